@@ -1,0 +1,44 @@
+# Helpers that keep each folder's CMakeLists.txt to a few lines.
+include(GoogleTest)
+
+# qrvl_add_library(<target> [LIBS <libs>...])
+# One static library from the *.cpp/*.h files of the current folder (not its sub-folders).
+# Headers are included from the repository root: #include "app/core/datetime.h".
+function(qrvl_add_library target)
+  cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${srcs} ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QRVL_LIBRARIES ${target})
+endfunction()
+
+# qrvl_add_test(<target> [GUI] [LIBS <libs>...] [LABELS <labels>...])
+# One GoogleTest executable from the *.cpp files of the current test folder. GUI tests get a
+# QApplication (offscreen), the others a QCoreApplication. Tests run with the offscreen Qt
+# platform and a private temporary HOME, so they never touch the user's files.
+function(qrvl_add_test target)
+  cmake_parse_arguments(ARG "GUI" "" "LIBS;LABELS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${srcs} ${ARG_SOURCES})
+  if(ARG_GUI)
+    set(test_main qrvl_test_main_gui)
+  else()
+    set(test_main qrvl_test_main)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${test_main} qrvl_test_support
+                        GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    QRVL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QRVL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  set(labels ${ARG_LABELS})
+  if(NOT labels)
+    set(labels fast)
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QRVL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QRVL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots"
+      LABELS "${labels}"
+      TIMEOUT 600)
+endfunction()
