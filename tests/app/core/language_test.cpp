@@ -1,0 +1,162 @@
+#include "app/core/language.h"
+#include "app/core/ini_file.h"
+
+#include "tests/common/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray lng(const char *name, const char *id, const char *texts = "")
+{
+    return QByteArray("[Info]\nLanguageName=") + name + "\nLanguageID=" + id + "\n\n[Texts]\n" + texts;
+}
+
+class LanguageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetLanguages(); }
+    void TearDown() override { ResetLanguages(); }
+    QTemporaryDir dir;
+    QString root() const { return dir.path() + QLatin1Char('/'); }
+};
+
+}  // namespace
+
+TEST_F(LanguageTest, ParseLanguageIdTakesHexPairs)
+{
+    struct Case {
+        const char *text;
+        int id;
+    } cases[] = {{"0409", 0x0409}, {"09", 9}, {"409", 0x40}, {"0C0A", 0x0C0A}, {"0c0a", 0x0C0A},
+                 {"zz09", 9},     {"", 0},   {"7", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseLanguageID(QString::fromLatin1(c.text)), c.id) << c.text;
+}
+
+TEST_F(LanguageTest, LookupSplitsPiecesAndSortsIdsAsText)
+{
+    writeFile(root() + "Languages/English.lng",
+              lng("English", "09", "9=nine\n10=ten\n100=One|Two\n2=two\n"));
+    ASSERT_TRUE(InitLanguages(dir.path(), 0x0409));
+    EXPECT_EQ(LanguageTextIDs, (QStringList{"10", "100", "2", "9"}));
+    EXPECT_EQ(LangText(9), "nine");
+    EXPECT_EQ(LangText(10), "ten");
+    EXPECT_EQ(LangText(2), "two");
+    EXPECT_EQ(LangText(100), QString("One") + QChar(13) + "Two");
+    EXPECT_EQ(LangTextPart(100, 0), "One");
+    EXPECT_EQ(LangTextPart(100, 1), "Two");
+    EXPECT_EQ(LangTextPart(100, 2), "");
+    EXPECT_EQ(LangText(3), "");
+}
+
+TEST_F(LanguageTest, ChoosesSettingsThenLocaleThenEnglishThenFirst)
+{
+    struct Case {
+        const char *settings;
+        int locale;
+        QStringList files;  // "file:id"
+        const char *expected;
+    } cases[] = {
+        {"", 0x0C0A, {"a_full:0C0A", "b_primary:0A", "c_en:09"}, "a_full"},
+        {"", 0x0C0A, {"b_primary:0A", "c_en:09"}, "b_primary"},
+        {"", 0x0C0A, {"a_de:07", "c_en:09"}, "c_en"},
+        {"", 0x0C0A, {"a_de:07", "b_fr:0C"}, "a_de"},
+        {"b_fr.lng", 0x0407, {"a_de:07", "b_fr:0C"}, "b_fr"},
+        {"missing.lng", 0x0407, {"a_de:07", "b_fr:0C"}, "a_de"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir d;
+        for (const QString &f : c.files) {
+            const QStringList p = f.split(':');
+            writeFile(d.path() + "/Languages/" + p[0] + ".lng", lng(qPrintable(p[0]), qPrintable(p[1])));
+        }
+        ResetLanguages();
+        CurrentLanguageFile = QString::fromLatin1(c.settings);
+        ASSERT_TRUE(InitLanguages(d.path(), c.locale));
+        EXPECT_EQ(Languages[CurrentLanguage].Name, QString::fromLatin1(c.expected)) << c.settings << c.locale;
+    }
+}
+
+TEST_F(LanguageTest, ProgramFolderFilesOnlyWhenLanguagesFolderIsEmptyOrNamedBySettings)
+{
+    writeFile(root() + "Languages/English.lng", lng("English", "09"));
+    writeFile(root() + "German.lng", lng("Deutsch", "07"));
+    writeFile(root() + "Broken.lng", "[Info]\nLanguageID=05\n");
+    ASSERT_TRUE(InitLanguages(dir.path(), 0x0407));
+    ASSERT_EQ(Languages.size(), 1u);
+    EXPECT_EQ(Languages[0].Name, "English");
+
+    ResetLanguages();
+    CurrentLanguageFile = "German.lng";
+    ASSERT_TRUE(InitLanguages(dir.path(), 0x0409));
+    EXPECT_EQ(Languages.size(), 2u);
+    EXPECT_EQ(Languages[CurrentLanguage].Name, "Deutsch");
+    EXPECT_EQ(RegisterLanguageFile(root() + "Broken.lng"), -1);
+}
+
+TEST_F(LanguageTest, NoLanguageFileFails)
+{
+    EXPECT_FALSE(InitLanguages(dir.path(), 0x0409));
+    EXPECT_EQ(CurrentLanguage, -1);
+    EXPECT_EQ(LangText(1), "");
+}
+
+TEST(IniFile, ParsesKeepsOrderAndRoundTrips)
+{
+    IniFile ini;
+    ini.parse("\xEF\xBB\xBF; comment\n[Options]\r\nTheme = 2\nName=a=b\nname=dup\n\n[Other]\nFlag=1\n");
+    EXPECT_EQ(ini.sections(), (QStringList{"Options", "Other"}));
+    EXPECT_EQ(ini.keys("options"), (QStringList{"Theme", "Name"}));
+    EXPECT_EQ(ini.intValue("Options", "theme", 0), 2);
+    EXPECT_EQ(ini.value("Options", "Name"), "a=b");
+    EXPECT_TRUE(ini.boolValue("Other", "Flag", false));
+    EXPECT_EQ(ini.intValue("Other", "Missing", 7), 7);
+    ini.setValue("Other", "New", "x");
+    ini.removeKey("Options", "Theme");
+    IniFile again;
+    again.parse(ini.toUtf8());
+    EXPECT_EQ(again.toUtf8(), ini.toUtf8());
+    EXPECT_EQ(again.keys("Options"), QStringList{"Name"});
+    EXPECT_EQ(again.value("Other", "New"), "x");
+}
+
+// Every text number the code looks up must have its English wording.
+TEST(EnglishLanguageFile, HoldsEveryTextNumberTheCodeUses)
+{
+    IniFile english;
+    ASSERT_TRUE(english.load(qrvltest::sourceDir() + "/resources/languages/English.lng"));
+    ASSERT_EQ(english.value("Info", "LanguageName"), "English");
+    const QRegularExpression use(QStringLiteral(R"(\bLangText(?:Part)?\s*\(\s*(\d+))"));
+    QStringList missing;
+    for (const char *top : {"app", "db", "items", "mail", "ui", "modules", "controls", "exchange", "reports",
+                            "options", "sync", "services", "platform", "program"}) {
+        QDirIterator it(qrvltest::sourceDir() + "/" + top, {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = use.globalMatch(text); m.hasNext();) {
+                const QString id = m.next().captured(1);
+                if (!english.hasKey("Texts", id))
+                    missing << QFileInfo(it.filePath()).fileName() + ":" + id;
+            }
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
