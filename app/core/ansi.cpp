@@ -1,0 +1,50 @@
+#include "app/core/ansi.h"
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; 0 marks the five unassigned positions. The rest is Latin-1.
+const char16_t highTable[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+}  // namespace
+
+QByteArray ToAnsi(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char mapped = '?';
+        for (int k = 0; k < 32; ++k)
+            if (highTable[k] == c && c != 0) {
+                mapped = static_cast<char>(0x80 + k);
+                break;
+            }
+        // A surrogate pair is one character and gives one "?".
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        out += mapped;
+    }
+    return out;
+}
+
+QString FromAnsi(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b < 0xA0)
+            out += QChar(highTable[b - 0x80] ? highTable[b - 0x80] : b);
+        else
+            out += QChar(b);
+    }
+    return out;
+}
