@@ -28,7 +28,8 @@ using ActiveControlFn = std::function<QObject *()>;
 extern ActiveControlFn ActiveControl;
 // Adds the current focus path unless it is empty or equals the newest entry; keeps 10 entries.
 void RecordFocusHistory();
-// Starts / stops recording the focus every 500 milliseconds on the calling thread's event loop.
+// Starts / stops recording the focus every 500 milliseconds on the calling thread's event loop;
+// both on the user-interface thread, the stop before the application object goes away.
 void StartFocusHistory();
 void StopFocusHistory();
 // Records the focus once more, then returns the focus history like RecentLogLines.

@@ -20,8 +20,7 @@ extern bool BetaBuild;
 QString ResolveBackupFolder(const QString &databaseFileName, int backupFolderType,
                             const QString &backupFolder);
 
-// The desktop's standard folders, numbered as the shell folder ids that callers and older settings
-// use. Unknown numbers give the empty text.
+// The desktop's standard folders by number; unknown numbers give the empty text.
 enum TShellFolder : int {
     sfDesktop = 0x0000,
     sfPrograms = 0x0002,

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,26 @@ TEST_F(LogFilesTest, TwoLogsOfOneNameInOneSecondGetTwoFiles)
     second.Add(QStringLiteral("two"));
     EXPECT_EQ(bodyLines(contents(first.FileName())), QStringList{"one"});
     EXPECT_EQ(bodyLines(contents(second.FileName())), QStringList{"two"});
+}
+
+TEST_F(LogFilesTest, WritersRacingForOneNameEachGetTheirOwnFile)
+{
+    BetaBuild = true; // keeps four, so the racers do not prune each other's files
+    constexpr int racers = 4;
+    std::vector<std::unique_ptr<TLog>> logs(racers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < racers; ++i)
+        threads.emplace_back(
+            [&logs, i] { logs[i] = std::make_unique<TLog>(QStringLiteral("Race"), fixedTime); });
+    for (std::thread &t : threads)
+        t.join();
+    QSet<QString> names;
+    for (const auto &log : logs) {
+        ASSERT_TRUE(log);
+        names.insert(log->FileName());
+    }
+    EXPECT_EQ(names.size(), racers);
+    EXPECT_EQ(logNames().size(), racers);
 }
 
 TEST_F(LogFilesTest, KeepsOnlyTheNewestOlderLogsOfTheName)
