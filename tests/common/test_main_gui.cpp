@@ -1,3 +1,6 @@
+#include "app/core/language.h"
+#include "tests/common/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +21,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QRVL_SCREENSHOT_DIR"))
         qputenv("QRVL_SCREENSHOT_DIR", QRVL_SCREENSHOT_DIR_DEFAULT);
     QApplication app(argc, argv);
+    // Windows show their English texts, as a user with the default language sees them.
+    ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
