@@ -14,7 +14,8 @@ std::function<void(quintptr, const QString &, bool)> StatusbarTextHook;
 namespace {
 
 // Created with the program (a function-local static is initialised once, also under races).
-struct StatusList {
+struct StatusList
+{
     std::mutex lock;
     std::vector<std::unique_ptr<TStatus>> records;
 };
@@ -62,7 +63,7 @@ int roundEven(double v)
     return static_cast<int>(std::nearbyint(v));
 }
 
-}  // namespace
+} // namespace
 
 float TStatus::Progress() const
 {
@@ -126,7 +127,8 @@ void SetStatusText(const QString &text)
     }
     if (StatusWindowVisible() || !StatusbarTextHook)
         return;
-    const QString shown = status && !status->Title.isEmpty() ? status->Title + QStringLiteral(": ") + text : text;
+    const QString shown =
+        status && !status->Title.isEmpty() ? status->Title + QStringLiteral(": ") + text : text;
     StatusbarTextHook(CurrentStatusThreadId(), shown, false);
 }
 
@@ -206,7 +208,8 @@ void FreeThreadStatus(TStatus *&status)
     {
         std::lock_guard guard(statusList().lock);
         auto &records = statusList().records;
-        auto it = std::find_if(records.begin(), records.end(), [&](const auto &r) { return r.get() == status; });
+        auto it =
+            std::find_if(records.begin(), records.end(), [&](const auto &r) { return r.get() == status; });
         if (it != records.end()) {
             owned = std::move(*it);
             records.erase(it);

@@ -37,8 +37,8 @@ public:
     virtual ~IStatusWindow() = default;
     virtual void ShowFor(TStatus &status, bool canCancel) = 0;
     virtual void SetText(const QString &text) = 0;
-    virtual void SetBarPosition(int position) = 0;            // in hundredths of a step
-    virtual void SetBarRange(int maximum) = 0;                 // shows the bar
+    virtual void SetBarPosition(int position) = 0; // in hundredths of a step
+    virtual void SetBarRange(int maximum) = 0;     // shows the bar
     virtual bool IsVisible() const = 0;
 };
 

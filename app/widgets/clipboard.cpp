@@ -18,7 +18,8 @@ QString HTMLClipboardFormat;
 
 namespace {
 
-struct FormatRow {
+struct FormatRow
+{
     const char *name;
     QString *variable;
 };
@@ -58,7 +59,7 @@ qsizetype headerOffset(const QByteArray &data, const QByteArray &name)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterClipboardFormats()
 {
@@ -119,7 +120,8 @@ bool GetClipboardStream(QByteArray &stream, const QString &format)
 QString GetClipboardHTMLFragment()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasFormat(HTMLClipboardFormat.isEmpty() ? QStringLiteral("text/html") : HTMLClipboardFormat))
+    if (!data ||
+        !data->hasFormat(HTMLClipboardFormat.isEmpty() ? QStringLiteral("text/html") : HTMLClipboardFormat))
         return QString();
     return HTMLFragmentFromClipboardData(data->data(QStringLiteral("text/html")));
 }

@@ -15,7 +15,7 @@ extern QString ContactClipboardFormat;
 extern QString MessageClipboardFormat;
 extern QString PassEntryClipboardFormat;
 extern QString LinkClipboardFormat;
-extern QString HTMLClipboardFormat;  // "text/html"
+extern QString HTMLClipboardFormat; // "text/html"
 
 void RegisterClipboardFormats();
 // The MIME type of one of the program's format names ("QRVL ToDo" → "application/x-qrvl-todo").

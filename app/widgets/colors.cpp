@@ -33,9 +33,18 @@ int hueToRGB(int n1, int n2, int hue)
     return n1;
 }
 
-int red(TColor c) { return c & 0xFF; }
-int green(TColor c) { return (c >> 8) & 0xFF; }
-int blue(TColor c) { return (c >> 16) & 0xFF; }
+int red(TColor c)
+{
+    return c & 0xFF;
+}
+int green(TColor c)
+{
+    return (c >> 8) & 0xFF;
+}
+int blue(TColor c)
+{
+    return (c >> 16) & 0xFF;
+}
 TColor rgb(int r, int g, int b)
 {
     return TColor(std::clamp(r, 0, 255)) | (TColor(std::clamp(g, 0, 255)) << 8) |
@@ -60,7 +69,7 @@ QPalette::ColorRole roleOf(TColor system)
     }
 }
 
-}  // namespace
+} // namespace
 
 TColor ColorToRGB(TColor color)
 {
@@ -99,13 +108,14 @@ void ColorRGBToHLS(TColor c, int &hue, int &luminance, int &saturation)
     luminance = (((cMax + cMin) * HLSMAX) + RGBMAX) / (2 * RGBMAX);
     if (cMax == cMin) {
         saturation = 0;
-        hue = HLSMAX * 2 / 3;  // undefined hue: what the desktop's conversion reports
+        hue = HLSMAX * 2 / 3; // undefined hue: what the desktop's conversion reports
         return;
     }
     if (luminance <= HLSMAX / 2)
         saturation = (((cMax - cMin) * HLSMAX) + ((cMax + cMin) / 2)) / (cMax + cMin);
     else
-        saturation = (((cMax - cMin) * HLSMAX) + ((2 * RGBMAX - cMax - cMin) / 2)) / (2 * RGBMAX - cMax - cMin);
+        saturation =
+            (((cMax - cMin) * HLSMAX) + ((2 * RGBMAX - cMax - cMin) / 2)) / (2 * RGBMAX - cMax - cMin);
     const int rDelta = (((cMax - r) * (HLSMAX / 6)) + ((cMax - cMin) / 2)) / (cMax - cMin);
     const int gDelta = (((cMax - g) * (HLSMAX / 6)) + ((cMax - cMin) / 2)) / (cMax - cMin);
     const int bDelta = (((cMax - b) * (HLSMAX / 6)) + ((cMax - cMin) / 2)) / (cMax - cMin);
@@ -205,8 +215,8 @@ void DrawTabButtonText(QAbstractButton *button, QPainter &painter, const QRect &
     if (button->isChecked()) {
         const int width = QFontMetrics(font).horizontalAdvance(caption);
         const int height = ScaleToDPI(2);
-        const QRect bar(rect.left() + (rect.width() - width) / 2, button->rect().bottom() + 1 - 2 * height, width,
-                        height);
+        const QRect bar(rect.left() + (rect.width() - width) / 2, button->rect().bottom() + 1 - 2 * height,
+                        width, height);
         painter.fillRect(bar, button->palette().color(QPalette::Highlight));
     }
     painter.restore();

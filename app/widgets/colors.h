@@ -38,7 +38,10 @@ TColor FromQColor(const QColor &color);
 
 // Screen pixels for design pixels at 96 DPI. Qt already scales for the screen, so this is the
 // identity; it stays so that layout arithmetic reads like the design it follows.
-inline int ScaleToDPI(int designPixels) { return designPixels; }
+inline int ScaleToDPI(int designPixels)
+{
+    return designPixels;
+}
 
 // Perceived brightness 0..1; below 0.5 counts as dark everywhere in the program.
 float ColorLuma(TColor color);

@@ -42,7 +42,7 @@ void TStatusForm::ShowFor(TStatus &status, bool canCancel)
     StatusLab->setText(status.FText);
     const qsizetype dots = status.FText.indexOf(QLatin1String("..."));
     if (dots >= 0 && dots == status.FText.size() - 3) {
-        ProgressBar1->setRange(0, 0);  // moving bar without a position
+        ProgressBar1->setRange(0, 0); // moving bar without a position
         ProgressBar1->show();
     } else if (status.ProgressCount > 0) {
         ProgressBar1->setRange(0, status.ProgressCount * 100);
@@ -69,8 +69,8 @@ void TStatusForm::placeBar()
     if (!ProgressBar1->isVisible() && ProgressBar1->isHidden())
         return;
     const QFontMetrics fm(StatusLab->font());
-    const QRect measured =
-        fm.boundingRect(QRect(0, 0, StatusLab->width(), 10000), Qt::TextWordWrap, StatusLab->text() + QLatin1Char(' '));
+    const QRect measured = fm.boundingRect(QRect(0, 0, StatusLab->width(), 10000), Qt::TextWordWrap,
+                                           StatusLab->text() + QLatin1Char(' '));
     ProgressBar1->move(ProgressBar1->x(), measured.height() + StatusLab->y() + 8);
 }
 

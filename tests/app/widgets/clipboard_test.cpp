@@ -29,11 +29,14 @@ TEST(Clipboard, HtmlFragments)
         QByteArray pre = head + "StartFragment:0000000000\r\nEndFragment:0000000000\r\n" + before;
         const qsizetype start = pre.size();
         const qsizetype end = start + fragment.size();
-        pre.replace("StartFragment:0000000000", "StartFragment:" + QByteArray::number(start).rightJustified(10, '0'));
-        pre.replace("EndFragment:0000000000", "EndFragment:" + QByteArray::number(end).rightJustified(10, '0'));
+        pre.replace("StartFragment:0000000000",
+                    "StartFragment:" + QByteArray::number(start).rightJustified(10, '0'));
+        pre.replace("EndFragment:0000000000",
+                    "EndFragment:" + QByteArray::number(end).rightJustified(10, '0'));
         return pre + fragment + after;
     };
-    struct Case {
+    struct Case
+    {
         QByteArray data;
         QString expected;
     } cases[] = {
@@ -41,7 +44,8 @@ TEST(Clipboard, HtmlFragments)
         {withHeader("<table>", "<tr><td>1</td></tr>", "</table>"), "<table><tr><td>1</td></tr></table>"},
         {withHeader("<p>", "a\r\nb <P class=x>c", ""), "a b<p class=x>c"},
         {withHeader("", "x&09;y", ""), "x&nbsp;&nbsp;&nbsp;&nbsp;y"},
-        {"<meta name=Generator content=\"Microsoft Word 15\">line\r\nbreak", "<meta name=Generator content=\"Microsoft Word 15\">linebreak"},
+        {"<meta name=Generator content=\"Microsoft Word 15\">line\r\nbreak",
+         "<meta name=Generator content=\"Microsoft Word 15\">linebreak"},
         {"<div>no header</div>", "<div>no header</div>"},
         {"no tag at all", ""},
         // Offsets that point outside the data are not trusted.

@@ -17,11 +17,12 @@ TEST(Colors, LumaOfKnownColours)
 
 TEST(Colors, HlsConversionMatchesTheDesktopScale)
 {
-    struct Case {
+    struct Case
+    {
         TColor rgb;
         int h, l, s;
     } cases[] = {
-        {0x000000, 160, 0, 0},   {0xFFFFFF, 160, 240, 0}, {0x0000FF, 0, 120, 240},
+        {0x000000, 160, 0, 0},    {0xFFFFFF, 160, 240, 0},   {0x0000FF, 0, 120, 240},
         {0x00FF00, 80, 120, 240}, {0xFF0000, 160, 120, 240}, {0x808080, 160, 120, 0},
     };
     for (const Case &c : cases) {
@@ -75,9 +76,9 @@ TEST(Colors, CategoryBoxBorderContrastsWithBackground)
 
 TEST(Colors, LightnessScalingAndDistance)
 {
-    EXPECT_EQ(ScaleColorLightness(0x404040, false), clWhite);  // lightness 0.25 / 0.2 > 1
+    EXPECT_EQ(ScaleColorLightness(0x404040, false), clWhite); // lightness 0.25 / 0.2 > 1
     EXPECT_EQ(ScaleColorLightness(clBlack, true), clBlack);
-    EXPECT_EQ(ScaleColorLightness(0x1A1A1A, false), 0x828282u);  // lightness 0.102 → 0.51
+    EXPECT_EQ(ScaleColorLightness(0x1A1A1A, false), 0x828282u); // lightness 0.102 → 0.51
     EXPECT_FLOAT_EQ(ColorDistance(clWhite, clWhite), 0.0f);
     EXPECT_NEAR(ColorDistance(0x0000FF, 0), 255 * 0.764706f, 1e-3);
     EXPECT_NEAR(ColorDistance(0x00FF00, 0), 255 * 1.52941f, 1e-3);
@@ -89,7 +90,7 @@ TEST(Colors, RectHasContentLooksAtTheLeftStrip)
     QImage image(60, 10, QImage::Format_RGB32);
     image.fill(Qt::white);
     EXPECT_FALSE(RectHasContent(image, image.rect()));
-    image.setPixelColor(40, 5, Qt::black);  // beyond the 20-pixel strip
+    image.setPixelColor(40, 5, Qt::black); // beyond the 20-pixel strip
     EXPECT_FALSE(RectHasContent(image, image.rect()));
     image.setPixelColor(20, 5, Qt::black);
     EXPECT_TRUE(RectHasContent(image, image.rect()));

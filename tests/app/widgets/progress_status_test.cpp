@@ -35,7 +35,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ProgressStatusTest, StepsMoveTheBarAndProgress)
 {
@@ -47,13 +47,13 @@ TEST_F(ProgressStatusTest, StepsMoveTheBarAndProgress)
     StatusStep();
     EXPECT_EQ(f->ProgressBar1->value(), 0);
     SetStatusProgress(50, 100);
-    EXPECT_EQ(f->ProgressBar1->value(), 50);  // 25 % of 200
+    EXPECT_EQ(f->ProgressBar1->value(), 50); // 25 % of 200
     TStatus *s = FindThreadStatus(CurrentStatusThreadId());
     ASSERT_NE(s, nullptr);
     EXPECT_FLOAT_EQ(s->Progress(), 0.25f);
     StatusStep();
     EXPECT_EQ(f->ProgressBar1->value(), 100);
-    SetStatusProgress(3, 0);  // no total: stored, bar unchanged, no measure
+    SetStatusProgress(3, 0); // no total: stored, bar unchanged, no measure
     EXPECT_EQ(f->ProgressBar1->value(), 100);
     EXPECT_FLOAT_EQ(s->Progress(), -1.0f);
     qrvltest::saveScreenshot(f, "status_form_steps");
@@ -64,7 +64,8 @@ TEST_F(ProgressStatusTest, StepsMoveTheBarAndProgress)
 
 TEST_F(ProgressStatusTest, TextOnlyAndMarqueeLayouts)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         bool barShown;
         bool marquee;
@@ -105,10 +106,10 @@ TEST_F(ProgressStatusTest, CancelButtonReachesTheOperation)
     EXPECT_FALSE(StatusCancelled());
     form()->CancelBtn->click();
     EXPECT_TRUE(StatusCancelled());
-    EXPECT_NE(form(), nullptr);  // stays until the operation closes it
+    EXPECT_NE(form(), nullptr); // stays until the operation closes it
     CloseStatus();
     EXPECT_FALSE(StatusCancelled());
-    CloseStatus();  // no record: nothing happens
+    CloseStatus(); // no record: nothing happens
 }
 
 TEST_F(ProgressStatusTest, WorkerTextsGoToTheStatusBarAndCancelReachesTheWorker)
@@ -131,7 +132,7 @@ TEST_F(ProgressStatusTest, WorkerTextsGoToTheStatusBarAndCancelReachesTheWorker)
     worker->start();
     while (workerId == 0)
         QThread::msleep(1);
-    EXPECT_EQ(form(), nullptr);  // workers never get the window
+    EXPECT_EQ(form(), nullptr); // workers never get the window
     EXPECT_TRUE(CancelThreadStatus(workerId));
     go = true;
     worker->wait();
@@ -139,7 +140,7 @@ TEST_F(ProgressStatusTest, WorkerTextsGoToTheStatusBarAndCancelReachesTheWorker)
     EXPECT_TRUE(sawCancel);
     EXPECT_EQ(bar, (std::vector<QString>{"no record", "Sync: step one"}));
     TStatus *finished = FindThreadStatus(workerId);
-    ASSERT_NE(finished, nullptr);  // kept for the threads window until the thread frees it
+    ASSERT_NE(finished, nullptr); // kept for the threads window until the thread frees it
     EXPECT_TRUE(finished->Finished);
     EXPECT_FLOAT_EQ(finished->Progress(), 1.0f);
     FreeThreadStatus(finished);
