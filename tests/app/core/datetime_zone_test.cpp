@@ -2,38 +2,14 @@
 
 #include "app/core/exception.h"
 
+#include "tests/app/core/scoped_zone.h"
+
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-
-#include <ctime>
-
 using namespace qrvl;
+using qrvltest::ScopedZone;
 
 namespace {
-
-// Puts the process in another zone for one test and back afterwards.
-class ScopedZone
-{
-public:
-    explicit ScopedZone(const char *zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 TDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
