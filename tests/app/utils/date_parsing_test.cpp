@@ -217,3 +217,27 @@ TEST(TextToDateDef, ReadsBackWhatEachLocaleWrites)
         }
     }
 }
+
+TEST(DateParsing, ArbitraryTextsFailOnlyInTheDocumentedWays)
+{
+    // Imports and web answers hand these parsers anything; a stray index or an unexpected
+    // exception type would take an import down.
+    ScopedGlobalSettings global(settingsFor("dd.MM.yyyy", u'.'));
+    const QString alphabet = QStringLiteral("0123456789012345-:T+Z. ,/x\u00A0");
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const TDateTime def = -7.0;
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        for (quint32 n = next() % 26; n > 0; --n)
+            text += alphabet.at(qsizetype((next() >> 8) % alphabet.size()));
+        const TDateTime read = TextToDateDef(text, def);
+        EXPECT_TRUE(read == def || DateOf(read).isValid()) << text.toStdString();
+        try {
+            const TDateTime iso = ParseISO8601Date(text, round % 2 == 0);
+            EXPECT_TRUE(DateOf(iso).isValid()) << text.toStdString();
+        } catch (const EDateTimeException &) {
+        } catch (const EConvertError &) {
+        }
+    }
+}
