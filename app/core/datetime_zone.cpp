@@ -86,8 +86,16 @@ TDateTime ZoneTransitionTime(const TSystemTime &rule, int year)
 
 int ZoneBiasForDate(TDateTime value)
 {
-    const QDateTime local(DateOf(value), TimeOf(value), QTimeZone::systemTimeZone());
-    return local.isValid() ? local.offsetFromUtc() / 60 : 0;
+    const QDate date = DateOf(value);
+    if (!date.isValid())
+        return 0;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime local(date, TimeOf(value), zone);
+    if (local.isValid())
+        return local.offsetFromUtc() / 60;
+    // A reading the clocks skipped (spring forward): the offset in force before the change, which
+    // is what the clock still showed a day earlier.
+    return zone.offsetFromUtc(QDateTime(date, TimeOf(value), Qt::UTC).addDays(-1)) / 60;
 }
 
 int ZoneBiasForUTC(TDateTime value)

@@ -30,7 +30,7 @@ struct TSystemTime
 TDateTime ZoneTransitionTime(const TSystemTime &rule, int year);
 
 // Minutes to add to UTC to get local time (local = UTC + offset) for Value read as a local clock
-// reading.
+// reading. A reading the clocks skipped gets the offset in force before the change.
 int ZoneBiasForDate(TDateTime value);
 // The same for Value read as a UTC moment.
 int ZoneBiasForUTC(TDateTime value);

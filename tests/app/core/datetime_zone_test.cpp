@@ -105,6 +105,22 @@ TEST(ZoneBias, UtcMomentsNearAChangeOfTheClocks)
         expectSameTime(UTCToLocalTime(c.utc), c.local, DateTimeToQDateTime(c.utc).toString(Qt::ISODate));
 }
 
+TEST(ZoneBias, LocalReadingsAroundAChangeOfTheClocks)
+{
+    ScopedZone zone("Europe/Berlin");
+    struct Case
+    {
+        TDateTime local;
+        int bias;
+    } cases[] = {
+        {at(2024, 3, 31, 1, 59, 59), 60}, {at(2024, 3, 31, 2, 30), 60}, // skipped by the clocks
+        {at(2024, 3, 31, 3, 0), 120},     {at(2024, 10, 27, 1, 59, 59), 120}, {at(2024, 10, 27, 3, 0), 60},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ZoneBiasForDate(c.local), c.bias)
+            << DateTimeToQDateTime(c.local).toString(Qt::ISODate).toStdString();
+}
+
 TEST(ZoneBias, ZeroIsTheNullDateOnlyOnTheWayToLocal)
 {
     ScopedZone zone("Europe/Berlin");
