@@ -31,3 +31,10 @@ private:
     QByteArray m_utf8;
     std::vector<void *> m_frames;
 };
+
+// A text that should hold a number, date or time and does not, or holds one out of range.
+class EConvertError : public Exception
+{
+public:
+    using Exception::Exception;
+};
