@@ -599,6 +599,11 @@ QString TTagsList::TagText() const
         const TTag &t = line[i];
         writer.open(t, prev);
         writer.character(FText[i]);
+        // The markup has no entity for "&": a literal "&lt;" or "&gt;" is kept by an empty closing
+        // tag after its "&". "</m>" is the one tag without effect here, since "<m>" is never written.
+        if (FText[i] == u'&' &&
+            (QStringView(FText).mid(i + 1, 3) == u"lt;" || QStringView(FText).mid(i + 1, 3) == u"gt;"))
+            writer.text(u"</m>");
         // Line breaks go out inside the formats of the character before them, so a closing tag
         // begins the next line; after the last character they follow all closing tags.
         int next = i + 1;

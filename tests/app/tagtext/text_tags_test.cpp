@@ -210,6 +210,7 @@ TEST(TagText, Writing)
         {"<b>a</b>\r\n", "<b>a</b>\r\n"},
         {"&amp;", "&amp;"},
         {"&lt;b&gt;", "&lt;b&gt;"},
+        {"&g</b>t; &<b>lt;", "&</m>gt; &</m><b>lt;</b>"},
         {"a<b", "a&lt;b"},
         {"<a href=x>link</a>", "<a href=\"x\">link</a>"},
         {"<u>a<a href=x>b</a>", "<u>a<a href=\"x\">b</a>"},
