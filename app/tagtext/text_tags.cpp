@@ -163,7 +163,7 @@ bool sameList(int a, int b)
 
 QString colorAttribute(TColor color)
 {
-    const TColor rgb = ColorToRGB(color);
+    const TColor rgb = ResolveColor(color);
     return QStringLiteral("\"#%1\"")
         .arg((GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb), 6, 16, QLatin1Char('0'))
         .toUpper();
@@ -444,7 +444,7 @@ public:
             m_out += QLatin1String("<a href=") + QuoteTagTextAttribute(t.URL) + u'>';
             m_url = t.URL;
             m_prevColor = m_color;
-            m_color = ColorToRGB(m_list.LinkColorOf(t.URL));
+            m_color = ResolveColor(m_list.LinkColorOf(t.URL));
             m_style |= fsUnderline;
             if (!t.Style.testFlag(fsUnderline)) {
                 m_out += QLatin1String("</u>");
@@ -505,13 +505,13 @@ private:
     {
         const TColor c = t.Color;
         if (!t.URL.isEmpty() && (c == m_list.FURLColor || c == m_list.FMissedURLColor || c == clBlue))
-            return ColorToRGB(m_list.LinkColorOf(t.URL));
-        return ColorToRGB(c);
+            return ResolveColor(m_list.LinkColorOf(t.URL));
+        return ResolveColor(c);
     }
 
     static TColor backgroundColor(const TTag &t)
     {
-        return t.BgColor == clNone ? clNone : ColorToRGB(t.BgColor);
+        return t.BgColor == clNone ? clNone : ResolveColor(t.BgColor);
     }
 
     void openStyle(const TTag &t, TFontStyle style, const char *tag)
@@ -640,6 +640,12 @@ QString NormalizeTagText(const QString &Text, bool ToBR, bool FontCloseTags)
         result = list.TagText();
     }
     return ToBR ? LineBreaksToBR(result) : result;
+}
+
+float ColorBrightness(TColor Color)
+{
+    const TColor rgb = ResolveColor(Color);
+    return (0.299f * GetRValue(rgb) + 0.587f * GetGValue(rgb) + 0.114f * GetBValue(rgb)) / 255.0f;
 }
 
 QString LineBreaksToBR(const QString &Text)

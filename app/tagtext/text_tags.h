@@ -10,7 +10,7 @@
 // every per-character format. Not thread-safe per object; separate objects may be used on any thread
 // once the services below are installed.
 
-#include "app/tagtext/colors.h"
+#include "app/core/colors.h"
 
 #include <QFlags>
 #include <QString>
@@ -132,6 +132,8 @@ QString TagTextToPlainText(const QString &Text);
 // A tag text in canonical form (a text without "<" stays as it is), optionally with its line
 // breaks as "<br>" for HTML consumers.
 QString NormalizeTagText(const QString &Text, bool ToBR = false, bool FontCloseTags = false);
+// Perceived brightness 0..1 of the colour's RGB value.
+float ColorBrightness(TColor Color);
 // Each CR, LF or CR LF becomes "<br>". For HTML consumers: the tag-text parser shows "<br>" as text.
 QString LineBreaksToBR(const QString &Text);
 

@@ -10,7 +10,7 @@ namespace {
 
 QString rgb(TColor color)
 {
-    const TColor c = ColorToRGB(color);
+    const TColor c = ResolveColor(color);
     return QString::number((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c), 16)
         .rightJustified(6, u'0')
         .toUpper();
@@ -30,14 +30,14 @@ bool sameColor(const TTagsList &a, const TTag &x, const TTagsList &b, const TTag
     };
     if (linkColor(a, x) && linkColor(b, y))
         return true;
-    return ColorToRGB(x.Color) == ColorToRGB(y.Color);
+    return ResolveColor(x.Color) == ResolveColor(y.Color);
 }
 
 bool sameBackground(const TTag &x, const TTag &y)
 {
     if ((x.BgColor == clNone) != (y.BgColor == clNone))
         return false;
-    return x.BgColor == clNone || ColorToRGB(x.BgColor) == ColorToRGB(y.BgColor);
+    return x.BgColor == clNone || ResolveColor(x.BgColor) == ResolveColor(y.BgColor);
 }
 
 // Where a character stands in a list, relative to the character kept before it: list numbers are

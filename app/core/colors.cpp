@@ -1,4 +1,4 @@
-#include "app/tagtext/colors.h"
+#include "app/core/colors.h"
 
 #include <array>
 
@@ -101,21 +101,15 @@ void SetSystemColorFunc(SystemColorFunc func)
     systemColorFunc() = std::move(func);
 }
 
-TColor ColorToRGB(TColor color)
+TColor ResolveColor(TColor color)
 {
     if (IsSystemColor(color)) {
-        const int index = color & 0xFF;
+        const int index = int(color & 0xFF);
         if (const SystemColorFunc &func = systemColorFunc())
             return func(index) & 0xFFFFFF;
         return index < int(lightScheme.size()) ? lightScheme[index] : clBlack;
     }
     return color & 0xFFFFFF;
-}
-
-float ColorBrightness(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return (0.299f * GetRValue(rgb) + 0.587f * GetGValue(rgb) + 0.114f * GetBValue(rgb)) / 255.0f;
 }
 
 bool IdentToColor(QStringView ident, TColor &color)

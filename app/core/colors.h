@@ -1,19 +1,20 @@
 #pragma once
 
-// Colour values as the stored tag texts, categories and settings keep them: a 32-bit number with red
-// in the low byte and blue in the third byte, or a system colour (high byte 0xFF, the low byte
-// naming an entry of the desktop's colour scheme). Only QtCore here: the UI layer tells this code
-// what the system colours are through SetSystemColorFunc.
+// Colour values as stored tag texts, categories and settings keep them: 0x00BBGGRR (red in the low
+// byte), or a system colour (high byte 0xFF, the low byte naming an entry of the desktop's colour
+// scheme), or clNone for "no colour". QtCore only, for code below the widgets; the widget side
+// (app/widgets/colors.h) adds painting and the palette.
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
-using TColor = qint32;
+using TColor = std::uint32_t;
 
 inline constexpr TColor ColorFromRGB(int r, int g, int b)
 {
-    return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+    return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }
 inline constexpr int GetRValue(TColor c)
 {
@@ -35,7 +36,7 @@ inline constexpr TColor clRed = ColorFromRGB(255, 0, 0);
 inline constexpr TColor clBlue = ColorFromRGB(0, 0, 255);
 inline constexpr TColor clWhite = ColorFromRGB(255, 255, 255);
 
-inline constexpr TColor clSystemColor = TColor(0xFF000000u);
+inline constexpr TColor clSystemColor = 0xFF000000;
 inline constexpr bool IsSystemColor(TColor c)
 {
     return (c & clSystemColor) == clSystemColor;
@@ -44,6 +45,8 @@ inline constexpr TColor clWindow = clSystemColor | 5;
 inline constexpr TColor clWindowText = clSystemColor | 8;
 inline constexpr TColor clHighlight = clSystemColor | 13;
 inline constexpr TColor clHighlightText = clSystemColor | 14;
+inline constexpr TColor clBtnFace = clSystemColor | 15;
+inline constexpr TColor clGrayText = clSystemColor | 17;
 
 // Index of a system colour (0..30) -> its RGB colour value. The default answers with a light
 // scheme; the UI layer installs one that reads the application palette. Install it at start-up,
@@ -51,10 +54,9 @@ inline constexpr TColor clHighlightText = clSystemColor | 14;
 using SystemColorFunc = std::function<TColor(int index)>;
 void SetSystemColorFunc(SystemColorFunc func);
 
-// A system colour resolved to RGB; any other value keeps its low three bytes.
-TColor ColorToRGB(TColor color);
-// Perceived brightness 0..1 of the colour's RGB value.
-float ColorBrightness(TColor color);
+// A system colour resolved to RGB through that function; any other value (clNone too) keeps its
+// low three bytes. Widget code has ColorToRGB, which reads the palette itself.
+TColor ResolveColor(TColor color);
 
 // A colour identifier with its "cl" prefix ("clRed", "clWindowText", "clNone"), any case.
 bool IdentToColor(QStringView ident, TColor &color);
