@@ -196,7 +196,7 @@ void SetTagTextServices(TagTextServices s)
 int TTags::Width(int StartPos, int EndPos) const
 {
     int width = 0;
-    for (int i = StartPos; i <= EndPos && i < Count(); ++i)
+    for (int i = qMax(0, StartPos); i <= EndPos && i < Count(); ++i)
         width += m_tags[size_t(i)].CharSpace;
     return width;
 }

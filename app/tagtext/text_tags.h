@@ -142,7 +142,8 @@ QString LineBreaksToBR(const QString &Text);
 QString QuoteTagTextAttribute(const QString &value);
 
 // What tag text needs of the layers above it. Install at start-up, before other threads run; the
-// defaults are the behaviour without those layers.
+// functions are then called from any thread that parses tag text, so they must not touch widgets.
+// The defaults are the behaviour without those layers.
 struct TagTextServices
 {
     // True when a link target names a file or folder (its colour then shows whether it exists).

@@ -374,6 +374,8 @@ TEST(TagText, LineModel)
         list[0][i].CharSpace = 10 + i;
     EXPECT_EQ(list[0].Width(1, 2), 23);
     EXPECT_EQ(list[0].Width(2, 1), 0);
+    EXPECT_EQ(list[0].Width(-5, 0), 10);
+    EXPECT_EQ(list[0].Width(3, 9), 13);
 
     list.BreakLineAt(1);
     ASSERT_EQ(list.Count(), 2);

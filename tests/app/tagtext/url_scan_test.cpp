@@ -36,7 +36,8 @@ TEST(UrlScan, Classifies)
         {"a@b.c@d", false, false, ""},
         {"a@b c.d", false, false, ""},
         {"@b.c", false, false, ""},
-        {"x@y.z" + QString(200, u'w'), false, false, ""},
+        {"a@b.c" + QString(195, u'w'), false, true, "mailto:a@b.c" + QString(195, u'w')},
+        {"a@b.c" + QString(196, u'w'), false, false, ""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(LooksLikeURL(c.text), c.url) << show(c.text);
