@@ -175,6 +175,14 @@ void XorBytes(const void *A, const void *B, int Count, void *Dest)
     const auto *a = static_cast<const quint8 *>(A);
     const auto *b = static_cast<const quint8 *>(B);
     auto *d = static_cast<quint8 *>(Dest);
-    for (int i = 0; i < Count; ++i)
+    int i = 0;
+    for (; i + 8 <= Count; i += 8) {
+        quint64 x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        x ^= y;
+        std::memcpy(d + i, &x, 8);
+    }
+    for (; i < Count; ++i)
         d[i] = a[i] ^ b[i];
 }

@@ -79,12 +79,14 @@ template <bool Forward> void rijndaelBlock(const quint32 *rk, int rounds, quint8
         s[c] = LoadBE(block + 4 * c) ^ rk[c];
     for (int r = 1; r < rounds; ++r) {
         rk += 4;
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
             n[c] = T[0][s[c] >> 24] ^ T[1][(s[(c + o1) & 3] >> 16) & 0xFF] ^
                    T[2][(s[(c + 2) & 3] >> 8) & 0xFF] ^ T[3][s[(c + o3) & 3] & 0xFF] ^ rk[c];
         std::memcpy(s, n, sizeof(s));
     }
     rk += 4;
+#pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
         StoreBE(block + 4 * c,
                 (quint32(S[s[c] >> 24]) << 24 | quint32(S[(s[(c + o1) & 3] >> 16) & 0xFF]) << 16 |

@@ -79,6 +79,7 @@ void squareBlock(const quint32 *K, const quint32 *T, const quint8 *S, quint8 *bl
         a[i] = LoadBE(block + 4 * i) ^ K[i];
     for (int r = 1; r < SquareRounds; ++r) {
         K += 4;
+#pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) {
             const int sh = 24 - 8 * i;
             n[i] = T[(a[0] >> sh) & 0xFF] ^ std::rotr(T[(a[1] >> sh) & 0xFF], 8) ^
