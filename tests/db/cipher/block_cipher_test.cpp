@@ -260,6 +260,10 @@ QByteArray twofish(const QByteArray &key, const QByteArray &block, TwofishVarian
     return b;
 }
 
+// Databases were written with a Twofish that leaves out the one-bit rotations of the round and
+// builds the odd round subkeys as ROL(A + (B >> 1), 9): the stored cipher must keep doing so and so
+// matches none of the published vectors. The standard variant of the same code does match them,
+// which shows that everything but the two deviations is the published algorithm.
 TEST(Twofish, StandardPartsReproduceThePublishedVectorsAndBothStoredDeviationsTakePart)
 {
     constexpr TwofishVariant standard{true, true}, stored{false, false};
@@ -282,9 +286,37 @@ TEST(Twofish, StandardPartsReproduceThePublishedVectorsAndBothStoredDeviationsTa
         EXPECT_NE(mine, twofish(key, zero, noRotationsOnly));
         EXPECT_NE(mine, twofish(key, zero, oddSubkeysOnly));
     }
-    // Second entry of the published 128-bit chain: key 0, plaintext = the first cipher text.
+    // Further entries of the published 128-bit chain; the third has a non-zero key, so the
+    // Reed-Solomon step of the key schedule takes part.
     EXPECT_EQ(toHex(twofish(QByteArray(16, '\0'), fromHex("9f589f5cf6122c32b6bfec2f2ae8c35a"), standard)),
               "d491db16e7b1c39e86cb086b789f5419");
+    EXPECT_EQ(toHex(twofish(fromHex("9f589f5cf6122c32b6bfec2f2ae8c35a"),
+                            fromHex("d491db16e7b1c39e86cb086b789f5419"), standard)),
+              "019f9809de1711858faac3a3ba20fbc3");
+}
+
+TEST(Twofish, StoredCipherMatchesVectorsWorkedOutSeparatelyFromItsDescription)
+{
+    // Worked out by stored_twofish_vectors.py, a plain script rendering of the published algorithm
+    // with both deviations, not by this code.
+    const QByteArray plain = fromHex("000102030405060708090a0b0c0d0e0f");
+    struct Vector
+    {
+        const char *key, *cipherText;
+    } vectors[] = {
+        {"0123456789abcdeffedcba9876543210", "4e6f0826c7a375b427b9660c9e4df52e"},
+        {"000102030405060708090a0b0c0d0e0f1011121314151617", "fd8d93eba89904358609546f99f85f0e"},
+        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+         "d89fdf3247682e916de33efed3ebca3b"},
+    };
+    for (const Vector &v : vectors) {
+        auto cipher = keyed<TCipher_Twofish>(fromHex(v.key));
+        const QByteArray coded = encipher(*cipher, plain);
+        EXPECT_EQ(toHex(coded), v.cipherText) << v.key;
+        QByteArray back = coded;
+        cipher->DecipherBlock(back.data());
+        EXPECT_EQ(back, plain);
+    }
 }
 
 TEST(Square, MatchesThePublishedVector)

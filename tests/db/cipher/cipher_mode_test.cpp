@@ -136,6 +136,17 @@ TEST(CipherModes, CbcAndCfbMatchTheOutsideLibrary)
     EXPECT_EQ(coded.mid(16), xorBytes(plain.mid(16), aesBlock(key, c1)));
 }
 
+TEST(CipherModes, OfbKeyStreamDoesNotDependOnTheData)
+{
+    const QByteArray key = testBytes(16, 16), plain = testBytes(35, 17);
+    const QByteArray stream = encode(*aes128(key, cmOFB), QByteArray(35, '\0'));
+    EXPECT_EQ(encode(*aes128(key, cmOFB), plain), xorBytes(plain, stream));
+    // Its first byte is that of E[IV], as in the other feedback modes.
+    EXPECT_EQ(stream[0], aesBlock(key, Ones)[0]);
+    // Feeding back cipher text instead makes the stream depend on the data.
+    EXPECT_NE(encode(*aes128(key, cmCFB), plain), xorBytes(plain, stream));
+}
+
 TEST(CipherModes, MacModesLeaveTheDataAndResultInTheFeedback)
 {
     const QByteArray key = testBytes(16, 6), plain = testBytes(48, 7);
