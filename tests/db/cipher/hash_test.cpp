@@ -131,6 +131,24 @@ TEST(Hash, DigestStreamMaskingRoundTrips)
     EXPECT_EQ(data, plain);
 }
 
+TEST(Hash, ScramblingReplacesEachPieceByAChainedDigest)
+{
+    const QByteArray plain = testBytes(40, 12);
+    QByteArray data = plain;
+    THash_RipeMD128 hash;
+    hash.CodeBuffer(data.data(), int(data.size()), paScramble);
+    // The first piece is replaced by the digest of itself; the later ones go on from there.
+    EXPECT_EQ(data.left(16), digestOf(*THash_RipeMD128::Class.Create(), plain.left(16)));
+    EXPECT_NE(data.mid(16, 16), digestOf(*THash_RipeMD128::Class.Create(), plain.mid(16, 16)));
+    EXPECT_EQ(data.size(), 40);
+
+    // Without the action among its Actions the hash leaves the data alone.
+    data = plain;
+    hash.SetActions(AllPActions & ~PActionBit(paScramble));
+    hash.CodeBuffer(data.data(), int(data.size()), paScramble);
+    EXPECT_EQ(data, plain);
+}
+
 TEST(Hash, DestroyingAHashZeroesItsDigest)
 {
     alignas(THash_RipeMD256) unsigned char storage[sizeof(THash_RipeMD256)];
