@@ -195,8 +195,9 @@ TEST(CipherModes, EveryCipherAndModeRoundTripsEveryLengthUpToThreeBlocksAndATail
                 c->InitKey(password, c->Vector());
                 QByteArray coded(size, 0);
                 c->EncodeBuffer(plain.constData(), coded.data(), size);
-                if (size > 1)
+                if (size > 1) {
                     EXPECT_NE(coded, plain) << kind.name << " mode " << mode << " size " << size;
+                }
                 c->InitKey(password, c->Vector());
                 EXPECT_EQ(decode(*c, coded), plain) << kind.name << " mode " << mode << " size " << size;
             }
