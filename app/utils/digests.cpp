@@ -1,6 +1,7 @@
 #include "app/utils/digests.h"
 
 #include "app/core/program_folders.h"
+#include "app/utils/text_utils.h"
 
 #include <openssl/evp.h>
 
@@ -72,17 +73,6 @@ QByteArray loginCipherKey()
     const quint32 source = LoginCipherKeySource();
     const quint8 bytes[4] = {quint8(source), quint8(source >> 8), quint8(source >> 16), quint8(source >> 24)};
     return MD5Digest(bytes, 4);
-}
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
 }
 
 } // namespace
@@ -177,9 +167,7 @@ QString EncipherUnicodeText(const QString &Text)
 
 QByteArray DecipherText(const QByteArray &Hex)
 {
-    QByteArray bytes(Hex.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(hexDigitValue(Hex[2 * i]) << 4 | hexDigitValue(Hex[2 * i + 1]));
+    QByteArray bytes = HexPairsToBytes(Hex);
     if (bytes.isEmpty() || !DecipherBytes(bytes.data(), int(bytes.size())))
         return {};
     return bytes;

@@ -59,7 +59,8 @@ void TCipher_Blowfish::Init(const void *Key, int Size, const void *IVector)
     Size = PrepareKeySetup(Size);
     // The key bytes are used cyclically, so there is no schedule for an empty key.
     if (Size == 0)
-        throw ECipherException(CipherErrorKeyLength, "TCipher_Blowfish needs a key of 1 to 56 bytes.");
+        throw ECipherException(CipherErrorKeyLength,
+                               QStringLiteral("TCipher_Blowfish needs a key of 1 to 56 bytes."));
     auto *k = reinterpret_cast<BlowfishKey *>(UserWords());
     std::memcpy(k->P, BlowfishInitial, sizeof(k->P));
     std::memcpy(k->S, BlowfishInitial + 18, sizeof(k->S));

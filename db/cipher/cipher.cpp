@@ -1,7 +1,6 @@
 #include "db/cipher/cipher.h"
 
 #include <cstring>
-#include <string>
 
 TCipher::TCipher(const TCipherSizes &Sizes, std::shared_ptr<TProtection> AProtection)
     : TProtection(std::move(AProtection)), FHashClass(&THash_RipeMD256::Class), FSizes(Sizes),
@@ -105,8 +104,8 @@ void TCipher::CheckInitialized() const
 {
     if (!Initialized())
         throw ECipherException(CipherErrorNotInitialized,
-                               std::string(ClassName()) +
-                                   " is not initialized call Init() or InitKey() before.");
+                               QStringLiteral("%1 is not initialized call Init() or InitKey() before.")
+                                   .arg(QLatin1String(ClassName())));
 }
 
 // A final partial block is coded as a stream by the enciphered feedback; afterwards the feedback no

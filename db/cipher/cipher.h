@@ -16,13 +16,10 @@
 
 enum TCipherMode : quint8 { cmCTS, cmCBC, cmCFB, cmOFB, cmECB, cmCTSMAC, cmCBCMAC, cmCFBMAC };
 
-class ECipherException : public std::runtime_error
+class ECipherException : public Exception
 {
 public:
-    ECipherException(int ErrorCode, const std::string &Message)
-        : std::runtime_error(Message), ErrorCode(ErrorCode)
-    {
-    }
+    ECipherException(int ErrorCode, const QString &Message) : Exception(Message), ErrorCode(ErrorCode) {}
     int ErrorCode;
 };
 

@@ -17,7 +17,7 @@ constexpr int StreamChunkSize = 4096;
 
 [[noreturn]] void throwStreamError(const QIODevice *device, const char *what)
 {
-    throw std::runtime_error(std::string(what) + ": " + device->errorString().toStdString());
+    throw Exception(QString::fromLatin1(what) + QStringLiteral(": ") + device->errorString());
 }
 
 } // namespace
@@ -35,7 +35,7 @@ void TProtection::SetProtection(std::shared_ptr<TProtection> Value)
         return;
     for (const TProtection *link = Value.get(); link; link = link->FProtection.get())
         if (link == this)
-            throw EProtection("Circular Protection detected, Protection Object is invalid.");
+            throw EProtection(QStringLiteral("Circular Protection detected, Protection Object is invalid."));
     FProtection = std::move(Value);
 }
 

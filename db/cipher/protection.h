@@ -7,10 +7,11 @@
 //
 // Threading: no locking; one object is used by one thread at a time.
 
+#include "app/core/exception.h"
+
 #include <QtGlobal>
 
 #include <memory>
-#include <stdexcept>
 
 class QIODevice;
 class QString;
@@ -26,10 +27,10 @@ inline constexpr TPActions PActionBit(TPAction a)
 }
 
 // A protection chain would become circular.
-class EProtection : public std::runtime_error
+class EProtection : public Exception
 {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 class TProtection
@@ -52,7 +53,7 @@ public:
     // DataSize < 0) into Dest, in chunks of 4096 bytes. Dest may be Source or null (in place).
     virtual void CodeStream(QIODevice *Source, QIODevice *Dest, qint64 DataSize, TPAction Action);
     // Codes the file Source into the file Dest; in place when the names are the same or Dest is blank
-    // (for paCalc Source is only read). Stream and file errors throw std::runtime_error.
+    // (for paCalc Source is only read). Stream and file errors throw Exception.
     virtual void CodeFile(const QString &Source, const QString &Dest, TPAction Action);
     virtual int CodeBuffer(void *Buffer, int BufferSize, TPAction Action);
 

@@ -416,7 +416,7 @@ TEST(Protection, FilesAreCodedToANewFileOrInPlace)
     QFile back(dest);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), plain);
-    EXPECT_THROW(c->CodeFile(dir.filePath("missing"), dest, paEncode), std::runtime_error);
+    EXPECT_THROW(c->CodeFile(dir.filePath("missing"), dest, paEncode), Exception);
 }
 
 } // namespace
