@@ -70,28 +70,48 @@ const RijndaelTables &tables()
 template <bool Forward> void rijndaelBlock(const quint32 *rk, int rounds, quint8 *block)
 {
     const RijndaelTables &t = tables();
-    const auto &T = Forward ? t.Te : t.Td;
+    const quint32 *T0 = Forward ? t.Te[0] : t.Td[0], *T1 = Forward ? t.Te[1] : t.Td[1];
+    const quint32 *T2 = Forward ? t.Te[2] : t.Td[2], *T3 = Forward ? t.Te[3] : t.Td[3];
     const quint8 *S = Forward ? t.S : t.Si;
     // Column c of the next state takes row r from column (c + r) forward, (c - r) backward.
-    constexpr int o1 = Forward ? 1 : 3, o3 = Forward ? 3 : 1;
-    quint32 s[4], n[4];
-    for (int c = 0; c < 4; ++c)
-        s[c] = LoadBE(block + 4 * c) ^ rk[c];
+    auto column = [&](quint32 a, quint32 b, quint32 c, quint32 d, quint32 k) {
+        return T0[a >> 24] ^ T1[(b >> 16) & 0xFF] ^ T2[(c >> 8) & 0xFF] ^ T3[d & 0xFF] ^ k;
+    };
+    auto last = [&](quint32 a, quint32 b, quint32 c, quint32 d, quint32 k) {
+        return (quint32(S[a >> 24]) << 24 | quint32(S[(b >> 16) & 0xFF]) << 16 |
+                quint32(S[(c >> 8) & 0xFF]) << 8 | S[d & 0xFF]) ^
+               k;
+    };
+    quint32 s0 = LoadBE(block) ^ rk[0], s1 = LoadBE(block + 4) ^ rk[1];
+    quint32 s2 = LoadBE(block + 8) ^ rk[2], s3 = LoadBE(block + 12) ^ rk[3];
     for (int r = 1; r < rounds; ++r) {
         rk += 4;
-#pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c)
-            n[c] = T[0][s[c] >> 24] ^ T[1][(s[(c + o1) & 3] >> 16) & 0xFF] ^
-                   T[2][(s[(c + 2) & 3] >> 8) & 0xFF] ^ T[3][s[(c + o3) & 3] & 0xFF] ^ rk[c];
-        std::memcpy(s, n, sizeof(s));
+        quint32 n0, n1, n2, n3;
+        if (Forward) {
+            n0 = column(s0, s1, s2, s3, rk[0]);
+            n1 = column(s1, s2, s3, s0, rk[1]);
+            n2 = column(s2, s3, s0, s1, rk[2]);
+            n3 = column(s3, s0, s1, s2, rk[3]);
+        } else {
+            n0 = column(s0, s3, s2, s1, rk[0]);
+            n1 = column(s1, s0, s3, s2, rk[1]);
+            n2 = column(s2, s1, s0, s3, rk[2]);
+            n3 = column(s3, s2, s1, s0, rk[3]);
+        }
+        s0 = n0, s1 = n1, s2 = n2, s3 = n3;
     }
     rk += 4;
-#pragma GCC unroll 4
-    for (int c = 0; c < 4; ++c)
-        StoreBE(block + 4 * c,
-                (quint32(S[s[c] >> 24]) << 24 | quint32(S[(s[(c + o1) & 3] >> 16) & 0xFF]) << 16 |
-                 quint32(S[(s[(c + 2) & 3] >> 8) & 0xFF]) << 8 | S[s[(c + o3) & 3] & 0xFF]) ^
-                    rk[c]);
+    if (Forward) {
+        StoreBE(block, last(s0, s1, s2, s3, rk[0]));
+        StoreBE(block + 4, last(s1, s2, s3, s0, rk[1]));
+        StoreBE(block + 8, last(s2, s3, s0, s1, rk[2]));
+        StoreBE(block + 12, last(s3, s0, s1, s2, rk[3]));
+    } else {
+        StoreBE(block, last(s0, s3, s2, s1, rk[0]));
+        StoreBE(block + 4, last(s1, s0, s3, s2, rk[1]));
+        StoreBE(block + 8, last(s2, s1, s0, s3, rk[2]));
+        StoreBE(block + 12, last(s3, s2, s1, s0, rk[3]));
+    }
 }
 
 } // namespace

@@ -74,26 +74,29 @@ quint32 theta(quint32 row)
 // the round key, the first key add absorbs the initial inverse theta and the last round is plain.
 void squareBlock(const quint32 *K, const quint32 *T, const quint8 *S, quint8 *block)
 {
-    quint32 a[4], n[4];
-    for (int i = 0; i < 4; ++i)
-        a[i] = LoadBE(block + 4 * i) ^ K[i];
+    // Row i of the result mixes byte i of every row (the transposition) after the substitution.
+    auto row = [T](quint32 a0, quint32 a1, quint32 a2, quint32 a3, int sh, quint32 k) {
+        return T[(a0 >> sh) & 0xFF] ^ std::rotr(T[(a1 >> sh) & 0xFF], 8) ^
+               std::rotr(T[(a2 >> sh) & 0xFF], 16) ^ std::rotr(T[(a3 >> sh) & 0xFF], 24) ^ k;
+    };
+    auto last = [S](quint32 a0, quint32 a1, quint32 a2, quint32 a3, int sh, quint32 k) {
+        return (quint32(S[(a0 >> sh) & 0xFF]) << 24 | quint32(S[(a1 >> sh) & 0xFF]) << 16 |
+                quint32(S[(a2 >> sh) & 0xFF]) << 8 | S[(a3 >> sh) & 0xFF]) ^
+               k;
+    };
+    quint32 a0 = LoadBE(block) ^ K[0], a1 = LoadBE(block + 4) ^ K[1];
+    quint32 a2 = LoadBE(block + 8) ^ K[2], a3 = LoadBE(block + 12) ^ K[3];
     for (int r = 1; r < SquareRounds; ++r) {
         K += 4;
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            const int sh = 24 - 8 * i;
-            n[i] = T[(a[0] >> sh) & 0xFF] ^ std::rotr(T[(a[1] >> sh) & 0xFF], 8) ^
-                   std::rotr(T[(a[2] >> sh) & 0xFF], 16) ^ std::rotr(T[(a[3] >> sh) & 0xFF], 24) ^ K[i];
-        }
-        std::memcpy(a, n, sizeof(a));
+        const quint32 n0 = row(a0, a1, a2, a3, 24, K[0]), n1 = row(a0, a1, a2, a3, 16, K[1]);
+        const quint32 n2 = row(a0, a1, a2, a3, 8, K[2]), n3 = row(a0, a1, a2, a3, 0, K[3]);
+        a0 = n0, a1 = n1, a2 = n2, a3 = n3;
     }
     K += 4;
-    for (int i = 0; i < 4; ++i) {
-        const int sh = 24 - 8 * i;
-        const quint32 w = quint32(S[(a[0] >> sh) & 0xFF]) << 24 | quint32(S[(a[1] >> sh) & 0xFF]) << 16 |
-                          quint32(S[(a[2] >> sh) & 0xFF]) << 8 | S[(a[3] >> sh) & 0xFF];
-        StoreBE(block + 4 * i, w ^ K[i]);
-    }
+    StoreBE(block, last(a0, a1, a2, a3, 24, K[0]));
+    StoreBE(block + 4, last(a0, a1, a2, a3, 16, K[1]));
+    StoreBE(block + 8, last(a0, a1, a2, a3, 8, K[2]));
+    StoreBE(block + 12, last(a0, a1, a2, a3, 0, K[3]));
 }
 
 } // namespace
