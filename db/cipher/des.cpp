@@ -84,6 +84,7 @@ struct DesTables
     static quint64 apply(const quint64 (&t)[8][256], quint64 x)
     {
         quint64 r = 0;
+#pragma GCC unroll 8
         for (int j = 0; j < 8; ++j)
             r |= t[j][(x >> (56 - 8 * j)) & 0xFF];
         return r;
@@ -130,6 +131,7 @@ void desBlock(const quint8 *schedule, quint8 *block)
         // The expansion E takes six bits around each four-bit group: bits 32,1..5 first.
         const quint32 e = std::rotr(r, 1);
         quint32 f = 0;
+#pragma GCC unroll 8
         for (int i = 0; i < 8; ++i)
             f |= t.Sp[i][((std::rotl(e, 4 * i) >> 26) & 63) ^ schedule[i]];
         const quint32 next = l ^ f;
