@@ -2,11 +2,17 @@
 
 // The block-cipher base: key set-up from a password through a hash, initialisation vector, feedback
 // register and the chaining modes. Every enciphered column of a database depends on this bit for
-// bit: a value is coded from the same keyed state each time (InitKey before every buffer), so equal
-// values give equal bytes and a search can encipher its text and compare.
+// bit: a value is coded from the same keyed state each time, so equal values give equal bytes and a
+// search can encipher its text and compare.
 //
-// Create a cipher with TCipher::Create<TCipher_Rijndael>(password). Threading: no locking; one
-// object per thread (the database gives each connection its own).
+// How the database uses a cipher:
+//   auto c = TCipher::Create<TCipher_Rijndael>(password);   // keyed with the default hash
+//   c->SetHashClass(&THash_RipeMD128::Class);
+//   c->InitKey(password, c->Vector());                        // IV = BufSize bytes of 0xFF
+//   for each value: c->InitKey(password, c->Vector()); c->EncodeBuffer(buf, buf, len);
+// in the default mode cmCTS, which keeps the length of every value.
+//
+// Threading: no locking; one object per thread (the database gives each connection its own).
 
 #include "db/cipher/hash.h"
 
