@@ -38,3 +38,10 @@ class EConvertError : public Exception
 public:
     using Exception::Exception;
 };
+
+// The silent failure: an operation the user called off. Reported nowhere beyond a plain message.
+class EAbort : public Exception
+{
+public:
+    using Exception::Exception;
+};
