@@ -51,7 +51,8 @@ TColor rgb(int r, int g, int b)
            (TColor(std::clamp(b, 0, 255)) << 16);
 }
 
-struct SystemColorRow {
+struct SystemColorRow
+{
     int index;
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
@@ -59,21 +60,36 @@ struct SystemColorRow {
 
 // The desktop colour-scheme entries the stored colours may name, read from the application palette.
 const SystemColorRow systemColorRows[] = {
-    {0, QPalette::Active, QPalette::Button},           {1, QPalette::Active, QPalette::Window},
-    {2, QPalette::Active, QPalette::Highlight},        {3, QPalette::Inactive, QPalette::Window},
-    {4, QPalette::Active, QPalette::Window},           {5, QPalette::Active, QPalette::Base},
-    {6, QPalette::Active, QPalette::Shadow},           {7, QPalette::Active, QPalette::WindowText},
-    {8, QPalette::Active, QPalette::Text},             {9, QPalette::Active, QPalette::HighlightedText},
-    {10, QPalette::Active, QPalette::Mid},             {11, QPalette::Inactive, QPalette::Mid},
-    {12, QPalette::Active, QPalette::Dark},            {13, QPalette::Active, QPalette::Highlight},
-    {14, QPalette::Active, QPalette::HighlightedText}, {15, QPalette::Active, QPalette::Button},
-    {16, QPalette::Active, QPalette::Dark},            {17, QPalette::Disabled, QPalette::Text},
-    {18, QPalette::Active, QPalette::ButtonText},      {19, QPalette::Inactive, QPalette::WindowText},
-    {20, QPalette::Active, QPalette::Light},           {21, QPalette::Active, QPalette::Shadow},
-    {22, QPalette::Active, QPalette::Midlight},        {23, QPalette::Active, QPalette::ToolTipText},
-    {24, QPalette::Active, QPalette::ToolTipBase},     {26, QPalette::Active, QPalette::Link},
-    {27, QPalette::Active, QPalette::Highlight},       {28, QPalette::Inactive, QPalette::Highlight},
-    {29, QPalette::Active, QPalette::Highlight},       {30, QPalette::Active, QPalette::Window},
+    {0, QPalette::Active, QPalette::Button},
+    {1, QPalette::Active, QPalette::Window},
+    {2, QPalette::Active, QPalette::Highlight},
+    {3, QPalette::Inactive, QPalette::Window},
+    {4, QPalette::Active, QPalette::Window},
+    {5, QPalette::Active, QPalette::Base},
+    {6, QPalette::Active, QPalette::Shadow},
+    {7, QPalette::Active, QPalette::WindowText},
+    {8, QPalette::Active, QPalette::Text},
+    {9, QPalette::Active, QPalette::HighlightedText},
+    {10, QPalette::Active, QPalette::Mid},
+    {11, QPalette::Inactive, QPalette::Mid},
+    {12, QPalette::Active, QPalette::Dark},
+    {13, QPalette::Active, QPalette::Highlight},
+    {14, QPalette::Active, QPalette::HighlightedText},
+    {15, QPalette::Active, QPalette::Button},
+    {16, QPalette::Active, QPalette::Dark},
+    {17, QPalette::Disabled, QPalette::Text},
+    {18, QPalette::Active, QPalette::ButtonText},
+    {19, QPalette::Inactive, QPalette::WindowText},
+    {20, QPalette::Active, QPalette::Light},
+    {21, QPalette::Active, QPalette::Shadow},
+    {22, QPalette::Active, QPalette::Midlight},
+    {23, QPalette::Active, QPalette::ToolTipText},
+    {24, QPalette::Active, QPalette::ToolTipBase},
+    {26, QPalette::Active, QPalette::Link},
+    {27, QPalette::Active, QPalette::Highlight},
+    {28, QPalette::Inactive, QPalette::Highlight},
+    {29, QPalette::Active, QPalette::Highlight},
+    {30, QPalette::Active, QPalette::Window},
 };
 
 TColor paletteColor(int index)

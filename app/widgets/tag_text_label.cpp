@@ -10,7 +10,8 @@ QString cssColor(TColor c)
     return ToQColor(c).name();
 }
 
-struct Run {
+struct Run
+{
     TFontStyles style;
     TColor color = 0;
     TColor background = clNone;
@@ -51,7 +52,7 @@ QString closeRun(const Run &run)
     return run.url.isEmpty() ? QStringLiteral("</span>") : QStringLiteral("</span></a>");
 }
 
-}  // namespace
+} // namespace
 
 QString TagTextToRichText(const QString &tagText, TColor urlColor)
 {
@@ -62,7 +63,7 @@ QString TagTextToRichText(const QString &tagText, TColor urlColor)
     QString html;
     bool open = false;
     Run current;
-    int tagIndex = 0;
+    // One tag per character of the plain text, line breaks included.
     const TTags *line = tags.Count() > 0 ? &tags[0] : nullptr;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
@@ -73,17 +74,13 @@ QString TagTextToRichText(const QString &tagText, TColor urlColor)
             if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             html += QStringLiteral("<br>");
-            // Line breaks carry no format of their own in the model, but may have a tag.
-            if (line && tagIndex < line->Count() && line->Count() == text.size())
-                ++tagIndex;
             continue;
         }
         Run run;
-        if (line && tagIndex < line->Count()) {
-            const TTag &t = (*line)[tagIndex];
+        if (line && i < line->Count()) {
+            const TTag &t = (*line)[int(i)];
             run = {t.Style, t.Color, t.BgColor, t.URL};
         }
-        ++tagIndex;
         if (!open || !(run == current)) {
             if (open)
                 html += closeRun(current);
