@@ -1,6 +1,7 @@
 #include "app/core/xml_document.h"
 
 #include "app/core/ansi.h"
+#include "app/core/text_db.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -30,27 +31,6 @@ bool isWhite(QChar c)
 bool endsName(QChar c)
 {
     return isWhite(c) || c == u'/' || c == u'<' || c == u'=' || c == u'>' || c == u'?';
-}
-
-// The lines of a text as a string list keeps them: CR LF, LF and CR each end a line, and a final
-// line break opens no further line.
-QStringList splitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
 }
 
 bool parseCode(QStringView digits, int base, char32_t &code)
@@ -799,7 +779,7 @@ void TXMLDocument::parse()
 const QStringList &TXMLDocument::GetLines()
 {
     if (m_active && m_changeCount != m_refreshCount) {
-        m_lines = splitLines(GetXML());
+        m_lines = SplitTextLines(GetXML());
         m_refreshCount = m_changeCount;
     }
     return m_lines;
@@ -813,7 +793,7 @@ void TXMLDocument::SetLines(const QStringList &lines)
 
 void TXMLDocument::SetText(const QString &text)
 {
-    SetLines(splitLines(text));
+    SetLines(SplitTextLines(text));
 }
 
 TXMLNode *TXMLDocument::GetDocumentElement() const
