@@ -162,13 +162,17 @@ void Base64ToStream(const QString &text, QIODevice &stream)
             u == '/' || u == '=')
             clean += char(u);
     }
-    if (auto *buffer = qobject_cast<QBuffer *>(&stream)) {
-        buffer->buffer().clear();
-    } else if (auto *file = qobject_cast<QFileDevice *>(&stream)) {
-        file->resize(0);
-    }
-    stream.seek(0);
+    EmptyStream(stream);
     stream.write(QByteArray::fromBase64(clean));
+    stream.seek(0);
+}
+
+void EmptyStream(QIODevice &stream)
+{
+    if (auto *buffer = qobject_cast<QBuffer *>(&stream))
+        buffer->buffer().clear();
+    else if (auto *file = qobject_cast<QFileDevice *>(&stream))
+        file->resize(0);
     stream.seek(0);
 }
 

@@ -24,6 +24,9 @@ QString StreamToBase64(QIODevice &stream);
 // Characters outside the alphabet (line breaks, blanks) are skipped.
 void Base64ToStream(const QString &text, QIODevice &stream);
 
+// Empties a buffer or a file and puts it at position 0; other devices are only rewound.
+void EmptyStream(QIODevice &stream);
+
 QString EncodeQuotedPrintable(const QString &text);
 QString DecodeQuotedPrintable(const QString &text);
 
