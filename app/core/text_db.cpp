@@ -173,7 +173,10 @@ TTextDB::~TTextDB() = default;
 
 void TTextDB::ReadFromStream(QIODevice &stream)
 {
+    // The fields are new, so no record is loaded into them yet: keeping the old record number
+    // would make loading that number again a no-op that leaves the new fields empty.
     m_fields.clear();
+    m_recNo = -1;
     const QByteArray bytes = stream.readAll();
     QString text;
     if (auto encoding = QStringConverter::encodingForData(bytes))

@@ -151,6 +151,12 @@ TEST(TextDb, Errors)
     EXPECT_EQ(db.RecNo(), 0);
     EXPECT_EQ(values(db), QStringList({"3", "4"}));
 
+    // A second text read into the same table starts without a loaded record.
+    readText(db, "x,y\n7,8\n");
+    EXPECT_EQ(db.RecNo(), -1);
+    db.SetRecNo(0);
+    EXPECT_EQ(values(db), QStringList({"7", "8"}));
+
     TTextDB empty;
     readText(empty, "");
     EXPECT_EQ(empty.GetRecordCount(), -1);

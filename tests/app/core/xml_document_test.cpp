@@ -1,5 +1,7 @@
 #include "app/core/xml_document.h"
 
+#include "tests/common/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -292,6 +294,59 @@ TEST(XmlDocument, MimeDatabaseParsesAndRoundTrips)
     TXMLDocument again;
     again.ReadFromStream(saved);
     EXPECT_EQ(dumpTree(again.DocumentNode()), dumpTree(doc.DocumentNode()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(XmlDocument, ServerAnswerByLocalNameAndNamespace)
+{
+    TXMLDocument doc;
+    doc.LoadFromFile(qrvltest::fixturePath("xml/multistatus.xml"));
+    TXMLNode *root = doc.GetDocumentElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->LocalName(), "multistatus");
+    TXMLNodeList *responses = root->GetChildNodes();
+    ASSERT_EQ(responses->Count(), 2);
+    TXMLNode *prop =
+        responses->GetNode(0)->GetChildNodes()->FindNamed("propstat")->GetChildNodes()->FindNamed("prop");
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(prop->GetChildValue("displayname"), "Home & Work");
+    TXMLNode *ctag = prop->GetChildNodes()->FindNamedNS("getctag", "http://calendarserver.org/ns/");
+    ASSERT_NE(ctag, nullptr);
+    EXPECT_EQ(ctag->ReadText(), "\"1700000000-42\"");
+    TXMLNode *set = prop->GetChildNodes()->FindNamedNS("supported-calendar-component-set",
+                                                       "urn:ietf:params:xml:ns:caldav");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetChildNodes()->GetNode(1)->GetAttribute("name"), "VTODO");
+    TXMLNode *data = responses->GetNode(1)
+                         ->GetChildNodes()
+                         ->FindNamed("propstat")
+                         ->GetChildNodes()
+                         ->FindNamed("prop")
+                         ->GetChildNodes()
+                         ->FindNamedNS("calendar-data", "urn:ietf:params:xml:ns:caldav");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->ReadText(), "BEGIN:VCALENDAR\r\nSUMMARY:Caf&eacute; <meeting>\r\nEND:VCALENDAR");
+}
+
+// Every cut of a server answer either parses or raises the parser's own error.
+TEST(XmlDocument, TruncatedAnswersFailCleanly)
+{
+    const QString text = QString::fromUtf8(qrvltest::readFixture("xml/multistatus.xml"));
+    int raised = 0;
+    for (qsizetype cut = 0; cut < text.size(); ++cut) {
+        TXMLDocument doc;
+        doc.SetText(text.left(cut));
+        try {
+            doc.SetActive(true);
+            (void)doc.GetXML();
+        } catch (const EXMLException &) {
+            ++raised;
+        }
+    }
+    EXPECT_GT(raised, text.size() / 2);
 }
 
 } // namespace
