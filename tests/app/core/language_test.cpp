@@ -142,7 +142,7 @@ TEST(EnglishLanguageFile, HoldsEveryTextNumberTheCodeUses)
     IniFile english;
     ASSERT_TRUE(english.load(qrvltest::sourceDir() + "/resources/languages/English.lng"));
     ASSERT_EQ(english.value("Info", "LanguageName"), "English");
-    const QRegularExpression use(QStringLiteral(R"(\bLangText(?:Part)?\s*\(\s*(\d+))"));
+    const QRegularExpression use(QStringLiteral(R"(\bLangText(?:Part)?\s*\(\s*(\d+)\s*[,)])"));
     QStringList missing;
     for (const char *top : {"app", "db", "items", "mail", "ui", "modules", "controls", "exchange", "reports",
                             "options", "sync", "services", "platform", "program"}) {
