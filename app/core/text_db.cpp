@@ -118,11 +118,6 @@ QChar regionalListSeparator()
 
 } // namespace
 
-ETextDBError::ETextDBError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 QStringList SplitTextLines(const QString &text)
 {
     QStringList lines;
@@ -256,7 +251,7 @@ void TTextDB::SetRecNo(int recNo)
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->m_value = i < split.values.size() ? split.values[i].value : QString();
     if (split.values.size() > m_fields.size())
-        throw std::out_of_range("List index out of bounds");
+        throw ETextDBError(QStringLiteral("Record %1 has more values than the table has fields").arg(recNo));
     m_recNo = recNo;
 }
 

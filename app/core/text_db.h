@@ -7,25 +7,22 @@
 // record's line at once. Used by the cloud sync index files, the time-zone table and the
 // dictionary list. One table belongs to one thread at a time.
 
+#include "app/core/exception.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 class QIODevice;
 class TTextDB;
 
-class ETextDBError : public std::runtime_error
+class ETextDBError : public Exception
 {
 public:
-    explicit ETextDBError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Exception::Exception;
 };
 
 // CR LF, LF and CR each end a line; a final line break opens no further line.
@@ -78,8 +75,8 @@ public:
     // Throws ETextDBError when there is no such resource or it does not inflate.
     void LoadFromResource(int resId, bool compressed);
 
-    // Throws ETextDBError "Invalid record number" outside 0..record count-1; a record with more
-    // values than fields throws std::out_of_range after filling the fields.
+    // Throws ETextDBError "Invalid record number" outside 0..record count-1, and for a record with
+    // more values than fields (after filling the fields; the record number stays).
     void SetRecNo(int recNo);
     int RecNo() const { return m_recNo; }
     int GetRecordCount() const { return int(m_lines.size()) - 1; }

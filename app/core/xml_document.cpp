@@ -407,11 +407,6 @@ void writeNode(const TXMLNode *node, int level, bool layout, const QString &inde
 
 } // namespace
 
-EXMLException::EXMLException(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 QString DecodeXMLText(const QString &text, bool convertLineEnds)
 {
     QString out;

@@ -9,6 +9,8 @@
 // copy. Nodes are owned by the list that holds them (a child or attribute list), lists by their
 // node, the document node by the document. One document belongs to one thread at a time.
 
+#include "app/core/exception.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,14 +23,10 @@ class QIODevice;
 class TXMLDocument;
 class TXMLNode;
 
-class EXMLException : public std::runtime_error
+class EXMLException : public Exception
 {
 public:
-    explicit EXMLException(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Exception::Exception;
 };
 
 // The numbers are those of the DOM node types; they are stored as one byte.

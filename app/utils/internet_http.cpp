@@ -85,11 +85,6 @@ struct THTTPClient::Handle
     }
 };
 
-EHTTPError::EHTTPError(const QString &message, int responseCode)
-    : std::runtime_error(message.toStdString()), m_message(message), m_responseCode(responseCode)
-{
-}
-
 THTTPClient::THTTPClient() : m_handle(std::make_unique<Handle>())
 {
     initCurlOnce();

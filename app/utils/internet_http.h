@@ -5,23 +5,22 @@
 // and host names are always verified; only http and https are spoken, also after a redirect, and
 // credentials are never sent on to another host.
 
+#include "app/core/exception.h"
+
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 
 class QIODevice;
 
-class EHTTPError : public std::runtime_error
+class EHTTPError : public Exception
 {
 public:
-    EHTTPError(const QString &message, int responseCode);
-    QString message() const { return m_message; }
+    EHTTPError(const QString &message, int responseCode) : Exception(message), m_responseCode(responseCode) {}
     // The HTTP status of an error answer; 0 when the request failed before or without one.
     int ResponseCode() const { return m_responseCode; }
 
 private:
-    QString m_message;
     int m_responseCode;
 };
 

@@ -147,7 +147,7 @@ TEST(TextDb, Errors)
         EXPECT_EQ(db.RecNo(), 0);
         EXPECT_EQ(values(db), QStringList({"1", "2"}));
     }
-    EXPECT_THROW(db.SetRecNo(1), std::out_of_range);
+    EXPECT_THROW(db.SetRecNo(1), ETextDBError);
     EXPECT_EQ(db.RecNo(), 0);
     EXPECT_EQ(values(db), QStringList({"3", "4"}));
 
