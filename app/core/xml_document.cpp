@@ -99,7 +99,7 @@ bool decodeReference(QStringView name, QString &out)
 class Parser
 {
 public:
-    Parser(const QString &text, TXMLDocument *document) : s(text), n(text.size()), doc(document) {}
+    explicit Parser(const QString &text) : s(text), n(text.size()) {}
 
     void parseDocument(TXMLNode *root)
     {
@@ -208,7 +208,7 @@ private:
         while (lead < content.size() && isWhite(content.at(lead)))
             ++lead;
         TXMLNode *pi = append(parent, TXMLNodeKind::ProcessingInstruction, target, content.mid(lead));
-        Parser inner(content, doc);
+        Parser inner(content);
         inner.parseAttributes(pi);
         pos = end + 2;
         return true;
@@ -333,7 +333,6 @@ private:
     const QString &s;
     const qsizetype n;
     qsizetype pos = 0;
-    TXMLDocument *doc;
 };
 
 void writeNode(const TXMLNode *node, int level, bool layout, const QString &indentString, QString &out)
@@ -513,6 +512,9 @@ int TXMLNodeList::AddNode(TXMLNode *node)
 {
     if (node->m_list == this)
         return IndexOf(node);
+    for (const TXMLNode *up = m_owner; up; up = up->m_parent)
+        if (up == node)
+            throw EXMLException(QStringLiteral("A node cannot become a child of itself or its descendants"));
     std::unique_ptr<TXMLNode> owned;
     if (node->m_list)
         owned = node->m_list->take(node);
@@ -759,7 +761,7 @@ void TXMLDocument::parse()
     m_version.clear();
     m_documentNode->GetChildNodes()->Clear();
     const QString text = m_lines.join(QStringLiteral("\r\n"));
-    Parser parser(text, this);
+    Parser parser(text);
     parser.parseDocument(m_documentNode.get());
     TXMLNodeList *top = m_documentNode->GetChildNodes();
     if (top->Count() > 0) {

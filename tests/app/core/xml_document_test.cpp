@@ -226,6 +226,9 @@ TEST(XmlDocument, MovingANodeToAnotherDocument)
     EXPECT_EQ(x->GetChildNodes()->GetNode(0)->OwnerDocument(), &b);
     EXPECT_GT(b.ChangeCount(), before);
     EXPECT_EQ(b.GetXML(), "<t>\t<x>\r\n\t\t<y/>\r\n\t</x>\r\n</t>");
+    TXMLNode *y = x->GetChildNodes()->GetNode(0);
+    EXPECT_THROW(y->GetChildNodes()->AddNode(x), EXMLException);
+    EXPECT_EQ(x->Parent(), target);
 }
 
 TEST(XmlDocument, StreamsAndCodePages)
