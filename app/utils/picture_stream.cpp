@@ -42,7 +42,7 @@ const char *PictureFormatName(TPictureKind kind)
     return "";
 }
 
-void ReadPictureAndCrop(QIODevice &stream, TStoredPicture &picture, TCropRect &crop)
+void ReadStoredPicture(QIODevice &stream, TStoredPicture &picture, TCropRect &crop)
 {
     picture = TStoredPicture();
     stream.seek(0);
@@ -63,10 +63,10 @@ void ReadPictureAndCrop(QIODevice &stream, TStoredPicture &picture, TCropRect &c
     picture.Data = bytes;
 }
 
-void ReadPictureFromStream(QIODevice &stream, TStoredPicture &picture)
+void ReadStoredPicture(QIODevice &stream, TStoredPicture &picture)
 {
     TCropRect unused;
-    ReadPictureAndCrop(stream, picture, unused);
+    ReadStoredPicture(stream, picture, unused);
 }
 
 QByteArray WritePictureStream(const QByteArray &pictureFile, const TCropRect &crop)

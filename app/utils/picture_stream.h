@@ -7,8 +7,7 @@
 // Without a crop rectangle the stream is the bare picture file. The same bytes are the contact's
 // picture column and the picture block of its item stream.
 //
-// This layer handles the bytes only; a caller with a GUI decodes the picture file with
-// QImage::fromData(picture.Data, PictureFormatName(picture.Kind)), which fails on damaged data.
+// This layer handles the bytes only; app/widgets/stored_picture.h decodes them into an image.
 
 #include <QByteArray>
 
@@ -42,8 +41,8 @@ const char *PictureFormatName(TPictureKind kind);
 // Reads the whole stream from its start, whatever its position. A stream under 4 bytes gives no
 // picture and leaves crop as it was; so does a stream without a crop header. A header cut short
 // sets the values read completely.
-void ReadPictureAndCrop(QIODevice &stream, TStoredPicture &picture, TCropRect &crop);
-void ReadPictureFromStream(QIODevice &stream, TStoredPicture &picture);
+void ReadStoredPicture(QIODevice &stream, TStoredPicture &picture, TCropRect &crop);
+void ReadStoredPicture(QIODevice &stream, TStoredPicture &picture);
 
 // The stream for a picture file; the header only for a crop rectangle that is not empty.
 QByteArray WritePictureStream(const QByteArray &pictureFile, const TCropRect &crop);

@@ -16,7 +16,7 @@ TStoredPicture read(const QByteArray &bytes, TCropRect &crop)
     stream.seek(stream.size()); // read from the start whatever the position
     TStoredPicture picture;
     picture.Kind = TPictureKind::GIF; // replaced
-    ReadPictureAndCrop(stream, picture, crop);
+    ReadStoredPicture(stream, picture, crop);
     return picture;
 }
 
@@ -87,7 +87,7 @@ TEST(PictureStream, KindsAndShortStreams)
     QByteArray empty;
     QBuffer stream(&empty);
     stream.open(QIODevice::ReadOnly);
-    ReadPictureFromStream(stream, picture);
+    ReadStoredPicture(stream, picture);
     EXPECT_EQ(picture.Kind, TPictureKind::None);
 }
 
