@@ -7,6 +7,7 @@ runs until its standard input closes (or 300 seconds pass).
 
 Usage: web_peers.py <folder served as static files> <work folder for the certificate>
 
+The HTTP proxy also tunnels (CONNECT) to 127.0.0.1.
 Origin routes: /hello, /big?n=N, /slow (stalls 4 s), /redirect?to=PATH, /status/N, /html-icon
 (an HTML answer), POST anything (recorded), /__log (JSON list of recorded requests); any other
 path is a file of the static folder. The proxies only reach 127.0.0.1.
@@ -114,6 +115,24 @@ class Proxy(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+
+    def do_CONNECT(self):
+        host, _, port = self.path.rpartition(":")
+        record(method="CONNECT", path=self.path, auth=self.headers.get("Proxy-Authorization", ""))
+        if host != "127.0.0.1":
+            self.send_response(403)
+            self.end_headers()
+            return
+        upstream = socket.create_connection((host, int(port)), timeout=10)
+        self.send_response(200, "Connection established")
+        self.end_headers()
+        self.wfile.flush()
+        pump = threading.Thread(target=Socks5.relay, args=(upstream, self.connection), daemon=True)
+        pump.start()
+        Socks5.relay(self.connection, upstream)
+        pump.join(10)
+        self.close_connection = True
 
 
 class Socks5(socketserver.BaseRequestHandler):

@@ -205,6 +205,17 @@ TEST_F(HttpClient, SelfSignedCertificateIsRefused)
         EXPECT_TRUE(e.message().contains("certificate", Qt::CaseInsensitive)) << e.message().toStdString();
     }
     EXPECT_TRUE(body.data().isEmpty());
+
+    // Through a proxy's tunnel the certificate is checked all the same.
+    ConfigureHTTPClient(client, TProxySettings{1, "127.0.0.1", peers->proxyPort(), "", ""});
+    try {
+        client.Get(url, body);
+        FAIL() << "a self-signed certificate was accepted through the proxy";
+    } catch (const EHTTPError &e) {
+        EXPECT_TRUE(e.message().contains("certificate", Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+    EXPECT_TRUE(logHas("CONNECT", "path", QStringLiteral("127.0.0.1:%1").arg(peers->httpsPort())));
+    EXPECT_TRUE(body.data().isEmpty());
 }
 
 TEST_F(HttpClient, FailuresRaise)
