@@ -9,6 +9,7 @@
 // so that every monitor arrangement keeps its own window positions.
 
 #include "app/core/datetime.h"
+#include "app/core/exception.h"
 
 #include <QMap>
 #include <QRect>
@@ -19,7 +20,6 @@
 #include <array>
 #include <functional>
 #include <span>
-#include <stdexcept>
 
 // Modules by number: 0 Today, 1 calendar, 2 to-dos, 3 notes, 4 contacts, 5 mail, 6 passwords, 7 trash.
 inline constexpr int ModuleCount = 8;
@@ -785,10 +785,10 @@ enum class TSettingsReadResult {
 };
 
 // The settings file could not be written (locked, read-only, disk full); the previous file is intact.
-class ESettingsWriteError : public std::runtime_error
+class ESettingsWriteError : public Exception
 {
 public:
-    explicit ESettingsWriteError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    using Exception::Exception;
 };
 
 TSettingsReadResult ReadSettings();
