@@ -80,10 +80,8 @@ bool ParseSettingInt(const QString &text, int *value)
         v = t.mid(1).toUInt(&ok, 16);
     else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         v = t.mid(2).toUInt(&ok, 16);
-    else {
-        v = t.toLongLong(&ok, 10);
-        ok = ok && v <= std::numeric_limits<quint32>::max();
-    }
+    else
+        v = t.toInt(&ok, 10);
     if (!ok || t.isEmpty() || t[0].isSpace() || t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-'))
         return false;
     // Hexadecimal texts above 0x7FFFFFFF stand for the negative numbers of the same bits.
