@@ -492,7 +492,7 @@ void ResetSettings()
 {
     settingsIni.clear();
     SettingsLoaded = false;
-    SettingsFileIsNew = true;  // the defaults are those of a first start
+    SettingsFileIsNew = true; // the defaults are those of a first start
     const QString layout = LayoutSectionName();
     for (const TSettingRow &row : SettingsCatalogue()) {
         if (row.customRead == settingrules::readLanguageFile)
@@ -537,10 +537,18 @@ void WriteSettings()
     if (!SettingsLoaded)
         return;
     IniFile ini = settingsIni;
-    ini.clearSection(QStringLiteral("Files"));
+    // Release and pre-release builds each keep their last database under a key of their own;
+    // rewriting [Files] must not forget the other build's.
+    const QString files = QStringLiteral("Files");
+    const QString otherOpenFile = BetaBuild() ? QStringLiteral("OpenFile") : QStringLiteral("OpenFileBeta");
+    const bool keepOther = ini.hasKey(files, otherOpenFile);
+    const QString other = ini.value(files, otherOpenFile);
+    ini.clearSection(files);
     const QString layout = LayoutSectionName();
     for (const TSettingRow &row : SettingsCatalogue())
         writeRow(ini, rowSection(row, layout), row);
+    if (keepOther)
+        ini.setValue(files, otherOpenFile, other);
     QString error;
     if (!ini.save(IniFileName, IniFile::Form::Signed, &error))
         throw ESettingsWriteError(

@@ -635,3 +635,23 @@ TEST(ShortcutTable, CaptionsExistInEnglish)
     for (const TShortcutRow &r : ShortcutTable())
         EXPECT_TRUE(english.hasKey("Texts", QString::number(r.textId))) << r.textId;
 }
+
+TEST_F(SettingsTest, PreReleaseBuildKeepsItsOwnLastDatabase)
+{
+    const QString version = ProgramVersionText;
+    ProgramVersionText = "12.5 Beta";
+    readFile("[Files]\nOpenFile=release.qrvl\nOpenFileBeta=beta.qrvl\n");
+    EXPECT_EQ(Files.OpenFile, "beta.qrvl");
+    EXPECT_TRUE(Update.Channel);
+    Files.OpenFile = "other.qrvl";
+    const IniFile f = written();
+    ProgramVersionText = version;
+    EXPECT_EQ(f.value("Files", "OpenFileBeta"), "other.qrvl");
+    EXPECT_EQ(f.value("Files", "OpenFile"), "release.qrvl");
+    EXPECT_EQ(f.value("Update", "Channel"), "1");
+
+    ResetSettings();
+    ASSERT_EQ(ReadSettings(), TSettingsReadResult::Loaded);
+    EXPECT_EQ(Files.OpenFile, "release.qrvl");
+    EXPECT_EQ(written().value("Files", "OpenFileBeta"), "other.qrvl");
+}
