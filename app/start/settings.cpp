@@ -64,7 +64,7 @@ QString olderProductFolder()
 
 } // namespace
 
-// ---- value forms shared by the catalogue rules ----
+// Value forms shared with the catalogue rules.
 
 bool ParseSettingInt(const QString &text, int *value)
 {
@@ -227,8 +227,6 @@ QString SettingDefault(const TSettingRow &row)
 {
     return row.computedDefault ? row.computedDefault() : QString::fromUtf8(row.def);
 }
-
-// ---- reading and writing one row ----
 
 namespace {
 
@@ -451,8 +449,6 @@ void migrateFromOlderProduct()
 
 } // namespace
 
-// ---- the program-wide operations ----
-
 QString LayoutSectionName()
 {
     const QSize desktop = screenMetrics().desktop;
@@ -555,8 +551,6 @@ void WriteSettings()
             QStringLiteral("The settings could not be saved to %1: %2").arg(IniFileName, error));
     settingsIni = ini;
 }
-
-// ---- rules the catalogue rows refer to ----
 
 namespace settingrules {
 
