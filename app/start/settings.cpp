@@ -1,9 +1,11 @@
 #include "app/start/settings.h"
 
+#include "app/core/ansi.h"
 #include "app/core/ini_file.h"
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
 #include "app/start/settings_catalogue.h"
+#include "app/utils/digests.h"
 
 #include <QDir>
 #include <QFile>
@@ -845,14 +847,32 @@ QString defaultLettersLangs()
 
 } // namespace settingrules
 
+namespace {
+
+// What the cipher writes: upper-case hexadecimal digits, two a byte. Older files kept the
+// backup-service tokens in clear; such a value is taken as it stands and enciphered at the next
+// write.
+bool isCipherText(const QString &text)
+{
+    for (QChar c : text)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
+            !(c >= QLatin1Char('A') && c <= QLatin1Char('F')))
+            return false;
+    return text.size() % 2 == 0;
+}
+
+} // namespace
+
 QString EncipherSetting(const QString &plain, bool eightBit)
 {
-    Q_UNUSED(eightBit);
-    return plain;
+    if (plain.isEmpty())
+        return QString();
+    return eightBit ? QString::fromLatin1(EncipherText(ToAnsi(plain))) : EncipherUnicodeText(plain);
 }
 
 QString DecipherSetting(const QString &stored, bool eightBit)
 {
-    Q_UNUSED(eightBit);
-    return stored;
+    if (stored.isEmpty() || !isCipherText(stored))
+        return stored;
+    return eightBit ? FromAnsi(DecipherText(stored.toLatin1())) : DecipherUnicodeText(stored);
 }

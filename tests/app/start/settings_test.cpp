@@ -655,3 +655,25 @@ TEST_F(SettingsTest, PreReleaseBuildKeepsItsOwnLastDatabase)
     EXPECT_EQ(Files.OpenFile, "release.qrvl");
     EXPECT_EQ(written().value("Files", "OpenFileBeta"), "other.qrvl");
 }
+
+TEST_F(SettingsTest, SecretsAreStoredEnciphered)
+{
+    readFile("[Backup]\nGDToken=ya29.clear-token\n");
+    EXPECT_EQ(Backup.GDToken, "ya29.clear-token"); // kept in clear by older versions
+    Proxy.Password = "Proxy-Secret";
+    Backup.ODToken = "od-token-value";
+    Backup.ECLogin = {"cloud-user", "Cloud|Secret"};
+    Logins.Last = {"SYSDBA", "Server-Secret"};
+    WriteSettings();
+    const QByteArray file = readAll(IniFileName);
+    for (const char *secret : {"ya29.clear-token", "Proxy-Secret", "od-token-value", "Cloud|Secret",
+                               "cloud-user", "Server-Secret", "SYSDBA"})
+        EXPECT_FALSE(file.contains(secret)) << secret;
+
+    ResetSettings();
+    ASSERT_EQ(ReadSettings(), TSettingsReadResult::Loaded);
+    EXPECT_EQ(Backup.GDToken, "ya29.clear-token");
+    EXPECT_EQ(Proxy.Password, "Proxy-Secret");
+    EXPECT_EQ(Backup.ECLogin, (TStoredLogin{"cloud-user", "Cloud|Secret"}));
+    EXPECT_EQ(Logins.Last, (TStoredLogin{"SYSDBA", "Server-Secret"}));
+}
