@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <set>
 #include <cmath>
 #include <sys/resource.h>
 
@@ -246,6 +247,15 @@ TEST_F(SettingsTest, EveryKeyReadsBackWhatWasWritten)
     LanguageSearchFolder = languages.path();
     ASSERT_EQ(ReadSettings(), TSettingsReadResult::Loaded);
     const auto rows = SettingsCatalogue();
+    // Two rows on one variable or one key would hide each other in the round trip below.
+    std::set<void *> variables;
+    std::set<QString> names;
+    for (const TSettingRow &r : rows) {
+        EXPECT_TRUE(variables.insert(r.variable).second) << rowName(r).toStdString();
+        if (r.key) {
+            EXPECT_TRUE(names.insert(rowName(r).toLower()).second) << rowName(r).toStdString();
+        }
+    }
     std::vector<QString> defaults, changed;
     for (const TSettingRow &r : rows)
         defaults.push_back(describe(r));
