@@ -6,10 +6,15 @@
 //                      the event loop for 30 seconds on each record instead.
 //   forward KIND TEXT  hands TEXT over (KIND command, auth or activate); exit 0 when taken.
 //   lock               takes the single-instance lock, prints "locked" or "busy", holds it.
+//   start ARGS...      the program's start-up with ARGS as its command line; prints how it ended
+//                      ("running", "handed-over", "second-instance", ...). When running it serves
+//                      as above until SIGTERM and then shuts down, writing the settings.
 // Prints "ready" once it listens or holds the lock.
 
 #include "app/start/handover.h"
 #include "app/start/instance.h"
+#include "app/start/startup.h"
+#include "app/core/program_folders.h"
 #include "app/start/startup_signals.h"
 
 #include <QCoreApplication>
@@ -75,6 +80,31 @@ int lock(QCoreApplication &app)
     return app.exec();
 }
 
+const char *resultName(TStartupResult result)
+{
+    switch (result) {
+    case TStartupResult::Running:
+        return "running";
+    case TStartupResult::HandedOver:
+        return "handed-over";
+    case TStartupResult::InstallerStarted:
+        return "installer-started";
+    case TStartupResult::SecondInstance:
+        return "second-instance";
+    case TStartupResult::NoLanguageFile:
+        return "no-language-file";
+    }
+    return "?";
+}
+
+int start(QCoreApplication &app, const QStringList &arguments)
+{
+    say(resultName(ParamsStartup(arguments)));
+    const int code = SettingsLoaded ? serve(app) : 0;
+    ParamsShutdown();
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -89,5 +119,7 @@ int main(int argc, char **argv)
         return forward(args.value(1), args.value(2));
     if (mode == QLatin1String("lock"))
         return lock(app);
+    if (mode == QLatin1String("start"))
+        return start(app, args.mid(1));
     return 64;
 }
