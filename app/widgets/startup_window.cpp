@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPalette>
 #include <QStyleFactory>
@@ -14,6 +15,9 @@ std::function<std::unique_ptr<QWidget>()> CreateMainForm = []() -> std::unique_p
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName(QStringLiteral("MainForm"));
     window->setWindowTitle(ProgramTitle);
+    auto *title = new QLabel(ProgramTitle, window.get());
+    title->setAlignment(Qt::AlignCenter);
+    window->setCentralWidget(title);
     window->resize(900, 600);
     return window;
 };

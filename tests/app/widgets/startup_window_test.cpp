@@ -84,8 +84,8 @@ TEST(StartupWindow, DarkLookDarkensTheWholeApplication)
     EXPECT_GT(QApplication::palette().color(QPalette::WindowText).lightness(), 128);
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
     EXPECT_TRUE(DesktopPrefersDark()); // read from the palette when the desktop says nothing
-    QMainWindow window;
-    window.setWindowTitle(ProgramTitle);
+    TMainObjects objects = CreateMainObjects();
+    QWidget &window = *objects.mainForm;
     window.resize(400, 200);
     window.show();
     qrvltest::saveScreenshot(&window, QStringLiteral("startup_dark_main_window"));
