@@ -173,7 +173,7 @@ void TDynamicLibrary::RaiseUnbound(TSubstitute substitute, const char *name)
 }
 
 long TDynamicLibrary::isc_event_block(unsigned char **EventBuffer, unsigned char **ResultBuffer,
-                                      unsigned short Count, const char *const *Names)
+                                      unsigned short Count, const char **Names)
 {
     const char *n[15] = {};
     for (int i = 0; i < Count && i < 15; ++i)

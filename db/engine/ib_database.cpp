@@ -369,8 +369,10 @@ TIBDatabase::~TIBDatabase()
             FSQLObjects.pop_back();
     }
     RemoveTransactions();
-    for (IIBEventNotifier *notifier : std::vector(FEventNotifiers))
+    for (IIBEventNotifier *notifier : std::vector(FEventNotifiers)) {
         RemoveEventNotifier(notifier);
+        notifier->DatabaseFreed();
+    }
     FInternalTransaction.reset();
 }
 

@@ -1107,9 +1107,7 @@ void TIBXSQLVAR::LoadFromStream(QIODevice &Stream)
         } else {
             WriteBlobSegments(&blob, Stream, size, library, status);
         }
-        TISCQuad quad;
-        std::memcpy(&quad, &id, sizeof(quad));
-        SetAsQuad(quad);
+        SetAsQuad(TISCQuad{id.gds_quad_high, id.gds_quad_low});
     } catch (...) {
         TStatusVector closing{};
         library.isc_close_blob(closing.data(), &blob);
@@ -1126,9 +1124,8 @@ void TIBXSQLVAR::SaveToStream(QIODevice &Stream) const
     TIBDatabase *db = query.Database();
     TDynamicLibrary &library = query.Library();
     TStatusVector &status = query.StatusVector();
-    TISCQuad quad = AsQuad();
-    ISC_QUAD id;
-    std::memcpy(&id, &quad, sizeof(id));
+    const TISCQuad quad = AsQuad();
+    ISC_QUAD id{quad.high, quad.low};
     TISCHandle blob = 0;
     query.Call(
         library.isc_open_blob2(status.data(), query.DBHandle(), query.TRHandle(), &blob, &id, 0, nullptr),

@@ -54,6 +54,13 @@ TempDatabase::TempDatabase(const QString &Ddl)
         }
     }
     db.Close();
+    // Test files need no synchronous writes; that keeps the large-blob tests fast.
+    TIBDatabase async;
+    async.LoginPrompt = false;
+    async.SetDatabaseName(m_path);
+    async.SetParams({"user_name=SYSDBA", "force_write=0"});
+    async.Open();
+    async.Close();
 }
 
 TempDatabase::~TempDatabase() = default;
