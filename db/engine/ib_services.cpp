@@ -45,18 +45,6 @@ int ReplyInteger(const QByteArray &reply, int offset, int length)
     return static_cast<int>(value);
 }
 
-// The first line holding Name at its start or after "isc_spb_".
-int FindParamLine(const QStringList &params, const QString &name)
-{
-    for (int i = 0; i < params.size(); ++i) {
-        const QString line = params[i].toLower();
-        if (line.startsWith(name) ||
-            (line.startsWith(QLatin1String("isc_spb_")) && line.mid(8).startsWith(name)))
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 TIBCustomService::TIBCustomService() = default;

@@ -1,12 +1,15 @@
 #include "app/core/datetime.h"
 #include "db/engine/gds_library.h"
 #include "db/engine/ib_database.h"
+#include "db/engine/ib_error.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_transaction.h"
 #include "db/engine/ib_xsqlda.h"
 #include "engine_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace enginetest;
 
@@ -342,4 +345,51 @@ TEST_F(StatementTest, OutputColumnsGetUniqueNames)
     EXPECT_EQ(names[3], "X1");
     EXPECT_EQ(names.removeDuplicates(), 0) << names.join(',').toStdString();
     EXPECT_EQ(q->FieldIndex("x"), 2);
+}
+
+TEST_F(StatementTest, WorkerThreadsUseTheirOwnConnections)
+{
+    tr->Commit();
+    constexpr int workers = 4;
+    constexpr int rowsEach = 100;
+    std::vector<std::thread> threads;
+    std::vector<QString> failures(workers);
+    std::vector<int> counted(workers, -1);
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                auto own = Attach(file->Path());
+                TIBTransaction write;
+                write.SetDefaultDatabase(own.get());
+                write.SetParams({"read_committed", "no_rec_version", "wait"});
+                write.StartTransaction();
+                TSQL insert;
+                insert.SetDatabase(own.get());
+                insert.SetTransaction(&write);
+                insert.SetSQLText("INSERT INTO ROWS3 (ID, X) VALUES (:ID, :X)");
+                for (int i = 0; i < rowsEach; ++i) {
+                    insert.Params().Vars(0).SetAsInteger(100000 + w * rowsEach + i);
+                    insert.Params().Vars(1).SetAsInteger(w);
+                    insert.ExecQuery();
+                }
+                write.Commit();
+                write.StartTransaction();
+                TSQL count;
+                count.SetDatabase(own.get());
+                count.SetTransaction(&write);
+                count.SetSQLText("SELECT COUNT(*) FROM ROWS3 WHERE X = :X AND ID >= 100000");
+                count.Params().Vars(0).SetAsInteger(w);
+                count.ExecQuery();
+                counted[w] = count.Fields(0).AsInteger();
+                write.Commit();
+            } catch (const Exception &e) {
+                failures[w] = e.message();
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (int w = 0; w < workers; ++w) {
+        EXPECT_EQ(failures[w], "") << "worker " << w;
+        EXPECT_EQ(counted[w], rowsEach) << "worker " << w;
+    }
 }
