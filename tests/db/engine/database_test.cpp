@@ -267,6 +267,17 @@ TEST(CreateDatabase, CreatesAFileThatAttachesAgain)
     db.CreateDatabase();
     EXPECT_TRUE(db.Connected());
     EXPECT_EQ(db.DBSQLDialect(), 3);
+    // The creating attachment already talks UTF-8: the engine transliterates a Cyrillic text into
+    // a single-byte column (it would reject the bytes as text of no character set).
+    EXPECT_EQ(db.CharacterSet(), QString(EngineCharacterSet));
+    TIBTransaction tr;
+    tr.SetDefaultDatabase(&db);
+    tr.StartTransaction();
+    ExecImmediate(tr, "CREATE TABLE T (S VARCHAR(5) CHARACTER SET WIN1251)");
+    tr.Commit();
+    tr.StartTransaction();
+    ExecImmediate(tr, QString::fromUtf8("INSERT INTO T VALUES ('\u0416\u0438\u0437\u043d\u044c')"));
+    tr.Commit();
     db.Close();
     EXPECT_TRUE(QFile::exists(path));
 
