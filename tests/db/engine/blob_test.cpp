@@ -13,33 +13,15 @@
 
 using namespace enginetest;
 
-class BlobTest : public ::testing::Test
+class BlobTest : public EngineTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        file = new TempDatabase("CREATE TABLE DOCS (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB SUB_TYPE 0)");
+        CreateFile("CREATE TABLE DOCS (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB SUB_TYPE 0)");
     }
-    static void TearDownTestSuite()
-    {
-        delete file;
-        file = nullptr;
-    }
-    void SetUp() override
-    {
-        db = Attach(file->Path());
-        tr = std::make_unique<TIBTransaction>();
-        tr->SetDefaultDatabase(db.get());
-        tr->StartTransaction();
-    }
-    std::unique_ptr<TSQL> Statement(const QString &sql)
-    {
-        auto q = std::make_unique<TSQL>();
-        q->SetDatabase(db.get());
-        q->SetTransaction(tr.get());
-        q->SetSQLText(sql);
-        return q;
-    }
+    static void TearDownTestSuite() { DropFile(); }
+    void SetUp() override { Connect(true); }
     void Store(int id, QIODevice &source)
     {
         auto insert = Statement("INSERT INTO DOCS (ID, BODY) VALUES (:ID, :BODY)");
@@ -64,12 +46,7 @@ protected:
         generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
         return bytes;
     }
-    static TempDatabase *file;
-    std::unique_ptr<TIBDatabase> db;
-    std::unique_ptr<TIBTransaction> tr;
 };
-
-TempDatabase *BlobTest::file = nullptr;
 
 TEST_F(BlobTest, RoundTripsOfEverySize)
 {

@@ -30,20 +30,15 @@ TEST(EventNames, SortedUniqueAndCleaned)
               "Cannot perform operation -- DB is not open");
 }
 
-class EventTest : public ::testing::Test
+class EventTest : public EngineTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        file = new TempDatabase(
-            "CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, KIND VARCHAR(20));\n"
-            "CREATE TRIGGER ITEMS_AI FOR ITEMS AFTER INSERT AS BEGIN POST_EVENT NEW.KIND; END");
+        CreateFile("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, KIND VARCHAR(20));\n"
+                   "CREATE TRIGGER ITEMS_AI FOR ITEMS AFTER INSERT AS BEGIN POST_EVENT NEW.KIND; END");
     }
-    static void TearDownTestSuite()
-    {
-        delete file;
-        file = nullptr;
-    }
+    static void TearDownTestSuite() { DropFile(); }
     // Inserts one row per kind on the poster's connection and commits.
     void Post(const QStringList &kinds)
     {
@@ -66,16 +61,14 @@ protected:
     }
     void SetUp() override
     {
-        listener = Attach(file->Path());
-        poster = Attach(file->Path());
+        listener = Attach(File().Path());
+        poster = Attach(File().Path());
     }
-    static TempDatabase *file;
     static int lastId;
     std::unique_ptr<TIBDatabase> listener;
     std::unique_ptr<TIBDatabase> poster;
 };
 
-TempDatabase *EventTest::file = nullptr;
 int EventTest::lastId = 0;
 
 TEST_F(EventTest, PostedEventReachesTheListenerOnItsThread)

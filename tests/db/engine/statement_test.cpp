@@ -55,41 +55,18 @@ CREATE PROCEDURE TWICE (A INTEGER) RETURNS (R INTEGER) AS BEGIN R = A * 2; SUSPE
 
 } // namespace
 
-class StatementTest : public ::testing::Test
+class StatementTest : public EngineTest
 {
 protected:
-    static void SetUpTestSuite() { file = new TempDatabase(schema); }
-    static void TearDownTestSuite()
-    {
-        delete file;
-        file = nullptr;
-    }
-    void SetUp() override
-    {
-        db = Attach(file->Path());
-        tr = std::make_unique<TIBTransaction>();
-        tr->SetDefaultDatabase(db.get());
-        tr->StartTransaction();
-    }
+    static void SetUpTestSuite() { CreateFile(schema); }
+    static void TearDownTestSuite() { DropFile(); }
+    void SetUp() override { Connect(true); }
     void TearDown() override
     {
         if (tr->Active())
             tr->Rollback();
     }
-    std::unique_ptr<TSQL> Statement(const QString &sql)
-    {
-        auto q = std::make_unique<TSQL>();
-        q->SetDatabase(db.get());
-        q->SetTransaction(tr.get());
-        q->SetSQLText(sql);
-        return q;
-    }
-    static TempDatabase *file;
-    std::unique_ptr<TIBDatabase> db;
-    std::unique_ptr<TIBTransaction> tr;
 };
-
-TempDatabase *StatementTest::file = nullptr;
 
 TEST_F(StatementTest, EveryColumnTypeRoundTrips)
 {
@@ -358,7 +335,7 @@ TEST_F(StatementTest, WorkerThreadsUseTheirOwnConnections)
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&, w] {
             try {
-                auto own = Attach(file->Path());
+                auto own = Attach(File().Path());
                 TIBTransaction write;
                 write.SetDefaultDatabase(own.get());
                 write.SetParams({"read_committed", "no_rec_version", "wait"});
