@@ -116,6 +116,50 @@ protected:
             QThread::msleep(20);
         return lines;
     }
+    static QString Validate(const QString &path)
+    {
+        TIBValidationService validation;
+        Prepare(validation);
+        validation.DatabaseName = path;
+        validation.Options = ValidateDB | ValidateFull;
+        // The engine reports what it found as the task's failure, which drops the service handle.
+        try {
+            const QString report = Run(validation).join('\n').trimmed();
+            validation.Detach();
+            return report;
+        } catch (const EIBInterBaseError &e) {
+            EXPECT_FALSE(validation.Active());
+            return e.message();
+        }
+    }
+    static QString Gfix(const QString &path)
+    {
+        QProcess gfix;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FIREBIRD", EngineRoot());
+        gfix.setProcessEnvironment(env);
+        gfix.start("gfix", {"-v", "-full", "-user", "SYSDBA", path});
+        EXPECT_TRUE(gfix.waitForFinished(60000));
+        return QString::fromUtf8(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
+    }
+    // Points the first record of the first data page of a user table outside its page.
+    static void Damage(const QString &path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const int pageSize = 16384;
+        for (qint64 offset = 0; offset + pageSize <= file.size(); offset += pageSize) {
+            file.seek(offset);
+            const QByteArray header = file.read(28);
+            const auto relation = static_cast<quint8>(header[20]) | static_cast<quint8>(header[21]) << 8;
+            if (header[0] == 5 && relation >= 128) {
+                file.seek(offset + 24);
+                file.write(Bytes({0xF0, 0xFF, 0x00, 0x01}));
+                return;
+            }
+        }
+        FAIL() << "no data page of a user table";
+    }
     static QStringList Rows(const QString &path)
     {
         auto db = Attach(path);
@@ -174,22 +218,15 @@ TEST_F(ServiceTest, BackupRestoreAndValidate)
     restore.Detach();
     EXPECT_EQ(Rows(restoredPath), original);
 
-    TIBValidationService validation;
-    Prepare(validation);
-    validation.DatabaseName = restoredPath;
-    validation.Options = ValidateDB | ValidateFull;
-    const QString report = Run(validation).join('\n').trimmed();
-    validation.Detach();
-
     // The engine's own command-line check of the same file agrees: nothing to report.
-    QProcess gfix;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("FIREBIRD", EngineRoot());
-    gfix.setProcessEnvironment(env);
-    gfix.start("gfix", {"-v", "-full", "-user", "SYSDBA", restoredPath});
-    ASSERT_TRUE(gfix.waitForFinished(60000));
-    EXPECT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().constData();
-    EXPECT_EQ(QString::fromUtf8(gfix.readAllStandardOutput()).trimmed(), report);
+    EXPECT_EQ(Validate(restoredPath), "");
+    EXPECT_EQ(Gfix(restoredPath), "");
+
+    // A damaged data page: both find it.
+    Damage(restoredPath);
+    const QString report = Validate(restoredPath);
+    EXPECT_TRUE(report.startsWith("Summary of validation errors")) << report.toStdString();
+    EXPECT_TRUE(Gfix(restoredPath).contains("data page errors"));
 }
 
 TEST_F(ServiceTest, FailuresDropTheHandle)
