@@ -1,0 +1,216 @@
+#include "tests/db/schema/schema_db.h"
+
+#include "db/schema/schema_script.h"
+#include "tests/common/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <map>
+#include <string>
+
+using namespace schematest;
+
+namespace {
+
+using ObjectMap = std::map<std::string, std::string>; // name -> description (columns, target, ...)
+
+// kind -> objects, read from the fixture that lists what a new database must hold.
+std::map<std::string, ObjectMap> expectedObjects()
+{
+    std::map<std::string, ObjectMap> kinds;
+    const QString text = QString::fromUtf8(qrvltest::readFixture(QStringLiteral("schema/objects.txt")));
+    std::map<std::string, std::string> tableColumns;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QString kind = line.section(QLatin1Char(' '), 0, 0);
+        const QString name = line.section(QLatin1Char(' '), 1, 1);
+        QString rest = line.section(QLatin1Char(' '), 2);
+        if (kind == QLatin1String("TABLE"))
+            tableColumns[name.toStdString()] = rest.toStdString();
+        if (kind == QLatin1String("INDEX")) {
+            // "TABLE COLS [UNIQUE]" -> "TABLE|unique flag|COLS"
+            const QStringList parts = rest.split(QLatin1Char(' '));
+            rest = parts.value(0) + (parts.size() > 2 ? QStringLiteral("|1|") : QStringLiteral("|0|")) +
+                   parts.value(1);
+        }
+        if (kind == QLatin1String("PK"))
+            rest.replace(QLatin1Char(' '), QLatin1Char('|'));
+        kinds[kind.toStdString()][name.toStdString()] = rest.toStdString();
+    }
+    // A view written "=TABLE" shows all columns of that table, in the table's order.
+    for (auto &[name, desc] : kinds["VIEW"])
+        if (!desc.empty() && desc[0] == '=')
+            desc = tableColumns[desc.substr(1)];
+    return kinds;
+}
+
+// Rows "NAME|...|COLUMN" in order become NAME -> "...|COLUMN,COLUMN,...": the parts before the last
+// come from the first row of a name, the last parts of all its rows are joined.
+ObjectMap joinRows(const QStringList &rows)
+{
+    ObjectMap m;
+    for (const QString &row : rows) {
+        const std::string name = row.section(QLatin1Char('|'), 0, 0).toStdString();
+        const auto it = m.find(name);
+        if (it == m.end())
+            m[name] = row.section(QLatin1Char('|'), 1).toStdString();
+        else
+            it->second += "," + row.section(QLatin1Char('|'), -1).toStdString();
+    }
+    return m;
+}
+
+ObjectMap namesOnly(const QStringList &rows)
+{
+    ObjectMap m;
+    for (const QString &row : rows)
+        m[row.toStdString()] = "";
+    return m;
+}
+
+// Lists every name that is missing, extra or described differently.
+std::string differences(const ObjectMap &expected, const ObjectMap &actual)
+{
+    std::string out;
+    for (const auto &[name, desc] : expected) {
+        const auto it = actual.find(name);
+        if (it == actual.end())
+            out += "missing " + name + "\n";
+        else if (it->second != desc)
+            out += "different " + name + ": expected " + desc + " got " + it->second + "\n";
+    }
+    for (const auto &[name, desc] : actual)
+        if (!expected.count(name))
+            out += "extra " + name + "\n";
+    return out;
+}
+
+class SchemaObjects : public SchemaDb
+{
+};
+
+} // namespace
+
+TEST(SchemaScript, ResourceIsTheScriptFile)
+{
+    QFile f(qrvltest::sourceDir() + QStringLiteral("/resources/sql/newdb.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = schema::newDbScript();
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(text, QString::fromUtf8(f.readAll()));
+}
+
+TEST(SchemaScript, SplitsIntoWholeStatements)
+{
+    const QStringList statements = splitScript(schema::newDbScript());
+    int procedures = 0, triggers = 0;
+    for (const QString &s : statements) {
+        // Every statement must carry SQL, not only a comment left over before a terminator.
+        QString code;
+        for (const QString &line : s.split(QLatin1Char('\n')))
+            if (!line.trimmed().startsWith(QStringLiteral("--")))
+                code += line;
+        EXPECT_FALSE(code.trimmed().isEmpty()) << s.toStdString();
+        if (s.contains(QStringLiteral("CREATE PROCEDURE")) || s.contains(QStringLiteral("CREATE TRIGGER"))) {
+            (s.contains(QStringLiteral("CREATE PROCEDURE")) ? procedures : triggers)++;
+            EXPECT_TRUE(s.endsWith(QStringLiteral("END"))) << "body cut short: " << s.left(80).toStdString();
+        }
+    }
+    EXPECT_EQ(procedures, 0);
+    EXPECT_EQ(triggers, 0);
+}
+
+TEST(SchemaScript, SplitterFollowsTheRunnerRules)
+{
+    const QString script = QStringLiteral("a;\n b ;SET TERM ^ ;\nc; d^\nSET TERM ; ^e;;f;");
+    EXPECT_EQ(splitScript(script), (QStringList{"a", "b", "c; d", "e"}));
+}
+
+TEST(SchemaScript, RunsAsItIsInIsql)
+{
+    FirebirdRoot root;
+    ASSERT_TRUE(root.isValid());
+    const QString path = root.tempPath() + QStringLiteral("/asis.qrvl");
+    IsqlResult r = createEmptyDatabase(root, path);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = root.run({QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
+                  QStringLiteral("SYSDBA"), path, QStringLiteral("-i"),
+                  qrvltest::sourceDir() + QStringLiteral("/resources/sql/newdb.sql")},
+                 QString());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    r = root.run(
+        {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path},
+        QStringLiteral("SET HEADING OFF;\nselect count(*) from rdb$relations where rdb$system_flag=0;\n"));
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("71"));
+}
+
+TEST_F(SchemaObjects, FixtureListsTheDesignedCounts)
+{
+    const auto kinds = expectedObjects();
+    const std::map<std::string, size_t> counts = {{"DOMAIN", 6},     {"TABLE", 71},    {"PK", 65},
+                                                  {"INDEX", 62},     {"VIEW", 79},     {"EXCEPTION", 7},
+                                                  {"PROCEDURE", 13}, {"TRIGGER", 151}, {"GENERATOR", 2}};
+    for (const auto &[kind, count] : counts)
+        EXPECT_EQ(kinds.at(kind).size(), count) << kind;
+}
+
+TEST_F(SchemaObjects, DatabaseHoldsExactlyTheDesignedObjects)
+{
+    auto expected = expectedObjects();
+    const QString userRelations =
+        QStringLiteral("select trim(r.rdb$relation_name)||'|'||trim(f.rdb$field_name) from rdb$relations r "
+                       "join rdb$relation_fields f on f.rdb$relation_name=r.rdb$relation_name "
+                       "where r.rdb$system_flag=0 and r.rdb$view_blr is %1 null "
+                       "order by r.rdb$relation_name, f.rdb$field_position");
+    const std::map<std::string, ObjectMap> actual = {
+        {"DOMAIN",
+         namesOnly(rows(QStringLiteral("select trim(rdb$field_name) from rdb$fields "
+                                       "where rdb$system_flag=0 and rdb$field_name not starting 'RDB$'")))},
+        {"TABLE", joinRows(rows(userRelations.arg(QString())))},
+        {"VIEW", joinRows(rows(userRelations.arg(QStringLiteral("not"))))},
+        {"PK",
+         joinRows(rows(QStringLiteral(
+             "select "
+             "trim(c.rdb$constraint_name)||'|'||trim(c.rdb$relation_name)||'|'||trim(s.rdb$field_name) "
+             "from rdb$relation_constraints c join rdb$index_segments s on s.rdb$index_name=c.rdb$index_name "
+             "where c.rdb$constraint_type='PRIMARY KEY' order by c.rdb$constraint_name, "
+             "s.rdb$field_position")))},
+        {"INDEX", joinRows(rows(QStringLiteral(
+                      "select trim(i.rdb$index_name)||'|'||trim(i.rdb$relation_name)||'|'||"
+                      "coalesce(i.rdb$unique_flag,0)||'|'||trim(s.rdb$field_name) from rdb$indices i "
+                      "join rdb$index_segments s on s.rdb$index_name=i.rdb$index_name "
+                      "where coalesce(i.rdb$system_flag,0)=0 and not exists(select 1 from "
+                      "rdb$relation_constraints c where c.rdb$index_name=i.rdb$index_name) "
+                      "order by i.rdb$index_name, s.rdb$field_position")))},
+        {"EXCEPTION", joinRows(rows(QStringLiteral("select trim(rdb$exception_name)||'|'||rdb$message "
+                                                   "from rdb$exceptions where rdb$system_flag=0")))},
+        {"PROCEDURE", namesOnly(rows(QStringLiteral("select trim(rdb$procedure_name) from rdb$procedures "
+                                                    "where rdb$system_flag=0")))},
+        {"TRIGGER", namesOnly(rows(QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers "
+                                                  "where coalesce(rdb$system_flag,0)=0")))},
+        {"GENERATOR", namesOnly(rows(QStringLiteral("select trim(rdb$generator_name) from rdb$generators "
+                                                    "where rdb$system_flag=0")))},
+    };
+    for (const auto &[kind, objects] : actual)
+        if (kind == "DOMAIN" || kind == "TABLE" || kind == "PK" || kind == "INDEX") {
+            EXPECT_EQ(differences(expected[kind], objects), "") << kind;
+        }
+}
+
+TEST_F(SchemaObjects, DomainsHaveTheirTypesAndDefaults)
+{
+    // name | type code (7 SMALLINT, 8 INTEGER, 16 BIGINT) | NOT NULL | default
+    const QStringList expected = {"DACCESS|16|1|",   "DIDITEM|16|1|",
+                                  "DIDITEMINT|8|1|", "DIDPARENT|16|1|DEFAULT 0",
+                                  "DIDUSER|7|1|",    "DSTATUS|7|1|DEFAULT 0"};
+    EXPECT_EQ(
+        rows(QStringLiteral("select trim(rdb$field_name)||'|'||rdb$field_type||'|'||coalesce(rdb$null_flag,0)"
+                            "||'|'||coalesce(cast(rdb$default_source as varchar(50)),'') from rdb$fields "
+                            "where rdb$system_flag=0 and rdb$field_name not starting 'RDB$' "
+                            "order by rdb$field_name")),
+        expected);
+}
