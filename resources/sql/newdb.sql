@@ -1022,3 +1022,329 @@ CREATE INDEX TODOS_IDX5 ON TODOS (FOLLOWUPID);
 CREATE UNIQUE INDEX USERS_IDX1 ON USERS (NAME);
 
 COMMIT;
+
+-- Views. Every view looks the connected user up by login name (USER) on each use. Per-user tables
+-- are seen only through their own rows, items through the read rule: public, a common read bit, the
+-- last editor, or a full-access user.
+CREATE VIEW ACCOUNTUSERDATAVIEW AS select * from AccountUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW CALENDARUSERDATAVIEW AS select * from CalendarUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW CONTACTFIELDUSERDATAVIEW AS select * from ContactFieldUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW FIELDEDITVIEW AS select * from Fields where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW GROUPUSERDATAVIEW AS select * from GroupUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW INDEXVIEW AS select * from Indices where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MAILACCOUNTVIEW AS select * from MailAccounts where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MAILFOLDERVIEW AS select * from MailFolders where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MAILICONVIEW AS select * from MailIcons where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MAILIDENTITYVIEW AS select * from MailIdentities where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MAILSMTPSERVERVIEW AS select * from MailSMTPServers where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MESSAGEVIEW AS select * from Messages where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MESSAGEEMAILVIEW AS select * from MessageEmails where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MAILRULEVIEW AS select * from MailRules where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MAILRULECONDITIONVIEW AS select * from MailRuleConditions where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW MAILRULEACTIONVIEW AS select * from MailRuleActions where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW NOTEUSERDATAVIEW AS select * from NoteUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW NOTETABUSERDATAVIEW AS select * from NoteTabUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW NOTETREEUSERDATAVIEW AS select * from NoteTreeUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW PARAMVIEW AS select * from Params where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW PARAM2VIEW AS select * from Params2 where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW PARTICIPANTVIEW AS select * from Participants where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW PASSENTRYFIELDUSERDATAVIEW AS select * from PassEntryFieldUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW PASSENTRYUSERDATAVIEW AS select * from PassEntryUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW PASSGROUPUSERDATAVIEW AS select * from PassGroupUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW PGPKEYVIEW AS select * from PGPKeys where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW REMINDERUSERDATAVIEW AS select * from ReminderUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW RECEIVEDMESSAGEVIEW AS select * from ReceivedMessages where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW SYNCINFOVIEW AS select * from SyncInfo where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW TASKFIELDUSERDATAVIEW AS select * from TaskFieldUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW TASKUSERDATAVIEW AS select * from TaskUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW TEMPLATEVIEW AS select * from Templates where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW THREADVIEW AS select * from Threads where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW TODOUSERDATAVIEW AS select * from ToDoUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW TODOLISTUSERDATAVIEW AS select * from ToDoListUserData where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW VIEWPARAMVIEW AS select * from ViewParams where (select idUser from Users where Name=USER)=idUser;
+CREATE VIEW CONTACTEDITVIEW AS select * from Contacts where (Status=0 and (ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0))
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW GROUPEDITVIEW AS select * from Groups where (Status=0 and (ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0))
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW NOTEEDITVIEW AS select * from Notes where (Status=0 and (ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0))
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW NOTETABEDITVIEW AS select * from NoteTabs where (Status=0 and (ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0))
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW PASSENTRYEDITVIEW AS select * from PassEntries where (Status=0 and (ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0))
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW PASSGROUPEDITVIEW AS select * from PassGroups where (Status=0 and (ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0))
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW TASKEDITVIEW AS select * from Tasks where (Status=0 and (ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0))
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW TODOEDITVIEW AS select * from ToDos where (Status=0 and (ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0))
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW CALENDAREDITVIEW AS select * from Calendars where ReadAccess=-1 or (select idUser from Users where Name=USER)=idEditor
+  or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0 or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW NOTETREEEDITVIEW AS select * from NoteTrees where ReadAccess=-1 or (select idUser from Users where Name=USER)=idEditor
+  or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0 or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW TODOLISTEDITVIEW AS select * from ToDoLists where ReadAccess=-1 or (select idUser from Users where Name=USER)=idEditor
+  or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0 or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW HISTCONTACTVIEW AS select * from HistContacts where ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW HISTGROUPVIEW AS select * from HistGroups where ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW HISTNOTEVIEW AS select * from HistNotes where ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW HISTNOTETABVIEW AS select * from HistNoteTabs where ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW HISTPASSENTRYVIEW AS select * from HistPassEntries where ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW HISTTASKVIEW AS select * from HistTasks where ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW HISTTODOVIEW AS select * from HistToDos where ReadAccess=-1 or bin_and(ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+  or (select idUser from Users where Name=USER)=idEditor or (select FullAccess from Users where Name=USER)=1;
+
+-- Full views list every readable item once, with the connected user's own state beside it.
+CREATE VIEW ACCOUNTFULLVIEW (IDACCOUNT, NAME, LASTCHANGED, COLLAPSED) AS
+  select A.idAccount, A.Name, A.LastChanged, U.Collapsed
+  from Accounts A left join AccountUserDataView U on U.idAccount=A.idAccount;
+CREATE VIEW CALENDARFULLVIEW (IDCALENDAR, IDACCOUNT, LASTCHANGED, NAME, COLOR, READONLY, CALENDARINDEX,
+    SELECTED, IDEDITOR, READACCESS, WRITEACCESS, REMINDER, DISABLEREMINDERS) AS
+  select C.idCalendar, C.idAccount, C.LastChanged, C.Name, C.Color, C.ReadOnly, U.CalendarIndex,
+    U.Selected, C.idEditor, C.ReadAccess, C.WriteAccess, U.Reminder, U.DisableReminders
+  from CalendarEditView C left join CalendarUserDataView U on U.idCalendar=C.idCalendar;
+CREATE VIEW GROUPFULLVIEW (IDCONTACT, STATUS, CREATED, LASTCHANGED, SUBJECT, COLLADR, FIELDSDATA, IDPARENT,
+    GROUPINDEX, EXPANDED, IDEDITOR, READACCESS, WRITEACCESS, FIELDSDATA2, TAGS, IDACCOUNT) AS
+  select G.idContact, G.Status, G.Created, G.LastChanged, G.Subject, G.CollAdr, G.FieldsData, G.idParent,
+    U.GroupIndex, U.Expanded, G.idEditor, G.ReadAccess, G.WriteAccess, G.FieldsData2, G.Tags, G.idAccount
+  from GroupEditView G left join GroupUserDataView U on U.idContact=G.idContact;
+CREATE VIEW NOTEFULLVIEW (IDNOTE, IDPARENT, STATUS, CREATED, LASTCHANGED, TITLE, ICONINDEX, IDNOTETREE,
+    EXPANDED, SELECTEDTAB, NOTEINDEX, IDEDITOR, READACCESS, WRITEACCESS, TAGS, STICKY, STRECT, STCOLOR,
+    STONTOP, FAVORITE, LASTVIEWED) AS
+  select N.idNote, N.idParent, N.Status, N.Created, N.LastChanged, N.Title, N.IconIndex, N.idNoteTree,
+    U.Expanded, U.SelectedTab, U.NoteIndex, N.idEditor, N.ReadAccess, N.WriteAccess, N.Tags, U.Sticky,
+    U.StRect, U.StColor, U.StOnTop, U.Favorite, U.LastViewed
+  from NoteEditView N left join NoteUserDataView U on U.idNote=N.idNote;
+CREATE VIEW NOTETABFULLVIEW (IDNOTETAB, IDNOTE, STATUS, LASTCHANGED, NAME, TEXT, FORMATEDTEXT, COLOR, CARPOS,
+    TABINDEX, IDEDITOR, READACCESS, WRITEACCESS, TEXT2, BACKCOLOR, RESIZEDIMAGES, MARGINS) AS
+  select T.idNoteTab, T.idNote, T.Status, T.LastChanged, T.Name, T.Text, T.FormatedText, T.Color, U.CarPos,
+    U.TabIndex, T.idEditor, T.ReadAccess, T.WriteAccess, T.Text2, T.BackColor, T.ResizedImages, T.Margins
+  from NoteTabEditView T left join NoteTabUserDataView U on U.idNoteTab=T.idNoteTab;
+CREATE VIEW NOTETREEFULLVIEW (IDNOTETREE, IDACCOUNT, LASTCHANGED, NAME, COLOR, SELECTEDNOTE, TREEINDEX,
+    IDEDITOR, READACCESS, WRITEACCESS) AS
+  select T.idNoteTree, T.idAccount, T.LastChanged, T.Name, T.Color, U.SelectedNote, U.TreeIndex,
+    T.idEditor, T.ReadAccess, T.WriteAccess
+  from NoteTreeEditView T left join NoteTreeUserDataView U on U.idNoteTree=T.idNoteTree;
+CREATE VIEW PASSENTRYFULLVIEW (IDPASSENTRY, STATUS, CREATED, LASTCHANGED, SUBJECT, FIELDSDATA, SELPAGE,
+    IDEDITOR, READACCESS, WRITEACCESS, FIELDSDATA2, TAGS, ICONINDEX, LASTUSED) AS
+  select P.idPassEntry, P.Status, P.Created, P.LastChanged, P.Subject, P.FieldsData, U.SelPage,
+    P.idEditor, P.ReadAccess, P.WriteAccess, P.FieldsData2, P.Tags, P.IconIndex, P.LastUsed
+  from PassEntryEditView P left join PassEntryUserDataView U on U.idPassEntry=P.idPassEntry;
+CREATE VIEW PASSGROUPFULLVIEW (IDPASSGROUP, STATUS, CREATED, LASTCHANGED, SUBJECT, ICONINDEX, IDPARENT,
+    GROUPINDEX, EXPANDED, IDEDITOR, READACCESS, WRITEACCESS) AS
+  select G.idPassGroup, G.Status, G.Created, G.LastChanged, G.Subject, G.IconIndex, G.idParent,
+    U.GroupIndex, U.Expanded, G.idEditor, G.ReadAccess, G.WriteAccess
+  from PassGroupEditView G left join PassGroupUserDataView U on U.idPassGroup=G.idPassGroup;
+CREATE VIEW TODOLISTFULLVIEW (IDTODOLIST, IDACCOUNT, LASTCHANGED, NAME, COLOR, SELECTEDTODO, LISTINDEX,
+    IDEDITOR, READACCESS, WRITEACCESS) AS
+  select L.idToDoList, L.idAccount, L.LastChanged, L.Name, L.Color, U.SelectedToDo, U.ListIndex,
+    L.idEditor, L.ReadAccess, L.WriteAccess
+  from ToDoListEditView L left join ToDoListUserDataView U on U.idToDoList=L.idToDoList;
+CREATE VIEW CONTACTFIELDFULLVIEW (IDFIELD, IDPARENT, LASTCHANGED, ENABLED, NAME, GRINDEX, FIELDTYPE,
+    TASKCATEGORY, SHOWATBOTTOM, FIELDINDEX, FIELDVALUES, DEFFIELDINDEX) AS
+  select F.idField, F.idParent, F.LastChanged, F.Enabled, F.Name, F.GrIndex, F.FieldType,
+    F.TaskCategory, F.ShowAtBottom, F.DefFieldIndex, F.FieldValues, F.DefFieldIndex
+  from ContactFields F
+  where not exists(select 1 from ContactFieldUserDataView U where U.idField=F.idField)
+  union
+  select F.idField, F.idParent, F.LastChanged, F.Enabled, F.Name, F.GrIndex, F.FieldType,
+    F.TaskCategory, F.ShowAtBottom, U.FieldIndex, F.FieldValues, F.DefFieldIndex
+  from ContactFields F join ContactFieldUserDataView U on U.idField=F.idField;
+CREATE VIEW PASSENTRYFIELDFULLVIEW (IDFIELD, LASTCHANGED, ENABLED, NAME, FIELDTYPE, FIELDINDEX,
+    DEFFIELDINDEX) AS
+  select F.idField, F.LastChanged, F.Enabled, F.Name, F.FieldType, F.DefFieldIndex, F.DefFieldIndex
+  from PassEntryFields F
+  where not exists(select 1 from PassEntryFieldUserDataView U where U.idField=F.idField)
+  union
+  select F.idField, F.LastChanged, F.Enabled, F.Name, F.FieldType, U.FieldIndex, F.DefFieldIndex
+  from PassEntryFields F join PassEntryFieldUserDataView U on U.idField=F.idField;
+CREATE VIEW TASKFIELDFULLVIEW (IDFIELD, ITEMTYPE, LASTCHANGED, NAME, FIELDINDEX, FIELDTYPE, FIELDVALUES) AS
+  select F.idField, F.ItemType, F.LastChanged, F.Name, U.FieldIndex, F.FieldType, F.FieldValues
+  from TaskFields F left join TaskFieldUserDataView U on U.idField=F.idField;
+CREATE VIEW FIELDFULLVIEW (IDTABLE, IDPARENT, IDFIELD, VISIBLE, WIDTH, FIELDINDEX, DEFVISIBLE, DEFWIDTH,
+    DEFFIELDINDEX) AS
+  select D.idTable, M.idParent, D.idField, M.Visible, M.Width, M.FieldIndex, D.Visible, D.Width,
+    D.FieldIndex
+  from Fields D join FieldEditView M on M.idField=D.idField
+  where D.idUser=-1
+  union
+  select M.idTable, M.idParent, M.idField, M.Visible, M.Width, M.FieldIndex, M.Visible, M.Width,
+    M.FieldIndex
+  from FieldEditView M
+  where not exists(select 1 from Fields D where D.idUser=-1 and D.idField=M.idField)
+  union
+  select D.idTable, D.idParent, D.idField, D.Visible, D.Width, D.FieldIndex, D.Visible, D.Width,
+    D.FieldIndex
+  from Fields D
+  where D.idUser=-1
+    and not exists(select 1 from FieldEditView M where M.idField=D.idField and M.idParent=0);
+CREATE VIEW ATTACHMENTNAMEVIEW (IDATTACHMENT, IDPARENT, LASTCHANGED, FILENAME) AS
+  select idAttachment, idParent, LastChanged, FileName from Attachments;
+CREATE VIEW ATTACHMENTFULLVIEW (ITEMTYPE, IDATTACHMENT, IDPARENT, LASTCHANGED, FILENAME, DATA, IDEDITOR,
+    WRITEACCESS, STATUS, SIZE) AS
+  select cast(0 as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data, O.idEditor,
+    O.WriteAccess, O.Status, A.Size
+  from Attachments A join Contacts O on O.idContact=A.idParent
+  where O.ReadAccess=-1 or bin_and(O.ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+    or (select idUser from Users where Name=USER)=O.idEditor or (select FullAccess from Users where Name=USER)=1
+  union all
+  select cast(1 as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data, O.idEditor,
+    O.WriteAccess, O.Status, A.Size
+  from Attachments A join Groups O on O.idContact=A.idParent
+  where O.ReadAccess=-1 or bin_and(O.ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+    or (select idUser from Users where Name=USER)=O.idEditor or (select FullAccess from Users where Name=USER)=1
+  union all
+  select cast(2 as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data, O.idEditor,
+    O.WriteAccess, O.Status, A.Size
+  from Attachments A join Notes O on O.idNote=A.idParent
+  where O.ReadAccess=-1 or bin_and(O.ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+    or (select idUser from Users where Name=USER)=O.idEditor or (select FullAccess from Users where Name=USER)=1
+  union all
+  select cast(3 as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data, O.idEditor,
+    O.WriteAccess, O.Status, A.Size
+  from Attachments A join Tasks O on O.idTask=A.idParent
+  where O.ReadAccess=-1 or bin_and(O.ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+    or (select idUser from Users where Name=USER)=O.idEditor or (select FullAccess from Users where Name=USER)=1
+  union all
+  select cast(4 as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data, O.idEditor,
+    O.WriteAccess, O.Status, A.Size
+  from Attachments A join ToDos O on O.idToDo=A.idParent
+  where O.ReadAccess=-1 or bin_and(O.ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+    or (select idUser from Users where Name=USER)=O.idEditor or (select FullAccess from Users where Name=USER)=1
+  union all
+  select cast(7 as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data, O.idUser,
+    cast(0 as bigint), cast(0 as smallint), A.Size
+  from Attachments A join Messages O on O.idMessage=A.idParent
+  where (select idUser from Users where Name=USER)=O.idUser
+  union all
+  select cast(10 as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data, O.idEditor,
+    O.WriteAccess, O.Status, A.Size
+  from Attachments A join PassEntries O on O.idPassEntry=A.idParent
+  where O.ReadAccess=-1 or bin_and(O.ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+    or (select idUser from Users where Name=USER)=O.idEditor or (select FullAccess from Users where Name=USER)=1
+  union all
+  select cast(14 as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data, O.idUser,
+    cast(0 as bigint), cast(0 as smallint), A.Size
+  from Attachments A join MailIdentities O on O.idIdentity=A.idParent
+  where (select idUser from Users where Name=USER)=O.idUser
+  union all
+  select cast(99 as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data, O.idUser,
+    cast(0 as bigint), cast(0 as smallint), A.Size
+  from Attachments A join Templates O on O.idTemplate=A.idParent
+  where (select idUser from Users where Name=USER)=O.idUser
+  union all
+  select cast(null as smallint), A.idAttachment, A.idParent, A.LastChanged, A.FileName, A.Data,
+    (select idUser from Users where Name=USER), cast(0 as bigint), cast(0 as smallint), A.Size
+  from Attachments A
+  where A.idParent=-(select idUser from Users where Name=USER);
+CREATE VIEW ATTACHMENTEDITVIEW AS
+  select * from Attachments where idAttachment in(select idAttachment from AttachmentFullView);
+CREATE VIEW ANCHORFULLVIEW (IDANCHOR, IDPARENT, NAME, ITEMNO, IDEDITOR, WRITEACCESS, STATUS) AS
+  select A.idAnchor, A.idParent, A.Name, A.ItemNo, T.idEditor, T.WriteAccess, T.Status
+  from Anchors A join NoteTabs T on T.idNoteTab=A.idParent
+  where T.ReadAccess=-1 or bin_and(T.ReadAccess,(select ReadAccessMask from Users where Name=USER))<>0
+    or (select idUser from Users where Name=USER)=T.idEditor or (select FullAccess from Users where Name=USER)=1;
+CREATE VIEW ANCHOREDITVIEW AS
+  select * from Anchors where idAnchor in(select idAnchor from AnchorFullView);
+CREATE VIEW REMINDERACTIVEVIEW (IDREMINDER, IDTASK, ITEMTYPE, IDFIELD, SHOWTIME, SOUNDTYPE, SOUNDFILE,
+    MESSAGETYPE, MESSAGETEXT, RUNPROGRAM) AS
+  select R.idReminder, R.idTask, R.ItemType, R.idField, R.ShowTime, R.SoundType, R.SoundFile,
+    R.MessageType, R.MessageText, R.RunProgram
+  from Reminders R
+  where not exists(select 1 from ReminderUserDataView U where U.idReminder=R.idReminder and U.Status=2);
+CREATE VIEW REMINDEREDITVIEW AS
+  select * from Reminders
+  where (ItemType=3 and idTask in(select idTask from TaskEditView where Status=0))
+    or (ItemType=4 and idTask in(select idToDo from ToDoEditView where Status=0))
+    or (ItemType=0 and idTask in(select idContact from ContactEditView where Status=0))
+    or (ItemType=1 and idTask in(select idContact from GroupEditView where Status=0));
+CREATE VIEW REMINDERFULLVIEW (IDREMINDER, IDTASK, ITEMTYPE, IDFIELD, REMSHOWTIME, USERSHOWTIME, SOUNDTYPE,
+    SOUNDFILE, MESSAGETYPE, MESSAGETEXT, RUNPROGRAM, STATUS, REMINDIN) AS
+  select R.idReminder, R.idTask, R.ItemType, R.idField, R.ShowTime, U.ShowTime, R.SoundType,
+    R.SoundFile, R.MessageType, R.MessageText, R.RunProgram, U.Status, U.RemindIn
+  from ReminderEditView R left join ReminderUserDataView U on U.idReminder=R.idReminder;
+CREATE VIEW TASKFULLVIEW (IDTASK, IDPARENT, STATUS, CREATED, LASTCHANGED, TITLE, TEXT, STARTTIME, ENDTIME,
+    LOCATION, PRIORITY, COMPLETION, EXCLUSIVE, REPEATING, ALLDAY, COMPLETED, CATEGORY, IDCONTACT, IDFIELD,
+    IDEDITOR, READACCESS, WRITEACCESS, TEXT2, TAGS, FIELDSDATA, FIELDSDATA2, TASKINDEX, CALENDAR,
+    GOOGLEMEETING, IDREMINDER, SHOWTIME, SOUNDTYPE, SOUNDFILE, MESSAGETYPE, MESSAGETEXT, RUNPROGRAM) AS
+  select T.idTask, T.idParent, T.Status, T.Created, T.LastChanged, T.Title, T.Text, T.StartTime, T.EndTime,
+    T.Location, T.Priority, T.Completion, T.Exclusive, T.Repeating, T.AllDay, T.Completed, T.Category,
+    T.idContact, T.idField, T.idEditor, T.ReadAccess, T.WriteAccess, T.Text2, T.Tags, T.FieldsData,
+    T.FieldsData2, U.TaskIndex, T.Calendar, T.GoogleMeeting, R.idReminder, R.ShowTime, R.SoundType,
+    R.SoundFile, R.MessageType, R.MessageText, R.RunProgram
+  from TaskEditView T
+    left join TaskUserDataView U on U.idTask=T.idTask
+    left join ReminderActiveView R on R.idTask=T.idTask
+  where R.idReminder is null or R.idReminder=(select first 1 F.idReminder from ReminderActiveView F
+    where F.idTask=T.idTask order by F.ShowTime, F.idReminder);
+CREATE VIEW TODOFULLVIEW (IDTODO, IDPARENT, STATUS, CREATED, LASTCHANGED, TITLE, TEXT, STARTTIME, ENDTIME,
+    LOCATION, PRIORITY, COMPLETION, COMPLETED, CATEGORY, IDLIST, EXPANDED, TODOINDEX, SHOWINSCH, IDEDITOR,
+    READACCESS, WRITEACCESS, TEXT2, TAGS, FIELDSDATA, FIELDSDATA2, FLOATING, FOLLOWUPID, IDREMINDER,
+    SHOWTIME, SOUNDTYPE, SOUNDFILE, MESSAGETYPE, MESSAGETEXT, RUNPROGRAM) AS
+  select T.idToDo, T.idParent, T.Status, T.Created, T.LastChanged, T.Title, T.Text, T.StartTime, T.EndTime,
+    T.Location, T.Priority, T.Completion, T.Completed, T.Category, T.idList, U.Expanded, U.ToDoIndex,
+    T.ShowInSch, T.idEditor, T.ReadAccess, T.WriteAccess, T.Text2, T.Tags, T.FieldsData, T.FieldsData2,
+    T.Floating, T.FollowUpId, R.idReminder, R.ShowTime, R.SoundType, R.SoundFile, R.MessageType,
+    R.MessageText, R.RunProgram
+  from ToDoEditView T
+    left join ToDoUserDataView U on U.idToDo=T.idToDo
+    left join ReminderActiveView R on R.idTask=T.idToDo
+  where R.idReminder is null or R.idReminder=(select first 1 F.idReminder from ReminderActiveView F
+    where F.idTask=T.idToDo order by F.ShowTime, F.idReminder);
+CREATE VIEW TRASHVIEW (ITEMTYPE, IDITEM, IDPARENT, CREATED, LASTCHANGED, DELETED, SUBJECT, PATH,
+    IDEDITOR) AS
+  select cast(0 as smallint), idContact, cast(0 as bigint), Created, LastChanged, Deleted, Subject, Path,
+    idEditor
+  from Contacts where Status=1 and idEditor=(select idUser from Users where Name=USER)
+  union all
+  select cast(1 as smallint), idContact, cast(0 as bigint), Created, LastChanged, Deleted, Subject, Path,
+    idEditor
+  from Groups where Status=1 and idEditor=(select idUser from Users where Name=USER)
+  union all
+  select cast(2 as smallint), idNote, cast(idNoteTree as bigint), Created, LastChanged, Deleted, Title,
+    Path, idEditor
+  from Notes where Status=1 and idEditor=(select idUser from Users where Name=USER)
+  union all
+  select cast(6 as smallint), T.idNoteTab, T.idNote, T.Created, T.LastChanged, T.Deleted,
+    cast(T.Name as varchar(200)), T.Path, T.idEditor
+  from NoteTabs T join Notes N on N.idNote=T.idNote and N.Status<>1
+  where T.Status=1 and T.idEditor=(select idUser from Users where Name=USER)
+  union all
+  select cast(3 as smallint), idTask, cast(Calendar as bigint), Created, LastChanged, Deleted, Title, Path,
+    idEditor
+  from Tasks where Status=1 and idEditor=(select idUser from Users where Name=USER)
+    and (idParent=0 or idParent=idTask)
+  union all
+  select cast(3 as smallint), T.idTask, cast(T.Calendar as bigint), T.Created, T.LastChanged, T.Deleted,
+    T.Title, T.Path, T.idEditor
+  from Tasks T where T.Status=1 and T.idEditor=(select idUser from Users where Name=USER)
+    and T.idParent<>0 and T.idParent<>T.idTask
+    and not exists(select 1 from Tasks M where M.idTask=T.idParent)
+  union all
+  select cast(3 as smallint), T.idTask, cast(T.Calendar as bigint), T.Created, T.LastChanged, T.Deleted,
+    T.Title, T.Path, T.idEditor
+  from Tasks T where T.Status=1 and T.idEditor=(select idUser from Users where Name=USER)
+    and T.idParent<>0 and T.idParent<>T.idTask
+    and exists(select 1 from Tasks M where M.idTask=T.idParent
+      and (M.Status<>1 or M.idEditor<>(select idUser from Users where Name=USER)))
+  union all
+  select cast(4 as smallint), idToDo, cast(idList as bigint), Created, LastChanged, Deleted, Title, Path,
+    idEditor
+  from ToDos where Status=1 and idEditor=(select idUser from Users where Name=USER)
+  union all
+  select cast(10 as smallint), idPassEntry, cast(0 as bigint), Created, LastChanged, Deleted, Subject, Path,
+    idEditor
+  from PassEntries where Status=1 and idEditor=(select idUser from Users where Name=USER)
+  union all
+  select cast(11 as smallint), idPassGroup, cast(0 as bigint), Created, LastChanged, Deleted, Subject, Path,
+    idEditor
+  from PassGroups where Status=1 and idEditor=(select idUser from Users where Name=USER);
+CREATE VIEW USERVIEW (NAME, USERMASK, FULLNAME) AS
+  select Name, UserMask, FullName from Users where UserActive=1;
+
+COMMIT;

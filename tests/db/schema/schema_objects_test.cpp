@@ -145,7 +145,7 @@ TEST(SchemaScript, RunsAsItIsInIsql)
     r = root.run(
         {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path},
         QStringLiteral("SET HEADING OFF;\nselect count(*) from rdb$relations where rdb$system_flag=0;\n"));
-    EXPECT_EQ(r.out.trimmed(), QStringLiteral("71"));
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("150"));
 }
 
 TEST_F(SchemaObjects, FixtureListsTheDesignedCounts)
@@ -196,7 +196,7 @@ TEST_F(SchemaObjects, DatabaseHoldsExactlyTheDesignedObjects)
                                                     "where rdb$system_flag=0")))},
     };
     for (const auto &[kind, objects] : actual)
-        if (kind == "DOMAIN" || kind == "TABLE" || kind == "PK" || kind == "INDEX") {
+        if (kind == "DOMAIN" || kind == "TABLE" || kind == "PK" || kind == "INDEX" || kind == "VIEW") {
             EXPECT_EQ(differences(expected[kind], objects), "") << kind;
         }
 }
