@@ -1348,3 +1348,2032 @@ CREATE VIEW USERVIEW (NAME, USERMASK, FULLNAME) AS
   select Name, UserMask, FullName from Users where UserActive=1;
 
 COMMIT;
+
+-- Exceptions raised by the triggers and procedures: the program shows their messages.
+CREATE EXCEPTION NORIGHTS 'No rights to perform operation';
+CREATE EXCEPTION NOCALENDAR 'Calendar not exists';
+CREATE EXCEPTION NONOTE 'Note not exists';
+CREATE EXCEPTION NONOTETREE 'NoteTree not exists';
+CREATE EXCEPTION NOTODOLIST 'ToDoList not exists';
+CREATE EXCEPTION NOMAILACCOUNT 'MailAccount not exists';
+CREATE EXCEPTION NOMAILFOLDER 'MailFolder not exists';
+
+-- Generators: history row ids and user numbers, used when an insert leaves the key empty.
+CREATE GENERATOR GEN_HISTORY_ID;
+SET GENERATOR GEN_HISTORY_ID TO 0;
+CREATE GENERATOR GEN_USERS_ID;
+SET GENERATOR GEN_USERS_ID TO 0;
+
+COMMIT;
+
+SET TERM ^ ;
+-- Procedures. EDITCHECK is the one write rule every trigger applies.
+CREATE PROCEDURE EDITCHECK (WRITEACCESS BIGINT, IDEDITOR SMALLINT)
+AS
+DECLARE VARIABLE MYID SMALLINT;
+DECLARE VARIABLE MYMASK BIGINT;
+DECLARE VARIABLE MYFULL SMALLINT;
+BEGIN
+  select idUser, WriteAccessMask, FullAccess from Users where Name=USER into :MYID, :MYMASK, :MYFULL;
+  -- A login without a row in USERS gets no rights at all, not a pass through NULL comparisons.
+  if (MYFULL is distinct from 1 and (coalesce(MYMASK, 0)=0
+      or (MYID is distinct from :IDEDITOR and bin_and(:WRITEACCESS, MYMASK)=0))) then
+    exception NORIGHTS;
+END^
+CREATE PROCEDURE CATEGORYITEMCOUNT (IDCATEGORY INTEGER)
+RETURNS (ITEMCOUNT INTEGER)
+AS
+BEGIN
+  ITEMCOUNT = (select count(*) from Tasks where Category=:IDCATEGORY)
+    + (select count(*) from ToDos where Category=:IDCATEGORY);
+  SUSPEND;
+END^
+CREATE PROCEDURE NEXTREMINDER (IT1 SMALLINT, IT2 SMALLINT, IT3 SMALLINT, IT4 SMALLINT)
+RETURNS (IDREMINDER BIGINT, SHOWTIME TIMESTAMP)
+AS
+DECLARE VARIABLE SNOOZEDID BIGINT;
+DECLARE VARIABLE SNOOZEDTIME TIMESTAMP;
+BEGIN
+  select first 1 R.idReminder, R.ShowTime from ReminderEditView R
+    where R.ItemType in (:IT1, :IT2, :IT3, :IT4) and R.ShowTime is not null
+      and not exists(select 1 from ReminderUserDataView U where U.idReminder=R.idReminder)
+    order by R.ShowTime
+    into :IDREMINDER, :SHOWTIME;
+  select first 1 U.idReminder, U.ShowTime from ReminderUserDataView U
+      join ReminderEditView R on R.idReminder=U.idReminder
+    where U.Status=0 and U.ShowTime is not null and R.ItemType in (:IT1, :IT2, :IT3, :IT4)
+    order by U.ShowTime
+    into :SNOOZEDID, :SNOOZEDTIME;
+  if (SNOOZEDID is not null and (IDREMINDER is null or SHOWTIME > SNOOZEDTIME)) then
+  begin
+    IDREMINDER = SNOOZEDID;
+    SHOWTIME = SNOOZEDTIME;
+  end
+  SUSPEND;
+END^
+CREATE PROCEDURE GROUPHASPARENT (IDCONTACT BIGINT, IDPARENT BIGINT)
+RETURNS (HASPARENT SMALLINT)
+AS
+DECLARE VARIABLE CUR BIGINT;
+DECLARE VARIABLE UP BIGINT;
+DECLARE VARIABLE DEPTH INTEGER = 0;
+BEGIN
+  -- Walks up from the first id: 1 when the second id is met. A chain damaged into a loop counts as
+  -- met, so a move is refused rather than a writer hanging.
+  HASPARENT = 0;
+  CUR = :IDCONTACT;
+  while (CUR is not null and CUR<>0) do
+  begin
+    if (CUR = :IDPARENT) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    DEPTH = DEPTH + 1;
+    if (DEPTH > 10000) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    UP = null;
+    select idParent from GroupEditView where idContact=:CUR into :UP;
+    CUR = UP;
+  end
+  SUSPEND;
+END^
+CREATE PROCEDURE NOTEHASPARENT (IDNOTE BIGINT, IDPARENT BIGINT)
+RETURNS (HASPARENT SMALLINT)
+AS
+DECLARE VARIABLE CUR BIGINT;
+DECLARE VARIABLE UP BIGINT;
+DECLARE VARIABLE DEPTH INTEGER = 0;
+BEGIN
+  -- Walks up from the first id: 1 when the second id is met. A chain damaged into a loop counts as
+  -- met, so a move is refused rather than a writer hanging.
+  HASPARENT = 0;
+  CUR = :IDNOTE;
+  while (CUR is not null and CUR<>0) do
+  begin
+    if (CUR = :IDPARENT) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    DEPTH = DEPTH + 1;
+    if (DEPTH > 10000) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    UP = null;
+    select idParent from NoteEditView where idNote=:CUR into :UP;
+    CUR = UP;
+  end
+  SUSPEND;
+END^
+CREATE PROCEDURE TODOHASPARENT (IDTODO BIGINT, IDPARENT BIGINT)
+RETURNS (HASPARENT SMALLINT)
+AS
+DECLARE VARIABLE CUR BIGINT;
+DECLARE VARIABLE UP BIGINT;
+DECLARE VARIABLE DEPTH INTEGER = 0;
+BEGIN
+  -- Walks up from the first id: 1 when the second id is met. A chain damaged into a loop counts as
+  -- met, so a move is refused rather than a writer hanging.
+  HASPARENT = 0;
+  CUR = :IDTODO;
+  while (CUR is not null and CUR<>0) do
+  begin
+    if (CUR = :IDPARENT) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    DEPTH = DEPTH + 1;
+    if (DEPTH > 10000) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    UP = null;
+    select idParent from ToDoEditView where idToDo=:CUR into :UP;
+    CUR = UP;
+  end
+  SUSPEND;
+END^
+CREATE PROCEDURE PASSGROUPHASPARENT (IDPASSGROUP BIGINT, IDPARENT BIGINT)
+RETURNS (HASPARENT SMALLINT)
+AS
+DECLARE VARIABLE CUR BIGINT;
+DECLARE VARIABLE UP BIGINT;
+DECLARE VARIABLE DEPTH INTEGER = 0;
+BEGIN
+  -- Walks up from the first id: 1 when the second id is met. A chain damaged into a loop counts as
+  -- met, so a move is refused rather than a writer hanging.
+  HASPARENT = 0;
+  CUR = :IDPASSGROUP;
+  while (CUR is not null and CUR<>0) do
+  begin
+    if (CUR = :IDPARENT) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    DEPTH = DEPTH + 1;
+    if (DEPTH > 10000) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    UP = null;
+    select idParent from PassGroupEditView where idPassGroup=:CUR into :UP;
+    CUR = UP;
+  end
+  SUSPEND;
+END^
+CREATE PROCEDURE MAILFOLDERHASPARENT (IDFOLDER INTEGER, IDPARENT INTEGER)
+RETURNS (HASPARENT SMALLINT)
+AS
+DECLARE VARIABLE CUR INTEGER;
+DECLARE VARIABLE UP INTEGER;
+DECLARE VARIABLE DEPTH INTEGER = 0;
+BEGIN
+  -- Walks up from the first id: 1 when the second id is met. A chain damaged into a loop counts as
+  -- met, so a move is refused rather than a writer hanging.
+  HASPARENT = 0;
+  CUR = :IDFOLDER;
+  while (CUR is not null and CUR<>0) do
+  begin
+    if (CUR = :IDPARENT) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    DEPTH = DEPTH + 1;
+    if (DEPTH > 10000) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    UP = null;
+    select idParent from MailFolderView where idFolder=:CUR into :UP;
+    CUR = UP;
+  end
+  SUSPEND;
+END^
+CREATE PROCEDURE MESSAGEHASPARENT (IDMESSAGE BIGINT, IDPARENT BIGINT)
+RETURNS (HASPARENT SMALLINT)
+AS
+DECLARE VARIABLE CUR BIGINT;
+DECLARE VARIABLE UP BIGINT;
+DECLARE VARIABLE DEPTH INTEGER = 0;
+BEGIN
+  -- Walks up from the first id: 1 when the second id is met. A chain damaged into a loop counts as
+  -- met, so a move is refused rather than a writer hanging.
+  HASPARENT = 0;
+  CUR = :IDMESSAGE;
+  while (CUR is not null and CUR>0) do
+  begin
+    if (CUR = :IDPARENT) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    DEPTH = DEPTH + 1;
+    if (DEPTH > 10000) then
+    begin
+      HASPARENT = 1;
+      leave;
+    end
+    UP = null;
+    select idParent from MessageView where idMessage=:CUR into :UP;
+    CUR = UP;
+  end
+  SUSPEND;
+END^
+CREATE PROCEDURE SELECTSUBGROUPS (IDPARENT BIGINT)
+RETURNS (IDITEM BIGINT)
+AS
+DECLARE VARIABLE CHILD BIGINT;
+BEGIN
+  for select idContact from GroupEditView where idParent=:IDPARENT and idContact<>:IDPARENT into :CHILD do
+  begin
+    IDITEM = CHILD;
+    SUSPEND;
+    for select IDITEM from SELECTSUBGROUPS(:CHILD) into :IDITEM do
+      SUSPEND;
+  end
+END^
+CREATE PROCEDURE SELECTSUBNOTES (IDPARENT BIGINT)
+RETURNS (IDITEM BIGINT)
+AS
+DECLARE VARIABLE CHILD BIGINT;
+BEGIN
+  for select idNote from NoteEditView where idParent=:IDPARENT and idNote<>:IDPARENT into :CHILD do
+  begin
+    IDITEM = CHILD;
+    SUSPEND;
+    for select IDITEM from SELECTSUBNOTES(:CHILD) into :IDITEM do
+      SUSPEND;
+  end
+END^
+CREATE PROCEDURE SELECTSUBTODOS (IDPARENT BIGINT)
+RETURNS (IDITEM BIGINT)
+AS
+DECLARE VARIABLE CHILD BIGINT;
+BEGIN
+  for select idToDo from ToDoEditView where idParent=:IDPARENT and idToDo<>:IDPARENT into :CHILD do
+  begin
+    IDITEM = CHILD;
+    SUSPEND;
+    for select IDITEM from SELECTSUBTODOS(:CHILD) into :IDITEM do
+      SUSPEND;
+  end
+END^
+CREATE PROCEDURE SELECTSUBPASSGROUPS (IDPARENT BIGINT)
+RETURNS (IDITEM BIGINT)
+AS
+DECLARE VARIABLE CHILD BIGINT;
+BEGIN
+  for select idPassGroup from PassGroupEditView where idParent=:IDPARENT and idPassGroup<>:IDPARENT into :CHILD do
+  begin
+    IDITEM = CHILD;
+    SUSPEND;
+    for select IDITEM from SELECTSUBPASSGROUPS(:CHILD) into :IDITEM do
+      SUSPEND;
+  end
+END^
+-- Triggers. The connect and disconnect triggers keep CONNECTIONS as the list of open attachments.
+CREATE TRIGGER DB_CONNECT0 ACTIVE ON CONNECT POSITION 0
+AS
+DECLARE VARIABLE PID INTEGER;
+BEGIN
+  select coalesce(MON$REMOTE_PID, MON$SERVER_PID) from MON$ATTACHMENTS
+    where MON$ATTACHMENT_ID=CURRENT_CONNECTION into :PID;
+  -- Rows left by a process of this login that ended without disconnecting.
+  delete from Connections C where C.UserName=USER and C.RemotePID is distinct from :PID
+    and not exists(select 1 from MON$ATTACHMENTS A where A.MON$ATTACHMENT_ID=C.idConnection);
+  insert into Connections (idConnection, UserName, ConnectTime, RemoteAddr, RemotePID, RemoteProcess)
+    select MON$ATTACHMENT_ID, USER, CURRENT_TIMESTAMP, MON$REMOTE_ADDRESS,
+      coalesce(MON$REMOTE_PID, MON$SERVER_PID), MON$REMOTE_PROCESS
+    from MON$ATTACHMENTS where MON$ATTACHMENT_ID=CURRENT_CONNECTION;
+END^
+CREATE TRIGGER DB_DISCONNECT0 ACTIVE ON DISCONNECT POSITION 0
+AS
+BEGIN
+  delete from Connections where idConnection=CURRENT_CONNECTION;
+END^
+-- Per-user rows always belong to the connected login, whatever the inserting code supplied.
+CREATE TRIGGER ACCOUNTUSERDATA_BI0 FOR ACCOUNTUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER CALENDARUSERDATA_BI0 FOR CALENDARUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER CONTACTFIELDUSERDATA_BI0 FOR CONTACTFIELDUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER GROUPUSERDATA_BI0 FOR GROUPUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER IDICIES_BI0 FOR INDICES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER MAILACCOUNTS_BI0 FOR MAILACCOUNTS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER MAILICONS_BI0 FOR MAILICONS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER MAILIDENTITIES_BI0 FOR MAILIDENTITIES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER MAILSMTPSERVERS_BI0 FOR MAILSMTPSERVERS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER MESSAGEEMAILS_BI0 FOR MESSAGEEMAILS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER MAILRULES_BI0 FOR MAILRULES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER MAILRULECONDITIONS_BI0 FOR MAILRULECONDITIONS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER MAILRULEACTIONS_BI0 FOR MAILRULEACTIONS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER NOTEUSERDATA_BI0 FOR NOTEUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER NOTETABUSERDATA_BI0 FOR NOTETABUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER NOTETREEUSERDATA_BI0 FOR NOTETREEUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER PARAMS_BI0 FOR PARAMS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER PARAMS2_BI0 FOR PARAMS2 ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER PARTICIPANTS_BI0 FOR PARTICIPANTS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER PASSENTRYFIELDUSERDATA_BI0 FOR PASSENTRYFIELDUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER PASSENTRYUSERDATA_BI0 FOR PASSENTRYUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER PASSGROUPUSERDATA_BI0 FOR PASSGROUPUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER PGPKEYS_BI0 FOR PGPKEYS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER RECEIVEDMESSAGES_BI0 FOR RECEIVEDMESSAGES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER SYNCINFO_BI0 FOR SYNCINFO ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER TASKFIELDUSERDATA_BI0 FOR TASKFIELDUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER TASKUSERDATA_BI0 FOR TASKUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER TEMPLATES_BI0 FOR TEMPLATES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER THREADS_BI0 FOR THREADS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER TODOUSERDATA_BI0 FOR TODOUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER TODOLISTUSERDATA_BI0 FOR TODOLISTUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER VIEWPARAMS_BI0 FOR VIEWPARAMS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER FIELDS_BI0 FOR FIELDS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  -- The default layouts carry -1: a given user number is kept.
+  if (NEW.idUser is null) then
+    NEW.idUser = (select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER REMINDERUSERDATA_BI0 FOR REMINDERUSERDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+  POST_EVENT 'REMINDER';
+END^
+CREATE TRIGGER HISTCONTACTS_BI FOR HISTCONTACTS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  if (NEW.idHistory is null) then
+    NEW.idHistory = gen_id(GEN_HISTORY_ID, 1);
+END^
+CREATE TRIGGER HISTGROUPS_BI0 FOR HISTGROUPS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  if (NEW.idHistory is null) then
+    NEW.idHistory = gen_id(GEN_HISTORY_ID, 1);
+END^
+CREATE TRIGGER HISTNOTES_BI0 FOR HISTNOTES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  if (NEW.idHistory is null) then
+    NEW.idHistory = gen_id(GEN_HISTORY_ID, 1);
+END^
+CREATE TRIGGER HISTNOTETABS_BI0 FOR HISTNOTETABS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  if (NEW.idHistory is null) then
+    NEW.idHistory = gen_id(GEN_HISTORY_ID, 1);
+END^
+CREATE TRIGGER HISTPASSENTRIES_BI0 FOR HISTPASSENTRIES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  if (NEW.idHistory is null) then
+    NEW.idHistory = gen_id(GEN_HISTORY_ID, 1);
+END^
+CREATE TRIGGER HISTTASKS_BI0 FOR HISTTASKS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  if (NEW.idHistory is null) then
+    NEW.idHistory = gen_id(GEN_HISTORY_ID, 1);
+END^
+CREATE TRIGGER HISTTODOS_BI0 FOR HISTTODOS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  if (NEW.idHistory is null) then
+    NEW.idHistory = gen_id(GEN_HISTORY_ID, 1);
+END^
+CREATE TRIGGER USERS_BI FOR USERS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  if (NEW.idUser is null) then
+    NEW.idUser = gen_id(GEN_USERS_ID, 1);
+END^
+CREATE TRIGGER HISTNOTES_AD0 FOR HISTNOTES ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from HistNoteTabs where idNoteHistory=OLD.idHistory;
+END^
+-- Accounts: deleting one removes everything that belongs to it.
+CREATE TRIGGER ACCOUNTS_AD0 FOR ACCOUNTS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from AccountUserData where idAccount=OLD.idAccount;
+  delete from Calendars where idAccount=OLD.idAccount;
+  delete from Contacts where idAccount=OLD.idAccount;
+  delete from Groups where idAccount=OLD.idAccount;
+  delete from NoteTrees where idAccount=OLD.idAccount;
+  delete from ToDoLists where idAccount=OLD.idAccount;
+END^
+CREATE TRIGGER ANCHORS_AI0 FOR ANCHORS ACTIVE AFTER INSERT POSITION 0
+AS
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+BEGIN
+  select IdEditor, WriteAccess from AnchorFullView where idAnchor=NEW.idAnchor into :ED, :WA;
+  if (ED is not null) then
+    execute procedure EditCheck(WA, ED);
+END^
+CREATE TRIGGER ANCHORS_BU0 FOR ANCHORS ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+BEGIN
+  if (NEW.idAnchor is distinct from OLD.idAnchor
+      or NEW.idParent is distinct from OLD.idParent
+      or NEW.Name is distinct from OLD.Name) then
+  begin
+    select IdEditor, WriteAccess from AnchorFullView where idAnchor=OLD.idAnchor into :ED, :WA;
+    if (ED is not null) then
+      execute procedure EditCheck(WA, ED);
+  end
+END^
+CREATE TRIGGER ANCHORS_BD0 FOR ANCHORS ACTIVE BEFORE DELETE POSITION 0
+AS
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+BEGIN
+  select IdEditor, WriteAccess from AnchorFullView where idAnchor=OLD.idAnchor into :ED, :WA;
+  if (ED is not null) then
+    execute procedure EditCheck(WA, ED);
+END^
+CREATE TRIGGER ATTACHMENTS_AI0 FOR ATTACHMENTS ACTIVE AFTER INSERT POSITION 0
+AS
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE IT SMALLINT;
+BEGIN
+  -- Items carry write masks; mail, identities, templates and the files of one user belong to one
+  -- login only, and the view shows them to that login alone.
+  select IdEditor, WriteAccess, ItemType from AttachmentFullView where idAttachment=NEW.idAttachment
+    into :ED, :WA, :IT;
+  if (ED is not null and IT in (0, 1, 2, 3, 4, 10)) then
+    execute procedure EditCheck(WA, ED);
+  POST_EVENT 'ATTACHMENT';
+END^
+CREATE TRIGGER ATTACHMENTS_BU0 FOR ATTACHMENTS ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE IT SMALLINT;
+BEGIN
+  if (NEW.idParent is distinct from OLD.idParent
+      or NEW.FileName is distinct from OLD.FileName
+      or NEW.Data is distinct from OLD.Data) then
+  begin
+    -- Items carry write masks; mail, identities, templates and the files of one user belong to one
+    -- login only, and the view shows them to that login alone.
+    select IdEditor, WriteAccess, ItemType from AttachmentFullView where idAttachment=OLD.idAttachment
+      into :ED, :WA, :IT;
+    if (ED is not null and IT in (0, 1, 2, 3, 4, 10)) then
+      execute procedure EditCheck(WA, ED);
+  end
+  POST_EVENT 'ATTACHMENT';
+END^
+CREATE TRIGGER ATTACHMENTS_BD0 FOR ATTACHMENTS ACTIVE BEFORE DELETE POSITION 0
+AS
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE IT SMALLINT;
+BEGIN
+  -- Items carry write masks; mail, identities, templates and the files of one user belong to one
+  -- login only, and the view shows them to that login alone.
+  select IdEditor, WriteAccess, ItemType from AttachmentFullView where idAttachment=OLD.idAttachment
+    into :ED, :WA, :IT;
+  if (ED is not null and IT in (0, 1, 2, 3, 4, 10)) then
+    execute procedure EditCheck(WA, ED);
+  POST_EVENT 'ATTACHMENT';
+END^
+CREATE TRIGGER CALENDARS_BI0 FOR CALENDARS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idEditor = (select idUser from Users where Name=USER);
+  POST_EVENT 'CALENDAR';
+END^
+CREATE TRIGGER CALENDARS_BU0 FOR CALENDARS ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Name is distinct from OLD.Name
+      or NEW.Color is distinct from OLD.Color
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    POST_EVENT 'CALENDAR';
+    NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+END^
+CREATE TRIGGER CALENDARS_AU0 FOR CALENDARS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  -- Items never grant more than their container.
+  if (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess) then
+    update Tasks set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess),
+        WriteAccess=bin_and(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+      where Calendar=NEW.idCalendar and Status=0
+        and (ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_and(WriteAccess, NEW.WriteAccess));
+END^
+CREATE TRIGGER CALENDARS_BD0 FOR CALENDARS ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+END^
+CREATE TRIGGER CALENDARS_AD0 FOR CALENDARS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from CalendarUserData where idCalendar=OLD.idCalendar;
+  -- Events of the calendar stay in the trash of their editors.
+  update Tasks set Status=1, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+    where Calendar=OLD.idCalendar and Status=0;
+  POST_EVENT 'CALENDAR';
+END^
+CREATE TRIGGER CATEGORIES_AI0 FOR CATEGORIES ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  POST_EVENT 'CATEGORY';
+END^
+CREATE TRIGGER CATEGORIES_AU0 FOR CATEGORIES ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.Name is distinct from OLD.Name
+      or NEW.Color is distinct from OLD.Color) then
+    POST_EVENT 'CATEGORY';
+END^
+CREATE TRIGGER CATEGORIES_BD0 FOR CATEGORIES ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  update ContactFields set TaskCategory=0, LastChanged=CURRENT_TIMESTAMP where TaskCategory=OLD.idCategory;
+  update Tasks set Category=0, LastChanged=CURRENT_TIMESTAMP where Category=OLD.idCategory;
+  update ToDos set Category=0, LastChanged=CURRENT_TIMESTAMP where Category=OLD.idCategory;
+  POST_EVENT 'CATEGORY';
+END^
+CREATE TRIGGER CONTACTFIELDS_AI0 FOR CONTACTFIELDS ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  POST_EVENT 'CONTACTFIELD';
+END^
+CREATE TRIGGER CONTACTFIELDS_AU0 FOR CONTACTFIELDS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  -- Events generated from a date field follow its calendar category; -1 means no events.
+  if (NEW.TaskCategory is distinct from OLD.TaskCategory) then
+  begin
+    if (NEW.TaskCategory=-1) then
+      delete from Tasks where idField=NEW.idField;
+    else
+      update Tasks set Category=NEW.TaskCategory, LastChanged=CURRENT_TIMESTAMP
+        where idField=NEW.idField and Category is distinct from NEW.TaskCategory;
+  end
+  if (NEW.LastChanged is distinct from OLD.LastChanged) then
+    POST_EVENT 'CONTACTFIELD';
+  if (NEW.FieldType is distinct from OLD.FieldType
+      or NEW.ShowAtBottom is distinct from OLD.ShowAtBottom) then
+    POST_EVENT 'CONTACTDATEFIELD';
+END^
+CREATE TRIGGER CONTACTFIELDS_AD0 FOR CONTACTFIELDS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from ContactFieldUserData where idField=OLD.idField;
+  delete from FieldEditView where idField=OLD.idField and idTable=1;
+  delete from Tasks where idField=OLD.idField;
+  POST_EVENT 'CONTACTFIELD';
+  if (OLD.FieldType=1 and OLD.ShowAtBottom=1) then
+    POST_EVENT 'CONTACTDATEFIELD';
+END^
+CREATE TRIGGER CONTACTS_BI0 FOR CONTACTS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idCreator = (select idUser from Users where Name=USER);
+  NEW.idEditor = NEW.idCreator;
+  POST_EVENT 'CONTACT';
+END^
+CREATE TRIGGER CONTACTS_BU0 FOR CONTACTS ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Status is distinct from OLD.Status
+      or NEW.Subject is distinct from OLD.Subject
+      or NEW.FieldsData is distinct from OLD.FieldsData
+      or NEW.FieldsData2 is distinct from OLD.FieldsData2
+      or NEW.Picture is distinct from OLD.Picture
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Tags is distinct from OLD.Tags
+      or NEW.AvaColor is distinct from OLD.AvaColor) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    if (OLD.Status=0 or NEW.Status<>OLD.Status) then
+      POST_EVENT 'CONTACT';
+    NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+  -- Birthday and other date events of the contact follow it into and out of the trash.
+  if (NEW.Status<>OLD.Status) then
+    update Tasks set Status=NEW.Status, LastChanged=CURRENT_TIMESTAMP
+      where idContact=NEW.idContact and Status<>NEW.Status;
+END^
+CREATE TRIGGER CONTACTS_AU1 FOR CONTACTS ACTIVE AFTER UPDATE POSITION 1
+AS
+BEGIN
+  if (NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Subject is distinct from OLD.Subject
+      or NEW.FieldsData is distinct from OLD.FieldsData
+      or NEW.FieldsData2 is distinct from OLD.FieldsData2
+      or NEW.Tags is distinct from OLD.Tags
+      or NEW.Picture is distinct from OLD.Picture) then
+    insert into HistContacts (idContact, ReadAccess, WriteAccess, LastChanged, idEditor, Subject, FieldsData, FieldsData2, Tags, Picture)
+      values (OLD.idContact, OLD.ReadAccess, OLD.WriteAccess, CURRENT_TIMESTAMP, NEW.idEditor, OLD.Subject, OLD.FieldsData, OLD.FieldsData2, OLD.Tags, OLD.Picture);
+END^
+CREATE TRIGGER CONTACTS_BD0 FOR CONTACTS ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+  delete from Attachments where idParent=OLD.idContact;
+  delete from Reminders where idTask=OLD.idContact;
+END^
+CREATE TRIGGER CONTACTS_AD0 FOR CONTACTS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from Assignees where idContact=OLD.idContact;
+  delete from Tasks where idContact=OLD.idContact;
+  delete from Links where idItem=OLD.idContact;
+  delete from Indices where idItem=OLD.idContact;
+  delete from HistContacts where idContact=OLD.idContact;
+  if (OLD.Status=0) then
+    POST_EVENT 'CONTACT';
+END^
+CREATE TRIGGER GROUPS_BI0 FOR GROUPS ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+BEGIN
+  NEW.idCreator = (select idUser from Users where Name=USER);
+  NEW.idEditor = NEW.idCreator;
+  if (1=1 and NEW.Status=0 and NEW.idParent<>0 and NEW.CollAdr=0) then
+  begin
+    HAS = 1;
+    execute procedure GroupHasParent(NEW.idParent, NEW.idContact) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from GroupEditView where idContact=NEW.idParent)) then
+      NEW.idParent = 0;
+  end
+END^
+CREATE TRIGGER GROUPS_AI0 FOR GROUPS ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  -- Children never show to more users than their parent.
+  if (NEW.Status=0) then
+    update Groups set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idContact and idContact<>NEW.idContact and Status=0 and ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess);
+  -- A parent shows to at least the users its children show to.
+  if (NEW.Status=0 and NEW.ReadAccess<>0) then
+  begin
+    if (NEW.idParent<>0) then
+      update Groups set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+        where idContact=NEW.idParent and idContact<>NEW.idContact and ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess);
+  end
+  POST_EVENT 'GROUP';
+END^
+CREATE TRIGGER GROUPS_BU0 FOR GROUPS ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE CASCADED SMALLINT = 0;
+BEGIN
+  -- A cascade that moves a private row of another user to the trash keeps its editor (so it lands in
+  -- the trash of that user) and needs no right on it.
+  if (OLD.ReadAccess=0 and OLD.Status=0 and NEW.Status=1 and NEW.idParent is distinct from OLD.idParent) then
+    CASCADED = 1;
+  -- Moving a subtree needs the right to change every item in it.
+  if (NEW.idParent is distinct from OLD.idParent and CASCADED=0) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    for select I.WriteAccess, I.idEditor from SelectSubGroups(OLD.idContact) S join Groups I on I.idContact=S.IDITEM
+      into :WA, :ED do
+      execute procedure EditCheck(WA, ED);
+  end
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Status is distinct from OLD.Status
+      or NEW.Subject is distinct from OLD.Subject
+      or NEW.FieldsData is distinct from OLD.FieldsData
+      or NEW.FieldsData2 is distinct from OLD.FieldsData2
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess) then
+  begin
+    if (CASCADED=0) then
+      execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    if (OLD.Status=0 or NEW.Status<>OLD.Status) then
+      POST_EVENT 'GROUP';
+    if (CASCADED=0) then
+      NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+  if (NEW.idParent is distinct from OLD.idParent and NEW.Status=0 and NEW.idParent<>0 and NEW.CollAdr=0) then
+  begin
+    HAS = 1;
+    execute procedure GroupHasParent(NEW.idParent, NEW.idContact) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from GroupEditView where idContact=NEW.idParent)) then
+      NEW.idParent = 0;
+  end
+END^
+CREATE TRIGGER GROUPS_AU0 FOR GROUPS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  -- Private children of other users cannot stay under a private row: they go to the trash of their editors.
+  if (NEW.Status=0 and NEW.ReadAccess=0 and OLD.ReadAccess<>0) then
+    update Groups set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idContact and idContact<>NEW.idContact and Status=0 and ReadAccess=0 and idEditor<>NEW.idEditor;
+  -- Children never show to more users than their parent.
+  if (NEW.Status=0 and (NEW.ReadAccess<>OLD.ReadAccess)) then
+    update Groups set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idContact and idContact<>NEW.idContact and Status=0 and ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess);
+  -- A parent shows to at least the users its children show to.
+  if (NEW.Status=0 and NEW.ReadAccess<>0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent)) then
+  begin
+    if (NEW.idParent<>0) then
+      update Groups set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+        where idContact=NEW.idParent and idContact<>NEW.idContact and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+  end
+END^
+CREATE TRIGGER GROUPS_AU1 FOR GROUPS ACTIVE AFTER UPDATE POSITION 1
+AS
+BEGIN
+  if (NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Subject is distinct from OLD.Subject
+      or NEW.FieldsData is distinct from OLD.FieldsData
+      or NEW.FieldsData2 is distinct from OLD.FieldsData2
+      or NEW.Tags is distinct from OLD.Tags) then
+    insert into HistGroups (idContact, ReadAccess, WriteAccess, LastChanged, idEditor, Subject, FieldsData, FieldsData2, Tags)
+      values (OLD.idContact, OLD.ReadAccess, OLD.WriteAccess, CURRENT_TIMESTAMP, NEW.idEditor, OLD.Subject, OLD.FieldsData, OLD.FieldsData2, OLD.Tags);
+END^
+CREATE TRIGGER GROUPS_BD0 FOR GROUPS ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+  delete from Attachments where idParent=OLD.idContact;
+  delete from Reminders where idTask=OLD.idContact;
+END^
+CREATE TRIGGER GROUPS_AD0 FOR GROUPS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from GroupUserData where idContact=OLD.idContact;
+  if (OLD.Status=0) then
+  begin
+    update Groups set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idParent=OLD.idContact and idContact<>OLD.idContact and Status=0 and ReadAccess=0 and idEditor<>(select idUser from Users where Name=USER);
+    delete from Groups where idParent=OLD.idContact and idContact<>OLD.idContact and Status=0;
+  end
+  delete from Assignees where idTask=OLD.idContact;
+  delete from Fields where idTable=1 and idParent=OLD.idContact;
+  delete from ViewParams where idParent=OLD.idContact;
+  delete from Indices where idParent=OLD.idContact;
+  delete from Links where idItem=OLD.idContact;
+  delete from HistGroups where idContact=OLD.idContact;
+  if (OLD.Status=0) then
+    POST_EVENT 'GROUP';
+END^
+CREATE TRIGGER MAILACCOUNTS_BD0 FOR MAILACCOUNTS ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  delete from MailFolders where idAccount=OLD.idAccount and idUser=OLD.idUser;
+  delete from ReceivedMessages where idAccount=OLD.idAccount and idUser=OLD.idUser;
+  delete from Groups where CollAdr=1 and idParent=OLD.idAccount;
+END^
+CREATE TRIGGER MAILACCOUNTS_AD0 FOR MAILACCOUNTS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  -- Account 1 only holds the shared folders: it goes with the last account that used them.
+  if (OLD.UseGlobalFolders=1 and OLD.idAccount<>1 and not exists(select 1 from MailAccounts
+      where idUser=OLD.idUser and UseGlobalFolders=1)) then
+    delete from MailAccounts where idAccount=1 and idUser=OLD.idUser;
+  delete from MailIdentities where idAccount=OLD.idAccount and idUser=OLD.idUser;
+END^
+CREATE TRIGGER MAILFOLDERS_BI0 FOR MAILFOLDERS ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+  if (not exists(select 1 from MailAccountView where idAccount=NEW.idAccount)) then
+    exception NOMAILACCOUNT;
+  if (NEW.idParent<>0) then
+  begin
+    HAS = 1;
+    execute procedure MailFolderHasParent(NEW.idParent, NEW.idFolder) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from MailFolderView where idFolder=NEW.idParent)) then
+      NEW.idParent = 0;
+    -- Below a folder that is not kept in sync nothing is.
+    if (exists(select 1 from MailFolders where idFolder=NEW.idParent and SyncType<0)) then
+      NEW.SyncType = -1;
+  end
+END^
+CREATE TRIGGER MAILFOLDERS_AI0 FOR MAILFOLDERS ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  if (NEW.SyncType<0) then
+    update MailFolders set SyncType=-1, LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idFolder and idFolder<>NEW.idFolder and SyncType>-1;
+END^
+CREATE TRIGGER MAILFOLDERS_BU0 FOR MAILFOLDERS ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+BEGIN
+  if (NEW.idAccount<>OLD.idAccount
+      and not exists(select 1 from MailAccountView where idAccount=NEW.idAccount)) then
+    exception NOMAILACCOUNT;
+  if (NEW.idParent<>OLD.idParent and NEW.idParent<>0) then
+  begin
+    HAS = 1;
+    execute procedure MailFolderHasParent(NEW.idParent, NEW.idFolder) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from MailFolderView where idFolder=NEW.idParent)) then
+      NEW.idParent = 0;
+  end
+  if ((NEW.idParent<>OLD.idParent or NEW.SyncType is distinct from OLD.SyncType) and NEW.idParent<>0) then
+  begin
+    -- Below a folder that is not kept in sync nothing is.
+    if (exists(select 1 from MailFolders where idFolder=NEW.idParent and SyncType<0)) then
+      NEW.SyncType = -1;
+  end
+END^
+CREATE TRIGGER MAILFOLDERS_AU0 FOR MAILFOLDERS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.SyncType<0 and (OLD.SyncType is null or OLD.SyncType>=0)) then
+  begin
+    update MailFolders set SyncType=-1, LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idFolder and idFolder<>NEW.idFolder and SyncType>-1;
+    delete from Messages where idFolder=NEW.idFolder;
+    delete from SyncInfo where SyncType=7 and idDatabase=NEW.idFolder;
+  end
+END^
+CREATE TRIGGER MAILFOLDERS_AD0 FOR MAILFOLDERS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from MailFolders where idParent=OLD.idFolder and idFolder<>OLD.idFolder;
+  delete from Messages where idFolder=OLD.idFolder;
+  delete from Fields where idTable=7 and idParent=OLD.idFolder;
+  delete from ViewParams where idParent=OLD.idFolder;
+  delete from SyncInfo where SyncType=7 and idDatabase=OLD.idFolder;
+  delete from Indices where idParent=OLD.idFolder;
+  update MailRuleActions set idFolder=0 where idFolder=OLD.idFolder;
+END^
+CREATE TRIGGER MAILIDENTITIES_BD0 FOR MAILIDENTITIES ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  delete from Attachments where idParent=OLD.idIdentity;
+END^
+CREATE TRIGGER MESSAGES_BI0 FOR MESSAGES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idUser = (select idUser from Users where Name=USER);
+  if (not exists(select 1 from MailFolderView where idFolder=NEW.idFolder)) then
+    exception NOMAILFOLDER;
+END^
+CREATE TRIGGER MESSAGES_BU0 FOR MESSAGES ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+BEGIN
+  if (NEW.idFolder<>OLD.idFolder
+      and not exists(select 1 from MailFolderView where idFolder=NEW.idFolder)) then
+    exception NOMAILFOLDER;
+  if (NEW.idParent<>OLD.idParent) then
+  begin
+    if (NEW.idParent>0) then
+    begin
+      HAS = 1;
+      execute procedure MessageHasParent(NEW.idParent, NEW.idMessage) returning_values :HAS;
+      if (HAS=1 or not exists(select 1 from MessageView where idMessage=NEW.idParent)) then
+        NEW.idParent = 0;
+    end
+    -- The manual order belonged to the old place in the thread.
+    delete from Indices where idItem=NEW.idMessage;
+  end
+END^
+CREATE TRIGGER MESSAGES_BD0 FOR MESSAGES ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  delete from MessageEmails where idMessage=OLD.idMessage;
+  delete from Attachments where idParent=OLD.idMessage;
+  delete from MessagesTrans where idMessage=OLD.idMessage;
+  delete from Indices where idItem=OLD.idMessage;
+END^
+CREATE TRIGGER MAILRULES_BD0 FOR MAILRULES ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  delete from MailRuleConditions where idRule=OLD.idRule;
+  delete from MailRuleActions where idRule=OLD.idRule;
+END^
+CREATE TRIGGER NOTES_BI0 FOR NOTES ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+BEGIN
+  NEW.idCreator = (select idUser from Users where Name=USER);
+  NEW.idEditor = NEW.idCreator;
+  if (1=1 and NEW.Status=0 and NEW.idParent<>0) then
+  begin
+    HAS = 1;
+    execute procedure NoteHasParent(NEW.idParent, NEW.idNote) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from NoteEditView where idNote=NEW.idParent)) then
+      NEW.idParent = 0;
+    else
+      select idNoteTree from Notes where idNote=NEW.idParent into NEW.idNoteTree;
+  end
+  if (not exists(select 1 from NoteTreeEditView where idNoteTree=NEW.idNoteTree)) then
+    exception NONOTETREE;
+END^
+CREATE TRIGGER NOTES_AI0 FOR NOTES ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  -- Children never show to more users than their parent.
+  if (NEW.Status=0) then
+    update Notes set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idNote and idNote<>NEW.idNote and Status=0 and ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess);
+  -- A parent shows to at least the users its children show to.
+  if (NEW.Status=0 and NEW.ReadAccess<>0) then
+  begin
+    if (NEW.idParent<>0) then
+      update Notes set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+        where idNote=NEW.idParent and idNote<>NEW.idNote and ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess);
+    else
+      update NoteTrees set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+        where idNoteTree=NEW.idNoteTree and ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess);
+  end
+  POST_EVENT 'NOTE';
+END^
+CREATE TRIGGER NOTES_BU0 FOR NOTES ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE CASCADED SMALLINT = 0;
+BEGIN
+  -- A cascade that moves a private row of another user to the trash keeps its editor (so it lands in
+  -- the trash of that user) and needs no right on it.
+  if (OLD.ReadAccess=0 and OLD.Status=0 and NEW.Status=1 and NEW.idParent is distinct from OLD.idParent) then
+    CASCADED = 1;
+  -- Moving a subtree needs the right to change every item in it.
+  if (NEW.idParent is distinct from OLD.idParent and CASCADED=0) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    for select I.WriteAccess, I.idEditor from SelectSubNotes(OLD.idNote) S join Notes I on I.idNote=S.IDITEM
+      into :WA, :ED do
+      execute procedure EditCheck(WA, ED);
+    for select P.WriteAccess, P.idEditor from NoteTabs P
+        where P.idNote=OLD.idNote or P.idNote in (select IDITEM from SelectSubNotes(OLD.idNote))
+      into :WA, :ED do
+      execute procedure EditCheck(WA, ED);
+  end
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Status is distinct from OLD.Status
+      or NEW.Title is distinct from OLD.Title
+      or NEW.IconIndex is distinct from OLD.IconIndex
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Tags is distinct from OLD.Tags) then
+  begin
+    if (CASCADED=0) then
+      execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    if (OLD.Status=0 or NEW.Status<>OLD.Status) then
+      POST_EVENT 'NOTE';
+    if (CASCADED=0) then
+      NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+  if (NEW.idParent is distinct from OLD.idParent and NEW.Status=0 and NEW.idParent<>0) then
+  begin
+    HAS = 1;
+    execute procedure NoteHasParent(NEW.idParent, NEW.idNote) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from NoteEditView where idNote=NEW.idParent)) then
+      NEW.idParent = 0;
+    else
+      select idNoteTree from Notes where idNote=NEW.idParent into NEW.idNoteTree;
+  end
+  -- Private children of other users cannot stay under a private row: they go to the trash of their editors.
+  if (NEW.Status=0 and NEW.ReadAccess=0 and OLD.ReadAccess<>0) then
+    update Notes set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idNote and idNote<>NEW.idNote and Status=0 and ReadAccess=0 and idEditor<>(select idUser from Users where Name=USER);
+  if (NEW.Status=0 and NEW.ReadAccess=0 and OLD.ReadAccess<>0) then
+    update NoteTabs set Status=1, idNote=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idNote=NEW.idNote and Status=0 and ReadAccess=0 and idEditor<>(select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER NOTES_AU0 FOR NOTES ACTIVE AFTER UPDATE POSITION 2
+AS
+BEGIN
+  if (NEW.Status=0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess)) then
+  begin
+    -- Children never show to more users than their parent.
+    update Notes set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idNote and idNote<>NEW.idNote and Status=0
+        and ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess);
+    -- Pages share the masks of their note.
+    update NoteTabs set ReadAccess=NEW.ReadAccess, WriteAccess=NEW.WriteAccess, LastChanged=CURRENT_TIMESTAMP
+      where idNote=NEW.idNote and (ReadAccess<>NEW.ReadAccess or WriteAccess<>NEW.WriteAccess);
+    if (NEW.ReadAccess<>0) then
+    begin
+      if (NEW.idParent<>0) then
+        update Notes set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess),
+            WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+          where idNote=NEW.idParent and idNote<>NEW.idNote
+            and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+      else
+        update NoteTrees set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess),
+            WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+          where idNoteTree=NEW.idNoteTree
+            and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+    end
+  end
+  -- Pages go to and come back from the trash with their note.
+  if (NEW.Status<>OLD.Status) then
+    update NoteTabs set Status=NEW.Status, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idNote=NEW.idNote and Status=OLD.Status;
+  if (NEW.idNoteTree<>OLD.idNoteTree) then
+    update Notes set idNoteTree=NEW.idNoteTree, LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idNote and idNote<>NEW.idNote and idNoteTree<>NEW.idNoteTree;
+END^
+CREATE TRIGGER NOTES_AU1 FOR NOTES ACTIVE AFTER UPDATE POSITION 1
+AS
+DECLARE VARIABLE T TIMESTAMP;
+DECLARE VARIABLE NEWEST TIMESTAMP;
+BEGIN
+  -- One version per transaction: T is when the writing transaction started.
+  if (NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Title is distinct from OLD.Title
+      or NEW.IconIndex is distinct from OLD.IconIndex
+      or NEW.Tags is distinct from OLD.Tags) then
+  begin
+    select MON$TIMESTAMP from MON$TRANSACTIONS where MON$TRANSACTION_ID=CURRENT_TRANSACTION into :T;
+    select first 1 LastChanged from HistNotes where idNote=OLD.idNote order by idHistory desc into :NEWEST;
+    if (NEWEST is distinct from T) then
+      insert into HistNotes (idNote, ReadAccess, WriteAccess, LastChanged, idEditor, Title, IconIndex, Tags)
+        values (OLD.idNote, OLD.ReadAccess, OLD.WriteAccess, :T, NEW.idEditor, OLD.Title, OLD.IconIndex, OLD.Tags);
+  end
+END^
+CREATE TRIGGER NOTES_BD0 FOR NOTES ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+  delete from Attachments where idParent=OLD.idNote;
+END^
+CREATE TRIGGER NOTES_AD0 FOR NOTES ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from NoteUserData where idNote=OLD.idNote;
+  if (OLD.Status=0) then
+  begin
+    update Notes set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idParent=OLD.idNote and idNote<>OLD.idNote and Status=0 and ReadAccess=0 and idEditor<>(select idUser from Users where Name=USER);
+    delete from Notes where idParent=OLD.idNote and idNote<>OLD.idNote and Status=0;
+  end
+  if (OLD.Status=0) then
+    update NoteTabs set Status=1, idNote=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idNote=OLD.idNote and Status=0 and ReadAccess=0 and idEditor<>(select idUser from Users where Name=USER);
+  -- Every page still attached goes with its note: a page without its note could never be shown
+  -- again, not even in the trash.
+  delete from NoteTabs where idNote=OLD.idNote;
+  delete from HistNotes where idNote=OLD.idNote;
+  if (OLD.Status=0) then
+    POST_EVENT 'NOTE';
+END^
+CREATE TRIGGER NOTETABS_BI0 FOR NOTETABS ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE ED SMALLINT;
+BEGIN
+  NEW.idCreator = (select idUser from Users where Name=USER);
+  NEW.idEditor = NEW.idCreator;
+  if (NEW.Status=0) then
+  begin
+    select WriteAccess, idEditor from NoteEditView where idNote=NEW.idNote into :WA, :ED;
+    if (ED is null) then
+      exception NONOTE;
+    execute procedure EditCheck(WA, ED);
+  end
+  POST_EVENT 'NOTETAB';
+END^
+CREATE TRIGGER NOTETABS_BU0 FOR NOTETABS ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE CASCADED SMALLINT = 0;
+BEGIN
+  -- A cascade that moves a private row of another user to the trash keeps its editor (so it lands in
+  -- the trash of that user) and needs no right on it.
+  if (OLD.ReadAccess=0 and OLD.Status=0 and NEW.Status=1 and NEW.idNote is distinct from OLD.idNote) then
+    CASCADED = 1;
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Status is distinct from OLD.Status
+      or NEW.Name is distinct from OLD.Name
+      or NEW.Text is distinct from OLD.Text
+      or NEW.Text2 is distinct from OLD.Text2
+      or NEW.FormatedText is distinct from OLD.FormatedText
+      or NEW.Color is distinct from OLD.Color
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.BackColor is distinct from OLD.BackColor) then
+  begin
+    if (CASCADED=0) then
+      execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    if (OLD.Status=0 or NEW.Status<>OLD.Status) then
+      POST_EVENT 'NOTETAB';
+    if (CASCADED=0) then
+      NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+  if (NEW.idNote<>OLD.idNote and NEW.Status=0 and CASCADED=0) then
+  begin
+    select WriteAccess, idEditor from NoteEditView where idNote=NEW.idNote into :WA, :ED;
+    if (ED is null) then
+      exception NONOTE;
+    execute procedure EditCheck(WA, ED);
+    NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+END^
+CREATE TRIGGER NOTETABS_AU0 FOR NOTETABS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.Status=0 and NEW.ReadAccess<>OLD.ReadAccess and NEW.ReadAccess<>0) then
+    update Notes set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idNote=NEW.idNote and ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess);
+END^
+CREATE TRIGGER NOTETABS_AU1 FOR NOTETABS ACTIVE AFTER UPDATE POSITION 1
+AS
+DECLARE VARIABLE T TIMESTAMP;
+DECLARE VARIABLE NOTEHISTORY INTEGER;
+BEGIN
+  -- The pages stored in one transaction hang under one version of their note.
+  if (NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Name is distinct from OLD.Name
+      or NEW.Text is distinct from OLD.Text
+      or NEW.Text2 is distinct from OLD.Text2
+      or NEW.FormatedText is distinct from OLD.FormatedText
+      or NEW.Color is distinct from OLD.Color) then
+  begin
+    select MON$TIMESTAMP from MON$TRANSACTIONS where MON$TRANSACTION_ID=CURRENT_TRANSACTION into :T;
+    if (not exists(select 1 from HistNotes where idNote=NEW.idNote and LastChanged=:T)) then
+      insert into HistNotes (idNote, ReadAccess, WriteAccess, LastChanged, idEditor, Title, IconIndex, Tags)
+        select idNote, ReadAccess, WriteAccess, :T, idEditor, Title, IconIndex, Tags
+        from Notes where idNote=NEW.idNote;
+    select max(idHistory) from HistNotes where idNote=NEW.idNote into :NOTEHISTORY;
+    insert into HistNoteTabs (idNoteHistory, idNoteTab, idNote, ReadAccess, WriteAccess, LastChanged, idEditor,
+        Name, Text, Text2, FormatedText, Color, BackColor)
+      values (:NOTEHISTORY, OLD.idNoteTab, OLD.idNote, OLD.ReadAccess, OLD.WriteAccess, CURRENT_TIMESTAMP,
+        NEW.idEditor, OLD.Name, OLD.Text, OLD.Text2, OLD.FormatedText, OLD.Color, OLD.BackColor);
+  end
+END^
+CREATE TRIGGER NOTETABS_BD0 FOR NOTETABS ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+END^
+CREATE TRIGGER NOTETABS_AD0 FOR NOTETABS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from NoteTabUserData where idNoteTab=OLD.idNoteTab;
+  delete from Links where idItem=OLD.idNoteTab;
+  delete from Anchors where idParent=OLD.idNoteTab;
+  if (OLD.Status=0) then
+    POST_EVENT 'NOTETAB';
+END^
+CREATE TRIGGER NOTETREES_BI0 FOR NOTETREES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idEditor = (select idUser from Users where Name=USER);
+  POST_EVENT 'NOTETREE';
+END^
+CREATE TRIGGER NOTETREES_BU0 FOR NOTETREES ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Name is distinct from OLD.Name
+      or NEW.Color is distinct from OLD.Color
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    POST_EVENT 'NOTETREE';
+    NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+END^
+CREATE TRIGGER NOTETREES_AU0 FOR NOTETREES ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  -- Items never grant more than their container.
+  if (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess) then
+    update Notes set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess),
+        WriteAccess=bin_and(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+      where idNoteTree=NEW.idNoteTree and Status=0
+        and (ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_and(WriteAccess, NEW.WriteAccess));
+END^
+CREATE TRIGGER NOTETREES_BD0 FOR NOTETREES ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+END^
+CREATE TRIGGER NOTETREES_AD0 FOR NOTETREES ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from NoteTreeUserData where idNoteTree=OLD.idNoteTree;
+  delete from Notes where idNoteTree=OLD.idNoteTree and Status=0;
+  delete from Fields where idTable=5 and idParent=OLD.idNoteTree;
+  delete from ViewParams where idParent=OLD.idNoteTree;
+  POST_EVENT 'NOTETREE';
+END^
+CREATE TRIGGER PASSENTRYFIELDS_AI0 FOR PASSENTRYFIELDS ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  POST_EVENT 'PASSENTRYFIELD';
+END^
+CREATE TRIGGER PASSENTRYFIELDS_AU0 FOR PASSENTRYFIELDS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.LastChanged is distinct from OLD.LastChanged) then
+    POST_EVENT 'PASSENTRYFIELD';
+END^
+CREATE TRIGGER PASSENTRYFIELDS_AD0 FOR PASSENTRYFIELDS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from PassEntryFieldUserData where idField=OLD.idField;
+  delete from Fields where idTable=8 and idField=OLD.idField;
+  POST_EVENT 'PASSENTRYFIELD';
+END^
+CREATE TRIGGER PASSENTRIES_BI0 FOR PASSENTRIES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idCreator = (select idUser from Users where Name=USER);
+  NEW.idEditor = NEW.idCreator;
+  POST_EVENT 'PASSENTRY';
+END^
+CREATE TRIGGER PASSENTRIES_BU0 FOR PASSENTRIES ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Status is distinct from OLD.Status
+      or NEW.Subject is distinct from OLD.Subject
+      or NEW.FieldsData is distinct from OLD.FieldsData
+      or NEW.FieldsData2 is distinct from OLD.FieldsData2
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Tags is distinct from OLD.Tags
+      or NEW.IconIndex is distinct from OLD.IconIndex) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    if (OLD.Status=0 or NEW.Status<>OLD.Status) then
+      POST_EVENT 'PASSENTRY';
+    NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+END^
+CREATE TRIGGER PASSENTRIES_AU1 FOR PASSENTRIES ACTIVE AFTER UPDATE POSITION 1
+AS
+BEGIN
+  if (NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Subject is distinct from OLD.Subject
+      or NEW.FieldsData is distinct from OLD.FieldsData
+      or NEW.FieldsData2 is distinct from OLD.FieldsData2
+      or NEW.Tags is distinct from OLD.Tags
+      or NEW.IconIndex is distinct from OLD.IconIndex) then
+    insert into HistPassEntries (idPassEntry, ReadAccess, WriteAccess, LastChanged, idEditor, Subject, FieldsData, FieldsData2, Tags, IconIndex)
+      values (OLD.idPassEntry, OLD.ReadAccess, OLD.WriteAccess, CURRENT_TIMESTAMP, NEW.idEditor, OLD.Subject, OLD.FieldsData, OLD.FieldsData2, OLD.Tags, OLD.IconIndex);
+END^
+CREATE TRIGGER PASSENTRIES_BD0 FOR PASSENTRIES ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+  delete from Attachments where idParent=OLD.idPassEntry;
+END^
+CREATE TRIGGER PASSENTRIES_AD0 FOR PASSENTRIES ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from PassEntryUserData where idPassEntry=OLD.idPassEntry;
+  -- Its memberships in password groups.
+  delete from Assignees where idContact=OLD.idPassEntry;
+  delete from Links where idItem=OLD.idPassEntry;
+  delete from Indices where idItem=OLD.idPassEntry;
+  delete from HistPassEntries where idPassEntry=OLD.idPassEntry;
+  if (OLD.Status=0) then
+    POST_EVENT 'PASSENTRY';
+END^
+CREATE TRIGGER PASSGROUPS_BI0 FOR PASSGROUPS ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+BEGIN
+  NEW.idCreator = (select idUser from Users where Name=USER);
+  NEW.idEditor = NEW.idCreator;
+  if (1=1 and NEW.Status=0 and NEW.idParent<>0) then
+  begin
+    HAS = 1;
+    execute procedure PassGroupHasParent(NEW.idParent, NEW.idPassGroup) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from PassGroupEditView where idPassGroup=NEW.idParent)) then
+      NEW.idParent = 0;
+  end
+END^
+CREATE TRIGGER PASSGROUPS_AI0 FOR PASSGROUPS ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  -- Children never show to more users than their parent.
+  if (NEW.Status=0) then
+    update PassGroups set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idPassGroup and idPassGroup<>NEW.idPassGroup and Status=0 and ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess);
+  -- A parent shows to at least the users its children show to.
+  if (NEW.Status=0 and NEW.ReadAccess<>0) then
+  begin
+    if (NEW.idParent<>0) then
+      update PassGroups set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+        where idPassGroup=NEW.idParent and idPassGroup<>NEW.idPassGroup and ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess);
+  end
+  POST_EVENT 'PASSGROUP';
+END^
+CREATE TRIGGER PASSGROUPS_BU0 FOR PASSGROUPS ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE CASCADED SMALLINT = 0;
+BEGIN
+  -- A cascade that moves a private row of another user to the trash keeps its editor (so it lands in
+  -- the trash of that user) and needs no right on it.
+  if (OLD.ReadAccess=0 and OLD.Status=0 and NEW.Status=1 and NEW.idParent is distinct from OLD.idParent) then
+    CASCADED = 1;
+  -- Moving a subtree needs the right to change every item in it.
+  if (NEW.idParent is distinct from OLD.idParent and CASCADED=0) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    for select I.WriteAccess, I.idEditor from SelectSubPassGroups(OLD.idPassGroup) S join PassGroups I on I.idPassGroup=S.IDITEM
+      into :WA, :ED do
+      execute procedure EditCheck(WA, ED);
+  end
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Status is distinct from OLD.Status
+      or NEW.Subject is distinct from OLD.Subject
+      or NEW.IconIndex is distinct from OLD.IconIndex
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess) then
+  begin
+    if (CASCADED=0) then
+      execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    if (OLD.Status=0 or NEW.Status<>OLD.Status) then
+      POST_EVENT 'PASSGROUP';
+    if (CASCADED=0) then
+      NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+  if (NEW.idParent is distinct from OLD.idParent and NEW.Status=0 and NEW.idParent<>0) then
+  begin
+    HAS = 1;
+    execute procedure PassGroupHasParent(NEW.idParent, NEW.idPassGroup) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from PassGroupEditView where idPassGroup=NEW.idParent)) then
+      NEW.idParent = 0;
+  end
+END^
+CREATE TRIGGER PASSGROUPS_AU0 FOR PASSGROUPS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  -- Private children of other users cannot stay under a private row: they go to the trash of their editors.
+  if (NEW.Status=0 and NEW.ReadAccess=0 and OLD.ReadAccess<>0) then
+    update PassGroups set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idPassGroup and idPassGroup<>NEW.idPassGroup and Status=0 and ReadAccess=0 and idEditor<>NEW.idEditor;
+  -- Children never show to more users than their parent.
+  if (NEW.Status=0 and (NEW.ReadAccess<>OLD.ReadAccess)) then
+    update PassGroups set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idPassGroup and idPassGroup<>NEW.idPassGroup and Status=0 and ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess);
+  -- A parent shows to at least the users its children show to.
+  if (NEW.Status=0 and NEW.ReadAccess<>0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent)) then
+  begin
+    if (NEW.idParent<>0) then
+      update PassGroups set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+        where idPassGroup=NEW.idParent and idPassGroup<>NEW.idPassGroup and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+  end
+END^
+CREATE TRIGGER PASSGROUPS_BD0 FOR PASSGROUPS ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+END^
+CREATE TRIGGER PASSGROUPS_AD0 FOR PASSGROUPS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from PassGroupUserData where idPassGroup=OLD.idPassGroup;
+  if (OLD.Status=0) then
+  begin
+    update PassGroups set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idParent=OLD.idPassGroup and idPassGroup<>OLD.idPassGroup and Status=0 and ReadAccess=0 and idEditor<>(select idUser from Users where Name=USER);
+    delete from PassGroups where idParent=OLD.idPassGroup and idPassGroup<>OLD.idPassGroup and Status=0;
+  end
+  delete from Assignees where idTask=OLD.idPassGroup;
+  delete from Fields where idTable=8 and idParent=OLD.idPassGroup;
+  delete from ViewParams where idParent=OLD.idPassGroup;
+  delete from Indices where idParent=OLD.idPassGroup;
+  if (OLD.Status=0) then
+    POST_EVENT 'PASSGROUP';
+END^
+CREATE TRIGGER REMINDERS_BI0 FOR REMINDERS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  -- The kind of the owning item, told by where its id is found.
+  if (exists(select 1 from TaskEditView where idTask=NEW.idTask)) then
+    NEW.ItemType = 3;
+  else if (exists(select 1 from ToDoEditView where idToDo=NEW.idTask)) then
+    NEW.ItemType = 4;
+  else if (exists(select 1 from ContactEditView where idContact=NEW.idTask)) then
+    NEW.ItemType = 0;
+  else
+    NEW.ItemType = 1;
+  POST_EVENT 'REMINDER';
+END^
+CREATE TRIGGER REMINDERS_BU0 FOR REMINDERS ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE ED SMALLINT;
+BEGIN
+  if (NEW.idTask is distinct from OLD.idTask
+      or NEW.idField is distinct from OLD.idField
+      or NEW.ShowTime is distinct from OLD.ShowTime
+      or NEW.SoundType is distinct from OLD.SoundType
+      or NEW.SoundFile is distinct from OLD.SoundFile
+      or NEW.MessageType is distinct from OLD.MessageType
+      or NEW.MessageText is distinct from OLD.MessageText
+      or NEW.RunProgram is distinct from OLD.RunProgram) then
+  begin
+    -- The write right on the item the reminder belongs to.
+    if (OLD.ItemType=3) then
+      select WriteAccess, idEditor from Tasks where idTask=OLD.idTask into :WA, :ED;
+    else if (OLD.ItemType=4) then
+      select WriteAccess, idEditor from ToDos where idToDo=OLD.idTask into :WA, :ED;
+    else if (OLD.ItemType=0) then
+      select WriteAccess, idEditor from Contacts where idContact=OLD.idTask into :WA, :ED;
+    else if (OLD.ItemType=1) then
+      select WriteAccess, idEditor from Groups where idContact=OLD.idTask into :WA, :ED;
+    if (ED is not null) then
+      execute procedure EditCheck(WA, ED);
+  end
+  -- A new time makes the snooze state of every user of this reminder obsolete.
+  if (NEW.ShowTime is distinct from OLD.ShowTime) then
+  begin
+    delete from ReminderUserData where idReminder=OLD.idReminder;
+    POST_EVENT 'REMINDER';
+  end
+END^
+CREATE TRIGGER REMINDERS_BD0 FOR REMINDERS ACTIVE BEFORE DELETE POSITION 0
+AS
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE ED SMALLINT;
+BEGIN
+  -- The write right on the item the reminder belongs to.
+  if (OLD.ItemType=3) then
+    select WriteAccess, idEditor from Tasks where idTask=OLD.idTask into :WA, :ED;
+  else if (OLD.ItemType=4) then
+    select WriteAccess, idEditor from ToDos where idToDo=OLD.idTask into :WA, :ED;
+  else if (OLD.ItemType=0) then
+    select WriteAccess, idEditor from Contacts where idContact=OLD.idTask into :WA, :ED;
+  else if (OLD.ItemType=1) then
+    select WriteAccess, idEditor from Groups where idContact=OLD.idTask into :WA, :ED;
+  if (ED is not null) then
+    execute procedure EditCheck(WA, ED);
+END^
+CREATE TRIGGER REMINDERS_AD0 FOR REMINDERS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from ReminderUserData where idReminder=OLD.idReminder;
+  POST_EVENT 'REMINDER';
+END^
+CREATE TRIGGER REMINDERUSERDATA_AU0 FOR REMINDERUSERDATA ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.ShowTime is distinct from OLD.ShowTime
+      or NEW.Status is distinct from OLD.Status) then
+    POST_EVENT 'REMINDER';
+END^
+CREATE TRIGGER TAGCOLORS_AI0 FOR TAGCOLORS ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  POST_EVENT 'TAGCOLORS';
+END^
+CREATE TRIGGER TAGCOLORS_AU0 FOR TAGCOLORS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.Color is distinct from OLD.Color) then
+    POST_EVENT 'TAGCOLORS';
+END^
+CREATE TRIGGER TAGCOLORS_AD0 FOR TAGCOLORS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  POST_EVENT 'TAGCOLORS';
+END^
+CREATE TRIGGER TASKFIELDS_AI0 FOR TASKFIELDS ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  POST_EVENT 'TASKFIELD';
+END^
+CREATE TRIGGER TASKFIELDS_AU0 FOR TASKFIELDS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.LastChanged is distinct from OLD.LastChanged) then
+    POST_EVENT 'TASKFIELD';
+END^
+CREATE TRIGGER TASKFIELDS_AD0 FOR TASKFIELDS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from TaskFieldUserData where idField=OLD.idField;
+  delete from Fields where idTable=2 and idField=OLD.idField;
+  POST_EVENT 'TASKFIELD';
+END^
+CREATE TRIGGER TASKS_BI0 FOR TASKS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  if (not exists(select 1 from CalendarEditView where idCalendar=NEW.Calendar)) then
+    exception NOCALENDAR;
+  NEW.idCreator = (select idUser from Users where Name=USER);
+  NEW.idEditor = NEW.idCreator;
+  POST_EVENT 'TASK';
+END^
+CREATE TRIGGER TASKS_AI0 FOR TASKS ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  -- A calendar shows to at least the users its events show to.
+  if (NEW.Status=0 and NEW.ReadAccess<>0) then
+    update Calendars set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idCalendar=NEW.Calendar and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess));
+END^
+CREATE TRIGGER TASKS_BU0 FOR TASKS ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Status is distinct from OLD.Status
+      or NEW.Title is distinct from OLD.Title
+      or NEW.StartTime is distinct from OLD.StartTime
+      or NEW.EndTime is distinct from OLD.EndTime
+      or NEW.Text is distinct from OLD.Text
+      or NEW.Location is distinct from OLD.Location
+      or NEW.Priority is distinct from OLD.Priority
+      or NEW.Category is distinct from OLD.Category
+      or NEW.Completion is distinct from OLD.Completion
+      or NEW.Exclusive is distinct from OLD.Exclusive
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.FieldsData is distinct from OLD.FieldsData
+      or NEW.FieldsData2 is distinct from OLD.FieldsData2
+      or NEW.Tags is distinct from OLD.Tags) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    if (OLD.Status=0 or NEW.Status<>OLD.Status) then
+      POST_EVENT 'TASK';
+    NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+END^
+CREATE TRIGGER TASKS_AU0 FOR TASKS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.Status=0 and NEW.ReadAccess<>0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess
+      or NEW.Calendar is distinct from OLD.Calendar)) then
+    update Calendars set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+      where idCalendar=NEW.Calendar and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+  -- A finished event needs no reminding.
+  if (NEW.Status=0 and NEW.Completion=100 and OLD.Completion is distinct from 100) then
+    delete from Reminders where idTask=NEW.idTask;
+END^
+CREATE TRIGGER TASKS_AU1 FOR TASKS ACTIVE AFTER UPDATE POSITION 1
+AS
+BEGIN
+  if (NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Title is distinct from OLD.Title
+      or NEW.StartTime is distinct from OLD.StartTime
+      or NEW.EndTime is distinct from OLD.EndTime
+      or NEW.Text is distinct from OLD.Text
+      or NEW.Text2 is distinct from OLD.Text2
+      or NEW.Location is distinct from OLD.Location
+      or NEW.Priority is distinct from OLD.Priority
+      or NEW.Category is distinct from OLD.Category
+      or NEW.Completion is distinct from OLD.Completion
+      or NEW.Exclusive is distinct from OLD.Exclusive
+      or NEW.Repeating is distinct from OLD.Repeating
+      or NEW.AllDay is distinct from OLD.AllDay
+      or NEW.Completed is distinct from OLD.Completed
+      or NEW.Tags is distinct from OLD.Tags
+      or NEW.Calendar is distinct from OLD.Calendar) then
+    insert into HistTasks (idTask, ReadAccess, WriteAccess, LastChanged, idEditor, Title, StartTime, EndTime, Text, Text2, Location, Priority, Category, Completion, Exclusive, Repeating, AllDay, Completed, Tags, Calendar)
+      values (OLD.idTask, OLD.ReadAccess, OLD.WriteAccess, CURRENT_TIMESTAMP, NEW.idEditor, OLD.Title, OLD.StartTime, OLD.EndTime, OLD.Text, OLD.Text2, OLD.Location, OLD.Priority, OLD.Category, OLD.Completion, OLD.Exclusive, OLD.Repeating, OLD.AllDay, OLD.Completed, OLD.Tags, OLD.Calendar);
+END^
+CREATE TRIGGER TASKS_BD0 FOR TASKS ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+  delete from Attachments where idParent=OLD.idTask;
+  delete from Reminders where idTask=OLD.idTask;
+END^
+CREATE TRIGGER TASKS_AD0 FOR TASKS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from TaskUserData where idTask=OLD.idTask;
+  -- Emptying a series master from the trash also empties its occurrences that are there.
+  if (OLD.Status=1 and OLD.idParent=OLD.idTask) then
+    delete from Tasks where idParent=OLD.idTask and idTask<>OLD.idTask and Status=1;
+  delete from RepeatInfo where idTask=OLD.idTask;
+  delete from Links where idItem=OLD.idTask;
+  delete from HistTasks where idTask=OLD.idTask;
+  if (OLD.Status=0) then
+    POST_EVENT 'TASK';
+END^
+CREATE TRIGGER THREADS_BU0 FOR THREADS ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  -- The account of a sync profile carries its name until someone renames the account itself.
+  if (NEW.Name is distinct from OLD.Name) then
+    update Accounts set Name=NEW.Name, LastChanged=CURRENT_TIMESTAMP
+      where idAccount=NEW.idThread and Name is not distinct from OLD.Name;
+END^
+CREATE TRIGGER THREADS_AD0 FOR THREADS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from Accounts where idAccount=OLD.idThread;
+  delete from Indices where idParent=OLD.idThread;
+END^
+CREATE TRIGGER TODOS_BI0 FOR TODOS ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+BEGIN
+  NEW.idCreator = (select idUser from Users where Name=USER);
+  NEW.idEditor = NEW.idCreator;
+  if (1=1 and NEW.Status=0 and NEW.idParent<>0) then
+  begin
+    HAS = 1;
+    execute procedure ToDoHasParent(NEW.idParent, NEW.idToDo) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from ToDoEditView where idToDo=NEW.idParent)) then
+      NEW.idParent = 0;
+    else
+      select idList from ToDos where idToDo=NEW.idParent into NEW.idList;
+  end
+  if (not exists(select 1 from ToDoListEditView where idToDoList=NEW.idList)) then
+    exception NOTODOLIST;
+END^
+CREATE TRIGGER TODOS_AI0 FOR TODOS ACTIVE AFTER INSERT POSITION 0
+AS
+BEGIN
+  -- Children never show to more users than their parent.
+  if (NEW.Status=0) then
+    update ToDos set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idToDo and idToDo<>NEW.idToDo and Status=0 and ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess);
+  -- A parent shows to at least the users its children show to.
+  if (NEW.Status=0 and NEW.ReadAccess<>0) then
+  begin
+    if (NEW.idParent<>0) then
+      update ToDos set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+        where idToDo=NEW.idParent and idToDo<>NEW.idToDo and ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess);
+    else
+      update ToDoLists set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+        where idToDoList=NEW.idList and ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess);
+  end
+  POST_EVENT 'TODO';
+  if (NEW.ShowInSch=1) then
+    POST_EVENT 'TASK';
+END^
+CREATE TRIGGER TODOS_BU0 FOR TODOS ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE HAS SMALLINT;
+DECLARE VARIABLE WA BIGINT;
+DECLARE VARIABLE ED SMALLINT;
+DECLARE VARIABLE CASCADED SMALLINT = 0;
+BEGIN
+  -- A cascade that moves a private row of another user to the trash keeps its editor (so it lands in
+  -- the trash of that user) and needs no right on it.
+  if (OLD.ReadAccess=0 and OLD.Status=0 and NEW.Status=1 and NEW.idParent is distinct from OLD.idParent) then
+    CASCADED = 1;
+  -- Moving a subtree needs the right to change every item in it.
+  if (NEW.idParent is distinct from OLD.idParent and CASCADED=0) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    for select I.WriteAccess, I.idEditor from SelectSubToDos(OLD.idToDo) S join ToDos I on I.idToDo=S.IDITEM
+      into :WA, :ED do
+      execute procedure EditCheck(WA, ED);
+  end
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Status is distinct from OLD.Status
+      or NEW.Title is distinct from OLD.Title
+      or NEW.StartTime is distinct from OLD.StartTime
+      or NEW.EndTime is distinct from OLD.EndTime
+      or NEW.Text is distinct from OLD.Text
+      or NEW.Location is distinct from OLD.Location
+      or NEW.Priority is distinct from OLD.Priority
+      or NEW.Category is distinct from OLD.Category
+      or NEW.Completion is distinct from OLD.Completion
+      or NEW.ShowInSch is distinct from OLD.ShowInSch
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.FieldsData is distinct from OLD.FieldsData
+      or NEW.FieldsData2 is distinct from OLD.FieldsData2
+      or NEW.Tags is distinct from OLD.Tags) then
+  begin
+    if (CASCADED=0) then
+      execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    if (OLD.Status=0 or NEW.Status<>OLD.Status) then
+      POST_EVENT 'TODO';
+    -- To-dos shown in the calendar are part of its picture.
+    if ((NEW.ShowInSch=1 or NEW.ShowInSch is distinct from OLD.ShowInSch) and (OLD.Status=0 or NEW.Status<>OLD.Status)) then
+      POST_EVENT 'TASK';
+    if (CASCADED=0) then
+      NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+  if (NEW.idParent is distinct from OLD.idParent and NEW.Status=0 and NEW.idParent<>0) then
+  begin
+    HAS = 1;
+    execute procedure ToDoHasParent(NEW.idParent, NEW.idToDo) returning_values :HAS;
+    if (HAS=1 or not exists(select 1 from ToDoEditView where idToDo=NEW.idParent)) then
+      NEW.idParent = 0;
+    else
+      select idList from ToDos where idToDo=NEW.idParent into NEW.idList;
+  end
+  -- Private children of other users cannot stay under a private row: they go to the trash of their editors.
+  if (NEW.Status=0 and NEW.ReadAccess=0 and OLD.ReadAccess<>0) then
+    update ToDos set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idToDo and idToDo<>NEW.idToDo and Status=0 and ReadAccess=0 and idEditor<>(select idUser from Users where Name=USER);
+END^
+CREATE TRIGGER TODOS_AU0 FOR TODOS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  -- Children never show to more users than their parent.
+  if (NEW.Status=0 and (NEW.ReadAccess<>OLD.ReadAccess)) then
+    update ToDos set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idToDo and idToDo<>NEW.idToDo and Status=0 and ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess);
+  -- A parent shows to at least the users its children show to.
+  if (NEW.Status=0 and NEW.ReadAccess<>0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent)) then
+  begin
+    if (NEW.idParent<>0) then
+      update ToDos set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+        where idToDo=NEW.idParent and idToDo<>NEW.idToDo and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+    else
+      update ToDoLists set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+        where idToDoList=NEW.idList and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+  end
+  if (NEW.idList<>OLD.idList) then
+    update ToDos set idList=NEW.idList, LastChanged=CURRENT_TIMESTAMP
+      where idParent=NEW.idToDo and idToDo<>NEW.idToDo and idList<>NEW.idList;
+END^
+CREATE TRIGGER TODOS_AU1 FOR TODOS ACTIVE AFTER UPDATE POSITION 1
+AS
+BEGIN
+  if (NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess
+      or NEW.Title is distinct from OLD.Title
+      or NEW.StartTime is distinct from OLD.StartTime
+      or NEW.EndTime is distinct from OLD.EndTime
+      or NEW.Text is distinct from OLD.Text
+      or NEW.Text2 is distinct from OLD.Text2
+      or NEW.Location is distinct from OLD.Location
+      or NEW.Priority is distinct from OLD.Priority
+      or NEW.Category is distinct from OLD.Category
+      or NEW.Completion is distinct from OLD.Completion
+      or NEW.Completed is distinct from OLD.Completed
+      or NEW.ShowInSch is distinct from OLD.ShowInSch
+      or NEW.Tags is distinct from OLD.Tags
+      or NEW.FieldsData is distinct from OLD.FieldsData
+      or NEW.FieldsData2 is distinct from OLD.FieldsData2
+      or NEW.Floating is distinct from OLD.Floating) then
+    insert into HistToDos (idToDo, ReadAccess, WriteAccess, LastChanged, idEditor, Title, StartTime, EndTime, Text, Text2, Location, Priority, Category, Completion, Completed, ShowInSch, Tags, FieldsData, FieldsData2, Floating)
+      values (OLD.idToDo, OLD.ReadAccess, OLD.WriteAccess, CURRENT_TIMESTAMP, NEW.idEditor, OLD.Title, OLD.StartTime, OLD.EndTime, OLD.Text, OLD.Text2, OLD.Location, OLD.Priority, OLD.Category, OLD.Completion, OLD.Completed, OLD.ShowInSch, OLD.Tags, OLD.FieldsData, OLD.FieldsData2, OLD.Floating);
+END^
+CREATE TRIGGER TODOS_BD0 FOR TODOS ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+  delete from Attachments where idParent=OLD.idToDo;
+  delete from Reminders where idTask=OLD.idToDo;
+END^
+CREATE TRIGGER TODOS_AD0 FOR TODOS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from ToDoUserData where idToDo=OLD.idToDo;
+  if (OLD.Status=0) then
+  begin
+    update ToDos set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
+      where idParent=OLD.idToDo and idToDo<>OLD.idToDo and Status=0 and ReadAccess=0 and idEditor<>(select idUser from Users where Name=USER);
+    delete from ToDos where idParent=OLD.idToDo and idToDo<>OLD.idToDo and Status=0;
+  end
+  delete from Assignees where idTask=OLD.idToDo;
+  delete from RepeatInfo where idTask=OLD.idToDo;
+  delete from Links where idItem=OLD.idToDo;
+  delete from HistToDos where idToDo=OLD.idToDo;
+  if (OLD.Status=0) then
+  begin
+    POST_EVENT 'TODO';
+    if (OLD.ShowInSch=1) then
+      POST_EVENT 'TASK';
+  end
+END^
+CREATE TRIGGER TODOLISTS_BI0 FOR TODOLISTS ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  NEW.idEditor = (select idUser from Users where Name=USER);
+  POST_EVENT 'TODOLIST';
+END^
+CREATE TRIGGER TODOLISTS_BU0 FOR TODOLISTS ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  if (NEW.LastChanged is distinct from OLD.LastChanged
+      or NEW.Name is distinct from OLD.Name
+      or NEW.Color is distinct from OLD.Color
+      or NEW.ReadAccess is distinct from OLD.ReadAccess
+      or NEW.WriteAccess is distinct from OLD.WriteAccess) then
+  begin
+    execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+    POST_EVENT 'TODOLIST';
+    NEW.idEditor = (select idUser from Users where Name=USER);
+  end
+END^
+CREATE TRIGGER TODOLISTS_AU0 FOR TODOLISTS ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  -- Items never grant more than their container.
+  if (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess) then
+    update ToDos set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess),
+        WriteAccess=bin_and(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+      where idList=NEW.idToDoList and Status=0
+        and (ReadAccess<>bin_and(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_and(WriteAccess, NEW.WriteAccess));
+END^
+CREATE TRIGGER TODOLISTS_BD0 FOR TODOLISTS ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  execute procedure EditCheck(OLD.WriteAccess, OLD.idEditor);
+END^
+CREATE TRIGGER TODOLISTS_AD0 FOR TODOLISTS ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  delete from ToDoListUserData where idToDoList=OLD.idToDoList;
+  delete from ToDos where idList=OLD.idToDoList and Status=0;
+  delete from Fields where idTable=3 and idParent=OLD.idToDoList;
+  delete from ViewParams where idParent=OLD.idToDoList;
+  POST_EVENT 'TODOLIST';
+END^
+
+SET TERM ; ^
+
+COMMIT;
+
+-- Grants. Every login may read the user and connection lists. The triggers and procedures get
+-- what their own cascades need, so that a user's write passes them without that user holding any
+-- right on the tables behind the views.
+GRANT SELECT ON CONNECTIONS TO PUBLIC;
+GRANT SELECT ON USERS TO PUBLIC;
+GRANT SELECT, DELETE ON ACCOUNTUSERDATA TO TRIGGER ACCOUNTS_AD0;
+GRANT SELECT, DELETE ON CALENDARS TO TRIGGER ACCOUNTS_AD0;
+GRANT SELECT, DELETE ON CONTACTS TO TRIGGER ACCOUNTS_AD0;
+GRANT SELECT, DELETE ON GROUPS TO TRIGGER ACCOUNTS_AD0;
+GRANT SELECT, DELETE ON NOTETREES TO TRIGGER ACCOUNTS_AD0;
+GRANT SELECT, DELETE ON TODOLISTS TO TRIGGER ACCOUNTS_AD0;
+GRANT SELECT, DELETE ON ATTACHMENTS TO TRIGGER CONTACTS_BD0;
+GRANT SELECT, DELETE ON ATTACHMENTS TO TRIGGER GROUPS_BD0;
+GRANT SELECT, DELETE ON ATTACHMENTS TO TRIGGER MAILIDENTITIES_BD0;
+GRANT SELECT, DELETE ON CALENDARUSERDATA TO TRIGGER CALENDARS_AD0;
+GRANT SELECT, UPDATE ON TASKS TO TRIGGER CALENDARS_AD0;
+GRANT SELECT, DELETE ON GROUPUSERDATA TO TRIGGER GROUPS_AD0;
+GRANT SELECT, DELETE ON FIELDS TO TRIGGER GROUPS_AD0;
+GRANT SELECT, DELETE ON HISTGROUPS TO TRIGGER GROUPS_AD0;
+GRANT SELECT, DELETE ON VIEWPARAMS TO TRIGGER GROUPS_AD0;
+GRANT SELECT, DELETE ON INDICES TO TRIGGER CONTACTS_AD0;
+GRANT SELECT, DELETE ON INDICES TO TRIGGER GROUPS_AD0;
+GRANT SELECT, DELETE ON HISTCONTACTS TO TRIGGER CONTACTS_AD0;
+GRANT SELECT, DELETE ON HISTNOTETABS TO TRIGGER HISTNOTES_AD0;
+GRANT SELECT, DELETE ON NOTEUSERDATA TO TRIGGER NOTES_AD0;
+GRANT SELECT, DELETE ON NOTETABUSERDATA TO TRIGGER NOTETABS_AD0;
+GRANT SELECT, DELETE ON NOTETREEUSERDATA TO TRIGGER NOTETREES_AD0;
+GRANT SELECT, DELETE ON REMINDERS TO TRIGGER CONTACTS_BD0;
+GRANT SELECT, DELETE ON REMINDERS TO TRIGGER GROUPS_BD0;
+GRANT SELECT, DELETE ON REMINDERS TO TRIGGER TASKS_BU0;
+GRANT INSERT ON HISTTASKS TO TRIGGER TASKS_AU1;
+GRANT SELECT, DELETE ON REMINDERUSERDATA TO TRIGGER REMINDERS_AD0;
+GRANT SELECT, DELETE ON TASKUSERDATA TO TRIGGER TASKS_AD0;
+GRANT SELECT, DELETE ON TODOUSERDATA TO TRIGGER TODOS_AD0;
+GRANT SELECT, DELETE ON TODOLISTUSERDATA TO TRIGGER TODOLISTS_AD0;

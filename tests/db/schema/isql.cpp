@@ -30,6 +30,11 @@ FirebirdRoot::FirebirdRoot()
 
 IsqlResult FirebirdRoot::run(const QStringList &args, const QString &input) const
 {
+    return runTool(QStringLiteral("isql-fb"), args, input);
+}
+
+IsqlResult FirebirdRoot::runTool(const QString &program, const QStringList &args, const QString &input) const
+{
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), path());
@@ -37,10 +42,10 @@ IsqlResult FirebirdRoot::run(const QStringList &args, const QString &input) cons
     env.remove(QStringLiteral("ISC_USER"));
     env.remove(QStringLiteral("ISC_PASSWORD"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("isql-fb"), args);
+    p.start(program, args);
     IsqlResult r;
     if (!p.waitForStarted(10000)) {
-        r.err = QStringLiteral("isql-fb did not start");
+        r.err = program + QStringLiteral(" did not start");
         return r;
     }
     p.write(input.toUtf8());

@@ -28,6 +28,8 @@ public:
 
     // Runs isql-fb with the given arguments, feeding `input` on stdin.
     IsqlResult run(const QStringList &args, const QString &input) const;
+    // Runs another engine tool (gfix, gbak) the same way.
+    IsqlResult runTool(const QString &program, const QStringList &args, const QString &input = {}) const;
 
 private:
     QTemporaryDir m_dir;

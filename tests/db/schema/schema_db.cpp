@@ -10,8 +10,13 @@ QString SchemaDb::s_setupError;
 
 IsqlResult createEmptyDatabase(const FirebirdRoot &root, const QString &path)
 {
-    return root.run({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")},
-                    QStringLiteral("CREATE DATABASE '%1' PAGE_SIZE 4096;\n").arg(path));
+    const IsqlResult r = root.run({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")},
+                                  QStringLiteral("CREATE DATABASE '%1' PAGE_SIZE 4096;\n").arg(path));
+    if (r.exitCode != 0 || !r.err.isEmpty())
+        return r;
+    // A throw-away file needs no flush per commit; it makes building the schema several times faster.
+    return root.runTool(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                 QStringLiteral("-write"), QStringLiteral("async"), path});
 }
 
 void SchemaDb::SetUpTestSuite()

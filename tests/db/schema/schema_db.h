@@ -42,7 +42,8 @@ private:
     static QString s_setupError;
 };
 
-// Creates an empty database file (page size 4096, default character set NONE) as SYSDBA.
+// Creates an empty database file (page size 4096, default character set NONE) as SYSDBA, without
+// forced writes.
 IsqlResult createEmptyDatabase(const FirebirdRoot &root, const QString &path);
 
 } // namespace schematest

@@ -119,8 +119,8 @@ TEST(SchemaScript, SplitsIntoWholeStatements)
             EXPECT_TRUE(s.endsWith(QStringLiteral("END"))) << "body cut short: " << s.left(80).toStdString();
         }
     }
-    EXPECT_EQ(procedures, 0);
-    EXPECT_EQ(triggers, 0);
+    EXPECT_EQ(procedures, 13);
+    EXPECT_EQ(triggers, 151);
 }
 
 TEST(SchemaScript, SplitterFollowsTheRunnerRules)
@@ -161,44 +161,45 @@ TEST_F(SchemaObjects, FixtureListsTheDesignedCounts)
 TEST_F(SchemaObjects, DatabaseHoldsExactlyTheDesignedObjects)
 {
     auto expected = expectedObjects();
-    const QString userRelations =
-        QStringLiteral("select trim(r.rdb$relation_name)||'|'||trim(f.rdb$field_name) from rdb$relations r "
-                       "join rdb$relation_fields f on f.rdb$relation_name=r.rdb$relation_name "
-                       "where r.rdb$system_flag=0 and r.rdb$view_blr is %1 null "
-                       "order by r.rdb$relation_name, f.rdb$field_position");
-    const std::map<std::string, ObjectMap> actual = {
-        {"DOMAIN",
-         namesOnly(rows(QStringLiteral("select trim(rdb$field_name) from rdb$fields "
-                                       "where rdb$system_flag=0 and rdb$field_name not starting 'RDB$'")))},
-        {"TABLE", joinRows(rows(userRelations.arg(QString())))},
-        {"VIEW", joinRows(rows(userRelations.arg(QStringLiteral("not"))))},
-        {"PK",
-         joinRows(rows(QStringLiteral(
-             "select "
-             "trim(c.rdb$constraint_name)||'|'||trim(c.rdb$relation_name)||'|'||trim(s.rdb$field_name) "
-             "from rdb$relation_constraints c join rdb$index_segments s on s.rdb$index_name=c.rdb$index_name "
-             "where c.rdb$constraint_type='PRIMARY KEY' order by c.rdb$constraint_name, "
-             "s.rdb$field_position")))},
-        {"INDEX", joinRows(rows(QStringLiteral(
-                      "select trim(i.rdb$index_name)||'|'||trim(i.rdb$relation_name)||'|'||"
-                      "coalesce(i.rdb$unique_flag,0)||'|'||trim(s.rdb$field_name) from rdb$indices i "
-                      "join rdb$index_segments s on s.rdb$index_name=i.rdb$index_name "
-                      "where coalesce(i.rdb$system_flag,0)=0 and not exists(select 1 from "
-                      "rdb$relation_constraints c where c.rdb$index_name=i.rdb$index_name) "
-                      "order by i.rdb$index_name, s.rdb$field_position")))},
-        {"EXCEPTION", joinRows(rows(QStringLiteral("select trim(rdb$exception_name)||'|'||rdb$message "
-                                                   "from rdb$exceptions where rdb$system_flag=0")))},
-        {"PROCEDURE", namesOnly(rows(QStringLiteral("select trim(rdb$procedure_name) from rdb$procedures "
-                                                    "where rdb$system_flag=0")))},
-        {"TRIGGER", namesOnly(rows(QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers "
-                                                  "where coalesce(rdb$system_flag,0)=0")))},
-        {"GENERATOR", namesOnly(rows(QStringLiteral("select trim(rdb$generator_name) from rdb$generators "
-                                                    "where rdb$system_flag=0")))},
-    };
-    for (const auto &[kind, objects] : actual)
-        if (kind == "DOMAIN" || kind == "TABLE" || kind == "PK" || kind == "INDEX" || kind == "VIEW") {
-            EXPECT_EQ(differences(expected[kind], objects), "") << kind;
-        }
+    const QString userRelations = QStringLiteral(
+        "select '%1|'||trim(r.rdb$relation_name)||'|'||trim(f.rdb$field_name) from rdb$relations r "
+        "join rdb$relation_fields f on f.rdb$relation_name=r.rdb$relation_name "
+        "where r.rdb$system_flag=0 and r.rdb$view_blr is %2 null "
+        "order by r.rdb$relation_name, f.rdb$field_position;");
+    // Every row starts with its kind, so that one isql run answers all the queries.
+    const QString queries =
+        userRelations.arg(QStringLiteral("TABLE"), QString()) +
+        userRelations.arg(QStringLiteral("VIEW"), QStringLiteral("not")) +
+        QStringLiteral(
+            "select 'DOMAIN|'||trim(rdb$field_name) from rdb$fields "
+            "where rdb$system_flag=0 and rdb$field_name not starting 'RDB$';"
+            "select "
+            "'PK|'||trim(c.rdb$constraint_name)||'|'||trim(c.rdb$relation_name)||'|'||trim(s.rdb$field_name) "
+            "from rdb$relation_constraints c join rdb$index_segments s on s.rdb$index_name=c.rdb$index_name "
+            "where c.rdb$constraint_type='PRIMARY KEY' order by c.rdb$constraint_name, s.rdb$field_position;"
+            "select 'INDEX|'||trim(i.rdb$index_name)||'|'||trim(i.rdb$relation_name)||'|'||"
+            "coalesce(i.rdb$unique_flag,0)||'|'||trim(s.rdb$field_name) from rdb$indices i "
+            "join rdb$index_segments s on s.rdb$index_name=i.rdb$index_name "
+            "where coalesce(i.rdb$system_flag,0)=0 and not exists(select 1 from "
+            "rdb$relation_constraints c where c.rdb$index_name=i.rdb$index_name) "
+            "order by i.rdb$index_name, s.rdb$field_position;"
+            "select 'EXCEPTION|'||trim(rdb$exception_name)||'|'||rdb$message from rdb$exceptions "
+            "where rdb$system_flag=0;"
+            "select 'PROCEDURE|'||trim(rdb$procedure_name) from rdb$procedures where rdb$system_flag=0;"
+            "select 'TRIGGER|'||trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag,0)=0;"
+            "select 'GENERATOR|'||trim(rdb$generator_name) from rdb$generators where rdb$system_flag=0;");
+    const IsqlResult r = exec(queries);
+    ASSERT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    std::map<std::string, QStringList> rowsByKind;
+    for (const QString &line : r.out.split(QLatin1Char('\n'))) {
+        const QString row = line.trimmed();
+        if (!row.isEmpty())
+            rowsByKind[row.section(QLatin1Char('|'), 0, 0).toStdString()] << row.section(QLatin1Char('|'), 1);
+    }
+    for (const char *kind : {"DOMAIN", "PROCEDURE", "TRIGGER", "GENERATOR"})
+        EXPECT_EQ(differences(expected[kind], namesOnly(rowsByKind[kind])), "") << kind;
+    for (const char *kind : {"TABLE", "VIEW", "PK", "INDEX", "EXCEPTION"})
+        EXPECT_EQ(differences(expected[kind], joinRows(rowsByKind[kind])), "") << kind;
 }
 
 TEST_F(SchemaObjects, DomainsHaveTheirTypesAndDefaults)
