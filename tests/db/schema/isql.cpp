@@ -57,6 +57,17 @@ IsqlResult FirebirdRoot::runTool(const QString &program, const QStringList &args
     return r;
 }
 
+QStringList outputRows(const QString &out)
+{
+    QStringList rows;
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        const QString row = line.trimmed();
+        if (!row.isEmpty())
+            rows << row;
+    }
+    return rows;
+}
+
 QStringList splitScript(const QString &script)
 {
     QStringList statements;

@@ -36,6 +36,9 @@ private:
     bool m_valid = false;
 };
 
+// The non-empty lines of isql output, trimmed: one per row when a query joins its columns.
+QStringList outputRows(const QString &out);
+
 // Splits a script the way the program's script runner does: pieces end at the current terminator
 // (";" at first); a piece that begins with "SET TERM " switches the terminator to its tenth
 // character and is not a statement; an empty piece ends the script. Statements come back trimmed.

@@ -19,8 +19,143 @@ IsqlResult createEmptyDatabase(const FirebirdRoot &root, const QString &path)
                                                  QStringLiteral("-write"), QStringLiteral("async"), path});
 }
 
+namespace {
+
+// The rights the program grants to every database user it adds, except that DBPARAMS is only
+// readable: the data password digest and the cipher choice are the administrator's.
+const char *const kUserRights[] = {"ALL ON ACCOUNTS",
+                                   "ALL ON ACCOUNTUSERDATAVIEW",
+                                   "ALL ON ANCHOREDITVIEW",
+                                   "ALL ON ASSIGNEES",
+                                   "ALL ON ATTACHMENTEDITVIEW",
+                                   "SELECT ON DBPARAMS",
+                                   "ALL ON CALENDAREDITVIEW",
+                                   "ALL ON CALENDARUSERDATAVIEW",
+                                   "ALL ON CONTACTFIELDS",
+                                   "ALL ON CONTACTFIELDUSERDATAVIEW",
+                                   "ALL ON CONTACTEDITVIEW",
+                                   "ALL ON FIELDEDITVIEW",
+                                   "ALL ON GROUPEDITVIEW",
+                                   "ALL ON GROUPUSERDATAVIEW",
+                                   "ALL ON HISTCONTACTVIEW",
+                                   "ALL ON HISTGROUPVIEW",
+                                   "ALL ON HISTNOTEVIEW",
+                                   "ALL ON HISTNOTETABVIEW",
+                                   "ALL ON HISTPASSENTRYVIEW",
+                                   "ALL ON HISTTASKVIEW",
+                                   "ALL ON HISTTODOVIEW",
+                                   "ALL ON INDEXVIEW",
+                                   "ALL ON LINKS",
+                                   "ALL ON MAILACCOUNTVIEW",
+                                   "ALL ON MAILFOLDERVIEW",
+                                   "ALL ON MAILICONVIEW",
+                                   "ALL ON MAILIDENTITYVIEW",
+                                   "ALL ON MAILSMTPSERVERVIEW",
+                                   "ALL ON MESSAGESTRANS",
+                                   "ALL ON MESSAGEVIEW",
+                                   "ALL ON MESSAGEEMAILVIEW",
+                                   "ALL ON MAILRULEVIEW",
+                                   "ALL ON MAILRULECONDITIONVIEW",
+                                   "ALL ON MAILRULEACTIONVIEW",
+                                   "ALL ON NOTEEDITVIEW",
+                                   "ALL ON NOTEUSERDATAVIEW",
+                                   "ALL ON NOTETABEDITVIEW",
+                                   "ALL ON NOTETABUSERDATAVIEW",
+                                   "ALL ON NOTETREEEDITVIEW",
+                                   "ALL ON NOTETREEUSERDATAVIEW",
+                                   "ALL ON PARAMVIEW",
+                                   "ALL ON PARAM2VIEW",
+                                   "ALL ON PARTICIPANTVIEW",
+                                   "ALL ON PASSENTRYFIELDS",
+                                   "ALL ON PASSENTRYFIELDUSERDATAVIEW",
+                                   "ALL ON PASSENTRYEDITVIEW",
+                                   "ALL ON PASSENTRYUSERDATAVIEW",
+                                   "ALL ON PASSGROUPEDITVIEW",
+                                   "ALL ON PASSGROUPUSERDATAVIEW",
+                                   "ALL ON PGPKEYVIEW",
+                                   "ALL ON REMINDERACTIVEVIEW",
+                                   "ALL ON REMINDEREDITVIEW",
+                                   "ALL ON REMINDERUSERDATAVIEW",
+                                   "ALL ON REPEATINFO",
+                                   "ALL ON RECEIVEDMESSAGEVIEW",
+                                   "ALL ON SYNCINFOVIEW",
+                                   "ALL ON TAGCOLORS",
+                                   "ALL ON TASKFIELDS",
+                                   "ALL ON TASKFIELDUSERDATAVIEW",
+                                   "ALL ON TASKEDITVIEW",
+                                   "ALL ON TASKUSERDATAVIEW",
+                                   "ALL ON TEMPLATEVIEW",
+                                   "ALL ON THREADVIEW",
+                                   "ALL ON TODOEDITVIEW",
+                                   "ALL ON TODOUSERDATAVIEW",
+                                   "ALL ON TODOLISTEDITVIEW",
+                                   "ALL ON TODOLISTUSERDATAVIEW",
+                                   "ALL ON TRASHVIEW",
+                                   "ALL ON VIEWPARAMVIEW",
+                                   "SELECT ON ACCOUNTFULLVIEW",
+                                   "SELECT ON ANCHORFULLVIEW",
+                                   "SELECT ON ATTACHMENTNAMEVIEW",
+                                   "SELECT ON ATTACHMENTFULLVIEW",
+                                   "SELECT ON CALENDARFULLVIEW",
+                                   "SELECT ON CATEGORIES",
+                                   "SELECT ON CONTACTFIELDFULLVIEW",
+                                   "SELECT ON FIELDFULLVIEW",
+                                   "SELECT ON GROUPFULLVIEW",
+                                   "SELECT ON NOTEFULLVIEW",
+                                   "SELECT ON NOTETABFULLVIEW",
+                                   "SELECT ON NOTETREEFULLVIEW",
+                                   "SELECT ON NOTEICONS",
+                                   "SELECT ON PASSENTRYFIELDFULLVIEW",
+                                   "SELECT ON PASSENTRYFULLVIEW",
+                                   "SELECT ON PASSGROUPFULLVIEW",
+                                   "SELECT ON REMINDERFULLVIEW",
+                                   "SELECT ON TASKFIELDFULLVIEW",
+                                   "SELECT ON TASKFULLVIEW",
+                                   "SELECT ON TODOFULLVIEW",
+                                   "SELECT ON TODOLISTFULLVIEW",
+                                   "SELECT ON USERVIEW",
+                                   "EXECUTE ON PROCEDURE CATEGORYITEMCOUNT",
+                                   "EXECUTE ON PROCEDURE EDITCHECK",
+                                   "EXECUTE ON PROCEDURE GROUPHASPARENT",
+                                   "EXECUTE ON PROCEDURE MAILFOLDERHASPARENT",
+                                   "EXECUTE ON PROCEDURE MESSAGEHASPARENT",
+                                   "EXECUTE ON PROCEDURE NEXTREMINDER",
+                                   "EXECUTE ON PROCEDURE NOTEHASPARENT",
+                                   "EXECUTE ON PROCEDURE PASSGROUPHASPARENT",
+                                   "EXECUTE ON PROCEDURE TODOHASPARENT",
+                                   "EXECUTE ON PROCEDURE SELECTSUBGROUPS",
+                                   "EXECUTE ON PROCEDURE SELECTSUBNOTES",
+                                   "EXECUTE ON PROCEDURE SELECTSUBPASSGROUPS",
+                                   "EXECUTE ON PROCEDURE SELECTSUBTODOS"};
+
+} // namespace
+
+QString SchemaDb::testUsersScript()
+{
+    QString sql = QStringLiteral(
+        "insert into Users (Name, UserMask, ReadAccessMask, WriteAccessMask, FullAccess, UserActive) "
+        "values ('ANNA', 2, 2, 2, 0, 1);\n"
+        "insert into Users (Name, UserMask, ReadAccessMask, WriteAccessMask, FullAccess, UserActive) "
+        "values ('BEN', 4, 4, 4, 0, 1);\n"
+        "insert into Users (Name, UserMask, ReadAccessMask, WriteAccessMask, FullAccess, UserActive) "
+        "values ('CARL', 8, 8, 0, 0, 1);\n");
+    for (const char *right : kUserRights)
+        sql += QStringLiteral("GRANT %1 TO ANNA, BEN, CARL;\n").arg(QLatin1String(right));
+    sql += QStringLiteral("insert into Calendars (idCalendar, idAccount, ReadAccess, WriteAccess, Name) "
+                          "values (1, 1, -1, -1, 'C');\n"
+                          "insert into NoteTrees (idNoteTree, idAccount, ReadAccess, WriteAccess, Name) "
+                          "values (1, 1, -1, -1, 'N');\n"
+                          "insert into ToDoLists (idToDoList, idAccount, ReadAccess, WriteAccess, Name) "
+                          "values (1, 1, -1, -1, 'T');\n"
+                          "commit;\n");
+    return sql;
+}
+
 void SchemaDb::SetUpTestSuite()
 {
+    // Every suite of the program shares the one database; the temporary folder goes at exit.
+    if (s_root)
+        return;
     s_root = std::make_unique<FirebirdRoot>();
     if (!s_root->isValid()) {
         s_setupError = QStringLiteral("no private engine root");
@@ -36,13 +171,13 @@ void SchemaDb::SetUpTestSuite()
     r = s_root->run({QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
                      QStringLiteral("SYSDBA"), s_dbPath},
                     isqlInputForStatements(statements));
-    if (r.exitCode != 0 || !r.err.isEmpty())
+    if (r.exitCode != 0 || !r.err.isEmpty()) {
         s_setupError = QStringLiteral("schema script failed: ") + r.err;
-}
-
-void SchemaDb::TearDownTestSuite()
-{
-    s_root.reset();
+        return;
+    }
+    r = exec(testUsersScript());
+    if (r.exitCode != 0 || !r.err.isEmpty())
+        s_setupError = QStringLiteral("test users failed: ") + r.err;
 }
 
 void SchemaDb::SetUp()
@@ -60,13 +195,7 @@ QStringList SchemaDb::rows(const QString &query, const QString &user)
 {
     const IsqlResult r = exec(query + QLatin1Char(';'), user);
     EXPECT_TRUE(r.err.isEmpty()) << query.toStdString() << "\n" << r.err.toStdString();
-    QStringList out;
-    for (const QString &line : r.out.split(QLatin1Char('\n'))) {
-        const QString t = line.trimmed();
-        if (!t.isEmpty())
-            out << t;
-    }
-    return out;
+    return outputRows(r.out);
 }
 
 QString SchemaDb::value(const QString &query, const QString &user)

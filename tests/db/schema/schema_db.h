@@ -18,7 +18,6 @@ class SchemaDb : public ::testing::Test
 {
 public:
     static void SetUpTestSuite();
-    static void TearDownTestSuite();
 
     static const FirebirdRoot &root() { return *s_root; }
     static QString dbPath() { return s_dbPath; }
@@ -32,6 +31,10 @@ public:
     // The single value of a query ("" when no row).
     static QString value(const QString &query, const QString &user = QStringLiteral("SYSDBA"));
     static qint64 number(const QString &query, const QString &user = QStringLiteral("SYSDBA"));
+
+    // Users 2 ANNA (bit 2), 3 BEN (bit 4) and 4 CARL (bit 8, read only), each with the rights the
+    // program grants a database user, and a shared calendar, note tree and to-do list (id 1).
+    static QString testUsersScript();
 
 protected:
     void SetUp() override;

@@ -129,7 +129,8 @@ TEST(SchemaScript, SplitterFollowsTheRunnerRules)
     EXPECT_EQ(splitScript(script), (QStringList{"a", "b", "c; d", "e"}));
 }
 
-TEST(SchemaScript, RunsAsItIsInIsql)
+// The file runs unchanged in isql-fb, and a new database starts with exactly the built-in rows.
+TEST(SchemaScript, RunsAsItIsAndLeavesTheBuiltInRows)
 {
     FirebirdRoot root;
     ASSERT_TRUE(root.isValid());
@@ -141,11 +142,52 @@ TEST(SchemaScript, RunsAsItIsInIsql)
                   qrvltest::sourceDir() + QStringLiteral("/resources/sql/newdb.sql")},
                  QString());
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    ASSERT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+
     r = root.run(
         {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path},
-        QStringLiteral("SET HEADING OFF;\nselect count(*) from rdb$relations where rdb$system_flag=0;\n"));
-    EXPECT_EQ(r.out.trimmed(), QStringLiteral("150"));
+        QStringLiteral(
+            "SET HEADING OFF;"
+            "select count(*) from Users;"
+            "select "
+            "idUser||'|'||Name||'|'||UserMask||'|'||ReadAccessMask||'|'||WriteAccessMask||'|'||FullAccess"
+            "||'|'||EditCategory||EditContField||EditNoteIcon||'|'||UserActive from Users;"
+            "select DBVersion||'|'||DBSubVersion||'|'||coalesce(PasswordHash, 0)||'|'||coalesce(CryptoAlg, "
+            "-1) "
+            "from DBParams;"
+            "select idAccount||'|'||coalesce(Name, '-')||'|'||LastChanged from Accounts;"
+            "select idCategory||'|'||Color||'|'||CategoryIndex||'|'||cast(LastChanged as date) from "
+            "Categories "
+            "where Name is null order by idCategory;"
+            "select count(*)||'|'||count(Name)||'|'||sum(iif(GrIndex=-1, 1, 0))||'|'||sum(iif(idParent<>0, "
+            "1, 0)) "
+            "from ContactFields where LastChanged='2001-01-01';"
+            "select idField||'|'||FieldType||'|'||TaskCategory||'|'||ShowAtBottom||'|'||DefFieldIndex "
+            "from ContactFields where FieldType is not null order by idField;"
+            "select idTable||'|'||count(*) from Fields where idUser=-1 and idParent=0 group by idTable;"
+            "select idField||'|'||FieldType||'|'||DefFieldIndex||'|'||Enabled||'|'||coalesce(Name, '-') "
+            "from PassEntryFields order by idField;"
+            "select count(*) from Connections where idConnection=current_connection and "
+            "UserName='SYSDBA';\n"));
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QStringList rows = outputRows(r.out);
+    const QStringList expected = {
+        "1", "1|SYSDBA|1|1|1|1|111|1", "193|2|0|-1", "1|-|2001-01-01 00:00:00.0000",
+        // categories: colours as 00BBGGRR
+        "1|8688895|0|2001-01-01", "2|15178884|1|2001-01-01", "3|6545061|2|2001-01-01",
+        "4|14084071|3|2001-01-01", "5|7583231|4|2001-01-01", "6|16248708|5|2001-01-01",
+        "7|8703702|6|2001-01-01", "8|15051605|7|2001-01-01", "9|13029029|8|2001-01-01",
+        "10|7596031|9|2001-01-01", "11|16229830|10|2001-01-01",
+        // contact fields: 72 without names, 10 group fields, 4 addresses of 5 fields, 2 calendar dates
+        "72|0|10|20", "15|1|8|1|18", "60|1|9|1|61",
+        // default column layouts per list
+        "1|39", "2|20", "3|24", "4|7", "5|5", "7|17", "8|11", "10|6", "11|4", "12|3", "13|4", "14|4", "15|4",
+        "16|4", "17|5",
+        // password entry fields
+        "801|0|0|1|-", "802|0|1|1|-", "803|1|2|1|-", "805|0|3|1|-",
+        // the connect trigger lists this attachment
+        "1"};
+    EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(SchemaObjects, FixtureListsTheDesignedCounts)
@@ -191,11 +233,8 @@ TEST_F(SchemaObjects, DatabaseHoldsExactlyTheDesignedObjects)
     const IsqlResult r = exec(queries);
     ASSERT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     std::map<std::string, QStringList> rowsByKind;
-    for (const QString &line : r.out.split(QLatin1Char('\n'))) {
-        const QString row = line.trimmed();
-        if (!row.isEmpty())
-            rowsByKind[row.section(QLatin1Char('|'), 0, 0).toStdString()] << row.section(QLatin1Char('|'), 1);
-    }
+    for (const QString &row : outputRows(r.out))
+        rowsByKind[row.section(QLatin1Char('|'), 0, 0).toStdString()] << row.section(QLatin1Char('|'), 1);
     for (const char *kind : {"DOMAIN", "PROCEDURE", "TRIGGER", "GENERATOR"})
         EXPECT_EQ(differences(expected[kind], namesOnly(rowsByKind[kind])), "") << kind;
     for (const char *kind : {"TABLE", "VIEW", "PK", "INDEX", "EXCEPTION"})
