@@ -3057,8 +3057,7 @@ END^
 CREATE TRIGGER TASKS_AU0 FOR TASKS ACTIVE AFTER UPDATE POSITION 0
 AS
 BEGIN
-  if (NEW.Status=0 and NEW.ReadAccess<>0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess
-      or NEW.Calendar is distinct from OLD.Calendar)) then
+  if (NEW.Status=0 and NEW.ReadAccess<>0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess)) then
     update Calendars set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
       where idCalendar=NEW.Calendar and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
   -- A finished event needs no reminding.

@@ -11,7 +11,7 @@ namespace {
 const char *const kSystemRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
 }
 
-FirebirdRoot::FirebirdRoot()
+FirebirdRoot::FirebirdRoot(int serverPort)
 {
     if (!m_dir.isValid() || !QDir().mkpath(path()))
         return;
@@ -24,8 +24,26 @@ FirebirdRoot::FirebirdRoot()
     QFile conf(path() + QStringLiteral("/firebird.conf"));
     if (!conf.open(QIODevice::WriteOnly))
         return;
-    conf.write("ServerMode = SuperClassic\n");
-    m_valid = true;
+    if (serverPort == 0) {
+        conf.write("ServerMode = SuperClassic\n");
+        m_valid = true;
+        return;
+    }
+    const QString security = path() + QStringLiteral("/security3.fdb");
+    if (!QFile::copy(QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb"), security))
+        return;
+    QFile(security).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    conf.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n"
+                              "IpcName = qrvltest%1\n")
+                   .arg(serverPort)
+                   .arg(security)
+                   .toUtf8());
+    conf.close();
+    const IsqlResult r =
+        run({QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), security},
+            QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1' USING PLUGIN Srp; COMMIT;\n")
+                .arg(serverPassword()));
+    m_valid = r.exitCode == 0 && r.err.isEmpty();
 }
 
 IsqlResult FirebirdRoot::run(const QStringList &args, const QString &input) const

@@ -17,11 +17,14 @@ struct IsqlResult
     QString err;
 };
 
-// A private engine root inside a temporary folder.
+// A private engine root inside a temporary folder. The default root runs the embedded engine;
+// a server root (a port given) configures a server for 127.0.0.1 only, with its own security
+// database in which SYSDBA has the password `serverPassword()`.
 class FirebirdRoot
 {
 public:
-    FirebirdRoot();
+    explicit FirebirdRoot(int serverPort = 0);
+    static QString serverPassword() { return QStringLiteral("testkey"); }
     bool isValid() const { return m_valid; }
     QString path() const { return m_dir.path() + QStringLiteral("/fb"); }
     QString tempPath() const { return m_dir.path(); }

@@ -21,14 +21,15 @@ IsqlResult createEmptyDatabase(const FirebirdRoot &root, const QString &path)
 
 namespace {
 
-// The rights the program grants to every database user it adds, except that DBPARAMS is only
-// readable: the data password digest and the cipher choice are the administrator's.
+// The rights the program grants to every database user it adds, except on DBPARAMS: users read
+// it and may append to the version history, but the data password digest and the cipher choice
+// are the administrator's alone.
 const char *const kUserRights[] = {"ALL ON ACCOUNTS",
                                    "ALL ON ACCOUNTUSERDATAVIEW",
                                    "ALL ON ANCHOREDITVIEW",
                                    "ALL ON ASSIGNEES",
                                    "ALL ON ATTACHMENTEDITVIEW",
-                                   "SELECT ON DBPARAMS",
+                                   "SELECT, UPDATE (DBVERSIONS) ON DBPARAMS",
                                    "ALL ON CALENDAREDITVIEW",
                                    "ALL ON CALENDARUSERDATAVIEW",
                                    "ALL ON CONTACTFIELDS",

@@ -97,10 +97,13 @@ TEST_F(SchemaRights, WriteRightsAreEnforced)
           {"ANNA", "delete from TaskEditView where idTask=1005;", {}, kNoRights}}},
         {"tables behind the views stay closed",
          {{"ANNA", "update Contacts set Subject='x' where idContact=1002;", {}, "no permission for"}}},
-        {"the database parameters are readable but not writable",
+        {"users may note their program version, nothing else in the database parameters",
          {{"ANNA",
-           "update DBParams set PasswordHash=1; select DBVersion from DBParams;",
-           {"193"},
+           "update DBParams set PasswordHash=1; update DBParams set CryptoAlg=1;"
+           "update DBParams set DBVersions='12.1'; commit;"
+           "select DBVersion||'|'||DBVersions||'|'||coalesce(PasswordHash, 0)||'|'||coalesce(CryptoAlg, 0) "
+           "from DBParams;",
+           {"193|12.1|0|0"},
            "no permission for UPDATE"}}},
         {"an event needs a readable calendar",
          {{"BEN", "insert into CalendarEditView (idCalendar, idAccount, ReadAccess, WriteAccess, Name) "
