@@ -2145,7 +2145,7 @@ DECLARE VARIABLE HAS SMALLINT;
 BEGIN
   NEW.idCreator = (select idUser from Users where Name=USER);
   NEW.idEditor = NEW.idCreator;
-  if (1=1 and NEW.Status=0 and NEW.idParent<>0 and NEW.CollAdr=0) then
+  if (NEW.Status=0 and NEW.idParent<>0 and NEW.CollAdr=0) then
   begin
     HAS = 1;
     execute procedure GroupHasParent(NEW.idParent, NEW.idContact) returning_values :HAS;
@@ -2404,7 +2404,7 @@ DECLARE VARIABLE HAS SMALLINT;
 BEGIN
   NEW.idCreator = (select idUser from Users where Name=USER);
   NEW.idEditor = NEW.idCreator;
-  if (1=1 and NEW.Status=0 and NEW.idParent<>0) then
+  if (NEW.Status=0 and NEW.idParent<>0) then
   begin
     HAS = 1;
     execute procedure NoteHasParent(NEW.idParent, NEW.idNote) returning_values :HAS;
@@ -2794,7 +2794,7 @@ DECLARE VARIABLE HAS SMALLINT;
 BEGIN
   NEW.idCreator = (select idUser from Users where Name=USER);
   NEW.idEditor = NEW.idCreator;
-  if (1=1 and NEW.Status=0 and NEW.idParent<>0) then
+  if (NEW.Status=0 and NEW.idParent<>0) then
   begin
     HAS = 1;
     execute procedure PassGroupHasParent(NEW.idParent, NEW.idPassGroup) returning_values :HAS;
@@ -3127,7 +3127,7 @@ DECLARE VARIABLE HAS SMALLINT;
 BEGIN
   NEW.idCreator = (select idUser from Users where Name=USER);
   NEW.idEditor = NEW.idCreator;
-  if (1=1 and NEW.Status=0 and NEW.idParent<>0) then
+  if (NEW.Status=0 and NEW.idParent<>0) then
   begin
     HAS = 1;
     execute procedure ToDoHasParent(NEW.idParent, NEW.idToDo) returning_values :HAS;
