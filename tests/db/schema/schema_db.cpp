@@ -2,6 +2,10 @@
 
 #include "db/schema/schema_script.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLockFile>
+
 namespace schematest {
 
 std::unique_ptr<FirebirdRoot> SchemaDb::s_root;
@@ -152,6 +156,24 @@ QString SchemaDb::testUsersScript()
     return sql;
 }
 
+QString SchemaDb::buildDatabase(const QString &path)
+{
+    IsqlResult r = createEmptyDatabase(*s_root, path);
+    if (r.exitCode != 0 || !r.err.isEmpty())
+        return QStringLiteral("create failed: ") + r.err;
+    r = s_root->run({QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
+                     QStringLiteral("SYSDBA"), path},
+                    isqlInputForStatements(splitScript(schema::newDbScript())));
+    if (r.exitCode != 0 || !r.err.isEmpty())
+        return QStringLiteral("schema script failed: ") + r.err;
+    r = s_root->run({QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
+                     QStringLiteral("SYSDBA"), path},
+                    testUsersScript());
+    if (r.exitCode != 0 || !r.err.isEmpty())
+        return QStringLiteral("test users failed: ") + r.err;
+    return {};
+}
+
 void SchemaDb::SetUpTestSuite()
 {
     // Every suite of the program shares the one database; the temporary folder goes at exit.
@@ -163,22 +185,28 @@ void SchemaDb::SetUpTestSuite()
         return;
     }
     s_dbPath = s_root->tempPath() + QStringLiteral("/schema.qrvl");
-    IsqlResult r = createEmptyDatabase(*s_root, s_dbPath);
-    if (r.exitCode != 0 || !r.err.isEmpty()) {
-        s_setupError = QStringLiteral("create failed: ") + r.err;
+
+    // The test runner starts one process per test: the first builds the database, the others copy
+    // that closed file, which is identical as long as the script and the test users are.
+    const QByteArray key = QCryptographicHash::hash((schema::newDbScript() + testUsersScript()).toUtf8(),
+                                                    QCryptographicHash::Sha1)
+                               .toHex()
+                               .left(16);
+    const QString cached =
+        QStringLiteral(QRVL_SCHEMA_CACHE_DIR "/schema-%1.qrvl").arg(QString::fromLatin1(key));
+    QLockFile lock(cached + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) {
+        s_setupError = QStringLiteral("cache lock failed");
         return;
     }
-    const QStringList statements = splitScript(schema::newDbScript());
-    r = s_root->run({QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
-                     QStringLiteral("SYSDBA"), s_dbPath},
-                    isqlInputForStatements(statements));
-    if (r.exitCode != 0 || !r.err.isEmpty()) {
-        s_setupError = QStringLiteral("schema script failed: ") + r.err;
+    if (QFile::exists(cached) && QFile::copy(cached, s_dbPath)) {
+        QFile(s_dbPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return;
     }
-    r = exec(testUsersScript());
-    if (r.exitCode != 0 || !r.err.isEmpty())
-        s_setupError = QStringLiteral("test users failed: ") + r.err;
+    s_setupError = buildDatabase(s_dbPath);
+    if (s_setupError.isEmpty() && QFile::copy(s_dbPath, cached + QStringLiteral(".part")))
+        QFile::rename(cached + QStringLiteral(".part"), cached);
 }
 
 void SchemaDb::SetUp()

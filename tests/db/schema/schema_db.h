@@ -40,6 +40,9 @@ protected:
     void SetUp() override;
 
 private:
+    // Makes the database from the script and adds the test users; returns an error text or "".
+    static QString buildDatabase(const QString &path);
+
     static std::unique_ptr<FirebirdRoot> s_root;
     static QString s_dbPath;
     static QString s_setupError;
