@@ -161,6 +161,21 @@ TEST_F(SchemaCascades, DeletingRemovesWhatBelongsToTheItem)
            "select (select count(*) from MailFolderView)||'|'||(select count(*) from MessageView)"
            "||'|'||(select count(*) from MessageEmailView) from rdb$database;",
            {"0|0|0"}}}},
+        {"folders below a folder kept out of sync are kept out too, and lose their mail",
+         {{"BEN",
+           "insert into MailAccountView (idAccount, Name) values (32, 'a');"
+           "insert into MailFolderView (idFolder, idParent, idAccount, Name, SyncType) values (3053, 0, 32, "
+           "'p', 1);"
+           "insert into MailFolderView (idFolder, idParent, idAccount, Name, SyncType) values (3054, 3053, "
+           "32, 'c', 1);"
+           "insert into MessageView (idMessage, idFolder, Subject) values (3055, 3054, 's'); commit;"
+           "update MailFolderView set SyncType=-2 where idFolder=3053; commit;"
+           "select SyncType from MailFolderView where idFolder=3054; select count(*) from MessageView "
+           "where idMessage=3055;"
+           "insert into MailFolderView (idFolder, idParent, idAccount, Name, SyncType) values (3056, 3053, "
+           "32, 'n', 1);"
+           "select SyncType from MailFolderView where idFolder=3056; rollback;",
+           {"-1", "0", "-1"}}}},
         {"deleting an account takes its containers and items",
          {{"SYSDBA",
            "insert into Accounts (idAccount, Name) values (3060, 'sync');"

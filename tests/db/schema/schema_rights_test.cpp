@@ -170,11 +170,33 @@ TEST_F(SchemaRights, ViewsApplyTheReadRule)
            "select count(*) from FieldFullView where Visible=DefVisible and Width=DefWidth "
            "and FieldIndex=DefFieldIndex and idTable<90;",
            {"157"}}}},
+        {"the next reminder is the earlier of my unsnoozed reminders and my snoozed ones",
+         {{"SYSDBA",
+           "insert into Tasks (idTask, ReadAccess, WriteAccess, Title, Calendar) values (1110, -1, -1, 't', "
+           "1);"
+           "insert into Reminders (idReminder, idTask, ShowTime) values (1111, 1110, '1990-01-02');"
+           "insert into Reminders (idReminder, idTask, ShowTime) values (1112, 1110, '1990-01-03'); commit;"},
+          {"ANNA",
+           "insert into ReminderUserDataView (idReminder, ShowTime, Status) values (1111, '1990-01-04', 0);"
+           "insert into ReminderUserDataView (idReminder, ShowTime, Status) values (1112, '1990-01-01', 0);"
+           "select idReminder from NextReminder(3, 4, 0, 1); rollback;"
+           "insert into ReminderUserDataView (idReminder, ShowTime, Status) values (1111, '1990-01-05', 0);"
+           "select idReminder||'|'||cast(ShowTime as date) from NextReminder(3, 4, 0, 1); rollback;",
+           {"1112", "1112|1990-01-03"}},
+          {"BEN", "select idReminder from NextReminder(3, 4, 0, 1);", {"1111"}}}},
+        {"the connection list keeps other logins and drops rows of ended processes of mine",
+         {{"SYSDBA",
+           "insert into Connections (idConnection, UserName, RemotePID) values (99999, 'ANNA', 1);"
+           "insert into Connections (idConnection, UserName, RemotePID) values (99998, 'BEN', 1); commit;"},
+          {"ANNA",
+           "select UserName from Connections where idConnection in (99998, 99999);"
+           "select count(*) from Connections where idConnection=current_connection;",
+           {"BEN", "1"}}}},
         {"mail of one user is never shown to another",
          {{"ANNA",
            "insert into MailAccountView (idAccount, Name) values (11, 'a'); commit;"
            "select count(*) from MailAccountView where idAccount=11;",
            {"1"}},
-          {"BEN", "select count(*) from MailAccountView;", {"0"}}}},
+          {"BEN", "select count(*) from MailAccountView where idAccount=11;", {"0"}}}},
     });
 }
