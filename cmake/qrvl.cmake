@@ -42,10 +42,11 @@ function(qrvl_add_test target)
   if(NOT labels)
     set(labels fast)
   endif()
+  # The test mains set the offscreen platform and the folders themselves (an environment list
+  # does not survive gtest_discover_tests' property passing).
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QRVL_SOURCE_DIR=${PROJECT_SOURCE_DIR};QRVL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots"
       LABELS "${labels}"
       TIMEOUT 600)
 endfunction()

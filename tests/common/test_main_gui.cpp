@@ -1,3 +1,6 @@
+#include "app/core/language.h"
+#include "tests/common/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +16,13 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The browser engine refuses to start its sandbox as root, which CI is.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QRVL_SCREENSHOT_DIR"))
+        qputenv("QRVL_SCREENSHOT_DIR", QRVL_SCREENSHOT_DIR_DEFAULT);
     QApplication app(argc, argv);
+    // Windows show their English texts, as a user with the default language sees them.
+    ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+// Fitting restored windows onto the desktop and the desktop's light or dark preference.
+
+#include <QRect>
+
+class QWidget;
+
+// The rectangle moved and shrunk into the desktop (by default the virtual desktop of all screens).
+QRect FitRectToDesktop(const QRect &rect, const QRect &desktop = QRect());
+
+// True when the desktop asks applications for a dark look. Read once from the desktop portal's
+// "color-scheme" setting (1: prefer dark); while nothing could be read, false.
+bool WindowsDarkModeOn();
+// For tests and for the settings reader that overrides the desktop.
+void ResetDarkModeCache();
+
+// Enables or disables the control and, depth levels deep, its child widgets.
+void SetControlsEnabled(QWidget *control, bool enabled, int depth);

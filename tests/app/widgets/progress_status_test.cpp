@@ -1,0 +1,149 @@
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
+#include "app/widgets/status_form.h"
+
+#include "tests/common/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+
+namespace {
+
+class ProgressStatusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { InstallStatusWindow(); }
+    void TearDown() override
+    {
+        ClearAllStatuses();
+        StatusbarTextHook = nullptr;
+    }
+    static TStatusForm *form()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TStatusForm *>(w); f && f->isVisible())
+                return f;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgressStatusTest, StepsMoveTheBarAndProgress)
+{
+    OpenStatus("Backup", 2, true);
+    TStatusForm *f = form();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Backup");
+    EXPECT_EQ(f->ProgressBar1->maximum(), 200);
+    StatusStep();
+    EXPECT_EQ(f->ProgressBar1->value(), 0);
+    SetStatusProgress(50, 100);
+    EXPECT_EQ(f->ProgressBar1->value(), 50); // 25 % of 200
+    TStatus *s = FindThreadStatus(CurrentStatusThreadId());
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->Progress(), 0.25f);
+    StatusStep();
+    EXPECT_EQ(f->ProgressBar1->value(), 100);
+    SetStatusProgress(3, 0); // no total: stored, bar unchanged, no measure
+    EXPECT_EQ(f->ProgressBar1->value(), 100);
+    EXPECT_FLOAT_EQ(s->Progress(), -1.0f);
+    qrvltest::saveScreenshot(f, "status_form_steps");
+    CloseStatus();
+    EXPECT_EQ(form(), nullptr);
+    EXPECT_EQ(FindThreadStatus(CurrentStatusThreadId()), nullptr);
+}
+
+TEST_F(ProgressStatusTest, TextOnlyAndMarqueeLayouts)
+{
+    struct Case
+    {
+        const char *text;
+        bool barShown;
+        bool marquee;
+    } cases[] = {
+        {"Compressing the database...", true, true},
+        {"Waiting....", false, false},
+        {"Reading", false, false},
+    };
+    for (const Case &c : cases) {
+        OpenStatusWithText(QString(), c.text, false);
+        TStatusForm *f = form();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->ProgressBar1->isVisible(), c.barShown) << c.text;
+        EXPECT_EQ(f->ProgressBar1->maximum() == 0 && f->ProgressBar1->isVisible(), c.marquee) << c.text;
+        EXPECT_FALSE(f->CancelBtn->isVisible());
+        if (!c.barShown)
+            EXPECT_EQ(f->height(), 76) << c.text;
+        if (c.marquee)
+            qrvltest::saveScreenshot(f, "status_form_marquee");
+        CloseStatus();
+    }
+}
+
+TEST_F(ProgressStatusTest, SecondOpenKeepsTheWindow)
+{
+    OpenStatus("First", 3, true);
+    TStatusForm *f = form();
+    OpenStatus("Second", 5, true);
+    EXPECT_EQ(form(), f);
+    EXPECT_EQ(f->ProgressBar1->maximum(), 300);
+    EXPECT_EQ(FindThreadStatus(CurrentStatusThreadId())->Title, "Second");
+    CloseStatus();
+}
+
+TEST_F(ProgressStatusTest, CancelButtonReachesTheOperation)
+{
+    OpenStatus("Import", 1, true);
+    EXPECT_FALSE(StatusCancelled());
+    form()->CancelBtn->click();
+    EXPECT_TRUE(StatusCancelled());
+    EXPECT_NE(form(), nullptr); // stays until the operation closes it
+    CloseStatus();
+    EXPECT_FALSE(StatusCancelled());
+    CloseStatus(); // no record: nothing happens
+}
+
+TEST_F(ProgressStatusTest, WorkerTextsGoToTheStatusBarAndCancelReachesTheWorker)
+{
+    std::vector<QString> bar;
+    StatusbarTextHook = [&](quintptr, const QString &text, bool) { bar.push_back(text); };
+    std::atomic<quintptr> workerId{0};
+    std::atomic<bool> sawCancel{false};
+    std::atomic<bool> go{false};
+    QThread *worker = QThread::create([&] {
+        SetStatusText("no record");
+        OpenStatus("Sync", 2, true);
+        workerId = CurrentStatusThreadId();
+        SetStatusText("step one");
+        while (!go)
+            QThread::msleep(1);
+        sawCancel = StatusCancelled();
+        CloseStatus();
+    });
+    worker->start();
+    while (workerId == 0)
+        QThread::msleep(1);
+    EXPECT_EQ(form(), nullptr); // workers never get the window
+    EXPECT_TRUE(CancelThreadStatus(workerId));
+    go = true;
+    worker->wait();
+    delete worker;
+    EXPECT_TRUE(sawCancel);
+    EXPECT_EQ(bar, (std::vector<QString>{"no record", "Sync: step one"}));
+    TStatus *finished = FindThreadStatus(workerId);
+    ASSERT_NE(finished, nullptr); // kept for the threads window until the thread frees it
+    EXPECT_TRUE(finished->Finished);
+    EXPECT_FLOAT_EQ(finished->Progress(), 1.0f);
+    FreeThreadStatus(finished);
+    EXPECT_EQ(finished, nullptr);
+    EXPECT_EQ(FindThreadStatus(workerId), nullptr);
+}

@@ -1,0 +1,104 @@
+#include "engine_test_support.h"
+
+#include "db/engine/gds_library.h"
+#include "db/engine/ib_database.h"
+#include "db/engine/ib_transaction.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace enginetest {
+
+namespace {
+
+class EngineEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_TRUE(PrepareEmbeddedEngine(m_root.path() + "/firebird"));
+    }
+    QString Root() const { return m_root.path() + "/firebird"; }
+
+private:
+    QTemporaryDir m_root;
+};
+
+EngineEnvironment *environment =
+    static_cast<EngineEnvironment *>(::testing::AddGlobalTestEnvironment(new EngineEnvironment));
+
+} // namespace
+
+QString EngineRoot()
+{
+    return environment->Root();
+}
+
+TempDatabase::TempDatabase(const QString &Ddl)
+{
+    m_path = m_dir.path() + "/test.qrvl";
+    TIBDatabase db;
+    db.LoginPrompt = false;
+    db.SetDatabaseName(m_path);
+    db.SetParams({"USER 'SYSDBA'", "PAGE_SIZE 8192", "DEFAULT CHARACTER SET UTF8"});
+    db.CreateDatabase();
+    if (!Ddl.isEmpty()) {
+        TIBTransaction tr;
+        tr.SetDefaultDatabase(&db);
+        for (const QString &statement : Ddl.split(";\n", Qt::SkipEmptyParts)) {
+            tr.StartTransaction();
+            ExecImmediate(tr, statement);
+            tr.Commit();
+        }
+    }
+    db.Close();
+}
+
+TempDatabase::~TempDatabase() = default;
+
+std::unique_ptr<TIBDatabase> Attach(const QString &Path)
+{
+    auto db = std::make_unique<TIBDatabase>();
+    db->LoginPrompt = false;
+    db->SetDatabaseName(Path);
+    db->SetParams({"user_name=SYSDBA"});
+    db->Open();
+    return db;
+}
+
+void ExecImmediate(TIBTransaction &Transaction, const QString &Sql)
+{
+    TIBDatabase *db = Transaction.DefaultDatabase();
+    TStatusVector status{};
+    const QByteArray text = ToEngineText(Sql);
+    Transaction.Call(db->GDSLibrary().isc_dsql_execute_immediate(
+                         status.data(), db->Handle(), Transaction.Handle(), 0, text.constData(), 3, nullptr),
+                     true, status);
+}
+
+QByteArray Bytes(std::initializer_list<int> Values)
+{
+    QByteArray result;
+    for (int v : Values)
+        result += static_cast<char>(v);
+    return result;
+}
+
+void NoExceptionRaised()
+{
+    ADD_FAILURE() << "no exception raised";
+}
+
+QString ClientErrorText(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EIBClientError &e) {
+        return e.message();
+    }
+    return "(none)";
+}
+
+} // namespace enginetest

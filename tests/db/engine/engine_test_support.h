@@ -1,0 +1,68 @@
+#pragma once
+
+// Shared set-up of the engine layer's tests: a private engine root for the whole test program
+// (prepared before the client library loads) and fresh database files in temporary folders.
+
+#include "db/engine/engine_types.h"
+
+#include <QByteArray>
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <initializer_list>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class TIBDatabase;
+class TIBTransaction;
+
+namespace enginetest {
+
+// The private engine root of this test program.
+QString EngineRoot();
+
+// A database file created in its own temporary folder, removed with the object.
+class TempDatabase
+{
+public:
+    // Creates the file and runs each statement of Ddl (separated by ";\n") in its own transaction.
+    explicit TempDatabase(const QString &Ddl = QString());
+    ~TempDatabase();
+    QString Path() const { return m_path; }
+    QString Folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// A connection attached to Path as SYSDBA (the embedded engine takes the name without a password).
+std::unique_ptr<TIBDatabase> Attach(const QString &Path);
+
+// Runs one statement without result rows inside Transaction (which must be active).
+void ExecImmediate(TIBTransaction &Transaction, const QString &Sql);
+
+// Bytes from a list of values, for expected engine buffers.
+QByteArray Bytes(std::initializer_list<int> Values);
+
+void NoExceptionRaised();
+
+// The exception of type E that f raises; a test failure (and an empty E) when it raises none.
+template <class E> E Raised(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const E &e) {
+        return e;
+    }
+    NoExceptionRaised();
+    return E(-1, QString());
+}
+
+// The message of the client error that f raises, or "(none)".
+QString ClientErrorText(const std::function<void()> &f);
+
+} // namespace enginetest
