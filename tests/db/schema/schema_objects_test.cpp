@@ -254,3 +254,20 @@ TEST_F(SchemaObjects, DomainsHaveTheirTypesAndDefaults)
                             "order by rdb$field_name")),
         expected);
 }
+
+// A trigger or procedure runs for every login, so it must hold the rights on what it uses itself:
+// a table, view or procedure it reads or calls, an exception it raises, a generator it draws from.
+TEST_F(SchemaObjects, TriggersAndProceduresHoldTheRightsTheyNeed)
+{
+    const QStringList missing = rows(QStringLiteral(
+        "select distinct trim(d.rdb$dependent_name)||' uses '||trim(d.rdb$depended_on_name) "
+        "from rdb$dependencies d "
+        "where d.rdb$dependent_type in (2, 5) and d.rdb$depended_on_type in (0, 1, 5, 7, 14) "
+        "and d.rdb$depended_on_name not starting 'MON$' and d.rdb$depended_on_name not starting 'RDB$' "
+        "and d.rdb$depended_on_name<>'USERS' "
+        "and not exists(select 1 from rdb$triggers t where t.rdb$trigger_name=d.rdb$dependent_name "
+        "  and t.rdb$relation_name=d.rdb$depended_on_name) "
+        "and not exists(select 1 from rdb$user_privileges p where p.rdb$user=d.rdb$dependent_name "
+        "  and p.rdb$relation_name=d.rdb$depended_on_name)"));
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
+}
