@@ -2213,7 +2213,12 @@ BEGIN
 END^
 CREATE TRIGGER GROUPS_AU0 FOR GROUPS ACTIVE AFTER UPDATE POSITION 0
 AS
+DECLARE VARIABLE WIDENWRITE BIGINT = 0;
 BEGIN
+  -- Only a write mask that was itself set (or moved under a new parent) widens upwards: a child that
+  -- its container or parent has just narrowed must not hand its old write mask back up.
+  if (NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent) then
+    WIDENWRITE = NEW.WriteAccess;
   -- Private children of other users cannot stay under a private row: they go to the trash of their editors.
   if (NEW.Status=0 and NEW.ReadAccess=0 and OLD.ReadAccess<>0) then
     update Groups set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
@@ -2226,8 +2231,8 @@ BEGIN
   if (NEW.Status=0 and NEW.ReadAccess<>0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent)) then
   begin
     if (NEW.idParent<>0) then
-      update Groups set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
-        where idContact=NEW.idParent and idContact<>NEW.idContact and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+      update Groups set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, :WIDENWRITE), LastChanged=CURRENT_TIMESTAMP
+        where idContact=NEW.idParent and idContact<>NEW.idContact and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, :WIDENWRITE));
   end
 END^
 CREATE TRIGGER GROUPS_AU1 FOR GROUPS ACTIVE AFTER UPDATE POSITION 1
@@ -2492,7 +2497,12 @@ BEGIN
 END^
 CREATE TRIGGER NOTES_AU0 FOR NOTES ACTIVE AFTER UPDATE POSITION 2
 AS
+DECLARE VARIABLE WIDENWRITE BIGINT = 0;
 BEGIN
+  -- Only a write mask that was itself set (or moved under a new parent) widens upwards: a child that
+  -- its container or parent has just narrowed must not hand its old write mask back up.
+  if (NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent) then
+    WIDENWRITE = NEW.WriteAccess;
   if (NEW.Status=0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess)) then
   begin
     -- Children never show to more users than their parent.
@@ -2506,14 +2516,14 @@ BEGIN
     begin
       if (NEW.idParent<>0) then
         update Notes set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess),
-            WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+            WriteAccess=bin_or(WriteAccess, :WIDENWRITE), LastChanged=CURRENT_TIMESTAMP
           where idNote=NEW.idParent and idNote<>NEW.idNote
-            and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+            and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, :WIDENWRITE));
       else
         update NoteTrees set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess),
-            WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
+            WriteAccess=bin_or(WriteAccess, :WIDENWRITE), LastChanged=CURRENT_TIMESTAMP
           where idNoteTree=NEW.idNoteTree
-            and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+            and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, :WIDENWRITE));
     end
   end
   -- Pages go to and come back from the trash with their note.
@@ -2861,7 +2871,12 @@ BEGIN
 END^
 CREATE TRIGGER PASSGROUPS_AU0 FOR PASSGROUPS ACTIVE AFTER UPDATE POSITION 0
 AS
+DECLARE VARIABLE WIDENWRITE BIGINT = 0;
 BEGIN
+  -- Only a write mask that was itself set (or moved under a new parent) widens upwards: a child that
+  -- its container or parent has just narrowed must not hand its old write mask back up.
+  if (NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent) then
+    WIDENWRITE = NEW.WriteAccess;
   -- Private children of other users cannot stay under a private row: they go to the trash of their editors.
   if (NEW.Status=0 and NEW.ReadAccess=0 and OLD.ReadAccess<>0) then
     update PassGroups set Status=1, idParent=0, Deleted=CURRENT_TIMESTAMP, LastChanged=CURRENT_TIMESTAMP
@@ -2874,8 +2889,8 @@ BEGIN
   if (NEW.Status=0 and NEW.ReadAccess<>0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent)) then
   begin
     if (NEW.idParent<>0) then
-      update PassGroups set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
-        where idPassGroup=NEW.idParent and idPassGroup<>NEW.idPassGroup and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+      update PassGroups set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, :WIDENWRITE), LastChanged=CURRENT_TIMESTAMP
+        where idPassGroup=NEW.idParent and idPassGroup<>NEW.idPassGroup and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, :WIDENWRITE));
   end
 END^
 CREATE TRIGGER PASSGROUPS_BD0 FOR PASSGROUPS ACTIVE BEFORE DELETE POSITION 0
@@ -3222,7 +3237,12 @@ BEGIN
 END^
 CREATE TRIGGER TODOS_AU0 FOR TODOS ACTIVE AFTER UPDATE POSITION 0
 AS
+DECLARE VARIABLE WIDENWRITE BIGINT = 0;
 BEGIN
+  -- Only a write mask that was itself set (or moved under a new parent) widens upwards: a child that
+  -- its container or parent has just narrowed must not hand its old write mask back up.
+  if (NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent) then
+    WIDENWRITE = NEW.WriteAccess;
   -- Children never show to more users than their parent.
   if (NEW.Status=0 and (NEW.ReadAccess<>OLD.ReadAccess)) then
     update ToDos set ReadAccess=bin_and(ReadAccess, NEW.ReadAccess), LastChanged=CURRENT_TIMESTAMP
@@ -3231,11 +3251,11 @@ BEGIN
   if (NEW.Status=0 and NEW.ReadAccess<>0 and (NEW.ReadAccess<>OLD.ReadAccess or NEW.WriteAccess<>OLD.WriteAccess or NEW.idParent<>OLD.idParent)) then
   begin
     if (NEW.idParent<>0) then
-      update ToDos set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
-        where idToDo=NEW.idParent and idToDo<>NEW.idToDo and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+      update ToDos set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, :WIDENWRITE), LastChanged=CURRENT_TIMESTAMP
+        where idToDo=NEW.idParent and idToDo<>NEW.idToDo and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, :WIDENWRITE));
     else
-      update ToDoLists set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, NEW.WriteAccess), LastChanged=CURRENT_TIMESTAMP
-        where idToDoList=NEW.idList and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, NEW.WriteAccess));
+      update ToDoLists set ReadAccess=bin_or(ReadAccess, NEW.ReadAccess), WriteAccess=bin_or(WriteAccess, :WIDENWRITE), LastChanged=CURRENT_TIMESTAMP
+        where idToDoList=NEW.idList and (ReadAccess<>bin_or(ReadAccess, NEW.ReadAccess) or WriteAccess<>bin_or(WriteAccess, :WIDENWRITE));
   end
   if (NEW.idList<>OLD.idList) then
     update ToDos set idList=NEW.idList, LastChanged=CURRENT_TIMESTAMP

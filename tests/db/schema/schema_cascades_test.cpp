@@ -235,6 +235,18 @@ TEST_F(SchemaCascades, TreesStayFreeOfCyclesAndKeepTheirMasksConsistent)
            "select ReadAccess||'|'||WriteAccess from NoteTrees where idNoteTree=4030;"
            "select ReadAccess||'|'||WriteAccess from NoteTabs where idNoteTab=4032;",
            {"6|6", "6|6"}}}},
+        {"a narrowed to-do list narrows every to-do in it, parents with children too",
+         {{"SYSDBA",
+           "insert into ToDoLists (idToDoList, idAccount, ReadAccess, WriteAccess) values (4060, 1, -1, -1);"
+           "insert into ToDos (idToDo, ReadAccess, WriteAccess, Title, idList) values (4061, -1, -1, 'p', "
+           "4060);"
+           "insert into ToDos (idToDo, idParent, ReadAccess, WriteAccess, Title, idList) "
+           "values (4062, 4061, -1, -1, 'c', 4060); commit;"
+           "update ToDoListEditView set ReadAccess=2, WriteAccess=2, LastChanged=current_timestamp "
+           "where idToDoList=4060; commit;"
+           "select idToDo||'|'||ReadAccess||'|'||WriteAccess from ToDos where idToDo in (4061, 4062) order "
+           "by idToDo;",
+           {"4061|2|2", "4062|2|2"}}}},
         {"making a shared note private sends another user's private sub-note to that user's trash",
          {{"ANNA", "insert into NoteEditView (idNote, ReadAccess, WriteAccess, Title, idNoteTree) "
                    "values (4040, -1, -1, 'shared', 1); commit;"},
