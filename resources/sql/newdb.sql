@@ -1941,7 +1941,7 @@ DECLARE VARIABLE IT SMALLINT;
 BEGIN
   -- Items carry write masks; mail, identities, templates and the files of one user belong to one
   -- login only, and the view shows them to that login alone.
-  select IdEditor, WriteAccess, ItemType from AttachmentFullView where idAttachment=NEW.idAttachment
+  select first 1 IdEditor, WriteAccess, ItemType from AttachmentFullView where idAttachment=NEW.idAttachment
     into :ED, :WA, :IT;
   if (ED is not null and IT in (0, 1, 2, 3, 4, 10)) then
     execute procedure EditCheck(WA, ED);
@@ -1959,7 +1959,7 @@ BEGIN
   begin
     -- Items carry write masks; mail, identities, templates and the files of one user belong to one
     -- login only, and the view shows them to that login alone.
-    select IdEditor, WriteAccess, ItemType from AttachmentFullView where idAttachment=OLD.idAttachment
+    select first 1 IdEditor, WriteAccess, ItemType from AttachmentFullView where idAttachment=OLD.idAttachment
       into :ED, :WA, :IT;
     if (ED is not null and IT in (0, 1, 2, 3, 4, 10)) then
       execute procedure EditCheck(WA, ED);
@@ -1974,7 +1974,7 @@ DECLARE VARIABLE IT SMALLINT;
 BEGIN
   -- Items carry write masks; mail, identities, templates and the files of one user belong to one
   -- login only, and the view shows them to that login alone.
-  select IdEditor, WriteAccess, ItemType from AttachmentFullView where idAttachment=OLD.idAttachment
+  select first 1 IdEditor, WriteAccess, ItemType from AttachmentFullView where idAttachment=OLD.idAttachment
     into :ED, :WA, :IT;
   if (ED is not null and IT in (0, 1, 2, 3, 4, 10)) then
     execute procedure EditCheck(WA, ED);
