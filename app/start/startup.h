@@ -38,8 +38,7 @@ enum class TStartupResult {
     NoLanguageFile,   // no language file could be loaded
 };
 
-// The build's and the executable's identity: ProgramFileDate, BuildNumber, PackagedInstall,
-// PortableMode and the pre-release flag.
+// The executable's identity: ProgramFileDate, BuildNumber, PackagedInstall and PortableMode.
 void InitProgramIdentity();
 // Sets the folder paths from PortableMode, creates the database and temporary folders and, when
 // portable, empties the temporary folder beside the program.

@@ -34,8 +34,6 @@ void InitProgramIdentity()
     BuildNumber = 0;         // the executable carries no version resource
     PackagedInstall = false; // there is no store package that would change the program's ways
     PortableMode = QFileInfo::exists(ProgramFolder() + QStringLiteral("QRVL.ini"));
-    BetaBuild = ProgramVersionText.contains(QLatin1String("Beta")) ||
-                ProgramVersionText.contains(QLatin1String("RC"));
 }
 
 void InitDataFolders()
