@@ -50,7 +50,9 @@ bool ForwardAuthRedirect(const QString &url);
 void ActivateRunningInstance();
 
 // The receiving side of one instance. The handlers run on the user-interface thread, one record at
-// a time; an unset handler answers 0 (Activate: nothing happens).
+// a time; an unset handler answers 0 (Activate: nothing happens). A handler answers promptly and
+// leaves long work (dialogs, imports) to after its answer: a sender that waited in vain opens the
+// file itself.
 class THandOverServer : public QObject
 {
     Q_OBJECT

@@ -23,7 +23,8 @@ extern std::function<std::unique_ptr<QObject>()> CreateReportsModule;
 
 // Receivers of what later starts hand over. A command line goes to the main window, which takes it
 // only while a database is open (until it exists: never); an OAuth redirect goes to the open
-// sign-in window (until one exists: never). True when taken.
+// sign-in window (until one exists: never). True when taken. They answer at once and queue long
+// work (dialogs, imports): the later start waits only a few seconds before it opens the file itself.
 extern std::function<bool(const QString &tail)> MainFormCommandLine;
 extern std::function<bool(const QString &url)> SignInWindowRedirect;
 

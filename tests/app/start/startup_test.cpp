@@ -197,6 +197,30 @@ TEST_F(StartupProcessTest, WithoutSingleCopyASecondInstanceRuns)
     EXPECT_EQ(log(QStringLiteral("first")), QString());
 }
 
+TEST_F(StartupProcessTest, FilesListedForDeletionGoAtStartAndAtEnd)
+{
+    QTemporaryDir files;
+    const QString atStart1 = files.filePath(QStringLiteral("a.tmp"));
+    const QString atStart2 = files.filePath(QStringLiteral("b.tmp"));
+    const QString atEnd = files.filePath(QStringLiteral("c.tmp"));
+    for (const QString &file : {atStart1, atStart2, atEnd})
+        QFile(file).open(QIODevice::WriteOnly);
+    const QString missing = files.filePath(QStringLiteral("gone.tmp"));
+    writeSettings(
+        ("[Files]\r\nDeleteOnStartup=" + atStart1 + u',' + missing + u',' + atStart2 + "\r\n").toUtf8());
+
+    QProcessEnvironment env = environment(QStringLiteral("first"), QStringLiteral("0"));
+    env.insert(QStringLiteral("QRVL_PEER_DELETE_ON_EXIT"), atEnd);
+    Child first(Peer, {QStringLiteral("start")}, env);
+    ASSERT_TRUE(first.waitForLine("ready"));
+    EXPECT_FALSE(QFileInfo::exists(atStart1));
+    EXPECT_FALSE(QFileInfo::exists(atStart2)); // a file that could not be deleted did not stop the list
+    EXPECT_TRUE(QFileInfo::exists(atEnd));
+    EXPECT_EQ(first.terminate(), 0);
+    EXPECT_FALSE(QFileInfo::exists(atEnd));
+    EXPECT_FALSE(readText(iniFile()).contains(QStringLiteral("a.tmp"))); // the list was emptied
+}
+
 TEST_F(StartupProcessTest, PortableInstallKeepsEverythingBesideTheProgram)
 {
     QTemporaryDir install;

@@ -8,7 +8,9 @@
 //   lock               takes the single-instance lock, prints "locked" or "busy", holds it.
 //   start ARGS...      the program's start-up with ARGS as its command line; prints how it ended
 //                      ("running", "handed-over", "second-instance", ...). When running it serves
-//                      as above until SIGTERM and then shuts down, writing the settings.
+//                      as above until SIGTERM and then shuts down, writing the settings. A file
+//                      named by $QRVL_PEER_DELETE_ON_EXIT is put on the list of files to delete at
+//                      the end, as the editors do with their temporary copies.
 // Prints "ready" once it listens or holds the lock.
 
 #include "app/start/handover.h"
@@ -100,6 +102,8 @@ const char *resultName(TStartupResult result)
 int start(QCoreApplication &app, const QStringList &arguments)
 {
     say(resultName(ParamsStartup(arguments)));
+    if (qEnvironmentVariableIsSet("QRVL_PEER_DELETE_ON_EXIT"))
+        DeleteOnExitList << qEnvironmentVariable("QRVL_PEER_DELETE_ON_EXIT");
     const int code = SettingsLoaded ? serve(app) : 0;
     ParamsShutdown();
     return code;
