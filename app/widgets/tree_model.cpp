@@ -166,8 +166,20 @@ void TTreeModel::sortChildren(TTreeNode *parent, bool recursive)
     for (const QModelIndex &i : before)
         where.emplace_back(nodeOf(i), i.column());
     std::function<void(TTreeNode *)> sortLevel = [&](TTreeNode *p) {
-        std::stable_sort(p->children.begin(), p->children.end(),
-                         [&](const auto &a, const auto &b) { return m_compare(*a, *b) < 0; });
+        // Sorted as plain pointers so that the rows stay where they are while the compare
+        // function looks at them (it may ask for a row's index).
+        std::vector<TTreeNode *> order;
+        for (auto &c : p->children)
+            order.push_back(c.get());
+        std::stable_sort(order.begin(), order.end(),
+                         [&](TTreeNode *a, TTreeNode *b) { return m_compare(*a, *b) < 0; });
+        for (size_t i = 0; i < order.size(); ++i)
+            if (p->children[i].get() != order[i])
+                for (size_t j = i + 1; j < order.size(); ++j)
+                    if (p->children[j].get() == order[i]) {
+                        std::swap(p->children[i], p->children[j]);
+                        break;
+                    }
         if (recursive)
             for (auto &c : p->children)
                 sortLevel(c.get());

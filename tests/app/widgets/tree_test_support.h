@@ -80,3 +80,11 @@ QString describeTree(const TTreeModel &model);
 void selectIds(QTreeView *tree, const QString &ids, const QString &focus = QString());
 
 } // namespace qrvltest
+
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
