@@ -70,6 +70,9 @@ struct TTreeNode
     TTreeNode *nextSibling() const;
 };
 
+// Where rows dropped on a target row go.
+enum class TDropMode { Nowhere, Above, OnNode, Below };
+
 // Where a moved row lands relative to its target.
 enum class TAttachMode { InsertBefore, InsertAfter, AddChildFirst, AddChildLast };
 

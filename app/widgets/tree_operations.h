@@ -7,6 +7,7 @@
 // selection and current row. UI thread only.
 
 #include "app/core/exception.h"
+#include "app/widgets/tree_model.h"
 
 #include <QStringList>
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 class QTreeView;
-class TTreeItem;
-struct TTreeNode;
 
 // A stored id text that is not a number.
 class ETreeIdConvertError : public Exception
@@ -23,8 +22,6 @@ class ETreeIdConvertError : public Exception
 public:
     using Exception::Exception;
 };
-
-enum class TDropMode { Nowhere, Above, OnNode, Below };
 
 TTreeNode *FindNodeByData(QTreeView *tree, const void *object);
 TTreeNode *FindNodeByID(QTreeView *tree, qint64 id);

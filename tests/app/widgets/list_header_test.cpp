@@ -247,8 +247,9 @@ TEST(ListHeader, FittingShrinksTextColumnsFromTheRememberedWidths)
             widths.push_back(f.header->sectionSize(col));
         EXPECT_EQ(widths, c.expected) << c.name;
         EXPECT_FALSE(IsFittingHeader(f.header));
-        if (c.autoResize)
+        if (c.autoResize) {
             EXPECT_EQ(f.view.PersistentWidths->size(), 4) << c.name;
+        }
     }
 }
 

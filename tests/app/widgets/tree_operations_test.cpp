@@ -109,11 +109,10 @@ TEST(TreeOperations, MovesRowsAndKeepsParentIdsInStep)
             break;
         }
         EXPECT_EQ(f.tree().toStdString(), c.after) << c.name;
-        if (*c.parents)
-            EXPECT_EQ(
-                f.list.parents(QString(c.parents).replace(QRegularExpression(":\\d+"), "")).toStdString(),
-                c.parents)
-                << c.name;
+        if (*c.parents) {
+            const QString ids = QString(c.parents).replace(QRegularExpression(":\\d+"), "");
+            EXPECT_EQ(f.list.parents(ids).toStdString(), c.parents) << c.name;
+        }
         // The selection travels with the rows.
         EXPECT_EQ(SelectedIDsText(&f.view, false, false).split(u',').size(),
                   QString(c.selected).split(u',').size())
