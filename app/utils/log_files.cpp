@@ -37,10 +37,6 @@ QString programFileDate()
 
 } // namespace
 
-EFCreateError::EFCreateError(const QString &message) : std::runtime_error(message.toStdString())
-{
-}
-
 qint64 LogThreadId()
 {
     return onMainThread() ? 0 : systemThreadId();

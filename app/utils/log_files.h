@@ -13,22 +13,22 @@
 // A log is read by whoever the user sends it to: callers never pass passwords, tokens, keys or
 // authorisation headers to Add.
 
+#include "app/core/exception.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 
 class QFile;
 
 // The log file could not be created.
-class EFCreateError : public std::runtime_error
+class EFCreateError : public Exception
 {
 public:
-    explicit EFCreateError(const QString &message);
-    QString Message() const { return QString::fromUtf8(what()); }
+    using Exception::Exception;
 };
 
 // Any thread may call Add; lines of one log are written whole and in call order.

@@ -4,11 +4,11 @@
 // a few negative-free "system colour" codes resolved through the application palette, and clNone
 // for "no colour". Painting helpers shared by lists, tabs and wizards.
 
+#include "app/core/colors.h"
+
 #include <QColor>
 #include <QRect>
 #include <QStringList>
-
-#include <cstdint>
 
 class QAbstractButton;
 class QFont;
@@ -18,21 +18,11 @@ class QObject;
 class QPainter;
 class QWidget;
 
-using TColor = std::uint32_t;
-
-inline constexpr TColor clNone = 0x1FFFFFFF;
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-// System colours: resolved through the current palette (high byte 0xFF as on the original platform).
-inline constexpr TColor clWindow = 0xFF000005;
-inline constexpr TColor clWindowText = 0xFF000008;
-inline constexpr TColor clBtnFace = 0xFF00000F;
-inline constexpr TColor clHighlight = 0xFF00000D;
-inline constexpr TColor clHighlightText = 0xFF00000E;
-inline constexpr TColor clGrayText = 0xFF000011;
-
-// A plain colour (system colours resolved, clNone as the window colour).
+// A plain colour: system colours from the application palette, clNone as the window colour.
 TColor ColorToRGB(TColor color);
+// Makes the colour values of the non-UI code (ResolveColor) read the application palette too.
+// Called once at start-up, before other threads run.
+void InstallPaletteSystemColors();
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor &color);
 

@@ -209,6 +209,6 @@ TEST_F(LogFilesTest, ReportsALogThatCannotBeCreated)
         TLog log(QStringLiteral("Mail"), fixedTime);
         ADD_FAILURE() << "created " << log.FileName().toStdString();
     } catch (const EFCreateError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Mail_2026_01_05_10_20_30.log"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Mail_2026_01_05_10_20_30.log"))) << e.what();
     }
 }
