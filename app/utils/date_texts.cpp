@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,8 +21,9 @@ bool isPictureLetter(QChar c)
 
 QString quoteForQt(const QString &text)
 {
-    if (text.isEmpty())
-        return {};
+    // Punctuation and blanks are literal to Qt as they are; letters and quotes need quoting.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() || c == u'\''; }))
+        return text;
     QString t = text;
     t.replace(u'\'', QStringLiteral("''"));
     return u'\'' + t + u'\'';
@@ -218,6 +220,22 @@ QString replaceFirstS(QString text, const QString &value)
 }
 
 } // namespace
+
+QString QtFormatFromPicture(const QString &picture)
+{
+    return qtFormatOfPicture(picture);
+}
+
+bool SecondsEndInOne(TDateTime value)
+{
+    return qrvl::TimeOf(value).second() % 10 == 1;
+}
+
+TDateTime TruncateToTenSeconds(TDateTime value)
+{
+    const QTime t = qrvl::TimeOf(value);
+    return qrvl::DateTimeFromParts(qrvl::DateOf(value), QTime(t.hour(), t.minute(), t.second() / 10 * 10));
+}
 
 QString PictureFromQtFormat(const QString &qtFormat)
 {

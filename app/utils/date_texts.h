@@ -36,6 +36,15 @@ QString PictureFromQtFormat(const QString &qtFormat);
 // The locale's short date picture with its first "ddd, " removed (date pickers show no weekday).
 QString LocaleShortDatePickerFormat(const QLocale &locale);
 
+// A picture as a Qt date-time format (for date and time edit fields).
+QString QtFormatFromPicture(const QString &picture);
+
+// Reminder times set as an absolute date and time are told from lead times by their seconds
+// ending in 1 (a multiple of ten seconds plus one).
+bool SecondsEndInOne(TDateTime value);
+// The seconds cut down to a multiple of ten, milliseconds 0.
+TDateTime TruncateToTenSeconds(TDateTime value);
+
 // The date-time written with a picture in the default locale's names (months, weekdays, AM/PM).
 QString FormatDateTimePicture(const QString &picture, TDateTime value);
 QString LocaleDateText(TDateTime date, const QString &picture);

@@ -212,3 +212,24 @@ TEST_F(DateTextsTest, PicturesKeepQuotedTextAndLettersQtWouldTakeForFields)
     EXPECT_EQ(FormatDateTimePicture("dddd, d. MMM yy", t), "Thursday, 4. Jul 24");
     EXPECT_EQ(LocaleShortDatePickerFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "M/d/yy");
 }
+
+TEST_F(DateTextsTest, AbsoluteReminderTimesEndInOneSecond)
+{
+    const TDateTime day = EncodeDate(2024, 5, 6);
+    struct Case
+    {
+        TDateTime value;
+        bool flagged;
+        TDateTime truncated;
+    } cases[] = {
+        {day + EncodeTime(9, 15, 31), true, day + EncodeTime(9, 15, 30)},
+        {day + EncodeTime(9, 15, 30), false, day + EncodeTime(9, 15, 30)},
+        {day + EncodeTime(9, 15, 1, 400), true, day + EncodeTime(9, 15, 0)},
+        {day + EncodeTime(23, 59, 59, 999), false, day + EncodeTime(23, 59, 50)},
+        {day + EncodeTime(0, 0, 11), true, day + EncodeTime(0, 0, 10)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SecondsEndInOne(c.value), c.flagged) << c.value;
+        EXPECT_NEAR(TruncateToTenSeconds(c.value), c.truncated, 1e-9) << c.value;
+    }
+}
