@@ -66,9 +66,16 @@ struct TaggedItem : TTaggedItem
 
 const std::vector<TCategoryInfo> Categories = {{11, "Business", 0x0000FF}, {12, "Family", 0x00FF00}};
 
+// Menus and boxes show language texts.
+class MenuBuilders : public ::testing::Test
+{
+protected:
+    void SetUp() override { qrvltest::useEnglishTexts(); }
+};
+
 } // namespace
 
-TEST(MenuBuilders, PriorityMenuTicksTheItemsPriorityAndIsBuiltOnce)
+TEST_F(MenuBuilders, PriorityMenuTicksTheItemsPriorityAndIsBuiltOnce)
 {
     QMenu menu;
     qint64 clicked = 99;
@@ -86,7 +93,7 @@ TEST(MenuBuilders, PriorityMenuTicksTheItemsPriorityAndIsBuiltOnce)
     EXPECT_EQ(clicked, -1);
 }
 
-TEST(MenuBuilders, CompletionBetweenStepsGetsItsOwnEntry)
+TEST_F(MenuBuilders, CompletionBetweenStepsGetsItsOwnEntry)
 {
     struct Case
     {
@@ -106,7 +113,7 @@ TEST(MenuBuilders, CompletionBetweenStepsGetsItsOwnEntry)
     EXPECT_EQ(tags(menu), (QList<qint64>{-1, 0, 25, 30, 50, 75, 100}));
 }
 
-TEST(MenuBuilders, CategoryMenuOffersEditingOnlyToThoseWhoMay)
+TEST_F(MenuBuilders, CategoryMenuOffersEditingOnlyToThoseWhoMay)
 {
     QMenu menu;
     int edits = 0;
@@ -123,7 +130,7 @@ TEST(MenuBuilders, CategoryMenuOffersEditingOnlyToThoseWhoMay)
     EXPECT_EQ(MenuItemColor(menu.actions().at(1)), TColor(0x0000FF));
 }
 
-TEST(MenuBuilders, FilterMenusKeepTheCallersFixedEntries)
+TEST_F(MenuBuilders, FilterMenusKeepTheCallersFixedEntries)
 {
     QMenu menu;
     menu.addSeparator();
@@ -161,7 +168,7 @@ TEST(MenuBuilders, FilterMenusKeepTheCallersFixedEntries)
     LookupTagColor = [](const QString &) { return clNone; };
 }
 
-TEST(MenuBuilders, CalendarMenuListsWritableCalendarsUnderTheirAccounts)
+TEST_F(MenuBuilders, CalendarMenuListsWritableCalendarsUnderTheirAccounts)
 {
     FakeCalendars calendars;
     calendars.list = {
@@ -186,7 +193,7 @@ TEST(MenuBuilders, CalendarMenuListsWritableCalendarsUnderTheirAccounts)
     EXPECT_EQ(describe(menu), "Local~|   Calendar 1");
 }
 
-TEST(MenuBuilders, ToDoListMenuFillsAboveTheSeparator)
+TEST_F(MenuBuilders, ToDoListMenuFillsAboveTheSeparator)
 {
     FakeCalendars lists;
     lists.list = {{21, "Errands", 0x00FFFF, false, ctTasks, 1},
@@ -201,7 +208,7 @@ TEST(MenuBuilders, ToDoListMenuFillsAboveTheSeparator)
     EXPECT_EQ(describe(menu), "Local~|Errands|Shared~|Shared list*|-|Manage lists");
 }
 
-TEST(MenuBuilders, ColourMenus)
+TEST_F(MenuBuilders, ColourMenus)
 {
     QMenu text;
     BuildTextColorMenu(&text, {}, clNone, clNone);
@@ -229,7 +236,7 @@ TEST(MenuBuilders, ColourMenus)
     EXPECT_EQ(picked, 0x0000FF);
 }
 
-TEST(MenuBuilders, StatusMenuByDatabaseAndItem)
+TEST_F(MenuBuilders, StatusMenuByDatabaseAndItem)
 {
     struct Case
     {
@@ -252,7 +259,7 @@ TEST(MenuBuilders, StatusMenuByDatabaseAndItem)
     EXPECT_EQ(menu.actions().size(), 4);
 }
 
-TEST(MenuBuilders, TagsMenuTicksTagsEverySelectedItemCarries)
+TEST_F(MenuBuilders, TagsMenuTicksTagsEverySelectedItemCarries)
 {
     const TaggedItem a(12, {"work", "home"}), b(112, {"home"}), c(5, {});
     QMenu menu;
@@ -265,7 +272,7 @@ TEST(MenuBuilders, TagsMenuTicksTagsEverySelectedItemCarries)
     EXPECT_EQ(describe(menu), "fixed 0|fixed 1|fixed 2|fixed 3|fixed 4|home*|work*|travel");
 }
 
-TEST(MenuBuilders, ColumnsMenuNeverHidesTheLastColumn)
+TEST_F(MenuBuilders, ColumnsMenuNeverHidesTheLastColumn)
 {
     TView view;
     view.Fields = {{1, true, 80, 0, "Subject"}, {2, false, 60, 1, "Due"}, {3, true, 60, 2, "Owner"}};
@@ -281,7 +288,7 @@ TEST(MenuBuilders, ColumnsMenuNeverHidesTheLastColumn)
     EXPECT_EQ(describe(menu), "Subject*~|Due|Owner|-|Reset columns");
 }
 
-TEST(MenuBuilders, EnableMenuTreeReachesIntoSubmenus)
+TEST_F(MenuBuilders, EnableMenuTreeReachesIntoSubmenus)
 {
     QMenu menu;
     QAction *plain = menu.addAction("plain");
@@ -293,7 +300,7 @@ TEST(MenuBuilders, EnableMenuTreeReachesIntoSubmenus)
     EXPECT_TRUE(sub->menuAction()->isEnabled());
 }
 
-TEST(MenuBuilders, MenusOnScreen)
+TEST_F(MenuBuilders, MenusOnScreen)
 {
     FakeCalendars calendars;
     calendars.list = {{5, "Home", 0x00C000, false, ctTasks, 1}, {9, "Projects", 0x0080FF, false, ctTasks, 2}};

@@ -51,9 +51,16 @@ const std::vector<TContainerInfo> Calendars = {
     {9, "Projects", 0x800000, false, ctTasks, 2},
 };
 
+// Menus and boxes show language texts.
+class SelectCombos : public ::testing::Test
+{
+protected:
+    void SetUp() override { qrvltest::useEnglishTexts(); }
+};
+
 } // namespace
 
-TEST(SelectCombos, CalendarsUnderTheirAccountsWithFallback)
+TEST_F(SelectCombos, CalendarsUnderTheirAccountsWithFallback)
 {
     struct Case
     {
@@ -87,7 +94,7 @@ TEST(SelectCombos, CalendarsUnderTheirAccountsWithFallback)
     EXPECT_EQ(entries(combo), "Local|Calendar=91*");
 }
 
-TEST(SelectCombos, ToDoListsAndNoteTrees)
+TEST_F(SelectCombos, ToDoListsAndNoteTrees)
 {
     FakeContainers lists;
     lists.list = {{21, "Errands", 0x00FFFF, false, ctTasks, 1}, {22, "Shared", clNone, true, ctTasks, 2}};
@@ -105,7 +112,7 @@ TEST(SelectCombos, ToDoListsAndNoteTrees)
     EXPECT_EQ(none.created, 1);
 }
 
-TEST(SelectCombos, MailAccountsFoldersAndIdentities)
+TEST_F(SelectCombos, MailAccountsFoldersAndIdentities)
 {
     QComboBox accounts;
     const std::vector<TAccountInfo> list = {{1, "Global folders"}, {3, "Work"}, {4, "Home"}};
@@ -137,7 +144,7 @@ TEST(SelectCombos, MailAccountsFoldersAndIdentities)
     EXPECT_EQ(entries(ids), "Ann <ann@example.org>*|Ann Work <ann@work.example>");
 }
 
-TEST(SelectCombos, ModulesComboAndMenu)
+TEST_F(SelectCombos, ModulesComboAndMenu)
 {
     TModuleSwitches enabled{};
     enabled.fill(true);
@@ -158,7 +165,7 @@ TEST(SelectCombos, ModulesComboAndMenu)
     EXPECT_EQ(clicked, 4);
 }
 
-TEST(SelectCombos, ColourComboKeepsACustomColour)
+TEST_F(SelectCombos, ColourComboKeepsACustomColour)
 {
     QComboBox combo;
     FillColorCombo(&combo, {0x0000FF, 0x00FF00}, 0x00FF00, false);
@@ -169,7 +176,7 @@ TEST(SelectCombos, ColourComboKeepsACustomColour)
     EXPECT_EQ(entries(combo), "=255|=65280|=1193046|=16711680*|");
 }
 
-TEST(SelectCombos, ReminderChoices)
+TEST_F(SelectCombos, ReminderChoices)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     DisplayFormats = TDisplayFormats();
@@ -208,7 +215,7 @@ TEST(SelectCombos, ReminderChoices)
     DisplayFormats = TDisplayFormats();
 }
 
-TEST(SelectCombos, DatePickersTakeTheProgramFormats)
+TEST_F(SelectCombos, DatePickersTakeTheProgramFormats)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     DisplayFormats = TDisplayFormats();
@@ -228,7 +235,7 @@ TEST(SelectCombos, DatePickersTakeTheProgramFormats)
     DisplayFormats = TDisplayFormats();
 }
 
-TEST(SelectCombos, ColouredCalendarEntriesOnScreen)
+TEST_F(SelectCombos, ColouredCalendarEntriesOnScreen)
 {
     FakeContainers source;
     source.list = Calendars;

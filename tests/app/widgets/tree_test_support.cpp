@@ -1,6 +1,8 @@
 #include "tree_test_support.h"
 
+#include "app/core/language.h"
 #include "app/widgets/tree_operations.h"
+#include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,11 @@
 #include <QTreeView>
 
 namespace qrvltest {
+
+void useEnglishTexts()
+{
+    ActivateLanguage(RegisterLanguageFile(sourceDir() + "/resources/languages/English.lng"));
+}
 
 void FakeItem::setIdParent(qint64 id)
 {

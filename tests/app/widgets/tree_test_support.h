@@ -73,6 +73,9 @@ private:
     std::vector<std::unique_ptr<FakeAccount>> m_accounts;
 };
 
+// Activates the English texts again: other tests switch languages or release the tables.
+void useEnglishTexts();
+
 // Fills the model from the notation; the compare function orders rows by item id.
 void buildTree(TTreeModel &model, FakeItemList &list, const QString &notation);
 QString describeTree(const TTreeModel &model);
