@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/widgets/image_list.h"
 #include "app/widgets/list_view.h"
+#include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/tag_chips.h"
 
 #include <QActionGroup>
@@ -497,6 +498,8 @@ void BuildTagsMenu(QMenu *menu, const TMenuClick &onClick, const QStringList &kn
                 break;
             }
         a->setChecked(all);
+        if (LookupTagShortcut)
+            a->setShortcut(ShortCutToKeySequence(LookupTagShortcut(tag)));
         const TColor color = LookupTagColor ? LookupTagColor(tag) : clNone;
         a->setProperty(ColorProperty, qint64(color));
         a->setIcon(tagChipIcon(color));
