@@ -51,6 +51,13 @@ void drawHighlightedText(QPainter &painter, const QRect &rect, const QString &te
 
 } // namespace
 
+int TagChipHeight(const QFont &font)
+{
+    QFont chipFont = font;
+    chipFont.setPixelSize(ScaleToDPI(ChipFontPixels));
+    return QFontMetrics(chipFont).height() + ScaleToDPI(7);
+}
+
 QString ShortenTagName(const QString &name)
 {
     return name.size() <= 18 ? name : name.left(15) + QStringLiteral("...");
@@ -69,7 +76,7 @@ int PaintTagChips(QPainter &painter, const QRect &cell, const QString &tags, boo
     QFont font = painter.font();
     font.setPixelSize(ScaleToDPI(ChipFontPixels));
     const QFontMetrics fm(font);
-    const int chipHeight = fm.height() + ScaleToDPI(7);
+    const int chipHeight = TagChipHeight(painter.font());
     std::vector<int> widths;
     widths.reserve(size_t(list.size()));
     int total = 0;
@@ -182,4 +189,35 @@ void TTagButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     PaintTagButtonBack(this, painter, underMouse(), rect(), BorderSize, DarkTheme);
+}
+
+TTagChipsDelegate::TTagChipsDelegate(QObject *parent, bool rightAligned)
+    : TTreeRowDelegate(parent), m_rightAligned(rightAligned)
+{
+}
+
+void TTagChipsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const
+{
+    const auto *tree = qobject_cast<const TListTreeView *>(option.widget);
+    if (tree)
+        PaintCellBackground(tree, *painter, index, option.rect, tree->AlternateRows);
+    painter->save();
+    painter->setFont(option.font);
+    PaintTagChips(*painter, option.rect, index.data(Qt::DisplayRole).toString(), m_rightAligned, SearchTerms,
+                  false, DarkTheme);
+    painter->restore();
+}
+
+QSize TTagChipsDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = TTreeRowDelegate::sizeHint(option, index);
+    QImage scratch(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&scratch);
+    painter.setFont(option.font);
+    size.setWidth(PaintTagChips(painter, QRect(0, 0, 1, size.height()),
+                                index.data(Qt::DisplayRole).toString(), false, QString(), true));
+    // Room for the chip and the pixel it keeps free above and below.
+    size.setHeight(std::max(size.height(), TagChipHeight(option.font) + 2));
+    return size;
 }

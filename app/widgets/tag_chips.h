@@ -5,6 +5,7 @@
 // the colour's brightness. UI thread only.
 
 #include "app/widgets/colors.h"
+#include "app/widgets/tree_view.h"
 
 #include <QAbstractButton>
 
@@ -26,6 +27,9 @@ QString ShortenTagName(const QString &name);
 int PaintTagChips(QPainter &painter, const QRect &cell, const QString &tags, bool rightAligned,
                   const QString &searchTerms, bool measureOnly, bool darkTheme = false);
 
+// The height of a chip drawn with a painter set to font (chips use an 11-pixel form of it).
+int TagChipHeight(const QFont &font);
+
 // One tag-bar button: background, rounded border and its caption (the tag name, shortened with
 // "..." until it fits). borderSize insets the caption; a child widget (the close cross) takes its
 // width from the caption's room.
@@ -44,4 +48,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// A list cell showing its tags (the cell's text, a comma list) as chips over the shared row
+// background. Right-aligned chips suit a tags column beside the subject.
+class TTagChipsDelegate : public TTreeRowDelegate
+{
+    Q_OBJECT
+public:
+    explicit TTagChipsDelegate(QObject *parent = nullptr, bool rightAligned = false);
+    // Occurrences are highlighted in the chips, as in the search results of the list.
+    QString SearchTerms;
+    bool DarkTheme = false;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    bool m_rightAligned;
 };
