@@ -373,17 +373,14 @@ void addContainersByAccount(QMenu *menu, QAction *before, const TMenuClick &onCl
     if (containers.empty())
         containers.push_back(source.addNewStored());
     QActionGroup *group = radioGroup(menu);
-    for (const TAccountInfo &account : source.accounts()) {
-        bool headerAdded = false;
-        for (const TContainerInfo &c : containers) {
-            if (c.idAccount != account.idAccount || !(listed(c) || c.id == currentId))
-                continue;
-            if (!headerAdded) {
-                QAction *header = newAction(menu, account.Name, 0, {});
-                header->setEnabled(false);
-                menu->insertAction(before, header);
-                headerAdded = true;
-            }
+    ForEachContainerByAccount(
+        source.accounts(), containers, currentId, listed,
+        [&](const TAccountInfo &account) {
+            QAction *header = newAction(menu, account.Name, 0, {});
+            header->setEnabled(false);
+            menu->insertAction(before, header);
+        },
+        [&](const TContainerInfo &c) {
             QAction *a = newAction(menu, indent + c.Name, c.id, onClick);
             makeRadio(a, group, c.id == currentId);
             if (c.Color != clNone) {
@@ -392,8 +389,7 @@ void addContainersByAccount(QMenu *menu, QAction *before, const TMenuClick &onCl
             }
             a->setEnabled(enabled);
             menu->insertAction(before, a);
-        }
-    }
+        });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 struct TAccountInfo
@@ -40,6 +41,14 @@ public:
     // without one.
     virtual TContainerInfo addNewStored() = 0;
 };
+
+// Walks the containers by account, in account order: those listed (and the current one, whatever
+// it is), each account's header announced before its first listed container.
+void ForEachContainerByAccount(const std::vector<TAccountInfo> &accounts,
+                               const std::vector<TContainerInfo> &containers, qint64 currentId,
+                               const std::function<bool(const TContainerInfo &)> &listed,
+                               const std::function<void(const TAccountInfo &)> &onHeader,
+                               const std::function<void(const TContainerInfo &)> &onContainer);
 
 struct TCategoryInfo
 {

@@ -58,21 +58,15 @@ void fillContainers(TContainerSource &source, QComboBox *combo, qint64 selectedI
     ComboUpdate update(combo);
     combo->clear();
     int selected = -1;
-    for (const TAccountInfo &account : source.accounts()) {
-        bool headerAdded = false;
-        for (const TContainerInfo &c : containers) {
-            if (c.idAccount != account.idAccount || !(listed(c) || c.id == selectedId))
-                continue;
-            if (!headerAdded) {
-                addHeader(combo, account.Name);
-                headerAdded = true;
-            }
+    ForEachContainerByAccount(
+        source.accounts(), containers, selectedId, listed,
+        [&](const TAccountInfo &account) { addHeader(combo, account.Name); },
+        [&](const TContainerInfo &c) {
             combo->addItem(c.Name, c.id);
             combo->setItemData(combo->count() - 1, qint64(c.Color), ComboColorRole);
             if (c.id == selectedId)
                 selected = combo->count() - 1;
-        }
-    }
+        });
     if (selected < 0 && combo->count() >= 2)
         selected = 1; // the first container under the first account
     combo->setCurrentIndex(selected);
