@@ -278,8 +278,15 @@ TListHeaderView::TListHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, 
     });
 }
 
+void TListHeaderView::setModel(QAbstractItemModel *model)
+{
+    QHeaderView::setModel(model);
+    setSectionsClickable(true);
+}
+
 void TListHeaderView::setView(TView *view)
 {
+    setSectionsClickable(true);
     m_view = view;
     ApplyViewSortToHeader(this, view);
 }

@@ -43,12 +43,15 @@ void StoreHeaderToView(const QHeaderView *header, std::unique_ptr<TView> target,
                        qint64 viewId);
 
 // The header of every module window's list: sorts on clicks and paints secondary sort numbers.
+// The tree's own sorting stays off (it would sort by one column only); the header makes its
+// sections clickable again whenever it gets a view or a model.
 class TListHeaderView : public QHeaderView
 {
     Q_OBJECT
 public:
     explicit TListHeaderView(QWidget *parent = nullptr);
     void setView(TView *view);
+    void setModel(QAbstractItemModel *model) override;
     TView *view() const { return m_view; }
     void setSortGlyphs(const TImageList *glyphs) { m_glyphs = glyphs; }
 

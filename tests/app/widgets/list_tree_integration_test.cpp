@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 using namespace qrvltest;
 
@@ -68,7 +69,23 @@ TEST(ListTree, SortsSelectsMovesAndPaintsChips)
     tree.resize(400, 160);
     tree.show();
 
-    HandleHeaderSortClick(header, &view, 0, Qt::NoModifier, false);
+    // A click on the Subject header sorts by it; a second click turns the order round.
+    auto click = [&](int column) {
+        const QPoint at(header->sectionViewportPosition(column) + 20, header->height() / 2);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(header->viewport(), &event);
+        }
+    };
+    click(0);
+    EXPECT_EQ(AllNodeIDsText(&tree), "4,3,2,1,5");
+    EXPECT_EQ(view.SortField(), 1);
+    click(0);
+    EXPECT_EQ(AllNodeIDsText(&tree), "5,1,2,3,4");
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    click(0);
     EXPECT_EQ(AllNodeIDsText(&tree), "4,3,2,1,5");
     ASSERT_TRUE(SelectNodesByIDText(&tree, "2,5"));
     MoveSelectionUp(&tree);
