@@ -4,7 +4,7 @@
 #include "app/widgets/image_list.h"
 #include "app/widgets/list_view.h"
 
-#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QTreeView>
@@ -273,9 +273,15 @@ TListHeaderView::TListHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, 
     setStretchLastSection(false);
     setMinimumSectionSize(1);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(this, &QHeaderView::sectionClicked, this, [this](int column) {
-        HandleHeaderSortClick(this, m_view, column, QApplication::keyboardModifiers(), false);
-    });
+    connect(this, &QHeaderView::sectionClicked, this,
+            [this](int column) { HandleHeaderSortClick(this, m_view, column, m_clickModifiers, false); });
+}
+
+void TListHeaderView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_clickModifiers = event->modifiers();
+    QHeaderView::mouseReleaseEvent(event);
+    m_clickModifiers = {};
 }
 
 void TListHeaderView::setModel(QAbstractItemModel *model)

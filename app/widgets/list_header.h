@@ -57,8 +57,11 @@ public:
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     TView *m_view = nullptr;
+    // The keys held when the click that is being handled ended (Ctrl adds a sort field).
+    Qt::KeyboardModifiers m_clickModifiers;
     const TImageList *m_glyphs = nullptr;
 };

@@ -70,12 +70,11 @@ TEST(ListTree, SortsSelectsMovesAndPaintsChips)
     tree.show();
 
     // A click on the Subject header sorts by it; a second click turns the order round.
-    auto click = [&](int column) {
+    auto click = [&](int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPoint at(header->sectionViewportPosition(column) + 20, header->height() / 2);
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
             QApplication::sendEvent(header->viewport(), &event);
         }
     };
@@ -86,6 +85,9 @@ TEST(ListTree, SortsSelectsMovesAndPaintsChips)
     EXPECT_EQ(AllNodeIDsText(&tree), "5,1,2,3,4");
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     click(0);
+    EXPECT_EQ(AllNodeIDsText(&tree), "4,3,2,1,5");
+    click(1, Qt::ControlModifier); // a secondary sort field, no reorder: subjects differ
+    EXPECT_EQ(view.SortFields.join(u','), "1,2");
     EXPECT_EQ(AllNodeIDsText(&tree), "4,3,2,1,5");
     ASSERT_TRUE(SelectNodesByIDText(&tree, "2,5"));
     MoveSelectionUp(&tree);
