@@ -1,5 +1,6 @@
 #include "app/widgets/list_header.h"
 
+#include "app/start/settings.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/image_list.h"
 #include "app/widgets/list_view.h"
@@ -213,6 +214,11 @@ void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderV
                 mirror->moveSection(from, header->visualIndex(c));
         }
     }
+}
+
+void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderView *mirror)
+{
+    FitHeaderColumns(header, view, outerWidth, mirror, Settings::Options.AutoResizeColumns);
 }
 
 QString HeaderWidthsText(const QHeaderView *header, const TView *view)

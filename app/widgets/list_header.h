@@ -30,6 +30,8 @@ bool DrawSortOrderNumber(QPainter &painter, const QHeaderView *header, int colum
 // widths: text columns keep at least 32 pixels and give up a pixel each per round. A mirror header
 // takes the result. Does nothing without a view or with autoResize (Options/AutoResizeColumns) off.
 void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderView *mirror, bool autoResize);
+// The same with Options/AutoResizeColumns.
+void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderView *mirror);
 // True while FitHeaderColumns resizes the header: column-resize handlers that remember user
 // widths ignore those resizes.
 bool IsFittingHeader(const QHeaderView *header);

@@ -1,6 +1,7 @@
 #include "app/widgets/select_combos.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "app/utils/date_texts.h"
 
 #include <QActionGroup>
@@ -157,6 +158,16 @@ void BuildModulesMenu(QMenu *menu, const TMenuClick &onClick, const TModuleSwitc
     for (int module = 1; module <= 6; ++module)
         if (enabled[size_t(module)])
             add(LangText(ModuleCaptionText[module]), module);
+}
+
+void FillModulesCombo(QComboBox *combo)
+{
+    FillModulesCombo(combo, ModuleEnabled);
+}
+
+void BuildModulesMenu(QMenu *menu, const TMenuClick &onClick)
+{
+    BuildModulesMenu(menu, onClick, ModuleEnabled);
 }
 
 void FillColorCombo(QComboBox *combo, const std::vector<TColor> &colors, TColor selected, bool keepExisting)

@@ -51,6 +51,9 @@ void FillIdentitiesCombo(QComboBox *combo, const QStringList &fromTexts);
 // The lines of the "all modules" text followed by the enabled modules 1 to 6; the selected row stays.
 void FillModulesCombo(QComboBox *combo, const TModuleSwitches &enabled);
 void BuildModulesMenu(QMenu *menu, const TMenuClick &onClick, const TModuleSwitches &enabled);
+// The same with the modules switched on in the settings (ModuleEnabled).
+void FillModulesCombo(QComboBox *combo);
+void BuildModulesMenu(QMenu *menu, const TMenuClick &onClick);
 // One empty-text entry per colour and a last one for a custom colour, which takes the selected
 // colour when none of the others is it.
 void FillColorCombo(QComboBox *combo, const std::vector<TColor> &colors, TColor selected, bool keepExisting);

@@ -1,5 +1,6 @@
 #include "app/widgets/tree_view.h"
 
+#include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 
@@ -88,6 +89,21 @@ void TListTreeView::setDropState(const QModelIndex &target, TDropMode mode, bool
     m_dropMode = mode;
     m_moveDrag = moveDrag;
     viewport()->update();
+}
+
+TColor TListTreeView::gridLinesColor() const
+{
+    return GridLinesColor.value_or(TColor(Settings::Options.GridLinesColor));
+}
+
+TColor TListTreeView::alternateLinesColor() const
+{
+    return AlternateLinesColor.value_or(TColor(Settings::Options.AlternateLinesColor));
+}
+
+bool TListTreeView::darkTheme() const
+{
+    return DarkTheme.value_or(UseDarkTheme());
 }
 
 QColor TListTreeView::unfocusedSelectionColor() const
@@ -242,9 +258,9 @@ void PaintCellBackground(const TListTreeView *tree, QPainter &painter, const QMo
         color = tree->hasFocus() ? tree->palette().color(QPalette::Active, QPalette::Highlight)
                                  : tree->unfocusedSelectionColor();
     else if (sameRow(tree->hotIndex(), cell))
-        color = tree->DarkTheme ? QColor(56, 56, 56) : QColor(230, 241, 250);
+        color = tree->darkTheme() ? QColor(56, 56, 56) : QColor(230, 241, 250);
     else if (alternateRows && VisibleIndexInSection(tree, cell) % 2 == 1)
-        color = ToQColor(tree->AlternateLinesColor);
+        color = ToQColor(tree->alternateLinesColor());
     else
         color = tree->palette().color(QPalette::Base);
     painter.fillRect(cellRect, color);
@@ -255,7 +271,7 @@ void PaintItemGridLines(const TListTreeView *tree, QPainter &painter, const QMod
 {
     const QHeaderView *h = tree->header();
     const int total = h->length();
-    const QColor grid = ToQColor(tree->GridLinesColor);
+    const QColor grid = ToQColor(tree->gridLinesColor());
     const bool firstRow = isFirstVisibleRow(tree, index);
     const int bottom = rowRect.top() + rowRect.height(); // exclusive
     if (horizontalLines)

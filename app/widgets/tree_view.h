@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <optional>
 
 class TListTreeView : public QTreeView
 {
@@ -21,10 +22,14 @@ class TListTreeView : public QTreeView
 public:
     explicit TListTreeView(QWidget *parent = nullptr);
 
-    // Options/GridLinesColor and Options/AlternateLinesColor, and whether the dark look is on.
-    TColor GridLinesColor = 0xE0E0E0;
-    TColor AlternateLinesColor = 0xF7F7F7;
-    bool DarkTheme = false;
+    // Set only to override Options/GridLinesColor, Options/AlternateLinesColor and the program's
+    // dark look, which are read at every paint otherwise.
+    std::optional<TColor> GridLinesColor;
+    std::optional<TColor> AlternateLinesColor;
+    std::optional<bool> DarkTheme;
+    TColor gridLinesColor() const;
+    TColor alternateLinesColor() const;
+    bool darkTheme() const;
     bool AlternateRows = false;
     bool HorizontalGridLines = false;
     bool VerticalGridLines = false;

@@ -1,5 +1,7 @@
 #include "app/widgets/tree_view.h"
 
+#include "app/start/settings.h"
+
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "tests/common/screenshot.h"
@@ -202,4 +204,26 @@ TEST(TreeRowPainting, PaintedTreeWithSectionsSelectionAndShading)
     f.focus();
     f.tree.setHotIndex(f.cell(7));
     saveScreenshot(&f.tree, "tree_rows_sections");
+}
+
+TEST(TreeRowPainting, ColoursComeFromTheSettingsUnlessOverridden)
+{
+    const int savedGrid = Settings::Options.GridLinesColor;
+    const int savedAlternate = Settings::Options.AlternateLinesColor;
+    Settings::Options.GridLinesColor = 0x00FF0000;      // blue
+    Settings::Options.AlternateLinesColor = 0x0000FFFF; // yellow
+    PaintFixture f("1,2,3");
+    f.tree.HorizontalGridLines = true;
+    f.tree.AlternateRows = true;
+    EXPECT_EQ(f.rowColor(2), QColor(255, 255, 0));
+    const QRect second = f.tree.visualRect(f.cell(1, 1));
+    EXPECT_EQ(f.tree.viewport()->grab().toImage().pixelColor(second.center().x(), second.bottom()),
+              QColor(0, 0, 255));
+    // The options dialog changes them while the list is open.
+    Settings::Options.AlternateLinesColor = 0x00FF00FF;
+    EXPECT_EQ(f.rowColor(2), QColor(255, 0, 255));
+    f.tree.AlternateLinesColor = 0x00C0C0C0;
+    EXPECT_EQ(f.rowColor(2), QColor(0xC0, 0xC0, 0xC0));
+    Settings::Options.GridLinesColor = savedGrid;
+    Settings::Options.AlternateLinesColor = savedAlternate;
 }
