@@ -480,12 +480,6 @@ int LocaleFirstDayOfWeek()
     return static_cast<int>(QLocale().firstDayOfWeek()) - static_cast<int>(Qt::Monday);
 }
 
-bool BetaBuild()
-{
-    return ProgramVersionText.contains(QLatin1String("Beta")) ||
-           ProgramVersionText.contains(QLatin1String("RC"));
-}
-
 void ResetSettings()
 {
     settingsIni.clear();

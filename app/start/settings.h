@@ -8,6 +8,7 @@
 // The window-layout section is named after the size of the whole desktop ("MainForm 1920x1080"),
 // so that every monitor arrangement keeps its own window positions.
 
+#include "app/core/colors.h"
 #include "app/core/datetime.h"
 #include "app/core/exception.h"
 
@@ -41,10 +42,6 @@ struct TFontSetting
     int Style;
     int Color; // 0x00BBGGRR
 };
-
-// Colour values with a meaning of their own.
-inline constexpr int clNone = 0x1FFFFFFF;
-inline constexpr int clDefault = 0x20000000;
 
 // Variables the settings fill that have program-wide names of their own.
 extern bool SettingsFileIsNew;             // no settings file existed when they were read
@@ -806,7 +803,6 @@ QRect ReadIniRect(const QString &section, const QString &prefix, int width, int 
 bool UseDarkTheme();
 // The first day of the week of the user's locale: 0 Monday ... 6 Sunday.
 int LocaleFirstDayOfWeek();
-bool BetaBuild();
 
 // One command of the keyboard shortcut table; command 0 is a group heading whose text names the
 // group. Key codes: the virtual-key code in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
