@@ -1,5 +1,6 @@
 #include "db/sql_log.h"
 
+#include "app/start/settings.h"
 #include "app/utils/log_files.h"
 
 #include <QStringList>
@@ -7,8 +8,6 @@
 
 #include <memory>
 #include <mutex>
-
-std::function<bool()> SQLLogFullLogsEnabled = [] { return false; };
 
 namespace {
 
@@ -36,7 +35,7 @@ void SQLLogAdd(const QString &Text)
         while (recentLines.size() > MaxRecentLines)
             recentLines.removeLast();
     }
-    if (SQLLogFullLogsEnabled && SQLLogFullLogsEnabled()) {
+    if (Settings::Sync.FullLogs) {
         std::lock_guard guard(fileLock);
         if (!sqlLogFile)
             sqlLogFile = std::make_unique<TLog>(QStringLiteral("SQL"));

@@ -2,7 +2,7 @@
 
 // The SQL log: every connection reports what it prepares and executes, its transaction starts and
 // commits, attaches and detaches. The last 20 lines stay in memory for the exception report; while
-// full logging is on, every line also goes to the log file "SQL".
+// full logging is on (Settings::Sync.FullLogs), every line also goes to the log file "SQL".
 //
 // Lines carry SQL texts and engine messages only: values travel as parameters and are never logged,
 // so neither the data password, its digest nor enciphered parameter bytes reach the log.
@@ -10,12 +10,6 @@
 // Any thread may log.
 
 #include <QString>
-
-#include <functional>
-
-// Whether full logging is switched on (the settings key Sync/FullLogs); the settings layer installs
-// the real test at start-up. Until then nothing is written to disk.
-extern std::function<bool()> SQLLogFullLogsEnabled;
 
 // Adds one line: "hh:mm:ss.zzz", two blanks, the thread id and two blanks for any thread but the
 // user-interface thread, then Text. A line equal to the newest one is not added again.

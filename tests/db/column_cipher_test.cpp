@@ -1,6 +1,7 @@
 #include "app/core/ansi.h"
 #include "db/cipher/cipher.h"
 #include "db/column_cipher.h"
+#include "db/db_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,33 @@ TEST(ColumnCipher, PasswordDigest)
     // MD5 of "abc" as UTF-16LE begins ce 14 73 cf 80 c6 b3 fd (worked out apart from this code).
     EXPECT_EQ(PasswordHash(QStringLiteral("abc")), qint64(0xfdb3c680cf7314ceULL));
     EXPECT_NE(PasswordHash(QStringLiteral("Secret")), PasswordHash(QStringLiteral("secret")));
+}
+
+} // namespace
+
+namespace {
+
+// The connection codes each value from the keyed state without keying again; the bytes must be the
+// ones keying from the password before every value gives, whatever came before.
+TEST(ColumnCipher, ConnectionCodesEachValueAsIfKeyedAfresh)
+{
+    const QByteArray password = "a data password";
+    for (int alg = craRijndael_128; alg <= craSquare; ++alg) {
+        TDB db;
+        db.SetPassword(password, alg);
+        auto reference = CreateDBCipher(alg, password);
+        quint32 seed = 12345;
+        for (int length = 0; length <= 70; ++length) {
+            QByteArray plain(length, Qt::Uninitialized);
+            for (char &c : plain)
+                c = char((seed = seed * 1103515245 + 12345) >> 16);
+            QByteArray stored = plain;
+            db.EncodeBuffer(stored.data(), length);
+            EXPECT_EQ(stored, encipher(*reference, password, plain)) << alg << " " << length;
+            db.DecodeBuffer(stored.data(), length);
+            EXPECT_EQ(stored, plain) << alg << " " << length;
+        }
+    }
 }
 
 } // namespace

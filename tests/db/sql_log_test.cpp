@@ -1,4 +1,5 @@
 #include "app/core/program_folders.h"
+#include "app/start/settings.h"
 #include "db/sql_log.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,15 @@ namespace {
 class SQLLogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FreeSQLLog(); }
+    void SetUp() override
+    {
+        FreeSQLLog();
+        Settings::Sync.FullLogs = false;
+    }
     void TearDown() override
     {
         FreeSQLLog();
-        SQLLogFullLogsEnabled = [] { return false; };
+        Settings::Sync.FullLogs = false;
     }
 };
 
@@ -61,7 +66,7 @@ TEST_F(SQLLogTest, WritesTheLogFileOnlyWhileFullLoggingIsOn)
     SQLLogAdd(QStringLiteral("CommitTr"));
     EXPECT_TRUE(QDir(logs.path()).entryList(QDir::Files).isEmpty());
 
-    SQLLogFullLogsEnabled = [] { return true; };
+    Settings::Sync.FullLogs = true;
     SQLLogAdd(QStringLiteral("Exec update Users set Name=:P0"));
     FreeSQLLog(); // closes and packs the file
     const QStringList files = QDir(logs.path()).entryList({QStringLiteral("SQL_*")}, QDir::Files);
