@@ -462,6 +462,11 @@ void TDatabase::CreateDatabase(const QString &DatabaseName)
     Settings::Files.FileClosed = true;
 }
 
+bool PrepareDatabaseEngine()
+{
+    return PrepareEmbeddedEngine(DataFolder + QStringLiteral("firebird"));
+}
+
 QString NewTempDatabaseName()
 {
     const QString folder = QDir::tempPath() + '/';

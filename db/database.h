@@ -109,6 +109,10 @@ private:
     bool FSecurityServiceEnabled = false;
 };
 
+// Prepares the private engine root in DataFolder so that several processes may open one local file;
+// call at start-up before anything touches a database. False: the engine was already loaded or the
+// folder could not be made.
+bool PrepareDatabaseEngine();
 // A free file name "tmp<random>.qrvl" in the system's temporary folder.
 QString NewTempDatabaseName();
 // A random integer from Minimum to 2^31-1.

@@ -1,9 +1,11 @@
 #include "app/core/program_folders.h"
 #include "app/start/settings.h"
 #include "db/column_cipher.h"
+#include "db/data_module.h"
 #include "db/database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "db/sql_log.h"
 #include "tests/db/db_test_support.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,11 @@ TEST_F(DatabaseTest, DataPasswordEnciphersTextColumnsOnDisk)
     const QString raw = RunIsql(file, QStringLiteral("select 'LENGTH=' || octet_length(Tag) from TagColors;\n"
                                                      "select Tag from TagColors;\n"));
     EXPECT_TRUE(raw.contains(QStringLiteral("LENGTH=12"))) << raw.toStdString();
+    // Neither the data password nor its digest reaches the SQL log.
+    const QString log = GetRecentSQLLog();
+    EXPECT_FALSE(log.contains(QStringLiteral("Geheim!")));
+    EXPECT_FALSE(log.contains(QString::number(PasswordHash(QStringLiteral("Geheim!")))));
+    EXPECT_TRUE(log.contains(QStringLiteral("insert into TagColors")));
     EXPECT_FALSE(raw.contains(tag)) << raw.toStdString();
 }
 
@@ -205,11 +212,34 @@ TEST_F(DatabaseTest, CreatingOverAnExistingFileFails)
     EXPECT_THROW(db.CreateDatabase(file), Exception);
 }
 
+// The fixed lists name objects of the schema: every statement they make runs on a new database.
+TEST_F(DatabaseTest, FixedListsMatchTheSchema)
+{
+    TDB db;
+    db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+    db.Open(file);
+    EXPECT_EQ(DM().DelUserScript.size(), 32);
+    EXPECT_EQ(DM().ClearAccessScript.size(), 16);
+    QStringList statements;
+    for (const QString &grant : DM().GrantScript)
+        statements << QStringLiteral("GRANT %1 TO SOMEUSER").arg(grant);
+    for (const QString &head : DM().DelUserScript)
+        statements << head + QStringLiteral("9999");
+    for (const QString &line : DM().ClearAccessScript)
+        statements << QString(line).replace(QStringLiteral("%d"), QStringLiteral("4"));
+    for (const QString &trigger : DM().UpdateTrigers)
+        statements << QStringLiteral("ALTER TRIGGER %1 ACTIVE").arg(trigger);
+    for (const QString &statement : statements)
+        EXPECT_NO_THROW(db.ExecSQLStrings(1, statement + ';', false, false)) << statement.toStdString();
+}
+
 TEST(DefaultDatabase, FirstStartCreatesAndOpensIt)
 {
     QTemporaryDir data;
     const QString savedFolder = DatabaseFolder;
     DatabaseFolder = data.path() + QStringLiteral("/Database/");
+    // Portable: the file is built in the temporary folder and moved into the database folder.
+    PortableMode = true;
     QString name = DefaultDatabaseName();
     TDatabase db;
     EXPECT_TRUE(OpenOrCreateDatabase(db, name));
@@ -217,6 +247,8 @@ TEST(DefaultDatabase, FirstStartCreatesAndOpensIt)
     EXPECT_TRUE(QFile::exists(DatabaseFolder + QStringLiteral("Quorvantelix Mail.qrvl")));
     db.Close();
     EXPECT_TRUE(OpenOrCreateDatabase(db, name)); // the second start opens the same file
+    EXPECT_EQ(db.DatabaseName(), name);
+    PortableMode = false;
     DatabaseFolder = savedFolder;
 }
 
