@@ -3,6 +3,7 @@
 #include "db/column_cipher.h"
 #include "db/data_module.h"
 #include "db/database.h"
+#include "db/engine/ib_events.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "db/sql_log.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -204,6 +207,27 @@ TEST_F(DatabaseTest, NewerOrInactiveDatabasesAreNotOpened)
         EXPECT_FALSE(db.Connected()) << c.change;
         EXPECT_EQ(messages.size(), 1) << c.change;
     }
+}
+
+// Event alerts stay registered when the connection detaches and attaches again.
+TEST_F(DatabaseTest, EventAlertsSurviveReattachment)
+{
+    TDatabase db;
+    ASSERT_TRUE(db.Open(file, QString()));
+    QStringList alerts;
+    db.Events().OnEventAlert = [&](TIBEvents *, const QString &Name, int, bool &) { alerts.append(Name); };
+    db.Events().SetEvents({QStringLiteral("NOTE")});
+    db.Events().SetRegistered(true);
+    db.CloseDataBase();
+    db.OpenDataBase();
+    EXPECT_TRUE(db.Events().Registered());
+
+    auto poster = CloneDBConnection(db);
+    poster->ExecWriteSQL(1, QStringLiteral("execute block as begin post_event 'NOTE'; end"), false);
+    QDeadlineTimer deadline(15000);
+    while (alerts.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("NOTE")});
 }
 
 TEST_F(DatabaseTest, CreatingOverAnExistingFileFails)
