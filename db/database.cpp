@@ -224,6 +224,8 @@ bool TDatabase::Open(QString &FileName, const QString &DataPassword)
 bool TDatabase::Open(const QString &FileName, const QString &UserName, const QString &UserPassword,
                      const QString &DataPassword)
 {
+    if (Connected())
+        Close();
     SetDBParams(withLogin(DBParams(), UserName, UserPassword));
     try {
         TDB::Open(FileName);

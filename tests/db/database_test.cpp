@@ -230,6 +230,34 @@ TEST_F(DatabaseTest, EventAlertsSurviveReattachment)
     EXPECT_EQ(alerts, QStringList{QStringLiteral("NOTE")});
 }
 
+// A scheduled backup file is restored next to it and the restored file is opened in its place.
+TEST_F(DatabaseTest, BackupFileIsRestoredBeforeItOpens)
+{
+    const QString backup = m_dir.path() + QStringLiteral("/x.backup_20240101_1200.qrvl");
+    ASSERT_TRUE(QFile::rename(file, backup));
+    QStringList targets;
+    DatabaseHooks.RunRestore = [&](const QString &FileName, const QString &Target) {
+        EXPECT_EQ(FileName, backup);
+        targets.append(Target);
+        return QFile::copy(FileName, Target);
+    };
+    for (int i = 0; i < 2; ++i) {
+        QString name = backup;
+        TDatabase db;
+        ASSERT_TRUE(db.Open(name, QString()));
+        EXPECT_EQ(name, targets.last());
+        EXPECT_EQ(db.DatabaseName(), name);
+    }
+    EXPECT_EQ(targets, (QStringList{m_dir.path() + QStringLiteral("/x_restored.qrvl"),
+                                    m_dir.path() + QStringLiteral("/x_restored-1.qrvl")}));
+
+    DatabaseHooks.RunRestore = nullptr; // no restore: nothing is opened
+    QString name = backup;
+    TDatabase db;
+    EXPECT_FALSE(db.Open(name, QString()));
+    EXPECT_EQ(name, backup);
+}
+
 TEST_F(DatabaseTest, CreatingOverAnExistingFileFails)
 {
     TDatabase db;
