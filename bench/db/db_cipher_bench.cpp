@@ -66,6 +66,7 @@ Result run(const QString &Path, int Rows, const QByteArray &Password, int Crypto
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each result as soon as it is measured
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     if (!PrepareEmbeddedEngine(dir.path() + QStringLiteral("/firebird")))
