@@ -24,19 +24,27 @@ struct Result
     double writeRate, readRate;
 };
 
-Result run(const QString &Path, int Rows, const QByteArray &Password, int CryptoAlg)
+// Each run fills a table of its own: reading a table right after a mass delete would measure the
+// engine's clean-up of the old rows, not the cipher.
+Result run(const QString &Path, const QString &Table, int Rows, const QByteArray &Password, int CryptoAlg)
 {
     TDB db;
     db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
     db.Open(Path);
     db.SetPassword(Password, CryptoAlg);
-    db.ExecWriteSQL(1, QStringLiteral("delete from BENCH"), false);
+    db.ExecSQLStrings(
+        1,
+        QStringLiteral("create table %1 (ID bigint, C1 varchar(60), C2 varchar(60), C3 varchar(60), "
+                       "C4 varchar(60), C5 varchar(60), C6 varchar(60));")
+            .arg(Table),
+        false, false);
 
     QElapsedTimer timer;
     timer.start();
     db.StartTransaction(1);
     TSQL *insert = db.PrepareWriteSQL(
-        1, QStringLiteral("insert into BENCH (ID,C1,C2,C3,C4,C5,C6) values (:P0,:P1,:P2,:P3,:P4,:P5,:P6)"));
+        1, QStringLiteral("insert into %1 (ID,C1,C2,C3,C4,C5,C6) values (:P0,:P1,:P2,:P3,:P4,:P5,:P6)")
+               .arg(Table));
     for (int row = 0; row < Rows; ++row) {
         insert->Params()[0].SetAsInt64(row);
         for (int c = 1; c <= Columns; ++c)
@@ -49,7 +57,7 @@ Result run(const QString &Path, int Rows, const QByteArray &Password, int Crypto
 
     timer.restart();
     qint64 bytes = 0;
-    TSQL *select = db.ExecReadSQL(QStringLiteral("select C1,C2,C3,C4,C5,C6 from BENCH"));
+    TSQL *select = db.ExecReadSQL(QStringLiteral("select C1,C2,C3,C4,C5,C6 from %1").arg(Table));
     int read = 0;
     for (; !select->Eof(); select->Next(), ++read)
         for (int c = 0; c < Columns; ++c)
@@ -77,19 +85,15 @@ int main(int argc, char **argv)
         db.DB().SetDatabaseName(path);
         db.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
         db.DB().CreateDatabase();
-        db.ExecSQLStrings(1,
-                          QStringLiteral("create table BENCH (ID bigint, C1 varchar(60), C2 varchar(60), "
-                                         "C3 varchar(60), C4 varchar(60), C5 varchar(60), C6 varchar(60));"),
-                          false, false);
         db.CloseDataBase();
     }
     const char *names[] = {"Rijndael_128", "Rijndael_256", "DES_Single",  "DES_Triple",
                            "Blowfish",     "Twofish_128",  "Twofish_256", "Square"};
-    const Result plain = run(path, rows, {}, 0);
+    const Result plain = run(path, QStringLiteral("PLAIN"), rows, {}, 0);
     std::printf("%-14s %12s %8s %12s %8s\n", "cipher", "write rows/s", "ratio", "read rows/s", "ratio");
     std::printf("%-14s %12.0f %8.2f %12.0f %8.2f\n", "none", plain.writeRate, 1.0, plain.readRate, 1.0);
     for (int alg = craRijndael_128; alg <= craSquare; ++alg) {
-        const Result r = run(path, rows, "benchmark password", alg);
+        const Result r = run(path, QStringLiteral("CIPHER%1").arg(alg), rows, "benchmark password", alg);
         std::printf("%-14s %12.0f %8.2f %12.0f %8.2f\n", names[alg], r.writeRate,
                     r.writeRate / plain.writeRate, r.readRate, r.readRate / plain.readRate);
     }
