@@ -72,7 +72,7 @@ int runMainBlock(QApplication &app)
     handOver.Listen();
     if (objects.mainForm)
         objects.mainForm->show();
-    return app.exec();
+    return TerminationRequested() ? 0 : app.exec();
 }
 
 } // namespace
