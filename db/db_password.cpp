@@ -19,7 +19,8 @@ const std::vector<TReencryptTable> &ReencryptTables()
         {"HistTasks", "idHistory", "Title,Text,Text2,Location,Tags", ""},
         {"HistToDos", "idHistory", "Title,Text,Text2,Location,Tags,FieldsData,FieldsData2", ""},
         {"Links", "idLink", "Link", ""},
-        {"MailAccounts", "idAccount", "Name,InServer,InLogin", ""},
+        // Keyed by the whole primary key: a shorter key would copy one row's values over its namesakes.
+        {"MailAccounts", "idAccount,idUser", "Name,InServer,InLogin", ""},
         {"MailFolders", "idFolder", "Name", "Name<>''"},
         {"MailIdentities", "idIdentity", "UserName,Organization,Email,Reply,SignatureHTML", ""},
         {"MailSMTPServers", "idServer", "Server,Login", ""},
@@ -37,7 +38,7 @@ const std::vector<TReencryptTable> &ReencryptTables()
         {"NoteIcons", "idNoteIcon", "Icon", ""},
         {"Params", "idUser", "ContPrintFields,DropboxName,DropboxRevision,DropboxToken,DropboxTokenSecret",
          ""},
-        {"Params2", "Name", "Name,Text,Text2", ""},
+        {"Params2", "idUser,idParent,Name", "Name,Text,Text2", ""},
         {"Participants", "idParticipant", "Name,Email", ""},
         {"PassEntryFields", "idField", "Name", "Name<>''"},
         {"PassEntries", "idPassEntry", "Subject,FieldsData,FieldsData2,Path,Tags", ""},

@@ -41,8 +41,9 @@ TEST(Reencrypt, StatementsPerTable)
          "update HistNoteTabs set Name=:P0,Text=:P1,Text2=:P2,FormatedText=:P3 where idHistory=:P10 and "
          "idNoteHistory=:P11",
          0},
-        {"Params2", "select Name,Text,Text2,Name from Params2",
-         "update Params2 set Name=:P0,Text=:P1,Text2=:P2 where Name=:P10", 0b1000},
+        {"Params2", "select Name,Text,Text2,idUser,idParent,Name from Params2",
+         "update Params2 set Name=:P0,Text=:P1,Text2=:P2 where idUser=:P10 and idParent=:P11 and Name=:P12",
+         0b100000},
         {"MailRuleActions", "select Text,idRule,nAction,Text from MailRuleActions",
          "update MailRuleActions set Text=:P0 where idRule=:P10 and nAction=:P11 and Text=:P12", 0b1100},
     };
