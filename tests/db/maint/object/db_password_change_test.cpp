@@ -1,7 +1,10 @@
 #include "db/db_password_change.h"
 
 #include "db/column_cipher.h"
+#include "app/core/program_folders.h"
+#include "app/start/settings.h"
 #include "db/db_connection.h"
+#include "db/sql_log.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "tests/db/schema/schema_db.h"
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -127,8 +131,25 @@ TEST_F(PasswordChange, EveryItemFollowsTheNewPasswordOnly)
     int steps = 0;
     bool rebuilt = false;
     QList<bool> locks;
+    // With full logging on, every statement text goes to the log file.
+    Settings::Sync.FullLogs = true;
+    QString logged;
     ChangePassword(*db, "s3cret", craTwofish_128,
-                   {[&](bool l) { locks << l; }, {}, [&] { ++steps; }, [&] { rebuilt = true; }});
+                   {[&](bool l) { locks << l; },
+                    {},
+                    [&] { ++steps; },
+                    [&] {
+                        rebuilt = true;
+                        for (const QFileInfo &f : QDir(LogsFolder).entryInfoList({"*SQL*"}, QDir::Files)) {
+                            QFile log(f.filePath());
+                            if (log.open(QIODevice::ReadOnly))
+                                logged += QString::fromUtf8(log.readAll());
+                        }
+                    }});
+    Settings::Sync.FullLogs = false;
+    FreeSQLLog();
+    EXPECT_TRUE(logged.contains("PasswordHash=:P0")) << LogsFolder.toStdString();
+    EXPECT_FALSE(logged.contains(QString::number(PasswordHash("s3cret"))));
     EXPECT_EQ(locks, (QList<bool>{true, false}));
     EXPECT_TRUE(rebuilt);
     EXPECT_GT(steps, 5);
