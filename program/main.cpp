@@ -14,6 +14,7 @@
 #include "app/widgets/startup_window.h"
 #include "app/widgets/status_form.h"
 #include "app/widgets/window_look.h"
+#include "db/db_maint_hooks.h"
 #include "db/database.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ int runMainBlock(QApplication &app)
     // Until the main window opens databases itself: the last database, or on a first start a new
     // one in the database folder.
     PrepareDatabaseEngine();
+    InstallDatabaseMaintenance();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
     };
