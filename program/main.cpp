@@ -8,8 +8,12 @@
 #include "app/start/startup.h"
 #include "app/start/startup_signals.h"
 #include "app/widgets/clipboard.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/exception_report.h"
 #include "app/widgets/startup_window.h"
+#include "app/widgets/status_form.h"
+#include "app/widgets/window_look.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,8 +38,9 @@ int runMainBlock(QApplication &app)
 {
     RegisterClipboardFormats();
     QApplication::setFont(StartupFont(QApplication::font(), Settings::Options.OldFont));
-    if (UseDarkTheme())
-        ApplyDarkLook();
+    ApplyProgramLook(UseDarkTheme());
+    InstallPaletteSystemColors();
+    InstallStatusWindow();
     // The log writers and the error report write there; users look for it when asked for a log.
     QDir().mkpath(LogsFolder);
 
@@ -58,8 +63,10 @@ int runMainBlock(QApplication &app)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TQRVLApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle);
+    // From here on an exception that reaches the event loop is reported, not a crash.
+    InstallExceptionHandlers();
     QuitOnTerminationSignals();
     ScreenMetricsProvider = currentScreenMetrics;
     DesktopDarkModeQuery = DesktopPrefersDark;
@@ -68,5 +75,6 @@ int main(int argc, char **argv)
         ShowAppMessageBox(QStringLiteral("Language file not found or corrupted"), ProgramTitle, MB_ICONERROR);
     const int code = SettingsLoaded ? runMainBlock(app) : 0;
     ParamsShutdown();
+    RemoveExceptionHandlers();
     return code;
 }

@@ -41,8 +41,6 @@ TMainObjects CreateMainObjects();
 // The font every new window takes, from the desktop's font: with oldFont the old small face at 8
 // points; a desktop font of 10 points or more is brought down to 9; a smaller one is kept.
 QFont StartupFont(const QFont &desktopFont, bool oldFont);
-// The dark look ("QRVLDark"): the Fusion style with a dark palette for the whole application.
-void ApplyDarkLook();
 // Whether the desktop asks for a dark look: its colour-scheme setting, else its palette.
 bool DesktopPrefersDark();
 // Brings every top-level window whose caption contains the program title to the front, restoring

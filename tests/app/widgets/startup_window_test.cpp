@@ -1,4 +1,5 @@
 #include "app/widgets/startup_window.h"
+#include "app/widgets/window_look.h"
 
 #include "app/core/program_folders.h"
 #include "tests/common/screenshot.h"
@@ -79,7 +80,7 @@ TEST(StartupWindow, FontNewWindowsTake)
 TEST(StartupWindow, DarkLookDarkensTheWholeApplication)
 {
     const QPalette before = QApplication::palette();
-    ApplyDarkLook();
+    ApplyProgramLook(true);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 128);
     EXPECT_GT(QApplication::palette().color(QPalette::WindowText).lightness(), 128);
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
