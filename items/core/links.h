@@ -1,0 +1,81 @@
+#pragma once
+
+// The links of one item. An item has two lists: its text links, which its formatted texts refer to
+// by link id (the text holds the decimal id as the link target), and its non-text links, the
+// items and files the user attached to it. Rows live in the Links table.
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class TLinkList;
+class TQRVLItem;
+
+class TLink
+{
+public:
+    // A new link with a fresh random id.
+    explicit TLink(TLinkList *List);
+
+    TLinkList *List() const { return FList; }
+    qint64 idLink() const { return FidLink; }
+    // An item URL (full or short form) or any other link text: file path, web address.
+    const QString &Link() const { return FLink; }
+    // A different text (compared exactly) marks the list changed.
+    void SetLink(const QString &Value);
+
+    void StoreToStream(QIODevice &Stream) const;
+    void LoadFromStream(QIODevice &Stream);
+    static constexpr int MinStreamRecordSize = 12;
+
+private:
+    friend class TLinkList;
+    TLinkList *FList;
+    qint64 FidLink;
+    QString FLink;
+};
+
+class TLinkList
+{
+public:
+    TLinkList(TQRVLItem *Item, bool NonText);
+    ~TLinkList();
+    TLinkList(const TLinkList &) = delete;
+    TLinkList &operator=(const TLinkList &) = delete;
+
+    TQRVLItem *Item() const { return FItem; }
+    // Binds a list that was read detached to its item.
+    void SetItem(TQRVLItem *Value) { FItem = Value; }
+    bool NonText() const { return FNonText; }
+    bool Modified() const { return FModified; }
+
+    int Count() const { return int(m_links.size()); }
+    TLink *Get(int Index) const { return m_links[size_t(Index)].get(); }
+
+    // Marks the list modified and stamps the item's change time.
+    void Changed();
+    // A new link with a new id; neither the list nor the item counts as changed.
+    TLink *Append();
+    TLink *AddNew();
+    void Delete(int Index);
+    void Clear();
+    void Assign(const TLinkList &Source, bool FullCopy);
+
+    // The highest index with that id, -1 when none.
+    int IndexOfLink(qint64 ID) const;
+    // The highest index whose text contains Link (exact case), -1 when none.
+    int IndexOfLink(const QString &Link) const;
+
+    // The link sub-record of the item stream. A list read from a stream is modified, so the next
+    // store rewrites its rows.
+    void StoreToStream(QIODevice &Stream) const;
+    void LoadFromStream(QIODevice &Stream);
+
+private:
+    TQRVLItem *FItem;
+    bool FNonText;
+    bool FModified = false;
+    std::vector<std::unique_ptr<TLink>> m_links;
+};
