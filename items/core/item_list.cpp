@@ -212,12 +212,16 @@ void TQRVLItemList::SortByLevel(bool Desc)
         qint32 index;
         std::unique_ptr<TQRVLItem> item;
     };
+    // Levels first: they look parents up in the list, which must stay whole meanwhile.
+    std::vector<int> levels;
+    levels.reserve(m_items.size());
+    for (const auto &item : m_items)
+        levels.push_back(item->Level());
     std::vector<Keyed> keyed;
     keyed.reserve(m_items.size());
-    for (auto &item : m_items) {
-        const int level = item->Level();
-        const qint32 index = item->Index();
-        keyed.push_back({level, index, std::move(item)});
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const qint32 index = m_items[i]->Index();
+        keyed.push_back({levels[i], index, std::move(m_items[i])});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [Desc](const Keyed &a, const Keyed &b) {
         if (a.level != b.level)
