@@ -398,6 +398,8 @@ qint64 TQRVLItem::AddLink(const QString &Link)
     return link->idLink();
 }
 
+#ifndef QRVL_ITEMS_WITH_DB
+// Without the database side only the links in memory are known.
 QString TQRVLItem::GetLink(qint64 idLink)
 {
     if (idLink == 0)
@@ -407,6 +409,7 @@ QString TQRVLItem::GetLink(qint64 idLink)
         return QString();
     return Links().Get(at)->Link();
 }
+#endif
 
 QString TQRVLItem::URLsToLinkIDs(const QString &Text)
 {

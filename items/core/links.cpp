@@ -95,6 +95,15 @@ void TLinkList::Assign(const TLinkList &Source, bool FullCopy)
     }
 }
 
+void TLinkList::RenewIDs()
+{
+    if (m_links.empty())
+        return;
+    for (const auto &link : m_links)
+        link->FidLink = RandomPositiveInt64();
+    Changed();
+}
+
 int TLinkList::IndexOfLink(qint64 ID) const
 {
     for (int i = Count() - 1; i >= 0; --i)
