@@ -20,16 +20,19 @@ void IniFile::parse(const QByteArray &utf8)
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     Section *current = nullptr;
-    for (const QByteArray &rawLine : data.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+    for (QByteArray rawLine : data.split('\n')) {
+        if (rawLine.endsWith('\r'))
+            rawLine.chop(1);
+        const QString line = QString::fromUtf8(rawLine);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            current = &ensureSection(line.mid(1, line.size() - 2).trimmed());
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            current = &ensureSection(trimmed.mid(1, trimmed.size() - 2).trimmed());
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || !current)
+        if (eq < 0 || line.left(eq).trimmed().isEmpty() || !current)
             continue;
         const QString key = line.left(eq).trimmed();
         bool known = false;
@@ -40,30 +43,52 @@ void IniFile::parse(const QByteArray &utf8)
     }
 }
 
-QByteArray IniFile::toUtf8() const
+namespace {
+
+QByteArray oneLine(const QString &text)
 {
-    QByteArray out;
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\r', ' ').replace('\n', ' ');
+    return bytes;
+}
+
+} // namespace
+
+QByteArray IniFile::toUtf8(Form form) const
+{
+    const bool sign = form == Form::Signed;
+    const QByteArray eol = sign ? "\r\n" : "\n";
+    QByteArray out = sign ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     bool first = true;
     for (const Section &s : m_sections) {
-        if (!first)
-            out += '\n';
+        if (s.entries.empty())
+            continue;
+        if (!first && !sign)
+            out += eol;
         first = false;
-        out += '[' + s.name.toUtf8() + "]\n";
+        out += '[' + oneLine(s.name) + ']' + eol;
         for (const Entry &e : s.entries)
-            out += e.key.toUtf8() + '=' + e.value.toUtf8() + '\n';
+            out += oneLine(e.key) + '=' + oneLine(e.value) + eol;
+        if (sign)
+            out += eol;
     }
     return out;
 }
 
-bool IniFile::save(const QString &fileName) const
+bool IniFile::save(const QString &fileName, Form form, QString *error) const
 {
+    // Unbuffered, so that a failing write (disk full) is seen here: a buffered write that fails
+    // only while the file is closed would still be committed, and replace the good file with a
+    // truncated one.
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = toUtf8();
-    if (f.write(data) != data.size())
-        return false;
-    return f.commit();
+    const QByteArray data = toUtf8(form);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(data) == data.size() && f.flush() &&
+        f.commit())
+        return true;
+    if (error)
+        *error = f.errorString();
+    f.cancelWriting();
+    return false;
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
@@ -170,10 +195,18 @@ void IniFile::setBool(const QString &section, const QString &key, bool value)
 void IniFile::removeKey(const QString &section, const QString &key)
 {
     if (Section *s = findSection(section))
-        std::erase_if(s->entries, [&](const Entry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
+        std::erase_if(s->entries,
+                      [&](const Entry &e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
 }
 
 void IniFile::removeSection(const QString &section)
 {
-    std::erase_if(m_sections, [&](const Section &s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
+    std::erase_if(m_sections,
+                  [&](const Section &s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
+}
+
+void IniFile::clearSection(const QString &section)
+{
+    if (Section *s = findSection(section))
+        s->entries.clear();
 }

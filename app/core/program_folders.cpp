@@ -18,3 +18,8 @@ QString ProgramFolder()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
+
+bool BetaBuild()
+{
+    return ProgramVersionText.contains(QLatin1String("Beta")) || ProgramVersionText.contains(QLatin1String("RC"));
+}

@@ -17,5 +17,9 @@ extern QString ProgramTitle;
 extern QString ProgramVersionText;
 extern int BuildNumber;
 
+// A pre-release build (the version text holds "Beta" or "RC"): keeps more logs and its own
+// last-database keys.
+bool BetaBuild();
+
 // The folder of the executable, with a trailing "/".
 QString ProgramFolder();

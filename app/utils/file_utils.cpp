@@ -16,7 +16,6 @@
 
 #include <algorithm>
 
-bool BetaBuild = false;
 FreeSpacePromptFn FreeSpacePrompt;
 
 namespace {
@@ -272,7 +271,7 @@ void CollectFiles(const QString &folder, const QString &mask, QStringList &list)
 void PruneOldLogs(const QString &mask, int keep)
 {
     if (keep <= 0)
-        keep = BetaBuild ? 4 : 2;
+        keep = BetaBuild() ? 4 : 2;
     QDir().mkpath(LogsFolder);
     QStringList files;
     CollectFiles(LogsFolder, mask, files);

@@ -11,10 +11,6 @@
 
 #include <functional>
 
-// Set at start-up for pre-release builds (the version text holds "Beta" or "RC"); such builds
-// keep more log files.
-extern bool BetaBuild;
-
 // Where backups of the database go: the configured folder (the settings Backup/FolderType and
 // Backup/Folder) when the folder type is above 0, else the database file's own folder.
 QString ResolveBackupFolder(const QString &databaseFileName, int backupFolderType,

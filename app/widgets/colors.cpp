@@ -51,35 +51,71 @@ TColor rgb(int r, int g, int b)
            (TColor(std::clamp(b, 0, 255)) << 16);
 }
 
-QPalette::ColorRole roleOf(TColor system)
+struct SystemColorRow
 {
-    switch (system) {
-    case clWindow:
-        return QPalette::Base;
-    case clWindowText:
-        return QPalette::Text;
-    case clHighlight:
-        return QPalette::Highlight;
-    case clHighlightText:
-        return QPalette::HighlightedText;
-    case clGrayText:
-        return QPalette::PlaceholderText;
-    default:
-        return QPalette::Button;
-    }
+    int index;
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+};
+
+// The desktop colour-scheme entries the stored colours may name, read from the application palette.
+const SystemColorRow systemColorRows[] = {
+    {0, QPalette::Active, QPalette::Button},
+    {1, QPalette::Active, QPalette::Window},
+    {2, QPalette::Active, QPalette::Highlight},
+    {3, QPalette::Inactive, QPalette::Window},
+    {4, QPalette::Active, QPalette::Window},
+    {5, QPalette::Active, QPalette::Base},
+    {6, QPalette::Active, QPalette::Shadow},
+    {7, QPalette::Active, QPalette::WindowText},
+    {8, QPalette::Active, QPalette::Text},
+    {9, QPalette::Active, QPalette::HighlightedText},
+    {10, QPalette::Active, QPalette::Mid},
+    {11, QPalette::Inactive, QPalette::Mid},
+    {12, QPalette::Active, QPalette::Dark},
+    {13, QPalette::Active, QPalette::Highlight},
+    {14, QPalette::Active, QPalette::HighlightedText},
+    {15, QPalette::Active, QPalette::Button},
+    {16, QPalette::Active, QPalette::Dark},
+    {17, QPalette::Disabled, QPalette::Text},
+    {18, QPalette::Active, QPalette::ButtonText},
+    {19, QPalette::Inactive, QPalette::WindowText},
+    {20, QPalette::Active, QPalette::Light},
+    {21, QPalette::Active, QPalette::Shadow},
+    {22, QPalette::Active, QPalette::Midlight},
+    {23, QPalette::Active, QPalette::ToolTipText},
+    {24, QPalette::Active, QPalette::ToolTipBase},
+    {26, QPalette::Active, QPalette::Link},
+    {27, QPalette::Active, QPalette::Highlight},
+    {28, QPalette::Inactive, QPalette::Highlight},
+    {29, QPalette::Active, QPalette::Highlight},
+    {30, QPalette::Active, QPalette::Window},
+};
+
+TColor paletteColor(int index)
+{
+    const QPalette palette = QApplication::palette();
+    for (const SystemColorRow &row : systemColorRows)
+        if (row.index == index) {
+            const QColor c = palette.color(row.group, row.role);
+            return rgb(c.red(), c.green(), c.blue());
+        }
+    return clBlack;
 }
 
 } // namespace
+
+void InstallPaletteSystemColors()
+{
+    SetSystemColorFunc(paletteColor);
+}
 
 TColor ColorToRGB(TColor color)
 {
     if (color == clNone)
         color = clWindow;
-    if ((color & 0xFF000000) == 0xFF000000) {
-        if (color == clGrayText)
-            return FromQColor(QApplication::palette().color(QPalette::Disabled, QPalette::Text));
-        return FromQColor(QApplication::palette().color(roleOf(color)));
-    }
+    if (IsSystemColor(color))
+        return paletteColor(int(color & 0xFF));
     return color & 0xFFFFFF;
 }
 

@@ -18,8 +18,11 @@ class QObject;
 class QPainter;
 class QWidget;
 
-// A plain colour (system colours resolved, clNone as the window colour).
+// A plain colour: system colours from the application palette, clNone as the window colour.
 TColor ColorToRGB(TColor color);
+// Makes the colour values of the non-UI code (ResolveColor) read the application palette too.
+// Called once at start-up, before other threads run.
+void InstallPaletteSystemColors();
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor &color);
 

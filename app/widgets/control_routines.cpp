@@ -1,5 +1,6 @@
 #include "app/widgets/control_routines.h"
 
+#include "app/start/settings.h"
 #include "app/widgets/base_forms.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/image_list.h"
@@ -190,6 +191,20 @@ int AddPictureToImageList(TImageList &list, const QImage &picture, bool reuseDup
             return -(i + 2);
         }
     return index;
+}
+
+int LookupShortcut(int command, bool obeySwitch)
+{
+    if (obeySwitch && !Settings::ShortCuts.Enabled)
+        return 0;
+    bool ok = false;
+    const int code = ShortCutList.value(command).toInt(&ok);
+    return ok ? code : 0;
+}
+
+void StoreShortcut(int command, int code)
+{
+    ShortCutList[command] = QString::number(code & 0xFFFF);
 }
 
 void MoveToolbarItems(QToolBar *target, QToolBar *source)

@@ -44,5 +44,11 @@ QImage WhiteSilhouette(const QImage &image);
 // Adds the picture scaled to the list's size; with reuseDuplicates an identical earlier image i
 // makes the result -(i + 2) and the new copy is dropped. -1 when the list refused it.
 int AddPictureToImageList(TImageList &list, const QImage &picture, bool reuseDuplicates, bool isPng = true);
+// The user's shortcut code of a command (low byte a virtual-key code, 0x2000 Shift, 0x4000 Ctrl,
+// 0x8000 Alt); 0 for none, and 0 when obeySwitch and user shortcuts are switched off.
+int LookupShortcut(int command, bool obeySwitch);
+// Stores the code's low 16 bits for the command; the settings file writes the list back.
+void StoreShortcut(int command, int code);
+
 // Moves every action and widget of source to the end of target, keeping their order.
 void MoveToolbarItems(QToolBar *target, QToolBar *source);

@@ -15,5 +15,8 @@ bool WindowsDarkModeOn();
 // For tests and for the settings reader that overrides the desktop.
 void ResetDarkModeCache();
 
+// The program's look: the Fusion style, with a dark palette when dark is true.
+void ApplyProgramLook(bool dark);
+
 // Enables or disables the control and, depth levels deep, its child widgets.
 void SetControlsEnabled(QWidget *control, bool enabled, int depth);

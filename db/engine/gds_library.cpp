@@ -173,7 +173,7 @@ void TDynamicLibrary::RaiseUnbound(TSubstitute substitute, const char *name)
 }
 
 long TDynamicLibrary::isc_event_block(unsigned char **EventBuffer, unsigned char **ResultBuffer,
-                                      unsigned short Count, const char *const *Names)
+                                      unsigned short Count, const char **Names)
 {
     const char *n[15] = {};
     for (int i = 0; i < Count && i < 15; ++i)
@@ -228,10 +228,27 @@ bool PrepareEmbeddedEngine(const QString &RootFolder)
     if (systemRoot.isEmpty() || !QDir().mkpath(RootFolder))
         return false;
     const QString root = QDir(RootFolder).absolutePath();
-    for (const char *entry : {"UDF", "firebird.msg", "intl", "lib", "plugins", "plugins.conf"}) {
+    for (const char *entry : {"UDF", "firebird.msg", "lib", "plugins", "plugins.conf"}) {
         const QString link = root + '/' + QLatin1String(entry);
         QFile::remove(link);
         if (!QFile::link(systemRoot + '/' + QLatin1String(entry), link))
+            return false;
+    }
+    // The character-set module is not found through a link (the engine then knows only its
+    // built-in character sets): its files are copied, and again when the system's change.
+    const QString intl = root + "/intl";
+    QFile::remove(intl); // a link left by an earlier layout
+    if (!QDir().mkpath(intl))
+        return false;
+    const QDir systemIntl(systemRoot + "/intl");
+    for (const QFileInfo &source : systemIntl.entryInfoList(QDir::Files)) {
+        const QString target = intl + '/' + source.fileName();
+        const QFileInfo existing(target);
+        if (existing.exists() && !existing.isSymLink() && existing.size() == source.size() &&
+            existing.lastModified() >= source.lastModified())
+            continue;
+        QFile::remove(target);
+        if (!QFile::copy(source.absoluteFilePath(), target))
             return false;
     }
     // SuperClassic: every process runs its own engine on shared locks, so several processes may

@@ -95,7 +95,7 @@ public:
     // Builds an event block from Count (at most 15) names; the library always gets exactly 15 name
     // pointers, those past Count empty, so an event block never holds more than 15 names.
     long isc_event_block(unsigned char **EventBuffer, unsigned char **ResultBuffer, unsigned short Count,
-                         const char *const *Names);
+                         const char **Names);
 };
 
 using IGDSLibrary = TDynamicLibrary;

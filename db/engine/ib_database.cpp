@@ -369,8 +369,10 @@ TIBDatabase::~TIBDatabase()
             FSQLObjects.pop_back();
     }
     RemoveTransactions();
-    for (IIBEventNotifier *notifier : std::vector(FEventNotifiers))
+    for (IIBEventNotifier *notifier : std::vector(FEventNotifiers)) {
         RemoveEventNotifier(notifier);
+        notifier->DatabaseFreed();
+    }
     FInternalTransaction.reset();
 }
 
@@ -742,16 +744,19 @@ void TIBDatabase::CreateDatabase()
         SetServerType(QStringLiteral("IBServer"));
     QString name = FDBName;
     name.replace('\'', QStringLiteral("''"));
+    // The new attachment talks in the engine character set too, unless the clauses name one.
+    const bool namesGiven = FDBParams.join(' ').contains(QLatin1String("SET NAMES"), Qt::CaseInsensitive);
+    const QString names = namesGiven ? QString() : QStringLiteral("SET NAMES '%1' ").arg(EngineCharacterSet);
     const QString sql =
-        QStringLiteral("CREATE DATABASE '") + name + QStringLiteral("' ") + FDBParams.join('\n');
+        QStringLiteral("CREATE DATABASE '") + name + QStringLiteral("' ") + names + FDBParams.join('\n');
     const QByteArray text = ToEngineText(sql);
     TISCHandle transaction = 0;
     TDynamicLibrary &library = GDSLibrary();
     Call(library.isc_dsql_execute_immediate(FStatusVector.data(), &FHandle, &transaction, 0, text.constData(),
                                             static_cast<unsigned short>(FSQLDialect), nullptr),
          true, FStatusVector);
-    FCharacterSet = QStringLiteral("NONE");
-    FCharacterSetCodePage = 0;
+    FCharacterSet = namesGiven ? QStringLiteral("NONE") : QString::fromLatin1(EngineCharacterSet);
+    FCharacterSetCodePage = namesGiven ? 0 : EngineCodePage;
     FDBParamsChanged = true;
     ReadDBSQLDialect();
 }

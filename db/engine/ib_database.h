@@ -30,6 +30,8 @@ public:
     virtual void RegisterEvents() = 0;
     virtual void UnRegisterEvents() = 0;
     virtual bool GetAutoRegister() const = 0;
+    // The connection is being destroyed: forget it.
+    virtual void DatabaseFreed() = 0;
 };
 
 // Binds its owner (a statement) to a connection and a transaction and relays their life events.

@@ -4,7 +4,8 @@
 
 TEST(Ansi, MapsWindows1252BothWays)
 {
-    struct Case {
+    struct Case
+    {
         QString text;
         QByteArray bytes;
     } cases[] = {

@@ -6,11 +6,12 @@ using namespace qrvl;
 
 TEST(DateTime, KnownDayNumbers)
 {
-    struct Case {
+    struct Case
+    {
         int y, m, d;
         double expected;
     } cases[] = {
-        {1899, 12, 30, 0.0}, {1899, 12, 31, 1.0}, {1900, 1, 1, 2.0},
+        {1899, 12, 30, 0.0},   {1899, 12, 31, 1.0},   {1900, 1, 1, 2.0},
         {1970, 1, 1, 25569.0}, {2024, 3, 7, 45358.0}, {1899, 12, 29, -1.0},
     };
     for (const Case &c : cases) {

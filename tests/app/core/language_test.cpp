@@ -35,23 +35,23 @@ protected:
     QString root() const { return dir.path() + QLatin1Char('/'); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LanguageTest, ParseLanguageIdTakesHexPairs)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         int id;
-    } cases[] = {{"0409", 0x0409}, {"09", 9}, {"409", 0x40}, {"0C0A", 0x0C0A}, {"0c0a", 0x0C0A},
-                 {"zz09", 9},     {"", 0},   {"7", 0}};
+    } cases[] = {{"0409", 0x0409}, {"09", 9},   {"409", 0x40}, {"0C0A", 0x0C0A},
+                 {"0c0a", 0x0C0A}, {"zz09", 9}, {"", 0},       {"7", 0}};
     for (const Case &c : cases)
         EXPECT_EQ(ParseLanguageID(QString::fromLatin1(c.text)), c.id) << c.text;
 }
 
 TEST_F(LanguageTest, LookupSplitsPiecesAndSortsIdsAsText)
 {
-    writeFile(root() + "Languages/English.lng",
-              lng("English", "09", "9=nine\n10=ten\n100=One|Two\n2=two\n"));
+    writeFile(root() + "Languages/English.lng", lng("English", "09", "9=nine\n10=ten\n100=One|Two\n2=two\n"));
     ASSERT_TRUE(InitLanguages(dir.path(), 0x0409));
     EXPECT_EQ(LanguageTextIDs, (QStringList{"10", "100", "2", "9"}));
     EXPECT_EQ(LangText(9), "nine");
@@ -66,10 +66,11 @@ TEST_F(LanguageTest, LookupSplitsPiecesAndSortsIdsAsText)
 
 TEST_F(LanguageTest, ChoosesSettingsThenLocaleThenEnglishThenFirst)
 {
-    struct Case {
+    struct Case
+    {
         const char *settings;
         int locale;
-        QStringList files;  // "file:id"
+        QStringList files; // "file:id"
         const char *expected;
     } cases[] = {
         {"", 0x0C0A, {"a_full:0C0A", "b_primary:0A", "c_en:09"}, "a_full"},

@@ -31,7 +31,7 @@ protected:
     {
         TempFolder = savedTemp;
         LogsFolder = savedLogs;
-        BetaBuild = false;
+        ProgramVersionText = QStringLiteral("12.1");
         FreeSpacePrompt = nullptr;
     }
 
@@ -312,7 +312,7 @@ TEST_F(FileUtilsTest, PrunesAllButTheNewestLogsOfOneName)
              {"SQL_2026_01_03_10_00_00.zip", "SQL_2026_01_01_10_00_00.zip", "SQL_2026_01_05_10_00_00.log",
               "SQL_2026_01_04_10_00_00.zip", "SQL_2026_01_02_10_00_00.zip", "Mail_2026_01_01_10_00_00.zip"})
             write(logs + QLatin1String(name));
-        BetaBuild = c.beta;
+        ProgramVersionText = c.beta ? QStringLiteral("12.1 Beta") : QStringLiteral("12.1");
         PruneOldLogs(QStringLiteral("SQL_*.*"), c.keep);
         QStringList left = c.left;
         left.prepend(QStringLiteral("Mail_2026_01_01_10_00_00.zip"));

@@ -30,7 +30,7 @@ protected:
     void TearDown() override
     {
         LogsFolder = savedLogs;
-        BetaBuild = false;
+        ProgramVersionText = QStringLiteral("12.1");
     }
 
     QStringList logNames() const { return QDir(LogsFolder).entryList(QDir::Files, QDir::Name); }
@@ -111,7 +111,7 @@ TEST_F(LogFilesTest, TwoLogsOfOneNameInOneSecondGetTwoFiles)
 
 TEST_F(LogFilesTest, WritersRacingForOneNameEachGetTheirOwnFile)
 {
-    BetaBuild = true; // keeps four, so the racers do not prune each other's files
+    ProgramVersionText = QStringLiteral("12.1 Beta"); // keeps four, so the racers do not prune each other's files
     constexpr int racers = 4;
     std::vector<std::unique_ptr<TLog>> logs(racers);
     std::vector<std::thread> threads;
@@ -153,7 +153,7 @@ TEST_F(LogFilesTest, KeepsOnlyTheNewestOlderLogsOfTheName)
             QFile f(LogsFolder + QLatin1String(older));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
-        BetaBuild = c.beta;
+        ProgramVersionText = c.beta ? QStringLiteral("12.1 Beta") : QStringLiteral("12.1");
         TLog log(QStringLiteral("SQL"), fixedTime);
         QStringList left = c.left;
         left << "SQLite_2026_01_01_10_00_00.zip";

@@ -1,4 +1,6 @@
+#include "app/start/settings.h"
 #include "app/widgets/base_forms.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/image_list.h"
 #include "app/widgets/window_look.h"
@@ -271,4 +273,30 @@ TEST(ControlRoutines, MoveToolbarItemsKeepsOrderAndControls)
     EXPECT_TRUE(source.actions().isEmpty());
     EXPECT_EQ(target.actions(), (QList<QAction *>{existing, a, comboAction, b}));
     EXPECT_EQ(target.widgetForAction(comboAction), combo);
+}
+
+TEST(ControlRoutines, ShortcutsObeyTheSwitch)
+{
+    Settings::ShortCuts.Enabled = false;
+    StoreShortcut(4711, 0x14000 | 0x4000 | 'N');  // only the low 16 bits are kept
+    EXPECT_EQ(LookupShortcut(4711, true), 0);
+    EXPECT_EQ(LookupShortcut(4711, false), 0x4000 | 'N');
+    Settings::ShortCuts.Enabled = true;
+    EXPECT_EQ(LookupShortcut(4711, true), 0x4000 | 'N');
+    EXPECT_EQ(LookupShortcut(4712, true), 0);
+    StoreShortcut(4711, 0);
+    EXPECT_EQ(LookupShortcut(4711, true), 0);
+    ShortCutList.remove(4711);
+}
+
+TEST(WindowLook, DarkLookMakesTheWindowColourDark)
+{
+    ApplyProgramLook(true);
+    EXPECT_LT(ColorLuma(clWindow), 0.5f);
+    EXPECT_GT(ColorLuma(clWindowText), 0.5f);
+    QWidget w;
+    w.resize(120, 40);
+    qrvltest::saveScreenshot(&w, "dark_look");
+    ApplyProgramLook(false);
+    EXPECT_GT(ColorLuma(clWindow), 0.5f);
 }

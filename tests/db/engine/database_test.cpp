@@ -76,26 +76,19 @@ TEST(CodePages, ConvertTextsOfOtherCharacterSets)
     EXPECT_EQ(EncodeWithCodePage(text, 0), text.toUtf8());
 }
 
-class DatabaseTest : public ::testing::Test
+class DatabaseTest : public EngineTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        file = new TempDatabase("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+        CreateFile("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
     }
-    static void TearDownTestSuite()
-    {
-        delete file;
-        file = nullptr;
-    }
-    static TempDatabase *file;
+    static void TearDownTestSuite() { DropFile(); }
 };
-
-TempDatabase *DatabaseTest::file = nullptr;
 
 TEST_F(DatabaseTest, AttachesReadsInformationAndDetaches)
 {
-    auto db = Attach(file->Path());
+    auto db = Attach(File().Path());
     EXPECT_TRUE(db->Connected());
     EXPECT_EQ(db->DBSQLDialect(), 3);
     EXPECT_EQ(db->CharacterSet(), QString(EngineCharacterSet));
@@ -108,7 +101,7 @@ TEST_F(DatabaseTest, AttachesReadsInformationAndDetaches)
     EXPECT_DOUBLE_EQ(info.FullODS(), 12.0);
     EXPECT_EQ(info.DBSQLDialect(), 3);
     EXPECT_EQ(info.ReadOnly(), 0);
-    EXPECT_EQ(QString::fromUtf8(info.DBFileName()), file->Path());
+    EXPECT_EQ(QString::fromUtf8(info.DBFileName()), File().Path());
     EXPECT_TRUE(info.Version().contains("Firebird")) << info.Version().constData();
     EXPECT_EQ(info.UserNames(), QStringList{"SYSDBA"});
 
@@ -122,8 +115,8 @@ TEST_F(DatabaseTest, AttachesReadsInformationAndDetaches)
 
 TEST_F(DatabaseTest, TwoConnectionsShareTheFile)
 {
-    auto first = Attach(file->Path());
-    auto second = Attach(file->Path());
+    auto first = Attach(File().Path());
+    auto second = Attach(File().Path());
     TIBTransaction one, two;
     one.SetDefaultDatabase(first.get());
     two.SetDefaultDatabase(second.get());
@@ -147,7 +140,7 @@ TEST_F(DatabaseTest, TwoConnectionsShareTheFile)
 
 TEST_F(DatabaseTest, SecondProcessAttachesTheSameFile)
 {
-    auto db = Attach(file->Path());
+    auto db = Attach(File().Path());
     TIBTransaction tr;
     tr.SetDefaultDatabase(db.get());
 
@@ -159,7 +152,7 @@ TEST_F(DatabaseTest, SecondProcessAttachesTheSameFile)
     // insert of the same key fails) and inserts a row of its own.
     QProcess probe;
     probe.start(QCoreApplication::applicationDirPath() + "/qrvl_engine_probe",
-                {EngineRoot() + "-probe", file->Path(), "INSERT INTO T (ID, NAME) VALUES (600, 'probe')",
+                {EngineRoot() + "-probe", File().Path(), "INSERT INTO T (ID, NAME) VALUES (600, 'probe')",
                  "INSERT INTO T (ID, NAME) VALUES (700, 'probe')"});
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
@@ -175,7 +168,7 @@ TEST_F(DatabaseTest, SecondProcessAttachesTheSameFile)
 
 TEST_F(DatabaseTest, FailingStatementCarriesTheEngineTextAndCodes)
 {
-    auto db = Attach(file->Path());
+    auto db = Attach(File().Path());
     TIBTransaction tr;
     tr.SetDefaultDatabase(db.get());
     tr.StartTransaction();
@@ -206,7 +199,7 @@ TEST_F(DatabaseTest, AttachFailuresRaiseTheEngineError)
     const EIBClientError noName = Raised<EIBClientError>([&] { db.Open(); });
     EXPECT_EQ(noName.message(), "Database name is missing");
 
-    db.SetDatabaseName(file->Folder() + "/missing.qrvl");
+    db.SetDatabaseName(File().Folder() + "/missing.qrvl");
     const EIBInterBaseError missing = Raised<EIBInterBaseError>([&] { db.Open(); });
     EXPECT_TRUE(missing.message().contains("missing.qrvl")) << missing.what();
     EXPECT_NE(missing.IBErrorCode(), 0);
@@ -214,7 +207,7 @@ TEST_F(DatabaseTest, AttachFailuresRaiseTheEngineError)
 
     // With LoginPrompt on and no handler, the login is refused before the engine is asked.
     TIBDatabase prompted;
-    prompted.SetDatabaseName(file->Path());
+    prompted.SetDatabaseName(File().Path());
     const EIBClientError refused = Raised<EIBClientError>([&] { prompted.Open(); });
     EXPECT_EQ(refused.message(), "Operation cancelled at user's request");
     prompted.OnLogin = [](TIBDatabase *, QStringList &params) {
@@ -229,7 +222,7 @@ TEST_F(DatabaseTest, AttachFailuresRaiseTheEngineError)
 
 TEST_F(DatabaseTest, ChangesThatNeedADetachedConnectionAreRefused)
 {
-    auto db = Attach(file->Path());
+    auto db = Attach(File().Path());
     const QStringList before = db->Params();
     const EIBClientError params = Raised<EIBClientError>([&] { db->SetParams({"user_name=OTHER"}); });
     EXPECT_EQ(params.message(), "Cannot perform operation -- DB is currently open");
@@ -242,7 +235,7 @@ TEST_F(DatabaseTest, ChangesThatNeedADetachedConnectionAreRefused)
 
 TEST_F(DatabaseTest, IdleTimerClosesAnUnusedConnection)
 {
-    auto db = Attach(file->Path());
+    auto db = Attach(File().Path());
     int idle = 0;
     db->OnIdleTimer = [&] { ++idle; };
     db->SetIdleTimer(30);
@@ -267,6 +260,17 @@ TEST(CreateDatabase, CreatesAFileThatAttachesAgain)
     db.CreateDatabase();
     EXPECT_TRUE(db.Connected());
     EXPECT_EQ(db.DBSQLDialect(), 3);
+    // The creating attachment already talks UTF-8: the engine transliterates a Cyrillic text into
+    // a single-byte column (it would reject the bytes as text of no character set).
+    EXPECT_EQ(db.CharacterSet(), QString(EngineCharacterSet));
+    TIBTransaction tr;
+    tr.SetDefaultDatabase(&db);
+    tr.StartTransaction();
+    ExecImmediate(tr, "CREATE TABLE T (S VARCHAR(5) CHARACTER SET WIN1251)");
+    tr.Commit();
+    tr.StartTransaction();
+    ExecImmediate(tr, QString::fromUtf8("INSERT INTO T VALUES ('\u0416\u0438\u0437\u043d\u044c')"));
+    tr.Commit();
     db.Close();
     EXPECT_TRUE(QFile::exists(path));
 

@@ -2,6 +2,7 @@
 
 #include "db/engine/gds_library.h"
 #include "db/engine/ib_database.h"
+#include "db/engine/ib_sql.h"
 #include "db/engine/ib_transaction.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,13 @@ TempDatabase::TempDatabase(const QString &Ddl)
         }
     }
     db.Close();
+    // Test files need no synchronous writes; that keeps the large-blob tests fast.
+    TIBDatabase async;
+    async.LoginPrompt = false;
+    async.SetDatabaseName(m_path);
+    async.SetParams({"user_name=SYSDBA", "force_write=0"});
+    async.Open();
+    async.Close();
 }
 
 TempDatabase::~TempDatabase() = default;
@@ -76,6 +84,44 @@ void ExecImmediate(TIBTransaction &Transaction, const QString &Sql)
     Transaction.Call(db->GDSLibrary().isc_dsql_execute_immediate(
                          status.data(), db->Handle(), Transaction.Handle(), 0, text.constData(), 3, nullptr),
                      true, status);
+}
+
+std::unique_ptr<TempDatabase> EngineTest::s_file;
+
+EngineTest::EngineTest() = default;
+EngineTest::~EngineTest() = default;
+
+void EngineTest::CreateFile(const QString &Ddl)
+{
+    s_file = std::make_unique<TempDatabase>(Ddl);
+}
+
+void EngineTest::DropFile()
+{
+    s_file.reset();
+}
+
+const TempDatabase &EngineTest::File()
+{
+    return *s_file;
+}
+
+void EngineTest::Connect(bool StartTransaction)
+{
+    db = Attach(s_file->Path());
+    tr = std::make_unique<TIBTransaction>();
+    tr->SetDefaultDatabase(db.get());
+    if (StartTransaction)
+        tr->StartTransaction();
+}
+
+std::unique_ptr<TSQL> EngineTest::Statement(const QString &Sql)
+{
+    auto q = std::make_unique<TSQL>();
+    q->SetDatabase(db.get());
+    q->SetTransaction(tr.get());
+    q->SetSQLText(Sql);
+    return q;
 }
 
 QByteArray Bytes(std::initializer_list<int> Values)

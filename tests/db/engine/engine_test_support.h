@@ -5,6 +5,8 @@
 
 #include "db/engine/engine_types.h"
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QByteArray>
 #include <QString>
@@ -18,6 +20,7 @@
 
 class TIBDatabase;
 class TIBTransaction;
+class TSQL;
 
 namespace enginetest {
 
@@ -44,6 +47,27 @@ std::unique_ptr<TIBDatabase> Attach(const QString &Path);
 
 // Runs one statement without result rows inside Transaction (which must be active).
 void ExecImmediate(TIBTransaction &Transaction, const QString &Sql);
+
+// A suite with one database file made from its schema (CreateFile in SetUpTestSuite, DropFile in
+// TearDownTestSuite), and per test a connection and a transaction (Connect in SetUp).
+class EngineTest : public ::testing::Test
+{
+protected:
+    EngineTest();
+    ~EngineTest() override;
+    static void CreateFile(const QString &Ddl);
+    static void DropFile();
+    static const TempDatabase &File();
+    void Connect(bool StartTransaction);
+    // A statement on the test's connection and transaction.
+    std::unique_ptr<TSQL> Statement(const QString &Sql);
+
+    std::unique_ptr<TIBDatabase> db;
+    std::unique_ptr<TIBTransaction> tr;
+
+private:
+    static std::unique_ptr<TempDatabase> s_file;
+};
 
 // Bytes from a list of values, for expected engine buffers.
 QByteArray Bytes(std::initializer_list<int> Values);

@@ -37,28 +37,16 @@ TEST(TransactionParameterBuffer, RejectsUnsupportedAndUnknownNames)
               "TPB Constant (foo) is unknown");
 }
 
-class TransactionTest : public ::testing::Test
+class TransactionTest : public EngineTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        file = new TempDatabase("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)");
-    }
-    static void TearDownTestSuite()
-    {
-        delete file;
-        file = nullptr;
-    }
-    void SetUp() override
-    {
-        db = Attach(file->Path());
-        tr = std::make_unique<TIBTransaction>();
-        tr->SetDefaultDatabase(db.get());
-    }
+    static void SetUpTestSuite() { CreateFile("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)"); }
+    static void TearDownTestSuite() { DropFile(); }
+    void SetUp() override { Connect(false); }
     // Whether a row with Id is committed: a new insert of the key fails then.
     bool Exists(int Id)
     {
-        auto other = Attach(file->Path());
+        auto other = Attach(File().Path());
         TIBTransaction check;
         check.SetDefaultDatabase(other.get());
         check.SetParams({"read_committed", "rec_version", "nowait"});
@@ -72,12 +60,7 @@ protected:
         check.Rollback();
         return false;
     }
-    static TempDatabase *file;
-    std::unique_ptr<TIBDatabase> db;
-    std::unique_ptr<TIBTransaction> tr;
 };
-
-TempDatabase *TransactionTest::file = nullptr;
 
 TEST_F(TransactionTest, CommitKeepsAndRollbackDropsTheChanges)
 {

@@ -1,0 +1,269 @@
+#include "app/utils/internet_http.h"
+
+#include <QBuffer>
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+// What the program's web peers have always seen; some answer differently without it.
+const char *const ProgramUserAgent = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.2; WOW64; Trident/7.0)";
+constexpr long MaxRedirects = 10;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct WriteTarget
+{
+    QIODevice *device;
+    qint64 limit;
+    qint64 written = 0;
+    bool overLimit = false;
+    bool writeFailed = false;
+};
+
+size_t writeBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *target = static_cast<WriteTarget *>(user);
+    const qint64 bytes = qint64(size * count);
+    if (target->limit > 0 && target->written + bytes > target->limit) {
+        target->overLimit = true;
+        return 0; // aborts the transfer
+    }
+    if (target->device->write(data, bytes) != bytes) {
+        target->writeFailed = true;
+        return 0;
+    }
+    target->written += bytes;
+    return size_t(bytes);
+}
+
+// A read time-out counts from the last byte that moved, not an average speed.
+struct StallWatch
+{
+    std::chrono::milliseconds limit;
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    curl_off_t down = 0;
+    curl_off_t up = 0;
+    bool stalled = false;
+};
+
+int watchStall(void *user, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
+{
+    auto *watch = static_cast<StallWatch *>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (downNow != watch->down || upNow != watch->up) {
+        watch->down = downNow;
+        watch->up = upNow;
+        watch->lastMove = now;
+        return 0;
+    }
+    if (now - watch->lastMove > watch->limit) {
+        watch->stalled = true;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+struct THTTPClient::Handle
+{
+    CURL *curl = nullptr;
+    ~Handle()
+    {
+        if (curl)
+            curl_easy_cleanup(curl);
+    }
+};
+
+THTTPClient::THTTPClient() : m_handle(std::make_unique<Handle>())
+{
+    initCurlOnce();
+    m_handle->curl = curl_easy_init();
+}
+
+THTTPClient::~THTTPClient() = default;
+
+void THTTPClient::Get(const QString &url, QIODevice &response)
+{
+    perform(url, nullptr, QString(), response);
+}
+
+QString THTTPClient::GetText(const QString &url)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Get(url, buffer);
+    QString charset;
+    const int at = m_contentType.indexOf(QLatin1StringView("charset="), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        charset = m_contentType.mid(at + 8).section(u';', 0, 0).remove(u'"').trimmed();
+    QStringDecoder decoder(charset.isEmpty() ? "UTF-8" : charset.toLatin1().constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(buffer.data());
+}
+
+void THTTPClient::Post(const QString &url, const QByteArray &body, const QString &contentType,
+                       QIODevice &response)
+{
+    perform(url, &body, contentType, response);
+}
+
+void THTTPClient::perform(const QString &url, const QByteArray *postBody, const QString &contentType,
+                          QIODevice &response)
+{
+    m_responseCode = 0;
+    m_contentType.clear();
+    CURL *curl = m_handle->curl;
+    if (!curl)
+        throw EHTTPError(QStringLiteral("The HTTP library could not be started"), 0);
+    curl_easy_reset(curl);
+
+    const QByteArray urlBytes = url.toUtf8();
+    const QByteArray agent = UserAgent.toUtf8();
+    char errorText[CURL_ERROR_SIZE] = {};
+    WriteTarget target{&response, MaxResponseSize};
+    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    if (!agent.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+    if (HandleRedirects) {
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
+    }
+    if (ConnectTimeout > 0)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeout));
+    StallWatch stallWatch{std::chrono::milliseconds(ReadTimeout)};
+    if (ReadTimeout > 0) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchStall);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stallWatch);
+    }
+    if (MaxResponseSize > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxResponseSize));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
+
+    // The settings alone decide the proxy: the environment's proxy variables are not used, and
+    // a configured proxy is used for every host.
+    QByteArray proxyHost, proxyUser, proxyPassword;
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    if (!ProxyParams.Server.isEmpty() && ProxyParams.Port > 0) {
+        proxyHost = ProxyParams.Server.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.constData());
+        curl_easy_setopt(curl, CURLOPT_PROXYPORT, long(ProxyParams.Port));
+        curl_easy_setopt(curl, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        if (ProxyParams.BasicAuthentication) {
+            proxyUser = ProxyParams.Username.toUtf8();
+            proxyPassword = ProxyParams.Password.toUtf8();
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+        }
+    } else if (Socks.Version != TSocksVersion::None) {
+        proxyHost = Socks.Host.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.constData());
+        curl_easy_setopt(curl, CURLOPT_PROXYPORT, long(Socks.Port));
+        // SOCKS 5 resolves names at the proxy, so no lookup leaks past it.
+        curl_easy_setopt(
+            curl, CURLOPT_PROXYTYPE,
+            long(Socks.Version == TSocksVersion::Socks4 ? CURLPROXY_SOCKS4 : CURLPROXY_SOCKS5_HOSTNAME));
+        if (Socks.Authentication) {
+            proxyUser = Socks.Username.toUtf8();
+            proxyPassword = Socks.Password.toUtf8();
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+        }
+    } else {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    }
+
+    curl_slist *headers = nullptr;
+    const QByteArray contentTypeHeader = "Content-Type: " + contentType.toUtf8();
+    if (postBody) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->constData());
+        headers = curl_slist_append(headers, contentTypeHeader.constData());
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    }
+
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    m_responseCode = int(status);
+    char *type = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        m_contentType = QString::fromLatin1(type);
+    // Drop the proxy credentials from the handle, which lives on between requests.
+    curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, "");
+    if (rc == CURLE_OK) {
+        // An answer that is not a success (such as a redirect not followed) brings no body the
+        // caller asked for.
+        if (m_responseCode / 100 != 2)
+            throw EHTTPError(QStringLiteral("HTTP status %1").arg(m_responseCode), m_responseCode);
+        return;
+    }
+    if (stallWatch.stalled)
+        throw EHTTPError(QStringLiteral("No data for %1 ms").arg(ReadTimeout), m_responseCode);
+    if (target.overLimit || rc == CURLE_FILESIZE_EXCEEDED)
+        throw EHTTPError(QStringLiteral("The answer is larger than %1 bytes").arg(MaxResponseSize),
+                         m_responseCode);
+    const QString detail =
+        errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
+    throw EHTTPError(detail, rc == CURLE_HTTP_RETURNED_ERROR ? m_responseCode : 0);
+}
+
+void ConfigureHTTPClient(THTTPClient &client, quint8 proxyType, const QString &host, quint16 port,
+                         const QString &user, const QString &password)
+{
+    client.UserAgent = QString::fromLatin1(ProgramUserAgent);
+    client.ProxyParams = THTTPClient::TProxyParams();
+    client.Socks = THTTPClient::TSocksInfo();
+    if (proxyType == 0 || host.trimmed().isEmpty() || port == 0)
+        return;
+    const bool withLogin = !user.trimmed().isEmpty();
+    if (proxyType == 1) {
+        client.ProxyParams.Server = host;
+        client.ProxyParams.Port = port;
+        if (withLogin) {
+            client.ProxyParams.Username = user;
+            client.ProxyParams.Password = password;
+            client.ProxyParams.BasicAuthentication = true;
+        }
+        return;
+    }
+    client.Socks.Version = proxyType == 2 ? TSocksVersion::Socks4 : TSocksVersion::Socks5;
+    client.Socks.Host = host;
+    client.Socks.Port = port;
+    if (withLogin) {
+        client.Socks.Username = user;
+        client.Socks.Password = password;
+        client.Socks.Authentication = true;
+    }
+}
+
+void ConfigureHTTPClient(THTTPClient &client, const TProxySettings &proxy)
+{
+    const quint16 port = proxy.Port > 0 && proxy.Port <= 0xFFFF ? quint16(proxy.Port) : 0;
+    ConfigureHTTPClient(client, quint8(proxy.Type), proxy.Host, port, proxy.Username, proxy.Password);
+}

@@ -1,0 +1,109 @@
+#include "app/utils/html_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <ostream>
+
+static void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+TEST(HtmlText, LooksLikeHTML)
+{
+    const struct
+    {
+        const char *text;
+        bool html;
+    } cases[] = {
+        {"Tom &amp; Jerry", true},
+        {"if a < b and c > d then", false},
+        {"line<BR>next", true},
+        {"<DIV>x</DIV>", true},
+        {"<p>paragraph only</p>", false},
+        {"bold</B>", true},
+        {"no html at all", false},
+        {"&NBSP;", true},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LooksLikeHTML(c.text), c.html) << c.text;
+}
+
+TEST(HtmlText, VisibleText)
+{
+    const struct
+    {
+        QString html;
+        bool ie7;
+        QString text;
+    } cases[] = {
+        {"", false, ""},
+        {"<style>p{color:red}</style><p>A</p><script>var x='<p>B</p>';</script>"
+         "<div style=\"color: red; DISPLAY : None\">C<div>D</div></div>",
+         false, "A"},
+        {"one<br>two", false, "one\r\ntwo"},
+        {"one<BR>two", true, QString::fromUtf8("one\u00a0two")},
+        {"<p>a</p><p>b</p>", false, "a\r\n\r\nb"},
+        {"<div>a</div><div>b</div>", false, "a\r\nb"},
+        {"word  \n\t spaced<br>", false, "word spaced"},
+        {"trail <br>next", false, "trail\r\nnext"},
+        {QString::fromUtf8("zero\u200bwidth"), false, "zerowidth"},
+        {"&lt;tag&gt; &amp; &copy; &#8364; &#x1F600; &bogus; & alone", false,
+         QString::fromUtf8("<tag> & © € 😀 &bogus; & alone")},
+        {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>", false, "a\tb\r\nc\td"},
+        {"<pre>  keep\r\n   this</pre>", false, "  keep\r\n   this"},
+        {"<html><head><title>T</title></head><body>B<!-- <p>hidden</p> --></body></html>", false, "B"},
+        {"<P\nCLASS=\"x\"\n>multi line tags</P\n>", false, "multi line tags"},
+        {"a < b", false, "a < b"},
+        {"<img src=x style=\"display:none\">after", false, "after"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ConvertHTMLToPlainText(c.html, c.ie7), c.text) << c.html.toStdString();
+}
+
+// A DocBook page of Debian's documentation: upper-case tags broken over lines, a head with a
+// title, entities and definition lists.
+TEST(HtmlText, DebianDocumentationPage)
+{
+    QFile file("/usr/share/doc/base-passwd/users-and-groups.html");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "base-passwd's documentation is missing";
+    const QString text = ConvertHTMLToPlainText(QString::fromUtf8(file.readAll()));
+    EXPECT_TRUE(text.startsWith("Users and Groups in the Debian System\r\n")) << text.left(80).toStdString();
+    EXPECT_EQ(text.count("Users and Groups in the Debian System"), 1) << "the head's title is not shown";
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Copyright © 2001, 2002 Joey Hess\r\n")));
+    EXPECT_TRUE(
+        text.contains("This document is free; you can redistribute it and/or modify it under the terms"));
+    EXPECT_FALSE(text.contains(QRegularExpression("</?[A-Za-z]+[\\s>]")));
+    EXPECT_FALSE(text.contains("&copy;"));
+    EXPECT_FALSE(text.contains(" \r"));
+}
+
+TEST(HtmlText, PlainTextToHTML)
+{
+    EXPECT_EQ(PlainTextToHTML("Mail <someone@example.com>"),
+              "Mail &lt;<a href=\"mailto:someone@example.com\">someone@example.com</a>&gt;");
+    EXPECT_EQ(PlainTextToHTML("Tom & Jerry\r\nsecond\nthird"), "Tom &amp; Jerry<br>second<br>third");
+    EXPECT_EQ(PlainTextToHTML("See www.example.org/a?b=1&c=2."),
+              "See <a href=\"http://www.example.org/a?b=1&amp;c=2\">www.example.org/a?b=1&amp;c=2</a>.");
+    EXPECT_EQ(PlainTextToHTML("<script>alert(1)</script>"), "&lt;script&gt;alert(1)&lt;/script&gt;");
+    EXPECT_EQ(TextToHTMLViaDocument(""), "");
+    EXPECT_EQ(TextToHTMLViaDocument("a\nb"), "a<br>b");
+
+    QString seen;
+    SetURLLinkWrapper([&seen](const QString &t) {
+        seen = t;
+        return t;
+    });
+    EXPECT_EQ(PlainTextToHTML("<x>"), "&lt;x&gt;");
+    EXPECT_EQ(seen, " ^ &lt; ^ x ^ &gt; ^ ");
+    SetURLLinkWrapper(nullptr);
+    EXPECT_TRUE(WrapURLsInLinks("https://a.example").startsWith("<a href="));
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "app/utils/internet.h"
+#include "app/utils/internet_http.h"
+
+#include "web_peers.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QJsonObject>
+
+#include <ostream>
+
+static void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+TEST(InternetCoding, Sha256Hex)
+{
+    EXPECT_EQ(SHA256Hex("abc"), "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+    EXPECT_EQ(SHA256Hex(QString::fromUtf8("caf\u00e9")), SHA256Hex("caf?"));
+    EXPECT_EQ(SHA256Hex(QString::fromUtf8("\u20ac")), SHA256Hex("?"));
+}
+
+TEST(InternetCoding, PercentEncoding)
+{
+    const struct
+    {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {QString::fromUtf8("\u00e4 b"), "%C3%A4%20b"},
+        {"a+b=c&d", "a%2Bb%3Dc%26d"},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"/?#", "%2F%3F%23"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PercentEncodeURL(c.text.toUtf8()), c.expected) << c.text.toStdString();
+}
+
+TEST(InternetCoding, Base64Lines)
+{
+    const QString full = BytesToBase64(QByteArray(57, 'x'));
+    EXPECT_EQ(full.size(), 78);
+    EXPECT_TRUE(full.endsWith("\r\n"));
+    const QString more = BytesToBase64(QByteArray(58, 'x'));
+    EXPECT_EQ(more.size(), 82);
+    EXPECT_EQ(more.mid(76, 2), "\r\n");
+    EXPECT_FALSE(more.endsWith("\r\n"));
+    EXPECT_EQ(BytesToBase64("ab"), "YWI=");
+
+    QByteArray data;
+    for (int i = 0; i < 300; ++i)
+        data += char(i);
+    QBuffer source(&data);
+    source.open(QIODevice::ReadOnly);
+    source.seek(17);
+    const QString text = StreamToBase64(source);
+    EXPECT_EQ(source.pos(), 0);
+
+    QBuffer target;
+    target.open(QIODevice::ReadWrite);
+    target.write(QByteArray(1000, 'z')); // emptied first
+    Base64ToStream(QStringLiteral(" ") + text + QStringLiteral(" \t\n"), target);
+    EXPECT_EQ(target.pos(), 0);
+    EXPECT_EQ(target.data(), data);
+}
+
+TEST(InternetCoding, QuotedPrintable)
+{
+    const struct
+    {
+        QString text;
+        QString encoded;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {QString::fromUtf8("Gr\u00fc\u00dfe = 1"), "Gr=C3=BC=C3=9Fe =3D 1"},
+        {"trailing \r\nnext", "trailing=20\r\nnext"},
+        {QString(100, u'a'), QString(75, u'a') + "=\r\n" + QString(25, u'a')},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(EncodeQuotedPrintable(c.text), c.encoded) << c.text.toStdString();
+        EXPECT_EQ(DecodeQuotedPrintable(c.encoded), c.text) << c.encoded.toStdString();
+    }
+    EXPECT_EQ(DecodeQuotedPrintable("soft=\nbreak=  \r\nhere =ZZ end="), "softbreakhere =ZZ end=");
+
+    SetQuotedPrintableCoders([](const QString &t) { return "enc:" + t; },
+                             [](const QString &t) { return "dec:" + t; });
+    EXPECT_EQ(EncodeQuotedPrintable("x"), "enc:x");
+    EXPECT_EQ(DecodeQuotedPrintable("x"), "dec:x");
+    SetQuotedPrintableCoders(nullptr, nullptr);
+    EXPECT_EQ(EncodeQuotedPrintable("="), "=3D");
+}
+
+TEST(HttpClientSetUp, ProxySettings)
+{
+    const struct
+    {
+        int type;
+        const char *host;
+        int port;
+        const char *user;
+        QString server;
+        bool basic;
+        TSocksVersion socks;
+        bool socksAuth;
+    } cases[] = {
+        {1, "proxy", 8080, "", "proxy", false, TSocksVersion::None, false},
+        {1, "proxy", 8080, " ", "proxy", false, TSocksVersion::None, false},
+        {1, " proxy", 8080, "bob", " proxy", true, TSocksVersion::None, false},
+        {3, "socks", 0, "bob", "", false, TSocksVersion::None, false},
+        {0, "proxy", 8080, "", "", false, TSocksVersion::None, false},
+        {1, "  ", 8080, "", "", false, TSocksVersion::None, false},
+        {2, "socks", 1080, "", "", false, TSocksVersion::Socks4, false},
+        {3, "socks", 1080, "bob", "", false, TSocksVersion::Socks5, true},
+        {-1, "socks", 1080, "", "", false, TSocksVersion::Socks5, false},
+    };
+    for (const auto &c : cases) {
+        THTTPClient client;
+        // A client used before keeps nothing of its earlier proxy.
+        ConfigureHTTPClient(client, TProxySettings{3, "old", 1, "old", "old"});
+        ConfigureHTTPClient(client, TProxySettings{c.type, c.host, c.port, c.user, "secret"});
+        const std::string label = std::to_string(c.type) + "/" + c.host + "/" + std::to_string(c.port);
+        EXPECT_EQ(client.UserAgent, "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.2; WOW64; Trident/7.0)");
+        EXPECT_EQ(client.ProxyParams.Server, c.server) << label;
+        EXPECT_EQ(client.ProxyParams.BasicAuthentication, c.basic) << label;
+        EXPECT_EQ(client.ProxyParams.Password, c.basic ? "secret" : "") << label;
+        EXPECT_EQ(client.Socks.Version, c.socks) << label;
+        EXPECT_EQ(client.Socks.Authentication, c.socksAuth) << label;
+        EXPECT_EQ(client.Socks.Host, c.socks == TSocksVersion::None ? "" : c.host) << label;
+    }
+}
+
+class HttpClient : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { peers = new WebPeers; }
+    static void TearDownTestSuite()
+    {
+        delete peers;
+        peers = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(peers->started()) << "the local web peers did not start"; }
+
+    static bool logHas(const char *method, const QString &field, const QString &value)
+    {
+        for (const auto &entry : peers->log()) {
+            const QJsonObject o = entry.toObject();
+            if (o.value("method").toString() == method && o.value(field).toString().contains(value))
+                return true;
+        }
+        return false;
+    }
+
+    static WebPeers *peers;
+};
+WebPeers *HttpClient::peers = nullptr;
+
+TEST_F(HttpClient, DirectDownloadIgnoresTheEnvironmentsProxy)
+{
+    qputenv("http_proxy", "http://127.0.0.1:9"); // the settings alone choose a proxy
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{});
+    EXPECT_EQ(client.GetText(peers->url("/hello")), "hello world");
+    qunsetenv("http_proxy");
+    EXPECT_EQ(client.ResponseCode(), 200);
+    EXPECT_TRUE(client.ContentType().startsWith("text/plain"));
+    EXPECT_TRUE(logHas("GET", "agent", "MSIE 7.0"));
+}
+
+TEST_F(HttpClient, ThroughAnHttpProxyWithLogin)
+{
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{1, "127.0.0.1", peers->proxyPort(), "alice", "pw"});
+    EXPECT_EQ(client.GetText(peers->url("/hello?via=http-proxy")), "hello world");
+    EXPECT_TRUE(logHas("PROXY", "path", "/hello?via=http-proxy"));
+    EXPECT_TRUE(logHas("PROXY", "auth", "Basic " + QString::fromLatin1(QByteArray("alice:pw").toBase64())));
+    EXPECT_TRUE(logHas("GET", "via", "test-proxy"));
+}
+
+TEST_F(HttpClient, ThroughASocks5ProxyWithLogin)
+{
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{3, "127.0.0.1", peers->socksPort(), "carol", "s5"});
+    EXPECT_EQ(client.GetText(peers->url("/hello?via=socks")), "hello world");
+    EXPECT_TRUE(logHas("SOCKS-AUTH", "user", "carol"));
+    EXPECT_TRUE(logHas("SOCKS", "host", "127.0.0.1"));
+}
+
+TEST_F(HttpClient, SelfSignedCertificateIsRefused)
+{
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{});
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    const QString url = QStringLiteral("https://127.0.0.1:%1/hello").arg(peers->httpsPort());
+    try {
+        client.Get(url, body);
+        FAIL() << "a self-signed certificate was accepted";
+    } catch (const EHTTPError &e) {
+        EXPECT_TRUE(e.message().contains("certificate", Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+    EXPECT_TRUE(body.data().isEmpty());
+
+    // Through a proxy's tunnel the certificate is checked all the same.
+    ConfigureHTTPClient(client, TProxySettings{1, "127.0.0.1", peers->proxyPort(), "", ""});
+    try {
+        client.Get(url, body);
+        FAIL() << "a self-signed certificate was accepted through the proxy";
+    } catch (const EHTTPError &e) {
+        EXPECT_TRUE(e.message().contains("certificate", Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+    EXPECT_TRUE(logHas("CONNECT", "path", QStringLiteral("127.0.0.1:%1").arg(peers->httpsPort())));
+    EXPECT_TRUE(body.data().isEmpty());
+}
+
+TEST_F(HttpClient, FailuresRaise)
+{
+    THTTPClient client;
+    ConfigureHTTPClient(client, TProxySettings{});
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    try {
+        client.Get(peers->url("/status/404"), body);
+        FAIL() << "an error status passed";
+    } catch (const EHTTPError &e) {
+        EXPECT_EQ(e.ResponseCode(), 404);
+    }
+    EXPECT_TRUE(body.data().isEmpty());
+
+    client.MaxResponseSize = 1000;
+    EXPECT_THROW(client.Get(peers->url("/big?n=5000"), body), EHTTPError);
+    EXPECT_LE(body.data().size(), 1000);
+    body.buffer().clear();
+    body.seek(0);
+    client.Get(peers->url("/big?n=1000"), body);
+    EXPECT_EQ(body.data().size(), 1000);
+
+    EXPECT_THROW(client.Get(peers->url("/redirect?to=/hello"), body), EHTTPError)
+        << "a redirect without HandleRedirects is an error answer here";
+    client.HandleRedirects = true;
+    EXPECT_EQ(client.GetText(peers->url("/redirect?to=/hello")), "hello world");
+    EXPECT_THROW(client.Get(peers->url("/redirect?to=file:///etc/passwd"), body), EHTTPError);
+
+    client.ReadTimeout = 1000;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(client.Get(peers->url("/slow"), body), EHTTPError);
+    EXPECT_LT(timer.elapsed(), 3900);
+}
+
+} // namespace

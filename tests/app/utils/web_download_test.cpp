@@ -1,0 +1,135 @@
+#include "app/utils/web_download.h"
+
+#include "web_peers.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QJsonObject>
+
+namespace {
+
+class WebDownload : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        peers = new WebPeers;
+        peers->putFile("favicon.ico", "DEFAULT-ICON");
+        peers->putFile("a.png", "PNG-ICON");
+        peers->putFile("b.ico", "ICO-ICON");
+    }
+    static void TearDownTestSuite()
+    {
+        delete peers;
+        peers = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(peers->started()) << "the local web peers did not start"; }
+
+    static int requestsFor(const QString &path)
+    {
+        int count = 0;
+        for (const auto &entry : peers->log())
+            count += entry.toObject().value("path").toString() == path;
+        return count;
+    }
+
+    static QByteArray icon(const QString &page, const TWebAccess &access = {})
+    {
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        stream.write("left over");
+        DownloadFavIcon(peers->url(page), stream, access);
+        return stream.data();
+    }
+
+    static WebPeers *peers;
+};
+WebPeers *WebDownload::peers = nullptr;
+
+TEST_F(WebDownload, DownloadToStream)
+{
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(DownloadToStream(peers->url("/hello"), stream, {}));
+    EXPECT_EQ(stream.data(), "hello world");
+
+    QBuffer offline;
+    offline.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(DownloadToStream(peers->url("/hello?offline"), offline, {true, {}}));
+    EXPECT_TRUE(offline.data().isEmpty());
+    EXPECT_EQ(requestsFor("/hello?offline"), 0);
+
+    QBuffer failed;
+    failed.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(DownloadToStream(peers->url("/status/500"), failed, {}));
+    EXPECT_FALSE(DownloadToStream(peers->url("/big?n=4096"), failed, {}, 1024));
+    EXPECT_FALSE(DownloadToStream(peers->url("/slow"), failed, {}));
+    EXPECT_FALSE(DownloadToStream("http://127.0.0.1:1/", failed, {}));
+
+    QBuffer proxied;
+    proxied.open(QIODevice::WriteOnly);
+    TWebAccess viaProxy;
+    viaProxy.Proxy = {1, "127.0.0.1", peers->proxyPort(), "", ""};
+    EXPECT_TRUE(DownloadToStream(peers->url("/hello?proxied"), proxied, viaProxy));
+    EXPECT_EQ(proxied.data(), "hello world");
+    EXPECT_EQ(requestsFor("http://127.0.0.1:" + QString::number(peers->httpPort()) + "/hello?proxied"), 1);
+}
+
+TEST_F(WebDownload, SiteIconFromThePageHead)
+{
+    const QString port = QString::number(peers->httpPort());
+    const struct
+    {
+        const char *name;
+        QString head;
+        QByteArray expected;
+    } cases[] = {
+        {"png-wins",
+         R"(<link rel="icon" href="/b.ico"><link rel="shortcut icon" type="image/png" href="/a.png">)",
+         "PNG-ICON"},
+        {"ico-before-other", R"(<LINK REL=icon HREF="/other.gif"><link rel="icon" href="/b.ico"/>)",
+         "ICO-ICON"},
+        {"two-slashes", "<link rel=\"icon\" href=\"//127.0.0.1:" + port + "/a.png\">", "PNG-ICON"},
+        {"absolute", "<link rel=\"icon\" href=\"http://127.0.0.1:" + port + "/b.ico\" sizes=\"16x16\">",
+         "ICO-ICON"},
+        {"bare-relative", R"(<link rel="icon" href="b.ico">)", "ICO-ICON"},
+        {"html-answer", R"(<link rel="icon" href="/html-icon">)", "DEFAULT-ICON"},
+        {"no-link", R"(<title>none</title>)", "DEFAULT-ICON"},
+        {"failed-absolute", R"(<link rel="icon" href="http://127.0.0.1:1/x.png">)", "DEFAULT-ICON"},
+    };
+    for (const auto &c : cases) {
+        peers->putFile(QString(c.name) + ".html",
+                       "<html><head>" + c.head.toUtf8() +
+                           "</head><body><link rel=\"icon\" href=\"/a.png\"></body></html>");
+        EXPECT_EQ(icon(QString("/") + c.name + ".html"), c.expected) << c.name;
+    }
+    // A link after the head does not count, even though it is the only PNG.
+    peers->putFile("body-link.html",
+                   R"(<head><link rel="icon" href="/b.ico"></head><link rel="icon" href="/a.png">)");
+    EXPECT_EQ(icon("/body-link.html"), "ICO-ICON");
+}
+
+TEST_F(WebDownload, SiteIconFallbacksAndOffline)
+{
+    EXPECT_EQ(icon("/missing-page.html"), "DEFAULT-ICON");
+
+    QBuffer none;
+    none.open(QIODevice::ReadWrite);
+    DownloadFavIcon("127.0.0.1:1/page", none, {});
+    EXPECT_TRUE(none.data().isEmpty());
+
+    EXPECT_TRUE(icon("/offline-page.html", {true, {}}).isEmpty());
+    EXPECT_EQ(requestsFor("/offline-page.html"), 0);
+}
+
+TEST(MapSearch, Address)
+{
+    EXPECT_EQ(MapSearchURL(""), "");
+    const QString url = MapSearchURL(QString::fromUtf8("Königstraße 1, Köln"));
+    EXPECT_TRUE(url.startsWith("https://"));
+    EXPECT_TRUE(url.contains("/maps/search/?api=1&query=K%C3%B6nigstra%C3%9Fe%201%2C%20K%C3%B6ln"))
+        << url.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "db/schema/schema_script.h"
+#include "tests/db/schema/isql.h"
+#include "tests/db/schema/schema_db.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QThread>
+
+#include <memory>
+
+using namespace schematest;
+
+namespace {
+
+// The engine's server on a free port of 127.0.0.1, with a database made from the schema script
+// and the logins ANNA and BEN known to the server.
+class ServerDb : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) {
+            s_error = QStringLiteral("no free port");
+            return;
+        }
+        s_port = probe.serverPort();
+        probe.close();
+        s_root = std::make_unique<FirebirdRoot>(s_port);
+        if (!s_root->isValid()) {
+            s_error = QStringLiteral("no server root");
+            return;
+        }
+        s_server = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), s_root->path());
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), s_root->path() + QStringLiteral("/lock"));
+        s_server->setProcessEnvironment(env);
+        s_server->setProcessChannelMode(QProcess::MergedChannels);
+        s_server->start(QStringLiteral("/usr/sbin/firebird"), {});
+        if (!s_server->waitForStarted(10000)) {
+            s_error = QStringLiteral("server did not start");
+            return;
+        }
+        s_dbPath = s_root->tempPath() + QStringLiteral("/shared.qrvl");
+        IsqlResult r;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            r = s_root->run(
+                {QStringLiteral("-q")},
+                QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' PAGE_SIZE 4096;\n")
+                    .arg(remoteName(), FirebirdRoot::serverPassword()));
+            if (r.err.isEmpty())
+                break;
+            QThread::msleep(200); // the server may still be opening its port
+        }
+        if (!r.err.isEmpty()) {
+            s_error = QStringLiteral("create: ") + r.err;
+            return;
+        }
+        r = runAs(QStringLiteral("SYSDBA"), FirebirdRoot::serverPassword(),
+                  isqlInputForStatements(splitScript(schema::newDbScript())), {QStringLiteral("-bail")});
+        if (!r.err.isEmpty()) {
+            s_error = QStringLiteral("script: ") + r.err;
+            return;
+        }
+        r = runAs(QStringLiteral("SYSDBA"), FirebirdRoot::serverPassword(),
+                  QStringLiteral(
+                      "CREATE USER ANNA PASSWORD 'anna-pw'; CREATE USER BEN PASSWORD 'ben-pw'; COMMIT;\n") +
+                      SchemaDb::testUsersScript());
+        if (!r.err.isEmpty())
+            s_error = QStringLiteral("users: ") + r.err;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_server) {
+            s_server->terminate();
+            if (!s_server->waitForFinished(10000))
+                s_server->kill();
+            s_server.reset();
+        }
+        s_root.reset();
+    }
+
+    static QString remoteName() { return QStringLiteral("127.0.0.1/%1:%2").arg(s_port).arg(s_dbPath); }
+
+    static IsqlResult runAs(const QString &user, const QString &password, const QString &sql,
+                            const QStringList &extraArgs = {})
+    {
+        return s_root->run(QStringList{QStringLiteral("-q"), QStringLiteral("-user"), user,
+                                       QStringLiteral("-password"), password, remoteName()} +
+                               extraArgs,
+                           QStringLiteral("SET HEADING OFF;\n") + sql + QLatin1Char('\n'));
+    }
+
+protected:
+    void SetUp() override { ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString(); }
+
+private:
+    static inline std::unique_ptr<FirebirdRoot> s_root;
+    static inline std::unique_ptr<QProcess> s_server;
+    static inline QString s_dbPath;
+    static inline QString s_error;
+    static inline int s_port = 0;
+};
+
+} // namespace
+
+TEST_F(ServerDb, ItemRightsHoldForAuthenticatedLogins)
+{
+    struct Step
+    {
+        const char *user;
+        const char *password;
+        const char *sql;
+        QStringList rows;
+        const char *error = "";
+    };
+    const std::vector<Step> steps = {
+        {"ANNA",
+         "anna-pw",
+         "insert into ContactEditView (idContact, idAccount, ReadAccess, WriteAccess, Subject) "
+         "values (1, 1, -1, 2, 'a'); commit; select idCreator||'|'||idEditor from ContactEditView where "
+         "idContact=1;",
+         {"2|2"}},
+        {"BEN",
+         "ben-pw",
+         "update ContactEditView set Subject='b', LastChanged=current_timestamp where idContact=1;",
+         {},
+         "No rights to perform operation"},
+        {"BEN", "ben-pw", "update Contacts set Subject='b' where idContact=1;", {}, "no permission for"},
+        {"BEN", "ben-pw", "update DBParams set CryptoAlg=0;", {}, "no permission for"},
+        {"BEN",
+         "ben-pw",
+         "insert into NoteEditView (idNote, ReadAccess, WriteAccess, Title, idNoteTree) values (2, 0, 0, "
+         "'p', 1);"
+         "commit; select count(*) from NoteEditView where idNote=2;",
+         {"1"}},
+        {"ANNA",
+         "anna-pw",
+         "select count(*) from NoteEditView where idNote=2; select count(*) from ParamView;",
+         {"0", "0"}},
+        {"ANNA",
+         "anna-pw",
+         "select iif(RemoteAddr starting '127.0.0.1/', 'loopback', RemoteAddr)||'|'||iif(RemotePID is null, "
+         "'no pid', "
+         "'pid') from Connections "
+         "where idConnection=current_connection;",
+         {"loopback|pid"}},
+        {"ANNA", "wrong", "select 1 from rdb$database;", {}, "Your user name and password are not defined"},
+    };
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(QStringLiteral("step %1 as %2").arg(++n).arg(QLatin1String(step.user)).toStdString());
+        const IsqlResult r = runAs(QString::fromLatin1(step.user), QString::fromLatin1(step.password),
+                                   QString::fromUtf8(step.sql));
+        if (*step.error)
+            EXPECT_TRUE(r.err.contains(QString::fromUtf8(step.error))) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_EQ(outputRows(r.out).join(QLatin1Char('\n')).toStdString(),
+                  step.rows.join(QLatin1Char('\n')).toStdString());
+    }
+}
