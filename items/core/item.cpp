@@ -49,10 +49,13 @@ TQRVLItem::TQRVLItem(TQRVLItemList *List, TItemType ItemType) : FList(List), FIt
 
 TQRVLItem::~TQRVLItem() = default;
 
+#ifndef QRVL_ITEMS_WITH_DB
+// Without the database side the user of the open database is the one the start-up code recorded.
 qint32 TQRVLItem::CurrentUserID() const
 {
     return ItemUserRights().UserID;
 }
+#endif
 
 void TQRVLItem::Touch()
 {
@@ -504,10 +507,17 @@ void TQRVLItem::Assign(TQRVLItem &Item, bool FullCopy)
         Attachments().Assign(*Item.FAttachments, FullCopy);
     }
     SetTags(Item.FTags);
-    if (!Item.FNonTextLinks && FullCopy)
+    if (!Item.FNonTextLinks && FullCopy) {
         FNonTextLinks.reset();
-    else
-        NonTextLinks().Assign(Item.NonTextLinks(), FullCopy);
+    } else {
+        TLinkList &source = Item.NonTextLinks();
+#ifdef QRVL_ITEMS_WITH_DB
+        // The source's references may not have been read yet.
+        if (source.Count() == 0 && !source.Modified())
+            source.Load();
+#endif
+        NonTextLinks().Assign(source, FullCopy);
+    }
     if (FullCopy) {
         SetidItem(Item.FidItem);
         FidParent = Item.idParent();

@@ -5,6 +5,7 @@
 #include "items/core/attachments.h"
 #include "items/core/item.h"
 #include "items/core/item_list.h"
+#include "items/core/item_services.h"
 #include "items/core/item_stream.h"
 #include "items/core/item_url.h"
 #include "items/core/links.h"
@@ -113,6 +114,12 @@ void TLinkList::Store(bool New)
 }
 
 // --- TQRVLItem ---
+
+qint32 TQRVLItem::CurrentUserID() const
+{
+    TDB *db = databaseOf(this);
+    return db && db->Connected() ? db->UserID() : ItemUserRights().UserID;
+}
 
 bool TQRVLItem::IsStored()
 {

@@ -271,7 +271,7 @@ protected:
         db = std::make_unique<TDB>();
         db->SetDBParams({QStringLiteral("user_name=SYSDBA")});
         db->Open(s_path);
-        ItemUserRights().UserID = db->UserID();
+        ItemUserRights().UserID = -5; // the connection's user wins over the recorded one
         tree = makeRow(itNoteTree, QStringLiteral("Work tree"));
         todoList = makeRow(itToDoList, QStringLiteral("Errands"));
         note = makeRow(itNote, QStringLiteral("Holder note"), tree);
@@ -467,6 +467,10 @@ TEST_F(ItemRows, LinksAreStoredShortAndComeBackFull)
     loaded.Load(QString::number(item->idItem()));
     ASSERT_EQ(loaded.Count(), 1);
     TQRVLItem *back = loaded.Get(0);
+    // A copy reads the source's references when the source has not read them yet.
+    TRowItem *copy = loaded.New(QStringLiteral("copy"));
+    copy->Assign(*back, false);
+    EXPECT_EQ(copy->NonTextLinks().Count(), 3);
     loaded.LoadNonTextLinks();
     ASSERT_EQ(back->NonTextLinks().Count(), 3);
     QStringList texts;
