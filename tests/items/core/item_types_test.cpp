@@ -1,6 +1,7 @@
 #include "items/core/item_types.h"
 
 #include "items/core/item_services.h"
+#include "items/core/mem_list.h"
 #include "test_items.h"
 
 #include "app/core/datetime_format.h"
@@ -228,6 +229,36 @@ TEST(ItemDBEvents, FlagsFollowTheirEvents)
     SetContactDatesDirty(false);
     HandleItemDBEvent(QStringLiteral("CONTACT"));
     EXPECT_TRUE(ContactDatesDirty());
+}
+
+} // namespace
+
+namespace {
+
+struct Counted
+{
+    explicit Counted(int &alive) : alive(alive) { ++alive; }
+    ~Counted() { --alive; }
+    int &alive;
+};
+
+TEST(MemList, OwnsItsRecords)
+{
+    int alive = 0;
+    TMemList<Counted> list;
+    Counted *first = list.Add(std::make_unique<Counted>(alive));
+    Counted *second = list.Add(std::make_unique<Counted>(alive));
+    list.Add(std::make_unique<Counted>(alive));
+    Counted stranger(alive);
+    EXPECT_EQ(list.Remove(&stranger), -1); // not listed: nothing freed
+    EXPECT_EQ(alive, 4);
+    EXPECT_EQ(list.Remove(second), 1);
+    EXPECT_EQ(alive, 3);
+    EXPECT_EQ(list.Get(0), first);
+    list.Delete(0);
+    EXPECT_EQ(alive, 2);
+    list.Clear();
+    EXPECT_EQ(alive, 1);
 }
 
 } // namespace
