@@ -13,6 +13,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 // Longer parent chains are broken data; walking on would never end on a cycle.
@@ -278,7 +280,10 @@ QString TQRVLItem::Tags() const
     QString tags = FTags;
     if (ItemModelSettings().TagsSort) {
         QStringList names = tagNames(FTags);
-        names.sort(Qt::CaseInsensitive);
+        // Stable, so of two spellings of one name the stored first one is shown.
+        std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
         QStringList unique;
         for (const QString &name : names)
             if (unique.isEmpty() || unique.last().compare(name, Qt::CaseInsensitive) != 0)

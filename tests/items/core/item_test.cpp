@@ -237,7 +237,7 @@ TEST_F(StoredItem, TagsAreNormalised)
     item->SetTags(QStringLiteral("d,c,b,a")); // another order than the sorted one is a change
     EXPECT_EQ(item->TagsRaw(), QStringLiteral("d,c,b,a"));
     EXPECT_EQ(tagsChange, 2);
-    item->LoadTags(QStringLiteral("b,a,b"));
+    item->LoadTags(QStringLiteral("b,B,a"));
     EXPECT_EQ(item->Tags(), QStringLiteral("a, b"));
 
     ItemModelSettings().TagsSort = false;
