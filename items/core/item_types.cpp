@@ -207,7 +207,8 @@ qint64 RandomPositiveInt64()
     return RandomBelow((quint64(1) << 63) - 1);
 }
 
-qint32 RandomIntNotBelow(qint32 Minimum)
+#ifndef QRVL_ITEMS_WITH_DB
+int RandomIntNotBelow(int Minimum)
 {
     qint32 value;
     do {
@@ -215,6 +216,7 @@ qint32 RandomIntNotBelow(qint32 Minimum)
     } while (value < Minimum);
     return value;
 }
+#endif
 
 bool IsShortIDItemType(TItemType ItemType)
 {

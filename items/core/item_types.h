@@ -91,8 +91,9 @@ double NextRandomFraction();
 qint64 RandomBelow(quint64 N);
 qint32 RandomPositiveInt();   // 0 .. 2^31-1
 qint64 RandomPositiveInt64(); // 0 .. 2^63-1
-// Draws RandomPositiveInt until the value is not below Minimum (Minimum must be below 2^31).
-qint32 RandomIntNotBelow(qint32 Minimum);
+// A random value from Minimum to 2^31-1 (Minimum must be below 2^31). The database layer draws
+// its database ids with the same routine; once it is part of the build, its definition serves both.
+int RandomIntNotBelow(int Minimum);
 
 // A new id of the kind's form: kind in the top byte and 56 random bits, or for the short-id kinds a
 // positive 32-bit value with the kind in bits 24..31.

@@ -12,12 +12,12 @@
 
 #include "app/core/language.h"
 #include "app/tagtext/text_tags.h"
+#include "db/database.h"
 #include "db/db_connection.h"
 #include "db/engine/gds_library.h"
 #include "db/engine/ib_database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
-#include "db/schema/schema_script.h"
 
 #include <gtest/gtest.h>
 
@@ -253,12 +253,9 @@ protected:
     {
         s_dir = new QTemporaryDir;
         s_path = s_dir->path() + QStringLiteral("/items.qrvl");
-        TDB creator;
-        creator.DB().SetDatabaseName(s_path);
-        creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
-        creator.DB().CreateDatabase();
-        creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
-        creator.CloseDataBase();
+        // The program's own creation: the schema script and the rows every database starts with.
+        TDatabase creator;
+        creator.CreateDatabase(s_path);
     }
     static void TearDownTestSuite()
     {
