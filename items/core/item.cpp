@@ -51,14 +51,6 @@ TQRVLItem::TQRVLItem(TQRVLItemList *List, TItemType ItemType) : FList(List), FIt
 
 TQRVLItem::~TQRVLItem() = default;
 
-#ifndef QRVL_ITEMS_WITH_DB
-// Without the database side the user of the open database is the one the start-up code recorded.
-qint32 TQRVLItem::CurrentUserID() const
-{
-    return ItemUserRights().UserID;
-}
-#endif
-
 void TQRVLItem::Touch()
 {
     FLastChanged = NowDateTime();
@@ -406,19 +398,6 @@ qint64 TQRVLItem::AddLink(const QString &Link)
     return link->idLink();
 }
 
-#ifndef QRVL_ITEMS_WITH_DB
-// Without the database side only the links in memory are known.
-QString TQRVLItem::GetLink(qint64 idLink)
-{
-    if (idLink == 0)
-        return QString();
-    const int at = Links().IndexOfLink(idLink);
-    if (at < 0)
-        return QString();
-    return Links().Get(at)->Link();
-}
-#endif
-
 QString TQRVLItem::URLsToLinkIDs(const QString &Text)
 {
     if (!Text.contains(QLatin1String("qrvl://"), Qt::CaseInsensitive))
@@ -516,11 +495,9 @@ void TQRVLItem::Assign(TQRVLItem &Item, bool FullCopy)
         FNonTextLinks.reset();
     } else {
         TLinkList &source = Item.NonTextLinks();
-#ifdef QRVL_ITEMS_WITH_DB
         // The source's references may not have been read yet.
         if (source.Count() == 0 && !source.Modified())
             source.Load();
-#endif
         NonTextLinks().Assign(source, FullCopy);
     }
     if (FullCopy) {

@@ -126,36 +126,21 @@ public:
     QString LinkIDsToURLs(const QString &Text);
     QString URLsToLinkIDs(const QString &Text);
 
-#ifdef QRVL_ITEMS_WITH_DB
     // Stores the text and non-text link lists that exist (write transaction 1, the caller's).
     void StoreLinks(bool New);
     // The item URL of the item.
     QString Link();
-#endif
 
     TAttachmentList &Attachments();
-    bool HasAttachments() const
-    {
-        return FAttachments != nullptr;
-    }
-#ifdef QRVL_ITEMS_WITH_DB
+    bool HasAttachments() const { return FAttachments != nullptr; }
     // The file names of the stored attachments joined by ", ", read on first use.
     QString AttachmentNames();
     void UpdateAttachmentNames();
-#endif
-    const QString &AttachmentNamesRaw() const
-    {
-        return FAttachmentNames;
-    }
+    const QString &AttachmentNamesRaw() const { return FAttachmentNames; }
 
-#ifdef QRVL_ITEMS_WITH_DB
     // Whether the item's row exists (asked once, until the id changes).
     bool IsStored();
-#endif
-    void SetIsStored(bool Value)
-    {
-        FIsStored = Value;
-    }
+    void SetIsStored(bool Value) { FIsStored = Value; }
 
     // The newest creation or change time of the item and, for tree kinds, its loaded descendants.
     TDateTime LatestCreated();
@@ -173,19 +158,14 @@ public:
     // The smallest base record (ids, masks, three empty texts, position and two empty counts); list
     // readers bound their item counts with it.
     static constexpr int MinStreamRecordSize = 56;
-#ifdef QRVL_ITEMS_WITH_DB
     // The "QRVL Link" clipboard record: the item URL and the caption (the kind's name without one).
     virtual void StoreLinkToStream(QIODevice &Stream);
-#endif
 
     // The fields behind the setters, for row readers and stream readers of kind classes: no events,
     // no access rules.
     void LoadBaseFields(qint64 idParent, quint64 ReadAccess, quint64 WriteAccess, qint32 idEditor);
     void LoadSubject(const QString &Subject, const QString &SubjectHTML);
-    void LoadTags(const QString &Tags)
-    {
-        FTags = Tags;
-    }
+    void LoadTags(const QString &Tags) { FTags = Tags; }
 
 protected:
     virtual void DoBeforeChange();

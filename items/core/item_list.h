@@ -82,7 +82,6 @@ public:
     // whether the list's rows carry a trash state at all).
     bool DeletesToTrash(bool ToTrash) const;
 
-#ifdef QRVL_ITEMS_WITH_DB
     // Reading: all rows of the kind list (filter and order of the kind); the items of a comma list
     // of ids, added to the list (kind lists with their own statements override it); one stored
     // version from history.
@@ -100,8 +99,6 @@ public:
     virtual void DeleteItems(const QString &ID, bool ToTrash, bool InTransaction);
     // Brings trashed rows (comma list of ids) back: Status 0.
     void UndeleteItems(const QString &ID, bool InTransaction);
-
-#endif
 
     // The list record of the item stream: the count, then each item's record.
     virtual void StoreToStream(QIODevice &Stream);
@@ -121,11 +118,9 @@ public:
 
 protected:
     virtual void LoadFromSQL(TIBSQL &Query) = 0;
-#ifdef QRVL_ITEMS_WITH_DB
     // The location text a trashed item keeps: its note tree, its to-do list, its page's note, or
     // its path.
     virtual QString TrashLocation(TQRVLItem *Item);
-#endif
 
 private:
     friend class TQRVLItem;

@@ -207,17 +207,6 @@ qint64 RandomPositiveInt64()
     return RandomBelow((quint64(1) << 63) - 1);
 }
 
-#ifndef QRVL_ITEMS_WITH_DB
-int RandomIntNotBelow(int Minimum)
-{
-    qint32 value;
-    do {
-        value = RandomPositiveInt();
-    } while (value < Minimum);
-    return value;
-}
-#endif
-
 bool IsShortIDItemType(TItemType ItemType)
 {
     return ShortIDItemTypes.contains(ItemType);

@@ -91,8 +91,8 @@ double NextRandomFraction();
 qint64 RandomBelow(quint64 N);
 qint32 RandomPositiveInt();   // 0 .. 2^31-1
 qint64 RandomPositiveInt64(); // 0 .. 2^63-1
-// A random value from Minimum to 2^31-1 (Minimum must be below 2^31). The database layer draws
-// its database ids with the same routine; once it is part of the build, its definition serves both.
+// A random value from Minimum to 2^31-1 (Minimum must be below 2^31). One routine with the
+// database layer, which draws its database ids with it and defines it.
 int RandomIntNotBelow(int Minimum);
 
 // A new id of the kind's form: kind in the top byte and 56 random bits, or for the short-id kinds a

@@ -20,12 +20,10 @@
 // URL also needs the note of their page.
 QString MakeItemURL(const QString &DatabaseName, TItemType ItemType, qint64 ID, qint64 Param);
 QString MakeAnchorURL(const QString &DatabaseName, qint64 NoteID, qint64 PageID, qint64 AnchorID);
-#ifdef QRVL_ITEMS_WITH_DB
 class TDB;
 // The connection's database name; an anchor's note is read from the database.
 QString MakeItemURL(TDB *DB, TItemType ItemType, qint64 ID, qint64 Param);
 bool ItemURLMatchesDatabase(const QString &URL, TDB *DB);
-#endif
 
 // The text begins with "qrvl://" in any letter case.
 bool IsItemURL(const QString &Text);

@@ -72,14 +72,12 @@ public:
     // The highest index whose text contains Link (exact case), -1 when none.
     int IndexOfLink(const QString &Link) const;
 
-#ifdef QRVL_ITEMS_WITH_DB
     // Replaces the links by the item's stored rows of this list's kind; not modified afterwards.
     void Load();
     // Rewrites the item's rows of this kind when the list is modified, inside write transaction 1
     // that the caller started; New skips deleting rows a new item cannot have. Links into the open
     // database are kept in their short form.
     void Store(bool New);
-#endif
 
     // The link sub-record of the item stream. A list read from a stream is modified, so the next
     // store rewrites its rows.

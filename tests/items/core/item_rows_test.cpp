@@ -1,6 +1,5 @@
 // The kernel against a real database made from the schema script: its triggers stamp users, keep
 // history and cascade deletes, which no stand-in would do.
-#ifdef QRVL_ITEMS_WITH_DB
 
 #include "items/core/item.h"
 #include "items/core/item_list.h"
@@ -547,5 +546,3 @@ TEST_F(ItemRows, StreamRoundTripKeepsTheRowsApart)
 }
 
 } // namespace
-
-#endif
