@@ -75,3 +75,57 @@ TFieldsDataColumns SplitPackedFields(const QByteArray &Packed, int Width)
 {
     return {Packed.left(Width), Packed.size() > Width ? Packed.mid(Width) : QByteArray()};
 }
+
+QByteArray PackItemFields(const std::vector<TPackedFieldSlot> &Slots, qsizetype Count,
+                          const QStringList &Fields, const QStringList &FieldsHTML,
+                          const TFieldValueCodec &Codec)
+{
+    std::vector<TPackedValue> values;
+    for (qsizetype i = 0; i < std::min<qsizetype>(Count, qsizetype(Slots.size())); ++i) {
+        const QString html = FieldsHTML.value(i);
+        if (html.isEmpty())
+            continue;
+        const TPackedFieldSlot &slot = Slots[size_t(i)];
+        QString text;
+        if (slot.Masked)
+            text = Fields.value(i);
+        else if (slot.FieldType == ftDate && Codec.DatesAsDayNumbers)
+            text = QString::number(qint64(Codec.TextToDate(html)));
+        else
+            text = Codec.URLsToLinkIDs(html).left(MaxPackedValueLength);
+        values.push_back({slot.idField, text});
+    }
+    return PackFieldValues(values);
+}
+
+void UnpackItemFields(const std::vector<TPackedFieldSlot> &Slots, qsizetype EnabledCount,
+                      const QByteArray &FieldsData, const QByteArray &FieldsData2, QStringList &Fields,
+                      QStringList &FieldsHTML, const TFieldValueCodec &Codec)
+{
+    for (const TPackedValue &record : UnpackFieldValues(FieldsData, FieldsData2)) {
+        const auto found = std::find_if(Slots.begin(), Slots.end(), [&](const TPackedFieldSlot &s) {
+            return s.idField == record.idField;
+        });
+        const qsizetype index = found - Slots.begin();
+        if (found == Slots.end() || index >= EnabledCount)
+            continue;
+        QString html, plain;
+        if (found->Masked) {
+            plain = record.Value;
+            html = Codec.PlainTextToHTML(plain);
+        } else if (found->FieldType == ftDate && Codec.DatesAsDayNumbers) {
+            const qint64 day = record.Value.toLongLong();
+            html = day == 0 ? QString() : Codec.DateToText(double(day));
+            plain = html;
+        } else {
+            html = record.Value;
+            plain = Codec.TagTextToPlainText(html);
+        }
+        while (FieldsHTML.size() <= index)
+            FieldsHTML.append(QString());
+        while (Fields.size() <= index)
+            Fields.append(QString());
+        FieldsHTML[index] = html;
+        Fields[index] = plain;
+    }
+}

@@ -15,7 +15,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // Widths of FieldsData, by kind.
@@ -52,3 +54,48 @@ struct TFieldsDataColumns
 
 // Splits Packed after its first Width bytes.
 TFieldsDataColumns SplitPackedFields(const QByteArray &Packed, int Width);
+
+// The stored type of a field definition.
+enum TFieldType : quint8 {
+    ftText,
+    ftDate,
+    ftComboBox,
+    ftYesNo,
+    ftCheckBox,
+    ftPhone,
+    ftInternet,
+    ftAddress,
+    ftCheckList
+};
+
+// One field definition as packing sees it, at its position in the definition list.
+struct TPackedFieldSlot
+{
+    qint32 idField = 0;
+    TFieldType FieldType = ftText;
+    // A masked field of a password entry: its plain value is stored as it is.
+    bool Masked = false;
+};
+
+// What turns values into stored text and back; the item kinds fill it from their own helpers.
+struct TFieldValueCodec
+{
+    // Dates are stored as day numbers; password entries store every value as text.
+    bool DatesAsDayNumbers = true;
+    std::function<QString(const QString &)> URLsToLinkIDs;
+    std::function<double(const QString &)> TextToDate;
+    std::function<QString(double)> DateToText;
+    std::function<QString(const QString &)> TagTextToPlainText;
+    std::function<QString(const QString &)> PlainTextToHTML;
+};
+
+// The packed text of the first Count definitions of Slots (the enabled ones, or all of them for
+// to-dos), from the item's value lists by position; a position without an HTML value is skipped.
+QByteArray PackItemFields(const std::vector<TPackedFieldSlot> &Slots, qsizetype Count,
+                          const QStringList &Fields, const QStringList &FieldsHTML,
+                          const TFieldValueCodec &Codec);
+// Fills Fields and FieldsHTML by position from the stored columns. Records of ids that match no
+// definition, or a definition at EnabledCount or beyond, are dropped.
+void UnpackItemFields(const std::vector<TPackedFieldSlot> &Slots, qsizetype EnabledCount,
+                      const QByteArray &FieldsData, const QByteArray &FieldsData2, QStringList &Fields,
+                      QStringList &FieldsHTML, const TFieldValueCodec &Codec);
