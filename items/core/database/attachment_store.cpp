@@ -1,0 +1,296 @@
+// Attachment rows and their bytes. Built with the database side of the item kernel.
+
+#include "items/core/attachment_store.h"
+
+#include "items/core/attachments.h"
+#include "items/data/attachment_files.h"
+#include "items/data/blob_compression.h"
+
+#include "app/core/datetime.h"
+#include "app/core/exception.h"
+#include "app/core/program_folders.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace {
+
+const QString InsertSQL =
+    QStringLiteral("insert into AttachmentEditView (LastChanged,FileName,Data,idParent,Size,"
+                   "idAttachment) values(:P0,:P1,:P2,:P3,:P4,:P5)");
+const QString UpdateSQL =
+    QStringLiteral("update AttachmentEditView set LastChanged=:P0,FileName=:P1,Data=:P2,"
+                   "idParent=:P3,Size=:P4 where idAttachment=:P5");
+// Leaves Data alone: for an attachment whose bytes were never fetched into memory.
+const QString UpdateKeepDataSQL = QStringLiteral("update AttachmentEditView set LastChanged=:P0,FileName=:P1,"
+                                                 "idParent=:P2,Size=:P3 where idAttachment=:P4");
+
+TDB &DBOf(const TAttachment &Attachment)
+{
+    return *Attachment.List()->DB();
+}
+
+qint64 ParentOf(const TAttachment &Attachment)
+{
+    const qint64 listParent = Attachment.List()->idParent();
+    return listParent != 0 ? listParent : Attachment.idParent();
+}
+
+QString ColumnText(const TAttachment &Attachment)
+{
+    return AttachmentColumnText(Attachment.CID(), Attachment.FileName());
+}
+
+// Write transaction 1 of the caller, or an own one that a failure rolls back.
+class WriteScope
+{
+public:
+    WriteScope(TDB &DB, bool InTransaction) : m_db(DB), m_own(!InTransaction)
+    {
+        if (m_own)
+            m_db.StartTransaction(1);
+    }
+    ~WriteScope()
+    {
+        if (m_own && !m_committed)
+            m_db.RollbackTransaction(1);
+    }
+    void Commit()
+    {
+        if (m_own)
+            m_db.CommitTransaction(1);
+        m_committed = true;
+    }
+
+private:
+    TDB &m_db;
+    bool m_own;
+    bool m_committed = false;
+};
+
+void BindAndInsert(TAttachment &Attachment, QIODevice *Data, qint32 Size)
+{
+    TSQL *insert = DBOf(Attachment).PrepareWriteSQL(1, InsertSQL);
+    TIBXSQLDA &params = insert->Params();
+    params.Vars(0).SetAsDateTime(Attachment.LastChanged());
+    params.Vars(1).SetAsUTF8String(ColumnText(Attachment));
+    StoreBlobCompressed(Data, params.Vars(2));
+    params.Vars(3).SetAsInt64(ParentOf(Attachment));
+    params.Vars(4).SetAsInteger(Size);
+    params.Vars(5).SetAsInt64(Attachment.idAttachment());
+    insert->ExecQuery();
+}
+
+void WriteFile(const QString &FileName, const std::function<bool(QFile &)> &Write)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Exception(file.errorString() + QStringLiteral(": ") + FileName);
+    if (!Write(file) || !file.flush())
+        throw Exception(file.errorString() + QStringLiteral(": ") + FileName);
+}
+
+} // namespace
+
+bool AttachmentIsStored(const TAttachment &Attachment)
+{
+    return DBOf(Attachment)
+               .ReadFieldAsInt64(
+                   QStringLiteral("select idAttachment from AttachmentNameView where idAttachment=:P0"),
+                   Attachment.idAttachment()) != -1;
+}
+
+void StoreAttachment(TAttachment &Attachment, bool InTransaction)
+{
+    if (!Attachment.Modified())
+        return;
+    TDB &db = DBOf(Attachment);
+    WriteScope scope(db, InTransaction);
+    const bool stored = AttachmentIsStored(Attachment);
+    if (stored && !Attachment.HasData()) {
+        TSQL *update = db.PrepareWriteSQL(1, UpdateKeepDataSQL);
+        TIBXSQLDA &params = update->Params();
+        params.Vars(0).SetAsDateTime(Attachment.LastChanged());
+        params.Vars(1).SetAsUTF8String(ColumnText(Attachment));
+        params.Vars(2).SetAsInt64(ParentOf(Attachment));
+        params.Vars(3).SetAsInteger(Attachment.Size());
+        params.Vars(4).SetAsInt64(Attachment.idAttachment());
+        update->ExecQuery();
+    } else {
+        QByteArray bytes = Attachment.Data();
+        QBuffer data(&bytes);
+        data.open(QIODevice::ReadOnly);
+        QIODevice *source = Attachment.HasData() ? &data : nullptr;
+        if (stored) {
+            TSQL *update = db.PrepareWriteSQL(1, UpdateSQL);
+            TIBXSQLDA &params = update->Params();
+            params.Vars(0).SetAsDateTime(Attachment.LastChanged());
+            params.Vars(1).SetAsUTF8String(ColumnText(Attachment));
+            StoreBlobCompressed(source, params.Vars(2));
+            params.Vars(3).SetAsInt64(ParentOf(Attachment));
+            params.Vars(4).SetAsInteger(Attachment.Size());
+            params.Vars(5).SetAsInt64(Attachment.idAttachment());
+            update->ExecQuery();
+        } else {
+            BindAndInsert(Attachment, source, Attachment.Size());
+        }
+    }
+    Attachment.SetModified(false);
+    scope.Commit();
+}
+
+void StoreAttachmentFromFile(TAttachment &Attachment, const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(file.errorString() + QStringLiteral(": ") + FileName);
+    const qint32 size = qint32(std::min<qint64>(file.size(), std::numeric_limits<qint32>::max()));
+    Attachment.SetFileName(QFileInfo(FileName).fileName());
+    Attachment.DropData();
+    Attachment.SetSize(size);
+    WriteScope scope(DBOf(Attachment), false);
+    BindAndInsert(Attachment, &file, size);
+    scope.Commit();
+    Attachment.SetModified(false);
+}
+
+void StoreAttachmentFileName(TAttachment &Attachment)
+{
+    if (!AttachmentIsStored(Attachment))
+        return;
+    TDB &db = DBOf(Attachment);
+    WriteScope scope(db, false);
+    TSQL *update = db.PrepareWriteSQL(
+        1, QStringLiteral("update AttachmentEditView set FileName=:P0 where idAttachment=:P1"));
+    update->Params().Vars(0).SetAsUTF8String(ColumnText(Attachment));
+    update->Params().Vars(1).SetAsInt64(Attachment.idAttachment());
+    update->ExecQuery();
+    scope.Commit();
+}
+
+void StoreAttachmentToFile(TAttachment &Attachment, const QString &FileName)
+{
+    // Files the program unpacked for the user (opened mail parts) are copied as they are; a name
+    // that only mentions the temporary folder (through "..", or a link out of it) is not trusted.
+    if (!Attachment.FileName().isEmpty() && IsFileInsideFolder(Attachment.FileName(), TempFolder)) {
+        QFile source(Attachment.FileName());
+        if (!source.open(QIODevice::ReadOnly))
+            throw Exception(source.errorString() + QStringLiteral(": ") + Attachment.FileName());
+        WriteFile(FileName, [&](QFile &target) { return CopyDeviceData(source, target); });
+        return;
+    }
+    if (Attachment.HasData()) {
+        WriteFile(FileName,
+                  [&](QFile &target) { return target.write(Attachment.Data()) == Attachment.Data().size(); });
+        return;
+    }
+    QString target = FileName;
+    if (QFileInfo(FileName).fileName().isEmpty() || QFileInfo(FileName).isDir())
+        target = (FileName.endsWith(u'/') ? FileName : FileName + u'/') +
+                 SafeAttachmentFileName(Attachment.FileName());
+    WriteFile(target, [&](QFile &file) {
+        FetchAttachmentData(Attachment, file);
+        return true;
+    });
+}
+
+bool FetchAttachmentData(const TAttachment &Attachment, QIODevice &Target)
+{
+    TSQL *select =
+        DBOf(Attachment)
+            .PrepareReadSQL(QStringLiteral("select Data from AttachmentFullView where idAttachment=:P0"));
+    select->Params().Vars(0).SetAsInt64(Attachment.idAttachment());
+    select->ExecQuery();
+    const bool found = !select->Eof() && !select->Fields(0).IsNull();
+    if (found) {
+        LoadBlobDecompressed(select->Fields(0), Target);
+    } else if (auto *buffer = qobject_cast<QBuffer *>(&Target)) {
+        buffer->seek(0);
+        buffer->buffer().clear();
+    }
+    select->Close();
+    return found;
+}
+
+const QByteArray &AttachmentData(TAttachment &Attachment)
+{
+    if (!Attachment.HasData()) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        FetchAttachmentData(Attachment, buffer);
+        const qint32 size = Attachment.Size();
+        const bool modified = Attachment.Modified();
+        Attachment.SetData(bytes);
+        Attachment.SetSize(size);
+        Attachment.SetModified(modified);
+    }
+    return Attachment.Data();
+}
+
+void StoreAttachments(TAttachmentList &List, bool InTransaction)
+{
+    if (List.Count() == 0)
+        return;
+    WriteScope scope(*List.DB(), InTransaction);
+    for (int i = 0; i < List.Count(); ++i)
+        StoreAttachment(*List.Get(i), true);
+    scope.Commit();
+}
+
+void DeleteAttachment(TAttachmentList &List, int Index, bool InTransaction)
+{
+    List.DB()->ExecWriteSQL(1, QStringLiteral("delete from AttachmentEditView where idAttachment=:P0"),
+                            List.Get(Index)->idAttachment(), InTransaction);
+    List.Delete(Index);
+}
+
+bool AttachmentsChanged(TAttachmentList &List)
+{
+    auto line = [](qint64 Id, TDateTime Changed) {
+        return QString::number(Id) + u' ' +
+               qrvl::DateTimeToQDateTime(Changed).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + u'\n';
+    };
+    QStringList own;
+    for (int i = 0; i < List.Count(); ++i)
+        own << line(List.Get(i)->idAttachment(), List.Get(i)->LastChanged());
+    own.sort();
+    QString stored;
+    TSQL *select = List.DB()->PrepareReadSQL(QStringLiteral(
+        "select idAttachment,LastChanged from AttachmentFullView where idParent=:P0 order by 1"));
+    select->Params().Vars(0).SetAsInt64(List.idParent());
+    select->ExecQuery();
+    for (; !select->Eof(); select->Next())
+        stored += line(select->Fields(0).AsInt64(), select->Fields(1).AsDateTime());
+    select->Close();
+    return own.join(QString()) != stored;
+}
+
+bool AttachmentIsInviteFor(TAttachment &Attachment, const QString &EMail)
+{
+    return IsCalendarFileName(Attachment.FileName()) &&
+           CalendarIsInviteFor(Attachment.FileName(), AttachmentData(Attachment), EMail);
+}
+
+bool AttachmentIsCancelFor(TAttachment &Attachment, const QString &EMail)
+{
+    return IsCalendarFileName(Attachment.FileName()) &&
+           CalendarIsCancelFor(Attachment.FileName(), AttachmentData(Attachment), EMail);
+}
+
+bool AttachmentIsReply(TAttachment &Attachment, QString &ReplyAttendee)
+{
+    if (!IsCalendarFileName(Attachment.FileName())) {
+        ReplyAttendee = QStringLiteral(" ");
+        return false;
+    }
+    return CalendarIsReply(Attachment.FileName(), AttachmentData(Attachment), ReplyAttendee);
+}

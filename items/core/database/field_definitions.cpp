@@ -1,0 +1,422 @@
+// Field definitions of the item kinds: the generic list and the event and to-do flavour. Built with
+// the database side of the item kernel, since every list reads and writes through a TDB.
+
+#include "items/core/field_definitions.h"
+#include "items/core/item_stream.h"
+#include "items/core/item_types.h"
+#include "items/core/task_fields.h"
+
+#include "db/database.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+
+namespace {
+
+QString ValuesText(const QStringList &Values)
+{
+    QString text;
+    for (const QString &value : Values)
+        text += value + QStringLiteral("\r\n");
+    return text;
+}
+
+QStringList ValuesFromText(const QString &Text)
+{
+    QStringList values = Text.split(u'\n');
+    for (QString &value : values)
+        if (value.endsWith(u'\r'))
+            value.chop(1);
+    if (!values.isEmpty() && values.back().isEmpty())
+        values.removeLast();
+    return values;
+}
+
+} // namespace
+
+TBaseField::TBaseField(TBaseFieldList *List)
+    : FList(List), FidField(RandomIntNotBelow(FirstUserFieldID)), FLastChanged(NowDateTime())
+{
+}
+
+TBaseField::~TBaseField() = default;
+
+bool TBaseField::MayEdit() const
+{
+    return !ContactFieldsReadOnly;
+}
+
+QString TBaseField::Name() const
+{
+    return FName;
+}
+
+void TBaseField::SetName(const QString &Value)
+{
+    if (!MayEdit() || Value == FName)
+        return;
+    FName = Value;
+    FLastChanged = NowDateTime();
+    FModified = true;
+}
+
+TFieldType TBaseField::FieldType() const
+{
+    return FType;
+}
+
+void TBaseField::SetFieldType(TFieldType Value)
+{
+    if (!MayEdit() || Value == FType)
+        return;
+    FType = Value;
+    FLastChanged = NowDateTime();
+    FModified = true;
+}
+
+void TBaseField::SetIndex(qint32 Value)
+{
+    if (Value == FIndex)
+        return;
+    FIndex = Value;
+    FUserDataModified = true;
+}
+
+void TBaseField::SetValues(const QStringList &Value)
+{
+    FValues = Value;
+    FLastChanged = NowDateTime();
+    FModified = true;
+}
+
+void TBaseField::Assign(TBaseField &Field)
+{
+    SetName(Field.Name());
+    SetIndex(Field.Index());
+    SetFieldType(Field.FieldType());
+    SetValues(Field.Values());
+}
+
+void TBaseField::StoreToStream(QIODevice &Stream)
+{
+    WriteStreamInt32(Stream, FidField);
+    WriteStreamInt8(Stream, FEnabled);
+    WriteStreamString(Stream, Name());
+    WriteStreamInt8(Stream, qint8(FieldType()));
+    WriteStreamString(Stream, ValuesText(FValues));
+    WriteStreamBool(Stream, FModified);
+    WriteStreamBool(Stream, FUserDataModified);
+    WriteStreamDouble(Stream, FLastChanged);
+}
+
+void TBaseField::LoadFromStream(QIODevice &Stream)
+{
+    const qint32 id = ReadStreamInt32(Stream);
+    const qint8 enabled = ReadStreamInt8(Stream);
+    const QString name = ReadStreamString(Stream);
+    const auto type = quint8(ReadStreamInt8(Stream));
+    const QString values = ReadStreamString(Stream);
+    const bool modified = ReadStreamBool(Stream);
+    const bool userDataModified = ReadStreamBool(Stream);
+    const double lastChanged = ReadStreamDouble(Stream);
+    if (type > ftCheckList)
+        throw EItemStreamError(QStringLiteral("Unknown field type in a field definition"));
+    FidField = id;
+    FEnabled = enabled;
+    FName = name;
+    FType = TFieldType(type);
+    FValues = ValuesFromText(values);
+    FModified = modified;
+    FUserDataModified = userDataModified;
+    FLastChanged = lastChanged;
+}
+
+void TBaseField::Store(bool InTransaction)
+{
+    if (!FModified && !FUserDataModified)
+        return;
+    TDB &db = *FList->DB();
+    if (!InTransaction)
+        db.StartTransaction(1);
+    if (FModified) {
+        TSQL *update = db.PrepareWriteSQL(1, FList->FUpdateSQL);
+        StoreToSQL(*update);
+        if (update->RowsAffected() == 0)
+            StoreToSQL(*db.PrepareWriteSQL(1, FList->FInsertSQL));
+        FModified = false;
+    }
+    if (FUserDataModified) {
+        TSQL *update = db.PrepareWriteSQL(
+            1, QStringLiteral("update %1 set FieldIndex=:P0 where idField=:P1").arg(FList->FUserDataTable));
+        update->Params().Vars(0).SetAsInteger(FIndex);
+        update->Params().Vars(1).SetAsInteger(FidField);
+        update->ExecQuery();
+        if (update->RowsAffected() == 0) {
+            TSQL *insert =
+                db.PrepareWriteSQL(1, QStringLiteral("insert into %1 (FieldIndex,idField) values(:P0,:P1)")
+                                          .arg(FList->FUserDataTable));
+            insert->Params().Vars(0).SetAsInteger(FIndex);
+            insert->Params().Vars(1).SetAsInteger(FidField);
+            insert->ExecQuery();
+        }
+        FUserDataModified = false;
+    }
+    if (!InTransaction)
+        db.CommitTransaction(1);
+}
+
+TBaseFieldList::TBaseFieldList(TDB *DB) : FDB(DB)
+{
+}
+
+TBaseFieldList::~TBaseFieldList() = default;
+
+void TBaseFieldList::Initialize()
+{
+    if (FLoadSQL.isEmpty())
+        FLoadSQL = QStringLiteral("select %1 from %2%3 order by FieldIndex,DefFieldIndex")
+                       .arg(FLoadFields, FLoadTable,
+                            FSelectStr.isEmpty() ? QString() : QStringLiteral(" where ") + FSelectStr);
+    LoadAll();
+}
+
+void TBaseFieldList::Delete(int AIndex)
+{
+    if (AIndex < FEnabledCount)
+        --FEnabledCount;
+    m_items.erase(m_items.begin() + AIndex);
+}
+
+void TBaseFieldList::Clear()
+{
+    m_items.clear();
+    FEnabledCount = 0;
+}
+
+TBaseField *TBaseFieldList::Append(std::unique_ptr<TBaseField> Field)
+{
+    m_items.push_back(std::move(Field));
+    return m_items.back().get();
+}
+
+void TBaseFieldList::Move(int From, int To)
+{
+    if (From == To)
+        return;
+    auto item = std::move(m_items[size_t(From)]);
+    m_items.erase(m_items.begin() + From);
+    m_items.insert(m_items.begin() + To, std::move(item));
+}
+
+QString TBaseFieldList::GetEnabledID() const
+{
+    QStringList ids;
+    for (int i = 0; i < FEnabledCount; ++i)
+        ids << QString::number(Get(i)->idField());
+    return ids.join(u',');
+}
+
+int TBaseFieldList::IndexOfField(qint32 ID, bool EnabledOnly) const
+{
+    for (int i = (EnabledOnly ? FEnabledCount : Count()) - 1; i >= 0; --i)
+        if (Get(i)->idField() == ID)
+            return i;
+    return -1;
+}
+
+TBaseField *TBaseFieldList::FindField(qint32 ID) const
+{
+    const int index = IndexOfField(ID, false);
+    return index < 0 ? nullptr : Get(index);
+}
+
+int TBaseFieldList::IndexOfFieldByName(const QString &Name) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Get(i)->Name() == Name)
+            return i;
+    return -1;
+}
+
+int TBaseFieldList::AddField(const QString &AName, qint32 AID)
+{
+    if (ContactFieldsReadOnly)
+        return -1;
+    int index = AID != 0 ? IndexOfField(AID, false) : (!AName.isEmpty() ? IndexOfFieldByName(AName) : -1);
+    if (index < 0) {
+        TBaseField *field = AddNew();
+        if (AID != 0)
+            field->FidField = AID;
+        index = Count() - 1;
+        field->SetIndex(index);
+    }
+    if (!AName.isEmpty())
+        Get(index)->SetName(AName);
+    return Enable(index);
+}
+
+int TBaseFieldList::AddField(TBaseField &Field)
+{
+    if (ContactFieldsReadOnly)
+        return -1;
+    int index = Field.idField() >= FirstUserFieldID ? IndexOfFieldByName(Field.Name())
+                                                    : IndexOfField(Field.idField(), false);
+    if (index < 0) {
+        TBaseField *added = AddNew();
+        index = Count() - 1;
+        added->SetIndex(index);
+    }
+    Get(index)->Assign(Field);
+    return Enable(index);
+}
+
+int TBaseFieldList::Enable(int Index)
+{
+    TBaseField *field = Get(Index);
+    if (field->FEnabled > 0)
+        return Index;
+    field->FEnabled = 1;
+    field->FLastChanged = NowDateTime();
+    field->FModified = true;
+    Move(Index, FEnabledCount);
+    return FEnabledCount++;
+}
+
+void TBaseFieldList::DeleteField(qint32 idField, bool DeleteInDB, bool InTransaction)
+{
+    int index = IndexOfField(idField, false);
+    if (ContactFieldsReadOnly || index < 0)
+        return;
+    TBaseField *field = Get(index);
+    if (field->FEnabled > 0 && index < FEnabledCount) {
+        field->FEnabled = 0;
+        field->FLastChanged = NowDateTime();
+        field->FModified = true;
+        --FEnabledCount;
+        Move(index, FEnabledCount);
+        index = FEnabledCount;
+    }
+    if (idField < FirstUserFieldID)
+        return;
+    if (DeleteInDB)
+        FDB->ExecWriteSQL(1, QStringLiteral("delete from %1 where idField=:P0").arg(FDeleteTable), idField,
+                          InTransaction);
+    Delete(index);
+}
+
+void TBaseFieldList::LoadAll()
+{
+    LoadFromSQL(*FDB->ExecReadSQL(FLoadSQL));
+}
+
+void TBaseFieldList::LoadEnabled()
+{
+    LoadFromSQL(*FDB->ExecReadSQL(
+        QStringLiteral("select %1 from %2 where Enabled>0%3 order by FieldIndex,DefFieldIndex")
+            .arg(FLoadFields, FLoadTable,
+                 FSelectStr.isEmpty() ? QString() : QStringLiteral(" and ") + FSelectStr)));
+}
+
+void TBaseFieldList::LoadFromSQL(TIBSQL &Query)
+{
+    Clear();
+    while (!Query.Eof()) {
+        TBaseField *field = AddNew();
+        field->LoadFromSQL(Query);
+        if (field->FEnabled > 0)
+            Move(Count() - 1, FEnabledCount++);
+        Query.Next();
+    }
+    Query.Close();
+    if (FidNoteField != 0) {
+        TBaseField *notes = AddNew();
+        notes->FidField = FidNoteField;
+        notes->FEnabled = 1;
+        notes->FLastChanged = 0;
+        notes->FModified = false;
+        Move(Count() - 1, FEnabledCount++);
+    }
+}
+
+void TBaseFieldList::StoreToStream(QIODevice &Stream)
+{
+    WriteStreamInt32(Stream, FEnabledCount);
+    WriteStreamInt32(Stream, Count());
+    for (int i = 0; i < Count(); ++i)
+        Get(i)->StoreToStream(Stream);
+}
+
+void TBaseFieldList::LoadFromStream(QIODevice &Stream)
+{
+    Clear();
+    const qint32 enabled = ReadStreamInt32(Stream);
+    const qint32 count = ReadStreamCount(Stream, TBaseField::MinStreamRecordSize);
+    for (qint32 i = 0; i < count; ++i)
+        AddNew()->LoadFromStream(Stream);
+    // A damaged count must not let later code index past the list.
+    FEnabledCount = std::clamp(enabled, 0, Count());
+}
+
+void TBaseFieldList::Store(bool InTransaction)
+{
+    if (!InTransaction)
+        FDB->StartTransaction(1);
+    for (int i = 0; i < Count(); ++i)
+        if (FidNoteField == 0 || Get(i)->idField() != FidNoteField)
+            Get(i)->Store(true);
+    if (!InTransaction)
+        FDB->CommitTransaction(1);
+}
+
+void TTaskField::LoadFromSQL(TIBSQL &Query)
+{
+    FidField = Query.Fields(0).AsInteger();
+    FName = Query.Fields(2).AsUTF8String();
+    FIndex = Query.Fields(3).AsInteger();
+    FType = TFieldType(std::clamp(Query.Fields(4).AsInteger(), int(ftText), int(ftCheckList)));
+    FValues = ValuesFromText(Query.Fields(5).AsUTF8String());
+    FLastChanged = Query.Fields(1).AsDateTime();
+    FModified = false;
+    FUserDataModified = false;
+    FEnabled = 1;
+}
+
+void TTaskField::StoreToSQL(TIBSQL &Query)
+{
+    auto &params = Query.Params();
+    params.Vars(0).SetAsShort(static_cast<TTaskFieldList *>(FList)->ParentItemType());
+    params.Vars(1).SetAsDateTime(FLastChanged);
+    params.Vars(2).SetAsUTF8String(FName);
+    params.Vars(3).SetAsInteger(FType);
+    params.Vars(4).SetAsUTF8String(ValuesText(FValues));
+    params.Vars(5).SetAsInteger(FidField);
+    Query.ExecQuery();
+    FModified = false;
+}
+
+TTaskFieldList::TTaskFieldList(TDB *DB, TItemType ParentItemType)
+    : TBaseFieldList(DB), FParentItemType(ParentItemType)
+{
+    FLoadTable = QStringLiteral("TaskFieldFullView");
+    FLoadFields = QStringLiteral("idField,LastChanged,Name,FieldIndex,FieldType,FieldValues");
+    FLoadSQL = QStringLiteral("select %1 from %2 where ItemType=%3 order by FieldIndex")
+                   .arg(FLoadFields, FLoadTable)
+                   .arg(int(ParentItemType));
+    Initialize();
+    FUserDataTable = QStringLiteral("TaskFieldUserDataView");
+    FUpdateSQL = QStringLiteral("update TaskFields set ItemType=:P0,LastChanged=:P1,Name=:P2,FieldType=:P3,"
+                                "FieldValues=:P4 where idField=:P5");
+    FInsertSQL =
+        QStringLiteral("insert into TaskFields (ItemType,LastChanged,Name,FieldType,FieldValues,idField) "
+                       "values(:P0,:P1,:P2,:P3,:P4,:P5)");
+    FDeleteTable = QStringLiteral("TaskFields");
+}
+
+TBaseField *TTaskFieldList::AddNew()
+{
+    return Append(std::make_unique<TTaskField>(this));
+}

@@ -1,0 +1,159 @@
+#include "items/data/attachment_files.h"
+
+#include "app/utils/file_utils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace {
+
+const QString CidPrefix = QStringLiteral("cid:");
+
+bool AnyLineStartsWith(const QStringList &Lines, const QString &Keyword)
+{
+    for (const QString &line : Lines)
+        if (line.startsWith(Keyword))
+            return true;
+    return false;
+}
+
+bool AttendeeLineContains(const QStringList &Lines, const QString &EMail)
+{
+    const QString wanted = EMail.toLower();
+    for (const QString &line : Lines)
+        if (line.startsWith(QStringLiteral("ATTENDEE")) && line.toLower().contains(wanted))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString AttachmentColumnText(const QString &CID, const QString &FileName)
+{
+    if (CID.isEmpty())
+        return FileName;
+    if (FileName.isEmpty())
+        return CID;
+    return CID + u'|' + FileName;
+}
+
+void SplitAttachmentColumnText(const QString &Text, QString &CID, QString &FileName)
+{
+    if (!Text.startsWith(CidPrefix)) {
+        CID.clear();
+        FileName = Text;
+        return;
+    }
+    const qsizetype bar = Text.indexOf(u'|');
+    if (bar < 0) {
+        CID = Text;
+        FileName.clear();
+        return;
+    }
+    CID = Text.left(bar);
+    FileName = Text.mid(bar + 1);
+}
+
+QString SafeAttachmentFileName(const QString &Name)
+{
+    const qsizetype slash = std::max(Name.lastIndexOf(u'/'), Name.lastIndexOf(u'\\'));
+    const QString name = SanitizeFileName(Name.mid(slash + 1));
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return QStringLiteral("_");
+    return name;
+}
+
+bool IsFileInsideFolder(const QString &Path, const QString &Folder)
+{
+    const QString file = QFileInfo(Path).canonicalFilePath();
+    const QString folder = QFileInfo(Folder).canonicalFilePath();
+    if (file.isEmpty() || folder.isEmpty())
+        return false;
+    return file.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+bool CopyDeviceData(QIODevice &Source, QIODevice &Target)
+{
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = Source.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (Target.write(buffer.constData(), got) != got)
+            return false;
+    }
+}
+
+bool IsCalendarFileName(const QString &FileName)
+{
+    static const QStringList extensions = {QStringLiteral("ics"), QStringLiteral("ical"),
+                                           QStringLiteral("ifb"), QStringLiteral("icalendar"),
+                                           QStringLiteral("vcs")};
+    const qsizetype dot = FileName.lastIndexOf(u'.');
+    const qsizetype slash = std::max(FileName.lastIndexOf(u'/'), FileName.lastIndexOf(u'\\'));
+    return dot > slash && extensions.contains(FileName.mid(dot + 1).toLower());
+}
+
+QStringList UnfoldCalendarLines(const QByteArray &Data)
+{
+    QStringList lines = QString::fromUtf8(Data).split(u'\n');
+    for (QString &line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    for (qsizetype i = lines.size() - 1; i >= 1; --i) {
+        if (lines[i].startsWith(u' ')) {
+            lines[i - 1] += lines[i].mid(1);
+            lines.removeAt(i);
+        }
+    }
+    return lines;
+}
+
+bool CalendarIsInviteFor(const QString &FileName, const QByteArray &Data, const QString &EMail)
+{
+    if (!IsCalendarFileName(FileName) || EMail.trimmed().isEmpty())
+        return false;
+    const QStringList lines = UnfoldCalendarLines(Data);
+    return AnyLineStartsWith(lines, QStringLiteral("METHOD:REQUEST")) &&
+           (EMail == QStringLiteral("_any_") || AttendeeLineContains(lines, EMail));
+}
+
+bool CalendarIsCancelFor(const QString &FileName, const QByteArray &Data, const QString &EMail)
+{
+    if (!IsCalendarFileName(FileName) || EMail.isEmpty())
+        return false;
+    const QStringList lines = UnfoldCalendarLines(Data);
+    return AnyLineStartsWith(lines, QStringLiteral("METHOD:CANCEL")) && AttendeeLineContains(lines, EMail);
+}
+
+bool CalendarIsReply(const QString &FileName, const QByteArray &Data, QString &ReplyAttendee)
+{
+    ReplyAttendee = QStringLiteral(" ");
+    if (!IsCalendarFileName(FileName))
+        return false;
+    const QStringList lines = UnfoldCalendarLines(Data);
+    const bool reply = AnyLineStartsWith(lines, QStringLiteral("METHOD:REPLY"));
+    if (reply) {
+        const QString mailto = QStringLiteral("mailto:");
+        for (const QString &line : lines) {
+            if (!line.startsWith(QStringLiteral("ATTENDEE")))
+                continue;
+            if (ReplyAttendee != QStringLiteral(" ")) {
+                // A second attendee: the reply does not name one sender.
+                ReplyAttendee.clear();
+                break;
+            }
+            const QString lowered = line.toLower();
+            const qsizetype at = lowered.indexOf(mailto);
+            if (at >= 0)
+                ReplyAttendee = lowered.mid(at + mailto.size());
+        }
+    }
+    ReplyAttendee = ReplyAttendee.trimmed();
+    return reply;
+}

@@ -1,0 +1,131 @@
+#include "items/data/field_packing.h"
+
+#include "app/utils/text_utils.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int IdDigits = 8;
+constexpr int LengthDigits = 4;
+constexpr int RecordHead = IdDigits + LengthDigits;
+
+void AppendHex(QByteArray &Out, quint32 Value, int Digits)
+{
+    Out.append(QByteArray::number(Value, 16).toUpper().rightJustified(Digits, '0'));
+}
+
+// Two digits at a time, high first; what is no hex digit (or missing at the end) counts as 0.
+quint32 ReadHex(const QByteArray &Data, qsizetype Pos, int Digits)
+{
+    return quint32(HexPairsToInt(Data.mid(Pos, Digits)));
+}
+
+bool IsUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+QByteArray PackedValueBytes(const QString &Value)
+{
+    QString text = Value.left(MaxPackedValueLength);
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > MaxPackedValueLength) {
+        qsizetype cut = MaxPackedValueLength;
+        while (cut > 0 && IsUtf8Continuation(bytes[cut]))
+            --cut;
+        bytes.truncate(cut);
+    }
+    return bytes;
+}
+
+QByteArray PackFieldValues(const std::vector<TPackedValue> &Values)
+{
+    QByteArray packed;
+    for (const TPackedValue &value : Values) {
+        const QByteArray bytes = PackedValueBytes(value.Value);
+        AppendHex(packed, quint32(value.idField), IdDigits);
+        AppendHex(packed, quint32(bytes.size()), LengthDigits);
+        packed.append(bytes);
+    }
+    return packed;
+}
+
+std::vector<TPackedValue> UnpackFieldValues(const QByteArray &FieldsData, const QByteArray &FieldsData2)
+{
+    const QByteArray data = FieldsData + FieldsData2;
+    std::vector<TPackedValue> values;
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        const qsizetype length = ReadHex(data, pos + IdDigits, LengthDigits);
+        const auto id = static_cast<qint32>(ReadHex(data, pos, IdDigits));
+        const qsizetype start = std::min(pos + RecordHead, data.size());
+        const qsizetype taken = std::min(length, data.size() - start);
+        values.push_back({id, QString::fromUtf8(data.constData() + start, taken)});
+        pos += RecordHead + length;
+    }
+    return values;
+}
+
+TFieldsDataColumns SplitPackedFields(const QByteArray &Packed, int Width)
+{
+    return {Packed.left(Width), Packed.size() > Width ? Packed.mid(Width) : QByteArray()};
+}
+
+QByteArray PackItemFields(const std::vector<TPackedFieldSlot> &Slots, qsizetype Count,
+                          const QStringList &Fields, const QStringList &FieldsHTML,
+                          const TFieldValueCodec &Codec)
+{
+    std::vector<TPackedValue> values;
+    for (qsizetype i = 0; i < std::min<qsizetype>(Count, qsizetype(Slots.size())); ++i) {
+        const QString html = FieldsHTML.value(i);
+        if (html.isEmpty())
+            continue;
+        const TPackedFieldSlot &slot = Slots[size_t(i)];
+        QString text;
+        if (slot.Masked)
+            text = Fields.value(i);
+        else if (slot.FieldType == ftDate && Codec.DatesAsDayNumbers)
+            text = QString::number(qint64(Codec.TextToDate(html)));
+        else
+            text = Codec.URLsToLinkIDs(html).left(MaxPackedValueLength);
+        values.push_back({slot.idField, text});
+    }
+    return PackFieldValues(values);
+}
+
+void UnpackItemFields(const std::vector<TPackedFieldSlot> &Slots, qsizetype EnabledCount,
+                      const QByteArray &FieldsData, const QByteArray &FieldsData2, QStringList &Fields,
+                      QStringList &FieldsHTML, const TFieldValueCodec &Codec)
+{
+    for (const TPackedValue &record : UnpackFieldValues(FieldsData, FieldsData2)) {
+        const auto found = std::find_if(Slots.begin(), Slots.end(), [&](const TPackedFieldSlot &s) {
+            return s.idField == record.idField;
+        });
+        const qsizetype index = found - Slots.begin();
+        if (found == Slots.end() || index >= EnabledCount)
+            continue;
+        QString html, plain;
+        if (found->Masked) {
+            plain = record.Value;
+            html = Codec.PlainTextToHTML(plain);
+        } else if (found->FieldType == ftDate && Codec.DatesAsDayNumbers) {
+            const qint64 day = record.Value.toLongLong();
+            html = day == 0 ? QString() : Codec.DateToText(double(day));
+            plain = html;
+        } else {
+            html = record.Value;
+            plain = Codec.TagTextToPlainText(html);
+        }
+        while (FieldsHTML.size() <= index)
+            FieldsHTML.append(QString());
+        while (Fields.size() <= index)
+            Fields.append(QString());
+        FieldsHTML[index] = html;
+        Fields[index] = plain;
+    }
+}

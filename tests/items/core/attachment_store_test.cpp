@@ -1,0 +1,155 @@
+// Attachments through a real database made from the schema script.
+#ifdef QRVL_ITEMS_WITH_DB
+
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/item_types.h"
+#include "schema_database.h"
+
+#include "app/core/program_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class AttachmentStore : public SchemaDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaDatabaseTest::SetUp();
+        parent = NewItemID(itContact);
+        db->ExecWriteSQL(
+            1,
+            QStringLiteral("insert into Contacts (idContact,idAccount,ReadAccess,WriteAccess,Status,"
+                           "Subject) values(:P0,1,-1,-1,0,'Holder')"),
+            parent, false);
+    }
+    QString Column(const QString &Sql, qint64 id) { return db->ReadFieldAsUTF8String(Sql, id); }
+    static void WriteFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray ReadFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    qint64 parent = 0;
+};
+
+} // namespace
+
+TEST_F(AttachmentStore, RoundTripKeepsContentIdAndBytesNeverFetched)
+{
+    const QByteArray bytes = QByteArray("inline picture ").repeated(400);
+    TAttachmentList list(db.get(), parent);
+    TAttachment *inline_ = list.AddNew();
+    inline_->SetFileName(QStringLiteral("logo.png"));
+    inline_->SetCID(QStringLiteral("cid:img1@host"));
+    inline_->SetData(bytes);
+    StoreAttachments(list, false);
+    EXPECT_FALSE(inline_->Modified());
+    const qint64 id = inline_->idAttachment();
+    EXPECT_EQ(Column(QStringLiteral("select FileName from AttachmentNameView where idAttachment=:P0"), id),
+              QStringLiteral("cid:img1@host|logo.png"));
+    EXPECT_LT(db->ReadFieldAsInteger(QStringLiteral("select octet_length(Data) from Attachments where "
+                                                    "idAttachment=:P0"),
+                                     id),
+              bytes.size());
+    EXPECT_FALSE(AttachmentsChanged(list)) << "same ids and change times";
+
+    // A copy whose bytes stay in the database, renamed and stored again, keeps them.
+    TAttachmentList other(db.get(), parent);
+    TAttachment *copy = other.AddNew();
+    copy->Assign(*inline_, true);
+    copy->DropData();
+    copy->SetFileName(QStringLiteral("renamed.png"));
+    StoreAttachment(*copy, false);
+    QBuffer fetched;
+    fetched.open(QIODevice::ReadWrite);
+    EXPECT_TRUE(FetchAttachmentData(*copy, fetched));
+    EXPECT_EQ(fetched.data(), bytes);
+    EXPECT_EQ(copy->Size(), bytes.size());
+}
+
+TEST_F(AttachmentStore, FilesStreamInAndOutUnderASafeName)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("out"));
+    const QByteArray bytes = QByteArray("line of a large text file\r\n").repeated(120000);
+    WriteFile(dir.filePath(QStringLiteral("big.txt")), bytes);
+
+    TAttachmentList list(db.get(), parent);
+    TAttachment *file = list.AddNew();
+    StoreAttachmentFromFile(*file, dir.filePath(QStringLiteral("big.txt")));
+    EXPECT_EQ(file->FileName(), QStringLiteral("big.txt"));
+    EXPECT_EQ(file->Size(), bytes.size());
+    EXPECT_FALSE(file->HasData());
+    EXPECT_TRUE(AttachmentIsStored(*file));
+
+    // A name from a hostile mail: the file still lands inside the chosen folder.
+    file->SetFileName(QStringLiteral("../../evil.txt"));
+    StoreAttachmentFileName(*file);
+    StoreAttachmentToFile(*file, dir.filePath(QStringLiteral("out/")));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("out/evil.txt"))), bytes);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("evil.txt"))));
+}
+
+TEST_F(AttachmentStore, OnlyFilesReallyInTheTemporaryFolderAreCopied)
+{
+    QTemporaryDir dir;
+    const QString savedTemp = TempFolder;
+    TempFolder = dir.filePath(QStringLiteral("Temp/"));
+    QDir(dir.path()).mkdir(QStringLiteral("Temp"));
+    WriteFile(dir.filePath(QStringLiteral("secret.txt")), "secret");
+    WriteFile(dir.filePath(QStringLiteral("Temp/part.txt")), "unpacked part");
+
+    TAttachmentList list(db.get(), parent);
+    TAttachment *outside = list.AddNew();
+    outside->SetFileName(TempFolder + QStringLiteral("../secret.txt"));
+    outside->SetData("own bytes");
+    StoreAttachmentToFile(*outside, dir.filePath(QStringLiteral("a.txt")));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("a.txt"))), "own bytes");
+
+    TAttachment *inside = list.AddNew();
+    inside->SetFileName(TempFolder + QStringLiteral("part.txt"));
+    StoreAttachmentToFile(*inside, dir.filePath(QStringLiteral("b.txt")));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("b.txt"))), "unpacked part");
+    TempFolder = savedTemp;
+}
+
+TEST_F(AttachmentStore, StoredInvitationIsRecognisedAndListChangesAreSeen)
+{
+    TAttachmentList list(db.get(), parent);
+    TAttachment *invite = list.AddNew();
+    invite->SetFileName(QStringLiteral("invite.ics"));
+    invite->SetData(
+        "BEGIN:VCALENDAR\r\nMETHOD:REQUEST\r\nATTENDEE;CN=Ann:mailto:ann@example.org\r\nEND:VCALENDAR\r\n");
+    StoreAttachments(list, false);
+
+    TAttachmentList again(db.get(), parent);
+    TAttachment *stored = again.AddNew();
+    stored->Assign(*invite, true);
+    stored->DropData();
+    EXPECT_TRUE(AttachmentIsInviteFor(*stored, QStringLiteral("ANN@example.org")));
+    EXPECT_FALSE(AttachmentIsCancelFor(*stored, QStringLiteral("ann@example.org")));
+    EXPECT_FALSE(stored->Modified()) << "fetching the bytes is no change";
+
+    EXPECT_FALSE(AttachmentsChanged(list));
+    TAttachment *added = list.AddNew();
+    added->SetFileName(QStringLiteral("new.txt"));
+    EXPECT_TRUE(AttachmentsChanged(list));
+    list.Delete(1);
+    DeleteAttachment(list, 0, false);
+    EXPECT_FALSE(AttachmentIsStored(*stored));
+}
+
+#endif

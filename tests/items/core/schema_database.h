@@ -1,0 +1,55 @@
+#pragma once
+
+// A database made from the schema script once per test program, opened per test as SYSDBA, for
+// the database side of the item model.
+#ifdef QRVL_ITEMS_WITH_DB
+
+#include "db/database.h"
+#include "db/db_connection.h"
+#include "db/engine/gds_library.h"
+#include "db/engine/ib_database.h"
+#include "db/schema/schema_script.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class SchemaDatabaseTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!s_dir) {
+            s_dir = new QTemporaryDir;
+            // False when another suite of this program loaded the engine first; its root serves.
+            PrepareEmbeddedEngine(s_dir->path() + QStringLiteral("/firebird"));
+            s_path = s_dir->path() + QStringLiteral("/items.qrvl");
+            TDB creator;
+            creator.DB().SetDatabaseName(s_path);
+            creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
+            creator.DB().CreateDatabase();
+            creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
+            creator.CloseDataBase();
+        }
+    }
+    void SetUp() override
+    {
+        db = std::make_unique<TDB>();
+        db->SetDBParams({QStringLiteral("user_name=SYSDBA")});
+        db->Open(s_path);
+        ContactFieldsReadOnly = false;
+    }
+    void TearDown() override
+    {
+        ContactFieldsReadOnly = true;
+        db.reset();
+    }
+
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline QString s_path;
+    std::unique_ptr<TDB> db;
+};
+
+#endif
