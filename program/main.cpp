@@ -1,19 +1,80 @@
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+// The program's entry: the start-up (which may hand the command line to a running instance and
+// end), the main block with its windows and message loop, and the shut-down that writes the
+// settings back.
 
-// The program's entry point. Until the start-up sequence exists this only opens the main
-// window frame with the program title.
+#include "app/core/program_folders.h"
+#include "app/start/handover.h"
+#include "app/start/settings.h"
+#include "app/start/startup.h"
+#include "app/start/startup_signals.h"
+#include "app/widgets/clipboard.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/exception_report.h"
+#include "app/widgets/startup_window.h"
+#include "app/widgets/status_form.h"
+#include "app/widgets/window_look.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QWidget>
+#include <QScreen>
+
+namespace {
+
+TScreenMetrics currentScreenMetrics()
+{
+    TScreenMetrics metrics;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        metrics.desktop = screen->virtualSize();
+        metrics.primary = screen->size();
+        metrics.pixelsPerInch = qRound(screen->logicalDotsPerInch());
+    }
+    return metrics;
+}
+
+int runMainBlock(QApplication &app)
+{
+    RegisterClipboardFormats();
+    QApplication::setFont(StartupFont(QApplication::font(), Settings::Options.OldFont));
+    ApplyProgramLook(UseDarkTheme());
+    InstallPaletteSystemColors();
+    InstallStatusWindow();
+    // The log writers and the error report write there; users look for it when asked for a log.
+    QDir().mkpath(LogsFolder);
+
+    TMainObjects objects = CreateMainObjects();
+    THandOverServer handOver;
+    handOver.OnCommandLine = [](const QString &tail) {
+        return MainFormCommandLine && MainFormCommandLine(tail);
+    };
+    handOver.OnAuthRedirect = [](const QString &url) {
+        return SignInWindowRedirect && SignInWindowRedirect(url);
+    };
+    handOver.OnActivate = ActivateProgramWindows;
+    handOver.Listen();
+    if (objects.mainForm)
+        objects.mainForm->show();
+    return app.exec();
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvantelix Mail"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvantelix Mail"));
-    auto *label = new QLabel(QStringLiteral("Quorvantelix Mail"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(900, 600);
-    window.show();
-    return app.exec();
+    TQRVLApplication app(argc, argv);
+    QApplication::setApplicationName(ProgramTitle);
+    // From here on an exception that reaches the event loop is reported, not a crash.
+    InstallExceptionHandlers();
+    QuitOnTerminationSignals();
+    ScreenMetricsProvider = currentScreenMetrics;
+    DesktopDarkModeQuery = DesktopPrefersDark;
+
+    if (ParamsStartup(app.arguments().mid(1)) == TStartupResult::NoLanguageFile)
+        ShowAppMessageBox(QStringLiteral("Language file not found or corrupted"), ProgramTitle, MB_ICONERROR);
+    const int code = SettingsLoaded ? runMainBlock(app) : 0;
+    ParamsShutdown();
+    RemoveExceptionHandlers();
+    return code;
 }

@@ -1,4 +1,5 @@
 #include "app/core/language.h"
+#include "app/widgets/exception_report.h"
 #include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ int main(int argc, char **argv)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QRVL_SCREENSHOT_DIR"))
         qputenv("QRVL_SCREENSHOT_DIR", QRVL_SCREENSHOT_DIR_DEFAULT);
-    QApplication app(argc, argv);
+    // The program's own application object, so tests see what users see when a handler throws.
+    TQRVLApplication app(argc, argv);
     // Windows show their English texts, as a user with the default language sees them.
     ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
     ::testing::InitGoogleTest(&argc, argv);

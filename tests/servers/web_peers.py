@@ -211,7 +211,7 @@ def main():
     static_folder, work_folder = sys.argv[1], sys.argv[2]
     cert = os.path.join(work_folder, "self-signed.pem")
     key = os.path.join(work_folder, "self-signed.key")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
                     "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                     "-keyout", key, "-out", cert], check=True, capture_output=True)
 

@@ -17,9 +17,10 @@ WebPeers::WebPeers()
     m_process.start(QStringLiteral("python3"),
                     {qrvltest::sourceDir() + QStringLiteral("/tests/servers/web_peers.py"), m_static.path(),
                      m_work.path()});
-    if (!m_process.waitForStarted(5000))
+    // Generous limits: on a loaded machine the interpreter and the key generation take a while.
+    if (!m_process.waitForStarted(30000))
         return;
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(20000)) {
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(60000)) {
     }
     const QJsonObject ports = QJsonDocument::fromJson(m_process.readLine()).object();
     m_proxyPort = ports.value("proxy").toInt();

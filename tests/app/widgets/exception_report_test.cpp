@@ -217,3 +217,20 @@ TEST(ExceptionDialog, DetailsToggleAndCopy)
     QTest::keyClick(&dialog, Qt::Key_C, Qt::ControlModifier); // copies both memos, also collapsed
     EXPECT_EQ(GetClipboardText(), "There was an error.\r\n\r\ndetails line");
 }
+
+TEST_F(ExceptionReportTest, EventHandlerExceptionsAreReportedNotFatal)
+{
+    struct Thrower : QObject {
+        bool event(QEvent *e) override
+        {
+            if (e->type() == QEvent::User)
+                throw Exception(QStringLiteral("Handler failed"));
+            return QObject::event(e);
+        }
+    } thrower;
+    Watch w;
+    watchNextModal(w);
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QTRY_COMPARE_WITH_TIMEOUT(int(w.shown), int(Shown::Report), 5000);
+    EXPECT_TRUE(w.text.contains("Handler failed."));
+}

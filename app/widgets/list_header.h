@@ -1,0 +1,69 @@
+#pragma once
+
+// Keeps a list's header and its stored view in step: the sort order shown in the header, header
+// clicks turned into sort changes (Ctrl-click adds secondary sort fields, whose order number is
+// painted in their column), columns fitted into the window while the user's own widths are
+// remembered, and the header layout written back into the view. The routines keep no state of
+// their own. A column whose header shows an image (its DecorationRole) has a fixed width and no
+// sort arrow. UI thread only.
+
+#include <QHeaderView>
+
+#include <memory>
+
+class QPainter;
+class TImageList;
+class TView;
+
+void ApplyViewSortToHeader(QHeaderView *header, const TView *view);
+// Re-sorts the header's tree (its model's sort) and scrolls the current row into view.
+void HandleHeaderSortClick(QHeaderView *header, TView *view, int column, Qt::KeyboardModifiers modifiers,
+                           bool reset);
+// True when the column is a secondary sort field and so shows its order number.
+bool MarkSecondarySortColumn(int column, const TView *view);
+// Paints the order number (2 for the first secondary field) and the direction arrow at the right
+// of rect and moves rect's right edge left of them, for the caption. glyphs: image 0 ascending,
+// 1 descending; without a list the style's arrow is drawn. False when the column has no order.
+bool DrawSortOrderNumber(QPainter &painter, const QHeaderView *header, int column, QRect &rect,
+                         const TView *view, const TImageList *glyphs);
+// Fits the visible columns into outerWidth (the tree's outer width), starting from the remembered
+// widths: text columns keep at least 32 pixels and give up a pixel each per round. A mirror header
+// takes the result. Does nothing without a view or with autoResize (Options/AutoResizeColumns) off.
+void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderView *mirror, bool autoResize);
+// The same with Options/AutoResizeColumns.
+void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderView *mirror);
+// True while FitHeaderColumns resizes the header: column-resize handlers that remember user
+// widths ignore those resizes.
+bool IsFittingHeader(const QHeaderView *header);
+// "id=width,…" in on-screen order, remembered widths first, hidden columns negative.
+QString HeaderWidthsText(const QHeaderView *header, const TView *view);
+// Column positions and widths into the view's fields (remembered widths win), then Store.
+void SaveHeaderLayout(const QHeaderView *header, TView *view);
+// Loads the stored view viewId into target, copies the header's columns and sort into it, stores
+// it and frees it (also on failure). live is the view the header shows.
+void StoreHeaderToView(const QHeaderView *header, std::unique_ptr<TView> target, const TView *live,
+                       qint64 viewId);
+
+// The header of every module window's list: sorts on clicks and paints secondary sort numbers.
+// The tree's own sorting stays off (it would sort by one column only); the header makes its
+// sections clickable again whenever it gets a view or a model.
+class TListHeaderView : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit TListHeaderView(QWidget *parent = nullptr);
+    void setView(TView *view);
+    void setModel(QAbstractItemModel *model) override;
+    TView *view() const { return m_view; }
+    void setSortGlyphs(const TImageList *glyphs) { m_glyphs = glyphs; }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    TView *m_view = nullptr;
+    // The keys held when the click that is being handled ended (Ctrl adds a sort field).
+    Qt::KeyboardModifiers m_clickModifiers;
+    const TImageList *m_glyphs = nullptr;
+};

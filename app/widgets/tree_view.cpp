@@ -1,0 +1,348 @@
+#include "app/widgets/tree_view.h"
+
+#include "app/start/settings.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace {
+
+quint8 rowKind(const QAbstractItemView *tree, const QModelIndex &index)
+{
+    const TTreeModel *m = TreeModelOf(tree);
+    const TTreeNode *n = m ? m->nodeOf(index) : nullptr;
+    return n ? n->kind : quint8(rkItem);
+}
+
+bool isSectionRow(const QAbstractItemView *tree, const QModelIndex &index)
+{
+    return ToDoRowIsSection(rowKind(tree, index));
+}
+
+QModelIndex firstVisibleRow(const QTreeView *tree)
+{
+    return tree->model() ? tree->model()->index(0, 0, tree->rootIndex()) : QModelIndex();
+}
+
+bool isFirstVisibleRow(const QTreeView *tree, const QModelIndex &index)
+{
+    const QModelIndex first = firstVisibleRow(tree);
+    return first.isValid() && first.row() == index.row() && first.parent() == index.parent();
+}
+
+int firstVisibleColumn(const QHeaderView *h)
+{
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            return h->logicalIndex(v);
+    return -1;
+}
+
+int lastVisibleColumn(const QHeaderView *h)
+{
+    for (int v = h->count() - 1; v >= 0; --v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            return h->logicalIndex(v);
+    return -1;
+}
+
+bool sameRow(const QModelIndex &a, const QModelIndex &b)
+{
+    return a.isValid() && b.isValid() && a.row() == b.row() && a.parent() == b.parent();
+}
+
+} // namespace
+
+TListTreeView::TListTreeView(QWidget *parent) : QTreeView(parent)
+{
+    setItemDelegate(new TTreeRowDelegate(this));
+    setMouseTracking(true);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setAllColumnsShowFocus(true);
+    setUniformRowHeights(true);
+    setDragDropMode(DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void TListTreeView::setHotIndex(const QModelIndex &index)
+{
+    const QModelIndex row = index.isValid() ? index.siblingAtColumn(0) : QModelIndex();
+    if (row == QModelIndex(m_hot))
+        return;
+    m_hot = row;
+    viewport()->update();
+}
+
+void TListTreeView::setDropState(const QModelIndex &target, TDropMode mode, bool moveDrag)
+{
+    m_dropTarget = target.isValid() ? target.siblingAtColumn(0) : QModelIndex();
+    m_dropMode = mode;
+    m_moveDrag = moveDrag;
+    viewport()->update();
+}
+
+TColor TListTreeView::gridLinesColor() const
+{
+    return GridLinesColor.value_or(TColor(Settings::Options.GridLinesColor));
+}
+
+TColor TListTreeView::alternateLinesColor() const
+{
+    return AlternateLinesColor.value_or(TColor(Settings::Options.AlternateLinesColor));
+}
+
+bool TListTreeView::darkTheme() const
+{
+    return DarkTheme.value_or(UseDarkTheme());
+}
+
+QColor TListTreeView::unfocusedSelectionColor() const
+{
+    return palette().color(QPalette::Inactive, QPalette::Highlight);
+}
+
+void TListTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    QRect row = option.rect;
+    row.setLeft(-header()->offset());
+    PaintItemGridLines(this, *painter, index, row, HorizontalGridLines, VerticalGridLines, NoFocusRect);
+}
+
+void TListTreeView::mouseMoveEvent(QMouseEvent *event)
+{
+    setHotIndex(indexAt(event->position().toPoint()));
+    QTreeView::mouseMoveEvent(event);
+}
+
+void TListTreeView::leaveEvent(QEvent *event)
+{
+    setHotIndex({});
+    QTreeView::leaveEvent(event);
+}
+
+TDropMode TListTreeView::currentDropMode() const
+{
+    switch (dropIndicatorPosition()) {
+    case AboveItem:
+        return TDropMode::Above;
+    case BelowItem:
+        return TDropMode::Below;
+    case OnItem:
+        return TDropMode::OnNode;
+    case OnViewport:
+        break;
+    }
+    return TDropMode::Nowhere;
+}
+
+void TListTreeView::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTreeView::dragMoveEvent(event);
+    setDropState(indexAt(event->position().toPoint()), currentDropMode(),
+                 event->source() == this && event->dropAction() == Qt::MoveAction);
+}
+
+void TListTreeView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setDropState({}, TDropMode::Nowhere, false);
+    QTreeView::dragLeaveEvent(event);
+}
+
+void TListTreeView::dropEvent(QDropEvent *event)
+{
+    TTreeModel *m = TreeModelOf(this);
+    if (event->source() != this || !m) {
+        setDropState({}, TDropMode::Nowhere, false);
+        QTreeView::dropEvent(event);
+        return;
+    }
+    const QModelIndex target = indexAt(event->position().toPoint());
+    TDropMode mode = currentDropMode();
+    if (mode == TDropMode::Nowhere)
+        mode = TDropMode::Below; // on the empty space below the rows
+    TTreeNode *targetNode = m->nodeOf(target);
+    if (!targetNode && m->root()->childCount() > 0)
+        targetNode = m->root()->child(m->root()->childCount() - 1); // below the last row
+    MoveNodesOnDrop(this, targetNode, mode, DropChangesParent, DropParentAllowed);
+    setDropState({}, TDropMode::Nowhere, false);
+    // The rows were moved here; a copy action keeps the drag source from removing them again.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TTreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    const auto *tree = qobject_cast<const TListTreeView *>(option.widget);
+    if (!tree) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    PaintCellBackground(tree, *painter, index, option.rect, tree->AlternateRows);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const bool highlighted = IsCellHighlighted(tree, index);
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    opt.backgroundBrush = Qt::NoBrush;
+    if (highlighted)
+        opt.palette.setColor(QPalette::Text,
+                             opt.palette.color(tree->hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                               QPalette::HighlightedText));
+    tree->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, tree);
+}
+
+Qt::CursorShape GetCellCursor(const TListTreeView *tree, const QModelIndex &cell)
+{
+    if (!cell.isValid() || !tree->hasFocus() || !tree->CanEditCell)
+        return Qt::ArrowCursor;
+    const QModelIndex current = tree->currentIndex();
+    if (!sameRow(cell, current) || cell.column() != current.column())
+        return Qt::ArrowCursor;
+    return tree->CanEditCell(cell) ? Qt::IBeamCursor : Qt::ArrowCursor;
+}
+
+bool IsCellHighlighted(const TListTreeView *tree, const QModelIndex &cell)
+{
+    if (!cell.isValid())
+        return false;
+    const QModelIndex dropTarget = tree->dropTarget();
+    if (tree->isMoveDrag() && tree->dropMode() == TDropMode::OnNode && sameRow(dropTarget, cell))
+        return true;
+    const quint8 kind = rowKind(tree, cell);
+    if (kind == rkNewEntry || kind == rkNewEntryEditing)
+        return false;
+    if (!tree->selectionModel() || !tree->selectionModel()->isSelected(cell.siblingAtColumn(0)))
+        return false;
+    const QModelIndex current = tree->currentIndex();
+    const bool focusedCell = sameRow(cell, current) && cell.column() == current.column();
+    // In an editable tree the focused cell keeps its normal background so that it reads as the
+    // cell an edit would change.
+    return !(focusedCell && tree->hasFocus() && tree->isEditableTree());
+}
+
+int VisibleIndexInSection(const QTreeView *tree, const QModelIndex &index)
+{
+    int count = 0;
+    for (QModelIndex i = tree->indexAbove(index.siblingAtColumn(0)); i.isValid(); i = tree->indexAbove(i)) {
+        if (isSectionRow(tree, i))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+void PaintCellBackground(const TListTreeView *tree, QPainter &painter, const QModelIndex &cell,
+                         QRect cellRect, bool alternateRows)
+{
+    const QHeaderView *h = tree->header();
+    if (isFirstVisibleRow(tree, cell))
+        cellRect.setTop(cellRect.top() + 2);
+    if (cell.column() == firstVisibleColumn(h))
+        cellRect.setLeft(cellRect.left() + 3);
+    if (cell.column() == lastVisibleColumn(h))
+        cellRect.setRight(cellRect.right() - 3);
+    QColor color;
+    if (IsCellHighlighted(tree, cell))
+        color = tree->hasFocus() ? tree->palette().color(QPalette::Active, QPalette::Highlight)
+                                 : tree->unfocusedSelectionColor();
+    else if (sameRow(tree->hotIndex(), cell))
+        color = tree->darkTheme() ? QColor(56, 56, 56) : QColor(230, 241, 250);
+    else if (alternateRows && VisibleIndexInSection(tree, cell) % 2 == 1)
+        color = ToQColor(tree->alternateLinesColor());
+    else
+        color = tree->palette().color(QPalette::Base);
+    painter.fillRect(cellRect, color);
+}
+
+void PaintItemGridLines(const TListTreeView *tree, QPainter &painter, const QModelIndex &index, QRect rowRect,
+                        bool horizontalLines, bool verticalLines, bool noFocusRect)
+{
+    const QHeaderView *h = tree->header();
+    const int total = h->length();
+    const QColor grid = ToQColor(tree->gridLinesColor());
+    const bool firstRow = isFirstVisibleRow(tree, index);
+    const int bottom = rowRect.top() + rowRect.height(); // exclusive
+    if (horizontalLines)
+        painter.fillRect(QRect(rowRect.left() + 3, bottom - 1, total - 6, 1), grid);
+    const int lastColumn = lastVisibleColumn(h);
+    if (verticalLines) {
+        const int top = rowRect.top() + (firstRow ? 2 : 0);
+        for (int v = 0; v < h->count(); ++v) {
+            const int c = h->logicalIndex(v);
+            if (h->isSectionHidden(c) || c == lastColumn)
+                continue;
+            const int x = h->sectionViewportPosition(c) + h->sectionSize(c) - 1;
+            painter.fillRect(QRect(x, top, 1, bottom - top), grid);
+        }
+    }
+    const QModelIndex current = tree->currentIndex();
+    if (!tree->hasFocus() || !sameRow(current, index))
+        return;
+    QRect focus(rowRect.left() + 3, rowRect.top(), total - 6, rowRect.height());
+    if (firstRow)
+        focus.setTop(focus.top() + 2);
+    if (tree->isEditableTree() && current.column() >= 0) {
+        const int c = current.column();
+        int left = h->sectionViewportPosition(c);
+        int right = left + h->sectionSize(c);
+        if (c == firstVisibleColumn(h))
+            left += 3;
+        if (c == lastColumn)
+            right -= 3;
+        else if (verticalLines)
+            right -= 1;
+        focus.setLeft(left);
+        focus.setRight(right - 1);
+        painter.setPen(tree->palette().color(QPalette::HighlightedText));
+    }
+    if (horizontalLines)
+        focus.setBottom(focus.bottom() - 1);
+    if (noFocusRect)
+        return;
+    QStyleOptionFocusRect o;
+    o.initFrom(tree);
+    o.rect = focus;
+    o.backgroundColor = Qt::black;
+    tree->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &painter, tree);
+}
+
+QModelIndex NodeAtCursor(const QTreeView *tree)
+{
+    return tree->indexAt(tree->viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+bool IsCursorOnCheckbox(const QTreeView *tree)
+{
+    const QPoint pos = tree->viewport()->mapFromGlobal(QCursor::pos());
+    const QModelIndex index = tree->indexAt(pos);
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
+        return false;
+    QStyleOptionViewItem opt;
+    opt.initFrom(tree);
+    opt.rect = tree->visualRect(index);
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    opt.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, tree);
+    return box.contains(pos);
+}
+
+void RecalcNodeHeights(QTreeView *tree)
+{
+    // Rows measure their height when the view lays them out; uniform heights would skip that.
+    const bool uniform = tree->uniformRowHeights();
+    tree->setUniformRowHeights(false);
+    tree->doItemsLayout();
+    tree->setUniformRowHeights(uniform);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The list and tree control of the module windows: a QTreeView on a TTreeModel whose rows all
+// look alike (selection and hot-row colours, optional grid lines and alternate row shading, one
+// focus rectangle per row), and the small hit tests their mouse handlers use. Rows are painted by
+// TTreeRowDelegate through the routines below; rows dropped inside the tree are moved with
+// MoveNodesOnDrop. UI thread only.
+
+#include "app/widgets/colors.h"
+#include "app/widgets/tree_model.h"
+
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include <functional>
+#include <optional>
+
+class TListTreeView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit TListTreeView(QWidget *parent = nullptr);
+
+    // Set only to override Options/GridLinesColor, Options/AlternateLinesColor and the program's
+    // dark look, which are read at every paint otherwise.
+    std::optional<TColor> GridLinesColor;
+    std::optional<TColor> AlternateLinesColor;
+    std::optional<bool> DarkTheme;
+    TColor gridLinesColor() const;
+    TColor alternateLinesColor() const;
+    bool darkTheme() const;
+    bool AlternateRows = false;
+    bool HorizontalGridLines = false;
+    bool VerticalGridLines = false;
+    bool NoFocusRect = false;
+    // Whether the window lets the user edit a cell; none: no cell is editable in place.
+    std::function<bool(const QModelIndex &cell)> CanEditCell;
+    // Whether a row dropped inside the tree changes its item's parent, and which parents are allowed.
+    bool DropChangesParent = true;
+    std::function<bool(qint64 parentId)> DropParentAllowed;
+
+    // The row under the mouse (kept while mouse tracking reports moves).
+    QModelIndex hotIndex() const { return m_hot; }
+    void setHotIndex(const QModelIndex &index);
+    // The row a drag hovers on, how it would land and whether the drag moves rows.
+    QModelIndex dropTarget() const { return m_dropTarget; }
+    TDropMode dropMode() const { return m_dropMode; }
+    bool isMoveDrag() const { return m_moveDrag; }
+    void setDropState(const QModelIndex &target, TDropMode mode, bool moveDrag);
+
+    bool isEditableTree() const { return editTriggers() != NoEditTriggers; }
+    QColor unfocusedSelectionColor() const;
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    TDropMode currentDropMode() const;
+
+    QPersistentModelIndex m_hot;
+    QPersistentModelIndex m_dropTarget;
+    TDropMode m_dropMode = TDropMode::Nowhere;
+    bool m_moveDrag = false;
+};
+
+// Paints a cell's background by the routines below and its content without the style's own
+// selection and hover fills.
+class TTreeRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+};
+
+// The I-beam over the focused cell of a focused tree when the window lets the user edit it.
+Qt::CursorShape GetCellCursor(const TListTreeView *tree, const QModelIndex &cell);
+// Whether the cell is painted in the selection colour: selected rows (not the new-entry rows)
+// except the focused cell of a focused editable tree, and the row a move drag would drop on.
+bool IsCellHighlighted(const TListTreeView *tree, const QModelIndex &cell);
+// The number of visible item rows between the last section row above the row and the row.
+int VisibleIndexInSection(const QTreeView *tree, const QModelIndex &index);
+void PaintCellBackground(const TListTreeView *tree, QPainter &painter, const QModelIndex &cell,
+                         QRect cellRect, bool alternateRows);
+// Grid lines over a painted row, and the focus rectangle of the focused row.
+void PaintItemGridLines(const TListTreeView *tree, QPainter &painter, const QModelIndex &index, QRect rowRect,
+                        bool horizontalLines, bool verticalLines, bool noFocusRect);
+QModelIndex NodeAtCursor(const QTreeView *tree);
+bool IsCursorOnCheckbox(const QTreeView *tree);
+// Makes every row measure its height again.
+void RecalcNodeHeights(QTreeView *tree);

@@ -1,0 +1,235 @@
+#include "app/utils/date_texts.h"
+
+#include "app/core/language.h"
+#include "tests/common/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+using qrvl::EncodeDate;
+using qrvl::EncodeTime;
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString Dash = QString(QChar(0x2013));
+
+// One language setting: the locale whose names and long date format are used, and the program's
+// own pictures (empty: taken from the locale).
+struct Setting
+{
+    const char *name;
+    QLocale locale;
+    TDisplayFormats formats;
+};
+
+class DateTextsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        DisplayFormats = TDisplayFormats();
+    }
+    void use(const Setting &s)
+    {
+        QLocale::setDefault(s.locale);
+        DisplayFormats = s.formats;
+    }
+};
+
+const Setting US{"en_US",
+                 QLocale(QLocale::English, QLocale::UnitedStates),
+                 {"M/d/yyyy", "", "h:mm AMPM", "h:mm tt", true, 6}};
+const Setting UK{"en_GB",
+                 QLocale(QLocale::English, QLocale::UnitedKingdom),
+                 {"dd/MM/yyyy", "", "HH:mm", "HH:mm", true, 0}};
+const Setting DE{
+    "de_DE", QLocale(QLocale::German, QLocale::Germany), {"dd.MM.yyyy", "", "HH:mm", "HH:mm", false, 0}};
+
+} // namespace
+
+TEST_F(DateTextsTest, CalendarTitlesFollowTheLocaleOrderWithoutWeekdays)
+{
+    struct Case
+    {
+        const Setting *setting;
+        TDateTime start, end;
+        QString expected;
+    } cases[] = {
+        {&US, EncodeDate(2024, 1, 12), 0, "January 12, 2024"},
+        {&US, EncodeDate(2024, 1, 12), EncodeDate(2024, 1, 12) + 0.5, "January 12, 2024"},
+        {&US, EncodeDate(2024, 1, 5), EncodeDate(2024, 1, 12), "January 5" + Dash + "12, 2024"},
+        {&US, EncodeDate(2024, 1, 29), EncodeDate(2024, 2, 4), "January 29" + Dash + "February 4, 2024"},
+        {&US, EncodeDate(2023, 12, 28), EncodeDate(2024, 1, 3),
+         "December 28, 2023" + Dash + "January 3, 2024"},
+        {&UK, EncodeDate(2024, 1, 5), EncodeDate(2024, 1, 12), "5" + Dash + "12 January 2024"},
+        {&UK, EncodeDate(2024, 1, 5), EncodeDate(2024, 2, 3), "5 January" + Dash + "3 February 2024"},
+        {&DE, EncodeDate(2024, 3, 5), EncodeDate(2024, 3, 12), "5" + Dash + "12. März 2024"},
+        {&DE, EncodeDate(2024, 2, 26), EncodeDate(2024, 3, 3), "26. Februar" + Dash + "3. März 2024"},
+        {&DE, EncodeDate(2024, 12, 30), EncodeDate(2025, 1, 5),
+         "30. Dezember 2024" + Dash + "5. Januar 2025"},
+    };
+    for (const Case &c : cases) {
+        use(*c.setting);
+        EXPECT_EQ(CalendarPeriodTitle(c.start, c.end), c.expected)
+            << c.setting->name << " long format " << QLocale().dateFormat(QLocale::LongFormat).toStdString();
+    }
+}
+
+TEST_F(DateTextsTest, PeriodsLeaveOutWhatStartAndEndShare)
+{
+    const TDateTime day = EncodeDate(2024, 5, 6);
+    const TDateTime nine = day + EncodeTime(9, 0);
+    struct Case
+    {
+        const Setting *setting;
+        TDateTime start, end;
+        const char *format;
+        QString expected;
+    } cases[] = {
+        {&UK, nine, day + EncodeTime(10, 30), "dd/MM/yyyy HH:mm", "06/05/2024 09:00" + Dash + "10:30"},
+        {&US, nine, day + EncodeTime(10, 30), "M/d/yyyy h:mm tt", "5/6/2024 9:00 AM" + Dash + "10:30 AM"},
+        {&UK, nine, day + 1 + EncodeTime(8, 0), "dd/MM/yyyy HH:mm",
+         "06/05/2024 09:00" + Dash + "07/05/2024 08:00"},
+        {&DE, day, day + 2, "dd.MM.yyyy HH:mm", "06.05.2024" + Dash + "08.05.2024"},
+        {&DE, day, day, "dd.MM.yyyy HH:mm", "06.05.2024"},
+        {&DE, nine, day, "dd.MM.yyyy HH:mm", "06.05.2024 09:00"},
+        {&DE, 0, day + 2, "dd.MM.yyyy HH:mm", "08.05.2024"},
+    };
+    for (const Case &c : cases) {
+        use(*c.setting);
+        EXPECT_EQ(FormatPeriod(c.start, c.end, c.format), c.expected) << c.setting->name << " " << c.format;
+    }
+}
+
+TEST_F(DateTextsTest, DurationsAndIntervalsInWords)
+{
+    use(UK);
+    const TDateTime minute = 1.0 / 1440;
+    struct Case
+    {
+        TDateTime span;
+        bool compact;
+        QString expected;
+    } cases[] = {
+        {0, false, "0 minutes"},
+        {0, true, "0:00"},
+        {minute, false, "1 minute"},
+        {90 * minute, false, "1 hour 30 minutes"},
+        {-90 * minute, false, "1 hour 30 minutes"},
+        {120 * minute, false, "2 hours"},
+        {1, false, "1 day"},
+        {1, true, "1 day"},
+        {2 + 5 * minute, false, "2 days 0 hours 5 minutes"},
+        {3 + 3 * 60 * minute, true, "3 days 3:00"},
+        {1 + 65 * minute, true, "1 day 1:05"},
+        {EncodeTime(1, 0) * 3, false, "3 hours"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DurationToText(c.span, c.compact), c.expected) << c.span << (c.compact ? " compact" : "");
+
+    const TDateTime start = EncodeDate(2024, 1, 1) + EncodeTime(22, 0);
+    EXPECT_EQ(IntervalToText(start, start + 1 + 75 * minute, true), "25:15");
+    EXPECT_EQ(IntervalToText(start, start + 1 + 75 * minute, false), "1 day 1:15");
+    EXPECT_EQ(IntervalToText(0, start, true), "");
+    EXPECT_EQ(IntervalToText(start, 0, false), "");
+}
+
+TEST_F(DateTextsTest, AllDayRemindersNameTheDayAndTime)
+{
+    struct Case
+    {
+        const Setting *setting;
+        int minutes; // lead time before midnight at the start of the day
+        QString expected;
+    } cases[] = {
+        {&UK, -600, "on the day at 10:00"},
+        {&UK, 840, "one day before at 10:00"},
+        {&UK, 360, "one day before at 18:00"},
+        {&UK, 2280, "two days before at 10:00"},
+        {&UK, 3720, "three days before at 10:00"},
+        {&UK, 9480, "one week before at 10:00"},
+        {&US, 360, "one day before at 6:00 PM"},
+        {&UK, 0, "0 minutes"},
+        {&UK, 5 * 1440, "5 days"},
+    };
+    for (const Case &c : cases) {
+        use(*c.setting);
+        EXPECT_EQ(AllDayReminderText(c.minutes / 1440.0), c.expected) << c.minutes;
+    }
+}
+
+TEST_F(DateTextsTest, CountsTakeTheSingularUpToOne)
+{
+    struct Case
+    {
+        int count, kind;
+        QString expected;
+    } cases[] = {
+        {0, 2, "0 note"}, {1, 2, "1 note"}, {2, 2, "2 notes"}, {12, 7, "12 messages"}, {1, 4, "1 to-do"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ItemCountText(c.count, c.kind), c.expected);
+    EXPECT_EQ(CountWithLabel(3, 0), "3 contacts");
+}
+
+TEST_F(DateTextsTest, WeekStartFollowsTheFirstDaySetting)
+{
+    const TDateTime sunday = EncodeDate(2024, 3, 10) + 0.75;
+    struct Case
+    {
+        int firstDay;
+        TDateTime date, expected;
+    } cases[] = {
+        {0, sunday, EncodeDate(2024, 3, 4)},                 // Monday six days before
+        {0, EncodeDate(2024, 3, 4), EncodeDate(2024, 3, 4)}, // a Monday starts its own week
+        {6, sunday, EncodeDate(2024, 3, 10)},                // weeks from Sunday
+        {6, EncodeDate(2024, 3, 16), EncodeDate(2024, 3, 10)},
+        {5, EncodeDate(2024, 3, 15), EncodeDate(2024, 3, 9)}, // Saturday start, a Friday
+    };
+    for (const Case &c : cases) {
+        DisplayFormats.FirstDay = c.firstDay;
+        EXPECT_EQ(WeekStartDate(c.date), c.expected) << c.firstDay;
+    }
+}
+
+TEST_F(DateTextsTest, PicturesKeepQuotedTextAndLettersQtWouldTakeForFields)
+{
+    use(US);
+    const TDateTime t = EncodeDate(2024, 7, 4) + EncodeTime(15, 7);
+    EXPECT_EQ(FormatDateTimePicture("'at' h:mm tt", t), "at 3:07 PM");
+    EXPECT_EQ(FormatDateTimePicture("yyyy-MM-dd 'T'HH:mm", t), "2024-07-04 T15:07");
+    EXPECT_EQ(FormatDateTimePicture("dddd, d. MMM yy", t), "Thursday, 4. Jul 24");
+    EXPECT_EQ(LocaleShortDatePickerFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "M/d/yy");
+}
+
+TEST_F(DateTextsTest, AbsoluteReminderTimesEndInOneSecond)
+{
+    const TDateTime day = EncodeDate(2024, 5, 6);
+    struct Case
+    {
+        TDateTime value;
+        bool flagged;
+        TDateTime truncated;
+    } cases[] = {
+        {day + EncodeTime(9, 15, 31), true, day + EncodeTime(9, 15, 30)},
+        {day + EncodeTime(9, 15, 30), false, day + EncodeTime(9, 15, 30)},
+        {day + EncodeTime(9, 15, 1, 400), true, day + EncodeTime(9, 15, 0)},
+        {day + EncodeTime(23, 59, 59, 999), false, day + EncodeTime(23, 59, 50)},
+        {day + EncodeTime(0, 0, 11), true, day + EncodeTime(0, 0, 10)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SecondsEndInOne(c.value), c.flagged) << c.value;
+        EXPECT_NEAR(TruncateToTenSeconds(c.value), c.truncated, 1e-9) << c.value;
+    }
+}
