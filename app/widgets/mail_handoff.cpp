@@ -147,6 +147,13 @@ bool CallDesktopMailClient(const TDesktopMailMessage &Message)
     return QProcess::startDetached(QStringLiteral("xdg-email"), DesktopMailArguments(Message));
 }
 
+void ShowNewMessageEditor(qint64 AccountID, const QString &Subject, const QString &Body,
+                          const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce)
+{
+    if (services().ShowNewMessageEditor)
+        services().ShowNewMessageEditor(AccountID, Subject, Body, Attachments, Recipients, SendAtOnce);
+}
+
 void ComposeMail(TDB *DB, const QString &Subject, const QString &Body, qint64 ItemID,
                  const QString &Recipients)
 {

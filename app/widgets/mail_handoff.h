@@ -52,6 +52,11 @@ void ComposeMail(TDB *DB, const QString &Subject, const QString &Body, qint64 It
 void SendMailThroughMAPI(TDB *DB, const QString &Subject, const QString &Body,
                          const TMailAttachmentFiles *Attachments, const QString &Recipients, bool SendAtOnce);
 
+// The composer for that account (0: the default one); nothing until the composer is installed.
+void ShowNewMessageEditor(qint64 AccountID, const QString &Subject, const QString &Body,
+                          const TMailAttachmentFiles *Attachments, const QString &Recipients,
+                          bool SendAtOnce);
+
 // What goes to the desktop's mail client.
 struct TDesktopMailMessage
 {
