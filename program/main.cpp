@@ -14,6 +14,8 @@
 #include "app/widgets/startup_window.h"
 #include "app/widgets/status_form.h"
 #include "app/widgets/window_look.h"
+#include "db/db_maint_hooks.h"
+#include "db/database.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +47,22 @@ int runMainBlock(QApplication &app)
     QDir().mkpath(LogsFolder);
 
     TMainObjects objects = CreateMainObjects();
+    // Until the main window opens databases itself: the last database, or on a first start a new
+    // one in the database folder.
+    PrepareDatabaseEngine();
+    InstallDatabaseMaintenance();
+    DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
+        return ShowAppMessageBox(text, caption, MB_ICONERROR);
+    };
+    TDatabase database;
+    QString databaseName =
+        Settings::Files.OpenFile.isEmpty() ? DefaultDatabaseName() : Settings::Files.OpenFile;
+    try {
+        if (OpenOrCreateDatabase(database, databaseName))
+            Settings::Files.OpenFile = databaseName;
+    } catch (const Exception &e) {
+        ShowAppMessageBox(e.message(), ProgramTitle, MB_ICONERROR);
+    }
     THandOverServer handOver;
     handOver.OnCommandLine = [](const QString &tail) {
         return MainFormCommandLine && MainFormCommandLine(tail);
@@ -56,7 +74,7 @@ int runMainBlock(QApplication &app)
     handOver.Listen();
     if (objects.mainForm)
         objects.mainForm->show();
-    return app.exec();
+    return TerminationRequested() ? 0 : app.exec();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 namespace {
 
 int SignalPipe[2] = {-1, -1};
+bool QuitRequested = false;
 
 // Only async-signal-safe work here: the loop learns of the signal through the pipe.
 void onTerminationSignal(int)
@@ -28,6 +29,9 @@ void QuitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte;
         [[maybe_unused]] const ssize_t got = ::read(SignalPipe[0], &byte, 1);
+        // Events are also processed before the message loop runs (while a database opens), where
+        // quit() does nothing: the flag lets the main block skip the loop then.
+        QuitRequested = true;
         QCoreApplication::quit();
     });
     struct sigaction action = {};
@@ -36,4 +40,9 @@ void QuitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+bool TerminationRequested()
+{
+    return QuitRequested;
 }

@@ -5,3 +5,6 @@
 
 // Call once on the user-interface thread after the application object exists.
 void QuitOnTerminationSignals();
+
+// True once a termination signal was handled; the main block then does not enter its loop.
+bool TerminationRequested();

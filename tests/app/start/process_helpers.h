@@ -68,7 +68,7 @@ public:
         return true;
     }
     // Waits for the end; the exit code, or -1 when it did not end in time or crashed.
-    int finish(int timeoutMs = 15000)
+    int finish(int timeoutMs = 60000)
     {
         if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
             return -1;

@@ -1,0 +1,367 @@
+#include "db/db_backup.h"
+
+#include "app/start/settings.h"
+#include "app/utils/file_utils.h"
+#include "app/utils/log_files.h"
+#include "db/engine/ib_error.h"
+#include "db/engine/ib_services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+bool BackupErrorNotice = false;
+
+namespace {
+
+const QString BackupExt = QStringLiteral(".qrvl");
+
+QString Stamp(const QDateTime &When)
+{
+    return When.toString(QStringLiteral("yyyyMMdd_hhmm"));
+}
+
+QString WithSlash(const QString &Folder)
+{
+    return Folder.isEmpty() || Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+}
+
+QString DatabaseFolder(const QString &DatabaseFile)
+{
+    return WithSlash(QFileInfo(DatabaseFile).path());
+}
+
+void Breathe(const TMaintCallbacks &Callbacks)
+{
+    if (Callbacks.ProcessMessages)
+        Callbacks.ProcessMessages();
+}
+
+bool IsCancelled(const TMaintCallbacks &Callbacks)
+{
+    return Callbacks.Cancelled && Callbacks.Cancelled();
+}
+
+template <class Service> void PrepareService(Service &S, const QString &ServerName, const QStringList &Params)
+{
+    S.LoginPrompt = false;
+    S.SetParams(Params);
+    S.SetServerName(ServerName);
+}
+
+// The engine's task has ended once its output is read; the handle answers "still running" until
+// the task has let go of the files.
+void WaitForTaskEnd(TIBControlService &S)
+{
+    while (S.Active() && S.IsServiceRunning())
+        QThread::msleep(10);
+}
+
+bool IsEngineErrorLine(const QString &Line)
+{
+    return Line.startsWith(QLatin1String("gbak: ERROR:"));
+}
+
+} // namespace
+
+QString BackupBaseName(const QString &DatabaseFile)
+{
+    return QFileInfo(DatabaseFile).completeBaseName();
+}
+
+QString ScheduledBackupName(const QString &DatabaseFile, const QString &BackupFolder, const QDateTime &When)
+{
+    return WithSlash(BackupFolder) + BackupBaseName(DatabaseFile) + QStringLiteral(".backup_") + Stamp(When) +
+           BackupExt;
+}
+
+QString RebuildBackupName(const QString &DatabaseFile, const QString &BackupFolder)
+{
+    return WithSlash(BackupFolder) + BackupBaseName(DatabaseFile) + QStringLiteral(".backup_optimization") +
+           BackupExt;
+}
+
+QString RebuiltFileName(const QString &DatabaseFile)
+{
+    return DatabaseFolder(DatabaseFile) + BackupBaseName(DatabaseFile) + QStringLiteral("_restored") +
+           BackupExt;
+}
+
+QString RepairCopyName(const QString &DatabaseFile, const QString &BackupFolder, const QDateTime &When)
+{
+    return WithSlash(BackupFolder) + BackupBaseName(DatabaseFile) + QStringLiteral(".backup_repair_") +
+           Stamp(When) + BackupExt + QStringLiteral(".bak");
+}
+
+qint64 BackupMinutes(const QDateTime &When)
+{
+    const QDateTime origin(QDate(2020, 1, 1), QTime(0, 0), When.timeSpec());
+    return origin.secsTo(When) / 60;
+}
+
+bool BackupDue(bool Force, const QString &BackupLast, int IntervalHours, const QDateTime &Now)
+{
+    if (Force)
+        return true;
+    bool ok = false;
+    const qint64 last = BackupLast.trimmed().toLongLong(&ok);
+    if (!ok)
+        return true;
+    return BackupMinutes(Now) - last > static_cast<qint64>(IntervalHours) * 60;
+}
+
+void PruneScheduledBackups(const QString &DatabaseFile, const QString &BackupFolder, int Copies)
+{
+    QStringList files;
+    CollectFiles(WithSlash(BackupFolder),
+                 BackupBaseName(DatabaseFile) + QStringLiteral(".backup_*") + BackupExt, files);
+    // The name carries the time, so name order is age order.
+    files.sort();
+    for (int i = 0; i < files.size() - qMax(Copies, 0); ++i)
+        QFile::remove(files[i]);
+}
+
+qint64 RunBackup(const TServiceTarget &Target, const QString &FileName, unsigned Options,
+                 const TMaintCallbacks &Callbacks)
+{
+    Settings::Backup.Error = false;
+    std::unique_ptr<TLog> log;
+    qint64 result = -1;
+    try {
+        if (Settings::Sync.FullLogs)
+            log = std::make_unique<TLog>(QStringLiteral("Backup"));
+        TIBBackupService service;
+        PrepareService(service, Target.ServerName, Target.Params);
+        service.DatabaseName = Target.FilePart;
+        service.Options = Options;
+        service.Verbose = true;
+        service.Attach();
+        service.BackupFile = QStringList{FileName};
+        service.ServiceStart();
+        while (!service.Eof()) {
+            const QString line = service.GetNextLine();
+            if (log && !line.isEmpty())
+                log->Add(line);
+            if (IsEngineErrorLine(line))
+                Settings::Backup.Error = true;
+            Breathe(Callbacks);
+            if (IsCancelled(Callbacks)) {
+                service.Detach();
+                BackupErrorNotice = Settings::Backup.Error;
+                return -1;
+            }
+        }
+        WaitForTaskEnd(service);
+        if (service.Active())
+            service.Detach();
+        result = QueryFileSize(FileName);
+    } catch (const Exception &e) {
+        Settings::Backup.Error = true;
+        if (log)
+            log->Add(QStringLiteral("Error: ") + e.message());
+    }
+    log.reset();
+    BackupErrorNotice = Settings::Backup.Error;
+    if (Settings::Backup.Error) {
+        QFile::remove(FileName);
+        return -1;
+    }
+    return result;
+}
+
+bool RunRestore(const QString &BackupFile, const QString &TargetServer, const QString &TargetFile,
+                const QStringList &Params, const TMaintCallbacks &Callbacks)
+{
+    TIBRestoreService service;
+    PrepareService(service, TargetServer, Params);
+    service.Options = Replace | UseAllSpace;
+    service.PageBuffers = 100;
+    service.PageSize = 4096;
+    service.DatabaseName = QStringList{TargetFile};
+    service.Verbose = true;
+    service.Attach();
+    service.BackupFile = QStringList{BackupFile};
+    try {
+        service.ServiceStart();
+        while (!service.Eof()) {
+            if (IsEngineErrorLine(service.GetNextLine())) {
+                service.Detach();
+                return false;
+            }
+            Breathe(Callbacks);
+            if (IsCancelled(Callbacks)) {
+                service.Detach();
+                return false;
+            }
+        }
+        WaitForTaskEnd(service);
+    } catch (const EIBInterBaseError &) {
+        // The engine ends a task that failed with an error of the task itself.
+        return false;
+    }
+    if (service.Active())
+        service.Detach();
+    return true;
+}
+
+bool Validate(const TServiceTarget &Target, unsigned Options, const TMaintCallbacks &Callbacks)
+{
+    try {
+        TIBValidationService service;
+        PrepareService(service, Target.ServerName, Target.Params);
+        service.Attach();
+        service.DatabaseName = Target.FilePart;
+        service.Options = Options;
+        service.ServiceStart();
+        QStringList lines;
+        while (!service.Eof()) {
+            lines << service.GetNextLine();
+            Breathe(Callbacks);
+        }
+        WaitForTaskEnd(service);
+        if (service.Active())
+            service.Detach();
+        // The engine writes each finding as a line with ": ".
+        return !lines.join(QLatin1Char('\n')).contains(QLatin1String(": "));
+    } catch (const Exception &) {
+        // Damage found by the task ends it with an engine error; a task that could not run proved
+        // nothing either. Neither is a healthy file.
+        return false;
+    }
+}
+
+TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &DatabaseFile,
+                                 const TMaintCallbacks &Callbacks, const QDateTime &Now)
+{
+    TScheduledBackup result;
+    result.Last = Now;
+    const QString folder =
+        ResolveBackupFolder(DatabaseFile, Settings::Backup.FolderType, Settings::Backup.Folder);
+    const QString name = ScheduledBackupName(DatabaseFile, folder, Now);
+    Breathe(Callbacks);
+    const qint64 size = RunBackup(Target, name, 0, Callbacks);
+    const bool cancelled = IsCancelled(Callbacks);
+    if (!Settings::Backup.Error && !cancelled && Settings::Backup.FolderType >= 0) {
+        result.Size = size;
+        PruneScheduledBackups(DatabaseFile, folder, Settings::Backup.Copies);
+    }
+    if (Settings::Backup.FolderType < 0 || cancelled)
+        QFile::remove(name);
+    if (Settings::Backup.FolderType < 0 && !Settings::Backup.Error && !cancelled)
+        result.Size = size;
+    if (cancelled)
+        result.Size = -2;
+    return result;
+}
+
+bool ReplaceWithRebuiltFile(const QString &DatabaseFile, const QString &RebuiltFile)
+{
+    // rename(2) swaps the name over in one step: there is never a moment without a whole file.
+    return std::rename(QFile::encodeName(RebuiltFile).constData(),
+                       QFile::encodeName(DatabaseFile).constData()) == 0;
+}
+
+bool RebuildDatabase(const TServiceTarget &Target, const QString &DatabaseFile, unsigned BackupOptions,
+                     const TMaintConnection &Connection, const TMaintCallbacks &Callbacks)
+{
+    const bool local = Target.ServerName.isEmpty();
+    const QString folder =
+        ResolveBackupFolder(DatabaseFile, Settings::Backup.FolderType, Settings::Backup.Folder);
+    const QString backupName = RebuildBackupName(DatabaseFile, folder);
+    const QString rebuiltName = RebuiltFileName(DatabaseFile);
+    if (local) {
+        const qint64 size = QueryFileSize(DatabaseFile);
+        const bool sameDrive = QStorageInfo(QFileInfo(backupName).absolutePath()).rootPath() ==
+                               QStorageInfo(QFileInfo(DatabaseFile).absolutePath()).rootPath();
+        if (sameDrive) {
+            if (!EnsureFreeSpace(backupName, 2 * size))
+                return false;
+        } else if (!EnsureFreeSpace(backupName, size) || !EnsureFreeSpace(DatabaseFile, size)) {
+            return false;
+        }
+    }
+    Connection.Detach();
+    bool replaced = false;
+    struct Reattach
+    {
+        const TMaintConnection &C;
+        const QString &Backup;
+        ~Reattach()
+        {
+            QFile::remove(Backup);
+            C.Attach();
+        }
+    } reattach{Connection, backupName};
+
+    RunBackup(Target, backupName, BackupOptions, Callbacks);
+    if (Settings::Backup.Error || IsCancelled(Callbacks))
+        return false;
+    const QString rebuiltPart =
+        local ? rebuiltName
+              : QFileInfo(Target.FilePart).path() + QLatin1Char('/') + QFileInfo(rebuiltName).fileName();
+    if (!RunRestore(backupName, Target.ServerName, rebuiltPart, Target.Params, Callbacks)) {
+        if (local)
+            QFile::remove(rebuiltName);
+        return false;
+    }
+    if (Connection.SetLocked)
+        Connection.SetLocked(true);
+    if (local) {
+        replaced = ReplaceWithRebuiltFile(DatabaseFile, rebuiltName);
+        if (!replaced)
+            QFile::remove(rebuiltName);
+    } else {
+        if (Connection.Rename)
+            Connection.Rename(Target.ServerName + QLatin1Char(':') + rebuiltPart);
+        replaced = true;
+    }
+    if (Connection.SetLocked)
+        Connection.SetLocked(false);
+    return replaced;
+}
+
+bool CheckError(const TServiceTarget &Target, const QString &DatabaseFile, const TMaintConnection &Connection,
+                const TMaintCallbacks &Callbacks, const std::function<bool(int TextNo)> &Ask)
+{
+    constexpr unsigned FullCheck = CheckDB | IgnoreChecksum | ValidateDB | ValidateFull;
+    Connection.Detach();
+    struct Reattach
+    {
+        const TMaintConnection &C;
+        bool Attached = false;
+        ~Reattach()
+        {
+            if (!Attached)
+                C.Attach();
+        }
+    } reattach{Connection};
+
+    if (Validate(Target, FullCheck, Callbacks))
+        return true;
+    if (!Ask || !Ask(2608))
+        return false;
+    const QString folder =
+        ResolveBackupFolder(DatabaseFile, Settings::Backup.FolderType, Settings::Backup.Folder);
+    const QString copy = RepairCopyName(DatabaseFile, folder, QDateTime::currentDateTime());
+    QFile::remove(copy);
+    QFile::copy(DatabaseFile, copy);
+    Validate(Target, IgnoreChecksum | MendDB, Callbacks);
+    if (Validate(Target, FullCheck, Callbacks))
+        return true;
+    // The rebuild attaches on its way out; detach again for the last check.
+    reattach.Attached = true;
+    const TMaintConnection rebuildConnection{[] {}, Connection.Attach, Connection.Rename,
+                                             Connection.SetLocked};
+    RebuildDatabase(Target, DatabaseFile, IgnoreChecksums | NoGarbageCollection, rebuildConnection,
+                    Callbacks);
+    Connection.Detach();
+    reattach.Attached = false;
+    if (Validate(Target, FullCheck, Callbacks))
+        return true;
+    return Ask(2609);
+}

@@ -1,0 +1,90 @@
+#include "db/db_maint_hooks.h"
+
+#include "app/core/language.h"
+#include "db/database.h"
+#include "db/db_connection.h"
+#include "db/db_users.h"
+#include "db/engine/ib_error.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
+int TDBUpgradeTarget::UserID()
+{
+    return FDb.UserID();
+}
+
+void TDBUpgradeTarget::ExecSQLStrings(const QString &Script, bool NoShowError)
+{
+    FDb.ExecSQLStrings(1, Script, false, NoShowError);
+}
+
+QList<QStringList> TDBUpgradeTarget::ReadRows(const QString &Select)
+{
+    TSQL *q = FDb.ExecReadSQL(Select);
+    QList<QStringList> rows;
+    for (; !q->Eof(); q->Next()) {
+        QStringList row;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            row << q->Fields(i).AsString();
+        rows << row;
+    }
+    q->Close();
+    return rows;
+}
+
+void TDBUpgradeTarget::Grant(const QString &UserName, bool EditCategory, bool EditContField,
+                             bool EditNoteIcon)
+{
+    const QStringList statements = GrantStatements(UserName, EditCategory, EditContField, EditNoteIcon);
+    const int scriptLines = static_cast<int>(GrantScript().size());
+    FDb.StartTransaction(1);
+    try {
+        for (int i = 0; i < statements.size(); ++i) {
+            try {
+                FDb.ExecWriteSQL(1, statements[i], true);
+            } catch (const EIBError &) {
+                // A line naming an object an older schema lacks fails alone; the edit rights must not.
+                if (i >= scriptLines)
+                    throw;
+            }
+        }
+        FDb.CommitTransaction(1);
+    } catch (...) {
+        FDb.RollbackTransaction(1);
+        throw;
+    }
+}
+
+TServiceTarget ServiceTargetOf(const TDB &Db)
+{
+    // The service manager knows the login parameters only.
+    QStringList login;
+    for (const QString &p : Db.DBParams()) {
+        const QString name = p.section(QLatin1Char('='), 0, 0).trimmed();
+        if (name.compare(QLatin1String("user_name"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+            login << p;
+    }
+    return {GetDBServerName(Db.DatabaseName()), GetDBFilePart(Db.DatabaseName()), login};
+}
+
+void InstallDatabaseMaintenance()
+{
+    DatabaseHooks.UpgradeDatabase = [](TDatabase &Db, int &Version) {
+        TDBUpgradeTarget target(Db);
+        return UpgradeDatabase(target, Version);
+    };
+    DatabaseHooks.CheckError = [](TDatabase &Db) {
+        const TServiceTarget target = ServiceTargetOf(Db);
+        const TMaintConnection connection{
+            [&Db] { Db.CloseDataBase(); }, [&Db] { Db.OpenDataBase(); }, {}, {}};
+        return CheckError(target, target.FilePart, connection, {}, [&Db](int TextNo) {
+            return Db.ShowOpenMessage(LangText(TextNo), LangText(82), omOKCancel) == omaOK;
+        });
+    };
+    DatabaseHooks.RunRestore = [](const QString &FileName, const QString &Target) {
+        return RunRestore(
+            FileName, GetDBServerName(Target), GetDBFilePart(Target),
+            {QStringLiteral("user_name=") + DBLoginUser, QStringLiteral("password=") + DBLoginPassword}, {});
+    };
+}

@@ -1,0 +1,247 @@
+#include "db/db_upgrade.h"
+
+#include "db/db_users.h"
+#include "db/engine/ib_database.h"
+#include "db/engine/ib_error.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_transaction.h"
+#include "db/engine/ib_xsqlda.h"
+#include "db/schema/schema_script.h"
+
+namespace {
+
+// Each rung runs when the version read at the start is at most MaxVersion. Scripts lists the
+// named scripts of the rung, in the order it runs them.
+struct TUpgradeRung
+{
+    int MaxVersion;
+    QStringList Scripts;
+};
+
+// The rungs below the current version. Their conversions run only once all their scripts are
+// carried by the program; until then a file of such a version is refused unchanged.
+const QList<TUpgradeRung> &Ladder()
+{
+    static const QList<TUpgradeRung> rungs = {
+        {32, {"AddCatItCount", "To22Script"}},
+        {34, {"To25_0Script", "To25_1Script", "To25_2Script"}},
+        {37, {"To251Script", "To27Script"}},
+        {39, {"To271Script", "To272Script", "To30Script"}},
+        {48, {"Fix30", "To301Script", "To302Script", "To31Script"}},
+        {49, {"To32Script"}},
+        {50, {"To325Script", "To352Script"}},
+        {53, {"To37Script"}},
+        {55, {"To40Script"}},
+        {64, {"To42Script"}},
+        {66, {"To45Script"}},
+        {69, {"To50Script"}},
+        {80, {"To55Script"}},
+        {85, {"To58Script"}},
+        {88, {"To65Script"}},
+        {101, {"To72Script"}},
+        {114, {"To75Script"}},
+        {117, {"To80Script"}},
+        {128, {"To85Script"}},
+        {133, {"To90Script"}},
+        {144, {"To100Script"}},
+        {160, {"To110Script"}},
+        {176, {"To112Script"}},
+        {178, {"To116Script"}},
+        {182, {"To118Script"}},
+        {184, {"To120Script"}},
+        {192, {"To121Script"}},
+    };
+    return rungs;
+}
+
+// One statement of the schema script by its head ("CREATE VIEW PASSENTRYEDITVIEW").
+QString SchemaStatement(const QString &Head)
+{
+    const QString script = schema::newDbScript();
+    const int at = script.indexOf(Head + QLatin1Char(' '));
+    if (at < 0)
+        throw Exception(QStringLiteral("The schema has no ") + Head);
+    const int end = script.indexOf(QLatin1Char(';'), at);
+    return script.mid(at, end - at);
+}
+
+// Statements of Script split at ";" outside quotes and comments.
+QStringList SplitStatements(const QString &Script)
+{
+    QStringList out;
+    QString current;
+    QChar quote;
+    for (int i = 0; i < Script.size(); ++i) {
+        const QChar c = Script[i];
+        if (!quote.isNull()) {
+            current += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('/') && i + 1 < Script.size() && Script[i + 1] == QLatin1Char('*')) {
+            const int end = Script.indexOf(QLatin1String("*/"), i + 2);
+            const int stop = end < 0 ? Script.size() : end + 2;
+            current += Script.mid(i, stop - i);
+            i = stop - 1;
+            continue;
+        } else if (c == QLatin1Char(';')) {
+            if (!current.trimmed().isEmpty())
+                out << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+void SubVersion0(TUpgradeTarget &Target)
+{
+    Target.ExecSQLStrings(QStringList{QStringLiteral("ALTER TABLE PASSENTRIES ADD LASTUSED TIMESTAMP"),
+                                      QStringLiteral("COMMIT"), QStringLiteral("DROP VIEW PASSENTRYFULLVIEW"),
+                                      QStringLiteral("DROP VIEW PASSENTRYEDITVIEW"), QStringLiteral("COMMIT"),
+                                      SchemaStatement(QStringLiteral("CREATE VIEW PASSENTRYEDITVIEW")),
+                                      SchemaStatement(QStringLiteral("CREATE VIEW PASSENTRYFULLVIEW")),
+                                      QStringLiteral("update DBParams set DBSubVersion=1")}
+                              .join(QLatin1Char(';')),
+                          false);
+    // The views were dropped, and their privileges with them.
+    const auto users =
+        Target.ReadRows(QStringLiteral("select Name,EditCategory,EditContField,EditNoteIcon from Users where "
+                                       "idUser<>1 and UserActive>0 /*$NoCr*/"));
+    for (const QStringList &u : users)
+        Target.Grant(u.value(0), u.value(1) == QLatin1String("1"), u.value(2) == QLatin1String("1"),
+                     u.value(3) == QLatin1String("1"));
+}
+
+void SubVersion1(TUpgradeTarget &Target)
+{
+    const QStringList widen = {QStringLiteral("alter table SyncInfo alter IDStr type varchar(500)"),
+                               QStringLiteral("alter table MailAccounts alter InLogin type varchar(1500)"),
+                               QStringLiteral("alter table MailSMTPServers alter Login type varchar(1500)")};
+    bool allDone = true;
+    for (const QString &sql : widen) {
+        try {
+            Target.ExecSQLStrings(sql, false);
+        } catch (const Exception &) {
+            // A column the engine cannot widen: the file works as before, and the next open tries
+            // again rather than taking the step as done.
+            allDone = false;
+        }
+    }
+    if (allDone)
+        Target.ExecSQLStrings(QStringLiteral("update DBParams set DBSubVersion=2"), false);
+}
+
+} // namespace
+
+EUpgradeScriptMissing::EUpgradeScriptMissing(const QString &ScriptName)
+    : Exception(QStringLiteral("The upgrade script %1 is not part of this program").arg(ScriptName)),
+      FScriptName(ScriptName)
+{
+}
+
+QString UpgradeScriptText(const QString &)
+{
+    // No file version below the current one is carried yet.
+    return {};
+}
+
+QStringList UpgradeScriptsNeeded(int Version)
+{
+    QStringList names;
+    for (const TUpgradeRung &r : Ladder())
+        if (Version <= r.MaxVersion)
+            names += r.Scripts;
+    return names;
+}
+
+bool UpgradeDatabase(TUpgradeTarget &Target, int &Version)
+{
+    const QList<QStringList> params =
+        Target.ReadRows(QStringLiteral("select DBVersion,DBSubVersion from DBParams"));
+    if (params.isEmpty())
+        throw Exception(QStringLiteral("The database records no version"));
+    const int v = params.first().value(0).toInt();
+    const int sub = params.first().value(1).toInt();
+    Version = v;
+    if (v > DBVersionCurrent)
+        return false;
+    if (Target.UserID() != 1)
+        return v == DBVersionCurrent;
+    for (const QString &name : UpgradeScriptsNeeded(v))
+        if (UpgradeScriptText(name).isEmpty())
+            throw EUpgradeScriptMissing(name);
+    if (sub == 0)
+        SubVersion0(Target);
+    if (sub == 1)
+        SubVersion1(Target);
+    return true;
+}
+
+void TEngineUpgradeTarget::ExecSQLStrings(const QString &Script, bool NoShowError)
+{
+    TIBTransaction tr;
+    tr.SetDefaultDatabase(&FDatabase);
+    tr.StartTransaction();
+    try {
+        for (const QString &sql : SplitStatements(Script)) {
+            if (sql.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) {
+                tr.Commit();
+                tr.StartTransaction();
+                continue;
+            }
+            TSQL q;
+            q.SetDatabase(&FDatabase);
+            q.SetTransaction(&tr);
+            q.SetSQLText(sql);
+            try {
+                q.ExecQuery();
+            } catch (const EIBError &) {
+                if (!NoShowError)
+                    throw;
+            }
+        }
+        tr.Commit();
+    } catch (...) {
+        if (tr.InTransaction())
+            tr.Rollback();
+        throw;
+    }
+}
+
+QList<QStringList> TEngineUpgradeTarget::ReadRows(const QString &Select)
+{
+    TIBTransaction tr;
+    tr.SetDefaultDatabase(&FDatabase);
+    tr.StartTransaction();
+    TSQL q;
+    q.SetDatabase(&FDatabase);
+    q.SetTransaction(&tr);
+    q.SetSQLText(Select);
+    QList<QStringList> rows;
+    for (q.ExecQuery(); !q.Eof(); q.Next()) {
+        QStringList row;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            row << q.Fields(i).AsString();
+        rows << row;
+    }
+    q.Close();
+    tr.Commit();
+    return rows;
+}
+
+void TEngineUpgradeTarget::Grant(const QString &UserName, bool EditCategory, bool EditContField,
+                                 bool EditNoteIcon)
+{
+    TIBTransaction tr;
+    tr.SetDefaultDatabase(&FDatabase);
+    tr.StartTransaction();
+    ::Grant(FDatabase, tr, UserName, EditCategory, EditContField, EditNoteIcon);
+    tr.Commit();
+}

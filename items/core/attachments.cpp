@@ -1,0 +1,120 @@
+#include "items/core/attachments.h"
+
+#include "items/core/item_stream.h"
+#include "items/core/item_types.h"
+
+TAttachment::TAttachment(TAttachmentList *List)
+    : FList(List), FidAttachment(NewItemID(itAttachment)), FLastChanged(NowDateTime())
+{
+}
+
+void TAttachment::SetFileName(const QString &Value)
+{
+    if (Value != FFileName) {
+        FFileName = Value;
+        FModified = true;
+    }
+}
+
+void TAttachment::SetCID(const QString &Value)
+{
+    if (Value != FCID) {
+        FCID = Value;
+        FModified = true;
+    }
+}
+
+void TAttachment::SetData(const QByteArray &Value)
+{
+    FData = Value;
+    FHasData = true;
+    FSize = qint32(Value.size());
+    FModified = true;
+}
+
+void TAttachment::DropData()
+{
+    FData.clear();
+    FHasData = false;
+}
+
+void TAttachment::Assign(const TAttachment &Source, bool FullCopy)
+{
+    FFileName = Source.FFileName;
+    FCID = Source.FCID;
+    FData = Source.FData;
+    FHasData = Source.FHasData;
+    FSize = Source.FSize;
+    FModified = true;
+    if (FullCopy) {
+        FidAttachment = Source.FidAttachment;
+        FModified = Source.FModified;
+    }
+}
+
+void TAttachment::StoreToStream(QIODevice &Stream) const
+{
+    WriteStreamString(Stream, FFileName);
+    WriteStreamString(Stream, FCID);
+    WriteStreamUInt32(Stream, FHasData ? quint32(FData.size()) : 0);
+    if (FHasData)
+        WriteStreamBytes(Stream, FData);
+    WriteStreamInt32(Stream, FSize);
+}
+
+void TAttachment::LoadFromStream(QIODevice &Stream)
+{
+    FFileName = ReadStreamString(Stream);
+    FCID = ReadStreamString(Stream);
+    const quint32 length = ReadStreamUInt32(Stream);
+    FData = ReadStreamBytes(Stream, length);
+    FHasData = length != 0;
+    FSize = ReadStreamInt32(Stream);
+    FModified = true;
+}
+
+TAttachmentList::TAttachmentList(TDB *DB, qint64 idParent) : FDB(DB), FidParent(idParent)
+{
+}
+
+TAttachmentList::~TAttachmentList() = default;
+
+TAttachment *TAttachmentList::AddNew()
+{
+    m_items.push_back(std::make_unique<TAttachment>(this));
+    return m_items.back().get();
+}
+
+void TAttachmentList::Delete(int Index)
+{
+    m_items.erase(m_items.begin() + Index);
+}
+
+void TAttachmentList::Clear()
+{
+    m_items.clear();
+}
+
+void TAttachmentList::Assign(const TAttachmentList &Source, bool FullCopy)
+{
+    if (&Source == this)
+        return;
+    Clear();
+    for (const auto &attachment : Source.m_items)
+        AddNew()->Assign(*attachment, FullCopy);
+}
+
+void TAttachmentList::StoreToStream(QIODevice &Stream) const
+{
+    WriteStreamInt32(Stream, Count());
+    for (const auto &attachment : m_items)
+        attachment->StoreToStream(Stream);
+}
+
+void TAttachmentList::LoadFromStream(QIODevice &Stream)
+{
+    Clear();
+    const qint32 count = ReadStreamCount(Stream, TAttachment::MinStreamRecordSize);
+    for (qint32 i = 0; i < count; ++i)
+        AddNew()->LoadFromStream(Stream);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The files an item carries, as far as the item itself needs them: name, content id, the bytes when
+// they are in memory, and the recorded size. The item copies, streams and frees its list; reading
+// and writing the rows is the attachment store's business.
+
+#include "app/core/datetime.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class TAttachmentList;
+class TDB;
+
+class TAttachment
+{
+public:
+    explicit TAttachment(TAttachmentList *List);
+
+    TAttachmentList *List() const { return FList; }
+    qint64 idAttachment() const { return FidAttachment; }
+    qint64 idParent() const { return FidParent; }
+    void SetidParent(qint64 Value) { FidParent = Value; }
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+    TDateTime LastChanged() const { return FLastChanged; }
+
+    const QString &FileName() const { return FFileName; }
+    void SetFileName(const QString &Value);
+    // "cid:" and the content id of an inline part; empty for an ordinary file.
+    const QString &CID() const { return FCID; }
+    void SetCID(const QString &Value);
+
+    // The bytes, when they are in memory.
+    bool HasData() const { return FHasData; }
+    const QByteArray &Data() const { return FData; }
+    // Replaces the bytes; the recorded size follows them.
+    void SetData(const QByteArray &Value);
+    void DropData();
+    qint32 Size() const { return FSize; }
+    void SetSize(qint32 Value) { FSize = Value; }
+
+    // Copies name, content id, bytes (or their absence) and size and marks the copy modified; with
+    // FullCopy also the id and the source's modified flag.
+    void Assign(const TAttachment &Source, bool FullCopy);
+
+    void StoreToStream(QIODevice &Stream) const;
+    void LoadFromStream(QIODevice &Stream);
+    // The smallest record a stream can hold: two empty texts, a zero length and the size.
+    static constexpr int MinStreamRecordSize = 16;
+
+private:
+    TAttachmentList *FList;
+    qint64 FidAttachment;
+    qint64 FidParent = 0;
+    bool FModified = true;
+    TDateTime FLastChanged;
+    QString FFileName;
+    QString FCID;
+    QByteArray FData;
+    bool FHasData = false;
+    qint32 FSize = 0;
+};
+
+class TAttachmentList
+{
+public:
+    TAttachmentList(TDB *DB, qint64 idParent);
+    ~TAttachmentList();
+    TAttachmentList(const TAttachmentList &) = delete;
+    TAttachmentList &operator=(const TAttachmentList &) = delete;
+
+    TDB *DB() const { return FDB; }
+    qint64 idParent() const { return FidParent; }
+    void SetidParent(qint64 Value) { FidParent = Value; }
+
+    int Count() const { return int(m_items.size()); }
+    TAttachment *Get(int Index) const { return m_items[size_t(Index)].get(); }
+    TAttachment *AddNew();
+    void Delete(int Index);
+    void Clear();
+    void Assign(const TAttachmentList &Source, bool FullCopy);
+
+    // The attachment sub-record of the item stream: a count, then the records. Only bytes already
+    // in memory are written.
+    void StoreToStream(QIODevice &Stream) const;
+    void LoadFromStream(QIODevice &Stream);
+
+private:
+    TDB *FDB;
+    qint64 FidParent;
+    std::vector<std::unique_ptr<TAttachment>> m_items;
+};

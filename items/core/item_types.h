@@ -1,0 +1,129 @@
+#pragma once
+
+// Item kinds and item ids. Every stored object belongs to one kind, and the kind is written into its
+// id, so code that only holds an id (a link, an item URL, a trash row) can tell what it names.
+//
+// Ids are drawn from one process-wide 64-bit generator that is safe to use from any thread.
+
+#include "app/core/datetime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The numbers are stored in the database, written into ids and item URLs and used as bit numbers of
+// TItemTypes: never renumber.
+enum TItemType : quint8 {
+    itContact = 0,
+    itContGroup = 1,
+    itNote = 2,
+    itTask = 3,
+    itToDo = 4,
+    itAttachment = 5,
+    itNoteTab = 6,
+    itMessage = 7,
+    itMailFolder = 8,
+    itMailAccount = 9,
+    itPassEntry = 10,
+    itPassGroup = 11,
+    itNoteTree = 12,
+    itToDoList = 13,
+    itMailIdentity = 14,
+    itSMTPServer = 15,
+    itAnchor = 16,
+    itCalendar = 17,
+};
+inline constexpr int ItemTypeCount = 18;
+
+// A set of kinds: bit n stands for kind n.
+class TItemTypes
+{
+public:
+    constexpr TItemTypes() = default;
+    constexpr TItemTypes(std::initializer_list<TItemType> types)
+    {
+        for (TItemType t : types)
+            m_bits |= 1u << t;
+    }
+    constexpr bool contains(TItemType t) const { return (m_bits >> t) & 1u; }
+    constexpr void insert(TItemType t) { m_bits |= 1u << t; }
+    constexpr void remove(TItemType t) { m_bits &= ~(1u << t); }
+    constexpr quint32 bits() const { return m_bits; }
+    constexpr bool operator==(const TItemTypes &) const = default;
+
+private:
+    quint32 m_bits = 0;
+};
+
+// Kinds whose ids are positive 32-bit values (they live in INTEGER columns).
+inline constexpr TItemTypes ShortIDItemTypes{itMailFolder, itNoteTree, itToDoList, itAnchor, itCalendar};
+// Kinds that keep a per-user position among their siblings.
+inline constexpr TItemTypes IndexedItemTypes{itContGroup, itNote,     itToDo,     itNoteTab, itMailFolder,
+                                             itPassGroup, itNoteTree, itToDoList, itCalendar};
+// Kinds that form trees within one list (children follow their parent to the trash).
+inline constexpr TItemTypes TreeItemTypes{itContGroup, itNote, itToDo, itMailFolder, itPassGroup};
+
+// Module windows: 0 Today, 1 calendar, 2 to-dos, 3 notes, 4 contacts, 5 mail, 6 passwords, 7 trash.
+// The module of each kind; -1 for attachments, which belong to no module.
+extern const int ItemKindModules[ItemTypeCount];
+
+// Per-kind names, indexed by kind; an empty text where the kind has none.
+extern const char *const ItemTypeURLWords[ItemTypeCount];
+extern const char *const ItemEditViews[ItemTypeCount];
+extern const char *const ItemIDFields[ItemTypeCount];
+extern const char *const ItemParentFields[ItemTypeCount];
+extern const char *const ItemHistViews[ItemTypeCount];
+extern const char *const ItemSubjectFields[ItemTypeCount];
+extern const char *const ItemInfoViews[ItemTypeCount];
+// What a kind's list reads: the view (with alias) and the columns in the order its row reader
+// expects, and the same columns of a stored version from the kind's history view.
+extern const char *const ItemFullViews[ItemTypeCount];
+extern const char *const ItemLoadFields[ItemTypeCount];
+extern const char *const ItemHistLoadFields[ItemTypeCount];
+
+// The generator. SeedRandom64 is called once at start-up; the explicit form is for tests.
+void SeedRandom64();
+void SeedRandom64(quint64 state);
+quint64 Random64State();
+// A fraction in [0, 1): never 1.0, so RandomBelow(N) stays below N.
+double NextRandomFraction();
+qint64 RandomBelow(quint64 N);
+qint32 RandomPositiveInt();   // 0 .. 2^31-1
+qint64 RandomPositiveInt64(); // 0 .. 2^63-1
+// A random value from Minimum to 2^31-1 (Minimum must be below 2^31). One routine with the
+// database layer, which draws its database ids with it and defines it.
+int RandomIntNotBelow(int Minimum);
+
+// A new id of the kind's form: kind in the top byte and 56 random bits, or for the short-id kinds a
+// positive 32-bit value with the kind in bits 24..31.
+qint64 NewItemID(TItemType ItemType);
+// The kind written in an id; 0 (itContact) when none can be read.
+TItemType ItemTypeOfID(qint64 ID);
+bool IsShortIDItemType(TItemType ItemType);
+
+// Sort key of mixed-kind lists: the module's position in the user's module order times 100, plus
+// the kind. Attachments come after every module.
+int ItemKindSortIndex(qint64 ID);
+
+// The entries of NewList (comma text) that OldList lacks, in NewList's order, joined by ",".
+QString CommaListDifference(const QString &OldList, const QString &NewList);
+// Comma text: entries separated by commas or blanks; double quotes group an entry holding them,
+// and a doubled quote inside stands for one.
+QStringList SplitCommaText(const QString &Text);
+
+// Contact dates: year 1900 stands for a day and month without year; 0 for no date.
+QString ContactDateToText(TDateTime Value);
+TDateTime TextToContactDate(const QString &Text);
+// The short date format without its year and without a separator left over at either end.
+QString DayMonthFormat();
+
+// The current local time; change and creation stamps of items.
+TDateTime NowDateTime();
+
+// Set by database event alerts, read and cleared by the caches that rebuild on them.
+void HandleItemDBEvent(const QString &EventName);
+bool ContactDatesDirty();
+void SetContactDatesDirty(bool Value);
+bool TaskCountsDirty();
+void SetTaskCountsDirty(bool Value);

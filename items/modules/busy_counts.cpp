@@ -1,0 +1,114 @@
+#include "items/modules/busy_counts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr TDateTime OneMillisecond = 1.0 / 86400000.0;
+// The window reaches this many days before the asked day.
+constexpr int DaysBefore = 200;
+
+struct TBusyDayCache
+{
+    int Base = 0;
+    qint32 idDB = 0;
+    bool Filled = false;
+    bool Stale = false;
+    std::array<qint32, BusyDayWindow> Counts{};
+};
+
+TBusyDayCache &Cache()
+{
+    static TBusyDayCache cache;
+    return cache;
+}
+
+int DayNumber(TDateTime Value)
+{
+    return int(std::floor(Value));
+}
+
+void CountDays(TBusyDayCache &cache, int FirstDay, int LastDay)
+{
+    const int first = std::max(0, FirstDay - cache.Base);
+    const int last = std::min(BusyDayWindow - 1, LastDay - cache.Base);
+    for (int i = first; i <= last; ++i)
+        ++cache.Counts[size_t(i)];
+}
+
+} // namespace
+
+const char *const BusyEventPeriodsSQL =
+    "select StartTime,EndTime from TaskEditView where EndTime>:P0 and StartTime<:P1 and Status=0 and "
+    "Calendar in(select idCalendar from CalendarFullView where Selected=1 or Selected is null)";
+const char *const BusyToDoPeriodsSQL =
+    "select StartTime,EndTime from ToDoEditView where (EndTime>=:P0 or EndTime=:P1) and StartTime<:P2 "
+    "and Status=0 and ShowInSch=1";
+
+std::function<bool()> &BusyCountsEventsEnabled()
+{
+    static std::function<bool()> enabled = [] { return true; };
+    return enabled;
+}
+
+void MarkBusyCountsStale()
+{
+    Cache().Stale = true;
+}
+
+int DayBusyCount(TBusyDaySource &Database, TDateTime Date)
+{
+    if (!Database.Connected() || !(BusyCountsEventsEnabled() && BusyCountsEventsEnabled()()))
+        return 0;
+    TBusyDayCache &cache = Cache();
+    const int d = DayNumber(Date);
+    if (cache.Filled && !cache.Stale && cache.idDB == Database.idDB() && d >= cache.Base &&
+        d < cache.Base + BusyDayWindow)
+        return cache.Counts[size_t(d - cache.Base)];
+
+    cache.Base = d - DaysBefore;
+    cache.Counts.fill(0);
+    // Read everything first: a failing query leaves the cache marked unfilled, not half counted.
+    cache.Filled = false;
+    const TDateTime from = cache.Base;
+    const TDateTime to = cache.Base + BusyDayWindow + 1;
+    const std::vector<TBusyPeriod> events = Database.EventPeriods(from, to);
+    const std::vector<TBusyPeriod> todos = Database.ScheduledToDoPeriods(from, to);
+
+    // An event that ends exactly at midnight does not touch the day that begins there; one of no
+    // length touches its start day.
+    for (const TBusyPeriod &e : events)
+        CountDays(cache, DayNumber(e.StartTime),
+                  DayNumber(std::max(e.StartTime, e.EndTime - OneMillisecond)));
+
+    for (const TBusyPeriod &t : todos) {
+        TDateTime s = t.StartTime, e = t.EndTime;
+        // A to-do with only a due time touches the due day; due at midnight, the day before.
+        if (s == 0)
+            s = e != std::floor(e) ? std::floor(e) : e - 1;
+        if (e == 0)
+            e = std::floor(s) + 1;
+        CountDays(cache, DayNumber(s), DayNumber(e - OneMillisecond));
+    }
+
+    cache.Stale = false;
+    cache.Filled = true;
+    cache.idDB = Database.idDB();
+    return cache.Counts[size_t(d - cache.Base)];
+}
+
+QString OverlapCountSQL(bool AllDay)
+{
+    return QStringLiteral("select count(idTask) from TaskEditView where idTask<>:P0 and EndTime>:P1 and "
+                          "StartTime<:P2 and Status=0 and Calendar=:P3") +
+           (AllDay ? QStringLiteral(" and AllDay=1") : QStringLiteral(" and AllDay<>1"));
+}
+
+QString BusyOverlapCountSQL(bool AllDay)
+{
+    return QStringLiteral("select count(idTask) from TaskEditView where idTask<>:P0 and (EndTime>:P1 and "
+                          "StartTime<:P2 or StartTime=:P3) and Exclusive=1 and Status=0 and Calendar=:P4") +
+           (AllDay ? QStringLiteral(" and AllDay=1") : QString());
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// How busy days are: the number of events of the selected calendars and of scheduled to-dos that
+// touch a day, for the month calendars. A month calendar asks one day at a time, so the counts of
+// 400 days around the asked day are kept (one window per process) and refilled with two queries
+// after a change notice for events, a request for another database, or a day outside the window.
+//
+// The counting and the cache are here; the rows come from a TBusyDaySource, which the database
+// side implements with the two statements below. User-interface thread only: the cache is not
+// locked.
+
+#include "app/core/datetime.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+inline constexpr int BusyDayWindow = 400;
+
+struct TBusyPeriod
+{
+    TDateTime StartTime = 0;
+    TDateTime EndTime = 0;
+};
+
+class TBusyDaySource
+{
+public:
+    virtual ~TBusyDaySource() = default;
+    virtual bool Connected() const = 0;
+    // Tells the counts of one database from another's.
+    virtual qint32 idDB() const = 0;
+    // Active events of selected calendars with EndTime > From and StartTime < To.
+    virtual std::vector<TBusyPeriod> EventPeriods(TDateTime From, TDateTime To) = 0;
+    // Active to-dos shown in the schedule with (EndTime >= From or no EndTime) and StartTime < To.
+    virtual std::vector<TBusyPeriod> ScheduledToDoPeriods(TDateTime From, TDateTime To) = 0;
+};
+
+// The statements a database source runs (:P0 from, :P1 to; for to-dos :P0 from, :P1 the
+// date-time 0, :P2 to).
+extern const char *const BusyEventPeriodsSQL;
+extern const char *const BusyToDoPeriodsSQL;
+
+// Whether the event module is switched on; when it is off no day is busy.
+std::function<bool()> &BusyCountsEventsEnabled();
+
+int DayBusyCount(TBusyDaySource &Database, TDateTime Date);
+// The change notice for events ("TASK") makes the next request refill the window.
+void MarkBusyCountsStale();
+
+// The conflict checks of the event editor. idTask is the event under test and never counts.
+// OverlapCount: other events of the calendar overlapping the period, among all-day events only
+// (AllDay) or among the others. BusyOverlapCount: other busy events overlapping the period or
+// starting exactly at its start; with AllDay only all-day ones.
+// The statements take :P0 idTask, :P1 From, :P2 To, then :P3 idCalendar (OverlapCount) or
+// :P3 From and :P4 idCalendar (BusyOverlapCount).
+QString OverlapCountSQL(bool AllDay);
+QString BusyOverlapCountSQL(bool AllDay);

@@ -1,0 +1,285 @@
+#include "items/modules/day_layout.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr TDateTime OneMillisecond = 1.0 / 86400000.0;
+constexpr int LinesPerDay = 48;
+constexpr int StepsPerLine = 100;
+constexpr int GridSize = LinesPerDay * StepsPerLine;
+
+TDateTime HourOf(TDateTime Date, int Hour)
+{
+    return Date + Hour / 24.0;
+}
+
+QString DefaultShortTime(TDateTime Value)
+{
+    return QLocale().toString(qrvl::TimeOf(Value), QLocale::ShortFormat);
+}
+
+// The span of grid steps a record covers: [first, last], empty when last < first.
+std::pair<int, int> GridSpan(double Start, double End)
+{
+    return {std::max(0, int(std::floor(StepsPerLine * Start))),
+            std::min(GridSize - 1, int(std::floor(StepsPerLine * End)) - 1)};
+}
+
+void SplitPosition(double Position, int &Line, double &Offset)
+{
+    Line = int(std::trunc(Position));
+    Offset = Position - Line;
+}
+
+} // namespace
+
+TDayLayoutTexts &DayLayoutTexts()
+{
+    static TDayLayoutTexts texts;
+    return texts;
+}
+
+bool EventAsAllDay(bool AllDay, TDateTime CalendarStartTime, TDateTime CalendarEndTime)
+{
+    if (AllDay || CalendarStartTime == CalendarEndTime)
+        return false;
+    if (std::floor(CalendarStartTime) == std::floor(CalendarEndTime - OneMillisecond))
+        return false;
+    return CalendarEndTime - CalendarStartTime >= 1.0;
+}
+
+void TVisualTaskList::SetTasks(const TDayLayoutSource *Value)
+{
+    if (Value == FTasks)
+        return;
+    FTasks = Value;
+    FTaskDrawDate = 0;
+    FTaskDrawInfo.clear();
+}
+
+void TVisualTaskList::ClampCount()
+{
+    FHoursCount = quint8(std::max(1, std::min(int(FHoursCount), 24 - FFirstHour)));
+}
+
+void TVisualTaskList::SetFromHour(quint8 Value)
+{
+    if (Value == FFromHour)
+        return;
+    FFromHour = Value;
+    FToHourIncl = std::max(FToHourIncl, Value);
+    FFirstHour = std::min(std::max(FFirstHour, Value), quint8(23));
+    ClampCount();
+}
+
+void TVisualTaskList::SetToHourIncl(quint8 Value)
+{
+    if (Value == FToHourIncl)
+        return;
+    FToHourIncl = Value;
+    FFromHour = std::min(FFromHour, Value);
+    FFirstHour = std::min(std::max(FFirstHour, FFromHour), quint8(23));
+    ClampCount();
+}
+
+void TVisualTaskList::SetFirstHour(quint8 Value)
+{
+    FFirstHour = std::min(Value, quint8(23));
+    ClampCount();
+}
+
+void TVisualTaskList::SetHoursCount(quint8 Value)
+{
+    FHoursCount = quint8(std::max(1, std::min(int(Value), 24 - FFirstHour)));
+}
+
+bool TVisualTaskList::InRange(TDateTime Date, const TDayLayoutEvent &Event) const
+{
+    const TDateTime s = Event.CalendarStartTime, e = Event.CalendarEndTime;
+    const TDateTime from = HourOf(Date, FFromHour);
+    return (e > from && s < HourOf(Date, FToHourIncl + 1)) || (s == e && e == from);
+}
+
+bool TVisualTaskList::Shown(TDateTime Date, const TDayLayoutEvent &Event) const
+{
+    const TDateTime s = Event.CalendarStartTime, e = Event.CalendarEndTime;
+    const TDateTime first = HourOf(Date, FFirstHour);
+    return (e > first && s < HourOf(Date, FFirstHour + FHoursCount)) || (s == e && e == first);
+}
+
+bool TVisualTaskList::InAllDayLane(TDateTime Date, const TDayLayoutEvent &Event) const
+{
+    return (Event.AllDay || Event.AsAllDay) && Event.CalendarEndTime > Date &&
+           Event.CalendarStartTime < Date + 1;
+}
+
+int TVisualTaskList::AllDay(TDateTime Date, int AIndex) const
+{
+    if (!FTasks || AIndex < 0)
+        return -1;
+    int n = 0;
+    // All-day events first, then the long timed ones, each in list order.
+    for (bool allDayWalk : {true, false}) {
+        for (int i = 0; i < FTasks->LayoutEventCount(); ++i) {
+            const TDayLayoutEvent event = FTasks->LayoutEvent(i);
+            if (event.AllDay != allDayWalk || !InAllDayLane(Date, event))
+                continue;
+            if (n++ == AIndex)
+                return i;
+        }
+    }
+    return -1;
+}
+
+int TVisualTaskList::AllDayCount(TDateTime Date) const
+{
+    int n = 0;
+    for (int i = 0; FTasks && i < FTasks->LayoutEventCount(); ++i)
+        if (InAllDayLane(Date, FTasks->LayoutEvent(i)))
+            ++n;
+    return n;
+}
+
+int TVisualTaskList::NotTime(TDateTime Date, int AIndex) const
+{
+    int n = 0;
+    for (int i = 0; FTasks && i < FTasks->LayoutEventCount(); ++i) {
+        const TDayLayoutEvent event = FTasks->LayoutEvent(i);
+        if (InRange(Date, event) && !Shown(Date, event) && !event.AllDay && !event.AsAllDay) {
+            if (n++ == AIndex)
+                return i;
+        }
+    }
+    return -1;
+}
+
+int TVisualTaskList::NotTimeCount(TDateTime Date) const
+{
+    int n = 0;
+    for (int i = 0; FTasks && i < FTasks->LayoutEventCount(); ++i) {
+        const TDayLayoutEvent event = FTasks->LayoutEvent(i);
+        if (InRange(Date, event) && !Shown(Date, event) && !event.AllDay && !event.AsAllDay)
+            ++n;
+    }
+    return n;
+}
+
+const TTaskDrawInfo &TVisualTaskList::TaskDrawInfo(TDateTime Date, int Index)
+{
+    LayoutDay(Date);
+    return FTaskDrawInfo.at(size_t(Index));
+}
+
+int TVisualTaskList::TaskDrawInfoCount(TDateTime Date)
+{
+    LayoutDay(Date);
+    return int(FTaskDrawInfo.size());
+}
+
+void TVisualTaskList::LayoutDay(TDateTime Date)
+{
+    const int lines = std::max(1, 2 * int(FHoursCount));
+    if (Date == FTaskDrawDate)
+        return;
+    FTaskDrawDate = Date;
+    FTaskDrawInfo.clear();
+
+    std::vector<TDayLayoutEvent> events;
+    for (int i = 0; FTasks && i < FTasks->LayoutEventCount(); ++i) {
+        const TDayLayoutEvent event = FTasks->LayoutEvent(i);
+        if (InRange(Date, event) && Shown(Date, event) && !event.AllDay && !event.AsAllDay) {
+            TTaskDrawInfo info;
+            info.Task = event.Task;
+            info.TaskIndex = i;
+            FTaskDrawInfo.push_back(info);
+            events.push_back(event);
+        }
+    }
+
+    const TDayLayoutTexts &texts = DayLayoutTexts();
+    const auto shortTime = [&](TDateTime t) {
+        return texts.ShortTime ? texts.ShortTime(t) : DefaultShortTime(t);
+    };
+    const auto period = [&](TDateTime s, TDateTime e) {
+        return texts.Period ? texts.Period(s, e) : shortTime(s) + QStringLiteral("\u2013") + shortTime(e);
+    };
+    const auto startPosition = [&](const TDayLayoutEvent &event) {
+        return (event.CalendarStartTime - Date + OneMillisecond) * LinesPerDay - 2 * FFirstHour;
+    };
+
+    std::vector<int> grid(GridSize, 0);
+    for (int pass = 1;; ++pass) {
+        bool placed = false;
+        double lastEnd = 0;
+        for (size_t r = 0; r < FTaskDrawInfo.size(); ++r) {
+            TTaskDrawInfo &info = FTaskDrawInfo[r];
+            const TDayLayoutEvent &event = events[r];
+            if (info.Level != 0)
+                continue;
+            const double a = startPosition(event);
+            if (placed && a < lastEnd)
+                continue;
+
+            info.Level = pass;
+            const double b = (event.CalendarEndTime - Date - OneMillisecond) * LinesPerDay - 2 * FFirstHour;
+            SplitPosition(a, info.StartLine, info.StartOffset);
+            SplitPosition(b, info.EndLine, info.EndOffset);
+            if (a >= 0 && b <= lines) {
+                switch (texts.ShowTimesType()) {
+                case 1:
+                    info.TimeStr = shortTime(event.StartTime);
+                    break;
+                case 2:
+                    info.TimeStr = QStringLiteral("- ") + shortTime(event.EndTime);
+                    break;
+                case 3:
+                    info.TimeStr =
+                        shortTime(event.StartTime) + QStringLiteral(" - ") + shortTime(event.EndTime);
+                    break;
+                default:
+                    break;
+                }
+            } else {
+                if (a < 0) {
+                    info.StartLine = 0;
+                    info.StartOffset = 0;
+                }
+                if (b > lines) {
+                    info.EndLine = lines;
+                    info.EndOffset = 0;
+                }
+                info.TimeStr = period(event.CalendarStartTime, event.CalendarEndTime) + u' ';
+            }
+            // Too short to read: drawn almost one line high.
+            if ((info.EndLine + info.EndOffset) - (info.StartLine + info.StartOffset) < 0.9999) {
+                SplitPosition(info.StartLine + info.StartOffset + 0.99, info.EndLine, info.EndOffset);
+                info.TimeStr = period(event.CalendarStartTime, event.CalendarEndTime) + u' ';
+            }
+            if (info.EndLine + info.EndOffset > lines) {
+                info.StartLine = lines - 1;
+                info.EndLine = lines;
+                info.StartOffset = 0;
+                info.EndOffset = 0;
+            }
+            const auto [first, last] =
+                GridSpan(info.StartLine + info.StartOffset, info.EndLine + info.EndOffset);
+            for (int i = first; i <= last; ++i)
+                ++grid[size_t(i)];
+            placed = true;
+            lastEnd = info.EndLine + info.EndOffset;
+        }
+        if (!placed)
+            break;
+    }
+
+    for (TTaskDrawInfo &info : FTaskDrawInfo) {
+        const auto [first, last] = GridSpan(info.StartLine + info.StartOffset, info.EndLine + info.EndOffset);
+        info.MaxLevel = 0;
+        for (int i = first; i <= last; ++i)
+            info.MaxLevel = std::max(info.MaxLevel, grid[size_t(i)]);
+    }
+}

@@ -1,0 +1,145 @@
+#include "db/db_upgrade.h"
+
+#include "db/engine/ib_database.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_transaction.h"
+#include "db/engine/ib_xsqlda.h"
+#include "tests/db/engine/engine_test_support.h"
+#include "tests/db/schema/schema_db.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace enginetest;
+
+namespace {
+
+// A private copy of the schema database, attached through the engine layer.
+class UpgradeFile : public schematest::SchemaDb
+{
+protected:
+    void SetUp() override
+    {
+        SchemaDb::SetUp();
+        path = dir.path() + "/upgrade.qrvl";
+        ASSERT_TRUE(QFile::copy(dbPath(), path));
+        db = Attach(path);
+        target = std::make_unique<TEngineUpgradeTarget>(*db, 1);
+    }
+    void Exec(const QString &script) { target->ExecSQLStrings(script, false); }
+    QString Value(const QString &select)
+    {
+        const auto rows = target->ReadRows(select);
+        return rows.isEmpty() ? QString() : rows.first().value(0);
+    }
+    void SetVersion(int version, int sub)
+    {
+        Exec(QStringLiteral("update DBParams set DBVersion=%1,DBSubVersion=%2").arg(version).arg(sub));
+    }
+    QString Privileges(const QString &user, const QString &object)
+    {
+        const auto rows = target->ReadRows(
+            QStringLiteral("select trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES where RDB$USER='%1' and "
+                           "RDB$RELATION_NAME='%2' order by 1")
+                .arg(user, object));
+        QString joined;
+        for (const auto &r : rows)
+            joined += r.value(0);
+        return joined;
+    }
+    QString ViewHasLastUsed()
+    {
+        return Value("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME='PASSENTRYFULLVIEW' "
+                     "and RDB$FIELD_NAME='LASTUSED'");
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<TIBDatabase> db;
+    std::unique_ptr<TEngineUpgradeTarget> target;
+};
+
+} // namespace
+
+TEST_F(UpgradeFile, WhoMayOpenWhichVersion)
+{
+    struct Case
+    {
+        int version;
+        int user;
+        bool usable;
+    };
+    const Case cases[] = {{194, 1, false}, {194, 2, false}, {193, 2, true}, {192, 2, false}, {30, 2, false}};
+    for (const Case &c : cases) {
+        SetVersion(c.version, 2);
+        TEngineUpgradeTarget asUser(*db, c.user);
+        int found = 0;
+        EXPECT_EQ(UpgradeDatabase(asUser, found), c.usable) << c.version << " as " << c.user;
+        EXPECT_EQ(found, c.version);
+        EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"),
+                  QStringLiteral("%1.2").arg(c.version));
+    }
+}
+
+TEST_F(UpgradeFile, OlderFileNeedingAnAbsentScriptIsLeftUnchanged)
+{
+    EXPECT_EQ(UpgradeScriptsNeeded(192), QStringList{"To121Script"});
+    EXPECT_EQ(UpgradeScriptsNeeded(184), (QStringList{"To120Script", "To121Script"}));
+    EXPECT_EQ(UpgradeScriptsNeeded(20).first(), "AddCatItCount");
+    EXPECT_TRUE(UpgradeScriptsNeeded(193).isEmpty());
+
+    SetVersion(192, 0);
+    int found = 0;
+    try {
+        UpgradeDatabase(*target, found);
+        ADD_FAILURE() << "an upgrade without its script";
+    } catch (const EUpgradeScriptMissing &e) {
+        EXPECT_EQ(e.ScriptName(), "To121Script");
+    }
+    EXPECT_EQ(found, 192);
+    // Not even the sub-version steps ran.
+    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "192.0");
+    EXPECT_EQ(ViewHasLastUsed(), "1");
+}
+
+TEST_F(UpgradeFile, SubVersionStepsRunOneOpenAtATime)
+{
+    // The file as the first 12.1 release left it: no LASTUSED, no rights on the password views.
+    Exec("DROP VIEW PASSENTRYFULLVIEW;DROP VIEW PASSENTRYEDITVIEW;COMMIT;"
+         "ALTER TABLE PASSENTRIES DROP LASTUSED;COMMIT;"
+         "CREATE VIEW PASSENTRYEDITVIEW AS select * from PassEntries;"
+         "CREATE VIEW PASSENTRYFULLVIEW (IDPASSENTRY, SUBJECT) AS select idPassEntry, Subject from "
+         "PassEntries;"
+         "update DBParams set DBSubVersion=0");
+    ASSERT_EQ(ViewHasLastUsed(), "0");
+    ASSERT_EQ(Privileges("ANNA", "PASSENTRYEDITVIEW"), "");
+
+    int found = 0;
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(found, 193);
+    EXPECT_EQ(ViewHasLastUsed(), "1");
+    EXPECT_EQ(Value("select DBSubVersion from DBParams"), "1");
+    EXPECT_EQ(Privileges("ANNA", "PASSENTRYEDITVIEW"), "DIRSU");
+    EXPECT_EQ(Privileges("CARL", "PASSENTRYFULLVIEW"), "S");
+
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(Value("select DBSubVersion from DBParams"), "2");
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.2");
+}
+
+TEST_F(UpgradeFile, FailedStepIsNotRecordedAsDone)
+{
+    // A column wider than the step makes it cannot be narrowed by the engine.
+    Exec("alter table SyncInfo alter IDStr type varchar(600);update DBParams set DBSubVersion=1");
+    int found = 0;
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(Value("select DBSubVersion from DBParams"), "1");
+    // The other columns were widened all the same.
+    EXPECT_EQ(Value("select F.RDB$FIELD_LENGTH from RDB$RELATION_FIELDS R join RDB$FIELDS F on "
+                    "F.RDB$FIELD_NAME=R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME='MAILSMTPSERVERS' and "
+                    "R.RDB$FIELD_NAME='LOGIN'"),
+              "1500");
+}

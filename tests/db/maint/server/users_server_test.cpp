@@ -1,0 +1,252 @@
+#include "app/core/exception.h"
+#include "app/start/settings.h"
+#include "db/db_backup.h"
+#include "db/db_users.h"
+#include "db/engine/ib_database.h"
+#include "db/engine/ib_error.h"
+#include "db/engine/ib_services.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_transaction.h"
+#include "db/engine/ib_xsqlda.h"
+#include "db/schema/schema_script.h"
+#include "tests/db/engine/engine_test_support.h"
+#include "tests/db/schema/isql.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QThread>
+
+#include <memory>
+
+using namespace schematest;
+
+namespace {
+
+// The engine's server on a free port of 127.0.0.1 with a database made from the schema script,
+// and the logins DORA and EVE known to the server but given rights only by the code under test.
+class ServerUsers : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) {
+            s_error = "no free port";
+            return;
+        }
+        s_port = probe.serverPort();
+        probe.close();
+        s_root = std::make_unique<FirebirdRoot>(s_port);
+        if (!s_root->isValid()) {
+            s_error = "no server root";
+            return;
+        }
+        s_server = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FIREBIRD", s_root->path());
+        env.insert("FIREBIRD_LOCK", s_root->path() + "/lock");
+        s_server->setProcessEnvironment(env);
+        s_server->setProcessChannelMode(QProcess::MergedChannels);
+        s_server->start("/usr/sbin/firebird", {});
+        if (!s_server->waitForStarted(10000)) {
+            s_error = "server did not start";
+            return;
+        }
+        s_dbPath = s_root->tempPath() + "/shared.qrvl";
+        IsqlResult r;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            r = s_root->run(
+                {"-q"}, QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' PAGE_SIZE 4096;\n")
+                            .arg(remoteName(), FirebirdRoot::serverPassword()));
+            if (r.err.isEmpty())
+                break;
+            QThread::msleep(200); // the server may still be opening its port
+        }
+        if (!r.err.isEmpty()) {
+            s_error = "create: " + r.err;
+            return;
+        }
+        const QStringList admin = {
+            "-q", "-bail", "-user", "SYSDBA", "-password", FirebirdRoot::serverPassword(), remoteName()};
+        r = s_root->run(admin, isqlInputForStatements(splitScript(schema::newDbScript())));
+        if (r.err.isEmpty())
+            r = s_root->run(
+                admin, "CREATE USER DORA PASSWORD 'dora-pw'; CREATE USER EVE PASSWORD 'eve-pw'; COMMIT;\n");
+        if (!r.err.isEmpty())
+            s_error = "script: " + r.err;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_server) {
+            s_server->terminate();
+            if (!s_server->waitForFinished(10000))
+                s_server->kill();
+            s_server.reset();
+        }
+        s_root.reset();
+    }
+
+    static QString serverName() { return QStringLiteral("127.0.0.1/%1").arg(s_port); }
+    static QString remoteName() { return serverName() + ':' + s_dbPath; }
+
+protected:
+    void SetUp() override { ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString(); }
+
+    static std::unique_ptr<TIBDatabase> Login(const QString &user, const QString &password)
+    {
+        auto db = std::make_unique<TIBDatabase>();
+        db->LoginPrompt = false;
+        db->SetDatabaseName(remoteName());
+        db->SetParams({"user_name=" + user, "password=" + password});
+        db->Open();
+        return db;
+    }
+    // Runs statements in one transaction of a fresh login and returns the first column of the
+    // last one's rows.
+    static QStringList Run(const QString &user, const QString &password, const QStringList &statements)
+    {
+        auto db = Login(user, password);
+        TIBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        tr.StartTransaction();
+        QStringList rows;
+        for (const QString &sql : statements) {
+            TSQL q;
+            q.SetDatabase(db.get());
+            q.SetTransaction(&tr);
+            q.SetSQLText(sql);
+            rows.clear();
+            for (q.ExecQuery(); !q.Eof(); q.Next())
+                rows << q.Fields(0).AsString();
+        }
+        tr.Commit();
+        return rows;
+    }
+    static QStringList Admin(const QStringList &statements)
+    {
+        return Run("SYSDBA", FirebirdRoot::serverPassword(), statements);
+    }
+    static QString RefusalOf(const QString &user, const QString &password, const QString &sql)
+    {
+        try {
+            Run(user, password, {sql});
+        } catch (const EIBError &e) {
+            return e.message();
+        }
+        return "(done)";
+    }
+
+    static inline std::unique_ptr<FirebirdRoot> s_root;
+    static inline std::unique_ptr<QProcess> s_server;
+    static inline QString s_dbPath;
+    static inline QString s_error;
+    static inline int s_port = 0;
+};
+
+} // namespace
+
+TEST_F(ServerUsers, GrantedUserSeesAndWritesOnlyWhatItsMaskAllows)
+{
+    Admin({"insert into Users (idUser, Name, UserMask, ReadAccessMask, WriteAccessMask, FullAccess, "
+           "UserActive) "
+           "values (2, 'DORA', 16, 16, 16, 0, 1)",
+           "insert into Users (idUser, Name, UserMask, ReadAccessMask, WriteAccessMask, FullAccess, "
+           "UserActive) "
+           "values (3, 'EVE', 32, 32, 32, 0, 1)",
+           "insert into Contacts (idContact, idAccount, ReadAccess, WriteAccess, Subject) values (11, 1, -1, "
+           "-1, 'all')",
+           "insert into Contacts (idContact, idAccount, ReadAccess, WriteAccess, Subject) values (12, 1, 16, "
+           "0, 'dora reads')",
+           "insert into Contacts (idContact, idAccount, ReadAccess, WriteAccess, Subject) values (13, 1, 32, "
+           "32, 'eve')",
+           "insert into Contacts (idContact, idAccount, ReadAccess, WriteAccess, Subject) values (14, 1, 48, "
+           "16, 'both')"});
+    {
+        auto db = Login("SYSDBA", FirebirdRoot::serverPassword());
+        TIBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        tr.StartTransaction();
+        Grant(*db, tr, "DORA", false, false, false);
+        Grant(*db, tr, "EVE", true, false, false);
+        tr.Commit();
+    }
+    const QString dora = "dora-pw";
+    EXPECT_EQ(
+        Run("DORA", dora, {"select idContact from ContactEditView where idContact>10 order by idContact"}),
+        (QStringList{"11", "12", "14"}));
+    EXPECT_EQ(
+        Run("EVE", "eve-pw", {"select idContact from ContactEditView where idContact>10 order by idContact"}),
+        (QStringList{"11", "13", "14"}));
+
+    // Writing: allowed where the write mask holds DORA's bit, refused elsewhere.
+    EXPECT_EQ(RefusalOf("DORA", dora, "update ContactEditView set Subject='d' where idContact=14"), "(done)");
+    EXPECT_NE(RefusalOf("DORA", dora, "update ContactEditView set Subject='d' where idContact=12"), "(done)");
+    EXPECT_EQ(Admin({"select Subject from Contacts where idContact=12"}), QStringList{"dora reads"});
+    // No table right at all: the base table and categories without the edit right.
+    EXPECT_TRUE(RefusalOf("DORA", dora, "select count(*) from Contacts").contains("no permission"));
+    EXPECT_TRUE(RefusalOf("DORA", dora, "insert into Categories (idCategory, Name) values (900, 'x')")
+                    .contains("no permission"));
+    EXPECT_EQ(RefusalOf("EVE", "eve-pw", "insert into Categories (idCategory, Name) values (901, 'x')"),
+              "(done)");
+}
+
+TEST_F(ServerUsers, QuotedNameCannotWidenAGrant)
+{
+    // A user name that would read as "DORA TO PUBLIC" if pasted bare.
+    {
+        auto db = Login("SYSDBA", FirebirdRoot::serverPassword());
+        TIBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        tr.StartTransaction();
+        Grant(*db, tr, "X\" TO PUBLIC --", true, true, true);
+        tr.Commit();
+    }
+    EXPECT_EQ(Admin({"select count(*) from RDB$USER_PRIVILEGES where RDB$USER='PUBLIC' and "
+                     "RDB$RELATION_NAME in ('CATEGORIES','CONTACTEDITVIEW') and RDB$PRIVILEGE<>'S'"}),
+              QStringList{"0"});
+    EXPECT_EQ(Admin({"select count(*) from RDB$USER_PRIVILEGES where RDB$USER='X\" TO PUBLIC --' and "
+                     "RDB$RELATION_NAME='CATEGORIES'"}),
+              QStringList{"5"});
+}
+
+TEST_F(ServerUsers, BackupAndRestoreThroughTheServer)
+{
+    Settings::Backup.Error = false;
+    Settings::Sync.FullLogs = false;
+    Admin({"insert into Contacts (idContact, idAccount, ReadAccess, WriteAccess, Subject) values (21, 1, -1, "
+           "-1, 'kept')"});
+    const QStringList login = {"user_name=SYSDBA", "password=" + FirebirdRoot::serverPassword()};
+    const TServiceTarget target{serverName(), s_dbPath, login};
+    const QString backup = s_root->tempPath() + "/server.fbk";
+    EXPECT_GT(RunBackup(target, backup, 0, {}), 0);
+    EXPECT_FALSE(Settings::Backup.Error);
+    const QString restored = s_root->tempPath() + "/restored.qrvl";
+    ASSERT_TRUE(RunRestore(backup, serverName(), restored, login, {}));
+    auto db = std::make_unique<TIBDatabase>();
+    db->LoginPrompt = false;
+    db->SetDatabaseName(serverName() + ':' + restored);
+    db->SetParams(login);
+    db->Open();
+    TIBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    tr.StartTransaction();
+    TSQL q;
+    q.SetDatabase(db.get());
+    q.SetTransaction(&tr);
+    q.SetSQLText("select Subject from Contacts where idContact=21");
+    q.ExecQuery();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields(0).AsString(), "kept");
+    q.Close();
+    tr.Commit();
+    // Validation wants the file to itself.
+    db->Close();
+
+    EXPECT_TRUE(Validate({serverName(), restored, login}, ValidateDB | ValidateFull, {}));
+    EXPECT_FALSE(Validate({serverName(), restored, {"user_name=SYSDBA", "password=wrong"}}, ValidateDB, {}));
+}
