@@ -1,10 +1,9 @@
 // Attachments through a real database made from the schema script.
-#ifdef QRVL_ITEMS_WITH_DB
 
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/item_types.h"
-#include "schema_database.h"
+#include "tests/items/schema_database.h"
 
 #include "app/core/program_folders.h"
 
@@ -151,5 +150,3 @@ TEST_F(AttachmentStore, StoredInvitationIsRecognisedAndListChangesAreSeen)
     DeleteAttachment(list, 0, false);
     EXPECT_FALSE(AttachmentIsStored(*stored));
 }
-
-#endif

@@ -1,8 +1,7 @@
 // Event and to-do field definitions against a real database made from the schema script.
-#ifdef QRVL_ITEMS_WITH_DB
 
 #include "items/core/task_fields.h"
-#include "schema_database.h"
+#include "tests/items/schema_database.h"
 
 #include <gtest/gtest.h>
 
@@ -108,5 +107,3 @@ TEST_F(TaskFields, StreamKeepsEveryPartOfADefinition)
     }
     EXPECT_EQ(target.Get(1)->idField(), 12345);
 }
-
-#endif

@@ -2,7 +2,6 @@
 
 // A database made from the schema script once per test program, opened per test as SYSDBA, for
 // the database side of the item model.
-#ifdef QRVL_ITEMS_WITH_DB
 
 #include "db/database.h"
 #include "db/db_connection.h"
@@ -51,5 +50,3 @@ protected:
     static inline QString s_path;
     std::unique_ptr<TDB> db;
 };
-
-#endif
