@@ -23,11 +23,14 @@ public:
 
     TAttachmentList *List() const { return FList; }
     qint64 idAttachment() const { return FidAttachment; }
+    // For row readers: the id and change time of a stored row, without marking anything modified.
+    void SetidAttachment(qint64 Value) { FidAttachment = Value; }
     qint64 idParent() const { return FidParent; }
     void SetidParent(qint64 Value) { FidParent = Value; }
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
     TDateTime LastChanged() const { return FLastChanged; }
+    void SetLastChanged(TDateTime Value) { FLastChanged = Value; }
 
     const QString &FileName() const { return FFileName; }
     void SetFileName(const QString &Value);
