@@ -14,6 +14,7 @@
 #include "tests/items/schema_database.h"
 
 #include "app/tagtext/text_tags.h"
+#include "db/column_cipher.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
@@ -360,4 +361,46 @@ TEST_F(ItemReferences, ReferencesInBothDirections)
                                           {todo, rdBackText}}));
     GetReferencesItemsID(*item, references, true);
     EXPECT_EQ(references, (TItemReferences{{event, rdBackText}}));
+}
+
+TEST_F(ItemReferences, BackLinksAreFoundInAnEncipheredDatabase)
+{
+    // Links to a note's pages run longer than the note's own link: its pattern is cut to whole
+    // cipher blocks, and the deciphered link text keeps out other notes sharing those blocks.
+    for (const int algorithm : {int(craDES_Triple), int(craRijndael_128), int(craBlowfish)}) {
+        SCOPED_TRACE(algorithm);
+        TDB enciphered;
+        enciphered.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+        enciphered.Open(db->DatabaseName());
+        enciphered.SetPassword("data password", algorithm);
+        const qint64 note = NewItemID(itNote), contact = NewItemID(itContact);
+        const qint64 toNote = NewItemID(itTask), toPage = NewItemID(itTask), toOther = NewItemID(itTask);
+        const qint64 toContact = NewItemID(itTask);
+        const QString noteLink = Short(itNote, note);
+        for (const auto &[holder, link] :
+             {std::pair(toNote, noteLink), std::pair(toPage, noteLink + "/12345"),
+              std::pair(toOther, noteLink + "9/1"), std::pair(toContact, Short(itContact, contact))}) {
+            enciphered.StartTransaction(1);
+            TSQL *insert = enciphered.PrepareWriteSQL(
+                1, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"));
+            insert->Params()[0].SetAsInt64(NewItemID(itContact));
+            insert->Params()[1].SetAsInt64(holder);
+            insert->Params()[2].SetAsUTF8String(link);
+            insert->ExecQuery();
+            enciphered.CommitTransaction(1);
+        }
+        EXPECT_NE(
+            db->ReadFieldAsUTF8String(QStringLiteral("select Link from Links where idItem=:P0"), toNote),
+            noteLink)
+            << "stored enciphered";
+
+        TItemReferences references;
+        GetReferencesItemsID(enciphered, itNote, note, nullptr, references, true);
+        std::sort(references.begin(), references.end(), [](auto &a, auto &b) { return a.ID < b.ID; });
+        TItemReferences expected{{toNote, rdBackText}, {toPage, rdBackText}};
+        std::sort(expected.begin(), expected.end(), [](auto &a, auto &b) { return a.ID < b.ID; });
+        EXPECT_EQ(references, expected);
+        GetReferencesItemsID(enciphered, itContact, contact, nullptr, references, true);
+        EXPECT_EQ(references, (TItemReferences{{toContact, rdBackText}}));
+    }
 }
