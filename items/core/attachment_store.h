@@ -65,6 +65,16 @@ void LoadAllAttachments(TAttachmentList &List, bool IncludeDeleted);
 void LoadAttachmentFromSQL(TAttachment &Attachment, TIBSQL &Query);
 // Deletes the row, then the list entry.
 void DeleteAttachment(TAttachmentList &List, int Index, bool InTransaction);
+// DeleteAttachment for the attachment with that id; nothing when the list has none.
+void DeleteAttachmentItem(TAttachmentList &List, qint64 idAttachment, bool InTransaction);
+// The first attachment (from the start) that is an invitation for, or a cancellation to, EMail,
+// or a reply; null when none. The bytes of calendar files are fetched for the test.
+TAttachment *GetInviteFor(TAttachmentList &List, const QString &EMail);
+TAttachment *GetCancelFor(TAttachmentList &List, const QString &EMail);
+TAttachment *GetReply(TAttachmentList &List, QString &ReplyAttendee);
+// The list's part of the item stream; with ForceData the bytes still in the database are fetched
+// first, so the stream carries every file (a copy, a pasted item), else those are written empty.
+void StoreAttachmentsToStream(TAttachmentList &List, QIODevice &Stream, bool ForceData);
 // Whether the stored attachments of the list's parent differ (by id and change time) from the list.
 bool AttachmentsChanged(TAttachmentList &List);
 

@@ -84,6 +84,16 @@ public:
     int Count() const { return int(m_items.size()); }
     TAttachment *Get(int Index) const { return m_items[size_t(Index)].get(); }
     TAttachment *AddNew();
+    // Searched from the end; -1 (or null) when absent.
+    int IndexOfItem(qint64 ID) const;
+    TAttachment *FindItem(qint64 ID) const;
+    // The last attachment whose FileName or CID is exactly FileName, or for which "cid:" and its
+    // decimal id is (mail bodies name inline parts that way); -1 when none.
+    int IndexOfItem(const QString &FileName) const;
+    // The last attachment with exactly that name and size; -1 when none.
+    int IndexOfAttachment(const QString &FileName, qint64 Size) const;
+    // Files, not inline parts (those have a content id).
+    int RealAttachmentsCount() const;
     void Delete(int Index);
     void Clear();
     void Assign(const TAttachmentList &Source, bool FullCopy);

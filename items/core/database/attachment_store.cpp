@@ -363,6 +363,45 @@ void DeleteAttachment(TAttachmentList &List, int Index, bool InTransaction)
     List.Delete(Index);
 }
 
+void DeleteAttachmentItem(TAttachmentList &List, qint64 idAttachment, bool InTransaction)
+{
+    const int at = List.IndexOfItem(idAttachment);
+    if (at >= 0)
+        DeleteAttachment(List, at, InTransaction);
+}
+
+TAttachment *GetInviteFor(TAttachmentList &List, const QString &EMail)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        if (AttachmentIsInviteFor(*List.Get(i), EMail))
+            return List.Get(i);
+    return nullptr;
+}
+
+TAttachment *GetCancelFor(TAttachmentList &List, const QString &EMail)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        if (AttachmentIsCancelFor(*List.Get(i), EMail))
+            return List.Get(i);
+    return nullptr;
+}
+
+TAttachment *GetReply(TAttachmentList &List, QString &ReplyAttendee)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        if (AttachmentIsReply(*List.Get(i), ReplyAttendee))
+            return List.Get(i);
+    return nullptr;
+}
+
+void StoreAttachmentsToStream(TAttachmentList &List, QIODevice &Stream, bool ForceData)
+{
+    if (ForceData)
+        for (int i = 0; i < List.Count(); ++i)
+            AttachmentData(*List.Get(i));
+    List.StoreToStream(Stream);
+}
+
 bool AttachmentsChanged(TAttachmentList &List)
 {
     auto line = [](qint64 Id, TDateTime Changed) {

@@ -292,3 +292,87 @@ TEST_F(AttachmentList, FileStoredStraightFromDiskLoadsWithItsChangeTime)
     EXPECT_EQ(loaded.Get(0)->Size(), 22);
     EXPECT_FALSE(AttachmentsChanged(list));
 }
+
+TEST(AttachmentLookups, ByIdNameContentIdAndSize)
+{
+    TAttachmentList list(nullptr, 0);
+    struct Entry
+    {
+        const char *name;
+        const char *cid;
+        int size;
+    } entries[] = {
+        {"a.txt", "", 5}, {"logo.png", "cid:logo@example.org", 9}, {"a.txt", "", 7}, {"", "cid:img2", 3}};
+    for (const Entry &e : entries) {
+        TAttachment *a = list.AddNew();
+        a->SetFileName(QString::fromUtf8(e.name));
+        a->SetCID(QString::fromUtf8(e.cid));
+        a->SetSize(e.size);
+    }
+    const QString first = QStringLiteral("cid:") + QString::number(list.Get(0)->idAttachment());
+    struct Case
+    {
+        QString text;
+        int index;
+    } cases[] = {{"a.txt", 2},    {"A.txt", -1}, {"logo.png", 1}, {"cid:logo@example.org", 1},
+                 {"cid:img2", 3}, {first, 0},    {"cid:", -1},    {"cid:LOGO@example.org", -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(list.IndexOfItem(c.text), c.index) << c.text.toStdString();
+    EXPECT_EQ(list.IndexOfAttachment(QStringLiteral("a.txt"), 5), 0);
+    EXPECT_EQ(list.IndexOfAttachment(QStringLiteral("a.txt"), 7), 2);
+    EXPECT_EQ(list.IndexOfAttachment(QStringLiteral("a.txt"), 6), -1);
+    EXPECT_EQ(list.IndexOfItem(list.Get(1)->idAttachment()), 1);
+    EXPECT_EQ(list.FindItem(list.Get(3)->idAttachment()), list.Get(3));
+    EXPECT_EQ(list.FindItem(12345), nullptr);
+    EXPECT_EQ(list.RealAttachmentsCount(), 2);
+}
+
+TEST_F(AttachmentList, CalendarRepliesStreamsAndDeletesOnStoredAttachments)
+{
+    const QByteArray request = "BEGIN:VCALENDAR\r\nMETHOD:REQUEST\r\nATTENDEE:mailto:ann@example.org\r\n";
+    TAttachmentList list(db.get(), parent);
+    Add(list, QStringLiteral("photo.jpg"), QString(), request);
+    Add(list, QStringLiteral("cancel.ics"), QString(),
+        "METHOD:CANCEL\r\nATTENDEE;CN=Ann:mailto:ann@exa\r\n mple.org\r\n");
+    Add(list, QStringLiteral("invite.ICS"), QString(), request);
+    Add(list, QStringLiteral("reply.ics"), QString(),
+        "METHOD:REPLY\r\nATTENDEE;PARTSTAT=ACCEPTED:MAILTO:Bob@Example.org\r\n");
+    StoreAttachments(list, false);
+
+    TAttachmentList loaded(db.get(), parent);
+    LoadAttachments(loaded, false);
+    auto named = [&](TAttachment *a) { return a ? a->FileName() : QStringLiteral("(none)"); };
+    EXPECT_EQ(named(GetInviteFor(loaded, QStringLiteral("ann@example.org"))), QStringLiteral("invite.ICS"));
+    EXPECT_EQ(named(GetInviteFor(loaded, QStringLiteral("carl@example.org"))), QStringLiteral("(none)"));
+    EXPECT_EQ(named(GetCancelFor(loaded, QStringLiteral("ANN@example.org"))), QStringLiteral("cancel.ics"));
+    QString attendee;
+    EXPECT_EQ(named(GetReply(loaded, attendee)), QStringLiteral("reply.ics"));
+    EXPECT_EQ(attendee, QStringLiteral("bob@example.org"));
+
+    // A list loaded without bytes streams them only on request, each copy a new attachment.
+    TAttachmentList fresh(db.get(), parent);
+    LoadAttachments(fresh, false);
+    for (bool force : {false, true}) {
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        StoreAttachmentsToStream(fresh, stream, force);
+        stream.seek(0);
+        TAttachmentList copy(db.get(), parent);
+        copy.LoadFromStream(stream);
+        ASSERT_EQ(copy.Count(), list.Count());
+        for (int i = 0; i < copy.Count(); ++i) {
+            const TAttachment *source = list.Get(list.IndexOfItem(copy.Get(i)->FileName()));
+            EXPECT_NE(copy.Get(i)->idAttachment(), source->idAttachment());
+            EXPECT_EQ(copy.Get(i)->HasData(), force);
+            EXPECT_TRUE(copy.Get(i)->Data() == (force ? source->Data() : QByteArray()));
+        }
+    }
+
+    const qint64 photo = list.Get(0)->idAttachment();
+    DeleteAttachmentItem(loaded, 12345, false);
+    EXPECT_EQ(loaded.Count(), 4);
+    DeleteAttachmentItem(loaded, photo, false);
+    EXPECT_EQ(loaded.Count(), 3);
+    EXPECT_EQ(loaded.FindItem(photo), nullptr);
+    EXPECT_FALSE(AttachmentIsStored(*list.Get(0)));
+}
