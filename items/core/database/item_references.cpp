@@ -221,11 +221,16 @@ void rewriteRows(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs, const T
     }
 }
 
-// The link text of an item as the Links table keeps it, up to its id.
-QString storedLinkPrefix(TItemType Kind, qint64 ID)
+// The link text of an item as the Links table keeps it, up to its id. A note page is linked below
+// its note ("/notes/NOTE/PAGE").
+QString storedLinkPrefix(TDB &DB, TItemType Kind, qint64 ID)
 {
-    const TItemType word = Kind == itNoteTab ? itNote : Kind;
-    return u'/' + QLatin1String(ItemTypeURLWords[word]) + u'/' + QString::number(ID);
+    if (Kind == itNoteTab) {
+        const qint64 note =
+            DB.ReadFieldAsInt64(QStringLiteral("select idNote from NoteTabEditView where idNoteTab=:P0"), ID);
+        return storedLinkPrefix(DB, itNote, note) + u'/' + QString::number(ID);
+    }
+    return u'/' + QLatin1String(ItemTypeURLWords[Kind]) + u'/' + QString::number(ID);
 }
 
 // Binds the back-link pattern. In an enciphered database the column holds cipher text, which a
@@ -259,7 +264,7 @@ void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *N
                           TItemReferences &IDs, bool BackTextOnly)
 {
     IDs.clear();
-    const QString prefix = storedLinkPrefix(Kind, ID);
+    const QString prefix = storedLinkPrefix(DB, Kind, ID);
     TSQL *back =
         DB.PrepareReadSQL(BackTextOnly ? QStringLiteral("select idItem,NonText,Link from Links where "
                                                         "Link like :P0 and NonText=0")

@@ -404,3 +404,32 @@ TEST_F(ItemReferences, BackLinksAreFoundInAnEncipheredDatabase)
         EXPECT_EQ(references, (TItemReferences{{toContact, rdBackText}}));
     }
 }
+
+TEST_F(ItemReferences, NotePageIsReferencedBelowItsNote)
+{
+    const qint64 note = NewItemID(itNote), page = NewItemID(itNoteTab);
+    Exec(QStringLiteral(
+             "insert into Notes (idNote,ReadAccess,WriteAccess,idCreator,idEditor,idNoteTree,Title) "
+             "values(:P0,-1,-1,1,1,:P1,'Trip')"),
+         {note, calendar});
+    Exec(QStringLiteral(
+             "insert into NoteTabs (idNoteTab,idNote,ReadAccess,WriteAccess,idCreator,idEditor,Name) "
+             "values(:P0,:P1,-1,-1,1,1,'Page')"),
+         {page, note});
+    const QString pageLink = Short(itNote, note) + u'/' + QString::number(page);
+    const qint64 toPage = NewItemID(itTask), toAnchor = NewItemID(itTask), toNote = NewItemID(itTask);
+    const qint64 toOtherPage = NewItemID(itTask);
+    AddLink(toPage, pageLink);
+    AddLink(toAnchor, pageLink + QStringLiteral("/77"));
+    AddLink(toNote, Short(itNote, note));
+    AddLink(toOtherPage, pageLink + QStringLiteral("1"));
+
+    TRenamedList pages(db.get(), itNoteTab);
+    TRenamedItem *item = pages.AddLoaded(page, note, QStringLiteral("Page"));
+    TItemReferences references;
+    GetReferencesItemsID(*item, references, true);
+    std::sort(references.begin(), references.end(), [](auto &a, auto &b) { return a.ID < b.ID; });
+    TItemReferences expected{{toPage, rdBackText}, {toAnchor, rdBackText}};
+    std::sort(expected.begin(), expected.end(), [](auto &a, auto &b) { return a.ID < b.ID; });
+    EXPECT_EQ(references, expected);
+}
