@@ -40,6 +40,9 @@ bool FetchAttachmentData(const TAttachment &Attachment, QIODevice &Target);
 // The bytes: in memory, else fetched and kept in memory (the size and Modified stay as they were).
 const QByteArray &AttachmentData(TAttachment &Attachment);
 
+// Gives Target a copy of Source's bytes (in memory, else fetched from Source's row) and its size.
+void StoreAttachmentDataTo(const TAttachment &Source, TAttachment &Target);
+
 // Stores every attachment inside one write transaction 1 (the caller's with InTransaction). With
 // ShowStatus the calling thread's status advances one step first and then reports (index, count - 1)
 // after each attachment.

@@ -257,6 +257,18 @@ const QByteArray &AttachmentData(TAttachment &Attachment)
     return Attachment.Data();
 }
 
+void StoreAttachmentDataTo(const TAttachment &Source, TAttachment &Target)
+{
+    QByteArray bytes = Source.Data();
+    if (!Source.HasData()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        FetchAttachmentData(Source, buffer);
+    }
+    Target.SetData(bytes);
+    Target.SetSize(Source.Size());
+}
+
 void StoreAttachments(TAttachmentList &List, bool InTransaction, bool ShowStatus)
 {
     if (List.Count() == 0)

@@ -151,6 +151,17 @@ TEST_F(AttachmentList, AttachmentNeverFetchedKeepsItsBytesWhenStored)
     EXPECT_EQ(loaded.Get(0)->FileName(), QStringLiteral("report 2026.txt"));
     EXPECT_TRUE(loaded.Get(0)->Data() == bytes);
     EXPECT_EQ(loaded.Get(0)->Size(), bytes.size());
+
+    // A copy for another item takes the bytes straight from the row.
+    TAttachmentList source(db.get(), parent);
+    LoadAttachments(source, false);
+    TAttachmentList target(db.get(), parent);
+    TAttachment *copy = target.AddNew();
+    StoreAttachmentDataTo(*source.Get(0), *copy);
+    EXPECT_FALSE(source.Get(0)->HasData());
+    EXPECT_TRUE(copy->Data() == bytes);
+    EXPECT_EQ(copy->Size(), bytes.size());
+    EXPECT_TRUE(copy->Modified());
 }
 
 TEST_F(AttachmentList, SelectionsOfTheLoads)
