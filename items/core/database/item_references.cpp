@@ -4,6 +4,7 @@
 
 #include "items/core/item.h"
 #include "items/core/item_list.h"
+#include "items/core/item_services.h"
 #include "items/core/item_url.h"
 #include "items/core/link_captions.h"
 #include "items/core/links.h"
@@ -87,6 +88,19 @@ TLinkTargetResolver linkResolver(TDB &DB, qint64 idItem)
     };
 }
 
+// Whether the user may write a row with these columns; the kinds' setters refuse silently
+// otherwise, and so does the rewrite (in a shared database the triggers would raise).
+bool rowWritable(TDB &DB, TIBXSQLVAR &WriteAccess, TIBXSQLVAR &idEditor)
+{
+    const TItemUserRights &rights = ItemUserRights();
+    if (!rights.NetworkMode)
+        return true;
+    if (rights.WriteMask != 0 &&
+        ((rights.WriteMask & quint64(WriteAccess.AsInt64())) != 0 || idEditor.AsInteger() == DB.UserID()))
+        return true;
+    return rights.FullAccess;
+}
+
 // Runs Write in a write transaction 1 of its own; a failure rolls it back and passes on.
 template <class F> void inOwnTransaction(TDB &DB, F Write)
 {
@@ -103,19 +117,21 @@ template <class F> void inOwnTransaction(TDB &DB, F Write)
 void rewriteTitleAndText(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCaptionChange &Change)
 {
     const bool withText = Row.Layout == TextLayout::TitleAndText;
-    TSQL *select = DB.PrepareReadSQL(rowSQL(withText ? "select Title,Text,Text2 from %1 where %2=:P0"
-                                                     : "select Title from %1 where %2=:P0",
-                                            Row));
+    TSQL *select =
+        DB.PrepareReadSQL(rowSQL(withText ? "select WriteAccess,idEditor,Title,Text,Text2 from %1 "
+                                            "where %2=:P0"
+                                          : "select WriteAccess,idEditor,Title from %1 where %2=:P0",
+                                 Row));
     select->Params()[0].SetAsInt64(ID);
     select->ExecQuery();
-    if (select->Eof()) {
+    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
         select->Close();
         return;
     }
-    QString title = select->Fields(0).AsUTF8String();
+    QString title = select->Fields(2).AsUTF8String();
     QString text;
     if (withText)
-        text = QString::fromUtf8(select->Fields(1).AsRawByteString() + select->Fields(2).AsRawByteString());
+        text = QString::fromUtf8(select->Fields(3).AsRawByteString() + select->Fields(4).AsRawByteString());
     select->Close();
     const TLinkTargetResolver resolve = linkResolver(DB, ID);
     bool changed = RewriteTagTextCaptions(title, Change, resolve);
@@ -146,15 +162,16 @@ void rewriteTitleAndText(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCap
 
 void rewritePackedFields(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCaptionChange &Change)
 {
-    TSQL *select = DB.PrepareReadSQL(rowSQL("select FieldsData,FieldsData2 from %1 where %2=:P0", Row));
+    TSQL *select = DB.PrepareReadSQL(
+        rowSQL("select WriteAccess,idEditor,FieldsData,FieldsData2 from %1 where %2=:P0", Row));
     select->Params()[0].SetAsInt64(ID);
     select->ExecQuery();
-    if (select->Eof()) {
+    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
         select->Close();
         return;
     }
     std::vector<TPackedValue> values =
-        UnpackFieldValues(select->Fields(0).AsRawByteString(), select->Fields(1).AsRawByteString());
+        UnpackFieldValues(select->Fields(2).AsRawByteString(), select->Fields(3).AsRawByteString());
     select->Close();
     const TLinkTargetResolver resolve = linkResolver(DB, ID);
     bool changed = false;
@@ -178,16 +195,19 @@ void rewritePackedFields(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCap
 
 void rewriteRichText(TDB &DB, qint64 ID, const TLinkCaptionChange &Change)
 {
-    TSQL *select =
-        DB.PrepareReadSQL(QStringLiteral("select FormatedText from NoteTabEditView where idNoteTab=:P0"));
+    TSQL *select = DB.PrepareReadSQL(
+        QStringLiteral("select WriteAccess,idEditor,FormatedText from NoteTabEditView where idNoteTab=:P0"));
     select->Params()[0].SetAsInt64(ID);
     select->ExecQuery();
-    QByteArray rtf;
-    if (!select->Eof()) {
-        QBuffer buffer(&rtf);
-        buffer.open(QIODevice::ReadWrite);
-        LoadBlobDecompressed(select->Fields(0), buffer);
+    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
+        select->Close();
+        return;
     }
+    QByteArray rtf;
+    QBuffer buffer(&rtf);
+    buffer.open(QIODevice::ReadWrite);
+    LoadBlobDecompressed(select->Fields(2), buffer);
+    buffer.close();
     select->Close();
     if (!RewriteRTFCaptions(rtf, Change))
         return;

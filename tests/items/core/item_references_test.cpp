@@ -6,6 +6,7 @@
 
 #include "items/core/item.h"
 #include "items/core/item_list.h"
+#include "items/core/item_services.h"
 #include "items/core/item_url.h"
 #include "items/core/link_captions.h"
 #include "items/core/links.h"
@@ -432,4 +433,35 @@ TEST_F(ItemReferences, NotePageIsReferencedBelowItsNote)
     TItemReferences expected{{toPage, rdBackText}, {toAnchor, rdBackText}};
     std::sort(expected.begin(), expected.end(), [](auto &a, auto &b) { return a.ID < b.ID; });
     EXPECT_EQ(references, expected);
+}
+
+TEST_F(ItemReferences, ItemsTheUserMayNotWriteKeepTheirCaptions)
+{
+    struct RightsGuard
+    {
+        TItemUserRights saved = ItemUserRights();
+        ~RightsGuard() { ItemUserRights() = saved; }
+    } guard;
+    const qint64 contact = NewItemID(itContact), foreign = NewItemID(itTask), shared = NewItemID(itTask);
+    const qint64 l1 = AddLink(foreign, Short(itContact, contact)),
+                 l2 = AddLink(shared, Short(itContact, contact));
+    const QString insert =
+        QStringLiteral("insert into Tasks (idTask,ReadAccess,WriteAccess,idCreator,idEditor,"
+                       "Calendar,Title) values(:P0,-1,:P1,1,1,:P2,:P3)");
+    Exec(insert, {foreign, 4, calendar, Link(l1, QStringLiteral("Ann"))});
+    Exec(insert, {shared, 2, calendar, Link(l2, QStringLiteral("Ann"))});
+    // Another user edited it last; the insert trigger made the current user its editor.
+    Exec(QStringLiteral("update Tasks set idEditor=99 where idTask=:P0"), {foreign});
+
+    ItemUserRights().NetworkMode = true;
+    ItemUserRights().FullAccess = false;
+    ItemUserRights().WriteMask = 2;
+    TRenamedList list(db.get(), itContact);
+    TRenamedItem *item = list.AddLoaded(contact, 0, QStringLiteral("Ann"));
+    item->Rename(QStringLiteral("Ann Smith"));
+    UpdateReferringLinkTexts(*item);
+
+    const QString sql = QStringLiteral("select Title from Tasks where idTask=:P0");
+    EXPECT_EQ(Text(sql, foreign), Link(l1, QStringLiteral("Ann")));
+    EXPECT_EQ(Text(sql, shared), Link(l2, QStringLiteral("Ann Smith")));
 }
