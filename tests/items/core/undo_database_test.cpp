@@ -5,6 +5,7 @@
 
 #include "items/core/item.h"
 #include "items/core/item_list.h"
+#include "test_items.h"
 #include "tests/items/schema_database.h"
 
 #include "app/core/exception.h"
@@ -403,6 +404,82 @@ TEST_F(UndoDatabase, CommitHookBelongsToTheRecordingStack)
     EXPECT_EQ(row(a), "a2|||live");
     stack->Undo();
     EXPECT_EQ(row(a), "a|||live");
+}
+
+// The kind's hooks for repeating events: an added series master is copied, its rule follows the
+// step both ways, and the master whose row the undo deleted is not written back.
+TEST_F(UndoDatabase, SeriesMasterHooksFollowTheStep)
+{
+    QStringList log;
+    // Undo works on the copy made at the first change (no caption yet), redo on the row it read.
+    const auto name = [](TQRVLItem *Item) {
+        return Item->Subject().isEmpty() ? QStringLiteral("(new)") : Item->Subject();
+    };
+    TUndoKind kind = *FindUndoKind(itPassEntry);
+    kind.IsSeriesMaster = [](TQRVLItem *Item) { return static_cast<TCard *>(Item)->Text == "series"; };
+    kind.BeforeCopy = [&](TQRVLItem *Item) { log << "copy " + name(Item); };
+    kind.AfterLoad = [&](TQRVLItem *Item) { log << "load " + name(Item); };
+    kind.ApplyRule = [&](TQRVLItem *Item, TItemAction Action, bool Undo) {
+        log << QStringLiteral("rule %1 %2 %3").arg(name(Item)).arg(int(Action)).arg(Undo ? "undo" : "redo");
+    };
+    kind.PrepareRewrite = [&](TQRVLItem *Item, bool Undo, TDateTime Stamp) {
+        EXPECT_GT(Stamp, NowDateTime());
+        log << QStringLiteral("rewrite %1 %2").arg(name(Item), Undo ? "undo" : "redo");
+        return !Undo;
+    };
+    RegisterUndoKind(itPassEntry, kind);
+
+    auto *card = static_cast<TCard *>(list->Add(std::make_unique<TCard>(list.get())));
+    card->Text = QStringLiteral("series");
+    card->SetSubject(QStringLiteral("weekly"));
+    card->Store(false);
+    const qint64 id = card->idItem();
+    EXPECT_EQ(log, QStringList{"copy (new)"});
+
+    log.clear();
+    stack->Undo();
+    EXPECT_EQ(row(id), "gone");
+    EXPECT_EQ(log, QStringList({"load weekly", "rule (new) 0 undo", "rewrite (new) undo"}));
+
+    log.clear();
+    stack->Redo();
+    EXPECT_EQ(row(id), "weekly|series||live");
+    EXPECT_EQ(log, QStringList({"rule weekly 0 redo", "rewrite weekly redo"}));
+}
+
+// A stored note page is recorded as its note; a new page as itself.
+TEST(UndoItemInfo, StoredNotePageStandsForItsNote)
+{
+    TTestItemList notes(itNote), pages(itNoteTab), events(itTask);
+    TTestItem *note = notes.AddItem(QStringLiteral("note"));
+    note->SetIsStored(true);
+    note->SetModified(false);
+    TTestItem *stored = pages.AddItem(QStringLiteral("page 1"));
+    stored->SetIsStored(true);
+    TTestItem *fresh = pages.AddItem(QStringLiteral("page 2"));
+    TTestItem *event = events.AddItem(QStringLiteral("event"));
+    TUndoServices services;
+    services.NoteOfTab = [&](TQRVLItem *Page) { return Page == stored ? note : nullptr; };
+    SetUndoServices(services);
+
+    const TUndoItemInfo page = UndoItemInfo(stored);
+    EXPECT_EQ(page.ID, note->idItem());
+    EXPECT_EQ(page.ItemType, itNote);
+    EXPECT_TRUE(page.IsStored);
+    EXPECT_TRUE(page.Modified); // the page's own state decides whether its store is recorded
+    EXPECT_TRUE(page.IsNoteTab);
+    EXPECT_EQ(page.Item, note);
+
+    const TUndoItemInfo added = UndoItemInfo(fresh);
+    EXPECT_EQ(added.ID, fresh->idItem());
+    EXPECT_EQ(added.ItemType, itNoteTab);
+    EXPECT_FALSE(added.IsStored);
+    EXPECT_TRUE(added.IsNoteTab);
+    EXPECT_EQ(added.Item, fresh);
+
+    EXPECT_TRUE(UndoItemInfo(event).IsTaskOrToDo);
+    EXPECT_FALSE(UndoItemInfo(note).IsTaskOrToDo);
+    SetUndoServices({});
 }
 
 } // namespace
