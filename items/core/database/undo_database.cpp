@@ -134,7 +134,6 @@ void TItemUndoSnapshots::Add(void *Item, TItemAction Action)
     copy->Assign(*item, true);
     const TUndoServices &services = UndoServices();
     if (!NoAttachmentKinds.contains(kind) && services.LoadAttachments) {
-        copy->Attachments().SetidParent(copy->idItem());
         services.LoadAttachments(copy->Attachments(), UndoAttachmentMaxSize, true);
     }
 }
@@ -364,7 +363,6 @@ std::unique_ptr<TUndoSnapshots> TItemUndoDatabase::LoadCurrent(const QList<TUndo
             if (part->AfterLoad)
                 part->AfterLoad(item);
             if (!NoAttachmentKinds.contains(kind) && services.LoadAttachments) {
-                item->Attachments().SetidParent(item->idItem());
                 services.LoadAttachments(item->Attachments(), std::numeric_limits<qint32>::max(), true);
             }
         }

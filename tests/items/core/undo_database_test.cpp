@@ -3,6 +3,8 @@
 
 #include "items/core/undo_database.h"
 
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/core/item.h"
 #include "items/core/item_list.h"
 #include "test_items.h"
@@ -11,6 +13,8 @@
 #include "app/core/exception.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+
+#include <QBuffer>
 
 #include <functional>
 
@@ -92,6 +96,8 @@ public:
             bind(*sql);
             sql->ExecQuery();
         }
+        if (HasAttachments())
+            StoreAttachments(Attachments(), true);
         FModified = false;
         if (!InTransaction)
             db->CommitTransaction(1);
@@ -445,6 +451,50 @@ TEST_F(UndoDatabase, SeriesMasterHooksFollowTheStep)
     stack->Redo();
     EXPECT_EQ(row(id), "weekly|series||live");
     EXPECT_EQ(log, QStringList({"rule weekly 0 redo", "rewrite weekly redo"}));
+}
+
+// A deletion for good takes the item's attachment rows along (the delete trigger); undoing it writes
+// the copies back with the item.
+TEST_F(UndoDatabase, AttachmentsComeBackWithTheirItem)
+{
+    TCardList source(db.get());
+    TCard *card = source.New(QStringLiteral("with file"));
+    TAttachment *file = card->Attachments().AddNew();
+    file->SetFileName(QStringLiteral("notes.txt"));
+    file->SetData("hello");
+    card->Store(false);
+    const qint64 id = card->idItem();
+
+    // Stands in for the attachment list's loader: the stored attachments as a load gives them,
+    // with their stored ids and not modified.
+    qint32 loadedMaxSize = 0;
+    TUndoServices services;
+    services.LoadAttachments = [&](TAttachmentList &List, qint32 MaxSize, bool LoadData) {
+        EXPECT_TRUE(LoadData);
+        loadedMaxSize = MaxSize;
+        List.Clear();
+        if (List.idParent() == id)
+            List.AddNew()->Assign(*file, true);
+    };
+    SetUndoServices(services);
+    const auto files = [&] {
+        return db->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from AttachmentNameView where idParent=:P0"), id);
+    };
+
+    reload();
+    list->DeleteItem(id, false, false);
+    EXPECT_EQ(files(), 0);
+    stack->Undo();
+    SetUndoServices({});
+    EXPECT_EQ(loadedMaxSize, UndoAttachmentMaxSize);
+    EXPECT_EQ(row(id), "with file|||live");
+    ASSERT_EQ(files(), 1);
+    QByteArray bytes;
+    QBuffer data(&bytes);
+    data.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(FetchAttachmentData(*file, data));
+    EXPECT_EQ(bytes, "hello");
 }
 
 // A stored note page is recorded as its note; a new page as itself.
