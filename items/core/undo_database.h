@@ -20,7 +20,6 @@
 #include "items/core/item_types.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 
 class TAttachmentList;
@@ -119,6 +118,7 @@ public:
     // Records the items of Items named in ID (comma-separated ids; ids the list does not hold are
     // skipped) as one group: commands that change several items outside the item events.
     void AddItems(const QString &ID, TQRVLItemList &Items, TItemAction Action);
+    using TUndoStack::AddItems;
 
 private:
     TItemUndoStack(std::unique_ptr<TItemUndoDatabase> Database);
