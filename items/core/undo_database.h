@@ -61,7 +61,8 @@ const TUndoKind *FindUndoKind(TItemType ItemType);
 struct TUndoServices
 {
     // Fills the list with the stored attachments of its item of at most MaxSize bytes each, with
-    // their bytes when LoadData is set. Unset: copies carry no attachments.
+    // their bytes when LoadData is set. Defaults to the attachment store's loader; unset: copies
+    // carry no attachments.
     std::function<void(TAttachmentList &List, qint32 MaxSize, bool LoadData)> LoadAttachments;
     // The note that owns a stored note page: an edit of a page is recorded as its note.
     std::function<TQRVLItem *(TQRVLItem *NoteTab)> NoteOfTab;

@@ -3,6 +3,8 @@
 
 #include "items/core/undo_database.h"
 
+#include "items/core/attachment_store.h"
+
 #include "items/core/attachments.h"
 #include "items/core/item.h"
 #include "items/core/item_list.h"
@@ -45,7 +47,13 @@ std::map<TItemType, TUndoKind> &undoKinds()
 
 TUndoServices &undoServices()
 {
-    static TUndoServices services;
+    static TUndoServices services = [] {
+        TUndoServices defaults;
+        defaults.LoadAttachments = [](TAttachmentList &List, qint32 MaxSize, bool LoadData) {
+            LoadAttachments(List, MaxSize, LoadData);
+        };
+        return defaults;
+    }();
     return services;
 }
 
