@@ -258,7 +258,7 @@ void purgeTrash(TDB *DB, const QString &Condition, const int *Days)
     for (const char *view : TrashViews) {
         const QString text = QStringLiteral("delete from ") + QLatin1String(view) + Condition;
         if (Days)
-            DB->ExecWriteSQL(1, text, *Days, true);
+            DB->ExecWriteSQL(1, text, -*Days, true);
         else
             DB->ExecWriteSQL(1, text, true);
     }
@@ -270,7 +270,7 @@ void purgeTrash(TDB *DB, const QString &Condition, const int *Days)
 void PurgeTrashOlderThan(TDB *DB, int Days)
 {
     if (Days > 0)
-        purgeTrash(DB, QStringLiteral(" where Status=1 and Deleted<dateadd(-:P0 day to current_timestamp)"),
+        purgeTrash(DB, QStringLiteral(" where Status=1 and Deleted<dateadd(:P0 day to current_timestamp)"),
                    &Days);
 }
 
@@ -303,9 +303,9 @@ void PruneItemHistory(TDB *DB, int Days, int Count)
         if (Days > 0)
             DB->ExecWriteSQL(
                 1,
-                QStringLiteral("delete from %1 where LastChanged<dateadd(-:P0 day to current_timestamp)")
+                QStringLiteral("delete from %1 where LastChanged<dateadd(:P0 day to current_timestamp)")
                     .arg(view),
-                Days, true);
+                -Days, true);
         // Per item: a version goes when the item has Count newer ones. Counting over the whole view
         // instead would let a busy item push every other item's history out.
         if (Count > 0) {
