@@ -117,7 +117,8 @@ void TStringList_::SetValue(const QString &Name, const QString &Value)
             changed();
         }
     } else if (i >= 0)
-        Put(i, Name + u'=' + Value);
+        // The line keeps the spelling of its name, so a value set again is no change.
+        Put(i, m_lines[i].left(Name.size() + 1) + Value);
     else
         Add(Name + u'=' + Value);
 }
