@@ -19,10 +19,9 @@ class TDB;
 class TIBSQL;
 class THistoryList;
 
-// The columns a restore writes back, per kind; empty where the kind keeps no history.
+// The columns a restore writes back, per kind; empty where the kind keeps no history. A note
+// version writes back its pages with the note-page columns.
 extern const char *const ItemHistStoreFields[ItemTypeCount];
-// The columns of a note page written back when a note version is restored.
-extern const char NoteTabHistStoreFields[];
 
 // The assignments of the restore statement for a comma list of columns: ",C.x=H.x" for each.
 QString MergeSetList(const QString &Fields);

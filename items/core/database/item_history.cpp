@@ -30,9 +30,6 @@ const char *const ItemHistStoreFields[ItemTypeCount] = {
     "",
     ""};
 
-const char NoteTabHistStoreFields[] =
-    "idNoteTab,Name,Text,FormatedText,Color,ReadAccess,WriteAccess,Text2,BackColor";
-
 QString MergeSetList(const QString &Fields)
 {
     QString result;
@@ -109,7 +106,7 @@ void THistoryItem::Restore(qint64 idItem)
                     "merge into %1 C using (select * from %2 where idNoteHistory=:P0) H on "
                     "(C.idNoteTab=H.idNoteTab) when matched then update set LastChanged=current_timestamp%3")
                     .arg(QLatin1String(ItemEditViews[itNoteTab]), QLatin1String(ItemHistViews[itNoteTab]),
-                         MergeSetList(QLatin1String(NoteTabHistStoreFields)));
+                         MergeSetList(QLatin1String(ItemHistStoreFields[itNoteTab])));
     else
         merge = QStringLiteral(
                     "merge into %1 C using (select * from %2 where idHistory=:P0) H on (C.%3=H.%3) when "

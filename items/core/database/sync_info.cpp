@@ -2,6 +2,7 @@
 
 #include "items/core/id_lists.h"
 #include "items/core/item_types.h"
+#include "items/core/last_index.h"
 
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
@@ -164,12 +165,9 @@ int TSyncInfoList::Add(qint64 AidRecord, qint64 AidLocalRecord, const QString &A
 
 int TSyncInfoList::IndexOfSyncInfo(qint64 idRecord, bool Local) const
 {
-    for (int i = Count() - 1; i >= 0; --i) {
-        const TSyncInfo *info = m_items[size_t(i)].get();
-        if ((Local ? info->FidLocalRecord : info->FidRecord) == idRecord)
-            return i;
-    }
-    return -1;
+    return LastIndexWhere(m_items, [=](const TSyncInfo &info) {
+        return (Local ? info.FidLocalRecord : info.FidRecord) == idRecord;
+    });
 }
 
 int TSyncInfoList::IndexOfSyncInfo(qint32 idRecord) const
@@ -179,10 +177,7 @@ int TSyncInfoList::IndexOfSyncInfo(qint32 idRecord) const
 
 int TSyncInfoList::IndexOfSyncInfo(const QString &ID) const
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (m_items[size_t(i)]->FIDStr == ID)
-            return i;
-    return -1;
+    return LastIndexWhere(m_items, [&ID](const TSyncInfo &info) { return info.FIDStr == ID; });
 }
 
 bool TSyncInfoList::FindID(qint64 ID1, qint64 &ID2, bool OnlyLocal) const

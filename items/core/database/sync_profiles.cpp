@@ -1,6 +1,7 @@
 #include "items/core/sync_profiles.h"
 
 #include "items/core/kind_enabled.h"
+#include "items/core/last_index.h"
 
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
@@ -262,10 +263,7 @@ TThreadParam *TThreadParamList::AddNew()
 
 int TThreadParamList::IndexOfParam(qint32 ID) const
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (m_items[size_t(i)]->FidThreadParam == ID)
-            return i;
-    return -1;
+    return LastIndexWhere(m_items, [ID](const TThreadParam &p) { return p.FidThreadParam == ID; });
 }
 
 TThreadParam *TThreadParamList::FindParam(qint32 ID) const

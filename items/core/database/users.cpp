@@ -1,6 +1,7 @@
 #include "items/core/users.h"
 
 #include "items/core/item_types.h"
+#include "items/core/last_index.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -170,10 +171,7 @@ TUser *TUserList::AddNew()
 
 int TUserList::IndexOfUser(qint32 ID) const
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (m_items[size_t(i)]->FidUser == ID)
-            return i;
-    return -1;
+    return LastIndexWhere(m_items, [ID](const TUser &u) { return u.FidUser == ID; });
 }
 
 TUser *TUserList::FindUser(qint32 idUser) const
@@ -184,18 +182,14 @@ TUser *TUserList::FindUser(qint32 idUser) const
 
 TUser *TUserList::FindUserByName(const QString &Name) const
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (m_items[size_t(i)]->FName == Name)
-            return Get(i);
-    return nullptr;
+    const int i = LastIndexWhere(m_items, [&Name](const TUser &u) { return u.FName == Name; });
+    return i < 0 ? nullptr : Get(i);
 }
 
 TUser *TUserList::FindUserByMask(qint64 Mask) const
 {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (m_items[size_t(i)]->FMask == Mask)
-            return Get(i);
-    return nullptr;
+    const int i = LastIndexWhere(m_items, [Mask](const TUser &u) { return u.FMask == Mask; });
+    return i < 0 ? nullptr : Get(i);
 }
 
 qint64 TUserList::NextFreeMask()

@@ -93,6 +93,35 @@ inline qint64 event(TDB &db, qint64 Calendar, const QString &Title, qint64 Paren
     return id;
 }
 
+// A note in a note tree of its own.
+inline qint64 note(TDB &db, const QString &Title)
+{
+    const qint64 tree = NewItemID(itNoteTree);
+    exec(db,
+         QStringLiteral(
+             "insert into NoteTreeEditView (idNoteTree,idAccount,ReadAccess,WriteAccess,Name,LastChanged) "
+             "values(:P0,1,-1,-1,'Tree',current_timestamp)"),
+         {tree});
+    const qint64 id = NewItemID(itNote);
+    exec(db,
+         QStringLiteral(
+             "insert into NoteEditView (idNote,idNoteTree,ReadAccess,WriteAccess,Created,LastChanged,Title) "
+             "values(:P0,:P1,-1,-1,current_timestamp,current_timestamp,:P2)"),
+         {id, tree, Title});
+    return id;
+}
+
+inline qint64 notePage(TDB &db, qint64 Note, const QString &Name)
+{
+    const qint64 id = NewItemID(itNoteTab);
+    exec(db,
+         QStringLiteral(
+             "insert into NoteTabEditView (idNoteTab,idNote,ReadAccess,WriteAccess,Created,LastChanged,"
+             "Name,Text) values(:P0,:P1,-1,-1,current_timestamp,current_timestamp,:P2,'text')"),
+         {id, Note, Name});
+    return id;
+}
+
 // Moves a row to the trash the way the item lists do, Days days ago.
 inline void trash(TDB &db, qint64 ID, int DaysAgo = 0)
 {

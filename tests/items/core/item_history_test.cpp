@@ -118,28 +118,10 @@ TEST_F(ItemHistory, EventCaptionsArePlainTextAndRestoreRewritesEventColumns)
 
 TEST_F(ItemHistory, NoteVersionRestoresTheSavedPagesOnly)
 {
-    const qint64 tree = NewItemID(itNoteTree);
-    exec(*db,
-         QStringLiteral(
-             "insert into NoteTreeEditView (idNoteTree,idAccount,ReadAccess,WriteAccess,Name,LastChanged) "
-             "values(:P0,1,-1,-1,'Tree',current_timestamp)"),
-         {tree});
-    const qint64 note = NewItemID(itNote);
-    exec(*db,
-         QStringLiteral(
-             "insert into NoteEditView (idNote,idNoteTree,ReadAccess,WriteAccess,Created,LastChanged,Title) "
-             "values(:P0,:P1,-1,-1,current_timestamp,current_timestamp,'Plan')"),
-         {note, tree});
-    qint64 pages[3];
-    const char *pageNames[3] = {"One", "Two", "Three"};
-    for (int i = 0; i < 3; ++i) {
-        pages[i] = NewItemID(itNoteTab);
-        exec(*db,
-             QStringLiteral(
-                 "insert into NoteTabEditView (idNoteTab,idNote,ReadAccess,WriteAccess,Created,LastChanged,"
-                 "Name,Text) values(:P0,:P1,-1,-1,current_timestamp,current_timestamp,:P2,'text')"),
-             {pages[i], note, QString::fromLatin1(pageNames[i])});
-    }
+    const qint64 note = bookkeeping::note(*db, QStringLiteral("Plan"));
+    const qint64 pages[3] = {bookkeeping::notePage(*db, note, QStringLiteral("One")),
+                             bookkeeping::notePage(*db, note, QStringLiteral("Two")),
+                             bookkeeping::notePage(*db, note, QStringLiteral("Three"))};
     // Two pages saved in one transaction hang under one note version.
     db->StartTransaction(1);
     for (int i = 0; i < 2; ++i)

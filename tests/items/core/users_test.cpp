@@ -161,27 +161,10 @@ TEST_F(Users, ItemInfoListsIndexEveryId)
 {
     TQRVLItemInfoList infos;
     EXPECT_EQ(infos.IndexOfItem(5), -1);
-    const qint64 tree = NewItemID(itNoteTree);
-    exec(*db,
-         QStringLiteral(
-             "insert into NoteTreeEditView (idNoteTree,idAccount,ReadAccess,WriteAccess,Name,LastChanged) "
-             "values(:P0,1,-1,-1,'Tree',current_timestamp)"),
-         {tree});
-    const qint64 note = NewItemID(itNote);
-    exec(*db,
-         QStringLiteral(
-             "insert into NoteEditView (idNote,idNoteTree,ReadAccess,WriteAccess,Created,LastChanged,Title) "
-             "values(:P0,:P1,-1,-1,current_timestamp,current_timestamp,'Info')"),
-         {note, tree});
+    const qint64 note = bookkeeping::note(*db, QStringLiteral("Info"));
     QList<qint64> pages;
-    for (int i = 0; i < 40; ++i) {
-        pages << NewItemID(itNoteTab);
-        exec(*db,
-             QStringLiteral(
-                 "insert into NoteTabEditView (idNoteTab,idNote,ReadAccess,WriteAccess,Created,LastChanged,"
-                 "Name) values(:P0,:P1,-1,-1,current_timestamp,current_timestamp,'p')"),
-             {pages.last(), note});
-    }
+    for (int i = 0; i < 40; ++i)
+        pages << bookkeeping::notePage(*db, note, QStringLiteral("p%1").arg(i));
     infos.Load(db.get(), itNoteTab, QStringLiteral("idNote=%1").arg(note), false);
     ASSERT_EQ(infos.Count(), 40);
     for (int round = 0; round < 2; ++round)
