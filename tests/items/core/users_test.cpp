@@ -14,6 +14,11 @@ namespace {
 
 using bookkeeping::exec;
 
+TDateTime EncodeDateTimeForTest(int y, int m, int d, int h)
+{
+    return qrvl::EncodeDate(y, m, d) + qrvl::EncodeTime(h, 0);
+}
+
 class Users : public SchemaDatabaseTest
 {
 protected:
@@ -182,6 +187,38 @@ TEST_F(Users, ItemInfoListsIndexEveryId)
     EXPECT_EQ(infos.Get(0)->idParent, 0);
     EXPECT_GT(infos.Get(0)->LastChanged, 0);
     EXPECT_EQ(infos.IndexOfItem(pages[0]), -1); // the index went with the old records
+}
+
+TEST_F(Users, ToDoInfoCarriesTheFirstReminderOnlyFromTheFullView)
+{
+    const qint64 list = NewItemID(itToDoList);
+    exec(*db,
+         QStringLiteral(
+             "insert into ToDoListEditView (idToDoList,idAccount,ReadAccess,WriteAccess,Name,LastChanged) "
+             "values(:P0,1,-1,-1,'Errands',current_timestamp)"),
+         {list});
+    const qint64 todo = NewItemID(itToDo);
+    exec(*db,
+         QStringLiteral(
+             "insert into ToDoEditView (idToDo,idList,ReadAccess,WriteAccess,Created,LastChanged,Title) "
+             "values(:P0,:P1,-1,-1,current_timestamp,current_timestamp,'Buy milk')"),
+         {todo, list});
+    const TDateTime early = EncodeDateTimeForTest(2030, 5, 1, 9), late = EncodeDateTimeForTest(2030, 5, 2, 9);
+    for (TDateTime when : {late, early})
+        exec(*db,
+             QStringLiteral(
+                 "insert into Reminders (idReminder,idTask,ItemType,ShowTime) values(:P0,:P1,4,:P2)"),
+             {NewItemID(itToDo), todo, when});
+
+    const QString only = QStringLiteral("idToDo=%1").arg(todo);
+    TQRVLItemInfoList infos;
+    infos.Load(db.get(), itToDo, only, true);
+    ASSERT_EQ(infos.Count(), 1);
+    EXPECT_DOUBLE_EQ(infos.Get(0)->ReminderTime, early);
+    EXPECT_EQ(infos.Get(0)->idParent, 0);
+    infos.Load(db.get(), itToDo, only, false);
+    ASSERT_EQ(infos.Count(), 1);
+    EXPECT_EQ(infos.Get(0)->ReminderTime, 0);
 }
 
 } // namespace
