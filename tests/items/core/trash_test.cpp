@@ -196,4 +196,48 @@ TEST_F(Trash, AttachmentNamesShowDisplayNames)
     EXPECT_EQ(names.size(), 3);
 }
 
+TEST_F(Trash, MessagesArePublicInLocalTimeAndListFilesOnly)
+{
+    const qint64 account = RandomIntNotBelow(100);
+    exec(*db,
+         QStringLiteral(
+             "insert into MailAccounts (idAccount,Name,LastChanged) values(:P0,'Mail',current_timestamp)"),
+         {account});
+    const qint64 folder = NewItemID(itMailFolder);
+    exec(*db,
+         QStringLiteral(
+             "insert into MailFolders (idFolder,idParent,idAccount,Name,LastChanged) values(:P0,0,:P1,"
+             "'Inbox',current_timestamp)"),
+         {folder, account});
+    const qint64 message = NewItemID(itMessage);
+    const TDateTime utc = qrvl::EncodeDate(2026, 7, 1) + qrvl::EncodeTime(12, 0);
+    exec(*db,
+         QStringLiteral(
+             "insert into Messages (idMessage,idFolder,Created,LastChanged,Subject) values(:P0,:P1,:P2,:P2,"
+             "'Hello')"),
+         {message, folder, utc});
+    for (const char *f : {"cid:logo|logo.png", "invoice.pdf", "terms.txt"})
+        exec(*db,
+             QStringLiteral("insert into Attachments (idAttachment,idParent,FileName) values(:P0,:P1,:P2)"),
+             {NewItemID(itAttachment), message, QString::fromLatin1(f)});
+
+    // Messages keep UTC; the list shows local time, here two hours ahead in summer.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    TAllItemList list(db.get());
+    list.LoadByID(message, false);
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    ASSERT_EQ(list.Count(), 1);
+    TDeletedItem *item = list.Get(0);
+    EXPECT_EQ(item->Status(), isPublic);
+    EXPECT_FALSE(item->StatusReadOnly());
+    EXPECT_NEAR(item->Created(), utc + 2.0 / 24, 1e-6);
+    const QStringList names = item->AttachmentNames().split(QStringLiteral(", "));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()), QSet<QString>({"invoice.pdf", "terms.txt"}));
+    EXPECT_EQ(names.size(), 2);
+}
+
 } // namespace
