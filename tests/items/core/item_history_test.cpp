@@ -7,6 +7,8 @@
 #include "bookkeeping_rows.h"
 #include "tests/items/schema_database.h"
 
+#include "db/engine/ib_error.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -155,6 +157,27 @@ TEST_F(ItemHistory, NoteVersionRestoresTheSavedPagesOnly)
     EXPECT_EQ(db->ReadFieldAsInteger(
                   QStringLiteral("select count(*) from HistNoteTabs where idNoteHistory=:P0"), older),
               0);
+}
+
+TEST_F(ItemHistory, RefusedRestoreLeavesTheTransactionToTheCaller)
+{
+    const qint64 id = bookkeeping::contact(*db, QStringLiteral("Kept"));
+    exec(*db, QStringLiteral("update ContactEditView set Subject='Current' where idContact=:P0"), {id});
+    THistoryList list(db.get());
+    list.Load(id);
+    ASSERT_EQ(list.Count(), 1);
+
+    // The user becomes read-only: the schema refuses the write.
+    exec(*db, QStringLiteral("update Users set FullAccess=0,WriteAccessMask=0 where idUser=1 /*$NoCr*/"), {});
+    EXPECT_THROW(list.Get(0)->Restore(id), EIBError);
+    EXPECT_TRUE(db->InTransaction(1));
+    db->RollbackTransaction(1);
+    exec(*db, QStringLiteral("update Users set FullAccess=1,WriteAccessMask=1 where idUser=1 /*$NoCr*/"), {});
+
+    EXPECT_EQ(
+        db->ReadFieldAsUTF8String(QStringLiteral("select Subject from Contacts where idContact=:P0"), id),
+        "Current");
+    EXPECT_EQ(names(id), QStringList({"Kept"}));
 }
 
 TEST_F(ItemHistory, KindsWithoutHistoryListNothing)
