@@ -189,7 +189,6 @@ TItemTypes TThreadParam::ItemTypes() const
 void TThreadParam::LoadFromSQL(TIBSQL &Query)
 {
     FidThreadParam = Query.Fields(0).AsInteger();
-    FLastChanged = Query.Fields(1).AsDateTime();
     FSyncType = TSyncType(Query.Fields(2).AsInteger());
     FName = Query.Fields(3).AsUTF8String();
     FURL = Query.Fields(4).AsUTF8String();
@@ -204,6 +203,8 @@ void TThreadParam::LoadFromSQL(TIBSQL &Query)
     FRunEvery = Query.Fields(9).AsInteger();
     FDirection = TSyncDirection(Query.Fields(10).AsInteger());
     FDeleteItems = Query.Fields(11).AsInteger() == 1;
+    // After the parameters: filling them counts as a change and stamps the time.
+    FLastChanged = Query.Fields(1).AsDateTime();
     FModified = false;
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 namespace {
 
 using bookkeeping::exec;
@@ -96,6 +98,7 @@ TEST_F(SyncProfiles, StoreAndLoadKeepEveryField)
     p->SetDirection(sdToQRVL);
     p->SetDeleteItems(false);
     p->Params().SetValue(QStringLiteral("Folder"), QStringLiteral("addressbook"));
+    QThread::msleep(20); // a reload must keep the stored time, not stamp its own
     p->Store(false);
     EXPECT_FALSE(p->Modified());
     const qint32 id = p->idThreadParam();
@@ -120,6 +123,7 @@ TEST_F(SyncProfiles, StoreAndLoadKeepEveryField)
     EXPECT_FALSE(q->DeleteItems());
     EXPECT_EQ(q->Params().Value(QStringLiteral("Folder")), "addressbook");
     EXPECT_FALSE(q->Modified());
+    EXPECT_NEAR(q->LastChanged(), p->LastChanged(), 1.0 / 86400000 * 2);
 
     q->SetRunEvery(45);
     again.Store(false);
