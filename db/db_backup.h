@@ -54,7 +54,12 @@ qint64 BackupMinutes(const QDateTime &When);
 // True when a scheduled backup is due: Force, or more than IntervalHours since the stored
 // BackupLast (empty or not a number: never backed up).
 bool BackupDue(bool Force, const QString &BackupLast, int IntervalHours, const QDateTime &Now);
-// Deletes the oldest scheduled backups of the database in BackupFolder so that Copies remain.
+bool BackupDue(bool Force, qint64 LastMinutes, int IntervalHours, const QDateTime &Now);
+// True when FileName (without folder) is a scheduled backup of the database: its base name,
+// ".backup_", the time as yyyymmdd_hhnn and ".qrvl", nothing more.
+bool IsScheduledBackupOf(const QString &DatabaseFile, const QString &FileName);
+// Deletes the oldest scheduled backups of the database in BackupFolder so that Copies remain. No
+// other file is touched: not other databases' backups, rebuild or repair copies, nor links.
 void PruneScheduledBackups(const QString &DatabaseFile, const QString &BackupFolder, int Copies);
 
 // Engine backup of Target into FileName with TBackupOption flags. The file's size, or -1. Sets
@@ -78,6 +83,19 @@ struct TScheduledBackup
     QDateTime Last;
     qint64 Size = -1;
 };
+// The backup settings a run works with, taken on the user-interface thread before a backup thread
+// starts (Backup/FolderType, Backup/Folder, Backup/Copies).
+struct TBackupPlan
+{
+    int FolderType = 0;
+    QString Folder;
+    int Copies = 0;
+    static TBackupPlan FromSettings();
+};
+TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &DatabaseFile,
+                                 const TBackupPlan &Plan, const TMaintCallbacks &Callbacks,
+                                 const QDateTime &Now);
+// The same with the current settings.
 TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &DatabaseFile,
                                  const TMaintCallbacks &Callbacks, const QDateTime &Now);
 

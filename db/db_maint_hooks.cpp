@@ -76,8 +76,10 @@ void InstallDatabaseMaintenance()
     };
     DatabaseHooks.CheckError = [](TDatabase &Db) {
         const TServiceTarget target = ServiceTargetOf(Db);
-        const TMaintConnection connection{
-            [&Db] { Db.CloseDataBase(); }, [&Db] { Db.OpenDataBase(); }, {}, {}};
+        const TMaintConnection connection{[&Db] { Db.CloseDataBase(); },
+                                          [&Db] { Db.OpenDataBase(); },
+                                          {},
+                                          [&Db](bool Locked) { Db.SetLocked(Locked); }};
         return CheckError(target, target.FilePart, connection, {}, [&Db](int TextNo) {
             return Db.ShowOpenMessage(LangText(TextNo), LangText(82), omOKCancel) == omaOK;
         });

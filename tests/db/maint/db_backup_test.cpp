@@ -118,6 +118,32 @@ TEST(BackupSchedule, DueAfterTheInterval)
             << c.last.toStdString() << " +" << c.hoursLater;
 }
 
+TEST(BackupSchedule, OnlyThisDatabasesTimedBackupsCount)
+{
+    // Characters that mean something in file patterns are plain text in a database name.
+    const QString db = "/d/[Work] Mail*.qrvl";
+    struct Case
+    {
+        const char *name;
+        bool ours;
+    };
+    const Case cases[] = {
+        {"[Work] Mail*.backup_20260307_0905.qrvl", true},
+        {"[Work] Mail*.backup_20260307_0905.qrvl.bak", false},
+        {"[Work] Mail*.backup_repair_20260307_0905.qrvl.bak", false},
+        {"[Work] Mail*.backup_optimization.qrvl", false},
+        {"[Work] Mail*.backup_2026030_0905.qrvl", false},
+        {"[Work] Mail*.backup_20260307-0905.qrvl", false},
+        {"[Work] Mail*.backup_2026030a_0905.qrvl", false},
+        {"[Work] Mail*.backup_20260307_0905_x.qrvl", false},
+        {"W Mail*.backup_20260307_0905.qrvl", false},
+        {"[Work] MailX.backup_20260307_0905.qrvl", false},
+        {"[Work] Mail*.backup_١٢٣٤٥٦٧٨_0905.qrvl", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsScheduledBackupOf(db, QString::fromUtf8(c.name)), c.ours) << c.name;
+}
+
 TEST(BackupSchedule, PruningKeepsTheNewestCopiesOfThisDatabaseOnly)
 {
     QTemporaryDir dir;
