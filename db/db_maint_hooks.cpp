@@ -76,7 +76,11 @@ void InstallDatabaseMaintenance()
     };
     DatabaseHooks.CheckError = [](TDatabase &Db) {
         const TServiceTarget target = ServiceTargetOf(Db);
-        const TMaintConnection connection{[&Db] { Db.CloseDataBase(); },
+        // A running backup reads the file the repair may replace: let it end first.
+        const TMaintConnection connection{[&Db] {
+                                              Db.WaitForBackup();
+                                              Db.CloseDataBase();
+                                          },
                                           [&Db] { Db.OpenDataBase(); },
                                           {},
                                           [&Db](bool Locked) { Db.SetLocked(Locked); }};

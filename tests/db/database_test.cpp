@@ -80,6 +80,16 @@ TEST_F(DatabaseTest, NewDatabaseHasItsInitialRowsAndNoDataPassword)
     EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select min(idNoteIcon) from NoteIcons")), 0);
     EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select max(idNoteIcon) from NoteIcons")), 72);
     EXPECT_EQ(db.ReadFieldAsInt64(QStringLiteral("select coalesce(PasswordHash,0) from DBParams")), 0);
+    // The long message keys fit an index only with 4096-byte pages and one byte per character.
+    EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")), 4096);
+    EXPECT_EQ(db.ReadFieldAsString(
+                  QStringLiteral("select coalesce(trim(RDB$CHARACTER_SET_NAME),'NONE') from RDB$DATABASE")),
+              QStringLiteral("NONE"));
+    EXPECT_EQ(
+        db.ReadFieldAsInteger(QStringLiteral(
+            "select count(*) from RDB$INDICES where RDB$INDEX_NAME in ('MESSAGES_IDX3','MESSAGES_IDX4') "
+            "and coalesce(RDB$INDEX_INACTIVE,0)=0")),
+        2);
 }
 
 TEST_F(DatabaseTest, OpenLoadsRightsAndRecordsTheProgramVersionOnce)
