@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -254,6 +255,24 @@ bool Validate(const TServiceTarget &Target, unsigned Options, const TMaintCallba
     }
 }
 
+bool ValidateInBackground(const TServiceTarget &Target, unsigned Options, const TMaintCallbacks &Callbacks)
+{
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        result = Validate(Target, Options, {});
+        done = true;
+    }));
+    thread->start(QThread::LowPriority);
+    do {
+        Breathe(Callbacks);
+        if (!done)
+            QThread::msleep(10);
+    } while (!done);
+    thread->wait();
+    return result;
+}
+
 TBackupPlan TBackupPlan::FromSettings()
 {
     return {Settings::Backup.FolderType, Settings::Backup.Folder, Settings::Backup.Copies};
@@ -360,6 +379,10 @@ bool CheckError(const TServiceTarget &Target, const QString &DatabaseFile, const
                 const TMaintCallbacks &Callbacks, const std::function<bool(int TextNo)> &Ask)
 {
     constexpr unsigned FullCheck = CheckDB | IgnoreChecksum | ValidateDB | ValidateFull;
+    const auto busy = [&](bool Open) {
+        if (Callbacks.Busy)
+            Callbacks.Busy(Open);
+    };
     Connection.Detach();
     struct Reattach
     {
@@ -372,7 +395,10 @@ bool CheckError(const TServiceTarget &Target, const QString &DatabaseFile, const
         }
     } reattach{Connection};
 
-    if (Validate(Target, FullCheck, Callbacks))
+    busy(true);
+    const bool healthy = ValidateInBackground(Target, FullCheck, Callbacks);
+    busy(false);
+    if (healthy)
         return true;
     if (!Ask || !Ask(2608))
         return false;
@@ -381,18 +407,29 @@ bool CheckError(const TServiceTarget &Target, const QString &DatabaseFile, const
     const QString copy = RepairCopyName(DatabaseFile, folder, QDateTime::currentDateTime());
     QFile::remove(copy);
     QFile::copy(DatabaseFile, copy);
-    Validate(Target, IgnoreChecksum | MendDB, Callbacks);
-    if (Validate(Target, FullCheck, Callbacks))
+    busy(true);
+    ValidateInBackground(Target, IgnoreChecksum | MendDB, Callbacks);
+    const bool mended = ValidateInBackground(Target, FullCheck, Callbacks);
+    busy(false);
+    if (mended)
         return true;
     // The rebuild attaches on its way out; detach again for the last check.
     reattach.Attached = true;
     const TMaintConnection rebuildConnection{[] {}, Connection.Attach, Connection.Rename,
                                              Connection.SetLocked};
-    RebuildDatabase(Target, DatabaseFile, IgnoreChecksums | NoGarbageCollection, rebuildConnection,
-                    Callbacks);
+    busy(true);
+    try {
+        RebuildDatabase(Target, DatabaseFile, IgnoreChecksums | NoGarbageCollection, rebuildConnection,
+                        Callbacks);
+    } catch (...) {
+        busy(false);
+        throw;
+    }
     Connection.Detach();
     reattach.Attached = false;
-    if (Validate(Target, FullCheck, Callbacks))
+    const bool rebuilt = ValidateInBackground(Target, FullCheck, Callbacks);
+    busy(false);
+    if (rebuilt)
         return true;
     return Ask(2609);
 }

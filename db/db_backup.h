@@ -33,6 +33,9 @@ struct TMaintCallbacks
     std::function<void()> ProcessMessages;
     // True once the user has cancelled the task's progress window.
     std::function<bool()> Cancelled;
+    // Opens (true) and closes (false) the caller's progress window of a step that cannot be
+    // cancelled, around the validations and the rebuild of the repair.
+    std::function<void(bool Open)> Busy;
 };
 
 // Set after every backup run to the outcome (Backup/Error); the main window tells the user.
@@ -74,6 +77,9 @@ bool RunRestore(const QString &BackupFile, const QString &TargetServer, const QS
 // Engine validation with TValidateOption flags; true when the engine found nothing. A task that
 // could not run at all, or that the engine ended with an error, counts as a failed validation.
 bool Validate(const TServiceTarget &Target, unsigned Options, const TMaintCallbacks &Callbacks);
+// Validate on a thread of its own while the calling thread keeps breathing (ProcessMessages): the
+// engine reports nothing until it finds damage, so waiting on its output would freeze the caller.
+bool ValidateInBackground(const TServiceTarget &Target, unsigned Options, const TMaintCallbacks &Callbacks);
 
 // One scheduled backup; the caller stores Last (BackupMinutes), Size and the folder type as the
 // database's "BackupLast", "BackupSize" and "BackupType". Size is -1 after a failure, -2 after a
