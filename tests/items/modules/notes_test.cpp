@@ -16,6 +16,7 @@
 #include "tests/items/schema_database.h"
 
 #include "app/core/language.h"
+#include "db/column_cipher.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
@@ -698,5 +699,189 @@ TEST_F(NotesDB, RenamingAnAnchorRewritesTheLinkTextsThatShowItsOldName)
     // No rename, nothing to do.
     EXPECT_NO_THROW(anchor->CheckLinks(QStringLiteral("Beta")));
 }
+
+} // namespace
+
+namespace {
+
+TEST_F(NotesDB, PagesLargerThanTheLimitAreLeftOutOfListings)
+{
+    TNoteList notes(db.get());
+    TNote *note =
+        newNote(notes, newTree(), {QStringLiteral("Small"), QStringLiteral("Large"), QStringLiteral("None")});
+    // Bytes that do not compress are stored as they are, so their stored size is their length.
+    QByteArray noise(1001, '\0');
+    quint32 state = 12345;
+    for (char &c : noise)
+        c = char((state = state * 1103515245u + 12345u) >> 24);
+    note->Tabs().Items(0)->SetFormatedText(noise.left(1000));
+    note->Tabs().Items(1)->SetFormatedText(noise);
+    notes.Store(false);
+    ASSERT_EQ(int64Of("select char_length(FormatedText) from NoteTabs where idNoteTab=:P0",
+                      note->Tabs().Items(1)->idItem()),
+              1001);
+
+    TNoteList listed(db.get());
+    listed.Load(QString::number(note->idItem()));
+    listed.LoadTabs(false, 1000);
+    QStringList names;
+    for (int i = 0; i < listed.Items(0)->Tabs().Count(); ++i)
+        names << listed.Items(0)->Tabs().Items(i)->Name();
+    EXPECT_EQ(names, QStringList({QStringLiteral("Small"), QStringLiteral("None")}));
+    listed.LoadTabs(true);
+    EXPECT_EQ(listed.Items(0)->Tabs().Count(), 3);
+    EXPECT_EQ(listed.FindTab(note->Tabs().Items(1)->idItem())->FormatedText(), noise);
+    EXPECT_EQ(listed.FindTab(NewItemID(itNoteTab)), nullptr);
+}
+
+TEST_F(NotesDB, EarlierVersionsOfANoteComeWithTheirPages)
+{
+    TNoteList notes(db.get());
+    TNote *note = newNote(notes, newTree(), {QStringLiteral("Page")});
+    note->Tabs().Items(0)->SetText(QStringLiteral("first words"));
+    notes.Store(false);
+    note->SetTitle(QStringLiteral("Renamed"));
+    note->Tabs().Items(0)->SetText(QStringLiteral("second words"));
+    notes.Store(false);
+    const qint32 version = db->ReadFieldAsInteger(
+        QStringLiteral("select max(idHistory) from HistNotes where idNote=:P0"), note->idItem());
+    ASSERT_GT(version, 0);
+
+    TNoteList history(db.get());
+    history.LoadHistory(version);
+    ASSERT_EQ(history.Count(), 1);
+    EXPECT_EQ(history.Items(0)->Title(), QStringLiteral("Note"));
+    ASSERT_EQ(history.Items(0)->Tabs().Count(), 1);
+    TNoteTab *old = history.Items(0)->Tabs().Items(0);
+    EXPECT_EQ(old->Text(), QStringLiteral("first words"));
+    EXPECT_TRUE(old->History());
+    // A stored version cannot be changed.
+    old->SetText(QStringLiteral("rewritten"));
+    EXPECT_EQ(old->Text(), QStringLiteral("first words"));
+}
+
+TEST_F(NotesDB, StickyStateAndTexts)
+{
+    TNoteList notes(db.get());
+    TNote *note = newNote(notes, newTree(), {QStringLiteral("One"), QStringLiteral("Two")});
+    note->Tabs().Items(0)->SetText(QStringLiteral("alpha"));
+    note->Tabs().Items(1)->SetText(QStringLiteral("beta"));
+    note->SetTags(QStringLiteral("red"));
+    EXPECT_FALSE(note->IsSticky()); // per-user row without a sticky state
+    db->ExecWriteSQL(1, QStringLiteral("update NoteUserDataView set Sticky=0 where idNote=:P0"),
+                     note->idItem(), false);
+    EXPECT_TRUE(note->IsSticky());
+    TNote *fresh = notes.AddNew();
+    EXPECT_FALSE(fresh->IsSticky()); // no row at all
+    EXPECT_EQ(note->AllTabsText(), QStringLiteral("One:\r\nalpha\r\n\r\nTwo:\r\nbeta"));
+    // A root note's path is the root itself.
+    EXPECT_EQ(note->FullText(), QStringLiteral("Note\r\n") + LangText(1966) +
+                                    QStringLiteral(": \\\r\nOne:\r\nalpha\r\nTwo:\r\nbeta\r\nred"));
+}
+
+TEST_F(NotesDB, CopiedNotesTakeThePagesAndAnchorsAlong)
+{
+    TNoteList notes(db.get());
+    TNote *source = newNote(notes, newTree(), {QStringLiteral("One"), QStringLiteral("Two")});
+    source->Tabs().Items(1)->SetFormatedText("{\\rtf1 two}");
+    source->Tabs().Items(1)->Anchors().AddNew()->SetName(QStringLiteral("Mark"));
+    TAttachment *shown = source->Attachments().AddNew();
+    shown->SetCID(QStringLiteral("cid:") + QString::number(source->Tabs().Items(1)->idItem()));
+    notes.Store(false);
+
+    TNote *copy = notes.AddNew();
+    copy->Assign(*source, false);
+    ASSERT_EQ(copy->Tabs().Count(), 2);
+    TNoteTab *page = copy->Tabs().Items(1);
+    EXPECT_NE(page->idItem(), source->Tabs().Items(1)->idItem());
+    EXPECT_EQ(page->Name(), QStringLiteral("Two"));
+    EXPECT_EQ(page->FormatedText(), "{\\rtf1 two}");
+    ASSERT_EQ(page->Anchors().Count(), 1);
+    EXPECT_EQ(page->Anchors().Get(0)->Name(), QStringLiteral("Mark"));
+    EXPECT_NE(page->Anchors().Get(0)->idAnchor(), source->Tabs().Items(1)->Anchors().Get(0)->idAnchor());
+    EXPECT_EQ(page->Anchors().Get(0)->idParent(), page->idItem());
+    ASSERT_EQ(copy->Attachments().Count(), 1);
+    EXPECT_EQ(copy->Attachments().Get(0)->CID(), QStringLiteral("cid:") + QString::number(page->idItem()));
+    notes.Store(false);
+    auto loaded = reload(copy->idItem());
+    ASSERT_EQ(loaded->Items(0)->Tabs().Count(), 2);
+    TAnchorList &anchors = loaded->Items(0)->Tabs().Items(1)->Anchors();
+    anchors.Load();
+    EXPECT_EQ(anchors.Count(), 1);
+}
+
+// An enciphered database of its own: links are stored enciphered, and the search for the items
+// that link to an anchor has to go by a prefix of whole cipher blocks.
+class EncipheredNotes : public ::testing::TestWithParam<int>
+{
+protected:
+    // One file for both ciphers: each test writes and reads only its own rows.
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        PrepareEmbeddedEngine(s_dir->path() + QStringLiteral("/firebird"));
+        s_path = s_dir->path() + QStringLiteral("/enciphered.qrvl");
+        TDB creator;
+        creator.DB().SetDatabaseName(s_path);
+        creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
+        creator.DB().CreateDatabase();
+        creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
+        creator.CloseDataBase();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        db = std::make_unique<TDB>();
+        db->SetDBParams({QStringLiteral("user_name=SYSDBA")});
+        db->Open(s_path);
+        db->SetPassword("correct horse battery", GetParam());
+        RegisterNoteAnchorServices();
+    }
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline QString s_path;
+    std::unique_ptr<TDB> db;
+};
+
+TEST_P(EncipheredNotes, RenamedAnchorsAreFoundThroughEncipheredLinks)
+{
+    TNoteTreeInfoList trees(db.get());
+    trees.AddNew();
+    trees.Store(false);
+    TNoteList notes(db.get());
+    notes.SetDefaultidTree(qint32(trees.Items(0)->idTree()));
+    TNote *holder = notes.AddNew();
+    TNoteTab *target = holder->Tabs().AddNew();
+    TAnchor *anchor = target->Anchors().AddNew();
+    anchor->SetName(QStringLiteral("Alpha"));
+    notes.Store(false);
+    TNote *referring = notes.AddNew();
+    referring->SetTitleHTML(QStringLiteral("<a href=\"%1\">Alpha</a>").arg(anchor->Link()));
+    notes.Store(false);
+    // The stored link is not readable without the cipher.
+    TDB plain;
+    plain.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+    plain.Open(db->DatabaseName());
+    EXPECT_FALSE(plain
+                     .ReadFieldAsString(QStringLiteral("select first 1 Link from Links where idItem=:P0"),
+                                        referring->idItem())
+                     .contains(QLatin1String("/notes/")));
+    plain.Close();
+
+    EXPECT_EQ(anchor->FindLinkingItems(), QStringList{QString::number(referring->idItem())});
+    anchor->SetName(QStringLiteral("Beta"));
+    anchor->CheckLinks(QStringLiteral("Alpha"));
+    TNoteList loaded(db.get());
+    loaded.Load(QString::number(referring->idItem()));
+    ASSERT_EQ(loaded.Count(), 1);
+    EXPECT_TRUE(loaded.Items(0)->TitleHTML().contains(QStringLiteral(">Beta</a>")))
+        << loaded.Items(0)->TitleHTML().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, EncipheredNotes,
+                         ::testing::Values(int(craRijndael_128), int(craDES_Triple)));
 
 } // namespace
