@@ -4,6 +4,8 @@
 
 #include "db/db_connection.h"
 
+std::function<void(TQRVLItem &Item)> UpdateReferringLinkTextsHook;
+
 void StoreListItems(TQRVLItemList &List, bool InTransaction)
 {
     if (List.Count() == 0)

@@ -7,6 +7,8 @@
 
 #include "items/core/item.h"
 
+#include <functional>
+
 class TQRVLItemList;
 
 class TModuleItem : public TQRVLItem
@@ -33,6 +35,11 @@ protected:
         FUserDataModified = true;
     }
 };
+
+// Called after a store that committed its own transaction, while the item still knows its caption
+// from before the change: the captions of links that other items hold to it follow the new one. Set
+// by the link-caption code at start-up; unset, nothing follows.
+extern std::function<void(TQRVLItem &Item)> UpdateReferringLinkTextsHook;
 
 // Stores every item of a non-empty list in list order, in write transaction 1 (its own unless
 // InTransaction).

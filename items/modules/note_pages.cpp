@@ -335,8 +335,11 @@ void TNoteTab::Store(bool InTransaction)
         storeUserData(db, FCarPos, FIndex, FidItem);
         FUserDataModified = false;
     }
-    if (!InTransaction)
+    if (!InTransaction) {
         db->CommitTransaction(1);
+        if (UpdateReferringLinkTextsHook)
+            UpdateReferringLinkTextsHook(*this);
+    }
     FSubjectOrig = FSubject;
 }
 

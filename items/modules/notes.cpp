@@ -319,8 +319,11 @@ void TNote::Store(bool InTransaction)
     }
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
-    if (!InTransaction)
+    if (!InTransaction) {
         db->CommitTransaction(1);
+        if (UpdateReferringLinkTextsHook)
+            UpdateReferringLinkTextsHook(*this);
+    }
     FSubjectOrig = FSubject;
 }
 

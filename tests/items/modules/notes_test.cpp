@@ -885,3 +885,22 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, EncipheredNotes,
                          ::testing::Values(int(craRijndael_128), int(craDES_Triple)));
 
 } // namespace
+
+namespace {
+
+TEST_F(NotesDB, LinkCaptionsFollowAfterOwnCommitsOnly)
+{
+    QList<qint64> told;
+    UpdateReferringLinkTextsHook = [&](TQRVLItem &item) { told << item.idItem(); };
+    TNoteList notes(db.get());
+    TNote *note = newNote(notes, newTree(), {QStringLiteral("Page")}); // one transaction for the list
+    EXPECT_TRUE(told.isEmpty());
+    note->SetTitle(QStringLiteral("New title"));
+    note->Store(false);
+    note->Tabs().Items(0)->SetName(QStringLiteral("New name"));
+    note->Tabs().Items(0)->Store(false);
+    UpdateReferringLinkTextsHook = nullptr;
+    EXPECT_EQ(told, QList<qint64>({note->idItem(), note->Tabs().Items(0)->idItem()}));
+}
+
+} // namespace
