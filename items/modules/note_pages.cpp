@@ -27,6 +27,10 @@ namespace {
 // may be split between the two: they are joined before decoding.
 constexpr int TextColumnBytes = 4000;
 
+// The margin properties by index: MarginLeft, MarginRight, MarginTop, TabType.
+qint16 TSmallRect::*const MarginFields[4] = {&TSmallRect::Left, &TSmallRect::Width, &TSmallRect::Top,
+                                             &TSmallRect::Height};
+
 // Created is written on insert only: the page view has no Created column, so a loaded page does not
 // know its creation time, and an update must not overwrite it.
 const QString InsertSQL = QStringLiteral(
@@ -138,11 +142,6 @@ void TNoteTab::SetBackColor(qint32 Value)
 void TNoteTab::SetResizedImages(const QString &Value)
 {
     setStored(FResizedImages, Value);
-}
-
-namespace {
-qint16 TSmallRect::*const MarginFields[4] = {&TSmallRect::Left, &TSmallRect::Width, &TSmallRect::Top,
-                                             &TSmallRect::Height};
 }
 
 int TNoteTab::Margin(int Index) const

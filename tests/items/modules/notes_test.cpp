@@ -904,3 +904,29 @@ TEST_F(NotesDB, LinkCaptionsFollowAfterOwnCommitsOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NotesDB, NewPageNamesAndSinglePageLoads)
+{
+    TNoteList notes(db.get());
+    const QString prefix = LangText(419) + u' ';
+    TNote *note = newNote(notes, newTree(), {prefix + u'1', prefix + u'7', prefix + u'x'});
+    TNoteTab *next = note->Tabs().AddNew();
+    EXPECT_EQ(next->Name(), prefix + u'8');
+    EXPECT_EQ(next->Index(), note->Tabs().Items(2)->Index() + 1);
+    EXPECT_EQ(next->ReadAccess(), note->ReadAccess());
+    EXPECT_EQ(next->CarPos(), -1);
+    EXPECT_EQ(next->BackColor(), NoColor);
+
+    // Loading single pages keeps those already listed.
+    TNoteTabList tabs(db.get(), note);
+    tabs.Load(note->Tabs().Items(2)->idItem());
+    tabs.Load(note->Tabs().Items(0)->idItem());
+    tabs.Load(NewItemID(itNoteTab));
+    ASSERT_EQ(tabs.Count(), 2);
+    EXPECT_EQ(tabs.Items(0)->Name(), prefix + u'x');
+    EXPECT_EQ(tabs.Items(1)->Name(), prefix + u'1');
+}
+
+} // namespace
