@@ -6,9 +6,11 @@
 #include "db/db_connection.h"
 #include "tests/db/engine/engine_test_support.h"
 #include "db/engine/ib_database.h"
+#include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -22,13 +24,22 @@ QString EngineRoot()
 TempDatabase::TempDatabase(const QString &Ddl)
 {
     m_path = m_dir.path() + QStringLiteral("/test.qrvl");
-    TDB db;
-    db.DB().SetDatabaseName(m_path);
-    db.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
-    db.DB().CreateDatabase();
-    if (!Ddl.isEmpty())
-        db.ExecSQLStrings(1, Ddl, false, false);
-    db.CloseDataBase();
+    // One made file per script text, copied for each test.
+    const QByteArray key = Ddl.toUtf8();
+    const QString name = QStringLiteral("temp%1.qrvl")
+                             .arg(QString::fromLatin1(
+                                 QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(8)));
+    const QString made = qrvltest::sharedTestFile(name, key, [&Ddl](const QString &path) {
+        TDB db;
+        db.DB().SetDatabaseName(path);
+        db.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
+        db.DB().CreateDatabase();
+        if (!Ddl.isEmpty())
+            db.ExecSQLStrings(1, Ddl, false, false);
+        db.CloseDataBase();
+    });
+    if (!qrvltest::copySharedTestFile(made, m_path))
+        ADD_FAILURE() << "cannot copy the made database";
 }
 
 std::unique_ptr<TDB> OpenDB(const QString &Path, const QByteArray &Password, int CryptoAlg)
@@ -42,13 +53,11 @@ std::unique_ptr<TDB> OpenDB(const QString &Path, const QByteArray &Password, int
 
 QString NewDatabaseTemplate()
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString name = dir.path() + QStringLiteral("/template.qrvl");
-        TDatabase db;
-        db.CreateDatabase(name);
-        return name;
-    }();
+    static const QString path =
+        qrvltest::sharedTestFile(QStringLiteral("template.qrvl"), {}, [](const QString &name) {
+            TDatabase db;
+            db.CreateDatabase(name);
+        });
     return path;
 }
 

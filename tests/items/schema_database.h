@@ -8,6 +8,7 @@
 #include "db/engine/gds_library.h"
 #include "db/engine/ib_database.h"
 #include "db/schema/schema_script.h"
+#include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,16 @@ protected:
             // False when another suite of this program loaded the engine first; its root serves.
             PrepareEmbeddedEngine(s_dir->path() + QStringLiteral("/firebird"));
             s_path = s_dir->path() + QStringLiteral("/items.qrvl");
-            TDB creator;
-            creator.DB().SetDatabaseName(s_path);
-            creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
-            creator.DB().CreateDatabase();
-            creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
-            creator.CloseDataBase();
+            const QString made = qrvltest::sharedTestFile(
+                QStringLiteral("items.qrvl"), schema::newDbScript().toUtf8(), [](const QString &path) {
+                    TDB creator;
+                    creator.DB().SetDatabaseName(path);
+                    creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
+                    creator.DB().CreateDatabase();
+                    creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
+                    creator.CloseDataBase();
+                });
+            ASSERT_TRUE(qrvltest::copySharedTestFile(made, s_path));
         }
     }
     void SetUp() override
