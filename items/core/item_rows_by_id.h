@@ -28,8 +28,10 @@ public:
     using Exception::Exception;
 };
 
-// The ids of a comma text (blanks around the commas and empty elements are ignored).
-QList<qint64> ParseIDList(const QString &IDs);
+// The ids of a comma text (blanks around the commas and empty elements are ignored). Strict: a
+// list with anything else in it raises rather than losing the element, so a batch runs whole or
+// not at all.
+QList<qint64> ParseIDListStrict(const QString &IDs);
 // The same ids as a canonical comma text.
 QString IDListToText(const QList<qint64> &IDs);
 

@@ -67,7 +67,7 @@ template <class F> void inTransaction(TDB &db, bool callerHolds, F &&work)
 
 } // namespace
 
-QList<qint64> ParseIDList(const QString &IDs)
+QList<qint64> ParseIDListStrict(const QString &IDs)
 {
     QList<qint64> ids;
     for (const QString &part : IDs.split(u',')) {
@@ -95,7 +95,7 @@ QString IDListToText(const QList<qint64> &IDs)
 int CountIDsOfType(const QString &IDs, TItemType Kind)
 {
     int count = 0;
-    for (qint64 id : ParseIDList(IDs))
+    for (qint64 id : ParseIDListStrict(IDs))
         if (ItemTypeOfID(id) == Kind)
             ++count;
     return count;
@@ -104,7 +104,7 @@ int CountIDsOfType(const QString &IDs, TItemType Kind)
 QString FilterIDsByType(const QStringList &IDs, TItemType Kind)
 {
     QList<qint64> kept;
-    for (qint64 id : ParseIDList(IDs.join(u',')))
+    for (qint64 id : ParseIDListStrict(IDs.join(u',')))
         if (ItemTypeOfID(id) == Kind)
             kept << id;
     return IDListToText(kept);
@@ -205,7 +205,7 @@ void TouchItem(TDB &DB, qint64 ID, bool InTransaction)
 
 void HardDeleteItems(TDB &DB, const QString &IDs, TItemType Kind, bool InTransaction)
 {
-    const QList<qint64> ids = ParseIDList(IDs);
+    const QList<qint64> ids = ParseIDListStrict(IDs);
     if (ids.isEmpty() || !hasEditView(Kind))
         return;
     inTransaction(DB, InTransaction,
@@ -214,7 +214,7 @@ void HardDeleteItems(TDB &DB, const QString &IDs, TItemType Kind, bool InTransac
 
 void RestoreItemsFromTrash(TDB &DB, const QString &IDs, TItemType Kind, bool InTransaction)
 {
-    const QList<qint64> ids = ParseIDList(IDs);
+    const QList<qint64> ids = ParseIDListStrict(IDs);
     if (ids.isEmpty() || !hasEditView(Kind))
         return;
     inTransaction(DB, InTransaction,
@@ -223,7 +223,7 @@ void RestoreItemsFromTrash(TDB &DB, const QString &IDs, TItemType Kind, bool InT
 
 void StoreItemsStatus(TDB &DB, TItemType Kind, TItemStatus Status, const QString &IDs)
 {
-    const QList<qint64> ids = ParseIDList(IDs);
+    const QList<qint64> ids = ParseIDListStrict(IDs);
     if (ids.isEmpty() || !hasEditView(Kind))
         return;
     inTransaction(DB, false, [&] {
@@ -265,7 +265,7 @@ void StoreItemsStatus(TDB &DB, TItemType Kind, TItemStatus Status, const QString
 
 void StoreItemsReadOnly(TDB &DB, TItemType Kind, bool ReadOnly, const QString &IDs)
 {
-    const QList<qint64> ids = ParseIDList(IDs);
+    const QList<qint64> ids = ParseIDListStrict(IDs);
     if (ids.isEmpty() || !hasEditView(Kind))
         return;
     inTransaction(DB, false, [&] {
@@ -295,7 +295,7 @@ void StoreItemsReadOnly(TDB &DB, TItemType Kind, bool ReadOnly, const QString &I
 
 void StoreTaskAssignees(TDB &DB, qint64 idTask, const QStringList &ContactIDs, bool InTransaction)
 {
-    const QList<qint64> contacts = ParseIDList(ContactIDs.join(u','));
+    const QList<qint64> contacts = ParseIDListStrict(ContactIDs.join(u','));
     inTransaction(DB, InTransaction, [&] {
         DB.ExecWriteSQL(1, QStringLiteral("delete from Assignees where idTask=:P0"), idTask, true);
         if (contacts.isEmpty())

@@ -123,7 +123,7 @@ int CountTagUse(TDB &DB, const QString &IDs, TTagCountList &Tags)
 {
     for (TTagCount &t : Tags)
         t.Count = 0;
-    const QList<qint64> ids = ParseIDList(IDs);
+    const QList<qint64> ids = ParseIDListStrict(IDs);
     int found = 0;
     for (TItemType kind : TagKinds) {
         if (!kindEnabled(kind))
@@ -170,7 +170,7 @@ QString IDsOfItemsWithTag(TDB &DB, const QString &Tag)
 
 int StoreItemsTags(TDB &DB, const QString &IDs, const QStringList &Wanted, const QStringList &Kept)
 {
-    const QList<qint64> ids = ParseIDList(IDs);
+    const QList<qint64> ids = ParseIDListStrict(IDs);
     if (ids.isEmpty())
         return 0;
     int found = 0;

@@ -29,9 +29,9 @@ TEST(IDListTest, OnlyWholeIntegersPass)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         if (c.bad)
-            EXPECT_THROW(ParseIDList(QLatin1String(c.text)), EInvalidIDList);
+            EXPECT_THROW(ParseIDListStrict(QLatin1String(c.text)), EInvalidIDList);
         else
-            EXPECT_EQ(ParseIDList(QLatin1String(c.text)), c.ids);
+            EXPECT_EQ(ParseIDListStrict(QLatin1String(c.text)), c.ids);
     }
 }
 

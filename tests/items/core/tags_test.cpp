@@ -42,7 +42,7 @@ protected:
         // The mail model's answer: the message's flag words and its tags as keywords.
         services.LoadMessages = [this](TDB &Db, const QString &IDs) {
             QList<TTaggedMessage> messages;
-            for (qint64 id : ParseIDList(IDs)) {
+            for (qint64 id : ParseIDListStrict(IDs)) {
                 const QString tags = Db.ReadFieldAsUTF8String(
                     QStringLiteral("select Tags from MessageView where idMessage=:P0"), id);
                 messages.append({id, rows->account(), rows->folder(),
@@ -271,11 +271,11 @@ TEST_F(TagsTest, IDsOfItemsWithTag)
     EXPECT_EQ(IDsOfItemsWithTag(*db, tag("A")), IDListToText({contact, message}));
     EXPECT_EQ(IDsOfItemsWithTag(*db, QStringLiteral("  ")), QString());
 
-    const QList<qint64> any = ParseIDList(IDsOfItemsWithTag(*db, AnyTag));
+    const QList<qint64> any = ParseIDListStrict(IDsOfItemsWithTag(*db, AnyTag));
     EXPECT_TRUE(any.contains(contact) && any.contains(message) && any.contains(note));
     EXPECT_FALSE(any.contains(trashed));
     disabled = TItemTypes{itNote};
-    EXPECT_FALSE(ParseIDList(IDsOfItemsWithTag(*db, AnyTag)).contains(note));
+    EXPECT_FALSE(ParseIDListStrict(IDsOfItemsWithTag(*db, AnyTag)).contains(note));
 }
 
 TEST_F(TagsTest, StoreItemsTagsAppliesTheDialogChoice)
