@@ -1,7 +1,9 @@
 // The in-memory side of the tags: the three tables and the hooks. The database side is in
 // database/tags.cpp.
 
+#include "items/core/database_params.h"
 #include "items/core/item_services.h"
+#include "items/core/record_hooks.h"
 #include "items/core/tags.h"
 
 #include <algorithm>
@@ -180,4 +182,17 @@ void InstallTagHooks()
     services.lookupTagColor = [](const QString &Tag) { return LookupTagColor(Tag); };
     services.tagColorsEmpty = [] { return TagTables().Colors.IsEmpty(); };
     SetItemModelServices(std::move(services));
+}
+
+void InstallRecordHooks(std::function<bool(int Kind)> ItemTypeEnabled)
+{
+    InstallDatabaseParamHooks();
+    InstallTagHooks();
+    if (ItemTypeEnabled) {
+        TTagServices services;
+        services.ItemTypeEnabled = [enabled = std::move(ItemTypeEnabled)](TItemType Kind) {
+            return enabled(Kind);
+        };
+        SetTagServices(std::move(services));
+    }
 }

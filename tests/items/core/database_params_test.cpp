@@ -166,13 +166,22 @@ TEST_F(DatabaseParamsTest, EncipheredDatabaseFindsWhatItWroteAndStoresNoPlainNam
     db->SetPassword(QByteArray(), craRijndael_128);
 }
 
-TEST_F(DatabaseParamsTest, DatabaseObjectReadsThroughTheHook)
+TEST_F(DatabaseParamsTest, AnotherUsersParameterIsInvisible)
 {
-    InstallDatabaseParamHooks();
-    const QString name = QStringLiteral("Hooked") + suffix;
-    WriteDatabaseParam(*db, name, QStringLiteral("42"));
-    ASSERT_TRUE(DatabaseHooks.ReadDatabaseParam);
-    EXPECT_EQ(DatabaseHooks.ReadDatabaseParam(*db, name, 0), QStringLiteral("42"));
+    const QString name = QStringLiteral("Theirs") + suffix;
+    WriteDatabaseParam(*db, name, QStringLiteral("other user's"));
+    // Hand the row to another user; the insert trigger would not let a test write one directly.
+    db->StartTransaction(1);
+    TSQL *q = db->PrepareWriteSQL(1, QStringLiteral("update Params2 set idUser=99 where Name=:P0"));
+    q->Params()[0].SetAsString(name);
+    q->ExecQuery();
+    db->CommitTransaction(1);
+
+    EXPECT_EQ(ReadDatabaseParam(*db, name), QString());
+    WriteDatabaseParam(*db, name, QStringLiteral("mine"));
+    EXPECT_EQ(ReadDatabaseParam(*db, name), QStringLiteral("mine"));
+    WriteDatabaseParam(*db, name, QString());
+    EXPECT_EQ(rowsNamed(name), 1); // theirs stays
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "items/core/database_params.h"
 #include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
+#include "items/core/record_hooks.h"
 #include "items/core/tags.h"
 #include "plain_rows.h"
 
+#include "db/database.h"
 #include "tests/items/schema_database.h"
 
 #include <QSet>
@@ -58,6 +60,13 @@ protected:
         TagTables().KnownTags.clear();
         TagTables().Shortcuts.Clear();
         LoadTagColorTable(*db);
+    }
+    void TearDown() override
+    {
+        // With the kernel's hooks installed, colours left here would show in other suites' items.
+        TagTables().Colors.Clear();
+        TagTables().KnownTags.clear();
+        SchemaDatabaseTest::TearDown();
     }
 
     QString tag(const char *name) const { return QLatin1String(name) + suffix; }
@@ -392,15 +401,24 @@ TEST_F(TagsTest, CommaTextQuotesWhatTheReaderWouldSplit)
     EXPECT_EQ(SplitCommaText(text), list);
 }
 
-TEST_F(TagsTest, KernelHooksReadTheseTables)
+TEST_F(TagsTest, StartUpRegistrationFillsTheHooks)
 {
-    InstallTagHooks();
+    DatabaseHooks.ReadDatabaseParam = nullptr;
+    InstallRecordHooks([](int kind) { return kind != itNote; });
     AddKnownTags({tag("hooked")});
     AssignTagColor(*db, tag("hooked"), 0x0000FF);
     EXPECT_EQ(ItemModelServices().lookupTagColor(tag("HOOKED")), 0x0000FF);
     EXPECT_FALSE(ItemModelServices().tagColorsEmpty());
     ItemModelServices().addKnownTags(db.get(), {tag("fresh")});
     EXPECT_TRUE(TagTables().KnownTags.contains(tag("fresh")));
+
+    const qint64 contact = rows->insert(itContact, {tag("hooked")});
+    rows->insert(itNote, {tag("hooked")});
+    EXPECT_EQ(IDsOfItemsWithTag(*db, tag("hooked")), QString::number(contact));
+
+    WriteDatabaseParam(*db, tag("P"), QStringLiteral("v"));
+    ASSERT_TRUE(DatabaseHooks.ReadDatabaseParam);
+    EXPECT_EQ(DatabaseHooks.ReadDatabaseParam(*db, tag("P"), 0), QStringLiteral("v"));
 }
 
 } // namespace

@@ -181,4 +181,23 @@ TEST_F(TemplatesTest, AnUnchangedTemplateIsNotWrittenAgain)
     EXPECT_EQ(storedName(t->idTemplate()), QStringLiteral("Twice"));
 }
 
+TEST_F(TemplatesTest, AnotherUsersTemplateIsInvisible)
+{
+    TTemplateList list(db.get());
+    TTemplate *theirs = list.AddNew();
+    theirs->SetName(QStringLiteral("Theirs"));
+    list.Store(false);
+    db->ExecWriteSQL(1, QStringLiteral("update Templates set idUser=99 where idTemplate=:P0"),
+                     theirs->idTemplate(), false);
+
+    TTemplateList loaded(db.get());
+    loaded.LoadAll();
+    EXPECT_EQ(loaded.Count(), 0);
+    list.DeleteTemplate(theirs->idTemplate(), false);
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from Templates where idTemplate=:P0"),
+                                     std::int64_t(theirs->idTemplate())),
+              1);
+    db->ExecWriteSQL(1, QStringLiteral("delete from Templates where idUser=99"), false);
+}
+
 } // namespace
