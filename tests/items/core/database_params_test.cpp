@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "items/core/item_types.h"
 #include "tests/items/schema_database.h"
 
 namespace {
@@ -16,6 +17,7 @@ protected:
     void SetUp() override
     {
         SchemaDatabaseTest::SetUp();
+        SeedRandom64(); // ids and names must not repeat those of earlier tests
         suffix = QString::number(RandomIntNotBelow(100));
     }
     // Bytes of the two value columns of the one row stored under Name and Parent.

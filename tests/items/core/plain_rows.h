@@ -30,6 +30,9 @@ class PlainRows
 public:
     explicit PlainRows(TDB &db) : m_db(db)
     {
+        // Other tests seed the id generator with fixed values; ids repeated from an earlier run of
+        // that sequence would meet rows it left in the shared database.
+        SeedRandom64();
         m_tree = container("insert into NoteTrees (idNoteTree,idAccount,ReadAccess,WriteAccess,Name) "
                            "values(:P0,1,-1,-1,'Tree')",
                            itNoteTree);

@@ -4,6 +4,7 @@
 
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "items/core/item_types.h"
 #include "tests/items/schema_database.h"
 
 namespace {
@@ -14,6 +15,7 @@ protected:
     void SetUp() override
     {
         SchemaDatabaseTest::SetUp();
+        SeedRandom64(); // ids and names must not repeat those of earlier tests
         // Templates belong to the user, not to a test: start each test without any.
         db->ExecWriteSQL(1, QStringLiteral("delete from TemplateView"), false);
     }
