@@ -28,13 +28,17 @@ QString TTagValueList::Value(const QString &Tag) const
 void TTagValueList::SetValue(const QString &Tag, const QString &Value)
 {
     const qsizetype i = indexOf(Tag);
+    const QString entry = Tag + Separator + Value;
     if (Value.isEmpty()) {
-        if (i >= 0)
-            m_entries.removeAt(i);
+        if (i < 0)
+            return;
+        m_entries.removeAt(i);
     } else if (i < 0) {
-        m_entries << Tag + Separator + Value;
+        m_entries << entry;
+    } else if (m_entries[i] != entry) {
+        m_entries[i] = entry;
     } else {
-        m_entries[i] = Tag + Separator + Value;
+        return;
     }
     Modified = true;
 }

@@ -59,7 +59,8 @@ void WriteDatabaseParam(TDB &DB, const QString &Name, const QString &Value, qint
             // Raw bytes: the cut at byte 100 may fall inside a character.
             sql->Params()[0].SetAsRawByteString(bytes.left(TextColumnBytes));
             sql->Params()[1].SetAsRawByteString(bytes.mid(TextColumnBytes));
-            sql->Params()[2].SetAsString(name);
+            // The same code-page bytes the select and delete compare (the layer enciphers them here).
+            sql->Params()[2].SetAsRawByteString(ToAnsi(name));
             sql->Params()[3].SetAsInt64(Parent);
             sql->ExecQuery();
             return sql->RowsAffected();

@@ -25,7 +25,7 @@ protected:
     {
         TSQL *q = db->PrepareReadSQL(QStringLiteral(
             "select octet_length(Text),octet_length(Text2) from Params2 where Name=:P0 and idParent=:P1"));
-        q->Params()[0].SetAsString(StoredDatabaseParamName(name));
+        q->Params()[0].SetAsRawByteString(ToAnsi(StoredDatabaseParamName(name)));
         q->Params()[1].SetAsInt64(parent);
         q->ExecQuery();
         QPair<int, int> lengths{-1, -1};
@@ -37,7 +37,7 @@ protected:
     int rowsNamed(const QString &storedName)
     {
         TSQL *q = db->PrepareReadSQL(QStringLiteral("select count(*) from Params2 where Name=:P0"));
-        q->Params()[0].SetAsString(storedName);
+        q->Params()[0].SetAsRawByteString(ToAnsi(storedName));
         q->ExecQuery();
         const int n = q->Fields(0).AsInteger();
         q->Close();
@@ -115,6 +115,13 @@ TEST_F(DatabaseParamsTest, NamesLongerThanTheColumnNeitherFailNorCollide)
     WriteDatabaseParam(*db, width, QString());
     EXPECT_EQ(ReadDatabaseParam(*db, width), QString());
     EXPECT_EQ(ReadDatabaseParam(*db, height), QStringLiteral("80"));
+
+    // Names outside plain ASCII that the code page holds are stored as they are and found again.
+    const QString accented = QStringLiteral("Gr\u00FC\u00DFe") + suffix;
+    WriteDatabaseParam(*db, accented, QStringLiteral("1"));
+    WriteDatabaseParam(*db, accented, QStringLiteral("2"));
+    EXPECT_EQ(ReadDatabaseParam(*db, accented), QStringLiteral("2"));
+    EXPECT_EQ(rowsNamed(accented), 1);
 }
 
 TEST_F(DatabaseParamsTest, StoredNameKeys)
@@ -175,7 +182,7 @@ TEST_F(DatabaseParamsTest, AnotherUsersParameterIsInvisible)
     // Hand the row to another user; the insert trigger would not let a test write one directly.
     db->StartTransaction(1);
     TSQL *q = db->PrepareWriteSQL(1, QStringLiteral("update Params2 set idUser=99 where Name=:P0"));
-    q->Params()[0].SetAsString(name);
+    q->Params()[0].SetAsRawByteString(ToAnsi(name));
     q->ExecQuery();
     db->CommitTransaction(1);
 
