@@ -3,6 +3,7 @@
 // settings back.
 
 #include "app/core/program_folders.h"
+#include "app/start/environment.h"
 #include "app/start/handover.h"
 #include "app/start/settings.h"
 #include "app/start/startup.h"
@@ -17,6 +18,7 @@
 #include "db/db_maint_hooks.h"
 #include "db/database.h"
 #include "db/engine/gds_library.h"
+#include "items/core/record_hooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +54,7 @@ int runMainBlock(QApplication &app)
     // one in the database folder.
     PrepareDatabaseEngine();
     InstallDatabaseMaintenance();
+    InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
     };

@@ -8,6 +8,7 @@
 #include "db/engine/gds_library.h"
 #include "db/engine/ib_database.h"
 #include "db/schema/schema_script.h"
+#include "items/core/item_types.h"
 #include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,9 @@ protected:
         db = std::make_unique<TDB>();
         db->SetDBParams({QStringLiteral("user_name=SYSDBA")});
         db->Open(s_path);
+        // Tests of the id generator seed it with fixed values; later tests on the shared file
+        // would repeat their ids.
+        SeedRandom64();
         ContactFieldsReadOnly = false;
     }
     void TearDown() override
