@@ -195,10 +195,10 @@ TEST_F(TemplatesTest, AnotherUsersTemplateIsInvisible)
     TTemplateList loaded(db.get());
     loaded.LoadAll();
     EXPECT_EQ(loaded.Count(), 0);
+    const std::int64_t id = theirs->idTemplate(); // the list frees its entry when deleting
     list.DeleteTemplate(theirs->idTemplate(), false);
-    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from Templates where idTemplate=:P0"),
-                                     std::int64_t(theirs->idTemplate())),
-              1);
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select count(*) from Templates where idTemplate=:P0"), id), 1);
     db->ExecWriteSQL(1, QStringLiteral("delete from Templates where idUser=99"), false);
 }
 
