@@ -19,7 +19,7 @@
 #include "db/database.h"
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
-#include "items/modules/notes.h"
+#include "program/item_model_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,7 +56,7 @@ int runMainBlock(QApplication &app)
     PrepareDatabaseEngine();
     InstallDatabaseMaintenance();
     InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
-    RegisterNoteAnchorServices();
+    InstallItemModelServices();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
     };
