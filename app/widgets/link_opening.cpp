@@ -59,7 +59,7 @@ QString localPathOf(const QString &link)
 
 QUrl desktopUrlOf(const QString &link)
 {
-    if (IsFilePathLink(link))
+    if (IsLocalFileLink(link))
         return QUrl::fromLocalFile(localPathOf(link));
     return QUrl(link, QUrl::TolerantMode);
 }
@@ -108,7 +108,7 @@ void SetOpenLinkTargetHandler(std::function<void(const QString &)> h)
     wholeHandler() = std::move(h);
 }
 
-bool IsFilePathLink(const QString &Link)
+bool IsLocalFileLink(const QString &Link)
 {
     if (Link.startsWith(u'/') || Link.startsWith(QLatin1String("~/")) || startsWithCI(Link, "file:"))
         return true;
@@ -128,7 +128,7 @@ TLinkAction LinkActionFor(const QString &Link, bool CheckFile, bool AltDown)
     if (s.MainDatabase && s.MainDatabase() && s.IsItemOfOpenDatabase && s.OpenItem &&
         s.IsItemOfOpenDatabase(Link))
         return AltDown ? TLinkAction::SelectItem : TLinkAction::OpenItem;
-    if (IsFilePathLink(Link)) {
+    if (IsLocalFileLink(Link)) {
         if (CheckFile && !QFileInfo::exists(localPathOf(Link)))
             return TLinkAction::AskMissingFile;
         return TLinkAction::AskThenOpen;

@@ -43,9 +43,10 @@ TLinkAction LinkActionFor(const QString &Link, bool CheckFile, bool AltDown);
 // kept for callers that pass program arguments: the desktop opener takes none.
 void OpenLinkTarget(const QString &Link, const QString &Params = QString(), bool CheckFile = false);
 
-// A file link: an absolute or home path, a "file:" URL, or a drive or network path written on
-// another system.
-bool IsFilePathLink(const QString &Link);
+// A link the desktop opens as a local file: an absolute or home path, a "file:" URL, or a drive
+// or network path written on another system. (The item model's IsFilePathLink is the stored-link
+// test, which leaves short item links such as "/notes/1" alone.)
+bool IsLocalFileLink(const QString &Link);
 
 // The desktop's opener (QDesktopServices); tests and other platforms replace it (null restores).
 void SetDesktopOpenHandler(std::function<bool(const QString &Link)> Handler);
