@@ -1,6 +1,8 @@
 #include "items/modules/event.h"
 
 #include "items/modules/base_task_list.h"
+#include "items/modules/event_list.h"
+#include "items/modules/event_series.h"
 #include "items/modules/schedule_rows.h"
 
 #include "items/core/categories.h"
@@ -20,13 +22,123 @@ TSplitText SplitTextColumns(const QByteArray &Bytes, int Width)
     return {Bytes.left(Width), Bytes.mid(Width)};
 }
 
-TTask::TTask(TBaseTaskList *List) : TBaseTask(List, itTask)
+TTask::TTask(TBaseTaskList *List)
+    : TBaseTask(List, itTask), FRepeatInfo(std::make_unique<TTaskRepeatInfo>(this))
 {
+    FCategory->OnChanged = [this](TCategory *) {
+        SetLastChanged(NowDateTime());
+        OccurrenceChanged();
+    };
 }
+
+TTask::~TTask() = default;
+
+void TTask::Assign(TQRVLItem &Item, bool FullCopy)
+{
+    if (NetworkReadOnly() && !FullCopy)
+        return;
+    auto *source = dynamic_cast<TTask *>(&Item);
+    if (source && source != this) {
+        FExclusive = source->FExclusive;
+        FAllDay = source->AllDay();
+        FidContact = source->FidContact;
+        FidField = source->FidField;
+        FGoogleMeeting = source->FGoogleMeeting;
+        // An occurrence built from its own head keeps the head's rule where it is.
+        if (FullCopy || FidParent != source->FidItem)
+            FRepeatInfo->Assign(*source->FRepeatInfo);
+    }
+    TBaseTask::Assign(Item, FullCopy);
+    if (source && FullCopy)
+        FRepeating = source->Repeating();
+}
+
+void TTask::OccurrenceChanged()
+{
+    if (FRepeating == 1)
+        FRepeating = 2;
+    if (IsNoParentID(FidParent) || FidParent == FidItem)
+        return;
+    if (TQRVLItem *head = Parent()) {
+        head->SetLastChanged(NowDateTime());
+    } else if (FList && FList->DB() && FList->DB()->InTransaction(1)) {
+        TSQL *sql = FList->DB()->PrepareWriteSQL(
+            1, QStringLiteral("update TaskEditView set LastChanged=:P0 where idTask=:P1"));
+        sql->Params()[0].SetAsDateTime(NowDateTime());
+        sql->Params()[1].SetAsInt64(FidParent);
+        sql->ExecQuery();
+    }
+}
+
+void TTask::SetStartTime(TDateTime Value)
+{
+    if (FAllDay)
+        Value = std::floor(Value);
+    if (!change(FStartTime, Value))
+        return;
+    SetEndTime(FEndTime);
+    OccurrenceChanged();
+}
+
+void TTask::SetEndTime(TDateTime Value)
+{
+    if (NetworkReadOnly())
+        return;
+    Value = FAllDay ? std::max(std::floor(Value), FStartTime + 1) : std::max(Value, FStartTime);
+    if (Value == FEndTime)
+        return;
+    TBaseTask::SetEndTime(Value);
+    OccurrenceChanged();
+}
+
+// The base setter decides whether anything changed; Modified tells it afterwards.
+#define QRVL_OCCURRENCE_SETTER(Name, Type)                                                                   \
+    void TTask::Set##Name(Type Value)                                                                        \
+    {                                                                                                        \
+        const bool wasModified = FModified;                                                                  \
+        FModified = false;                                                                                   \
+        TBaseTask::Set##Name(Value);                                                                         \
+        const bool changed = FModified;                                                                      \
+        FModified = changed || wasModified;                                                                  \
+        if (changed)                                                                                         \
+            OccurrenceChanged();                                                                             \
+    }
+QRVL_OCCURRENCE_SETTER(Title, const QString &)
+QRVL_OCCURRENCE_SETTER(TitleHTML, const QString &)
+QRVL_OCCURRENCE_SETTER(Text, const QString &)
+QRVL_OCCURRENCE_SETTER(TextHTML, const QString &)
+QRVL_OCCURRENCE_SETTER(Location, const QString &)
+QRVL_OCCURRENCE_SETTER(Priority, int)
+#undef QRVL_OCCURRENCE_SETTER
 
 void TTask::SetExclusive(bool Value)
 {
-    change(FExclusive, Value);
+    if (change(FExclusive, Value))
+        OccurrenceChanged();
+}
+
+void TTask::SetGoogleMeeting(const QString &Value)
+{
+    change(FGoogleMeeting, Value);
+}
+
+void TTask::SetRepeating(qint8 Value)
+{
+    if (NetworkReadOnly() || Value == FRepeating)
+        return;
+    DoBeforeChange();
+    FRepeating = Value;
+    if (Value == 0)
+        FidParent = 0;
+    Touch();
+}
+
+qint32 TTask::idCalendar()
+{
+    if (FidCalendar == 0)
+        if (auto *events = dynamic_cast<TTaskList *>(FList))
+            SetidCalendar(events->DefaultidCalendar());
+    return FidCalendar;
 }
 
 void TTask::SetAllDay(bool Value)
@@ -47,15 +159,20 @@ void TTask::SetidCalendar(qint32 Value)
     if (NetworkReadOnly() || Value == FidCalendar)
         return;
     DoBeforeChange();
+    const qint32 old = FidCalendar;
     FidCalendar = Value;
     Touch();
-    if (FList && FList->DB()) {
-        const qint64 access = FList->DB()->ReadFieldAsInt64(
-            QStringLiteral("select ReadAccess from CalendarEditView where idCalendar=:P0"), Value);
-        SetAccess(access == -1 ? AccessEverybody : quint64(access));
+    if (auto *events = dynamic_cast<TTaskList *>(FList)) {
+        SetAccess(events->CalendarAccess(Value));
+        SetStatusReadOnly(false);
+    } else if (FList && FList->DB()) {
+        SetAccess(quint64(FList->DB()->ReadFieldAsInt64(
+            QStringLiteral("select ReadAccess from CalendarEditView where idCalendar=:P0"), Value)));
         SetStatusReadOnly(false);
     }
     DropCalendar();
+    if (old != 0)
+        OccurrenceChanged();
 }
 
 QString TTask::FullText()
@@ -88,8 +205,14 @@ void TTask::LoadFromSQL(TIBSQL &Query)
     FRepeating = qint8(Query.Fields(12).AsInteger());
     FAllDay = Query.Fields(13).AsInteger() > 0;
     FCompleted = Query.Fields(14).AsDateTime();
-    Category().SetidCategory(Query.Fields(15).AsInteger());
-    Category().SetModified(false);
+    {
+        // Loading is no change of the category.
+        auto changed = std::move(FCategory->OnChanged);
+        FCategory->OnChanged = nullptr;
+        FCategory->SetidCategory(Query.Fields(15).AsInteger());
+        FCategory->SetModified(false);
+        FCategory->OnChanged = std::move(changed);
+    }
     FidContact = Query.Fields(16).AsInt64();
     FidField = Query.Fields(17).AsInteger();
     LoadBaseFields(FidParent, quint64(Query.Fields(19).AsInt64()), quint64(Query.Fields(20).AsInt64()),
@@ -113,7 +236,7 @@ void TTask::Store(bool InTransaction)
         return;
     idCalendar();
     TDB *db = FList->DB();
-    const bool insert = FModified && !IsStored();
+    const bool insert = FModified && (FRowDeleted || !IsStored());
     DoStore();
     if (!InTransaction)
         db->StartTransaction(1);
@@ -167,6 +290,7 @@ void TTask::Store(bool InTransaction)
         }
         FModified = false;
         FIsStored = true;
+        FRowDeleted = false;
         StoreLinks(insert);
     }
     if (FUserDataModified) {
