@@ -61,8 +61,12 @@ void TBaseTaskList::dropCalendars()
 
 void TBaseTaskList::SetCalendars(TCalendarList *Value)
 {
-    if (FCalendars)
+    if (FCalendars) {
         dropCalendars();
+        // Handlers that point at this list must not outlive the link.
+        FCalendars->OnDelete = nullptr;
+        FCalendars->OnClear = nullptr;
+    }
     FCalendars = Value;
     if (!FCalendars)
         return;

@@ -30,8 +30,9 @@ public:
     TBaseTask *Get(int Index) const;
     TTaskFieldList &Fields() const { return *FFields; }
     TCalendarList *Calendars() const { return FCalendars; }
-    // Not owned. The calendar list's delete and clear events are taken over so that no item keeps
-    // a calendar that is gone.
+    // Not owned; it must outlive this list or be unlinked first (SetCalendars(nullptr)). The
+    // calendar list's delete and clear events are taken over so that no item keeps a calendar that
+    // is gone; unlinking clears them again.
     void SetCalendars(TCalendarList *Value);
 
     // A new item of the kind's class, appended.

@@ -453,4 +453,21 @@ TEST_F(Schedule, StreamOfACombinedListRestoresEachKindWithItsParts)
     EXPECT_THROW(broken.LoadFromStream(buffer), EItemStreamError);
 }
 
+TEST_F(Schedule, ItemsForgetCalendarsTheirCalendarListDrops)
+{
+    TCalendarList calendars(db.get());
+    calendars.LoadAll();
+    TBaseTaskList list(db.get(), itTask);
+    list.SetCalendars(&calendars);
+    list.LoadTimeInterval(D, D + 1, ScheduleEvents);
+    ASSERT_GT(list.Count(), 0);
+    TBaseTask *item = list.Get(0);
+    ASSERT_NE(item->Calendar(), nullptr);
+    EXPECT_EQ(item->Calendar()->idCalendar(), calendar);
+    calendars.Clear();
+    EXPECT_EQ(item->Calendar(), nullptr) << "no pointer to a freed calendar stays behind";
+    list.SetCalendars(nullptr);
+    EXPECT_FALSE(calendars.OnClear) << "unlinked lists leave no handler behind";
+}
+
 } // namespace
