@@ -53,6 +53,12 @@ TBaseTask *TBaseTaskList::Get(int Index) const
     return static_cast<TBaseTask *>(TQRVLItemList::Get(Index));
 }
 
+QString TBaseTaskList::selectFilter() const
+{
+    // A combined schedule list sets no filter of its own: it reads the live rows.
+    return FSelectStr.isEmpty() ? QStringLiteral("Status=0") : FSelectStr;
+}
+
 void TBaseTaskList::dropCalendars()
 {
     for (int i = 0; i < Count(); ++i)
@@ -109,7 +115,7 @@ void TBaseTaskList::Load(const QString &ID)
         return;
     const QString text =
         QStringLiteral("select %1 from %2 where %3 and %4=:P0")
-            .arg(FLoadFields, FLoadTable, FSelectStr, QLatin1String(ItemIDFields[ItemType()]));
+            .arg(FLoadFields, FLoadTable, selectFilter(), QLatin1String(ItemIDFields[ItemType()]));
     for (const QString &id : ids.split(u',')) {
         TSQL *sql = DB()->PrepareReadSQL(text);
         sql->Params()[0].SetAsInt64(id.toLongLong());
@@ -129,7 +135,7 @@ void TBaseTaskList::Load(const QString &ID, TItemTypes ItemTypes)
         TItemType type;
         QString text;
     };
-    const QString filter = FSelectStr.isEmpty() ? QStringLiteral("Status=0") : FSelectStr;
+    const QString filter = selectFilter();
     const Kind kinds[] = {
         {itTask,
          QStringLiteral("select %1 from TaskFullView where %2 and idTask=:P0").arg(eventColumns(), filter)},
@@ -196,7 +202,7 @@ void TBaseTaskList::LoadTimeInterval(TDateTime FromTime, TDateTime ToTime, TItem
 void TBaseTaskList::LoadChilds(qint64 idParent, qint64 ExcludeID, bool Recursively)
 {
     const QString id = QLatin1String(ItemIDFields[ItemType()]);
-    const QString filter = FSelectStr.isEmpty() ? QStringLiteral("Status=0") : FSelectStr;
+    const QString filter = selectFilter();
     TSQL *sql = DB()->PrepareReadSQL(
         QStringLiteral("select %1 from %2 where %3 and idParent=:P0 and %4<>:P1 order by StartTime,EndTime")
             .arg(FLoadFields, FLoadTable, filter, id));

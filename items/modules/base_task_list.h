@@ -68,6 +68,7 @@ private:
     // Rows of one statement, appended without the category refresh.
     void appendRows(TIBSQL &Query);
     void dropCalendars();
+    QString selectFilter() const;
 
     std::unique_ptr<TTaskFieldList> FFields;
     TCalendarList *FCalendars = nullptr;

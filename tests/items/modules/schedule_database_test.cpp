@@ -10,6 +10,7 @@
 
 #include "items/core/categories.h"
 #include "items/core/item_stream.h"
+#include "items/core/task_fields.h"
 
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -468,6 +469,69 @@ TEST_F(Schedule, ItemsForgetCalendarsTheirCalendarListDrops)
     EXPECT_EQ(item->Calendar(), nullptr) << "no pointer to a freed calendar stays behind";
     list.SetCalendars(nullptr);
     EXPECT_FALSE(calendars.OnClear) << "unlinked lists leave no handler behind";
+}
+
+struct FieldCase
+{
+    int index;
+    const char *given;
+    const char *stored;
+    const char *shown;
+};
+
+TEST_F(Schedule, ToDoFieldValuesAreNormalisedStoredAndReadBack)
+{
+    // Definitions of to-do fields: a yes/no, a check list and a text.
+    struct Definition
+    {
+        const char *name;
+        int type;
+        const char *values;
+    };
+    const Definition definitions[] = {
+        {"Billable", 3, "yes\r\nno"}, {"Tools", 8, "a\r\nb\r\nc"}, {"Note", 0, ""}};
+    if (db->ReadFieldAsInteger(QStringLiteral("select count(*) from TaskFields where ItemType=4")) == 0) {
+        db->StartTransaction(1);
+        TSQL *sql =
+            db->PrepareWriteSQL(1, QStringLiteral("insert into TaskFields (idField,ItemType,Name,FieldType,"
+                                                  "FieldValues) values(:P0,4,:P1,:P2,:P3)"));
+        for (int i = 0; i < 3; ++i) {
+            sql->Params()[0].SetAsInteger(20001 + i);
+            sql->Params()[1].SetAsUTF8String(QString::fromLatin1(definitions[i].name));
+            sql->Params()[2].SetAsShort(qint16(definitions[i].type));
+            sql->Params()[3].SetAsUTF8String(QString::fromLatin1(definitions[i].values));
+            sql->ExecQuery();
+        }
+        db->CommitTransaction(1);
+    }
+
+    TBaseTaskList list(db.get(), itToDo);
+    ASSERT_EQ(list.Fields().Count(), 3);
+    const auto index = [&](qint32 id) { return list.Fields().IndexOfField(id, false); };
+    auto *item = static_cast<TToDo *>(list.AddNew(itToDo));
+    item->SetidList(toDoList());
+    item->SetTitle(QStringLiteral("with fields"));
+    EXPECT_EQ(item->GetField(index(20001)), QStringLiteral("no")) << "no value reads as the second choice";
+    const FieldCase cases[] = {
+        {index(20001), "yes", "yes", "yes"},
+        {index(20002), " b, x , a", "b, a", "b, a"},
+        {index(20003), "line\tone", "line one", "line one"},
+    };
+    for (const FieldCase &c : cases)
+        item->SetField(c.index, QString::fromLatin1(c.given));
+    EXPECT_THROW(item->SetField(3, QStringLiteral("beyond")), EListError);
+    item->Store(false);
+
+    TBaseTaskList loaded(db.get(), itToDo);
+    loaded.Load(QString::number(item->idItem()), ScheduleToDos);
+    ASSERT_EQ(loaded.Count(), 0) << "not shown in the schedule";
+    loaded.Load(QString::number(item->idItem()));
+    ASSERT_EQ(loaded.Count(), 1);
+    for (const FieldCase &c : cases) {
+        EXPECT_EQ(loaded.Get(0)->GetField(c.index), QString::fromLatin1(c.shown)) << c.given;
+        EXPECT_EQ(loaded.Get(0)->GetFieldByID(loaded.Fields().Get(c.index)->idField()),
+                  QString::fromLatin1(c.shown));
+    }
 }
 
 } // namespace
