@@ -1,5 +1,7 @@
 #include "items/modules/day_layout.h"
 
+#include "app/utils/date_texts.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -205,7 +207,7 @@ void TVisualTaskList::LayoutDay(TDateTime Date)
         return texts.ShortTime ? texts.ShortTime(t) : DefaultShortTime(t);
     };
     const auto period = [&](TDateTime s, TDateTime e) {
-        return texts.Period ? texts.Period(s, e) : shortTime(s) + QStringLiteral("\u2013") + shortTime(e);
+        return texts.Period ? texts.Period(s, e) : FormatPeriod(s, e, ProgramShortTimeFormat());
     };
     const auto startPosition = [&](const TDayLayoutEvent &event) {
         return (event.CalendarStartTime - Date + OneMillisecond) * LinesPerDay - 2 * FFirstHour;

@@ -63,7 +63,8 @@ struct TDayLayoutTexts
     // "ShowTimesType" of section "Tasks": 1 start, 2 "- " end, 3 both, else nothing.
     std::function<int()> ShowTimesType = [] { return 0; };
     std::function<QString(TDateTime)> ShortTime;
-    // A period written with the short time format (dates only where the days differ).
+    // A period written with the short time format (dates only where the days differ); unset, the
+    // program's own period text in its short time format.
     std::function<QString(TDateTime, TDateTime)> Period;
 };
 TDayLayoutTexts &DayLayoutTexts();

@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
+class TDB;
+
 enum TParticipantStatus : quint8 {
     tpsNeedsAction,
     tpsAccepted,
@@ -65,6 +68,14 @@ public:
     void LoadFields(qint64 idParticipant, const QString &Name, const QString &Email, qint64 idContact,
                     int Status, bool Optional, bool InviteAsked, bool InviteSent);
 
+    // Update, else insert, of this user's row of the participant (write transaction 1, its own
+    // unless InTransaction); nothing when not modified.
+    void Store(TDB &DB, qint64 idItem, bool InTransaction);
+
+    // The record inside event and to-do stream records. Reading counts as a change of the item.
+    void StoreToStream(QIODevice &Stream) const;
+    void LoadFromStream(QIODevice &Stream);
+
 private:
     void Changed();
 
@@ -111,6 +122,18 @@ public:
     // After loading: moves the organizer rows out of the list. With several, the first row's
     // values win. Returns false when there was none. The list is not modified afterwards.
     bool ExtractOrganizer(TOrganizer &Organizer);
+
+    // This user's rows of the item; the organizer row goes to Organizer (left alone when there is
+    // none). Not modified afterwards.
+    bool Load(TDB &DB, qint64 idItem, TOrganizer &Organizer);
+    // A modified list rewrites every row of the item. The organizer (when it has an address) is
+    // stored as one more row with an organizer status and never stays in the list, even when a
+    // row fails.
+    void Store(TDB &DB, qint64 idItem, const TOrganizer &Organizer, bool InTransaction);
+
+    void StoreToStream(QIODevice &Stream) const;
+    // Replaces the list; raises EItemStreamError on damaged data.
+    void LoadFromStream(QIODevice &Stream);
 
 private:
     TParticipantOwner *FParentItem;

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QByteArray;
+class TDB;
 
 enum TRepeatType : quint8 { rtDaily, rtWeekly, rtMonthly1, rtMonthly2, rtYearly1, rtYearly2, rtWorkDays };
 
@@ -127,6 +128,15 @@ public:
     // When the rule has no start yet, takes it from the owner's start (or end) time, deriving the
     // rule fields from it. Runs before the rule is written.
     void PrepareStore();
+
+    // The owner's RepeatInfo row; without one the rule's StartDate becomes 0.
+    void Load(TDB &DB);
+    // Writes the row (update, else insert) inside the caller's write transaction 1.
+    void StoreInfo(TDB &DB);
+    // StoreInfo in write transaction 1 of its own unless InTransaction.
+    virtual void Store(TDB &DB, bool InTransaction);
+    // Removes the owner's row when there is one (the owner's LastChanged moves); StartDate becomes 0.
+    virtual void Delete(TDB &DB, bool InTransaction);
 
     // The one-line description shown in editors and lists.
     QString ToString() const;

@@ -19,6 +19,9 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
+class TDB;
+class TIBSQL;
 class TReminder;
 
 // What a reminder needs of its item: a change of a reminder is a change of the item, and an event
@@ -89,9 +92,25 @@ public:
     };
     void LoadFields(const TFields &Fields);
 
-private:
+    // The reminder in the last seven columns of a row (idReminder, ShowTime, SoundType, SoundFile,
+    // MessageType, MessageText, RunProgram), so that item rows can carry their first reminder. A row
+    // without one (no such column, or null) gives the defaults with time 0. Not modified afterwards.
+    void LoadFromSQL(TIBSQL &Query);
+    // Binds P0 idItem (when not 0), P1..P6 the values and P7 the id, runs it; not modified.
+    void StoreToSQL(TIBSQL &Query, qint64 idItem);
+    // The single reminder of an item whose list was never made: with a time it is updated or
+    // inserted, without one every reminder row of the item is deleted. Write transaction 1, its own
+    // unless InTransaction.
+    void Store(TDB &DB, qint64 idItem, bool InTransaction);
+
+    // The record inside event and to-do stream records; a record read keeps its id and is modified.
+    void StoreToStream(QIODevice &Stream) const;
+    void LoadFromStream(QIODevice &Stream);
+
+protected:
     void Changed();
 
+private:
     qint64 FidReminder;
     TReminderOwner *FParentItem;
     bool FModified = false;
@@ -130,10 +149,42 @@ public:
     // Before storing: reminders without time are dropped (which marks the list modified).
     void DropEmpty();
 
+    // The item's reminders in time order: the active ones, or with IncludeViewed also those this
+    // user dismissed. Not modified afterwards.
+    void Load(TDB &DB, qint64 idItem, bool IncludeViewed);
+    void LoadFromSQL(TIBSQL &Query);
+    // Drops reminders without time; a modified list rewrites every row of the item, otherwise each
+    // changed reminder updates its own row.
+    void Store(TDB &DB, qint64 idItem, bool InTransaction);
+
+    void StoreToStream(QIODevice &Stream) const;
+    // Replaces the list; raises EItemStreamError on damaged data.
+    void LoadFromStream(QIODevice &Stream);
+
 private:
     TReminderOwner *FParentItem;
     bool FModified = false;
     std::vector<std::unique_ptr<TReminder>> FItems;
+};
+
+// The reminder of one date field of a contact, stored as 20 yearly rows and loaded as the earliest.
+class TContFieldReminder : public TReminder
+{
+public:
+    TContFieldReminder(TDB &DB, qint64 idContact, qint32 idField)
+        : TReminder(nullptr), FDB(DB), FidContact(idContact), FidField(idField)
+    {
+    }
+    // The earliest row; a generated text reads as empty.
+    void Load();
+    // Time is the date of the field; the rows fall Days days before each anniversary from today on.
+    // Without time only the old rows are deleted.
+    void Store(int Days, bool CheckModified, bool InTransaction);
+
+private:
+    TDB &FDB;
+    qint64 FidContact;
+    qint32 FidField;
 };
 
 // The yearly rows of a contact-date reminder: the first anniversary not before today and the 19

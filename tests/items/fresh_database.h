@@ -1,0 +1,38 @@
+#pragma once
+
+// A database of its own for a test that needs the schema script's starting rows untouched by
+// other tests (the built-in categories, account 1, no calendars): made from the script in the
+// shared fixture's folder and opened as SYSDBA.
+
+#include "tests/items/schema_database.h"
+
+#include <QUuid>
+
+class FreshDatabaseTest : public SchemaDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaDatabaseTest::SetUp();
+        const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                             QStringLiteral(".qrvl");
+        {
+            TDB creator;
+            creator.DB().SetDatabaseName(path);
+            creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
+            creator.DB().CreateDatabase();
+            creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
+            creator.CloseDataBase();
+        }
+        fresh = std::make_unique<TDB>();
+        fresh->SetDBParams({QStringLiteral("user_name=SYSDBA")});
+        fresh->Open(path);
+    }
+    void TearDown() override
+    {
+        fresh.reset();
+        SchemaDatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<TDB> fresh;
+};
