@@ -4,6 +4,7 @@
 #include "items/modules/id_lists.h"
 
 #include "items/core/accounts.h"
+#include "items/core/database_params.h"
 
 #include "app/utils/date_texts.h"
 #include "db/db_connection.h"
@@ -125,16 +126,9 @@ void LoadLocationHistory(TDB &DB, QStringList &Strings)
     sql->Close();
 }
 
-std::function<void(TDB &DB, const QString &Name, const QString &Value)> &WriteDatabaseParamHook()
-{
-    static std::function<void(TDB &, const QString &, const QString &)> hook;
-    return hook;
-}
-
 void SaveLocationList(TDB &DB, const QStringList &Strings)
 {
-    if (WriteDatabaseParamHook())
-        WriteDatabaseParamHook()(DB, QStringLiteral("Locations"), Strings.join(QStringLiteral("\r\n")));
+    WriteDatabaseParam(DB, QStringLiteral("Locations"), Strings.join(QStringLiteral("\r\n")));
 }
 
 QString SeriesMemberIDs(TDB &DB, const QString &IDs, bool IncludeChanged)

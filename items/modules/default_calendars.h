@@ -27,9 +27,7 @@ QString AccountName(TDB &DB, qint32 ID, TItemType ItemType);
 
 // The 20 most recently changed distinct locations (case-insensitive) of live events and to-dos.
 void LoadLocationHistory(TDB &DB, QStringList &Strings);
-// Writes the lines as the database parameter "Locations". Filled by the layer that owns the
-// per-database parameters; unset, nothing is written.
-std::function<void(TDB &DB, const QString &Name, const QString &Value)> &WriteDatabaseParamHook();
+// Writes the lines as the database parameter "Locations" (its own write transaction 1).
 void SaveLocationList(TDB &DB, const QStringList &Strings);
 
 // The rows of the series with the given head ids (comma list): the heads and their generated

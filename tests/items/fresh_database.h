@@ -1,8 +1,8 @@
 #pragma once
 
 // A database of its own for a test that needs the schema script's starting rows untouched by
-// other tests (the built-in categories, account 1, no calendars): made from the script in the
-// shared fixture's folder and opened as SYSDBA.
+// other tests (the built-in categories, account 1, no calendars): a copy of the file made from the
+// script, in the shared fixture's folder, opened as SYSDBA.
 
 #include "tests/items/schema_database.h"
 
@@ -16,14 +16,7 @@ protected:
         SchemaDatabaseTest::SetUp();
         const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                              QStringLiteral(".qrvl");
-        {
-            TDB creator;
-            creator.DB().SetDatabaseName(path);
-            creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
-            creator.DB().CreateDatabase();
-            creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
-            creator.CloseDataBase();
-        }
+        ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, path));
         fresh = std::make_unique<TDB>();
         fresh->SetDBParams({QStringLiteral("user_name=SYSDBA")});
         fresh->Open(path);

@@ -27,7 +27,7 @@ protected:
             // False when another suite of this program loaded the engine first; its root serves.
             PrepareEmbeddedEngine(s_dir->path() + QStringLiteral("/firebird"));
             s_path = s_dir->path() + QStringLiteral("/items.qrvl");
-            const QString made = qrvltest::sharedTestFile(
+            s_made = qrvltest::sharedTestFile(
                 QStringLiteral("items.qrvl"), schema::newDbScript().toUtf8(), [](const QString &path) {
                     TDB creator;
                     creator.DB().SetDatabaseName(path);
@@ -36,7 +36,7 @@ protected:
                     creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
                     creator.CloseDataBase();
                 });
-            ASSERT_TRUE(qrvltest::copySharedTestFile(made, s_path));
+            ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, s_path));
         }
     }
     void SetUp() override
@@ -57,5 +57,7 @@ protected:
 
     static inline QTemporaryDir *s_dir = nullptr;
     static inline QString s_path;
+    // The file made from the schema script, never opened: tests copy it.
+    static inline QString s_made;
     std::unique_ptr<TDB> db;
 };

@@ -1,6 +1,7 @@
 // Events, to-dos, their reminders and participants, calendars and the built-in calendars against
 // a database made from the schema script: the views, joins and triggers decide what a period loads.
 
+#include "items/core/database_params.h"
 #include "items/modules/base_task_list.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/default_calendars.h"
@@ -395,6 +396,8 @@ TEST_F(BuiltInCalendars, AccountsAndSeriesAndLocations)
     LoadLocationHistory(*fresh, history);
     ASSERT_EQ(history.size(), 2) << history.join(u',').toStdString();
     EXPECT_EQ(history.count(QStringLiteral("Hamburg")), 1);
+    SaveLocationList(*fresh, history);
+    EXPECT_EQ(ReadDatabaseParam(*fresh, QStringLiteral("Locations")).split(QStringLiteral("\r\n")), history);
 }
 
 TEST_F(Schedule, AnUpdateThatFindsNoRowIsNoSuccess)
