@@ -245,6 +245,7 @@ TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
     auto *friends = static_cast<TContactGroup *>(groupList->AddNew());
     friends->SetFieldByID(80, QStringLiteral("Freunde ✓ ") + annID);
     EXPECT_EQ(friends->Subject(), QStringLiteral("Freunde ✓ ") + annID);
+    friends->SetFieldByID(83, QStringLiteral("grüße@example.org"));
     friends->AddContact(annID);
     const TDateTime stamped = friends->LastChanged();
     friends->AddContact(annID);
@@ -261,6 +262,9 @@ TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Contacts(), QStringList{annID});
     EXPECT_FALSE(read->ContactsModified()) << "reading the members is no change";
+    EXPECT_EQ(read->Subject(), friendsName);
+    EXPECT_EQ(read->GetFieldByID(80), friendsName);
+    EXPECT_EQ(read->GetFieldByID(83), QStringLiteral("grüße@example.org"));
 
     // Bob joins the existing group and a new one; then he is in exactly those.
     const QString newName = QStringLiteral("Neu ") + bobID;
@@ -297,6 +301,41 @@ TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
     EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from Assignees where idContact=:P0"),
                                      bob->idItem()),
               0);
+}
+
+TEST_F(ContactsTest, ManualOrderInsideAGroupIsKeptPerMember)
+{
+    auto list = contacts();
+    TContact *first = list->AddNew();
+    first->SetFieldByID(1, QStringLiteral("First"));
+    TContact *second = list->AddNew();
+    second->SetFieldByID(1, QStringLiteral("Second"));
+    TContact *outside = list->AddNew();
+    outside->SetFieldByID(1, QStringLiteral("Outside"));
+    list->Store(false);
+    auto groupList = groups();
+    auto *group = static_cast<TContactGroup *>(groupList->AddNew());
+    group->SetFieldByID(80, QStringLiteral("Ordered"));
+    group->AddContacts(QString::number(first->idItem()) + u',' + QString::number(second->idItem()));
+    groupList->Store(false);
+
+    first->SetIndex(7);
+    second->SetIndex(3);
+    outside->SetIndex(9);
+    list->StoreIndex(group);
+    EXPECT_TRUE(outside->UserDataModified()) << "a contact outside the group writes no row under it";
+    first->SetIndex(8);
+    list->StoreIndex(group);
+
+    const QString ids = list->GetID();
+    auto read = contacts();
+    read->Load(ids);
+    ASSERT_EQ(read->Count(), 3);
+    read->LoadIndex(group);
+    EXPECT_EQ(read->FindItem(first->idItem())->Index(), 8);
+    EXPECT_EQ(read->FindItem(second->idItem())->Index(), 3) << "an unchanged position keeps its row";
+    EXPECT_EQ(read->FindItem(outside->idItem())->Index(), 0);
+    EXPECT_FALSE(read->FindItem(first->idItem())->UserDataModified());
 }
 
 TEST_F(ContactsTest, RestoredGroupWithTrashedParentMovesToTheTop)

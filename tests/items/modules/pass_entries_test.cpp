@@ -129,6 +129,7 @@ TEST_F(PassEntriesTest, GroupsKeepTheirMembersAndTree)
     const TDateTime changed = read->Get(0)->LastChanged();
     EXPECT_EQ(read->Get(0)->PassEntries(), QStringList{QString::number(mail->idItem())});
     EXPECT_EQ(read->Get(0)->LastChanged(), changed) << "reading the members changes nothing";
+    EXPECT_EQ(read->Get(0)->Subject(), QStringLiteral("Privat ✓"));
     EXPECT_FALSE(read->Get(0)->Modified());
     auto fresh = groups();
     fresh->Load(QString::number(top->idItem()));
