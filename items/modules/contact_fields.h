@@ -16,13 +16,8 @@
 
 class TContactFieldList;
 
-// Pseudo field ids of contacts and groups (properties, not fields).
+// The notes field; its pseudo fields (properties shown like fields) are in field_items.h.
 inline constexpr qint32 ContactNotesFieldID = 99;
-inline constexpr qint32 ContactGroupNamesFieldID = 90;
-inline constexpr qint32 ContactAttachmentsFieldID = 92;
-inline constexpr qint32 ContactCreatedFieldID = 93;
-inline constexpr qint32 ContactLastChangedFieldID = 94;
-inline constexpr qint32 ContactTagsFieldID = 95;
 
 class TContactField : public TBaseField
 {

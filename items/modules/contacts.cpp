@@ -194,20 +194,11 @@ QString TContact::GetField(int Index) const
 
 QString TContact::GetFieldByID(qint32 idField)
 {
-    switch (idField) {
-    case ContactGroupNamesFieldID:
-        return GroupNames();
-    case ContactAttachmentsFieldID:
-        return AttachmentNames();
-    case ContactCreatedFieldID:
-        return ItemDateTimeText(FCreated);
-    case ContactLastChangedFieldID:
-        return ItemDateTimeText(FLastChanged);
-    case ContactTagsFieldID:
-        return Tags();
-    default:
-        return GetField(Fields().IndexOfField(idField, false));
-    }
+    QString text;
+    if (PseudoFieldText(
+            *this, idField, [this] { return GroupNames(); }, text))
+        return text;
+    return GetField(Fields().IndexOfField(idField, false));
 }
 
 void TContact::loadFieldsHTMLLinks()
@@ -233,9 +224,9 @@ QString TContact::GetFieldHTML(int Index)
 
 QString TContact::GetFieldByIDHTML(qint32 idField)
 {
-    if (idField == ContactTagsFieldID)
+    if (idField == PseudoTags)
         return TagsHTML();
-    if (idField >= ContactGroupNamesFieldID && idField <= ContactLastChangedFieldID)
+    if (idField >= PseudoGroupNames && idField <= PseudoLastChanged)
         return GetFieldByID(idField);
     return GetFieldHTML(Fields().IndexOfField(idField, false));
 }

@@ -39,6 +39,30 @@ QString ItemDateTimeText(TDateTime Value)
            qrvl::TimeOf(Value).toString(QStringLiteral("HH:mm"));
 }
 
+bool PseudoFieldText(TQRVLItem &Item, qint32 Pseudo, const std::function<QString()> &GroupNames,
+                     QString &Text)
+{
+    switch (Pseudo) {
+    case PseudoGroupNames:
+        Text = GroupNames();
+        return true;
+    case PseudoAttachments:
+        Text = Item.AttachmentNames();
+        return true;
+    case PseudoCreated:
+        Text = ItemDateTimeText(Item.Created());
+        return true;
+    case PseudoLastChanged:
+        Text = ItemDateTimeText(Item.LastChanged());
+        return true;
+    case PseudoTags:
+        Text = Item.Tags();
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString ReadJoinedNames(TDB &DB, const QString &SQL, qint64 Param)
 {
     TSQL *sql = DB.PrepareReadSQL(SQL);

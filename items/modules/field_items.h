@@ -27,6 +27,17 @@ TFieldValueCodec ItemFieldCodec(TQRVLItem &Item, bool DatesAsDayNumbers);
 
 // A creation or change time as the pseudo fields show it: date and time in the program's formats.
 QString ItemDateTimeText(TDateTime Value);
+// The pseudo fields of contacts (these numbers) and password entries (800 more): properties of
+// the item that lists show like fields.
+inline constexpr qint32 PseudoGroupNames = 90;
+inline constexpr qint32 PseudoAttachments = 92;
+inline constexpr qint32 PseudoCreated = 93;
+inline constexpr qint32 PseudoLastChanged = 94;
+inline constexpr qint32 PseudoTags = 95;
+// The text of pseudo field Pseudo of Item; false (Text untouched) for any other number.
+bool PseudoFieldText(TQRVLItem &Item, qint32 Pseudo, const std::function<QString()> &GroupNames,
+                     QString &Text);
+
 // The texts of the first column of a one-parameter select, joined by ", ".
 QString ReadJoinedNames(TDB &DB, const QString &SQL, qint64 Param);
 

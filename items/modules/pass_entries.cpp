@@ -130,21 +130,13 @@ bool TPassEntry::IsMasked(int Index) const
 
 QString TPassEntry::GetFieldByID(qint32 idField)
 {
-    switch (idField) {
-    case PassGroupNamesFieldID:
-        return GroupNames();
-    case PassAttachmentsFieldID:
-        return AttachmentNames();
-    case PassCreatedFieldID:
-        return ItemDateTimeText(FCreated);
-    case PassLastChangedFieldID:
-        return ItemDateTimeText(FLastChanged);
-    case PassTagsFieldID:
-        return Tags();
-    default:
-        // Other ids without a definition (891 among them) give the empty text.
-        return GetField(Fields().IndexOfField(idField, false));
-    }
+    QString text;
+    if (idField >= PassGroupNamesFieldID && idField <= PassTagsFieldID &&
+        PseudoFieldText(
+            *this, idField - PassPseudoOffset, [this] { return GroupNames(); }, text))
+        return text;
+    // Other ids without a definition (891 among them) give the empty text.
+    return GetField(Fields().IndexOfField(idField, false));
 }
 
 void TPassEntry::loadFieldsHTMLLinks()

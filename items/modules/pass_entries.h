@@ -23,11 +23,11 @@ class TPassEntryList;
 
 inline constexpr qint32 PassTitleFieldID = 801;
 inline constexpr qint32 PassNotesFieldID = 899;
-inline constexpr qint32 PassGroupNamesFieldID = 890;
-inline constexpr qint32 PassAttachmentsFieldID = 892;
-inline constexpr qint32 PassCreatedFieldID = 893;
-inline constexpr qint32 PassLastChangedFieldID = 894;
-inline constexpr qint32 PassTagsFieldID = 895;
+// Pseudo fields: those of contacts (field_items.h) plus this offset.
+inline constexpr qint32 PassPseudoOffset = 800;
+inline constexpr qint32 PassGroupNamesFieldID = PassPseudoOffset + PseudoGroupNames;
+inline constexpr qint32 PassLastChangedFieldID = PassPseudoOffset + PseudoLastChanged;
+inline constexpr qint32 PassTagsFieldID = PassPseudoOffset + PseudoTags;
 
 class TPassEntryField : public TBaseField
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDate>
 
 namespace {
 
@@ -89,6 +90,11 @@ TEST_F(PassEntriesTest, EntriesRoundTripAndMaskedValuesNeverReachTheFullText)
     EXPECT_TRUE(read->IsEqual(*entry));
     EXPECT_FALSE(read->FullText().contains(QStringLiteral("pässwörd")));
     EXPECT_EQ(read->GetFieldByID(891), "");
+    EXPECT_TRUE(
+        read->GetFieldByID(893).startsWith(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy "))))
+        << read->GetFieldByID(893).toStdString();
+    read->SetTags(QStringLiteral("bank,online"));
+    EXPECT_EQ(read->GetFieldByID(895), "bank, online");
 
     // The masked value is stored plain; the other field's link is stored as a link id.
     const QString packed = db->ReadFieldAsUTF8String(
