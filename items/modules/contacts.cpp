@@ -128,7 +128,7 @@ TContactEventHooks &ContactEventHooks()
 
 // --- TContact ---
 
-TContact::TContact(TContactList *List, TItemType ItemType) : TQRVLItem(List, ItemType)
+TContact::TContact(TContactList *List, TItemType ItemType) : TFieldItem(List, ItemType)
 {
     if (List)
         FidAccount = List->DefaultidAccount();
@@ -199,17 +199,6 @@ QString TContact::GetFieldByID(qint32 idField)
             *this, idField, [this] { return GroupNames(); }, text))
         return text;
     return GetField(Fields().IndexOfField(idField, false));
-}
-
-void TContact::loadFieldsHTMLLinks()
-{
-    if (FFieldsHTMLLinksLoaded)
-        return;
-    FFieldsHTMLLinksLoaded = true;
-    if (!FFieldsHTML.join(QString()).contains(QLatin1String("<a href="), Qt::CaseInsensitive))
-        return;
-    for (QString &html : FFieldsHTML)
-        html = LinkIDsToURLs(html);
 }
 
 QString TContact::GetFieldHTML(int Index)
@@ -640,24 +629,15 @@ void TContact::StorePicture(bool InTransaction)
 
 void TContact::LoadFromSQL(TIBSQL &Query)
 {
-    FidItem = Query.Fields(0).AsInt64();
-    FCreated = Query.Fields(1).AsDateTime();
-    LoadSubject(Query.Fields(3).AsUTF8String(), QString());
-    FFields.clear();
-    FFieldsHTML.clear();
     const TContactFieldList &fields = Fields();
-    UnpackItemFields(slotsOf(fields), fields.EnabledCount(), Query.Fields(4).AsRawByteString(),
-                     Query.Fields(8).AsRawByteString(), FFields, FFieldsHTML, ItemFieldCodec(*this, true));
-    FLastChanged = Query.Fields(2).AsDateTime();
-    FidEditor = Query.Fields(5).AsInteger();
-    FReadAccess = quint64(Query.Fields(6).AsInt64());
-    FWriteAccess = quint64(Query.Fields(7).AsInt64());
-    FTags = Query.Fields(9).AsUTF8String();
+    loadRowColumns(Query, slotsOf(fields), fields.EnabledCount(), true);
     FidAccount = Query.Fields(10).AsInteger();
     if (IsGroup()) {
         FidParent = Query.Fields(11).AsInt64();
         FIndex = Query.Fields(12).AsInteger();
         static_cast<TContactGroup *>(this)->SetExpanded(Query.Fields(13).AsInteger() == 1);
+        // Read from the row: not a change of the user's data.
+        FUserDataModified = false;
         FHasPicture = false;
     } else {
         FHasPicture = Query.Fields(11).AsInteger() != 0;
@@ -668,34 +648,15 @@ void TContact::LoadFromSQL(TIBSQL &Query)
     FPictureLoaded = false;
     FPicture.clear();
     FPictureChanged = false;
-    FModified = false;
-    FUserDataModified = false;
-    FAttNamesLoaded = false;
-    FFieldsHTMLLinksLoaded = false;
     FSubjectChanged = false;
     FDateFieldChanged.clear();
-    FIsStored = true;
 }
 
 void TContact::bindStore(TIBSQL &Query)
 {
-    loadFieldsHTMLLinks();
-    // Packing registers the links the values hold again.
-    Links().Clear();
     const TContactFieldList &fields = Fields();
-    const TFieldsDataColumns columns =
-        SplitPackedFields(PackItemFields(slotsOf(fields), fields.EnabledCount(), FFields, FFieldsHTML,
-                                         ItemFieldCodec(*this, true)),
-                          ContactFieldsDataWidth);
+    bindRowColumns(Query, slotsOf(fields), fields.EnabledCount(), true, ContactFieldsDataWidth);
     auto &params = Query.Params();
-    params[0].SetAsDateTime(FCreated);
-    params[1].SetAsDateTime(FLastChanged);
-    params[2].SetAsUTF8String(FSubject);
-    params[3].SetAsRawByteString(columns.FieldsData);
-    params[4].SetAsRawByteString(columns.FieldsData2);
-    params[5].SetAsInt64(qint64(FReadAccess));
-    params[6].SetAsInt64(qint64(FWriteAccess));
-    params[7].SetAsUTF8String(FTags);
     params[8].SetAsInteger(FidAccount);
     if (IsGroup())
         params[9].SetAsInt64(FidParent);
@@ -842,9 +803,7 @@ void TContact::StoreDateField(int Index)
 void TContact::StoreToStream(QIODevice &Stream)
 {
     TQRVLItem::StoreToStream(Stream);
-    loadFieldsHTMLLinks();
-    WriteStreamString(Stream, FFields.join(LineBreak));
-    WriteStreamString(Stream, DelimitedFieldText(FFieldsHTML));
+    storeValuesToStream(Stream);
     WriteStreamInt32(Stream, FAvaColor);
     if (!IsGroup()) {
         const QByteArray &picture = Picture();
@@ -857,8 +816,7 @@ void TContact::StoreToStream(QIODevice &Stream)
 void TContact::LoadFromStream(QIODevice &Stream)
 {
     TQRVLItem::LoadFromStream(Stream);
-    const QString plain = ReadStreamString(Stream);
-    const QString html = ReadStreamString(Stream);
+    loadValuesFromStream(Stream);
     const qint32 color = ReadStreamInt32(Stream);
     QByteArray picture;
     if (!IsGroup()) {
@@ -867,9 +825,6 @@ void TContact::LoadFromStream(QIODevice &Stream)
             throw EItemStreamError(QStringLiteral("Damaged contact picture in the item stream"));
         picture = ReadStreamBytes(Stream, size);
     }
-    FFields = plain.isEmpty() ? QStringList() : plain.split(LineBreak);
-    FFieldsHTML = SplitDelimitedFieldText(html);
-    FFieldsHTMLLinksLoaded = true;
     FAvaColor = color;
     if (!IsGroup()) {
         FPictureLoaded = true;

@@ -69,7 +69,7 @@ struct TContactEventHooks
 // Installed at start-up by the event side; unset members mean no events.
 TContactEventHooks &ContactEventHooks();
 
-class TContact : public TQRVLItem
+class TContact : public TFieldItem
 {
 public:
     explicit TContact(TContactList *List, TItemType ItemType = itContact);
@@ -99,7 +99,6 @@ public:
     void SetNotesHTML(const QString &Value) { SetFieldByIDHTML(99, Value); }
     // Splits a full name into first and last name.
     void SetFullName(const QString &Value);
-    const QStringList &FieldsRaw() const { return FFields; }
 
     QString ShortText() override;
     QString Path() override { return GroupNames(); }
@@ -110,7 +109,6 @@ public:
     QString FirstEMail();
     QString FirstPhone();
     QString GroupNames();
-    void SetGroupNamesText(const QString &Value) { FGroupNames = Value; }
     void UpdateGroupNames();
 
     bool IsEmpty();
@@ -147,17 +145,12 @@ protected:
     int positionOf(qint32 idField, bool EnableForValue, const QString &Value);
     void bindStore(TIBSQL &Query);
     void updateSubject(qint32 idField, const QString &Plain);
-    void loadFieldsHTMLLinks();
 
     qint32 FidAccount = 1;
-    QStringList FFields;
-    QStringList FFieldsHTML;
-    bool FFieldsHTMLLinksLoaded = false;
     bool FHasPicture = false;
     bool FPictureLoaded = false;
     QByteArray FPicture;
     TCropRect FCrop;
-    QString FGroupNames;
     bool FSubjectChanged = false;
     QSet<qint32> FDateFieldChanged;
     bool FPictureChanged = false;

@@ -4,6 +4,7 @@
 #include "items/core/item.h"
 #include "items/core/item_stream.h"
 #include "items/core/item_types.h"
+#include "items/core/links.h"
 
 #include "app/core/datetime_format.h"
 #include "app/core/progress_status.h"
@@ -252,6 +253,76 @@ void TGroupMembers::Store(TDB &DB, qint64 idGroup, bool InTransaction)
     }
     if (!InTransaction)
         DB.CommitTransaction(1);
+}
+
+void TFieldItem::loadFieldsHTMLLinks()
+{
+    if (FFieldsHTMLLinksLoaded)
+        return;
+    FFieldsHTMLLinksLoaded = true;
+    if (!FFieldsHTML.join(QString()).contains(QLatin1String("<a href="), Qt::CaseInsensitive))
+        return;
+    for (int i = 0; i < FFieldsHTML.size(); ++i)
+        if (valueHoldsMarkup(i))
+            FFieldsHTML[i] = LinkIDsToURLs(FFieldsHTML[i]);
+}
+
+void TFieldItem::loadRowColumns(TIBSQL &Query, const std::vector<TPackedFieldSlot> &Slots,
+                                qsizetype EnabledCount, bool DatesAsDayNumbers)
+{
+    FidItem = Query.Fields(0).AsInt64();
+    FCreated = Query.Fields(1).AsDateTime();
+    LoadSubject(Query.Fields(3).AsUTF8String(), QString());
+    FFields.clear();
+    FFieldsHTML.clear();
+    UnpackItemFields(Slots, EnabledCount, Query.Fields(4).AsRawByteString(),
+                     Query.Fields(8).AsRawByteString(), FFields, FFieldsHTML,
+                     ItemFieldCodec(*this, DatesAsDayNumbers));
+    FLastChanged = Query.Fields(2).AsDateTime();
+    FidEditor = Query.Fields(5).AsInteger();
+    FReadAccess = quint64(Query.Fields(6).AsInt64());
+    FWriteAccess = quint64(Query.Fields(7).AsInt64());
+    FTags = Query.Fields(9).AsUTF8String();
+    FModified = false;
+    FUserDataModified = false;
+    FAttNamesLoaded = false;
+    FFieldsHTMLLinksLoaded = false;
+    FIsStored = true;
+}
+
+void TFieldItem::bindRowColumns(TIBSQL &Query, const std::vector<TPackedFieldSlot> &Slots,
+                                qsizetype EnabledCount, bool DatesAsDayNumbers, int Width)
+{
+    loadFieldsHTMLLinks();
+    Links().Clear();
+    const TFieldsDataColumns columns = SplitPackedFields(
+        PackItemFields(Slots, EnabledCount, FFields, FFieldsHTML, ItemFieldCodec(*this, DatesAsDayNumbers)),
+        Width);
+    auto &params = Query.Params();
+    params[0].SetAsDateTime(FCreated);
+    params[1].SetAsDateTime(FLastChanged);
+    params[2].SetAsUTF8String(FSubject);
+    params[3].SetAsRawByteString(columns.FieldsData);
+    params[4].SetAsRawByteString(columns.FieldsData2);
+    params[5].SetAsInt64(qint64(FReadAccess));
+    params[6].SetAsInt64(qint64(FWriteAccess));
+    params[7].SetAsUTF8String(FTags);
+}
+
+void TFieldItem::storeValuesToStream(QIODevice &Stream)
+{
+    loadFieldsHTMLLinks();
+    WriteStreamString(Stream, FFields.join(QLatin1String("\r\n")));
+    WriteStreamString(Stream, DelimitedFieldText(FFieldsHTML));
+}
+
+void TFieldItem::loadValuesFromStream(QIODevice &Stream)
+{
+    const QString plain = ReadStreamString(Stream);
+    const QString html = ReadStreamString(Stream);
+    FFields = plain.isEmpty() ? QStringList() : plain.split(QLatin1String("\r\n"));
+    FFieldsHTML = SplitDelimitedFieldText(html);
+    FFieldsHTMLLinksLoaded = true;
 }
 
 void TFieldItemList::Clear()

@@ -5,6 +5,7 @@
 // the item stream, and member lists of groups kept as Assignees rows (group id in idTask, member id
 // in idContact).
 
+#include "items/core/item.h"
 #include "items/core/item_list.h"
 #include "items/data/field_packing.h"
 
@@ -80,6 +81,45 @@ public:
 private:
     QStringList FIds;
     bool FLoaded = false;
+};
+
+// The item side shared by contacts, contact groups and password entries: a plain and a tag-text
+// value per field position, packed into the row columns FieldsData and FieldsData2, and the names
+// of the groups that hold the item.
+class TFieldItem : public TQRVLItem
+{
+public:
+    using TQRVLItem::TQRVLItem;
+
+    const QStringList &FieldsRaw() const { return FFields; }
+    void SetGroupNamesText(const QString &Value) { FGroupNames = Value; }
+
+protected:
+    // Whether the tag-text value at Index may hold link ids (masked values never do).
+    virtual bool valueHoldsMarkup(int Index) const
+    {
+        Q_UNUSED(Index);
+        return true;
+    }
+    // Turns the link ids of the tag-text values into item URLs, once after each read.
+    void loadFieldsHTMLLinks();
+    // Columns 0 to 9 of the kinds' rows: id, Created, LastChanged, Subject, FieldsData, idEditor,
+    // ReadAccess, WriteAccess, FieldsData2, Tags; the values unpacked by Slots.
+    void loadRowColumns(TIBSQL &Query, const std::vector<TPackedFieldSlot> &Slots, qsizetype EnabledCount,
+                        bool DatesAsDayNumbers);
+    // Binds :P0 to :P7 (Created, LastChanged, Subject, FieldsData, FieldsData2, ReadAccess,
+    // WriteAccess, Tags), the values packed and split after Width bytes; packing registers the links
+    // the values hold again.
+    void bindRowColumns(TIBSQL &Query, const std::vector<TPackedFieldSlot> &Slots, qsizetype EnabledCount,
+                        bool DatesAsDayNumbers, int Width);
+    // The item stream part of the values: the plain values as lines, the tag-text values delimited.
+    void storeValuesToStream(QIODevice &Stream);
+    void loadValuesFromStream(QIODevice &Stream);
+
+    QStringList FFields;
+    QStringList FFieldsHTML;
+    bool FFieldsHTMLLinksLoaded = false;
+    QString FGroupNames;
 };
 
 // The list side shared by contacts, contact groups and password entries: a list that owns the

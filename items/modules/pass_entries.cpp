@@ -108,7 +108,7 @@ TBaseField *TPassEntryFieldList::AddNew()
 
 // --- entries ---
 
-TPassEntry::TPassEntry(TPassEntryList *List) : TQRVLItem(List, itPassEntry)
+TPassEntry::TPassEntry(TPassEntryList *List) : TFieldItem(List, itPassEntry)
 {
     FLastUsed = FLastChanged;
 }
@@ -137,16 +137,6 @@ QString TPassEntry::GetFieldByID(qint32 idField)
         return text;
     // Other ids without a definition (891 among them) give the empty text.
     return GetField(Fields().IndexOfField(idField, false));
-}
-
-void TPassEntry::loadFieldsHTMLLinks()
-{
-    if (FFieldsHTMLLinksLoaded)
-        return;
-    FFieldsHTMLLinksLoaded = true;
-    for (int i = 0; i < FFieldsHTML.size(); ++i)
-        if (!IsMasked(i))
-            FFieldsHTML[i] = LinkIDsToURLs(FFieldsHTML[i]);
 }
 
 QString TPassEntry::GetFieldHTML(int Index)
@@ -318,26 +308,10 @@ void TPassEntry::Assign(TQRVLItem &Item, bool FullCopy)
 
 void TPassEntry::LoadFromSQL(TIBSQL &Query)
 {
-    FidItem = Query.Fields(0).AsInt64();
-    FCreated = Query.Fields(1).AsDateTime();
-    LoadSubject(Query.Fields(3).AsUTF8String(), QString());
-    FFields.clear();
-    FFieldsHTML.clear();
     const TPassEntryFieldList &fields = Fields();
-    UnpackItemFields(slotsOf(fields), fields.EnabledCount(), Query.Fields(4).AsRawByteString(),
-                     Query.Fields(8).AsRawByteString(), FFields, FFieldsHTML, ItemFieldCodec(*this, false));
-    FLastChanged = Query.Fields(2).AsDateTime();
-    FidEditor = Query.Fields(5).AsInteger();
-    FReadAccess = quint64(Query.Fields(6).AsInt64());
-    FWriteAccess = quint64(Query.Fields(7).AsInt64());
-    FTags = Query.Fields(9).AsUTF8String();
+    loadRowColumns(Query, slotsOf(fields), fields.EnabledCount(), false);
     FIconIndex = Query.Fields(10).AsInteger();
     FLastUsed = Query.Fields(11).AsDateTime();
-    FModified = false;
-    FUserDataModified = false;
-    FAttNamesLoaded = false;
-    FFieldsHTMLLinksLoaded = false;
-    FIsStored = true;
 }
 
 void TPassEntry::Store(bool InTransaction)
@@ -351,24 +325,10 @@ void TPassEntry::Store(bool InTransaction)
     if (!InTransaction)
         db.StartTransaction(1);
     if (modified) {
-        loadFieldsHTMLLinks();
-        // Packing registers the links the values hold again.
-        Links().Clear();
         const TPassEntryFieldList &fields = Fields();
-        const TFieldsDataColumns columns =
-            SplitPackedFields(PackItemFields(slotsOf(fields), fields.EnabledCount(), FFields, FFieldsHTML,
-                                             ItemFieldCodec(*this, false)),
-                              PassEntryFieldsDataWidth);
         TSQL *sql = db.PrepareWriteSQL(1, isNew ? List()->FStoreNewSQL : List()->FStoreUpdSQL);
+        bindRowColumns(*sql, slotsOf(fields), fields.EnabledCount(), false, PassEntryFieldsDataWidth);
         auto &params = sql->Params();
-        params[0].SetAsDateTime(FCreated);
-        params[1].SetAsDateTime(FLastChanged);
-        params[2].SetAsUTF8String(FSubject);
-        params[3].SetAsRawByteString(columns.FieldsData);
-        params[4].SetAsRawByteString(columns.FieldsData2);
-        params[5].SetAsInt64(qint64(FReadAccess));
-        params[6].SetAsInt64(qint64(FWriteAccess));
-        params[7].SetAsUTF8String(FTags);
         params[8].SetAsInteger(FIconIndex);
         params[9].SetAsDateTime(FLastUsed);
         params[10].SetAsInt64(FidItem);
@@ -387,21 +347,15 @@ void TPassEntry::Store(bool InTransaction)
 void TPassEntry::StoreToStream(QIODevice &Stream)
 {
     TQRVLItem::StoreToStream(Stream);
-    loadFieldsHTMLLinks();
-    WriteStreamString(Stream, FFields.join(LineBreak));
-    WriteStreamString(Stream, DelimitedFieldText(FFieldsHTML));
+    storeValuesToStream(Stream);
     WriteStreamInt32(Stream, FIconIndex);
 }
 
 void TPassEntry::LoadFromStream(QIODevice &Stream)
 {
     TQRVLItem::LoadFromStream(Stream);
-    const QString plain = ReadStreamString(Stream);
-    const QString html = ReadStreamString(Stream);
+    loadValuesFromStream(Stream);
     FIconIndex = ReadStreamInt32(Stream);
-    FFields = plain.isEmpty() ? QStringList() : plain.split(LineBreak);
-    FFieldsHTML = SplitDelimitedFieldText(html);
-    FFieldsHTMLLinksLoaded = true;
 }
 
 // --- list ---

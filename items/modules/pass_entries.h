@@ -56,7 +56,7 @@ public:
     TBaseField *AddNew() override;
 };
 
-class TPassEntry : public TQRVLItem
+class TPassEntry : public TFieldItem
 {
 public:
     explicit TPassEntry(TPassEntryList *List);
@@ -87,7 +87,6 @@ public:
     // "Name: value" per filled field, masked fields left out, then the tags.
     QString FullText() override;
     QString GroupNames();
-    void SetGroupNamesText(const QString &Value) { FGroupNames = Value; }
     void UpdateGroupNames();
     bool IsEqual(TPassEntry &Entry);
     void Assign(TQRVLItem &Item, bool FullCopy) override;
@@ -100,12 +99,8 @@ public:
 private:
     void setAt(int Index, const QString &Plain, const QString &HTML);
     int positionOf(qint32 idField, const QString &Value);
-    void loadFieldsHTMLLinks();
+    bool valueHoldsMarkup(int Index) const override { return !IsMasked(Index); }
 
-    QStringList FFields;
-    QStringList FFieldsHTML;
-    bool FFieldsHTMLLinksLoaded = false;
-    QString FGroupNames;
     qint32 FIconIndex = -1;
     TDateTime FLastUsed = 0;
 };

@@ -246,6 +246,7 @@ TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
     friends->SetFieldByID(80, QStringLiteral("Freunde ✓ ") + annID);
     EXPECT_EQ(friends->Subject(), QStringLiteral("Freunde ✓ ") + annID);
     friends->SetFieldByID(83, QStringLiteral("grüße@example.org"));
+    friends->SetExpanded(true);
     friends->AddContact(annID);
     const TDateTime stamped = friends->LastChanged();
     friends->AddContact(annID);
@@ -262,6 +263,9 @@ TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Contacts(), QStringList{annID});
     EXPECT_FALSE(read->ContactsModified()) << "reading the members is no change";
+    EXPECT_TRUE(read->Expanded());
+    EXPECT_FALSE(read->UserDataModified()) << "the expanded state read from the row is no change";
+    EXPECT_FALSE(read->Modified());
     EXPECT_EQ(read->Subject(), friendsName);
     EXPECT_EQ(read->GetFieldByID(80), friendsName);
     EXPECT_EQ(read->GetFieldByID(83), QStringLiteral("grüße@example.org"));
