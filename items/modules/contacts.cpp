@@ -423,13 +423,6 @@ QString TContact::FirstPhone()
     return QString();
 }
 
-QString TContact::GroupNames()
-{
-    if (List() && !List()->GroupNamesLoaded())
-        List()->LoadGroupNames();
-    return FGroupNames;
-}
-
 void TContact::UpdateGroupNames()
 {
     FGroupNames = ReadJoinedNames(
@@ -1022,25 +1015,13 @@ void TContactList::LoadGroupNames()
         FGrNamesLoaded = true;
         return;
     }
-    for (int i = 0; i < Count(); ++i)
-        Get(i)->SetGroupNamesText(QString());
-    // Mark first: reading the groups' own names must not come back here.
-    FGrNamesLoaded = true;
     TContactList groups(DB(), true, false, false);
     groups.FOrderBy = QStringLiteral("GroupIndex,Subject");
     groups.LoadAll();
-    for (int g = 0; g < groups.Count(); ++g) {
-        auto *group = static_cast<TContactGroup *>(groups.Get(g));
-        for (const QString &member : group->Contacts()) {
-            auto *contact = static_cast<TContact *>(FindItem(member.toLongLong()));
-            if (!contact)
-                continue;
-            QString names = contact->GroupNames();
-            if (!names.isEmpty())
-                names += QLatin1String(", ");
-            contact->SetGroupNamesText(names + group->Subject());
-        }
-    }
+    std::vector<std::pair<QString, QStringList>> names;
+    for (int i = 0; i < groups.Count(); ++i)
+        names.emplace_back(groups.Get(i)->Subject(), static_cast<TContactGroup *>(groups.Get(i))->Contacts());
+    setGroupNames(names);
 }
 
 int TContactList::FindText(const QString &Text) const

@@ -108,7 +108,6 @@ public:
     QString FirstAddress();
     QString FirstEMail();
     QString FirstPhone();
-    QString GroupNames();
     void UpdateGroupNames();
 
     bool IsEmpty();
@@ -211,7 +210,7 @@ public:
     void LoadAccount(qint32 idAccount);
     // The contacts that belong to any of the groups of a comma list of group ids.
     void LoadGroups(const QString &ID);
-    void LoadGroupNames();
+    void LoadGroupNames() override;
     // From the last contact back, the first whose values contain Text (ignoring case); -1 for none.
     int FindText(const QString &Text) const;
     // Group lists: afterwards contact ID belongs to exactly the named groups (new ones are made).

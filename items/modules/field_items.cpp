@@ -255,6 +255,14 @@ void TGroupMembers::Store(TDB &DB, qint64 idGroup, bool InTransaction)
         DB.CommitTransaction(1);
 }
 
+QString TFieldItem::GroupNames()
+{
+    auto *list = static_cast<TFieldItemList *>(FList);
+    if (list && !list->GroupNamesLoaded())
+        list->LoadGroupNames();
+    return FGroupNames;
+}
+
 void TFieldItem::loadFieldsHTMLLinks()
 {
     if (FFieldsHTMLLinksLoaded)
@@ -411,4 +419,17 @@ bool TFieldItemList::readStream(QIODevice &Stream, TFieldItemList &Read)
     for (qint32 i = 0; i < count; ++i)
         Read.Add(Read.NewItem())->LoadFromStream(Stream);
     return true;
+}
+
+void TFieldItemList::setGroupNames(const std::vector<std::pair<QString, QStringList>> &Groups)
+{
+    FGrNamesLoaded = true;
+    for (int i = 0; i < Count(); ++i)
+        static_cast<TFieldItem *>(Get(i))->SetGroupNamesText(QString());
+    for (const auto &[subject, members] : Groups)
+        for (const QString &member : members)
+            if (auto *item = static_cast<TFieldItem *>(FindItem(member.toLongLong()))) {
+                const QString names = item->GroupNames();
+                item->SetGroupNamesText(names.isEmpty() ? subject : names + QLatin1String(", ") + subject);
+            }
 }

@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QIODevice;
 class TBaseFieldList;
@@ -92,6 +94,9 @@ public:
     using TQRVLItem::TQRVLItem;
 
     const QStringList &FieldsRaw() const { return FFields; }
+    // The names of the groups that hold the item, joined by ", "; the list reads them for all its
+    // items on the first call after a load.
+    QString GroupNames();
     void SetGroupNamesText(const QString &Value) { FGroupNames = Value; }
 
 protected:
@@ -132,6 +137,8 @@ public:
 
     virtual TBaseFieldList &FieldList() const = 0;
     bool GroupNamesLoaded() const { return FGrNamesLoaded; }
+    // Reads the group names of every item.
+    virtual void LoadGroupNames() = 0;
     void Clear() override;
     // The item kind as one byte, the definitions, then the items.
     void StoreToStream(QIODevice &Stream) override;
@@ -151,6 +158,9 @@ protected:
     // Reads a list record into Read (a fresh list of this kind): false when the record holds
     // another kind.
     bool readStream(QIODevice &Stream, TFieldItemList &Read);
+    // Gives every item the subjects of the groups (subject and member ids, in group order) that
+    // hold it.
+    void setGroupNames(const std::vector<std::pair<QString, QStringList>> &Groups);
 
     bool FGrNamesLoaded = false;
 };

@@ -239,13 +239,6 @@ QString TPassEntry::FullText()
     return (text + LineBreak + Tags()).trimmed();
 }
 
-QString TPassEntry::GroupNames()
-{
-    if (List() && !List()->GroupNamesLoaded())
-        List()->LoadGroupNames();
-    return FGroupNames;
-}
-
 void TPassEntry::UpdateGroupNames()
 {
     FGroupNames = ReadJoinedNames(
@@ -407,26 +400,17 @@ void TPassEntryList::LoadGroups(const QString &ID)
 
 void TPassEntryList::LoadGroupNames()
 {
-    FGrNamesLoaded = true;
-    if (Count() == 0)
+    if (Count() == 0) {
+        FGrNamesLoaded = true;
         return;
-    for (int i = 0; i < Count(); ++i)
-        Get(i)->SetGroupNamesText(QString());
+    }
     TPassGroupList groups(DB(), false);
     groups.FOrderBy = QStringLiteral("GroupIndex,Subject");
     groups.LoadAll();
-    for (int g = 0; g < groups.Count(); ++g) {
-        TPassGroup *group = groups.Get(g);
-        for (const QString &member : group->PassEntries()) {
-            auto *entry = static_cast<TPassEntry *>(FindItem(member.toLongLong()));
-            if (!entry)
-                continue;
-            QString names = entry->GroupNames();
-            if (!names.isEmpty())
-                names += QLatin1String(", ");
-            entry->SetGroupNamesText(names + group->Subject());
-        }
-    }
+    std::vector<std::pair<QString, QStringList>> names;
+    for (int i = 0; i < groups.Count(); ++i)
+        names.emplace_back(groups.Get(i)->Subject(), groups.Get(i)->PassEntries());
+    setGroupNames(names);
 }
 
 void TPassEntryList::Store(bool InTransaction)

@@ -86,7 +86,6 @@ public:
     QString Path() override { return GroupNames(); }
     // "Name: value" per filled field, masked fields left out, then the tags.
     QString FullText() override;
-    QString GroupNames();
     void UpdateGroupNames();
     bool IsEqual(TPassEntry &Entry);
     void Assign(TQRVLItem &Item, bool FullCopy) override;
@@ -119,7 +118,7 @@ public:
     // The entries of a comma list of ids, in that order; ids that are no numbers are skipped.
     void Load(const QString &ID) override;
     void LoadGroups(const QString &ID);
-    void LoadGroupNames();
+    void LoadGroupNames() override;
     void Store(bool InTransaction);
     // Entries of this database are pasted as copies with new ids; those of another keep theirs.
     void LoadFromStream(QIODevice &Stream);
