@@ -1,6 +1,7 @@
 // Contacts, contact groups and their field definitions against a database made from the schema
 // script: its seeded definitions, views and triggers are what the classes must fit.
 
+#include "items/core/item_services.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "module_database.h"
@@ -304,6 +305,33 @@ TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
     again->Store(false);
     EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from Assignees where idContact=:P0"),
                                      bob->idItem()),
+              0);
+}
+
+TEST_F(ContactsTest, GroupTheUserMayNotWriteRefusesMemberChanges)
+{
+    auto list = groups();
+    auto *group = static_cast<TContactGroup *>(list->AddNew());
+    group->SetFieldByID(80, QStringLiteral("Shared"));
+    list->Store(false);
+    // Another user's group that this user may only read, in a shared database.
+    group->LoadBaseFields(0, AccessEverybody, 0, db->UserID() + 1);
+    const TItemUserRights saved = ItemUserRights();
+    ItemUserRights().NetworkMode = true;
+    ItemUserRights().FullAccess = false;
+    ItemUserRights().WriteMask = 2;
+    ASSERT_TRUE(group->NetworkReadOnly());
+    group->AddContact(QStringLiteral("123"));
+    group->AddContacts(QStringLiteral("124,125"));
+    group->SetContacts({QStringLiteral("126")});
+    group->SetFieldByID(80, QStringLiteral("Renamed"));
+    ItemUserRights() = saved;
+    EXPECT_TRUE(group->Contacts().isEmpty());
+    EXPECT_FALSE(group->ContactsModified());
+    EXPECT_FALSE(group->Modified());
+    EXPECT_EQ(group->Subject(), "Shared");
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from Assignees where idTask=:P0"),
+                                     group->idItem()),
               0);
 }
 
