@@ -308,6 +308,28 @@ TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
               0);
 }
 
+TEST_F(ContactsTest, AccountListsAndTextSearch)
+{
+    auto list = contacts();
+    TContact *contact = list->AddNew();
+    contact->SetFieldByID(1, QStringLiteral("Searchable Ünïcode"));
+    contact->SetFieldByID(3, QStringLiteral("555-1234"));
+    list->Store(false);
+
+    auto local = contacts();
+    local->LoadAccount(1);
+    ASSERT_NE(local->FindItem(contact->idItem()), nullptr);
+    const int at = local->FindText(QStringLiteral("ÜNÏCODE"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(local->Get(at)->idItem(), contact->idItem());
+    EXPECT_EQ(local->FindText(QStringLiteral("no such text anywhere")), -1);
+
+    auto other = contacts();
+    other->LoadAccount(2);
+    EXPECT_EQ(other->FindItem(contact->idItem()), nullptr);
+    EXPECT_EQ(other->AddNew()->idAccount(), 2) << "new contacts join the loaded account";
+}
+
 TEST_F(ContactsTest, GroupTheUserMayNotWriteRefusesMemberChanges)
 {
     auto list = groups();
