@@ -141,6 +141,7 @@ TDatabase::~TDatabase()
         Close();
     } catch (const Exception &) {
     }
+    WaitForBackup();
     FEvents.reset();
 }
 
@@ -153,6 +154,27 @@ TIBEvents &TDatabase::Events()
     return *FEvents;
 }
 
+void TDatabase::AddEventAlert(const QString &EventName, const void *Key, TOnEventAlertP1 OnAlert)
+{
+    if (FEventAlerts.Add(EventName, Key, std::move(OnAlert)))
+        RegisterEventNames(Events(), DB(), EventName,
+                           [this](const QString &Name) { DispatchEventAlert(Name); });
+}
+
+void TDatabase::AddEventAlert(const QString &EventName, const void *Key, TOnEventAlertP2 OnAlert)
+{
+    if (FEventAlerts.Add(EventName, Key, std::move(OnAlert)))
+        RegisterEventNames(Events(), DB(), EventName,
+                           [this](const QString &Name) { DispatchEventAlert(Name); });
+}
+
+void TDatabase::DispatchEventAlert(const QString &EventName)
+{
+    // While the file is replaced or re-keyed, the owners' reloads would read a file in transition.
+    if (!FLocked)
+        FEventAlerts.Dispatch(EventName);
+}
+
 void TDatabase::OpenDataBase()
 {
     TDB::OpenDataBase();
@@ -163,6 +185,9 @@ void TDatabase::OpenDataBase()
 
 void TDatabase::Close()
 {
+    // The backup thread reads the file and writes its parameters on a connection of its own.
+    WaitForBackup();
+    FEventAlerts.Clear();
     if (FEvents)
         FEvents->UnRegisterEvents();
     TDB::Close();

@@ -11,13 +11,17 @@
 // Threading: the user-interface thread; on any other thread every message becomes an exception.
 
 #include "db/db_connection.h"
+#include "db/db_events.h"
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+class QDateTime;
+class QThread;
 class TIBEvents;
 class TDatabase;
 
@@ -66,6 +70,10 @@ struct TDatabaseHooks
     std::function<void(TDatabase &Db)> PurgeCompletedToDos;
     // A per-database parameter (Param2View) by name; empty when there is none.
     std::function<QString(TDB &Db, const QString &Name, std::int64_t Parent)> ReadDatabaseParam;
+    // Stores a per-database parameter in its own write transaction 1 (an empty value deletes it).
+    // Called from the backup thread on that thread's own connection.
+    std::function<void(TDB &Db, const QString &Name, const QString &Value, std::int64_t Parent)>
+        WriteDatabaseParam;
 };
 extern TDatabaseHooks DatabaseHooks;
 
@@ -90,20 +98,48 @@ public:
     bool ChooseLogin(const QString &Name);
 
     bool Locked() const { return FLocked; }
+    void SetLocked(bool Value) { FLocked = Value; }
     bool BackupServiceEnabled() const { return FBackupServiceEnabled; }
     bool SecurityServiceEnabled() const { return FSecurityServiceEnabled; }
+    // The time of the last scheduled backup (TDateTime) and its size (-1 failed, -2 cancelled).
     double BackupLast() const { return FBackupLast; }
     std::int64_t BackupSize() const { return FBackupSize; }
     // The event listener of this connection; registered again after every re-attachment.
     TIBEvents &Events();
+
+    // Asks to be called when the engine posts one of the comma-separated EventName. Key identifies
+    // the owner: a second request of the same owner with the same kind of procedure changes
+    // nothing. Close forgets every request; owners ask again after the next open. The procedures
+    // run on this object's thread, never while the file is being replaced (Locked).
+    void AddEventAlert(const QString &EventName, const void *Key, TOnEventAlertP1 OnAlert);
+    void AddEventAlert(const QString &EventName, const void *Key, TOnEventAlertP2 OnAlert);
+    // The listener's handler: every request that names EventName, in request order.
+    void DispatchEventAlert(const QString &EventName);
+
+    // Starts the scheduled backup on a thread of its own when the backup service is at hand, the
+    // connection is attached, no backup runs, and Force is set or more than Backup/Interval hours
+    // have passed since the last one. True when a backup was started. The thread writes the backup
+    // parameters through a connection of its own.
+    bool CheckStartBackup(bool Force);
+    bool CheckStartBackup(bool Force, const QDateTime &Now);
+    // True from the start of a backup until its parameters are written.
+    bool BackupRunning() const { return FBackupRunning; }
+    // The running backup's status thread id (for cancelling it), 0 when none runs.
+    quintptr BackupThreadID() const { return FBackupThreadID; }
+    // Waits until a running backup has ended. Close and the destructor wait too.
+    void WaitForBackup();
 
 private:
     bool OpenChecked(const QString &FileName, const QString &UserName, const QString &DataPassword);
     void PrepareConnectionsTable();
 
     std::unique_ptr<TIBEvents> FEvents;
-    double FBackupLast = 0;
-    std::int64_t FBackupSize = 0;
+    TEventAlertList FEventAlerts;
+    std::unique_ptr<QThread> FBackupThread;
+    std::atomic<bool> FBackupRunning{false};
+    std::atomic<quintptr> FBackupThreadID{0};
+    std::atomic<double> FBackupLast{0};
+    std::atomic<std::int64_t> FBackupSize{0};
     bool FLocked = false;
     bool FBackupServiceEnabled = false;
     bool FSecurityServiceEnabled = false;

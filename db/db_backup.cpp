@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -106,24 +107,43 @@ qint64 BackupMinutes(const QDateTime &When)
 
 bool BackupDue(bool Force, const QString &BackupLast, int IntervalHours, const QDateTime &Now)
 {
-    if (Force)
-        return true;
     bool ok = false;
     const qint64 last = BackupLast.trimmed().toLongLong(&ok);
-    if (!ok)
-        return true;
-    return BackupMinutes(Now) - last > static_cast<qint64>(IntervalHours) * 60;
+    return Force || !ok || BackupDue(false, last, IntervalHours, Now);
+}
+
+bool BackupDue(bool Force, qint64 LastMinutes, int IntervalHours, const QDateTime &Now)
+{
+    return Force || BackupMinutes(Now) - LastMinutes > static_cast<qint64>(IntervalHours) * 60;
+}
+
+bool IsScheduledBackupOf(const QString &DatabaseFile, const QString &FileName)
+{
+    // The base name is the user's file name: match it as plain text, never as a pattern.
+    const QString prefix = BackupBaseName(DatabaseFile) + QStringLiteral(".backup_");
+    constexpr int StampLength = 13; // yyyymmdd_hhnn
+    if (FileName.size() != prefix.size() + StampLength + BackupExt.size() || !FileName.startsWith(prefix) ||
+        !FileName.endsWith(BackupExt))
+        return false;
+    const QString stamp = FileName.mid(prefix.size(), StampLength);
+    for (int i = 0; i < StampLength; ++i)
+        if (i == 8 ? stamp[i] != QLatin1Char('_')
+                   : stamp[i] < QLatin1Char('0') || stamp[i] > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
 void PruneScheduledBackups(const QString &DatabaseFile, const QString &BackupFolder, int Copies)
 {
+    const QString folder = WithSlash(BackupFolder);
     QStringList files;
-    CollectFiles(WithSlash(BackupFolder),
-                 BackupBaseName(DatabaseFile) + QStringLiteral(".backup_*") + BackupExt, files);
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden))
+        if (IsScheduledBackupOf(DatabaseFile, name))
+            files << name;
     // The name carries the time, so name order is age order.
     files.sort();
     for (int i = 0; i < files.size() - qMax(Copies, 0); ++i)
-        QFile::remove(files[i]);
+        QFile::remove(folder + files[i]);
 }
 
 qint64 RunBackup(const TServiceTarget &Target, const QString &FileName, unsigned Options,
@@ -235,28 +255,58 @@ bool Validate(const TServiceTarget &Target, unsigned Options, const TMaintCallba
     }
 }
 
+bool ValidateInBackground(const TServiceTarget &Target, unsigned Options, const TMaintCallbacks &Callbacks)
+{
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        result = Validate(Target, Options, {});
+        done = true;
+    }));
+    thread->start(QThread::LowPriority);
+    do {
+        Breathe(Callbacks);
+        if (!done)
+            QThread::msleep(10);
+    } while (!done);
+    thread->wait();
+    return result;
+}
+
+TBackupPlan TBackupPlan::FromSettings()
+{
+    return {Settings::Backup.FolderType, Settings::Backup.Folder, Settings::Backup.Copies};
+}
+
 TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &DatabaseFile,
-                                 const TMaintCallbacks &Callbacks, const QDateTime &Now)
+                                 const TBackupPlan &Plan, const TMaintCallbacks &Callbacks,
+                                 const QDateTime &Now)
 {
     TScheduledBackup result;
     result.Last = Now;
-    const QString folder =
-        ResolveBackupFolder(DatabaseFile, Settings::Backup.FolderType, Settings::Backup.Folder);
+    const QString folder = ResolveBackupFolder(DatabaseFile, Plan.FolderType, Plan.Folder);
     const QString name = ScheduledBackupName(DatabaseFile, folder, Now);
     Breathe(Callbacks);
     const qint64 size = RunBackup(Target, name, 0, Callbacks);
+    const bool failed = Settings::Backup.Error;
     const bool cancelled = IsCancelled(Callbacks);
-    if (!Settings::Backup.Error && !cancelled && Settings::Backup.FolderType >= 0) {
+    if (!failed && !cancelled && Plan.FolderType >= 0) {
         result.Size = size;
-        PruneScheduledBackups(DatabaseFile, folder, Settings::Backup.Copies);
+        PruneScheduledBackups(DatabaseFile, folder, Plan.Copies);
     }
-    if (Settings::Backup.FolderType < 0 || cancelled)
+    if (Plan.FolderType < 0 || cancelled)
         QFile::remove(name);
-    if (Settings::Backup.FolderType < 0 && !Settings::Backup.Error && !cancelled)
+    if (Plan.FolderType < 0 && !failed && !cancelled)
         result.Size = size;
     if (cancelled)
         result.Size = -2;
     return result;
+}
+
+TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &DatabaseFile,
+                                 const TMaintCallbacks &Callbacks, const QDateTime &Now)
+{
+    return ScheduledBackup(Target, DatabaseFile, TBackupPlan::FromSettings(), Callbacks, Now);
 }
 
 bool ReplaceWithRebuiltFile(const QString &DatabaseFile, const QString &RebuiltFile)
@@ -329,6 +379,10 @@ bool CheckError(const TServiceTarget &Target, const QString &DatabaseFile, const
                 const TMaintCallbacks &Callbacks, const std::function<bool(int TextNo)> &Ask)
 {
     constexpr unsigned FullCheck = CheckDB | IgnoreChecksum | ValidateDB | ValidateFull;
+    const auto busy = [&](bool Open) {
+        if (Callbacks.Busy)
+            Callbacks.Busy(Open);
+    };
     Connection.Detach();
     struct Reattach
     {
@@ -341,7 +395,10 @@ bool CheckError(const TServiceTarget &Target, const QString &DatabaseFile, const
         }
     } reattach{Connection};
 
-    if (Validate(Target, FullCheck, Callbacks))
+    busy(true);
+    const bool healthy = ValidateInBackground(Target, FullCheck, Callbacks);
+    busy(false);
+    if (healthy)
         return true;
     if (!Ask || !Ask(2608))
         return false;
@@ -350,18 +407,29 @@ bool CheckError(const TServiceTarget &Target, const QString &DatabaseFile, const
     const QString copy = RepairCopyName(DatabaseFile, folder, QDateTime::currentDateTime());
     QFile::remove(copy);
     QFile::copy(DatabaseFile, copy);
-    Validate(Target, IgnoreChecksum | MendDB, Callbacks);
-    if (Validate(Target, FullCheck, Callbacks))
+    busy(true);
+    ValidateInBackground(Target, IgnoreChecksum | MendDB, Callbacks);
+    const bool mended = ValidateInBackground(Target, FullCheck, Callbacks);
+    busy(false);
+    if (mended)
         return true;
     // The rebuild attaches on its way out; detach again for the last check.
     reattach.Attached = true;
     const TMaintConnection rebuildConnection{[] {}, Connection.Attach, Connection.Rename,
                                              Connection.SetLocked};
-    RebuildDatabase(Target, DatabaseFile, IgnoreChecksums | NoGarbageCollection, rebuildConnection,
-                    Callbacks);
+    busy(true);
+    try {
+        RebuildDatabase(Target, DatabaseFile, IgnoreChecksums | NoGarbageCollection, rebuildConnection,
+                        Callbacks);
+    } catch (...) {
+        busy(false);
+        throw;
+    }
     Connection.Detach();
     reattach.Attached = false;
-    if (Validate(Target, FullCheck, Callbacks))
+    const bool rebuilt = ValidateInBackground(Target, FullCheck, Callbacks);
+    busy(false);
+    if (rebuilt)
         return true;
     return Ask(2609);
 }

@@ -33,6 +33,9 @@ struct TMaintCallbacks
     std::function<void()> ProcessMessages;
     // True once the user has cancelled the task's progress window.
     std::function<bool()> Cancelled;
+    // Opens (true) and closes (false) the caller's progress window of a step that cannot be
+    // cancelled, around the validations and the rebuild of the repair.
+    std::function<void(bool Open)> Busy;
 };
 
 // Set after every backup run to the outcome (Backup/Error); the main window tells the user.
@@ -54,7 +57,12 @@ qint64 BackupMinutes(const QDateTime &When);
 // True when a scheduled backup is due: Force, or more than IntervalHours since the stored
 // BackupLast (empty or not a number: never backed up).
 bool BackupDue(bool Force, const QString &BackupLast, int IntervalHours, const QDateTime &Now);
-// Deletes the oldest scheduled backups of the database in BackupFolder so that Copies remain.
+bool BackupDue(bool Force, qint64 LastMinutes, int IntervalHours, const QDateTime &Now);
+// True when FileName (without folder) is a scheduled backup of the database: its base name,
+// ".backup_", the time as yyyymmdd_hhnn and ".qrvl", nothing more.
+bool IsScheduledBackupOf(const QString &DatabaseFile, const QString &FileName);
+// Deletes the oldest scheduled backups of the database in BackupFolder so that Copies remain. No
+// other file is touched: not other databases' backups, rebuild or repair copies, nor links.
 void PruneScheduledBackups(const QString &DatabaseFile, const QString &BackupFolder, int Copies);
 
 // Engine backup of Target into FileName with TBackupOption flags. The file's size, or -1. Sets
@@ -69,6 +77,9 @@ bool RunRestore(const QString &BackupFile, const QString &TargetServer, const QS
 // Engine validation with TValidateOption flags; true when the engine found nothing. A task that
 // could not run at all, or that the engine ended with an error, counts as a failed validation.
 bool Validate(const TServiceTarget &Target, unsigned Options, const TMaintCallbacks &Callbacks);
+// Validate on a thread of its own while the calling thread keeps breathing (ProcessMessages): the
+// engine reports nothing until it finds damage, so waiting on its output would freeze the caller.
+bool ValidateInBackground(const TServiceTarget &Target, unsigned Options, const TMaintCallbacks &Callbacks);
 
 // One scheduled backup; the caller stores Last (BackupMinutes), Size and the folder type as the
 // database's "BackupLast", "BackupSize" and "BackupType". Size is -1 after a failure, -2 after a
@@ -78,6 +89,19 @@ struct TScheduledBackup
     QDateTime Last;
     qint64 Size = -1;
 };
+// The backup settings a run works with, taken on the user-interface thread before a backup thread
+// starts (Backup/FolderType, Backup/Folder, Backup/Copies).
+struct TBackupPlan
+{
+    int FolderType = 0;
+    QString Folder;
+    int Copies = 0;
+    static TBackupPlan FromSettings();
+};
+TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &DatabaseFile,
+                                 const TBackupPlan &Plan, const TMaintCallbacks &Callbacks,
+                                 const QDateTime &Now);
+// The same with the current settings.
 TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &DatabaseFile,
                                  const TMaintCallbacks &Callbacks, const QDateTime &Now);
 

@@ -82,14 +82,18 @@ bool TEventAlertList::Add(const QString &EventName, const void *Key, TOnEventAle
 
 void TEventAlertList::Dispatch(const QString &EventName) const
 {
+    // A procedure that closes the database empties the list under the walk: index it, and call a
+    // copy so that the entry may go away while its procedure runs.
     for (std::size_t i = 0; i < FEntries.size(); ++i) {
-        const TEntry &e = FEntries[i];
-        if (!EventListNames(e.EventName, EventName))
+        if (!EventListNames(FEntries[i].EventName, EventName))
             continue;
-        if (e.P1)
-            e.P1(EventName);
-        else if (e.P2)
-            e.P2();
+        if (FEntries[i].P1) {
+            const TOnEventAlertP1 proc = FEntries[i].P1;
+            proc(EventName);
+        } else if (FEntries[i].P2) {
+            const TOnEventAlertP2 proc = FEntries[i].P2;
+            proc();
+        }
     }
 }
 

@@ -1,12 +1,21 @@
 #include "db/db_maint_hooks.h"
 
 #include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "db/database.h"
 #include "db/db_connection.h"
 #include "db/db_users.h"
 #include "db/engine/ib_error.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+enum : int { txtCheckingDatabase = 2617 };
+
+} // namespace
 
 int TDBUpgradeTarget::UserID()
 {
@@ -76,9 +85,24 @@ void InstallDatabaseMaintenance()
     };
     DatabaseHooks.CheckError = [](TDatabase &Db) {
         const TServiceTarget target = ServiceTargetOf(Db);
-        const TMaintConnection connection{
-            [&Db] { Db.CloseDataBase(); }, [&Db] { Db.OpenDataBase(); }, {}, {}};
-        return CheckError(target, target.FilePart, connection, {}, [&Db](int TextNo) {
+        // A running backup reads the file the repair may replace: let it end first.
+        const TMaintConnection connection{[&Db] {
+                                              Db.WaitForBackup();
+                                              Db.CloseDataBase();
+                                          },
+                                          [&Db] { Db.OpenDataBase(); },
+                                          {},
+                                          [&Db](bool Locked) { Db.SetLocked(Locked); }};
+        const TMaintCallbacks callbacks{[] { QCoreApplication::processEvents(); },
+                                        {},
+                                        [](bool Open) {
+                                            if (Open)
+                                                OpenStatusWithText(LangText(txtCheckingDatabase), QString(),
+                                                                   false);
+                                            else
+                                                CloseStatus();
+                                        }};
+        return CheckError(target, target.FilePart, connection, callbacks, [&Db](int TextNo) {
             return Db.ShowOpenMessage(LangText(TextNo), LangText(82), omOKCancel) == omaOK;
         });
     };

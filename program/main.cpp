@@ -16,6 +16,7 @@
 #include "app/widgets/window_look.h"
 #include "db/db_maint_hooks.h"
 #include "db/database.h"
+#include "db/engine/gds_library.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,7 +75,11 @@ int runMainBlock(QApplication &app)
     handOver.Listen();
     if (objects.mainForm)
         objects.mainForm->show();
-    return TerminationRequested() ? 0 : app.exec();
+    const int code = TerminationRequested() ? 0 : app.exec();
+    // The engine detaches every connection itself before the database objects close: a plain
+    // detach at this point can hang in the engine's monitoring clean-up.
+    ShutdownEmbeddedEngine();
+    return code;
 }
 
 } // namespace
@@ -86,6 +91,7 @@ int main(int argc, char **argv)
     // From here on an exception that reaches the event loop is reported, not a crash.
     InstallExceptionHandlers();
     QuitOnTerminationSignals();
+    KeepTerminationSignalsFromEngine();
     ScreenMetricsProvider = currentScreenMetrics;
     DesktopDarkModeQuery = DesktopPrefersDark;
 

@@ -33,6 +33,19 @@ QString TItemsGroup::GetItems(int ItemType, std::initializer_list<TItemAction> A
     return ids.join(u',');
 }
 
+void TItemsGroup::inOneTransaction(const std::function<void()> &Apply)
+{
+    TUndoDatabase *db = FStack->DB();
+    db->StartTransaction();
+    try {
+        Apply();
+    } catch (...) {
+        db->RollbackTransaction();
+        throw;
+    }
+    db->CommitTransaction();
+}
+
 void TUndoGroup::AddItem(const TUndoItemInfo &Item, TItemAction Action)
 {
     TUndoStack *stack = FStack;
@@ -47,8 +60,12 @@ void TUndoGroup::AddItem(const TUndoItemInfo &Item, TItemAction Action)
 
 void TUndoGroup::Undo()
 {
+    inOneTransaction([this] { apply(); });
+}
+
+void TUndoGroup::apply()
+{
     TUndoDatabase *db = FStack->FDB;
-    db->StartTransaction();
     for (int type = 0; type < ItemTypeCount; ++type) {
         if (const QString added = GetItems(type, {iaAdd}); !added.isEmpty())
             db->HardDeleteItems(added, type);
@@ -61,15 +78,16 @@ void TUndoGroup::Undo()
         FSnapshots->ApplyRecurrenceRules(FItems, true);
         FSnapshots->StoreAll(true);
     }
-    db->CommitTransaction();
 }
 
 TRedoGroup::TRedoGroup(TUndoStack *Stack, const TUndoGroup &UndoGroup) : TItemsGroup(Stack)
 {
     FItems = UndoGroup.Entries();
     QList<TUndoEntry> current;
-    for (const TUndoEntry &e : FItems)
-        if (e.Action != iaDelete)
+    for (TUndoEntry &e : FItems)
+        if (e.Action == iaDelete)
+            e.ToTrash = Stack->DB()->DeletedToTrash(e);
+        else
             current << e;
     if (!current.isEmpty())
         FSnapshots = Stack->DB()->LoadCurrent(current);
@@ -77,8 +95,12 @@ TRedoGroup::TRedoGroup(TUndoStack *Stack, const TUndoGroup &UndoGroup) : TItemsG
 
 void TRedoGroup::Redo()
 {
+    inOneTransaction([this] { apply(); });
+}
+
+void TRedoGroup::apply()
+{
     TUndoDatabase *db = FStack->DB();
-    db->StartTransaction();
     for (int type = 0; type < ItemTypeCount; ++type) {
         // A deletion to the trash is redone into the trash: redo must not destroy what the user
         // could still have taken back from there.
@@ -93,7 +115,6 @@ void TRedoGroup::Redo()
         FSnapshots->ApplyRecurrenceRules(FItems, false);
         FSnapshots->StoreAll(false);
     }
-    db->CommitTransaction();
 }
 
 TUndoStack::TUndoStack(TUndoDatabase *DB) : FDB(DB)

@@ -76,10 +76,17 @@ public:
     virtual void SetCommitHook(std::function<void()> Hook) = 0;
     virtual void StartTransaction() = 0;
     virtual void CommitTransaction() = 0;
+    // After a failed step: its partial writes are dropped at once, so they hold no row locks that
+    // other connections would wait on.
+    virtual void RollbackTransaction() {}
     // Comma-separated ids of one item type.
     virtual void HardDeleteItems(const QString &IDs, int ItemType) = 0;
     virtual void RestoreItemsFromTrash(const QString &IDs, int ItemType) = 0;
     virtual void MoveItemsToTrash(const QString &IDs, int ItemType) = 0;
+    // Whether a recorded deletion sent the item to the trash; asked when the redo step is made,
+    // just before the deletion is undone. An item event cannot tell, since the list decides after
+    // firing it; this default trusts what the event said.
+    virtual bool DeletedToTrash(const TUndoEntry &Entry) { return Entry.ToTrash; }
     virtual std::unique_ptr<TUndoSnapshots> NewSnapshots() = 0;
     // The current rows of the entries recorded as added or changed, with everything a rewrite needs.
     virtual std::unique_ptr<TUndoSnapshots> LoadCurrent(const QList<TUndoEntry> &Entries) = 0;
@@ -102,6 +109,9 @@ public:
     const QList<TUndoEntry> &Entries() const { return FItems; }
 
 protected:
+    // Runs Apply in one write transaction, rolled back when it fails.
+    void inOneTransaction(const std::function<void()> &Apply);
+
     TUndoStack *FStack;
     QList<TUndoEntry> FItems;
     std::unique_ptr<TUndoSnapshots> FSnapshots;
@@ -114,6 +124,9 @@ public:
     using TItemsGroup::TItemsGroup;
     void AddItem(const TUndoItemInfo &Item, TItemAction Action);
     void Undo();
+
+private:
+    void apply();
 };
 
 class TRedoGroup : public TItemsGroup
@@ -121,6 +134,9 @@ class TRedoGroup : public TItemsGroup
 public:
     TRedoGroup(TUndoStack *Stack, const TUndoGroup &UndoGroup);
     void Redo();
+
+private:
+    void apply();
 };
 
 class TUndoStack

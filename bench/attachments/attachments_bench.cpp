@@ -4,13 +4,20 @@
 // and the engine's time for storing it unchanged, with the ratio, and the process's peak resident memory,
 // which must stay far below the file size: both directions stream through fixed-size buffers. Usage:
 // qrvl_attachments_bench [megabytes]; for a second opinion on memory run it under /usr/bin/time -v or
-// heaptrack.
+// heaptrack. A last run takes the item model's own path: the file stored into an item's attachment
+// list, the list loaded without the bytes, and the file written back out from the column.
 
+#include "db/database.h"
+#include "db/db_connection.h"
 #include "db/engine/gds_library.h"
 #include "db/engine/ib_database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_transaction.h"
 #include "db/engine/ib_xsqlda.h"
+#include "db/schema/schema_script.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/item_types.h"
 #include "items/data/blob_compression.h"
 
 #include <sys/resource.h>
@@ -134,6 +141,57 @@ void Run(TIBDatabase &Db, const QString &Folder, qint64 Megabytes, bool Compress
     QFile::remove(target);
 }
 
+// The item model's own path on a database made from the schema script: the file stored straight
+// into an item's attachment list, the list loaded without the bytes, the file written back out.
+void RunAttachmentList(const QString &Folder, qint64 Megabytes)
+{
+    const QString source = Folder + "/list-source.bin";
+    const QString target = Folder + "/list-target.bin";
+    MakeFile(source, Megabytes, true);
+    const QString path = Folder + "/items.qrvl";
+    {
+        TDB creator;
+        creator.DB().SetDatabaseName(path);
+        creator.DB().SetParams({"USER 'SYSDBA'", "PAGE_SIZE 16384"});
+        creator.DB().CreateDatabase();
+        creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
+        creator.CloseDataBase();
+    }
+    TDB db;
+    db.SetDBParams({"user_name=SYSDBA"});
+    db.Open(path);
+    const qint64 parent = NewItemID(itContact);
+    db.ExecWriteSQL(1,
+                    "insert into Contacts (idContact,idAccount,ReadAccess,WriteAccess,Status,Subject) "
+                    "values(:P0,1,-1,-1,0,'Bench')",
+                    parent, false);
+
+    QElapsedTimer timer;
+    timer.start();
+    TAttachmentList list(&db, parent);
+    StoreAttachmentFromFile(*list.AddNew(), source);
+    const double storeSeconds = timer.restart() / 1000.0;
+    TAttachmentList loaded(&db, parent);
+    LoadAttachments(loaded, false);
+    const double listSeconds = timer.restart() / 1000.0;
+    if (loaded.Count() == 1)
+        StoreAttachmentToFile(*loaded.Get(0), target);
+    const double saveSeconds = timer.elapsed() / 1000.0;
+
+    QFile a(source), b(target);
+    a.open(QIODevice::ReadOnly);
+    b.open(QIODevice::ReadOnly);
+    bool same = loaded.Count() == 1 && a.size() == b.size();
+    while (same && !a.atEnd())
+        same = a.read(1 << 20) == b.read(1 << 20);
+    std::printf("attachment list %4lld MB  store from file %6.2f s  load list %5.3f s  save to file %5.2f s  "
+                "peak RSS so far %6.1f MB  %s\n",
+                static_cast<long long>(Megabytes), storeSeconds, listSeconds, saveSeconds, PeakMegabytes(),
+                same ? "round trip ok" : "ROUND TRIP DIFFERS");
+    QFile::remove(source);
+    QFile::remove(target);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -165,5 +223,6 @@ int main(int argc, char **argv)
     std::printf("peak RSS before: %.1f MB\n", PeakMegabytes());
     Run(db, dir.path(), megabytes, true, 1);
     Run(db, dir.path(), megabytes, false, 2);
+    RunAttachmentList(dir.path(), megabytes);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,6 +32,24 @@ template <class Fn> bool Bind(void *handle, const char *name, Fn &field)
 {
     field = reinterpret_cast<Fn>(dlsym(handle, name));
     return field != nullptr;
+}
+
+std::atomic<bool> engineSignalShutdownDeclined{false};
+
+// Non-zero refuses the shut-down the library starts on SIGINT/SIGTERM; every other reason
+// (program end, library unload) goes ahead.
+int declineSignalShutdown(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+void registerSignalShutdownDecline(void *handle)
+{
+    decltype(&::fb_shutdown_callback) callback = nullptr;
+    if (!Bind(handle, "fb_shutdown_callback", callback))
+        return; // an old client without its own signal handling
+    ISC_STATUS_ARRAY status = {};
+    callback(status, declineSignalShutdown, fb_shut_confirmation, nullptr);
 }
 
 } // namespace
@@ -130,6 +149,8 @@ void TDynamicLibrary::LoadIBLibrary()
     if (m_path.isEmpty())
         GDSClientVersion = version;
     m_handle = handle;
+    if (engineSignalShutdownDeclined)
+        registerSignalShutdownDecline(handle);
 }
 
 void TDynamicLibrary::FreeIBLibrary()
@@ -140,6 +161,22 @@ void TDynamicLibrary::FreeIBLibrary()
     ClearEntries();
     dlclose(m_handle);
     m_handle = nullptr;
+}
+
+void TDynamicLibrary::DeclineSignalShutdownIfLoaded()
+{
+    std::lock_guard guard(m_lock);
+    if (m_handle)
+        registerSignalShutdownDecline(m_handle);
+}
+
+void TDynamicLibrary::ShutdownIfLoaded()
+{
+    std::lock_guard guard(m_lock);
+    decltype(&::fb_shutdown) shutdown = nullptr;
+    // Positive reasons are the program's own; the engine's are negative.
+    if (m_handle && Bind(m_handle, "fb_shutdown", shutdown))
+        shutdown(10000, 1);
 }
 
 bool TDynamicLibrary::TryIBLoad()
@@ -259,4 +296,24 @@ bool PrepareEmbeddedEngine(const QString &RootFolder)
         return false;
     conf.close();
     return setenv("FIREBIRD", QFile::encodeName(root).constData(), 1) == 0;
+}
+
+void KeepTerminationSignalsFromEngine()
+{
+    if (engineSignalShutdownDeclined.exchange(true))
+        return;
+    std::lock_guard guard(bindingLock);
+    if (processBinding)
+        processBinding->DeclineSignalShutdownIfLoaded();
+}
+
+void ShutdownEmbeddedEngine()
+{
+    std::shared_ptr<IGDSLibrary> library;
+    {
+        std::lock_guard guard(bindingLock);
+        library = processBinding;
+    }
+    if (library)
+        library->ShutdownIfLoaded();
 }

@@ -44,6 +44,10 @@ public:
     void CheckIBLoaded();
     std::int64_t GetIBClientVersion();
     bool IsLoaded() const;
+    // Registers the refusal of KeepTerminationSignalsFromEngine with an already loaded library.
+    void DeclineSignalShutdownIfLoaded();
+    // The engine-wide shut-down of ShutdownEmbeddedEngine.
+    void ShutdownIfLoaded();
 
 #define QRVL_GDS_METHOD(name)                                                                                \
     template <class... A> auto name(A... args)                                                               \
@@ -112,3 +116,15 @@ extern std::int64_t GDSClientVersion;
 // the client library at it. Must run before the library is loaded; returns false when it came
 // too late (the library was already loaded) or the folder could not be prepared.
 bool PrepareEmbeddedEngine(const QString &RootFolder);
+
+// The client library answers SIGINT and SIGTERM by shutting the engine down on a thread of its
+// own, while the program is still closing its databases (a crash at the end now and then). A
+// program that handles these signals itself calls this once: the library then declines its own
+// signal-driven shut-down (it still shuts down at exit). Takes effect on a loaded library at once,
+// else when it loads.
+void KeepTerminationSignalsFromEngine();
+
+// Detaches every connection and service of the process and stops the engine's threads (waits 10 s
+// at most). The program calls it once at the end, before its database objects close; they then
+// find their handles gone. Nothing happens when the library was never loaded.
+void ShutdownEmbeddedEngine();

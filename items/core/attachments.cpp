@@ -3,6 +3,8 @@
 #include "items/core/item_stream.h"
 #include "items/core/item_types.h"
 
+#include <algorithm>
+
 TAttachment::TAttachment(TAttachmentList *List)
     : FList(List), FidAttachment(NewItemID(itAttachment)), FLastChanged(NowDateTime())
 {
@@ -83,6 +85,45 @@ TAttachment *TAttachmentList::AddNew()
 {
     m_items.push_back(std::make_unique<TAttachment>(this));
     return m_items.back().get();
+}
+
+int TAttachmentList::IndexOfItem(qint64 ID) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (m_items[size_t(i)]->idAttachment() == ID)
+            return i;
+    return -1;
+}
+
+TAttachment *TAttachmentList::FindItem(qint64 ID) const
+{
+    const int at = IndexOfItem(ID);
+    return at < 0 ? nullptr : Get(at);
+}
+
+int TAttachmentList::IndexOfItem(const QString &FileName) const
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        const TAttachment &a = *m_items[size_t(i)];
+        if (a.FileName() == FileName || a.CID() == FileName ||
+            QStringLiteral("cid:") + QString::number(a.idAttachment()) == FileName)
+            return i;
+    }
+    return -1;
+}
+
+int TAttachmentList::IndexOfAttachment(const QString &FileName, qint64 Size) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (m_items[size_t(i)]->FileName() == FileName && m_items[size_t(i)]->Size() == Size)
+            return i;
+    return -1;
+}
+
+int TAttachmentList::RealAttachmentsCount() const
+{
+    return int(
+        std::count_if(m_items.begin(), m_items.end(), [](const auto &a) { return a->CID().isEmpty(); }));
 }
 
 void TAttachmentList::Delete(int Index)

@@ -23,11 +23,14 @@ public:
 
     TAttachmentList *List() const { return FList; }
     qint64 idAttachment() const { return FidAttachment; }
+    // For row readers: the id and change time of a stored row, without marking anything modified.
+    void SetidAttachment(qint64 Value) { FidAttachment = Value; }
     qint64 idParent() const { return FidParent; }
     void SetidParent(qint64 Value) { FidParent = Value; }
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
     TDateTime LastChanged() const { return FLastChanged; }
+    void SetLastChanged(TDateTime Value) { FLastChanged = Value; }
 
     const QString &FileName() const { return FFileName; }
     void SetFileName(const QString &Value);
@@ -81,6 +84,16 @@ public:
     int Count() const { return int(m_items.size()); }
     TAttachment *Get(int Index) const { return m_items[size_t(Index)].get(); }
     TAttachment *AddNew();
+    // Searched from the end; -1 (or null) when absent.
+    int IndexOfItem(qint64 ID) const;
+    TAttachment *FindItem(qint64 ID) const;
+    // The last attachment whose FileName or CID is exactly FileName, or for which "cid:" and its
+    // decimal id is (mail bodies name inline parts that way); -1 when none.
+    int IndexOfItem(const QString &FileName) const;
+    // The last attachment with exactly that name and size; -1 when none.
+    int IndexOfAttachment(const QString &FileName, qint64 Size) const;
+    // Files, not inline parts (those have a content id).
+    int RealAttachmentsCount() const;
     void Delete(int Index);
     void Clear();
     void Assign(const TAttachmentList &Source, bool FullCopy);

@@ -69,6 +69,8 @@ public:
     void SetLastChanged(TDateTime Value);
 
     const QString &Subject() const { return FSubject; }
+    // The caption as loaded or last stored; link captions follow a change from it.
+    const QString &SubjectOrig() const { return FSubjectOrig; }
     // The caption in tag-text markup with its links as item URLs.
     QString SubjectHTML();
 

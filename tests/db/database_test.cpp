@@ -22,30 +22,19 @@ using namespace dbtest;
 
 namespace {
 
-// One database made from the schema script for the whole suite; each test opens its own copy.
+// One database made from the schema script for the whole program; each test opens its own copy.
 class DatabaseTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<QTemporaryDir>();
-        s_template = s_dir->path() + QStringLiteral("/template.qrvl");
-        TDatabase db;
-        db.CreateDatabase(s_template);
-    }
-    static void TearDownTestSuite() { s_dir.reset(); }
-
     void SetUp() override
     {
-        ProgramVersionText = QStringLiteral("12.1.0");
-        Settings::Options.DBSameUserWarning = false;
-        DatabaseHooks = {};
+        PrepareQuietOpen();
         DatabaseHooks.ShowMessage = [this](const QString &Text, const QString &, int) {
             messages.append(Text);
             return int(omaOK);
         };
         file = m_dir.path() + QStringLiteral("/copy.qrvl");
-        ASSERT_TRUE(QFile::copy(s_template, file));
+        ASSERT_TRUE(QFile::copy(NewDatabaseTemplate(), file));
     }
     void TearDown() override { DatabaseHooks = {}; }
 
@@ -74,15 +63,10 @@ protected:
         Db.CommitTransaction(1);
     }
 
-    static std::unique_ptr<QTemporaryDir> s_dir;
-    static QString s_template;
     QTemporaryDir m_dir;
     QString file;
     QStringList messages;
 };
-
-std::unique_ptr<QTemporaryDir> DatabaseTest::s_dir;
-QString DatabaseTest::s_template;
 
 TEST_F(DatabaseTest, NewDatabaseHasItsInitialRowsAndNoDataPassword)
 {
@@ -96,6 +80,16 @@ TEST_F(DatabaseTest, NewDatabaseHasItsInitialRowsAndNoDataPassword)
     EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select min(idNoteIcon) from NoteIcons")), 0);
     EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select max(idNoteIcon) from NoteIcons")), 72);
     EXPECT_EQ(db.ReadFieldAsInt64(QStringLiteral("select coalesce(PasswordHash,0) from DBParams")), 0);
+    // The long message keys fit an index only with 4096-byte pages and one byte per character.
+    EXPECT_EQ(db.ReadFieldAsInteger(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")), 4096);
+    EXPECT_EQ(db.ReadFieldAsString(
+                  QStringLiteral("select coalesce(trim(RDB$CHARACTER_SET_NAME),'NONE') from RDB$DATABASE")),
+              QStringLiteral("NONE"));
+    EXPECT_EQ(
+        db.ReadFieldAsInteger(QStringLiteral(
+            "select count(*) from RDB$INDICES where RDB$INDEX_NAME in ('MESSAGES_IDX3','MESSAGES_IDX4') "
+            "and coalesce(RDB$INDEX_INACTIVE,0)=0")),
+        2);
 }
 
 TEST_F(DatabaseTest, OpenLoadsRightsAndRecordsTheProgramVersionOnce)
@@ -194,7 +188,7 @@ TEST_F(DatabaseTest, NewerOrInactiveDatabasesAreNotOpened)
     } cases[] = {{"update DBParams set DBVersion=194"}, {"update Users set UserActive=0"}};
     for (const Case &c : cases) {
         QFile::remove(file);
-        ASSERT_TRUE(QFile::copy(s_template, file));
+        ASSERT_TRUE(QFile::copy(NewDatabaseTemplate(), file));
         {
             TDB plain;
             plain.SetDBParams({QStringLiteral("user_name=SYSDBA")});

@@ -1,5 +1,8 @@
 #include "tests/db/db_test_support.h"
 
+#include "app/core/program_folders.h"
+#include "app/start/settings.h"
+#include "db/database.h"
 #include "db/db_connection.h"
 #include "tests/db/engine/engine_test_support.h"
 #include "db/engine/ib_database.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace dbtest {
 
@@ -34,6 +38,27 @@ std::unique_ptr<TDB> OpenDB(const QString &Path, const QByteArray &Password, int
     db->Open(Path);
     db->SetPassword(Password, CryptoAlg);
     return db;
+}
+
+QString NewDatabaseTemplate()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString name = dir.path() + QStringLiteral("/template.qrvl");
+        TDatabase db;
+        db.CreateDatabase(name);
+        return name;
+    }();
+    return path;
+}
+
+void PrepareQuietOpen()
+{
+    ProgramVersionText = QStringLiteral("12.1.0");
+    Settings::Options.DBSameUserWarning = false;
+    Settings::Files.FileClosed = true;
+    Settings::Backup.Error = false;
+    DatabaseHooks = {};
 }
 
 QString RunIsql(const QString &Path, const QString &Script)

@@ -33,6 +33,12 @@ private:
 // (empty: none) and cipher choice set.
 std::unique_ptr<TDB> OpenDB(const QString &Path, const QByteArray &Password = {}, int CryptoAlg = 0);
 
+// A database made by the program's own creation code, once per test program; tests open copies.
+QString NewDatabaseTemplate();
+// What opening a database asks of the settings, set for a quiet open in a test: this program's
+// version, no same-user question, a clean last close, no pending backup error, and no hooks.
+void PrepareQuietOpen();
+
 // Runs isql-fb on Path with the test program's engine root and Script as input; its output.
 QString RunIsql(const QString &Path, const QString &Script);
 

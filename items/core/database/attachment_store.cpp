@@ -3,11 +3,13 @@
 #include "items/core/attachment_store.h"
 
 #include "items/core/attachments.h"
+#include "items/core/item_types.h"
 #include "items/data/attachment_files.h"
 #include "items/data/blob_compression.h"
 
 #include "app/core/datetime.h"
 #include "app/core/exception.h"
+#include "app/core/progress_status.h"
 #include "app/core/program_folders.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
@@ -16,6 +18,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -89,6 +92,23 @@ void BindAndInsert(TAttachment &Attachment, QIODevice *Data, qint32 Size)
     insert->ExecQuery();
 }
 
+// The columns every select of a list reads, in the row reader's order.
+const QString LoadFields = QStringLiteral("idAttachment,idParent,LastChanged,FileName,Size");
+
+QString SelectText(bool LoadData, const QString &Condition)
+{
+    return QStringLiteral("select ") + LoadFields + (LoadData ? QStringLiteral(",Data") : QString()) +
+           QStringLiteral(" from AttachmentFullView") + Condition;
+}
+
+// Appends one attachment per row of an executed select and closes it.
+void AppendRows(TAttachmentList &List, TSQL &Select)
+{
+    for (; !Select.Eof(); Select.Next())
+        LoadAttachmentFromSQL(*List.AddNew(), Select);
+    Select.Close();
+}
+
 void WriteFile(const QString &FileName, const std::function<bool(QFile &)> &Write)
 {
     QFile file(FileName);
@@ -153,6 +173,7 @@ void StoreAttachmentFromFile(TAttachment &Attachment, const QString &FileName)
     if (!file.open(QIODevice::ReadOnly))
         throw Exception(file.errorString() + QStringLiteral(": ") + FileName);
     const qint32 size = qint32(std::min<qint64>(file.size(), std::numeric_limits<qint32>::max()));
+    Attachment.SetLastChanged(NowDateTime());
     Attachment.SetFileName(QFileInfo(FileName).fileName());
     Attachment.DropData();
     Attachment.SetSize(size);
@@ -236,14 +257,115 @@ const QByteArray &AttachmentData(TAttachment &Attachment)
     return Attachment.Data();
 }
 
-void StoreAttachments(TAttachmentList &List, bool InTransaction)
+void StoreAttachmentDataTo(const TAttachment &Source, TAttachment &Target)
+{
+    QByteArray bytes = Source.Data();
+    if (!Source.HasData()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        FetchAttachmentData(Source, buffer);
+    }
+    Target.SetData(bytes);
+    Target.SetSize(Source.Size());
+}
+
+void StoreAttachments(TAttachmentList &List, bool InTransaction, bool ShowStatus)
 {
     if (List.Count() == 0)
         return;
     WriteScope scope(*List.DB(), InTransaction);
-    for (int i = 0; i < List.Count(); ++i)
+    if (ShowStatus)
+        StatusStep();
+    for (int i = 0; i < List.Count(); ++i) {
         StoreAttachment(*List.Get(i), true);
+        if (ShowStatus)
+            SetStatusProgress(i, List.Count() - 1);
+    }
     scope.Commit();
+}
+
+void LoadAttachmentFromSQL(TAttachment &Attachment, TIBSQL &Query)
+{
+    Attachment.SetidAttachment(Query.Fields(0).AsInt64());
+    Attachment.SetidParent(Query.Fields(1).AsInt64());
+    Attachment.SetLastChanged(Query.Fields(2).AsDateTime());
+    QString cid, fileName;
+    SplitAttachmentColumnText(Query.Fields(3).AsUTF8String(), cid, fileName);
+    Attachment.SetCID(cid);
+    Attachment.SetFileName(fileName);
+    Attachment.SetSize(Query.Fields(4).AsInteger());
+    if (Query.FieldCount() > 5) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        LoadBlobDecompressed(Query.Fields(5), buffer);
+        buffer.close();
+        Attachment.SetData(bytes);
+    }
+    Attachment.SetModified(false);
+}
+
+void LoadAttachments(TAttachmentList &List, bool LoadData)
+{
+    List.Clear();
+    TSQL *select = List.DB()->PrepareReadSQL(SelectText(LoadData, QStringLiteral(" where idParent=:P0")));
+    select->Params().Vars(0).SetAsInt64(List.idParent());
+    select->ExecQuery();
+    AppendRows(List, *select);
+}
+
+void LoadAttachments(TAttachmentList &List, qint32 MaxSize, bool LoadData)
+{
+    List.Clear();
+    TSQL *select =
+        List.DB()->PrepareReadSQL(SelectText(LoadData, QStringLiteral(" where idParent=:P0 and Size<=:P1")));
+    select->Params().Vars(0).SetAsInt64(List.idParent());
+    select->Params().Vars(1).SetAsInteger(MaxSize);
+    select->ExecQuery();
+    AppendRows(List, *select);
+}
+
+void LoadAttachmentsOfKind(TAttachmentList &List, int ItemType, qint32 idAccount)
+{
+    List.Clear();
+    QString condition = QStringLiteral(" where ItemType=:P0 and Status=0");
+    const bool byAccount = idAccount != 0 && (ItemType == itTask || ItemType == itToDo);
+    if (byAccount && ItemType == itTask)
+        condition += QStringLiteral(" and idParent in(select idTask from TaskEditView where Calendar in"
+                                    "(select idCalendar from CalendarEditView where idAccount=:P1))");
+    else if (byAccount)
+        condition += QStringLiteral(" and idParent in(select idToDo from ToDoEditView where idList in"
+                                    "(select idToDoList from ToDoListEditView where idAccount=:P1))");
+    TSQL *select = List.DB()->PrepareReadSQL(SelectText(false, condition));
+    select->Params().Vars(0).SetAsInteger(ItemType);
+    if (byAccount)
+        select->Params().Vars(1).SetAsInteger(idAccount);
+    select->ExecQuery();
+    AppendRows(List, *select);
+}
+
+void LoadAttachmentsByID(TAttachmentList &List, const QString &ID)
+{
+    List.Clear();
+    const QString text = SelectText(false, QStringLiteral(" where idAttachment=:P0"));
+    for (const QString &element : SplitCommaText(ID)) {
+        bool ok = false;
+        const qint64 id = element.trimmed().toLongLong(&ok);
+        if (!ok)
+            continue;
+        TSQL *select = List.DB()->PrepareReadSQL(text);
+        select->Params().Vars(0).SetAsInt64(id);
+        select->ExecQuery();
+        AppendRows(List, *select);
+    }
+}
+
+void LoadAllAttachments(TAttachmentList &List, bool IncludeDeleted)
+{
+    List.Clear();
+    TSQL *select = List.DB()->ExecReadSQL(
+        SelectText(false, IncludeDeleted ? QString() : QStringLiteral(" where Status=0")));
+    AppendRows(List, *select);
 }
 
 void DeleteAttachment(TAttachmentList &List, int Index, bool InTransaction)
@@ -251,6 +373,45 @@ void DeleteAttachment(TAttachmentList &List, int Index, bool InTransaction)
     List.DB()->ExecWriteSQL(1, QStringLiteral("delete from AttachmentEditView where idAttachment=:P0"),
                             List.Get(Index)->idAttachment(), InTransaction);
     List.Delete(Index);
+}
+
+void DeleteAttachmentItem(TAttachmentList &List, qint64 idAttachment, bool InTransaction)
+{
+    const int at = List.IndexOfItem(idAttachment);
+    if (at >= 0)
+        DeleteAttachment(List, at, InTransaction);
+}
+
+TAttachment *GetInviteFor(TAttachmentList &List, const QString &EMail)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        if (AttachmentIsInviteFor(*List.Get(i), EMail))
+            return List.Get(i);
+    return nullptr;
+}
+
+TAttachment *GetCancelFor(TAttachmentList &List, const QString &EMail)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        if (AttachmentIsCancelFor(*List.Get(i), EMail))
+            return List.Get(i);
+    return nullptr;
+}
+
+TAttachment *GetReply(TAttachmentList &List, QString &ReplyAttendee)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        if (AttachmentIsReply(*List.Get(i), ReplyAttendee))
+            return List.Get(i);
+    return nullptr;
+}
+
+void StoreAttachmentsToStream(TAttachmentList &List, QIODevice &Stream, bool ForceData)
+{
+    if (ForceData)
+        for (int i = 0; i < List.Count(); ++i)
+            AttachmentData(*List.Get(i));
+    List.StoreToStream(Stream);
 }
 
 bool AttachmentsChanged(TAttachmentList &List)

@@ -269,10 +269,7 @@ protected:
     }
 };
 
-// Disabled: the database client library installs its own SIGTERM handler at the first attachment
-// and shuts the engine down on another thread while the program is still closing the database,
-// which crashes about one end in ten. Enable again once the program keeps the signals to itself.
-TEST_F(ProgramProcessTest, DISABLED_FirstStartMakesTheDataFolderSettingsAndLogs)
+TEST_F(ProgramProcessTest, FirstStartMakesTheDataFolderSettingsAndLogs)
 {
     auto program = startProgram();
     ASSERT_TRUE(waitForInstances(1));
@@ -282,10 +279,7 @@ TEST_F(ProgramProcessTest, DISABLED_FirstStartMakesTheDataFolderSettingsAndLogs)
     EXPECT_TRUE(readText(iniFile()).contains(QStringLiteral("[Options]")));
 }
 
-// Disabled: the database client library installs its own SIGTERM handler at the first attachment
-// and shuts the engine down on another thread while the program is still closing the database,
-// which crashes about one end in ten. Enable again once the program keeps the signals to itself.
-TEST_F(ProgramProcessTest, DISABLED_SecondStartWithSingleCopyEndsWithoutWriting)
+TEST_F(ProgramProcessTest, SecondStartWithSingleCopyEndsWithoutWriting)
 {
     const QByteArray settings("[Options]\r\nSingleCopy=1\r\n");
     writeSettings(settings);

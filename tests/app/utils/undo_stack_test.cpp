@@ -65,6 +65,11 @@ public:
         if (auto h = hook)
             h();
     }
+    void RollbackTransaction() override
+    {
+        inTransaction = false;
+        log << QStringLiteral("rollback");
+    }
     void each(const QString &ids, const std::function<void(qint64)> &f)
     {
         for (const QString &id : ids.split(','))
@@ -350,6 +355,9 @@ TEST(UndoStack, FailedUndoCanBeRetried)
     db.rows[7] = i.row;
     db.CommitTransaction();
     EXPECT_THROW(stack.Undo(), std::runtime_error);
+    // The failed step's writes are dropped at once.
+    EXPECT_FALSE(db.inTransaction);
+    EXPECT_EQ(db.log, QStringList{"rollback"});
     EXPECT_TRUE(stack.CanUndo());
     EXPECT_EQ(stack.RedoCount(), 0);
     stack.Undo();

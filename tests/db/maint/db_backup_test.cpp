@@ -118,6 +118,32 @@ TEST(BackupSchedule, DueAfterTheInterval)
             << c.last.toStdString() << " +" << c.hoursLater;
 }
 
+TEST(BackupSchedule, OnlyThisDatabasesTimedBackupsCount)
+{
+    // Characters that mean something in file patterns are plain text in a database name.
+    const QString db = "/d/[Work] Mail*.qrvl";
+    struct Case
+    {
+        const char *name;
+        bool ours;
+    };
+    const Case cases[] = {
+        {"[Work] Mail*.backup_20260307_0905.qrvl", true},
+        {"[Work] Mail*.backup_20260307_0905.qrvl.bak", false},
+        {"[Work] Mail*.backup_repair_20260307_0905.qrvl.bak", false},
+        {"[Work] Mail*.backup_optimization.qrvl", false},
+        {"[Work] Mail*.backup_2026030_0905.qrvl", false},
+        {"[Work] Mail*.backup_20260307-0905.qrvl", false},
+        {"[Work] Mail*.backup_2026030a_0905.qrvl", false},
+        {"[Work] Mail*.backup_20260307_0905_x.qrvl", false},
+        {"W Mail*.backup_20260307_0905.qrvl", false},
+        {"[Work] MailX.backup_20260307_0905.qrvl", false},
+        {"[Work] Mail*.backup_١٢٣٤٥٦٧٨_0905.qrvl", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsScheduledBackupOf(db, QString::fromUtf8(c.name)), c.ours) << c.name;
+}
+
 TEST(BackupSchedule, PruningKeepsTheNewestCopiesOfThisDatabaseOnly)
 {
     QTemporaryDir dir;
@@ -248,29 +274,46 @@ TEST_F(MaintFile, RepairAsksAndKeepsACopyOfTheDamagedFile)
 {
     QStringList calls;
     const TMaintConnection connection{[&] { calls << "detach"; }, [&] { calls << "attach"; }, {}, {}};
+    // The caller keeps breathing while the engine checks the file, inside its progress window.
+    int breaths = 0;
+    QStringList busy;
+    const TMaintCallbacks callbacks{[&] {
+                                        ++breaths;
+                                        EXPECT_EQ(busy.value(busy.size() - 1), "open");
+                                    },
+                                    {},
+                                    [&](bool open) { busy << (open ? "open" : "close"); }};
     QList<int> asked;
-    EXPECT_TRUE(CheckError(Target(), file->Path(), connection, {}, [&](int no) {
+    EXPECT_TRUE(CheckError(Target(), file->Path(), connection, callbacks, [&](int no) {
         asked << no;
         return true;
     }));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(calls, (QStringList{"detach", "attach"}));
+    EXPECT_GT(breaths, 0);
+    EXPECT_EQ(busy, (QStringList{"open", "close"}));
 
     Damage();
     calls.clear();
-    EXPECT_FALSE(CheckError(Target(), file->Path(), connection, {}, [&](int no) {
+    busy.clear();
+    EXPECT_FALSE(CheckError(Target(), file->Path(), connection, callbacks, [&](int no) {
         asked << no;
+        // No progress window stands over the question.
+        EXPECT_EQ(busy.value(busy.size() - 1), "close");
         return false;
     }));
     EXPECT_EQ(asked, QList<int>{2608});
     EXPECT_EQ(calls, (QStringList{"detach", "attach"}));
 
     asked.clear();
-    EXPECT_TRUE(CheckError(Target(), file->Path(), connection, {}, [&](int no) {
+    busy.clear();
+    EXPECT_TRUE(CheckError(Target(), file->Path(), connection, callbacks, [&](int no) {
         asked << no;
+        EXPECT_EQ(busy.value(busy.size() - 1), "close");
         return true;
     }));
     EXPECT_EQ(asked.value(0), 2608);
+    EXPECT_EQ(busy.count("open"), busy.count("close"));
     EXPECT_EQ(QDir(Folder()).entryList({"test.backup_repair_*.qrvl.bak"}, QDir::Files).size(), 1);
     EXPECT_TRUE(Validate(Target(), CheckDB | IgnoreChecksum | ValidateDB | ValidateFull, {}));
 }

@@ -159,6 +159,8 @@ TEST_F(UserRows, GrantGivesTheNamedUserExactlyItsRights)
     EXPECT_EQ(rights("CONTACTFIELDS"), "DIRSU");
     EXPECT_EQ(rights("NOTEICONS"), "S");
     EXPECT_EQ(rights("CONTACTEDITVIEW"), "DIRSU");
+    // Every open reads the file's version and adds the program's to its history.
+    EXPECT_EQ(rights("DBPARAMS"), "DIRSU");
     EXPECT_EQ(rights("EDITCHECK"), "X");
     // Nothing went to anybody else under a name cut at the quote.
     EXPECT_EQ(Rows("select count(*) from RDB$USER_PRIVILEGES where RDB$USER='Q'"), QStringList{"0"});

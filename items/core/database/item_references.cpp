@@ -1,0 +1,396 @@
+// References between items and the rewrite of link captions, through the item's connection.
+
+#include "items/core/item_references.h"
+
+#include "items/core/item.h"
+#include "items/core/item_list.h"
+#include "items/core/item_services.h"
+#include "items/core/item_url.h"
+#include "items/core/link_captions.h"
+#include "items/core/links.h"
+#include "items/data/blob_compression.h"
+#include "items/data/field_packing.h"
+
+#include "app/tagtext/text_tags.h"
+#include "db/column_cipher.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
+#include <QBuffer>
+#include <QHash>
+
+#include <array>
+
+namespace {
+
+// How a kind keeps the texts that can hold links.
+enum class TextLayout {
+    // Title tag text, and a tag text split over Text (its first 2000 bytes) and Text2.
+    TitleAndText,
+    TitleOnly,
+    // Packed field values (tag text each) over FieldsData and FieldsData2.
+    PackedFields,
+    // A note page: RTF bytes in the compressed FormatedText blob.
+    RichText,
+};
+
+struct TRowKind
+{
+    TItemType Kind;
+    const char *View;
+    const char *IDField;
+    TextLayout Layout;
+    int Width;
+};
+
+// In the order the rewrite visits the kinds.
+constexpr TRowKind RowKinds[] = {
+    {itTask, "TaskEditView", "idTask", TextLayout::TitleAndText, 2000},
+    {itToDo, "ToDoEditView", "idToDo", TextLayout::TitleAndText, 2000},
+    {itNote, "NoteEditView", "idNote", TextLayout::TitleOnly, 0},
+    {itNoteTab, "NoteTabEditView", "idNoteTab", TextLayout::RichText, 0},
+    {itContact, "ContactEditView", "idContact", TextLayout::PackedFields, ContactFieldsDataWidth},
+    {itContGroup, "GroupEditView", "idContact", TextLayout::PackedFields, ContactFieldsDataWidth},
+    {itPassEntry, "PassEntryEditView", "idPassEntry", TextLayout::PackedFields, PassEntryFieldsDataWidth},
+};
+
+// The masked password of an entry is a secret, never tag text.
+constexpr qint32 PasswordFieldID = 803;
+
+std::array<TReferringItemsRewriter, ItemTypeCount> &rewriters()
+{
+    static std::array<TReferringItemsRewriter, ItemTypeCount> table;
+    return table;
+}
+
+QString rowSQL(const char *Text, const TRowKind &Row)
+{
+    return QString::fromLatin1(Text).arg(QLatin1String(Row.View), QLatin1String(Row.IDField));
+}
+
+// The item's text links by id, as item URLs.
+TLinkTargetResolver linkResolver(TDB &DB, qint64 idItem)
+{
+    QHash<qint64, QString> links;
+    TSQL *sql =
+        DB.PrepareReadSQL(QStringLiteral("select idLink,Link from Links where idItem=:P0 and NonText=0"));
+    sql->Params()[0].SetAsInt64(idItem);
+    sql->ExecQuery();
+    const QString name = DB.DatabaseName();
+    for (; !sql->Eof(); sql->Next())
+        links.insert(sql->Fields(0).AsInt64(), StoredToItemLink(sql->Fields(1).AsUTF8String(), name));
+    sql->Close();
+    return [links](const QString &Target) {
+        bool ok = false;
+        const qint64 id = Target.toLongLong(&ok);
+        return ok ? links.value(id, Target) : Target;
+    };
+}
+
+// Whether the user may write a row with these columns; the kinds' setters refuse silently
+// otherwise, and so does the rewrite (in a shared database the triggers would raise).
+bool rowWritable(TDB &DB, TIBXSQLVAR &WriteAccess, TIBXSQLVAR &idEditor)
+{
+    const TItemUserRights &rights = ItemUserRights();
+    if (!rights.NetworkMode)
+        return true;
+    if (rights.WriteMask != 0 &&
+        ((rights.WriteMask & quint64(WriteAccess.AsInt64())) != 0 || idEditor.AsInteger() == DB.UserID()))
+        return true;
+    return rights.FullAccess;
+}
+
+// Runs Write in a write transaction 1 of its own; a failure rolls it back and passes on.
+template <class F> void inOwnTransaction(TDB &DB, F Write)
+{
+    DB.StartTransaction(1);
+    try {
+        Write();
+        DB.CommitTransaction(1);
+    } catch (...) {
+        DB.RollbackTransaction(1);
+        throw;
+    }
+}
+
+void rewriteTitleAndText(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCaptionChange &Change)
+{
+    const bool withText = Row.Layout == TextLayout::TitleAndText;
+    TSQL *select =
+        DB.PrepareReadSQL(rowSQL(withText ? "select WriteAccess,idEditor,Title,Text,Text2 from %1 "
+                                            "where %2=:P0"
+                                          : "select WriteAccess,idEditor,Title from %1 where %2=:P0",
+                                 Row));
+    select->Params()[0].SetAsInt64(ID);
+    select->ExecQuery();
+    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
+        select->Close();
+        return;
+    }
+    QString title = select->Fields(2).AsUTF8String();
+    QString text;
+    if (withText)
+        text = QString::fromUtf8(select->Fields(3).AsRawByteString() + select->Fields(4).AsRawByteString());
+    select->Close();
+    const TLinkTargetResolver resolve = linkResolver(DB, ID);
+    bool changed = RewriteTagTextCaptions(title, Change, resolve);
+    if (withText)
+        changed |= RewriteTagTextCaptions(text, Change, resolve);
+    if (!changed)
+        return;
+    inOwnTransaction(DB, [&] {
+        if (!withText) {
+            TSQL *update = DB.PrepareWriteSQL(
+                1, rowSQL("update %1 set Title=:P0,LastChanged=current_timestamp where %2=:P1", Row));
+            update->Params()[0].SetAsUTF8String(title);
+            update->Params()[1].SetAsInt64(ID);
+            update->ExecQuery();
+            return;
+        }
+        const QByteArray bytes = text.toUtf8();
+        TSQL *update = DB.PrepareWriteSQL(
+            1, rowSQL("update %1 set Title=:P0,Text=:P1,Text2=:P2,LastChanged=current_timestamp where %2=:P3",
+                      Row));
+        update->Params()[0].SetAsUTF8String(title);
+        update->Params()[1].SetAsRawByteString(bytes.left(Row.Width));
+        update->Params()[2].SetAsRawByteString(bytes.mid(Row.Width));
+        update->Params()[3].SetAsInt64(ID);
+        update->ExecQuery();
+    });
+}
+
+void rewritePackedFields(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCaptionChange &Change)
+{
+    TSQL *select = DB.PrepareReadSQL(
+        rowSQL("select WriteAccess,idEditor,FieldsData,FieldsData2 from %1 where %2=:P0", Row));
+    select->Params()[0].SetAsInt64(ID);
+    select->ExecQuery();
+    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
+        select->Close();
+        return;
+    }
+    std::vector<TPackedValue> values =
+        UnpackFieldValues(select->Fields(2).AsRawByteString(), select->Fields(3).AsRawByteString());
+    select->Close();
+    const TLinkTargetResolver resolve = linkResolver(DB, ID);
+    bool changed = false;
+    for (TPackedValue &value : values)
+        if (!(Row.Kind == itPassEntry && value.idField == PasswordFieldID))
+            changed |= RewriteTagTextCaptions(value.Value, Change, resolve);
+    if (!changed)
+        return;
+    const TFieldsDataColumns columns = SplitPackedFields(PackFieldValues(values), Row.Width);
+    inOwnTransaction(DB, [&] {
+        TSQL *update = DB.PrepareWriteSQL(
+            1,
+            rowSQL("update %1 set FieldsData=:P0,FieldsData2=:P1,LastChanged=current_timestamp where %2=:P2",
+                   Row));
+        update->Params()[0].SetAsRawByteString(columns.FieldsData);
+        update->Params()[1].SetAsRawByteString(columns.FieldsData2);
+        update->Params()[2].SetAsInt64(ID);
+        update->ExecQuery();
+    });
+}
+
+void rewriteRichText(TDB &DB, qint64 ID, const TLinkCaptionChange &Change)
+{
+    TSQL *select = DB.PrepareReadSQL(
+        QStringLiteral("select WriteAccess,idEditor,FormatedText from NoteTabEditView where idNoteTab=:P0"));
+    select->Params()[0].SetAsInt64(ID);
+    select->ExecQuery();
+    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
+        select->Close();
+        return;
+    }
+    QByteArray rtf;
+    QBuffer buffer(&rtf);
+    buffer.open(QIODevice::ReadWrite);
+    LoadBlobDecompressed(select->Fields(2), buffer);
+    buffer.close();
+    select->Close();
+    if (!RewriteRTFCaptions(rtf, Change))
+        return;
+    inOwnTransaction(DB, [&] {
+        TSQL *update =
+            DB.PrepareWriteSQL(1, QStringLiteral("update NoteTabEditView set FormatedText=:P0,"
+                                                 "LastChanged=current_timestamp where idNoteTab=:P1"));
+        QBuffer source(&rtf);
+        source.open(QIODevice::ReadOnly);
+        StoreBlobCompressed(&source, update->Params()[0]);
+        update->Params()[1].SetAsInt64(ID);
+        update->ExecQuery();
+    });
+}
+
+void rewriteRows(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs, const TLinkCaptionChange &Change)
+{
+    for (const qint64 id : IDs) {
+        switch (Row.Layout) {
+        case TextLayout::TitleAndText:
+        case TextLayout::TitleOnly:
+            rewriteTitleAndText(DB, Row, id, Change);
+            break;
+        case TextLayout::PackedFields:
+            rewritePackedFields(DB, Row, id, Change);
+            break;
+        case TextLayout::RichText:
+            rewriteRichText(DB, id, Change);
+            break;
+        }
+    }
+}
+
+// The link text of an item as the Links table keeps it, up to its id. A note page is linked below
+// its note ("/notes/NOTE/PAGE").
+QString storedLinkPrefix(TDB &DB, TItemType Kind, qint64 ID)
+{
+    if (Kind == itNoteTab) {
+        const qint64 note =
+            DB.ReadFieldAsInt64(QStringLiteral("select idNote from NoteTabEditView where idNoteTab=:P0"), ID);
+        return storedLinkPrefix(DB, itNote, note) + u'/' + QString::number(ID);
+    }
+    return u'/' + QLatin1String(ItemTypeURLWords[Kind]) + u'/' + QString::number(ID);
+}
+
+// Binds the back-link pattern. In an enciphered database the column holds cipher text, which a
+// pattern can only match in whole cipher blocks; notes (whose links to pages run longer) cut the
+// pattern to whole blocks first.
+void bindBackLinkPattern(TDB &DB, TItemType Kind, TIBXSQLVAR &Param, const QString &Prefix)
+{
+    const QString pattern = Prefix + u'%';
+    if (DB.Password().isEmpty()) {
+        Param.SetAsUTF8String(pattern);
+        return;
+    }
+    QByteArray bytes = pattern.toUtf8();
+    if (Kind == itNote) {
+        const qsizetype cut = DB.CryptoAlg() == craDES_Triple ? 24 : bytes.size() / 16 * 16;
+        bytes = bytes.left(cut) + '%';
+    }
+    Param.SetAsRawByteString(bytes);
+    TSQLVAR &var = Param.SqlVar();
+    DB.EncodeBuffer(var.SqlData(), var.SqlLen() - 1);
+}
+
+qint64 linkTargetID(const QString &Link, const QString &DatabaseName)
+{
+    return ItemURLItemID(StoredToItemLink(Link, DatabaseName));
+}
+
+} // namespace
+
+void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *NonTextLinks,
+                          TItemReferences &IDs, bool BackTextOnly)
+{
+    IDs.clear();
+    const QString prefix = storedLinkPrefix(DB, Kind, ID);
+    TSQL *back =
+        DB.PrepareReadSQL(BackTextOnly ? QStringLiteral("select idItem,NonText,Link from Links where "
+                                                        "Link like :P0 and NonText=0")
+                                       : QStringLiteral("select idItem,NonText,Link from Links where "
+                                                        "Link like :P0"));
+    bindBackLinkPattern(DB, Kind, back->Params()[0], prefix);
+    back->ExecQuery();
+    for (; !back->Eof(); back->Next()) {
+        // The pattern also matches longer ids ("/notes/12" for "/notes/1"), and in an enciphered
+        // database links that share only the first cipher blocks: the link text decides.
+        const QString link = back->Fields(2).AsUTF8String();
+        if (link != prefix && !link.startsWith(prefix + u'/'))
+            continue;
+        const qint64 item = back->Fields(0).AsInt64();
+        if (BackTextOnly && item == ID)
+            continue;
+        IDs.push_back({item, back->Fields(1).AsInteger() != 0 ? rdBackNonText : rdBackText});
+    }
+    back->Close();
+    if (BackTextOnly)
+        return;
+
+    const QString name = DB.DatabaseName();
+    TSQL *forward =
+        DB.PrepareReadSQL(QStringLiteral("select Link from Links where idItem=:P0 and NonText=0"));
+    forward->Params()[0].SetAsInt64(ID);
+    forward->ExecQuery();
+    for (; !forward->Eof(); forward->Next())
+        if (const qint64 target = linkTargetID(forward->Fields(0).AsUTF8String(), name))
+            IDs.push_back({target, rdForward});
+    forward->Close();
+
+    if (NonTextLinks)
+        for (int i = 0; i < NonTextLinks->Count(); ++i)
+            if (const qint64 target = linkTargetID(NonTextLinks->Get(i)->Link(), name))
+                IDs.push_back({target, rdForward});
+
+    if (ItemTypeOfID(ID) == itContact) {
+        TSQL *tasks = DB.PrepareReadSQL(QStringLiteral("select idTask from Assignees where idContact=:P0"));
+        tasks->Params()[0].SetAsInt64(ID);
+        tasks->ExecQuery();
+        for (; !tasks->Eof(); tasks->Next()) {
+            const qint64 task = tasks->Fields(0).AsInt64();
+            if (ItemTypeOfID(task) == itToDo)
+                IDs.push_back({task, rdBackText});
+        }
+        tasks->Close();
+    }
+}
+
+void GetReferencesItemsID(TQRVLItem &Item, TItemReferences &IDs, bool BackTextOnly)
+{
+    IDs.clear();
+    TDB *db = Item.List() ? Item.List()->DB() : nullptr;
+    if (!db)
+        return;
+    GetReferencesItemsID(*db, Item.List()->ItemType(), Item.idItem(),
+                         Item.HasNonTextLinks() ? &Item.NonTextLinks() : nullptr, IDs, BackTextOnly);
+}
+
+void SetReferringItemsRewriter(TItemType Kind, TReferringItemsRewriter Rewriter)
+{
+    rewriters()[Kind] = std::move(Rewriter);
+}
+
+void UpdateReferringLinkTexts(TDB &DB, TItemType Kind, qint64 ID, const TLinkCaptionChange &Change)
+{
+    TItemReferences references;
+    GetReferencesItemsID(DB, Kind, ID, nullptr, references, true);
+    QHash<int, QList<qint64>> byKind;
+    for (const TItemReference &reference : references) {
+        QList<qint64> &ids = byKind[ItemTypeOfID(reference.ID)];
+        if (!ids.contains(reference.ID))
+            ids << reference.ID;
+    }
+    for (const TRowKind &row : RowKinds) {
+        const QList<qint64> ids = byKind.value(row.Kind);
+        if (ids.isEmpty())
+            continue;
+        if (const TReferringItemsRewriter &rewriter = rewriters()[row.Kind])
+            rewriter(DB, ids, Change);
+        else
+            rewriteRows(DB, row, ids, Change);
+    }
+}
+
+void UpdateReferringLinkTexts(TQRVLItem &Item)
+{
+    const QString &orig = Item.SubjectOrig();
+    if (orig.isEmpty() || Item.Subject() == orig || !Item.List() || !Item.List()->DB())
+        return;
+    TDB &db = *Item.List()->DB();
+    TLinkCaptionChange change;
+    change.URL = Item.Link();
+    if (Item.List()->ItemType() == itNoteTab) {
+        // Links to a page show it under its note's title; they are found among the note's references.
+        const qint64 note = Item.idParent();
+        const QString title = TagTextToPlainText(db.ReadFieldAsUTF8String(
+            QStringLiteral("select Title from NoteEditView where idNote=:P0"), note));
+        change.NotePage = true;
+        change.OldCaption = NotePageCaption(title, orig);
+        change.NewCaption = NotePageCaption(title, Item.Subject());
+        UpdateReferringLinkTexts(db, itNote, note, change);
+        return;
+    }
+    change.OldCaption = orig;
+    change.NewCaption = Item.Subject();
+    UpdateReferringLinkTexts(db, Item.List()->ItemType(), Item.idItem(), change);
+}

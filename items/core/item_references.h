@@ -1,0 +1,69 @@
+#pragma once
+
+// Which items refer to an item, and link captions that follow a renamed item.
+//
+// An item is referred to by text links inside other items' formatted texts, by links the user
+// attached to other items (non-text links), and a contact by the to-dos it is assigned to. The
+// reference list answers both directions; the rewrite keeps the visible captions of text links
+// right after the item's caption changed.
+//
+// The rewrite of each kind of referring item is a hook: the kind classes install theirs (loading
+// the items, rewriting through their setters, storing). Until a kind installs one, the rows of
+// that kind are rewritten in place: their tag-text columns, their packed field values, or a note
+// page's rich text, each changed row in its own write transaction 1 with LastChanged stamped.
+//
+// Runs on the thread of the item's connection. Database errors pass to the caller; items rewritten
+// before a failure stay rewritten (each is committed on its own).
+
+#include "items/core/item_types.h"
+
+#include <QList>
+
+#include <functional>
+#include <vector>
+
+class TDB;
+class TLinkList;
+class TQRVLItem;
+struct TLinkCaptionChange;
+
+enum TReferenceDirection {
+    // The listed item holds a text link to this item, or (contacts) is a to-do assigned to it.
+    rdBackText = 0,
+    // This item links to the listed item.
+    rdForward = 1,
+    // The listed item holds a non-text link to this item.
+    rdBackNonText = 2,
+};
+
+struct TItemReference
+{
+    qint64 ID = 0;
+    TReferenceDirection Direction = rdBackText;
+    bool operator==(const TItemReference &) const = default;
+};
+using TItemReferences = std::vector<TItemReference>;
+
+// Fills IDs with the references of the item, back links first, then its own text links, its
+// non-text links in memory and, for a contact, the to-dos it is assigned to. Ids may repeat (an
+// item linked both ways). With BackTextOnly only the items holding a text link to it, without
+// itself. Links to the item's pages and anchors count as links to the item.
+void GetReferencesItemsID(TQRVLItem &Item, TItemReferences &IDs, bool BackTextOnly);
+// The same for an item given by the kind of its list and its id; NonTextLinks may be null.
+void GetReferencesItemsID(TDB &DB, TItemType Kind, qint64 ID, const TLinkList *NonTextLinks,
+                          TItemReferences &IDs, bool BackTextOnly);
+
+// Rewrites the captions in the items IDs (all of one kind) for Change.
+using TReferringItemsRewriter =
+    std::function<void(TDB &DB, const QList<qint64> &IDs, const TLinkCaptionChange &Change)>;
+// Installs the rewrite of one kind; an empty function restores the in-place row rewrite.
+void SetReferringItemsRewriter(TItemType Kind, TReferringItemsRewriter Rewriter);
+
+// After the item was stored (outside a caller's transaction): nothing unless its caption changed;
+// otherwise every text link to it that still shows the old caption shows the new one. A note page
+// (kind itNoteTab, its note as parent) is shown as "note title (page name)"; links to it are found
+// among the references of its note.
+void UpdateReferringLinkTexts(TQRVLItem &Item);
+// The rewrite for the items that hold text links to the item Kind/ID, in the order events, to-dos,
+// notes, note pages, contacts, contact groups, password entries.
+void UpdateReferringLinkTexts(TDB &DB, TItemType Kind, qint64 ID, const TLinkCaptionChange &Change);
