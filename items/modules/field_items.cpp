@@ -152,7 +152,7 @@ qint64 ParseItemID(const QString &Text)
     return ok ? id : 0;
 }
 
-QString ValidatedIDList(const QString &IDs)
+QString ValidIDListText(const QString &IDs)
 {
     QStringList out;
     for (const QString &part : IDs.split(u',', Qt::SkipEmptyParts))
@@ -163,7 +163,7 @@ QString ValidatedIDList(const QString &IDs)
 
 void RunForIDs(TDB &DB, const QString &Update, const QString &IDs, const QString &After)
 {
-    const QString ids = ValidatedIDList(IDs);
+    const QString ids = ValidIDListText(IDs);
     if (ids.isEmpty())
         return;
     DB.StartTransaction(1);
@@ -380,7 +380,7 @@ void TFieldItemList::loadInGroups(const QString &IDs, const QString &Join)
 {
     Clear();
     // Only numbers reach the statement text.
-    const QString ids = ValidatedIDList(IDs);
+    const QString ids = ValidIDListText(IDs);
     if (ids.isEmpty())
         return;
     readRows(*DB()->ExecReadSQL(QStringLiteral("select distinct %1 from %2 %3 where %4 and idTask in(%5)")

@@ -55,7 +55,7 @@ QString PlainTextToTagText(const QString &Text);
 // A decimal item id, or 0 when the text is none (so that it never reaches SQL as text).
 qint64 ParseItemID(const QString &Text);
 // The valid ids of comma text, each as a decimal number again, joined by ","; empty when none.
-QString ValidatedIDList(const QString &IDs);
+QString ValidIDListText(const QString &IDs);
 
 // Runs Update (whose one parameter is an id) once per valid id of the comma text IDs, then After
 // when given, all in one write transaction of its own; nothing for no valid id.

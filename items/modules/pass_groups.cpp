@@ -236,7 +236,7 @@ void TPassGroupList::Load(const QString &ID)
 {
     Clear();
     // Only numbers reach the statement text.
-    const QString ids = ValidatedIDList(ID);
+    const QString ids = ValidIDListText(ID);
     if (ids.isEmpty())
         return;
     LoadFromSQL(*DB()->ExecReadSQL(QStringLiteral("select %1 from %2 where %3 and idPassGroup in(%4)")
