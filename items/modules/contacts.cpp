@@ -8,6 +8,7 @@
 #include "app/core/datetime_format.h"
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
+#include "app/tagtext/url_scan.h"
 #include "app/tagtext/text_tags.h"
 #include "app/utils/html_text.h"
 #include "app/utils/text_utils.h"
@@ -89,21 +90,6 @@ const char *const ContactStoreSQL[2][2][2] = {
       "insert into GroupEditView (Created,LastChanged,Subject,FieldsData,FieldsData2,ReadAccess,WriteAccess,"
       "Tags,idAccount,idParent,idContact,CollAdr) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,1)"}},
 };
-
-// "name@host.domain", alone or in angle brackets after a display name. Kept here: the link scanner's
-// object file clashes with the HTML helpers' at link time (both define WrapURLsInLinks).
-bool looksLikeEmailWithName(const QString &Text)
-{
-    QString address = Text.trimmed();
-    const qsizetype open = address.lastIndexOf(u'<');
-    if (open >= 0 && address.endsWith(u'>'))
-        address = address.mid(open + 1, address.size() - open - 2).trimmed();
-    const qsizetype at = address.indexOf(u'@');
-    if (at <= 0 || at != address.lastIndexOf(u'@') || address.contains(u' '))
-        return false;
-    const qsizetype dot = address.lastIndexOf(u'.');
-    return dot > at + 1 && dot < address.size() - 1;
-}
 
 bool isLetterOrDigit(QChar c)
 {
@@ -405,7 +391,7 @@ QString TContact::FirstEMail()
     for (int i = 0; i < fields.EnabledCount(); ++i)
         if (fields.Get(i)->FieldType() == ftInternet) {
             const QString value = GetField(i).trimmed();
-            if (looksLikeEmailWithName(value))
+            if (LooksLikeEmailWithName(value))
                 return value;
         }
     return QString();
