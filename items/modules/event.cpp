@@ -117,6 +117,12 @@ void TTask::SetExclusive(bool Value)
         OccurrenceChanged();
 }
 
+void TTask::SetContactField(qint64 idContact, qint32 idField)
+{
+    change(FidContact, idContact);
+    change(FidField, idField);
+}
+
 void TTask::SetGoogleMeeting(const QString &Value)
 {
     change(FGoogleMeeting, Value);

@@ -27,6 +27,8 @@ public:
     qint8 Repeating() const { return FidParent != 0 ? FRepeating : qint8(0); }
     qint64 idContact() const { return FidContact; }
     qint32 idField() const { return FidField; }
+    // The contact date field the event mirrors (a birthday, an anniversary).
+    void SetContactField(qint64 idContact, qint32 idField);
     const QString &GoogleMeeting() const { return FGoogleMeeting; }
 
     void SetStartTime(TDateTime Value) override;
