@@ -24,6 +24,14 @@ bool kindSearchable(TItemType ItemType)
     return ItemKindEnabled(ItemType) && !ItemModuleLocked(ItemType);
 }
 
+// Most names carry no markup; the tag parser is only needed for those that do.
+QString plainText(const QString &TagText)
+{
+    if (!TagText.contains(u'<') && !TagText.contains(u'&'))
+        return TagText;
+    return TagTextToPlainText(TagText);
+}
+
 bool startsWith(const QString &Name, const QString &Text)
 {
     return Name.toLower().startsWith(Text);
@@ -37,8 +45,8 @@ bool rowReadable(TItemType ItemType, TSQL &Query, int First)
 
 QString plainName(const QString &Title, const QByteArray &Text)
 {
-    const QString title = TagTextToPlainText(Title);
-    return title.isEmpty() ? TagTextToPlainText(QString::fromUtf8(Text)) : title;
+    const QString title = plainText(Title);
+    return title.isEmpty() ? plainText(QString::fromUtf8(Text)) : title;
 }
 
 QString spanText(TDateTime Start, TDateTime End)
@@ -129,7 +137,7 @@ void searchNotes(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits)
         QStringLiteral("select idNote,Title,ReadAccess,idEditor from NoteEditView where Status=0"));
     sql->ExecQuery();
     while (!sql->Eof()) {
-        const QString name = TagTextToPlainText(sql->Fields(1).AsUTF8String());
+        const QString name = plainText(sql->Fields(1).AsUTF8String());
         if (rowReadable(itNote, *sql, 2) && startsWith(name, Text)) {
             TQRVLSearchInfo *hit = Hits.Add();
             hit->idItem = sql->Fields(0).AsInt64();
