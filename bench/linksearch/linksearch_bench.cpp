@@ -1,0 +1,170 @@
+// Fills a database made from the schema script with contacts, notes with pages and anchors, then
+// times the link-target suggestions for each keystroke of a few words (the editor asks again on
+// every key), and the caption rewrite after renaming a contact that many events link to.
+// Usage: qrvl_bench_linksearch [contacts notes anchors linkers] (default 20000 10000 5000 1000).
+
+#include "items/modules/default_calendars.h"
+#include "items/modules/link_search.h"
+#include "items/modules/notes.h"
+
+#include "items/core/item_references.h"
+#include "items/core/item_types.h"
+#include "items/core/item_url.h"
+#include "items/core/link_captions.h"
+
+#include "db/db_connection.h"
+#include "db/engine/gds_library.h"
+#include "db/engine/ib_database.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "db/schema/schema_script.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+void insertRows(TDB &DB, const QString &Text, int Count, const std::function<QVariantList(int)> &Row)
+{
+    DB.StartTransaction(1);
+    TSQL *sql = DB.PrepareWriteSQL(1, Text);
+    for (int i = 0; i < Count; ++i) {
+        const QVariantList values = Row(i);
+        for (int p = 0; p < values.size(); ++p)
+            sql->Params()[p].SetAsVariant(values[p]);
+        sql->ExecQuery();
+    }
+    DB.CommitTransaction(1);
+}
+
+const char *const Names[] = {"Miller", "Smith", "Novak", "Garcia", "Okafor", "Lindqvist", "Tanaka", "Rossi"};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCoreApplication app(argc, argv);
+    const int contacts = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int notes = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int anchors = argc > 3 ? std::atoi(argv[3]) : 5000;
+    const int linkers = argc > 4 ? std::atoi(argv[4]) : 1000;
+
+    SeedRandom64();
+    QTemporaryDir dir;
+    if (!PrepareEmbeddedEngine(dir.path() + QStringLiteral("/firebird")))
+        std::fprintf(stderr, "engine already loaded\n");
+    const QString path = dir.path() + QStringLiteral("/bench.qrvl");
+    {
+        TDB creator;
+        creator.DB().SetDatabaseName(path);
+        creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
+        creator.DB().CreateDatabase();
+        creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
+        creator.CloseDataBase();
+    }
+    TDB db;
+    db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+    db.Open(path);
+
+    std::vector<qint64> contactIDs;
+    insertRows(
+        db,
+        QStringLiteral("insert into Contacts (idContact,idAccount,ReadAccess,WriteAccess,Status,Subject) "
+                       "values(:P0,1,-1,-1,0,:P1)"),
+        contacts, [&](int i) {
+            contactIDs.push_back(NewItemID(itContact));
+            return QVariantList{contactIDs.back(),
+                                QStringLiteral("Person%1 %2").arg(i).arg(QLatin1String(Names[i % 8]))};
+        });
+    const qint32 tree = TNoteList(&db).DefaultidTree();
+    std::vector<qint64> pageIDs;
+    insertRows(db,
+               QStringLiteral("insert into Notes (idNote,ReadAccess,WriteAccess,Status,idNoteTree,Title) "
+                              "values(:P0,-1,-1,0,:P1,:P2)"),
+               notes, [&](int i) {
+                   const qint64 note = NewItemID(itNote);
+                   if (i < std::max(1, anchors / 10))
+                       pageIDs.push_back(note);
+                   return QVariantList{
+                       note, tree,
+                       QStringLiteral("Note %1 about %2").arg(i).arg(QLatin1String(Names[i % 8]))};
+               });
+    // Ten anchors per page; pageIDs holds note ids until the pages are made.
+    const std::vector<qint64> noteIDs = pageIDs;
+    pageIDs.clear();
+    insertRows(db,
+               QStringLiteral("insert into NoteTabs (idNoteTab,idNote,ReadAccess,WriteAccess,Status,Name) "
+                              "values(:P0,:P1,-1,-1,0,'Page')"),
+               int(noteIDs.size()), [&](int i) {
+                   pageIDs.push_back(NewItemID(itNoteTab));
+                   return QVariantList{pageIDs.back(), noteIDs[size_t(i)]};
+               });
+    insertRows(db,
+               QStringLiteral("insert into Anchors (idAnchor,idParent,Name,ItemNo) values(:P0,:P1,:P2,0)"),
+               anchors, [&](int i) {
+                   return QVariantList{qint32(i + 1), pageIDs[size_t(i) % pageIDs.size()],
+                                       QStringLiteral("Mark%1").arg(i)};
+               });
+
+    const QStringList words{QStringLiteral("person1"), QStringLiteral("smith"), QStringLiteral("note 12"),
+                            QStringLiteral("\\mark4"), QStringLiteral("zzz")};
+    double worst = 0, total = 0;
+    int keys = 0;
+    for (const QString &word : words)
+        for (int length = 1; length <= word.size(); ++length) {
+            TQRVLSearchInfoList hits;
+            QElapsedTimer timer;
+            timer.start();
+            GlobalItemSearch(db, word.left(length), hits);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            worst = std::max(worst, ms);
+            total += ms;
+            ++keys;
+            std::printf("%-10s %6d hits %8.1f ms\n", qPrintable(word.left(length)), hits.Count(), ms);
+        }
+    std::printf("suggestions over %d contacts, %d notes, %d anchors: mean %.1f ms, worst %.1f ms per key\n",
+                contacts, notes, anchors, total / keys, worst);
+
+    // A contact that many events link to by its name.
+    const qint64 target = contactIDs.front();
+    const QString shortLink =
+        u'/' + QLatin1String(ItemTypeURLWords[itContact]) + u'/' + QString::number(target);
+    const qint32 calendar = EnsureDefaultCalendar(db, 0, false);
+    std::vector<qint64> linkIDs, eventIDs;
+    insertRows(db, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"),
+               linkers, [&](int) {
+                   linkIDs.push_back(NewItemID(itContact) & 0xFFFFFFFFFFFF);
+                   eventIDs.push_back(NewItemID(itTask));
+                   return QVariantList{linkIDs.back(), eventIDs.back(), shortLink};
+               });
+    insertRows(
+        db,
+        QStringLiteral(
+            "insert into Tasks (idTask,ReadAccess,WriteAccess,Calendar,Title) values(:P0,-1,-1,:P1,:P2)"),
+        linkers, [&](int i) {
+            return QVariantList{
+                eventIDs[size_t(i)], calendar,
+                QStringLiteral("Call <a href=\"%1\">Person0 Miller</a>").arg(linkIDs[size_t(i)])};
+        });
+    TLinkCaptionChange change;
+    change.URL = StoredToItemLink(shortLink, db.DatabaseName());
+    change.OldCaption = QStringLiteral("Person0 Miller");
+    change.NewCaption = QStringLiteral("Person0 Miller-Novak");
+    QElapsedTimer timer;
+    timer.start();
+    UpdateReferringLinkTexts(db, itContact, target, change);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const int renamed = db.ReadFieldAsInteger(
+        QStringLiteral("select count(*) from Tasks where Title containing 'Miller-Novak'"));
+    std::printf("rename linked from %d events: %.1f ms, %d rewritten\n", linkers, ms, renamed);
+    return renamed == linkers ? 0 : 1;
+}

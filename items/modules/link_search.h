@@ -1,0 +1,48 @@
+#pragma once
+
+// The suggestion list of the link editors: while the user types a link target, the items of every
+// enabled module whose name begins with the typed text. Events near today (at most three per
+// series), open to-dos, notes and the anchors of their pages, contacts and groups, password
+// entries, in that order. Locked modules, hidden private items and rows the user may not read
+// never appear.
+//
+// Runs on the thread of the connection, usually the user-interface thread.
+
+#include "app/core/datetime.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TDB;
+
+struct TQRVLSearchInfo
+{
+    // For an anchor the anchor id.
+    qint64 idItem = 0;
+    // An event's series head (0 without series); an anchor's page; else 0.
+    qint64 idParent = 0;
+    // The name as plain text.
+    QString Subject;
+    // Events and to-dos: their span and two blanks; anchors: the path of their page.
+    QString TimeStr;
+    // Events only.
+    TDateTime StartTime = 0;
+};
+
+class TQRVLSearchInfoList
+{
+public:
+    int Count() const { return int(FItems.size()); }
+    TQRVLSearchInfo *Get(int Index) const { return FItems.at(size_t(Index)).get(); }
+    TQRVLSearchInfo *Add();
+    void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+    void Clear() { FItems.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TQRVLSearchInfo>> FItems;
+};
+
+// Text arrives lower-cased. Hits replaces the list's contents. Today: the current date unless set
+// (days since 1899-12-30, no time).
+void GlobalItemSearch(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits, TDateTime Today = 0);
