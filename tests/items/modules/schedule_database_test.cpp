@@ -459,13 +459,21 @@ TEST_F(Schedule, StreamOfACombinedListRestoresEachKindWithItsParts)
 
 TEST_F(Schedule, ItemsForgetCalendarsTheirCalendarListDrops)
 {
+    {
+        TBaseTaskList own(db.get(), itTask);
+        event(own, "calendar link", at(0, 8), at(0, 9))->Store(false);
+    }
     TCalendarList calendars(db.get());
     calendars.LoadAll();
     TBaseTaskList list(db.get(), itTask);
     list.SetCalendars(&calendars);
     list.LoadTimeInterval(D, D + 1, ScheduleEvents);
-    ASSERT_GT(list.Count(), 0);
-    TBaseTask *item = list.Get(0);
+    // Other tests of the shared file leave events on that day, in other calendars too.
+    TBaseTask *item = nullptr;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Get(i)->Title() == QStringLiteral("calendar link"))
+            item = list.Get(i);
+    ASSERT_NE(item, nullptr);
     ASSERT_NE(item->Calendar(), nullptr);
     EXPECT_EQ(item->Calendar()->idCalendar(), calendar);
     calendars.Clear();
