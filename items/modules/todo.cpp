@@ -323,6 +323,9 @@ void TToDo::StoreToStream(QIODevice &Stream)
     WriteStreamBool(Stream, FShowInSchedule);
     WriteStreamBool(Stream, FExpanded);
     WriteStreamInt64(Stream, FFollowUpID);
+    // A to-do read from a list has no rule object yet: the copy must not lose its rule.
+    if (!FRepeatInfo && IsRepeating())
+        RepeatInfo().Load(*FList->DB());
     WriteStreamBytes(Stream, RepeatInfo().StreamRecord());
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDate>
 
 #include <cmath>
@@ -52,6 +53,21 @@ protected:
         if (parent)
             item->SetidParent(parent->idItem());
         return item;
+    }
+
+    qint64 contact(const char *name)
+    {
+        const qint64 id = NewItemID(itContact);
+        fresh->StartTransaction(1);
+        TSQL *sql = fresh->PrepareWriteSQL(
+            1,
+            QStringLiteral("insert into ContactEditView (idContact,Subject,ReadAccess,WriteAccess,idAccount) "
+                           "values(:P0,:P1,-1,-1,1)"));
+        sql->Params()[0].SetAsInt64(id);
+        sql->Params()[1].SetAsUTF8String(QString::fromLatin1(name));
+        sql->ExecQuery();
+        fresh->CommitTransaction(1);
+        return id;
     }
 
     // 0 live, 1 in the trash, -1 gone.
@@ -247,19 +263,8 @@ TEST_F(ToDos, AnOpenToDoReopensTheCompletedParentItJoins)
 
 TEST_F(ToDos, TreesInListsRoundTripWithAssignees)
 {
-    const qint64 ann = NewItemID(itContact);
-    const qint64 bob = NewItemID(itContact);
-    for (auto [id, name] : {std::pair{ann, "Ann"}, std::pair{bob, "Bob"}}) {
-        fresh->StartTransaction(1);
-        TSQL *sql = fresh->PrepareWriteSQL(
-            1,
-            QStringLiteral("insert into ContactEditView (idContact,Subject,ReadAccess,WriteAccess,idAccount) "
-                           "values(:P0,:P1,-1,-1,1)"));
-        sql->Params()[0].SetAsInt64(id);
-        sql->Params()[1].SetAsUTF8String(QString::fromLatin1(name));
-        sql->ExecQuery();
-        fresh->CommitTransaction(1);
-    }
+    const qint64 ann = contact("Ann");
+    const qint64 bob = contact("Bob");
 
     TToDoList list(fresh.get(), false);
     const qint32 idList = list.DefaultidList();
@@ -337,6 +342,61 @@ TEST_F(ToDos, TreesInListsRoundTripWithAssignees)
     EXPECT_EQ(rb->Completion(), 0) << "a restored completed to-do reopens";
     EXPECT_NE(rp->idList(), idList);
     EXPECT_EQ(liveCount(rp->idList()), 2);
+}
+
+// A copy pasted into the database it came from becomes new to-dos; the tree keeps its shape where
+// the parent came along.
+TEST_F(ToDos, PastedToDosGetNewIdsAndKeepTheirTree)
+{
+    const qint64 cat = contact("Cat");
+    TToDoList list(fresh.get(), false);
+    TToDo *root = add(list, QStringLiteral("root"));
+    TToDo *first = add(list, QStringLiteral("first"), root);
+    TToDo *second = add(list, QStringLiteral("second"), root);
+    root->SetAssignees({QString::number(cat)});
+    root->SetFollowUpID(77);
+    root->RepeatInfo().SetStartDate(March10);
+    list.Store(false);
+
+    const auto copy = [&](const QString &ids) {
+        TToDoList source(fresh.get(), false);
+        source.Load(ids);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        source.StoreToStream(buffer);
+        buffer.seek(0);
+        auto pasted = std::make_unique<TToDoList>(fresh.get(), false);
+        pasted->LoadFromStream(buffer);
+        return pasted;
+    };
+
+    const QString all =
+        QStringLiteral("%1,%2,%3").arg(root->idItem()).arg(first->idItem()).arg(second->idItem());
+    std::unique_ptr<TToDoList> pasted = copy(all);
+    ASSERT_EQ(pasted->Count(), 3);
+    TToDo *newRoot = nullptr;
+    for (int i = 0; i < pasted->Count(); ++i) {
+        TToDo *item = pasted->Get(i);
+        EXPECT_FALSE(QStringList({QString::number(root->idItem()), QString::number(first->idItem()),
+                                  QString::number(second->idItem())})
+                         .contains(QString::number(item->idItem())))
+            << "a new id for " << item->Title().toStdString();
+        if (item->Title() == QStringLiteral("root"))
+            newRoot = item;
+    }
+    ASSERT_NE(newRoot, nullptr);
+    EXPECT_EQ(newRoot->ItemCount(), 2) << "the sub-to-dos follow the new id";
+    EXPECT_EQ(newRoot->Assignees(), QStringList{QString::number(cat)});
+    EXPECT_EQ(newRoot->FollowUpID(), 77);
+    EXPECT_DOUBLE_EQ(newRoot->RepeatInfo().StartDate(), March10);
+    pasted->Store(false);
+    EXPECT_EQ(liveCount(root->idList()), 6);
+
+    std::unique_ptr<TToDoList> subs =
+        copy(QStringLiteral("%1,%2").arg(first->idItem()).arg(second->idItem()));
+    ASSERT_EQ(subs->Count(), 2);
+    for (int i = 0; i < subs->Count(); ++i)
+        EXPECT_EQ(subs->Get(i)->idParent(), 0) << "the parent did not come along";
 }
 
 // --- repetition ---
