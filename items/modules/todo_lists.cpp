@@ -86,38 +86,29 @@ quint64 TToDoList::ListAccess(qint32 idList)
     return FLastListAccess;
 }
 
-void TToDoList::loadWhere(const QString &Condition, const std::function<void(TIBSQL &)> &Bind)
-{
-    TSQL *sql = DB()->PrepareReadSQL(
-        QStringLiteral("select %1 from %2 where %3 and ").arg(FLoadFields, FLoadTable, FSelectStr) +
-        Condition);
-    if (Bind)
-        Bind(*sql);
-    sql->ExecQuery();
-    LoadFromSQL(*sql);
-}
-
 void TToDoList::LoadAccount(qint32 idAccount)
 {
     SetDefaultidAccount(idAccount);
-    loadWhere(QStringLiteral("idList in(select idToDoList from ToDoListEditView where idAccount=:P0)"),
-              [&](TIBSQL &sql) { sql.Params()[0].SetAsInteger(idAccount); });
+    LoadWhere(
+        QStringLiteral("idList in(select idToDoList from ToDoListEditView where idAccount=:P0)"),
+        [&](TIBSQL &sql) { sql.Params()[0].SetAsInteger(idAccount); }, false);
 }
 
 void TToDoList::LoadList(qint32 idList)
 {
-    loadWhere(QStringLiteral("idList=:P0"), [&](TIBSQL &sql) { sql.Params()[0].SetAsInteger(idList); });
+    LoadWhere(
+        QStringLiteral("idList=:P0"), [&](TIBSQL &sql) { sql.Params()[0].SetAsInteger(idList); }, false);
 }
 
 void TToDoList::LoadFloating()
 {
-    loadWhere(QStringLiteral("Completion<100 and Floating=1"), {});
+    LoadWhere(QStringLiteral("Completion<100 and Floating=1"), {}, false);
 }
 
 void TToDoList::LoadFollowUpFor(qint64 idItem)
 {
-    Clear();
-    loadWhere(QStringLiteral("FollowUpID=:P0"), [&](TIBSQL &sql) { sql.Params()[0].SetAsInt64(idItem); });
+    LoadWhere(
+        QStringLiteral("FollowUpID=:P0"), [&](TIBSQL &sql) { sql.Params()[0].SetAsInt64(idItem); }, true);
 }
 
 void TToDoList::LoadAssignees()
@@ -247,18 +238,7 @@ qint64 TToDoListInfoList::ContainerOf(TQRVLItem *Item) const
 qint32 EnsureDefaultToDoList(TDB *DB, qint32 idAccount, bool InTransaction)
 {
     TToDoListInfoList lists(DB);
-    if (idAccount != 0)
-        lists.LoadAccount(idAccount);
-    else
-        lists.Load();
-    for (int i = 0; i < lists.Count(); ++i)
-        if (!lists.Items(i)->ReadOnly())
-            return qint32(lists.Items(i)->idTree());
-    TTreeInfo *list = lists.AddNew();
-    if (idAccount != 0)
-        list->SetidAccount(idAccount);
-    lists.Store(InTransaction);
-    return qint32(list->idTree());
+    return EnsureDefaultContainer(lists, idAccount, InTransaction);
 }
 
 void DeleteToDosByIDs(TDB *DB, const QString &IDs, bool ToTrash)

@@ -55,8 +55,6 @@ public:
     void LoadFromStream(QIODevice &Stream) override;
 
 private:
-    void loadWhere(const QString &Condition, const std::function<void(TIBSQL &)> &Bind);
-
     qint32 FDefaultidAccount = 1;
     qint32 FDefaultidList = 0;
     quint64 FDefaultListAccess = ~quint64(0);
