@@ -276,6 +276,12 @@ void TToDo::LoadAssignees()
     FAssigneesLoaded = true;
 }
 
+void TToDo::ClearAssigneesLoaded()
+{
+    if (!FAssigneesChanged)
+        FAssigneesLoaded = false;
+}
+
 void TToDo::StoreAssignees()
 {
     if (!FAssigneesChanged)
@@ -428,6 +434,9 @@ QString TToDo::FullText()
                 QStringLiteral("\r\n");
     text = text.trimmed() + QStringLiteral("\r\n\r\n");
     text += FullTextDetails();
+    if (FPriority != 0)
+        text +=
+            LangText(1915) + QStringLiteral(": ") + LangTextPart(865, 3 - FPriority) + QStringLiteral("\r\n");
     if (FCompletion >= 0)
         text +=
             LangText(1903) + QStringLiteral(": ") + QString::number(FCompletion) + QStringLiteral("%\r\n");

@@ -69,6 +69,8 @@ public:
     const QString &AssignedNames();
     void SetAssignees(const QStringList &Value);
     void LoadAssignees();
+    // The next read of the assignees goes to the database again (unless they were changed here).
+    void ClearAssigneesLoaded();
     // Rewrites the assignee rows when they changed, inside the caller's write transaction 1.
     void StoreAssignees();
 

@@ -121,10 +121,8 @@ void TToDoList::LoadAssignees()
 
 void TToDoList::ClearAssigneesLoaded()
 {
-    // Reading the list again on next use is what "not loaded" means; nothing is kept meanwhile.
     for (int i = 0; i < Count(); ++i)
-        if (!Get(i)->Modified())
-            Get(i)->LoadAssignees();
+        Get(i)->ClearAssigneesLoaded();
 }
 
 void TToDoList::Store(bool InTransaction)
@@ -252,7 +250,14 @@ void DeleteToDosByIDs(TDB *DB, const QString &IDs, bool ToTrash)
 
 void RestoreToDos(TDB *DB, const QString &IDs, qint32 idList)
 {
-    const QStringList ids = SplitCommaText(IDs);
+    // Only whole numbers are ids; anything else in the list is skipped.
+    QList<qint64> ids;
+    for (const QString &text : SplitCommaText(IDs)) {
+        bool ok = false;
+        const qint64 id = text.trimmed().toLongLong(&ok);
+        if (ok)
+            ids << id;
+    }
     if (ids.isEmpty())
         return;
     if (idList == 0)
@@ -260,14 +265,14 @@ void RestoreToDos(TDB *DB, const QString &IDs, qint32 idList)
     DB->StartTransaction(1);
     TSQL *status =
         DB->PrepareWriteSQL(1, QStringLiteral("update ToDoEditView set Status=0 where idToDo=:P0"));
-    for (const QString &id : ids) {
-        status->Params()[0].SetAsInt64(id.toLongLong());
+    for (qint64 id : ids) {
+        status->Params()[0].SetAsInt64(id);
         status->ExecQuery();
     }
     TSQL *reopen = DB->PrepareWriteSQL(
         1, QStringLiteral("update ToDoEditView set Completion=0 where idToDo=:P0 and Completion=100"));
-    for (const QString &id : ids) {
-        reopen->Params()[0].SetAsInt64(id.toLongLong());
+    for (qint64 id : ids) {
+        reopen->Params()[0].SetAsInt64(id);
         reopen->ExecQuery();
     }
     DB->ExecWriteSQL(1,

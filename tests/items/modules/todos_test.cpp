@@ -313,6 +313,11 @@ TEST_F(ToDos, TreesInListsRoundTripWithAssignees)
     EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from Assignees where idTask=:P0"),
                                         root->idItem()),
               0);
+    // Rows written elsewhere show after the list forgets what it read.
+    StoreTaskAssignees(*fresh, root->idItem(), {QString::number(ann)}, false);
+    EXPECT_TRUE(r->Assignees().isEmpty()) << "still what was read";
+    loaded.ClearAssigneesLoaded();
+    EXPECT_EQ(r->Assignees(), QStringList{QString::number(ann)});
 
     // Deleting the list sends its to-dos to the trash.
     TToDoListInfoList lists(fresh.get());
