@@ -191,6 +191,11 @@ void TToDoList::LoadFromStream(QIODevice &Stream)
                 Get(j)->LoadidParent(newID);
         toDo->SetidItem(newID);
         toDo->SetIsStored(false);
+        // The original keeps its reminders; the copy gets reminders of its own.
+        toDo->Reminder().RenewID();
+        if (toDo->HasReminders())
+            for (int r = 0; r < toDo->Reminders().Count(); ++r)
+                toDo->Reminders().Get(r)->RenewID();
     }
     QSet<qint64> ids;
     for (int i = 0; i < Count(); ++i)

@@ -360,6 +360,8 @@ TEST_F(ToDos, PastedToDosGetNewIdsAndKeepTheirTree)
     TToDo *second = add(list, QStringLiteral("second"), root);
     root->SetAssignees({QString::number(cat)});
     root->SetFollowUpID(77);
+    root->SetStartTime(March10 + EncodeTime(9, 0));
+    root->Reminders().AddNew()->SetTime(March10 + EncodeTime(8, 0));
     root->RepeatInfo().SetStartDate(March10);
     list.Store(false);
 
@@ -396,6 +398,11 @@ TEST_F(ToDos, PastedToDosGetNewIdsAndKeepTheirTree)
     EXPECT_DOUBLE_EQ(newRoot->RepeatInfo().StartDate(), March10);
     pasted->Store(false);
     EXPECT_EQ(liveCount(root->idList()), 6);
+    for (qint64 id : {root->idItem(), newRoot->idItem()})
+        EXPECT_EQ(
+            fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from Reminders where idTask=:P0"), id),
+            1)
+            << "the copy has a reminder of its own and the original keeps its";
 
     std::unique_ptr<TToDoList> subs =
         copy(QStringLiteral("%1,%2").arg(first->idItem()).arg(second->idItem()));
