@@ -1,6 +1,9 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 include(GoogleTest)
 
+set(QRVL_TEST_SHARDS 4 CACHE STRING "Processes each test program is split into under ctest")
+math(EXPR QRVL_TEST_SHARDS_LAST "${QRVL_TEST_SHARDS} - 1")
+
 # qrvl_add_library(<target> [LIBS <libs>...])
 # One static library from the *.cpp/*.h files of the current folder (not its sub-folders).
 # Headers are included from the repository root: #include "app/core/datetime.h".
@@ -42,11 +45,15 @@ function(qrvl_add_test target)
   if(NOT labels)
     set(labels fast)
   endif()
-  # The test mains set the offscreen platform and the folders themselves (an environment list
-  # does not survive gtest_discover_tests' property passing).
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES
+  # A few processes per program, each running its share of the tests (GoogleTest's sharding): a
+  # process per test would start the database engine and copy a database hundreds of times, which
+  # costs more than the tests themselves. To run or debug one test, start the program with
+  # --gtest_filter. The test mains set the offscreen platform and the private folders themselves.
+  foreach(shard RANGE 0 ${QRVL_TEST_SHARDS_LAST})
+    add_test(NAME ${target}/${shard} COMMAND ${target})
+    set_tests_properties(${target}/${shard} PROPERTIES
       LABELS "${labels}"
-      TIMEOUT 600)
+      TIMEOUT 1200
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${QRVL_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

@@ -8,6 +8,8 @@
 #include "app/start/settings.h"
 #include "app/start/startup.h"
 #include "app/start/startup_signals.h"
+#include "app/tagtext/url_scan.h"
+#include "app/utils/html_text.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
@@ -99,6 +101,7 @@ int main(int argc, char **argv)
     KeepTerminationSignalsFromEngine();
     ScreenMetricsProvider = currentScreenMetrics;
     DesktopDarkModeQuery = DesktopPrefersDark;
+    SetURLLinkWrapper(WrapURLsInLinks);
 
     if (ParamsStartup(app.arguments().mid(1)) == TStartupResult::NoLanguageFile)
         ShowAppMessageBox(QStringLiteral("Language file not found or corrupted"), ProgramTitle, MB_ICONERROR);

@@ -370,7 +370,7 @@ QString PlainTextToHTML(const QString &text)
     // are made.
     html.replace(u'<', LtMarker);
     html.replace(u'>', GtMarker);
-    html = WrapURLsInLinks(html);
+    html = linkWrapper()(html);
     html.replace(LtMarker, QStringLiteral("&lt;"));
     html.replace(GtMarker, QStringLiteral("&gt;"));
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
@@ -386,9 +386,4 @@ QString TextToHTMLViaDocument(const QString &text)
 void SetURLLinkWrapper(TLinkWrapper wrapper)
 {
     linkWrapper() = wrapper ? std::move(wrapper) : TLinkWrapper(builtInLinkWrapper);
-}
-
-QString WrapURLsInLinks(const QString &text)
-{
-    return linkWrapper()(text);
 }

@@ -25,9 +25,8 @@ QString PlainTextToHTML(const QString &text);
 // The same for the document-based conversion of stored texts; empty for an empty text.
 QString TextToHTMLViaDocument(const QString &text);
 
-// The shared UI layer installs its link wrapper at start-up (before worker threads run): it
-// wraps every web address and mail address of a text in a link element. Until then a simple
-// built-in wrapper links "http://", "https://" and "www." addresses and mail addresses.
+// Start-up installs the link scanner of the tag text (before worker threads run): it wraps every
+// web address and mail address of a text in a link element. Until then a simple built-in wrapper
+// links "http://", "https://" and "www." addresses and mail addresses; null restores it.
 using TLinkWrapper = std::function<QString(const QString &)>;
 void SetURLLinkWrapper(TLinkWrapper wrapper);
-QString WrapURLsInLinks(const QString &text);

@@ -25,6 +25,10 @@ class TBaseFieldList;
 class TDB;
 class TIBSQL;
 
+// The choice values of a definition as stored: one per line, each ended by CR LF.
+QString FieldValuesText(const QStringList &Values);
+QStringList FieldValuesFromText(const QString &Text);
+
 // Ids from here up are fields the user defined.
 inline constexpr qint32 FirstUserFieldID = 10000;
 

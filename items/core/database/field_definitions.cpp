@@ -15,9 +15,7 @@
 
 #include <algorithm>
 
-namespace {
-
-QString ValuesText(const QStringList &Values)
+QString FieldValuesText(const QStringList &Values)
 {
     QString text;
     for (const QString &value : Values)
@@ -25,7 +23,7 @@ QString ValuesText(const QStringList &Values)
     return text;
 }
 
-QStringList ValuesFromText(const QString &Text)
+QStringList FieldValuesFromText(const QString &Text)
 {
     QStringList values = Text.split(u'\n');
     for (QString &value : values)
@@ -35,8 +33,6 @@ QStringList ValuesFromText(const QString &Text)
         values.removeLast();
     return values;
 }
-
-} // namespace
 
 TBaseField::TBaseField(TBaseFieldList *List)
     : FList(List), FidField(RandomIntNotBelow(FirstUserFieldID)), FLastChanged(NowDateTime())
@@ -107,7 +103,7 @@ void TBaseField::StoreToStream(QIODevice &Stream)
     WriteStreamInt8(Stream, FEnabled);
     WriteStreamString(Stream, Name());
     WriteStreamInt8(Stream, qint8(FieldType()));
-    WriteStreamString(Stream, ValuesText(FValues));
+    WriteStreamString(Stream, FieldValuesText(FValues));
     WriteStreamBool(Stream, FModified);
     WriteStreamBool(Stream, FUserDataModified);
     WriteStreamDouble(Stream, FLastChanged);
@@ -129,7 +125,7 @@ void TBaseField::LoadFromStream(QIODevice &Stream)
     FEnabled = enabled;
     FName = name;
     FType = TFieldType(type);
-    FValues = ValuesFromText(values);
+    FValues = FieldValuesFromText(values);
     FModified = modified;
     FUserDataModified = userDataModified;
     FLastChanged = lastChanged;
@@ -378,7 +374,7 @@ void TTaskField::LoadFromSQL(TIBSQL &Query)
     FName = Query.Fields(2).AsUTF8String();
     FIndex = Query.Fields(3).AsInteger();
     FType = TFieldType(std::clamp(Query.Fields(4).AsInteger(), int(ftText), int(ftCheckList)));
-    FValues = ValuesFromText(Query.Fields(5).AsUTF8String());
+    FValues = FieldValuesFromText(Query.Fields(5).AsUTF8String());
     FLastChanged = Query.Fields(1).AsDateTime();
     FModified = false;
     FUserDataModified = false;
@@ -392,7 +388,7 @@ void TTaskField::StoreToSQL(TIBSQL &Query)
     params.Vars(1).SetAsDateTime(FLastChanged);
     params.Vars(2).SetAsUTF8String(FName);
     params.Vars(3).SetAsInteger(FType);
-    params.Vars(4).SetAsUTF8String(ValuesText(FValues));
+    params.Vars(4).SetAsUTF8String(FieldValuesText(FValues));
     params.Vars(5).SetAsInteger(FidField);
     Query.ExecQuery();
     FModified = false;

@@ -103,7 +103,7 @@ TEST(HtmlText, PlainTextToHTML)
     EXPECT_EQ(PlainTextToHTML("<x>"), "&lt;x&gt;");
     EXPECT_EQ(seen, " ^ &lt; ^ x ^ &gt; ^ ");
     SetURLLinkWrapper(nullptr);
-    EXPECT_TRUE(WrapURLsInLinks("https://a.example").startsWith("<a href="));
+    EXPECT_TRUE(PlainTextToHTML("https://a.example").startsWith("<a href="));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "tests/common/screenshot.h"
 
+#include "tests/common/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -157,7 +159,12 @@ protected:
         ASSERT_TRUE(InitLanguages(dir.path(), 0x0409));
         ASSERT_EQ(Languages[CurrentLanguage].Name, "English");
     }
-    void TearDown() override { ResetLanguages(); }
+    // The other tests of this program read the program's English texts, which the test main loaded.
+    void TearDown() override
+    {
+        ResetLanguages();
+        ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
+    }
     int indexOf(const char *name) const
     {
         for (size_t i = 0; i < Languages.size(); ++i)

@@ -1,0 +1,505 @@
+// Contacts, contact groups and their field definitions against a database made from the schema
+// script: its seeded definitions, views and triggers are what the classes must fit.
+
+#include "items/core/item_services.h"
+#include "items/modules/contact_fields.h"
+#include "items/modules/contacts.h"
+#include "module_database.h"
+
+#include "app/tagtext/text_tags.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDate>
+
+namespace {
+
+class ContactsTest : public ModuleDatabaseTest
+{
+protected:
+    void TearDown() override
+    {
+        ContactEventHooks() = {};
+        ModuleDatabaseTest::TearDown();
+    }
+
+    std::unique_ptr<TContactList> contacts()
+    {
+        return std::make_unique<TContactList>(db.get(), false, false, false);
+    }
+    std::unique_ptr<TContactList> groups()
+    {
+        return std::make_unique<TContactList>(db.get(), true, false, false);
+    }
+    TContact *reload(TContactList &list, qint64 id)
+    {
+        list.Load(QString::number(id));
+        return list.Count() == 1 ? list.Get(0) : nullptr;
+    }
+};
+
+TEST_F(ContactsTest, StandardFieldsHaveFixedTypesAndLanguageNames)
+{
+    TContactFieldList fields(db.get(), false);
+    struct Case
+    {
+        qint32 id;
+        TFieldType type;
+        const char *name;
+    };
+    const Case cases[] = {
+        {1, ftText, "First name"},   {6, ftAddress, "Street"}, // its row says text
+        {8, ftAddress, "State"},     {15, ftDate, "Birthday"}, {21, ftText, "Company"},
+        {28, ftAddress, "City"}, // no text of its own: the address part's caption
+        {60, ftDate, "Anniversary"}, {99, ftText, "Notes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const TContactField *field = fields.FindField(c.id);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->FieldType(), c.type);
+        EXPECT_EQ(field->Name(), QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(fields.FindField(6)->StoredType(), ftText);
+    EXPECT_EQ(fields.FindField(28)->AddressName(), "Business address");
+    EXPECT_EQ(fields.FindField(30)->idParent(), 27);
+    EXPECT_EQ(fields.FindField(80), nullptr) << "group fields stay out of the contact list";
+
+    const int user = fields.TBaseFieldList::AddField(QStringLiteral("Locker"), 500);
+    ASSERT_GE(user, 0);
+    fields.Get(user)->SetFieldType(ftAddress);
+    EXPECT_EQ(fields.Get(user)->FieldType(), ftText) << "ids up to 1000 are no address groups of the user";
+
+    TContactFieldList groupFields(db.get(), true);
+    ASSERT_NE(groupFields.FindField(80), nullptr);
+    EXPECT_EQ(groupFields.FindField(1), nullptr);
+    EXPECT_EQ(groupFields.FindField(87)->AddressName(), "Address");
+}
+
+TEST_F(ContactsTest, AddressGroupsAreAddedRenamedAndDeletedAsOne)
+{
+    TContactFieldList fields(db.get(), false);
+    const int head = fields.AddAddress(QStringLiteral("Ferienhaus ☀"), 0);
+    ASSERT_GE(head, 0);
+    const qint32 id = fields.Get(head)->idField();
+    EXPECT_GE(id, FirstUserFieldID);
+    for (qint32 part = id; part < id + 5; ++part) {
+        const TContactField *field = fields.FindField(part);
+        ASSERT_NE(field, nullptr);
+        EXPECT_GT(field->Enabled(), 0);
+        EXPECT_EQ(field->FieldType(), ftAddress);
+        EXPECT_EQ(field->idParent(), id);
+        EXPECT_EQ(field->AddressName(), QStringLiteral("Ferienhaus ☀"));
+    }
+    EXPECT_EQ(fields.FindField(id + 2)->Name(), QStringLiteral("Ferienhaus ☀ State"));
+    const int count = fields.Count();
+    EXPECT_EQ(fields.AddAddress(QStringLiteral("Ferienhaus ☀"), id), fields.IndexOfField(id, false));
+    EXPECT_EQ(fields.Count(), count);
+
+    fields.Store(false);
+    TContactFieldList stored(db.get(), false);
+    ASSERT_NE(stored.FindField(id + 4), nullptr);
+    EXPECT_EQ(stored.FindField(id + 4)->idParent(), id);
+    EXPECT_EQ(stored.FindField(id)->AddressName(), QStringLiteral("Ferienhaus ☀"));
+
+    // The default caption of a part is not stored, so that it follows the language.
+    stored.FindField(28)->SetName(QStringLiteral("Town"));
+    stored.Store(false);
+    const QString nameSQL = QStringLiteral("select Name from ContactFields where idField=:P0");
+    EXPECT_EQ(db->ReadFieldAsUTF8String(nameSQL, 28), "Town");
+    stored.FindField(28)->SetName(QStringLiteral("City"));
+    stored.Store(false);
+    EXPECT_EQ(db->ReadFieldAsUTF8String(nameSQL, 28), "");
+
+    stored.DeleteField(29, true, false);
+    ASSERT_NE(stored.FindField(29), nullptr) << "a standard part is only hidden";
+    EXPECT_EQ(stored.FindField(29)->Enabled(), 0);
+
+    stored.DeleteField(id, true, false);
+    for (qint32 part = id; part < id + 5; ++part)
+        EXPECT_EQ(stored.FindField(part), nullptr);
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from ContactFields where idField>=:P0 and idField<=:P0+4"), id),
+        0);
+}
+
+TEST_F(ContactsTest, ValuesRoundTripThroughTheDatabase)
+{
+    auto list = contacts();
+    const int bio = list->Fields().AddField(QStringLiteral("Lebenslauf ✓"), ftText);
+    ASSERT_GE(bio, 0);
+    const qint32 bioID = list->Fields().Get(bio)->idField();
+    TContact *contact = list->AddNew();
+    contact->SetFieldByID(1, QStringLiteral("Zoë"));
+    contact->SetFieldByID(2, QStringLiteral("Ørsted-東京"));
+    contact->SetFieldByID(5, QStringLiteral("zoe@example.org"));
+    contact->SetFieldByID(8, QStringLiteral("Ærøskøbing"));
+    contact->SetFieldByID(15, QStringLiteral("04/03/1980"));
+    // Four-, three- and two-byte characters: far more bytes than characters, and more bytes than
+    // the first column holds, so the value continues in the second.
+    const QString longValue = QStringLiteral("東京😀é").repeated(700);
+    contact->SetFieldByID(bioID, longValue);
+    contact->SetNotesHTML(QStringLiteral("first line\r\nsecond <b>line</b>"));
+    contact->SetTags(QStringLiteral("family"));
+    EXPECT_EQ(contact->Subject(), QStringLiteral("Zoë Ørsted-東京"));
+    list->Store(false);
+
+    auto again = contacts();
+    TContact *read = reload(*again, contact->idItem());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Subject(), QStringLiteral("Zoë Ørsted-東京"));
+    for (qint32 id : {1, 2, 5, 8, 15})
+        EXPECT_EQ(read->GetFieldByID(id), contact->GetFieldByID(id)) << id;
+    EXPECT_EQ(read->GetFieldByID(15), "04/03/1980");
+    EXPECT_EQ(read->GetFieldByID(bioID), longValue);
+    EXPECT_EQ(read->NotesHTML(), QStringLiteral("first line\r\nsecond <b>line</b>"));
+    EXPECT_EQ(read->Tags(), "family");
+    EXPECT_EQ(read->AvaColor(), contact->AvaColor());
+    EXPECT_EQ(read->FirstEMail(), "zoe@example.org");
+    EXPECT_TRUE(read->IsEqual(*contact));
+    EXPECT_FALSE(read->Modified());
+
+    // A changed value is written back over the row, not beside it.
+    read->SetFieldByID(2, QStringLiteral("Ørsted"));
+    again->Store(false);
+    auto third = contacts();
+    ASSERT_NE(reload(*third, contact->idItem()), nullptr);
+    EXPECT_EQ(third->Get(0)->Subject(), QStringLiteral("Zoë Ørsted"));
+    EXPECT_EQ(third->Get(0)->GetFieldByID(bioID), longValue);
+}
+
+TEST_F(ContactsTest, RowWithoutColourKeepsTheColourDerivedFromItsId)
+{
+    auto list = contacts();
+    TContact *contact = list->AddNew();
+    contact->SetFieldByID(1, QStringLiteral("Colour"));
+    list->Store(false);
+    db->ExecWriteSQL(1, QStringLiteral("update ContactEditView set AvaColor=0 where idContact=:P0"),
+                     contact->idItem(), false);
+    auto first = contacts();
+    auto second = contacts();
+    const qint32 colour = reload(*first, contact->idItem())->AvaColor();
+    EXPECT_NE(colour, 0);
+    EXPECT_EQ(reload(*second, contact->idItem())->AvaColor(), colour);
+    EXPECT_EQ(colour, TContact::DerivedAvaColor(contact->idItem()));
+}
+
+TEST_F(ContactsTest, DisplayValuesAndSetters)
+{
+    auto list = contacts();
+    TContactFieldList &fields = list->Fields();
+    const int yesNo = fields.AddField(QStringLiteral("Vegetarian"), ftYesNo);
+    fields.Get(yesNo)->SetValues({QStringLiteral("sure"), QStringLiteral("never")});
+    TContact *contact = list->AddNew();
+    EXPECT_EQ(contact->GetField(yesNo), "never") << "no value shows the second choice";
+    contact->SetField(yesNo, QStringLiteral("sure"));
+    EXPECT_EQ(contact->FieldsRaw().value(yesNo), "1");
+    EXPECT_EQ(contact->GetField(yesNo), "sure");
+
+    contact->SetFullName(QStringLiteral("Anna Maria Berg"));
+    EXPECT_EQ(contact->GetFieldByID(1), "Anna Maria");
+    EXPECT_EQ(contact->GetFieldByID(2), "Berg");
+    contact->SetFullName(QStringLiteral("Anne"));
+    EXPECT_EQ(contact->GetFieldByID(1), "Anne");
+    EXPECT_EQ(contact->GetFieldByID(2), "Berg");
+
+    contact->SetFieldByID(15, QStringLiteral("no date at all"));
+    EXPECT_EQ(contact->GetFieldByID(15), "");
+    contact->SetFieldByID(3, QStringLiteral("line\tbreak\nhere"));
+    EXPECT_EQ(contact->GetFieldByID(3), "line break here");
+
+    struct Case
+    {
+        const char *first, *last;
+        bool lastFirst;
+        const char *initials;
+    };
+    const Case cases[] = {
+        {"anne", "", false, "A"},     {"anna maria", "", false, "AM"}, {"anne", "berg", false, "AB"},
+        {"anne", "berg", true, "BA"}, {"", "", false, "OC"}, // the company's two words
+    };
+    TContact *other = list->AddNew();
+    other->SetFieldByID(21, QStringLiteral("Oak & Co"));
+    for (const Case &c : cases) {
+        other->SetFieldByID(1, QString::fromUtf8(c.first));
+        other->SetFieldByID(2, QString::fromUtf8(c.last));
+        EXPECT_EQ(other->GetInitials(c.lastFirst), QString::fromUtf8(c.initials)) << c.first << " " << c.last;
+    }
+}
+
+TEST_F(ContactsTest, GroupMembershipIsStoredAsAssignees)
+{
+    auto list = contacts();
+    TContact *ann = list->AddNew();
+    ann->SetFieldByID(1, QStringLiteral("Ann"));
+    TContact *bob = list->AddNew();
+    bob->SetFieldByID(1, QStringLiteral("Bob"));
+    list->Store(false);
+    const QString annID = QString::number(ann->idItem());
+    const QString bobID = QString::number(bob->idItem());
+
+    auto groupList = groups();
+    auto *friends = static_cast<TContactGroup *>(groupList->AddNew());
+    friends->SetFieldByID(80, QStringLiteral("Freunde ✓ ") + annID);
+    EXPECT_EQ(friends->Subject(), QStringLiteral("Freunde ✓ ") + annID);
+    friends->SetFieldByID(83, QStringLiteral("grüße@example.org"));
+    friends->SetExpanded(true);
+    friends->AddContact(annID);
+    const TDateTime stamped = friends->LastChanged();
+    friends->AddContact(annID);
+    EXPECT_EQ(friends->Contacts(), QStringList{annID});
+    EXPECT_EQ(friends->LastChanged(), stamped) << "adding a member twice changes nothing";
+    friends->AddContact(QStringLiteral("1 or 1=1"));
+    EXPECT_EQ(friends->Contacts(), QStringList{annID}) << "no number, no member";
+    groupList->Store(false);
+    const QString friendsName = friends->Subject();
+    const qint64 friendsID = friends->idItem();
+
+    auto readGroups = groups();
+    auto *read = static_cast<TContactGroup *>(reload(*readGroups, friendsID));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Contacts(), QStringList{annID});
+    EXPECT_FALSE(read->ContactsModified()) << "reading the members is no change";
+    EXPECT_TRUE(read->Expanded());
+    EXPECT_FALSE(read->UserDataModified()) << "the expanded state read from the row is no change";
+    EXPECT_FALSE(read->Modified());
+    EXPECT_EQ(read->Subject(), friendsName);
+    EXPECT_EQ(read->GetFieldByID(80), friendsName);
+    EXPECT_EQ(read->GetFieldByID(83), QStringLiteral("grüße@example.org"));
+
+    // Bob joins the existing group and a new one; then he is in exactly those.
+    const QString newName = QStringLiteral("Neu ") + bobID;
+    readGroups->LoadAll();
+    readGroups->SetGroupNames(bobID, friendsName + QStringLiteral(", ") + newName);
+    readGroups->Store(false);
+    auto members = contacts();
+    members->LoadGroups(QString::number(friendsID));
+    QStringList loaded;
+    for (int i = 0; i < members->Count(); ++i)
+        loaded << QString::number(members->Get(i)->idItem());
+    loaded.sort();
+    QStringList expected{annID, bobID};
+    expected.sort();
+    EXPECT_EQ(loaded, expected);
+
+    auto both = contacts();
+    both->Load(annID + u',' + bobID);
+    ASSERT_EQ(both->Count(), 2);
+    EXPECT_EQ(both->Get(0)->idItem(), ann->idItem()) << "in the order of the ids";
+    EXPECT_EQ(both->Get(0)->GroupNames(), friendsName);
+    const QStringList bobGroups = both->Get(1)->GroupNames().split(QStringLiteral(", "));
+    EXPECT_TRUE(bobGroups.contains(friendsName));
+    EXPECT_TRUE(bobGroups.contains(newName));
+
+    // Group ids pass into the statement only as numbers.
+    members->LoadGroups(QStringLiteral("0) or (1=1"));
+    EXPECT_EQ(members->Count(), 0);
+
+    auto again = groups();
+    again->LoadAll();
+    again->SetGroupNames(bobID, QString());
+    again->Store(false);
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from Assignees where idContact=:P0"),
+                                     bob->idItem()),
+              0);
+}
+
+TEST_F(ContactsTest, AccountListsAndTextSearch)
+{
+    auto list = contacts();
+    TContact *contact = list->AddNew();
+    contact->SetFieldByID(1, QStringLiteral("Searchable Ünïcode"));
+    contact->SetFieldByID(3, QStringLiteral("555-1234"));
+    list->Store(false);
+
+    auto local = contacts();
+    local->LoadAccount(1);
+    ASSERT_NE(local->FindItem(contact->idItem()), nullptr);
+    const int at = local->FindText(QStringLiteral("ÜNÏCODE"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(local->Get(at)->idItem(), contact->idItem());
+    EXPECT_EQ(local->FindText(QStringLiteral("no such text anywhere")), -1);
+
+    auto other = contacts();
+    other->LoadAccount(2);
+    EXPECT_EQ(other->FindItem(contact->idItem()), nullptr);
+    EXPECT_EQ(other->AddNew()->idAccount(), 2) << "new contacts join the loaded account";
+}
+
+TEST_F(ContactsTest, GroupTheUserMayNotWriteRefusesMemberChanges)
+{
+    auto list = groups();
+    auto *group = static_cast<TContactGroup *>(list->AddNew());
+    group->SetFieldByID(80, QStringLiteral("Shared"));
+    list->Store(false);
+    // Another user's group that this user may only read, in a shared database.
+    group->LoadBaseFields(0, AccessEverybody, 0, db->UserID() + 1);
+    const TItemUserRights saved = ItemUserRights();
+    ItemUserRights().NetworkMode = true;
+    ItemUserRights().FullAccess = false;
+    ItemUserRights().WriteMask = 2;
+    ASSERT_TRUE(group->NetworkReadOnly());
+    group->AddContact(QStringLiteral("123"));
+    group->AddContacts(QStringLiteral("124,125"));
+    group->SetContacts({QStringLiteral("126")});
+    group->SetFieldByID(80, QStringLiteral("Renamed"));
+    ItemUserRights() = saved;
+    EXPECT_TRUE(group->Contacts().isEmpty());
+    EXPECT_FALSE(group->ContactsModified());
+    EXPECT_FALSE(group->Modified());
+    EXPECT_EQ(group->Subject(), "Shared");
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from Assignees where idTask=:P0"),
+                                     group->idItem()),
+              0);
+}
+
+TEST_F(ContactsTest, ManualOrderInsideAGroupIsKeptPerMember)
+{
+    auto list = contacts();
+    TContact *first = list->AddNew();
+    first->SetFieldByID(1, QStringLiteral("First"));
+    TContact *second = list->AddNew();
+    second->SetFieldByID(1, QStringLiteral("Second"));
+    TContact *outside = list->AddNew();
+    outside->SetFieldByID(1, QStringLiteral("Outside"));
+    list->Store(false);
+    auto groupList = groups();
+    auto *group = static_cast<TContactGroup *>(groupList->AddNew());
+    group->SetFieldByID(80, QStringLiteral("Ordered"));
+    group->AddContacts(QString::number(first->idItem()) + u',' + QString::number(second->idItem()));
+    groupList->Store(false);
+
+    first->SetIndex(7);
+    second->SetIndex(3);
+    outside->SetIndex(9);
+    list->StoreIndex(group);
+    EXPECT_TRUE(outside->UserDataModified()) << "a contact outside the group writes no row under it";
+    first->SetIndex(8);
+    list->StoreIndex(group);
+
+    const QString ids = list->GetID();
+    auto read = contacts();
+    read->Load(ids);
+    ASSERT_EQ(read->Count(), 3);
+    read->LoadIndex(group);
+    EXPECT_EQ(read->FindItem(first->idItem())->Index(), 8);
+    EXPECT_EQ(read->FindItem(second->idItem())->Index(), 3) << "an unchanged position keeps its row";
+    EXPECT_EQ(read->FindItem(outside->idItem())->Index(), 0);
+    EXPECT_FALSE(read->FindItem(first->idItem())->UserDataModified());
+}
+
+TEST_F(ContactsTest, RestoredGroupWithTrashedParentMovesToTheTop)
+{
+    auto list = groups();
+    TContact *parent = list->AddNew();
+    parent->SetFieldByID(80, QStringLiteral("Parent"));
+    TContact *child = list->AddNew();
+    child->SetFieldByID(80, QStringLiteral("Child"));
+    child->SetidParent(parent->idItem());
+    list->Store(false);
+    const qint64 parentID = parent->idItem();
+    const qint64 childID = child->idItem();
+    list->DeleteItems(QString::number(childID) + u',' + QString::number(parentID), true, false);
+    const QString statusSQL = QStringLiteral("select Status from Groups where idContact=:P0");
+    ASSERT_EQ(db->ReadFieldAsInteger(statusSQL, parentID), 1);
+    ASSERT_EQ(db->ReadFieldAsInteger(statusSQL, childID), 1);
+
+    TContactList::RestoreContactGroups(*db, QString::number(childID));
+    auto read = groups();
+    TContact *restored = reload(*read, childID);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->idParent(), 0);
+    EXPECT_EQ(reload(*read, parentID), nullptr) << "the parent stays in the trash";
+}
+
+TEST_F(ContactsTest, PastedContactsOfThisDatabaseGetNewIds)
+{
+    auto list = contacts();
+    TContact *stored = list->AddNew();
+    stored->SetFieldByID(1, QStringLiteral("Stored"));
+    stored->SetFieldByID(5, QStringLiteral("stored@example.org"));
+    list->Store(false);
+    TContact *foreign = list->AddNew();
+    foreign->SetFieldByID(1, QStringLiteral("Foreign"));
+    foreign->SetPicture(QByteArray("\x89PNG\r\n\x1a\nnot really", 18));
+    foreign->SetImageCropRect({1, 2, 30, 40});
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    list->StoreToStream(buffer);
+    buffer.seek(0);
+    auto pasted = contacts();
+    pasted->LoadFromStream(buffer);
+    ASSERT_EQ(pasted->Count(), 2);
+    EXPECT_NE(pasted->Get(0)->idItem(), stored->idItem());
+    EXPECT_TRUE(pasted->Get(0)->IsEqual(*stored));
+    EXPECT_EQ(pasted->Get(1)->idItem(), foreign->idItem());
+    EXPECT_EQ(pasted->Get(1)->Picture(), foreign->Picture());
+    EXPECT_EQ(pasted->Get(1)->ImageCropRect(), (TCropRect{1, 2, 30, 40}));
+
+    pasted->Store(false);
+    auto read = contacts();
+    TContact *picture = reload(*read, foreign->idItem());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->HasPicture());
+    EXPECT_EQ(picture->Picture(), foreign->Picture());
+    EXPECT_EQ(picture->ImageCropRect(), (TCropRect{1, 2, 30, 40}));
+
+    buffer.seek(0);
+    auto wrongKind = groups();
+    wrongKind->LoadFromStream(buffer);
+    EXPECT_EQ(wrongKind->Count(), 0);
+}
+
+TEST_F(ContactsTest, BirthdayEventsCarryAnEscapedLinkAndMoveOffTheLeapDay)
+{
+    std::vector<TContactBirthday> events;
+    ContactEventHooks().StoreBirthdayEvent = [&](TDB &, const TContactBirthday &b) { events.push_back(b); };
+    ContactEventHooks().EnsureBirthdaysCalendar = [](TDB &, bool) { return 4242; };
+
+    auto list = contacts();
+    TContact *contact = list->AddNew();
+    // Markup characters in a name must stay text inside the link.
+    contact->SetFieldByID(1, QStringLiteral("<Ann> &lt;"));
+    contact->SetFieldByID(2, QStringLiteral("\"Bo\" & Co"));
+    contact->SetFieldByID(15, QStringLiteral("02/29/1980"));
+    list->Store(false);
+
+    ASSERT_EQ(events.size(), 1u) << "an empty date field has no event";
+    const TContactBirthday *birthday = nullptr;
+    for (const TContactBirthday &e : events)
+        if (e.idField == 15)
+            birthday = &e;
+    ASSERT_NE(birthday, nullptr);
+    EXPECT_EQ(birthday->idContact, contact->idItem());
+    EXPECT_EQ(TagTextToPlainText(birthday->TitleHTML), QStringLiteral("<Ann> &lt; \"Bo\" & Co. Birthday"));
+    TTagsList tags;
+    tags.SetTagText(birthday->TitleHTML);
+    ASSERT_GE(tags.Count(), 1);
+    EXPECT_EQ(tags[0][0].URL, contact->Link());
+    EXPECT_EQ(tags[0].Last().URL, "") << "the link ends before the field name";
+    const int year = QDate::currentDate().year();
+    const int day = QDate::isLeapYear(year) ? 29 : 28;
+    EXPECT_EQ(birthday->Start, qrvl::EncodeDate(year, 2, day));
+    EXPECT_EQ(birthday->End, birthday->Start + 1);
+    EXPECT_EQ(birthday->Month, 2);
+    EXPECT_EQ(birthday->Day, 29);
+    EXPECT_EQ(birthday->NewEventCalendar(), 4242);
+    EXPECT_EQ(birthday->NewEventCategory(), 8);
+
+    // A field that makes no events never reaches the hook.
+    events.clear();
+    list->Fields().FindField(60)->SetTaskCategory(-1);
+    contact->SetFieldByID(60, QStringLiteral("06/01/2001"));
+    list->Store(false);
+    for (const TContactBirthday &e : events)
+        EXPECT_NE(e.idField, 60);
+    list->Fields().FindField(60)->SetTaskCategory(9);
+    list->Fields().Store(false);
+}
+
+} // namespace

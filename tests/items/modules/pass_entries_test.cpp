@@ -1,0 +1,204 @@
+#include "items/modules/pass_entries.h"
+#include "items/modules/pass_groups.h"
+#include "module_database.h"
+
+#include "items/core/item_url.h"
+
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDate>
+
+namespace {
+
+class PassEntriesTest : public ModuleDatabaseTest
+{
+protected:
+    std::unique_ptr<TPassEntryList> entries() { return std::make_unique<TPassEntryList>(db.get(), false); }
+    std::unique_ptr<TPassGroupList> groups() { return std::make_unique<TPassGroupList>(db.get(), false); }
+};
+
+TEST_F(PassEntriesTest, StandardDefinitionsAndNames)
+{
+    TPassEntryFieldList fields(db.get());
+    struct Case
+    {
+        qint32 id;
+        bool masked;
+        const char *name;
+    };
+    const Case cases[] = {
+        {801, false, "Title"},       {802, false, "User name"}, {803, true, "Password"},
+        {805, false, "Web address"}, {899, false, "Notes"},
+    };
+    ASSERT_EQ(fields.EnabledCount(), 5);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto *field = static_cast<TPassEntryField *>(fields.FindField(c.id));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->Masked(), c.masked);
+        EXPECT_EQ(field->Name(), QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(fields.Get(fields.EnabledCount() - 1)->idField(), 899) << "notes come last";
+}
+
+TEST_F(PassEntriesTest, EntriesRoundTripAndMaskedValuesNeverReachTheFullText)
+{
+    auto list = entries();
+    // A masked field of the user's own counts as much as the standard password field.
+    const int recovery = list->Fields().AddField(QStringLiteral("Wiederherstellungscode ✓"), 0);
+    ASSERT_GE(recovery, 0);
+    list->Fields().Get(recovery)->SetMasked(true);
+    const qint32 recoveryID = list->Fields().Get(recovery)->idField();
+
+    TPassEntry *entry = list->AddNew();
+    const QString password = QStringLiteral("<b>pässwörd</b> & qrvl://notes/123 \"東京\"");
+    const QString code = QStringLiteral("ÆØÅ-1234-😀");
+    const QString linkedNote = MakeItemURL(db->DatabaseName(), itNote, NewItemID(itNote), 0);
+    const QString remarkHTML = QStringLiteral("see <a href=\"%1\">the note</a> <b>today</b>").arg(linkedNote);
+    entry->SetFieldByID(801, QStringLiteral("Bank 東京"));
+    entry->SetFieldByID(802, QStringLiteral("zoë"));
+    entry->SetFieldByID(803, password);
+    entry->SetFieldByID(recoveryID, code);
+    entry->SetFieldByIDHTML(805, remarkHTML);
+    entry->SetNotesHTML(QStringLiteral("first\r\nsecond"));
+    entry->SetIconIndex(7);
+    EXPECT_EQ(entry->Subject(), QStringLiteral("Bank 東京"));
+
+    for (const QString &text : {entry->FullText(), list->FullText()}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("pässwörd"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(code)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("User name: zoë"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Bank 東京")));
+    }
+    list->Store(false);
+
+    auto again = entries();
+    again->Load(QString::number(entry->idItem()));
+    ASSERT_EQ(again->Count(), 1);
+    TPassEntry *read = again->Get(0);
+    EXPECT_EQ(read->Subject(), QStringLiteral("Bank 東京"));
+    EXPECT_EQ(read->GetFieldByID(803), password) << "a masked value comes back exactly as typed";
+    EXPECT_EQ(read->GetFieldByID(recoveryID), code);
+    EXPECT_EQ(read->GetFieldByIDHTML(805), remarkHTML) << "links of other fields pass through link ids";
+    EXPECT_EQ(read->GetFieldByID(802), QStringLiteral("zoë"));
+    EXPECT_EQ(read->NotesHTML(), QStringLiteral("first\r\nsecond"));
+    EXPECT_EQ(read->IconIndex(), 7);
+    EXPECT_TRUE(read->IsEqual(*entry));
+    EXPECT_FALSE(read->FullText().contains(QStringLiteral("pässwörd")));
+    EXPECT_EQ(read->GetFieldByID(891), "");
+    EXPECT_TRUE(
+        read->GetFieldByID(893).startsWith(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy "))))
+        << read->GetFieldByID(893).toStdString();
+    read->SetTags(QStringLiteral("bank,online"));
+    EXPECT_EQ(read->GetFieldByID(895), "bank, online");
+
+    // The masked value is stored plain; the other field's link is stored as a link id.
+    const QString packed = db->ReadFieldAsUTF8String(
+        QStringLiteral("select FieldsData from PassEntryEditView where idPassEntry=:P0"), entry->idItem());
+    EXPECT_TRUE(packed.contains(password));
+    EXPECT_FALSE(packed.contains(linkedNote));
+
+    const TDateTime changed = read->LastChanged();
+    read->SetLastUsed(changed + 1);
+    EXPECT_TRUE(read->Modified());
+    EXPECT_EQ(read->LastChanged(), changed);
+    read->SetFieldByID(802, QStringLiteral("other"));
+    EXPECT_EQ(read->Subject(), QStringLiteral("Bank 東京")) << "only the title makes the subject";
+}
+
+TEST_F(PassEntriesTest, GroupsKeepTheirMembersAndTree)
+{
+    auto list = entries();
+    TPassEntry *mail = list->AddNew();
+    mail->SetFieldByID(801, QStringLiteral("Mail"));
+    TPassEntry *shop = list->AddNew();
+    shop->SetFieldByID(801, QStringLiteral("Shop"));
+    list->Store(false);
+
+    auto tree = groups();
+    TPassGroup *top = tree->AddNew();
+    top->SetTitle(QStringLiteral("Privat ✓"));
+    TPassGroup *inner = tree->AddNew();
+    inner->SetTitle(QStringLiteral("Inner"));
+    inner->SetidParent(top->idItem());
+    top->AddPassEntry(QString::number(mail->idItem()));
+    tree->Store(false);
+
+    // Adding to a group whose members were never read keeps the stored ones.
+    auto read = groups();
+    read->Load(QString::number(top->idItem()) + QStringLiteral(",x) or (1=1"));
+    ASSERT_EQ(read->Count(), 1);
+    const TDateTime changed = read->Get(0)->LastChanged();
+    EXPECT_EQ(read->Get(0)->PassEntries(), QStringList{QString::number(mail->idItem())});
+    EXPECT_EQ(read->Get(0)->LastChanged(), changed) << "reading the members changes nothing";
+    EXPECT_EQ(read->Get(0)->Subject(), QStringLiteral("Privat ✓"));
+    EXPECT_FALSE(read->Get(0)->Modified());
+    auto fresh = groups();
+    fresh->Load(QString::number(top->idItem()));
+    fresh->Get(0)->AddPassEntry(QString::number(shop->idItem()));
+    fresh->Store(false);
+    auto members = entries();
+    members->LoadGroups(QString::number(top->idItem()));
+    EXPECT_EQ(members->Count(), 2);
+    ASSERT_NE(members->FindItem(shop->idItem()), nullptr);
+    EXPECT_EQ(static_cast<TPassEntry *>(members->FindItem(shop->idItem()))->GroupNames(),
+              QStringLiteral("Privat ✓"));
+
+    // Pasted into the same database, the subtree gets new ids and keeps its shape.
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    tree->StoreToStream(buffer);
+    buffer.seek(0);
+    auto pasted = groups();
+    pasted->LoadFromStream(buffer);
+    ASSERT_EQ(pasted->Count(), 2);
+    EXPECT_NE(pasted->Get(0)->idItem(), top->idItem());
+    EXPECT_NE(pasted->Get(1)->idItem(), inner->idItem());
+    EXPECT_EQ(pasted->Get(1)->idParent(), pasted->Get(0)->idItem());
+    EXPECT_EQ(pasted->Get(0)->idParent(), 0);
+
+    // Restoring the inner group alone puts it at the top level.
+    const qint64 topID = top->idItem();
+    const qint64 innerID = inner->idItem();
+    TSQL *trash = nullptr;
+    db->StartTransaction(1);
+    trash =
+        db->PrepareWriteSQL(1, QStringLiteral("update PassGroupEditView set Status=1 where idPassGroup=:P0"));
+    for (qint64 id : {innerID, topID}) {
+        trash->Params()[0].SetAsInt64(id);
+        trash->ExecQuery();
+    }
+    db->CommitTransaction(1);
+    TPassGroupList::RestorePassGroups(*db, QString::number(innerID));
+    auto restored = groups();
+    restored->Load(QString::number(innerID));
+    ASSERT_EQ(restored->Count(), 1);
+    EXPECT_EQ(restored->Get(0)->idParent(), 0);
+    restored->Load(QString::number(topID));
+    EXPECT_EQ(restored->Count(), 0);
+}
+
+TEST_F(PassEntriesTest, PrivateRowsStayOutUnlessAsked)
+{
+    auto list = entries();
+    TPassEntry *secret = list->AddNew();
+    secret->SetFieldByID(801, QStringLiteral("Private"));
+    secret->SetStatus(isPrivate);
+    list->Store(false);
+
+    auto hidden = entries();
+    hidden->SetLoadPrivate(false);
+    hidden->Load(QString::number(secret->idItem()));
+    EXPECT_EQ(hidden->Count(), 0);
+    hidden->LoadAll();
+    EXPECT_EQ(hidden->FindItem(secret->idItem()), nullptr);
+    auto shown = entries();
+    shown->Load(QString::number(secret->idItem()));
+    EXPECT_EQ(shown->Count(), 1);
+}
+
+} // namespace
