@@ -91,6 +91,20 @@ TBaseTask *TBaseTaskList::AddNew(TItemType ItemType)
     return static_cast<TBaseTask *>(Add(std::make_unique<TTask>(this)));
 }
 
+void TBaseTaskList::LoadWhere(const QString &Condition, const std::function<void(TIBSQL &)> &Bind,
+                              bool Replace)
+{
+    if (Replace)
+        Clear();
+    TSQL *sql = DB()->PrepareReadSQL(
+        QStringLiteral("select %1 from %2 where %3 and ").arg(FLoadFields, FLoadTable, FSelectStr) +
+        Condition);
+    if (Bind)
+        Bind(*sql);
+    sql->ExecQuery();
+    LoadFromSQL(*sql);
+}
+
 void TBaseTaskList::appendRows(TIBSQL &Query)
 {
     const int readAccess = Query.FieldIndex(QStringLiteral("READACCESS"));

@@ -10,6 +10,7 @@
 #include "items/core/item_list.h"
 #include "items/core/item_types.h"
 
+#include <functional>
 #include <memory>
 
 class TBaseTask;
@@ -61,6 +62,9 @@ public:
     virtual void LoadFromStream(QIODevice &Stream);
 
 protected:
+    // "select <columns> from <view> where <filter> and Condition", Bind filling its parameters;
+    // the rows are appended (the list is emptied first with Replace).
+    void LoadWhere(const QString &Condition, const std::function<void(TIBSQL &)> &Bind, bool Replace);
     // Rows are appended (private rows left out unless LoadPrivate), each with the class its id names.
     void LoadFromSQL(TIBSQL &Query) override;
 

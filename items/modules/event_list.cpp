@@ -89,26 +89,13 @@ quint64 TTaskList::CalendarAccess(qint32 idCalendar)
     return FLastCalendarAccess;
 }
 
-void TTaskList::loadWhere(const QString &Condition, const std::function<void(TIBSQL &)> &Bind, bool Replace)
-{
-    if (Replace)
-        Clear();
-    TSQL *sql = DB()->PrepareReadSQL(
-        QStringLiteral("select %1 from %2 where %3 and ").arg(FLoadFields, FLoadTable, FSelectStr) +
-        Condition);
-    if (Bind)
-        Bind(*sql);
-    sql->ExecQuery();
-    LoadFromSQL(*sql);
-}
-
 void TTaskList::LoadAccount(qint32 idAccount, TDateTime FromTime, TDateTime ToTime)
 {
     SetDefaultidAccount(idAccount);
     const QString calendars = QStringLiteral("Calendar in(select idCalendar from CalendarEditView where "
                                              "idAccount=:P%1) order by StartTime,EndTime");
     if (FromTime != 0 && ToTime != 0) {
-        loadWhere(
+        LoadWhere(
             QStringLiteral("(EndTime>:P0 or EndTime=:P1 and EndTime=StartTime) and StartTime<:P2 and ") +
                 calendars.arg(3),
             [&](TIBSQL &sql) {
@@ -119,28 +106,28 @@ void TTaskList::LoadAccount(qint32 idAccount, TDateTime FromTime, TDateTime ToTi
             },
             true);
     } else {
-        loadWhere(
+        LoadWhere(
             calendars.arg(0), [&](TIBSQL &sql) { sql.Params()[0].SetAsInteger(idAccount); }, true);
     }
 }
 
 void TTaskList::LoadCalendar(qint32 idCalendar)
 {
-    loadWhere(
+    LoadWhere(
         QStringLiteral("Calendar=:P0 order by StartTime,EndTime"),
         [&](TIBSQL &sql) { sql.Params()[0].SetAsInteger(idCalendar); }, true);
 }
 
 void TTaskList::LoadExclusive(qint32 idCalendar)
 {
-    loadWhere(
+    LoadWhere(
         QStringLiteral("Calendar=:P0 and Exclusive>0 order by StartTime,EndTime"),
         [&](TIBSQL &sql) { sql.Params()[0].SetAsInteger(idCalendar); }, true);
 }
 
 void TTaskList::LoadForContactField(qint64 idContact, qint32 idField)
 {
-    loadWhere(
+    LoadWhere(
         QStringLiteral("idField=:P0 and idContact=:P1 order by StartTime,EndTime"),
         [&](TIBSQL &sql) {
             sql.Params()[0].SetAsInteger(idField);
@@ -167,12 +154,12 @@ void TTaskList::LoadRepeating(bool DeleteChild)
     QStringList ids;
     for (qint64 id : heads)
         ids << QString::number(id);
-    loadWhere(QStringLiteral("idTask in(%1)").arg(ValidatedIDList(ids.join(u','))), {}, false);
+    LoadWhere(QStringLiteral("idTask in(%1)").arg(ValidatedIDList(ids.join(u','))), {}, false);
 }
 
 void TTaskList::LoadSerie(qint64 idParent)
 {
-    loadWhere(
+    LoadWhere(
         QStringLiteral("idParent=:P0 order by StartTime,EndTime"),
         [&](TIBSQL &sql) { sql.Params()[0].SetAsInt64(idParent); }, false);
 }

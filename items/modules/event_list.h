@@ -53,8 +53,6 @@ public:
     void Store(bool InTransaction, const std::function<void(int, int)> &Progress = {});
 
 private:
-    void loadWhere(const QString &Condition, const std::function<void(TIBSQL &)> &Bind, bool Replace);
-
     qint32 FDefaultidAccount = 1;
     qint32 FDefaultidCalendar = 0;
     quint64 FDefaultCalendarAccess = ~quint64(0);

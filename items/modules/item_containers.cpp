@@ -332,19 +332,24 @@ qint64 TNoteTreeInfoList::ContainerOf(TQRVLItem *Item) const
     return static_cast<TNote *>(Item)->idTree();
 }
 
+qint32 EnsureDefaultContainer(TTreeInfoList &List, qint32 idAccount, bool InTransaction)
+{
+    if (idAccount != 0)
+        List.LoadAccount(idAccount);
+    else
+        List.Load();
+    for (int i = 0; i < List.Count(); ++i)
+        if (!List.Items(i)->ReadOnly())
+            return qint32(List.Items(i)->idTree());
+    TTreeInfo *container = List.AddNew();
+    if (idAccount != 0)
+        container->SetidAccount(idAccount);
+    List.Store(InTransaction);
+    return qint32(container->idTree());
+}
+
 qint32 EnsureDefaultNoteTree(TDB *DB, qint32 idAccount, bool InTransaction)
 {
     TNoteTreeInfoList trees(DB);
-    if (idAccount != 0)
-        trees.LoadAccount(idAccount);
-    else
-        trees.Load();
-    for (int i = 0; i < trees.Count(); ++i)
-        if (!trees.Items(i)->ReadOnly())
-            return qint32(trees.Items(i)->idTree());
-    TTreeInfo *tree = trees.AddNew();
-    if (idAccount != 0)
-        tree->SetidAccount(idAccount);
-    trees.Store(InTransaction);
-    return qint32(tree->idTree());
+    return EnsureDefaultContainer(trees, idAccount, InTransaction);
 }

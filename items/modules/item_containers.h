@@ -111,6 +111,10 @@ protected:
     qint64 ContainerOf(TQRVLItem *Item) const override;
 };
 
+// The first writable container of the account (0: any) in List, or a new one named after the
+// highest numbered name and stored here (in the caller's write transaction 1 with InTransaction).
+qint32 EnsureDefaultContainer(TTreeInfoList &List, qint32 idAccount, bool InTransaction);
+
 // The tree new notes of the account (0: any) go to: the first writable one, or a new one stored
 // here (in the caller's write transaction 1 with InTransaction).
 qint32 EnsureDefaultNoteTree(TDB *DB, qint32 idAccount, bool InTransaction);

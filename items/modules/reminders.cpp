@@ -1,5 +1,7 @@
 #include "items/modules/reminders.h"
 
+#include "items/core/item_types.h"
+
 #include <QDate>
 #include <QRandomGenerator>
 
@@ -101,6 +103,12 @@ void TReminder::Assign(const TReminder &Source, bool FullCopy)
         FidReminder = Source.FidReminder;
         FModified = Source.FModified;
     }
+}
+
+void TReminder::RenewID()
+{
+    FidReminder = RandomPositiveInt64();
+    FModified = true;
 }
 
 QString TReminder::RunProgramColumn() const

@@ -49,6 +49,8 @@ public:
     explicit TReminder(TReminderOwner *ParentItem);
 
     qint64 idReminder() const { return FidReminder; }
+    // A copy that becomes a reminder of another item needs an id of its own.
+    void RenewID();
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }
 

@@ -2,6 +2,7 @@
 
 #include "items/modules/base_task_list.h"
 #include "items/modules/schedule_rows.h"
+#include "items/modules/todo_lists.h"
 
 #include "items/core/categories.h"
 #include "items/core/links.h"
@@ -12,6 +13,8 @@
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "items/core/item_rows_by_id.h"
+#include "items/core/item_stream.h"
 #include "items/data/field_packing.h"
 
 #include <cmath>
@@ -25,14 +28,355 @@ bool isWholeDate(TDateTime Value)
 
 } // namespace
 
+TToDoSettings &ToDoSettings()
+{
+    static TToDoSettings settings;
+    return settings;
+}
+
+TDateTime ToDoToday()
+{
+    const auto &today = RepeatEnvironment().Today;
+    return today ? std::floor(today()) : qrvl::DateToDateTime(QDate::currentDate());
+}
+
 TToDo::TToDo(TBaseTaskList *List) : TBaseTask(List, itToDo)
 {
     FUserDataModified = true;
 }
 
+TToDo::~TToDo() = default;
+
+TToDoList *TToDo::ownerToDoList() const
+{
+    return dynamic_cast<TToDoList *>(FList);
+}
+
+TToDo *TToDo::parentInList() const
+{
+    if (!FList || FidParent == 0)
+        return nullptr;
+    return dynamic_cast<TToDo *>(FList->FindItem(FidParent));
+}
+
+quint64 TToDo::listAccess(qint32 idList) const
+{
+    if (TToDoList *list = ownerToDoList())
+        return list->ListAccess(idList);
+    return ReadToDoListAccess(*FList->DB(), idList);
+}
+
+void TToDo::RepeatOwnerChanged()
+{
+    SetLastChanged(NowDateTime());
+}
+
+// --- times ---
+
+void TToDo::SetStartTime(TDateTime Value)
+{
+    if (NetworkReadOnly())
+        return;
+    if (Value == 0 && FEndTime == 0)
+        SetShowInSchedule(false);
+    TBaseTask::SetStartTime(Value);
+    if (FStartTime != 0 && FEndTime != 0 && isWholeDate(FEndTime))
+        SetEndTime(std::max(FEndTime, std::floor(FStartTime) + 1));
+}
+
+void TToDo::SetEndTime(TDateTime Value)
+{
+    if (NetworkReadOnly())
+        return;
+    if (Value == 0 && FStartTime == 0)
+        SetShowInSchedule(false);
+    if (Value == 0)
+        change(FFloating, false);
+    if (FStartTime != 0 && Value != 0) {
+        const TDateTime least = isWholeDate(Value) ? std::floor(FStartTime) + 1 : FStartTime;
+        Value = std::max(Value, least);
+    }
+    TBaseTask::SetEndTime(Value);
+}
+
+void TToDo::SetDueDate(TDateTime Value)
+{
+    SetEndTime(Value != 0 && isWholeDate(Value) ? Value + 1 : Value);
+}
+
+void TToDo::SetFloating(bool Value)
+{
+    if (Value && FEndTime == 0)
+        return;
+    if (change(FFloating, Value))
+        AdvanceFloating();
+}
+
+void TToDo::SetFollowUpID(qint64 Value)
+{
+    if (Value == FFollowUpID)
+        return;
+    FFollowUpID = Value;
+    Touch();
+}
+
+void TToDo::AdvanceFloating()
+{
+    const TDateTime today = ToDoToday();
+    const TDateTime due = DueDate();
+    if (!FFloating || FCompletion >= 100 || due == 0 || std::floor(due) >= today)
+        return;
+    if (FStartTime != 0 && FEndTime != 0) {
+        const double days = today - std::floor(due);
+        // The end first, so that the start never passes it.
+        SetEndTime(FEndTime + days);
+        SetStartTime(FStartTime + days);
+    } else {
+        SetDueDate(today + (due - std::floor(due)));
+    }
+}
+
+// --- completion and the tree ---
+
+int TToDo::ItemCount() const
+{
+    int count = 0;
+    if (FList)
+        for (int i = 0; i < FList->Count(); ++i)
+            if (FList->Get(i)->idParent() == FidItem)
+                ++count;
+    return count;
+}
+
+TToDo *TToDo::Get(int Index) const
+{
+    if (!FList)
+        return nullptr;
+    for (int i = 0; i < FList->Count(); ++i)
+        if (FList->Get(i)->idParent() == FidItem && Index-- == 0)
+            return dynamic_cast<TToDo *>(FList->Get(i));
+    return nullptr;
+}
+
+void TToDo::SetCompletion(int Value)
+{
+    if (NetworkReadOnly())
+        return;
+    Value = std::clamp(Value, -1, 100);
+    if (Value == FCompletion)
+        return;
+    TBaseTask::SetCompletion(Value);
+    if (FCompletion != Value)
+        return;
+    if (Value == 100)
+        FSetCompleted = true;
+    if (Value == 100 || Value == 0 || Value == -1) {
+        // Children are collected first: their setters may recompute this to-do.
+        QList<TToDo *> children;
+        for (int i = 0; TToDo *child = Get(i); ++i)
+            children << child;
+        for (TToDo *child : children)
+            child->SetCompletion(Value);
+    }
+    if (ToDoSettings().CalcParentCompletion == 1)
+        if (TToDo *parent = parentInList())
+            parent->RecalcCompletion();
+}
+
+void TToDo::RecalcCompletion()
+{
+    int count = 0;
+    int sum = 0;
+    bool tracked = false;
+    for (int i = 0; TToDo *child = Get(i); ++i) {
+        ++count;
+        if (child->Completion() != -1) {
+            tracked = true;
+            sum += child->Completion();
+        }
+    }
+    if (count > 0 && tracked)
+        SetCompletion(sum / count);
+}
+
+void TToDo::SetidParent(qint64 ID)
+{
+    TQRVLItem *before = Parent();
+    TQRVLItem::SetidParent(ID);
+    TToDo *after = parentInList();
+    if (after)
+        SetidList(after->idList());
+    if (static_cast<TQRVLItem *>(after) == before)
+        return;
+    if (ToDoSettings().CalcParentCompletion == 1) {
+        if (auto *former = dynamic_cast<TToDo *>(before))
+            former->RecalcCompletion();
+        if (after)
+            after->RecalcCompletion();
+    } else if (after && FCompletion != 100 && after->Completion() == 100) {
+        // A parent stays done only while all its sub-to-dos are.
+        after->SetCompletion(0);
+    }
+}
+
+// --- assignees ---
+
+const QStringList &TToDo::Assignees()
+{
+    if (!FAssigneesLoaded)
+        LoadAssignees();
+    return FAssignees;
+}
+
+const QString &TToDo::AssignedNames()
+{
+    if (!FAssigneesLoaded)
+        LoadAssignees();
+    return FAssignedNames;
+}
+
+void TToDo::assigneesChanged()
+{
+    FAssigneesChanged = true;
+    Touch();
+}
+
+void TToDo::SetAssignees(const QStringList &Value)
+{
+    if (!FAssigneesLoaded)
+        LoadAssignees();
+    if (NetworkReadOnly() || Value == FAssignees)
+        return;
+    FAssignees = Value;
+    assigneesChanged();
+}
+
+void TToDo::LoadAssignees()
+{
+    if (!ToDoSettings().ContactsEnabled)
+        return;
+    FAssignedNames.clear();
+    FAssignees.clear();
+    if (FIsStored && FList && FList->DB()) {
+        TSQL *sql = FList->DB()->PrepareReadSQL(
+            QStringLiteral("select A.idContact,Subject from Assignees A left join ContactEditView C on "
+                           "A.idContact=C.idContact where A.idTask=:P0 and Status=0"));
+        sql->Params()[0].SetAsInt64(FidItem);
+        sql->ExecQuery();
+        QStringList names;
+        while (!sql->Eof()) {
+            FAssignees << QString::number(sql->Fields(0).AsInt64());
+            names << sql->Fields(1).AsUTF8String();
+            sql->Next();
+        }
+        sql->Close();
+        FAssignedNames = names.join(QStringLiteral(", "));
+    }
+    FAssigneesChanged = false;
+    FAssigneesLoaded = true;
+}
+
+void TToDo::ClearAssigneesLoaded()
+{
+    if (!FAssigneesChanged)
+        FAssigneesLoaded = false;
+}
+
+void TToDo::StoreAssignees()
+{
+    if (!FAssigneesChanged)
+        return;
+    StoreTaskAssignees(*FList->DB(), FidItem, FAssignees, true);
+    FAssigneesChanged = false;
+}
+
+// --- copies and the stream ---
+
+void TToDo::Assign(TQRVLItem &Item, bool FullCopy)
+{
+    if (NetworkReadOnly() && !FullCopy)
+        return;
+    auto *source = dynamic_cast<TToDo *>(&Item);
+    if (source && source != this) {
+        FidList = source->FidList;
+        FShowInSchedule = source->FShowInSchedule;
+        FFloating = source->FFloating;
+        FFollowUpID = source->FFollowUpID;
+        SetExpanded(source->FExpanded);
+        FAssignees = source->FAssignees;
+        FAssignedNames = source->FAssignedNames;
+        FAssigneesChanged = true;
+        if (source->FRepeatInfo)
+            RepeatInfo().Assign(*source->FRepeatInfo);
+        else
+            FRepeatInfo.reset();
+    }
+    TBaseTask::Assign(Item, FullCopy);
+    if (source && source != this && FullCopy) {
+        FAssigneesChanged = source->FAssigneesChanged;
+        FAssigneesLoaded = source->FAssigneesLoaded;
+    } else if (source && source != this) {
+        // The copy holds the list it was given; reading it again would drop it.
+        FAssigneesLoaded = true;
+    }
+}
+
+void TToDo::StoreToStream(QIODevice &Stream)
+{
+    TBaseTask::StoreToStream(Stream);
+    WriteStreamInt32(Stream, FidList);
+    WriteStreamString(Stream, Assignees().join(u','));
+    WriteStreamBool(Stream, FShowInSchedule);
+    WriteStreamBool(Stream, FExpanded);
+    WriteStreamInt64(Stream, FFollowUpID);
+    // A to-do read from a list has no rule object yet: the copy must not lose its rule.
+    if (!FRepeatInfo && IsRepeating())
+        RepeatInfo().Load(*FList->DB());
+    WriteStreamBytes(Stream, RepeatInfo().StreamRecord());
+}
+
+void TToDo::LoadFromStream(QIODevice &Stream)
+{
+    TBaseTask::LoadFromStream(Stream);
+    FidList = ReadStreamInt32(Stream);
+    const QString assignees = ReadStreamString(Stream);
+    FShowInSchedule = ReadStreamBool(Stream);
+    FExpanded = ReadStreamBool(Stream);
+    FFollowUpID = ReadStreamInt64(Stream);
+    RepeatInfo().LoadStreamRecord(ReadStreamBytes(Stream, RepeatStreamRecordSize));
+    if (assignees != FAssignees.join(u',')) {
+        FAssignees = assignees.isEmpty() ? QStringList() : assignees.split(u',');
+        FAssigneesChanged = true;
+    }
+    FAssigneesLoaded = true;
+    FModified = true;
+    FUserDataModified = true;
+}
+
+// --- repetition ---
+
+TToDoRepeatInfo &TToDo::RepeatInfo()
+{
+    if (!FRepeatInfo)
+        FRepeatInfo = std::make_unique<TToDoRepeatInfo>(this);
+    return *FRepeatInfo;
+}
+
+bool TToDo::IsRepeating()
+{
+    if (FLastChanged > FIsRepeatingLoaded || FIsRepeatingLoaded == 0) {
+        FIsRepeating = FIsStored && FList && FList->DB() && ItemHasRecurrence(*FList->DB(), FidItem);
+        FIsRepeatingLoaded = NowDateTime();
+    }
+    return FIsRepeating;
+}
+
 void TToDo::SetidList(qint32 Value)
 {
-    change(FidList, Value);
+    if (!change(FidList, Value))
+        return;
+    SetAccess(listAccess(Value));
+    SetStatusReadOnly(false);
 }
 
 void TToDo::SetExpanded(bool Value)
@@ -90,6 +434,19 @@ QString TToDo::FullText()
                 QStringLiteral("\r\n");
     text = text.trimmed() + QStringLiteral("\r\n\r\n");
     text += FullTextDetails();
+    if (FPriority != 0)
+        text +=
+            LangText(1915) + QStringLiteral(": ") + LangTextPart(865, 3 - FPriority) + QStringLiteral("\r\n");
+    if (FCompletion >= 0)
+        text +=
+            LangText(1903) + QStringLiteral(": ") + QString::number(FCompletion) + QStringLiteral("%\r\n");
+    if (!AssignedNames().isEmpty())
+        text += LangText(1917) + QStringLiteral(": ") + AssignedNames() + QStringLiteral("\r\n");
+    if (IsRepeating()) {
+        if (RepeatInfo().StartDate() == 0)
+            RepeatInfo().Load(*FList->DB());
+        text += RepeatInfo().ToString() + QStringLiteral("\r\n");
+    }
     text = text.trimmed() + QStringLiteral("\r\n\r\n") + FText;
     text = text.trimmed() + QStringLiteral("\r\n\r\n") + Tags();
     return text.trimmed();
@@ -124,18 +481,28 @@ void TToDo::LoadFromSQL(TIBSQL &Query)
     Reminder().LoadFromSQL(Query);
     FModified = false;
     FUserDataModified = false;
+    FSetCompleted = false;
     FAttNamesLoaded = false;
+    FAssigneesLoaded = false;
     FIsStored = true;
+    FSubjectOrig = FSubject;
 }
 
 void TToDo::Store(bool InTransaction)
 {
-    if (!FModified && !FUserDataModified && !Category().Modified() &&
+    AdvanceFloating();
+    if (!FModified && !FUserDataModified && !Category().Modified() && !FAssigneesChanged &&
         !(HasReminders() && Reminders().Modified()) && !(HasParticipants() && Participants().Modified()))
         return;
     TDB *db = FList->DB();
     if (!InTransaction)
         db->StartTransaction(1);
+    TToDoList *owner = ownerToDoList();
+    if (FidList == 0)
+        SetidList(owner ? owner->DefaultidList() : EnsureDefaultToDoList(db, 0, true));
+    if (FSetCompleted && !(owner && owner->BlockRepeat()) &&
+        ((FRepeatInfo && FRepeatInfo->StartDate() > 1) || (!FRepeatInfo && IsRepeating())))
+        CreateNextOccurrence();
     const bool rowChanged = FModified || Category().Modified();
     const bool insert = rowChanged && !IsStored();
     DoStore();
@@ -198,7 +565,11 @@ void TToDo::Store(bool InTransaction)
             });
         FUserDataModified = false;
     }
+    FSetCompleted = false;
     StoreRemindersAndParticipants(*db, true);
+    StoreAssignees();
+    if (FRepeatInfo && FRepeatInfo->StartDate() > 10000)
+        FRepeatInfo->Store(*db, true);
     if (!InTransaction)
         db->CommitTransaction(1);
     FSubjectOrig = FSubject;

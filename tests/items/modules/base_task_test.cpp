@@ -89,7 +89,8 @@ TEST_F(BaseTask, TimeSpanTitleAndDescription)
     task->SetStartTime(day + EncodeTime(11, 0));
     EXPECT_EQ(task->EndTime(), day + EncodeTime(11, 0));
     task->SetEndTime(day + EncodeTime(8, 0));
-    EXPECT_EQ(task->StartTime(), day + EncodeTime(8, 0));
+    EXPECT_EQ(task->StartTime(), day + EncodeTime(11, 0)) << "a to-do's end is raised, its start stays";
+    EXPECT_EQ(task->EndTime(), day + EncodeTime(11, 0));
 
     task->SetText(QStringLiteral("First line\nsecond"));
     EXPECT_EQ(task->Title(), QStringLiteral("First line"));
