@@ -1,5 +1,6 @@
 #include "items/modules/item_containers.h"
 
+#include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
 #include "items/modules/calendars.h"
 #include "items/modules/notes.h"
@@ -13,14 +14,6 @@ namespace {
 
 // New containers are dated 1 January 2001 until they are changed.
 const TDateTime NewContainerDate = qrvl::EncodeDate(2001, 1, 1);
-
-QString idListText(const QList<qint64> &ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return parts.join(u',');
-}
 
 } // namespace
 
@@ -174,7 +167,7 @@ void TTreeInfoList::Load(const QString &IDs)
         return;
     TSQL *sql = DB()->ExecReadSQL(
         QStringLiteral("select %1 from %2 where %3 in(%4)")
-            .arg(FLoadFields, FLoadTable, QLatin1String(ItemIDFields[ItemType()]), idListText(ids)));
+            .arg(FLoadFields, FLoadTable, QLatin1String(ItemIDFields[ItemType()]), IDListToText(ids)));
     LoadFromSQL(*sql);
 }
 
