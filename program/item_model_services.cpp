@@ -1,5 +1,6 @@
 #include "program/item_model_services.h"
 
+#include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "items/core/item_services.h"
 #include "items/core/item_types.h"
@@ -12,20 +13,16 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 
-void InstallItemModelServices(const TProgramQuestions &Questions)
+void InstallItemModelServices()
 {
     RegisterNoteAnchorServices();
     InstallContactEventHooks();
     InstallToDoDatabaseHooks();
-    if (Questions.KindEnabled) {
-        SetItemKindEnabledHook([enabled = Questions.KindEnabled](TItemType Kind) { return enabled(Kind); });
-        ContactDatesModuleEnabled() = [enabled = Questions.KindEnabled] { return enabled(itContact); };
-    }
-    if (Questions.PrivateHidden) {
-        TItemVisibilityHooks hooks;
-        hooks.PrivateHidden = [hidden = Questions.PrivateHidden](TItemType Kind) { return hidden(Kind); };
-        SetItemVisibilityHooks(std::move(hooks));
-    }
+    SetItemKindEnabledHook(IsItemTypeEnabled);
+    ContactDatesModuleEnabled() = [] { return IsItemTypeEnabled(itContact); };
+    TItemVisibilityHooks hooks;
+    hooks.PrivateHidden = PrivateHiddenForType;
+    SetItemVisibilityHooks(std::move(hooks));
 }
 
 void CopySettingsToItemModel()

@@ -1,20 +1,10 @@
 #pragma once
 
-// What start-up registers between the layers of the item model. A file of its own: the item
-// model's kinds and the start-up environment each declare their own enumeration of item kinds, so
-// the questions that need the environment's view come in as functions of a kind's stored number.
+// What start-up registers between the layers of the item model: the hooks through which it asks
+// the start-up environment about modules and private items, and its copy of the settings it reads.
 
-#include <functional>
-
-struct TProgramQuestions
-{
-    // The module of the kind is enabled in the settings.
-    std::function<bool(int Kind)> KindEnabled;
-    // The module of the kind hides private items.
-    std::function<bool(int Kind)> PrivateHidden;
-};
-
-void InstallItemModelServices(const TProgramQuestions &Questions);
+// The answers follow the settings variables (enabled modules, modules hiding private items).
+void InstallItemModelServices();
 
 // Copies what the item model reads of the settings into its own settings records. Called once the
 // settings are read, on the user-interface thread before worker threads run.

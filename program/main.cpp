@@ -58,10 +58,7 @@ int runMainBlock(QApplication &app)
     PrepareDatabaseEngine();
     InstallDatabaseMaintenance();
     InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
-    TProgramQuestions questions;
-    questions.KindEnabled = [](int kind) { return IsItemTypeEnabled(TItemType(kind)); };
-    questions.PrivateHidden = [](int kind) { return PrivateHiddenForType(TItemType(kind)); };
-    InstallItemModelServices(questions);
+    InstallItemModelServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);

@@ -1,5 +1,6 @@
 #include "program/item_model_services.h"
 
+#include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "items/core/item_services.h"
 #include "items/core/item_types.h"
@@ -22,7 +23,9 @@ TEST(ItemModelServicesTest, SettingsReachTheItemModel)
     Settings::ToDos.DisplCat = 2;
     Settings::ToDos.CalcParentCompletion = 1;
     Settings::ToDos.DeleteCompletedDaysAfter = 30;
-    InstallItemModelServices({[](int kind) { return kind != itContact; }, {}});
+    ModuleEnabled.fill(true);
+    ModuleEnabled[ModuleOfItemType(itContact)] = false;
+    InstallItemModelServices();
     CopySettingsToItemModel();
 
     EXPECT_EQ(ItemModelSettings().ModulesOrder, QStringLiteral("03125467"));
@@ -42,10 +45,13 @@ TEST(ItemModelServicesTest, SettingsReachTheItemModel)
     EXPECT_TRUE(ItemModelSettings().TrashEnabled);
 }
 
-TEST(ItemModelServicesTest, ModuleQuestionsReachTheItemModel)
+TEST(ItemModelServicesTest, ModuleSettingsReachTheItemModel)
 {
-    InstallItemModelServices(
-        {[](int kind) { return kind != itNote; }, [](int kind) { return kind == itPassEntry; }});
+    InstallItemModelServices();
+    ModuleEnabled.fill(true);
+    ModuleEnabled[ModuleOfItemType(itNote)] = false;
+    PrivateHiddenInModule.fill(false);
+    PrivateHiddenInModule[ModuleOfItemType(itPassEntry)] = true;
     EXPECT_FALSE(ItemKindEnabled(itNote));
     EXPECT_TRUE(ItemKindEnabled(itContact));
     ASSERT_TRUE(ContactDatesModuleEnabled());
@@ -56,6 +62,8 @@ TEST(ItemModelServicesTest, ModuleQuestionsReachTheItemModel)
     EXPECT_FALSE(ItemRowReadable(itPassEntry, 0, 2));
     EXPECT_TRUE(ItemRowReadable(itContact, 0, 2));
 
-    InstallItemModelServices({[](int kind) { return kind != itContact; }, {}});
+    ModuleEnabled[ModuleOfItemType(itContact)] = false;
     EXPECT_FALSE(ContactDatesModuleEnabled()());
+    ModuleEnabled.fill(true);
+    PrivateHiddenInModule.fill(false);
 }
