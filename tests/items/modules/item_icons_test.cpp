@@ -2,6 +2,7 @@
 // script.
 
 #include "items/modules/calendar_list.h"
+#include "items/modules/contacts.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
@@ -16,6 +17,9 @@
 #include "items/core/item_services.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -61,8 +65,38 @@ protected:
 
 TEST_F(RowIcons, AccessIconFollowsPrivacyReadOnlyStateAndReadOnlyChildren)
 {
-    const qint64 parent = insertNote(QStringLiteral("parent"), 0);
-    const qint64 child = insertNote(QStringLiteral("child"), parent);
+    // Per kind: a stored item and, for kinds that nest, a child of it; and a list that reads them.
+    const qint64 noteParent = insertNote(QStringLiteral("parent"), 0);
+    const qint64 noteChild = insertNote(QStringLiteral("child"), noteParent);
+    qint64 todoParent = 0, todoChild = 0, contact = 0;
+    {
+        TToDoList todos(fresh.get(), false);
+        TToDo *p = todos.AddNew();
+        p->SetTitle(QStringLiteral("parent"));
+        TToDo *k = todos.AddNew();
+        k->SetTitle(QStringLiteral("child"));
+        k->SetidParent(p->idItem());
+        todos.Store(false);
+        todoParent = p->idItem();
+        todoChild = k->idItem();
+        TContactList contacts(fresh.get(), false, false, false);
+        TContact *c = contacts.AddNew();
+        c->SetFieldByID(1, QStringLiteral("Zoë"));
+        contacts.Store(false);
+        contact = c->idItem();
+    }
+    const struct
+    {
+        const char *name;
+        qint64 parent, child;
+        std::function<std::unique_ptr<TQRVLItemList>(TDB *)> list;
+    } kinds[] = {
+        {"note", noteParent, noteChild, [](TDB *db) { return std::make_unique<TNoteList>(db); }},
+        {"to-do", todoParent, todoChild, [](TDB *db) { return std::make_unique<TToDoList>(db, false); }},
+        {"contact", contact, 0,
+         [](TDB *db) { return std::make_unique<TContactList>(db, false, false, false); }},
+    };
+
     const qint32 me = fresh->UserID();
     const qint32 other = me + 7;
     constexpr quint64 All = AccessEverybody;
@@ -88,20 +122,28 @@ TEST_F(RowIcons, AccessIconFollowsPrivacyReadOnlyStateAndReadOnlyChildren)
         {"shared: read-only, another user's edit", true, All, 0, other, false, false, 2},
         {"shared: private and read-only", true, 0, 0, other, false, false, 3},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ItemUserRights().NetworkMode = c.network;
-        ItemUserRights().FullAccess = !c.network;
-        ItemUserRights().WriteMask = 2;
-        TNoteList notes(fresh.get());
-        notes.Load(QStringLiteral("%1,%2").arg(parent).arg(child));
-        ASSERT_EQ(notes.Count(), 2);
-        TQRVLItem *p = notes.FindItem(parent);
-        TQRVLItem *k = notes.FindItem(child);
-        ASSERT_EQ(k->idParent(), parent);
-        p->LoadBaseFields(0, c.read, c.write, c.editor);
-        k->LoadBaseFields(parent, All, c.childReadOnly ? 0 : All, c.childReadOnly ? other : me);
-        EXPECT_EQ(AccessIconIndex(p, c.noChildCheck), c.expected);
+    for (const auto &k : kinds) {
+        for (const auto &c : cases) {
+            if (c.childReadOnly && k.child == 0)
+                continue;
+            SCOPED_TRACE(std::string(k.name) + ": " + c.name);
+            ItemUserRights().NetworkMode = c.network;
+            ItemUserRights().FullAccess = !c.network;
+            ItemUserRights().WriteMask = 2;
+            auto list = k.list(fresh.get());
+            list->Load(k.child ? QStringLiteral("%1,%2").arg(k.parent).arg(k.child)
+                               : QString::number(k.parent));
+            TQRVLItem *p = list->FindItem(k.parent);
+            ASSERT_NE(p, nullptr);
+            p->LoadBaseFields(0, c.read, c.write, c.editor);
+            if (k.child) {
+                TQRVLItem *child = list->FindItem(k.child);
+                ASSERT_NE(child, nullptr);
+                ASSERT_EQ(child->idParent(), k.parent);
+                child->LoadBaseFields(k.parent, All, c.childReadOnly ? 0 : All, c.childReadOnly ? other : me);
+            }
+            EXPECT_EQ(AccessIconIndex(p, c.noChildCheck), c.expected);
+        }
     }
     EXPECT_EQ(AccessIconIndex(nullptr, false), -1);
 }
