@@ -1,7 +1,7 @@
 // Stores a daily event series without end (head, rule row and 3,999 occurrence rows), stores it
 // again after a change of the head (generated rows replaced in the same single transaction), and
-// reads 1,000 stored rules back to expand them over a year. Prints the times and the number of
-// transactions each store took.
+// reads 1,000 stored rules back to expand them over a year. Prints the times and how many
+// transactions wrote the series rows.
 
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -27,35 +27,26 @@ namespace {
 constexpr int SeriesCount = 1000;
 const TDateTime FirstDay = qrvl::EncodeDate(2027, 1, 4);
 
-// The engine's transaction counter: how many transactions were started so far.
-qint64 NextTransaction(TDB &DB)
-{
-    return DB.ReadFieldAsInt64(QStringLiteral("select MON$NEXT_TRANSACTION from MON$DATABASE"));
-}
-
-// Runs Work; its time in milliseconds and the transactions it started (reading the counter may
-// start some of its own, measured first and left out).
-struct TTimed
-{
-    double Ms;
-    qint64 Transactions;
-};
-template <class F> TTimed Timed(TDB &DB, F Work)
-{
-    const qint64 a = NextTransaction(DB);
-    const qint64 overhead = NextTransaction(DB) - a;
-    const qint64 before = NextTransaction(DB);
-    QElapsedTimer timer;
-    timer.start();
-    Work();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    return {ms, NextTransaction(DB) - before - overhead};
-}
-
 qint64 SeriesRows(TDB &DB, qint64 idHead)
 {
     return DB.ReadFieldAsInt64(QStringLiteral("select count(*) from TaskEditView where idParent=:P0"),
                                idHead);
+}
+
+// How many transactions wrote the rows of the series now stored: each row version carries the
+// number of the transaction that wrote it.
+qint64 WritingTransactions(TDB &DB, qint64 idHead)
+{
+    return DB.ReadFieldAsInt64(
+        QStringLiteral("select count(distinct RDB$RECORD_VERSION) from Tasks where idParent=:P0"), idHead);
+}
+
+template <class F> double Milliseconds(F Work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Work();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 void StoreDailySeries(TDB &DB)
@@ -71,17 +62,18 @@ void StoreDailySeries(TDB &DB)
     rule.SetRepeatType(rtDaily);
     rule.SetRepeatEndType(retNoEnd);
 
-    const TTimed store = Timed(DB, [&] { rule.Store(DB, false); });
-    std::printf("store a daily series without end (%d dates, %lld rows): %.1f ms, %lld transaction(s)\n",
-                rule.DateCount(), static_cast<long long>(SeriesRows(DB, head->idItem())), store.Ms,
-                static_cast<long long>(store.Transactions));
+    const double storeMs = Milliseconds([&] { rule.Store(DB, false); });
+    std::printf("store a daily series without end (%d dates, %lld rows): %.1f ms, written by %lld "
+                "transaction(s)\n",
+                rule.DateCount(), static_cast<long long>(SeriesRows(DB, head->idItem())), storeMs,
+                static_cast<long long>(WritingTransactions(DB, head->idItem())));
 
     head->SetTitle(QStringLiteral("Daily stand-up, new room"));
-    const TTimed again = Timed(DB, [&] { rule.Store(DB, false); });
-    std::printf("store it again after a change (generated rows replaced, %lld rows): %.1f ms, %lld "
-                "transaction(s)\n",
-                static_cast<long long>(SeriesRows(DB, head->idItem())), again.Ms,
-                static_cast<long long>(again.Transactions));
+    const double againMs = Milliseconds([&] { rule.Store(DB, false); });
+    std::printf("store it again after a change (generated rows replaced, %lld rows): %.1f ms, written by "
+                "%lld transaction(s)\n",
+                static_cast<long long>(SeriesRows(DB, head->idItem())), againMs,
+                static_cast<long long>(WritingTransactions(DB, head->idItem())));
 }
 
 // 1,000 heads with their rules, each ending a year after its start, written in one transaction.
@@ -163,8 +155,8 @@ int main(int argc, char **argv)
     TDB db;
     db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
     db.Open(path);
-    StoreDailySeries(db);
     StoreRules(db);
     ExpandStoredRules(db);
+    StoreDailySeries(db);
     return 0;
 }
