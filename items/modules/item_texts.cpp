@@ -119,7 +119,7 @@ QString ItemFullTextByID(TDB &DB, qint64 ID, int Kind, qint64 Param, bool Delete
     const TItemType kind = TItemType(kindNumber);
     if (ItemModuleLocked(kind))
         return QString();
-    if (PrivateHiddenForType(kind) && ReadItemStatus(DB, ID) == isPrivate)
+    if (ItemKindPrivateHidden(kind) && ReadItemStatus(DB, ID) == isPrivate)
         return QString();
     switch (kind) {
     case itNote:
