@@ -284,7 +284,16 @@ void TTask::LoadFromStream(QIODevice &Stream)
 {
     const qint64 own = FidItem;
     TBaseTask::LoadFromStream(Stream);
-    SetidItem(own);
+    if (FidItem != own) {
+        // A copy of another event (a paste): the original keeps its reminder and participant rows,
+        // which would otherwise move over to the copy when it is stored.
+        SetidItem(own);
+        Reminder().RenewID();
+        for (int i = 0; i < Reminders().Count(); ++i)
+            Reminders().Get(i)->RenewID();
+        for (int i = 0; i < Participants().Count(); ++i)
+            Participants().Items(i)->RenewID();
+    }
     const bool exclusive = ReadStreamBool(Stream);
     const qint8 repeating = ReadStreamInt8(Stream);
     const bool allDay = ReadStreamBool(Stream);

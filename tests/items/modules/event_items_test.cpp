@@ -373,6 +373,8 @@ TEST_F(EventItems, ListStreamCarriesEventsAndTheCopyStoresWithItsFile)
     allDay->SetStartTime(Today + 2);
     allDay->SetAllDay(true);
 
+    // Stored first: pasting into the same database must leave the original's rows alone.
+    list.Store(false);
     QByteArray bytes;
     {
         QBuffer out(&bytes);
@@ -403,6 +405,17 @@ TEST_F(EventItems, ListStreamCarriesEventsAndTheCopyStoresWithItsFile)
     ASSERT_EQ(back->Attachments().Count(), 1);
     EXPECT_EQ(back->Attachments().Get(0)->FileName(), QStringLiteral("agenda.txt"));
     EXPECT_EQ(back->Attachments().Get(0)->Data(), QByteArray("1. budget\n2. dates\n"));
+
+    // Each event has its own reminder, participant and file rows.
+    for (const qint64 id : {source->idItem(), copy->idItem()}) {
+        SCOPED_TRACE(id == source->idItem() ? "original" : "copy");
+        for (const char *view : {"ReminderEditView where idTask", "ParticipantView where idItem",
+                                 "AttachmentNameView where idParent"})
+            EXPECT_EQ(db->ReadFieldAsInteger(
+                          QStringLiteral("select count(*) from %1=:P0").arg(QLatin1String(view)), id),
+                      1)
+                << view;
+    }
 }
 
 // --- attachments ---
