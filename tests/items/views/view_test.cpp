@@ -436,3 +436,47 @@ TEST_F(ViewBase, OneListsLayoutLeavesAnotherListWithTheSameColumnIdsAlone)
     EXPECT_EQ(contactTags->Width(), 120);
     EXPECT_EQ(contacts.Fields().Count(), 39);
 }
+
+TEST_F(ViewBase, AFailedStoreKeepsWhatIsNotWrittenModified)
+{
+    const qint64 container = newContainer();
+    // A width beyond the column's range fails the column store: nothing of it is written.
+    {
+        RowView view(db.get(), 10);
+        view.Load(container);
+        view.Fields().FindField(1001)->SetWidth(77);
+        view.Fields().FindField(1002)->SetWidth(40000);
+        EXPECT_ANY_THROW(view.Store());
+        EXPECT_TRUE(view.Fields().FindField(1001)->Modified());
+        EXPECT_TRUE(view.Fields().FindField(1002)->Modified());
+        EXPECT_EQ(db->ReadFieldAsInteger(
+                      QStringLiteral("select count(*) from FieldEditView where idTable=10 and idParent=:P0"),
+                      container),
+                  0);
+    }
+    // A sort list longer than its column is refused after the columns were written.
+    RowView view(db.get(), 10);
+    view.Load(container);
+    view.Fields().FindField(1001)->SetWidth(77);
+    for (int key = 1001; key <= 1015; ++key)
+        view.AddSortFiled(key);
+    ASSERT_GT(view.SortFields().join(u',').size(), 60);
+    EXPECT_THROW(view.Store(), EViewError);
+    EXPECT_TRUE(view.Modified());
+    EXPECT_FALSE(view.Fields().Modified());
+    RowView again(db.get(), 10);
+    again.Load(container);
+    EXPECT_EQ(again.Fields().FindField(1001)->Width(), 77);
+    EXPECT_TRUE(again.SortFields().isEmpty());
+
+    // A list that fills the column exactly goes through on the next store.
+    QStringList full{QStringLiteral("-1001")};
+    for (int key = 1002; key <= 1012; ++key)
+        full << QString::number(key);
+    ASSERT_EQ(full.join(u',').size(), 60);
+    view.SortFields() = full;
+    view.Store();
+    EXPECT_FALSE(view.Modified());
+    again.Load(container);
+    EXPECT_EQ(again.SortFields(), full);
+}
