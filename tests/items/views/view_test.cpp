@@ -141,26 +141,40 @@ TEST_F(ViewBase, ContainerRowsStandOverTheGeneralLayoutAndDefaultsStayReadable)
     size->SetIndex(0);
     general.Fields().FindField(1201)->SetIndex(1);
     general.Fields().FindField(1202)->SetIndex(2);
+    // A column of the user's own without a default row (such as a user-defined field).
+    TField *own = general.Fields().AddNew();
+    own->SetidField(1299);
+    own->SetVisible(false);
+    own->SetWidth(55);
+    own->SetIndex(3);
     general.Store();
 
     // A container's own row for one column; the others come from the general layout.
     const qint64 container = newContainer();
-    RowView own(db.get(), 12);
-    own.Load(container);
-    own.Fields().FindField(1202)->SetVisible(false);
-    own.Fields().FindField(1202)->SetIndex(5);
+    RowView mine(db.get(), 12);
+    mine.Load(container);
+    mine.Fields().FindField(1202)->SetVisible(false);
+    mine.Fields().FindField(1202)->SetIndex(5);
     // Only the changed column is written under the container.
-    own.Store();
+    mine.Store();
 
     const struct
     {
         qint64 parent;
         std::vector<ColumnState> expected;
     } cases[] = {
-        {0, {{1203, true, 75, 0, 0}, {1201, true, 400, 1, 0}, {1202, true, 110, 2, 0}}},
-        {container, {{1203, true, 75, 0, 0}, {1201, true, 400, 1, 0}, {1202, false, 110, 5, container}}},
-        {DefaultLayout, {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}}},
-        {DefaultShortLayout, {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}}},
+        {0,
+         {{1203, true, 75, 0, 0}, {1201, true, 400, 1, 0}, {1202, true, 110, 2, 0}, {1299, false, 55, 3, 0}}},
+        {container,
+         {{1203, true, 75, 0, 0},
+          {1201, true, 400, 1, 0},
+          {1299, false, 55, 3, 0},
+          {1202, false, 110, 5, container}}},
+        // The defaults, and the user's own column with its general values.
+        {DefaultLayout,
+         {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}, {1299, false, 55, 3, 0}}},
+        {DefaultShortLayout,
+         {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}, {1299, false, 55, 3, 0}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parent);
@@ -176,7 +190,9 @@ TEST_F(ViewBase, ContainerRowsStandOverTheGeneralLayoutAndDefaultsStayReadable)
     reset.Store();
     RowView after(db.get(), 12);
     after.Load(0);
-    expectColumns(after, {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}});
+    expectColumns(
+        after,
+        {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}, {1299, false, 55, 3, 0}});
 }
 
 TEST_F(ViewBase, LayoutsAndViewParamsRoundTripPerUser)
