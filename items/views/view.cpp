@@ -473,6 +473,8 @@ void TView::AddSortFiled(qint32 idField)
 
 void TView::Sort()
 {
+    if (DataCount() < 2)
+        return;
     SortByValues(CompareColumns());
 }
 

@@ -400,6 +400,10 @@ TEST_F(ViewBase, SortOrdersByKeysInPrecedenceThenTieBreaks)
     EXPECT_THROW(broken.Sort(), EConvertError);
     EXPECT_EQ(broken.names().first(), "beta"); // untouched
     EXPECT_THROW(broken.CompareItem(broken.DataItem(0), broken.DataItem(1)), EConvertError);
+    // Fewer than two items: nothing to compare, nothing raised.
+    RowView single(db.get(), 10, {rows[0]});
+    single.SortFields() = QStringList{"name"};
+    EXPECT_NO_THROW(single.Sort());
 }
 
 TEST_F(ViewBase, HideEmptyFieldsAndFieldIDsByPosition)
