@@ -3,7 +3,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/image_list.h"
-#include "app/widgets/list_view.h"
+#include "app/widgets/header_layout.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +30,7 @@ QTreeView *treeOf(const QHeaderView *header)
 }
 
 // The remembered width of a field; false when there is none or it is not a number.
-bool rememberedWidth(const TView *view, int fieldId, int &width)
+bool rememberedWidth(const THeaderLayout *view, int fieldId, int &width)
 {
     if (!view->PersistentWidths)
         return false;
@@ -45,7 +45,7 @@ bool rememberedWidth(const TView *view, int fieldId, int &width)
 }
 
 // Qt reports 0 for a hidden column; the view's field keeps what it had.
-int columnWidth(const QHeaderView *header, const TView *view, int column)
+int columnWidth(const QHeaderView *header, const THeaderLayout *view, int column)
 {
     if (!header->isSectionHidden(column))
         return header->sectionSize(column);
@@ -54,7 +54,7 @@ int columnWidth(const QHeaderView *header, const TView *view, int column)
 
 } // namespace
 
-void ApplyViewSortToHeader(QHeaderView *header, const TView *view)
+void ApplyViewSortToHeader(QHeaderView *header, const THeaderLayout *view)
 {
     if (!header || !view)
         return;
@@ -65,8 +65,8 @@ void ApplyViewSortToHeader(QHeaderView *header, const TView *view)
         header->setSortIndicatorShown(!isImageColumn(header, column));
 }
 
-void HandleHeaderSortClick(QHeaderView *header, TView *view, int column, Qt::KeyboardModifiers modifiers,
-                           bool reset)
+void HandleHeaderSortClick(QHeaderView *header, THeaderLayout *view, int column,
+                           Qt::KeyboardModifiers modifiers, bool reset)
 {
     if (!header || !view || column < 0 || column >= int(view->Fields.size()))
         return;
@@ -87,7 +87,7 @@ void HandleHeaderSortClick(QHeaderView *header, TView *view, int column, Qt::Key
     }
 }
 
-bool MarkSecondarySortColumn(int column, const TView *view)
+bool MarkSecondarySortColumn(int column, const THeaderLayout *view)
 {
     if (!view || column < 0 || column >= int(view->Fields.size()))
         return false;
@@ -100,7 +100,7 @@ bool MarkSecondarySortColumn(int column, const TView *view)
 }
 
 bool DrawSortOrderNumber(QPainter &painter, const QHeaderView *header, int column, QRect &rect,
-                         const TView *view, const TImageList *glyphs)
+                         const THeaderLayout *view, const TImageList *glyphs)
 {
     if (!view || column < 0 || column >= int(view->Fields.size()) || isImageColumn(header, column))
         return false;
@@ -151,7 +151,8 @@ bool IsFittingHeader(const QHeaderView *header)
     return header && header->property(FittingProperty).toBool();
 }
 
-void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderView *mirror, bool autoResize)
+void FitHeaderColumns(QHeaderView *header, THeaderLayout *view, int outerWidth, QHeaderView *mirror,
+                      bool autoResize)
 {
     if (!header || !view || !autoResize)
         return;
@@ -216,12 +217,12 @@ void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderV
     }
 }
 
-void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderView *mirror)
+void FitHeaderColumns(QHeaderView *header, THeaderLayout *view, int outerWidth, QHeaderView *mirror)
 {
     FitHeaderColumns(header, view, outerWidth, mirror, Settings::Options.AutoResizeColumns);
 }
 
-QString HeaderWidthsText(const QHeaderView *header, const TView *view)
+QString HeaderWidthsText(const QHeaderView *header, const THeaderLayout *view)
 {
     QStringList entries;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -236,12 +237,12 @@ QString HeaderWidthsText(const QHeaderView *header, const TView *view)
     return entries.join(u',');
 }
 
-void SaveHeaderLayout(const QHeaderView *header, TView *view)
+void SaveHeaderLayout(const QHeaderView *header, THeaderLayout *view)
 {
     if (!header || !view)
         return;
     for (int c = 0; c < header->count() && c < int(view->Fields.size()); ++c) {
-        TField &f = view->Fields[size_t(c)];
+        THeaderColumn &f = view->Fields[size_t(c)];
         f.Index = header->visualIndex(c);
         int w = 0;
         f.Width = rememberedWidth(view, f.idField, w) ? w : columnWidth(header, view, c);
@@ -249,8 +250,8 @@ void SaveHeaderLayout(const QHeaderView *header, TView *view)
     view->Store();
 }
 
-void StoreHeaderToView(const QHeaderView *header, std::unique_ptr<TView> target, const TView *live,
-                       qint64 viewId)
+void StoreHeaderToView(const QHeaderView *header, std::unique_ptr<THeaderLayout> target,
+                       const THeaderLayout *live, qint64 viewId)
 {
     if (!target || !header || !live)
         return;
@@ -261,7 +262,7 @@ void StoreHeaderToView(const QHeaderView *header, std::unique_ptr<TView> target,
         const int at = target->IndexOfField(id);
         if (at < 0)
             continue;
-        TField &f = target->Fields[size_t(at)];
+        THeaderColumn &f = target->Fields[size_t(at)];
         f.Visible = !header->isSectionHidden(c);
         f.Width = columnWidth(header, live, c);
         f.Index = header->visualIndex(c);
@@ -296,7 +297,7 @@ void TListHeaderView::setModel(QAbstractItemModel *model)
     setSectionsClickable(true);
 }
 
-void TListHeaderView::setView(TView *view)
+void TListHeaderView::setView(THeaderLayout *view)
 {
     setSectionsClickable(true);
     m_view = view;

@@ -13,36 +13,37 @@
 
 class QPainter;
 class TImageList;
-class TView;
+class THeaderLayout;
 
-void ApplyViewSortToHeader(QHeaderView *header, const TView *view);
+void ApplyViewSortToHeader(QHeaderView *header, const THeaderLayout *view);
 // Re-sorts the header's tree (its model's sort) and scrolls the current row into view.
-void HandleHeaderSortClick(QHeaderView *header, TView *view, int column, Qt::KeyboardModifiers modifiers,
-                           bool reset);
+void HandleHeaderSortClick(QHeaderView *header, THeaderLayout *view, int column,
+                           Qt::KeyboardModifiers modifiers, bool reset);
 // True when the column is a secondary sort field and so shows its order number.
-bool MarkSecondarySortColumn(int column, const TView *view);
+bool MarkSecondarySortColumn(int column, const THeaderLayout *view);
 // Paints the order number (2 for the first secondary field) and the direction arrow at the right
 // of rect and moves rect's right edge left of them, for the caption. glyphs: image 0 ascending,
 // 1 descending; without a list the style's arrow is drawn. False when the column has no order.
 bool DrawSortOrderNumber(QPainter &painter, const QHeaderView *header, int column, QRect &rect,
-                         const TView *view, const TImageList *glyphs);
+                         const THeaderLayout *view, const TImageList *glyphs);
 // Fits the visible columns into outerWidth (the tree's outer width), starting from the remembered
 // widths: text columns keep at least 32 pixels and give up a pixel each per round. A mirror header
 // takes the result. Does nothing without a view or with autoResize (Options/AutoResizeColumns) off.
-void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderView *mirror, bool autoResize);
+void FitHeaderColumns(QHeaderView *header, THeaderLayout *view, int outerWidth, QHeaderView *mirror,
+                      bool autoResize);
 // The same with Options/AutoResizeColumns.
-void FitHeaderColumns(QHeaderView *header, TView *view, int outerWidth, QHeaderView *mirror);
+void FitHeaderColumns(QHeaderView *header, THeaderLayout *view, int outerWidth, QHeaderView *mirror);
 // True while FitHeaderColumns resizes the header: column-resize handlers that remember user
 // widths ignore those resizes.
 bool IsFittingHeader(const QHeaderView *header);
 // "id=width,…" in on-screen order, remembered widths first, hidden columns negative.
-QString HeaderWidthsText(const QHeaderView *header, const TView *view);
+QString HeaderWidthsText(const QHeaderView *header, const THeaderLayout *view);
 // Column positions and widths into the view's fields (remembered widths win), then Store.
-void SaveHeaderLayout(const QHeaderView *header, TView *view);
+void SaveHeaderLayout(const QHeaderView *header, THeaderLayout *view);
 // Loads the stored view viewId into target, copies the header's columns and sort into it, stores
 // it and frees it (also on failure). live is the view the header shows.
-void StoreHeaderToView(const QHeaderView *header, std::unique_ptr<TView> target, const TView *live,
-                       qint64 viewId);
+void StoreHeaderToView(const QHeaderView *header, std::unique_ptr<THeaderLayout> target,
+                       const THeaderLayout *live, qint64 viewId);
 
 // The header of every module window's list: sorts on clicks and paints secondary sort numbers.
 // The tree's own sorting stays off (it would sort by one column only); the header makes its
@@ -52,9 +53,9 @@ class TListHeaderView : public QHeaderView
     Q_OBJECT
 public:
     explicit TListHeaderView(QWidget *parent = nullptr);
-    void setView(TView *view);
+    void setView(THeaderLayout *view);
     void setModel(QAbstractItemModel *model) override;
-    TView *view() const { return m_view; }
+    THeaderLayout *view() const { return m_view; }
     void setSortGlyphs(const TImageList *glyphs) { m_glyphs = glyphs; }
 
 protected:
@@ -62,7 +63,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    TView *m_view = nullptr;
+    THeaderLayout *m_view = nullptr;
     // The keys held when the click that is being handled ended (Ctrl adds a sort field).
     Qt::KeyboardModifiers m_clickModifiers;
     const TImageList *m_glyphs = nullptr;

@@ -2,7 +2,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/image_list.h"
-#include "app/widgets/list_view.h"
+#include "app/widgets/header_layout.h"
 #include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/tag_chips.h"
 
@@ -503,16 +503,16 @@ void BuildTagsMenu(QMenu *menu, const TMenuClick &onClick, const QStringList &kn
     }
 }
 
-void BuildColumnsPopup(QMenu *menu, const TMenuClick &onClick, const TView &view)
+void BuildColumnsPopup(QMenu *menu, const TMenuClick &onClick, const THeaderLayout &view)
 {
     const int separator = firstSeparator(menu);
     removeRange(menu, 0, separator < 0 ? int(menu->actions().size()) : separator);
     QAction *before = separator < 0 ? nullptr : menu->actions().value(0);
     int visible = 0;
-    for (const TField &f : view.Fields)
+    for (const THeaderColumn &f : view.Fields)
         visible += f.Visible;
     for (int i = 0; i < int(view.Fields.size()); ++i) {
-        const TField &f = view.Fields[size_t(i)];
+        const THeaderColumn &f = view.Fields[size_t(i)];
         QAction *a = newAction(menu, f.Name, i, onClick);
         a->setCheckable(true);
         a->setChecked(f.Visible);

@@ -17,7 +17,7 @@
 class QAction;
 class QMenu;
 class TImageList;
-class TView;
+class THeaderLayout;
 
 using TMenuClick = std::function<void(QAction *action)>;
 
@@ -83,4 +83,4 @@ void BuildTagsMenu(QMenu *menu, const TMenuClick &onClick, const QStringList &kn
                    const std::vector<const TTaggedItem *> &items, const QString &selectedIds);
 // One checkable action per column of the view above the menu's first separator; the last visible
 // column cannot be unchecked.
-void BuildColumnsPopup(QMenu *menu, const TMenuClick &onClick, const TView &view);
+void BuildColumnsPopup(QMenu *menu, const TMenuClick &onClick, const THeaderLayout &view);

@@ -1,6 +1,6 @@
 #include "app/widgets/list_header.h"
 
-#include "app/widgets/list_view.h"
+#include "app/widgets/header_layout.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
 #include "tests/common/screenshot.h"
@@ -18,7 +18,7 @@ using namespace qrvltest;
 
 namespace {
 
-class TestView : public TView
+class TestView : public THeaderLayout
 {
 public:
     TestView()

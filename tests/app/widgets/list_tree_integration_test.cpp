@@ -2,7 +2,7 @@
 // model, the sorting header, the tags column painted as chips, the id-text selection and moves.
 
 #include "app/widgets/list_header.h"
-#include "app/widgets/list_view.h"
+#include "app/widgets/header_layout.h"
 #include "app/widgets/tag_chips.h"
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
@@ -40,7 +40,7 @@ TEST(ListTree, SortsSelectsMovesAndPaintsChips)
     };
     TTreeModel model(2);
     FakeItemList list;
-    TView view;
+    THeaderLayout view;
     view.Fields = {{1, true, 180, 0, "Subject"}, {2, true, 200, 1, "Tags"}};
     TListTreeView tree;
     auto *header = new TListHeaderView;

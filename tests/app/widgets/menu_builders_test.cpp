@@ -1,6 +1,6 @@
 #include "app/widgets/menu_builders.h"
 
-#include "app/widgets/list_view.h"
+#include "app/widgets/header_layout.h"
 #include "app/widgets/tag_chips.h"
 #include "tests/common/screenshot.h"
 #include "tree_test_support.h"
@@ -274,7 +274,7 @@ TEST_F(MenuBuilders, TagsMenuTicksTagsEverySelectedItemCarries)
 
 TEST_F(MenuBuilders, ColumnsMenuNeverHidesTheLastColumn)
 {
-    TView view;
+    THeaderLayout view;
     view.Fields = {{1, true, 80, 0, "Subject"}, {2, false, 60, 1, "Due"}, {3, true, 60, 2, "Owner"}};
     QMenu menu;
     menu.addAction("stale");

@@ -1,8 +1,8 @@
-#include "app/widgets/list_view.h"
+#include "app/widgets/header_layout.h"
 
-TView::~TView() = default;
+THeaderLayout::~THeaderLayout() = default;
 
-int TView::SortField() const
+int THeaderLayout::SortField() const
 {
     if (SortFields.isEmpty())
         return DefaultSortField;
@@ -11,7 +11,7 @@ int TView::SortField() const
     return ok ? value : DefaultSortField;
 }
 
-void TView::setSortField(int value)
+void THeaderLayout::setSortField(int value)
 {
     if (value == SortField())
         return;
@@ -21,7 +21,7 @@ void TView::setSortField(int value)
     Modified = true;
 }
 
-void TView::AddSortFiled(int fieldId)
+void THeaderLayout::AddSortFiled(int fieldId)
 {
     Modified = true;
     for (QString &entry : SortFields) {
@@ -34,12 +34,12 @@ void TView::AddSortFiled(int fieldId)
     SortFields << QString::number(fieldId);
 }
 
-int TView::GetFieldID(int column) const
+int THeaderLayout::GetFieldID(int column) const
 {
     return column >= 0 && column < int(Fields.size()) ? Fields[size_t(column)].idField : 0;
 }
 
-int TView::IndexOfField(int fieldId) const
+int THeaderLayout::IndexOfField(int fieldId) const
 {
     for (int i = int(Fields.size()) - 1; i >= 0; --i)
         if (Fields[size_t(i)].idField == fieldId)
@@ -47,10 +47,10 @@ int TView::IndexOfField(int fieldId) const
     return -1;
 }
 
-void TView::Load(qint64)
+void THeaderLayout::Load(qint64)
 {
 }
 
-void TView::Store()
+void THeaderLayout::Store()
 {
 }

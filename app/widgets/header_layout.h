@@ -1,9 +1,10 @@
 #pragma once
 
-// The least of a stored list-view definition that the header routines need: its columns, its
-// sort order and the user's remembered column widths. The item model derives its stored views
-// from TView and fills Load and Store; the sort-field rules live here because every list obeys
-// them the same way.
+// What the header routines keep of a list's layout: its columns, its sort order and the user's
+// remembered column widths. The stored views of the item model (items/views) live above this layer:
+// a module window derives its layout from this class and copies its view's columns and sort keys in
+// Load and back in Store. The sort-field rules are here because every list header obeys them the
+// same way.
 
 #include <QStringList>
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 // One column of a list view.
-struct TField
+struct THeaderColumn
 {
     int idField = 0;
     bool Visible = true;
@@ -20,12 +21,12 @@ struct TField
     QString Name;
 };
 
-class TView
+class THeaderLayout
 {
 public:
-    virtual ~TView();
+    virtual ~THeaderLayout();
 
-    std::vector<TField> Fields; // one per header column, in the header's column order
+    std::vector<THeaderColumn> Fields; // one per header column, in the header's column order
     // Decimal field ids: entry 0 the primary sort field, the rest secondary ones; negative ids sort
     // descending.
     QStringList SortFields;
@@ -45,7 +46,7 @@ public:
     // The column of a field id (searched from the last), -1 when none.
     int IndexOfField(int fieldId) const;
 
-    // Reading and writing the stored view belong to the item model.
+    // Reading and writing the stored view belong to the module window's layout.
     virtual void Load(qint64 viewId);
     virtual void Store();
 };
