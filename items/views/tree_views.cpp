@@ -125,11 +125,11 @@ int TTreeView::CompareItem(void *Item1, void *Item2)
 
 void TTreeView::Sort()
 {
-    const qint32 mode = SortMode();
     TQRVLItemList &list = DataList();
     const int count = list.Count();
     if (count < 2)
         return;
+    const qint32 mode = SortMode();
 
     QHash<TQRVLItem *, int> position;
     position.reserve(count);

@@ -19,6 +19,9 @@
 
 namespace {
 
+// ViewParams.SortFields is VARCHAR(60).
+constexpr int SortFieldsLength = 60;
+
 // Runs Work in write transaction 1 of its own; a failure rolls it back and passes on.
 template <class F> void inOwnTransaction(TDB &DB, F Work)
 {
@@ -120,7 +123,6 @@ void TField::Store()
             sql.Params()[4].SetAsInt64(view->idParent());
             sql.Params()[5].SetAsInteger(FList->idTable());
         });
-    FModified = false;
 }
 
 // --- TFieldList ---
@@ -179,6 +181,8 @@ void TFieldList::Store()
             if (f->Modified())
                 f->Store();
     });
+    // Only now: a failure rolls back every column of the transaction, and all stay modified.
+    SetAllModified(false);
 }
 
 TField *TFieldList::AddNew()
@@ -426,6 +430,11 @@ void TView::Store()
     FFields->Store();
     if (!FModified)
         return;
+    const QString sortFields = FSortFields.join(u',').trimmed();
+    if (sortFields.size() > SortFieldsLength)
+        throw EViewError(QStringLiteral("The sort list \"%1\" is longer than %2 characters")
+                             .arg(sortFields)
+                             .arg(SortFieldsLength));
     inOwnTransaction(*FDB, [&] {
         UpdateElseInsert(
             *FDB,
@@ -434,7 +443,7 @@ void TView::Store()
             QStringLiteral("insert into ViewParamView (SortFields,SelectedItem,idView,idParent) "
                            "values(:P0,:P1,:P2,:P3)"),
             [&](TSQL &sql) {
-                sql.Params()[0].SetAsString(FSortFields.join(u',').trimmed());
+                sql.Params()[0].SetAsString(sortFields);
                 sql.Params()[1].SetAsInt64(FSelectedID);
                 sql.Params()[2].SetAsInteger(FidView);
                 sql.Params()[3].SetAsInt64(FidParent);
@@ -464,6 +473,8 @@ void TView::AddSortFiled(qint32 idField)
 
 void TView::Sort()
 {
+    if (DataCount() < 2)
+        return;
     SortByValues(CompareColumns());
 }
 

@@ -15,6 +15,8 @@
 //
 // A view and its columns belong to the thread of its connection.
 
+#include "app/core/exception.h"
+
 #include <QCollatorSortKey>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,13 @@ class TIBSQL;
 class TQRVLItem;
 class TQRVLItemList;
 class TView;
+
+// A layout the database cannot hold (a sort list longer than its column).
+class EViewError : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 // Reserved containers of a layout.
 inline constexpr qint64 LinksFrameLayout = -2;
@@ -62,7 +71,8 @@ public:
 
     // Columns: idField, Visible, Width, FieldIndex, default Visible, default Width, idParent.
     void LoadFromSQL(TIBSQL &Query);
-    // Update else insert in the caller's write transaction 1, under the view's current container.
+    // Update else insert in the caller's write transaction 1, under the view's current container;
+    // the column list clears Modified once the transaction is committed.
     void Store();
 
 private:
@@ -94,7 +104,8 @@ public:
 
     // Reads the columns of the view's number and container (its own rows over the general ones).
     void Load();
-    // Writes the modified columns in write transaction 1 of its own.
+    // Writes the modified columns in write transaction 1 of its own; after a failure every column
+    // keeps its modified flag.
     void Store();
     TField *AddNew();
     TField *InsertNew(int Index);
@@ -181,6 +192,8 @@ public:
     // EConvertError.
     virtual int CompareItem(void *Item1, void *Item2);
     virtual void Load(qint64 idParent);
+    // The columns, then the sort list and selection when changed. A sort list longer than the 60
+    // characters its column holds raises EViewError (and is not cut: half a key is another key).
     virtual void Store();
 
     // The data list: its count, its item at Index, and putting it in a new order (Order[i] is the

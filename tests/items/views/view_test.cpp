@@ -141,26 +141,40 @@ TEST_F(ViewBase, ContainerRowsStandOverTheGeneralLayoutAndDefaultsStayReadable)
     size->SetIndex(0);
     general.Fields().FindField(1201)->SetIndex(1);
     general.Fields().FindField(1202)->SetIndex(2);
+    // A column of the user's own without a default row (such as a user-defined field).
+    TField *own = general.Fields().AddNew();
+    own->SetidField(1299);
+    own->SetVisible(false);
+    own->SetWidth(55);
+    own->SetIndex(3);
     general.Store();
 
     // A container's own row for one column; the others come from the general layout.
     const qint64 container = newContainer();
-    RowView own(db.get(), 12);
-    own.Load(container);
-    own.Fields().FindField(1202)->SetVisible(false);
-    own.Fields().FindField(1202)->SetIndex(5);
+    RowView mine(db.get(), 12);
+    mine.Load(container);
+    mine.Fields().FindField(1202)->SetVisible(false);
+    mine.Fields().FindField(1202)->SetIndex(5);
     // Only the changed column is written under the container.
-    own.Store();
+    mine.Store();
 
     const struct
     {
         qint64 parent;
         std::vector<ColumnState> expected;
     } cases[] = {
-        {0, {{1203, true, 75, 0, 0}, {1201, true, 400, 1, 0}, {1202, true, 110, 2, 0}}},
-        {container, {{1203, true, 75, 0, 0}, {1201, true, 400, 1, 0}, {1202, false, 110, 5, container}}},
-        {DefaultLayout, {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}}},
-        {DefaultShortLayout, {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}}},
+        {0,
+         {{1203, true, 75, 0, 0}, {1201, true, 400, 1, 0}, {1202, true, 110, 2, 0}, {1299, false, 55, 3, 0}}},
+        {container,
+         {{1203, true, 75, 0, 0},
+          {1201, true, 400, 1, 0},
+          {1299, false, 55, 3, 0},
+          {1202, false, 110, 5, container}}},
+        // The defaults, and the user's own column with its general values.
+        {DefaultLayout,
+         {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}, {1299, false, 55, 3, 0}}},
+        {DefaultShortLayout,
+         {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}, {1299, false, 55, 3, 0}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parent);
@@ -176,7 +190,9 @@ TEST_F(ViewBase, ContainerRowsStandOverTheGeneralLayoutAndDefaultsStayReadable)
     reset.Store();
     RowView after(db.get(), 12);
     after.Load(0);
-    expectColumns(after, {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}});
+    expectColumns(
+        after,
+        {{1201, true, 400, 0, 0}, {1202, true, 110, 1, 0}, {1203, true, 60, 2, 0}, {1299, false, 55, 3, 0}});
 }
 
 TEST_F(ViewBase, LayoutsAndViewParamsRoundTripPerUser)
@@ -384,6 +400,10 @@ TEST_F(ViewBase, SortOrdersByKeysInPrecedenceThenTieBreaks)
     EXPECT_THROW(broken.Sort(), EConvertError);
     EXPECT_EQ(broken.names().first(), "beta"); // untouched
     EXPECT_THROW(broken.CompareItem(broken.DataItem(0), broken.DataItem(1)), EConvertError);
+    // Fewer than two items: nothing to compare, nothing raised.
+    RowView single(db.get(), 10, {rows[0]});
+    single.SortFields() = QStringList{"name"};
+    EXPECT_NO_THROW(single.Sort());
 }
 
 TEST_F(ViewBase, HideEmptyFieldsAndFieldIDsByPosition)
@@ -435,4 +455,48 @@ TEST_F(ViewBase, OneListsLayoutLeavesAnotherListWithTheSameColumnIdsAlone)
     ASSERT_NE(contactTags, nullptr);
     EXPECT_EQ(contactTags->Width(), 120);
     EXPECT_EQ(contacts.Fields().Count(), 39);
+}
+
+TEST_F(ViewBase, AFailedStoreKeepsWhatIsNotWrittenModified)
+{
+    const qint64 container = newContainer();
+    // A width beyond the column's range fails the column store: nothing of it is written.
+    {
+        RowView view(db.get(), 10);
+        view.Load(container);
+        view.Fields().FindField(1001)->SetWidth(77);
+        view.Fields().FindField(1002)->SetWidth(40000);
+        EXPECT_ANY_THROW(view.Store());
+        EXPECT_TRUE(view.Fields().FindField(1001)->Modified());
+        EXPECT_TRUE(view.Fields().FindField(1002)->Modified());
+        EXPECT_EQ(db->ReadFieldAsInteger(
+                      QStringLiteral("select count(*) from FieldEditView where idTable=10 and idParent=:P0"),
+                      container),
+                  0);
+    }
+    // A sort list longer than its column is refused after the columns were written.
+    RowView view(db.get(), 10);
+    view.Load(container);
+    view.Fields().FindField(1001)->SetWidth(77);
+    for (int key = 1001; key <= 1015; ++key)
+        view.AddSortFiled(key);
+    ASSERT_GT(view.SortFields().join(u',').size(), 60);
+    EXPECT_THROW(view.Store(), EViewError);
+    EXPECT_TRUE(view.Modified());
+    EXPECT_FALSE(view.Fields().Modified());
+    RowView again(db.get(), 10);
+    again.Load(container);
+    EXPECT_EQ(again.Fields().FindField(1001)->Width(), 77);
+    EXPECT_TRUE(again.SortFields().isEmpty());
+
+    // A list that fills the column exactly goes through on the next store.
+    QStringList full{QStringLiteral("-1001")};
+    for (int key = 1002; key <= 1012; ++key)
+        full << QString::number(key);
+    ASSERT_EQ(full.join(u',').size(), 60);
+    view.SortFields() = full;
+    view.Store();
+    EXPECT_FALSE(view.Modified());
+    again.Load(container);
+    EXPECT_EQ(again.SortFields(), full);
 }
