@@ -72,7 +72,7 @@ TToDo &todoOf(void *Item)
 
 bool perListOptions()
 {
-    return ToDoViewOptions().ViewOptionsList == 1;
+    return *ToDoViewOptions().ViewOptionsList == 1;
 }
 
 QString yesNo(bool Value)
@@ -109,7 +109,11 @@ std::vector<TQRVLItem *> ancestorChain(TQRVLItem *Item)
 
 TToDoViewOptions &ToDoViewOptions()
 {
-    static TToDoViewOptions options;
+    static int viewOptionsList = -1;
+    static int dateModes[3] = {};
+    static bool todayHideCompleted = false;
+    static TToDoViewOptions options{&viewOptionsList, &dateModes[0], &dateModes[1], &dateModes[2],
+                                    &todayHideCompleted};
     return options;
 }
 
@@ -138,11 +142,11 @@ int TToDoView::DateMode() const
 {
     switch (FidView) {
     case TodayView:
-        return ToDoViewOptions().TodayToDosDateMode;
+        return *ToDoViewOptions().TodayToDosDateMode;
     case CalendarPaneView:
-        return ToDoViewOptions().CalendarToDosDateMode;
+        return *ToDoViewOptions().CalendarToDosDateMode;
     default:
-        return perListOptions() ? FDateMode : ToDoViewOptions().ToDosDateMode;
+        return perListOptions() ? FDateMode : *ToDoViewOptions().ToDosDateMode;
     }
 }
 
@@ -150,14 +154,14 @@ void TToDoView::SetDateMode(int Value)
 {
     switch (FidView) {
     case TodayView:
-        ToDoViewOptions().TodayToDosDateMode = Value;
+        *ToDoViewOptions().TodayToDosDateMode = Value;
         break;
     case CalendarPaneView:
-        ToDoViewOptions().CalendarToDosDateMode = Value;
+        *ToDoViewOptions().CalendarToDosDateMode = Value;
         break;
     default:
         if (!perListOptions()) {
-            ToDoViewOptions().ToDosDateMode = Value;
+            *ToDoViewOptions().ToDosDateMode = Value;
         } else if (Value != FDateMode) {
             FDateMode = Value;
             FModified = true;
@@ -167,13 +171,13 @@ void TToDoView::SetDateMode(int Value)
 
 bool TToDoView::HideCompleted() const
 {
-    return FidView == TodayView ? ToDoViewOptions().TodayHideCompleted : FHideCompleted;
+    return FidView == TodayView ? *ToDoViewOptions().TodayHideCompleted : FHideCompleted;
 }
 
 void TToDoView::SetHideCompleted(bool Value)
 {
     if (FidView == TodayView) {
-        ToDoViewOptions().TodayHideCompleted = Value;
+        *ToDoViewOptions().TodayHideCompleted = Value;
     } else if (Value != FHideCompleted) {
         FHideCompleted = Value;
         FModified = true;
@@ -437,7 +441,7 @@ void TToDoView::Load(qint64 idParent)
                                             : ReadDatabaseParam(db, ShowCategoriesParam, container));
     if (perListOptions())
         FDateMode = parsedInt(ReadDatabaseParam(db, DateModeParam, container))
-                        .value_or(ToDoViewOptions().ToDosDateMode);
+                        .value_or(*ToDoViewOptions().ToDosDateMode);
     if (FidView == ModuleView)
         FTemplateID = parsedInt(ReadDatabaseParam(db, TemplateParam, container)).value_or(0);
 

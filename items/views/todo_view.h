@@ -26,18 +26,18 @@ class TToDo;
 class TToDoList;
 class TToDoListInfoList;
 
-// The program options the to-do views read and write; start-up fills them from the settings file
-// ([ToDos], [Tasks] and [Today]) and writes them back with it. User-interface thread only.
+// The program options the to-do views read and write. Start-up points them at the settings
+// variables ([ToDos] "ViewOptionsList" and "DateMode", [Tasks] "ToDosDateMode", [Today]
+// "ToDosDateMode" and "HideCompl"), so that a change made through a view is the program's option;
+// until then they point at defaults of their own. User-interface thread only.
 struct TToDoViewOptions
 {
-    // [ToDos] "ViewOptionsList": 1 keeps the view settings per to-do list.
-    int ViewOptionsList = -1;
-    // [ToDos] "DateMode", [Tasks] "ToDosDateMode", [Today] "ToDosDateMode".
-    int ToDosDateMode = 0;
-    int CalendarToDosDateMode = 0;
-    int TodayToDosDateMode = 0;
-    // [Today] "HideCompl".
-    bool TodayHideCompleted = false;
+    // 1: every to-do list keeps its own view settings.
+    int *ViewOptionsList;
+    int *ToDosDateMode;
+    int *CalendarToDosDateMode;
+    int *TodayToDosDateMode;
+    bool *TodayHideCompleted;
 };
 TToDoViewOptions &ToDoViewOptions();
 

@@ -30,7 +30,8 @@ protected:
     {
         FormattedViewDatabaseTest::SetUp();
         savedOptions = ToDoViewOptions();
-        ToDoViewOptions() = TToDoViewOptions();
+        ToDoViewOptions() = {&options.viewOptionsList, &options.todosDateMode, &options.calendarDateMode,
+                             &options.todayDateMode, &options.todayHideCompleted};
     }
     void TearDown() override
     {
@@ -77,6 +78,15 @@ protected:
         return ReadDatabaseParam(*db, QString::fromLatin1(name), container);
     }
 
+    // The program options of the test, in place of the settings variables.
+    struct
+    {
+        int viewOptionsList = -1;
+        int todosDateMode = 0;
+        int calendarDateMode = 0;
+        int todayDateMode = 0;
+        bool todayHideCompleted = false;
+    } options;
     TToDoViewOptions savedOptions;
 };
 
@@ -251,8 +261,8 @@ TEST_F(ToDoView, DurationAndDateFieldOrders)
 TEST_F(ToDoView, SettingsPerDatabaseOrPerList)
 {
     for (const int perList : {0, 1}) {
-        ToDoViewOptions().ViewOptionsList = perList;
-        ToDoViewOptions().ToDosDateMode = 5;
+        options.viewOptionsList = perList;
+        options.todosDateMode = 5;
         const qint64 first = newContainer();
         const qint64 second = newContainer();
         const qint64 stored = perList ? first : 0;
@@ -273,7 +283,7 @@ TEST_F(ToDoView, SettingsPerDatabaseOrPerList)
         EXPECT_EQ(param("ToDosTemplateID", stored), "42") << perList;
         EXPECT_EQ(param("ToDosDateMode", first), perList ? "3" : "") << perList;
         // Without per-list options the date mode is the program option's.
-        EXPECT_EQ(ToDoViewOptions().ToDosDateMode, perList ? 5 : 3);
+        EXPECT_EQ(options.todosDateMode, perList ? 5 : 3);
 
         TToDoView other(db.get(), TToDoView::ModuleView);
         other.Load(second);
@@ -343,26 +353,26 @@ TEST_F(ToDoView, ViewModeParametersOfThePaneAndTheTodayView)
 
 TEST_F(ToDoView, TodayViewReadsAndWritesTheProgramOptions)
 {
-    ToDoViewOptions().TodayToDosDateMode = 2;
-    ToDoViewOptions().TodayHideCompleted = true;
+    options.todayDateMode = 2;
+    options.todayHideCompleted = true;
     WriteDatabaseParam(*db, QStringLiteral("ToDosHideCompleted"), QStringLiteral("0"), 0);
     TToDoView view(db.get(), TToDoView::TodayView);
     view.Load(0);
-    EXPECT_EQ(ToDoViewOptions().TodayToDosDateMode, 2);
-    EXPECT_TRUE(ToDoViewOptions().TodayHideCompleted);
+    EXPECT_EQ(options.todayDateMode, 2);
+    EXPECT_TRUE(options.todayHideCompleted);
     EXPECT_EQ(view.DateMode(), 2);
     EXPECT_TRUE(view.HideCompleted());
     view.SetDateMode(4);
     view.SetHideCompleted(false);
-    EXPECT_EQ(ToDoViewOptions().TodayToDosDateMode, 4);
-    EXPECT_FALSE(ToDoViewOptions().TodayHideCompleted);
+    EXPECT_EQ(options.todayDateMode, 4);
+    EXPECT_FALSE(options.todayHideCompleted);
     EXPECT_FALSE(view.Modified());
 
     TToDoView pane(db.get(), TToDoView::CalendarPaneView);
-    ToDoViewOptions().CalendarToDosDateMode = 1;
+    options.calendarDateMode = 1;
     EXPECT_EQ(pane.DateMode(), 1);
     pane.SetDateMode(6);
-    EXPECT_EQ(ToDoViewOptions().CalendarToDosDateMode, 6);
+    EXPECT_EQ(options.calendarDateMode, 6);
 }
 
 TEST_F(ToDoView, SelectionInMemoryWinsOverTheStoredOne)
