@@ -18,7 +18,7 @@ namespace {
 
 using TreeViews = ViewDatabaseTest;
 
-struct NoteSpec
+struct NoteRow
 {
     const char *title;
     int parent; // position in the table, -1 for a top note
@@ -29,7 +29,7 @@ struct NoteSpec
 };
 
 // Two trees. In tree 1 "beta" holds the newest note ("alpha") although it is the oldest top note.
-const NoteSpec Notes[] = {
+const NoteRow Notes[] = {
     {"beta", -1, 1, 45010, 45010, 1},  // 0
     {"alpha", 0, 1, 45050, 45011, 1},  // 1
     {"Zed", 0, 1, 45012, 45012, 0},    // 2
@@ -41,7 +41,7 @@ const NoteSpec Notes[] = {
 void addNotes(TNoteList &List)
 {
     std::vector<TNote *> made;
-    for (const NoteSpec &s : Notes) {
+    for (const NoteRow &s : Notes) {
         TNote *note = List.AddNew();
         note->SetTitle(QString::fromUtf8(s.title));
         note->SetidTree(s.tree);
