@@ -78,6 +78,9 @@ public:
     int Count() const { return int(m_items.size()); }
     TDeletedItem *Get(int Index) const { return m_items[size_t(Index)].get(); }
     void Clear() { m_items.clear(); }
+    // Puts the rows in a new order: Order[i] is the old position of the row that goes to i, each
+    // position once.
+    void Reorder(const std::vector<int> &Order);
 
     // The current user's trash, replacing the list.
     void LoadAll();

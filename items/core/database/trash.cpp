@@ -157,6 +157,16 @@ void TDeletedItem::LoadAttachmentNames()
 
 TDeletedItemList::~TDeletedItemList() = default;
 
+void TDeletedItemList::Reorder(const std::vector<int> &Order)
+{
+    Q_ASSERT(Order.size() == m_items.size());
+    std::vector<std::unique_ptr<TDeletedItem>> ordered;
+    ordered.reserve(m_items.size());
+    for (int from : Order)
+        ordered.push_back(std::move(m_items[size_t(from)]));
+    m_items = std::move(ordered);
+}
+
 void TDeletedItemList::LoadAll()
 {
     Clear();
