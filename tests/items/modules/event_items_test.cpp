@@ -522,7 +522,7 @@ TEST_F(EventItems, FullTextLinesInTheirOrder)
              e.SetOrganizerName(QStringLiteral("Bob"));
          },
          {"Location: Hall", "Priority: Very high", "Completion: 30%",
-          QStringLiteral("Category: ") + category->Name(), "Reminders: 0:15, 1:00", "Organizer: Bob",
+          QStringLiteral("Category: ") + category->Name(), "Reminder: 0:15, 1:00", "Organizer: Bob",
           "Participants: Ann <ann@example.org>"}},
         {"low priority and no completion yet",
          [](TTask &e) {
