@@ -12,6 +12,7 @@
 #include "items/modules/schedule_settings.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
 
 void InstallItemModelServices()
 {
@@ -23,6 +24,10 @@ void InstallItemModelServices()
     TItemVisibilityHooks hooks;
     hooks.PrivateHidden = PrivateHiddenForType;
     SetItemVisibilityHooks(std::move(hooks));
+    // The to-do views read and write these options in place, so they point at the settings.
+    ToDoViewOptions() = {&Settings::ToDos.ViewOptionsList, &Settings::ToDos.DateMode,
+                         &Settings::Tasks.ToDosDateMode, &Settings::Today.ToDosDateMode,
+                         &Settings::Today.HideCompl};
 }
 
 void CopySettingsToItemModel()

@@ -9,6 +9,7 @@
 #include "items/modules/contact_dates.h"
 #include "items/modules/schedule_settings.h"
 #include "items/modules/todo.h"
+#include "items/views/todo_view.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,17 @@ TEST(ItemModelServicesTest, ModuleSettingsReachTheItemModel)
     EXPECT_FALSE(ContactDatesModuleEnabled()());
     ModuleEnabled.fill(true);
     PrivateHiddenInModule.fill(false);
+}
+
+TEST(ItemModelServicesTest, ToDoViewOptionsAreTheSettings)
+{
+    InstallItemModelServices();
+    Settings::ToDos.ViewOptionsList = 1;
+    Settings::Today.HideCompl = false;
+    EXPECT_EQ(*ToDoViewOptions().ViewOptionsList, 1);
+    // A view that changes an option changes the setting written back at the end.
+    *ToDoViewOptions().TodayHideCompleted = true;
+    EXPECT_TRUE(Settings::Today.HideCompl);
+    *ToDoViewOptions().CalendarToDosDateMode = 2;
+    EXPECT_EQ(Settings::Tasks.ToDosDateMode, 2);
 }
