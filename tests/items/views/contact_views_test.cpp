@@ -147,6 +147,9 @@ TEST_F(ContactViews, AUserFieldBecomesAColumnAndLeavesWhenDisabled)
 TEST_F(ContactViews, LinksFrameShowsTheShortSetUnlessTheUserStoredOne)
 {
     TContactView view(db.get(), false, false);
+    // The links frame's layout is one per database user: start from none stored.
+    view.Load(LinksFrameLayout);
+    view.Fields().Reset();
     for (qint64 parent : {LinksFrameLayout, DefaultShortLayout}) {
         view.Load(parent);
         EXPECT_EQ(visibleIds(view), (std::set<qint32>{1, 2, 21, 94})) << parent;

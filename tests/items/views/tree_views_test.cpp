@@ -125,6 +125,8 @@ TEST_F(TreeViews, NotesSortPerLevelByTheMode)
 
 TEST_F(TreeViews, StoredContactGroupsSortAsATreeAndShowTheirFields)
 {
+    // The view loads every group of the database: start from none.
+    db->ExecWriteSQL(1, QStringLiteral("delete from GroupEditView"), false);
     TContactList made(db.get(), true, false, false);
     auto group = [&](const char *name, TContact *parent, qint32 index) {
         TContact *g = made.AddNew();
