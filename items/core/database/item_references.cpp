@@ -4,6 +4,7 @@
 
 #include "items/core/item.h"
 #include "items/core/item_list.h"
+#include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
 #include "items/core/item_url.h"
 #include "items/core/link_captions.h"
@@ -69,22 +70,34 @@ QString rowSQL(const char *Text, const TRowKind &Row)
     return QString::fromLatin1(Text).arg(QLatin1String(Row.View), QLatin1String(Row.IDField));
 }
 
-// The item's text links by id, as item URLs.
-TLinkTargetResolver linkResolver(TDB &DB, qint64 idItem)
+// Referring rows are read by chunks of ids ("in" lists of numbers), each chunk with the text
+// links of its rows in one more statement, instead of two statements per row.
+constexpr qsizetype ReadChunk = 200;
+
+// The text links of the chunk's items by holder and link id, as item URLs.
+using TLinksByItem = QHash<qint64, QHash<qint64, QString>>;
+
+TLinksByItem textLinks(TDB &DB, const QString &IDList)
 {
-    QHash<qint64, QString> links;
-    TSQL *sql =
-        DB.PrepareReadSQL(QStringLiteral("select idLink,Link from Links where idItem=:P0 and NonText=0"));
-    sql->Params()[0].SetAsInt64(idItem);
+    TLinksByItem links;
+    TSQL *sql = DB.PrepareReadSQL(
+        QStringLiteral("select idItem,idLink,Link from Links where NonText=0 and idItem in(%1)").arg(IDList));
     sql->ExecQuery();
     const QString name = DB.DatabaseName();
     for (; !sql->Eof(); sql->Next())
-        links.insert(sql->Fields(0).AsInt64(), StoredToItemLink(sql->Fields(1).AsUTF8String(), name));
+        links[sql->Fields(0).AsInt64()].insert(sql->Fields(1).AsInt64(),
+                                               StoredToItemLink(sql->Fields(2).AsUTF8String(), name));
     sql->Close();
-    return [links](const QString &Target) {
+    return links;
+}
+
+// Stored texts name a link id where the link's target belongs; the item's own links tell which.
+TLinkTargetResolver linkResolver(const QHash<qint64, QString> &Links)
+{
+    return [&Links](const QString &Target) {
         bool ok = false;
         const qint64 id = Target.toLongLong(&ok);
-        return ok ? links.value(id, Target) : Target;
+        return ok ? Links.value(id, Target) : Target;
     };
 }
 
@@ -101,120 +114,151 @@ bool rowWritable(TDB &DB, TIBXSQLVAR &WriteAccess, TIBXSQLVAR &idEditor)
     return rights.FullAccess;
 }
 
-// Runs Write in a write transaction 1 of its own; a failure rolls it back and passes on.
-template <class F> void inOwnTransaction(TDB &DB, F Write)
+// The rewritten rows of one kind go into one write transaction 1, started at the first changed
+// row: a commit per row made a much-linked rename wait for the disk once per referring item. A
+// failure rolls the kind's rows back and passes on.
+class TRewriteTransaction
 {
-    DB.StartTransaction(1);
+public:
+    explicit TRewriteTransaction(TDB &DB) : m_db(DB) {}
+    ~TRewriteTransaction()
+    {
+        if (!m_started)
+            return;
+        try {
+            m_db.RollbackTransaction(1);
+        } catch (...) {
+            // Already failing; the first error is the one that passes on.
+        }
+    }
+    TRewriteTransaction(const TRewriteTransaction &) = delete;
+    TRewriteTransaction &operator=(const TRewriteTransaction &) = delete;
+
+    // The update statement, inside the transaction.
+    TSQL *Write(const QString &SQLText)
+    {
+        if (!m_started) {
+            m_db.StartTransaction(1);
+            m_started = true;
+        }
+        return m_db.PrepareWriteSQL(1, SQLText);
+    }
+    void Commit()
+    {
+        if (!m_started)
+            return;
+        m_db.CommitTransaction(1);
+        m_started = false;
+    }
+
+private:
+    TDB &m_db;
+    bool m_started = false;
+};
+
+// Runs Rewrite(select, id, links) for each readable and writable row of the chunk; the select's
+// columns after the id, WriteAccess and idEditor start at 3.
+template <class F>
+void forChunkRows(TDB &DB, const TRowKind &Row, const char *Columns, const QList<qint64> &IDs, F Rewrite)
+{
+    const QString idList = IDListToText(IDs);
+    const TLinksByItem links = textLinks(DB, idList);
+    const QHash<qint64, QString> none;
+    TSQL *select = DB.PrepareReadSQL(
+        QStringLiteral("select %2,WriteAccess,idEditor,%4 from %1 where %2 in(%3)")
+            .arg(QLatin1String(Row.View), QLatin1String(Row.IDField), idList, QLatin1String(Columns)));
     try {
-        Write();
-        DB.CommitTransaction(1);
+        select->ExecQuery();
+        for (; !select->Eof(); select->Next()) {
+            if (!rowWritable(DB, select->Fields(1), select->Fields(2)))
+                continue;
+            const qint64 id = select->Fields(0).AsInt64();
+            const auto found = links.constFind(id);
+            Rewrite(*select, id, found == links.cend() ? none : *found);
+        }
     } catch (...) {
-        DB.RollbackTransaction(1);
+        select->Close();
         throw;
     }
+    select->Close();
 }
 
-void rewriteTitleAndText(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCaptionChange &Change)
+void rewriteTitleAndText(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs,
+                         const TLinkCaptionChange &Change, TRewriteTransaction &Writes)
 {
     const bool withText = Row.Layout == TextLayout::TitleAndText;
-    TSQL *select =
-        DB.PrepareReadSQL(rowSQL(withText ? "select WriteAccess,idEditor,Title,Text,Text2 from %1 "
-                                            "where %2=:P0"
-                                          : "select WriteAccess,idEditor,Title from %1 where %2=:P0",
-                                 Row));
-    select->Params()[0].SetAsInt64(ID);
-    select->ExecQuery();
-    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
-        select->Close();
-        return;
-    }
-    QString title = select->Fields(2).AsUTF8String();
-    QString text;
-    if (withText)
-        text = QString::fromUtf8(select->Fields(3).AsRawByteString() + select->Fields(4).AsRawByteString());
-    select->Close();
-    const TLinkTargetResolver resolve = linkResolver(DB, ID);
-    bool changed = RewriteTagTextCaptions(title, Change, resolve);
-    if (withText)
-        changed |= RewriteTagTextCaptions(text, Change, resolve);
-    if (!changed)
-        return;
-    inOwnTransaction(DB, [&] {
-        if (!withText) {
-            TSQL *update = DB.PrepareWriteSQL(
-                1, rowSQL("update %1 set Title=:P0,LastChanged=current_timestamp where %2=:P1", Row));
-            update->Params()[0].SetAsUTF8String(title);
-            update->Params()[1].SetAsInt64(ID);
+    forChunkRows(DB, Row, withText ? "Title,Text,Text2" : "Title", IDs,
+                 [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &Links) {
+                     QString title = Select.Fields(3).AsUTF8String();
+                     QString text;
+                     if (withText)
+                         text = QString::fromUtf8(Select.Fields(4).AsRawByteString() +
+                                                  Select.Fields(5).AsRawByteString());
+                     const TLinkTargetResolver resolve = linkResolver(Links);
+                     bool changed = RewriteTagTextCaptions(title, Change, resolve);
+                     if (withText)
+                         changed |= RewriteTagTextCaptions(text, Change, resolve);
+                     if (!changed)
+                         return;
+                     if (!withText) {
+                         TSQL *update = Writes.Write(rowSQL(
+                             "update %1 set Title=:P0,LastChanged=current_timestamp where %2=:P1", Row));
+                         update->Params()[0].SetAsUTF8String(title);
+                         update->Params()[1].SetAsInt64(ID);
+                         update->ExecQuery();
+                         return;
+                     }
+                     const QByteArray bytes = text.toUtf8();
+                     TSQL *update = Writes.Write(rowSQL("update %1 set Title=:P0,Text=:P1,Text2=:P2,"
+                                                        "LastChanged=current_timestamp where %2=:P3",
+                                                        Row));
+                     update->Params()[0].SetAsUTF8String(title);
+                     update->Params()[1].SetAsRawByteString(bytes.left(Row.Width));
+                     update->Params()[2].SetAsRawByteString(bytes.mid(Row.Width));
+                     update->Params()[3].SetAsInt64(ID);
+                     update->ExecQuery();
+                 });
+}
+
+void rewritePackedFields(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs,
+                         const TLinkCaptionChange &Change, TRewriteTransaction &Writes)
+{
+    forChunkRows(
+        DB, Row, "FieldsData,FieldsData2", IDs,
+        [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &Links) {
+            std::vector<TPackedValue> values =
+                UnpackFieldValues(Select.Fields(3).AsRawByteString(), Select.Fields(4).AsRawByteString());
+            const TLinkTargetResolver resolve = linkResolver(Links);
+            bool changed = false;
+            for (TPackedValue &value : values)
+                if (!(Row.Kind == itPassEntry && value.idField == PasswordFieldID))
+                    changed |= RewriteTagTextCaptions(value.Value, Change, resolve);
+            if (!changed)
+                return;
+            const TFieldsDataColumns columns = SplitPackedFields(PackFieldValues(values), Row.Width);
+            TSQL *update = Writes.Write(rowSQL(
+                "update %1 set FieldsData=:P0,FieldsData2=:P1,LastChanged=current_timestamp where %2=:P2",
+                Row));
+            update->Params()[0].SetAsRawByteString(columns.FieldsData);
+            update->Params()[1].SetAsRawByteString(columns.FieldsData2);
+            update->Params()[2].SetAsInt64(ID);
             update->ExecQuery();
+        });
+}
+
+void rewriteRichText(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs, const TLinkCaptionChange &Change,
+                     TRewriteTransaction &Writes)
+{
+    forChunkRows(DB, Row, "FormatedText", IDs, [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &) {
+        QByteArray rtf;
+        QBuffer buffer(&rtf);
+        buffer.open(QIODevice::ReadWrite);
+        LoadBlobDecompressed(Select.Fields(3), buffer);
+        buffer.close();
+        if (!RewriteRTFCaptions(rtf, Change))
             return;
-        }
-        const QByteArray bytes = text.toUtf8();
-        TSQL *update = DB.PrepareWriteSQL(
-            1, rowSQL("update %1 set Title=:P0,Text=:P1,Text2=:P2,LastChanged=current_timestamp where %2=:P3",
-                      Row));
-        update->Params()[0].SetAsUTF8String(title);
-        update->Params()[1].SetAsRawByteString(bytes.left(Row.Width));
-        update->Params()[2].SetAsRawByteString(bytes.mid(Row.Width));
-        update->Params()[3].SetAsInt64(ID);
-        update->ExecQuery();
-    });
-}
-
-void rewritePackedFields(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCaptionChange &Change)
-{
-    TSQL *select = DB.PrepareReadSQL(
-        rowSQL("select WriteAccess,idEditor,FieldsData,FieldsData2 from %1 where %2=:P0", Row));
-    select->Params()[0].SetAsInt64(ID);
-    select->ExecQuery();
-    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
-        select->Close();
-        return;
-    }
-    std::vector<TPackedValue> values =
-        UnpackFieldValues(select->Fields(2).AsRawByteString(), select->Fields(3).AsRawByteString());
-    select->Close();
-    const TLinkTargetResolver resolve = linkResolver(DB, ID);
-    bool changed = false;
-    for (TPackedValue &value : values)
-        if (!(Row.Kind == itPassEntry && value.idField == PasswordFieldID))
-            changed |= RewriteTagTextCaptions(value.Value, Change, resolve);
-    if (!changed)
-        return;
-    const TFieldsDataColumns columns = SplitPackedFields(PackFieldValues(values), Row.Width);
-    inOwnTransaction(DB, [&] {
-        TSQL *update = DB.PrepareWriteSQL(
-            1,
-            rowSQL("update %1 set FieldsData=:P0,FieldsData2=:P1,LastChanged=current_timestamp where %2=:P2",
-                   Row));
-        update->Params()[0].SetAsRawByteString(columns.FieldsData);
-        update->Params()[1].SetAsRawByteString(columns.FieldsData2);
-        update->Params()[2].SetAsInt64(ID);
-        update->ExecQuery();
-    });
-}
-
-void rewriteRichText(TDB &DB, qint64 ID, const TLinkCaptionChange &Change)
-{
-    TSQL *select = DB.PrepareReadSQL(
-        QStringLiteral("select WriteAccess,idEditor,FormatedText from NoteTabEditView where idNoteTab=:P0"));
-    select->Params()[0].SetAsInt64(ID);
-    select->ExecQuery();
-    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
-        select->Close();
-        return;
-    }
-    QByteArray rtf;
-    QBuffer buffer(&rtf);
-    buffer.open(QIODevice::ReadWrite);
-    LoadBlobDecompressed(select->Fields(2), buffer);
-    buffer.close();
-    select->Close();
-    if (!RewriteRTFCaptions(rtf, Change))
-        return;
-    inOwnTransaction(DB, [&] {
-        TSQL *update =
-            DB.PrepareWriteSQL(1, QStringLiteral("update NoteTabEditView set FormatedText=:P0,"
-                                                 "LastChanged=current_timestamp where idNoteTab=:P1"));
+        TSQL *update = Writes.Write(QStringLiteral("update NoteTabEditView set FormatedText=:P0,"
+                                                   "LastChanged=current_timestamp where idNoteTab=:P1"));
         QBuffer source(&rtf);
         source.open(QIODevice::ReadOnly);
         StoreBlobCompressed(&source, update->Params()[0]);
@@ -225,20 +269,23 @@ void rewriteRichText(TDB &DB, qint64 ID, const TLinkCaptionChange &Change)
 
 void rewriteRows(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs, const TLinkCaptionChange &Change)
 {
-    for (const qint64 id : IDs) {
+    TRewriteTransaction writes(DB);
+    for (qsizetype at = 0; at < IDs.size(); at += ReadChunk) {
+        const QList<qint64> chunk = IDs.mid(at, ReadChunk);
         switch (Row.Layout) {
         case TextLayout::TitleAndText:
         case TextLayout::TitleOnly:
-            rewriteTitleAndText(DB, Row, id, Change);
+            rewriteTitleAndText(DB, Row, chunk, Change, writes);
             break;
         case TextLayout::PackedFields:
-            rewritePackedFields(DB, Row, id, Change);
+            rewritePackedFields(DB, Row, chunk, Change, writes);
             break;
         case TextLayout::RichText:
-            rewriteRichText(DB, id, Change);
+            rewriteRichText(DB, Row, chunk, Change, writes);
             break;
         }
     }
+    writes.Commit();
 }
 
 // The link text of an item as the Links table keeps it, up to its id. A note page is linked below
