@@ -4,7 +4,6 @@
 
 #include "items/core/item.h"
 #include "items/core/item_list.h"
-#include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"
 #include "items/core/item_url.h"
 #include "items/core/link_captions.h"
@@ -20,6 +19,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QSet>
 
 #include <array>
 
@@ -70,23 +70,67 @@ QString rowSQL(const char *Text, const TRowKind &Row)
     return QString::fromLatin1(Text).arg(QLatin1String(Row.View), QLatin1String(Row.IDField));
 }
 
-// Referring rows are read by chunks of ids ("in" lists of numbers), each chunk with the text
-// links of its rows in one more statement, instead of two statements per row.
-constexpr qsizetype ReadChunk = 200;
+// The link text of an item as the Links table keeps it, up to its id. A note page is linked below
+// its note ("/notes/NOTE/PAGE").
+QString storedLinkPrefix(TDB &DB, TItemType Kind, qint64 ID)
+{
+    if (Kind == itNoteTab) {
+        const qint64 note =
+            DB.ReadFieldAsInt64(QStringLiteral("select idNote from NoteTabEditView where idNoteTab=:P0"), ID);
+        return storedLinkPrefix(DB, itNote, note) + u'/' + QString::number(ID);
+    }
+    return u'/' + QLatin1String(ItemTypeURLWords[Kind]) + u'/' + QString::number(ID);
+}
 
-// The text links of the chunk's items by holder and link id, as item URLs.
+// Binds the back-link pattern. In an enciphered database the column holds cipher text, which a
+// pattern can only match in whole cipher blocks; notes (whose links to pages run longer) cut the
+// pattern to whole blocks first.
+void bindBackLinkPattern(TDB &DB, TItemType Kind, TIBXSQLVAR &Param, const QString &Prefix)
+{
+    const QString pattern = Prefix + u'%';
+    if (DB.Password().isEmpty()) {
+        Param.SetAsUTF8String(pattern);
+        return;
+    }
+    QByteArray bytes = pattern.toUtf8();
+    if (Kind == itNote) {
+        const qsizetype cut = DB.CryptoAlg() == craDES_Triple ? 24 : bytes.size() / 16 * 16;
+        bytes = bytes.left(cut) + '%';
+    }
+    Param.SetAsRawByteString(bytes);
+    TSQLVAR &var = Param.SqlVar();
+    DB.EncodeBuffer(var.SqlData(), var.SqlLen() - 1);
+}
+
+// What the rewrite of one kind reads: the rows that hold text links to the renamed item, found
+// through the back-link pattern in the same statement as the rows themselves, and their text
+// links. Two statements per kind instead of two per referring row.
+struct TReferrers
+{
+    TItemType Kind;
+    QString Prefix;
+    // The referring items; the pattern may match more (longer ids, shared cipher blocks).
+    QSet<qint64> IDs;
+};
+
+// The text links of the referring items by holder and link id, as item URLs.
 using TLinksByItem = QHash<qint64, QHash<qint64, QString>>;
 
-TLinksByItem textLinks(TDB &DB, const QString &IDList)
+TLinksByItem textLinks(TDB &DB, const TReferrers &Referrers)
 {
     TLinksByItem links;
     TSQL *sql = DB.PrepareReadSQL(
-        QStringLiteral("select idItem,idLink,Link from Links where NonText=0 and idItem in(%1)").arg(IDList));
+        QStringLiteral("select L.idItem,L.idLink,L.Link from Links B join Links L on L.idItem=B.idItem "
+                       "where B.Link like :P0 and B.NonText=0 and L.NonText=0"));
+    bindBackLinkPattern(DB, Referrers.Kind, sql->Params()[0], Referrers.Prefix);
     sql->ExecQuery();
     const QString name = DB.DatabaseName();
-    for (; !sql->Eof(); sql->Next())
-        links[sql->Fields(0).AsInt64()].insert(sql->Fields(1).AsInt64(),
-                                               StoredToItemLink(sql->Fields(2).AsUTF8String(), name));
+    for (; !sql->Eof(); sql->Next()) {
+        const qint64 item = sql->Fields(0).AsInt64();
+        if (Referrers.IDs.contains(item))
+            links[item].insert(sql->Fields(1).AsInt64(),
+                               StoredToItemLink(sql->Fields(2).AsUTF8String(), name));
+    }
     sql->Close();
     return links;
 }
@@ -156,23 +200,30 @@ private:
     bool m_started = false;
 };
 
-// Runs Rewrite(select, id, links) for each readable and writable row of the chunk; the select's
-// columns after the id, WriteAccess and idEditor start at 3.
+// Runs Rewrite(select, id, links) once for each referring row of the kind that the user may write;
+// the select's columns after the id, WriteAccess and idEditor start at 3.
 template <class F>
-void forChunkRows(TDB &DB, const TRowKind &Row, const char *Columns, const QList<qint64> &IDs, F Rewrite)
+void forReferringRows(TDB &DB, const TRowKind &Row, const char *Columns, const TReferrers &Referrers,
+                      F Rewrite)
 {
-    const QString idList = IDListToText(IDs);
-    const TLinksByItem links = textLinks(DB, idList);
+    const TLinksByItem links = textLinks(DB, Referrers);
     const QHash<qint64, QString> none;
     TSQL *select = DB.PrepareReadSQL(
-        QStringLiteral("select %2,WriteAccess,idEditor,%4 from %1 where %2 in(%3)")
-            .arg(QLatin1String(Row.View), QLatin1String(Row.IDField), idList, QLatin1String(Columns)));
+        QStringLiteral("select T.%2,T.WriteAccess,T.idEditor,%3 from Links B join %1 T "
+                       "on T.%2=B.idItem where B.Link like :P0 and B.NonText=0")
+            .arg(QLatin1String(Row.View), QLatin1String(Row.IDField), QLatin1String(Columns)));
+    // An item holding several links to the renamed one comes once per link.
+    QSet<qint64> done;
     try {
+        bindBackLinkPattern(DB, Referrers.Kind, select->Params()[0], Referrers.Prefix);
         select->ExecQuery();
         for (; !select->Eof(); select->Next()) {
+            const qint64 id = select->Fields(0).AsInt64();
+            if (!Referrers.IDs.contains(id) || done.contains(id))
+                continue;
+            done.insert(id);
             if (!rowWritable(DB, select->Fields(1), select->Fields(2)))
                 continue;
-            const qint64 id = select->Fields(0).AsInt64();
             const auto found = links.constFind(id);
             Rewrite(*select, id, found == links.cend() ? none : *found);
         }
@@ -183,48 +234,48 @@ void forChunkRows(TDB &DB, const TRowKind &Row, const char *Columns, const QList
     select->Close();
 }
 
-void rewriteTitleAndText(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs,
+void rewriteTitleAndText(TDB &DB, const TRowKind &Row, const TReferrers &IDs,
                          const TLinkCaptionChange &Change, TRewriteTransaction &Writes)
 {
     const bool withText = Row.Layout == TextLayout::TitleAndText;
-    forChunkRows(DB, Row, withText ? "Title,Text,Text2" : "Title", IDs,
-                 [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &Links) {
-                     QString title = Select.Fields(3).AsUTF8String();
-                     QString text;
-                     if (withText)
-                         text = QString::fromUtf8(Select.Fields(4).AsRawByteString() +
-                                                  Select.Fields(5).AsRawByteString());
-                     const TLinkTargetResolver resolve = linkResolver(Links);
-                     bool changed = RewriteTagTextCaptions(title, Change, resolve);
-                     if (withText)
-                         changed |= RewriteTagTextCaptions(text, Change, resolve);
-                     if (!changed)
-                         return;
-                     if (!withText) {
-                         TSQL *update = Writes.Write(rowSQL(
-                             "update %1 set Title=:P0,LastChanged=current_timestamp where %2=:P1", Row));
+    forReferringRows(DB, Row, withText ? "T.Title,T.Text,T.Text2" : "T.Title", IDs,
+                     [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &Links) {
+                         QString title = Select.Fields(3).AsUTF8String();
+                         QString text;
+                         if (withText)
+                             text = QString::fromUtf8(Select.Fields(4).AsRawByteString() +
+                                                      Select.Fields(5).AsRawByteString());
+                         const TLinkTargetResolver resolve = linkResolver(Links);
+                         bool changed = RewriteTagTextCaptions(title, Change, resolve);
+                         if (withText)
+                             changed |= RewriteTagTextCaptions(text, Change, resolve);
+                         if (!changed)
+                             return;
+                         if (!withText) {
+                             TSQL *update = Writes.Write(rowSQL(
+                                 "update %1 set Title=:P0,LastChanged=current_timestamp where %2=:P1", Row));
+                             update->Params()[0].SetAsUTF8String(title);
+                             update->Params()[1].SetAsInt64(ID);
+                             update->ExecQuery();
+                             return;
+                         }
+                         const QByteArray bytes = text.toUtf8();
+                         TSQL *update = Writes.Write(rowSQL("update %1 set Title=:P0,Text=:P1,Text2=:P2,"
+                                                            "LastChanged=current_timestamp where %2=:P3",
+                                                            Row));
                          update->Params()[0].SetAsUTF8String(title);
-                         update->Params()[1].SetAsInt64(ID);
+                         update->Params()[1].SetAsRawByteString(bytes.left(Row.Width));
+                         update->Params()[2].SetAsRawByteString(bytes.mid(Row.Width));
+                         update->Params()[3].SetAsInt64(ID);
                          update->ExecQuery();
-                         return;
-                     }
-                     const QByteArray bytes = text.toUtf8();
-                     TSQL *update = Writes.Write(rowSQL("update %1 set Title=:P0,Text=:P1,Text2=:P2,"
-                                                        "LastChanged=current_timestamp where %2=:P3",
-                                                        Row));
-                     update->Params()[0].SetAsUTF8String(title);
-                     update->Params()[1].SetAsRawByteString(bytes.left(Row.Width));
-                     update->Params()[2].SetAsRawByteString(bytes.mid(Row.Width));
-                     update->Params()[3].SetAsInt64(ID);
-                     update->ExecQuery();
-                 });
+                     });
 }
 
-void rewritePackedFields(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs,
+void rewritePackedFields(TDB &DB, const TRowKind &Row, const TReferrers &IDs,
                          const TLinkCaptionChange &Change, TRewriteTransaction &Writes)
 {
-    forChunkRows(
-        DB, Row, "FieldsData,FieldsData2", IDs,
+    forReferringRows(
+        DB, Row, "T.FieldsData,T.FieldsData2", IDs,
         [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &Links) {
             std::vector<TPackedValue> values =
                 UnpackFieldValues(Select.Fields(3).AsRawByteString(), Select.Fields(4).AsRawByteString());
@@ -246,78 +297,44 @@ void rewritePackedFields(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs,
         });
 }
 
-void rewriteRichText(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs, const TLinkCaptionChange &Change,
+void rewriteRichText(TDB &DB, const TRowKind &Row, const TReferrers &IDs, const TLinkCaptionChange &Change,
                      TRewriteTransaction &Writes)
 {
-    forChunkRows(DB, Row, "FormatedText", IDs, [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &) {
-        QByteArray rtf;
-        QBuffer buffer(&rtf);
-        buffer.open(QIODevice::ReadWrite);
-        LoadBlobDecompressed(Select.Fields(3), buffer);
-        buffer.close();
-        if (!RewriteRTFCaptions(rtf, Change))
-            return;
-        TSQL *update = Writes.Write(QStringLiteral("update NoteTabEditView set FormatedText=:P0,"
-                                                   "LastChanged=current_timestamp where idNoteTab=:P1"));
-        QBuffer source(&rtf);
-        source.open(QIODevice::ReadOnly);
-        StoreBlobCompressed(&source, update->Params()[0]);
-        update->Params()[1].SetAsInt64(ID);
-        update->ExecQuery();
-    });
+    forReferringRows(
+        DB, Row, "T.FormatedText", IDs, [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &) {
+            QByteArray rtf;
+            QBuffer buffer(&rtf);
+            buffer.open(QIODevice::ReadWrite);
+            LoadBlobDecompressed(Select.Fields(3), buffer);
+            buffer.close();
+            if (!RewriteRTFCaptions(rtf, Change))
+                return;
+            TSQL *update = Writes.Write(QStringLiteral("update NoteTabEditView set FormatedText=:P0,"
+                                                       "LastChanged=current_timestamp where idNoteTab=:P1"));
+            QBuffer source(&rtf);
+            source.open(QIODevice::ReadOnly);
+            StoreBlobCompressed(&source, update->Params()[0]);
+            update->Params()[1].SetAsInt64(ID);
+            update->ExecQuery();
+        });
 }
 
-void rewriteRows(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs, const TLinkCaptionChange &Change)
+void rewriteRows(TDB &DB, const TRowKind &Row, const TReferrers &Referrers, const TLinkCaptionChange &Change)
 {
     TRewriteTransaction writes(DB);
-    for (qsizetype at = 0; at < IDs.size(); at += ReadChunk) {
-        const QList<qint64> chunk = IDs.mid(at, ReadChunk);
-        switch (Row.Layout) {
-        case TextLayout::TitleAndText:
-        case TextLayout::TitleOnly:
-            rewriteTitleAndText(DB, Row, chunk, Change, writes);
-            break;
-        case TextLayout::PackedFields:
-            rewritePackedFields(DB, Row, chunk, Change, writes);
-            break;
-        case TextLayout::RichText:
-            rewriteRichText(DB, Row, chunk, Change, writes);
-            break;
-        }
+    switch (Row.Layout) {
+    case TextLayout::TitleAndText:
+    case TextLayout::TitleOnly:
+        rewriteTitleAndText(DB, Row, Referrers, Change, writes);
+        break;
+    case TextLayout::PackedFields:
+        rewritePackedFields(DB, Row, Referrers, Change, writes);
+        break;
+    case TextLayout::RichText:
+        rewriteRichText(DB, Row, Referrers, Change, writes);
+        break;
     }
     writes.Commit();
-}
-
-// The link text of an item as the Links table keeps it, up to its id. A note page is linked below
-// its note ("/notes/NOTE/PAGE").
-QString storedLinkPrefix(TDB &DB, TItemType Kind, qint64 ID)
-{
-    if (Kind == itNoteTab) {
-        const qint64 note =
-            DB.ReadFieldAsInt64(QStringLiteral("select idNote from NoteTabEditView where idNoteTab=:P0"), ID);
-        return storedLinkPrefix(DB, itNote, note) + u'/' + QString::number(ID);
-    }
-    return u'/' + QLatin1String(ItemTypeURLWords[Kind]) + u'/' + QString::number(ID);
-}
-
-// Binds the back-link pattern. In an enciphered database the column holds cipher text, which a
-// pattern can only match in whole cipher blocks; notes (whose links to pages run longer) cut the
-// pattern to whole blocks first.
-void bindBackLinkPattern(TDB &DB, TItemType Kind, TIBXSQLVAR &Param, const QString &Prefix)
-{
-    const QString pattern = Prefix + u'%';
-    if (DB.Password().isEmpty()) {
-        Param.SetAsUTF8String(pattern);
-        return;
-    }
-    QByteArray bytes = pattern.toUtf8();
-    if (Kind == itNote) {
-        const qsizetype cut = DB.CryptoAlg() == craDES_Triple ? 24 : bytes.size() / 16 * 16;
-        bytes = bytes.left(cut) + '%';
-    }
-    Param.SetAsRawByteString(bytes);
-    TSQLVAR &var = Param.SqlVar();
-    DB.EncodeBuffer(var.SqlData(), var.SqlLen() - 1);
 }
 
 qint64 linkTargetID(const QString &Link, const QString &DatabaseName)
@@ -402,11 +419,15 @@ void UpdateReferringLinkTexts(TDB &DB, TItemType Kind, qint64 ID, const TLinkCap
     TItemReferences references;
     GetReferencesItemsID(DB, Kind, ID, nullptr, references, true);
     QHash<int, QList<qint64>> byKind;
-    for (const TItemReference &reference : references) {
-        QList<qint64> &ids = byKind[ItemTypeOfID(reference.ID)];
-        if (!ids.contains(reference.ID))
-            ids << reference.ID;
-    }
+    QSet<qint64> seen;
+    for (const TItemReference &reference : references)
+        if (!seen.contains(reference.ID)) {
+            seen.insert(reference.ID);
+            byKind[ItemTypeOfID(reference.ID)] << reference.ID;
+        }
+    if (byKind.isEmpty())
+        return;
+    const QString prefix = storedLinkPrefix(DB, Kind, ID);
     for (const TRowKind &row : RowKinds) {
         const QList<qint64> ids = byKind.value(row.Kind);
         if (ids.isEmpty())
@@ -414,7 +435,7 @@ void UpdateReferringLinkTexts(TDB &DB, TItemType Kind, qint64 ID, const TLinkCap
         if (const TReferringItemsRewriter &rewriter = rewriters()[row.Kind])
             rewriter(DB, ids, Change);
         else
-            rewriteRows(DB, row, ids, Change);
+            rewriteRows(DB, row, {Kind, prefix, QSet<qint64>(ids.cbegin(), ids.cend())}, Change);
     }
 }
 
