@@ -268,12 +268,13 @@ TQRVLSearchInfo *TQRVLSearchInfoList::Add()
 
 struct TLinkTargetSearch::TData
 {
-    explicit TData(TDB &DB) : DB(DB), Anchors(&DB, 0) {}
+    explicit TData(TDB &DB) : DB(DB) {}
 
     TDB &DB;
     TGroup Groups[GroupCount];
-    // Kept for the paths of anchor hits.
-    TAnchorList Anchors;
+    // Kept for the paths of anchor hits; made anew with the anchors' rows, so that the notes it
+    // reads for those paths are as recent as the rows.
+    std::unique_ptr<TAnchorList> Anchors;
     TDateTime Today = 0;
     quint64 EventSerial = 0;
     QElapsedTimer Age;
@@ -283,7 +284,7 @@ struct TLinkTargetSearch::TData
     {
         for (TGroup &group : Groups)
             group = TGroup();
-        Anchors.Clear();
+        Anchors.reset();
     }
 
     // Drops everything when it may be out of date; the groups are read again on demand.
@@ -312,7 +313,8 @@ struct TLinkTargetSearch::TData
             loadNotes(DB, Rows);
             break;
         case gAnchors:
-            loadAnchors(DB, Anchors, Rows);
+            Anchors = std::make_unique<TAnchorList>(&DB, 0);
+            loadAnchors(DB, *Anchors, Rows);
             break;
         case gContacts:
             loadSubjects(DB,
@@ -346,7 +348,7 @@ struct TLinkTargetSearch::TData
         if (!moduleSearchable(GroupInfos[Index].ModuleKind)) {
             group = TGroup();
             if (Index == gAnchors)
-                Anchors.Clear();
+                Anchors.reset();
             return nullptr;
         }
         if (!group.Loaded) {
@@ -364,7 +366,7 @@ struct TLinkTargetSearch::TData
             if (Index == gEvents || Index == gToDos)
                 Row.Info.TimeStr = spanText(Row.SpanStart, Row.SpanEnd);
             else if (Index == gAnchors)
-                Row.Info.TimeStr = Anchors.Get(Row.Anchor)->Path();
+                Row.Info.TimeStr = Anchors->Get(Row.Anchor)->Path();
             Row.TimeStrDone = true;
         }
         *Hits.Add() = Row.Info;

@@ -108,10 +108,10 @@ protected:
         GlobalItemSearch(*fresh, text, hits, Today);
         return subjectSet(hits);
     }
-    std::set<QString> kept(TLinkTargetSearch &search, const QString &text, TDateTime today = Today)
+    std::set<QString> kept(TLinkTargetSearch &search, const QString &text)
     {
         TQRVLSearchInfoList hits;
-        search.Search(text, hits, today);
+        search.Search(text, hits, Today);
         return subjectSet(hits);
     }
     void deleteContact(qint64 id) { exec(QStringLiteral("delete from Contacts where idContact=:P0"), {id}); }
@@ -362,6 +362,11 @@ struct RefreshCase
     TDateTime today;
 };
 
+void PrintTo(const RefreshCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class LinkSearchRefresh : public LinkSearch, public ::testing::WithParamInterface<RefreshCase>
 {
 };
@@ -369,17 +374,34 @@ class LinkSearchRefresh : public LinkSearch, public ::testing::WithParamInterfac
 TEST_P(LinkSearchRefresh, ReadsTheRowsAgain)
 {
     const RefreshCase &c = GetParam();
+    // Anchor hits show their page's path, which holds the note's title.
+    RegisterNoteAnchorServices();
     const qint64 old = contact(QStringLiteral("refresh old"));
+    const qint64 n = note(QStringLiteral("Old title"));
+    anchor(page(n), QStringLiteral("refresh mark"));
+    // Subjects, with the path of the anchor.
+    auto offered = [&](TLinkTargetSearch &search, TDateTime today) {
+        TQRVLSearchInfoList hits;
+        search.Search(QStringLiteral("refresh"), hits, today);
+        std::set<QString> result;
+        for (int i = 0; i < hits.Count(); ++i)
+            result.insert(hits.Get(i)->Subject + (hits.Get(i)->TimeStr.contains(QStringLiteral("New title"))
+                                                      ? QStringLiteral(" in new")
+                                                      : QString()));
+        return result;
+    };
     TLinkTargetSearch search(*fresh);
-    ASSERT_EQ(kept(search, QStringLiteral("refresh")), std::set<QString>{QStringLiteral("refresh old")});
+    const std::set<QString> before{QStringLiteral("refresh old"), QStringLiteral("refresh mark")};
+    ASSERT_EQ(offered(search, Today), before);
 
     contact(QStringLiteral("refresh new"));
     deleteContact(old);
-    EXPECT_EQ(kept(search, QStringLiteral("refresh")), std::set<QString>{QStringLiteral("refresh old")});
+    exec(QStringLiteral("update Notes set Title=:P0 where idNote=:P1"), {QStringLiteral("New title"), n});
+    EXPECT_EQ(offered(search, Today), before);
 
     c.before(search);
-    EXPECT_EQ(kept(search, QStringLiteral("refresh"), c.today),
-              std::set<QString>{QStringLiteral("refresh new")});
+    EXPECT_EQ(offered(search, c.today),
+              (std::set<QString>{QStringLiteral("refresh new"), QStringLiteral("refresh mark in new")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
