@@ -272,6 +272,8 @@ struct TLinkTargetSearch::TData
 
     TDB &DB;
     TGroup Groups[GroupCount];
+    // Rows of each group at its last reading: the next reading reserves as many.
+    size_t LastCounts[GroupCount] = {};
     // Kept for the paths of anchor hits; made anew with the anchors' rows, so that the notes it
     // reads for those paths are as recent as the rows.
     std::unique_ptr<TAnchorList> Anchors;
@@ -353,7 +355,9 @@ struct TLinkTargetSearch::TData
         }
         if (!group.Loaded) {
             std::vector<TCandidate> rows;
+            rows.reserve(LastCounts[Index]);
             Load(Index, rows);
+            LastCounts[Index] = rows.size();
             group.Rows = std::move(rows);
             group.Loaded = true;
         }
