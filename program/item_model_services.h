@@ -1,5 +1,11 @@
 #pragma once
 
-// What start-up registers between the layers of the item model. A file of its own: the item
-// model's kinds and the start-up environment each declare their own enumeration of item kinds.
+// What start-up registers between the layers of the item model: the hooks through which it asks
+// the start-up environment about modules and private items, and its copy of the settings it reads.
+
+// The answers follow the settings variables (enabled modules, modules hiding private items).
 void InstallItemModelServices();
+
+// Copies what the item model reads of the settings into its own settings records. Called once the
+// settings are read, on the user-interface thread before worker threads run.
+void CopySettingsToItemModel();

@@ -59,6 +59,7 @@ int runMainBlock(QApplication &app)
     InstallDatabaseMaintenance();
     InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
     InstallItemModelServices();
+    CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
     };

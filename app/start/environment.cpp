@@ -122,7 +122,7 @@ QString execArgument(const QString &argument)
 
 int ModuleOfItemType(TItemType type)
 {
-    return type >= 0 && type < ItemTypeCount ? ItemTypeModules[type] : NoModule;
+    return int(type) < ItemTypeCount ? ItemTypeModules[type] : NoModule;
 }
 
 bool IsItemTypeEnabled(TItemType type)

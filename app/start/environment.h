@@ -5,34 +5,14 @@
 // (an autostart entry of the desktop), the computer name, and the change flags of the tag lists.
 // They read the variables the settings fill. User-interface thread only.
 
+#include "app/core/item_kind.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// The kinds of stored items, by their stored number.
-enum TItemType : int {
-    itContact,
-    itContGroup,
-    itNote,
-    itTask,
-    itToDo,
-    itAttachment,
-    itNoteTab,
-    itMessage,
-    itMailFolder,
-    itMailAccount,
-    itPassEntry,
-    itPassGroup,
-    itNoteTree,
-    itToDoList,
-    itMailIdentity,
-    itSMTPServer,
-    itAnchor,
-    itCalendar,
-};
-inline constexpr int ItemTypeCount = 18;
 inline constexpr int NoModule = -1;
 
 // The module that holds an item kind; NoModule for attachments (and numbers outside the kinds).

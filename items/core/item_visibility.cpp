@@ -22,14 +22,14 @@ bool ItemModuleLocked(TItemType ItemType)
     return hooks().ModuleLocked && hooks().ModuleLocked(ItemType);
 }
 
-bool PrivateHiddenForType(TItemType ItemType)
+bool ItemKindPrivateHidden(TItemType ItemType)
 {
     return hooks().PrivateHidden && hooks().PrivateHidden(ItemType);
 }
 
 bool ItemRowReadable(TItemType ItemType, qint64 ReadAccess, qint32 idEditor)
 {
-    if (ReadAccess == 0 && PrivateHiddenForType(ItemType))
+    if (ReadAccess == 0 && ItemKindPrivateHidden(ItemType))
         return false;
     const TItemUserRights &rights = ItemUserRights();
     return ReadAccess == -1 || (quint64(ReadAccess) & rights.UserMask) != 0 || rights.FullAccess ||

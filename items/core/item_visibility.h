@@ -20,7 +20,7 @@ struct TItemVisibilityHooks
 
 void SetItemVisibilityHooks(TItemVisibilityHooks Hooks);
 bool ItemModuleLocked(TItemType ItemType);
-bool PrivateHiddenForType(TItemType ItemType);
+bool ItemKindPrivateHidden(TItemType ItemType);
 // The row may be read by the user of the open database: everybody's item, a mask bit of the user,
 // the user's own edit or full access. A private item (no reader) also needs its module to show
 // private items.

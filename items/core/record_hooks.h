@@ -3,8 +3,6 @@
 // Start-up registration of the per-database records with the layers that read them: the database
 // object reads its parameters through ReadDatabaseParam, the item kernel its tag colours and known
 // tags through the tag tables, and the tag functions ask whether an item kind's module is enabled.
-// Kept free of the item-kind header so that start-up code, which has its own view of the kinds,
-// can include it.
 
 #include <functional>
 

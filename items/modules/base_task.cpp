@@ -371,16 +371,42 @@ QString TBaseTask::ShortText()
 
 QString TBaseTask::FullTextDetails()
 {
+    return FullTextLocation() + FullTextCategory() + FullTextParticipants();
+}
+
+QString TBaseTask::FullTextLocation() const
+{
+    if (FLocation.isEmpty())
+        return QString();
+    return LangText(1938) + QStringLiteral(": ") + FLocation + QStringLiteral("\r\n");
+}
+
+QString TBaseTask::FullTextCategory()
+{
+    if (Category().idCategory() == 0)
+        return QString();
+    return LangText(1916) + QStringLiteral(": ") + Category().Name() + QStringLiteral("\r\n");
+}
+
+QString TBaseTask::FullTextParticipants()
+{
+    if (Participants().Count() == 0)
+        return QString();
     QString text;
-    if (!FLocation.isEmpty())
-        text += LangText(1938) + QStringLiteral(": ") + FLocation + QStringLiteral("\r\n");
-    if (Category().idCategory() != 0)
-        text += LangText(1916) + QStringLiteral(": ") + Category().Name() + QStringLiteral("\r\n");
-    if (Participants().Count() > 0) {
-        if (!OrganizerName().isEmpty())
-            text += LangText(6133) + u' ' + OrganizerName() + QStringLiteral("\r\n");
-        text += LangText(6132) + u' ' + Participants().AsTextList(false) + QStringLiteral("\r\n");
-    }
+    if (!OrganizerName().isEmpty())
+        text += LangText(6133) + u' ' + OrganizerName() + QStringLiteral("\r\n");
+    return text + LangText(6132) + u' ' + Participants().AsTextList(false) + QStringLiteral("\r\n");
+}
+
+QString TBaseTask::FullTextPriorityAndCompletion() const
+{
+    QString text;
+    if (FPriority != 0)
+        text +=
+            LangText(1915) + QStringLiteral(": ") + LangTextPart(865, 3 - FPriority) + QStringLiteral("\r\n");
+    if (FCompletion >= 0)
+        text +=
+            LangText(1903) + QStringLiteral(": ") + QString::number(FCompletion) + QStringLiteral("%\r\n");
     return text;
 }
 

@@ -155,6 +155,12 @@ protected:
     void DropReminders() { FReminders.reset(); }
     // The full-text lines of location, category, organizer and participants.
     QString FullTextDetails();
+    // Each of those lines alone (empty when there is nothing to tell), for kinds that order them
+    // differently; the priority and completion lines come together.
+    QString FullTextLocation() const;
+    QString FullTextCategory();
+    QString FullTextParticipants();
+    QString FullTextPriorityAndCompletion() const;
 
     TDateTime FStartTime = 0;
     TDateTime FEndTime = 0;

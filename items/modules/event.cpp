@@ -5,7 +5,12 @@
 #include "items/modules/event_series.h"
 #include "items/modules/schedule_rows.h"
 
+#include "items/modules/calendar_list.h"
+
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/core/categories.h"
+#include "items/core/item_stream.h"
 #include "items/core/links.h"
 #include "items/core/row_store.h"
 
@@ -21,6 +26,20 @@ TSplitText SplitTextColumns(const QByteArray &Bytes, int Width)
 {
     return {Bytes.left(Width), Bytes.mid(Width)};
 }
+
+namespace {
+
+// A file added to an otherwise unchanged event is stored with it all the same.
+bool attachmentsModified(const TAttachmentList *List)
+{
+    if (List)
+        for (int i = 0; i < List->Count(); ++i)
+            if (List->Get(i)->Modified())
+                return true;
+    return false;
+}
+
+} // namespace
 
 TTask::TTask(TBaseTaskList *List)
     : TBaseTask(List, itTask), FRepeatInfo(std::make_unique<TTaskRepeatInfo>(this))
@@ -181,6 +200,47 @@ void TTask::SetidCalendar(qint32 Value)
         OccurrenceChanged();
 }
 
+QString TTask::Path()
+{
+    const TCalendar *calendar = Calendar();
+    return calendar ? calendar->Name() : QString();
+}
+
+namespace {
+
+// The rule row of a series head that is not loaded here.
+class THeadRuleOwner : public TRepeatInfoOwner
+{
+public:
+    explicit THeadRuleOwner(qint64 idHead) : FidHead(idHead) {}
+    qint64 RepeatOwnerId() const override { return FidHead; }
+    TDateTime RepeatOwnerStartTime() const override { return 0; }
+    TDateTime RepeatOwnerEndTime() const override { return 0; }
+    void RepeatOwnerChanged() override {}
+
+private:
+    qint64 FidHead;
+};
+
+} // namespace
+
+QString TTask::seriesRuleText()
+{
+    TDB *db = FList ? FList->DB() : nullptr;
+    const auto loaded = [db](TRepeatInfo &rule) -> TRepeatInfo & {
+        if (rule.StartDate() == 0 && db)
+            rule.Load(*db);
+        return rule;
+    };
+    if (FidParent == FidItem)
+        return loaded(*FRepeatInfo).ToString();
+    if (auto *head = dynamic_cast<TTask *>(Parent()))
+        return loaded(*head->FRepeatInfo).ToString();
+    THeadRuleOwner owner(FidParent);
+    TRepeatInfo rule(&owner);
+    return loaded(rule).ToString();
+}
+
 QString TTask::FullText()
 {
     const QString dateTime = ProgramShortDateFormat() + u' ' + ProgramShortTimeFormat();
@@ -189,9 +249,69 @@ QString TTask::FullText()
             QStringLiteral("\r\n");
     text += LangText(833) + QStringLiteral(": ") +
             FormatDateTimePicture(dateTime, FAllDay ? FEndTime - 1 : FEndTime) + QStringLiteral("\r\n\r\n");
-    text += FullTextDetails();
+    text += FullTextLocation() + FullTextPriorityAndCompletion() + FullTextCategory();
+    if (Reminder().Time() != 0) {
+        QStringList leads;
+        for (int i = 0; i < Reminders().Count(); ++i)
+            leads << IntervalToText(Reminders().Get(i)->Time(), FStartTime, false);
+        text +=
+            LangText(8532) + QStringLiteral(": ") + leads.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+    }
+    if (Repeating() == 1)
+        text += seriesRuleText() + QStringLiteral("\r\n");
+    text += FullTextParticipants();
     text = text.trimmed() + QStringLiteral("\r\n\r\n") + FText + QStringLiteral("\r\n") + Tags();
     return text.trimmed();
+}
+
+void TTask::StoreToStream(QIODevice &Stream)
+{
+    TBaseTask::StoreToStream(Stream);
+    WriteStreamBool(Stream, FExclusive);
+    WriteStreamInt8(Stream, Repeating());
+    WriteStreamBool(Stream, FAllDay);
+    WriteStreamInt64(Stream, FidContact);
+    WriteStreamInt32(Stream, FidField);
+    // A head read from a list has not read its rule yet: a copy must not lose it.
+    if (FidParent == FidItem && FRepeatInfo->StartDate() == 0 && FIsStored && FList && FList->DB())
+        FRepeatInfo->Load(*FList->DB());
+    WriteStreamBytes(Stream, FRepeatInfo->StreamRecord());
+    WriteStreamInt32(Stream, FidCalendar);
+    WriteStreamString(Stream, FGoogleMeeting);
+}
+
+void TTask::LoadFromStream(QIODevice &Stream)
+{
+    const qint64 own = FidItem;
+    TBaseTask::LoadFromStream(Stream);
+    if (FidItem != own) {
+        // A copy of another event (a paste): the original keeps its reminder and participant rows,
+        // which would otherwise move over to the copy when it is stored.
+        SetidItem(own);
+        Reminder().RenewID();
+        for (int i = 0; i < Reminders().Count(); ++i)
+            Reminders().Get(i)->RenewID();
+        for (int i = 0; i < Participants().Count(); ++i)
+            Participants().Items(i)->RenewID();
+    }
+    const bool exclusive = ReadStreamBool(Stream);
+    const qint8 repeating = ReadStreamInt8(Stream);
+    const bool allDay = ReadStreamBool(Stream);
+    const qint64 idContact = ReadStreamInt64(Stream);
+    const qint32 idField = ReadStreamInt32(Stream);
+    const QByteArray rule = ReadStreamBytes(Stream, RepeatStreamRecordSize);
+    const qint32 idCalendar = ReadStreamInt32(Stream);
+    const QString meeting = ReadStreamString(Stream);
+    FRepeatInfo->LoadStreamRecord(rule);
+    FExclusive = exclusive;
+    FRepeating = repeating;
+    FAllDay = allDay;
+    FidContact = idContact;
+    FidField = idField;
+    FidCalendar = idCalendar;
+    DropCalendar();
+    FGoogleMeeting = meeting;
+    FModified = true;
 }
 
 void TTask::LoadFromSQL(TIBSQL &Query)
@@ -238,7 +358,7 @@ void TTask::LoadFromSQL(TIBSQL &Query)
 void TTask::Store(bool InTransaction)
 {
     if (!FModified && !FUserDataModified && !(HasReminders() && Reminders().Modified()) &&
-        !(HasParticipants() && Participants().Modified()))
+        !(HasParticipants() && Participants().Modified()) && !attachmentsModified(FAttachments.get()))
         return;
     idCalendar();
     TDB *db = FList->DB();
@@ -309,6 +429,8 @@ void TTask::Store(bool InTransaction)
         FUserDataModified = false;
     }
     StoreRemindersAndParticipants(*db, true);
+    if (HasAttachments())
+        StoreAttachments(Attachments(), true);
     if (!InTransaction)
         db->CommitTransaction(1);
     FSubjectOrig = FSubject;

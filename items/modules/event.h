@@ -11,6 +11,7 @@
 #include <memory>
 
 class TTaskRepeatInfo;
+class TTemplate;
 
 class TTask : public TBaseTask, public TRepeatInfoOwner
 {
@@ -53,11 +54,23 @@ public:
 
     // Copies another event; the rule only with FullCopy or from another series than its own head.
     void Assign(TQRVLItem &Item, bool FullCopy) override;
+    // Fills the event from an event template (key=value lines) through the setters; not stored.
+    // Times are minutes from today's midnight; a span from midnight to midnight becomes all-day
+    // unless the template says otherwise.
+    void Assign(const TTemplate &Template);
+    // The calendar's name; empty without a calendar (or a calendar list to find it in).
+    QString Path() override;
+    // Title, times, then one line each for location, priority, completion, category, reminders,
+    // the series rule and the participants, then the description and the tags.
     QString FullText() override;
+    // After the base record: busy, series state, all-day, the contact date, the rule record, the
+    // calendar and the meeting data. Reading keeps this event's own id.
+    void StoreToStream(QIODevice &Stream) override;
+    void LoadFromStream(QIODevice &Stream) override;
     // Columns of the event list (TaskFullView), the first reminder in the last seven.
     void LoadFromSQL(TIBSQL &Query) override;
-    // The row (insert when not stored, else update), the per-user row, reminders and participants,
-    // in write transaction 1 (its own unless InTransaction). An update that finds no row raises
+    // The row (insert when not stored, else update), the per-user row, reminders, participants and
+    // attachments, in write transaction 1 (its own unless InTransaction). An update that finds no row raises
     // EItemVanished: the event was deleted or hidden meanwhile and the edit would be lost silently.
     void Store(bool InTransaction) override;
 
@@ -72,6 +85,8 @@ private:
     // A content change of a series member: a generated occurrence becomes a changed one, and the
     // head's change time moves so that syncs see the series changed.
     void OccurrenceChanged();
+    // The one-line rule description of the series this event belongs to.
+    QString seriesRuleText();
 
     bool FExclusive = false;
     qint8 FRepeating = 0;

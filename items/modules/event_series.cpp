@@ -31,6 +31,9 @@ TTask *TTaskRepeatInfo::buildOccurrence(TTaskList &List, TDateTime Date)
     task->FidParent = FOwner->idItem();
     task->FRepeating = 1;
     task->SetModified(true);
+    // A new id has no row: storing inserts without asking the database first (a series without
+    // end writes 4,000 of them).
+    task->FRowDeleted = true;
     return task;
 }
 

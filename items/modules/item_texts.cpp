@@ -1,11 +1,13 @@
 #include "items/modules/item_texts.h"
 
 #include "items/modules/base_task.h"
+#include "items/modules/contacts.h"
 #include "items/modules/base_task_list.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
+#include "items/modules/pass_entries.h"
 
 #include "items/core/item.h"
 #include "items/core/item_rows_by_id.h"
@@ -69,6 +71,27 @@ QString pageText(TDB &DB, qint64 ID)
     return result;
 }
 
+QString contactText(TDB &DB, qint64 ID, bool Deleted)
+{
+    // Ordinary contacts only: collected addresses are not items one links to.
+    TContactList contacts(&DB, ItemTypeOfID(ID) == itContGroup, false, Deleted);
+    contacts.Load(QString::number(ID));
+    return contacts.Count() > 0 ? contacts.Get(0)->FullText() : QString();
+}
+
+QString passEntryText(TDB &DB, qint64 ID, bool Deleted)
+{
+    TPassEntryList entries(&DB, Deleted);
+    entries.Load(QString::number(ID));
+    if (entries.Count() == 0)
+        return QString();
+    // The full text leaves every masked value out. The password field stays out even where the
+    // user took its mask off: this list's definitions are never stored.
+    if (auto *password = static_cast<TPassEntryField *>(entries.Fields().FindField(PassPasswordFieldID)))
+        password->SetMasked(true);
+    return entries.Get(0)->FullText();
+}
+
 } // namespace
 
 const int ItemTypeIcons[ItemTypeCount] = {
@@ -119,7 +142,7 @@ QString ItemFullTextByID(TDB &DB, qint64 ID, int Kind, qint64 Param, bool Delete
     const TItemType kind = TItemType(kindNumber);
     if (ItemModuleLocked(kind))
         return QString();
-    if (PrivateHiddenForType(kind) && ReadItemStatus(DB, ID) == isPrivate)
+    if (ItemKindPrivateHidden(kind) && ReadItemStatus(DB, ID) == isPrivate)
         return QString();
     switch (kind) {
     case itNote:
@@ -136,8 +159,13 @@ QString ItemFullTextByID(TDB &DB, qint64 ID, int Kind, qint64 Param, bool Delete
         todos.Load(QString::number(ID));
         return todos.Count() > 0 ? todos.Get(0)->FullText() : QString();
     }
+    case itContact:
+    case itContGroup:
+        return contactText(DB, ID, Deleted);
+    case itPassEntry:
+        return passEntryText(DB, ID, Deleted);
     default:
-        // Contacts, groups, password entries and messages are read by their own modules' lists.
+        // Messages are read by the mail layer.
         return QString();
     }
 }

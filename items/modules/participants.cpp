@@ -35,6 +35,12 @@ TParticipant::TParticipant(TParticipantOwner *ParentItem)
 {
 }
 
+void TParticipant::RenewID()
+{
+    FidParticipant = NewParticipantId();
+    FModified = true;
+}
+
 void TParticipant::Changed()
 {
     FModified = true;

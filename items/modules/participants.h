@@ -43,6 +43,8 @@ public:
     explicit TParticipant(TParticipantOwner *ParentItem);
 
     qint64 idParticipant() const { return FidParticipant; }
+    // A copy that becomes a participant of another item needs a row of its own.
+    void RenewID();
     const QString &Name() const { return FName; }
     void SetName(const QString &Value);
     const QString &Email() const { return FEmail; }

@@ -23,6 +23,8 @@ class TPassEntryList;
 
 inline constexpr qint32 PassTitleFieldID = 801;
 inline constexpr qint32 PassNotesFieldID = 899;
+// The standard password field, masked unless the user takes the mask off.
+inline constexpr qint32 PassPasswordFieldID = 803;
 // Pseudo fields: those of contacts (field_items.h) plus this offset.
 inline constexpr qint32 PassPseudoOffset = 800;
 inline constexpr qint32 PassGroupNamesFieldID = PassPseudoOffset + PseudoGroupNames;

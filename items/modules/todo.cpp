@@ -434,12 +434,7 @@ QString TToDo::FullText()
                 QStringLiteral("\r\n");
     text = text.trimmed() + QStringLiteral("\r\n\r\n");
     text += FullTextDetails();
-    if (FPriority != 0)
-        text +=
-            LangText(1915) + QStringLiteral(": ") + LangTextPart(865, 3 - FPriority) + QStringLiteral("\r\n");
-    if (FCompletion >= 0)
-        text +=
-            LangText(1903) + QStringLiteral(": ") + QString::number(FCompletion) + QStringLiteral("%\r\n");
+    text += FullTextPriorityAndCompletion();
     if (!AssignedNames().isEmpty())
         text += LangText(1917) + QStringLiteral(": ") + AssignedNames() + QStringLiteral("\r\n");
     if (IsRepeating()) {

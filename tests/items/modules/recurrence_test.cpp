@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TDateTime D(int y, int m, int d)
@@ -88,19 +90,62 @@ struct RuleCase
     const char *rrule;
 };
 
-// Expands each standard rule with the outside implementation (one process for the whole table).
-QStringList ExpandWithOracle(const QStringList &blocks)
+// An outside expander of calendar-standard rules: blocks of "DTSTART:" and "RRULE:" lines on its
+// input, one line of dates per block on its output.
+struct Oracle
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {qrvltest::sourceDir() + QStringLiteral("/tests/items/modules/rrule_oracle.py")});
-    EXPECT_TRUE(python.waitForStarted()) << "python3 with python3-dateutil is needed";
-    python.write(blocks.join(QStringLiteral("\n\n")).toUtf8());
-    python.closeWriteChannel();
-    EXPECT_TRUE(python.waitForFinished(60000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const char *name;
+    const char *testName;
+    QString program;
+    QStringList arguments;
+};
+
+Oracle DateutilOracle()
+{
+    return {"python3-dateutil",
+            "dateutil",
+            QStringLiteral("/usr/bin/python3"),
+            {qrvltest::sourceDir() + QStringLiteral("/tests/items/modules/rrule_oracle.py")}};
 }
+
+Oracle LibicalOracle()
+{
+#ifdef QRVL_ICAL_ORACLE
+    return {"libical", "libical", QStringLiteral(QRVL_ICAL_ORACLE), {}};
+#else
+    return {"libical", "libical", QString(), {}};
+#endif
+}
+
+// Expands each standard rule with the outside implementation (one process for the whole table).
+QStringList ExpandWithOracle(const Oracle &oracle, const QStringList &blocks)
+{
+    QProcess process;
+    process.start(oracle.program, oracle.arguments);
+    EXPECT_TRUE(process.waitForStarted()) << oracle.name << " is needed: tools/install-deps.sh";
+    process.write(blocks.join(QStringLiteral("\n\n")).toUtf8());
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+class RecurrenceOracleTest : public RecurrenceTest, public ::testing::WithParamInterface<Oracle>
+{
+protected:
+    void SetUp() override
+    {
+        RecurrenceTest::SetUp();
+        // Only a build without the library's headers lacks this expander; the install script
+        // brings them, so test machines always run it.
+        if (GetParam().program.isEmpty())
+            GTEST_SKIP() << GetParam().name
+                         << " is not installed (tools/install-deps.sh); its comparison is skipped";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Oracles, RecurrenceOracleTest, ::testing::Values(DateutilOracle(), LibicalOracle()),
+                         [](const ::testing::TestParamInfo<Oracle> &info) { return info.param.testName; });
 
 QString Block(const RuleCase &c)
 {
@@ -109,7 +154,7 @@ QString Block(const RuleCase &c)
 }
 
 // Where the program's rules agree with the calendar standard the dates must be the same.
-TEST_F(RecurrenceTest, RulesThatFollowTheStandardGiveTheOracleDates)
+TEST_P(RecurrenceOracleTest, RulesThatFollowTheStandardGiveTheOracleDates)
 {
     const RuleCase cases[] = {
         {"daily every 3 days", rtDaily, D(2026, 1, 10), retOccurrence, 20, 0, 3, 0, 0, 0, 0, 0,
@@ -154,7 +199,7 @@ TEST_F(RecurrenceTest, RulesThatFollowTheStandardGiveTheOracleDates)
     QStringList blocks;
     for (const RuleCase &c : cases)
         blocks << Block(c);
-    const QStringList expected = ExpandWithOracle(blocks);
+    const QStringList expected = ExpandWithOracle(GetParam(), blocks);
     ASSERT_EQ(expected.size(), qsizetype(std::size(cases)));
 
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -171,7 +216,7 @@ TEST_F(RecurrenceTest, RulesThatFollowTheStandardGiveTheOracleDates)
 
 // The program keeps one date in every period where the standard would skip one; users rely on it
 // and stored series were made this way.
-TEST_F(RecurrenceTest, DeliberateDeviationsFromTheStandard)
+TEST_P(RecurrenceOracleTest, DeliberateDeviationsFromTheStandard)
 {
     struct Deviation
     {
@@ -200,7 +245,7 @@ TEST_F(RecurrenceTest, DeliberateDeviationsFromTheStandard)
     QStringList blocks;
     for (const Deviation &c : cases)
         blocks << Block(c.rule);
-    const QStringList standard = ExpandWithOracle(blocks);
+    const QStringList standard = ExpandWithOracle(GetParam(), blocks);
     ASSERT_EQ(standard.size(), qsizetype(std::size(cases)));
 
     for (size_t i = 0; i < std::size(cases); ++i) {

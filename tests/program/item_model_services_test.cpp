@@ -1,0 +1,69 @@
+#include "program/item_model_services.h"
+
+#include "app/start/environment.h"
+#include "app/start/settings.h"
+#include "items/core/item_services.h"
+#include "items/core/item_types.h"
+#include "items/core/item_visibility.h"
+#include "items/core/kind_enabled.h"
+#include "items/modules/contact_dates.h"
+#include "items/modules/schedule_settings.h"
+#include "items/modules/todo.h"
+
+#include <gtest/gtest.h>
+
+TEST(ItemModelServicesTest, SettingsReachTheItemModel)
+{
+    ModuleOrder = {0, 3, 1, 2, 5, 4, 6, 7};
+    Settings::Options.ExportPrivate = false;
+    Settings::Trash.Enabled = false;
+    Settings::Tags.Sort = true;
+    Settings::Tasks.DefaultReminderMinutesBefore = 15;
+    Settings::Tasks.DisplCat = 0;
+    Settings::ToDos.DisplCat = 2;
+    Settings::ToDos.CalcParentCompletion = 1;
+    Settings::ToDos.DeleteCompletedDaysAfter = 30;
+    ModuleEnabled.fill(true);
+    ModuleEnabled[ModuleOfItemType(itContact)] = false;
+    InstallItemModelServices();
+    CopySettingsToItemModel();
+
+    EXPECT_EQ(ItemModelSettings().ModulesOrder, QStringLiteral("03125467"));
+    EXPECT_FALSE(ItemModelSettings().ExportPrivate);
+    EXPECT_FALSE(ItemModelSettings().TrashEnabled);
+    EXPECT_TRUE(ItemModelSettings().TagsSort);
+    EXPECT_EQ(ScheduleSettings().DefaultReminderMinutesBefore, 15);
+    EXPECT_EQ(ScheduleSettings().TasksDisplCat, 0);
+    EXPECT_EQ(ScheduleSettings().ToDosDisplCat, 2);
+    EXPECT_EQ(ToDoSettings().CalcParentCompletion, 1);
+    EXPECT_EQ(ToDoSettings().DeleteCompletedDaysAfter, 30);
+    // To-dos read assignees from contacts only while that module is on.
+    EXPECT_FALSE(ToDoSettings().ContactsEnabled);
+
+    Settings::Trash.Enabled = true;
+    CopySettingsToItemModel();
+    EXPECT_TRUE(ItemModelSettings().TrashEnabled);
+}
+
+TEST(ItemModelServicesTest, ModuleSettingsReachTheItemModel)
+{
+    InstallItemModelServices();
+    ModuleEnabled.fill(true);
+    ModuleEnabled[ModuleOfItemType(itNote)] = false;
+    PrivateHiddenInModule.fill(false);
+    PrivateHiddenInModule[ModuleOfItemType(itPassEntry)] = true;
+    EXPECT_FALSE(ItemKindEnabled(itNote));
+    EXPECT_TRUE(ItemKindEnabled(itContact));
+    ASSERT_TRUE(ContactDatesModuleEnabled());
+    EXPECT_TRUE(ContactDatesModuleEnabled()());
+    EXPECT_TRUE(ItemKindPrivateHidden(itPassEntry));
+    EXPECT_FALSE(ItemKindPrivateHidden(itContact));
+    // A private password entry of another editor stays hidden, a private contact shows.
+    EXPECT_FALSE(ItemRowReadable(itPassEntry, 0, 2));
+    EXPECT_TRUE(ItemRowReadable(itContact, 0, 2));
+
+    ModuleEnabled[ModuleOfItemType(itContact)] = false;
+    EXPECT_FALSE(ContactDatesModuleEnabled()());
+    ModuleEnabled.fill(true);
+    PrivateHiddenInModule.fill(false);
+}
