@@ -133,6 +133,14 @@ int main(int argc, char **argv)
         }
         double mean() const { return keys ? total / keys : 0; }
     } first, following, uncached;
+    // The very first search also prepares the statements and fills the engine's page cache.
+    {
+        TQRVLSearchInfoList hits;
+        QElapsedTimer timer;
+        timer.start();
+        GlobalItemSearch(db, QStringLiteral("a"), hits);
+        std::printf("cold first search %.1f ms\n", timer.nsecsElapsed() / 1e6);
+    }
     bool same = true;
     for (const QString &word : words) {
         TLinkTargetSearch search(db);
