@@ -141,10 +141,10 @@ bool ItemTagsPassFilter(const QString &itemTags, const QString &key, const QStri
     return !include;
 }
 
-int CompareTextNoCase(const QString &a, const QString &b)
+QCollator &TextNoCaseCollator()
 {
-    // A collator per thread, renewed when the default locale changes. The "C" locale has no
-    // collation rules (plain code units, no numbers), so it sorts as English does.
+    // Renewed when the default locale changes. The "C" locale has no collation rules (plain code
+    // units, no numbers), so it sorts as English does.
     struct Cached
     {
         QString localeName;
@@ -160,7 +160,12 @@ int CompareTextNoCase(const QString &a, const QString &b)
         cached.collator->setNumericMode(true);
         cached.localeName = locale.name();
     }
-    const int order = cached.collator->compare(a, b);
+    return *cached.collator;
+}
+
+int CompareTextNoCase(const QString &a, const QString &b)
+{
+    const int order = TextNoCaseCollator().compare(a, b);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 

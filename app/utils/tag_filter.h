@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QCollator;
+
 namespace qrvl {
 
 // Values of the filter list lines "<key>=~INCLUDE~" (show items with the chosen tags, instead of
@@ -23,6 +25,9 @@ bool ItemTagsPassFilter(const QString &itemTags, const QString &key, const QStri
 // -1, 0 or 1: case-insensitive order of the user's locale with digit runs compared by value
 // ("item 9" before "item 10"). Thread-safe.
 int CompareTextNoCase(const QString &a, const QString &b);
+// The collator behind CompareTextNoCase, one per thread: sort keys made with it order texts as
+// CompareTextNoCase does, for sorts that compute each item's key once.
+QCollator &TextNoCaseCollator();
 
 // Runs of characters between tabs, line ends, spaces and no-break spaces.
 int CountWords(const QString &text);

@@ -1,6 +1,7 @@
 #include "items/core/id_lists.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 QList<qint64> ParseIDList(const QString &IDs)
 {
@@ -13,4 +14,34 @@ QList<qint64> ParseIDList(const QString &IDs)
             result.append(id);
     }
     return result;
+}
+
+QList<qint64> ParseIDListStrict(const QString &IDs)
+{
+    QList<qint64> ids;
+    for (const QString &part : IDs.split(u',')) {
+        const QString text = part.trimmed();
+        if (text.isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 id = text.toLongLong(&ok);
+        if (!ok)
+            throw EInvalidIDList(QStringLiteral("Not an item id: \"%1\"").arg(text.left(40)));
+        ids << id;
+    }
+    return ids;
+}
+
+QString IDListToText(const QList<qint64> &IDs)
+{
+    QStringList parts;
+    parts.reserve(IDs.size());
+    for (qint64 id : IDs)
+        parts << QString::number(id);
+    return parts.join(u',');
+}
+
+QString ValidatedIDList(const QString &IDs)
+{
+    return IDListToText(ParseIDListStrict(IDs));
 }

@@ -52,6 +52,16 @@ void TQRVLItemList::Delete(int Index)
     Extract(Index);
 }
 
+void TQRVLItemList::Reorder(const std::vector<int> &Order)
+{
+    Q_ASSERT(Order.size() == m_items.size());
+    std::vector<std::unique_ptr<TQRVLItem>> ordered;
+    ordered.reserve(m_items.size());
+    for (int from : Order)
+        ordered.push_back(std::move(m_items[size_t(from)]));
+    m_items = std::move(ordered);
+}
+
 void TQRVLItemList::Clear()
 {
     if (!m_items.empty() && OnClear)

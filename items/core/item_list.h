@@ -56,6 +56,9 @@ public:
     // Removes and frees the item at Index; items whose cached parent it was forget it first.
     void Delete(int Index);
     virtual void Clear();
+    // Puts the items in a new order: Order[i] is the old position of the item that goes to i, each
+    // position once.
+    void Reorder(const std::vector<int> &Order);
 
     // Decimal ids of all items in list order, joined by ",".
     QString GetID() const;

@@ -11,29 +11,15 @@
 //
 // Threading: the thread that owns the connection.
 
+#include "items/core/id_lists.h"
 #include "items/core/item.h"
 #include "items/core/item_types.h"
-
-#include "app/core/exception.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class TDB;
-
-class EInvalidIDList : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
-// The ids of a comma text (blanks around the commas and empty elements are ignored). Strict: a
-// list with anything else in it raises rather than losing the element, so a batch runs whole or
-// not at all.
-QList<qint64> ParseIDListStrict(const QString &IDs);
-// The same ids as a canonical comma text.
-QString IDListToText(const QList<qint64> &IDs);
 
 int CountIDsOfType(const QString &IDs, TItemType Kind);
 // The ids of that kind, in list order, joined by ",".

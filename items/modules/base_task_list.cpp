@@ -3,7 +3,7 @@
 #include "items/modules/base_task.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/event.h"
-#include "items/modules/id_lists.h"
+#include "items/core/id_lists.h"
 #include "items/modules/todo.h"
 
 #include "items/core/categories.h"

@@ -1,6 +1,6 @@
 #include "items/modules/calendar_list.h"
 
-#include "items/modules/id_lists.h"
+#include "items/core/id_lists.h"
 #include "items/modules/schedule_settings.h"
 
 #include "items/core/item_types.h"

@@ -1,7 +1,7 @@
 #include "items/modules/default_calendars.h"
 
 #include "items/modules/calendar_list.h"
-#include "items/modules/id_lists.h"
+#include "items/core/id_lists.h"
 
 #include "items/core/accounts.h"
 #include "items/core/database_params.h"

@@ -4,7 +4,7 @@
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
-#include "items/modules/id_lists.h"
+#include "items/core/id_lists.h"
 
 #include "items/core/item_rows_by_id.h"
 #include "items/core/item_services.h"

@@ -2,7 +2,7 @@
 
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
-#include "items/modules/id_lists.h"
+#include "items/core/id_lists.h"
 #include "items/modules/todo.h"
 
 #include "db/db_connection.h"

@@ -2,7 +2,7 @@
 
 #include "items/modules/base_task.h"
 #include "items/modules/base_task_list.h"
-#include "items/modules/id_lists.h"
+#include "items/core/id_lists.h"
 #include "items/modules/participants.h"
 
 #include "app/core/language.h"

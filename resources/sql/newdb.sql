@@ -1170,19 +1170,20 @@ CREATE VIEW FIELDFULLVIEW (IDTABLE, IDPARENT, IDFIELD, VISIBLE, WIDTH, FIELDINDE
     DEFFIELDINDEX) AS
   select D.idTable, M.idParent, D.idField, M.Visible, M.Width, M.FieldIndex, D.Visible, D.Width,
     D.FieldIndex
-  from Fields D join FieldEditView M on M.idField=D.idField
+  from Fields D join FieldEditView M on M.idField=D.idField and M.idTable=D.idTable
   where D.idUser=-1
   union
   select M.idTable, M.idParent, M.idField, M.Visible, M.Width, M.FieldIndex, M.Visible, M.Width,
     M.FieldIndex
   from FieldEditView M
-  where not exists(select 1 from Fields D where D.idUser=-1 and D.idField=M.idField)
+  where not exists(select 1 from Fields D where D.idUser=-1 and D.idField=M.idField and D.idTable=M.idTable)
   union
   select D.idTable, D.idParent, D.idField, D.Visible, D.Width, D.FieldIndex, D.Visible, D.Width,
     D.FieldIndex
   from Fields D
   where D.idUser=-1
-    and not exists(select 1 from FieldEditView M where M.idField=D.idField and M.idParent=0);
+    and not exists(select 1 from FieldEditView M where M.idField=D.idField and M.idTable=D.idTable
+      and M.idParent=0);
 CREATE VIEW ATTACHMENTNAMEVIEW (IDATTACHMENT, IDPARENT, LASTCHANGED, FILENAME) AS
   select idAttachment, idParent, LastChanged, FileName from Attachments;
 CREATE VIEW ATTACHMENTFULLVIEW (ITEMTYPE, IDATTACHMENT, IDPARENT, LASTCHANGED, FILENAME, DATA, IDEDITOR,

@@ -67,31 +67,6 @@ template <class F> void inTransaction(TDB &db, bool callerHolds, F &&work)
 
 } // namespace
 
-QList<qint64> ParseIDListStrict(const QString &IDs)
-{
-    QList<qint64> ids;
-    for (const QString &part : IDs.split(u',')) {
-        const QString text = part.trimmed();
-        if (text.isEmpty())
-            continue;
-        bool ok = false;
-        const qint64 id = text.toLongLong(&ok);
-        if (!ok)
-            throw EInvalidIDList(QStringLiteral("Not an item id: \"%1\"").arg(text.left(40)));
-        ids << id;
-    }
-    return ids;
-}
-
-QString IDListToText(const QList<qint64> &IDs)
-{
-    QStringList parts;
-    parts.reserve(IDs.size());
-    for (qint64 id : IDs)
-        parts << QString::number(id);
-    return parts.join(u',');
-}
-
 int CountIDsOfType(const QString &IDs, TItemType Kind)
 {
     int count = 0;

@@ -1,0 +1,106 @@
+// Sorts a contact list by name through the contact view (collation keys computed once per
+// contact) and, beside it, the same contacts with std::sort and QString::localeAwareCompare per
+// comparison, the plain way; prints both times and their ratio.
+// Usage: qrvl_bench_views_contacts [contacts] (default 20000).
+
+#include "items/views/contact_views.h"
+
+#include "items/modules/contacts.h"
+
+#include "db/db_connection.h"
+#include "db/engine/gds_library.h"
+#include "db/engine/ib_database.h"
+#include "db/schema/schema_script.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const char *const First[] = {"Anna",  "ben", "Çelik", "Dörte", "émile",
+                             "Frank", "Gül", "Hana",  "Ivan",  "Jürgen"};
+const char *const Last[] = {"Miller",    "smith",  "Novák", "García", "Okafor",
+                            "Lindqvist", "Tanaka", "Rossi", "Øberg"};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
+
+    SeedRandom64(12345);
+    QTemporaryDir dir;
+    if (!PrepareEmbeddedEngine(dir.path() + QStringLiteral("/firebird")))
+        std::fprintf(stderr, "engine already loaded\n");
+    const QString path = dir.path() + QStringLiteral("/bench.qrvl");
+    {
+        TDB creator;
+        creator.DB().SetDatabaseName(path);
+        creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
+        creator.DB().CreateDatabase();
+        creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
+        creator.CloseDataBase();
+    }
+    TDB db;
+    db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+    db.Open(path);
+
+    TContactView view(&db, false, false);
+    for (int i = 0; i < count; ++i) {
+        TContact *c = view.Contacts().AddNew();
+        c->SetFieldByID(1, QStringLiteral("%1 %2")
+                               .arg(QString::fromUtf8(First[RandomBelow(std::size(First))]))
+                               .arg(RandomBelow(1000)));
+        c->SetFieldByID(2, QString::fromUtf8(Last[RandomBelow(std::size(Last))]));
+        c->SetLastChanged(45000 + double(RandomBelow(100000)) / 1000);
+    }
+    // The reference sorts the same contacts with the same keys (first name, last name, change time),
+    // comparing the texts anew in every comparison. Each side runs on the list in the order it was
+    // made, a few times; the best run counts (the first also pays for loading the collation data).
+    std::vector<TContact *> made;
+    for (int i = 0; i < count; ++i)
+        made.push_back(view.Contacts().Get(i));
+    QElapsedTimer timer;
+    qint64 reference = -1;
+    qint64 keyed = -1;
+    for (int run = 0; run < 5; ++run) {
+        std::vector<TContact *> plain = made;
+        timer.start();
+        std::sort(plain.begin(), plain.end(), [](TContact *a, TContact *b) {
+            int r = a->GetFieldByID(1).localeAwareCompare(b->GetFieldByID(1));
+            if (r == 0)
+                r = a->GetFieldByID(2).localeAwareCompare(b->GetFieldByID(2));
+            if (r == 0)
+                return a->LastChanged() < b->LastChanged();
+            return r < 0;
+        });
+        const qint64 elapsed = timer.nsecsElapsed();
+        reference = reference < 0 ? elapsed : std::min(reference, elapsed);
+
+        // Back to the order the contacts were made in.
+        std::vector<int> order(made.size());
+        for (int i = 0; i < count; ++i)
+            order[size_t(i)] = view.Contacts().IndexOfItem(made[size_t(i)]);
+        view.Contacts().Reorder(order);
+        view.SortFields().clear();
+        timer.restart();
+        view.Sort();
+        const qint64 elapsedView = timer.nsecsElapsed();
+        keyed = keyed < 0 ? elapsedView : std::min(keyed, elapsedView);
+    }
+
+    std::printf("sort %d contacts by name (best of 5): view %.1f ms, std::sort with localeAwareCompare "
+                "%.1f ms, ratio %.2f\n",
+                count, keyed / 1e6, reference / 1e6, double(keyed) / double(reference));
+    std::printf("first: %s, last: %s\n", qPrintable(view.Contacts().Get(0)->Subject()),
+                qPrintable(view.Contacts().Get(count - 1)->Subject()));
+    return 0;
+}

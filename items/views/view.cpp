@@ -1,0 +1,548 @@
+#include "items/views/view.h"
+
+#include "items/core/item.h"
+#include "items/core/item_list.h"
+#include "items/core/item_types.h"
+#include "items/core/row_store.h"
+
+#include "app/core/exception.h"
+#include "app/utils/tag_filter.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// ViewParams.SortFields is VARCHAR(60).
+constexpr int SortFieldsLength = 60;
+
+// Runs Work in write transaction 1 of its own; a failure rolls it back and passes on.
+template <class F> void inOwnTransaction(TDB &DB, F Work)
+{
+    DB.StartTransaction(1);
+    try {
+        Work();
+    } catch (...) {
+        DB.RollbackTransaction(1);
+        throw;
+    }
+    DB.CommitTransaction(1);
+}
+
+qint32 convertInteger(const QString &Text)
+{
+    bool ok = false;
+    const qint32 value = Text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Text));
+    return value;
+}
+
+const QString LoadDefaultSQL = QStringLiteral(
+    "select idField,DefVisible,DefWidth,DefFieldIndex,DefVisible,DefWidth,idParent from FieldFullView "
+    "where idTable=:P0 and idParent=0 order by DefFieldIndex");
+const QString LoadGeneralSQL =
+    QStringLiteral("select idField,Visible,Width,FieldIndex,DefVisible,DefWidth,idParent from FieldFullView "
+                   "where idTable=:P0 and idParent=0 order by FieldIndex,DefFieldIndex");
+const QString LoadContainerSQL =
+    QStringLiteral("select idField,Visible,Width,FieldIndex,DefVisible,DefWidth,idParent from FieldFullView "
+                   "where idTable=:P0 and idParent=:P1 union "
+                   "select idField,Visible,Width,FieldIndex,DefVisible,DefWidth,idParent from FieldFullView "
+                   "where idTable=:P2 and (idParent is null or idParent=0) and idField not in"
+                   "(select idField from FieldFullView where idTable=:P3 and idParent=:P4) order by 4,5");
+
+} // namespace
+
+// --- TField ---
+
+TField::TField(TFieldList *List) : FList(List)
+{
+}
+
+void TField::SetVisible(bool Value)
+{
+    if (FVisible == Value)
+        return;
+    FVisible = Value;
+    FModified = true;
+}
+
+void TField::SetWidth(int Value)
+{
+    if (FWidth == Value)
+        return;
+    FWidth = Value;
+    FModified = true;
+}
+
+void TField::SetIndex(int Value)
+{
+    if (FIndex == Value)
+        return;
+    FIndex = Value;
+    FModified = true;
+}
+
+QString TField::Name() const
+{
+    if (!FName.isNull() || !FList || !FList->View())
+        return FName;
+    return FList->View()->GetFieldName(FidField);
+}
+
+void TField::LoadFromSQL(TIBSQL &Query)
+{
+    FidField = Query.Fields(0).AsInteger();
+    FVisible = (Query.Fields(1).IsNull() ? Query.Fields(4).AsInteger() : Query.Fields(1).AsInteger()) == 1;
+    FWidth = Query.Fields(2).IsNull() ? Query.Fields(5).AsInteger() : Query.Fields(2).AsInteger();
+    FIndex = Query.Fields(3).IsNull() ? -1 : Query.Fields(3).AsInteger();
+    FidParent = Query.Fields(6).IsNull() ? 0 : Query.Fields(6).AsInt64();
+    FModified = false;
+}
+
+void TField::Store()
+{
+    TView *view = FList->View();
+    UpdateElseInsert(
+        *view->DB(),
+        QStringLiteral("update FieldEditView set Visible=:P0,Width=:P1,FieldIndex=:P2 "
+                       "where idField=:P3 and idParent=:P4 and idTable=:P5"),
+        QStringLiteral("insert into FieldEditView (Visible,Width,FieldIndex,idField,idParent,idTable) "
+                       "values(:P0,:P1,:P2,:P3,:P4,:P5)"),
+        [&](TSQL &sql) {
+            sql.Params()[0].SetAsInteger(FVisible ? 1 : 0);
+            sql.Params()[1].SetAsInteger(FWidth);
+            sql.Params()[2].SetAsInteger(FIndex);
+            sql.Params()[3].SetAsInteger(FidField);
+            sql.Params()[4].SetAsInt64(view->idParent());
+            sql.Params()[5].SetAsInteger(FList->idTable());
+        });
+}
+
+// --- TFieldList ---
+
+TFieldList::TFieldList(TView *View) : FView(View), FidTable(View ? View->idView() : 0)
+{
+}
+
+TFieldList::~TFieldList() = default;
+
+bool TFieldList::Modified() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const auto &f) { return f->Modified(); });
+}
+
+void TFieldList::SetAllModified(bool Value)
+{
+    for (const auto &f : m_items)
+        f->SetModified(Value);
+}
+
+void TFieldList::Load()
+{
+    Clear();
+    TDB &db = *FView->DB();
+    const qint64 parent = FView->idParent();
+    TSQL *sql = nullptr;
+    if (parent == DefaultLayout || parent == DefaultShortLayout) {
+        sql = db.PrepareReadSQL(LoadDefaultSQL);
+        sql->Params()[0].SetAsInteger(FidTable);
+    } else if (parent == 0) {
+        sql = db.PrepareReadSQL(LoadGeneralSQL);
+        sql->Params()[0].SetAsInteger(FidTable);
+    } else {
+        sql = db.PrepareReadSQL(LoadContainerSQL);
+        sql->Params()[0].SetAsInteger(FidTable);
+        sql->Params()[1].SetAsInt64(parent);
+        sql->Params()[2].SetAsInteger(FidTable);
+        sql->Params()[3].SetAsInteger(FidTable);
+        sql->Params()[4].SetAsInt64(parent);
+    }
+    sql->ExecQuery();
+    while (!sql->Eof()) {
+        AddNew()->LoadFromSQL(*sql);
+        sql->Next();
+    }
+    sql->Close();
+}
+
+void TFieldList::Store()
+{
+    if (!Modified())
+        return;
+    inOwnTransaction(*FView->DB(), [&] {
+        for (const auto &f : m_items)
+            if (f->Modified())
+                f->Store();
+    });
+    // Only now: a failure rolls back every column of the transaction, and all stay modified.
+    SetAllModified(false);
+}
+
+TField *TFieldList::AddNew()
+{
+    m_items.push_back(std::make_unique<TField>(this));
+    return m_items.back().get();
+}
+
+TField *TFieldList::InsertNew(int Index)
+{
+    Index = std::clamp(Index, 0, Count());
+    return m_items.insert(m_items.begin() + Index, std::make_unique<TField>(this))->get();
+}
+
+void TFieldList::Remove(int Index)
+{
+    m_items.erase(m_items.begin() + Index);
+}
+
+void TFieldList::Clear()
+{
+    m_items.clear();
+}
+
+int TFieldList::IndexOfField(qint32 ID) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Get(i)->idField() == ID)
+            return i;
+    return -1;
+}
+
+int TFieldList::IndexOfField(const QString &Name) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Get(i)->Name() == Name)
+            return i;
+    return -1;
+}
+
+TField *TFieldList::FindField(qint32 ID) const
+{
+    const int i = IndexOfField(ID);
+    return i < 0 ? nullptr : Get(i);
+}
+
+void TFieldList::DeleteField(int Index)
+{
+    TDB &db = *FView->DB();
+    int deleted = 0;
+    inOwnTransaction(db, [&] {
+        TSQL *sql = db.PrepareWriteSQL(
+            1,
+            QStringLiteral("delete from FieldEditView where idField=:P0 and idTable=:P1 and idParent=:P2"));
+        sql->Params()[0].SetAsInteger(Get(Index)->idField());
+        sql->Params()[1].SetAsInteger(FidTable);
+        sql->Params()[2].SetAsInt64(FView->idParent());
+        sql->ExecQuery();
+        deleted = sql->RowsAffected();
+    });
+    if (deleted == 1)
+        Remove(Index);
+}
+
+void TFieldList::Reset()
+{
+    TDB &db = *FView->DB();
+    inOwnTransaction(db, [&] {
+        TSQL *sql = db.PrepareWriteSQL(
+            1, QStringLiteral("delete from FieldEditView where idTable=:P0 and idParent=:P1"));
+        sql->Params()[0].SetAsInteger(FidTable);
+        sql->Params()[1].SetAsInt64(FView->idParent());
+        sql->ExecQuery();
+    });
+    Load();
+}
+
+void TFieldList::LoadFromStr(const QString &Str)
+{
+    int position = 0;
+    for (const QString &entry : SplitCommaText(Str)) {
+        const qsizetype eq = entry.indexOf(u'=');
+        const qint32 id = convertInteger(eq < 0 ? entry : entry.left(eq));
+        TField *field = FindField(id);
+        if (!field)
+            continue;
+        const int width = eq < 0 ? 0 : convertInteger(entry.mid(eq + 1));
+        field->SetVisible(width > 0);
+        field->SetWidth(std::abs(width));
+        field->SetIndex(position++);
+    }
+}
+
+// --- TSortValue ---
+
+TSortValue TSortValue::Number(qint64 Value)
+{
+    TSortValue v;
+    v.m_number = Value;
+    return v;
+}
+
+TSortValue TSortValue::Time(double Value)
+{
+    return Number(std::llround(Value * 86400000.0));
+}
+
+TSortValue TSortValue::Text(const QString &Value)
+{
+    TSortValue v;
+    v.m_key = qrvl::TextNoCaseCollator().sortKey(Value);
+    return v;
+}
+
+int TSortValue::Compare(const TSortValue &Other) const
+{
+    if (m_key && Other.m_key) {
+        const int order = m_key->compare(*Other.m_key);
+        return order < 0 ? -1 : order > 0 ? 1 : 0;
+    }
+    if (m_key || Other.m_key)
+        return m_key ? 1 : -1;
+    return m_number < Other.m_number ? -1 : m_number > Other.m_number ? 1 : 0;
+}
+
+// --- TView ---
+
+TView::TView(TDB *DB, int idView) : FDB(DB), FidView(idView), FFields(std::make_unique<TFieldList>(this))
+{
+}
+
+TView::~TView() = default;
+
+int TView::SortField() const
+{
+    if (FSortFields.isEmpty())
+        return FDefSortField;
+    bool ok = false;
+    const int key = FSortFields.first().trimmed().toInt(&ok);
+    return ok ? key : FDefSortField;
+}
+
+void TView::SetSortField(int Value)
+{
+    if (Value == SortField())
+        return;
+    FSortFields.clear();
+    if (Value != FDefSortField)
+        FSortFields << QString::number(Value);
+    FModified = true;
+}
+
+void TView::SetSelectedID(qint64 Value)
+{
+    if (FSelectedID == Value)
+        return;
+    FSelectedID = Value;
+    FModified = true;
+}
+
+void TView::SetidParent(qint64 Value)
+{
+    if (FidParent == Value)
+        return;
+    FidParent = Value;
+    FModified = true;
+    FFields->SetAllModified(true);
+}
+
+QStringList &TView::EnsurePersistentWidths()
+{
+    if (!FPersistentWidths)
+        FPersistentWidths = std::make_unique<QStringList>();
+    return *FPersistentWidths;
+}
+
+QString TView::GetFieldText(void *Item, qint32 idField, bool ExportFormat)
+{
+    Q_UNUSED(Item);
+    Q_UNUSED(idField);
+    Q_UNUSED(ExportFormat);
+    return QString();
+}
+
+TSortValue TView::SortValue(void *Item, qint32 idField)
+{
+    return TSortValue::Text(GetFieldText(Item, idField, false));
+}
+
+std::vector<qint32> TView::SortKeys() const
+{
+    std::vector<qint32> keys;
+    keys.reserve(size_t(FSortFields.size()));
+    for (const QString &key : FSortFields)
+        keys.push_back(convertInteger(key));
+    return keys;
+}
+
+std::vector<qint32> TView::CompareColumns() const
+{
+    std::vector<qint32> columns = SortKeys();
+    if (columns.empty() && FDefSortField != 0)
+        columns.push_back(FDefSortField);
+    // A tie-break on a column already compared adds nothing: items equal on it in one direction
+    // are equal in the other.
+    for (qint32 column : FTieBreaks)
+        if (std::none_of(columns.begin(), columns.end(), [&](qint32 c) { return std::abs(c) == column; }))
+            columns.push_back(column);
+    return columns;
+}
+
+int TView::CompareItem(void *Item1, void *Item2)
+{
+    for (qint32 column : CompareColumns()) {
+        const qint32 id = std::abs(column);
+        const int order = SortValue(Item1, id).Compare(SortValue(Item2, id));
+        if (order != 0)
+            return column < 0 ? -order : order;
+    }
+    return 0;
+}
+
+void TView::Load(qint64 idParent)
+{
+    FidParent = idParent;
+    FFields->Load();
+    TSQL *sql = FDB->PrepareReadSQL(QStringLiteral(
+        "select SortFields,SelectedItem from ViewParamView where idView=:P0 and idParent=:P1"));
+    sql->Params()[0].SetAsInteger(FidView);
+    sql->Params()[1].SetAsInt64(FidParent);
+    sql->ExecQuery();
+    if (sql->Eof()) {
+        FSortFields.clear();
+        FSelectedID = 0;
+    } else {
+        FSortFields = SplitCommaText(sql->Fields(0).AsString());
+        FSelectedID = sql->Fields(1).AsInt64();
+    }
+    sql->Close();
+    FModified = false;
+}
+
+void TView::Store()
+{
+    FFields->Store();
+    if (!FModified)
+        return;
+    const QString sortFields = FSortFields.join(u',').trimmed();
+    if (sortFields.size() > SortFieldsLength)
+        throw EViewError(QStringLiteral("The sort list \"%1\" is longer than %2 characters")
+                             .arg(sortFields)
+                             .arg(SortFieldsLength));
+    inOwnTransaction(*FDB, [&] {
+        UpdateElseInsert(
+            *FDB,
+            QStringLiteral(
+                "update ViewParamView set SortFields=:P0,SelectedItem=:P1 where idView=:P2 and idParent=:P3"),
+            QStringLiteral("insert into ViewParamView (SortFields,SelectedItem,idView,idParent) "
+                           "values(:P0,:P1,:P2,:P3)"),
+            [&](TSQL &sql) {
+                sql.Params()[0].SetAsString(sortFields);
+                sql.Params()[1].SetAsInt64(FSelectedID);
+                sql.Params()[2].SetAsInteger(FidView);
+                sql.Params()[3].SetAsInt64(FidParent);
+            });
+    });
+    FModified = false;
+}
+
+qint32 TView::GetFieldID(int Index) const
+{
+    if (Index < 0 || Index >= FFields->Count())
+        return 0;
+    return FFields->Get(Index)->idField();
+}
+
+void TView::AddSortFiled(qint32 idField)
+{
+    FModified = true;
+    qsizetype i = FSortFields.indexOf(QString::number(idField));
+    if (i < 0)
+        i = FSortFields.indexOf(QString::number(-idField));
+    if (i >= 0)
+        FSortFields[i] = QString::number(-FSortFields[i].toInt());
+    else
+        FSortFields << QString::number(idField);
+}
+
+void TView::Sort()
+{
+    if (DataCount() < 2)
+        return;
+    SortByValues(CompareColumns());
+}
+
+void TView::SortByValues(const std::vector<qint32> &Columns)
+{
+    const int count = DataCount();
+    if (count < 2)
+        return;
+    const size_t width = Columns.size();
+    std::vector<TSortValue> values(static_cast<size_t>(count) * width);
+    for (int i = 0; i < count; ++i) {
+        void *item = DataItem(i);
+        for (size_t c = 0; c < width; ++c)
+            values[size_t(i) * width + c] = SortValue(item, std::abs(Columns[c]));
+    }
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (size_t c = 0; c < width; ++c) {
+            const int r = values[size_t(a) * width + c].Compare(values[size_t(b) * width + c]);
+            if (r != 0)
+                return (Columns[c] < 0 ? -r : r) < 0;
+        }
+        return false;
+    });
+    ReorderData(order);
+}
+
+void TView::HideEmptyFields()
+{
+    const int count = DataCount();
+    for (int f = 0; f < FFields->Count(); ++f) {
+        TField *field = FFields->Get(f);
+        if (!field->Visible())
+            continue;
+        bool empty = true;
+        for (int i = 0; i < count && empty; ++i)
+            empty = GetFieldText(DataItem(i), field->idField(), false).isEmpty();
+        if (empty)
+            field->SetVisible(false);
+    }
+}
+
+// --- TItemListView ---
+
+int TItemListView::DataCount() const
+{
+    return DataList().Count();
+}
+
+void *TItemListView::DataItem(int Index) const
+{
+    return DataList().Get(Index);
+}
+
+void TItemListView::ReorderData(const std::vector<int> &Order)
+{
+    DataList().Reorder(Order);
+}
+
+TQRVLItem *AncestorAtLevel(TQRVLItem *Item, int Level)
+{
+    if (!Item)
+        return nullptr;
+    int steps = Item->Level() - Level;
+    if (steps < 0)
+        return nullptr;
+    while (Item && steps-- > 0)
+        Item = Item->Parent();
+    return Item;
+}
