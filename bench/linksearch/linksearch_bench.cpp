@@ -1,6 +1,8 @@
 // Fills a database made from the schema script with contacts, notes with pages and anchors, then
 // times the link-target suggestions for each keystroke of a few words (the editor asks again on
-// every key), and the caption rewrite after renaming a contact that many events link to.
+// every key): the first key of a word, the following keys on the kept rows, and for comparison the
+// search that reads the database on every key. Then the caption rewrite after renaming a contact
+// that many events link to.
 // Usage: qrvl_bench_linksearch [contacts notes anchors linkers] (default 20000 10000 5000 1000).
 
 #include "items/modules/default_calendars.h"
@@ -115,24 +117,55 @@ int main(int argc, char **argv)
                                        QStringLiteral("Mark%1").arg(i)};
                });
 
+    // Each word is typed into a new editor: its first key reads the candidate rows, the following
+    // keys filter the kept ones. Beside it the search that reads the database on every key.
     const QStringList words{QStringLiteral("person1"), QStringLiteral("smith"), QStringLiteral("note 12"),
                             QStringLiteral("\\mark4"), QStringLiteral("zzz")};
-    double worst = 0, total = 0;
-    int keys = 0;
-    for (const QString &word : words)
+    struct Times
+    {
+        double total = 0, worst = 0;
+        int keys = 0;
+        void add(double ms)
+        {
+            total += ms;
+            worst = std::max(worst, ms);
+            ++keys;
+        }
+        double mean() const { return keys ? total / keys : 0; }
+    } first, following, uncached;
+    // The very first search also prepares the statements and fills the engine's page cache.
+    {
+        TQRVLSearchInfoList hits;
+        QElapsedTimer timer;
+        timer.start();
+        GlobalItemSearch(db, QStringLiteral("a"), hits);
+        std::printf("cold first search %.1f ms\n", timer.nsecsElapsed() / 1e6);
+    }
+    bool same = true;
+    for (const QString &word : words) {
+        TLinkTargetSearch search(db);
         for (int length = 1; length <= word.size(); ++length) {
-            TQRVLSearchInfoList hits;
+            const QString text = word.left(length);
+            TQRVLSearchInfoList hits, fresh;
             QElapsedTimer timer;
             timer.start();
-            GlobalItemSearch(db, word.left(length), hits);
+            search.Search(text, hits);
             const double ms = timer.nsecsElapsed() / 1e6;
-            worst = std::max(worst, ms);
-            total += ms;
-            ++keys;
-            std::printf("%-10s %6d hits %8.1f ms\n", qPrintable(word.left(length)), hits.Count(), ms);
+            (length == 1 ? first : following).add(ms);
+            timer.restart();
+            GlobalItemSearch(db, text, fresh);
+            const double freshMs = timer.nsecsElapsed() / 1e6;
+            uncached.add(freshMs);
+            same = same && hits.Count() == fresh.Count();
+            std::printf("%-10s %6d hits %8.2f ms kept %8.1f ms read again\n", qPrintable(text), hits.Count(),
+                        ms, freshMs);
         }
-    std::printf("suggestions over %d contacts, %d notes, %d anchors: mean %.1f ms, worst %.1f ms per key\n",
-                contacts, notes, anchors, total / keys, worst);
+    }
+    std::printf("suggestions over %d contacts, %d notes, %d anchors:\n", contacts, notes, anchors);
+    std::printf("  first key      mean %7.2f ms, worst %7.2f ms\n", first.mean(), first.worst);
+    std::printf("  following keys mean %7.2f ms, worst %7.2f ms\n", following.mean(), following.worst);
+    std::printf("  read again     mean %7.2f ms, worst %7.2f ms per key (ratio to following keys %.0f)\n",
+                uncached.mean(), uncached.worst, uncached.mean() / std::max(following.mean(), 1e-3));
 
     // A contact that many events link to by its name.
     const qint64 target = contactIDs.front();
@@ -166,5 +199,5 @@ int main(int argc, char **argv)
     const int renamed = db.ReadFieldAsInteger(
         QStringLiteral("select count(*) from Tasks where Title containing 'Miller-Novak'"));
     std::printf("rename linked from %d events: %.1f ms, %d rewritten\n", linkers, ms, renamed);
-    return renamed == linkers ? 0 : 1;
+    return renamed == linkers && same ? 0 : 1;
 }

@@ -10,10 +10,12 @@
 // The rewrite of each kind of referring item is a hook: the kind classes install theirs (loading
 // the items, rewriting through their setters, storing). Until a kind installs one, the rows of
 // that kind are rewritten in place: their tag-text columns, their packed field values, or a note
-// page's rich text, each changed row in its own write transaction 1 with LastChanged stamped.
+// page's rich text, with LastChanged stamped on the rows that changed. The rows of one kind are
+// read in one statement and written in one write transaction 1, so that a much-linked item's
+// rename does not wait for the disk once per referring item.
 //
-// Runs on the thread of the item's connection. Database errors pass to the caller; items rewritten
-// before a failure stay rewritten (each is committed on its own).
+// Runs on the thread of the item's connection. Database errors pass to the caller; the kinds
+// rewritten before a failure stay rewritten, the failing kind's rows are rolled back.
 
 #include "items/core/item_types.h"
 

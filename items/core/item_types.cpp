@@ -374,8 +374,18 @@ TDateTime NowDateTime()
     return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
 }
 
+namespace {
+std::atomic<quint64> g_itemDBEventSerial{0};
+} // namespace
+
+quint64 ItemDBEventSerial()
+{
+    return g_itemDBEventSerial.load(std::memory_order_relaxed);
+}
+
 void HandleItemDBEvent(const QString &EventName)
 {
+    g_itemDBEventSerial.fetch_add(1, std::memory_order_relaxed);
     if (EventName == QLatin1String("CONTACTDATEFIELD") || EventName == QLatin1String("CONTACT"))
         g_contactDatesDirty = true;
     else if (EventName == QLatin1String("TASK"))

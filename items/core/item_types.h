@@ -100,6 +100,8 @@ TDateTime NowDateTime();
 
 // Set by database event alerts, read and cleared by the caches that rebuild on them.
 void HandleItemDBEvent(const QString &EventName);
+// Counts the calls of HandleItemDBEvent: a cache that keeps rows reads them again once it moved.
+quint64 ItemDBEventSerial();
 bool ContactDatesDirty();
 void SetContactDatesDirty(bool Value);
 bool TaskCountsDirty();

@@ -12,17 +12,12 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
+#include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <cmath>
+#include <optional>
 
 namespace {
-
-// The kind may show up at all: its module is enabled and not locked.
-bool kindSearchable(TItemType ItemType)
-{
-    return ItemKindEnabled(ItemType) && !ItemModuleLocked(ItemType);
-}
 
 // Most names carry no markup; the tag parser is only needed for those that do.
 QString plainText(const QString &TagText)
@@ -32,29 +27,75 @@ QString plainText(const QString &TagText)
     return TagTextToPlainText(TagText);
 }
 
-bool startsWith(const QString &Name, const QString &Text)
-{
-    return Name.toLower().startsWith(Text);
-}
-
-// Columns ReadAccess and idEditor sit at First and First + 1.
-bool rowReadable(TItemType ItemType, TSQL &Query, int First)
-{
-    return ItemRowReadable(ItemType, Query.Fields(First).AsInt64(), Query.Fields(First + 1).AsInteger());
-}
-
 QString plainName(const QString &Title, const QByteArray &Text)
 {
     const QString title = plainText(Title);
     return title.isEmpty() ? plainText(QString::fromUtf8(Text)) : title;
 }
 
-QString spanText(TDateTime Start, TDateTime End)
+// One row that may become a hit. Folded is the name lower-cased once when the row is read; the
+// search only compares it. TimeStr of events, to-dos and anchors is made when the row first
+// becomes a hit.
+struct TCandidate
 {
-    return FormatItemPeriod(Start, End) + QStringLiteral("  ");
+    QString Folded;
+    qint64 ReadAccess = 0;
+    qint32 idEditor = 0;
+    TQRVLSearchInfo Info;
+    // Events and to-dos: their span.
+    TDateTime SpanStart = 0;
+    TDateTime SpanEnd = 0;
+    int Anchor = -1;
+    bool TimeStrDone = false;
+};
+
+// The groups in the order of the hit list. A group's rows are shown when its module (ModuleKind)
+// is enabled and not locked; a row's read check is that of RowKind (an anchor's is its page's).
+enum TGroupIndex { gEvents, gToDos, gNotes, gAnchors, gContacts, gGroups, gPassEntries, GroupCount };
+
+struct TGroupInfo
+{
+    TItemType ModuleKind;
+    TItemType RowKind;
+};
+
+constexpr TGroupInfo GroupInfos[GroupCount] = {
+    {itTask, itTask},       {itToDo, itToDo},         {itNote, itNote},           {itNote, itNoteTab},
+    {itContact, itContact}, {itContact, itContGroup}, {itPassEntry, itPassEntry},
+};
+
+bool moduleSearchable(TItemType ModuleKind)
+{
+    return ItemKindEnabled(ModuleKind) && !ItemModuleLocked(ModuleKind);
 }
 
-void searchEvents(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits, TDateTime Today)
+struct TGroup
+{
+    bool Loaded = false;
+    std::vector<TCandidate> Rows;
+};
+
+// Columns ReadAccess and idEditor sit at First and First + 1.
+void readAccess(TCandidate &Row, TSQL &Query, int First)
+{
+    Row.ReadAccess = Query.Fields(First).AsInt64();
+    Row.idEditor = Query.Fields(First + 1).AsInteger();
+}
+
+void setName(TCandidate &Row, const QString &Name)
+{
+    Row.Info.Subject = Name;
+    Row.Folded = Name.toLower();
+}
+
+// Events and to-dos: the plain title, else the plain text, over columns Title, Text, Text2 at First.
+QString datedName(TSQL &Query, int First)
+{
+    return plainName(Query.Fields(First).AsUTF8String(),
+                     Query.Fields(First + 1).AsRawByteString() + Query.Fields(First + 2).AsRawByteString());
+}
+
+void loadEvents(TDB &DB, TDateTime Today, std::vector<TCandidate> &Rows)
 {
     TSQL *sql = DB.PrepareReadSQL(QStringLiteral(
         "select idTask,idParent,Title,Text,Text2,StartTime,EndTime,ReadAccess,idEditor from TaskEditView "
@@ -62,50 +103,19 @@ void searchEvents(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits, TDate
     sql->Params()[0].SetAsDateTime(Today - 30);
     sql->Params()[1].SetAsDateTime(Today + 180);
     sql->ExecQuery();
-    // Per series: hits kept so far and the first kept one. Further matches move the window of
-    // three towards today: while the first kept hit lies before today it gives way.
-    struct Series
-    {
-        int count = 0;
-        TQRVLSearchInfo *first = nullptr;
-    };
-    QHash<qint64, Series> series;
-    while (!sql->Eof()) {
-        const QString name = plainName(sql->Fields(2).AsUTF8String(),
-                                       sql->Fields(3).AsRawByteString() + sql->Fields(4).AsRawByteString());
-        if (rowReadable(itTask, *sql, 7) && startsWith(name, Text)) {
-            TQRVLSearchInfo *hit = Hits.Add();
-            hit->idItem = sql->Fields(0).AsInt64();
-            hit->idParent = sql->Fields(1).AsInt64();
-            hit->Subject = name;
-            hit->StartTime = sql->Fields(5).AsDateTime();
-            hit->TimeStr = spanText(hit->StartTime, sql->Fields(6).AsDateTime());
-            if (hit->idParent != 0) {
-                Series &s = series[hit->idParent];
-                if (s.count < 3) {
-                    if (s.count++ == 0)
-                        s.first = hit;
-                } else if (s.first->StartTime < Today) {
-                    int index = 0;
-                    while (Hits.Get(index) != s.first)
-                        ++index;
-                    Hits.Delete(index);
-                    // The next kept hit of the series becomes its first.
-                    s.first = nullptr;
-                    for (int i = index; i < Hits.Count() && !s.first; ++i)
-                        if (Hits.Get(i)->idParent == hit->idParent)
-                            s.first = Hits.Get(i);
-                } else {
-                    Hits.Delete(Hits.Count() - 1);
-                }
-            }
-        }
-        sql->Next();
+    for (; !sql->Eof(); sql->Next()) {
+        TCandidate &row = Rows.emplace_back();
+        setName(row, datedName(*sql, 2));
+        row.Info.idItem = sql->Fields(0).AsInt64();
+        row.Info.idParent = sql->Fields(1).AsInt64();
+        row.Info.StartTime = row.SpanStart = sql->Fields(5).AsDateTime();
+        row.SpanEnd = sql->Fields(6).AsDateTime();
+        readAccess(row, *sql, 7);
     }
     sql->Close();
 }
 
-void searchToDos(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits, TDateTime Today)
+void loadToDos(TDB &DB, TDateTime Today, std::vector<TCandidate> &Rows)
 {
     TSQL *sql = DB.PrepareReadSQL(QStringLiteral(
         "select idToDo,Title,Text,Text2,StartTime,EndTime,ReadAccess,idEditor from ToDoEditView where "
@@ -117,84 +127,135 @@ void searchToDos(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits, TDateT
     sql->Params()[3].SetAsDateTime(0);
     sql->Params()[4].SetAsDateTime(Today - 30);
     sql->ExecQuery();
-    while (!sql->Eof()) {
-        const QString name = plainName(sql->Fields(1).AsUTF8String(),
-                                       sql->Fields(2).AsRawByteString() + sql->Fields(3).AsRawByteString());
-        if (rowReadable(itToDo, *sql, 6) && startsWith(name, Text)) {
-            TQRVLSearchInfo *hit = Hits.Add();
-            hit->idItem = sql->Fields(0).AsInt64();
-            hit->Subject = name;
-            hit->TimeStr = spanText(sql->Fields(4).AsDateTime(), sql->Fields(5).AsDateTime());
-        }
-        sql->Next();
+    for (; !sql->Eof(); sql->Next()) {
+        TCandidate &row = Rows.emplace_back();
+        setName(row, datedName(*sql, 1));
+        row.Info.idItem = sql->Fields(0).AsInt64();
+        row.SpanStart = sql->Fields(4).AsDateTime();
+        row.SpanEnd = sql->Fields(5).AsDateTime();
+        readAccess(row, *sql, 6);
     }
     sql->Close();
 }
 
-void searchNotes(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits)
+void loadNotes(TDB &DB, std::vector<TCandidate> &Rows)
 {
     TSQL *sql = DB.PrepareReadSQL(
         QStringLiteral("select idNote,Title,ReadAccess,idEditor from NoteEditView where Status=0"));
     sql->ExecQuery();
-    while (!sql->Eof()) {
-        const QString name = plainText(sql->Fields(1).AsUTF8String());
-        if (rowReadable(itNote, *sql, 2) && startsWith(name, Text)) {
-            TQRVLSearchInfo *hit = Hits.Add();
-            hit->idItem = sql->Fields(0).AsInt64();
-            hit->Subject = name;
-        }
-        sql->Next();
+    for (; !sql->Eof(); sql->Next()) {
+        TCandidate &row = Rows.emplace_back();
+        setName(row, plainText(sql->Fields(1).AsUTF8String()));
+        row.Info.idItem = sql->Fields(0).AsInt64();
+        readAccess(row, *sql, 2);
     }
     sql->Close();
+}
 
-    // Anchors only of pages the user may read.
-    QSet<qint64> pages;
-    sql = DB.PrepareReadSQL(
+// Anchors of live pages, each with its page's access columns.
+void loadAnchors(TDB &DB, TAnchorList &Anchors, std::vector<TCandidate> &Rows)
+{
+    struct TPageAccess
+    {
+        qint64 ReadAccess;
+        qint32 idEditor;
+    };
+    QHash<qint64, TPageAccess> pages;
+    TSQL *sql = DB.PrepareReadSQL(
         QStringLiteral("select idNoteTab,ReadAccess,idEditor from NoteTabEditView where Status=0"));
     sql->ExecQuery();
-    while (!sql->Eof()) {
-        if (rowReadable(itNoteTab, *sql, 1))
-            pages.insert(sql->Fields(0).AsInt64());
-        sql->Next();
-    }
+    for (; !sql->Eof(); sql->Next())
+        pages.insert(sql->Fields(0).AsInt64(), {sql->Fields(1).AsInt64(), sql->Fields(2).AsInteger()});
     sql->Close();
-    TAnchorList anchors(&DB, 0);
-    anchors.LoadAll();
-    const QString backslash = QStringLiteral("\\");
-    for (int i = 0; i < anchors.Count(); ++i) {
-        TAnchor &anchor = *anchors.Get(i);
-        if (!pages.contains(anchor.idParent()))
+    Anchors.LoadAll();
+    for (int i = 0; i < Anchors.Count(); ++i) {
+        const TAnchor &anchor = *Anchors.Get(i);
+        const auto page = pages.constFind(anchor.idParent());
+        if (page == pages.cend())
             continue;
-        const QString name = anchor.Name().toLower();
-        if (!name.startsWith(Text) && !(backslash + name).startsWith(Text))
-            continue;
-        TQRVLSearchInfo *hit = Hits.Add();
-        hit->idItem = anchor.idAnchor();
-        hit->idParent = anchor.idParent();
-        hit->Subject = anchor.Name();
-        hit->TimeStr = anchor.Path();
+        TCandidate &row = Rows.emplace_back();
+        setName(row, anchor.Name());
+        row.Info.idItem = anchor.idAnchor();
+        row.Info.idParent = anchor.idParent();
+        row.ReadAccess = page->ReadAccess;
+        row.idEditor = page->idEditor;
+        row.Anchor = i;
     }
 }
 
-// Subject rows of a view; WordStart: the text may also begin a later word of the name.
-void searchSubjects(TDB &DB, TItemType ItemType, const QString &SQLText, const QString &Text, bool WordStart,
-                    TQRVLSearchInfoList &Hits)
+void loadSubjects(TDB &DB, const QString &SQLText, std::vector<TCandidate> &Rows)
 {
-    const QString wordText = u' ' + Text;
     TSQL *sql = DB.PrepareReadSQL(SQLText);
     sql->ExecQuery();
-    while (!sql->Eof()) {
-        const QString name = sql->Fields(1).AsUTF8String();
-        const QString lower = name.toLower();
-        if ((lower.startsWith(Text) || (WordStart && lower.contains(wordText))) &&
-            rowReadable(ItemType, *sql, 2)) {
-            TQRVLSearchInfo *hit = Hits.Add();
-            hit->idItem = sql->Fields(0).AsInt64();
-            hit->Subject = name;
-        }
-        sql->Next();
+    for (; !sql->Eof(); sql->Next()) {
+        TCandidate &row = Rows.emplace_back();
+        setName(row, sql->Fields(1).AsUTF8String());
+        row.Info.idItem = sql->Fields(0).AsInt64();
+        readAccess(row, *sql, 2);
     }
     sql->Close();
+}
+
+bool nameMatches(TGroupIndex Group, const TCandidate &Row, const QString &Text, const QString &WordText)
+{
+    if (Row.Folded.startsWith(Text))
+        return true;
+    switch (Group) {
+    case gContacts:
+        // A later word of a contact's name may begin with the text.
+        return Row.Folded.contains(WordText);
+    case gAnchors:
+        // A backslash and the start of its name finds an anchor.
+        return Text.startsWith(u'\\') && Row.Folded.startsWith(QStringView(Text).mid(1));
+    default:
+        return false;
+    }
+}
+
+// Occurrences of one series are limited to three hits. Further matches move the window of three
+// towards today: while the series' first kept hit lies before today it gives way, otherwise the
+// new match is dropped. Matches: the matching events in start order; returns those kept.
+std::vector<TCandidate *> limitSeries(const std::vector<TCandidate *> &Matches, TDateTime Today)
+{
+    struct TSeries
+    {
+        int Count = 0;
+        size_t First = 0;
+    };
+    std::vector<TCandidate *> kept;
+    std::vector<bool> dropped;
+    QHash<qint64, TSeries> series;
+    for (TCandidate *row : Matches) {
+        kept.push_back(row);
+        dropped.push_back(false);
+        const qint64 parent = row->Info.idParent;
+        if (parent == 0)
+            continue;
+        TSeries &s = series[parent];
+        if (s.Count < 3) {
+            if (s.Count++ == 0)
+                s.First = kept.size() - 1;
+        } else if (kept[s.First]->Info.StartTime < Today) {
+            dropped[s.First] = true;
+            // The next kept hit of the series becomes its first; the new one at the latest.
+            size_t next = s.First + 1;
+            while (dropped[next] || kept[next]->Info.idParent != parent)
+                ++next;
+            s.First = next;
+        } else {
+            dropped.back() = true;
+        }
+    }
+    std::vector<TCandidate *> result;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (!dropped[i])
+            result.push_back(kept[i]);
+    return result;
+}
+
+QString spanText(TDateTime Start, TDateTime End)
+{
+    return FormatItemPeriod(Start, End) + QStringLiteral("  ");
 }
 
 } // namespace
@@ -205,31 +266,157 @@ TQRVLSearchInfo *TQRVLSearchInfoList::Add()
     return FItems.back().get();
 }
 
-void GlobalItemSearch(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits, TDateTime Today)
+struct TLinkTargetSearch::TData
+{
+    explicit TData(TDB &DB) : DB(DB) {}
+
+    TDB &DB;
+    TGroup Groups[GroupCount];
+    // Rows of each group at its last reading: the next reading reserves as many.
+    size_t LastCounts[GroupCount] = {};
+    // Kept for the paths of anchor hits; made anew with the anchors' rows, so that the notes it
+    // reads for those paths are as recent as the rows.
+    std::unique_ptr<TAnchorList> Anchors;
+    TDateTime Today = 0;
+    quint64 EventSerial = 0;
+    QElapsedTimer Age;
+    qint64 MaxAge = DefaultMaxAge;
+
+    void Clear()
+    {
+        for (TGroup &group : Groups)
+            group = TGroup();
+        Anchors.reset();
+    }
+
+    // Drops everything when it may be out of date; the groups are read again on demand.
+    void CheckKept(TDateTime NewToday)
+    {
+        const bool stale = NewToday != Today || EventSerial != ItemDBEventSerial() || !Age.isValid() ||
+                           Age.elapsed() >= MaxAge;
+        if (!stale)
+            return;
+        Clear();
+        Today = NewToday;
+        EventSerial = ItemDBEventSerial();
+        Age.start();
+    }
+
+    void Load(TGroupIndex Index, std::vector<TCandidate> &Rows)
+    {
+        switch (Index) {
+        case gEvents:
+            loadEvents(DB, Today, Rows);
+            break;
+        case gToDos:
+            loadToDos(DB, Today, Rows);
+            break;
+        case gNotes:
+            loadNotes(DB, Rows);
+            break;
+        case gAnchors:
+            Anchors = std::make_unique<TAnchorList>(&DB, 0);
+            loadAnchors(DB, *Anchors, Rows);
+            break;
+        case gContacts:
+            loadSubjects(DB,
+                         QStringLiteral("select idContact,Subject,ReadAccess,idEditor from ContactEditView "
+                                        "where Status=0 and CollAdr=0"),
+                         Rows);
+            break;
+        case gGroups:
+            loadSubjects(
+                DB,
+                QStringLiteral("select idContact,Subject,ReadAccess,idEditor from GroupFullView where "
+                               "Status=0 and CollAdr=0"),
+                Rows);
+            break;
+        case gPassEntries:
+            loadSubjects(
+                DB,
+                QStringLiteral("select idPassEntry,Subject,ReadAccess,idEditor from PassEntryEditView where "
+                               "Status=0"),
+                Rows);
+            break;
+        case GroupCount:
+            break;
+        }
+    }
+
+    // The group's rows when its module may be searched; a locked or disabled module's kept rows go.
+    TGroup *Searchable(TGroupIndex Index)
+    {
+        TGroup &group = Groups[Index];
+        if (!moduleSearchable(GroupInfos[Index].ModuleKind)) {
+            group = TGroup();
+            if (Index == gAnchors)
+                Anchors.reset();
+            return nullptr;
+        }
+        if (!group.Loaded) {
+            std::vector<TCandidate> rows;
+            rows.reserve(LastCounts[Index]);
+            Load(Index, rows);
+            LastCounts[Index] = rows.size();
+            group.Rows = std::move(rows);
+            group.Loaded = true;
+        }
+        return &group;
+    }
+
+    void AddHit(TGroupIndex Index, TCandidate &Row, TQRVLSearchInfoList &Hits)
+    {
+        if (!Row.TimeStrDone) {
+            if (Index == gEvents || Index == gToDos)
+                Row.Info.TimeStr = spanText(Row.SpanStart, Row.SpanEnd);
+            else if (Index == gAnchors)
+                Row.Info.TimeStr = Anchors->Get(Row.Anchor)->Path();
+            Row.TimeStrDone = true;
+        }
+        *Hits.Add() = Row.Info;
+    }
+};
+
+TLinkTargetSearch::TLinkTargetSearch(TDB &DB) : d(std::make_unique<TData>(DB))
+{
+}
+
+TLinkTargetSearch::~TLinkTargetSearch() = default;
+
+void TLinkTargetSearch::Invalidate()
+{
+    d->Age.invalidate();
+}
+
+void TLinkTargetSearch::SetMaxAge(qint64 Msecs)
+{
+    d->MaxAge = Msecs;
+}
+
+void TLinkTargetSearch::Search(const QString &Text, TQRVLSearchInfoList &Hits, TDateTime Today)
 {
     Hits.Clear();
-    if (Today == 0)
-        Today = std::floor(NowDateTime());
-    if (kindSearchable(itTask))
-        searchEvents(DB, Text, Hits, Today);
-    if (kindSearchable(itToDo))
-        searchToDos(DB, Text, Hits, Today);
-    if (kindSearchable(itNote))
-        searchNotes(DB, Text, Hits);
-    if (kindSearchable(itContact)) {
-        searchSubjects(
-            DB, itContact,
-            QStringLiteral("select idContact,Subject,ReadAccess,idEditor from ContactEditView where "
-                           "Status=0 and CollAdr=0"),
-            Text, true, Hits);
-        searchSubjects(DB, itContGroup,
-                       QStringLiteral("select idContact,Subject,ReadAccess,idEditor from GroupFullView where "
-                                      "Status=0 and CollAdr=0"),
-                       Text, false, Hits);
+    d->CheckKept(Today == 0 ? std::floor(NowDateTime()) : Today);
+    const QString wordText = u' ' + Text;
+    for (int g = 0; g < GroupCount; ++g) {
+        const TGroupIndex index = TGroupIndex(g);
+        TGroup *group = d->Searchable(index);
+        if (!group)
+            continue;
+        const TItemType rowKind = GroupInfos[index].RowKind;
+        std::vector<TCandidate *> matches;
+        for (TCandidate &row : group->Rows)
+            if (nameMatches(index, row, Text, wordText) &&
+                ItemRowReadable(rowKind, row.ReadAccess, row.idEditor))
+                matches.push_back(&row);
+        if (index == gEvents)
+            matches = limitSeries(matches, d->Today);
+        for (TCandidate *row : matches)
+            d->AddHit(index, *row, Hits);
     }
-    if (kindSearchable(itPassEntry))
-        searchSubjects(DB, itPassEntry,
-                       QStringLiteral("select idPassEntry,Subject,ReadAccess,idEditor from PassEntryEditView "
-                                      "where Status=0"),
-                       Text, false, Hits);
+}
+
+void GlobalItemSearch(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits, TDateTime Today)
+{
+    TLinkTargetSearch(DB).Search(Text, Hits, Today);
 }

@@ -44,5 +44,37 @@ private:
 };
 
 // Text arrives lower-cased. Hits replaces the list's contents. Today: the current date unless set
-// (days since 1899-12-30, no time).
+// (days since 1899-12-30, no time). Reads the database on every call; an editor that asks on every
+// keystroke keeps a TLinkTargetSearch instead.
 void GlobalItemSearch(TDB &DB, const QString &Text, TQRVLSearchInfoList &Hits, TDateTime Today = 0);
+
+// The suggestions of one editor: the candidate rows of every module are read on the first search
+// and kept, with each name lower-cased once, so that later keystrokes only filter them in memory.
+// Whether a module is enabled or locked, whether it hides private items and the user's rights are
+// asked on every search, so a module locked meanwhile disappears at once (its kept rows are
+// dropped) and is read again when it opens.
+//
+// The kept rows are read again on the next search after Invalidate (the editor calls it when it
+// stored something itself), after a database event about items reached this process
+// (ItemDBEventSerial), when the day changed, or when they are older than MaxAge.
+//
+// Holds DB (not owned); runs on the connection's thread.
+class TLinkTargetSearch
+{
+public:
+    explicit TLinkTargetSearch(TDB &DB);
+    ~TLinkTargetSearch();
+    TLinkTargetSearch(const TLinkTargetSearch &) = delete;
+    TLinkTargetSearch &operator=(const TLinkTargetSearch &) = delete;
+
+    // As GlobalItemSearch.
+    void Search(const QString &Text, TQRVLSearchInfoList &Hits, TDateTime Today = 0);
+    void Invalidate();
+    // Milliseconds; 0 reads the rows again on every search.
+    static constexpr qint64 DefaultMaxAge = 30000;
+    void SetMaxAge(qint64 Msecs);
+
+private:
+    struct TData;
+    std::unique_ptr<TData> d;
+};

@@ -19,6 +19,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QSet>
 
 #include <array>
 
@@ -69,178 +70,6 @@ QString rowSQL(const char *Text, const TRowKind &Row)
     return QString::fromLatin1(Text).arg(QLatin1String(Row.View), QLatin1String(Row.IDField));
 }
 
-// The item's text links by id, as item URLs.
-TLinkTargetResolver linkResolver(TDB &DB, qint64 idItem)
-{
-    QHash<qint64, QString> links;
-    TSQL *sql =
-        DB.PrepareReadSQL(QStringLiteral("select idLink,Link from Links where idItem=:P0 and NonText=0"));
-    sql->Params()[0].SetAsInt64(idItem);
-    sql->ExecQuery();
-    const QString name = DB.DatabaseName();
-    for (; !sql->Eof(); sql->Next())
-        links.insert(sql->Fields(0).AsInt64(), StoredToItemLink(sql->Fields(1).AsUTF8String(), name));
-    sql->Close();
-    return [links](const QString &Target) {
-        bool ok = false;
-        const qint64 id = Target.toLongLong(&ok);
-        return ok ? links.value(id, Target) : Target;
-    };
-}
-
-// Whether the user may write a row with these columns; the kinds' setters refuse silently
-// otherwise, and so does the rewrite (in a shared database the triggers would raise).
-bool rowWritable(TDB &DB, TIBXSQLVAR &WriteAccess, TIBXSQLVAR &idEditor)
-{
-    const TItemUserRights &rights = ItemUserRights();
-    if (!rights.NetworkMode)
-        return true;
-    if (rights.WriteMask != 0 &&
-        ((rights.WriteMask & quint64(WriteAccess.AsInt64())) != 0 || idEditor.AsInteger() == DB.UserID()))
-        return true;
-    return rights.FullAccess;
-}
-
-// Runs Write in a write transaction 1 of its own; a failure rolls it back and passes on.
-template <class F> void inOwnTransaction(TDB &DB, F Write)
-{
-    DB.StartTransaction(1);
-    try {
-        Write();
-        DB.CommitTransaction(1);
-    } catch (...) {
-        DB.RollbackTransaction(1);
-        throw;
-    }
-}
-
-void rewriteTitleAndText(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCaptionChange &Change)
-{
-    const bool withText = Row.Layout == TextLayout::TitleAndText;
-    TSQL *select =
-        DB.PrepareReadSQL(rowSQL(withText ? "select WriteAccess,idEditor,Title,Text,Text2 from %1 "
-                                            "where %2=:P0"
-                                          : "select WriteAccess,idEditor,Title from %1 where %2=:P0",
-                                 Row));
-    select->Params()[0].SetAsInt64(ID);
-    select->ExecQuery();
-    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
-        select->Close();
-        return;
-    }
-    QString title = select->Fields(2).AsUTF8String();
-    QString text;
-    if (withText)
-        text = QString::fromUtf8(select->Fields(3).AsRawByteString() + select->Fields(4).AsRawByteString());
-    select->Close();
-    const TLinkTargetResolver resolve = linkResolver(DB, ID);
-    bool changed = RewriteTagTextCaptions(title, Change, resolve);
-    if (withText)
-        changed |= RewriteTagTextCaptions(text, Change, resolve);
-    if (!changed)
-        return;
-    inOwnTransaction(DB, [&] {
-        if (!withText) {
-            TSQL *update = DB.PrepareWriteSQL(
-                1, rowSQL("update %1 set Title=:P0,LastChanged=current_timestamp where %2=:P1", Row));
-            update->Params()[0].SetAsUTF8String(title);
-            update->Params()[1].SetAsInt64(ID);
-            update->ExecQuery();
-            return;
-        }
-        const QByteArray bytes = text.toUtf8();
-        TSQL *update = DB.PrepareWriteSQL(
-            1, rowSQL("update %1 set Title=:P0,Text=:P1,Text2=:P2,LastChanged=current_timestamp where %2=:P3",
-                      Row));
-        update->Params()[0].SetAsUTF8String(title);
-        update->Params()[1].SetAsRawByteString(bytes.left(Row.Width));
-        update->Params()[2].SetAsRawByteString(bytes.mid(Row.Width));
-        update->Params()[3].SetAsInt64(ID);
-        update->ExecQuery();
-    });
-}
-
-void rewritePackedFields(TDB &DB, const TRowKind &Row, qint64 ID, const TLinkCaptionChange &Change)
-{
-    TSQL *select = DB.PrepareReadSQL(
-        rowSQL("select WriteAccess,idEditor,FieldsData,FieldsData2 from %1 where %2=:P0", Row));
-    select->Params()[0].SetAsInt64(ID);
-    select->ExecQuery();
-    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
-        select->Close();
-        return;
-    }
-    std::vector<TPackedValue> values =
-        UnpackFieldValues(select->Fields(2).AsRawByteString(), select->Fields(3).AsRawByteString());
-    select->Close();
-    const TLinkTargetResolver resolve = linkResolver(DB, ID);
-    bool changed = false;
-    for (TPackedValue &value : values)
-        if (!(Row.Kind == itPassEntry && value.idField == PasswordFieldID))
-            changed |= RewriteTagTextCaptions(value.Value, Change, resolve);
-    if (!changed)
-        return;
-    const TFieldsDataColumns columns = SplitPackedFields(PackFieldValues(values), Row.Width);
-    inOwnTransaction(DB, [&] {
-        TSQL *update = DB.PrepareWriteSQL(
-            1,
-            rowSQL("update %1 set FieldsData=:P0,FieldsData2=:P1,LastChanged=current_timestamp where %2=:P2",
-                   Row));
-        update->Params()[0].SetAsRawByteString(columns.FieldsData);
-        update->Params()[1].SetAsRawByteString(columns.FieldsData2);
-        update->Params()[2].SetAsInt64(ID);
-        update->ExecQuery();
-    });
-}
-
-void rewriteRichText(TDB &DB, qint64 ID, const TLinkCaptionChange &Change)
-{
-    TSQL *select = DB.PrepareReadSQL(
-        QStringLiteral("select WriteAccess,idEditor,FormatedText from NoteTabEditView where idNoteTab=:P0"));
-    select->Params()[0].SetAsInt64(ID);
-    select->ExecQuery();
-    if (select->Eof() || !rowWritable(DB, select->Fields(0), select->Fields(1))) {
-        select->Close();
-        return;
-    }
-    QByteArray rtf;
-    QBuffer buffer(&rtf);
-    buffer.open(QIODevice::ReadWrite);
-    LoadBlobDecompressed(select->Fields(2), buffer);
-    buffer.close();
-    select->Close();
-    if (!RewriteRTFCaptions(rtf, Change))
-        return;
-    inOwnTransaction(DB, [&] {
-        TSQL *update =
-            DB.PrepareWriteSQL(1, QStringLiteral("update NoteTabEditView set FormatedText=:P0,"
-                                                 "LastChanged=current_timestamp where idNoteTab=:P1"));
-        QBuffer source(&rtf);
-        source.open(QIODevice::ReadOnly);
-        StoreBlobCompressed(&source, update->Params()[0]);
-        update->Params()[1].SetAsInt64(ID);
-        update->ExecQuery();
-    });
-}
-
-void rewriteRows(TDB &DB, const TRowKind &Row, const QList<qint64> &IDs, const TLinkCaptionChange &Change)
-{
-    for (const qint64 id : IDs) {
-        switch (Row.Layout) {
-        case TextLayout::TitleAndText:
-        case TextLayout::TitleOnly:
-            rewriteTitleAndText(DB, Row, id, Change);
-            break;
-        case TextLayout::PackedFields:
-            rewritePackedFields(DB, Row, id, Change);
-            break;
-        case TextLayout::RichText:
-            rewriteRichText(DB, id, Change);
-            break;
-        }
-    }
-}
-
 // The link text of an item as the Links table keeps it, up to its id. A note page is linked below
 // its note ("/notes/NOTE/PAGE").
 QString storedLinkPrefix(TDB &DB, TItemType Kind, qint64 ID)
@@ -271,6 +100,241 @@ void bindBackLinkPattern(TDB &DB, TItemType Kind, TIBXSQLVAR &Param, const QStri
     Param.SetAsRawByteString(bytes);
     TSQLVAR &var = Param.SqlVar();
     DB.EncodeBuffer(var.SqlData(), var.SqlLen() - 1);
+}
+
+// What the rewrite of one kind reads: the rows that hold text links to the renamed item, found
+// through the back-link pattern in the same statement as the rows themselves, and their text
+// links. Two statements per kind instead of two per referring row.
+struct TReferrers
+{
+    TItemType Kind;
+    QString Prefix;
+    // The referring items; the pattern may match more (longer ids, shared cipher blocks).
+    QSet<qint64> IDs;
+};
+
+// The text links of the referring items by holder and link id, as item URLs.
+using TLinksByItem = QHash<qint64, QHash<qint64, QString>>;
+
+TLinksByItem textLinks(TDB &DB, const TReferrers &Referrers)
+{
+    TLinksByItem links;
+    TSQL *sql = DB.PrepareReadSQL(
+        QStringLiteral("select L.idItem,L.idLink,L.Link from Links B join Links L on L.idItem=B.idItem "
+                       "where B.Link like :P0 and B.NonText=0 and L.NonText=0"));
+    bindBackLinkPattern(DB, Referrers.Kind, sql->Params()[0], Referrers.Prefix);
+    sql->ExecQuery();
+    const QString name = DB.DatabaseName();
+    for (; !sql->Eof(); sql->Next()) {
+        const qint64 item = sql->Fields(0).AsInt64();
+        if (Referrers.IDs.contains(item))
+            links[item].insert(sql->Fields(1).AsInt64(),
+                               StoredToItemLink(sql->Fields(2).AsUTF8String(), name));
+    }
+    sql->Close();
+    return links;
+}
+
+// Stored texts name a link id where the link's target belongs; the item's own links tell which.
+TLinkTargetResolver linkResolver(const QHash<qint64, QString> &Links)
+{
+    return [&Links](const QString &Target) {
+        bool ok = false;
+        const qint64 id = Target.toLongLong(&ok);
+        return ok ? Links.value(id, Target) : Target;
+    };
+}
+
+// Whether the user may write a row with these columns; the kinds' setters refuse silently
+// otherwise, and so does the rewrite (in a shared database the triggers would raise).
+bool rowWritable(TDB &DB, TIBXSQLVAR &WriteAccess, TIBXSQLVAR &idEditor)
+{
+    const TItemUserRights &rights = ItemUserRights();
+    if (!rights.NetworkMode)
+        return true;
+    if (rights.WriteMask != 0 &&
+        ((rights.WriteMask & quint64(WriteAccess.AsInt64())) != 0 || idEditor.AsInteger() == DB.UserID()))
+        return true;
+    return rights.FullAccess;
+}
+
+// The rewritten rows of one kind go into one write transaction 1, started at the first changed
+// row: a commit per row made a much-linked rename wait for the disk once per referring item. A
+// failure rolls the kind's rows back and passes on.
+class TRewriteTransaction
+{
+public:
+    explicit TRewriteTransaction(TDB &DB) : m_db(DB) {}
+    ~TRewriteTransaction()
+    {
+        if (!m_started)
+            return;
+        try {
+            m_db.RollbackTransaction(1);
+        } catch (...) {
+            // Already failing; the first error is the one that passes on.
+        }
+    }
+    TRewriteTransaction(const TRewriteTransaction &) = delete;
+    TRewriteTransaction &operator=(const TRewriteTransaction &) = delete;
+
+    // The update statement, inside the transaction.
+    TSQL *Write(const QString &SQLText)
+    {
+        if (!m_started) {
+            m_db.StartTransaction(1);
+            m_started = true;
+        }
+        return m_db.PrepareWriteSQL(1, SQLText);
+    }
+    void Commit()
+    {
+        if (!m_started)
+            return;
+        m_db.CommitTransaction(1);
+        m_started = false;
+    }
+
+private:
+    TDB &m_db;
+    bool m_started = false;
+};
+
+// Runs Rewrite(select, id, links) once for each referring row of the kind that the user may write;
+// the select's columns after the id, WriteAccess and idEditor start at 3.
+template <class F>
+void forReferringRows(TDB &DB, const TRowKind &Row, const char *Columns, const TReferrers &Referrers,
+                      F Rewrite)
+{
+    const TLinksByItem links = textLinks(DB, Referrers);
+    const QHash<qint64, QString> none;
+    TSQL *select = DB.PrepareReadSQL(
+        QStringLiteral("select T.%2,T.WriteAccess,T.idEditor,%3 from Links B join %1 T "
+                       "on T.%2=B.idItem where B.Link like :P0 and B.NonText=0")
+            .arg(QLatin1String(Row.View), QLatin1String(Row.IDField), QLatin1String(Columns)));
+    // An item holding several links to the renamed one comes once per link.
+    QSet<qint64> done;
+    try {
+        bindBackLinkPattern(DB, Referrers.Kind, select->Params()[0], Referrers.Prefix);
+        select->ExecQuery();
+        for (; !select->Eof(); select->Next()) {
+            const qint64 id = select->Fields(0).AsInt64();
+            if (!Referrers.IDs.contains(id) || done.contains(id))
+                continue;
+            done.insert(id);
+            if (!rowWritable(DB, select->Fields(1), select->Fields(2)))
+                continue;
+            const auto found = links.constFind(id);
+            Rewrite(*select, id, found == links.cend() ? none : *found);
+        }
+    } catch (...) {
+        select->Close();
+        throw;
+    }
+    select->Close();
+}
+
+void rewriteTitleAndText(TDB &DB, const TRowKind &Row, const TReferrers &IDs,
+                         const TLinkCaptionChange &Change, TRewriteTransaction &Writes)
+{
+    const bool withText = Row.Layout == TextLayout::TitleAndText;
+    forReferringRows(DB, Row, withText ? "T.Title,T.Text,T.Text2" : "T.Title", IDs,
+                     [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &Links) {
+                         QString title = Select.Fields(3).AsUTF8String();
+                         QString text;
+                         if (withText)
+                             text = QString::fromUtf8(Select.Fields(4).AsRawByteString() +
+                                                      Select.Fields(5).AsRawByteString());
+                         const TLinkTargetResolver resolve = linkResolver(Links);
+                         bool changed = RewriteTagTextCaptions(title, Change, resolve);
+                         if (withText)
+                             changed |= RewriteTagTextCaptions(text, Change, resolve);
+                         if (!changed)
+                             return;
+                         if (!withText) {
+                             TSQL *update = Writes.Write(rowSQL(
+                                 "update %1 set Title=:P0,LastChanged=current_timestamp where %2=:P1", Row));
+                             update->Params()[0].SetAsUTF8String(title);
+                             update->Params()[1].SetAsInt64(ID);
+                             update->ExecQuery();
+                             return;
+                         }
+                         const QByteArray bytes = text.toUtf8();
+                         TSQL *update = Writes.Write(rowSQL("update %1 set Title=:P0,Text=:P1,Text2=:P2,"
+                                                            "LastChanged=current_timestamp where %2=:P3",
+                                                            Row));
+                         update->Params()[0].SetAsUTF8String(title);
+                         update->Params()[1].SetAsRawByteString(bytes.left(Row.Width));
+                         update->Params()[2].SetAsRawByteString(bytes.mid(Row.Width));
+                         update->Params()[3].SetAsInt64(ID);
+                         update->ExecQuery();
+                     });
+}
+
+void rewritePackedFields(TDB &DB, const TRowKind &Row, const TReferrers &IDs,
+                         const TLinkCaptionChange &Change, TRewriteTransaction &Writes)
+{
+    forReferringRows(
+        DB, Row, "T.FieldsData,T.FieldsData2", IDs,
+        [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &Links) {
+            std::vector<TPackedValue> values =
+                UnpackFieldValues(Select.Fields(3).AsRawByteString(), Select.Fields(4).AsRawByteString());
+            const TLinkTargetResolver resolve = linkResolver(Links);
+            bool changed = false;
+            for (TPackedValue &value : values)
+                if (!(Row.Kind == itPassEntry && value.idField == PasswordFieldID))
+                    changed |= RewriteTagTextCaptions(value.Value, Change, resolve);
+            if (!changed)
+                return;
+            const TFieldsDataColumns columns = SplitPackedFields(PackFieldValues(values), Row.Width);
+            TSQL *update = Writes.Write(rowSQL(
+                "update %1 set FieldsData=:P0,FieldsData2=:P1,LastChanged=current_timestamp where %2=:P2",
+                Row));
+            update->Params()[0].SetAsRawByteString(columns.FieldsData);
+            update->Params()[1].SetAsRawByteString(columns.FieldsData2);
+            update->Params()[2].SetAsInt64(ID);
+            update->ExecQuery();
+        });
+}
+
+void rewriteRichText(TDB &DB, const TRowKind &Row, const TReferrers &IDs, const TLinkCaptionChange &Change,
+                     TRewriteTransaction &Writes)
+{
+    forReferringRows(
+        DB, Row, "T.FormatedText", IDs, [&](TSQL &Select, qint64 ID, const QHash<qint64, QString> &) {
+            QByteArray rtf;
+            QBuffer buffer(&rtf);
+            buffer.open(QIODevice::ReadWrite);
+            LoadBlobDecompressed(Select.Fields(3), buffer);
+            buffer.close();
+            if (!RewriteRTFCaptions(rtf, Change))
+                return;
+            TSQL *update = Writes.Write(QStringLiteral("update NoteTabEditView set FormatedText=:P0,"
+                                                       "LastChanged=current_timestamp where idNoteTab=:P1"));
+            QBuffer source(&rtf);
+            source.open(QIODevice::ReadOnly);
+            StoreBlobCompressed(&source, update->Params()[0]);
+            update->Params()[1].SetAsInt64(ID);
+            update->ExecQuery();
+        });
+}
+
+void rewriteRows(TDB &DB, const TRowKind &Row, const TReferrers &Referrers, const TLinkCaptionChange &Change)
+{
+    TRewriteTransaction writes(DB);
+    switch (Row.Layout) {
+    case TextLayout::TitleAndText:
+    case TextLayout::TitleOnly:
+        rewriteTitleAndText(DB, Row, Referrers, Change, writes);
+        break;
+    case TextLayout::PackedFields:
+        rewritePackedFields(DB, Row, Referrers, Change, writes);
+        break;
+    case TextLayout::RichText:
+        rewriteRichText(DB, Row, Referrers, Change, writes);
+        break;
+    }
+    writes.Commit();
 }
 
 qint64 linkTargetID(const QString &Link, const QString &DatabaseName)
@@ -355,11 +419,15 @@ void UpdateReferringLinkTexts(TDB &DB, TItemType Kind, qint64 ID, const TLinkCap
     TItemReferences references;
     GetReferencesItemsID(DB, Kind, ID, nullptr, references, true);
     QHash<int, QList<qint64>> byKind;
-    for (const TItemReference &reference : references) {
-        QList<qint64> &ids = byKind[ItemTypeOfID(reference.ID)];
-        if (!ids.contains(reference.ID))
-            ids << reference.ID;
-    }
+    QSet<qint64> seen;
+    for (const TItemReference &reference : references)
+        if (!seen.contains(reference.ID)) {
+            seen.insert(reference.ID);
+            byKind[ItemTypeOfID(reference.ID)] << reference.ID;
+        }
+    if (byKind.isEmpty())
+        return;
+    const QString prefix = storedLinkPrefix(DB, Kind, ID);
     for (const TRowKind &row : RowKinds) {
         const QList<qint64> ids = byKind.value(row.Kind);
         if (ids.isEmpty())
@@ -367,7 +435,7 @@ void UpdateReferringLinkTexts(TDB &DB, TItemType Kind, qint64 ID, const TLinkCap
         if (const TReferringItemsRewriter &rewriter = rewriters()[row.Kind])
             rewriter(DB, ids, Change);
         else
-            rewriteRows(DB, row, ids, Change);
+            rewriteRows(DB, row, {Kind, prefix, QSet<qint64>(ids.cbegin(), ids.cend())}, Change);
     }
 }
 

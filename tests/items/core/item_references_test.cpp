@@ -77,10 +77,11 @@ protected:
                  {calendar});
     }
     // Runs one statement in its own transaction; texts bind as UTF-8, byte arrays as they are.
-    void Exec(const QString &sql, Values values)
+    void Exec(const QString &sql, Values values) { ExecOn(*db, sql, values); }
+    static void ExecOn(TDB &connection, const QString &sql, Values values)
     {
-        db->StartTransaction(1);
-        TSQL *statement = db->PrepareWriteSQL(1, sql);
+        connection.StartTransaction(1);
+        TSQL *statement = connection.PrepareWriteSQL(1, sql);
         int i = 0;
         for (const QVariant &value : values) {
             TIBXSQLVAR &param = statement->Params()[i++];
@@ -92,7 +93,7 @@ protected:
                 param.SetAsInt64(value.toLongLong());
         }
         statement->ExecQuery();
-        db->CommitTransaction(1);
+        connection.CommitTransaction(1);
     }
     // A text link of Holder to Target ("/contacts/ID"); returns the link id the texts name.
     qint64 AddLink(qint64 holder, const QString &target, int nonText = 0)
@@ -101,6 +102,13 @@ protected:
         Exec(QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,:P2,:P3)"),
              {id, holder, nonText, target});
         return id;
+    }
+    // A second connection to the test database with its text columns enciphered.
+    void OpenEnciphered(TDB &connection, int algorithm)
+    {
+        connection.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+        connection.Open(db->DatabaseName());
+        connection.SetPassword("data password", algorithm);
     }
     QString Text(const QString &sql, qint64 id) { return db->ReadFieldAsUTF8String(sql, id); }
     QByteArray Bytes(const QString &sql, qint64 id)
@@ -371,25 +379,17 @@ TEST_F(ItemReferences, BackLinksAreFoundInAnEncipheredDatabase)
     for (const int algorithm : {int(craDES_Triple), int(craRijndael_128), int(craBlowfish)}) {
         SCOPED_TRACE(algorithm);
         TDB enciphered;
-        enciphered.SetDBParams({QStringLiteral("user_name=SYSDBA")});
-        enciphered.Open(db->DatabaseName());
-        enciphered.SetPassword("data password", algorithm);
+        OpenEnciphered(enciphered, algorithm);
         const qint64 note = NewItemID(itNote), contact = NewItemID(itContact);
         const qint64 toNote = NewItemID(itTask), toPage = NewItemID(itTask), toOther = NewItemID(itTask);
         const qint64 toContact = NewItemID(itTask);
         const QString noteLink = Short(itNote, note);
         for (const auto &[holder, link] :
              {std::pair(toNote, noteLink), std::pair(toPage, noteLink + "/12345"),
-              std::pair(toOther, noteLink + "9/1"), std::pair(toContact, Short(itContact, contact))}) {
-            enciphered.StartTransaction(1);
-            TSQL *insert = enciphered.PrepareWriteSQL(
-                1, QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"));
-            insert->Params()[0].SetAsInt64(NewItemID(itContact));
-            insert->Params()[1].SetAsInt64(holder);
-            insert->Params()[2].SetAsUTF8String(link);
-            insert->ExecQuery();
-            enciphered.CommitTransaction(1);
-        }
+              std::pair(toOther, noteLink + "9/1"), std::pair(toContact, Short(itContact, contact))})
+            ExecOn(enciphered,
+                   QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)"),
+                   {NewItemID(itContact), holder, link});
         EXPECT_NE(
             db->ReadFieldAsUTF8String(QStringLiteral("select Link from Links where idItem=:P0"), toNote),
             noteLink)
@@ -403,6 +403,52 @@ TEST_F(ItemReferences, BackLinksAreFoundInAnEncipheredDatabase)
         EXPECT_EQ(references, expected);
         GetReferencesItemsID(enciphered, itContact, contact, nullptr, references, true);
         EXPECT_EQ(references, (TItemReferences{{toContact, rdBackText}}));
+    }
+}
+
+TEST_F(ItemReferences, CaptionsFollowInAnEncipheredDatabase)
+{
+    // The rewrite finds the referring rows through the same cipher-block pattern: a note's
+    // pattern also matches links to another note sharing its first blocks, whose caption stays.
+    for (const int algorithm : {int(craDES_Triple), int(craRijndael_128), int(craBlowfish)}) {
+        SCOPED_TRACE(algorithm);
+        TDB enciphered;
+        OpenEnciphered(enciphered, algorithm);
+        const qint64 note = NewItemID(itNote), toNote = NewItemID(itTask), toPage = NewItemID(itTask),
+                     toOther = NewItemID(itTask);
+        const QString noteLink = Short(itNote, note);
+        const QString insertTask = QStringLiteral(
+            "insert into Tasks (idTask,ReadAccess,WriteAccess,idCreator,idEditor,Calendar,Title) "
+            "values(:P0,-1,-1,1,1,:P1,:P2)");
+        const QString insertLink =
+            QStringLiteral("insert into Links (idLink,idItem,NonText,Link) values(:P0,:P1,0,:P2)");
+        struct Holder
+        {
+            qint64 id;
+            QString link;
+            QString caption;
+        };
+        const Holder holders[] = {
+            {toNote, noteLink, QStringLiteral("Trip")},
+            {toPage, noteLink + QStringLiteral("/12345"), QStringLiteral("Trip (Day 1)")},
+            {toOther, noteLink + QStringLiteral("9/1"), QStringLiteral("Trip")}};
+        QList<qint64> linkIDs;
+        for (const Holder &holder : holders) {
+            linkIDs << NewItemID(itContact);
+            ExecOn(enciphered, insertLink, {linkIDs.back(), holder.id, holder.link});
+            ExecOn(enciphered, insertTask, {holder.id, calendar, Link(linkIDs.back(), holder.caption)});
+        }
+
+        TLinkCaptionChange change;
+        change.URL = StoredToItemLink(noteLink, enciphered.DatabaseName());
+        change.OldCaption = QStringLiteral("Trip");
+        change.NewCaption = QStringLiteral("Journey");
+        UpdateReferringLinkTexts(enciphered, itNote, note, change);
+        const QString sql = QStringLiteral("select Title from TaskEditView where idTask=:P0");
+        EXPECT_EQ(enciphered.ReadFieldAsUTF8String(sql, toNote), Link(linkIDs[0], QStringLiteral("Journey")));
+        EXPECT_EQ(enciphered.ReadFieldAsUTF8String(sql, toPage),
+                  Link(linkIDs[1], QStringLiteral("Journey (Day 1)")));
+        EXPECT_EQ(enciphered.ReadFieldAsUTF8String(sql, toOther), Link(linkIDs[2], QStringLiteral("Trip")));
     }
 }
 

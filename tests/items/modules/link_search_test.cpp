@@ -5,6 +5,8 @@
 #include "items/modules/notes.h"
 #include "items/modules/event_series.h"
 #include "items/modules/link_search.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 #include "tests/items/fresh_database.h"
 #include "tests/items/modules/sql_rows.h"
 
@@ -18,6 +20,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <set>
 
 namespace {
@@ -92,16 +95,57 @@ protected:
         task->Store(false);
         return task->idItem();
     }
-    std::set<QString> subjects(const QString &text)
+    static std::set<QString> subjectSet(const TQRVLSearchInfoList &hits)
     {
-        TQRVLSearchInfoList hits;
-        GlobalItemSearch(*fresh, text, hits, Today);
         std::set<QString> result;
         for (int i = 0; i < hits.Count(); ++i)
             result.insert(hits.Get(i)->Subject);
         return result;
     }
+    std::set<QString> subjects(const QString &text)
+    {
+        TQRVLSearchInfoList hits;
+        GlobalItemSearch(*fresh, text, hits, Today);
+        return subjectSet(hits);
+    }
+    std::set<QString> kept(TLinkTargetSearch &search, const QString &text)
+    {
+        TQRVLSearchInfoList hits;
+        search.Search(text, hits, Today);
+        return subjectSet(hits);
+    }
+    void deleteContact(qint64 id) { exec(QStringLiteral("delete from Contacts where idContact=:P0"), {id}); }
+    // Returns the series head.
+    qint64 standupSeries(TDateTime firstDay, int occurrences)
+    {
+        TTaskList list(fresh.get(), false);
+        TTask *head = list.AddNew();
+        head->SetTitle(QStringLiteral("standup"));
+        head->SetStartTime(firstDay + EncodeTime(9, 0));
+        head->SetEndTime(firstDay + EncodeTime(9, 15));
+        TTaskRepeatInfo &rule = head->RepeatInfo();
+        rule.SetStartDate(firstDay);
+        rule.SetRepeatType(rtDaily);
+        rule.SetOccurCount(occurrences);
+        rule.Store(*fresh, false);
+        return head->idItem();
+    }
 };
+
+// Everything a hit carries, in list order.
+QStringList hitRows(const TQRVLSearchInfoList &hits)
+{
+    QStringList rows;
+    for (int i = 0; i < hits.Count(); ++i) {
+        const TQRVLSearchInfo &hit = *hits.Get(i);
+        rows << QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(hit.idItem)
+                    .arg(hit.idParent)
+                    .arg(hit.Subject, hit.TimeStr)
+                    .arg(hit.StartTime, 0, 'f', 6);
+    }
+    return rows;
+}
 
 TEST_F(LinkSearch, NamesMatchByTheirBeginningOrALaterWordOfAContact)
 {
@@ -141,23 +185,14 @@ TEST_F(LinkSearch, HitsCarryKindOrderIdsAndEventSpan)
 
 TEST_F(LinkSearch, ASeriesOffersAtMostThreeOccurrencesFromToday)
 {
-    TTaskList list(fresh.get(), false);
-    TTask *head = list.AddNew();
-    head->SetTitle(QStringLiteral("standup"));
-    head->SetStartTime(Today - 40 + EncodeTime(9, 0));
-    head->SetEndTime(Today - 40 + EncodeTime(9, 15));
-    TTaskRepeatInfo &rule = head->RepeatInfo();
-    rule.SetStartDate(Today - 40);
-    rule.SetRepeatType(rtDaily);
-    rule.SetOccurCount(241);
-    rule.Store(*fresh, false);
+    const qint64 head = standupSeries(Today - 40, 241);
 
     TQRVLSearchInfoList hits;
     GlobalItemSearch(*fresh, QStringLiteral("stand"), hits, Today);
     ASSERT_EQ(hits.Count(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(hits.Get(i)->StartTime, Today + i + EncodeTime(9, 0)) << i;
-        EXPECT_EQ(hits.Get(i)->idParent, head->idItem());
+        EXPECT_EQ(hits.Get(i)->idParent, head);
     }
 }
 
@@ -175,30 +210,38 @@ struct AccessCase
 
 class LinkSearchAccess : public LinkSearch, public ::testing::WithParamInterface<AccessCase>
 {
+protected:
+    // The rows of the cases; returns the editor of them all.
+    qint32 accessRows()
+    {
+        const qint64 first = contact(QStringLiteral("acc everybody"));
+        contact(QStringLiteral("acc bit two"), 2);
+        contact(QStringLiteral("acc bit four"), 4);
+        note(QStringLiteral("acc private"), 0);
+        const qint64 n = note(QStringLiteral("acc public"));
+        anchor(page(n, 4), QStringLiteral("acc anchor"));
+        passEntry(QStringLiteral("acc vault"));
+        return fresh->ReadFieldAsInteger(QStringLiteral("select idEditor from Contacts where idContact=:P0"),
+                                         first);
+    }
+    void restrict(qint32 editor)
+    {
+        const AccessCase &c = GetParam();
+        TItemUserRights &rights = ItemUserRights();
+        rights.FullAccess = c.fullAccess;
+        rights.UserMask = 2;
+        rights.UserID = c.editorIsUser ? editor : editor + 1;
+        const TItemType locked = c.locked;
+        const bool hidePrivate = c.notesHidePrivate;
+        SetItemVisibilityHooks({[locked](TItemType kind) { return kind == locked; },
+                                [hidePrivate](TItemType kind) { return hidePrivate && kind == itNote; }});
+    }
 };
 
 TEST_P(LinkSearchAccess, OffersOnlyWhatTheUserMaySee)
 {
-    const AccessCase &c = GetParam();
-    const qint64 first = contact(QStringLiteral("acc everybody"));
-    contact(QStringLiteral("acc bit two"), 2);
-    contact(QStringLiteral("acc bit four"), 4);
-    note(QStringLiteral("acc private"), 0);
-    const qint64 n = note(QStringLiteral("acc public"));
-    anchor(page(n, 4), QStringLiteral("acc anchor"));
-    passEntry(QStringLiteral("acc vault"));
-    const qint32 editor =
-        fresh->ReadFieldAsInteger(QStringLiteral("select idEditor from Contacts where idContact=:P0"), first);
-
-    TItemUserRights &rights = ItemUserRights();
-    rights.FullAccess = c.fullAccess;
-    rights.UserMask = 2;
-    rights.UserID = c.editorIsUser ? editor : editor + 1;
-    const TItemType locked = c.locked;
-    const bool hidePrivate = c.notesHidePrivate;
-    SetItemVisibilityHooks({[locked](TItemType kind) { return kind == locked; },
-                            [hidePrivate](TItemType kind) { return hidePrivate && kind == itNote; }});
-    EXPECT_EQ(subjects(QStringLiteral("acc")), c.expected);
+    restrict(accessRows());
+    EXPECT_EQ(subjects(QStringLiteral("acc")), GetParam().expected);
 }
 
 const std::set<QString> Everything{QStringLiteral("acc everybody"), QStringLiteral("acc bit two"),
@@ -248,5 +291,127 @@ INSTANTIATE_TEST_SUITE_P(
                                  {QStringLiteral("acc everybody"), QStringLiteral("acc bit two"),
                                   QStringLiteral("acc bit four"), QStringLiteral("acc vault")}}),
     [](const ::testing::TestParamInfo<AccessCase> &info) { return std::string(info.param.name); });
+
+// The kept list after the rows were read without restrictions: a module locked, private items
+// hidden or rights narrowed afterwards take effect on the next keystroke, without reading again,
+// and lifting them brings the rows back.
+TEST_P(LinkSearchAccess, AKeptListFollowsLaterRestrictions)
+{
+    const AccessCase &c = GetParam();
+    const qint32 editor = accessRows();
+
+    TLinkTargetSearch search(*fresh);
+    ASSERT_EQ(kept(search, QStringLiteral("ac")), Everything);
+
+    restrict(editor);
+    EXPECT_EQ(kept(search, QStringLiteral("acc")), c.expected);
+
+    ItemUserRights() = TItemUserRights();
+    SetItemVisibilityHooks({});
+    EXPECT_EQ(kept(search, QStringLiteral("acc")), Everything);
+}
+
+// Every kind, an event series and the space and backslash rules, typed key by key with a kept
+// list: each keystroke (backspaces too) gives exactly what a search of its own gives.
+TEST_F(LinkSearch, AKeptListAnswersEveryKeystrokeLikeAFreshSearch)
+{
+    contact(QStringLiteral("John Smith"));
+    contact(QStringLiteral("Jonas Stand"));
+    group(QStringLiteral("John Smithers"));
+    note(QStringLiteral("<b>Intro</b> notes"));
+    anchor(page(note(QStringLiteral("Manual"))), QStringLiteral("Intro"));
+    event(QStringLiteral("Intro meeting"), QString(), Today + EncodeTime(14, 0));
+    standupSeries(Today - 40, 241);
+    {
+        TToDoList list(fresh.get(), false);
+        TToDo *todo = list.AddNew();
+        todo->SetTitle(QStringLiteral("Stand review"));
+        todo->SetStartTime(Today + 2);
+        todo->Store(false);
+    }
+    passEntry(QStringLiteral("Smtp login"));
+
+    struct Key
+    {
+        const char *typed;
+        int hits;
+    };
+    const Key keys[] = {
+        {"j", 3},  {"jo", 3},  {"joh", 2}, {"john s", 2}, {"jo", 3},      {"s", 7},
+        {"st", 5}, {"sm", 2},  {"i", 3},   {"\\", 1},     {"\\in", 1},    {"intro m", 1},
+        {"m", 1},  {"zzz", 0}, {"", 12},   {"stan", 5},   {"stand r", 1},
+    };
+    TLinkTargetSearch search(*fresh);
+    TQRVLSearchInfoList keptHits, freshHits;
+    for (const Key &key : keys) {
+        const QString text = QString::fromUtf8(key.typed);
+        search.Search(text, keptHits, Today);
+        GlobalItemSearch(*fresh, text, freshHits, Today);
+        EXPECT_EQ(hitRows(keptHits), hitRows(freshHits)) << key.typed;
+        EXPECT_EQ(keptHits.Count(), key.hits) << key.typed;
+    }
+}
+
+// What makes a kept list read the database again. Until then it keeps answering from the rows it
+// read (a new contact is not there yet, a deleted one still is); afterwards the new one is offered
+// and the deleted one is gone.
+struct RefreshCase
+{
+    const char *name;
+    std::function<void(TLinkTargetSearch &)> before;
+    TDateTime today;
+};
+
+void PrintTo(const RefreshCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class LinkSearchRefresh : public LinkSearch, public ::testing::WithParamInterface<RefreshCase>
+{
+};
+
+TEST_P(LinkSearchRefresh, ReadsTheRowsAgain)
+{
+    const RefreshCase &c = GetParam();
+    // Anchor hits show their page's path, which holds the note's title.
+    RegisterNoteAnchorServices();
+    const qint64 old = contact(QStringLiteral("refresh old"));
+    const qint64 n = note(QStringLiteral("Old title"));
+    anchor(page(n), QStringLiteral("refresh mark"));
+    // Subjects, with the path of the anchor.
+    auto offered = [&](TLinkTargetSearch &search, TDateTime today) {
+        TQRVLSearchInfoList hits;
+        search.Search(QStringLiteral("refresh"), hits, today);
+        std::set<QString> result;
+        for (int i = 0; i < hits.Count(); ++i)
+            result.insert(hits.Get(i)->Subject + (hits.Get(i)->TimeStr.contains(QStringLiteral("New title"))
+                                                      ? QStringLiteral(" in new")
+                                                      : QString()));
+        return result;
+    };
+    TLinkTargetSearch search(*fresh);
+    const std::set<QString> before{QStringLiteral("refresh old"), QStringLiteral("refresh mark")};
+    ASSERT_EQ(offered(search, Today), before);
+
+    contact(QStringLiteral("refresh new"));
+    deleteContact(old);
+    exec(QStringLiteral("update Notes set Title=:P0 where idNote=:P1"), {QStringLiteral("New title"), n});
+    EXPECT_EQ(offered(search, Today), before);
+
+    c.before(search);
+    EXPECT_EQ(offered(search, c.today),
+              (std::set<QString>{QStringLiteral("refresh new"), QStringLiteral("refresh mark in new")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkSearchRefresh,
+    ::testing::Values(RefreshCase{"Invalidate", [](TLinkTargetSearch &s) { s.Invalidate(); }, Today},
+                      RefreshCase{"DatabaseEvent",
+                                  [](TLinkTargetSearch &) { HandleItemDBEvent(QStringLiteral("CONTACT")); },
+                                  Today},
+                      RefreshCase{"Aged", [](TLinkTargetSearch &s) { s.SetMaxAge(0); }, Today},
+                      RefreshCase{"NextDay", [](TLinkTargetSearch &) {}, Today + 1}),
+    [](const ::testing::TestParamInfo<RefreshCase> &info) { return std::string(info.param.name); });
 
 } // namespace
