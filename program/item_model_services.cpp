@@ -2,6 +2,7 @@
 
 #include "app/start/environment.h"
 #include "app/start/settings.h"
+#include "db/database.h"
 #include "items/core/item_services.h"
 #include "items/core/item_types.h"
 #include "items/core/item_visibility.h"
@@ -49,4 +50,13 @@ void CopySettingsToItemModel()
     todos.CalcParentCompletion = Settings::ToDos.CalcParentCompletion;
     todos.DeleteCompletedDaysAfter = Settings::ToDos.DeleteCompletedDaysAfter;
     todos.ContactsEnabled = ItemKindEnabled(itContact);
+}
+
+void RegisterItemEventAlerts(TDatabase &Database)
+{
+    // The item kinds whose rows the caches read; the engine's triggers post the table's name.
+    static const int key = 0;
+    Database.AddEventAlert(QStringLiteral("CONTACT,CONTACTDATEFIELD,TASK,GROUP,NOTE,NOTETAB,NOTETREE,"
+                                          "PASSENTRY,PASSGROUP,TODO,TODOLIST,CALENDAR"),
+                           &key, TOnEventAlertP1(HandleItemDBEvent));
 }

@@ -67,8 +67,10 @@ int runMainBlock(QApplication &app)
     QString databaseName =
         Settings::Files.OpenFile.isEmpty() ? DefaultDatabaseName() : Settings::Files.OpenFile;
     try {
-        if (OpenOrCreateDatabase(database, databaseName))
+        if (OpenOrCreateDatabase(database, databaseName)) {
             Settings::Files.OpenFile = databaseName;
+            RegisterItemEventAlerts(database);
+        }
     } catch (const Exception &e) {
         ShowAppMessageBox(e.message(), ProgramTitle, MB_ICONERROR);
     }
