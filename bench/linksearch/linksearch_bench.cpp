@@ -15,15 +15,12 @@
 #include "items/core/link_captions.h"
 
 #include "db/db_connection.h"
-#include "db/engine/gds_library.h"
-#include "db/engine/ib_database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
-#include "db/schema/schema_script.h"
+#include "bench/common/bench_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <algorithm>
@@ -61,21 +58,8 @@ int main(int argc, char **argv)
     const int linkers = argc > 4 ? std::atoi(argv[4]) : 1000;
 
     SeedRandom64();
-    QTemporaryDir dir;
-    if (!PrepareEmbeddedEngine(dir.path() + QStringLiteral("/firebird")))
-        std::fprintf(stderr, "engine already loaded\n");
-    const QString path = dir.path() + QStringLiteral("/bench.qrvl");
-    {
-        TDB creator;
-        creator.DB().SetDatabaseName(path);
-        creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
-        creator.DB().CreateDatabase();
-        creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
-        creator.CloseDataBase();
-    }
-    TDB db;
-    db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
-    db.Open(path);
+    TBenchDatabase bench;
+    TDB &db = bench.DB();
 
     std::vector<qint64> contactIDs;
     insertRows(

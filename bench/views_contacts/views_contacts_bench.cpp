@@ -8,13 +8,10 @@
 #include "items/modules/contacts.h"
 
 #include "db/db_connection.h"
-#include "db/engine/gds_library.h"
-#include "db/engine/ib_database.h"
-#include "db/schema/schema_script.h"
+#include "bench/common/bench_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,21 +34,8 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
 
     SeedRandom64(12345);
-    QTemporaryDir dir;
-    if (!PrepareEmbeddedEngine(dir.path() + QStringLiteral("/firebird")))
-        std::fprintf(stderr, "engine already loaded\n");
-    const QString path = dir.path() + QStringLiteral("/bench.qrvl");
-    {
-        TDB creator;
-        creator.DB().SetDatabaseName(path);
-        creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
-        creator.DB().CreateDatabase();
-        creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
-        creator.CloseDataBase();
-    }
-    TDB db;
-    db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
-    db.Open(path);
+    TBenchDatabase bench;
+    TDB &db = bench.DB();
 
     TContactView view(&db, false, false);
     for (int i = 0; i < count; ++i) {

@@ -12,13 +12,10 @@
 #include "items/modules/todo_lists.h"
 
 #include "db/db_connection.h"
-#include "db/engine/gds_library.h"
-#include "db/engine/ib_database.h"
-#include "db/schema/schema_script.h"
+#include "bench/common/bench_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,21 +70,8 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? std::max(10, std::atoi(argv[1])) : 5000;
 
     SeedRandom64(20240101);
-    QTemporaryDir dir;
-    if (!PrepareEmbeddedEngine(dir.path() + QStringLiteral("/firebird")))
-        std::fprintf(stderr, "engine already loaded\n");
-    const QString path = dir.path() + QStringLiteral("/bench.qrvl");
-    {
-        TDB creator;
-        creator.DB().SetDatabaseName(path);
-        creator.DB().SetParams({QStringLiteral("USER 'SYSDBA' PAGE_SIZE 4096")});
-        creator.DB().CreateDatabase();
-        creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
-        creator.CloseDataBase();
-    }
-    TDB db;
-    db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
-    db.Open(path);
+    TBenchDatabase bench;
+    TDB &db = bench.DB();
 
     TToDoView view(&db, TToDoView::ModuleView);
     fill(view, count);
