@@ -64,6 +64,43 @@ constexpr TGroupInfo GroupInfos[GroupCount] = {
     {itContact, itContact}, {itContact, itContGroup}, {itPassEntry, itPassEntry},
 };
 
+// Each fetch through the engine's interface costs about a microsecond beyond the row itself, most
+// of the first search over tens of thousands of rows. A block on the engine's side walks the
+// select's rows in their order and hands over RowsPerFetch of them per fetch, each row's columns
+// side by side (typed as ColumnTypes, "Table.Column"), then how many of the slots are filled.
+constexpr int RowsPerFetch = 16;
+
+QString batchedSelect(const QString &Select, const QStringList &ColumnTypes)
+{
+    QString returns, fetches;
+    for (int r = 0; r < RowsPerFetch; ++r) {
+        QStringList vars;
+        for (int c = 0; c < ColumnTypes.size(); ++c) {
+            vars << QStringLiteral("V%1_%2").arg(r).arg(c);
+            returns += vars.back() + QStringLiteral(" type of column ") + ColumnTypes[c] + u',';
+        }
+        fetches += QStringLiteral("fetch C into %1; if (row_count=0) then begin suspend; leave; end N=N+1; ")
+                       .arg(vars.join(u','));
+    }
+    return QStringLiteral("execute block returns (%1N integer) as declare C cursor for (%2); begin open C; "
+                          "while (1=1) do begin N=0; %3suspend; end close C; end")
+        .arg(returns, Select, fetches);
+}
+
+// Row(Query, First) reads one row whose first column is Query.Fields(First).
+template <class F> void readBatched(TDB &DB, const QString &Select, const QStringList &ColumnTypes, F Row)
+{
+    const int columns = int(ColumnTypes.size());
+    TSQL *sql = DB.PrepareReadSQL(batchedSelect(Select, ColumnTypes));
+    sql->ExecQuery();
+    for (; !sql->Eof(); sql->Next()) {
+        const int filled = sql->Fields(columns * RowsPerFetch).AsInteger();
+        for (int r = 0; r < filled; ++r)
+            Row(*sql, r * columns);
+    }
+    sql->Close();
+}
+
 bool moduleSearchable(TItemType ModuleKind)
 {
     return ItemKindEnabled(ModuleKind) && !ItemModuleLocked(ModuleKind);
@@ -140,19 +177,20 @@ void loadToDos(TDB &DB, TDateTime Today, std::vector<TCandidate> &Rows)
 
 void loadNotes(TDB &DB, std::vector<TCandidate> &Rows)
 {
-    TSQL *sql = DB.PrepareReadSQL(
-        QStringLiteral("select idNote,Title,ReadAccess,idEditor from NoteEditView where Status=0"));
-    sql->ExecQuery();
-    for (; !sql->Eof(); sql->Next()) {
-        TCandidate &row = Rows.emplace_back();
-        setName(row, plainText(sql->Fields(1).AsUTF8String()));
-        row.Info.idItem = sql->Fields(0).AsInt64();
-        readAccess(row, *sql, 2);
-    }
-    sql->Close();
+    readBatched(DB,
+                QStringLiteral("select idNote,Title,ReadAccess,idEditor from NoteEditView where Status=0"),
+                {QStringLiteral("Notes.idNote"), QStringLiteral("Notes.Title"),
+                 QStringLiteral("Notes.ReadAccess"), QStringLiteral("Notes.idEditor")},
+                [&](TSQL &Query, int First) {
+                    TCandidate &row = Rows.emplace_back();
+                    setName(row, plainText(Query.Fields(First + 1).AsUTF8String()));
+                    row.Info.idItem = Query.Fields(First).AsInt64();
+                    readAccess(row, Query, First + 2);
+                });
 }
 
-// Anchors of live pages, each with its page's access columns.
+// Anchors of live pages, each with its page's access columns. The anchors fill Anchors as its
+// LoadAll would, in the same order.
 void loadAnchors(TDB &DB, TAnchorList &Anchors, std::vector<TCandidate> &Rows)
 {
     struct TPageAccess
@@ -161,13 +199,27 @@ void loadAnchors(TDB &DB, TAnchorList &Anchors, std::vector<TCandidate> &Rows)
         qint32 idEditor;
     };
     QHash<qint64, TPageAccess> pages;
-    TSQL *sql = DB.PrepareReadSQL(
-        QStringLiteral("select idNoteTab,ReadAccess,idEditor from NoteTabEditView where Status=0"));
-    sql->ExecQuery();
-    for (; !sql->Eof(); sql->Next())
-        pages.insert(sql->Fields(0).AsInt64(), {sql->Fields(1).AsInt64(), sql->Fields(2).AsInteger()});
-    sql->Close();
-    Anchors.LoadAll();
+    readBatched(DB,
+                QStringLiteral("select idNoteTab,ReadAccess,idEditor from NoteTabEditView where Status=0"),
+                {QStringLiteral("NoteTabs.idNoteTab"), QStringLiteral("NoteTabs.ReadAccess"),
+                 QStringLiteral("NoteTabs.idEditor")},
+                [&](TSQL &Query, int First) {
+                    pages.insert(Query.Fields(First).AsInt64(),
+                                 {Query.Fields(First + 1).AsInt64(), Query.Fields(First + 2).AsInteger()});
+                });
+    Anchors.Clear();
+    readBatched(DB, QStringLiteral("select idAnchor,idParent,Name,ItemNo from AnchorFullView where Status=0"),
+                {QStringLiteral("Anchors.idAnchor"), QStringLiteral("Anchors.idParent"),
+                 QStringLiteral("Anchors.Name"), QStringLiteral("Anchors.ItemNo")},
+                [&](TSQL &Query, int First) {
+                    TAnchor *anchor = Anchors.AddNew();
+                    anchor->SetidAnchor(Query.Fields(First).AsInteger());
+                    anchor->SetidParent(Query.Fields(First + 1).AsInt64());
+                    anchor->SetName(Query.Fields(First + 2).AsUTF8String());
+                    anchor->SetItemNo(Query.Fields(First + 3).AsInteger());
+                    anchor->SetIsStored(true);
+                });
+    Anchors.SetModified(false);
     for (int i = 0; i < Anchors.Count(); ++i) {
         const TAnchor &anchor = *Anchors.Get(i);
         const auto page = pages.constFind(anchor.idParent());
@@ -183,17 +235,20 @@ void loadAnchors(TDB &DB, TAnchorList &Anchors, std::vector<TCandidate> &Rows)
     }
 }
 
-void loadSubjects(TDB &DB, const QString &SQLText, std::vector<TCandidate> &Rows)
+// Select: id, Subject, ReadAccess, idEditor of the rows of Table.
+void loadSubjects(TDB &DB, const QString &Select, const QString &Table, const QString &IdColumn,
+                  std::vector<TCandidate> &Rows)
 {
-    TSQL *sql = DB.PrepareReadSQL(SQLText);
-    sql->ExecQuery();
-    for (; !sql->Eof(); sql->Next()) {
-        TCandidate &row = Rows.emplace_back();
-        setName(row, sql->Fields(1).AsUTF8String());
-        row.Info.idItem = sql->Fields(0).AsInt64();
-        readAccess(row, *sql, 2);
-    }
-    sql->Close();
+    const QString prefix = Table + u'.';
+    readBatched(DB, Select,
+                {prefix + IdColumn, prefix + QStringLiteral("Subject"), prefix + QStringLiteral("ReadAccess"),
+                 prefix + QStringLiteral("idEditor")},
+                [&](TSQL &Query, int First) {
+                    TCandidate &row = Rows.emplace_back();
+                    setName(row, Query.Fields(First + 1).AsUTF8String());
+                    row.Info.idItem = Query.Fields(First).AsInt64();
+                    readAccess(row, Query, First + 2);
+                });
 }
 
 bool nameMatches(TGroupIndex Group, const TCandidate &Row, const QString &Text, const QString &WordText)
@@ -322,21 +377,21 @@ struct TLinkTargetSearch::TData
             loadSubjects(DB,
                          QStringLiteral("select idContact,Subject,ReadAccess,idEditor from ContactEditView "
                                         "where Status=0 and CollAdr=0"),
-                         Rows);
+                         QStringLiteral("Contacts"), QStringLiteral("idContact"), Rows);
             break;
         case gGroups:
             loadSubjects(
                 DB,
                 QStringLiteral("select idContact,Subject,ReadAccess,idEditor from GroupFullView where "
                                "Status=0 and CollAdr=0"),
-                Rows);
+                QStringLiteral("Groups"), QStringLiteral("idContact"), Rows);
             break;
         case gPassEntries:
             loadSubjects(
                 DB,
                 QStringLiteral("select idPassEntry,Subject,ReadAccess,idEditor from PassEntryEditView where "
                                "Status=0"),
-                Rows);
+                QStringLiteral("PassEntries"), QStringLiteral("idPassEntry"), Rows);
             break;
         case GroupCount:
             break;

@@ -352,6 +352,46 @@ TEST_F(LinkSearch, AKeptListAnswersEveryKeystrokeLikeAFreshSearch)
     }
 }
 
+// Long lists come from the database several rows at a time. Around the size of one batch, every
+// kind offers each of its rows once, with its own name, in the order a plain select over the
+// kind's view reads them one by one.
+TEST_F(LinkSearch, LongListsOfferEveryRowOnceInTheViewsOrder)
+{
+    const qint64 idPage = page(note(QStringLiteral("Pages")));
+    const char *const plainSelects[] = {
+        "select idNote,Title from NoteEditView where Status=0 and Title starting 'row'",
+        "select idAnchor,Name from AnchorFullView where Status=0",
+        "select idContact,Subject from ContactEditView where Status=0 and CollAdr=0",
+        "select idContact,Subject from GroupFullView where Status=0 and CollAdr=0",
+        "select idPassEntry,Subject from PassEntryEditView where Status=0",
+    };
+    int made = 0;
+    for (const int count : {0, 1, 15, 16, 17, 32, 33, 50}) {
+        for (; made < count; ++made) {
+            const QString name = QStringLiteral("row %1").arg(made);
+            note(name);
+            anchor(idPage, name);
+            contact(name);
+            group(name);
+            passEntry(name);
+        }
+        QStringList expected;
+        for (const char *select : plainSelects) {
+            TSQL *sql = fresh->ExecReadSQL(QString::fromLatin1(select));
+            for (; !sql->Eof(); sql->Next())
+                expected << sql->Fields(0).AsString() + u'|' + sql->Fields(1).AsUTF8String();
+            sql->Close();
+        }
+        ASSERT_EQ(expected.size(), 5 * count);
+        TQRVLSearchInfoList hits;
+        GlobalItemSearch(*fresh, QStringLiteral("row"), hits, Today);
+        QStringList offered;
+        for (int i = 0; i < hits.Count(); ++i)
+            offered << QString::number(hits.Get(i)->idItem) + u'|' + hits.Get(i)->Subject;
+        EXPECT_EQ(offered, expected) << count << " rows of each kind";
+    }
+}
+
 // What makes a kept list read the database again. Until then it keeps answering from the rows it
 // read (a new contact is not there yet, a deleted one still is); afterwards the new one is offered
 // and the deleted one is gone.
