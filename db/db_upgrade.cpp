@@ -138,6 +138,17 @@ void SubVersion1(TUpgradeTarget &Target)
         Target.ExecSQLStrings(QStringLiteral("update DBParams set DBSubVersion=2"), false);
 }
 
+// The column layouts' view matched a user's rows to the default rows by column id alone, so a
+// layout stored for one list changed the columns of another list with the same ids. ALTER keeps
+// the view's privileges.
+void SubVersion2(TUpgradeTarget &Target)
+{
+    QString view = SchemaStatement(QStringLiteral("CREATE VIEW FIELDFULLVIEW"));
+    view.replace(0, int(qstrlen("CREATE VIEW")), QStringLiteral("ALTER VIEW"));
+    Target.ExecSQLStrings(QStringList{view, QStringLiteral("update DBParams set DBSubVersion=3")}.join(u';'),
+                          false);
+}
+
 } // namespace
 
 EUpgradeScriptMissing::EUpgradeScriptMissing(const QString &ScriptName)
@@ -181,6 +192,8 @@ bool UpgradeDatabase(TUpgradeTarget &Target, int &Version)
         SubVersion0(Target);
     if (sub == 1)
         SubVersion1(Target);
+    if (sub == 2)
+        SubVersion2(Target);
     return true;
 }
 

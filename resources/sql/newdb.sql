@@ -3774,7 +3774,7 @@ INSERT INTO CONTACTFIELDS (IDFIELD, IDPARENT, LASTCHANGED, ENABLED, NAME, GRINDE
     SHOWATBOTTOM, DEFFIELDINDEX, FIELDVALUES)
   VALUES (89, 85, '1.1.1', 1, NULL, -1, NULL, NULL, NULL, 9, NULL);
 
-INSERT INTO DBPARAMS (DBVERSION, DBSUBVERSION) VALUES (193, 2);
+INSERT INTO DBPARAMS (DBVERSION, DBSUBVERSION) VALUES (193, 3);
 
 -- Default list column layouts (IDUSER -1), per list: 1 contacts, 2 events, 3 to-dos, 5 notes,
 -- 7 mail, 8 password entries. The field ids are the column ids of the list views.

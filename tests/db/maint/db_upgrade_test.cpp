@@ -127,7 +127,56 @@ TEST_F(UpgradeFile, SubVersionStepsRunOneOpenAtATime)
     EXPECT_TRUE(UpgradeDatabase(*target, found));
     EXPECT_EQ(Value("select DBSubVersion from DBParams"), "2");
     EXPECT_TRUE(UpgradeDatabase(*target, found));
-    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.2");
+    EXPECT_EQ(Value("select DBSubVersion from DBParams"), "3");
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(Value("select DBVersion||'.'||DBSubVersion from DBParams"), "193.3");
+}
+
+TEST_F(UpgradeFile, LayoutViewOfAnEarlierFileKeepsListsApart)
+{
+    // The view as earlier files have it: a user's row matched the default rows of every list with
+    // the same column id.
+    Exec("ALTER VIEW FIELDFULLVIEW (IDTABLE, IDPARENT, IDFIELD, VISIBLE, WIDTH, FIELDINDEX, DEFVISIBLE, "
+         "DEFWIDTH, DEFFIELDINDEX) AS "
+         "select D.idTable, M.idParent, D.idField, M.Visible, M.Width, M.FieldIndex, D.Visible, D.Width, "
+         "D.FieldIndex from Fields D join FieldEditView M on M.idField=D.idField where D.idUser=-1 "
+         "union select M.idTable, M.idParent, M.idField, M.Visible, M.Width, M.FieldIndex, M.Visible, "
+         "M.Width, "
+         "M.FieldIndex from FieldEditView M "
+         "where not exists(select 1 from Fields D where D.idUser=-1 and D.idField=M.idField) "
+         "union select D.idTable, D.idParent, D.idField, D.Visible, D.Width, D.FieldIndex, D.Visible, "
+         "D.Width, "
+         "D.FieldIndex from Fields D where D.idUser=-1 "
+         "and not exists(select 1 from FieldEditView M where M.idField=D.idField and M.idParent=0);"
+         "update DBParams set DBSubVersion=2");
+    const QString field = Value("select min(idField) from Fields where idUser=-1 and idTable=1");
+    ASSERT_FALSE(field.isEmpty());
+    // The user's layout of another list (contact groups) with that column id.
+    Exec(QStringLiteral("insert into FieldEditView (Visible,Width,FieldIndex,idField,idParent,idTable) "
+                        "values(0,777,50,%1,0,6)")
+             .arg(field));
+    const QString contactListWidth =
+        QStringLiteral("select coalesce(Width,-1) from FieldFullView where idTable=1 and idParent=0 and "
+                       "idField=%1")
+            .arg(field);
+    ASSERT_EQ(Value(contactListWidth), "777");
+    const QString rights = Privileges("CARL", "FIELDFULLVIEW");
+
+    int found = 0;
+    EXPECT_TRUE(UpgradeDatabase(*target, found));
+    EXPECT_EQ(Value("select DBSubVersion from DBParams"), "3");
+    // The contact list shows its default, the groups' row stays the groups'.
+    EXPECT_EQ(
+        Value(contactListWidth),
+        Value(QStringLiteral("select Width from Fields where idUser=-1 and idTable=1 and idParent=0 and "
+                             "idField=%1")
+                  .arg(field)));
+    EXPECT_NE(Value(contactListWidth), "777");
+    EXPECT_EQ(Value(QStringLiteral("select Width from FieldFullView where idTable=6 and idParent=0 and "
+                                   "idField=%1")
+                        .arg(field)),
+              "777");
+    EXPECT_EQ(Privileges("CARL", "FIELDFULLVIEW"), rights);
 }
 
 TEST_F(UpgradeFile, FailedStepIsNotRecordedAsDone)

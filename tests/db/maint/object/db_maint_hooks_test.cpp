@@ -59,4 +59,6 @@ TEST_F(ObjectUpgrade, SubVersionStepsThroughTheConnection)
               5);
     EXPECT_TRUE(UpgradeDatabase(target, version));
     EXPECT_EQ(db.ReadFieldAsInteger("select DBSubVersion from DBParams /*$NoCr*/"), 2);
+    EXPECT_TRUE(UpgradeDatabase(target, version));
+    EXPECT_EQ(db.ReadFieldAsInteger("select DBSubVersion from DBParams /*$NoCr*/"), 3);
 }
