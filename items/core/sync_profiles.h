@@ -111,6 +111,7 @@ public:
 private:
     friend class TThreadParamList;
     void touch();
+    void bindParams(TIBSQL &Query) const;
 
     TThreadParamList *FList;
     qint32 FidThreadParam;

@@ -2,6 +2,7 @@
 
 #include "items/core/kind_enabled.h"
 #include "items/core/last_index.h"
+#include "items/core/row_store.h"
 
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
@@ -208,7 +209,7 @@ void TThreadParam::LoadFromSQL(TIBSQL &Query)
     FModified = false;
 }
 
-void TThreadParam::StoreToSQL(TIBSQL &Query)
+void TThreadParam::bindParams(TIBSQL &Query) const
 {
     TIBXSQLDA &p = Query.Params();
     p[0].SetAsDateTime(FLastChanged);
@@ -223,6 +224,11 @@ void TThreadParam::StoreToSQL(TIBSQL &Query)
     p[9].SetAsShort(short(FDirection));
     p[10].SetAsShort(FDeleteItems ? 1 : 0);
     p[11].SetAsInteger(FidThreadParam);
+}
+
+void TThreadParam::StoreToSQL(TIBSQL &Query)
+{
+    bindParams(Query);
     Query.ExecQuery();
     FModified = false;
 }
@@ -234,20 +240,16 @@ void TThreadParam::Store(bool InTransaction)
     TDB *db = FList->DB();
     if (!InTransaction)
         db->StartTransaction(1);
-    TSQL *sql = db->PrepareWriteSQL(
-        1, QStringLiteral("update ThreadView set LastChanged=:P0,SyncType=:P1,Name=:P2,URL=:P3,ItemTypes=:P4,"
-                          "Login=:P5,Params=:P6,Run=:P7,RunEvery=:P8,Direction=:P9,DeleteItems=:P10 where "
-                          "idThread=:P11"));
-    StoreToSQL(*sql);
-    if (sql->RowsAffected() == 0) {
-        FModified = true;
-        sql = db->PrepareWriteSQL(
-            1, QStringLiteral(
-                   "insert into ThreadView (LastChanged,SyncType,Name,URL,ItemTypes,Login,Params,Run,"
-                   "RunEvery,Direction,DeleteItems,idThread) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,"
-                   ":P9,:P10,:P11)"));
-        StoreToSQL(*sql);
-    }
+    UpdateElseInsert(
+        *db,
+        QStringLiteral("update ThreadView set LastChanged=:P0,SyncType=:P1,Name=:P2,URL=:P3,ItemTypes=:P4,"
+                       "Login=:P5,Params=:P6,Run=:P7,RunEvery=:P8,Direction=:P9,DeleteItems=:P10 where "
+                       "idThread=:P11"),
+        QStringLiteral("insert into ThreadView (LastChanged,SyncType,Name,URL,ItemTypes,Login,Params,Run,"
+                       "RunEvery,Direction,DeleteItems,idThread) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,"
+                       ":P9,:P10,:P11)"),
+        [this](TSQL &Query) { bindParams(Query); });
+    FModified = false;
     if (!InTransaction)
         db->CommitTransaction(1);
 }
