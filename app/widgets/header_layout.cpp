@@ -1,37 +1,24 @@
 #include "app/widgets/header_layout.h"
 
+#include "app/utils/sort_keys.h"
+
 THeaderLayout::~THeaderLayout() = default;
 
 int THeaderLayout::SortField() const
 {
-    if (SortFields.isEmpty())
-        return DefaultSortField;
-    bool ok = false;
-    const int value = SortFields.first().toInt(&ok);
-    return ok ? value : DefaultSortField;
+    return PrimarySortKey(SortFields, DefaultSortField);
 }
 
 void THeaderLayout::setSortField(int value)
 {
-    if (value == SortField())
-        return;
-    SortFields.clear();
-    if (value != DefaultSortField)
-        SortFields << QString::number(value);
-    Modified = true;
+    if (SetPrimarySortKey(SortFields, value, DefaultSortField))
+        Modified = true;
 }
 
 void THeaderLayout::AddSortFiled(int fieldId)
 {
     Modified = true;
-    for (QString &entry : SortFields) {
-        const int id = entry.toInt();
-        if (id == fieldId || id == -fieldId) {
-            entry = QString::number(-id);
-            return;
-        }
-    }
-    SortFields << QString::number(fieldId);
+    ToggleSortKey(SortFields, fieldId);
 }
 
 int THeaderLayout::GetFieldID(int column) const

@@ -6,6 +6,7 @@
 #include "items/core/row_store.h"
 
 #include "app/core/exception.h"
+#include "app/utils/sort_keys.h"
 #include "app/utils/tag_filter.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
@@ -318,21 +319,13 @@ TView::~TView() = default;
 
 int TView::SortField() const
 {
-    if (FSortFields.isEmpty())
-        return FDefSortField;
-    bool ok = false;
-    const int key = FSortFields.first().trimmed().toInt(&ok);
-    return ok ? key : FDefSortField;
+    return PrimarySortKey(FSortFields, FDefSortField);
 }
 
 void TView::SetSortField(int Value)
 {
-    if (Value == SortField())
-        return;
-    FSortFields.clear();
-    if (Value != FDefSortField)
-        FSortFields << QString::number(Value);
-    FModified = true;
+    if (SetPrimarySortKey(FSortFields, Value, FDefSortField))
+        FModified = true;
 }
 
 void TView::SetSelectedID(qint64 Value)
@@ -462,13 +455,7 @@ qint32 TView::GetFieldID(int Index) const
 void TView::AddSortFiled(qint32 idField)
 {
     FModified = true;
-    qsizetype i = FSortFields.indexOf(QString::number(idField));
-    if (i < 0)
-        i = FSortFields.indexOf(QString::number(-idField));
-    if (i >= 0)
-        FSortFields[i] = QString::number(-FSortFields[i].toInt());
-    else
-        FSortFields << QString::number(idField);
+    ToggleSortKey(FSortFields, idField);
 }
 
 void TView::Sort()
