@@ -248,18 +248,22 @@ void TAnchorList::DeleteAnchor(qint32 idAnchor, bool InTransaction)
         Delete(at, InTransaction);
 }
 
+TAnchor *TAnchorList::AddLoaded(TIBSQL &Query, int First)
+{
+    TAnchor *anchor = AddNew();
+    anchor->SetidAnchor(Query.Fields(First).AsInteger());
+    anchor->SetidParent(Query.Fields(First + 1).AsInt64());
+    anchor->SetName(Query.Fields(First + 2).AsUTF8String());
+    anchor->SetItemNo(Query.Fields(First + 3).AsInteger());
+    anchor->SetIsStored(true);
+    return anchor;
+}
+
 void TAnchorList::LoadRows(TIBSQL &Query)
 {
     Clear();
-    while (!Query.Eof()) {
-        TAnchor *anchor = AddNew();
-        anchor->SetidAnchor(Query.Fields(0).AsInteger());
-        anchor->SetidParent(Query.Fields(1).AsInt64());
-        anchor->SetName(Query.Fields(2).AsUTF8String());
-        anchor->SetItemNo(Query.Fields(3).AsInteger());
-        anchor->SetIsStored(true);
-        Query.Next();
-    }
+    for (; !Query.Eof(); Query.Next())
+        AddLoaded(Query, 0);
     Query.Close();
     FModified = false;
 }

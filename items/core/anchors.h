@@ -145,6 +145,10 @@ public:
     void LoadFromStream(QIODevice &Stream);
     void StoreToStream(QIODevice &Stream) const;
 
+    // Appends the stored anchor whose idAnchor, idParent, Name and ItemNo are the columns from First
+    // on of Query's current row.
+    TAnchor *AddLoaded(TIBSQL &Query, int First);
+
 private:
     void LoadRows(TIBSQL &Query);
 

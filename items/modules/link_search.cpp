@@ -211,14 +211,7 @@ void loadAnchors(TDB &DB, TAnchorList &Anchors, std::vector<TCandidate> &Rows)
     readBatched(DB, QStringLiteral("select idAnchor,idParent,Name,ItemNo from AnchorFullView where Status=0"),
                 {QStringLiteral("Anchors.idAnchor"), QStringLiteral("Anchors.idParent"),
                  QStringLiteral("Anchors.Name"), QStringLiteral("Anchors.ItemNo")},
-                [&](TSQL &Query, int First) {
-                    TAnchor *anchor = Anchors.AddNew();
-                    anchor->SetidAnchor(Query.Fields(First).AsInteger());
-                    anchor->SetidParent(Query.Fields(First + 1).AsInt64());
-                    anchor->SetName(Query.Fields(First + 2).AsUTF8String());
-                    anchor->SetItemNo(Query.Fields(First + 3).AsInteger());
-                    anchor->SetIsStored(true);
-                });
+                [&](TSQL &Query, int First) { Anchors.AddLoaded(Query, First); });
     Anchors.SetModified(false);
     for (int i = 0; i < Anchors.Count(); ++i) {
         const TAnchor &anchor = *Anchors.Get(i);
