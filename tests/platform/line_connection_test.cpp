@@ -15,11 +15,25 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // Generous: only a broken test waits this long.
 constexpr int LongWait = 20000;
+
+// Binds Socket to a free port of 127.0.0.1; the port is 0 when that failed.
+sockaddr_in bindLoopback(int socket)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(socket, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        address.sin_port = 0;
+    return address;
+}
 
 class LineConnectionTest : public ::testing::Test
 {
@@ -243,12 +257,8 @@ TEST_F(LineConnectionTest, RefusedConnectionNamesTheEndpoint)
 {
     // A port that was free a moment ago and has no listener.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr *>(&address), size), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    const sockaddr_in address = bindLoopback(probe);
+    ASSERT_NE(address.sin_port, 0);
     ::close(probe);
     try {
         connection.Connect(QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
@@ -256,6 +266,31 @@ TEST_F(LineConnectionTest, RefusedConnectionNamesTheEndpoint)
     } catch (const ENetworkError &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Could not connect to 127.0.0.1:"))) << e.what();
     }
+}
+
+TEST_F(LineConnectionTest, ConnectTimeOutEndsAConnectThatHangs)
+{
+    // A listener that never accepts, with its queue full: the kernel drops further connection
+    // requests, so a connect hangs until its time-out.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address = bindLoopback(listener);
+    ASSERT_NE(address.sin_port, 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    const socklen_t size = sizeof address;
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        ::connect(fillers.back(), reinterpret_cast<const sockaddr *>(&address), size);
+    }
+    connection.SetConnectTimeout(200);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(connection.Connect(QStringLiteral("127.0.0.1"), ntohs(address.sin_port)), EConnectTimeout);
+    EXPECT_GE(timer.elapsed(), 190);
+    EXPECT_FALSE(connection.Connected());
+    for (const int fd : fillers)
+        ::close(fd);
+    ::close(listener);
 }
 
 TEST_F(LineConnectionTest, DataSentBeforeTheTlsHandshakeIsRefused)

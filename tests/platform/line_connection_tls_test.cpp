@@ -180,7 +180,8 @@ protected:
         smtpFolder = std::make_unique<QTemporaryDir>();
         smtp = std::make_unique<TPeerProcess>(
             SystemPython(), QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/smtp_peer.py"),
-                                        smtpFolder->path(), server.Certificate, server.Key});
+                                        smtpFolder->path(), server.Certificate, server.Key, QStringLiteral("test"),
+                                        QStringLiteral("testpw"), QStringLiteral("good-token")});
         webStatic = std::make_unique<QTemporaryDir>();
         web = std::make_unique<TPeerProcess>(
             SystemPython(), QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/web_peers.py"),
@@ -337,6 +338,39 @@ TEST_F(MailPeersTest, SmtpStartTlsAuthAndADotStuffedMessage)
     const QJsonObject facts = QJsonDocument::fromJson(envelope.readAll()).object();
     EXPECT_EQ(facts.value("login").toString(), QStringLiteral("test"));
     EXPECT_TRUE(facts.value("tls").toBool());
+}
+
+TEST_F(MailPeersTest, SmtpSinkChecksTheXoauth2Token)
+{
+    struct
+    {
+        QByteArray Token;
+        bool Accepted;
+    } const cases[] = {{"good-token", true}, {"stale-token", false}};
+    for (const auto &c : cases) {
+        TLineConnection client;
+        client.SetReadTimeout(LongWait);
+        client.Connect(QStringLiteral("127.0.0.1"), smtp->Port(QStringLiteral("smtp")));
+        EXPECT_TRUE(client.ReadLine().startsWith("220"));
+        client.WriteLine("EHLO [127.0.0.1]");
+        QByteArray line;
+        do
+            line = client.ReadLine();
+        while (!line.startsWith("250 "));
+        client.WriteLine("AUTH XOAUTH2");
+        EXPECT_EQ(client.ReadLine(), "334 ");
+        client.WriteLine(QByteArray("user=test\x01" "auth=Bearer " + c.Token + "\x01\x01").toBase64());
+        if (c.Accepted) {
+            EXPECT_TRUE(client.ReadLine().startsWith("235"));
+        } else {
+            // The providers' way: a challenge with the error, then the failure after an empty line.
+            const QByteArray challenge = client.ReadLine();
+            ASSERT_TRUE(challenge.startsWith("334 "));
+            EXPECT_TRUE(QByteArray::fromBase64(challenge.mid(4)).contains("\"status\""));
+            client.WriteLine("");
+            EXPECT_TRUE(client.ReadLine().startsWith("535"));
+        }
+    }
 }
 
 TEST_F(MailPeersTest, SocksProxiesReachTheTarget)

@@ -18,7 +18,7 @@ import ssl
 import sys
 import threading
 
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+from aiosmtpd.smtp import MISSING, SMTP, AuthResult, LoginPassword
 
 
 class Handler:
@@ -47,20 +47,20 @@ class Handler:
 
     async def auth_XOAUTH2(self, server, args):
         if len(args) > 1:
-            answer = args[1].encode()
+            try:
+                answer = base64.b64decode(args[1], validate=True)
+            except Exception:
+                return AuthResult(success=False, handled=False)
         else:
             answer = await server.challenge_auth("", encode_to_b64=False)
-            if answer is None:
-                return AuthResult(success=False, handled=False)
-        try:
-            text = base64.b64decode(answer, validate=True).decode()
-        except Exception:
-            return AuthResult(success=False, handled=False)
-        expected = "user=%s\x01auth=Bearer %s\x01\x01" % (self.user, self.token)
-        if self.token and text == expected:
+            if answer is MISSING:
+                return AuthResult(success=False, handled=True)
+        expected = ("user=%s\x01auth=Bearer %s\x01\x01" % (self.user, self.token)).encode()
+        if self.token and answer == expected:
             return AuthResult(success=True, auth_data=self.user)
         error = base64.b64encode(json.dumps({"status": "401", "schemes": "bearer"}).encode()).decode()
-        await server.challenge_auth(error, encode_to_b64=False)
+        if await server.challenge_auth(error, encode_to_b64=False) is MISSING:
+            return AuthResult(success=False, handled=True)
         return AuthResult(success=False, handled=False)
 
 
