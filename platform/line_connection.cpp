@@ -52,7 +52,9 @@ void ignoreBrokenPipes()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        struct sigaction current {};
+        struct sigaction current
+        {
+        };
         if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             std::signal(SIGPIPE, SIG_IGN);
     });
@@ -87,10 +89,13 @@ struct TLineConnection::Impl
 
     qsizetype available() const { return ReadBuffer.size() - ReadPos; }
 
-    void close()
+    // Orderly: tells a TLS peer goodbye first (one try: the socket does not block and the peer's
+    // answer is not awaited). Not after a failure, where the TLS state may be broken.
+    void close(bool orderly = false)
     {
         if (Ssl) {
-            SSL_shutdown(Ssl); // one try: the socket does not block and we do not wait for the peer
+            if (orderly && SSL_is_init_finished(Ssl))
+                SSL_shutdown(Ssl);
             SSL_free(Ssl);
             Ssl = nullptr;
         }
@@ -119,7 +124,7 @@ TLineConnection::TLineConnection() : d(std::make_unique<Impl>())
 
 TLineConnection::~TLineConnection()
 {
-    d->close();
+    d->close(true);
     if (d->CancelEvent >= 0)
         ::close(d->CancelEvent);
 }
@@ -181,7 +186,8 @@ void TLineConnection::connectSocket(const QString &host, quint16 port)
     int lastError = ECONNREFUSED;
     for (addrinfo *address = found; address; address = address->ai_next) {
         if (FCancelled.load())
-            failWith<EConnectionCancelled>(QStringLiteral("Connecting to %1 was cancelled").arg(endpoint(host, port)));
+            failWith<EConnectionCancelled>(
+                QStringLiteral("Connecting to %1 was cancelled").arg(endpoint(host, port)));
         const int socket = ::socket(address->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (socket < 0) {
             lastError = errno;
@@ -197,7 +203,8 @@ void TLineConnection::connectSocket(const QString &host, quint16 port)
             if (error == EINPROGRESS) {
                 int left = 0;
                 if (FConnectTimeout > 0) {
-                    left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+                    left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                                   .count());
                     if (left <= 0)
                         left = 1;
                 }
@@ -225,13 +232,14 @@ void TLineConnection::connectSocket(const QString &host, quint16 port)
 
 void TLineConnection::Connect(const QString &host, quint16 port)
 {
-    d->close();
+    d->close(true);
     FHost = host;
     FPort = port;
     FBytesReceived = 0;
     FBytesSent = 0;
     if (FCancelled.load())
-        throw EConnectionCancelled(QStringLiteral("Connecting to %1 was cancelled").arg(endpoint(host, port)));
+        throw EConnectionCancelled(
+            QStringLiteral("Connecting to %1 was cancelled").arg(endpoint(host, port)));
     try {
         switch (FProxy.Version) {
         case TSocksVersion::None:
@@ -256,7 +264,7 @@ void TLineConnection::Connect(const QString &host, quint16 port)
 
 void TLineConnection::Disconnect()
 {
-    d->close();
+    d->close(true);
 }
 
 bool TLineConnection::Connected() const
@@ -331,7 +339,8 @@ void TLineConnection::startTLS()
     SSL_CTX_set_verify(d->Context, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_mode(d->Context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     if (SSL_CTX_set_default_verify_paths(d->Context) != 1)
-        failWith<ETLSError>(QStringLiteral("The system's certificate store could not be read: %1").arg(openSslErrorText()));
+        failWith<ETLSError>(
+            QStringLiteral("The system's certificate store could not be read: %1").arg(openSslErrorText()));
     QString extraCA;
     {
         std::lock_guard<std::mutex> guard(ExtraCAMutex);
@@ -339,7 +348,8 @@ void TLineConnection::startTLS()
     }
     if (!extraCA.isEmpty() &&
         SSL_CTX_load_verify_locations(d->Context, extraCA.toLocal8Bit().constData(), nullptr) != 1)
-        failWith<ETLSError>(QStringLiteral("The CA file %1 could not be read: %2").arg(extraCA, openSslErrorText()));
+        failWith<ETLSError>(
+            QStringLiteral("The CA file %1 could not be read: %2").arg(extraCA, openSslErrorText()));
 
     d->Ssl = SSL_new(d->Context);
     if (!d->Ssl || SSL_set_fd(d->Ssl, d->Socket) != 1)
@@ -362,15 +372,17 @@ void TLineConnection::startTLS()
             const bool ready = waitSocket(d->Socket, d->CancelEvent,
                                           error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, FReadTimeout);
             if (FCancelled.load())
-                failWith<EConnectionCancelled>(QStringLiteral("The TLS handshake with %1 was cancelled").arg(FHost));
+                failWith<EConnectionCancelled>(
+                    QStringLiteral("The TLS handshake with %1 was cancelled").arg(FHost));
             if (!ready)
                 failWith<ETLSError>(QStringLiteral("The TLS handshake with %1 timed out").arg(FHost));
             continue;
         }
         const long verify = SSL_get_verify_result(d->Ssl);
         if (verify != X509_V_OK)
-            failWith<ECertificateError>(QStringLiteral("The certificate of %1 was not accepted: %2")
-                                            .arg(FHost, QString::fromLatin1(X509_verify_cert_error_string(verify))));
+            failWith<ECertificateError>(
+                QStringLiteral("The certificate of %1 was not accepted: %2")
+                    .arg(FHost, QString::fromLatin1(X509_verify_cert_error_string(verify))));
         QString cause = openSslErrorText();
         if (cause.isEmpty())
             cause = QStringLiteral("the connection was closed");
@@ -410,12 +422,14 @@ void TLineConnection::fillBuffer()
                 waitFor = POLLOUT;
             else if (error != SSL_ERROR_WANT_READ) {
                 if (FCancelled.load())
-                    failWith<EConnectionCancelled>(QStringLiteral("The connection to %1 was cancelled").arg(FHost));
+                    failWith<EConnectionCancelled>(
+                        QStringLiteral("The connection to %1 was cancelled").arg(FHost));
                 const unsigned long code = ERR_peek_error();
                 if (error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL ||
                     ERR_GET_REASON(code) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
                     failWith<EConnectionClosed>(QStringLiteral("%1 closed the connection").arg(FHost));
-                failWith<ETLSError>(QStringLiteral("TLS error on the connection to %1: %2").arg(FHost, openSslErrorText()));
+                failWith<ETLSError>(
+                    QStringLiteral("TLS error on the connection to %1: %2").arg(FHost, openSslErrorText()));
             }
         } else {
             const ssize_t got = ::recv(d->Socket, block, sizeof block, 0);
@@ -429,10 +443,12 @@ void TLineConnection::fillBuffer()
                 continue;
             if (error != EAGAIN && error != EWOULDBLOCK) {
                 if (FCancelled.load())
-                    failWith<EConnectionCancelled>(QStringLiteral("The connection to %1 was cancelled").arg(FHost));
+                    failWith<EConnectionCancelled>(
+                        QStringLiteral("The connection to %1 was cancelled").arg(FHost));
                 if (error == 0 || error == ECONNRESET)
                     failWith<EConnectionClosed>(QStringLiteral("%1 closed the connection").arg(FHost));
-                failWith<ENetworkError>(QStringLiteral("Reading from %1 failed: %2").arg(FHost, systemErrorText(error)));
+                failWith<ENetworkError>(
+                    QStringLiteral("Reading from %1 failed: %2").arg(FHost, systemErrorText(error)));
             }
         }
         const bool ready = waitSocket(d->Socket, d->CancelEvent, waitFor, FReadTimeout);
@@ -466,10 +482,12 @@ void TLineConnection::sendRaw(const char *data, qsizetype size)
                     waitFor = POLLIN;
                 else if (error != SSL_ERROR_WANT_WRITE) {
                     if (FCancelled.load())
-                        failWith<EConnectionCancelled>(QStringLiteral("The connection to %1 was cancelled").arg(FHost));
+                        failWith<EConnectionCancelled>(
+                            QStringLiteral("The connection to %1 was cancelled").arg(FHost));
                     if (error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL)
                         failWith<EConnectionClosed>(QStringLiteral("%1 closed the connection").arg(FHost));
-                    failWith<ETLSError>(QStringLiteral("TLS error on the connection to %1: %2").arg(FHost, openSslErrorText()));
+                    failWith<ETLSError>(QStringLiteral("TLS error on the connection to %1: %2")
+                                            .arg(FHost, openSslErrorText()));
                 }
             }
         } else {
@@ -481,10 +499,12 @@ void TLineConnection::sendRaw(const char *data, qsizetype size)
             } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
                 const int error = errno;
                 if (FCancelled.load())
-                    failWith<EConnectionCancelled>(QStringLiteral("The connection to %1 was cancelled").arg(FHost));
+                    failWith<EConnectionCancelled>(
+                        QStringLiteral("The connection to %1 was cancelled").arg(FHost));
                 if (error == EPIPE || error == ECONNRESET)
                     failWith<EConnectionClosed>(QStringLiteral("%1 closed the connection").arg(FHost));
-                failWith<ENetworkError>(QStringLiteral("Sending to %1 failed: %2").arg(FHost, systemErrorText(error)));
+                failWith<ENetworkError>(
+                    QStringLiteral("Sending to %1 failed: %2").arg(FHost, systemErrorText(error)));
             }
         }
         if (sent > 0) {
@@ -497,16 +517,9 @@ void TLineConnection::sendRaw(const char *data, qsizetype size)
         if (FCancelled.load())
             failWith<EConnectionCancelled>(QStringLiteral("The connection to %1 was cancelled").arg(FHost));
         if (!ready)
-            failWith<EReadTimeout>(QStringLiteral("Sending to %1 timed out after %2 ms").arg(FHost).arg(FReadTimeout));
+            failWith<EReadTimeout>(
+                QStringLiteral("Sending to %1 timed out after %2 ms").arg(FHost).arg(FReadTimeout));
     }
-}
-
-void TLineConnection::readExact(char *target, qsizetype size)
-{
-    while (d->available() < size)
-        fillBuffer();
-    std::memcpy(target, d->ReadBuffer.constData() + d->ReadPos, size_t(size));
-    d->ReadPos += size;
 }
 
 // ---- reading
@@ -546,15 +559,23 @@ QByteArray TLineConnection::ReadLine()
             break;
         fillBuffer();
     }
-    failWith<ELineTooLong>(QStringLiteral("A line from %1 is longer than %2 bytes").arg(FHost).arg(FMaxLineLength));
+    failWith<ELineTooLong>(
+        QStringLiteral("A line from %1 is longer than %2 bytes").arg(FHost).arg(FMaxLineLength));
 }
 
 QByteArray TLineConnection::ReadBytes(qint64 count)
 {
-    if (count <= 0)
-        return {};
-    QByteArray bytes(count, Qt::Uninitialized);
-    readExact(bytes.data(), count);
+    // The count comes from the peer (a literal's size): memory grows with what really arrives
+    // rather than with what was announced.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(qMin<qint64>(count, 1 << 20)));
+    while (bytes.size() < count) {
+        if (d->available() == 0)
+            fillBuffer();
+        const qsizetype take = qsizetype(qMin<qint64>(d->available(), count - bytes.size()));
+        bytes.append(d->ReadBuffer.constData() + d->ReadPos, take);
+        d->ReadPos += take;
+    }
     return bytes;
 }
 

@@ -180,7 +180,6 @@ private:
     void startTLS();
     void fillBuffer();
     void sendRaw(const char *data, qsizetype size);
-    void readExact(char *target, qsizetype size);
     bool nextCapturedLine(QByteArray &line, const QByteArray &delimiter, bool dotTransparency);
     template <class E> [[noreturn]] void failWith(const QString &message);
 };

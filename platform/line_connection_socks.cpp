@@ -45,7 +45,8 @@ void TLineConnection::socks4Handshake()
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
     if (getaddrinfo(FHost.toUtf8().constData(), nullptr, &hints, &found) != 0 || !found)
-        failWith<ESocksError>(QStringLiteral("SOCKS 4 needs an IPv4 address for %1, and none was found").arg(FHost));
+        failWith<ESocksError>(
+            QStringLiteral("SOCKS 4 needs an IPv4 address for %1, and none was found").arg(FHost));
     const in_addr address = reinterpret_cast<sockaddr_in *>(found->ai_addr)->sin_addr;
     freeaddrinfo(found);
 
@@ -80,9 +81,11 @@ void TLineConnection::socks5Handshake()
         login.append(char(user.size())).append(user).append(char(password.size())).append(password);
         Write(login);
         if (ReadBytes(2).at(1) != 0)
-            failWith<ESocksError>(QStringLiteral("The SOCKS 5 proxy %1 refused the user name or password").arg(FProxy.Host));
+            failWith<ESocksError>(
+                QStringLiteral("The SOCKS 5 proxy %1 refused the user name or password").arg(FProxy.Host));
     } else if (method != 0x00) {
-        failWith<ESocksError>(QStringLiteral("The SOCKS 5 proxy %1 accepts none of the offered login methods").arg(FProxy.Host));
+        failWith<ESocksError>(QStringLiteral("The SOCKS 5 proxy %1 accepts none of the offered login methods")
+                                  .arg(FProxy.Host));
     }
 
     const QByteArray host = FHost.toUtf8();
@@ -116,6 +119,7 @@ void TLineConnection::socks5Handshake()
         ReadBytes(quint8(ReadBytes(1).at(0)) + 2);
         break;
     default:
-        failWith<ESocksError>(QStringLiteral("The SOCKS 5 proxy %1 sent an unknown address type").arg(FProxy.Host));
+        failWith<ESocksError>(
+            QStringLiteral("The SOCKS 5 proxy %1 sent an unknown address type").arg(FProxy.Host));
     }
 }

@@ -15,8 +15,8 @@ void RunOnUiThread(const std::function<void()> &Call)
         return;
     }
     if (TMailLock::HeldCountOfCurrentThread() > 0)
-        throw ELockHeldOnUiCall(QStringLiteral(
-            "A call on the user-interface thread was made while a mail lock is held"));
+        throw ELockHeldOnUiCall(
+            QStringLiteral("A call on the user-interface thread was made while a mail lock is held"));
     std::exception_ptr failure;
     QMetaObject::invokeMethod(
         app,

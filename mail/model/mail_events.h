@@ -14,11 +14,11 @@
 class QObject;
 
 enum class TMailEventKind {
-    meFolderChanged,   // A, B: ids of up to two folders whose content changed, or 0
-    meListReload,      // A: an account id or 0
-    meUnreadChanged,   // no values
-    meMessageChanged,  // A: the message id
-    meTodayNewMail,    // B: the folder id
+    meFolderChanged,  // A, B: ids of up to two folders whose content changed, or 0
+    meListReload,     // A: an account id or 0
+    meUnreadChanged,  // no values
+    meMessageChanged, // A: the message id
+    meTodayNewMail,   // B: the folder id
 };
 
 struct TMailEvent
@@ -45,10 +45,16 @@ public:
 
     // Thread-safe; false when the notice was dropped because no receiver was registered.
     bool Post(const TMailEvent &event);
-    bool PostFolderChanged(qint64 folderA, qint64 folderB) { return Post({TMailEventKind::meFolderChanged, folderA, folderB}); }
+    bool PostFolderChanged(qint64 folderA, qint64 folderB)
+    {
+        return Post({TMailEventKind::meFolderChanged, folderA, folderB});
+    }
     bool PostListReload(qint64 accountId) { return Post({TMailEventKind::meListReload, accountId, 0}); }
     bool PostUnreadChanged() { return Post({TMailEventKind::meUnreadChanged, 0, 0}); }
-    bool PostMessageChanged(qint64 messageId) { return Post({TMailEventKind::meMessageChanged, messageId, 0}); }
+    bool PostMessageChanged(qint64 messageId)
+    {
+        return Post({TMailEventKind::meMessageChanged, messageId, 0});
+    }
     bool PostTodayNewMail(qint64 folderId) { return Post({TMailEventKind::meTodayNewMail, 0, folderId}); }
 
 private:

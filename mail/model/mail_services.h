@@ -54,7 +54,8 @@ QStringList TakeToasts();
 // ---- shared UI
 
 // The login prompt (caption, login, password, remember); true on OK. User-interface thread.
-extern std::function<bool(const QString &Caption, QString &Login, QString &Password, bool &Remember)> AskLogin;
+extern std::function<bool(const QString &Caption, QString &Login, QString &Password, bool &Remember)>
+    AskLogin;
 
 // ---- message windows and composer
 
@@ -68,7 +69,8 @@ extern std::function<void(int AccountId, QObject *Owner, qint64 MessageId, int M
 // ---- provider sign-in (user-interface thread). Each throws EMailServiceMissing until the sign-in
 // code installs it; the tokens come back updated.
 
-extern std::function<void(QString &Address, QString &AccessToken, QString &RefreshToken)> GoogleFetchAccountEmail;
+extern std::function<void(QString &Address, QString &AccessToken, QString &RefreshToken)>
+    GoogleFetchAccountEmail;
 extern std::function<void(QString &Address, QString &AccessToken, QString &RefreshToken, bool Log)>
     MicrosoftMailAccountEmail;
 extern std::function<void(QString &AccessToken, QString &RefreshToken, QString &Address)> YandexMailTokens;

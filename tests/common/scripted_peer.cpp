@@ -128,12 +128,14 @@ void TScriptedPeer::play()
         case TStep::Expect:
             while (pending.size() < step.Bytes.size()) {
                 if (!waitReadable(m_client))
-                    return finish(QStringLiteral("stopped while waiting for %1").arg(QString::fromLatin1(step.Bytes)));
+                    return finish(
+                        QStringLiteral("stopped while waiting for %1").arg(QString::fromLatin1(step.Bytes)));
                 char block[4096];
                 const ssize_t got = ::recv(m_client, block, sizeof block, 0);
                 if (got <= 0)
-                    return finish(QStringLiteral("the client closed while the peer waited for \"%1\", after \"%2\"")
-                                      .arg(QString::fromLatin1(step.Bytes), QString::fromLatin1(pending)));
+                    return finish(
+                        QStringLiteral("the client closed while the peer waited for \"%1\", after \"%2\"")
+                            .arg(QString::fromLatin1(step.Bytes), QString::fromLatin1(pending)));
                 pending.append(block, got);
                 std::lock_guard<std::mutex> guard(m_mutex);
                 m_received.append(block, got);
@@ -149,7 +151,8 @@ void TScriptedPeer::play()
             break;
         case TStep::SendSplit:
             for (qsizetype at = 0; at < step.Bytes.size(); at += step.Number) {
-                if (!sendAll(step.Bytes.constData() + at, qMin<qsizetype>(step.Number, step.Bytes.size() - at)))
+                if (!sendAll(step.Bytes.constData() + at,
+                             qMin<qsizetype>(step.Number, step.Bytes.size() - at)))
                     return finish(QStringLiteral("the client closed before a reply"));
                 std::this_thread::sleep_for(std::chrono::microseconds(300));
             }
@@ -178,13 +181,15 @@ void TScriptedPeer::play()
             break;
         }
     }
-    finish(pending.isEmpty() ? QString() : QStringLiteral("unexpected bytes \"%1\"").arg(QString::fromLatin1(pending)));
+    finish(pending.isEmpty() ? QString()
+                             : QStringLiteral("unexpected bytes \"%1\"").arg(QString::fromLatin1(pending)));
 }
 
 bool TScriptedPeer::WaitForMark(int ms)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_marks > m_marksTaken || m_done; }))
+    if (!m_changed.wait_for(lock, std::chrono::milliseconds(ms),
+                            [this] { return m_marks > m_marksTaken || m_done; }))
         return false;
     if (m_marks <= m_marksTaken)
         return false;

@@ -33,8 +33,8 @@ bool addExtension(X509 *cert, X509 *issuer, int nid, const char *value)
 
 // A certificate for Subject with the key's public half, signed by IssuerKey (self-signed when
 // Issuer is null), valid from NotBefore to NotAfter seconds from now.
-Cert makeCertificate(EVP_PKEY *key, const char *subject, const char *altNames, X509 *issuer, EVP_PKEY *issuerKey,
-                     long notBefore, long notAfter, long serial)
+Cert makeCertificate(EVP_PKEY *key, const char *subject, const char *altNames, X509 *issuer,
+                     EVP_PKEY *issuerKey, long notBefore, long notAfter, long serial)
 {
     Cert cert(X509_new(), &X509_free);
     X509_set_version(cert.get(), 2);
@@ -43,7 +43,8 @@ Cert makeCertificate(EVP_PKEY *key, const char *subject, const char *altNames, X
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), notAfter);
     X509_set_pubkey(cert.get(), key);
     X509_NAME *name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(subject), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(subject), -1,
+                               -1, 0);
     X509_set_issuer_name(cert.get(), issuer ? X509_get_subject_name(issuer) : name);
     X509 *signer = issuer ? issuer : cert.get();
     bool ok = true;
@@ -81,8 +82,10 @@ TTestCertificates::TTestCertificates(const QString &folder)
     Key serverKey = newKey();
     if (!caKey || !otherCaKey || !serverKey)
         return;
-    Cert ca = makeCertificate(caKey.get(), "Quorvantelix Test CA", nullptr, nullptr, caKey.get(), -day, 30 * day, 1);
-    Cert otherCa = makeCertificate(otherCaKey.get(), "Untrusted Test CA", nullptr, nullptr, otherCaKey.get(), -day, 30 * day, 1);
+    Cert ca = makeCertificate(caKey.get(), "Quorvantelix Test CA", nullptr, nullptr, caKey.get(), -day,
+                              30 * day, 1);
+    Cert otherCa = makeCertificate(otherCaKey.get(), "Untrusted Test CA", nullptr, nullptr, otherCaKey.get(),
+                                   -day, 30 * day, 1);
     if (!ca || !otherCa)
         return;
     const char *localNames = "DNS:localhost,IP:127.0.0.1";
@@ -97,17 +100,19 @@ TTestCertificates::TTestCertificates(const QString &folder)
         long NotBefore, NotAfter;
     } const servers[] = {
         {&m_localhost, "localhost", "localhost", localNames, ca.get(), caKey.get(), -day, 30 * day},
-        {&m_otherHost, "other-host", "mail.other.example", "DNS:mail.other.example", ca.get(), caKey.get(), -day, 30 * day},
+        {&m_otherHost, "other-host", "mail.other.example", "DNS:mail.other.example", ca.get(), caKey.get(),
+         -day, 30 * day},
         {&m_expired, "expired", "localhost", localNames, ca.get(), caKey.get(), -10 * day, -day},
-        {&m_unknownCA, "unknown-ca", "localhost", localNames, otherCa.get(), otherCaKey.get(), -day, 30 * day},
+        {&m_unknownCA, "unknown-ca", "localhost", localNames, otherCa.get(), otherCaKey.get(), -day,
+         30 * day},
     };
     const QString keyFile = folder + QStringLiteral("/server-key.pem");
     if (!writePem(keyFile, nullptr, serverKey.get()))
         return;
     long serial = 2;
     for (const auto &server : servers) {
-        Cert cert = makeCertificate(serverKey.get(), server.Subject, server.AltNames, server.Issuer, server.IssuerKey,
-                                    server.NotBefore, server.NotAfter, serial++);
+        Cert cert = makeCertificate(serverKey.get(), server.Subject, server.AltNames, server.Issuer,
+                                    server.IssuerKey, server.NotBefore, server.NotAfter, serial++);
         const QString certFile = folder + QStringLiteral("/%1.pem").arg(QLatin1String(server.Name));
         if (!cert || !writePem(certFile, cert.get(), nullptr))
             return;

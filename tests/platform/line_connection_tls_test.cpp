@@ -24,17 +24,28 @@ namespace {
 
 constexpr int LongWait = 30000;
 
-// openssl s_server for one connection with a given certificate.
+// openssl s_server for one connection with a given certificate, and optionally another one for
+// clients that ask for the host SniName.
 class TOpenSslServer
 {
 public:
-    TOpenSslServer(const TTestCertificate &certificate)
+    explicit TOpenSslServer(const TTestCertificate &certificate, const QString &sniName = QString(),
+                            const TTestCertificate &sniCertificate = {})
     {
+        QStringList arguments{QStringLiteral("s_server"),
+                              QStringLiteral("-accept"),
+                              QStringLiteral("127.0.0.1:0"),
+                              QStringLiteral("-cert"),
+                              certificate.Certificate,
+                              QStringLiteral("-key"),
+                              certificate.Key,
+                              QStringLiteral("-naccept"),
+                              QStringLiteral("1")};
+        if (!sniName.isEmpty())
+            arguments << QStringLiteral("-servername") << sniName << QStringLiteral("-cert2")
+                      << sniCertificate.Certificate << QStringLiteral("-key2") << sniCertificate.Key;
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("openssl"),
-                        {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
-                         QStringLiteral("-cert"), certificate.Certificate, QStringLiteral("-key"), certificate.Key,
-                         QStringLiteral("-naccept"), QStringLiteral("1")});
+        m_process.start(QStringLiteral("openssl"), arguments);
         const QRegularExpression accept(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
         while (m_port == 0 && WaitForOutput(LongWait)) {
             const QRegularExpressionMatch match = accept.match(QString::fromLatin1(m_output));
@@ -144,7 +155,8 @@ TEST_F(TlsTest, CertificateFailuresNameTheirCause)
     } const cases[] = {
         {certificates->Localhost(), QStringLiteral("127.0.0.1"), QString()},
         {certificates->OtherHost(), QStringLiteral("localhost"), QStringLiteral("hostname mismatch")},
-        {certificates->UnknownCA(), QStringLiteral("localhost"), QStringLiteral("unable to get local issuer certificate")},
+        {certificates->UnknownCA(), QStringLiteral("localhost"),
+         QStringLiteral("unable to get local issuer certificate")},
         {certificates->Expired(), QStringLiteral("localhost"), QStringLiteral("certificate has expired")},
     };
     for (const auto &c : cases) {
@@ -152,17 +164,29 @@ TEST_F(TlsTest, CertificateFailuresNameTheirCause)
         if (c.Cause.isEmpty()) {
             EXPECT_EQ(failure, QString());
         } else {
-            EXPECT_TRUE(failure.startsWith(QStringLiteral("The certificate of %1 was not accepted").arg(c.Host)))
+            EXPECT_TRUE(
+                failure.startsWith(QStringLiteral("The certificate of %1 was not accepted").arg(c.Host)))
                 << failure.toStdString();
             EXPECT_TRUE(failure.contains(c.Cause)) << failure.toStdString();
         }
     }
 }
 
+TEST_F(TlsTest, TheHostNameGoesOutAsServerNameIndication)
+{
+    // The server shows the right certificate only to a client that names the host.
+    TOpenSslServer server(certificates->OtherHost(), QStringLiteral("localhost"), certificates->Localhost());
+    ASSERT_NE(server.Port(), 0);
+    connection.SetImplicitTLS(true);
+    connection.Connect(QStringLiteral("localhost"), server.Port());
+    EXPECT_TRUE(connection.IsTLS());
+}
+
 TEST_F(TlsTest, TheTestCaIsTrustedOnlyThroughTheTestSeam)
 {
     TLineConnection::SetExtraCAFileForTests(QString());
-    EXPECT_TRUE(connectFailure(certificates->Localhost(), QStringLiteral("localhost")).contains(QStringLiteral("not accepted")));
+    EXPECT_TRUE(connectFailure(certificates->Localhost(), QStringLiteral("localhost"))
+                    .contains(QStringLiteral("not accepted")));
 }
 
 // ---- the mail peers
@@ -175,13 +199,15 @@ protected:
         TlsTest::SetUpTestSuite();
         const TTestCertificate server = certificates->Localhost();
         dovecot = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/dovecot_peer.py"),
-                                        server.Certificate, server.Key});
+            SystemPython(),
+            QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/dovecot_peer.py"),
+                        server.Certificate, server.Key});
         smtpFolder = std::make_unique<QTemporaryDir>();
         smtp = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/smtp_peer.py"),
-                                        smtpFolder->path(), server.Certificate, server.Key, QStringLiteral("test"),
-                                        QStringLiteral("testpw"), QStringLiteral("good-token")});
+            SystemPython(),
+            QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/smtp_peer.py"),
+                        smtpFolder->path(), server.Certificate, server.Key, QStringLiteral("test"),
+                        QStringLiteral("testpw"), QStringLiteral("good-token")});
         webStatic = std::make_unique<QTemporaryDir>();
         web = std::make_unique<TPeerProcess>(
             SystemPython(), QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/web_peers.py"),
@@ -250,7 +276,8 @@ TEST_F(MailPeersTest, ImapStartTlsThenLoginAndQuota)
     connection.WriteLine("a3 GETQUOTAROOT INBOX");
     const QList<QByteArray> quota = readUpTo("a3 ");
     EXPECT_TRUE(quota.last().startsWith("a3 OK"));
-    EXPECT_TRUE(std::any_of(quota.begin(), quota.end(), [](const QByteArray &line) { return line.startsWith("* QUOTA "); }));
+    EXPECT_TRUE(std::any_of(quota.begin(), quota.end(),
+                            [](const QByteArray &line) { return line.startsWith("* QUOTA "); }));
     connection.WriteLine("a4 LOGOUT");
     EXPECT_TRUE(readUpTo("a4 ").last().startsWith("a4 OK"));
 }
@@ -359,7 +386,10 @@ TEST_F(MailPeersTest, SmtpSinkChecksTheXoauth2Token)
         while (!line.startsWith("250 "));
         client.WriteLine("AUTH XOAUTH2");
         EXPECT_EQ(client.ReadLine(), "334 ");
-        client.WriteLine(QByteArray("user=test\x01" "auth=Bearer " + c.Token + "\x01\x01").toBase64());
+        client.WriteLine(QByteArray("user=test\x01"
+                                    "auth=Bearer " +
+                                    c.Token + "\x01\x01")
+                             .toBase64());
         if (c.Accepted) {
             EXPECT_TRUE(client.ReadLine().startsWith("235"));
         } else {
@@ -384,7 +414,8 @@ TEST_F(MailPeersTest, SocksProxiesReachTheTarget)
     } const cases[] = {
         {TSocksVersion::Socks4, QStringLiteral("mailuser"), QString(), QStringLiteral("SOCKS4")},
         {TSocksVersion::Socks5, QString(), QString(), QStringLiteral("SOCKS")},
-        {TSocksVersion::Socks5, QStringLiteral("proxyuser"), QStringLiteral("proxypw"), QStringLiteral("SOCKS-AUTH")},
+        {TSocksVersion::Socks5, QStringLiteral("proxyuser"), QStringLiteral("proxypw"),
+         QStringLiteral("SOCKS-AUTH")},
     };
     for (const auto &c : cases) {
         TScriptedPeer target;
@@ -392,7 +423,8 @@ TEST_F(MailPeersTest, SocksProxiesReachTheTarget)
         target.Start();
         TLineConnection client;
         client.SetReadTimeout(LongWait);
-        client.SetProxy({c.Version, QStringLiteral("127.0.0.1"), web->Port(QStringLiteral("socks")), c.Username, c.Password});
+        client.SetProxy({c.Version, QStringLiteral("127.0.0.1"), web->Port(QStringLiteral("socks")),
+                         c.Username, c.Password});
         client.Connect(QStringLiteral("127.0.0.1"), target.Port());
         EXPECT_EQ(client.ReadLine(), "* OK through the proxy");
         client.WriteLine("a1 LOGOUT");
@@ -418,7 +450,8 @@ TEST_F(MailPeersTest, SocksProxiesReachTheTarget)
 
 TEST_F(MailPeersTest, TlsThroughSocks5IsVerifiedAgainstTheTargetName)
 {
-    connection.SetProxy({TSocksVersion::Socks5, QStringLiteral("127.0.0.1"), web->Port(QStringLiteral("socks")), {}, {}});
+    connection.SetProxy(
+        {TSocksVersion::Socks5, QStringLiteral("127.0.0.1"), web->Port(QStringLiteral("socks")), {}, {}});
     connection.SetImplicitTLS(true);
     connection.Connect(QStringLiteral("localhost"), dovecot->Port(QStringLiteral("imaps")));
     EXPECT_TRUE(connection.IsTLS());

@@ -98,7 +98,8 @@ TEST_F(MailEventsTest, EachKindGoesToItsOwnReceiver)
     const auto toView = [&](const TMailEvent &event) { seenByView.push_back(event); };
     events.SetReceiver(TMailEventKind::meListReload, &mailView, toView);
     events.SetReceiver(TMailEventKind::meMessageChanged, &mailView, toView);
-    events.SetReceiver(TMailEventKind::meUnreadChanged, &mainWindow, [&](const TMailEvent &event) { seenByMain.push_back(event); });
+    events.SetReceiver(TMailEventKind::meUnreadChanged, &mainWindow,
+                       [&](const TMailEvent &event) { seenByMain.push_back(event); });
     const qint64 messageId = 0x0700112233445566;
     EXPECT_TRUE(events.PostListReload(123));
     EXPECT_TRUE(events.PostMessageChanged(messageId));

@@ -62,7 +62,8 @@ TEST_F(MailServicesTest, ToastsAreTakenOnce)
 {
     MailServices::AppendToast(QStringLiteral("Meeting"), QStringLiteral("accepted"));
     MailServices::AppendToast(QStringLiteral("Meeting"), QStringLiteral("cancelled"));
-    EXPECT_EQ(MailServices::TakeToasts(), (QStringList{QStringLiteral("Meeting=accepted"), QStringLiteral("Meeting=cancelled")}));
+    EXPECT_EQ(MailServices::TakeToasts(),
+              (QStringList{QStringLiteral("Meeting=accepted"), QStringLiteral("Meeting=cancelled")}));
     EXPECT_TRUE(MailServices::TakeToasts().isEmpty());
 }
 
@@ -74,7 +75,8 @@ TEST(MicrosoftOAuthScope, ListsTheAskedAreasThenTheFixedScopes)
     EXPECT_EQ(MicrosoftOAuthScope(false, false, false, false, false), fixed);
     EXPECT_EQ(MicrosoftOAuthScope(true, true, true, true, false),
               QStringLiteral("Calendars.ReadWrite Contacts.ReadWrite Tasks.ReadWrite "
-                             "Files.ReadWrite.AppFolder Sites.ReadWrite.All ") + fixed);
+                             "Files.ReadWrite.AppFolder Sites.ReadWrite.All ") +
+                  fixed);
 }
 
 } // namespace
