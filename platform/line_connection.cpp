@@ -295,12 +295,15 @@ QString TLineConnection::LocalAddress() const
     return QString::fromLatin1(text);
 }
 
+// The wake-up is written before the flag is set, and ClearCancel clears the flag before it drains
+// the wake-up: however the two interleave, a cleared flag never stays beside a pending wake-up,
+// which would make every wait return at once.
 void TLineConnection::Cancel()
 {
-    FCancelled.store(true);
     const quint64 one = 1;
     if (d->CancelEvent >= 0)
         (void)!::write(d->CancelEvent, &one, sizeof one);
+    FCancelled.store(true);
     std::lock_guard<std::mutex> guard(d->SocketMutex);
     if (d->Socket >= 0)
         ::shutdown(d->Socket, SHUT_RDWR);

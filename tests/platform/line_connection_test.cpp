@@ -35,6 +35,33 @@ sockaddr_in bindLoopback(int socket)
     return address;
 }
 
+// A listener that never accepts, with its queue full: the kernel drops further connection
+// requests, so a connect to it hangs.
+struct THangingListener
+{
+    THangingListener()
+    {
+        Listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address = bindLoopback(Listener);
+        if (address.sin_port == 0 || ::listen(Listener, 0) != 0)
+            return;
+        for (int i = 0; i < 4; ++i) {
+            Fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            ::connect(Fillers.back(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        }
+        Port = ntohs(address.sin_port);
+    }
+    ~THangingListener()
+    {
+        for (const int fd : Fillers)
+            ::close(fd);
+        ::close(Listener);
+    }
+    int Listener = -1;
+    std::vector<int> Fillers;
+    quint16 Port = 0;
+};
+
 class LineConnectionTest : public ::testing::Test
 {
 protected:
@@ -270,27 +297,36 @@ TEST_F(LineConnectionTest, RefusedConnectionNamesTheEndpoint)
 
 TEST_F(LineConnectionTest, ConnectTimeOutEndsAConnectThatHangs)
 {
-    // A listener that never accepts, with its queue full: the kernel drops further connection
-    // requests, so a connect hangs until its time-out.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in address = bindLoopback(listener);
-    ASSERT_NE(address.sin_port, 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    const socklen_t size = sizeof address;
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-        ::connect(fillers.back(), reinterpret_cast<const sockaddr *>(&address), size);
-    }
+    THangingListener listener;
+    ASSERT_NE(listener.Port, 0);
     connection.SetConnectTimeout(200);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(connection.Connect(QStringLiteral("127.0.0.1"), ntohs(address.sin_port)), EConnectTimeout);
+    EXPECT_THROW(connection.Connect(QStringLiteral("127.0.0.1"), listener.Port), EConnectTimeout);
     EXPECT_GE(timer.elapsed(), 190);
     EXPECT_FALSE(connection.Connected());
-    for (const int fd : fillers)
-        ::close(fd);
-    ::close(listener);
+}
+
+TEST_F(LineConnectionTest, CancelEndsAConnectThatHangs)
+{
+    THangingListener listener;
+    ASSERT_NE(listener.Port, 0);
+    connection.SetConnectTimeout(0);
+    std::promise<void> connecting;
+    auto connector = std::async(std::launch::async, [&]() -> QString {
+        connecting.set_value();
+        try {
+            connection.Connect(QStringLiteral("127.0.0.1"), listener.Port);
+            return QStringLiteral("connected");
+        } catch (const EConnectionCancelled &) {
+            return QStringLiteral("cancelled");
+        }
+    });
+    // Whether Cancel comes before or during the connect, the connect must end cancelled.
+    connecting.get_future().wait();
+    connection.Cancel();
+    ASSERT_EQ(connector.wait_for(std::chrono::milliseconds(LongWait)), std::future_status::ready);
+    EXPECT_EQ(connector.get(), QStringLiteral("cancelled"));
 }
 
 TEST_F(LineConnectionTest, DataSentBeforeTheTlsHandshakeIsRefused)
