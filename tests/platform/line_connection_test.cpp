@@ -346,4 +346,22 @@ TEST_F(LineConnectionTest, DataSentBeforeTheTlsHandshakeIsRefused)
     EXPECT_FALSE(connection.Connected());
 }
 
+TEST_F(LineConnectionTest, AFailedTlsStartLeavesNoConnectionToGoOnInClear)
+{
+    peer.Expect("a STARTTLS\r\n").Send("a OK begin TLS\r\n").Close();
+    connect();
+    connection.WriteLine("a STARTTLS");
+    EXPECT_EQ(connection.ReadLine(), "a OK begin TLS");
+    try {
+        connection.StartTLS();
+        FAIL() << "TLS started";
+    } catch (const ETLSError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The TLS handshake with 127.0.0.1 failed")))
+            << e.what();
+    }
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_FALSE(connection.IsTLS());
+    EXPECT_THROW(connection.WriteLine("a LOGIN user secret"), EConnectionClosed);
+}
+
 } // namespace
