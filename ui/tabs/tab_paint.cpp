@@ -1,0 +1,894 @@
+// Painting of the tab strip: background, scroller, add button, tabs and cards into the back
+// buffer, in an order that keeps the cards of farther rows behind the tabs of nearer rows.
+
+#include "app/widgets/colors.h"
+#include "app/widgets/image_list.h"
+#include "ui/tabs/tab_colors.h"
+#include "ui/tabs/tab_control.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+// Outline drawing commands: a code, with a point for codes 3 and above.
+enum CommandCode {
+    cmdSetPen = 0,
+    cmdNone = 1,
+    cmdResetColor = 2,
+    cmdMoveTo = 3,
+    cmdLineTo = 4,
+    cmdShadow30 = 5,
+    cmdShadow15 = 6
+};
+
+struct Command
+{
+    int code;
+    QPoint point;
+};
+
+QColor qc(TColor color)
+{
+    return ToQColor(color);
+}
+
+void fillEdgeRect(QPainter &painter, const EdgeRect &r, TColor color)
+{
+    if (!r.IsEmpty())
+        painter.fillRect(r.ToQRect(), qc(color));
+}
+
+void fillGradient(QPainter &painter, const EdgeRect &r, TColor from, TColor to, bool vertical)
+{
+    if (r.IsEmpty())
+        return;
+    const QRect q = r.ToQRect();
+    QLinearGradient gradient(q.topLeft(), vertical ? q.bottomLeft() : q.topRight());
+    gradient.setColorAt(0, qc(from));
+    gradient.setColorAt(1, qc(to));
+    painter.fillRect(q, gradient);
+}
+
+} // namespace
+
+class TabPainter
+{
+public:
+    TabPainter(TQRVLCustomTabControl &control, QImage &buffer, const QRect &clip)
+        : c(control), m_buffer(buffer), m_painter(&buffer), m_clip(clip)
+    {
+        m_frameColor = AdjustedColor(c.FlatColor(), c.FlatColorAdjustment());
+        m_penColor = m_frameColor;
+        m_dark = DarkThemeActive();
+    }
+
+    void paintBackground();
+    void paintAddButton();
+    void paintTabsAndCards();
+
+private:
+    bool horizontal() const { return c.IsHorizontalTabs(); }
+    TQRVLTabOrientation side() const { return c.TabOrientation(); }
+    bool meetsClip(const EdgeRect &r) const { return !r.IsEmpty() && r.ToQRect().intersects(m_clip); }
+
+    void paintTab(int index);
+    void paintTabFace(int index, const EdgeRect &r);
+    void paintTabContent(int index, const EdgeRect &r);
+    void paintCaption(int index, const EdgeRect &area, TColor color);
+    void paintPicture(int index, const EdgeRect &f);
+    void paintBar(int index, TColor color);
+    void paintTabOutline(int index);
+    void paintHighlightBar(int index, const EdgeRect &r);
+    void paintCard(int row);
+    void buildCardOutline(int row, const EdgeRect &card);
+    void addBorder(EdgeRect card, bool broken, int gapStart, int gapEnd);
+    TColor textColor(int index, TQRVLTextStyle style, TColor fallback, bool &handled);
+    bool selectedInView();
+
+    void command(int code, QPoint p = QPoint()) { m_commands.push_back({code, p}); }
+    void executeCommands();
+    void lineTo(QPoint to);
+    void shadowTo(QPoint to, int weight);
+
+    TQRVLCustomTabControl &c;
+    QImage &m_buffer;
+    QPainter m_painter;
+    QRect m_clip;
+    std::vector<Command> m_commands;
+    TColor m_frameColor;
+    TColor m_penColor;
+    QPoint m_penPos;
+    TColor m_brushColor = clBtnFace; // the colour left by the last tab face
+    bool m_paintTabBackgroundHandled = false;
+    bool m_dark = false;
+};
+
+void TabPainter::paintBackground()
+{
+    const QRect all(0, 0, c.ClientWidth(), c.ClientHeight());
+    bool handled = false;
+    c.DoPaintBackground(m_painter, all, handled);
+    if (!handled && !c.Transparent())
+        m_painter.fillRect(all, qc(c.BackgroundColor()));
+}
+
+void TabPainter::paintAddButton()
+{
+    const EdgeRect button = c.AddButtonClientRect();
+    const QRect clipped = button.ToQRect().intersected(m_clip);
+    if (clipped.isEmpty())
+        return;
+    if (c.AddButtonRow() == 0) {
+        m_painter.fillRect(QRect(clipped.left(), clipped.top() + 1, c.ClientWidth() - 1 - clipped.left(), 1),
+                           qc(m_penColor));
+    }
+    const int last = c.LastVisibleTabIndex();
+    const int code = last >= 0 && c.IsTabInView(last, true) ? -1 : 0;
+    bool handled = false;
+    if (c.m_onPaintAddButton)
+        c.m_onPaintAddButton(&c, m_painter, code, clipped, handled);
+    if (!handled) {
+        const QColor grey(128, 128, 128);
+        m_painter.fillRect(clipped, grey);
+        m_painter.setPen(grey);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(clipped.adjusted(0, 0, -1, -1));
+    }
+}
+
+bool TabPainter::selectedInView()
+{
+    const int selected = c.TabIndex();
+    return selected >= 0 && selected < c.Count() && c.IsTabInView(selected, false) &&
+           selected >= c.FirstInView();
+}
+
+void TabPainter::paintTabsAndCards()
+{
+    const int count = c.Count();
+    if (count > 0 && c.TabHeight() != -1) {
+        // Start just before the first visible tab of row 0 and walk down once around, so that the
+        // farthest row is painted first.
+        int first = -1;
+        for (int i = 0; i < count && first < 0; ++i)
+            if (c.Tabs().Items(i)->Visible && c.Tabs().Items(i)->Row == 0)
+                first = i;
+        int start = first <= 0 ? count - 1 : first - 1;
+        int currentRow = -1;
+        int i = start;
+        for (int n = 0; n < count; ++n, i = (i - 1 + count) % count) {
+            const TQRVLTabData &tab = *c.Tabs().Items(i);
+            if (!tab.Visible || i == c.TabIndex() || i < c.FirstInView() || !c.IsTabInView(i, false))
+                continue;
+            if (currentRow > 0 && tab.Row < currentRow)
+                paintCard(currentRow);
+            currentRow = tab.Row;
+            paintTab(i);
+        }
+        if (currentRow > 0)
+            paintCard(currentRow);
+    }
+    if (side() == toBottom)
+        paintCard(0);
+    if (selectedInView())
+        paintTab(c.TabIndex());
+    if (side() != toBottom)
+        paintCard(0);
+}
+
+void TabPainter::paintTab(int index)
+{
+    const EdgeRect r = c.TabClientRect(index);
+    if (!meetsClip(r))
+        return;
+    const QRegion &region = c.TabRegion(index, r);
+    m_painter.save();
+    m_painter.setClipRegion(region);
+    paintTabFace(index, r);
+    paintTabContent(index, r);
+    m_painter.restore();
+    if (!m_paintTabBackgroundHandled)
+        paintTabOutline(index);
+}
+
+void TabPainter::paintTabFace(int index, const EdgeRect &r)
+{
+    const TQRVLTabData &tab = *c.Tabs().Items(index);
+    const bool selected = index == c.TabIndex();
+    const bool hot = c.HotTrack() && index == c.HotTrackIndex();
+    m_paintTabBackgroundHandled = false;
+    c.DoPaintTabBackground(m_painter, index, r.ToQRect(), m_paintTabBackgroundHandled);
+    if (m_paintTabBackgroundHandled)
+        return;
+
+    TColor face, light, dark;
+    if (!c.UseColoredTabs()) {
+        face = c.Color();
+        light = c.TabColors().Unselected();
+        dark = c.TabColors().Shadow();
+    } else if (!c.NewLook()) {
+        face = tab.Color;
+        light = LightenColor(face, 20);
+        dark = ColorsSimilar(light, clWhite) ? ColorFromRGB(192, 192, 192) : LightenColor(face, -40);
+    } else {
+        face = tab.Color;
+        light = c.TabColors().Unselected();
+        dark = ColorsSimilar(light, clWhite) ? ColorFromRGB(192, 192, 192) : LightenColor(face, -40);
+    }
+    if (hot && c.HotTrackStyle() == htsTab) {
+        if (c.HotTrackColorSource() == htcsTabColor) {
+            dark = LightenColor(dark, -30);
+        } else if (c.HotTrackColorType() == htctActual) {
+            light = LightenColor(c.HotTrackColor(), 60);
+            dark = c.HotTrackColor();
+        } else {
+            dark = ContrastingColor(c.HotTrackColor());
+            light = LightenColor(dark, 60);
+        }
+    }
+    if (selected) {
+        fillEdgeRect(m_painter, r, face);
+        m_brushColor = face;
+    } else if (!c.UseGradients()) {
+        fillEdgeRect(m_painter, r, light);
+        m_brushColor = light;
+    } else {
+        switch (side()) {
+        case toTop:
+        case toBottom:
+            fillGradient(m_painter, r, light, dark, true);
+            break;
+        case toLeft:
+            fillGradient(m_painter, r, light, dark, false);
+            break;
+        case toRight:
+            fillGradient(m_painter, r, dark, light, false);
+            break;
+        }
+        m_brushColor = light;
+    }
+
+    if (!c.NewLook())
+        return;
+    const bool customStyle = m_dark;
+    const TColor control = c.Color();
+    if (!c.HighlightSelectedTab || c.ForSticky) {
+        if (side() != toBottom && side() != toRight)
+            return;
+        TColor brush = tab.Color;
+        if (selected) {
+            if (IsSystemColor(brush))
+                brush = control;
+            if (brush != control) {
+                if (!customStyle) {
+                    fillGradient(m_painter, r, control, LightenColor(brush, 10), true);
+                } else {
+                    fillEdgeRect(m_painter, r, brush);
+                    fillGradient(m_painter, {r.Left, r.Top, r.Right, r.Top + r.Height() / 4}, control, brush,
+                                 true);
+                }
+            }
+            m_brushColor = brush;
+        } else if (!IsSystemColor(tab.Color)) {
+            fillEdgeRect(m_painter, {r.Left, r.Top + 1, r.Right, r.Bottom}, tab.Color);
+            m_brushColor = tab.Color;
+        }
+    } else if (side() == toBottom) {
+        if (selected) {
+            const TColor color = IsSystemColor(tab.Color) ? clWindow : tab.Color;
+            int right = std::min(r.Right, c.ClientWidth() - 1);
+            if (c.RowScrollBar().visible)
+                right = std::min(r.Right, c.RowScrollBar().geometry.left() - 1 - (customStyle ? 1 : 0));
+            const int bottom = std::min(r.Bottom + 1, c.ClientHeight()) - ScaleToDPI(2);
+            fillEdgeRect(m_painter, {r.Left + 1, r.Top + 1, right, bottom}, color);
+            m_brushColor = color;
+        } else if (!IsSystemColor(tab.Color)) {
+            fillEdgeRect(m_painter, {r.Left, r.Top + 1, r.Right, r.Bottom}, tab.Color);
+            m_brushColor = tab.Color;
+        }
+    }
+}
+
+TColor TabPainter::textColor(int index, TQRVLTextStyle style, TColor fallback, bool &handled)
+{
+    TColor color = fallback;
+    handled = false;
+    c.DoGetTextColor(index, style, color, handled);
+    return handled ? color : fallback;
+}
+
+void TabPainter::paintBar(int index, TColor color)
+{
+    EdgeRect r = c.TabClientRect(index);
+    r.Inflate(1, 1);
+    switch (side()) {
+    case toTop:
+        r.Bottom = r.Top + 6;
+        break;
+    case toLeft:
+        r.Right = r.Left + 6;
+        break;
+    case toBottom:
+        r.Top = r.Bottom - 4;
+        break;
+    case toRight:
+        r.Left = r.Right - 4;
+        break;
+    }
+    fillEdgeRect(m_painter, r, color);
+}
+
+void TabPainter::paintTabContent(int index, const EdgeRect &r)
+{
+    const TQRVLTabData &tab = *c.Tabs().Items(index);
+    const bool selected = index == c.TabIndex();
+    const bool hot = c.HotTrack() && index == c.HotTrackIndex();
+    const bool verticalText = c.TextOrientation() == orVertical;
+    EdgeRect f = r;
+    if (verticalText)
+        f.Inflate(-2, -4);
+    else
+        f.Inflate(-4, -2);
+    if (c.NewLook())
+        f.Offset(0, 1);
+    if (c.ShowFocusRect())
+        f.Inflate(-1, -1);
+
+    EdgeRect area = f;
+    const bool hasImage = c.Images() && tab.ImageIndex != -1;
+    if (hasImage) {
+        const int margin = ScaleToDPI(c.ImageMargin());
+        switch (c.ImagePosition()) {
+        case ipLeft:
+            area.Left += c.Images()->Width() + margin;
+            break;
+        case ipTop:
+            area.Top += c.Images()->Height() + margin;
+            break;
+        case ipRight:
+            area.Right -= c.Images()->Width() + margin;
+            break;
+        case ipBottom:
+            area.Bottom -= c.Images()->Height() + margin;
+            break;
+        case ipBack:
+        case ipStretch:
+            break;
+        }
+    }
+
+    if (tab.Enabled) {
+        if (c.NewLook() && c.HighlightSelectedTab && selected && side() == toBottom &&
+            r.Bottom > c.ClientHeight())
+            area.Offset(0, -c.TabOverlap());
+        TColor color;
+        bool handled = false;
+        if (hot) {
+            TColor fallback = c.TextColors().Selected();
+            if (c.HotTrackStyle() == htsText)
+                fallback = c.HotTrackColorType() == htctActual ? c.HotTrackColor()
+                                                               : ContrastingColor(c.HotTrackColor());
+            color = textColor(index, tsHotTrack, fallback, handled);
+            if (c.HotTrackStyle() == htsTabBar) {
+                TColor bar = c.HotTrackColorSource() == htcsTabColor ? LightenColor(tab.Color, -40)
+                             : c.HotTrackColorType() == htctActual   ? c.HotTrackColor()
+                                                                     : ContrastingColor(c.HotTrackColor());
+                paintBar(index, bar);
+            }
+            // A hot colour as bright as the face would vanish: white reads on both looks' faces.
+            if (std::abs(Luminance(color) - Luminance(tab.Color)) < 0.05)
+                color = clWhite;
+        } else if (selected) {
+            color = textColor(index, tsSelected, c.TextColors().Selected(), handled);
+            if (c.HotTrack() && c.HotTrackStyle() == htsTabBar)
+                paintBar(index, c.TabColors().HighlightBar());
+        } else {
+            color = textColor(index, tsUnselected, c.TextColors().Unselected(), handled);
+        }
+        if (!c.NewLook() && !handled) {
+            const TColor face = ResolveColor(tab.Color);
+            if (GetRValue(face) + GetGValue(face) + GetBValue(face) < 196)
+                color = clHighlightText;
+        }
+        if (!tab.Caption.isEmpty())
+            paintCaption(index, area, color);
+    } else {
+        bool handled = false;
+        const TColor color = textColor(index, tsDisabled, c.TextColors().Disabled(), handled);
+        if (!tab.Caption.isEmpty())
+            paintCaption(index, area, color);
+    }
+
+    if (hasImage)
+        paintPicture(index, f);
+
+    if (c.ShowFocusRect() && selected && c.hasFocus()) {
+        EdgeRect focus = f;
+        if (horizontal()) {
+            focus.Inflate(1, 0);
+            focus.Bottom += 1;
+        } else {
+            focus.Inflate(0, 1);
+        }
+        switch (side()) {
+        case toTop:
+            focus.Top += 1;
+            break;
+        case toLeft:
+            focus.Left += 2;
+            break;
+        case toBottom:
+            focus.Bottom -= 1;
+            break;
+        case toRight:
+            focus.Right -= 2;
+            break;
+        }
+        if (c.NewLook() && side() == toTop) {
+            focus.Top -= 4;
+            if (c.TabIndex() > 0)
+                focus.Left += 1;
+        }
+        QPen pen(qc(clBtnText), 1, Qt::DotLine);
+        m_painter.setPen(pen);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(focus.ToQRect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void TabPainter::paintCaption(int index, const EdgeRect &textArea, TColor color)
+{
+    const TQRVLTabData &tab = *c.Tabs().Items(index);
+    const bool selected = index == c.TabIndex();
+    const bool verticalText = c.TextOrientation() == orVertical;
+    QFont font = c.FTextFont;
+    bool bold = false;
+    if (selected) {
+        if (!c.NewLook()) {
+            bold = c.BoldCurrentTab();
+            font.setBold(bold);
+        } else if (c.ForSticky) {
+            bold = true;
+            font.setBold(true);
+        } else {
+            font = EmphasisedFont(font);
+            bold = font.bold();
+        }
+    }
+    const QStringList lines = tab.Caption.split(QStringLiteral("\r\n"));
+    std::vector<QSize> sizes;
+    int blockWidth = 0, blockHeight = 0;
+    for (const QString &line : lines) {
+        sizes.push_back(c.MeasureText(line, !verticalText, bold));
+        blockWidth += sizes.back().width();
+        blockHeight += sizes.back().height();
+    }
+    EdgeRect area = textArea;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine |
+                      (c.CaptionsUsePrefix() ? Qt::TextShowMnemonic : 0);
+    m_painter.save();
+    m_painter.setFont(font);
+    m_painter.setPen(qc(color));
+    const bool newLookTop = c.NewLook() && side() == toTop;
+    if (!verticalText) {
+        const int spare = area.Height() - blockHeight;
+        int y = area.Top;
+        if (c.TextAlignmentVertical() == vaCenter)
+            y += spare / 2 + (newLookTop ? 1 : 0);
+        else if (c.TextAlignmentVertical() == vaBottom)
+            y += spare;
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            const int spareWidth = area.Width() - sizes[k].width();
+            const int offset = c.TextAlignment() == haLeft     ? 0
+                               : c.TextAlignment() == haCenter ? spareWidth / 2
+                                                               : spareWidth;
+            const int x = area.Left + offset + 3;
+            const int lineY = y - (newLookTop ? 1 : 0);
+            m_painter.drawText(QRect(x, lineY, sizes[k].width(), sizes[k].height()), flags, lines[int(k)]);
+            y += sizes[k].height();
+        }
+    } else {
+        const bool right = side() == toRight;
+        if (right) {
+            if (c.TextAlignment() == haLeft) {
+                area.Right = area.Left + blockWidth;
+            } else if (c.TextAlignment() == haCenter) {
+                area.Left += (area.Width() - blockWidth) / 2;
+                area.Right = area.Left + blockWidth;
+            }
+        } else if (c.TextAlignment() == haCenter) {
+            area.Left += (area.Width() - blockWidth) / 2;
+            area.Right = area.Left + blockWidth;
+        } else if (c.TextAlignment() == haRight) {
+            area.Left = area.Right - blockWidth;
+        }
+        int before = 0;
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            const int along = sizes[k].height();
+            const int across = sizes[k].width();
+            const int spare = area.Height() - along;
+            m_painter.save();
+            if (right) {
+                const int offset = c.TextAlignment() == haLeft     ? 0
+                                   : c.TextAlignment() == haCenter ? spare / 2
+                                                                   : spare;
+                m_painter.translate(area.Right - before, area.Top + offset);
+                m_painter.rotate(90);
+            } else {
+                const int offset = c.TextAlignment() == haLeft     ? spare
+                                   : c.TextAlignment() == haCenter ? spare / 2
+                                                                   : 0;
+                m_painter.translate(area.Left + before, area.Bottom - offset - 3);
+                m_painter.rotate(-90);
+            }
+            m_painter.drawText(QRect(0, 0, along, across), flags, lines[int(k)]);
+            m_painter.restore();
+            before += across;
+        }
+    }
+    m_painter.restore();
+}
+
+void TabPainter::paintPicture(int index, const EdgeRect &f)
+{
+    const TQRVLTabData &tab = *c.Tabs().Items(index);
+    const TImageList &images = *c.Images();
+    int imageIndex = tab.ImageIndex;
+    bool greyed = false;
+    if (tab.DisabledIndex != -1) {
+        if (!tab.Enabled)
+            imageIndex = tab.DisabledIndex;
+    } else if (!tab.Enabled) {
+        greyed = true;
+    }
+    if (imageIndex < 0 || imageIndex >= images.Count())
+        return;
+    const int w = images.Width(), h = images.Height();
+    EdgeRect box = f;
+    switch (c.ImagePosition()) {
+    case ipLeft:
+        box.Right = box.Left + w + (c.NewLook() ? ScaleToDPI(c.ImageMargin()) : 0);
+        break;
+    case ipTop:
+        box.Bottom = box.Top + h;
+        break;
+    case ipRight:
+        box.Left = box.Right - w;
+        break;
+    case ipBottom:
+        box.Top = box.Bottom - h;
+        break;
+    case ipBack:
+    case ipStretch:
+        break;
+    }
+    QImage picture = images.Image(imageIndex);
+    if (greyed)
+        picture = picture.convertToFormat(QImage::Format_Grayscale8)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (c.ImagePosition() == ipStretch) {
+        m_painter.drawImage(box.ToQRect(), picture);
+        return;
+    }
+    int x = box.Left, y = box.Top;
+    if (c.ImageAlignment() == haCenter)
+        x += (box.Width() - w) / 2;
+    else if (c.ImageAlignment() == haRight)
+        x = box.Right - w;
+    if (c.ImageAlignmentVertical() == vaCenter)
+        y += (box.Height() - h) / 2;
+    else if (c.ImageAlignmentVertical() == vaBottom)
+        y = box.Bottom - h;
+    if (greyed)
+        m_painter.drawImage(QPoint(x, y), picture);
+    else
+        images.Draw(m_painter, x, y, imageIndex);
+}
+
+void TabPainter::paintTabOutline(int index)
+{
+    const QPolygon outline = c.TabClientOutline(index);
+    if (outline.size() != 4)
+        throw EQRVLTabControlError(QString::fromLatin1(SPointCountError));
+    m_commands.clear();
+    command(cmdResetColor);
+    QPoint p0 = outline[0], p1 = outline[1], p2 = outline[2], p3 = outline[3];
+    if (c.NewLook() && c.ForSticky && side() == toBottom) {
+        p1.setY(std::min(p1.y(), c.ClientHeight() - 1));
+        p2.setY(std::min(p2.y(), c.ClientHeight() - 1));
+    }
+    command(cmdSetPen);
+    command(cmdMoveTo, p0);
+    const bool firstWithoutLine = c.NewLook() && c.NoLeftSideTabsLine && index == c.FirstVisibleTabIndex() &&
+                                  (index == c.TabIndex() || c.TabOverlap() == 0);
+    command(firstWithoutLine ? cmdMoveTo : cmdLineTo, p1);
+    command(cmdLineTo, p2);
+    command(cmdLineTo, p3);
+    if (c.NewLook())
+        command(cmdLineTo, p0);
+    executeCommands();
+    if (c.NewLook() && c.HighlightSelectedTab && side() == toBottom && index == c.TabIndex())
+        paintHighlightBar(index, c.TabClientRect(index));
+}
+
+void TabPainter::paintHighlightBar(int index, const EdgeRect &r)
+{
+    const TColor tabColor = c.Tabs().Items(index)->Color;
+    const bool darkTheme = Luminance(clWindow) <= 0.5;
+    TColor color;
+    if (!c.ForSticky || !IsSystemColor(tabColor)) {
+        if (IsSystemColor(tabColor)) {
+            color = darkTheme ? ColorFromRGB(70, 160, 225) : ColorFromRGB(30, 139, 205);
+        } else {
+            const bool light = Luminance(tabColor) >= 0.5;
+            if (darkTheme)
+                color = light ? ScaleColor(HalfwayColor(tabColor, clBlack), 120)
+                              : HalfwayColor(tabColor, clWhite);
+            else
+                color = light ? HalfwayColor(tabColor, clBlack) : HalfwayColor(tabColor, clWhite);
+        }
+    } else {
+        color = Luminance(c.FlatColor()) >= 0.5 ? HalfwayColor(c.FlatColor(), clBlack)
+                                                : HalfwayColor(c.FlatColor(), clWhite);
+    }
+    const int bottom = std::min(r.Bottom, c.ClientHeight());
+    fillEdgeRect(m_painter, {r.Left + 1, bottom - ScaleToDPI(2), r.Right, bottom}, color);
+}
+
+void TabPainter::executeCommands()
+{
+    m_frameColor = AdjustedColor(c.FlatColor(), c.FlatColorAdjustment());
+    for (const Command &cmd : m_commands) {
+        switch (cmd.code) {
+        case cmdSetPen:
+            m_penColor = m_frameColor;
+            break;
+        case cmdResetColor:
+            m_frameColor = AdjustedColor(c.FlatColor(), c.FlatColorAdjustment());
+            break;
+        case cmdMoveTo:
+            m_penPos = cmd.point;
+            break;
+        case cmdLineTo:
+            lineTo(cmd.point);
+            break;
+        case cmdShadow30:
+            shadowTo(cmd.point, 30);
+            break;
+        case cmdShadow15:
+            shadowTo(cmd.point, 15);
+            break;
+        default:
+            break;
+        }
+    }
+    m_commands.clear();
+}
+
+// A line from the pen position up to, not including, the end point; the pen moves there.
+void TabPainter::lineTo(QPoint to)
+{
+    const QPoint from = m_penPos;
+    m_penPos = to;
+    if (from == to)
+        return;
+    const QColor color = qc(m_penColor);
+    if (from.y() == to.y()) {
+        const int left = from.x() < to.x() ? from.x() : to.x() + 1;
+        const int right = from.x() < to.x() ? to.x() - 1 : from.x();
+        m_painter.fillRect(QRect(left, from.y(), right - left + 1, 1), color);
+    } else if (from.x() == to.x()) {
+        const int top = from.y() < to.y() ? from.y() : to.y() + 1;
+        const int bottom = from.y() < to.y() ? to.y() - 1 : from.y();
+        m_painter.fillRect(QRect(from.x(), top, 1, bottom - top + 1), color);
+    } else {
+        m_painter.setPen(color);
+        m_painter.drawLine(from, to);
+    }
+}
+
+// Darkens the pixels of a straight line against what the buffer holds there.
+void TabPainter::shadowTo(QPoint to, int weight)
+{
+    const QPoint from = m_penPos;
+    m_penPos = to;
+    const QRect bounds = m_buffer.rect();
+    auto blend = [&](int x, int y) {
+        if (!bounds.contains(x, y))
+            return;
+        const QRgb pixel = m_buffer.pixel(x, y);
+        const TColor under = ColorFromRGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+        const TColor result = BlendOver(clBlack, under, weight);
+        m_buffer.setPixel(x, y, qRgb(GetRValue(result), GetGValue(result), GetBValue(result)));
+    };
+    if (from.y() == to.y()) {
+        for (int x = std::min(from.x(), to.x()); x < std::max(from.x(), to.x()); ++x)
+            blend(x, from.y());
+    } else if (from.x() == to.x()) {
+        for (int y = std::min(from.y(), to.y()); y < std::max(from.y(), to.y()); ++y)
+            blend(from.x(), y);
+    }
+}
+
+void TabPainter::paintCard(int row)
+{
+    EdgeRect r = c.CardRect(row);
+    if (r.IsEmpty())
+        return;
+    const EdgeRect frame = r;
+    if (c.ShowCard()) {
+        r.Right += 1;
+        r.Bottom += 1;
+    }
+    bool handled = false;
+    c.DoPaintCardBackground(m_painter, row, r.ToQRect(), handled);
+    if (!handled)
+        fillEdgeRect(m_painter, r, c.Color());
+    if (!c.ShowCardFrame())
+        return;
+    const bool inView = selectedInView();
+    if (!(c.NewLook() && side() == toLeft)) {
+        buildCardOutline(row, frame);
+        executeCommands();
+        if (inView)
+            return;
+        if (c.NewLook() && c.ShowVScrollbar()) {
+            command(cmdMoveTo, {frame.Left, frame.Bottom});
+            command(cmdLineTo, {frame.Right, frame.Bottom});
+        } else {
+            command(cmdMoveTo, {frame.Left, frame.Bottom});
+            command(cmdLineTo, {frame.Right, frame.Bottom});
+            command(cmdLineTo, {frame.Right, frame.Top});
+            command(c.NoOppSideCardLine ? cmdMoveTo : cmdLineTo, {frame.Left, frame.Top});
+            command(cmdLineTo, {frame.Left, frame.Bottom});
+        }
+        executeCommands();
+    } else if (inView) {
+        buildCardOutline(row, frame);
+        executeCommands();
+    } else {
+        command(cmdSetPen);
+        command(cmdMoveTo, {frame.Left - 1, frame.Top - 1});
+        command(cmdLineTo, {frame.Right, frame.Top - 1});
+        command(cmdLineTo, {frame.Right, frame.Bottom});
+        command(cmdLineTo, {frame.Left - 1, frame.Bottom});
+        command(cmdLineTo, {frame.Left - 1, frame.Top - 1});
+        executeCommands();
+    }
+}
+
+void TabPainter::buildCardOutline(int row, const EdgeRect &card)
+{
+    m_commands.clear();
+    command(cmdResetColor);
+    command(cmdSetPen);
+    const int selected = c.TabIndex();
+    if (selected < 0 || selected >= c.Count()) {
+        addBorder(card, false, 0, 0);
+        return;
+    }
+    const bool inView = selectedInView();
+    const bool selectedRow0 = c.Tabs().Items(selected)->Row == 0;
+    if (row == 0 && (inView || c.ShowVScrollbar()) && (!c.NewLook() || selectedRow0)) {
+        const QPolygon outline = c.TabClientOutline(selected);
+        const bool along = horizontal();
+        const int a = along ? outline[0].x() : outline[0].y();
+        const int b = along ? outline[3].x() : outline[3].y();
+        addBorder(card, true, std::min(a, b), std::max(a, b));
+        return;
+    }
+    if ((row == 0 && inView) || c.ShowCardFrameWhenTabNotInView)
+        addBorder(card, false, 0, 0);
+}
+
+// The card's border as a loop that starts on the tab side, so a broken border only has to leave
+// out the stretch between the selected tab's base points.
+void TabPainter::addBorder(EdgeRect card, bool broken, int gapStart, int gapEnd)
+{
+    const bool newLook = c.NewLook();
+    const bool classicShadow = !newLook && side() == toTop && c.IsStandard() && c.ShowShadow();
+    if (classicShadow) {
+        card.Right -= 2;
+        card.Bottom -= 2;
+    }
+    int tabSideShift = 0;
+    if (newLook && side() == toTop)
+        tabSideShift = -1;
+    if (newLook && side() == toBottom && c.ShowCardFrame() && c.ShowFullFrame() && c.NoTabSideCardLine)
+        tabSideShift = 1;
+    const int L = card.Left, T = card.Top, R = card.Right, B = card.Bottom;
+    QPoint corner[4];
+    switch (side()) {
+    case toTop:
+        corner[0] = {L, T + tabSideShift}, corner[1] = {R, T + tabSideShift}, corner[2] = {R, B},
+        corner[3] = {L, B};
+        break;
+    case toBottom:
+        corner[0] = {R, B + tabSideShift}, corner[1] = {L, B + tabSideShift}, corner[2] = {L, T},
+        corner[3] = {R, T};
+        break;
+    case toLeft:
+        corner[0] = {L, B}, corner[1] = {L, T}, corner[2] = {R, T}, corner[3] = {R, B};
+        break;
+    case toRight:
+        corner[0] = {R, T}, corner[1] = {R, B}, corner[2] = {L, B}, corner[3] = {L, T};
+        break;
+    }
+    // Which of the three other sides are drawn: corner[1]→[2], [2]→[3] (opposite), [3]→[0].
+    bool draw[3] = {true, true, true};
+    if (!c.ShowFullFrame())
+        draw[0] = draw[1] = draw[2] = false;
+    if (newLook && side() == toBottom && c.ShowFullFrame()) {
+        // corner[1]→[2] is the left side, [3]→[0] the right side.
+        draw[1] = !c.NoOppSideCardLine;
+        draw[0] = !c.NoLeftSideCardLine;
+        draw[2] = !c.NoRightSideCardLine;
+    }
+    const bool alongX = horizontal();
+    auto onTabSide = [&](int v) {
+        QPoint p = corner[0];
+        (alongX ? p.rx() : p.ry()) = v;
+        return p;
+    };
+    // Broken: from the gap's far end round the card back to its near end.
+    const int c0 = alongX ? corner[0].x() : corner[0].y();
+    const int c1 = alongX ? corner[1].x() : corner[1].y();
+    const bool ascending = c0 < c1;
+    const QPoint gapNear = onTabSide(ascending ? gapStart : gapEnd);
+    const QPoint gapFar = onTabSide(ascending ? gapEnd : gapStart);
+    if (broken) {
+        command(cmdMoveTo, gapFar);
+        command(cmdLineTo, corner[1]);
+    } else {
+        command(cmdMoveTo, corner[0]);
+        command(cmdLineTo, corner[1]);
+    }
+    command(draw[0] ? cmdLineTo : cmdMoveTo, corner[2]);
+    if (!draw[0] && c.ForSticky && side() == toBottom) {
+        // One pixel of the left side stays so the sticky note's frame closes.
+        command(cmdMoveTo, corner[1]);
+        command(cmdLineTo, corner[1] + QPoint(0, -1));
+        command(cmdMoveTo, corner[2]);
+    }
+    command(draw[1] ? cmdLineTo : cmdMoveTo, corner[3]);
+    command(draw[2] ? cmdLineTo : cmdMoveTo, corner[0]);
+    if (broken) {
+        const bool moveIntoGap = newLook && c.NoLeftSideTabsLine && c.TabIndex() == c.FirstVisibleTabIndex();
+        command(moveIntoGap ? cmdMoveTo : cmdLineTo, gapNear);
+    }
+    if (classicShadow && !c.FHotTracking) {
+        command(cmdMoveTo, {R + 1, T + 2});
+        command(cmdShadow30, {R + 1, B + 2});
+        command(cmdMoveTo, {L + 2, B + 1});
+        command(cmdShadow30, {R + 2, B + 1});
+        command(cmdMoveTo, {R + 2, T + 3});
+        command(cmdShadow15, {R + 2, B + 3});
+        command(cmdMoveTo, {L + 3, B + 2});
+        command(cmdShadow15, {R + 3, B + 2});
+    }
+}
+
+const QImage &TQRVLCustomTabControl::PaintBuffer(const QRect &clip)
+{
+    FDoneTabIndexDefault = true;
+    UpdateLayout();
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    if (FBuffer.size() != size)
+        FBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (Transparent())
+        FBuffer.fill(Qt::transparent);
+    placeScroller();
+    {
+        TabPainter painter(*this, FBuffer, clip.isEmpty() ? FBuffer.rect() : clip);
+        painter.paintBackground();
+        if (NewLook() && HasAddButton())
+            painter.paintAddButton();
+        painter.paintTabsAndCards();
+    }
+    return FBuffer;
+}
