@@ -926,7 +926,16 @@ const QRegion &TabStripLayout::TabRegion(int index, const EdgeRect &rect)
     const QRect key = rect.ToQRect();
     if (const QRegion *found = FTabRegionCache.Find(key))
         return *found;
-    return FTabRegionCache.Add(key, QRegion(TabClientOutline(index), Qt::OddEvenFill));
+    const QPolygon outline = TabClientOutline(index);
+    // The outlines are axis-aligned rectangles: their region is the rectangle itself, which is far
+    // cheaper to make and to clip with than a scan-converted polygon.
+    const QRect box = outline.boundingRect();
+    const bool rectangular = outline.size() == 4 && outline[0].x() == outline[1].x() &&
+                             outline[1].y() == outline[2].y() && outline[2].x() == outline[3].x() &&
+                             outline[3].y() == outline[0].y();
+    if (rectangular)
+        return FTabRegionCache.Add(key, QRegion(box.x(), box.y(), box.width() - 1, box.height() - 1));
+    return FTabRegionCache.Add(key, QRegion(outline, Qt::OddEvenFill));
 }
 
 EdgeRect TabStripLayout::AddButtonRawBounds() const

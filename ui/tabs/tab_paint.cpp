@@ -81,6 +81,7 @@ private:
     void paintTabContent(int index, const EdgeRect &r);
     void paintCaption(int index, const EdgeRect &area, TColor color);
     void paintPicture(int index, const EdgeRect &f);
+    void drawLine(QPoint p, QSize box, const QString &line, int flags);
     void paintBar(int index, TColor color);
     void paintTabOutline(int index);
     void paintHighlightBar(int index, const EdgeRect &r);
@@ -188,7 +189,10 @@ void TabPainter::paintTab(int index)
         return;
     const QRegion &region = c.TabRegion(index, r);
     m_painter.save();
-    m_painter.setClipRegion(region);
+    if (region.rectCount() == 1)
+        m_painter.setClipRect(region.boundingRect());
+    else
+        m_painter.setClipRegion(region);
     paintTabFace(index, r);
     paintTabContent(index, r);
     m_painter.restore();
@@ -489,7 +493,7 @@ void TabPainter::paintCaption(int index, const EdgeRect &textArea, TColor color)
                                                                : spareWidth;
             const int x = area.Left + offset + 3;
             const int lineY = y - (newLookTop ? 1 : 0);
-            m_painter.drawText(QRect(x, lineY, sizes[k].width(), sizes[k].height()), flags, lines[int(k)]);
+            drawLine(QPoint(x, lineY), sizes[k], lines[int(k)], flags);
             y += sizes[k].height();
         }
     } else {
@@ -526,12 +530,23 @@ void TabPainter::paintCaption(int index, const EdgeRect &textArea, TColor color)
                 m_painter.translate(area.Left + before, area.Bottom - offset - 3);
                 m_painter.rotate(-90);
             }
-            m_painter.drawText(QRect(0, 0, along, across), flags, lines[int(k)]);
+            drawLine(QPoint(0, 0), QSize(along, across), lines[int(k)], flags);
             m_painter.restore();
             before += across;
         }
     }
     m_painter.restore();
+}
+
+// One caption line with its top-left corner at p. Lines without an ampersand take the direct
+// path; the others let Qt underline the accelerator.
+void TabPainter::drawLine(QPoint p, QSize box, const QString &line, int flags)
+{
+    if (!line.contains(u'&')) {
+        m_painter.drawText(QPoint(p.x(), p.y() + m_painter.fontMetrics().ascent()), line);
+        return;
+    }
+    m_painter.drawText(QRect(p, box), flags, line);
 }
 
 void TabPainter::paintPicture(int index, const EdgeRect &f)

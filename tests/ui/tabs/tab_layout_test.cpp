@@ -551,6 +551,12 @@ TEST(TabLayout, TabAtPosFindsTabsOnEverySide)
         }
         const EdgeRect card = s.CardRect(0);
         EXPECT_EQ(s.TabAtPos((card.Left + card.Right) / 2, (card.Top + card.Bottom) / 2), -1);
+        // The hit area is what the outline polygon covers, edges right and bottom excluded.
+        for (int i = 0; i < 3; ++i) {
+            const EdgeRect r = s.TabClientRect(i);
+            EXPECT_EQ(s.TabRegion(i, r), QRegion(s.TabClientOutline(i), Qt::OddEvenFill)) << "side " << side;
+            EXPECT_EQ(s.TabRegion(i, r), QRegion(r.ToQRect())) << "side " << side;
+        }
     }
 }
 
