@@ -56,8 +56,6 @@ int main(int argc, char **argv)
     for (int i = 0; i < Tabs; ++i)
         single.AddTab(caption(i));
     single.SetTabIndex(25); // far along the row, so the strip is scrolled
-    single.PaintBuffer();
-    single.SetTabIndex(25);
 
     TQRVLCustomTabControl rows;
     rows.resize(1240, 120);

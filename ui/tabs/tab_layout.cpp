@@ -379,6 +379,9 @@ void TabStripLayout::SetTabIndex(int value)
         return;
     const bool changed = value != FTabIndex;
     FTabIndex = value;
+    // Bringing the tab into view needs the current rows and scroll state: a form that selects a
+    // tab before its first paint would otherwise open on a strip scrolled away from it.
+    UpdateLayout();
     bool viewMoved = false;
     if (FShowVScrollbar) {
         UpdateRowScrollBar();
@@ -390,7 +393,7 @@ void TabStripLayout::SetTabIndex(int value)
             viewMoved = pos != FVScrollBarPos;
             FVScrollBarPos = pos;
         }
-    } else if (FScrollerNeeded && !FCalcNeeded) {
+    } else if (FScrollerNeeded) {
         const int before = FFirstInView;
         if (value < FFirstInView) {
             FFirstInView = value;

@@ -418,6 +418,17 @@ TEST(TabLayout, SelectingATabBringsItIntoViewAndLayoutScrollsBack)
     EXPECT_EQ(s.FirstInView(), 0);
 }
 
+TEST(TabLayout, ATabSelectedBeforeTheFirstLayoutIsScrolledIntoView)
+{
+    Strip s(200, 100);
+    for (int i = 0; i < 10; ++i)
+        s.AddTab(QStringLiteral("Tab %1").arg(i));
+    s.SetTabIndex(9);
+    s.layout();
+    EXPECT_EQ(s.FirstInView(), 7);
+    EXPECT_TRUE(s.IsTabInView(9, true));
+}
+
 TEST(TabLayout, LayoutMovesTheSelectionOffAHiddenOrDisabledTab)
 {
     Strip s;

@@ -2,6 +2,7 @@
 // screenshots a person looks at.
 
 #include "app/widgets/colors.h"
+#include "app/widgets/image_list.h"
 #include "app/widgets/window_look.h"
 #include "tests/common/screenshot.h"
 #include "ui/tabs/tab_colors.h"
@@ -151,6 +152,27 @@ TEST_P(TabPaint, HotTextAsBrightAsItsTabTurnsWhite)
     }
 }
 
+TEST_P(TabPaint, TabBarStyleMarksTheSelectedTabAndNewLookColoursHotText)
+{
+    ApplyProgramLook(GetParam());
+    auto c = strip(nullptr, {"One", "Two"});
+    c->SetHotTrackStyle(htsTabBar);
+    c->TabColors().SetHighlightBar(ColorFromRGB(0, 160, 0));
+    c->SetTabIndex(0);
+    QImage image = render(*c);
+    const EdgeRect r = c->TabClientRect(0);
+    EXPECT_EQ(image.pixelColor((r.Left + r.Right) / 2, r.Top + 2), QColor(0, 160, 0));
+    EXPECT_NE(image.pixelColor((r.Left + r.Right) / 2, r.Top + 8), QColor(0, 160, 0));
+
+    auto flat = strip(nullptr, {"Hot one", "Two"});
+    flat->SetNewLook(true);
+    flat->SetTabIndex(1);
+    flat->setHot(0);
+    image = render(*flat);
+    EXPECT_TRUE(hasColor(image, flat->TabClientRect(0), QColor(49, 157, 213)));
+    EXPECT_FALSE(hasColor(image, flat->TabClientRect(1), QColor(49, 157, 213)));
+}
+
 TEST_P(TabPaint, TransparentWithoutHandlerLeavesTheBackgroundUnpainted)
 {
     ApplyProgramLook(GetParam());
@@ -249,6 +271,182 @@ TEST_P(TabPaint, ScrollerAppearsWhenTheRowIsTooLong)
     EXPECT_EQ(c->FirstInView(), 1);
     EXPECT_EQ(scrolled, 1);
     EXPECT_TRUE(c->Scroller()->ButtonEnabled(sbDownLeft));
+}
+
+TEST_P(TabPaint, PaintEventsReplaceTheirParts)
+{
+    ApplyProgramLook(GetParam());
+    auto c = strip(nullptr, {"One", "Two"});
+    c->SetTabIndex(0);
+    std::vector<int> cardRows, tabs;
+    c->OnPaintCardBackground = [&cardRows](TQRVLCustomTabControl *, QPainter &canvas, int row,
+                                           const QRect &rect, bool &handled) {
+        canvas.fillRect(rect, QColor(0, 200, 0));
+        cardRows.push_back(row);
+        handled = true;
+    };
+    c->OnPaintTabBackground = [&tabs](TQRVLCustomTabControl *, QPainter &canvas, int index, const QRect &rect,
+                                      bool &handled) {
+        canvas.fillRect(rect, QColor(0, 0, 200));
+        tabs.push_back(index);
+        handled = index == 1;
+    };
+    const QImage image = render(*c);
+    EXPECT_EQ(cardRows, (std::vector<int>{0}));
+    EXPECT_EQ(tabs, (std::vector<int>{1, 0})); // the selected tab is painted last
+    const EdgeRect card = c->CardRect(0);
+    EXPECT_EQ(image.pixelColor((card.Left + card.Right) / 2, (card.Top + card.Bottom) / 2),
+              QColor(0, 200, 0));
+    // A handled tab keeps the handler's face and gets no outline; the other is painted over.
+    const EdgeRect handledTab = c->TabClientRect(1);
+    // (Its left pixels lie under the enlarged selected tab, painted after it.)
+    EXPECT_EQ(image.pixelColor(handledTab.Right - 3, handledTab.Top + 3), QColor(0, 0, 200));
+    EXPECT_EQ(image.pixelColor(handledTab.Right - 3, handledTab.Top), QColor(0, 0, 200));
+    const EdgeRect painted = c->TabClientRect(0);
+    EXPECT_NE(image.pixelColor(painted.Left + 3, painted.Top + 3), QColor(0, 0, 200));
+    EXPECT_EQ(image.pixelColor(painted.Left + 3, painted.Top), rgb(c->FlatColor()));
+}
+
+TEST_P(TabPaint, ClassicCardCastsAShadowOnTheBuffer)
+{
+    ApplyProgramLook(GetParam());
+    auto c = strip(nullptr, {"One", "Two"});
+    c->SetColor(ColorFromRGB(200, 200, 200));
+    c->SetTabIndex(0);
+    const QImage image = render(*c);
+    const EdgeRect card = c->CardRect(0); // (0,24,299,99): frame 2 pixels in, shadow outside it
+    const int y = (card.Top + card.Bottom) / 2;
+    EXPECT_EQ(image.pixelColor(card.Right - 2, y), rgb(c->FlatColor()));
+    EXPECT_EQ(image.pixelColor(card.Right - 1, y), QColor(176, 176, 176)); // 200 darkened by weight 30
+    EXPECT_EQ(image.pixelColor(card.Right, y), QColor(188, 188, 188));     // weight 15
+    EXPECT_EQ(image.pixelColor(card.Right - 10, card.Bottom - 1), QColor(176, 176, 176));
+
+    c->SetShowShadow(false);
+    EXPECT_EQ(render(*c).pixelColor(card.Right - 1, y), QColor(200, 200, 200));
+}
+
+TEST_P(TabPaint, TabPicturesSitBesideTheCaptionAndGreyWhenDisabled)
+{
+    ApplyProgramLook(GetParam());
+    TImageList images(16, 16);
+    QImage red(16, 16, QImage::Format_ARGB32_Premultiplied);
+    red.fill(QColor(255, 0, 0));
+    QImage blue(16, 16, QImage::Format_ARGB32_Premultiplied);
+    blue.fill(QColor(0, 0, 255));
+    images.Add(red);
+    images.Add(blue);
+    auto c = strip(nullptr, {});
+    c->AddTab(QStringLiteral("Picture"), clBtnFace, 0);
+    c->AddTab(QStringLiteral("Greyed"), clBtnFace, 0);
+    c->AddTab(QStringLiteral("Own"), clBtnFace, 0);
+    c->Tabs().Items(1)->Enabled = false;
+    c->Tabs().Items(2)->Enabled = false;
+    c->Tabs().Items(2)->DisabledIndex = 1;
+    c->SetImages(&images);
+    c->SetTabIndex(0);
+    const QImage image = render(*c);
+    auto pictureCentre = [&](int index) {
+        EdgeRect f = c->TabClientRect(index);
+        f.Inflate(-5, -3); // the face less the focus frame's pixel
+        return QPoint(f.Left + 8, f.Top + (f.Height() - 16) / 2 + 8);
+    };
+    EXPECT_EQ(image.pixelColor(pictureCentre(0)), QColor(255, 0, 0));
+    const QColor grey = image.pixelColor(pictureCentre(1));
+    EXPECT_TRUE(grey.red() == grey.green() && grey.green() == grey.blue()) << grey.name().toStdString();
+    EXPECT_EQ(image.pixelColor(pictureCentre(2)), QColor(0, 0, 255));
+    // The picture and its margin widen the face: 16 + 2 + text + 6 padding.
+    EXPECT_EQ(c->Tabs().Items(0)->TabFaceExtent.width(),
+              16 + 2 + c->MeasureText(QStringLiteral("Picture"), true).width());
+    c->SetImages(nullptr);
+}
+
+TEST_P(TabPaint, NewLookColouredTabIsFilledBelowItsTopLine)
+{
+    ApplyProgramLook(GetParam());
+    auto c = strip(nullptr, {"Red", "Plain"});
+    c->SetNewLook(true);
+    c->SetTabOrientation(toBottom);
+    c->Tabs().Items(0)->Color = ColorFromRGB(250, 200, 200);
+    c->SetTabIndex(1);
+    const QImage image = render(*c);
+    const EdgeRect r = c->TabClientRect(0);
+    EXPECT_EQ(image.pixelColor(r.Left + 2, r.Top + 2), QColor(250, 200, 200));
+}
+
+TEST_P(TabPaint, RowScrollBarFollowsTheRowLimit)
+{
+    ApplyProgramLook(GetParam());
+    auto c = strip(nullptr, {}, 400, 200);
+    c->SetNewLook(true);
+    c->SetTabOrientation(toBottom);
+    c->SetMultiLine(true);
+    for (int i = 0; i < 24; ++i)
+        c->AddTab(QStringLiteral("Tab %1").arg(i % 10));
+    c->SetMaxLines(2);
+    render(*c);
+    ASSERT_NE(c->VScrollbar(), nullptr);
+    EXPECT_FALSE(c->VScrollbar()->isHidden());
+    EXPECT_EQ(c->VScrollbar()->maximum(), c->RowExtent() - 2);
+    EXPECT_EQ(c->VScrollbar()->geometry(), c->RowScrollBar().geometry);
+    c->VScrollbar()->setValue(1);
+    EXPECT_EQ(c->VScrollBarPos(), 1);
+    EXPECT_EQ(c->FirstRowInView(), 1);
+
+    c->SetMaxLines(0);
+    render(*c);
+    EXPECT_TRUE(c->VScrollbar()->isHidden());
+    EXPECT_EQ(c->FirstRowInView(), 0);
+}
+
+TEST_P(TabPaint, ScrollerButtonEventGetsItsCodes)
+{
+    ApplyProgramLook(GetParam());
+    auto c = strip(nullptr, {}, 200, 80);
+    for (int i = 0; i < 12; ++i)
+        c->AddTab(QStringLiteral("Folder %1").arg(i));
+    std::vector<int> codes;
+    c->OnPaintScrollerButton = [&codes](TQRVLCustomTabControl *, QPainter &, int code, const QRect &,
+                                        bool &handled) {
+        codes.push_back(code);
+        handled = true;
+    };
+    render(*c);
+    // Down/left disabled at the start, up/right enabled (1 + 2).
+    EXPECT_EQ(codes, (std::vector<int>{0, 3}));
+}
+
+TEST_P(TabPaint, BackgroundFollowsTheParentUntilSetExplicitly)
+{
+    ApplyProgramLook(GetParam());
+    QWidget parent;
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, QColor(10, 20, 30));
+    parent.setPalette(palette);
+    auto c = strip(&parent, {"One"});
+    EXPECT_EQ(c->BackgroundColor(), ColorFromRGB(10, 20, 30));
+    palette.setColor(QPalette::Window, QColor(40, 50, 60));
+    parent.setPalette(palette);
+    EXPECT_EQ(c->BackgroundColor(), ColorFromRGB(40, 50, 60));
+    EXPECT_TRUE(c->ParentBackgroundColor());
+
+    c->SetBackgroundColor(ColorFromRGB(1, 1, 1));
+    EXPECT_FALSE(c->ParentBackgroundColor());
+    palette.setColor(QPalette::Window, QColor(70, 80, 90));
+    parent.setPalette(palette);
+    EXPECT_EQ(c->BackgroundColor(), ColorFromRGB(1, 1, 1));
+}
+
+TEST_P(TabPaint, NewLookTakesTheMenuFontsSize)
+{
+    ApplyProgramLook(GetParam());
+    QFont menu = QApplication::font("QMenu");
+    menu.setPointSize(15);
+    QApplication::setFont(menu, "QMenu");
+    auto c = strip(nullptr, {"One"});
+    c->SetNewLook(true);
+    EXPECT_EQ(c->TextFont().pointSize(), 15);
+    EXPECT_EQ(c->TabHeight(), 24);
+    QApplication::setFont(QApplication::font(), "QMenu");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, TabPaint, ::testing::Values(false, true),
