@@ -1,6 +1,7 @@
 #include "ui/tabs/tab_control.h"
 
 #include "app/widgets/colors.h"
+#include "app/widgets/image_list.h"
 #include "ui/tabs/tab_colors.h"
 
 #include <QApplication>
@@ -95,6 +96,14 @@ void TQRVLCustomTabControl::SetTransparent(bool value)
     // A transparent strip lets its parent show through the pixels it leaves unpainted.
     setAttribute(Qt::WA_OpaquePaintEvent, !value);
     TabStripLayout::SetTransparent(value);
+}
+
+void TQRVLCustomTabControl::SetImages(const TImageList *value)
+{
+    QObject::disconnect(m_imagesFreed);
+    if (value)
+        m_imagesFreed = QObject::connect(value, &QObject::destroyed, this, [this] { SetImages(nullptr); });
+    TabStripLayout::SetImages(value);
 }
 
 void TQRVLCustomTabControl::SetParentBackgroundColor(bool value)

@@ -93,6 +93,8 @@ public:
     void SetParentBackgroundColor(bool value) override;
     void SetTextOrientation(TOrientation value) override;
     void SetTransparent(bool value) override;
+    // Follows the list: freeing it clears Images.
+    void SetImages(const TImageList *value) override;
 
     // The copy of Font used for tab text (the menu font's size with NewLook).
     const QFont &TextFont() const { return FTextFont; }
@@ -145,4 +147,5 @@ private:
     TQRVLTabsScrollBar *FVScrollbar = nullptr;
     std::function<void(Sender, QPainter &, int, const QRect &, bool &)> m_onPaintAddButton;
     QString FOriginalHint;
+    QMetaObject::Connection m_imagesFreed;
 };

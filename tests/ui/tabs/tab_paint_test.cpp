@@ -354,9 +354,16 @@ TEST_P(TabPaint, TabPicturesSitBesideTheCaptionAndGreyWhenDisabled)
     const QColor grey = image.pixelColor(pictureCentre(1));
     EXPECT_TRUE(grey.red() == grey.green() && grey.green() == grey.blue()) << grey.name().toStdString();
     EXPECT_EQ(image.pixelColor(pictureCentre(2)), QColor(0, 0, 255));
-    // The picture and its margin widen the face: 16 + 2 + text + 6 padding.
+    // The picture and its margin widen the face: 16 + 2 + the measured text.
     EXPECT_EQ(c->Tabs().Items(0)->TabFaceExtent.width(),
               16 + 2 + c->MeasureText(QStringLiteral("Picture"), true).width());
+
+    // Freeing the list takes it out of the control.
+    auto owned = std::make_unique<TImageList>(16, 16);
+    c->SetImages(owned.get());
+    owned.reset();
+    EXPECT_EQ(c->Images(), nullptr);
+    render(*c);
     c->SetImages(nullptr);
 }
 
