@@ -446,14 +446,15 @@ TEST_P(TabPaint, BackgroundFollowsTheParentUntilSetExplicitly)
 TEST_P(TabPaint, NewLookTakesTheMenuFontsSize)
 {
     ApplyProgramLook(GetParam());
-    QFont menu = QApplication::font("QMenu");
+    const QFont original = QApplication::font("QMenu");
+    QFont menu = original;
     menu.setPointSize(15);
     QApplication::setFont(menu, "QMenu");
     auto c = strip(nullptr, {"One"});
     c->SetNewLook(true);
     EXPECT_EQ(c->TextFont().pointSize(), 15);
     EXPECT_EQ(c->TabHeight(), 24);
-    QApplication::setFont(QApplication::font(), "QMenu");
+    QApplication::setFont(original, "QMenu");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, TabPaint, ::testing::Values(false, true),
