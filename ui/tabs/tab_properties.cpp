@@ -3,35 +3,40 @@
 
 #include "ui/tabs/tab_layout.h"
 
+namespace {
+
+// Every colour of the two sets only changes the picture.
+void setColour(TabStripLayout *owner, TColor &field, TColor value)
+{
+    field = value;
+    owner->InvalidateTabs();
+}
+
+} // namespace
+
 void TQRVLTabColors::SetHighlightBar(TColor value)
 {
-    m_highlightBar = value;
-    FTabControl->InvalidateTabs();
+    setColour(FTabControl, m_highlightBar, value);
 }
 void TQRVLTabColors::SetShadow(TColor value)
 {
-    m_shadow = value;
-    FTabControl->InvalidateTabs();
+    setColour(FTabControl, m_shadow, value);
 }
 void TQRVLTabColors::SetUnselected(TColor value)
 {
-    m_unselected = value;
-    FTabControl->InvalidateTabs();
+    setColour(FTabControl, m_unselected, value);
 }
 void TQRVLTextColors::SetDisabled(TColor value)
 {
-    m_disabled = value;
-    FTabControl->InvalidateTabs();
+    setColour(FTabControl, m_disabled, value);
 }
 void TQRVLTextColors::SetSelected(TColor value)
 {
-    m_selected = value;
-    FTabControl->InvalidateTabs();
+    setColour(FTabControl, m_selected, value);
 }
 void TQRVLTextColors::SetUnselected(TColor value)
 {
-    m_unselected = value;
-    FTabControl->InvalidateTabs();
+    setColour(FTabControl, m_unselected, value);
 }
 
 // --- setters ------------------------------------------------------------------------------------
