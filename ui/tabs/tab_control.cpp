@@ -72,23 +72,25 @@ void TQRVLCustomTabControl::Repaint()
 void TQRVLCustomTabControl::Loaded()
 {
     FOriginalHint = toolTip();
-    if (TextOrientation() == orVertical && !QFontDatabase::isSmoothlyScalable(font().family())) {
-        QFont f = font();
-        f.setFamily(QStringLiteral("Verdana"));
-        setFont(f);
-    }
+    useOutlineFontForVerticalText();
     TabStripLayout::Loaded();
 }
 
 void TQRVLCustomTabControl::SetTextOrientation(TOrientation value)
 {
     TabStripLayout::SetTextOrientation(value);
-    // Rotated text needs an outline font; a bitmap font is replaced as the desktop did.
-    if (value == orVertical && !IsLoading() && !QFontDatabase::isSmoothlyScalable(font().family())) {
-        QFont f = font();
-        f.setFamily(QStringLiteral("Verdana"));
-        setFont(f);
-    }
+    if (!IsLoading())
+        useOutlineFontForVerticalText();
+}
+
+// Rotated text needs an outline font; a bitmap font gives way to "Verdana".
+void TQRVLCustomTabControl::useOutlineFontForVerticalText()
+{
+    if (TextOrientation() != orVertical || QFontDatabase::isSmoothlyScalable(font().family()))
+        return;
+    QFont f = font();
+    f.setFamily(QStringLiteral("Verdana"));
+    setFont(f);
 }
 
 void TQRVLCustomTabControl::SetTransparent(bool value)

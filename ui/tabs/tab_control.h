@@ -140,6 +140,7 @@ private:
     void takeParentColor();
     void placeScroller();
     void installFontMetrics();
+    void useOutlineFontForVerticalText();
 
     QImage FBuffer;
     QFont FTextFont;
