@@ -535,7 +535,9 @@ QPoint TabStripLayout::RawToClientPoint(QPoint p) const
     case toBottom:
         c = standard ? QPoint(r.Left + x - off, r.Bottom - y) : QPoint(r.Right - (off - x), r.Bottom - y);
         if (FShowVScrollbar)
-            c.ry() -= FirstRowInView() * FFixedDimension;
+            // The rows scroll by their pitch, which RowOverlap makes shorter than a tab: a whole
+            // tab per row would push the first row in view RowOverlap pixels per row into the card.
+            c.ry() -= FirstRowInView() * (FFixedDimension - FRowOverlap);
         break;
     case toRight:
         c = standard ? QPoint(r.Right - y, r.Top + (x - off)) : QPoint(r.Right - y, r.Bottom - (off - x));

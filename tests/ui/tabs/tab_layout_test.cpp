@@ -490,8 +490,14 @@ TEST(TabLayout, MaxLinesLimitsTheRowsThroughTheRowScrollBar)
     EXPECT_EQ(s.FirstRowInView(), 2);
     EXPECT_TRUE(s.IsTabInView(rowTwoTab, false));
     EXPECT_FALSE(s.IsTabInView(0, false));
+    // Row 2 now stands where row 0 stood, next to the card (rows are 24 - 5 pixels apart).
     const EdgeRect shown = s.TabClientRect(rowTwoTab);
-    EXPECT_EQ(shown.Top, hidden.Top - 2 * 24);
+    EXPECT_EQ(shown.Top, hidden.Top - 2 * (24 - 5));
+    s.SetVScrollBarPos(0);
+    const int rowZeroTop = s.TabClientRect(0).Top;
+    s.SetVScrollBarPos(2);
+    EXPECT_EQ(shown.Top, rowZeroTop);
+    EXPECT_EQ(rowZeroTop, s.CardRect(0).Bottom);
     EXPECT_EQ(s.TabAtPos((shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2), rowTwoTab);
 
     // Positions beyond the maximum are kept to it.
