@@ -639,7 +639,10 @@ EdgeRect TabStripLayout::CardRect(int k) const
     if (FTabHeight == -1 || (Count() == 0 && FShowCard))
         return r;
     const int d = TabAreaDepth();
-    const int s = k * (FFixedDimension - FRowOverlap);
+    // With the row limit the rows scroll: a card stacks behind its row where the row is shown,
+    // or it would cover the rows in view; the cards of rows scrolled away lie at the front.
+    const int shownRow = FShowVScrollbar ? std::max(0, k - FirstRowInView()) : k;
+    const int s = shownRow * (FFixedDimension - FRowOverlap);
     int e = k * FRowIndent;
     int t = (FRowExtent - k - 1) * FRowIndent;
     if (FTabSequence == tsReverse)

@@ -498,6 +498,12 @@ TEST(TabLayout, MaxLinesLimitsTheRowsThroughTheRowScrollBar)
     s.SetVScrollBarPos(2);
     EXPECT_EQ(shown.Top, rowZeroTop);
     EXPECT_EQ(rowZeroTop, s.CardRect(0).Bottom);
+    // The rows in view stand on their own cards, which stack behind them as when nothing scrolls.
+    for (int i = 0; i < s.Count(); ++i) {
+        const int row = s.Tabs().Items(i)->Row;
+        if (row >= 2)
+            EXPECT_EQ(s.TabClientRect(i).Top, s.CardRect(row).Bottom) << "tab " << i;
+    }
     EXPECT_EQ(s.TabAtPos((shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2), rowTwoTab);
 
     // Positions beyond the maximum are kept to it.

@@ -519,6 +519,32 @@ TEST_P(TabScreenshots, NewLookBottomStripOfThreeRowsWithAddButton)
         bar);
 }
 
+TEST_P(TabScreenshots, RowLimitedStripScrolledToItsLastRows)
+{
+    ApplyProgramLook(GetParam());
+    QWidget window;
+    window.resize(420, 200);
+    auto c = strip(&window, {}, 400, 180);
+    c->move(10, 10);
+    c->SetNewLook(true);
+    c->SetTabOrientation(toBottom);
+    c->SetMultiLine(true);
+    c->HighlightSelectedTab = true;
+    c->SetFlatColor(clBtnShadow); // visible frame lines
+    for (int i = 0; i < 24; ++i)
+        c->AddTab(QStringLiteral("Folder %1").arg(i));
+    c->SetMaxLines(2);
+    c->SetTabIndex(23);
+    const QString path = qrvltest::saveScreenshot(&window, "tabs_row_limit_" + theme());
+    ASSERT_NE(c->VScrollbar(), nullptr);
+    EXPECT_EQ(c->VScrollBarPos(), c->RowExtent() - 2);
+    const QImage shot(path);
+    // The last row is in view and its tab text is drawn.
+    EdgeRect r = c->TabClientRect(23);
+    EXPECT_TRUE(c->IsTabInView(23, false));
+    EXPECT_GE(r.Top, c->ClientHeight() - c->TabAreaDepth());
+}
+
 TEST_P(TabScreenshots, LeftStrip)
 {
     ApplyProgramLook(GetParam());
