@@ -52,13 +52,13 @@ int main(int argc, char **argv)
     InstallPaletteSystemColors();
 
     TQRVLCustomTabControl single;
-    single.resize(800, 60);
+    single.resize(800, 40);
     for (int i = 0; i < Tabs; ++i)
         single.AddTab(caption(i));
     single.SetTabIndex(25); // far along the row, so the strip is scrolled
 
     TQRVLCustomTabControl rows;
-    rows.resize(1240, 120);
+    rows.resize(1240, 90);
     rows.SetNewLook(true);
     rows.SetTabOrientation(toBottom);
     rows.SetMultiLine(true);

@@ -5,6 +5,23 @@
 
 #include "app/core/colors.h"
 
+// A system colour as RGB; inside a PaintColorScope each one is looked up once.
+TColor ResolveTabColor(TColor color);
+
+// While one lives (on the UI thread, during one paint), system colours are resolved once and
+// remembered: the palette cannot change in the middle of a paint, and each lookup copies it.
+class PaintColorScope
+{
+public:
+    PaintColorScope();
+    ~PaintColorScope();
+    PaintColorScope(const PaintColorScope &) = delete;
+    PaintColorScope &operator=(const PaintColorScope &) = delete;
+
+private:
+    PaintColorScope *m_outer;
+};
+
 // (0.299 R + 0.587 G + 0.114 B) / 255 of the resolved colour.
 double Luminance(TColor color);
 // a when equal, else per channel (a div 2) + (b div 2).

@@ -295,7 +295,7 @@ void TabPainter::paintTabContent(int index, const EdgeRect &r)
             color = textColor(index, tsUnselected, c.TextColors().Unselected(), handled);
         }
         if (!c.NewLook() && !handled) {
-            const TColor face = ResolveColor(tab.Color);
+            const TColor face = ResolveTabColor(tab.Color);
             if (GetRValue(face) + GetGValue(face) + GetBValue(face) < 196)
                 color = clHighlightText;
         }
@@ -516,6 +516,7 @@ const QImage &TQRVLCustomTabControl::PaintBuffer(const QRect &clip)
         FBuffer.fill(Qt::transparent);
     placeScroller();
     {
+        const PaintColorScope colours;
         TabPainter painter(*this, FBuffer, clip.isEmpty() ? FBuffer.rect() : clip);
         painter.paintBackground();
         if (NewLook() && HasAddButton())

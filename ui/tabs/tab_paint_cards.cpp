@@ -112,14 +112,25 @@ void TabPainter::shadowTo(QPoint to, int weight)
 {
     const QPoint from = m_penPos;
     m_penPos = to;
+    // Blending with black scales each channel alike: one table per weight, made by BlendOver.
+    struct Table
+    {
+        uchar value[256];
+        explicit Table(int w)
+        {
+            for (int v = 0; v < 256; ++v)
+                value[v] = uchar(GetRValue(BlendOver(clBlack, ColorFromRGB(v, v, v), w)));
+        }
+    };
+    static const Table weight30(30), weight15(15);
+    const Table &table = weight == 30 ? weight30 : weight15;
     const QRect bounds = m_buffer.rect();
     auto blend = [&](int x, int y) {
         if (!bounds.contains(x, y))
             return;
-        const QRgb pixel = m_buffer.pixel(x, y);
-        const TColor under = ColorFromRGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
-        const TColor result = BlendOver(clBlack, under, weight);
-        m_buffer.setPixel(x, y, qRgb(GetRValue(result), GetGValue(result), GetBValue(result)));
+        QRgb &pixel = reinterpret_cast<QRgb *>(m_buffer.scanLine(y))[x];
+        pixel = qRgba(table.value[qRed(pixel)], table.value[qGreen(pixel)], table.value[qBlue(pixel)],
+                      qAlpha(pixel));
     };
     if (from.y() == to.y()) {
         for (int x = std::min(from.x(), to.x()); x < std::max(from.x(), to.x()); ++x)

@@ -34,7 +34,8 @@ struct Command
 
 inline QColor qc(TColor color)
 {
-    return ToQColor(color);
+    const TColor rgb = ResolveTabColor(color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 inline void fillEdgeRect(QPainter &painter, const EdgeRect &r, TColor color)

@@ -60,6 +60,7 @@ bool TQRVLTabScroller::ButtonEnabled(TQRVLTabScrollerBtn button) const
 
 void TQRVLTabScroller::paintEvent(QPaintEvent *)
 {
+    const PaintColorScope colours;
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(m_tabControl->BackgroundColor()));
     paintButton(painter, sbDownLeft);

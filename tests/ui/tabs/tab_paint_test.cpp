@@ -457,6 +457,21 @@ TEST_P(TabPaint, NewLookTakesTheMenuFontsSize)
     QApplication::setFont(original, "QMenu");
 }
 
+TEST_F(TabPaint, PaintColorScopeResolvesEachSystemColourOnce)
+{
+    ApplyProgramLook(false);
+    const TColor light = ResolveTabColor(clWindow);
+    {
+        const PaintColorScope outer;
+        EXPECT_EQ(ResolveTabColor(clWindow), light);
+        ApplyProgramLook(true);
+        const PaintColorScope inner; // nested scopes share the outer one's colours
+        EXPECT_EQ(ResolveTabColor(clWindow), light);
+        EXPECT_EQ(ResolveTabColor(ColorFromRGB(1, 2, 3)), ColorFromRGB(1, 2, 3));
+    }
+    EXPECT_NE(ResolveTabColor(clWindow), light); // outside a paint the palette is read again
+}
+
 INSTANTIATE_TEST_SUITE_P(LightAndDark, TabPaint, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Dark" : "Light"; });
 
