@@ -34,7 +34,13 @@ TQRVLCustomTabControl::TQRVLCustomTabControl(QWidget *parent) : QWidget(parent)
     SetCalcNeeded(true);
 }
 
-TQRVLCustomTabControl::~TQRVLCustomTabControl() = default;
+TQRVLCustomTabControl::~TQRVLCustomTabControl()
+{
+    // The children call back into the strip, whose layout part goes before QWidget frees them.
+    QObject::disconnect(m_imagesFreed);
+    delete FVScrollbar;
+    delete FScroller;
+}
 
 void TQRVLCustomTabControl::installFontMetrics()
 {
