@@ -166,22 +166,29 @@ QStringList TIdHeaderList::FoldLine(const QString &ALine) const
 {
     if (!FoldLines || FoldLength <= 1 || ALine.size() <= FoldLength)
         return {trimRight(ALine)};
+    // Positions into the line rather than cut copies: a header of thousands of recipients folds
+    // in one pass.
     QStringList pieces;
-    QString rest = ALine;
-    bool first = true;
-    while (rest.size() > FoldLength) {
-        // A continuation's own leading space is no break point: breaking there would loop.
-        const qsizetype from = first ? 0 : 1;
+    const qsizetype n = ALine.size();
+    qsizetype pos = 0;
+    bool continuation = false; // the current piece starts with the one space of a folded line
+    const auto pieceOf = [&](qsizetype from, qsizetype to) {
+        return trimRight((continuation ? QStringLiteral(" ") : QString()) + ALine.mid(from, to - from));
+    };
+    while (pos < n && (continuation ? 1 : 0) + (n - pos) > FoldLength) {
+        const qsizetype lead = continuation ? 1 : 0;
         qsizetype lastFit = -1;
         qsizetype firstBeyond = -1;
         bool quoted = false;
-        for (qsizetype i = from; i < rest.size(); ++i) {
-            const QChar c = rest[i];
+        for (qsizetype i = pos; i < n; ++i) {
+            const QChar c = ALine[i];
             if (c == u'"')
                 quoted = !quoted;
-            if (quoted || !(isFoldWhite(c) || c == u','))
+            const qsizetype column = lead + (i - pos);
+            // A break before the first character would only give an empty line.
+            if (quoted || column < 1 || !(isFoldWhite(c) || c == u','))
                 continue;
-            if (i < FoldLength) {
+            if (column < FoldLength) {
                 lastFit = i;
             } else {
                 firstBeyond = i;
@@ -191,25 +198,18 @@ QStringList TIdHeaderList::FoldLine(const QString &ALine) const
         const qsizetype breakAt = lastFit >= 0 ? lastFit : firstBeyond;
         if (breakAt < 0)
             break;
-        const QString piece = trimRight(rest.left(breakAt + 1));
-        qsizetype next = breakAt + 1;
+        const QString piece = pieceOf(pos, breakAt + 1);
+        if (!piece.trimmed().isEmpty())
+            pieces += piece;
         // White space and line ends after the break belong to the fold; a comma there is text.
-        while (next < rest.size() && (isFoldWhite(rest[next]) || rest[next] == u'\r' || rest[next] == u'\n'))
-            ++next;
-        if (piece.trimmed().isEmpty() && !first) {
-            rest = u' ' + rest.mid(next);
-            continue;
-        }
-        pieces += piece;
-        first = false;
-        if (next >= rest.size()) {
-            rest.clear();
-            break;
-        }
-        rest = u' ' + rest.mid(next);
+        pos = breakAt + 1;
+        while (pos < n && (isFoldWhite(ALine[pos]) || ALine[pos] == u'\r' || ALine[pos] == u'\n'))
+            ++pos;
+        continuation = true;
     }
-    if (!rest.trimmed().isEmpty() || pieces.isEmpty())
-        pieces += trimRight(rest);
+    const QString last = pieceOf(pos, n);
+    if (!last.trimmed().isEmpty() || pieces.isEmpty())
+        pieces += last;
     return pieces;
 }
 

@@ -68,6 +68,20 @@ TEST(HeaderListTest, LineWithoutBreakPointStaysLong)
     EXPECT_EQ(headers.GetValue(QStringLiteral("X-Token")), token);
 }
 
+TEST(HeaderListTest, FoldingNeverWritesEmptyLines)
+{
+    TIdHeaderList headers(QuoteRFC822);
+    const QString line =
+        QStringLiteral("  ") + QStringLiteral("word ").repeated(40) + QStringLiteral(",,  \t ");
+    const QStringList pieces = headers.FoldLine(line);
+    ASSERT_GT(pieces.size(), 1);
+    for (const QString &piece : pieces) {
+        EXPECT_FALSE(piece.trimmed().isEmpty());
+        EXPECT_LE(piece.size(), 78);
+    }
+    EXPECT_TRUE(pieces.back().endsWith(QStringLiteral(",,")));
+}
+
 TEST(HeaderListTest, SetValueReplacesInPlaceAndEmptyRemoves)
 {
     TIdHeaderList headers(QuoteRFC822);
