@@ -6,6 +6,7 @@
 
 #include "app/core/ansi.h"
 
+#include "decode_reference.h"
 #include "python_oracle.h"
 
 #include <QElapsedTimer>
@@ -19,127 +20,6 @@
 using mimetest::RunPython;
 
 namespace {
-
-// The decoding steps written out as they read, deleting and rescanning in place (quadratic on long
-// headers): the linear decoder must give the same text.
-QString referenceDecode(const QString &header, const QString &defaultCharSet)
-{
-    if (header.isEmpty())
-        return {};
-    QString r = header;
-    qsizetype cursor = 0;
-    qsizetype lastEnd = 0;
-    bool flag = false;
-    const auto gap = [](QChar c) { return c == u'\t' || c == u' ' || c == u'\'' || c == u'"'; };
-    while (cursor < r.size()) {
-        qsizetype ws = cursor;
-        while (ws < r.size() && gap(r[ws]))
-            ++ws;
-        if (ws >= r.size())
-            break;
-        const bool opens = r.mid(ws, 2) == u"=?";
-        qsizetype wordEnd;
-        if (opens) {
-            const qsizetype q = r.indexOf(u'?', ws + 2);
-            const qsizetype t = q < 0 ? -1 : r.indexOf(u"?=", q + 3);
-            wordEnd = t < 0 ? r.size() - 1 : t + 1;
-        } else {
-            qsizetype e = ws;
-            while (e < r.size() && r[e] != u' ' && r[e] != u'\t')
-                ++e;
-            const qsizetype h = r.indexOf(u"=?", ws + 1);
-            if (h >= 0 && h < e)
-                e = h;
-            wordEnd = e - 1;
-        }
-        qsizetype q = -1, e2 = -1, t = -1;
-        if (opens) {
-            q = r.indexOf(u'?', ws + 2);
-            if (q >= 0 && q <= wordEnd) {
-                e2 = r.indexOf(u'?', q + 1);
-                if (e2 >= 0 && e2 <= wordEnd) {
-                    t = r.indexOf(u"?=", e2 + 1);
-                    if (t >= 0 && t + 1 > wordEnd)
-                        t = -1;
-                }
-            }
-        }
-        if (t < 0) {
-            cursor = wordEnd + 1;
-            flag = false;
-            continue;
-        }
-        wordEnd = t + 1;
-        const QString charset = r.mid(ws + 2, q - ws - 2);
-        const QString encoding = r.mid(q + 1, e2 - q - 1);
-        const QString joint = QStringLiteral("?= =?") + charset + u'?' + encoding + u'?';
-        // One deliberate difference from the old steps: the joint must follow the word directly.
-        // They also deleted a look-alike one or two characters further on, losing that text.
-        if (r.indexOf(u'=' + joint, ws) < 0 && r.mid(wordEnd - 1, joint.size()) == joint) {
-            r.remove(wordEnd - 1, joint.size());
-            cursor = lastEnd;
-            continue;
-        }
-        const QString data = r.mid(e2 + 1, t - e2 - 1);
-        QByteArray bytes;
-        bool ok = true;
-        const QString kind = encoding.toUpper();
-        if (kind == u"Q") {
-            for (qsizetype i = 0; i < data.size(); ++i) {
-                if (data[i] == u'_') {
-                    bytes += ' ';
-                } else if (data[i] == u'=' && i + 2 < data.size()) {
-                    bool hexOk = false;
-                    const int v = data.mid(i + 1, 2).toInt(&hexOk, 16);
-                    const bool digits = QRegularExpression(QStringLiteral("^[0-9A-Fa-f]{2}$"))
-                                            .match(data.mid(i + 1, 2))
-                                            .hasMatch();
-                    bytes += hexOk && digits ? char(v) : ' ';
-                    i += 2;
-                } else {
-                    bytes += data[i].unicode() < 256 ? char(data[i].unicode()) : '?';
-                }
-            }
-        } else if (kind == u"B") {
-            const QString alphabet =
-                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-            for (qsizetype i = 0; i + 4 <= data.size(); i += 4) {
-                quint32 g = 0;
-                for (int k = 0; k < 4; ++k)
-                    g = (g << 6) | quint32(qMax<qsizetype>(alphabet.indexOf(data[i + k]), 0));
-                bytes += char(g >> 16);
-                if (data[i + 3] == u'=') {
-                    if (data[i + 2] != u'=')
-                        bytes += char(g >> 8);
-                    break;
-                }
-                bytes += char(g >> 8);
-                bytes += char(g);
-            }
-        } else if (kind == u"8") {
-            bytes = NarrowToRawBytes(data);
-        } else {
-            ok = false;
-        }
-        if (ok) {
-            QString text;
-            CharSetBytesToText(charset, bytes, text);
-            const qsizetype from = flag ? lastEnd : ws;
-            r.replace(from, wordEnd + 1 - from, text);
-            cursor = lastEnd = from + text.size();
-        } else {
-            cursor = lastEnd = wordEnd + 1;
-        }
-        flag = true;
-    }
-    if (r == header && !defaultCharSet.isEmpty()) {
-        QString text;
-        CharSetBytesToText(defaultCharSet, ToAnsi(header), text);
-        if (!text.isEmpty())
-            r = text;
-    }
-    return r;
-}
 
 QString pythonDecode(const QStringList &headers)
 {
@@ -206,7 +86,8 @@ TEST(HeaderCoderTest, DecodeTable)
         const QString header = QString::fromUtf16(c.header);
         const QString def = QString::fromUtf16(c.defaultCharSet);
         EXPECT_EQ(DecodeEncodedWords(header, def), QString::fromUtf16(c.expected)) << header.toStdString();
-        EXPECT_EQ(referenceDecode(header, def), QString::fromUtf16(c.expected)) << header.toStdString();
+        EXPECT_EQ(ReferenceDecodeEncodedWords(header, def), QString::fromUtf16(c.expected))
+            << header.toStdString();
     }
 }
 
@@ -254,7 +135,8 @@ TEST(HeaderCoderTest, LinearDecodeEqualsStepByStepDecode)
                 header += gaps[random.bounded(qsizetype(gaps.size()))];
             header += pieces[random.bounded(qsizetype(pieces.size()))];
         }
-        ASSERT_EQ(DecodeEncodedWords(header), referenceDecode(header, QString())) << header.toStdString();
+        ASSERT_EQ(DecodeEncodedWords(header), ReferenceDecodeEncodedWords(header, QString()))
+            << header.toStdString();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "mime_fuzz_targets.h"
 
+#include "decode_reference.h"
+
 #include "mail/mime/coders.h"
 #include "mail/mime/email_address.h"
 #include "mail/mime/header_coder.h"
@@ -158,7 +160,8 @@ void RunMimeFuzzInput(MimeFuzzTarget ATarget, const QByteArray &AData)
     case MimeFuzzTarget::EncodedWords: {
         const QString text = QString::fromUtf8(AData);
         const QString decoded = DecodeEncodedWords(text, QStringLiteral("windows-1251"));
-        DecodeEncodedWords(text);
+        require(DecodeEncodedWords(text) == ReferenceDecodeEncodedWords(text, QString()),
+                "one-pass decoding differs from the step-by-step decoding");
         const QString encoded = EncodeHeaderWords(decoded, QString(), 'B', QStringLiteral("UTF-8"));
         DecodeEncodedWords(encoded);
         break;
