@@ -160,11 +160,19 @@ TEST(HeaderCoderTest, EncodeTable)
         {u"", 'Q', "UTF-8", u""},
         {u"a\u00e9 ", 'Q', "ISO-8859-1", u"=?ISO-8859-1?Q?a=E9_?="},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(EncodeHeaderWords(QString::fromUtf16(c.text), QString(), c.encoding,
-                                    QString::fromLatin1(c.charset)),
+    QStringList encoded, texts;
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(EncodeHeaderWords(text, QString(), c.encoding, QString::fromLatin1(c.charset)),
                   QString::fromUtf16(c.expected))
-            << QString::fromUtf16(c.text).toStdString();
+            << text.toStdString();
+        if (c.encoding != '8' && !text.isEmpty()) {
+            encoded += QString::fromUtf16(c.expected);
+            texts += text;
+        }
+    }
+    // The standard library reads every encoded form back to its text.
+    EXPECT_EQ(pythonDecodeList(encoded), texts);
 }
 
 // Mended: a run used to become one encoded word of any length. Now no word passes 75 characters,
