@@ -1,5 +1,7 @@
 #include "ui/common/view_load_threads.h"
 
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/core/item.h"
 #include "items/modules/contacts.h"
 #include "items/modules/event.h"
@@ -15,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <functional>
@@ -36,8 +40,19 @@ public:
         if (e->type() != WM_DATACHANGED)
             return QObject::event(e);
         ++events;
-        TQRVLItemList *items = nullptr;
         QStringList *deleted = nullptr;
+        if (attachments) {
+            TAttachmentList *files = nullptr;
+            if (FindViewLoadResult(static_cast<TAttachmentList *>(list), files, deleted)) {
+                ++results;
+                for (int i = 0; i < files->Count(); ++i)
+                    changed << files->Get(i)->idAttachment();
+                gone = *deleted;
+                CancelViewLoadThread(list);
+            }
+            return true;
+        }
+        TQRVLItemList *items = nullptr;
         if (TakeViewLoadResult(static_cast<TQRVLItemList *>(list), items, deleted)) {
             ++results;
             for (int i = 0; i < items->Count(); ++i)
@@ -55,6 +70,7 @@ public:
     }
 
     void *list;
+    bool attachments = false;
     int events = 0;
     int results = 0;
     QSet<qint64> changed;
@@ -350,6 +366,48 @@ TEST_F(ViewRefreshTest, StopAndGoneWindowsGetNothing)
     QCoreApplication::processEvents();
     EXPECT_EQ(redraw.events, 1);
     EXPECT_EQ(redraw.results, 0);
+}
+
+TEST_F(ViewRefreshTest, AttachmentListsFollowToo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/report.txt");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("quarterly figures\n");
+    }
+    const qint64 note = add(Kinds[3], main.get());
+    auto attach = [&](TDB *Db) {
+        TAttachmentList files(Db, note);
+        TAttachment *a = files.AddNew();
+        StoreAttachmentFromFile(*a, path);
+        return a->idAttachment();
+    };
+    const qint64 a = attach(main.get());
+    const qint64 b = attach(main.get());
+    TAttachmentList list(main.get(), 0);
+    LoadAllAttachments(list, false);
+    ASSERT_EQ(list.Count(), 2);
+    TTestWindow window(&list);
+    window.attachments = true;
+
+    StartViewLoadThread(&list, &window);
+    ASSERT_TRUE(WaitViewLoadThreadsIdle(WaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.events, 0);
+
+    other->ExecWriteSQL(
+        1, QStringLiteral("update Attachments set LastChanged=LastChanged+1 where idAttachment=%1").arg(a),
+        false);
+    other->ExecWriteSQL(1, QStringLiteral("delete from Attachments where idAttachment=%1").arg(b), false);
+    const qint64 c = attach(other.get());
+    StartViewLoadThread(&list, &window);
+    ASSERT_TRUE(WaitViewLoadThreadsIdle(WaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.results, 1);
+    EXPECT_EQ(window.changed, ids({a, c}));
+    EXPECT_EQ(window.gone, QStringList{QString::number(b)});
 }
 
 TEST_F(ViewRefreshTest, StartCancelStopStress)
