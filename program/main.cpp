@@ -22,6 +22,7 @@
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
 #include "program/item_model_services.h"
+#include "program/window_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,7 @@ int runMainBlock(QApplication &app)
     InstallDatabaseMaintenance();
     InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
     InstallItemModelServices();
+    InstallUserInterfaceServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);

@@ -1,0 +1,410 @@
+#include "ui/common/view_load_threads.h"
+
+#include "db/db_connection.h"
+#include "db/db_events.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/item_info_list.h"
+#include "items/core/item_list.h"
+#include "items/modules/base_task.h"
+#include "items/modules/base_task_list.h"
+#include "items/modules/contacts.h"
+#include "items/modules/event_list.h"
+#include "items/modules/notes.h"
+#include "items/modules/pass_entries.h"
+#include "items/modules/pass_groups.h"
+#include "items/modules/todo_lists.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TSyncThread
+{
+public:
+    // The snapshot is taken here, on the user-interface thread.
+    TSyncThread(const void *List, const TDB *Source, TItemType ItemType, QObject *Window)
+        : FList(List), FSource(Source), FItemType(ItemType), FWnd(Window)
+    {
+    }
+
+    void Execute();
+    bool HasResult() const
+    {
+        return !FDeleted.isEmpty() || (FItems && FItems->Count() > 0) ||
+               (FAttachments && FAttachments->Count() > 0);
+    }
+
+    const void *const FList;
+    const TDB *const FSource;
+    const TItemType FItemType;
+    // Read on the user-interface thread only.
+    const QPointer<QObject> FWnd;
+    quint64 FSerial = 0;
+    std::atomic<bool> FCancelled = false;
+    // Written and read under the list's lock.
+    bool FDone = false;
+    TQRVLItemInfoList FInfos;
+    TDateTime FFromTime = 0;
+    TDateTime FToTime = 0;
+    bool FCollectedAdr = false;
+
+    // Declared before the lists so that it is closed after them.
+    std::unique_ptr<TDB> FDB;
+    std::unique_ptr<TQRVLItemList> FItems;
+    std::unique_ptr<TAttachmentList> FAttachments;
+    QStringList FDeleted;
+
+private:
+    bool createFreshList();
+    void loadAll();
+    void loadStamps(TQRVLItemInfoList &Fresh);
+    void loadChanged(const QStringList &IDs);
+};
+
+namespace {
+
+constexpr TItemTypes ScheduleTypes{itTask, itToDo};
+constexpr QEvent::Type ResultReadyEvent = static_cast<QEvent::Type>(QEvent::User + 201);
+
+struct TResultReady : QEvent
+{
+    explicit TResultReady(quint64 Serial) : QEvent(ResultReadyEvent), serial(Serial) {}
+    quint64 serial;
+};
+
+// Hands a finished thread's notice to its window on the user-interface thread, where it can tell
+// whether the window and the uncancelled result still exist.
+class TResultRelay : public QObject
+{
+public:
+    bool event(QEvent *e) override;
+};
+
+struct TViewLoadThreadList
+{
+    std::mutex lock;
+    std::vector<TSyncThread *> threads;
+    quint64 nextSerial = 1;
+    int running = 0;
+    std::condition_variable idle;
+    TResultRelay relay;
+};
+
+// Created with the first thread and kept to the end of the process: a thread body still running at
+// exit must find it.
+TViewLoadThreadList *ViewLoadThreads = nullptr;
+
+TViewLoadThreadList &viewLoadThreads()
+{
+    if (!ViewLoadThreads) {
+        ViewLoadThreads = new TViewLoadThreadList;
+        static const char key = 0;
+        TDBEvents::RegisterEvent(dbeStopThreads, &key, StopViewLoadThreads);
+    }
+    return *ViewLoadThreads;
+}
+
+bool TResultRelay::event(QEvent *e)
+{
+    if (e->type() != ResultReadyEvent)
+        return QObject::event(e);
+    const quint64 serial = static_cast<TResultReady *>(e)->serial;
+    QPointer<QObject> window;
+    {
+        std::lock_guard guard(ViewLoadThreads->lock);
+        for (TSyncThread *t : ViewLoadThreads->threads)
+            if (t->FSerial == serial && t->FDone && !t->FCancelled)
+                window = t->FWnd;
+    }
+    // Only this thread frees results, so the one found stays until the window has handled the event.
+    if (window) {
+        QEvent changed(WM_DATACHANGED);
+        QCoreApplication::sendEvent(window, &changed);
+    }
+    return true;
+}
+
+void runThread(TSyncThread *t)
+{
+    try {
+        t->Execute();
+    } catch (...) {
+        // A failed refresh reports what it had loaded, or nothing; the window refreshes again on the
+        // next change.
+    }
+    TViewLoadThreadList &all = *ViewLoadThreads;
+    bool keep;
+    {
+        std::lock_guard guard(all.lock);
+        t->FDone = true;
+        keep = !t->FCancelled && t->HasResult();
+        if (keep)
+            QCoreApplication::postEvent(&all.relay, new TResultReady(t->FSerial));
+        else
+            all.threads.erase(std::find(all.threads.begin(), all.threads.end(), t));
+    }
+    // With a result the object now belongs to the user-interface thread: not touched again here.
+    if (!keep)
+        delete t;
+    std::lock_guard guard(all.lock);
+    --all.running;
+    all.idle.notify_all();
+}
+
+// Stamps of a list's items; for events and to-dos with the time of their first reminder, so that a
+// changed reminder alone counts as a change.
+void loadStamps(TQRVLItemInfoList &Infos, TQRVLItemList &List)
+{
+    Infos.Load(List);
+    if (List.ItemType() != itTask && List.ItemType() != itToDo)
+        return;
+    for (int i = 0; i < Infos.Count(); ++i)
+        if (auto *task = dynamic_cast<TBaseTask *>(List.Get(i)))
+            Infos.Get(i)->ReminderTime = task->Reminder().Time();
+}
+
+TSyncThread *startThread(std::unique_ptr<TSyncThread> Thread)
+{
+    TViewLoadThreadList &all = viewLoadThreads();
+    TSyncThread *t = Thread.release();
+    {
+        std::lock_guard guard(all.lock);
+        t->FSerial = all.nextSerial++;
+        all.threads.push_back(t);
+        ++all.running;
+    }
+    std::thread(runThread, t).detach();
+    return t;
+}
+
+// Flags the matching threads, newest first, and frees those that finished with a result.
+void cancelThreads(const void *List, bool All)
+{
+    if (!ViewLoadThreads)
+        return;
+    std::vector<std::unique_ptr<TSyncThread>> finished;
+    {
+        std::lock_guard guard(ViewLoadThreads->lock);
+        auto &threads = ViewLoadThreads->threads;
+        for (auto i = threads.size(); i-- > 0;) {
+            TSyncThread *t = threads[i];
+            if (!All && t->FList != List)
+                continue;
+            t->FCancelled = true;
+            if (t->FDone) {
+                finished.emplace_back(t);
+                threads.erase(threads.begin() + std::ptrdiff_t(i));
+            }
+        }
+    }
+}
+
+TSyncThread *findResult(const void *List)
+{
+    if (!ViewLoadThreads)
+        return nullptr;
+    const auto &threads = ViewLoadThreads->threads;
+    for (auto i = threads.size(); i-- > 0;)
+        if (threads[i]->FList == List && threads[i]->FDone && !threads[i]->FCancelled)
+            return threads[i];
+    return nullptr;
+}
+
+} // namespace
+
+bool TSyncThread::createFreshList()
+{
+    TDB *db = FDB.get();
+    switch (FItemType) {
+    case itContact:
+        FItems = std::make_unique<TContactList>(db, false, FCollectedAdr, false);
+        break;
+    case itContGroup:
+        FItems = std::make_unique<TContactList>(db, true, false, false);
+        break;
+    case itNote:
+        FItems = std::make_unique<TNoteList>(db, false);
+        break;
+    case itTask:
+        FItems = std::make_unique<TTaskList>(db, false);
+        break;
+    case itToDo:
+        FItems = std::make_unique<TToDoList>(db, false);
+        break;
+    case itAttachment:
+        FAttachments = std::make_unique<TAttachmentList>(db, 0);
+        break;
+    case itPassEntry:
+        FItems = std::make_unique<TPassEntryList>(db, false);
+        break;
+    case itPassGroup:
+        FItems = std::make_unique<TPassGroupList>(db, false);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+void TSyncThread::loadAll()
+{
+    if (FItemType == itTask) {
+        auto *events = static_cast<TBaseTaskList *>(FItems.get());
+        if (FFromTime != 0)
+            events->LoadTimeInterval(FFromTime, FToTime, ScheduleTypes);
+        else
+            events->Load(ScheduleTypes);
+    } else if (FAttachments) {
+        LoadAllAttachments(*FAttachments, false);
+    } else {
+        FItems->LoadAll();
+    }
+}
+
+void TSyncThread::loadStamps(TQRVLItemInfoList &Fresh)
+{
+    if (FItemType == itTask) {
+        // Events have no stamp view of their own that knows the time window: the window's events
+        // are loaded, their stamps taken, and the list emptied again.
+        loadAll();
+        ::loadStamps(Fresh, *FItems);
+        FItems->Clear();
+        return;
+    }
+    const QString search = FItemType == itContact
+                               ? QStringLiteral("Status=0 and CollAdr=%1").arg(FCollectedAdr ? 1 : 0)
+                               : QStringLiteral("Status=0");
+    Fresh.Load(FDB.get(), FItemType, search, true);
+}
+
+void TSyncThread::loadChanged(const QStringList &IDs)
+{
+    if (IDs.isEmpty())
+        return;
+    const QString ids = IDs.join(u',');
+    if (FAttachments)
+        LoadAttachmentsByID(*FAttachments, ids);
+    else if (FItemType == itTask)
+        static_cast<TBaseTaskList *>(FItems.get())->Load(ids, ScheduleTypes);
+    else
+        FItems->Load(ids);
+}
+
+void TSyncThread::Execute()
+{
+    FDB = CloneDBConnection(*FSource);
+    if (FCancelled || !createFreshList() || FCancelled)
+        return;
+    if (FInfos.Count() == 0) {
+        loadAll();
+        return;
+    }
+    TQRVLItemInfoList fresh;
+    loadStamps(fresh);
+    if (FCancelled)
+        return;
+
+    for (int i = 0; i < FInfos.Count(); ++i)
+        if (fresh.IndexOfItem(FInfos.Get(i)->idItem) < 0)
+            FDeleted << QString::number(FInfos.Get(i)->idItem);
+    const bool reminders = FItemType == itTask || FItemType == itToDo;
+    QStringList changed;
+    for (int i = 0; i < fresh.Count(); ++i) {
+        const TQRVLItemInfo &now = *fresh.Get(i);
+        const int j = FInfos.IndexOfItem(now.idItem);
+        if (j < 0 || now.LastChanged > FInfos.Get(j)->LastChanged ||
+            (reminders && now.ReminderTime != FInfos.Get(j)->ReminderTime))
+            changed << QString::number(now.idItem);
+    }
+    if (FCancelled)
+        return;
+    loadChanged(changed);
+}
+
+TSyncThread *StartViewLoadThread(TQRVLItemList *List, QObject *Window, TDateTime FromTime, TDateTime ToTime)
+{
+    CancelViewLoadThread(List);
+    auto t = std::make_unique<TSyncThread>(List, List->DB(), List->ItemType(), Window);
+    loadStamps(t->FInfos, *List);
+    if (auto *contacts = dynamic_cast<TContactList *>(List))
+        t->FCollectedAdr = contacts->CollectedAdr();
+    t->FFromTime = FromTime;
+    t->FToTime = ToTime;
+    return startThread(std::move(t));
+}
+
+TSyncThread *StartViewLoadThread(TAttachmentList *List, QObject *Window)
+{
+    CancelViewLoadThread(List);
+    auto t = std::make_unique<TSyncThread>(List, List->DB(), itAttachment, Window);
+    t->FInfos.Load(*List);
+    return startThread(std::move(t));
+}
+
+void CancelViewLoadThread(const void *List)
+{
+    cancelThreads(List, false);
+}
+
+void StopViewLoadThreads()
+{
+    cancelThreads(nullptr, true);
+}
+
+bool TakeViewLoadResult(TQRVLItemList *List, TQRVLItemList *&Items, QStringList *&Deleted)
+{
+    if (!ViewLoadThreads)
+        return false;
+    std::lock_guard guard(ViewLoadThreads->lock);
+    TSyncThread *t = findResult(List);
+    if (!t || !t->FItems)
+        return false;
+    Items = t->FItems.get();
+    Deleted = &t->FDeleted;
+    return true;
+}
+
+bool FindViewLoadResult(TAttachmentList *List, TAttachmentList *&Items, QStringList *&Deleted)
+{
+    if (!ViewLoadThreads)
+        return false;
+    std::lock_guard guard(ViewLoadThreads->lock);
+    TSyncThread *t = findResult(List);
+    if (!t || !t->FAttachments)
+        return false;
+    Items = t->FAttachments.get();
+    Deleted = &t->FDeleted;
+    return true;
+}
+
+void PostDataChanged(QObject *Window)
+{
+    QCoreApplication::postEvent(Window, new QEvent(WM_DATACHANGED));
+}
+
+int ViewLoadThreadCount()
+{
+    if (!ViewLoadThreads)
+        return 0;
+    std::lock_guard guard(ViewLoadThreads->lock);
+    return int(ViewLoadThreads->threads.size());
+}
+
+bool WaitViewLoadThreadsIdle(int TimeoutMs)
+{
+    if (!ViewLoadThreads)
+        return true;
+    std::unique_lock guard(ViewLoadThreads->lock);
+    return ViewLoadThreads->idle.wait_for(guard, std::chrono::milliseconds(TimeoutMs),
+                                          [] { return ViewLoadThreads->running == 0; });
+}
