@@ -152,11 +152,21 @@ TDateTime ParseiCalDuration(const QString &Text)
             if (!ok)
                 throw EConvertError(QStringLiteral("'%1' is not a valid duration").arg(Text));
             switch (designator) {
-            case 'D': value += n; break;
-            case 'H': value += n / 24; break;
-            case 'M': value += n / 1440; break;
-            case 'S': value += n / 86400; break;
-            case 'W': value += n * 7; break;
+            case 'D':
+                value += n;
+                break;
+            case 'H':
+                value += n / 24;
+                break;
+            case 'M':
+                value += n / 1440;
+                break;
+            case 'S':
+                value += n / 86400;
+                break;
+            case 'W':
+                value += n * 7;
+                break;
             }
         }
         number.clear();
@@ -309,7 +319,8 @@ TDateTime iCalLineLocalDateTime(const QString &Line)
     name.truncate(name.indexOf(u';') >= 0 ? name.indexOf(u';') : name.size());
     name.truncate(name.indexOf(u':') >= 0 ? name.indexOf(u':') : name.size());
     name.remove(u'"');
-    if (name.isEmpty() || value == 0)
+    // Durations and bare times are lengths and clock readings without a day: no zone applies.
+    if (name.isEmpty() || std::fabs(value) < 365)
         return value;
     const QTimeZone zone = findZone(name);
     if (!zone.isValid())

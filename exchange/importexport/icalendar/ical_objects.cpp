@@ -13,9 +13,31 @@ namespace {
 
 // The properties the components read, looked up once per line.
 enum class Prop {
-    Other, Begin, UID, LastModified, DTStart, DTEnd, Due, Duration, Summary, Description, Location, Attach,
-    Class, DTStamp, Categories, RRule, Attendee, Organizer, RecurrenceID, RelatedTo, PercentComplete,
-    Priority, Trigger, Repeat, Action
+    Other,
+    Begin,
+    UID,
+    LastModified,
+    DTStart,
+    DTEnd,
+    Due,
+    Duration,
+    Summary,
+    Description,
+    Location,
+    Attach,
+    Class,
+    DTStamp,
+    Categories,
+    RRule,
+    Attendee,
+    Organizer,
+    RecurrenceID,
+    RelatedTo,
+    PercentComplete,
+    Priority,
+    Trigger,
+    Repeat,
+    Action
 };
 
 Prop propOf(const QString &Name)
@@ -210,8 +232,8 @@ void TParticipant::SetiCalStr(const QString &Line)
     FCommonName = unescapeiCalText(iCalParamValue(FParams, QStringLiteral("CN")));
 
     static const QHash<QString, TPartRole> roles = {{QStringLiteral("OPT-PARTICIPANT"), cprOptional},
-                                                     {QStringLiteral("CHAIR"), cprChair},
-                                                     {QStringLiteral("NON-PARTICIPANT"), cprNone}};
+                                                    {QStringLiteral("CHAIR"), cprChair},
+                                                    {QStringLiteral("NON-PARTICIPANT"), cprNone}};
     FPartRole = roles.value(iCalParamValue(FParams, QStringLiteral("ROLE")).toUpper(), cprRequired);
     static const QHash<QString, TPartStat> stats = {
         {QStringLiteral("ACCEPTED"), cpsAccepted},   {QStringLiteral("DECLINED"), cpsDeclined},
@@ -300,7 +322,9 @@ void TCalendarAttachment::SaveToStream(QIODevice &Stream) const
 
 // TCalendarObject
 
-TCalendarObject::TCalendarObject(const QString &Name, TCalendar *Calendar) : FName(Name), FCalendar(Calendar) {}
+TCalendarObject::TCalendarObject(const QString &Name, TCalendar *Calendar) : FName(Name), FCalendar(Calendar)
+{
+}
 
 TCalendarObject::~TCalendarObject() = default;
 
@@ -357,7 +381,8 @@ QString TCalendarObject::organizerLine() const
 {
     if (FOrganizer.isEmpty())
         return QStringLiteral("ORGANIZER:mailto:") + FOrganizerEMail;
-    return QStringLiteral("ORGANIZER;CN=") + quotedName(FOrganizer) + QLatin1String(":mailto:") + FOrganizerEMail;
+    return QStringLiteral("ORGANIZER;CN=") + quotedName(FOrganizer) + QLatin1String(":mailto:") +
+           FOrganizerEMail;
 }
 
 void TCalendarObject::decodeOrganizer(const QString &Line)
@@ -405,19 +430,34 @@ void TCalendarObject::encodeAlarms(std::vector<std::unique_ptr<TCalendarAlarm>> 
 
 // TCalendarAlarm
 
-TCalendarAlarm::TCalendarAlarm() : TCalendarObject(QStringLiteral("VALARM"), nullptr) {}
+TCalendarAlarm::TCalendarAlarm() : TCalendarObject(QStringLiteral("VALARM"), nullptr)
+{
+}
 
 void TCalendarAlarm::DecodeLines()
 {
     for (const QString &line : std::as_const(FStrings)) {
         switch (propOf(iCalLineName(line))) {
-        case Prop::Trigger: FTrigger = iCalLineLocalDateTime(line); break;
-        case Prop::Duration: FDuration = iCalLineLocalDateTime(line); break;
-        case Prop::Repeat: FRepeat = integerValue(line); break;
-        case Prop::Action: FAction = iCalLineValue(line); break;
-        case Prop::Description: FDescription = iCalLineText(line); break;
-        case Prop::Attach: FAttach = iCalLineValue(line); break;
-        default: break;
+        case Prop::Trigger:
+            FTrigger = iCalLineLocalDateTime(line);
+            break;
+        case Prop::Duration:
+            FDuration = iCalLineLocalDateTime(line);
+            break;
+        case Prop::Repeat:
+            FRepeat = integerValue(line);
+            break;
+        case Prop::Action:
+            FAction = iCalLineValue(line);
+            break;
+        case Prop::Description:
+            FDescription = iCalLineText(line);
+            break;
+        case Prop::Attach:
+            FAttach = iCalLineValue(line);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -466,26 +506,55 @@ bool TCalendarItem::decodeCommonLine(const QString &Name, const QString &Line, q
         if (iCalLineValue(Line) == QLatin1String("VALARM"))
             decodeAlarm(FAlarms, Index);
         return true;
-    case Prop::UID: FUID = iCalLineValue(Line); return true;
-    case Prop::LastModified: FLastModified = iCalLineLocalDateTime(Line); return true;
-    case Prop::DTStart: FStartTime = iCalLineLocalDateTime(Line); return true;
-    case Prop::DTEnd: FEndTime = iCalLineLocalDateTime(Line); return true;
-    case Prop::Duration: FDuration = iCalLineLocalDateTime(Line); return true;
-    case Prop::Summary: FSummary = iCalLineText(Line); return true;
-    case Prop::Description: FDescription = iCalLineText(Line); return true;
-    case Prop::Location: FLocation = iCalLineText(Line); return true;
-    case Prop::Attach: FAttachments.push_back(std::make_unique<TCalendarAttachment>(Line)); return true;
+    case Prop::UID:
+        FUID = iCalLineValue(Line);
+        return true;
+    case Prop::LastModified:
+        FLastModified = iCalLineLocalDateTime(Line);
+        return true;
+    case Prop::DTStart:
+        FStartTime = iCalLineLocalDateTime(Line);
+        return true;
+    case Prop::DTEnd:
+        FEndTime = iCalLineLocalDateTime(Line);
+        return true;
+    case Prop::Duration:
+        FDuration = iCalLineLocalDateTime(Line);
+        return true;
+    case Prop::Summary:
+        FSummary = iCalLineText(Line);
+        return true;
+    case Prop::Description:
+        FDescription = iCalLineText(Line);
+        return true;
+    case Prop::Location:
+        FLocation = iCalLineText(Line);
+        return true;
+    case Prop::Attach:
+        FAttachments.push_back(std::make_unique<TCalendarAttachment>(Line));
+        return true;
     case Prop::Class: {
         const QString level = iCalLineText(Line);
         FPrivate = level == QLatin1String("CONFIDENTIAL") ? 2 : level == QLatin1String("PRIVATE") ? 1 : 0;
         return true;
     }
-    case Prop::DTStamp: FDTStamp = iCalLineLocalDateTime(Line); return true;
-    case Prop::Categories: FCategories = splitCommaText(iCalLineText(Line)); return true;
-    case Prop::RRule: FRepeatRule = iCalLineValue(Line); return true;
-    case Prop::Attendee: AddParticipant().SetiCalStr(Line); return true;
-    case Prop::Organizer: decodeOrganizer(Line); return true;
-    default: return false;
+    case Prop::DTStamp:
+        FDTStamp = iCalLineLocalDateTime(Line);
+        return true;
+    case Prop::Categories:
+        FCategories = splitCommaText(iCalLineText(Line));
+        return true;
+    case Prop::RRule:
+        FRepeatRule = iCalLineValue(Line);
+        return true;
+    case Prop::Attendee:
+        AddParticipant().SetiCalStr(Line);
+        return true;
+    case Prop::Organizer:
+        decodeOrganizer(Line);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -502,7 +571,9 @@ QString TCalendarItem::categoriesLine() const
 
 // TCalendarEvent
 
-TCalendarEvent::TCalendarEvent(TCalendar *ACalendar) : TCalendarItem(QStringLiteral("VEVENT"), ACalendar) {}
+TCalendarEvent::TCalendarEvent(TCalendar *ACalendar) : TCalendarItem(QStringLiteral("VEVENT"), ACalendar)
+{
+}
 
 TDateTime TCalendarEvent::RecurrenceIDAsDateTime() const
 {
@@ -557,7 +628,9 @@ void TCalendarEvent::EncodeLines()
 
 // TCalendarToDo
 
-TCalendarToDo::TCalendarToDo(TCalendar *ACalendar) : TCalendarItem(QStringLiteral("VTODO"), ACalendar) {}
+TCalendarToDo::TCalendarToDo(TCalendar *ACalendar) : TCalendarItem(QStringLiteral("VTODO"), ACalendar)
+{
+}
 
 void TCalendarToDo::DecodeLines()
 {
@@ -569,11 +642,20 @@ void TCalendarToDo::DecodeLines()
             continue;
         switch (propOf(name)) {
         // The standard names a to-do's end DUE; DTEND is read too, as older files wrote it.
-        case Prop::Due: FEndTime = iCalLineLocalDateTime(line); break;
-        case Prop::RelatedTo: FParentUID = iCalLineValue(line); break;
-        case Prop::PercentComplete: FPercentComplete = integerValue(line); break;
-        case Prop::Priority: FPriority = integerValue(line); break;
-        default: break;
+        case Prop::Due:
+            FEndTime = iCalLineLocalDateTime(line);
+            break;
+        case Prop::RelatedTo:
+            FParentUID = iCalLineValue(line);
+            break;
+        case Prop::PercentComplete:
+            FPercentComplete = integerValue(line);
+            break;
+        case Prop::Priority:
+            FPriority = integerValue(line);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -683,8 +765,9 @@ void TCalendar::Load(QIODevice &Stream, qint64 MaxSize)
     if (!Stream.isReadable())
         throw EiCalStreamError(QStringLiteral("The calendar stream cannot be read"));
     if (!Stream.isSequential() && Stream.size() - Stream.pos() > MaxSize)
-        throw EiCalDocumentTooLarge(
-            QStringLiteral("The calendar of %1 bytes is larger than %2 bytes").arg(Stream.size()).arg(MaxSize));
+        throw EiCalDocumentTooLarge(QStringLiteral("The calendar of %1 bytes is larger than %2 bytes")
+                                        .arg(Stream.size())
+                                        .arg(MaxSize));
     const QByteArray bytes = Stream.read(MaxSize + 1);
     if (bytes.size() > MaxSize)
         throw EiCalDocumentTooLarge(QStringLiteral("The calendar is larger than %1 bytes").arg(MaxSize));
@@ -703,7 +786,8 @@ void TCalendar::Load(const QString &FileName)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EiCalStreamError(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, file.errorString()));
+        throw EiCalStreamError(
+            QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, file.errorString()));
     Load(file);
 }
 
@@ -738,14 +822,16 @@ void TCalendar::StoreToStream(QIODevice &Stream)
         bytes += "\r\n";
     }
     if (Stream.write(bytes) != bytes.size())
-        throw EiCalStreamError(QStringLiteral("The calendar could not be written: %1").arg(Stream.errorString()));
+        throw EiCalStreamError(
+            QStringLiteral("The calendar could not be written: %1").arg(Stream.errorString()));
 }
 
 void TCalendar::Store(const QString &FileName)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EiCalStreamError(QStringLiteral("Cannot create file \"%1\": %2").arg(FileName, file.errorString()));
+        throw EiCalStreamError(
+            QStringLiteral("Cannot create file \"%1\": %2").arg(FileName, file.errorString()));
     StoreToStream(file);
 }
 

@@ -33,7 +33,15 @@ public:
 namespace iCalObj {
 
 enum TPartRole { cprRequired, cprOptional, cprChair, cprNone };
-enum TPartStat { cpsNeedsAction, cpsAccepted, cpsDeclined, cpsTentative, cpsDelegated, cpsCompleted, cpsInProcess };
+enum TPartStat {
+    cpsNeedsAction,
+    cpsAccepted,
+    cpsDeclined,
+    cpsTentative,
+    cpsDelegated,
+    cpsCompleted,
+    cpsInProcess
+};
 
 class TCalendar;
 class TCalendarAlarm;

@@ -94,7 +94,9 @@ QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffse
     RuleParts parts;
     QString frequency;
     switch (RepeatInfo.RepeatType()) {
-    case rtDaily: frequency = QStringLiteral("DAILY"); break;
+    case rtDaily:
+        frequency = QStringLiteral("DAILY");
+        break;
     case rtWeekly: {
         QStringList days;
         for (int i = 0; i < 7; ++i)
@@ -105,28 +107,36 @@ QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffse
         break;
     }
     case rtMonthly1:
-    case rtMonthly2: frequency = QStringLiteral("MONTHLY"); break;
+    case rtMonthly2:
+        frequency = QStringLiteral("MONTHLY");
+        break;
     case rtWorkDays:
         parts.set(QStringLiteral("BYDAY"), QStringLiteral("MO,TU,WE,TH,FR"));
         frequency = QStringLiteral("WEEKLY");
         break;
     case rtYearly1:
-    case rtYearly2: frequency = QStringLiteral("YEARLY"); break;
+    case rtYearly2:
+        frequency = QStringLiteral("YEARLY");
+        break;
     }
     parts.set(QStringLiteral("FREQ"), frequency);
     const TRepeatType type = RepeatInfo.RepeatType();
     if (type == rtYearly1 || type == rtYearly2)
         parts.set(QStringLiteral("BYMONTH"), QString::number(RepeatInfo.Month()));
     switch (RepeatInfo.RepeatEndType()) {
-    case retOccurrence: parts.set(QStringLiteral("COUNT"), QString::number(RepeatInfo.OccurCount())); break;
+    case retOccurrence:
+        parts.set(QStringLiteral("COUNT"), QString::number(RepeatInfo.OccurCount()));
+        break;
     case retDate: {
         // The last moment of the end date on this computer's clock, as the standard's UTC time:
         // written as a local reading with "Z", peers west of UTC would drop the last occurrence.
-        const TDateTime localEnd = std::floor(RepeatInfo.EndDate()) + qrvl::EncodeTime(23, 59, 59) + UntilOffset;
+        const TDateTime localEnd =
+            std::floor(RepeatInfo.EndDate()) + qrvl::EncodeTime(23, 59, 59) + UntilOffset;
         parts.set(QStringLiteral("UNTIL"), formatiCalUtcDateTime(localEnd));
         break;
     }
-    case retNoEnd: break;
+    case retNoEnd:
+        break;
     }
     if (type == rtDaily || type == rtWeekly || type == rtMonthly1 || type == rtMonthly2)
         parts.set(QStringLiteral("INTERVAL"), QString::number(RepeatInfo.Number()));
@@ -136,7 +146,8 @@ QString FormatICalRecurrence(const TRepeatInfo &RepeatInfo, TDateTime UntilOffse
         const int week = RepeatInfo.WeekNumber() == 5 ? -1 : RepeatInfo.WeekNumber();
         const int day = RepeatInfo.WeekDay();
         parts.set(QStringLiteral("BYDAY"),
-                  QString::number(week) + (day >= 1 && day <= 7 ? QLatin1String(DayNames[day - 1]) : QLatin1String("")));
+                  QString::number(week) +
+                      (day >= 1 && day <= 7 ? QLatin1String(DayNames[day - 1]) : QLatin1String("")));
     }
     return parts.text();
 }
@@ -260,11 +271,20 @@ void ParseVCalendarRecurrence(const QString &Text, TRepeatInfo &RepeatInfo)
     const int interval = intOr(first.mid(codeLength), 1);
     TRepeatType type;
     switch (first[0].unicode()) {
-    case u'D': type = rtDaily; break;
-    case u'W': type = rtWeekly; break;
-    case u'M': type = code == QLatin1String("MD") ? rtMonthly1 : rtMonthly2; break;
-    case u'Y': type = rtYearly1; break;
-    default: return;
+    case u'D':
+        type = rtDaily;
+        break;
+    case u'W':
+        type = rtWeekly;
+        break;
+    case u'M':
+        type = code == QLatin1String("MD") ? rtMonthly1 : rtMonthly2;
+        break;
+    case u'Y':
+        type = rtYearly1;
+        break;
+    default:
+        return;
     }
     RepeatInfo.SetRepeatType(type);
     RepeatInfo.SetNumber(intervalValue(interval));

@@ -17,7 +17,8 @@ class TRepeatInfo;
 void ParseVCalendarRecurrence(const QString &Text, TRepeatInfo &RepeatInfo);
 // Reloads the rule of its owner from DB first, then writes the iCalendar 2.0 form (the vCalendar
 // output form has no caller and is not written).
-QString FormatVCalendarRecurrence(TRepeatInfo &RepeatInfo, TDB &DB, bool VCal10 = false, TDateTime UntilOffset = 0);
+QString FormatVCalendarRecurrence(TRepeatInfo &RepeatInfo, TDB &DB, bool VCal10 = false,
+                                  TDateTime UntilOffset = 0);
 
 void ParseICalRecurrence(const QString &Text, TRepeatInfo &RepeatInfo);
 // UNTIL is the end of the local end date (23:59:59 plus UntilOffset) as a UTC time.
