@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace iCalObj {
 
 namespace {
@@ -768,9 +770,19 @@ void TCalendar::Load(QIODevice &Stream, qint64 MaxSize)
         throw EiCalDocumentTooLarge(QStringLiteral("The calendar of %1 bytes is larger than %2 bytes")
                                         .arg(Stream.size())
                                         .arg(MaxSize));
-    const QByteArray bytes = Stream.read(MaxSize + 1);
-    if (bytes.size() > MaxSize)
-        throw EiCalDocumentTooLarge(QStringLiteral("The calendar is larger than %1 bytes").arg(MaxSize));
+    // Read in pieces: asking the device for MaxSize bytes at once would reserve that much memory
+    // for every small invitation.
+    QByteArray bytes;
+    if (!Stream.isSequential())
+        bytes.reserve(Stream.size() - Stream.pos());
+    while (true) {
+        const QByteArray piece = Stream.read(std::min<qint64>(1 << 16, MaxSize + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        if (bytes.size() > MaxSize)
+            throw EiCalDocumentTooLarge(QStringLiteral("The calendar is larger than %1 bytes").arg(MaxSize));
+    }
     QString text;
     const auto bom = QStringConverter::encodingForData(bytes);
     if (bom && *bom != QStringConverter::Utf8) {

@@ -14,6 +14,7 @@
 #include "tests/app/core/scoped_zone.h"
 #include "tests/items/fresh_database.h"
 
+#include "items/core/attachments.h"
 #include "items/core/sync_info.h"
 
 #include "app/utils/digests.h"
@@ -409,6 +410,62 @@ TEST_F(iCalExport, ToDosCarryPriorityCompletionAndDue)
     plain.open(QIODevice::WriteOnly);
     ToDosToiCalStream(list, plain, nullptr, false, nullptr);
     EXPECT_EQ(outsideReaders(QString::fromUtf8(published)).size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(iCalExport, AttachmentsAreEmbeddedOrHandedToTheCaller)
+{
+    QTemporaryDir dir;
+    const QString linked = dir.filePath(QStringLiteral("agenda.txt"));
+    {
+        QFile file(linked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("linked agenda");
+    }
+    TTaskList list(fresh.get(), false);
+    TTask *e = event(list, QStringLiteral("Files"), Day + EncodeTime(9, 0), Day + EncodeTime(10, 0));
+    const QByteArray contract(5000, 'c');
+    TAttachment *embedded = e->Attachments().AddNew();
+    embedded->SetFileName(QStringLiteral("contract.pdf"));
+    embedded->SetData(contract);
+    e->Attachments().AddNew()->SetFileName(linked);
+    e->Attachments().AddNew()->SetFileName(dir.filePath(QStringLiteral("gone.txt")));
+    e->Store(false);
+
+    const QString path = dir.filePath(QStringLiteral("export.ics"));
+    {
+        TTaskList exported(fresh.get(), false);
+        exported.Load(QString::number(e->idItem()));
+        EventsToiCalFile(exported, path);
+    }
+    iCalObj::TCalendar calendar;
+    calendar.Load(path);
+    ASSERT_EQ(calendar.Events().size(), 1u);
+    auto &attachments = calendar.Events()[0]->ObjectAttachments();
+    ASSERT_EQ(attachments.size(), 2u) << "the vanished linked file is skipped";
+    QStringList names;
+    QList<QByteArray> contents;
+    for (const auto &attachment : attachments) {
+        names << attachment->FileName();
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadWrite);
+        attachment->SaveToStream(buffer);
+        contents << data;
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("contract.pdf"), QStringLiteral("agenda.txt")}));
+    EXPECT_EQ(contents, (QList<QByteArray>{contract, QByteArray("linked agenda")}));
+
+    TAttachmentList handed(fresh.get(), 0);
+    TTaskList exported(fresh.get(), false);
+    exported.Load(QString::number(e->idItem()));
+    iCalObj::TCalendar mail;
+    EventsToiCalendar(exported, mail, &handed);
+    EXPECT_EQ(handed.Count(), 3) << "the caller gets every attachment to send beside the calendar";
+    EXPECT_TRUE(mail.Events()[0]->ObjectAttachments().empty());
 }
 
 } // namespace

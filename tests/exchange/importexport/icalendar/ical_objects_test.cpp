@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace iCalObj;
 
@@ -57,6 +59,29 @@ QStringList Named(const QStringList &lines, const char *name)
             found << line;
     return found;
 }
+
+// A pipe-like device: no size known in advance, bytes arrive in small pieces.
+class SequentialSource : public QIODevice
+{
+public:
+    explicit SequentialSource(QByteArray Data) : m_data(std::move(Data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>({maxSize, 1000, m_data.size() - m_pos});
+        std::memcpy(data, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
 
 class iCalObjects : public ::testing::Test
 {
@@ -358,6 +383,13 @@ TEST_F(iCalObjects, BadInputIsReportedOrReadSafely)
     EXPECT_THROW(calendar.Load(buffer, 4095), EiCalDocumentTooLarge);
     buffer.seek(0);
     EXPECT_NO_THROW(calendar.Load(buffer, 4096));
+    SequentialSource pipe(QByteArray(10000, 'x'));
+    EXPECT_THROW(calendar.Load(pipe, 9999), EiCalDocumentTooLarge);
+    SequentialSource event(QByteArray("BEGIN:VEVENT\r\nSUMMARY:") + QByteArray(5000, 'y') +
+                           "\r\nEND:VEVENT\r\n");
+    calendar.Load(event, 6000);
+    ASSERT_EQ(calendar.Events().size(), 1u);
+    EXPECT_EQ(calendar.Events()[0]->Summary(), QString(5000, u'y'));
     EXPECT_THROW(calendar.Load(QStringLiteral("/nonexistent/folder/x.ics")), EiCalStreamError);
 }
 
