@@ -146,6 +146,13 @@ QString joinCommaText(const QStringList &Items)
     return parts.join(u',');
 }
 
+// Stamps are moments, whose only value type is the UTC date-time: one that falls on local midnight
+// must not turn into a date.
+QString stampText(TDateTime Value)
+{
+    return formatiCalUtcDateTime(Value);
+}
+
 int octetsAt(const QString &Line, qsizetype I, int &Units)
 {
     const char16_t c = Line[I].unicode();
@@ -612,11 +619,11 @@ void TCalendarEvent::EncodeLines()
     encodeStartAndEnd(QStringLiteral("DTEND"));
     FStrings << classLine();
     if (FDTStamp != 0)
-        FStrings << QStringLiteral("DTSTAMP:") + FormatiCalDateTime(FDTStamp);
+        FStrings << QStringLiteral("DTSTAMP:") + stampText(FDTStamp);
     if (!FLocation.isEmpty())
         FStrings << FormatiCalTextLine(QStringLiteral("LOCATION"), FLocation);
     if (FLastModified != 0)
-        FStrings << QStringLiteral("LAST-MODIFIED:") + FormatiCalDateTime(FLastModified);
+        FStrings << QStringLiteral("LAST-MODIFIED:") + stampText(FLastModified);
     if (!FRecurrenceID.isEmpty())
         FStrings << QStringLiteral("RECURRENCE-ID:") + FRecurrenceID;
     if (!FCategories.isEmpty())
@@ -670,7 +677,7 @@ void TCalendarToDo::EncodeLines()
     if (!FParentUID.isEmpty())
         FStrings << QStringLiteral("RELATED-TO:") + FParentUID;
     if (FLastModified != 0)
-        FStrings << QStringLiteral("LAST-MODIFIED:") + FormatiCalDateTime(FLastModified);
+        FStrings << QStringLiteral("LAST-MODIFIED:") + stampText(FLastModified);
     // A VTODO may not carry DTEND: its end is DUE.
     encodeStartAndEnd(QStringLiteral("DUE"));
     if (!FOrganizerEMail.isEmpty())
@@ -689,7 +696,7 @@ void TCalendarToDo::EncodeLines()
     if (!FLocation.isEmpty())
         FStrings << FormatiCalTextLine(QStringLiteral("LOCATION"), FLocation);
     if (FDTStamp != 0)
-        FStrings << QStringLiteral("DTSTAMP:") + FormatiCalDateTime(FDTStamp);
+        FStrings << QStringLiteral("DTSTAMP:") + stampText(FDTStamp);
     if (!FCategories.isEmpty())
         FStrings << categoriesLine();
     if (!FRepeatRule.isEmpty())

@@ -319,6 +319,20 @@ TEST_F(iCalObjects, CategoriesRoundTripThroughTheCommaList)
               (QStringList{QStringLiteral("Work"), QStringLiteral("Home")}));
 }
 
+TEST_F(iCalObjects, StampsStayDateTimesAtMidnight)
+{
+    TCalendar calendar;
+    TCalendarEvent &event = calendar.AddEvent();
+    event.SetDTStamp(D(2024, 3, 15));
+    event.SetLastModified(D(2024, 3, 16));
+    TCalendarToDo &todo = calendar.AddToDo();
+    todo.SetDTStamp(D(2024, 3, 15));
+    const QStringList lines = unfoldiCalLines(Written(calendar));
+    EXPECT_EQ(Named(lines, "DTSTAMP"), (QStringList{QStringLiteral("DTSTAMP:20240314T230000Z"),
+                                                    QStringLiteral("DTSTAMP:20240314T230000Z")}));
+    EXPECT_EQ(Named(lines, "LAST-MODIFIED"), QStringList{QStringLiteral("LAST-MODIFIED:20240315T230000Z")});
+}
+
 TEST_F(iCalObjects, MethodFollowsTheFlags)
 {
     struct Case
