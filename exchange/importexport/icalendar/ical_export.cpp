@@ -1,0 +1,323 @@
+#include "exchange/importexport/icalendar/ical_export.h"
+
+#include "exchange/importexport/icalendar/ical_lines.h"
+#include "exchange/importexport/icalendar/rrule_text.h"
+
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "items/modules/event_series.h"
+#include "items/modules/participants.h"
+#include "items/modules/reminders.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/categories.h"
+#include "items/core/sync_info.h"
+
+#include "app/utils/digests.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <memory>
+
+TDefaultOrganizerAddress &DefaultOrganizerAddress()
+{
+    static TDefaultOrganizerAddress hook = [](TDB &) { return std::optional<TOrganizerAddress>(); };
+    return hook;
+}
+
+namespace {
+
+using namespace iCalObj;
+
+// The parts events and to-dos share: organizer and attendees, class, location, category,
+// reminders, attachments and the invitation record.
+class ItemWriter
+{
+public:
+    ItemWriter(TDB &DB, iCalObj::TCalendar &Calendar, TAttachmentList *Attachments,
+               const TParticipantList *CancelList)
+        : m_db(DB), m_calendar(Calendar), m_attachments(Attachments), m_cancelList(CancelList)
+    {
+        if (Calendar.AsRequest && !CancelList) {
+            m_records = std::make_unique<TSyncInfoList>(&DB, stImpiCal);
+            m_records->Load(1, 1);
+        }
+        Calendar.SetProdID(QString::fromLatin1(iCalExportProdID));
+    }
+    // The records gathered so far are kept also when the export fails half-way; the failure that
+    // ended it is the one the caller hears of.
+    ~ItemWriter()
+    {
+        if (!m_records || m_stored)
+            return;
+        try {
+            m_records->Store(false, false);
+        } catch (const std::exception &) {
+        }
+    }
+    void storeRecords()
+    {
+        m_stored = true;
+        if (m_records)
+            m_records->Store(false, false);
+    }
+    bool cancelling() const { return m_cancelList != nullptr; }
+
+    void fill(TBaseTask &Item, TCalendarItem &Component)
+    {
+        Component.SetUID(QString::number(Item.idItem()));
+        Component.SetLastModified(Item.LastChanged());
+        Component.SetStartTime(Item.StartTime());
+        Component.SetSummary(Item.Title());
+        Component.SetDescription(Item.Text());
+        if (m_calendar.AsRequest || m_calendar.AsCancel)
+            addPeople(Item, Component);
+        Component.SetPrivate(Item.Status() == isPrivate ? 1 : 0);
+        Component.SetLocation(Item.Location());
+        if (Item.Category().idCategory() != 0)
+            Component.Categories() << Item.Category().Name();
+        TReminderList &reminders = Item.Reminders();
+        for (int i = 0; i < reminders.Count(); ++i) {
+            const TReminder &reminder = *reminders.Get(i);
+            // A reminder row without a time has nothing to trigger; an alarm needs a TRIGGER.
+            if (reminder.Time() == 0)
+                continue;
+            TCalendarAlarm &alarm = Component.AddAlarm();
+            alarm.SetTrigger(reminder.Time());
+            alarm.SetDescription(reminder.MessageType() == 2 && !reminder.MessageText().isEmpty()
+                                     ? reminder.MessageText()
+                                     : Item.Text());
+            alarm.SetAction(QStringLiteral("DISPLAY"));
+        }
+    }
+
+    void addAttachments(TBaseTask &Item, TCalendarItem &Component)
+    {
+        TAttachmentList &list = Item.Attachments();
+        LoadAttachments(list, true);
+        for (int i = 0; i < list.Count(); ++i) {
+            TAttachment &source = *list.Get(i);
+            if (m_attachments) {
+                m_attachments->AddNew()->Assign(source, false);
+                continue;
+            }
+            const QFileInfo info(source.FileName());
+            auto attachment = std::make_unique<TCalendarAttachment>();
+            // A name with a folder is a linked file: read from disk, skipped when it is gone.
+            if (source.FileName().contains(u'/')) {
+                if (!info.exists())
+                    continue;
+                QFile file(source.FileName());
+                if (!file.open(QIODevice::ReadOnly))
+                    throw EiCalStreamError(QStringLiteral("Cannot open file \"%1\": %2")
+                                               .arg(source.FileName(), file.errorString()));
+                attachment->LoadFromStream(file, info.fileName());
+            } else {
+                QByteArray data = AttachmentData(source);
+                QBuffer buffer(&data);
+                buffer.open(QIODevice::ReadOnly);
+                attachment->LoadFromStream(buffer, info.fileName());
+            }
+            Component.ObjectAttachments().push_back(std::move(attachment));
+        }
+    }
+
+    void record(qint64 idLocal, qint64 RemoteID, const QString &IDText)
+    {
+        if (!m_records || m_records->IndexOfSyncInfo(idLocal, true) >= 0)
+            return;
+        const int found = m_records->IndexOfSyncInfo(RemoteID, false);
+        if (found >= 0)
+            m_records->Get(found)->SetidLocalRecord(idLocal);
+        else
+            m_records->Add(RemoteID, idLocal, IDText, QString());
+    }
+
+    QString ruleText(TRepeatInfo &Rule)
+    {
+        const QString text = FormatVCalendarRecurrence(Rule, m_db);
+        // An item without a stored rule row has no rule to write.
+        return Rule.StartDate() == 0 ? QString() : text;
+    }
+
+    TDB &db() { return m_db; }
+
+private:
+    void addPeople(TBaseTask &Item, TCalendarItem &Component)
+    {
+        const QString email = Item.OrganizerEMail();
+        if (!email.isEmpty()) {
+            Component.SetOrganizer(Item.OrganizerName());
+            Component.SetOrganizerEMail(email);
+        } else if (const auto address = DefaultOrganizerAddress()(m_db)) {
+            Component.SetOrganizer(address->Name);
+            Component.SetOrganizerEMail(address->EMail);
+        }
+        const TParticipantList &people = m_cancelList ? *m_cancelList : Item.Participants();
+        for (int i = 0; i < people.Count(); ++i) {
+            const ::TParticipant &person = *people.Items(i);
+            iCalObj::TParticipant &attendee = Component.AddParticipant();
+            attendee.SetMailTo(person.Email());
+            attendee.SetCommonName(person.Name());
+            attendee.SetPartRole(person.Optional() ? cprOptional : cprRequired);
+            switch (person.Status()) {
+            case tpsAccepted:
+                attendee.SetPartStat(cpsAccepted);
+                break;
+            case tpsDeclined:
+                attendee.SetPartStat(cpsDeclined);
+                break;
+            case tpsTentative:
+                attendee.SetPartStat(cpsTentative);
+                break;
+            default:
+                attendee.SetPartStat(cpsNeedsAction);
+                break;
+            }
+        }
+    }
+
+    TDB &m_db;
+    iCalObj::TCalendar &m_calendar;
+    TAttachmentList *m_attachments;
+    const TParticipantList *m_cancelList;
+    std::unique_ptr<TSyncInfoList> m_records;
+    bool m_stored = false;
+};
+
+// The date of Event in its series: the exception entry that names it, else its own start date.
+TDateTime occurrenceDate(TTask &Head, const TTask &Event)
+{
+    TTaskRepeatInfo &rule = Head.RepeatInfo();
+    rule.LoadToExceptions();
+    const auto &exceptions = rule.Exceptions();
+    for (auto it = exceptions.rbegin(); it != exceptions.rend(); ++it)
+        if (it->Task && it->Task->idItem() == Event.idItem())
+            return ParseiCalDateTime(it->Key, false);
+    return std::floor(Event.StartTime());
+}
+
+} // namespace
+
+void EventsToiCalendar(TTaskList &Events, iCalObj::TCalendar &Calendar, TAttachmentList *Attachments,
+                       const TParticipantList *CancelList)
+{
+    ItemWriter writer(*Events.DB(), Calendar, Attachments, CancelList);
+    if (!Calendar.AsRequest)
+        Events.LoadRepeating(true);
+    // Heads loaded for occurrences are appended to the list; they are not exported themselves.
+    const int count = Events.Count();
+    for (int i = 0; i < count; ++i) {
+        TTask &event = *Events.Get(i);
+        auto component = std::make_unique<TCalendarEvent>(&Calendar);
+        writer.fill(event, *component);
+        component->SetEndTime(event.EndTime());
+        const qint64 series = event.idParent();
+        if (series != 0 && event.Repeating() != 2)
+            component->SetRepeatRule(writer.ruleText(event.RepeatInfo()));
+        if (series != 0 && ((Calendar.AsRequest && series != event.idItem()) || Calendar.AsOccurrence)) {
+            if (Events.IndexOfItem(series) < 0)
+                Events.Load(QString::number(series));
+            const int head = Events.IndexOfItem(series);
+            if (head < 0)
+                break;
+            TTask &first = *Events.Get(head);
+            component->SetUID(QString::number(first.idParent()));
+            component->SetRecurrenceIDAsDateTime(occurrenceDate(first, event) +
+                                                 (first.StartTime() - std::floor(first.StartTime())));
+            component->SetRepeatRule(QString());
+        }
+        TCalendarEvent &written = *component;
+        Calendar.Events().push_back(std::move(component));
+        if (writer.cancelling())
+            break;
+        writer.addAttachments(event, written);
+        writer.record(event.idItem(), TextHashID(written.RecurrenceID() + written.UID()),
+                      written.RecurrenceID() + u':' + written.UID());
+    }
+    writer.storeRecords();
+}
+
+void EventsToiCalFile(TTaskList &Events, const QString &FileName, TAttachmentList *Attachments)
+{
+    iCalObj::TCalendar calendar;
+    EventsToiCalendar(Events, calendar, Attachments, nullptr);
+    calendar.Store(FileName);
+}
+
+void EventsToiCalStream(TTaskList &Events, QIODevice &Stream, TAttachmentList *Attachments, bool AsRequest,
+                        const TParticipantList *CancelList, bool AsOccurrence)
+{
+    iCalObj::TCalendar calendar;
+    calendar.AsCancel = CancelList != nullptr;
+    calendar.AsRequest = AsRequest;
+    calendar.AsOccurrence = AsOccurrence;
+    EventsToiCalendar(Events, calendar, Attachments, CancelList);
+    calendar.StoreToStream(Stream);
+}
+
+void ToDosToiCalendar(TToDoList &ToDos, iCalObj::TCalendar &Calendar, TAttachmentList *Attachments,
+                      const TParticipantList *CancelList)
+{
+    ItemWriter writer(*ToDos.DB(), Calendar, Attachments, CancelList);
+    for (int i = 0; i < ToDos.Count(); ++i) {
+        TToDo &todo = *ToDos.Get(i);
+        TCalendarToDo &component = Calendar.AddToDo();
+        writer.fill(todo, component);
+        if (todo.idParent() != 0)
+            component.SetParentUID(QString::number(todo.idParent()));
+        component.SetEndTime(todo.DueDate());
+        if (todo.Completion() >= 0)
+            component.SetPercentComplete(todo.Completion());
+        // The program's five steps onto the standard's scale (1 highest, 9 lowest).
+        switch (todo.Priority()) {
+        case 3:
+            component.SetPriority(1);
+            break;
+        case 2:
+            component.SetPriority(3);
+            break;
+        case 1:
+            component.SetPriority(5);
+            break;
+        case -1:
+            component.SetPriority(7);
+            break;
+        case -2:
+            component.SetPriority(9);
+            break;
+        default:
+            break;
+        }
+        if (todo.IsRepeating())
+            component.SetRepeatRule(writer.ruleText(todo.RepeatInfo()));
+        if (writer.cancelling())
+            break;
+        writer.addAttachments(todo, component);
+        writer.record(todo.idItem(), TextHashID(component.UID()), component.UID());
+    }
+    writer.storeRecords();
+}
+
+void ToDosToiCalFile(TToDoList &ToDos, const QString &FileName, TAttachmentList *Attachments)
+{
+    iCalObj::TCalendar calendar;
+    ToDosToiCalendar(ToDos, calendar, Attachments, nullptr);
+    calendar.Store(FileName);
+}
+
+void ToDosToiCalStream(TToDoList &ToDos, QIODevice &Stream, TAttachmentList *Attachments, bool AsRequest,
+                       const TParticipantList *CancelList)
+{
+    iCalObj::TCalendar calendar;
+    calendar.AsCancel = CancelList != nullptr;
+    calendar.AsRequest = AsRequest;
+    ToDosToiCalendar(ToDos, calendar, Attachments, CancelList);
+    calendar.StoreToStream(Stream);
+}

@@ -1,0 +1,441 @@
+#include "exchange/importexport/icalendar/ical_lines.h"
+
+#include "app/core/ansi.h"
+#include "app/core/datetime_zone.h"
+#include "app/core/exception.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <cmath>
+#include <mutex>
+
+QString iCalLineName(const QString &Line)
+{
+    const qsizetype colon = Line.indexOf(u':');
+    if (colon < 0)
+        return {};
+    const qsizetype semicolon = Line.indexOf(u';');
+    const qsizetype end = semicolon >= 0 && semicolon < colon ? semicolon : colon;
+    QString name = Line.left(end).toUpper();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.remove(0, dot + 1);
+    return name;
+}
+
+QString iCalLineParams(const QString &Line)
+{
+    const qsizetype semicolon = Line.indexOf(u';');
+    const qsizetype colon = Line.indexOf(u':');
+    if (semicolon < 0 || colon < 0 || colon < semicolon)
+        return {};
+    return Line.mid(semicolon + 1, colon - semicolon - 1);
+}
+
+QString iCalLineValue(const QString &Line)
+{
+    const qsizetype colon = Line.indexOf(u':');
+    return colon < 0 ? Line : Line.mid(colon + 1);
+}
+
+QString iCalParamValue(const QString &Params, const QString &Name)
+{
+    for (const QString &part : Params.split(u';')) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq >= 0 && part.left(eq).compare(Name, Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1);
+    }
+    return {};
+}
+
+QString ReplaceiCalParam(const QString &Params, const QString &Name, const QString &Value)
+{
+    QStringList parts;
+    if (!Params.isEmpty())
+        parts = Params.split(u';');
+    const QString replacement = Name + u'=' + Value;
+    bool found = false;
+    for (QString &part : parts) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq >= 0 && part.left(eq).compare(Name, Qt::CaseInsensitive) == 0) {
+            part = replacement;
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        parts << replacement;
+    return parts.join(u';');
+}
+
+namespace {
+
+// Digits only: a sign or a blank where a digit belongs is malformed.
+int digits(const QString &Text, qsizetype From, qsizetype Count)
+{
+    if (From + Count > Text.size())
+        throw EConvertError(QStringLiteral("'%1' is not a valid date or time").arg(Text));
+    int value = 0;
+    for (qsizetype i = From; i < From + Count; ++i) {
+        const QChar c = Text[i];
+        if (c < u'0' || c > u'9')
+            throw EConvertError(QStringLiteral("'%1' is not a valid date or time").arg(Text));
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+constexpr qint64 MSecsPerWeek = 7 * qrvl::MSecsPerDay;
+
+} // namespace
+
+TDateTime ParseiCalDate(const QString &Text)
+{
+    if (Text.size() < 8)
+        return 0;
+    int year, month, day;
+    if (Text.indexOf(u'-') == 4) {
+        year = digits(Text, 0, 4);
+        month = digits(Text, 5, 2);
+        day = digits(Text, 8, 2);
+    } else {
+        year = digits(Text, 0, 4);
+        month = digits(Text, 4, 2);
+        day = digits(Text, 6, 2);
+    }
+    if (!QDate::isValid(year, month, day))
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(Text));
+    return qrvl::EncodeDate(year, month, day);
+}
+
+TDateTime ParseiCalTime(const QString &Text)
+{
+    if (Text.size() < 6)
+        return 0;
+    int hour = digits(Text, 0, 2);
+    int minute, second;
+    if (Text.indexOf(u':') == 2) {
+        minute = digits(Text, 3, 2);
+        second = digits(Text, 6, 2);
+    } else {
+        minute = digits(Text, 2, 2);
+        second = digits(Text, 4, 2);
+    }
+    if (hour == 24)
+        hour = 0;
+    // 60 seconds is a leap second in the standard; it has no place in a TDateTime.
+    if (hour > 23 || minute > 59 || second > 59)
+        throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(Text));
+    return qrvl::EncodeTime(hour, minute, second);
+}
+
+TDateTime ParseiCalDuration(const QString &Text)
+{
+    TDateTime value = 0;
+    QString number;
+    for (const QChar c : Text) {
+        if (c >= u'0' && c <= u'9') {
+            number += c;
+            continue;
+        }
+        const char designator = char(c.unicode() < 128 ? c.unicode() : 0);
+        const bool known = designator == 'D' || designator == 'H' || designator == 'M' || designator == 'S' ||
+                           designator == 'W';
+        if (known) {
+            if (number.isEmpty())
+                throw EConvertError(QStringLiteral("'%1' is not a valid duration").arg(Text));
+            bool ok = false;
+            const double n = number.toDouble(&ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' is not a valid duration").arg(Text));
+            switch (designator) {
+            case 'D':
+                value += n;
+                break;
+            case 'H':
+                value += n / 24;
+                break;
+            case 'M':
+                value += n / 1440;
+                break;
+            case 'S':
+                value += n / 86400;
+                break;
+            case 'W':
+                value += n * 7;
+                break;
+            }
+        }
+        number.clear();
+    }
+    return value;
+}
+
+TDateTime ParseiCalDateTime(const QString &Text, bool ConvertUTC)
+{
+    if (Text.isEmpty())
+        return 0;
+    try {
+        const qsizetype p = Text.indexOf(u'P');
+        if (p >= 0) {
+            const TDateTime length = ParseiCalDuration(Text.mid(p + 1));
+            return Text.startsWith(u'-') ? -length : length;
+        }
+        TDateTime value;
+        const qsizetype t = Text.indexOf(u'T');
+        if (t >= 0)
+            value = ParseiCalDate(Text) + ParseiCalTime(Text.mid(t + 1));
+        else if (Text.size() == 8 || Text.size() == 10)
+            value = ParseiCalDate(Text);
+        else
+            value = ParseiCalTime(Text);
+        if (ConvertUTC && Text.contains(u'Z'))
+            value = qrvl::UTCToLocalTime(value);
+        return value;
+    } catch (const EConvertError &) {
+        return 0;
+    }
+}
+
+QString FormatiCalDuration(TDateTime Value)
+{
+    QString text = Value < 0 ? QStringLiteral("-P") : QStringLiteral("P");
+    // Whole milliseconds first, so that a value such as 1/24 does not lose its hour to rounding.
+    qint64 ms = qint64(std::floor(std::fabs(Value) * double(qrvl::MSecsPerDay) + 0.5));
+    const qint64 weeks = ms / MSecsPerWeek;
+    ms -= weeks * MSecsPerWeek;
+    const qint64 days = ms / qrvl::MSecsPerDay;
+    ms -= days * qrvl::MSecsPerDay;
+    const qint64 hours = ms / 3600000;
+    ms -= hours * 3600000;
+    const qint64 minutes = ms / 60000;
+    ms -= minutes * 60000;
+    const qint64 seconds = (ms + 500) / 1000;
+    if (weeks != 0)
+        text += QString::number(weeks) + u'W';
+    if (days != 0)
+        text += QString::number(days) + u'D';
+    if (hours != 0 || minutes != 0 || seconds != 0) {
+        text += u'T';
+        if (hours != 0)
+            text += QString::number(hours) + u'H';
+        if (minutes != 0)
+            text += QString::number(minutes) + u'M';
+        if (seconds != 0)
+            text += QString::number(seconds) + u'S';
+    }
+    return text;
+}
+
+namespace {
+
+// The value rounded to whole seconds, so that 08:29:59.9996 is written as 08:30:00.
+TDateTime wholeSeconds(TDateTime Value)
+{
+    return std::floor(Value * qrvl::SecondsPerDay + 0.5) / qrvl::SecondsPerDay;
+}
+
+QString dateDigits(const QDate &Date)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(Date.year(), 4, 10, QLatin1Char('0'))
+        .arg(Date.month(), 2, 10, QLatin1Char('0'))
+        .arg(Date.day(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool isiCalDateOnly(TDateTime Value)
+{
+    if (std::fabs(Value) < 365)
+        return false;
+    const TDateTime rounded = wholeSeconds(Value);
+    return rounded == std::floor(rounded);
+}
+
+QString formatiCalUtcDateTime(TDateTime Value)
+{
+    const TDateTime utc = wholeSeconds(qrvl::LocalTimeToUTC(wholeSeconds(Value)));
+    const QTime time = qrvl::TimeOf(utc);
+    return dateDigits(qrvl::DateOf(utc)) + u'T' +
+           QStringLiteral("%1%2%3Z")
+               .arg(time.hour(), 2, 10, QLatin1Char('0'))
+               .arg(time.minute(), 2, 10, QLatin1Char('0'))
+               .arg(time.second(), 2, 10, QLatin1Char('0'));
+}
+
+QString FormatiCalDateTime(TDateTime Value)
+{
+    if (std::fabs(Value) < 365)
+        return FormatiCalDuration(Value);
+    if (!isiCalDateOnly(Value))
+        return formatiCalUtcDateTime(Value);
+    return dateDigits(qrvl::DateOf(wholeSeconds(Value)));
+}
+
+TDateTime iCalLineDateTime(const QString &Line, bool ConvertUTC)
+{
+    return ParseiCalDateTime(iCalLineValue(Line), ConvertUTC);
+}
+
+namespace {
+
+// Zone names from outside files are matched ignoring case over the system's zone ids; the id list
+// is read once (it is a directory walk) and each name found is remembered.
+QTimeZone findZone(const QString &Name)
+{
+    static std::mutex lock;
+    static QHash<QString, QByteArray> byLowerName;
+    static QHash<QByteArray, QTimeZone> zones;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (byLowerName.isEmpty()) {
+        for (const QByteArray &id : QTimeZone::availableTimeZoneIds())
+            byLowerName.insert(QString::fromLatin1(id).toLower(), id);
+    }
+    const auto id = byLowerName.constFind(Name.toLower());
+    if (id == byLowerName.cend())
+        return {};
+    auto zone = zones.find(id.value());
+    if (zone == zones.end())
+        zone = zones.insert(id.value(), QTimeZone(id.value()));
+    return zone.value();
+}
+
+} // namespace
+
+TDateTime iCalLineLocalDateTime(const QString &Line)
+{
+    const TDateTime value = ParseiCalDateTime(iCalLineValue(Line), true);
+    const QString lower = Line.toLower();
+    if (lower.contains(QLatin1String(";value=date")))
+        return value;
+    const qsizetype tzid = lower.indexOf(QLatin1String("tzid="));
+    if (tzid < 0)
+        return value;
+    QString name = Line.mid(tzid + 5);
+    name.truncate(name.indexOf(u';') >= 0 ? name.indexOf(u';') : name.size());
+    name.truncate(name.indexOf(u':') >= 0 ? name.indexOf(u':') : name.size());
+    name.remove(u'"');
+    // Durations and bare times are lengths and clock readings without a day: no zone applies.
+    if (name.isEmpty() || std::fabs(value) < 365)
+        return value;
+    const QTimeZone zone = findZone(name);
+    if (!zone.isValid())
+        return value;
+    const QDateTime there(qrvl::DateOf(value), qrvl::TimeOf(value), zone);
+    if (!there.isValid())
+        return value;
+    const QDateTime utc = there.toUTC();
+    return qrvl::UTCToLocalTime(qrvl::DateTimeFromParts(utc.date(), utc.time()));
+}
+
+QString unescapeiCalText(const QString &Value)
+{
+    QString text;
+    text.reserve(Value.size());
+    const qsizetype n = Value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Value[i];
+        if (c != u'\\' || i + 1 == n) {
+            text += c; // a lone backslash at the very end stays
+            continue;
+        }
+        const QChar next = Value[++i];
+        if (next == u'n' || next == u'N')
+            text += QLatin1String("\r\n");
+        else if (next != u'r' && next != u'R')
+            text += next;
+    }
+    return text;
+}
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// RFC 2045: "=XX" is a byte, "=" before a line end or the text's end is a soft break, anything
+// else malformed is kept as it stands.
+QByteArray decodeQuotedPrintable(const QByteArray &Text)
+{
+    QByteArray bytes;
+    bytes.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c != '=') {
+            bytes += c;
+            continue;
+        }
+        if (i + 2 < Text.size() && hexValue(Text[i + 1]) >= 0 && hexValue(Text[i + 2]) >= 0) {
+            bytes += char(hexValue(Text[i + 1]) * 16 + hexValue(Text[i + 2]));
+            i += 2;
+        } else if (i + 1 == Text.size()) {
+            break;
+        } else if (Text[i + 1] == '\r' || Text[i + 1] == '\n') {
+            ++i;
+            if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
+                ++i;
+        } else {
+            bytes += c;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+QString iCalLineText(const QString &Line)
+{
+    const QString text = unescapeiCalText(iCalLineValue(Line));
+    const QString params = iCalLineParams(Line).toUpper();
+    if (!params.contains(QLatin1String("ENCODING=QUOTED-PRINTABLE")))
+        return text;
+    const QByteArray bytes = decodeQuotedPrintable(text.toUtf8());
+    return params.contains(QLatin1String("CHARSET=UTF-8")) ? QString::fromUtf8(bytes) : FromAnsi(bytes);
+}
+
+QString EscapeiCalText(const QString &Text)
+{
+    QString escaped;
+    escaped.reserve(Text.size() + 8);
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c == u'\r') {
+            escaped += QLatin1String("\\n");
+            if (i + 1 < n && Text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            escaped += QLatin1String("\\n");
+        } else {
+            if (c == u'"' || c == u',' || c == u';' || c == u'\\')
+                escaped += u'\\';
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString iCalCharsetParam(const QString &Text)
+{
+    for (const QChar c : Text)
+        if (c.unicode() > 127)
+            return QStringLiteral(";CHARSET=UTF-8");
+    return {};
+}
+
+QString FormatiCalTextLine(const QString &Name, const QString &Text)
+{
+    return Name + iCalCharsetParam(Text) + u':' + EscapeiCalText(Text);
+}

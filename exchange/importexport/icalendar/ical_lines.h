@@ -1,0 +1,61 @@
+#pragma once
+
+// Single iCalendar and vCalendar content lines and their values: the property name, the parameter
+// list and single parameters, text values with escaping and the old quoted-printable form, and the
+// date, date-time and duration forms. Every subsystem that reads or writes these forms (the
+// document model, the DAV clients, the cloud sync's index files, the invitation buttons) goes
+// through these functions, so their edge cases are part of the contract: 0 for a date that cannot
+// be read, a magnitude below 365 days written as a duration, local midnight written as a date.
+//
+// Date-time values are TDateTime, local time unless a function says otherwise; 0 means no date.
+// Stateless free functions, safe on any thread.
+
+#include "app/core/datetime.h"
+
+#include <QString>
+
+// The property name, upper case, group prefix dropped (item1.TEL gives TEL); empty without a colon.
+QString iCalLineName(const QString &Line);
+// The text between the first ";" and the first ":"; no quoting is recognised.
+QString iCalLineParams(const QString &Line);
+// Everything after the first ":"; the whole line when it has none.
+QString iCalLineValue(const QString &Line);
+// The first parameter of that name (ignoring case), as written: quotes stay.
+QString iCalParamValue(const QString &Params, const QString &Name);
+// The list with Name=Value set in place of a part of that name, or appended; no quotes added.
+QString ReplaceiCalParam(const QString &Params, const QString &Name, const QString &Value);
+
+// The three value parts; they raise EConvertError on malformed digits or impossible values.
+TDateTime ParseiCalDate(const QString &Text);
+TDateTime ParseiCalTime(const QString &Text);
+// Text is what follows the "P".
+TDateTime ParseiCalDuration(const QString &Text);
+
+// A date, date-time, time or duration text; 0 on any error. ConvertUTC: a value with "Z" is
+// converted from UTC to local time. Durations are lengths in days, never converted.
+TDateTime ParseiCalDateTime(const QString &Text, bool ConvertUTC);
+QString FormatiCalDuration(TDateTime Value);
+// Below 365 days in magnitude a duration; with a time of day UTC "yyyymmddThhmmssZ"; exactly at
+// local midnight the local date "yyyymmdd".
+QString FormatiCalDateTime(TDateTime Value);
+// The UTC date-time form whatever the time of day, for values whose type is DATE-TIME although
+// they fall on midnight.
+QString formatiCalUtcDateTime(TDateTime Value);
+// Whether FormatiCalDateTime writes Value as a plain date.
+bool isiCalDateOnly(TDateTime Value);
+
+TDateTime iCalLineDateTime(const QString &Line, bool ConvertUTC);
+// The value as local time, honouring a TZID parameter (looked up ignoring case; an unknown zone
+// leaves the value as read). VALUE=DATE lines get no zone conversion.
+TDateTime iCalLineLocalDateTime(const QString &Line);
+// The value unescaped; with ENCODING=QUOTED-PRINTABLE decoded, as UTF-8 with CHARSET=UTF-8, else in
+// the ANSI code page. A lone backslash at the end of the value is kept as it is.
+QString iCalLineText(const QString &Line);
+// Backslashes before " , ; \ and "\n" for each line break.
+QString EscapeiCalText(const QString &Text);
+// ";CHARSET=UTF-8" when Text holds a character outside US-ASCII.
+QString iCalCharsetParam(const QString &Text);
+QString FormatiCalTextLine(const QString &Name, const QString &Text);
+
+// The unescaping step of iCalLineText alone (a CN parameter is unescaped this way).
+QString unescapeiCalText(const QString &Value);
