@@ -370,8 +370,11 @@ void TQRVLCustomTabControl::PlaceTabEdit(const QRect &box, TColor faceColor, TCo
     palette.setColor(QPalette::Text, ToQColor(ResolveTabColor(textColor)));
     FTabEditControl->setPalette(palette);
     FTabEditControl->setFont(TextFont());
-    if (FTabEditControl->geometry() != box)
-        FTabEditControl->setGeometry(box);
+    // A line edit keeps 2 pixels of its own on each side of the text and one for the cursor:
+    // widening by them puts the typed text where the caption was drawn.
+    const QRect placed = box.adjusted(-3, 0, 3, 0);
+    if (FTabEditControl->geometry() != placed)
+        FTabEditControl->setGeometry(placed);
     if (!FTabEditControl->isVisible()) {
         FTabEditControl->show();
         FTabEditControl->setFocus(Qt::OtherFocusReason);
