@@ -31,6 +31,14 @@ void fireSafely(const std::function<void(TQRVLTabSheet *)> &handler, TQRVLTabShe
     }
 }
 
+QWidget *firstFocusableChild(QWidget *page)
+{
+    for (QWidget *child : page->findChildren<QWidget *>())
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(page) && child->isEnabled())
+            return child;
+    return nullptr;
+}
+
 QString firstLine(const QString &text)
 {
     const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
@@ -328,13 +336,7 @@ void TQRVLPageControl::changeActivePage(TQRVLTabSheet *page)
     FActivePage = page;
     if (focusInCurrent) {
         // The focus stays in the card: the first child of the new page that takes it, else the strip.
-        QWidget *target = nullptr;
-        if (page)
-            for (QWidget *child : page->findChildren<QWidget *>())
-                if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(page) && child->isEnabled()) {
-                    target = child;
-                    break;
-                }
+        QWidget *target = page ? firstFocusableChild(page) : nullptr;
         (target ? target : static_cast<QWidget *>(this))->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -488,7 +490,8 @@ void TQRVLPageControl::focusInEvent(QFocusEvent *event)
 {
     TQRVLCustomTabControl::focusInEvent(event);
     if (FActivePage && !FActivePage->FTabVisible)
-        FActivePage->focusNextChild();
+        if (QWidget *child = firstFocusableChild(FActivePage))
+            child->setFocus(Qt::OtherFocusReason);
 }
 
 // --- docking ------------------------------------------------------------------------------------

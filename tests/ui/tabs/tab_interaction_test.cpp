@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace tabtest;
@@ -408,6 +410,163 @@ TEST(TabHotTrack, TabHintsFollowThePointerAndTheOwnHintReturns)
     EXPECT_EQ(c->toolTip(), "");
     c->MouseMoveAt(QPoint(200, 90)); // the card: the control's own hint
     EXPECT_EQ(c->toolTip(), "own");
+}
+
+} // namespace
+
+namespace {
+
+class DragProbe : public ProbeStrip
+{
+public:
+    int dragsStarted = 0;
+
+protected:
+    void StartTabDrag() override { ++dragsStarted; }
+};
+
+TEST(TabDrag, LeftButtonMovePastTheThresholdStartsADragOfAnEnabledTab)
+{
+    DragProbe c;
+    for (int i = 0; i < 4; ++i)
+        c.AddTab(QStringLiteral("Tab%1").arg(i));
+    c.Tabs().Items(3)->Enabled = false;
+    c.Loaded();
+    c.SetAllowTabDragging(true);
+    const QPoint from = TabCentre(c, 1);
+    const QPoint far = from + QPoint(QApplication::startDragDistance() + 2, 0);
+    QTest::mousePress(&c, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, far, c.mapToGlobal(far), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&c, &move);
+    EXPECT_EQ(c.dragsStarted, 1);
+    QTest::mouseRelease(&c, Qt::LeftButton, Qt::NoModifier, far);
+    // A disabled tab records the press but never drags.
+    QTest::mousePress(&c, Qt::LeftButton, Qt::NoModifier, TabCentre(c, 3));
+    EXPECT_EQ(c.RawDragTabIndex(), 3);
+    QApplication::sendEvent(&c, &move);
+    EXPECT_EQ(c.dragsStarted, 1);
+}
+
+TEST(TabSelection, PressOnTheSelectedTabOfAnUnfocusableMomentDoesNothingFurther)
+{
+    auto c = strip(3); // never shown: setting the focus cannot succeed
+    QStringList log;
+    LogEvents(*c, log);
+    c->MouseDown(Qt::LeftButton, TabCentre(*c, 0));
+    EXPECT_TRUE(log.isEmpty());
+    c->setFocusPolicy(Qt::NoFocus); // without TabStop the press clicks the selected tab again
+    c->MouseDown(Qt::LeftButton, TabCentre(*c, 0));
+    EXPECT_EQ(log, QStringList({"tabclick"}));
+}
+
+TEST(TabSelection, AddButtonPressFiresItsEventOnly)
+{
+    auto c = strip(0);
+    c->SetNewLook(true);
+    InstallFixedMetrics(*c);
+    c->SetOnPaintAddButton([](auto, QPainter &, int, const QRect &, bool &) {});
+    c->AddTab(QStringLiteral("One"));
+    c->AddTab(QStringLiteral("Two"));
+    c->SetTabIndex(0);
+    c->UpdateLayout();
+    QStringList log;
+    LogEvents(*c, log);
+    const EdgeRect add = c->AddButtonClientRect();
+    c->MouseDown(Qt::LeftButton, QPoint((add.Left + add.Right) / 2, (add.Top + add.Bottom) / 2));
+    EXPECT_EQ(log, QStringList({"add"}));
+    EXPECT_EQ(c->TabIndex(), 0);
+}
+
+TEST(TabHotTrack, AddButtonHintAndTheOwnHint)
+{
+    auto c = strip(0);
+    c->SetNewLook(true);
+    InstallFixedMetrics(*c);
+    c->SetOnPaintAddButton([](auto, QPainter &, int, const QRect &, bool &) {});
+    c->AddTab(QStringLiteral("One"));
+    c->setToolTip(QStringLiteral("own"));
+    c->Loaded();
+    c->AddButtonHint = QStringLiteral("New tab");
+    c->UpdateLayout();
+    const EdgeRect add = c->AddButtonClientRect();
+    const EdgeRect area = c->TabAreaRect();
+    c->MouseMoveAt(QPoint(area.Right - 3, area.Top + 3));
+    EXPECT_EQ(c->toolTip(), "");
+    c->MouseMoveAt(QPoint((add.Left + add.Right) / 2, (add.Top + add.Bottom) / 2));
+    EXPECT_EQ(c->HotTrackIndex(), c->Count());
+    EXPECT_EQ(c->toolTip(), "New tab");
+    c->MouseMoveAt(QPoint(200, 90));
+    EXPECT_EQ(c->toolTip(), "own");
+}
+
+TEST(TabRowLimit, WheelMovesTheRowsOnlyWithTheRowScrollBar)
+{
+    auto c = strip(0);
+    c->sizeTo(300, 200);
+    c->SetNewLook(true);
+    InstallFixedMetrics(*c);
+    c->SetTabOrientation(toBottom);
+    for (int i = 0; i < 12; ++i)
+        c->AddTab(QStringLiteral("Tab number %1").arg(i));
+    c->SetMultiLine(true);
+    c->WheelStep(1);
+    EXPECT_EQ(c->VScrollBarPos(), 0); // no row limit yet
+    c->SetMaxLines(1);
+    c->SetTabIndex(0);
+    c->PaintBuffer();
+    ASSERT_TRUE(c->ShowVScrollbar());
+    const int before = c->VScrollBarPos();
+    c->WheelStep(-1);
+    EXPECT_EQ(c->VScrollBarPos(), std::max(0, before - 1));
+    const int afterUp = c->VScrollBarPos();
+    ASSERT_GE(c->RowScrollBar().maximum, 2);
+    c->WheelStep(1);
+    c->WheelStep(1);
+    EXPECT_EQ(c->VScrollBarPos(), std::min(afterUp + 2, c->RowScrollBar().maximum));
+    EXPECT_EQ(c->VScrollbar()->value(), c->VScrollBarPos());
+}
+
+TEST(TabRowLimit, PressInTheZoneStartsTheOverlayWhichSetsMaxLines)
+{
+    auto c = strip(0);
+    c->sizeTo(300, 200);
+    c->SetNewLook(true);
+    InstallFixedMetrics(*c);
+    c->SetTabOrientation(toBottom);
+    for (int i = 0; i < 12; ++i)
+        c->AddTab(QStringLiteral("Tab number %1").arg(i));
+    c->SetMultiLine(true);
+    c->SetMaxLines(1);
+    c->PaintBuffer();
+    QStringList log;
+    LogEvents(*c, log);
+    const QPoint zone(20, c->TabAreaRect().Top + 1);
+    c->MouseMoveAt(zone);
+    ASSERT_TRUE(c->ChangeMaxLineArea());
+    c->MouseDown(Qt::LeftButton, zone);
+    TChangeMaxLineControl *overlay = c->ChangeMaxLineControl();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->geometry(), c->rect());
+    overlay->DragOverAt(overlay->height() - 2 * c->FixedDimension());
+    EXPECT_EQ(c->MaxLines(), 2);
+    EXPECT_EQ(log, QStringList({"maxlines 2"}));
+    c->FreeChangeMaxLineControl();
+    EXPECT_EQ(c->ChangeMaxLineControl(), nullptr);
+}
+
+TEST(TabScroller, QTestPressesOnTheScrollerScrollTheStrip)
+{
+    auto c = strip(12);
+    c->sizeTo(200, 100);
+    c->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.get()));
+    c->repaint();
+    TQRVLTabScroller *s = c->Scroller();
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, QPoint(s->width() - 3, s->height() / 2));
+    EXPECT_EQ(c->FirstInView(), 1);
+    QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, QPoint(2, s->height() / 2));
+    EXPECT_EQ(c->FirstInView(), 0);
 }
 
 } // namespace
