@@ -27,6 +27,9 @@ TQRVLCustomTabControl::TQRVLCustomTabControl(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus); // TabStop
     setAcceptDrops(true);
+    setMouseTracking(true); // hot tracking and tab hints follow the bare pointer
+    // Accelerators typed anywhere in the window reach the strip (see eventFilter).
+    qApp->installEventFilter(this);
     FTextFont = font();
     installFontMetrics();
     resize(300, 100);
@@ -39,6 +42,7 @@ TQRVLCustomTabControl::TQRVLCustomTabControl(QWidget *parent) : QWidget(parent)
 TQRVLCustomTabControl::~TQRVLCustomTabControl()
 {
     // The children call back into the strip, whose layout part goes before QWidget frees them.
+    qApp->removeEventFilter(this);
     QObject::disconnect(m_imagesFreed);
     if (FTabEditControl)
         FTabEditControl->Release();

@@ -233,6 +233,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Where the pointer is now, in client coordinates (the timers ask; tests override it).
     virtual QPoint CursorClientPos() const;
     // Starts the drag of tab FRawDragTabIndex; blocks until the drop like any drag.

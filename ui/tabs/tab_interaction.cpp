@@ -91,6 +91,20 @@ bool TQRVLCustomTabControl::NavigateKey(int key)
     return true;
 }
 
+// Alt with a character typed in another control of our window, which did not take it, is an
+// accelerator the strip may carry.
+bool TQRVLCustomTabControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType() && isVisible()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = static_cast<QWidget *>(watched);
+        if ((key->modifiers() & Qt::AltModifier) && !key->text().isEmpty() && widget->window() == window() &&
+            DialogChar(key->text()[0]))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool TQRVLCustomTabControl::DialogChar(QChar ch)
 {
     if (!CaptionsUsePrefix() || !isEnabled() || focusPolicy() == Qt::NoFocus)

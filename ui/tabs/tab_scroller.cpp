@@ -10,6 +10,7 @@ TQRVLTabScroller::TQRVLTabScroller(TQRVLCustomTabControl *tabControl, QWidget *p
     : QWidget(parent), m_tabControl(tabControl)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true); // the hovered half lights up
 }
 
 void TQRVLTabScroller::SetOrientation(TOrientation value)
@@ -232,7 +233,6 @@ void TQRVLTabScroller::mouseReleaseEvent(QMouseEvent *event)
 void TQRVLTabScroller::enterEvent(QEnterEvent *event)
 {
     FMouseOverButton = true;
-    setMouseTracking(true);
     update();
     QWidget::enterEvent(event);
 }

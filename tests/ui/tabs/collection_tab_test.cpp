@@ -25,10 +25,12 @@ public:
 
 struct Fixture
 {
+    // First, so that it outlives the window: a rename still open when the window goes is
+    // committed while the window is torn down, and its event writes here.
+    QStringList log;
     QWidget window;
     Strip *strip = new Strip(&window);
     QLineEdit *elsewhere = new QLineEdit(&window);
-    QStringList log;
 
     explicit Fixture(int tabs = 5)
     {

@@ -20,6 +20,7 @@ namespace {
 
 TEST(TabWindow, PageAndCollectionControlsDrivenByMouseAndKeys)
 {
+    QStringList pageLog, tabLog; // outlive the window and its controls
     QWidget window;
     window.resize(480, 360);
     auto *layout = new QVBoxLayout(&window);
@@ -43,7 +44,6 @@ TEST(TabWindow, PageAndCollectionControlsDrivenByMouseAndKeys)
     for (const char *caption : {"Inbox", "Sent & kept", "Drafts", "Junk"})
         tabs->Tabs().Add()->SetCaption(QString::fromUtf8(caption));
     tabs->Loaded();
-    QStringList pageLog, tabLog;
     LogEvents(*pages, pageLog);
     LogEvents(*tabs, tabLog);
 
@@ -62,8 +62,8 @@ TEST(TabWindow, PageAndCollectionControlsDrivenByMouseAndKeys)
     QTest::keyClick(gammaEdit, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(pages->ActivePage(), sheets[0]);
     EXPECT_TRUE(sheets[0]->isAncestorOf(QApplication::focusWidget()));
-    // An accelerator typed in the window selects the marked tab.
-    QTest::keyClick(pages, Qt::Key_G, Qt::AltModifier);
+    // An accelerator typed in another control of the window selects the marked tab.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
     EXPECT_EQ(pages->ActivePage(), sheets[2]);
 
     // Collection control: presses and keys select items; the ampersand is shown as it is.
