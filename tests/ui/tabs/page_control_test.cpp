@@ -274,3 +274,28 @@ TEST(PageControl, ScreenshotOfColouredPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PageControl, PagesReportShowingAndHiding)
+{
+    QStringList log; // outlives the pages
+    Pages p(false);
+    TQRVLPageControl &pc = *p.control;
+    for (TQRVLTabSheet *page : {p.a, p.b, p.c}) {
+        page->OnShow = [&log](auto s) { log << "show " + s->Caption(); };
+        page->OnHide = [&log](auto s) { log << "hide " + s->Caption(); };
+    }
+    p.load();
+    pc.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pc));
+    EXPECT_EQ(log, QStringList({"show Alpha"}));
+    log.clear();
+    QTest::mouseClick(&pc, Qt::LeftButton, Qt::NoModifier, TabCentre(pc, 1));
+    EXPECT_EQ(log, QStringList({"show Beta", "hide Alpha"}));
+    pc.hide();
+    for (TQRVLTabSheet *page : {p.a, p.b, p.c})
+        page->OnShow = page->OnHide = nullptr;
+}
+
+} // namespace

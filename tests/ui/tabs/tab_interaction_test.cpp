@@ -570,3 +570,18 @@ TEST(TabScroller, QTestPressesOnTheScrollerScrollTheStrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TabHotTrack, QTestPointerMovesMakeTabsHot)
+{
+    auto c = strip(3);
+    c->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.get()));
+    QTest::mouseMove(c.get(), TabCentre(*c, 2));
+    EXPECT_EQ(c->HotTrackIndex(), 2);
+    QTest::mouseMove(c.get(), TabCentre(*c, 1));
+    EXPECT_EQ(c->HotTrackIndex(), 1);
+}
+
+} // namespace
