@@ -3,6 +3,7 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/image_list.h"
 #include "ui/tabs/tab_colors.h"
+#include "ui/tabs/tab_edit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,6 +26,10 @@ TQRVLCustomTabControl::TQRVLCustomTabControl(QWidget *parent) : QWidget(parent)
     // The whole strip comes from the back buffer, so the window system need not erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus); // TabStop
+    setAcceptDrops(true);
+    setMouseTracking(true); // hot tracking and tab hints follow the bare pointer
+    // Accelerators typed anywhere in the window reach the strip (see eventFilter).
+    qApp->installEventFilter(this);
     FTextFont = font();
     installFontMetrics();
     resize(300, 100);
@@ -37,7 +42,11 @@ TQRVLCustomTabControl::TQRVLCustomTabControl(QWidget *parent) : QWidget(parent)
 TQRVLCustomTabControl::~TQRVLCustomTabControl()
 {
     // The children call back into the strip, whose layout part goes before QWidget frees them.
+    qApp->removeEventFilter(this);
     QObject::disconnect(m_imagesFreed);
+    if (FTabEditControl)
+        FTabEditControl->Release();
+    FreeChangeMaxLineControl();
     delete FVScrollbar;
     delete FScroller;
 }
@@ -172,6 +181,9 @@ void TQRVLCustomTabControl::resizeEvent(QResizeEvent *event)
 
 void TQRVLCustomTabControl::DoChanging(int newIndex, bool &allowChange)
 {
+    // A running rename ends (and is kept) before anyone is asked about the new tab.
+    if (FTabEditControl)
+        FTabEditControl->Exit();
     if (OnChanging)
         OnChanging(this, newIndex, allowChange);
 }
@@ -229,9 +241,8 @@ void TQRVLCustomTabControl::placeScroller()
     if (!FScroller) {
         FScroller = new TQRVLTabScroller(this, this);
         FScroller->SetFrameColor(AdjustedColor(FlatColor(), FlatColorAdjustment()));
-        const bool forwardIsUpRight = (TabOrientation() != toRight) == IsStandard();
-        FScroller->OnUpRightClick = [this, forwardIsUpRight] { ScrollTabs(forwardIsUpRight); };
-        FScroller->OnDownLeftClick = [this, forwardIsUpRight] { ScrollTabs(!forwardIsUpRight); };
+        FScroller->OnUpRightClick = [this] { ScrollerUpRightClick(); };
+        FScroller->OnDownLeftClick = [this] { ScrollerDownLeftClick(); };
         FScroller->show();
     }
     FScroller->SetFrameColor(AdjustedColor(FlatColor(), FlatColorAdjustment()));
@@ -349,5 +360,33 @@ void TQRVLCustomTabControl::paintEvent(QPaintEvent *event)
     screen.drawImage(QPoint(0, 0), buffer);
     if (DragIndicatorPos() >= 0)
         DrawDragIndicator(screen, DragIndicatorRect());
+    if (FMoveTabIndicatorVisible)
+        DrawDragIndicator(screen, FLastDragOverRect);
     UpdateRowScrollBar();
+}
+
+void TQRVLCustomTabControl::PlaceTabEdit(const QRect &box, TColor faceColor, TColor textColor)
+{
+    if (!FTabEditControl)
+        return;
+    QPalette palette = FTabEditControl->palette();
+    palette.setColor(QPalette::Base, ToQColor(ResolveTabColor(faceColor)));
+    palette.setColor(QPalette::Text, ToQColor(ResolveTabColor(textColor)));
+    FTabEditControl->setPalette(palette);
+    FTabEditControl->setFont(TextFont());
+    // A line edit keeps 2 pixels of its own on each side of the text and one for the cursor:
+    // widening by them puts the typed text where the caption was drawn.
+    const QRect placed = box.adjusted(-3, 0, 3, 0);
+    if (FTabEditControl->geometry() != placed)
+        FTabEditControl->setGeometry(placed);
+    if (!FTabEditControl->isVisible()) {
+        FTabEditControl->show();
+        FTabEditControl->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TQRVLCustomTabControl::HideTabEdit()
+{
+    if (FTabEditControl && FTabEditControl->isVisible())
+        FTabEditControl->hide();
 }

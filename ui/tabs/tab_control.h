@@ -7,7 +7,9 @@
 // dragging and the page and collection controls build on it.
 
 #include "ui/tabs/tab_layout.h"
+#include "ui/tabs/tab_timer.h"
 
+#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QScrollBar>
@@ -17,6 +19,8 @@
 
 class QPainter;
 class TQRVLCustomTabControl;
+class TTabEdit;
+class TChangeMaxLineControl;
 
 // The two scroll buttons of a single-line strip.
 class TQRVLTabScroller : public QWidget
@@ -37,15 +41,39 @@ public:
     std::function<void()> OnDownLeftClick;
     std::function<void()> OnUpRightClick;
 
+    bool FMouseOverButton = false;
+    // Repeat timing of a held button: the first repeat after 400 ms, then every 100 ms.
+    int FInitialDelay = 400;
+    int FDelay = 100;
+
     // The client rectangle of one half, before the flat look inflates it.
     QRect ButtonRect(TQRVLTabScrollerBtn button) const;
     bool ButtonEnabled(TQRVLTabScrollerBtn button) const;
+    // The half under a client point: the press test of the two halves.
+    TQRVLTabScrollerBtn ButtonAt(QPoint p) const;
+    // The press, move and release handling, also called by the Qt mouse events.
+    void MouseDown(QPoint p);
+    void MouseMove(QPoint p, bool buttonHeld);
+    void MouseUp();
+    void Click(TQRVLTabScrollerBtn button);
+    // Made on the first press.
+    TabTimer *RepeatTimer() const { return FRepeatTimer.get(); }
+    bool Captured() const { return m_captured; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void paintButton(QPainter &painter, TQRVLTabScrollerBtn button);
+    void repeatTick();
+
+    std::unique_ptr<TabTimer> FRepeatTimer;
+    bool m_captured = false;
 
     TQRVLCustomTabControl *m_tabControl;
     TOrientation m_orientation = orHorizontal;
@@ -57,6 +85,27 @@ class TQRVLTabsScrollBar : public QScrollBar
 {
 public:
     explicit TQRVLTabsScrollBar(QWidget *parent);
+
+protected:
+    // The wheel belongs to the strip, which moves the rows one at a time.
+    void wheelEvent(QWheelEvent *event) override;
+};
+
+// The overlay dragged to change the row limit: it covers its parent while the edge of the tab
+// area is dragged and turns the pointer height into MaxLines.
+class TChangeMaxLineControl : public QWidget
+{
+public:
+    TChangeMaxLineControl(TQRVLCustomTabControl *owner, QWidget *parent);
+    // The row count for a pointer at y (overlay coordinates) while dragged.
+    void DragOverAt(int y);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    TQRVLCustomTabControl *m_owner;
 };
 
 class TQRVLCustomTabControl : public QWidget, public TabStripLayout
@@ -119,10 +168,84 @@ public:
     virtual void HideAllTabs() {}
     virtual void ShowAllTabs() {}
 
+    // --- interaction --------------------------------------------------------------------------
+    // Home, End and the arrow keys (Qt key codes); true when the key was one of them.
+    bool NavigateKey(int key);
+    // An accelerator typed while the form has the focus; true when a tab carries it.
+    bool DialogChar(QChar ch);
+    // A mouse press at a client point with any button.
+    void MouseDown(Qt::MouseButton button, QPoint p);
+    // Pointer movement without a drag: hot tracking, tab hints and the row-limit zone.
+    void MouseMoveAt(QPoint p);
+    void EndHotTrack();
+    void ScrollerUpRightClick();
+    void ScrollerDownLeftClick();
+    // A wheel step towards the user (+1) or away (-1) moves the rows while the row scroll bar is in use.
+    void WheelStep(int step);
+    // The hot-track check timer (60 ms), alive from the first hot tab until the pointer leaves.
+    TabTimer *HotTrackTimer() const { return FTimerHandle.get(); }
+
+    // Reordering tabs by dragging them within the strip.
+    int RawDragTabIndex() const { return FRawDragTabIndex; }
+    // A drag of our own tab over client point p; true when a drop there is accepted.
+    bool TabDragOver(QPoint p);
+    void TabDragLeave();
+    void TabDrop(QPoint p);
+    // The drop indicator for target tab i, in client coordinates.
+    QRect MoveIndicatorRect(int i);
+    bool MoveTabIndicatorVisible() const { return FMoveTabIndicatorVisible; }
+    int LastMoveTabIndex() const { return FLastMoveTabIndex; }
+    // -1, 0 or +1: which way a drag held at client point p scrolls the strip.
+    int DragScrollDirection(QPoint p) const;
+    void DragScrollTimer();
+    TabTimer *ScrollTimer() const { return FScrollTimer.get(); }
+    bool Dragging() const { return m_dragging; }
+
+    // Changing the row limit by dragging the top edge of the tab area.
+    bool InChangeMaxLineZone(QPoint p) const;
+    bool ChangeMaxLineArea() const { return FChangeMaxLineArea; }
+    TChangeMaxLineControl *ChangeMaxLineControl() const { return FChangeMaxLineControl; }
+    QWidget *ParentForDragMax = nullptr;
+    void ChangeMaxLineDragOver(int clientHeight, int y);
+    void FreeChangeMaxLineControl();
+
+    // For owners of the tab records (a collection deleting items under the selection).
+    void SetTabIndexWithoutProtocol(int value)
+    {
+        StoreTabIndex(value);
+        InvalidateTabs();
+    }
+    // The running rename box, or none.
+    TTabEdit *TabEditControl() const { return FTabEditControl; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Where the pointer is now, in client coordinates (the timers ask; tests override it).
+    virtual QPoint CursorClientPos() const;
+    // Starts the drag of tab FRawDragTabIndex; blocks until the drop like any drag.
+    virtual void StartTabDrag();
+    // The rename box as the painter places it; hidden over a disabled tab.
+    void PlaceTabEdit(const QRect &box, TColor faceColor, TColor textColor);
+    void HideTabEdit();
+
+    TTabEdit *FTabEditControl = nullptr;
+    QString FTabEditOriginalValue;
+    // True while one of our own tabs is being dragged.
+    bool m_dragging = false;
 
     void Repaint() override;
     void DoChanging(int newIndex, bool &allowChange) override;
@@ -138,6 +261,9 @@ private:
 
     void fontChanged();
     void takeParentColor();
+    void hotTrackTick();
+    void removeMoveIndicator();
+    bool hintsWanted() const;
     void placeScroller();
     void installFontMetrics();
     void useOutlineFontForVerticalText();
@@ -149,4 +275,14 @@ private:
     std::function<void(Sender, QPainter &, int, const QRect &, bool &)> m_onPaintAddButton;
     QString FOriginalHint;
     QMetaObject::Connection m_imagesFreed;
+    std::unique_ptr<TabTimer> FTimerHandle;
+    std::unique_ptr<TabTimer> FScrollTimer;
+    int FRawDragTabIndex = -1;
+    int FLastMoveTabIndex = -1;
+    bool FMoveTabIndicatorVisible = false;
+    QRect FLastDragOverRect;
+    QPoint m_pressPos;
+    bool FChangeMaxLineArea = false;
+    QCursor FOriginalCursor;
+    TChangeMaxLineControl *FChangeMaxLineControl = nullptr;
 };

@@ -230,6 +230,8 @@ public:
     virtual void InvalidateTabs();
     void SetCalcNeeded(bool value);
     bool CalcNeeded() const { return FCalcNeeded; }
+    // Between Loading and Loaded the owner sets properties up: TabIndex is only stored.
+    void Loading() { m_loading = true; }
     // Applies TabIndexDefault once the owner has set everything up.
     virtual void Loaded();
     void UpdateLayout();
@@ -304,6 +306,8 @@ protected:
     virtual bool IsUpdating() const { return false; }
     virtual bool IsLoading() const { return m_loading; }
 
+    // Stores the selected index without the selection protocol (items deleted under it).
+    void StoreTabIndex(int value) { FTabIndex = value; }
     int OverlapStep() const;
     int UsableRowLength() const;
     int ClampToRow(int length) const;

@@ -299,9 +299,14 @@ void TabPainter::paintTabContent(int index, const EdgeRect &r)
             if (GetRValue(face) + GetGValue(face) + GetBValue(face) < 196)
                 color = clHighlightText;
         }
-        if (!tab.Caption.isEmpty())
+        if (selected && c.FTabEditControl) {
+            placeTabEdit(index, area);
+        } else if (!tab.Caption.isEmpty()) {
             paintCaption(index, area, color);
+        }
     } else {
+        if (selected)
+            c.HideTabEdit();
         bool handled = false;
         const TColor color = textColor(index, tsDisabled, c.TextColors().Disabled(), handled);
         if (!tab.Caption.isEmpty())
@@ -343,6 +348,20 @@ void TabPainter::paintTabContent(int index, const EdgeRect &r)
         m_painter.setBrush(Qt::NoBrush);
         m_painter.drawRect(focus.ToQRect().adjusted(0, 0, -1, -1));
     }
+}
+
+// The rename box covers the caption's text area, centred on the caption with a little room to type.
+void TabPainter::placeTabEdit(int index, const EdgeRect &area)
+{
+    const TQRVLTabData &tab = *c.Tabs().Items(index);
+    bool handled = false;
+    const TColor text = textColor(index, tsSelected, c.TextColors().Selected(), handled);
+    const int w = c.MeasureText(tab.Caption, true).width() + 4;
+    const int s6 = ScaleToDPI(6), s4 = ScaleToDPI(4);
+    const int h = std::max(s6, (area.Width() - w) / 2);
+    const EdgeRect box{area.Left + h + s4, area.Top, area.Right + s4 - h, area.Bottom};
+    const TColor face = c.UseColoredTabs() ? tab.Color : c.Color();
+    c.PlaceTabEdit(box.ToQRect(), face, text);
 }
 
 void TabPainter::paintCaption(int index, const EdgeRect &textArea, TColor color)

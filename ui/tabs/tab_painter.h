@@ -81,6 +81,7 @@ private:
     void paintTabFace(int index, const EdgeRect &r);
     void paintTabContent(int index, const EdgeRect &r);
     void paintCaption(int index, const EdgeRect &area, TColor color);
+    void placeTabEdit(int index, const EdgeRect &area);
     void paintPicture(int index, const EdgeRect &f);
     void drawLine(QPoint p, QSize box, const QString &line, int flags);
     void paintBar(int index, TColor color);

@@ -3,12 +3,14 @@
 #include "ui/tabs/tab_control.h"
 
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 
 TQRVLTabScroller::TQRVLTabScroller(TQRVLCustomTabControl *tabControl, QWidget *parent)
     : QWidget(parent), m_tabControl(tabControl)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true); // the hovered half lights up
 }
 
 void TQRVLTabScroller::SetOrientation(TOrientation value)
@@ -130,4 +132,115 @@ void TQRVLTabScroller::paintButton(QPainter &painter, TQRVLTabScrollerBtn button
             painter.fillRect(QRect(x, cy - half, 1, 2 * half + 1), arrowColor);
         }
     }
+}
+
+// --- pressing and holding -----------------------------------------------------------------------
+
+TQRVLTabScrollerBtn TQRVLTabScroller::ButtonAt(QPoint p) const
+{
+    if (m_orientation == orVertical)
+        return p.y() <= height() / 2 ? sbUpRight : sbDownLeft;
+    return p.x() >= width() / 2 ? sbUpRight : sbDownLeft;
+}
+
+void TQRVLTabScroller::MouseDown(QPoint p)
+{
+    FCurrent = ButtonAt(p);
+    FPressed = true;
+    FDown = true;
+    update();
+    m_captured = true;
+    if (!FRepeatTimer) {
+        FRepeatTimer = MakeTabTimer();
+        FRepeatTimer->OnTimer = [this] { repeatTick(); };
+    }
+    FRepeatTimer->Start(FInitialDelay);
+}
+
+void TQRVLTabScroller::MouseMove(QPoint p, bool buttonHeld)
+{
+    if (FPressed && buttonHeld) {
+        const bool down = rect().contains(p) && ButtonAt(p) == FCurrent;
+        if (down != FDown) {
+            FDown = down;
+            update();
+        }
+        return;
+    }
+    const TQRVLTabScrollerBtn over = ButtonAt(p);
+    const bool inside = rect().contains(p);
+    const bool overDownLeft = inside && over == sbDownLeft;
+    const bool overUpRight = inside && over == sbUpRight;
+    if (overDownLeft != FOver[sbDownLeft] || overUpRight != FOver[sbUpRight]) {
+        FOver[sbDownLeft] = overDownLeft;
+        FOver[sbUpRight] = overUpRight;
+        update();
+    }
+}
+
+void TQRVLTabScroller::MouseUp()
+{
+    if (FRepeatTimer)
+        FRepeatTimer->Stop();
+    m_captured = false;
+    FPressed = false;
+    if (FDown) {
+        FDown = false;
+        Click(FCurrent);
+    }
+    update();
+}
+
+void TQRVLTabScroller::Click(TQRVLTabScrollerBtn button)
+{
+    const auto &handler = button == sbDownLeft ? OnDownLeftClick : OnUpRightClick;
+    if (handler)
+        handler();
+}
+
+void TQRVLTabScroller::repeatTick()
+{
+    if (FRepeatTimer->Interval() != FDelay)
+        FRepeatTimer->SetInterval(FDelay);
+    if (!FDown || !m_captured)
+        return;
+    try {
+        Click(FCurrent);
+    } catch (...) {
+        // A failing click must not keep firing every 100 ms.
+        FRepeatTimer->Stop();
+        throw;
+    }
+}
+
+void TQRVLTabScroller::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        MouseDown(event->position().toPoint());
+}
+
+void TQRVLTabScroller::mouseMoveEvent(QMouseEvent *event)
+{
+    MouseMove(event->position().toPoint(), event->buttons() & Qt::LeftButton);
+}
+
+void TQRVLTabScroller::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && FPressed)
+        MouseUp();
+}
+
+void TQRVLTabScroller::enterEvent(QEnterEvent *event)
+{
+    FMouseOverButton = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void TQRVLTabScroller::leaveEvent(QEvent *event)
+{
+    FMouseOverButton = false;
+    FOver[sbDownLeft] = FOver[sbUpRight] = false;
+    update();
+    QWidget::leaveEvent(event);
 }
