@@ -401,8 +401,16 @@ void TMainForm::FontSizeChanged()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if ((FActiveForm && FActiveForm->Loading()) || !CloseItemWindows() || !CheckSaveTempDB()) {
+    // With "minimise on close" the close button only puts the window away; File > Exit ends.
+    const bool onlyMinimize = !FExitRequested && Settings::Options.MinimizeOnClose;
+    if ((FActiveForm && FActiveForm->Loading()) || !CloseItemWindows() ||
+        (!onlyMinimize && !CheckSaveTempDB())) {
         event->ignore();
+        return;
+    }
+    if (onlyMinimize && !isMinimized()) {
+        event->ignore();
+        showMinimized();
         return;
     }
     if (!isMinimized())

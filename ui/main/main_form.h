@@ -163,6 +163,7 @@ private:
     bool FSetViewMode = false;
     bool FOpening = false;
     bool FClosing = false;
+    bool FExitRequested = false;
     bool FLeaveDetachToEngine = false;
     bool FLeftToEngine = false;
     bool FItemsChanged = false;

@@ -3,6 +3,7 @@
 #include "app/widgets/base_forms.h"
 #include "app/widgets/row_metrics.h"
 #include "app/widgets/window_look.h"
+#include "app/utils/file_utils.h"
 #include "tests/common/screenshot.h"
 #include "ui/main/module_placeholder.h"
 
@@ -263,4 +264,26 @@ TEST_F(MainFormTest, FontSizeSettingChangesTheRowHeights)
     EXPECT_GT(ListRowHeight, small);
     EXPECT_EQ(CompactRowHeight, BaseTextHeight + 6);
     EXPECT_EQ(TallRowHeight, BaseTextHeight + 8);
+}
+
+TEST_F(MainFormTest, CloseMinimisesWithMinimiseOnCloseAndExitEnds)
+{
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file));
+    Settings::Options.MinimizeOnClose = true;
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isMinimized());
+    EXPECT_TRUE(form->Database().Connected());
+    form->Action("FileExitMI")->trigger();
+    EXPECT_FALSE(form->isVisible());
+
+    // A temporary database whose question is cancelled keeps the program open.
+    Settings::Options.MinimizeOnClose = false;
+    form->show();
+    answers = {IDYES};
+    form->Action("FileNew")->trigger();
+    ASSERT_TRUE(IsTemporaryFile(form->Database().DatabaseName()));
+    answers = {IDCANCEL};
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
 }
