@@ -1,7 +1,9 @@
 #include "tests/ui/main/main_form_fixture.h"
 
 #include "app/widgets/base_forms.h"
+#include "app/widgets/link_opening.h"
 #include "items/core/item_types.h"
+#include "items/core/item_url.h"
 #include "items/modules/notes.h"
 #include "items/modules/pass_groups.h"
 #include "db/column_cipher.h"
@@ -301,4 +303,19 @@ TEST_F(MainFormItemsTest, ItemWindowsAreFoundByIdAndAllCloseUnlessOneRefuses)
     EXPECT_TRUE(form->CloseItemWindows());
     EXPECT_EQ(form->FindItemWindow(12), nullptr);
     form->DeleteItemWindow(second);
+}
+
+TEST_F(MainFormItemsTest, ItemLinksOfTheOpenDatabaseOpenTheirEditor)
+{
+    const qint64 todo = NewItemID(itToDo);
+    const QString url = MakeItemURL(&form->Database(), itToDo, todo, 0);
+    EXPECT_EQ(LinkActionFor(url, false, false), TLinkAction::OpenItem);
+    OpenLinkTarget(url);
+    EXPECT_EQ(opened, QStringList{QString("todo %1").arg(todo)});
+    EXPECT_EQ(LinkActionFor(url, false, true), TLinkAction::SelectItem);
+    // Another database's item is no item of this window.
+    EXPECT_NE(LinkActionFor(MakeItemURL("/elsewhere/other.qrvl", itToDo, todo, 0), false, false),
+              TLinkAction::OpenItem);
+    form->DBClose();
+    EXPECT_NE(LinkActionFor(url, false, false), TLinkAction::OpenItem);
 }
