@@ -8,6 +8,7 @@
 #include "ui/main/navigation_panel_glyphs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QEvent>
 #include <QMenu>
@@ -162,6 +163,7 @@ TNavigationPanel::TNavigationPanel(QWidget *parent) : QWidget(parent)
 
 TNavigationPanel::~TNavigationPanel()
 {
+    qApp->removeEventFilter(this);
     // A floating LeftPan belongs to the parent for the time being; it goes with the panel.
     if (LeftPan->parentWidget() != this)
         delete LeftPan;
@@ -310,6 +312,11 @@ void TNavigationPanel::applyState(const TNavPanelState &state)
     Settings::MainForm.PinLeftPan = state.Pin;
     Settings::MainForm.PinnedLeftPanWidth = state.PinnedWidth;
     LeftPanSpl->setVisible(state.Mode == TNavPanelMode::Pinned);
+    // While it floats, a press anywhere else in the window closes the panel.
+    if (state.Mode == TNavPanelMode::Floating)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
     updateResizeButton();
     placeLeftPan();
     LayoutNavPanel(true);
@@ -489,10 +496,32 @@ void TNavigationPanel::setVisible(bool visible)
     QWidget::setVisible(visible);
     if (LeftPan->parentWidget() != this)
         LeftPan->setVisible(visible);
+    if (visible) {
+        // The window may have changed size while the panel was hidden.
+        placeLeftPan();
+        LayoutNavPanel(true);
+    }
+}
+
+bool TNavigationPanel::closesOnPress(QObject *watched, QEvent *event) const
+{
+    if (event->type() != QEvent::MouseButtonPress || !floatingOpen() ||
+        LeftPan->width() <= ScaleToDPI(WideWidth))
+        return false;
+    const auto button = static_cast<QMouseEvent *>(event)->button();
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return false;
+    auto *target = qobject_cast<QWidget *>(watched);
+    // Menus and dialogs are windows of their own: a press there leaves the panel open.
+    return target && target->window() == window() && target != LeftPan && !LeftPan->isAncestorOf(target);
 }
 
 bool TNavigationPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (closesOnPress(watched, event)) {
+        NavPanResizeBtnClick(TNavSender::None);
+        return false; // the press still goes where it was aimed
+    }
     if (watched == LeftPan && event->type() == QEvent::Resize) {
         const int margin = m_state.Mode == TNavPanelMode::Pinned ? 0 : PanelMargin;
         NavPanel->setGeometry(0, 0, std::max(0, LeftPan->width() - margin), LeftPan->height());

@@ -103,7 +103,8 @@ public:
     const TNavPanelState &state() const { return m_state; }
     TNavPanelMode mode() const { return m_state.Mode; }
     const TNavLayout &layout() const { return m_layout; }
-    // True while the panel floats open over the module area.
+    // True while the panel floats open over the module area. Meanwhile a left or right button press
+    // elsewhere in the window closes it again.
     bool floatingOpen() const;
 
     // The background of the panel and of a highlighted or current button.
@@ -166,6 +167,7 @@ private:
     void fillMoreMenu();
     void updateResizeButton();
     void splitterDragged(int globalX, bool finished);
+    bool closesOnPress(QObject *watched, QEvent *event) const;
     void NavGroupMouseDown(TNavButton *button, Qt::MouseButton mouseButton);
 
     TNavPanelState m_state;

@@ -238,6 +238,32 @@ TEST_F(NavigationPanelTest, OtherCodeClosesAFloatingPanelAndHiddenPanelsStayAsTh
     EXPECT_EQ(panel->LeftPan->width(), 172);
 }
 
+TEST_F(NavigationPanelTest, APressElsewhereInTheWindowClosesTheFloatingPanel)
+{
+    QTest::mouseClick(panel->NavPanResizeBtn, Qt::LeftButton);
+    ASSERT_TRUE(panel->floatingOpen());
+    // Inside the panel: the press does its own work and the panel stays.
+    QSignalSpy chosen(panel, &TNavigationPanel::moduleChosen);
+    QTest::mousePress(panel->NavGroup[2], Qt::LeftButton);
+    QTest::mouseRelease(panel->NavGroup[2], Qt::LeftButton);
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_TRUE(panel->floatingOpen());
+    QTest::mouseClick(moduleArea, Qt::MiddleButton);
+    EXPECT_TRUE(panel->floatingOpen());
+
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        if (!panel->floatingOpen())
+            QTest::mouseClick(panel->NavPanResizeBtn, Qt::LeftButton);
+        ASSERT_TRUE(panel->floatingOpen());
+        QTest::mousePress(moduleArea, button);
+        QTest::mouseRelease(moduleArea, button);
+        EXPECT_EQ(panel->mode(), TNavPanelMode::Collapsed) << button;
+    }
+    // Collapsed and pinned panels ignore presses elsewhere.
+    QTest::mouseClick(moduleArea, Qt::LeftButton);
+    EXPECT_EQ(panel->mode(), TNavPanelMode::Collapsed);
+}
+
 TEST_F(NavigationPanelTest, ASplitterDragBelowTheWideWidthSnapsToTheCollapsedWidth)
 {
     Settings::MainForm.PinLeftPan = true;
@@ -291,6 +317,14 @@ TEST_F(NavigationPanelTest, ModuleButtonsSwitchOnPressAndTheCurrentOneIsMarked)
     EXPECT_EQ(pixel(panel->NavGroup[4], 1, 23), QColor(1, 118, 209));
     EXPECT_EQ(pixel(panel->NavGroup[3], 1, 23), panel->panelColor());
     EXPECT_EQ(pixel(panel->NavGroup[4], 40, 3), panel->highlightColor());
+
+    // The button under the mouse is highlighted too, without the bar.
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), panel->NavGroup[3]->mapToGlobal(QPointF(20, 20)));
+    QApplication::sendEvent(panel->NavGroup[3], &enter);
+    EXPECT_EQ(pixel(panel->NavGroup[3], 40, 3), panel->highlightColor());
+    EXPECT_EQ(pixel(panel->NavGroup[3], 1, 23), panel->highlightColor());
+    moveMouseToModuleArea();
+    EXPECT_EQ(pixel(panel->NavGroup[3], 40, 3), panel->panelColor());
 }
 
 TEST_F(NavigationPanelTest, CaptionsShowOnlyOnAWidePanel)
