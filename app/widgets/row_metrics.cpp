@@ -4,18 +4,19 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QWidget>
+#include <QGuiApplication>
+#include <QScreen>
 
-// Until the main window measures its font: the heights of a 9-point text on a 96 DPI screen.
+// Until the main window measures its font: the heights of a 9-point text on a 96 dpi screen.
 int BaseTextHeight = 16;
 int ListRowHeight = 21;
 int CompactRowHeight = 19;
 int TallRowHeight = 22;
 
-TRowMetrics RowMetricsFor(int textHeight, int fontSizePoints, int pixelsPerInch)
+TRowMetrics RowMetricsFor(int textHeight, int fontSize, int dotsPerInch)
 {
     TRowMetrics m{textHeight, textHeight + 5, textHeight + 3, textHeight + 6};
-    if (fontSizePoints > 9 || (fontSizePoints == 9 && pixelsPerInch > 96)) {
+    if (fontSize > 9 || (fontSize == 9 && dotsPerInch > 96)) {
         m.ListRowHeight += 2;
         m.CompactRowHeight += 3;
         m.TallRowHeight += 2;
@@ -31,14 +32,15 @@ QFont FontOfSize(const QFont &windowFont, int points)
     return font;
 }
 
-void FontSizeChanged(const QWidget *window)
+void ApplyRowMetrics(const QFont &windowFont)
 {
-    const int points = Settings::MainForm.FontSize;
-    const QFont font = FontOfSize(window->font(), points);
-    // Measured on the window's own device, so that its resolution decides the pixels; the height of
-    // a text is the font's cell height (ascent plus descent), whatever the characters.
-    const int textHeight = QFontMetrics(font, window).height();
-    const TRowMetrics m = RowMetricsFor(textHeight, points, window->logicalDpiY());
+    const QFont font = FontOfSize(windowFont, Settings::MainForm.FontSize);
+    const int size = font.pointSize();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
+    // The height of a text is the font's cell height (ascent plus descent), whatever its characters:
+    // rows must hold accents and descenders too.
+    const TRowMetrics m = RowMetricsFor(QFontMetrics(font).height(), size, dpi);
     BaseTextHeight = m.BaseTextHeight;
     ListRowHeight = m.ListRowHeight;
     CompactRowHeight = m.CompactRowHeight;

@@ -1,16 +1,15 @@
 #pragma once
 
-// The row heights every list view uses, worked out from the chosen font size ("FontSize") whenever
-// it changes, so that all lists of the program grow and shrink together. UI thread only.
+// Row heights of every list view, from the font size the user chose ("FontSize"), so that all lists
+// of the program grow and shrink together. The main window sets them at start and whenever the size
+// changes (its FontSizeChanged); list views read them when they lay out rows. UI thread only.
 
 class QFont;
-class QWidget;
 
-// Pixel heights: the text of the font size, a normal list row, a compact and a tall row.
-extern int BaseTextHeight;
-extern int ListRowHeight;
-extern int CompactRowHeight;
-extern int TallRowHeight;
+extern int BaseTextHeight;   // height of a text in the chosen font
+extern int ListRowHeight;    // ordinary rows
+extern int CompactRowHeight; // dense lists
+extern int TallRowHeight;    // lists with pictures
 
 struct TRowMetrics
 {
@@ -21,12 +20,10 @@ struct TRowMetrics
     bool operator==(const TRowMetrics &) const = default;
 };
 
-// The metrics for a text height, a font size in points and the screen's pixels per inch: larger
-// fonts (above 9 points, or 9 on a screen above 96 DPI) get a little more room around the text.
-TRowMetrics RowMetricsFor(int textHeight, int fontSizePoints, int pixelsPerInch);
-
-// The window's font at the given size in points.
+// From the measured text height, the font size in points and the screen's dots per inch: larger
+// fonts (above 9 points, or 9 on a screen above 96 dpi) get more room around the text.
+TRowMetrics RowMetricsFor(int textHeight, int fontSize, int dotsPerInch);
+// The window's font at the given size in points (its own size when the size is not positive).
 QFont FontOfSize(const QFont &windowFont, int points);
-
-// Measures the text height of the window's font at the "FontSize" setting and sets the four heights.
-void FontSizeChanged(const QWidget *window);
+// Measures windowFont at the "FontSize" setting on the primary screen and sets the four heights.
+void ApplyRowMetrics(const QFont &windowFont);

@@ -3,7 +3,8 @@
 #include "app/start/settings.h"
 
 #include <QFontMetrics>
-#include <QWidget>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -27,27 +28,32 @@ TEST(RowMetrics, RowsGrowAroundLargerFontsAndFineScreens)
     }
 }
 
-TEST(RowMetrics, FontSizeChangedMeasuresTheWindowFontAtTheChosenSize)
+TEST(RowMetrics, TheWindowFontIsMeasuredAtTheChosenSize)
 {
     const int saved = Settings::MainForm.FontSize;
-    QWidget window;
-    QFont font = window.font();
-    font.setPointSize(7);
-    window.setFont(font); // the window's own size must not count, only the chosen one
+    QFont windowFont = QGuiApplication::font();
+    windowFont.setPointSize(7); // the window's own size must not count, only the chosen one
 
     Settings::MainForm.FontSize = 9;
-    FontSizeChanged(&window);
+    ApplyRowMetrics(windowFont);
     const int small = BaseTextHeight;
-    EXPECT_EQ(small, QFontMetrics(FontOfSize(window.font(), 9), &window).height());
-    EXPECT_EQ(RowMetricsFor(small, 9, window.logicalDpiY()),
+    EXPECT_EQ(small, QFontMetrics(FontOfSize(windowFont, 9)).height());
+    EXPECT_GT(small, QFontMetrics(windowFont).height());
+    const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    EXPECT_EQ(RowMetricsFor(small, 9, dpi),
               (TRowMetrics{BaseTextHeight, ListRowHeight, CompactRowHeight, TallRowHeight}));
 
     Settings::MainForm.FontSize = 14;
-    FontSizeChanged(&window);
+    ApplyRowMetrics(windowFont);
     EXPECT_GT(BaseTextHeight, small);
     EXPECT_EQ(ListRowHeight, BaseTextHeight + 7);
     EXPECT_EQ(CompactRowHeight, ListRowHeight - 1);
     EXPECT_EQ(TallRowHeight, ListRowHeight + 1);
+
+    // No size chosen: the window font's own.
+    Settings::MainForm.FontSize = 0;
+    ApplyRowMetrics(windowFont);
+    EXPECT_EQ(BaseTextHeight, QFontMetrics(windowFont).height());
     Settings::MainForm.FontSize = saved;
 }
 
