@@ -10,11 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -264,6 +266,19 @@ TEST_F(NavigationPanelTest, APressElsewhereInTheWindowClosesTheFloatingPanel)
     EXPECT_EQ(panel->mode(), TNavPanelMode::Collapsed);
 }
 
+TEST_F(NavigationPanelTest, TheWindowClosesWhileThePanelFloats)
+{
+    QPointer<QWidget> leftPan = panel->LeftPan;
+    QTest::mouseClick(panel->NavPanResizeBtn, Qt::LeftButton);
+    ASSERT_TRUE(panel->floatingOpen());
+    window.reset();
+    EXPECT_TRUE(leftPan.isNull());
+    // The application's presses are no longer watched by a panel that is gone.
+    QWidget other;
+    other.show();
+    QTest::mouseClick(&other, Qt::LeftButton);
+}
+
 TEST_F(NavigationPanelTest, ASplitterDragBelowTheWideWidthSnapsToTheCollapsedWidth)
 {
     Settings::MainForm.PinLeftPan = true;
@@ -383,6 +398,12 @@ TEST_F(NavigationPanelTest, TheContextMenuSwitchesModulesAndWarnsOnceWhenTheTras
     EXPECT_EQ(texts, (QStringList{"Today", "Mail", "Calendar", "To-dos", "Notes", "Contacts", "Passwords",
                                   "Trash"}));
     EXPECT_EQ(panel->NavPanelPM->actions().last()->text(), LangText(3213));
+    // A right click anywhere on the panel, a button included, opens it.
+    const QPoint at = panel->NavGroup[2]->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, panel->NavGroup[2]->mapToGlobal(at));
+    QApplication::sendEvent(panel->NavGroup[2], &click);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->NavPanelPM->isVisible(); }));
+    panel->NavPanelPM->close();
     QSignalSpy options(panel, &TNavigationPanel::optionsRequested);
     panel->NavPanelPM->actions().last()->trigger();
     ASSERT_EQ(options.count(), 1);
