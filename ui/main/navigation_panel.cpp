@@ -225,7 +225,7 @@ void TNavigationPanel::setTrashFull(bool full)
 
 bool TNavigationPanel::floatingOpen() const
 {
-    return m_state.Mode == TNavPanelMode::Floating && !isHidden();
+    return m_state.Mode == TNavPanelMode::Floating && LeftPan->isVisible();
 }
 
 void TNavigationPanel::UpdateLanguage()
@@ -328,13 +328,15 @@ void TNavigationPanel::placeLeftPan()
 {
     const bool pinned = m_state.Mode == TNavPanelMode::Pinned;
     const int margin = pinned ? 0 : PanelMargin;
-    if (m_state.Mode == TNavPanelMode::Floating && parentWidget()) {
+    QWidget *over = window();
+    if (m_state.Mode == TNavPanelMode::Floating && over != this) {
         // Over the module area, which keeps the collapsed width as its left margin (this widget).
+        // A child of the window itself, so that no panel in between clips it.
         setFixedWidth(CollapsedNavWidth());
-        if (LeftPan->parentWidget() != parentWidget())
-            LeftPan->setParent(parentWidget());
-        LeftPan->setGeometry(x(), y(), m_state.Width, height());
-        LeftPan->setVisible(!isHidden());
+        if (LeftPan->parentWidget() != over)
+            LeftPan->setParent(over);
+        LeftPan->setGeometry(QRect(mapTo(over, QPoint(0, 0)), QSize(m_state.Width, height())));
+        LeftPan->setVisible(isVisibleTo(over));
         LeftPan->raise();
     } else {
         if (LeftPan->parentWidget() != this) {
@@ -491,16 +493,20 @@ void TNavigationPanel::moveEvent(QMoveEvent *event)
         placeLeftPan();
 }
 
-void TNavigationPanel::setVisible(bool visible)
+void TNavigationPanel::showEvent(QShowEvent *event)
 {
-    QWidget::setVisible(visible);
+    QWidget::showEvent(event);
+    // The window may have changed size while the panel was hidden.
+    placeLeftPan();
+    LayoutNavPanel(true);
+}
+
+void TNavigationPanel::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden by itself or with the part of the window that holds it.
     if (LeftPan->parentWidget() != this)
-        LeftPan->setVisible(visible);
-    if (visible) {
-        // The window may have changed size while the panel was hidden.
-        placeLeftPan();
-        LayoutNavPanel(true);
-    }
+        LeftPan->hide();
 }
 
 bool TNavigationPanel::closesOnPress(QObject *watched, QEvent *event) const

@@ -10,7 +10,7 @@
 // The main window puts the panel at the left of the module area, in the same row and with the
 // same height. This widget keeps the room the panel takes there (the collapsed width while it
 // floats); the floating panel itself (LeftPan) is laid over the module area as a child of the
-// panel's parent. The settings it reads and writes: ModuleOrder, ModuleEnabled, "PinLeftPan",
+// window, at this widget's place. The settings it reads and writes: ModuleOrder, ModuleEnabled, "PinLeftPan",
 // "PinnedLeftPanWidth" and "InvMessage" of the trash. User-interface thread only.
 
 #include "ui/main/navigation_panel_layout.h"
@@ -152,10 +152,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-public:
-    void setVisible(bool visible) override;
 
 private:
     friend class TNavButton;

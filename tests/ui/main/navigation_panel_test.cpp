@@ -266,6 +266,47 @@ TEST_F(NavigationPanelTest, APressElsewhereInTheWindowClosesTheFloatingPanel)
     EXPECT_EQ(panel->mode(), TNavPanelMode::Collapsed);
 }
 
+// The main window may keep the panel inside a holder of its own, below a bar: the floating panel
+// still covers the module area from the panel's place, and goes when the holder goes.
+TEST(NavigationPanelHolder, TheFloatingPanelLeavesItsHolderAndHidesWithIt)
+{
+    const bool pin = Settings::MainForm.PinLeftPan;
+    Settings::MainForm.PinLeftPan = false;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QLabel(QStringLiteral("bar"), &window);
+    bar->setFixedHeight(30);
+    column->addWidget(bar);
+    auto *row = new QHBoxLayout;
+    column->addLayout(row, 1);
+    auto *holder = new QWidget(&window);
+    auto *holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new TNavigationPanel(holder);
+    holderLayout->addWidget(panel);
+    row->addWidget(holder);
+    auto *moduleArea = new QLabel(QStringLiteral("Module area"), &window);
+    row->addWidget(moduleArea, 1);
+    window.resize(600, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(panel->NavPanResizeBtn, Qt::LeftButton);
+    ASSERT_TRUE(panel->floatingOpen());
+    EXPECT_EQ(panel->LeftPan->parentWidget(), &window);
+    EXPECT_EQ(panel->LeftPan->geometry(), QRect(0, 30, 175, 470));
+    EXPECT_TRUE(panel->LeftPan->isAncestorOf(window.childAt(120, 100)));
+
+    holder->hide();
+    EXPECT_FALSE(panel->LeftPan->isVisible());
+    EXPECT_FALSE(panel->floatingOpen());
+    holder->show();
+    EXPECT_TRUE(panel->LeftPan->isVisible());
+    Settings::MainForm.PinLeftPan = pin;
+}
+
 TEST_F(NavigationPanelTest, TheWindowClosesWhileThePanelFloats)
 {
     QPointer<QWidget> leftPan = panel->LeftPan;
