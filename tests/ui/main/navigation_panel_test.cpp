@@ -2,6 +2,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/message_dialog.h"
 #include "app/widgets/tag_text_label.h"
 #include "app/widgets/window_look.h"
@@ -401,6 +402,17 @@ TEST_F(NavigationPanelTest, CaptionsShowOnlyOnAWidePanel)
     ASSERT_TRUE(waitFor([&] { return panel->NavGroup[2]->width() > 120; }));
     EXPECT_TRUE(hasCaption());
     EXPECT_EQ(panel->NavGroup[2]->text(), LangText(122));
+}
+
+TEST_F(NavigationPanelTest, TheWindowsTranslationGivesThePanelItsOwnTexts)
+{
+    QTest::mouseClick(panel->NavPanResizeBtn, Qt::LeftButton); // floating: the window holds LeftPan
+    TranslateComponent(window.get());
+    for (int module = 0; module < ModuleCount; ++module)
+        EXPECT_EQ(panel->NavGroup[module]->text(), LangText(NavPanel::ModuleCaptionText[module]));
+    EXPECT_EQ(panel->OptionsBtn->text(), LangText(1400));
+    EXPECT_EQ(panel->NavPanResizeBtn->toolTip(), LangText(13261));
+    EXPECT_EQ(panel->NavPanOptMI->text(), LangText(3213));
 }
 
 TEST_F(NavigationPanelTest, CalendarShowsTheDayAndMailTheUnreadCount)
