@@ -17,7 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-using namespace NavPanel;
+using namespace Nav;
 
 namespace {
 
@@ -293,7 +293,7 @@ void TNavigationPanel::LayoutNavPanel(bool resizing)
     input.Enabled = ModuleEnabled;
     input.PanelWidth = LeftPan->width();
     input.PanelHeight = NavPanel->height();
-    input.ButtonHeight = ScaleToDPI(NavPanel::ButtonHeight);
+    input.ButtonHeight = ScaleToDPI(Nav::ButtonHeight);
     input.TopPanHeight = ScaleToDPI(TopPanHeight);
     input.BottomHeight = ScaleToDPI(BottomButtonHeight) * (CloudBtn->isHidden() ? 1 : 2);
     m_layout = LayoutNavButtons(input);
@@ -343,7 +343,7 @@ void TNavigationPanel::placeLeftPan()
             LeftPan->setParent(this);
             LeftPan->show();
         }
-        const int splitter = pinned ? NavPanel::SplitterWidth : 0;
+        const int splitter = pinned ? Nav::SplitterWidth : 0;
         setFixedWidth(m_state.Width + splitter);
         LeftPan->setGeometry(0, 0, m_state.Width, height());
         LeftPanSpl->setGeometry(m_state.Width, 0, splitter, height());
@@ -372,7 +372,7 @@ void TNavigationPanel::placeRowsOnce()
 {
     QWidget *content = NavPanel->widget();
     const int padding = m_state.Mode == TNavPanelMode::Pinned ? 0 : ContentPadding;
-    const int buttonHeight = ScaleToDPI(NavPanel::ButtonHeight);
+    const int buttonHeight = ScaleToDPI(Nav::ButtonHeight);
     const int width = std::max(0, NavPanel->viewport()->width() - padding);
     const int height = std::max(NavPanel->viewport()->height(), m_layout.ContentHeight);
     content->resize(width, height);
@@ -470,7 +470,7 @@ void TNavigationPanel::CloudBtnClick()
 void TNavigationPanel::splitterDragged(int globalX, bool finished)
 {
     TNavPanelState state = m_state;
-    state.Width = SnapSplitterWidth(m_dragStartWidth + globalX - m_dragStartX, NavPanel::SplitterWidth);
+    state.Width = SnapSplitterWidth(m_dragStartWidth + globalX - m_dragStartX, Nav::SplitterWidth);
     if (finished)
         state = NavSplitterMoved(m_state, m_dragStartWidth + globalX - m_dragStartX);
     if (state == m_state)

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-using namespace NavPanel;
+using namespace Nav;
 
 int CollapsedNavWidth()
 {
@@ -183,7 +183,7 @@ std::vector<int> NavPanelMenuModules(const TModuleInts &order, bool passwordsInU
         if (module < 0 || module >= ModuleCount ||
             std::find(modules.begin(), modules.end(), module) != modules.end())
             continue;
-        if (module == NavPanel::PasswordsModule && !passwordsInUse)
+        if (module == Nav::PasswordsModule && !passwordsInUse)
             continue;
         modules.push_back(module);
     }

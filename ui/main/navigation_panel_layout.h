@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace NavPanel {
+namespace Nav {
 
 inline constexpr int ButtonHeight = 46;  // a module button, and the overflow button when shown
 inline constexpr int CollapsedBase = 28; // collapsed width: this scaled plus 20 unscaled
@@ -32,7 +32,7 @@ inline constexpr int PasswordsModule = 6;
 inline constexpr int CalendarModule = 1;
 inline constexpr int MailModule = 5;
 
-} // namespace NavPanel
+} // namespace Nav
 
 // Width of the collapsed panel (the module area keeps this much room while the panel floats).
 int CollapsedNavWidth();
@@ -53,7 +53,7 @@ struct TNavLayoutInput
     TModuleFlags Enabled{};
     int PanelWidth = 0;
     int PanelHeight = 0;
-    int ButtonHeight = NavPanel::ButtonHeight;
+    int ButtonHeight = Nav::ButtonHeight;
     int TopPanHeight = 0; // the row of the resize button, below the module buttons
     int BottomHeight = 0; // the bottom-aligned cloud and options buttons together
 };
@@ -105,14 +105,13 @@ struct TNavPanelState
 
 // The resize button's handler (also run with no sender by the window's resize, the View menu and
 // code that closes a floating panel before its own work). Returns the state after it.
-TNavPanelState NavPanResize(TNavPanelState state, TNavSender sender,
-                            int splitterWidth = NavPanel::SplitterWidth);
+TNavPanelState NavPanResize(TNavPanelState state, TNavSender sender, int splitterWidth = Nav::SplitterWidth);
 // Layout step 2, when the layout is not run by a resize: the pinned width while "PinLeftPan" is
 // on, else the collapsed width (a floating panel collapses with it).
-TNavPanelState NavLayoutWidth(TNavPanelState state, int splitterWidth = NavPanel::SplitterWidth);
+TNavPanelState NavLayoutWidth(TNavPanelState state, int splitterWidth = Nav::SplitterWidth);
 // Splitter drags: the width the panel gets, and the stored pinned width after the drag ends.
 TNavPanelState NavSplitterMoved(TNavPanelState state, int requestedWidth,
-                                int splitterWidth = NavPanel::SplitterWidth);
+                                int splitterWidth = Nav::SplitterWidth);
 
 // The next module after ViewMode by number, wrapping at SlotCount and skipping disabled modules;
 // -1 when there are no module slots or no other module is enabled.

@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QScrollArea>
 
-using namespace NavPanel;
+using namespace Nav;
 
 namespace {
 

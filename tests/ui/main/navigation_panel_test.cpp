@@ -409,7 +409,7 @@ TEST_F(NavigationPanelTest, TheWindowsTranslationGivesThePanelItsOwnTexts)
     QTest::mouseClick(panel->NavPanResizeBtn, Qt::LeftButton); // floating: the window holds LeftPan
     TranslateComponent(window.get());
     for (int module = 0; module < ModuleCount; ++module)
-        EXPECT_EQ(panel->NavGroup[module]->text(), LangText(NavPanel::ModuleCaptionText[module]));
+        EXPECT_EQ(panel->NavGroup[module]->text(), LangText(Nav::ModuleCaptionText[module]));
     EXPECT_EQ(panel->OptionsBtn->text(), LangText(1400));
     EXPECT_EQ(panel->NavPanResizeBtn->toolTip(), LangText(13261));
     EXPECT_EQ(panel->NavPanOptMI->text(), LangText(3213));
