@@ -17,7 +17,7 @@ namespace {
 constexpr int IconSize = 24;
 constexpr int ResizeGlyphSize = 20;
 
-// Colours as the design gives them (0x00BBGGRR).
+// The panel's colours (0x00BBGGRR, red in the low byte).
 constexpr TColor PanelDark = 0x262626;
 constexpr TColor PanelLight = 0xF8F9FA;
 constexpr TColor HighlightDark = 0x505050;
