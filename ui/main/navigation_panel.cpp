@@ -276,18 +276,16 @@ void TNavigationPanel::LayoutNavPanel(bool resizing)
 {
     if (isHidden() || m_laying)
         return;
+    if (!resizing) {
+        // The width first (the options may have changed the settings); that lays the buttons out.
+        TNavPanelState state = m_state;
+        state.Pin = Settings::MainForm.PinLeftPan;
+        state.PinnedWidth = Settings::MainForm.PinnedLeftPanWidth;
+        applyState(NavLayoutWidth(state));
+        return;
+    }
     m_laying = true;
     LeftPan->setUpdatesEnabled(false);
-    if (!resizing) {
-        m_state.Pin = Settings::MainForm.PinLeftPan;
-        m_state.PinnedWidth = Settings::MainForm.PinnedLeftPanWidth;
-        const TNavPanelMode before = m_state.Mode;
-        m_state = NavLayoutWidth(m_state);
-        updateResizeButton();
-        placeLeftPan();
-        if (m_state.Mode != before)
-            emit modeChanged(m_state.Mode);
-    }
     TNavLayoutInput input;
     input.Order = ModuleOrder;
     input.Enabled = ModuleEnabled;

@@ -321,6 +321,25 @@ TEST_F(NavigationPanelTest, TheWindowClosesWhileThePanelFloats)
     QTest::mouseClick(&other, Qt::LeftButton);
 }
 
+TEST_F(NavigationPanelTest, ALayoutAfterTheOptionsTakesTheStoredWidths)
+{
+    QTest::mouseClick(panel->NavPanResizeBtn, Qt::LeftButton);
+    ASSERT_TRUE(panel->floatingOpen());
+    panel->LayoutNavPanel(false); // not pinned: back to the collapsed width, in the row again
+    EXPECT_EQ(panel->mode(), TNavPanelMode::Collapsed);
+    EXPECT_EQ(panel->LeftPan->parentWidget(), panel);
+    EXPECT_EQ(panel->NavPanResizeBtn->toolTip(), LangText(13260));
+    EXPECT_FALSE(panel->floatingOpen());
+
+    Settings::MainForm.PinLeftPan = true;
+    panel->NavPanResizeBtnClick(TNavSender::None);
+    Settings::MainForm.PinnedLeftPanWidth = 300; // as the options dialog may leave it
+    panel->LayoutNavPanel(false);
+    ASSERT_TRUE(waitFor([&] { return moduleArea->x() == 300; }));
+    EXPECT_EQ(panel->LeftPan->width(), 297);
+    EXPECT_EQ(panel->mode(), TNavPanelMode::Pinned);
+}
+
 TEST_F(NavigationPanelTest, ASplitterDragBelowTheWideWidthSnapsToTheCollapsedWidth)
 {
     Settings::MainForm.PinLeftPan = true;
