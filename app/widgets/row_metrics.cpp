@@ -7,10 +7,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-int BaseTextHeight = 13;
-int ListRowHeight = 18;
-int CompactRowHeight = 16;
-int TallRowHeight = 19;
+// Until the main window measures its font: the heights of a 9-point text on a 96 dpi screen.
+int BaseTextHeight = 16;
+int ListRowHeight = 21;
+int CompactRowHeight = 19;
+int TallRowHeight = 22;
 
 TRowMetrics RowMetricsFor(int textHeight, int fontSize, int dotsPerInch)
 {
@@ -23,16 +24,23 @@ TRowMetrics RowMetricsFor(int textHeight, int fontSize, int dotsPerInch)
     return m;
 }
 
-void ApplyRowMetrics(const QFont &windowFont)
+QFont FontOfSize(const QFont &windowFont, int points)
 {
     QFont font = windowFont;
-    const int size =
-        Settings::MainForm.FontSize > 0 ? Settings::MainForm.FontSize : qRound(font.pointSizeF());
-    font.setPointSize(size);
+    if (points > 0)
+        font.setPointSize(points);
+    return font;
+}
+
+void ApplyRowMetrics(const QFont &windowFont)
+{
+    const QFont font = FontOfSize(windowFont, Settings::MainForm.FontSize);
+    const int size = font.pointSize();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : 96;
-    const TRowMetrics m =
-        RowMetricsFor(QFontMetrics(font).boundingRect(QStringLiteral("0")).height(), size, dpi);
+    // The height of a text is the font's cell height (ascent plus descent), whatever its characters:
+    // rows must hold accents and descenders too.
+    const TRowMetrics m = RowMetricsFor(QFontMetrics(font).height(), size, dpi);
     BaseTextHeight = m.BaseTextHeight;
     ListRowHeight = m.ListRowHeight;
     CompactRowHeight = m.CompactRowHeight;

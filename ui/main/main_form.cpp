@@ -12,6 +12,7 @@
 #include "ui/main/main_form_log.h"
 #include "ui/main/main_window_logic.h"
 #include "ui/main/module_placeholder.h"
+#include "ui/main/navigation_panel.h"
 #include "app/widgets/row_metrics.h"
 
 #include <QAction>
@@ -135,12 +136,15 @@ void TMainForm::buildFrame()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    // The navigation panel's place: the panel fills this host once it is wired in.
-    LeftPan = new QWidget(central);
-    LeftPan->setObjectName(QStringLiteral("LeftPan"));
-    auto *leftLayout = new QVBoxLayout(LeftPan);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(LeftPan);
+    FNavPanel = new TNavigationPanel(central);
+    FNavPanel->setObjectName(QStringLiteral("NavigationPanel"));
+    FNavPanel->ReopenDatabase = [this] { DBReopen(); };
+    FNavPanel->DropToTrash = [this] {
+        if (FActiveForm)
+            FActiveForm->DropToTrash();
+    };
+    connect(FNavPanel, &TNavigationPanel::moduleChosen, this, &TMainForm::setViewMode);
+    row->addWidget(FNavPanel);
 
     auto *work = new QWidget(central);
     auto *workLayout = new QVBoxLayout(work);
@@ -301,6 +305,7 @@ void TMainForm::SetViewMode(int Index, bool AskPassword)
     for (QAction *action : findChildren<QAction *>())
         if (action->property("viewMode").isValid())
             action->setChecked(action->property("viewMode").toInt() == FViewMode);
+    FNavPanel->setViewMode(FViewMode);
     UpdateSideBar();
     FormPan->setUpdatesEnabled(true);
     FormPan->update();
@@ -320,6 +325,7 @@ void TMainForm::CreateModuleSlots()
 
 void TMainForm::FreeModuleForms()
 {
+    FNavPanel->setViewMode(-1);
     FActiveForm = nullptr;
     // Freeing a window removes its merged menus and its toolbar with it.
     FForms.clear();
@@ -330,7 +336,7 @@ void TMainForm::FreeModuleForms()
 
 void TMainForm::ShowWorkArea(bool Value)
 {
-    LeftPan->setVisible(Value && Settings::MainForm.LeftPan);
+    FNavPanel->setVisible(Value && Settings::MainForm.LeftPan);
     CenterPan->setVisible(!Value);
     FormPan->setVisible(Value);
     for (const char *name : {"ViewMI", "GoMI"})
@@ -389,7 +395,7 @@ void TMainForm::ToNextModule()
 {
     if (FForms.empty())
         return;
-    const int next = NextModule(FViewMode, int(FForms.size()), ModuleEnabled);
+    const int next = NextModule(FViewMode, int(FForms.size()), ModuleEnabled); // -1: nowhere to go
     if (next >= 0)
         setViewMode(next);
 }
@@ -416,6 +422,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
     if (!isMinimized())
         Settings::MainForm.Maximized = isMaximized();
     event->accept();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // A floating panel closes when the window changes size; a pinned one keeps its width.
+    FNavPanel->NavPanResizeBtnClick(TNavSender::None);
 }
 
 void TMainForm::changeEvent(QEvent *event)

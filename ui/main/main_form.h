@@ -27,6 +27,7 @@ class QSplitter;
 class QToolBar;
 class QWidget;
 class TDatabase;
+class TNavigationPanel;
 class TSyncForm;
 class TUndoStack;
 
@@ -61,7 +62,7 @@ public:
     void ShowModuleMenus();
     void ToNextModule();
     // The frame's parts, for the panels that other files add and for tests.
-    QWidget *NavigationPanelHost() const { return LeftPan; }
+    TNavigationPanel *NavigationPanel() const { return FNavPanel; }
     QWidget *CenterPanel() const;
     QWidget *ModuleArea() const { return FormPan; }
     QToolBar *ModuleToolbar() const { return TBXToolbar2; }
@@ -129,6 +130,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void FileNewExecute();
@@ -179,7 +181,7 @@ private:
     TDatabaseState FState;
     QString FApplicationTitle;
 
-    QWidget *LeftPan = nullptr;
+    TNavigationPanel *FNavPanel = nullptr;
     QLabel *CenterPan = nullptr;
     QWidget *FormPan = nullptr;
     QWidget *FormPan2 = nullptr;

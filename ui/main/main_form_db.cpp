@@ -21,6 +21,7 @@
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_form_log.h"
 #include "ui/main/main_window_logic.h"
+#include "ui/main/navigation_panel.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -120,6 +121,8 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
     registerAlerts();
 
     ShowWorkArea(true);
+    FNavPanel->LayoutNavPanel(false);
+    FNavPanel->NavPanResizeBtnClick(TNavSender::None);
     const int stored = FDB->ReadFieldAsInteger(QStringLiteral("select ViewMode from ParamView"));
     CurrentViewMode = StartViewMode(ViewMode, Settings::Options.StartModule, stored, ModuleEnabled);
     FLastActivityModules.fill(QDateTime::currentMSecsSinceEpoch());

@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_window_logic.h"
+#include "ui/main/navigation_panel.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -133,7 +134,10 @@ void TMainForm::buildMenus()
         {"ViewStatusBar", txtStatusBar, &Settings::MainForm.StatusBar,
          [this](bool on) { statusBar()->setVisible(on); }},
         {"ViewNavPanel", txtNavPanel, &Settings::MainForm.LeftPan,
-         [this](bool on) { LeftPan->setVisible(on && FormPan->isVisible()); }},
+         [this](bool on) {
+             FNavPanel->setVisible(on && FormPan->isVisible());
+             FNavPanel->NavPanResizeBtnClick(TNavSender::None);
+         }},
         {"ViewToolBar", txtToolBar, &Settings::MainForm.ToolBar,
          [this](bool on) { TBXToolbar2->setVisible(on); }},
     };

@@ -100,19 +100,6 @@ int StartViewMode(int argument, int startModuleSetting, int storedViewMode, cons
     return 0;
 }
 
-int NextModule(int current, int slotCount, const TModuleFlags &enabled)
-{
-    if (slotCount <= 0)
-        return -1;
-    int mode = current;
-    for (int step = 0; step < slotCount; ++step) {
-        mode = (mode + 1) % slotCount;
-        if (mode < ModuleCount && enabled[mode])
-            return mode;
-    }
-    return current;
-}
-
 TSideBarLayout SideBarLayout(bool showCalendar, bool showToDos, int storedWidth, int storedCalendarHeight,
                              int clientHeight, int splitterHeight, double scale)
 {

@@ -54,9 +54,6 @@ TWindowCaption MainWindowCaption(const QString &databaseName, const QString &use
 // when it names an enabled module, else the one stored with the database (negative counts as 0);
 // a disabled choice falls back to the first enabled module.
 int StartViewMode(int argument, int startModuleSetting, int storedViewMode, const TModuleFlags &enabled);
-// The next enabled module after current, wrapping at slotCount; current itself when no other is
-// enabled, -1 when there are no slots.
-int NextModule(int current, int slotCount, const TModuleFlags &enabled);
 
 // The side-bar panes of one module.
 struct TSideBarLayout

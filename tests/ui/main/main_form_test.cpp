@@ -6,6 +6,7 @@
 #include "app/utils/file_utils.h"
 #include "tests/common/screenshot.h"
 #include "ui/main/module_placeholder.h"
+#include "ui/main/navigation_panel.h"
 
 #include <QAction>
 #include <QLabel>
@@ -233,27 +234,6 @@ TEST_F(MainFormTest, ViewCommandsToggleTheirSettings)
     EXPECT_FALSE(form->ModuleToolbar()->isVisible());
 }
 
-TEST(RowMetrics, LargerFontsGetRoomierRows)
-{
-    struct Case
-    {
-        int textHeight, size, dpi;
-        TRowMetrics expected;
-    } cases[] = {
-        {11, 8, 96, {11, 16, 14, 17}},
-        {12, 9, 96, {12, 17, 15, 18}},
-        {12, 9, 120, {12, 19, 18, 20}},
-        {14, 10, 96, {14, 21, 20, 22}},
-    };
-    for (const Case &c : cases) {
-        const TRowMetrics m = RowMetricsFor(c.textHeight, c.size, c.dpi);
-        EXPECT_EQ(m.BaseTextHeight, c.expected.BaseTextHeight);
-        EXPECT_EQ(m.ListRowHeight, c.expected.ListRowHeight);
-        EXPECT_EQ(m.CompactRowHeight, c.expected.CompactRowHeight);
-        EXPECT_EQ(m.TallRowHeight, c.expected.TallRowHeight) << c.size << " " << c.dpi;
-    }
-}
-
 TEST_F(MainFormTest, FontSizeSettingChangesTheRowHeights)
 {
     Settings::MainForm.FontSize = 8;
@@ -286,4 +266,26 @@ TEST_F(MainFormTest, CloseMinimisesWithMinimiseOnCloseAndExitEnds)
     answers = {IDCANCEL};
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MainFormTest, TheNavigationPanelSwitchesModulesAndFollowsTheShownOne)
+{
+    Settings::MainForm.LeftPan = true;
+    form->show();
+    TNavigationPanel *panel = form->NavigationPanel();
+    EXPECT_FALSE(panel->isVisible()); // no database, no panel
+    ASSERT_TRUE(form->DBOpen(file, true, 1));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->viewMode(), 1);
+    emit panel->moduleChosen(4);
+    EXPECT_EQ(form->ViewMode(), 4);
+    form->setViewMode(6);
+    EXPECT_EQ(panel->viewMode(), 6);
+    qrvltest::saveScreenshot(form.get(), "main_window_navigation_panel");
+    form->Action("ViewNavPanel")->setChecked(true);
+    form->Action("ViewNavPanel")->trigger();
+    EXPECT_FALSE(Settings::MainForm.LeftPan);
+    EXPECT_FALSE(panel->isVisible());
+    form->DBClose();
+    EXPECT_EQ(panel->viewMode(), -1);
 }

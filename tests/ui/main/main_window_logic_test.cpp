@@ -111,20 +111,6 @@ TEST(MainWindowLogic, StartModuleFallsBackToTheFirstEnabledModule)
             << c.argument << " " << c.setting << " " << c.stored;
 }
 
-TEST(MainWindowLogic, NextModuleSkipsDisabledOnesAndWraps)
-{
-    TModuleFlags some = allEnabled();
-    some[2] = some[3] = some[7] = false;
-    EXPECT_EQ(NextModule(0, 8, allEnabled()), 1);
-    EXPECT_EQ(NextModule(7, 8, allEnabled()), 0);
-    EXPECT_EQ(NextModule(1, 8, some), 4);
-    EXPECT_EQ(NextModule(6, 8, some), 0);
-    TModuleFlags one{};
-    one[4] = true;
-    EXPECT_EQ(NextModule(4, 8, one), 4);
-    EXPECT_EQ(NextModule(0, 0, allEnabled()), -1);
-}
-
 TEST(MainWindowLogic, SideBarCalendarTakesAtMostHalfOfAShortBar)
 {
     // Tall bar: the stored height, at least 300.
