@@ -151,6 +151,7 @@ private:
     void fillRecentFileMenu();
     bool preparedToReplaceDatabase();
     void registerAlerts();
+    void handleAlert(const QString &Name);
     void readDatabaseState(bool ReadCloudState);
     void storeDatabaseState();
     int editCheckAndAsk(qint64 idItem, int &ItemType);

@@ -13,6 +13,7 @@
 #include "app/widgets/control_routines.h"
 #include "db/database.h"
 #include "db/db_events.h"
+#include "db/engine/ib_events.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/database_params.h"
@@ -179,22 +180,29 @@ void TMainForm::storeDatabaseState()
 
 void TMainForm::registerAlerts()
 {
-    FDB->AddEventAlert(QStringLiteral("CONTACT,GROUP,NOTE,PASSENTRY,TASK,TODO"), &FItemsChanged,
-                       TOnEventAlertP2([this] { FItemsChanged = true; }));
-    FDB->AddEventAlert(QStringLiteral("TAGCOLORS"), &AlertKey, TOnEventAlertP2([this] {
-                           LoadTagColorTable(*FDB);
-                           for (QWidget *w : QApplication::topLevelWidgets())
-                               w->update();
-                           if (FActiveForm) {
-                               FActiveForm->SaveData();
-                               FActiveForm->UpdateData();
-                           }
-                       }));
-    FDB->AddEventAlert(QStringLiteral("CONTACT"), &FContactsChanged, TOnEventAlertP2([this] {
-                           FContactsChanged = true;
-                           if (FActiveForm && (FViewMode == 4 || FViewMode == 5))
-                               FActiveForm->update();
-                       }));
+    // One request for every name: each request re-registers the connection's listener.
+    FDB->AddEventAlert(QStringLiteral("CONTACT,GROUP,NOTE,PASSENTRY,TASK,TODO,TAGCOLORS"), &AlertKey,
+                       TOnEventAlertP1([this](const QString &Name) { handleAlert(Name); }));
+}
+
+void TMainForm::handleAlert(const QString &Name)
+{
+    if (Name.compare(QLatin1String("TAGCOLORS"), Qt::CaseInsensitive) == 0) {
+        LoadTagColorTable(*FDB);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->update();
+        if (FActiveForm) {
+            FActiveForm->SaveData();
+            FActiveForm->UpdateData();
+        }
+        return;
+    }
+    FItemsChanged = true;
+    if (Name.compare(QLatin1String("CONTACT"), Qt::CaseInsensitive) == 0) {
+        FContactsChanged = true;
+        if (FActiveForm && (FViewMode == 4 || FViewMode == 5))
+            FActiveForm->update();
+    }
 }
 
 void TMainForm::DBClose()
@@ -282,6 +290,9 @@ bool TMainForm::DBSaveAs()
     const QStringList params = FDB->DBParams();
     const QByteArray password = FDB->Password();
     const int cryptoAlg = FDB->CryptoAlg();
+    // The listener's requests belong to this attachment: they go before it, and the next attach
+    // registers them again.
+    FDB->Events().UnRegisterEvents();
     FDB->CloseDataBase();
     try {
         if (QFile::exists(target) && !QFile::remove(target))
@@ -301,7 +312,6 @@ bool TMainForm::DBSaveAs()
     FDB->SetDBParams(params);
     FDB->TDB::Open(UNCToServerFileName(target));
     FDB->SetPassword(password, cryptoAlg);
-    registerAlerts();
     DBStartThreads(false);
     UpdateCaption();
     AddToFileHistory();

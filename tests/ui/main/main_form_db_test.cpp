@@ -401,3 +401,17 @@ TEST_F(MainFormTest, TheFirstStartCreatesTheSampleDatabaseAndLaterStartsOpenTheL
     form->OpenAtStart({"something.else"});
     EXPECT_EQ(form->Database().DatabaseName(), file);
 }
+
+TEST_F(MainFormTest, ChangesStillArriveAfterSaveAs)
+{
+    ASSERT_TRUE(form->DBOpen(file));
+    saveName = dir.path() + "/moved.qrvl";
+    ASSERT_TRUE(form->DBSaveAs());
+    form->setItemsChanged(false);
+    auto other = CloneDBConnection(form->Database());
+    bookkeeping::contact(*other, "After the move");
+    QDeadlineTimer deadline(20000);
+    while (!form->ItemsChanged() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(form->ItemsChanged());
+}
