@@ -124,7 +124,7 @@ public:
     // Row heights of the list views from the font size setting.
     void FontSizeChanged();
 
-    // Switch the item windows, locks and module state the idle lock and the tray share.
+    // When each module was last left (milliseconds since the epoch); the idle lock reads them.
     std::array<qint64, ModuleCount> LastActivityModules() const { return FLastActivityModules; }
 
 protected:

@@ -289,3 +289,13 @@ TEST_F(MainFormTest, TheNavigationPanelSwitchesModulesAndFollowsTheShownOne)
     form->DBClose();
     EXPECT_EQ(panel->viewMode(), -1);
 }
+
+TEST(MainFormTexts, EveryTextTheWindowShowsHasItsEnglishWording)
+{
+    const int texts[] = {80,    81,    82,    83,    93,    190,   191,   197,   198,   1502,  2603,
+                         2610,  2634,  3323,  19400, 19401, 19402, 19403, 19404, 19405, 19406, 19407,
+                         19408, 19409, 19410, 19411, 19412, 19413, 2220,  2221,  2222,  212,   6200,
+                         16830, 803,   121,   122,   123,   124,   126,   127,   128};
+    for (int id : texts)
+        EXPECT_FALSE(LangText(id).trimmed().isEmpty()) << id;
+}
