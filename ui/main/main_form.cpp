@@ -424,18 +424,25 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TMainForm::storeWindowRect()
+{
+    // The normal rectangle only: a maximised or minimised window would be restored at that size.
+    if (isVisible() && !isMinimized() && !isMaximized() && !isFullScreen())
+        Settings::MainForm.Window = geometry();
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    storeWindowRect();
+}
+
 void TMainForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    storeWindowRect();
     // A floating panel closes when the window changes size; a pinned one keeps its width.
     FNavPanel->NavPanResizeBtnClick(TNavSender::None);
-}
-
-void TMainForm::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !isMinimized() && !isMaximized() && isVisible())
-        Settings::MainForm.Window = geometry();
 }
 
 void InstallMainForm()

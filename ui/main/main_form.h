@@ -129,7 +129,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
@@ -147,6 +147,7 @@ private slots:
 private:
     void buildFrame();
     void closeForExit();
+    void storeWindowRect();
     void buildMenus();
     void fillRecentFileMenu();
     bool preparedToReplaceDatabase();

@@ -299,3 +299,16 @@ TEST(MainFormTexts, EveryTextTheWindowShowsHasItsEnglishWording)
     for (int id : texts)
         EXPECT_FALSE(LangText(id).trimmed().isEmpty()) << id;
 }
+
+TEST_F(MainFormTest, TheWindowRectangleIsKeptForTheNextStart)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->setGeometry(40, 50, 900, 600);
+    EXPECT_EQ(Settings::MainForm.Window, form->geometry());
+    const QRect normal = form->geometry();
+    form->showMaximized();
+    EXPECT_EQ(Settings::MainForm.Window, normal);
+    TMainForm next;
+    EXPECT_EQ(next.geometry(), normal);
+}
