@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QCoreApplication>
 #include <QTest>
 #include <QToolBar>
 
@@ -311,4 +312,28 @@ TEST_F(MainFormTest, TheWindowRectangleIsKeptForTheNextStart)
     EXPECT_EQ(Settings::MainForm.Window, normal);
     TMainForm next;
     EXPECT_EQ(next.geometry(), normal);
+}
+
+TEST_F(MainFormTest, ThePanelPinnedAndFloatingInTheFrame)
+{
+    Settings::MainForm.LeftPan = true;
+    Settings::MainForm.PinLeftPan = true;
+    Settings::MainForm.PinnedLeftPanWidth = 0;
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 5));
+    TNavigationPanel *panel = form->NavigationPanel();
+    EXPECT_EQ(panel->mode(), TNavPanelMode::Pinned);
+    QCoreApplication::processEvents(); // the frame lays itself out again
+    // The module area starts right of the pinned panel.
+    EXPECT_GE(form->ModuleArea()->mapTo(form.get(), QPoint(0, 0)).x(), panel->width());
+    qrvltest::saveScreenshot(form.get(), "main_window_panel_pinned");
+
+    QTest::mouseClick(panel->NavPanResizeBtn, Qt::LeftButton);
+    EXPECT_EQ(panel->mode(), TNavPanelMode::Collapsed);
+    QTest::mouseClick(panel->NavPanResizeBtn, Qt::LeftButton);
+    EXPECT_EQ(panel->mode(), TNavPanelMode::Floating);
+    qrvltest::saveScreenshot(form.get(), "main_window_panel_floating");
+    // A resize of the window closes the floating panel.
+    form->resize(form->width() + 20, form->height());
+    EXPECT_EQ(panel->mode(), TNavPanelMode::Collapsed);
 }
