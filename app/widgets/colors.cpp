@@ -60,7 +60,6 @@ struct SystemColorRow
 
 // The desktop colour-scheme entries the stored colours may name, read from the application palette.
 const SystemColorRow systemColorRows[] = {
-    {0, QPalette::Active, QPalette::Button},
     {1, QPalette::Active, QPalette::Window},
     {2, QPalette::Active, QPalette::Highlight},
     {3, QPalette::Inactive, QPalette::Window},
@@ -92,9 +91,22 @@ const SystemColorRow systemColorRows[] = {
     {30, QPalette::Active, QPalette::Window},
 };
 
+// The desktop gives scroll-bar tracks a shade of their own between the button face and its text
+// (200 against a face of 240 and black text on a light scheme). Controls draw frames in it on
+// button-coloured faces, so it must never equal the face.
+TColor scrollBarShade(const QPalette &palette)
+{
+    const QColor face = palette.color(QPalette::Active, QPalette::Button);
+    const QColor text = palette.color(QPalette::Active, QPalette::ButtonText);
+    auto mix = [](int a, int b) { return a + (b - a) / 6; };
+    return rgb(mix(face.red(), text.red()), mix(face.green(), text.green()), mix(face.blue(), text.blue()));
+}
+
 TColor paletteColor(int index)
 {
     const QPalette palette = QApplication::palette();
+    if (index == 0)
+        return scrollBarShade(palette);
     for (const SystemColorRow &row : systemColorRows)
         if (row.index == index) {
             const QColor c = palette.color(row.group, row.role);

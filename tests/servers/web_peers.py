@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Web peers for the HTTP client tests, all on 127.0.0.1.
 
-Starts an origin server, an HTTP proxy, a SOCKS 5 proxy and an HTTPS server whose certificate is
+Starts an origin server, an HTTP proxy, a SOCKS 4 and 5 proxy (one port) and an HTTPS server whose certificate is
 self-signed (made with the openssl command at start). Prints one JSON line with their ports, then
 runs until its standard input closes (or 300 seconds pass).
 
@@ -146,10 +146,12 @@ class Socks5(socketserver.BaseRequestHandler):
         return data
 
     def handle(self):
-        version, count = self.read(2)
-        methods = self.read(count)
+        version = self.read(1)[0]
+        if version == 4:
+            return self.handle4()
         if version != 5:
             return
+        methods = self.read(self.read(1)[0])
         if 2 in methods:
             self.request.sendall(b"\x05\x02")
             self.read(1)
@@ -173,6 +175,29 @@ class Socks5(socketserver.BaseRequestHandler):
             return
         upstream = socket.create_connection(("127.0.0.1", port), timeout=10)
         self.request.sendall(b"\x05\x00\x00\x01" + socket.inet_aton("127.0.0.1") + struct.pack("!H", port))
+        pump = threading.Thread(target=self.relay, args=(upstream, self.request), daemon=True)
+        pump.start()
+        self.relay(self.request, upstream)
+        pump.join(10)
+
+    def handle4(self):
+        # SOCKS 4: command, port, IPv4 address, user id up to a zero byte.
+        command = self.read(1)[0]
+        port = struct.unpack("!H", self.read(2))[0]
+        host = socket.inet_ntoa(self.read(4))
+        user = b""
+        while not user.endswith(b"\0"):
+            user += self.read(1)
+        record(method="SOCKS4", host=host, port=port, user=user[:-1].decode())
+        if command != 1 or host != "127.0.0.1":
+            self.request.sendall(b"\x00\x5b" + b"\x00" * 6)
+            return
+        try:
+            upstream = socket.create_connection(("127.0.0.1", port), timeout=10)
+        except OSError:
+            self.request.sendall(b"\x00\x5b" + b"\x00" * 6)
+            return
+        self.request.sendall(b"\x00\x5a" + struct.pack("!H", port) + socket.inet_aton(host))
         pump = threading.Thread(target=self.relay, args=(upstream, self.request), daemon=True)
         pump.start()
         self.relay(self.request, upstream)

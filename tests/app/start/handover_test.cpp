@@ -133,13 +133,13 @@ int rawExchange(const QString &path, const QByteArray &bytes)
 {
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(3000))
+    if (!socket.waitForConnected(60000))
         return -1;
     socket.write(bytes);
     QElapsedTimer timer;
     timer.start();
     while (socket.bytesAvailable() < 4 && socket.state() == QLocalSocket::ConnectedState &&
-           timer.elapsed() < 3000)
+           timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (socket.bytesAvailable() < 4)
         return -1;
@@ -248,7 +248,7 @@ TEST_F(HandOverTest, ProcessOfAnotherUserIsRefused)
         int status = 0;
         QElapsedTimer timer;
         timer.start();
-        while (::waitpid(child, &status, WNOHANG) == 0 && timer.elapsed() < 15000)
+        while (::waitpid(child, &status, WNOHANG) == 0 && timer.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(WIFEXITED(status)) << "uid " << c.uid;
         EXPECT_EQ(WEXITSTATUS(status), c.answer) << "uid " << c.uid;

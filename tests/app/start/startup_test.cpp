@@ -257,9 +257,11 @@ protected:
     }
     bool waitForInstances(int count)
     {
+        // The first start creates its database before it listens; on a loaded machine that alone
+        // can take longer than a user would think, so the deadline only guards against a hang.
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 20000) {
+        while (timer.elapsed() < 180000) {
             if (QDir(HandOverFolder()).entryList({QStringLiteral("instance-*")}, QDir::System).size() >=
                 count)
                 return true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPalette>
 #include <QImage>
 #include <QPainter>
 
@@ -96,4 +98,22 @@ TEST(Colors, RectHasContentLooksAtTheLeftStrip)
     EXPECT_TRUE(RectHasContent(image, image.rect()));
     EXPECT_EQ(MaxStringsWidth(QFont(), {}), 0);
     EXPECT_GT(MaxStringsWidth(QFont(), {"a", "a much longer text"}), FontTextWidth(QFont(), "a"));
+}
+
+// Frames drawn in the scroll-bar colour on a button face must show in both looks.
+TEST(Colors, ScrollBarShadeDiffersFromTheButtonFace)
+{
+    const QPalette saved = QApplication::palette();
+    InstallPaletteSystemColors();
+    for (const QColor &face : {QColor(240, 240, 240), QColor(53, 53, 53)}) {
+        QPalette palette;
+        palette.setColor(QPalette::Button, face);
+        palette.setColor(QPalette::ButtonText, face.lightness() > 128 ? Qt::black : Qt::white);
+        QApplication::setPalette(palette);
+        const QColor scroll = ToQColor(clSystemColor | 0); // the scroll-bar entry
+        const QColor button = ToQColor(clBtnFace);
+        EXPECT_EQ(button, face);
+        EXPECT_GE(qAbs(scroll.lightness() - button.lightness()), 25) << face.name().toStdString();
+    }
+    QApplication::setPalette(saved);
 }

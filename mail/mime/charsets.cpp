@@ -1,0 +1,334 @@
+#include "mail/mime/charsets.h"
+
+#include "app/core/ansi.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+const TCharSet CharSetTable[CharSetCount] = {
+    {"Arabic (ISO-8859-6)", "ISO-8859-6", 28596, "ISO-8859-6"},
+    {"Arabic (Windows-1256)", "Windows-1256", 1256, "CP1256"},
+    {"Baltic (ISO-8859-4)", "ISO-8859-4", 28594, "ISO-8859-4"},
+    {"Baltic (Windows-1257)", "Windows-1257", 1257, "CP1257"},
+    {"Central European (ISO-8859-2)", "ISO-8859-2", 28592, "ISO-8859-2"},
+    {"Central European (Windows-1250)", "Windows-1250", 1250, "CP1250"},
+    // GB2312 mail is decoded as its superset, as senders often use GBK characters under that name.
+    {"Chinese Simplified (GB2312)", "GB2312", 936, "CP936"},
+    {"Chinese Simplified (GB18030)", "GB18030", 54936, "GB18030"},
+    {"Chinese Simplified (GBK)", "GBK", 0, "GBK"},
+    {"Chinese Traditional (Big5)", "Big5", 950, "CP950"},
+    {"Cyrillic (ISO-8859-5)", "ISO-8859-5", 28595, "ISO-8859-5"},
+    {"Cyrillic (KOI8-R)", "KOI8-R", 20866, "KOI8-R"},
+    {"Cyrillic (Windows-1251)", "Windows-1251", 1251, "CP1251"},
+    {"Cyrillic/Ukranian (KOI8-U)", "KOI8-U", 21866, "KOI8-U"},
+    {"Greek (ISO-8859-7)", "ISO-8859-7", 28597, "ISO-8859-7"},
+    {"Greek (Windows-1253)", "Windows-1253", 1253, "CP1253"},
+    {"Hebrew (Windows-1255)", "Windows-1255", 1255, "CP1255"},
+    {"Japanese (ISO-2022-JP)", "ISO-2022-JP", 50220, "ISO-2022-JP"},
+    {"Korean (EUC-KR)", "EUC-KR", 51949, "EUC-KR"},
+    {"Korean (UHC)", "ks_c_5601-1987", 949, "CP949"},
+    {"Thai (TIS-620)", "TIS-620", 0, "TIS-620"},
+    {"Turkish (ISO-8859-9)", "ISO-8859-9", 28599, "ISO-8859-9"},
+    {"Unicode (UTF-7)", "UTF-7", 65000, "UTF-7"},
+    {"Unicode (UTF-8)", "UTF-8", 65001, "UTF-8"},
+    {"Western (ISO-8859-1)", "ISO-8859-1", 28591, "ISO-8859-1"},
+    {"Western (ISO-8859-15)", "ISO-8859-15", 28605, "ISO-8859-15"},
+    {"Western (Windows-1252)", "Windows-1252", 1252, "CP1252"},
+};
+
+namespace {
+
+// These rows either hold every character or (ISO-2022-JP) never reported loss; callers rely on it.
+bool neverLossy(const TCharSet &row)
+{
+    return row.CodePage == 50220 || row.CodePage == 65000 || row.CodePage == 65001 || row.CodePage == 54936;
+}
+
+class Converter
+{
+public:
+    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (ok())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    void reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+    // Converts as much as fits; returns -1 with errno set on a stop, else 0.
+    int step(const char *&in, size_t &inLeft, char *&out, size_t &outLeft)
+    {
+        char *src = const_cast<char *>(in);
+        const size_t result = iconv(m_cd, &src, &inLeft, &out, &outLeft);
+        in = src;
+        return result == static_cast<size_t>(-1) ? -1 : 0;
+    }
+    // Writes the shift sequence that returns a stateful encoding to its initial state.
+    void flush(char *&out, size_t &outLeft) { iconv(m_cd, nullptr, nullptr, &out, &outLeft); }
+
+private:
+    iconv_t m_cd;
+};
+
+QString fromUtf16Bytes(const QByteArray &bytes)
+{
+    return QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+}
+
+// A whole-buffer conversion; an invalid or cut sequence gives U+FFFD and the next byte is tried.
+bool decodeWhole(const TCharSet &row, const QByteArray &bytes, QString &result)
+{
+    Converter cd("UTF-16LE", row.Converter);
+    if (!cd.ok())
+        return false;
+    QByteArray out(bytes.size() * 4 + 16, Qt::Uninitialized);
+    QString text;
+    const char *in = bytes.constData();
+    size_t inLeft = size_t(bytes.size());
+    while (true) {
+        char *dst = out.data();
+        size_t outLeft = size_t(out.size());
+        const int rc = cd.step(in, inLeft, dst, outLeft);
+        text += fromUtf16Bytes(out.left(dst - out.data()));
+        if (rc == 0 || inLeft == 0)
+            break;
+        if (errno == E2BIG)
+            continue;
+        text += QChar(0xFFFD);
+        ++in;
+        --inLeft;
+        cd.reset();
+        if (inLeft == 0)
+            break;
+    }
+    // Some converters hold a character back to combine it with marks that may follow.
+    char *dst = out.data();
+    size_t outLeft = size_t(out.size());
+    cd.flush(dst, outLeft);
+    text += fromUtf16Bytes(out.left(dst - out.data()));
+    result = text;
+    return true;
+}
+
+// Character by character, as the rows without a code page were converted: an invalid or cut
+// sequence consumes one byte and gives "?" for a byte of 0x80 or more, else the byte itself.
+QString decodeByChar(const TCharSet &row, const QByteArray &bytes)
+{
+    Converter cd("UTF-16LE", row.Converter);
+    if (!cd.ok())
+        return FromAnsi(bytes);
+    QString text;
+    const char *in = bytes.constData();
+    size_t inLeft = size_t(bytes.size());
+    while (inLeft > 0) {
+        char buffer[8];
+        char *dst = buffer;
+        size_t outLeft = 2; // room for one UTF-16 unit: these charsets are all in the BMP
+        const char *start = in;
+        const int rc = cd.step(in, inLeft, dst, outLeft);
+        if (dst != buffer) {
+            const QChar c(static_cast<char16_t>(static_cast<unsigned char>(buffer[0]) |
+                                                (static_cast<unsigned char>(buffer[1]) << 8)));
+            if (!c.isNull())
+                text += c;
+            continue;
+        }
+        if (rc == 0)
+            break;
+        const unsigned char b = static_cast<unsigned char>(*start);
+        text += b >= 0x80 ? QChar(u'?') : QChar(b);
+        in = start + 1;
+        inLeft = size_t(bytes.constData() + bytes.size() - in);
+        cd.reset();
+    }
+    return text;
+}
+
+QByteArray utf16Bytes(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+QByteArray encodeWhole(const TCharSet &row, const QString &text, char defaultChar, bool &lossy, bool &failed)
+{
+    Converter cd(row.Converter, "UTF-16LE");
+    if (!cd.ok()) {
+        failed = true;
+        return {};
+    }
+    const QByteArray src = utf16Bytes(text);
+    QByteArray out(src.size() * 4 + 16, Qt::Uninitialized);
+    QByteArray result;
+    const char *in = src.constData();
+    size_t inLeft = size_t(src.size());
+    while (true) {
+        char *dst = out.data();
+        size_t outLeft = size_t(out.size());
+        const int rc = cd.step(in, inLeft, dst, outLeft);
+        result += out.left(dst - out.data());
+        if (rc == 0 || inLeft == 0)
+            break;
+        if (errno == E2BIG)
+            continue;
+        // A character the charset cannot hold; a surrogate pair counts as one character.
+        result += defaultChar;
+        lossy = true;
+        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
+                                                    (static_cast<unsigned char>(in[1]) << 8));
+        size_t skip = 2;
+        if (QChar::isHighSurrogate(unit) && inLeft >= 4) {
+            const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |
+                                                        (static_cast<unsigned char>(in[3]) << 8));
+            if (QChar::isLowSurrogate(next))
+                skip = 4;
+        }
+        in += qMin(skip, inLeft);
+        inLeft -= qMin(skip, inLeft);
+        if (inLeft == 0)
+            break;
+    }
+    char *dst = out.data();
+    size_t outLeft = size_t(out.size());
+    cd.flush(dst, outLeft);
+    result += out.left(dst - out.data());
+    return result;
+}
+
+// Each UTF-16 unit on its own, so a surrogate pair gives two default characters.
+QByteArray encodeByUnit(const TCharSet &row, const QString &text, char defaultChar, bool &lossy)
+{
+    Converter cd(row.Converter, "UTF-16LE");
+    if (!cd.ok()) {
+        lossy = true;
+        return ToAnsi(text);
+    }
+    QByteArray result;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const char *in = reinterpret_cast<const char *>(&unit);
+        size_t inLeft = 2;
+        char buffer[8];
+        char *dst = buffer;
+        size_t outLeft = 4;
+        if (cd.step(in, inLeft, dst, outLeft) < 0 || inLeft != 0) {
+            result += defaultChar;
+            lossy = true;
+            cd.reset();
+            continue;
+        }
+        result += QByteArray(buffer, dst - buffer);
+    }
+    return result;
+}
+
+const TCharSet *rowOf(const QString &name)
+{
+    const int index = CharSetIndex(name);
+    return index < 0 ? nullptr : &CharSetTable[index];
+}
+
+} // namespace
+
+QString NormalizeCharSetName(const QString &AName)
+{
+    QString out;
+    out.reserve(AName.size());
+    for (const QChar c : AName) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z'))
+            out += QChar(u - 32);
+        else if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+            out += c;
+    }
+    return out;
+}
+
+int CharSetIndex(const QString &AName)
+{
+    const QString key = NormalizeCharSetName(AName);
+    for (int i = CharSetCount - 1; i >= 0; --i)
+        if (NormalizeCharSetName(QString::fromLatin1(CharSetTable[i].MimeName)) == key)
+            return i;
+    return -1;
+}
+
+QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes)
+{
+    const QString ansi = FromAnsi(ABytes);
+    const TCharSet *row = rowOf(ACharSet);
+    if (ABytes.isEmpty() || !row)
+        return ansi;
+    if (row->CodePage == 0)
+        return decodeByChar(*row, ABytes);
+    QString text;
+    // The whole buffer is converted: a zero byte is a character like any other.
+    return decodeWhole(*row, ABytes, text) ? text : ansi;
+}
+
+QString DecodeFromCharSetStr(const QString &ACharSet, const QString &AText)
+{
+    return DecodeFromCharSet(ACharSet, NarrowToRawBytes(AText));
+}
+
+QByteArray EncodeToCharSet(const QString &ACharSet, const QString &AText, char ADefaultChar, bool *ALossy)
+{
+    bool lossy = false;
+    QByteArray result;
+    const TCharSet *row = rowOf(ACharSet);
+    if (AText.isEmpty() || !row) {
+        result = ToAnsi(AText);
+    } else if (row->CodePage == 0) {
+        result = encodeByUnit(*row, AText, ADefaultChar, lossy);
+    } else {
+        bool failed = false;
+        result = encodeWhole(*row, AText, ADefaultChar, lossy, failed);
+        if (failed)
+            result = ToAnsi(AText);
+        if (neverLossy(*row))
+            lossy = false;
+    }
+    if (ALossy)
+        *ALossy = lossy;
+    return result;
+}
+
+QString EncodeToCharSetStr(const QString &ACharSet, const QString &AText)
+{
+    return WidenRawBytes(EncodeToCharSet(ACharSet, AText, '?'));
+}
+
+bool CharSetCanEncode(const QString &ACharSet, const QString &AText)
+{
+    const TCharSet *row = rowOf(ACharSet);
+    if (!row)
+        return false;
+    if (neverLossy(*row) || AText.isEmpty())
+        return true;
+    bool lossy = false;
+    EncodeToCharSet(ACharSet, AText, '?', &lossy);
+    return !lossy;
+}
+
+void ListCharSets(QStringList &AList)
+{
+    AList.clear();
+    for (const TCharSet &row : CharSetTable)
+        AList += QString::fromLatin1(row.DisplayName) + u'|' + QString::fromLatin1(row.MimeName);
+}
+
+QByteArray NarrowToRawBytes(const QString &AText)
+{
+    QByteArray out(AText.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText[i].unicode();
+        out[i] = c < 256 ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+QString WidenRawBytes(const QByteArray &ABytes)
+{
+    return QString::fromLatin1(ABytes);
+}

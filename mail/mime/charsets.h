@@ -1,0 +1,42 @@
+#pragma once
+
+// The 27 character sets of mail text: the table, name matching, and conversions between a
+// charset's bytes and Unicode text. Conversions go through iconv, one converter per call, so all
+// functions are safe on any thread.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+struct TCharSet
+{
+    const char *DisplayName;
+    const char *MimeName;
+    // The code page the row stood for in stored settings; 0 for the rows converted character by
+    // character (GBK, TIS-620).
+    int CodePage;
+    // The iconv name of the conversion.
+    const char *Converter;
+};
+
+inline constexpr int CharSetCount = 27;
+extern const TCharSet CharSetTable[CharSetCount];
+
+// ASCII letters and digits upper-cased, everything else dropped ("utf-8" gives "UTF8").
+QString NormalizeCharSetName(const QString &AName);
+// The table row whose MIME name normalizes alike, searched from the last row; -1 for none.
+int CharSetIndex(const QString &AName);
+
+QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes);
+QString DecodeFromCharSetStr(const QString &ACharSet, const QString &AText);
+// Characters the charset cannot hold become ADefaultChar and set ALossy, except for the charsets
+// that hold every character (UTF-7, UTF-8, GB18030) and ISO-2022-JP, which never report loss.
+QByteArray EncodeToCharSet(const QString &ACharSet, const QString &AText, char ADefaultChar,
+                           bool *ALossy = nullptr);
+QString EncodeToCharSetStr(const QString &ACharSet, const QString &AText);
+bool CharSetCanEncode(const QString &ACharSet, const QString &AText);
+// One "DisplayName|MimeName" line per row, in table order.
+void ListCharSets(QStringList &AList);
+
+QByteArray NarrowToRawBytes(const QString &AText);
+QString WidenRawBytes(const QByteArray &ABytes);

@@ -1,0 +1,325 @@
+#include "mail/mime/header_list.h"
+
+namespace {
+
+bool isFoldWhite(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isContinuation(const QString &line)
+{
+    return !line.isEmpty() && isFoldWhite(line[0]);
+}
+
+QString trimRight(const QString &s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && s[end - 1].unicode() <= 32)
+        --end;
+    return s.left(end);
+}
+
+QString trimLeft(const QString &s)
+{
+    qsizetype start = 0;
+    while (start < s.size() && s[start].unicode() <= 32)
+        ++start;
+    return s.mid(start);
+}
+
+struct Param
+{
+    QString name;
+    QString value;
+};
+
+// Splits "item; a=b; c="x;y"" at the semicolons outside double quotes.
+QStringList splitAtSemicolons(const QString &value)
+{
+    QStringList parts;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (quoted && c == u'\\' && i + 1 < value.size()) {
+            current += c;
+            current += value[++i];
+            continue;
+        }
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u';' && !quoted) {
+            parts += current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    parts += current;
+    return parts;
+}
+
+QString unquote(const QString &value)
+{
+    if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"'))
+        return value;
+    QString out;
+    for (qsizetype i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == u'\\' && i + 2 < value.size())
+            ++i;
+        out += value[i];
+    }
+    return out;
+}
+
+QString specialsOf(TIdHeaderQuotingType type)
+{
+    switch (type) {
+    case QuotePlain:
+        return {};
+    case QuoteRFC822:
+        return QStringLiteral("()<>@,;:\\\"./");
+    case QuoteMIME:
+        return QStringLiteral("()<>@,;:\\\"/[]?=");
+    case QuoteHTTP:
+        return QStringLiteral("()<>@,;:\\\"/[]?={} \t");
+    }
+    return {};
+}
+
+QString quoteParamValue(const QString &value, TIdHeaderQuotingType type)
+{
+    const QString specials = specialsOf(type);
+    bool needs = false;
+    for (const QChar c : value)
+        if (c.unicode() < 32 || c == u' ' || c.unicode() == 127 || specials.contains(c)) {
+            needs = true;
+            break;
+        }
+    if (!needs)
+        return value;
+    QString out = QStringLiteral("\"");
+    for (const QChar c : value) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    out += u'"';
+    return out;
+}
+
+} // namespace
+
+TIdHeaderList::TIdHeaderList(TIdHeaderQuotingType AQuoteType) : FQuoteType(AQuoteType)
+{
+}
+
+QString TIdHeaderList::separatorKey() const
+{
+    const QString key = trimRight(NameValueSeparator);
+    return key.isEmpty() ? NameValueSeparator : key;
+}
+
+QString TIdHeaderList::GetName(qsizetype Index) const
+{
+    const QString &line = at(Index);
+    const qsizetype pos = line.indexOf(separatorKey());
+    return pos < 0 ? QString() : line.left(pos);
+}
+
+qsizetype TIdHeaderList::IndexOfName(const QString &AName) const
+{
+    for (qsizetype i = 0; i < size(); ++i)
+        if (GetName(i).compare(AName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+qsizetype TIdHeaderList::continuationEnd(qsizetype Index) const
+{
+    qsizetype end = Index + 1;
+    while (end < size() && isContinuation(at(end)))
+        ++end;
+    return end;
+}
+
+QString TIdHeaderList::valueAt(qsizetype Index) const
+{
+    const QString &line = at(Index);
+    const QString key = separatorKey();
+    const qsizetype pos = line.indexOf(key);
+    QString value = pos < 0 ? QString() : trimLeft(line.mid(pos + key.size()));
+    if (UnfoldLines)
+        for (qsizetype i = Index + 1; i < size() && isContinuation(at(i)); ++i)
+            value = value.trimmed() + u' ' + at(i).trimmed();
+    return value.trimmed();
+}
+
+QString TIdHeaderList::GetValue(const QString &AName) const
+{
+    const qsizetype index = IndexOfName(AName);
+    return index < 0 ? QString() : valueAt(index);
+}
+
+QStringList TIdHeaderList::FoldLine(const QString &ALine) const
+{
+    if (!FoldLines || FoldLength <= 1 || ALine.size() <= FoldLength)
+        return {trimRight(ALine)};
+    // Positions into the line rather than cut copies: a header of thousands of recipients folds
+    // in one pass.
+    QStringList pieces;
+    const qsizetype n = ALine.size();
+    qsizetype pos = 0;
+    bool continuation = false; // the current piece starts with the one space of a folded line
+    const auto pieceOf = [&](qsizetype from, qsizetype to) {
+        return trimRight((continuation ? QStringLiteral(" ") : QString()) + ALine.mid(from, to - from));
+    };
+    while (pos < n && (continuation ? 1 : 0) + (n - pos) > FoldLength) {
+        const qsizetype lead = continuation ? 1 : 0;
+        qsizetype lastFit = -1;
+        qsizetype firstBeyond = -1;
+        bool quoted = false;
+        for (qsizetype i = pos; i < n; ++i) {
+            const QChar c = ALine[i];
+            if (c == u'"')
+                quoted = !quoted;
+            const qsizetype column = lead + (i - pos);
+            // A break before the first character would only give an empty line.
+            if (quoted || column < 1 || !(isFoldWhite(c) || c == u','))
+                continue;
+            if (column < FoldLength) {
+                lastFit = i;
+            } else {
+                firstBeyond = i;
+                break;
+            }
+        }
+        const qsizetype breakAt = lastFit >= 0 ? lastFit : firstBeyond;
+        if (breakAt < 0)
+            break;
+        const QString piece = pieceOf(pos, breakAt + 1);
+        if (!piece.trimmed().isEmpty())
+            pieces += piece;
+        // White space and line ends after the break belong to the fold; a comma there is text.
+        pos = breakAt + 1;
+        while (pos < n && (isFoldWhite(ALine[pos]) || ALine[pos] == u'\r' || ALine[pos] == u'\n'))
+            ++pos;
+        continuation = true;
+    }
+    const QString last = pieceOf(pos, n);
+    if (!last.trimmed().isEmpty() || pieces.isEmpty())
+        pieces += last;
+    return pieces;
+}
+
+void TIdHeaderList::writeHeader(qsizetype Index, const QString &AName, const QString &AValue)
+{
+    const QString line = AName + NameValueSeparator + AValue;
+    const QStringList pieces = FoldLines ? FoldLine(line) : QStringList{line};
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        insert(Index + i, pieces[i]);
+}
+
+void TIdHeaderList::SetValue(const QString &AName, const QString &AValue)
+{
+    const qsizetype index = IndexOfName(AName);
+    if (index >= 0) {
+        const qsizetype end = FoldLines ? continuationEnd(index) : index + 1;
+        remove(index, end - index);
+        if (!AValue.isEmpty())
+            writeHeader(index, AName, AValue);
+    } else if (!AValue.isEmpty()) {
+        writeHeader(size(), AName, AValue);
+    }
+}
+
+void TIdHeaderList::AddValue(const QString &AName, const QString &AValue)
+{
+    if (!AName.isEmpty() && !AValue.isEmpty())
+        writeHeader(size(), AName, AValue);
+}
+
+void TIdHeaderList::AddStdValues(const QStringList &ASrc)
+{
+    for (const QString &entry : ASrc) {
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq >= 0)
+            AddValue(entry.left(eq), entry.mid(eq + 1));
+    }
+}
+
+void TIdHeaderList::AddStrings(const TIdHeaderList &ASrc)
+{
+    append(ASrc);
+}
+
+void TIdHeaderList::AddStrings(const QStringList &ASrc)
+{
+    AddStdValues(ASrc);
+}
+
+void TIdHeaderList::ConvertToStdValues(QStringList &ADest) const
+{
+    for (qsizetype i = 0; i < size(); ++i)
+        if (!isContinuation(at(i)))
+            ADest += GetName(i) + u'=' + valueAt(i);
+}
+
+void TIdHeaderList::Extract(const QString &AName, QStringList &ADest) const
+{
+    for (qsizetype i = 0; i < size(); ++i)
+        if (!isContinuation(at(i)) && GetName(i).compare(AName, Qt::CaseInsensitive) == 0)
+            ADest += valueAt(i);
+}
+
+void TIdHeaderList::AssignTo(QStringList &ADest) const
+{
+    ADest.clear();
+    ConvertToStdValues(ADest);
+}
+
+void TIdHeaderList::SetParam(const QString &AName, const QString &AParam, const QString &AValue)
+{
+    TIdHeaderQuotingType quoting = FQuoteType;
+    const bool mimeHeader = AName.compare(u"Content-Type", Qt::CaseInsensitive) == 0 ||
+                            AName.compare(u"Content-Disposition", Qt::CaseInsensitive) == 0;
+    if (FQuoteType == QuoteRFC822 && mimeHeader)
+        quoting = QuoteMIME;
+    else if (FQuoteType == QuoteMIME && !mimeHeader)
+        quoting = QuoteRFC822;
+
+    const QStringList parts = splitAtSemicolons(GetValue(AName));
+    const QString item = parts.value(0).trimmed();
+    QList<Param> params;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString part = parts[i].trimmed();
+        if (part.isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0)
+            params.append({part, QString()});
+        else
+            params.append({part.left(eq).trimmed(), unquote(part.mid(eq + 1).trimmed())});
+    }
+    const bool drop = AValue.trimmed().isEmpty();
+    bool found = false;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        if (params[i].name.compare(AParam, Qt::CaseInsensitive) != 0)
+            continue;
+        if (drop) {
+            params.removeAt(i);
+        } else {
+            params[i].value = AValue;
+        }
+        found = true;
+        break;
+    }
+    if (!found && !drop)
+        params.append({AParam, AValue});
+
+    QString rebuilt = item;
+    for (const Param &param : params)
+        rebuilt += QStringLiteral("; ") + param.name + u'=' + quoteParamValue(param.value, quoting);
+    SetValue(AName, rebuilt);
+}

@@ -1,0 +1,156 @@
+#include "mail/mime/raw_byte_strings.h"
+
+#include "app/core/exception.h"
+
+#include <QBuffer>
+#include <QFile>
+
+TRawByteStringList::~TRawByteStringList()
+{
+    OnChange = nullptr;
+    OnChanging = nullptr;
+}
+
+void TRawByteStringList::Changed()
+{
+    if (FUpdateCount == 0 && OnChange)
+        OnChange(*this);
+}
+
+void TRawByteStringList::Changing()
+{
+    if (FUpdateCount == 0 && OnChanging)
+        OnChanging(*this);
+}
+
+void TRawByteStringList::SetUpdateState(bool Updating)
+{
+    if (Updating)
+        Changing();
+    else
+        Changed();
+}
+
+void TRawByteStringList::Add(const QByteArray &S)
+{
+    Insert(m_items.size(), S);
+}
+
+void TRawByteStringList::Insert(qsizetype Index, const QByteArray &S)
+{
+    Changing();
+    m_items.insert(Index, S);
+    Changed();
+}
+
+QByteArray TRawByteStringList::Get(qsizetype Index) const
+{
+    return m_items.at(Index);
+}
+
+void TRawByteStringList::Put(qsizetype Index, const QByteArray &S)
+{
+    Changing();
+    m_items[Index] = S;
+    Changed();
+}
+
+void TRawByteStringList::Delete(qsizetype Index)
+{
+    Changing();
+    m_items.removeAt(Index);
+    Changed();
+}
+
+void TRawByteStringList::Clear()
+{
+    if (m_items.isEmpty())
+        return;
+    Changing();
+    m_items.clear();
+    Changed();
+}
+
+void TRawByteStringList::BeginUpdate()
+{
+    if (FUpdateCount == 0)
+        SetUpdateState(true);
+    ++FUpdateCount;
+}
+
+void TRawByteStringList::EndUpdate()
+{
+    if (FUpdateCount <= 0)
+        return;
+    --FUpdateCount;
+    if (FUpdateCount == 0)
+        SetUpdateState(false);
+}
+
+QByteArray TRawByteStringList::Text() const
+{
+    QByteArray out;
+    out.reserve(Size());
+    for (const QByteArray &line : m_items) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void TRawByteStringList::SetText(const QByteArray &Value)
+{
+    BeginUpdate();
+    m_items.clear();
+    const qsizetype n = Value.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && Value[end] != '\r' && Value[end] != '\n')
+            ++end;
+        QByteArray line = Value.mid(pos, end - pos);
+        line.replace('\0', ' ');
+        m_items.append(line);
+        pos = end;
+        if (pos < n && Value[pos] == '\r')
+            ++pos;
+        if (pos < n && Value[pos] == '\n')
+            ++pos;
+    }
+    EndUpdate();
+}
+
+qint64 TRawByteStringList::Size() const
+{
+    qint64 size = 0;
+    for (const QByteArray &line : m_items)
+        size += line.size() + 2;
+    return size;
+}
+
+void TRawByteStringList::LoadFromStream(QIODevice &Stream, bool ClearStream)
+{
+    const QByteArray bytes = Stream.readAll();
+    if (ClearStream) {
+        if (auto *buffer = qobject_cast<QBuffer *>(&Stream)) {
+            buffer->buffer().clear();
+            buffer->seek(0);
+        } else if (auto *file = qobject_cast<QFileDevice *>(&Stream)) {
+            file->resize(0);
+        }
+    }
+    SetText(bytes);
+}
+
+void TRawByteStringList::LoadFromFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    LoadFromStream(file);
+}
+
+void TRawByteStringList::SaveToStream(QIODevice &Stream) const
+{
+    Stream.write(Text());
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The lines of a message source (or of its header block) kept as the bytes that came from the
+// server or the file: no character-set conversion ever happens here.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+class TRawByteStringList
+{
+public:
+    using TNotifyEvent = std::function<void(TRawByteStringList &)>;
+
+    TRawByteStringList() = default;
+    TRawByteStringList(const TRawByteStringList &) = delete;
+    TRawByteStringList &operator=(const TRawByteStringList &) = delete;
+    // Clears both handlers first, so freeing a list fires nothing.
+    virtual ~TRawByteStringList();
+
+    qsizetype Count() const { return m_items.size(); }
+    bool IsEmpty() const { return m_items.isEmpty(); }
+    const QList<QByteArray> &Items() const { return m_items; }
+    QByteArray operator[](qsizetype Index) const { return Get(Index); }
+
+    void Add(const QByteArray &S);
+    void Insert(qsizetype Index, const QByteArray &S);
+    virtual QByteArray Get(qsizetype Index) const;
+    virtual void Put(qsizetype Index, const QByteArray &S);
+    void Delete(qsizetype Index);
+    void Clear();
+
+    // Counted: only the outermost pair fires OnChanging (begin) and OnChange (end).
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Every line followed by CR LF.
+    QByteArray Text() const;
+    // Splits at CR LF, a lone CR or a lone LF; a NUL byte is kept as a space.
+    void SetText(const QByteArray &Value);
+    // The byte length of Text().
+    qint64 Size() const;
+
+    // Reads from the stream's position to its end; ClearStream empties the stream afterwards.
+    void LoadFromStream(QIODevice &Stream, bool ClearStream = false);
+    // Fails with an Exception when the file cannot be read.
+    void LoadFromFile(const QString &FileName);
+    void SaveToStream(QIODevice &Stream) const;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnChanging;
+
+protected:
+    virtual void Changed();
+    virtual void Changing();
+    virtual void SetUpdateState(bool Updating);
+
+private:
+    QList<QByteArray> m_items;
+    int FUpdateCount = 0;
+};

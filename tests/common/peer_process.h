@@ -1,0 +1,31 @@
+#pragma once
+
+// A peer program (a script of tests/servers) that the test starts and stops: it prints one JSON
+// line with its ports and facts, then runs until its standard input closes.
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+class TPeerProcess
+{
+public:
+    // Starts Program with Arguments and waits for its JSON line.
+    TPeerProcess(const QString &program, const QStringList &arguments);
+    ~TPeerProcess();
+
+    bool Started() const { return !m_facts.isEmpty(); }
+    QJsonObject Facts() const { return m_facts; }
+    quint16 Port(const QString &name) const { return quint16(m_facts.value(name).toInt()); }
+    QString Text(const QString &name) const { return m_facts.value(name).toString(); }
+    // Standard error so far, for a failure message.
+    QString Errors();
+
+private:
+    QProcess m_process;
+    QJsonObject m_facts;
+};
+
+// The Debian system interpreter, which has the packaged peer modules (aiosmtpd), even when
+// another python3 comes first on the PATH.
+QString SystemPython();

@@ -1,0 +1,368 @@
+#include "mail/mime/coders.h"
+
+#include "python_oracle.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using mimetest::Hex;
+using mimetest::RunPython;
+
+namespace {
+
+QByteArray decodeWith(TIdDecoder &decoder, const QByteArray &input)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    decoder.DecodeBegin(&out);
+    decoder.DecodeData(input);
+    decoder.DecodeEnd();
+    return out.data();
+}
+
+QByteArray allBytes()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    return all;
+}
+
+// Sample blocks of every length up to a few groups and lines, with every byte value.
+QList<QByteArray> sampleBlocks()
+{
+    QList<QByteArray> blocks;
+    QRandomGenerator random(20261213);
+    for (int length = 0; length <= 70; ++length) {
+        QByteArray block(length, Qt::Uninitialized);
+        for (char &c : block)
+            c = static_cast<char>(random.bounded(256));
+        blocks += block;
+    }
+    blocks += allBytes();
+    blocks += QByteArray("\x90\x90\x90\x00\x90", 5);
+    return blocks;
+}
+
+TEST(CodersTest, Base64Samples)
+{
+    EXPECT_EQ(TIdEncoderMIME::EncodeString(QStringLiteral("a")), QStringLiteral("YQ=="));
+    EXPECT_EQ(TIdEncoderMIME::EncodeString(QStringLiteral("ab")), QStringLiteral("YWI="));
+    EXPECT_EQ(TIdEncoderMIME::EncodeString(QStringLiteral("abc")), QStringLiteral("YWJj"));
+    EXPECT_EQ(TIdEncoderMIME::EncodeString(QString()), QString());
+    EXPECT_EQ(TIdEncoderMIME::EncodeBytes(QByteArray()), QString());
+    EXPECT_EQ(TIdEncoderMIME::EncodeString(QStringLiteral("\u00e9"), TIdTextEncoding::UTF8),
+              QStringLiteral("w6k="));
+    EXPECT_EQ(TIdDecoderMIME::DecodeBytes(QStringLiteral("YWI=")), QByteArray("ab"));
+    EXPECT_EQ(TIdDecoderMIME::DecodeBytes(QStringLiteral("YQ==")), QByteArray("a"));
+    EXPECT_EQ(TIdDecoderMIME::DecodeBytes(QStringLiteral("YWJjYQ")), QByteArray("abc"));
+    EXPECT_EQ(TIdDecoderMIME::DecodeString(QStringLiteral("w6k="), TIdTextEncoding::UTF8),
+              QStringLiteral("\u00e9"));
+}
+
+// The chosen rule for characters outside the alphabet: they are skipped, line ends and blanks as
+// much as stray bytes of 128 and above, so a body with odd bytes decodes as other readers do.
+TEST(CodersTest, Base64SkipsCharactersOutsideTheAlphabet)
+{
+    const QList<QByteArray> inputs = {"YW Jj\r\n", "Y\xe9W\x80Jj", "YW*Jj-", "\tYQ=\r\n=", "YWJj\nYQ==\n"};
+    const QList<QByteArray> python = mimetest::RunPythonOnEach(QStringLiteral("base64.b64decode(b)"), inputs,
+                                                               QStringLiteral("import base64"));
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        TIdDecoderMIME decoder;
+        EXPECT_EQ(decodeWith(decoder, inputs[i]), python[i]) << inputs[i].constData();
+    }
+}
+
+TEST(CodersTest, Base64MatchesPython)
+{
+    const QList<QByteArray> blocks = sampleBlocks();
+    const QList<QByteArray> python = mimetest::RunPythonOnEach(QStringLiteral("base64.b64encode(b)"), blocks,
+                                                               QStringLiteral("import base64"));
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        TIdEncoderMIME encoder;
+        const QByteArray ours = blocks[i].isEmpty() ? QByteArray() : encoder.EncodeData(blocks[i]);
+        EXPECT_EQ(ours, python[i]) << i;
+        TIdDecoderMIME decoder;
+        EXPECT_EQ(decodeWith(decoder, python[i]), blocks[i]) << i;
+    }
+}
+
+TEST(CodersTest, Base64LineByLineCarriesPartialGroups)
+{
+    TIdDecoderMIMELineByLine decoder;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    decoder.DecodeBegin(&out);
+    decoder.DecodeData("YW");
+    decoder.DecodeData("Jj");
+    decoder.DecodeEnd();
+    EXPECT_EQ(out.data(), QByteArray("abc"));
+
+    QBuffer second;
+    second.open(QIODevice::WriteOnly);
+    decoder.DecodeBegin(&second);
+    decoder.DecodeData("YQ");
+    decoder.DecodeEnd();
+    EXPECT_EQ(second.data(), QByteArray("a"));
+
+    // A long body split at arbitrary places decodes as the whole.
+    const QByteArray body = allBytes().repeated(3);
+    const QByteArray encoded = TIdEncoderMIME::EncodeBytes(body).toLatin1();
+    QBuffer third;
+    third.open(QIODevice::WriteOnly);
+    decoder.DecodeBegin(&third);
+    for (qsizetype pos = 0; pos < encoded.size(); pos += 7)
+        decoder.DecodeData(encoded.mid(pos, 7) + "\r\n");
+    decoder.DecodeEnd();
+    EXPECT_EQ(third.data(), body);
+}
+
+TEST(CodersTest, StreamFormsHonourPositionAndCount)
+{
+    QBuffer source;
+    source.setData("xxabcdef");
+    source.open(QIODevice::ReadOnly);
+    source.seek(2);
+    EXPECT_EQ(TIdEncoderMIME::EncodeStream(&source, 3), QStringLiteral("YWJj"));
+    EXPECT_EQ(TIdEncoderMIME::EncodeStream(nullptr), QString());
+    QBuffer dest;
+    dest.open(QIODevice::WriteOnly);
+    TIdEncoderMIME::EncodeStream(&source, dest);
+    EXPECT_EQ(dest.data(), QByteArray("ZGVm"));
+
+    QBuffer decoded;
+    decoded.open(QIODevice::WriteOnly);
+    TIdDecoderMIME::DecodeStream(QStringLiteral("ZGVm"), decoded);
+    EXPECT_EQ(decoded.data(), QByteArray("def"));
+}
+
+TEST(CodersTest, UUEncodeMatchesPython)
+{
+    QList<QByteArray> blocks;
+    for (const QByteArray &block : sampleBlocks())
+        if (!block.isEmpty() && block.size() <= 45)
+            blocks += block;
+    // binascii writes one line of at most 45 bytes, with the backquote for zero bits.
+    const QList<QByteArray> python =
+        mimetest::RunPythonOnEach(QStringLiteral("binascii.b2a_uu(b, backtick=True).rstrip(b'\\n')"), blocks,
+                                  QStringLiteral("import binascii"));
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        TIdEncoderUUE encoder;
+        EXPECT_EQ(encoder.EncodeData(blocks[i]), python[i]) << i;
+        TIdDecoderUUE decoder;
+        EXPECT_EQ(decodeWith(decoder, python[i]), blocks[i]) << i;
+    }
+    QByteArray fortyFive(45, 'z');
+    TIdEncoderUUE encoder;
+    EXPECT_TRUE(encoder.EncodeData(fortyFive).startsWith('M'));
+    EXPECT_EQ(TIdEncoderUUE::EncodeBytes(QByteArray()), QString());
+}
+
+TEST(CodersTest, UULinesHoldSixtyThreeBytesAndDecodeInPython)
+{
+    const QByteArray data = allBytes(); // four full lines and one of 4 bytes
+    TIdEncoderUUE encoder;
+    const QByteArray encoded = encoder.EncodeData(data);
+    const QList<QByteArray> lines = encoded.split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith('_'));
+    EXPECT_FALSE(encoded.endsWith('\n'));
+    const QByteArray python = RunPython(QStringLiteral("import binascii,sys\n"
+                                                       "sys.stdout.write(b''.join(binascii.a2b_uu(l) for l "
+                                                       "in sys.stdin.buffer.read().split(b'\\r\\n')).hex())"),
+                                        encoded);
+    EXPECT_EQ(python, Hex(data));
+    TIdDecoderUUE decoder;
+    EXPECT_EQ(decodeWith(decoder, encoded), data);
+    // Old encoders wrote a space for zero bits.
+    TIdDecoderUUE spaces;
+    EXPECT_EQ(decodeWith(spaces, "#86)C"), QByteArray("abc"));
+    EXPECT_EQ(decodeWith(spaces, QByteArray("!0   ")), QByteArray("@"));
+}
+
+TEST(CodersTest, XXEncodeRoundTripsWithItsOwnAlphabet)
+{
+    TIdEncoderXXE encoder;
+    // "abc" is 011000 010110 001001 100011: alphabet positions 24, 22, 9, 35.
+    EXPECT_EQ(encoder.EncodeData("abc"), QByteArray("1MK7X"));
+    EXPECT_EQ(encoder.EncodeData("a"), QByteArray("-ME++"));
+    for (const QByteArray &block : sampleBlocks()) {
+        TIdDecoderXXE decoder;
+        EXPECT_EQ(decodeWith(decoder, TIdEncoderXXE::EncodeBytes(block).toLatin1()), block);
+    }
+}
+
+TEST(CodersTest, QuotedPrintableEncodeSamples)
+{
+    struct Case
+    {
+        QByteArray in;
+        QByteArray out;
+    } cases[] = {
+        {".start", "=2Estart\r\n"},
+        {"end ", "end=20\r\n"},
+        {"tab\t", "tab=09\r\n"},
+        {"a=b", "a=3Db\r\n"},
+        {"mid space", "mid space\r\n"},
+        {"\xe9t\xe9", "=E9t=E9\r\n"},
+        {"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},
+        {"", ""},
+        {QByteArray(100, 'x'), QByteArray(70, 'x') + "=\r\n" + QByteArray(30, 'x') + "\r\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TIdEncoderQuotedPrintable::EncodeBytes(c.in).toLatin1(), c.out) << c.in.constData();
+}
+
+TEST(CodersTest, QuotedPrintableEncodingDecodesInPython)
+{
+    QList<QByteArray> blocks = sampleBlocks();
+    blocks += QByteArray("line one \r\n.line two\t\r\n") + QByteArray(200, 'y') + "=\xff";
+    blocks += QByteArray("a\rb\n\nc\r\n");
+    QList<QByteArray> encoded;
+    for (const QByteArray &block : blocks)
+        encoded += TIdEncoderQuotedPrintable::EncodeBytes(block).toLatin1();
+    const QList<QByteArray> python = mimetest::RunPythonOnEach(QStringLiteral("quopri.decodestring(b)"),
+                                                               encoded, QStringLiteral("import quopri"));
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        for (const QByteArray &line : encoded[i].split('\n'))
+            EXPECT_LE(line.size(), 74);
+        // Line ends come back as CR LF, one after every line.
+        QByteArray expected;
+        const QByteArray &block = blocks[i];
+        for (const QByteArray &line : QByteArray(block).replace("\r\n", "\n").replace('\r', '\n').split('\n'))
+            expected += line + "\r\n";
+        if (block.endsWith('\n') || block.endsWith('\r'))
+            expected.chop(2);
+        if (block.isEmpty())
+            expected.clear();
+        EXPECT_EQ(python[i], expected) << Hex(block).constData();
+        TIdDecoderQuotedPrintable decoder;
+        EXPECT_EQ(decodeWith(decoder, encoded[i]), expected);
+    }
+}
+
+TEST(CodersTest, QuotedPrintableDecodeAgreesWithPython)
+{
+    const QList<QByteArray> inputs = {
+        "soft=\r\nbreak",    "lower=e9case", "upper=C3=A9", "a=3Db",       "x=20\r\ny",
+        "keep\r\nlines\r\n", "=\r\n",        "plain text",  "tab\tinside",
+    };
+    const QList<QByteArray> python = mimetest::RunPythonOnEach(QStringLiteral("quopri.decodestring(b)"),
+                                                               inputs, QStringLiteral("import quopri"));
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        TIdDecoderQuotedPrintable decoder;
+        EXPECT_EQ(decodeWith(decoder, inputs[i]), python[i]) << inputs[i].constData();
+    }
+}
+
+// Where the decoder deliberately reads more leniently than the standard library.
+TEST(CodersTest, QuotedPrintableDecodeOwnRules)
+{
+    struct Case
+    {
+        QByteArray in;
+        QByteArray out;
+        const char *why;
+    } cases[] = {
+        {"=4G", QByteArray("\x04G", 2), "one hex digit still gives its byte; Python keeps =4G"},
+        {"a=", "a", "an = at the very end is dropped; Python keeps it"},
+        {"a=xz", "axz", "an = before a non-hex character is dropped; Python keeps =xz"},
+        {"a=\n\nb", "ab", "a soft break swallows up to two line-end bytes; Python keeps one line end"},
+        {"trail  \t", "trail", "blanks at the very end are transport padding; Python keeps them"},
+    };
+    for (const Case &c : cases) {
+        TIdDecoderQuotedPrintable decoder;
+        EXPECT_EQ(decodeWith(decoder, c.in), c.out) << c.why;
+    }
+}
+
+TEST(CodersTest, BinHexRoundTripsAndMatchesTheFormat)
+{
+    TIdEncoderBinHex4 encoder;
+    encoder.FileName = QStringLiteral("report.txt");
+    const QByteArray data = QByteArray("Hello \x90 world") + QByteArray(5, '\x90');
+    const QByteArray encoded = encoder.EncodeData(data);
+    ASSERT_TRUE(encoded.startsWith("(This file must be converted with BinHex 4.0)\r\n:"));
+    const QList<QByteArray> lines = encoded.split('\n');
+    for (const QByteArray &line : lines)
+        EXPECT_LE(line.size(), 65);
+    TIdDecoderBinHex4 decoder;
+    EXPECT_EQ(decodeWith(decoder, encoded), data);
+
+    // The CRCs are those of the format (binascii.crc_hqx): check the header CRC in the stream.
+    const qsizetype first = encoded.indexOf(':');
+    const QByteArray body = encoded.mid(first + 1, encoded.indexOf(':', first + 1) - first - 1);
+    const QByteArray python = RunPython(
+        QStringLiteral(
+            "import binascii,sys\n"
+            "alpha=b'!\"#$%&\\'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr'\n"
+            "s=bytes(c for c in sys.stdin.buffer.read() if c in alpha)\n"
+            "v=0;out=bytearray();n=0\n"
+            "for c in s:\n"
+            "  v=(v<<6)|alpha.index(c);n+=6\n"
+            "  if n>=8: n-=8;out.append((v>>n)&255)\n"
+            "l=out[0];h=bytes(out[:1+l+1+4+4+2+4+4])\n"
+            "print(binascii.crc_hqx(h,0)==int.from_bytes(out[len(h):len(h)+2],'big'), out[1:1+l].decode())"),
+        body);
+    EXPECT_EQ(python, QByteArray("True report.txt\n"));
+}
+
+TEST(CodersTest, BinHexFailures)
+{
+    TIdEncoderBinHex4 encoder;
+    try {
+        encoder.EncodeData("data");
+        ADD_FAILURE() << "no exception";
+    } catch (const EIdMissingFileName &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Data passed to TIdEncoderBinHex4.Encode is missing a filename"));
+    }
+    const struct
+    {
+        QByteArray in;
+        const char *message;
+    } cases[] = {
+        {"no colons here", "Block passed to TIdDecoderBinHex4.Decode is missing a starting colon :"},
+        {"only :one", "Block passed to TIdDecoderBinHex4.Decode is missing a terminating colon :"},
+    };
+    for (const auto &c : cases) {
+        TIdDecoderBinHex4 decoder;
+        try {
+            decodeWith(decoder, c.in);
+            ADD_FAILURE() << "no exception for " << c.in.constData();
+        } catch (const EIdMissingColon &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
+        }
+    }
+    // DecodeEnd runs when Decode fails: the decoder writes nothing afterwards.
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_THROW(TIdDecoderBinHex4::DecodeStream(QStringLiteral("none"), out), EIdMissingColon);
+}
+
+TEST(CodersTest, BinHexResourceForkWhenDataForkIsEmpty)
+{
+    // Name "r", data fork empty, resource fork "RES": built by hand as the format lays it out.
+    QByteArray stream;
+    stream += '\x01';
+    stream += 'r';
+    stream += '\0';
+    stream += QByteArray(8, ' ');
+    stream += QByteArray(2, '\0');
+    stream += QByteArray("\0\0\0\0", 4);
+    stream += QByteArray("\0\0\0\x03", 4);
+    stream += QByteArray(2, '\0'); // header CRC, not checked
+    stream += QByteArray(2, '\0'); // data CRC
+    stream += "RES";
+    stream += QByteArray(2, '\0');
+    while (stream.size() % 3)
+        stream += '\0';
+    TIdEncoderBinHex4 raw; // its 3-to-4 step alone, through the base class
+    const QByteArray body = raw.TIdEncoder3to4::EncodeData(stream);
+    TIdDecoderBinHex4 decoder;
+    EXPECT_EQ(decodeWith(decoder, ":" + body + ":"), QByteArray("RES"));
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "decode_reference.h"
+
+#include "mail/mime/charsets.h"
+#include "mail/mime/coders.h"
+#include "mail/mime/header_coder.h"
+
+#include "app/core/ansi.h"
+
+QString ReferenceDecodeEncodedWords(const QString &header, const QString &defaultCharSet)
+{
+    if (header.isEmpty())
+        return {};
+    QString r = header;
+    qsizetype cursor = 0;
+    qsizetype lastEnd = 0;
+    bool flag = false;
+    const auto gap = [](QChar c) { return c == u'\t' || c == u' ' || c == u'\'' || c == u'"'; };
+    while (cursor < r.size()) {
+        qsizetype ws = cursor;
+        while (ws < r.size() && gap(r[ws]))
+            ++ws;
+        if (ws >= r.size())
+            break;
+        const bool opens = r.mid(ws, 2) == u"=?";
+        qsizetype wordEnd;
+        if (opens) {
+            const qsizetype q = r.indexOf(u'?', ws + 2);
+            const qsizetype t = q < 0 ? -1 : r.indexOf(u"?=", q + 3);
+            wordEnd = t < 0 ? r.size() - 1 : t + 1;
+        } else {
+            qsizetype e = ws;
+            while (e < r.size() && r[e] != u' ' && r[e] != u'\t')
+                ++e;
+            const qsizetype h = r.indexOf(u"=?", ws + 1);
+            if (h >= 0 && h < e)
+                e = h;
+            wordEnd = e - 1;
+        }
+        qsizetype q = -1, e2 = -1, t = -1;
+        if (opens) {
+            q = r.indexOf(u'?', ws + 2);
+            if (q >= 0 && q <= wordEnd) {
+                e2 = r.indexOf(u'?', q + 1);
+                if (e2 >= 0 && e2 <= wordEnd) {
+                    t = r.indexOf(u"?=", e2 + 1);
+                    if (t >= 0 && t + 1 > wordEnd)
+                        t = -1;
+                }
+            }
+        }
+        if (t < 0) {
+            cursor = wordEnd + 1;
+            flag = false;
+            continue;
+        }
+        wordEnd = t + 1;
+        const QString charset = r.mid(ws + 2, q - ws - 2);
+        const QString encoding = r.mid(q + 1, e2 - q - 1);
+        const QString joint = QStringLiteral("?= =?") + charset + u'?' + encoding + u'?';
+        // One deliberate difference from the old steps: the joint must follow the word directly.
+        // They also deleted a look-alike one or two characters further on, losing that text.
+        if (r.indexOf(u'=' + joint, ws) < 0 && r.mid(wordEnd - 1, joint.size()) == joint) {
+            r.remove(wordEnd - 1, joint.size());
+            cursor = lastEnd;
+            continue;
+        }
+        const QString data = r.mid(e2 + 1, t - e2 - 1);
+        QByteArray bytes;
+        bool ok = true;
+        const QString kind = encoding.toUpper();
+        if (kind == u"Q") {
+            for (qsizetype i = 0; i < data.size(); ++i) {
+                if (data[i] == u'_') {
+                    bytes += ' ';
+                } else if (data[i] == u'=' && i + 2 < data.size()) {
+                    const int hi = HexDigitValue(data[i + 1].unicode());
+                    const int lo = HexDigitValue(data[i + 2].unicode());
+                    bytes += hi >= 0 && lo >= 0 ? char(hi * 16 + lo) : ' ';
+                    i += 2;
+                } else {
+                    bytes += data[i].unicode() < 256 ? char(data[i].unicode()) : '?';
+                }
+            }
+        } else if (kind == u"B") {
+            const QString alphabet =
+                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+            for (qsizetype i = 0; i + 4 <= data.size(); i += 4) {
+                quint32 g = 0;
+                for (int k = 0; k < 4; ++k)
+                    g = (g << 6) | quint32(qMax<qsizetype>(alphabet.indexOf(data[i + k]), 0));
+                bytes += char(g >> 16);
+                if (data[i + 3] == u'=') {
+                    if (data[i + 2] != u'=')
+                        bytes += char(g >> 8);
+                    break;
+                }
+                bytes += char(g >> 8);
+                bytes += char(g);
+            }
+        } else if (kind == u"8") {
+            bytes = NarrowToRawBytes(data);
+        } else {
+            ok = false;
+        }
+        if (ok) {
+            QString text;
+            CharSetBytesToText(charset, bytes, text);
+            const qsizetype from = flag ? lastEnd : ws;
+            r.replace(from, wordEnd + 1 - from, text);
+            cursor = lastEnd = from + text.size();
+        } else {
+            cursor = lastEnd = wordEnd + 1;
+        }
+        flag = true;
+    }
+    if (r == header && !defaultCharSet.isEmpty()) {
+        QString text;
+        CharSetBytesToText(defaultCharSet, ToAnsi(header), text);
+        if (!text.isEmpty())
+            r = text;
+    }
+    return r;
+}

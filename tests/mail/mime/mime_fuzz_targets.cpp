@@ -1,0 +1,170 @@
+#include "mime_fuzz_targets.h"
+
+#include "decode_reference.h"
+
+#include "mail/mime/coders.h"
+#include "mail/mime/email_address.h"
+#include "mail/mime/header_coder.h"
+
+#include <QBuffer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "mime fuzz invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+template <class Decoder> QByteArray decodeAll(const QByteArray &data)
+{
+    Decoder decoder;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QBuffer in;
+    in.setData(data);
+    in.open(QIODevice::ReadOnly);
+    decoder.DecodeBegin(&out);
+    decoder.Decode(in);
+    decoder.DecodeEnd();
+    return out.data();
+}
+
+template <class Encoder> QByteArray encodeAll(Encoder &encoder, const QByteArray &data)
+{
+    return data.isEmpty() ? QByteArray() : encoder.EncodeData(data);
+}
+
+// Lines as the quoted-printable encoder sees them, each ended by CR LF.
+QByteArray normalizedLines(const QByteArray &data)
+{
+    QByteArray out;
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        qsizetype end = pos;
+        while (end < data.size() && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        out += data.mid(pos, end - pos) + "\r\n";
+        pos = end;
+        if (pos < data.size() && data[pos] == '\r')
+            ++pos;
+        if (pos < data.size() && data[pos] == '\n')
+            ++pos;
+    }
+    return out;
+}
+
+} // namespace
+
+bool MimeFuzzTargetByName(const QString &AName, MimeFuzzTarget &ATarget)
+{
+    static const struct
+    {
+        const char *name;
+        MimeFuzzTarget target;
+    } names[] = {
+        {"base64", MimeFuzzTarget::Base64},
+        {"base64_lines", MimeFuzzTarget::Base64Lines},
+        {"uue", MimeFuzzTarget::UUE},
+        {"xxe", MimeFuzzTarget::XXE},
+        {"binhex", MimeFuzzTarget::BinHex},
+        {"qp", MimeFuzzTarget::QuotedPrintable},
+        {"addresses", MimeFuzzTarget::AddressList},
+        {"words", MimeFuzzTarget::EncodedWords},
+    };
+    for (const auto &entry : names)
+        if (AName == QLatin1String(entry.name)) {
+            ATarget = entry.target;
+            return true;
+        }
+    return false;
+}
+
+void RunMimeFuzzInput(MimeFuzzTarget ATarget, const QByteArray &AData)
+{
+    switch (ATarget) {
+    case MimeFuzzTarget::Base64: {
+        const QByteArray decoded = decodeAll<TIdDecoderMIME>(AData);
+        require(decoded.size() <= AData.size(), "base64 output longer than its input");
+        TIdEncoderMIME encoder;
+        require(decodeAll<TIdDecoderMIME>(encodeAll(encoder, decoded)) == decoded, "base64 round trip");
+        break;
+    }
+    case MimeFuzzTarget::Base64Lines: {
+        // Fed line by line, as the message reader feeds a part body.
+        TIdDecoderMIMELineByLine decoder;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        decoder.DecodeBegin(&out);
+        for (const QByteArray &line : AData.split('\n'))
+            decoder.DecodeData(line);
+        decoder.DecodeEnd();
+        require(out.data().size() <= AData.size() + 3, "line-by-line base64 output too long");
+        break;
+    }
+    case MimeFuzzTarget::UUE: {
+        const QByteArray decoded = decodeAll<TIdDecoderUUE>(AData);
+        TIdEncoderUUE encoder;
+        require(decodeAll<TIdDecoderUUE>(encodeAll(encoder, decoded)) == decoded, "UU round trip");
+        break;
+    }
+    case MimeFuzzTarget::XXE: {
+        const QByteArray decoded = decodeAll<TIdDecoderXXE>(AData);
+        TIdEncoderXXE encoder;
+        require(decodeAll<TIdDecoderXXE>(encodeAll(encoder, decoded)) == decoded, "XX round trip");
+        break;
+    }
+    case MimeFuzzTarget::BinHex: {
+        QByteArray decoded;
+        try {
+            decoded = decodeAll<TIdDecoderBinHex4>(AData);
+        } catch (const EIdMissingColon &) {
+            require(AData.count(':') < 2, "missing colon reported for a block with two colons");
+            break;
+        }
+        if (!decoded.isEmpty()) {
+            TIdEncoderBinHex4 encoder;
+            encoder.FileName = QStringLiteral("fuzz.bin");
+            require(decodeAll<TIdDecoderBinHex4>(encoder.EncodeData(decoded)) == decoded,
+                    "BinHex round trip");
+        }
+        break;
+    }
+    case MimeFuzzTarget::QuotedPrintable: {
+        decodeAll<TIdDecoderQuotedPrintable>(AData);
+        TIdEncoderQuotedPrintable encoder;
+        const QByteArray encoded = encodeAll(encoder, AData);
+        for (const QByteArray &line : encoded.split('\n'))
+            require(line.size() <= 74, "quoted-printable line longer than 73 characters");
+        require(decodeAll<TIdDecoderQuotedPrintable>(encoded) == normalizedLines(AData),
+                "quoted-printable round trip");
+        break;
+    }
+    case MimeFuzzTarget::AddressList: {
+        TIdEMailAddressList list;
+        list.SetEMailAddresses(QString::fromUtf8(AData));
+        for (qsizetype i = 0; i < list.Count(); ++i) {
+            TIdEMailAddressItem *item = list[i];
+            if (item->Address.contains(u'@'))
+                require(item->User() + u'@' + item->Domain() == item->Address, "user and domain split");
+        }
+        list.EMailAddresses();
+        EncodeAddressListText(list, 'Q', QStringLiteral("UTF-8"), false);
+        break;
+    }
+    case MimeFuzzTarget::EncodedWords: {
+        const QString text = QString::fromUtf8(AData);
+        const QString decoded = DecodeEncodedWords(text, QStringLiteral("windows-1251"));
+        require(DecodeEncodedWords(text) == ReferenceDecodeEncodedWords(text, QString()),
+                "one-pass decoding differs from the step-by-step decoding");
+        const QString encoded = EncodeHeaderWords(decoded, QString(), 'B', QStringLiteral("UTF-8"));
+        DecodeEncodedWords(encoded);
+        break;
+    }
+    }
+}

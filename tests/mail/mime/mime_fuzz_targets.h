@@ -1,0 +1,22 @@
+#pragma once
+
+// What the fuzz entry points do with one input, shared with the test that replays the fixture
+// folder through them. Each call aborts the process when an invariant breaks.
+
+#include <QByteArray>
+#include <QString>
+
+enum class MimeFuzzTarget {
+    Base64,
+    Base64Lines,
+    UUE,
+    XXE,
+    BinHex,
+    QuotedPrintable,
+    AddressList,
+    EncodedWords,
+};
+
+// The fixture sub-folder of each target ("base64", "qp", …); an unknown name gives false.
+bool MimeFuzzTargetByName(const QString &AName, MimeFuzzTarget &ATarget);
+void RunMimeFuzzInput(MimeFuzzTarget ATarget, const QByteArray &AData);

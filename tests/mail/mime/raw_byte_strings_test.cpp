@@ -1,0 +1,131 @@
+#include "mail/mime/raw_byte_strings.h"
+
+#include "app/core/exception.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SplitCase
+{
+    QByteArray text;
+    QList<QByteArray> lines;
+};
+
+TEST(RawByteStringListTest, TextSplitsAtEveryKindOfLineEnd)
+{
+    const SplitCase cases[] = {
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"one\r\n", {"one"}},
+        {"", {}},
+        {"\r\n\r\n", {"", ""}},
+        {"\xff\xfe\r\n\x80", {"\xff\xfe", "\x80"}},
+    };
+    for (const SplitCase &c : cases) {
+        TRawByteStringList list;
+        list.SetText(c.text);
+        EXPECT_EQ(list.Items(), c.lines) << c.text.toHex().constData();
+    }
+}
+
+TEST(RawByteStringListTest, NulByteInsideLineIsKeptAsSpace)
+{
+    TRawByteStringList list;
+    list.SetText(QByteArray("a\0b\r\n", 5));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0], QByteArray("a b"));
+}
+
+TEST(RawByteStringListTest, SizeIsTheLengthOfText)
+{
+    TRawByteStringList list;
+    list.Add("ab");
+    list.Add("");
+    EXPECT_EQ(list.Size(), 6);
+    EXPECT_EQ(list.Text(), QByteArray("ab\r\n\r\n"));
+    list.Add("\xe9t\xe9");
+    EXPECT_EQ(list.Size(), list.Text().size());
+}
+
+TEST(RawByteStringListTest, LoadFromStreamReadsFromThePositionAndCanEmptyTheStream)
+{
+    QBuffer buffer;
+    buffer.setData("0123456789line1\nline2");
+    buffer.open(QIODevice::ReadWrite);
+    buffer.seek(10);
+    TRawByteStringList list;
+    list.LoadFromStream(buffer);
+    EXPECT_EQ(list.Items(), (QList<QByteArray>{"line1", "line2"}));
+    EXPECT_EQ(buffer.size(), 21);
+
+    buffer.seek(10);
+    list.LoadFromStream(buffer, true);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(buffer.size(), 0);
+}
+
+TEST(RawByteStringListTest, FileRoundTripKeepsBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("source.eml"));
+    TRawByteStringList list;
+    list.SetText("Subject: \xe4\xf6\r\n\r\nbody\r\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        list.SaveToStream(file);
+    }
+    TRawByteStringList again;
+    again.LoadFromFile(path);
+    EXPECT_EQ(again.Items(), list.Items());
+    EXPECT_THROW(again.LoadFromFile(dir.filePath(QStringLiteral("missing"))), Exception);
+}
+
+TEST(RawByteStringListTest, EventsFireAroundChangesButNotInsideAnUpdate)
+{
+    TRawByteStringList list;
+    QStringList events;
+    list.OnChanging = [&](TRawByteStringList &) { events += QStringLiteral("changing"); };
+    list.OnChange = [&](TRawByteStringList &) { events += QStringLiteral("change"); };
+
+    list.Add("a");
+    list.Put(0, "b");
+    list.Delete(0);
+    EXPECT_EQ(events, QStringList({"changing", "change", "changing", "change", "changing", "change"}));
+
+    events.clear();
+    list.Clear(); // empty: nothing happens
+    EXPECT_TRUE(events.isEmpty());
+
+    list.BeginUpdate();
+    list.BeginUpdate();
+    list.Add("x");
+    list.Add("y");
+    list.EndUpdate();
+    EXPECT_EQ(events, QStringList({"changing"}));
+    list.EndUpdate();
+    EXPECT_EQ(events, QStringList({"changing", "change"}));
+
+    events.clear();
+    list.SetText("1\r\n2\r\n3");
+    EXPECT_EQ(events, QStringList({"changing", "change"}));
+}
+
+TEST(RawByteStringListTest, FreeingTheListFiresNothing)
+{
+    int fired = 0;
+    {
+        TRawByteStringList list;
+        list.Add("a");
+        list.OnChanging = [&](TRawByteStringList &) { ++fired; };
+        list.OnChange = [&](TRawByteStringList &) { ++fired; };
+    }
+    EXPECT_EQ(fired, 0);
+}
+
+} // namespace

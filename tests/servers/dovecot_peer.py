@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""A private dovecot for the mail tests, on 127.0.0.1: IMAP and POP3 in clear (with STARTTLS and
+STLS) and with TLS from the first byte, the quota plugin on, one user "test" with password
+"testpw". Needs root (dovecot drops to its own users).
+
+Usage: dovecot_peer.py <certificate.pem> <key.pem>
+
+Prints one JSON line: {"imap": port, "imaps": port, "pop3": port, "pop3s": port, "user": ...,
+"password": ..., "maildir": folder, "config": file}. Runs until its standard input closes (or 600
+seconds pass), then stops dovecot and removes its folder.
+"""
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+CONFIG = """base_dir = {d}/run
+state_dir = {d}/state
+log_path = {d}/dovecot.log
+protocols = imap pop3
+listen = 127.0.0.1
+ssl = yes
+ssl_cert = <{d}/cert.pem
+ssl_key = <{d}/key.pem
+ssl_dh = <{d}/dh.pem
+ssl_min_protocol = TLSv1.2
+disable_plaintext_auth = no
+auth_mechanisms = plain login
+mail_location = maildir:{d}/mail/%u/Maildir
+first_valid_uid = 1
+default_internal_user = dovecot
+default_login_user = dovenull
+mail_uid = nobody
+mail_gid = nogroup
+pop3_uidl_format = %08Xu%08Xv
+mail_plugins = quota
+protocol imap {{
+  mail_plugins = $mail_plugins imap_quota
+}}
+plugin {{
+  quota = maildir:User quota
+  quota_rule = *:storage=10M
+}}
+passdb {{
+  driver = passwd-file
+  args = scheme=PLAIN username_format=%u {d}/passwd
+}}
+userdb {{
+  driver = static
+  args = home={d}/mail/%u
+}}
+service imap-login {{
+  inet_listener imap {{
+    address = 127.0.0.1
+    port = {imap}
+  }}
+  inet_listener imaps {{
+    address = 127.0.0.1
+    port = {imaps}
+    ssl = yes
+  }}
+}}
+service pop3-login {{
+  inet_listener pop3 {{
+    address = 127.0.0.1
+    port = {pop3}
+  }}
+  inet_listener pop3s {{
+    address = 127.0.0.1
+    port = {pop3s}
+    ssl = yes
+  }}
+}}
+"""
+
+
+def free_ports(count):
+    sockets = []
+    for _ in range(count):
+        s = socket.socket()
+        s.bind(("127.0.0.1", 0))
+        sockets.append(s)
+    ports = [s.getsockname()[1] for s in sockets]
+    for s in sockets:
+        s.close()
+    return ports
+
+
+def accepting(port):
+    try:
+        socket.create_connection(("127.0.0.1", port), timeout=1).close()
+        return True
+    except OSError:
+        return False
+
+
+def start(folder, cert, key):
+    # The ports are free when chosen, but another program may take one before dovecot binds it:
+    # then dovecot ends at once and a new set is tried.
+    for _ in range(8):
+        names = ["imap", "imaps", "pop3", "pop3s"]
+        ports = dict(zip(names, free_ports(len(names))))
+        with open(os.path.join(folder, "dovecot.conf"), "w") as f:
+            f.write(CONFIG.format(d=folder, **ports))
+        process = subprocess.Popen(["dovecot", "-F", "-c", os.path.join(folder, "dovecot.conf")],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+        deadline = time.time() + 60
+        while time.time() < deadline and process.poll() is None:
+            if all(accepting(p) for p in ports.values()):
+                return process, ports
+            time.sleep(0.05)
+        if process.poll() is None:
+            process.terminate()
+            process.wait()
+    raise SystemExit("dovecot did not start: " + open(os.path.join(folder, "dovecot.log")).read()
+                     if os.path.exists(os.path.join(folder, "dovecot.log")) else "dovecot did not start")
+
+
+def main():
+    cert, key = sys.argv[1], sys.argv[2]
+    folder = tempfile.mkdtemp(prefix="qrvl-dovecot-")
+    os.chmod(folder, 0o755)  # dovecot's own users must reach the folder
+    try:
+        for name in ("run", "state", "mail/test/Maildir/cur", "mail/test/Maildir/new", "mail/test/Maildir/tmp"):
+            os.makedirs(os.path.join(folder, name), exist_ok=True)
+        shutil.copy(cert, os.path.join(folder, "cert.pem"))
+        shutil.copy(key, os.path.join(folder, "key.pem"))
+        shutil.copy("/usr/share/dovecot/dh.pem", os.path.join(folder, "dh.pem"))
+        with open(os.path.join(folder, "passwd"), "w") as f:
+            f.write("test:{PLAIN}testpw::::::\n")
+        subprocess.run(["chown", "-R", "nobody:nogroup", os.path.join(folder, "mail")], check=True)
+        process, ports = start(folder, cert, key)
+        facts = dict(ports, user="test", password="testpw",
+                     maildir=os.path.join(folder, "mail/test/Maildir"),
+                     config=os.path.join(folder, "dovecot.conf"))
+        print(json.dumps(facts), flush=True)
+        watchdog = threading.Thread(target=sys.stdin.read, daemon=True)
+        watchdog.start()
+        watchdog.join(600)
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
