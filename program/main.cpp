@@ -22,6 +22,7 @@
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
 #include "program/item_model_services.h"
+#include "program/main_window_start.h"
 #include "program/window_services.h"
 
 #include <QApplication>
@@ -53,9 +54,6 @@ int runMainBlock(QApplication &app)
     // The log writers and the error report write there; users look for it when asked for a log.
     QDir().mkpath(LogsFolder);
 
-    TMainObjects objects = CreateMainObjects();
-    // Until the main window opens databases itself: the last database, or on a first start a new
-    // one in the database folder.
     PrepareDatabaseEngine();
     InstallDatabaseMaintenance();
     InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
@@ -65,17 +63,9 @@ int runMainBlock(QApplication &app)
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
     };
-    TDatabase database;
-    QString databaseName =
-        Settings::Files.OpenFile.isEmpty() ? DefaultDatabaseName() : Settings::Files.OpenFile;
-    try {
-        if (OpenOrCreateDatabase(database, databaseName)) {
-            Settings::Files.OpenFile = databaseName;
-            RegisterItemEventAlerts(database);
-        }
-    } catch (const Exception &e) {
-        ShowAppMessageBox(e.message(), ProgramTitle, MB_ICONERROR);
-    }
+    InstallMainWindow();
+    TMainObjects objects = CreateMainObjects();
+    OpenDatabaseAtFirstIdle(objects.mainForm.get(), app.arguments().mid(1));
     THandOverServer handOver;
     handOver.OnCommandLine = [](const QString &tail) {
         return MainFormCommandLine && MainFormCommandLine(tail);

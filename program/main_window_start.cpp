@@ -1,0 +1,27 @@
+#include "program/main_window_start.h"
+
+#include "db/db_events.h"
+#include "program/item_model_services.h"
+#include "ui/main/main_form.h"
+
+#include <QStringList>
+#include <QTimer>
+
+void InstallMainWindow()
+{
+    InstallMainForm();
+    static const int key = 0;
+    TDBEvents::RegisterEvent(dbeAfterOpen, &key, [] {
+        if (TMainForm *form = MainForm())
+            RegisterItemEventAlerts(form->Database());
+    });
+}
+
+void OpenDatabaseAtFirstIdle(QWidget *mainForm, const QStringList &arguments)
+{
+    auto *form = qobject_cast<TMainForm *>(mainForm);
+    if (!form)
+        return;
+    // A zero-delay timer runs once the window is up and the event loop idles.
+    QTimer::singleShot(0, form, [form, arguments] { form->OpenAtStart(arguments); });
+}

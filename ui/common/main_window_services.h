@@ -1,0 +1,42 @@
+#pragma once
+
+// What the shared windows ask of the main window, which lies above them: opening and selecting
+// items, the item-window registry and the password question of the open database. The main window
+// fills the struct when it is created and empties it when it goes; until then every member is
+// empty and callers treat that as "no main window" (nothing opens, nothing is found).
+// User-interface thread only.
+
+#include <QtGlobal>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TDB;
+class TUndoStack;
+
+struct TMainWindowServices
+{
+    // The non-modal editor of an item (idItem 0: a new one); ItemType -1 takes it from the id.
+    std::function<void(qint64 idItem, int ItemType, bool Deleted, const QString &Params,
+                       TUndoStack *UndoStack)>
+        EditItem;
+    // The modal editor; true when closed with OK.
+    std::function<bool(qint64 idItem, int ItemType, bool Deleted, const QString &Params)> EditItemModal;
+    // Shows the module (asking the password of a locked one) and selects the record in it.
+    std::function<void(int ViewMode, qint64 ID, const QString &Params)> SelectRecord;
+    // The open item windows, keyed by item id.
+    std::function<void(qint64 idItem, QWidget *Form)> AddItemWindow;
+    std::function<void(QWidget *Form)> DeleteItemWindow;
+    std::function<QWidget *(qint64 idItem)> FindItemWindow;
+    // Asks the database password; true when it was given right (or the database has none).
+    std::function<bool(bool ToEdit)> CheckPassword;
+    // The open database, null while none is open.
+    std::function<TDB *()> Database;
+};
+
+inline TMainWindowServices &MainWindowServices()
+{
+    static TMainWindowServices services;
+    return services;
+}

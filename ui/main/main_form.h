@@ -1,0 +1,205 @@
+#pragma once
+
+// TMainForm: the program's one top-level window. It owns the database object and the eight module
+// windows (made on first use, freed when the database closes), merges the shown module's menus and
+// toolbar into its own, opens, creates, saves and closes databases, and hands every request to open
+// or select an item to the module or editor that shows it.
+//
+// The handlers are split by concern: main_form.cpp (frame, module host, caption),
+// main_form_menus.cpp (menus and actions), main_form_db.cpp (database life cycle),
+// main_form_items.cpp (item editing and the item-window registry).
+//
+// User-interface thread only.
+
+#include "app/start/settings.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QWidget;
+class TDatabase;
+class TNavigationPanel;
+class TSyncForm;
+class TUndoStack;
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    TDatabase &Database() const { return *FDB; }
+    bool Opening() const { return FOpening; }
+    bool Closing() const { return FClosing; }
+
+    // Module host.
+    TSyncForm *GetViewForm(int Index);
+    // The module window of a slot when it was made, else null.
+    TSyncForm *ModuleForm(int Index) const;
+    int SlotCount() const { return int(FForms.size()); }
+    int ViewMode() const { return FViewMode; }
+    // Switches the shown module, asking the password of a locked one.
+    void setViewMode(int Index) { SetViewMode(Index, true); }
+    void SetViewMode(int Index, bool AskPassword);
+    TSyncForm *ActiveForm() const { return FActiveForm; }
+    void CreateModuleSlots();
+    void FreeModuleForms();
+    void ShowWorkArea(bool Value);
+    void UpdateSideBar();
+    void UpdateCaption();
+    QString ApplicationTitle() const { return FApplicationTitle; }
+    void MergeModuleMenus(TSyncForm *Form);
+    void ShowModuleMenus();
+    void ToNextModule();
+    // The frame's parts, for the panels that other files add and for tests.
+    TNavigationPanel *NavigationPanel() const { return FNavPanel; }
+    QWidget *CenterPanel() const;
+    QWidget *ModuleArea() const { return FormPan; }
+    QToolBar *ModuleToolbar() const { return TBXToolbar2; }
+    QAction *Action(const QString &Name) const;
+    QMenu *TopMenu(const QString &Name) const;
+    // Enables and shows the actions for the present state (run before a menu opens).
+    void UpdateActions();
+
+    // Database life cycle.
+    bool DBOpen(const QString &FileName, bool ResetCalendarDate = true, int ViewMode = -1,
+                bool ReadCloudState = true);
+    void DBClose();
+    void DBSave();
+    void DBNew(const QString &FileName);
+    bool DBSaveAs();
+    void DBReopen();
+    bool CheckSaveTempDB();
+    void AddToFileHistory();
+    void DBStartThreads(bool RunStartup);
+    void DBStopThreads();
+    bool DBCheckPassword(bool ToEdit);
+    void DeleteGoogleSharedCategories();
+    QString ExpandDBFileName(const QString &Name) const;
+    // The first open of a run: the command-line argument, else the last database; on the very
+    // first start the sample database "test".
+    void OpenAtStart(const QStringList &Arguments);
+    // Per-database values read at open and stored at save.
+    struct TDatabaseState
+    {
+        bool Offline = false;
+        int TodayToDosArrangeBy = 300;
+        int ToDosSubArrangeBy = 300;
+        QString MeetEMail;
+        QString MeetRefreshToken;
+        QString CloudName;
+        QString CloudToken;
+        QString CloudRefreshToken;
+    };
+    TDatabaseState &DatabaseState() { return FState; }
+    // Flags the idle pass reads.
+    bool ItemsChanged() const { return FItemsChanged; }
+    void setItemsChanged(bool Value) { FItemsChanged = Value; }
+    bool ContactsChanged() const { return FContactsChanged; }
+
+    // Item editing and selection.
+    void EditItem(qint64 idItem, int ItemType, bool Deleted = false, const QString &Params = QString(),
+                  TUndoStack *UndoStack = nullptr);
+    bool EditItemModal(qint64 idItem, int ItemType, bool Deleted = false, const QString &Params = QString());
+    void EditItems(const QString &IDs, int ItemType, TUndoStack *UndoStack = nullptr);
+    void SelectRecord(int ViewMode, qint64 ID, const QString &Params = QString());
+    qint64 SelectedIDOfType(int ItemType);
+
+    // Item windows.
+    void AddItemWindow(qint64 idItem, QWidget *Form);
+    void DeleteItemWindow(QWidget *Form);
+    QWidget *FindItemWindow(qint64 idItem) const;
+    bool CloseItemWindows();
+
+    // Row heights of the list views from the font size setting.
+    void FontSizeChanged();
+
+    // When each module was last left (milliseconds since the epoch); the idle lock reads them.
+    std::array<qint64, ModuleCount> LastActivityModules() const { return FLastActivityModules; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void FileNewExecute();
+    void FileOpenExecute();
+    void FileSaveExecute();
+    void FileSaveAsExecute();
+    void FileCloseExecute();
+    void FilePasswordExecute();
+    void FileHistoryExecute();
+    void FileExitExecute();
+    void InsertModeMIClick();
+    void ViewModeMIClick();
+
+private:
+    void buildFrame();
+    void closeForExit();
+    void storeWindowRect();
+    void buildMenus();
+    void fillRecentFileMenu();
+    bool preparedToReplaceDatabase();
+    void registerAlerts();
+    void handleAlert(const QString &Name);
+    void readDatabaseState(bool ReadCloudState);
+    void storeDatabaseState();
+    int editCheckAndAsk(qint64 idItem, int &ItemType);
+    int question(const QString &Text, int Caption, unsigned Flags);
+    void installServices();
+    void moduleToolbarFor(TSyncForm *Form);
+
+    std::unique_ptr<TDatabase> FDB;
+    std::vector<std::unique_ptr<TSyncForm>> FForms;
+    int FViewMode = -1;
+    TSyncForm *FActiveForm = nullptr;
+    bool FSetViewMode = false;
+    bool FOpening = false;
+    bool FClosing = false;
+    bool FExitRequested = false;
+    bool FLeaveDetachToEngine = false;
+    bool FLeftToEngine = false;
+    bool FItemsChanged = false;
+    bool FContactsChanged = false;
+    bool FMailUnreadChanged = false;
+    std::array<qint64, ModuleCount> FLastActivityModules{};
+    struct TItemWindow
+    {
+        qint64 Id;
+        QPointer<QWidget> Form;
+    };
+    std::vector<TItemWindow> FItemWindows;
+    TDatabaseState FState;
+    QString FApplicationTitle;
+
+    TNavigationPanel *FNavPanel = nullptr;
+    QLabel *CenterPan = nullptr;
+    QWidget *FormPan = nullptr;
+    QWidget *FormPan2 = nullptr;
+    QToolBar *TBXToolbar2 = nullptr;
+    QSplitter *Splitter2 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QWidget *SubFormPan = nullptr;
+    QWidget *SubCalendarPan = nullptr;
+    QWidget *SubToDoPan = nullptr;
+    std::unique_ptr<QWidget> FSubCalFrame;
+    std::unique_ptr<QWidget> FSubForm;
+    std::vector<QAction *> FFileHistory;
+};
+
+// Makes the main window program-wide: CreateMainForm builds a TMainForm, the command-line
+// hand-over reaches it, and the shared windows reach it through MainWindowServices.
+void InstallMainForm();
+// The main window while it exists, else null.
+TMainForm *MainForm();
