@@ -2,6 +2,8 @@
 
 #include "db/engine/gds_library.h"
 
+#include <QPointer>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -38,12 +40,6 @@ std::optional<QByteArray> TakeNotice(quint64 token, TIBEventThread **thread)
     std::optional<QByteArray> notice = std::move(it->second.notice);
     it->second.notice.reset();
     return notice;
-}
-
-bool StillRegistered(quint64 token)
-{
-    std::lock_guard guard(pendingLock);
-    return pendingRequests.count(token) != 0;
 }
 
 void Deliver(quint64 token)
@@ -154,24 +150,22 @@ void TIBEventThread::ProcessEvents(const QByteArray &Result)
     // comes in the second notice and is not taken for part of the starting counts.
     const bool deliver = FParent->OnEventAlert && !FFirstTime;
     FFirstTime = false;
-    // Queued again before the handlers run, and what they need copied: a handler may unregister
-    // the listener (so free this object) or run an event loop that delivers the next notice.
+    // Queued again before the handlers run, and all they need copied: a handler may unregister or
+    // re-register the listener (which frees this object), free the listener, or run an event loop
+    // that delivers the next notice.
     QueueEvents();
     if (!deliver)
         return;
-    TIBEvents *const parent = FParent;
-    const quint64 token = FToken;
+    const QPointer<TIBEvents> parent(FParent);
     const int first = EventsPerGroup * FEventGroup;
-    const std::vector<QByteArray> names = parent->EventNames();
-    std::vector<unsigned int> counts(FEventsStatus, FEventsStatus + FEventCount);
+    const std::vector<QByteArray> names = FParent->EventNames();
+    const std::vector<unsigned int> counts(FEventsStatus, FEventsStatus + FEventCount);
     bool cancelAlerts = false;
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        if (counts[i] == 0)
-            continue;
-        parent->OnEventAlert(parent, FromEngineText(names[first + i]), static_cast<int>(counts[i]),
-                             cancelAlerts);
-        if (!StillRegistered(token))
-            return;
+    for (std::size_t i = 0; i < counts.size() && parent; ++i) {
+        // A copy, so that a handler may assign OnEventAlert anew while it runs.
+        const TIBEvents::TEventAlert handler = parent->OnEventAlert;
+        if (counts[i] != 0 && handler)
+            handler(parent, FromEngineText(names[first + i]), static_cast<int>(counts[i]), cancelAlerts);
     }
 }
 

@@ -10,8 +10,8 @@
 // thread, as the connection requires. Registration returns once the engine's first notice (the
 // counts as they stand) is in, so every change committed afterwards is delivered. Unregistering
 // never cancels an engine request (see ~TIBEventThread); a notice of a dropped request is ignored.
-// An alert handler should not unregister the listener that delivers it; if it does, the rest of
-// that notice is dropped.
+// An alert handler should not unregister or free the listener that delivers it; if it does, the
+// rest of that notice still reaches the listener while it exists.
 
 #include "db/engine/engine_types.h"
 #include "db/engine/ib_database.h"

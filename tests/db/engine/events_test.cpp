@@ -231,21 +231,34 @@ TEST_F(EventTest, ListenersComeAndGoWhileChangesArePosted)
     EXPECT_GT(commits.load(), 0);
 }
 
-// A handler that unregisters the listener delivering to it drops the rest of that notice instead
-// of running on the freed request.
-TEST_F(EventTest, HandlerThatUnregistersEndsTheNotice)
+// A handler that unregisters the listener delivering to it, or frees it, must not leave the
+// listener running on the freed request; the rest of the notice goes on while the listener exists.
+TEST_F(EventTest, HandlerThatUnregistersOrFreesItsListener)
 {
-    TIBEvents events;
-    QStringList heard;
-    events.OnEventAlert = [&](TIBEvents *sender, const QString &name, int, bool &) {
-        heard << name;
-        sender->UnRegisterEvents();
+    struct Case
+    {
+        bool free;
+        QStringList heard;
     };
-    events.SetDatabase(listener.get());
-    events.SetEvents({"CONTACT", "NOTE"});
-    events.RegisterEvents();
-    Post({"NOTE", "CONTACT"});
-    ASSERT_TRUE(WaitFor([&] { return !heard.isEmpty(); }));
-    EXPECT_EQ(heard, QStringList{"CONTACT"});
-    EXPECT_FALSE(events.Registered());
+    for (const Case &c : {Case{false, {"CONTACT", "NOTE"}}, Case{true, {"CONTACT"}}}) {
+        auto events = std::make_unique<TIBEvents>();
+        QStringList heard;
+        events->OnEventAlert = [&](TIBEvents *sender, const QString &name, int, bool &) {
+            heard << name;
+            if (c.free)
+                events.reset();
+            else
+                sender->UnRegisterEvents();
+        };
+        events->SetDatabase(listener.get());
+        events->SetEvents({"CONTACT", "NOTE"});
+        events->RegisterEvents();
+        Post({"NOTE", "CONTACT"});
+        ASSERT_TRUE(WaitFor([&] { return !heard.isEmpty(); })) << "free " << c.free;
+        // Both names come in one notice, which is processed in one go.
+        EXPECT_EQ(heard, c.heard) << "free " << c.free;
+        EXPECT_EQ(events == nullptr, c.free);
+        if (events)
+            EXPECT_FALSE(events->Registered());
+    }
 }
