@@ -5,10 +5,13 @@
 // the last notice, with its count.
 //
 // The engine reports through a callback on one of its own threads; the callback only copies the
-// reply and posts it to the owner's event loop, where the counts are read, the handler runs and the
-// request is queued again. Every engine call on the connection's handle thus runs on the owner's
-// thread, as the connection requires. An alert handler must not unregister the listener that
-// delivers it.
+// reply and posts it to the owner's event loop, where the counts are read, the request is queued
+// again and the handler runs. Every engine call on the connection's handle thus runs on the owner's
+// thread, as the connection requires. Registration returns once the engine's first notice (the
+// counts as they stand) is in, so every change committed afterwards is delivered. Unregistering
+// never cancels an engine request (see ~TIBEventThread); a notice of a dropped request is ignored.
+// An alert handler should not unregister or free the listener that delivers it; if it does, the
+// rest of that notice still reaches the listener while it exists.
 
 #include "db/engine/engine_types.h"
 #include "db/engine/ib_database.h"
@@ -19,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-class Exception;
+class TDynamicLibrary;
 class TIBEvents;
 
 // Names an event block can hold, and the longest event name.
@@ -37,14 +40,17 @@ public:
 
     int EventGroup() const { return FEventGroup; }
     int EventCount() const { return FEventCount; }
-    // Queues the request with the engine; failures go to the listener's OnError.
-    void QueueEvents();
+    // Queues the request with the engine; failures go to the listener's OnError (then false).
+    bool QueueEvents();
+    // Blocks until the engine's first notice of the queued request is in and processes it.
+    void AwaitFirstNotice();
     // A notice from the engine (the result block), on the owner's thread.
     void ProcessEvents(const QByteArray &Result);
 
 private:
     TIBEvents *FParent;
     int FEventGroup;
+    TDynamicLibrary *FLibrary;
     int FEventCount = 0;
     int FEventID = 0;
     unsigned char *FEventBuffer = nullptr;
@@ -54,7 +60,6 @@ private:
     unsigned int FEventsStatus[20] = {};
     bool FFirstTime = true;
     quint64 FToken = 0;
-    bool FCancelAlerts = false;
 };
 
 class TIBEvents : public QObject, public IIBEventNotifier
@@ -96,13 +101,11 @@ public:
 
 private:
     friend class TIBEventThread;
-    void ThreadFailed(const Exception &Error);
     void CheckDatabase();
 
     std::vector<QByteArray> FEvents;
     QStringList FUniEvents;
     std::vector<std::unique_ptr<TIBEventThread>> FThreads;
-    bool ThreadException = false;
     TIBDatabase *FDatabase = nullptr;
     bool FAutoRegister = false;
     bool FRegistered = false;

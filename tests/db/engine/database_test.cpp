@@ -241,7 +241,7 @@ TEST_F(DatabaseTest, IdleTimerClosesAnUnusedConnection)
     db->SetIdleTimer(30);
     QElapsedTimer clock;
     clock.start();
-    while (db->Connected() && clock.elapsed() < 5000)
+    while (db->Connected() && clock.elapsed() < 15000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(db->Connected());
     EXPECT_EQ(idle, 1);

@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 using namespace enginetest;
 
 TEST(EventNames, SortedUniqueAndCleaned)
@@ -84,9 +87,8 @@ TEST_F(EventTest, PostedEventReachesTheListenerOnItsThread)
     events.SetEvents({"NOTE", "CONTACT"});
     events.RegisterEvents();
     EXPECT_TRUE(events.Registered());
-    // Let the engine's first notice arrive before anything is posted.
-    WaitFor([] { return false; }, 200);
 
+    // Posted at once: registration has the engine's starting counts, so nothing is folded in.
     Post({"NOTE", "NOTE", "NOTE", "OTHER"});
     ASSERT_TRUE(WaitFor([&] { return !alerts.empty(); }));
     WaitFor([] { return false; }, 100);
@@ -126,7 +128,6 @@ TEST_F(EventTest, GroupsOfFifteenNamesAndAutoRegister)
     events.SetAutoRegister(true);
     EXPECT_EQ(events.ThreadCount(), 2);
     EXPECT_EQ(ClientErrorText([&] { events.RegisterEvents(); }), "Events already registered");
-    WaitFor([] { return false; }, 200);
 
     // The sixteenth name lives in the second group.
     Post({"E15"});
@@ -140,4 +141,124 @@ TEST_F(EventTest, GroupsOfFifteenNamesAndAutoRegister)
     EXPECT_EQ(events.ThreadCount(), 2);
     events.SetEvents(names.mid(0, 15));
     EXPECT_EQ(events.ThreadCount(), 1);
+}
+
+// A change committed right after registration used to be folded into the engine's first notice
+// (which only sets the starting counts) and lost, and a request cancelled before that notice came
+// left the client library running on freed memory. Each round registers a new listener, commits at
+// once and must hear the change exactly once; the listener goes away with its request outstanding.
+TEST_F(EventTest, ChangeCommittedRightAfterRegistrationIsHeardOnce)
+{
+    constexpr int Rounds = 200;
+    int lost = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        TIBEvents events;
+        int heard = 0, alerts = 0;
+        events.OnEventAlert = [&](TIBEvents *, const QString &name, int count, bool &) {
+            ++alerts;
+            if (name == "NOTE")
+                heard += count;
+        };
+        events.SetDatabase(listener.get());
+        events.SetEvents({"NOTE", "NOTETREE"});
+        events.RegisterEvents();
+        Post({"NOTE"});
+        if (!WaitFor([&] { return heard > 0; })) {
+            ++lost;
+            continue;
+        }
+        // A second change after the first was heard: a duplicate of the first would show here.
+        Post({"NOTETREE"});
+        ASSERT_TRUE(WaitFor([&] { return alerts == 2; })) << "round " << round;
+        ASSERT_EQ(heard, 1) << "round " << round;
+    }
+    EXPECT_EQ(lost, 0) << "changes lost in " << Rounds << " rounds";
+}
+
+// Listeners come and go (registered, re-registered with another list, destroyed) while another
+// thread keeps committing posts on its own connection, so notices are in flight at every step.
+TEST_F(EventTest, ListenersComeAndGoWhileChangesArePosted)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> commits{0};
+    const QString path = File().Path();
+    std::thread posterThread([&] {
+        auto own = Attach(path);
+        TIBTransaction tr;
+        tr.SetDefaultDatabase(own.get());
+        while (!stop) {
+            tr.StartTransaction();
+            ExecImmediate(tr, "EXECUTE BLOCK AS BEGIN POST_EVENT 'NOTE'; POST_EVENT 'CONTACT'; END");
+            tr.Commit();
+            ++commits;
+        }
+    });
+    struct StopPoster
+    {
+        std::atomic<bool> &stop;
+        std::thread &thread;
+        ~StopPoster()
+        {
+            stop = true;
+            thread.join();
+        }
+    } stopPoster{stop, posterThread};
+
+    for (int round = 0; round < 60; ++round) {
+        auto events = std::make_unique<TIBEvents>();
+        int heard = 0;
+        events->OnEventAlert = [&](TIBEvents *, const QString &, int, bool &) { ++heard; };
+        events->SetDatabase(listener.get());
+        events->SetEvents({"NOTE"});
+        events->RegisterEvents();
+        ASSERT_TRUE(WaitFor([&] { return heard > 0; })) << "round " << round;
+        // Re-registering with another list, then destroying with notices queued or in flight.
+        events->AddEvent("CONTACT");
+        const int before = heard;
+        ASSERT_TRUE(WaitFor([&] { return heard > before; })) << "round " << round;
+        if (round % 3 == 0)
+            QCoreApplication::processEvents();
+        events.reset();
+    }
+    // Notices of the dropped requests reach nobody; the next listener still hears.
+    TIBEvents last;
+    int heard = 0;
+    last.OnEventAlert = [&](TIBEvents *, const QString &, int, bool &) { ++heard; };
+    last.SetDatabase(listener.get());
+    last.SetEvents({"CONTACT"});
+    last.RegisterEvents();
+    EXPECT_TRUE(WaitFor([&] { return heard > 0; }));
+    EXPECT_GT(commits.load(), 0);
+}
+
+// A handler that unregisters the listener delivering to it, or frees it, must not leave the
+// listener running on the freed request; the rest of the notice goes on while the listener exists.
+TEST_F(EventTest, HandlerThatUnregistersOrFreesItsListener)
+{
+    struct Case
+    {
+        bool free;
+        QStringList heard;
+    };
+    for (const Case &c : {Case{false, {"CONTACT", "NOTE"}}, Case{true, {"CONTACT"}}}) {
+        auto events = std::make_unique<TIBEvents>();
+        QStringList heard;
+        events->OnEventAlert = [&](TIBEvents *sender, const QString &name, int, bool &) {
+            heard << name;
+            if (c.free)
+                events.reset();
+            else
+                sender->UnRegisterEvents();
+        };
+        events->SetDatabase(listener.get());
+        events->SetEvents({"CONTACT", "NOTE"});
+        events->RegisterEvents();
+        Post({"NOTE", "CONTACT"});
+        ASSERT_TRUE(WaitFor([&] { return !heard.isEmpty(); })) << "free " << c.free;
+        // Both names come in one notice, which is processed in one go.
+        EXPECT_EQ(heard, c.heard) << "free " << c.free;
+        EXPECT_EQ(events == nullptr, c.free);
+        if (events)
+            EXPECT_FALSE(events->Registered());
+    }
 }

@@ -53,9 +53,10 @@ TEST(EngineUtilities, TimerFiresOnlyWithIntervalAndHandler)
     int runningTicks = 0;
     running.SetInterval(5);
     running.SetOnTimer([&] { ++runningTicks; });
+    // Until the running timer has ticked twice: a loaded machine may hold the process back.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 60)
+    while (runningTicks < 2 && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(ticks, 0);
     EXPECT_GE(runningTicks, 2);

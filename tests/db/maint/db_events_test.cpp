@@ -111,3 +111,51 @@ TEST(EventAlertList, ChangeOnASecondConnectionReachesTheFirst)
     EXPECT_EQ(heard, QStringList{"NOTETREE"});
     listener.SetRegistered(false);
 }
+
+// The re-registration of RegisterEventNames used to cancel a request before the engine's first
+// notice had come (the client library then ran on freed memory) and to take a change committed at
+// once for part of the starting counts. Every round: a new listener, two registrations, a commit
+// on the second connection at once; both changes of the round are heard, each once.
+TEST(EventAlertList, EveryChangeRightAfterRegistrationIsHeardOnce)
+{
+    TempDatabase file;
+    auto main = Attach(file.Path());
+    auto other = Attach(file.Path());
+    TIBTransaction tr;
+    tr.SetDefaultDatabase(other.get());
+    const auto commitPost = [&](const char *name) {
+        tr.StartTransaction();
+        ExecImmediate(tr, QStringLiteral("EXECUTE BLOCK AS BEGIN POST_EVENT '%1'; END").arg(name));
+        tr.Commit();
+    };
+    const auto waitFor = [](const std::function<bool()> &done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+
+    constexpr int Rounds = 200;
+    int lost = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        TIBEvents listener;
+        TEventAlertList alerts;
+        QStringList heard;
+        const int notes = 0, tabs = 0;
+        alerts.Add("NOTE,NOTETREE", &notes, TOnEventAlertP1([&](const QString &name) { heard << name; }));
+        alerts.Add("NOTETAB", &tabs, TOnEventAlertP1([&](const QString &name) { heard << name; }));
+        const auto dispatch = [&](const QString &name) { alerts.Dispatch(name); };
+        RegisterEventNames(listener, *main, "NOTE,NOTETREE", dispatch);
+        RegisterEventNames(listener, *main, "NOTETAB", dispatch);
+        commitPost("NOTETREE");
+        if (!waitFor([&] { return !heard.isEmpty(); })) {
+            ++lost;
+            continue;
+        }
+        commitPost("NOTETAB");
+        ASSERT_TRUE(waitFor([&] { return heard.size() >= 2; })) << "round " << round;
+        ASSERT_EQ(heard, (QStringList{"NOTETREE", "NOTETAB"})) << "round " << round;
+    }
+    EXPECT_EQ(lost, 0) << "changes lost in " << Rounds << " rounds";
+}

@@ -57,7 +57,8 @@ protected:
     }
     void TearDown() override
     {
-        if (tr->InTransaction())
+        // SetUp may have failed before the transaction existed.
+        if (tr && tr->InTransaction())
             tr->Rollback();
         tr.reset();
         db.reset();

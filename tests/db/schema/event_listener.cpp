@@ -15,7 +15,6 @@ struct EventListener::Impl
     QStringList names;
     isc_db_handle db = 0;
     ISC_LONG eventId = 0;
-    bool queued = false;
     std::vector<ISC_UCHAR> eventBuffer;  // counts as last seen
     std::vector<ISC_UCHAR> resultBuffer; // counts as the engine last delivered them
     std::mutex mutex;
@@ -53,7 +52,6 @@ struct EventListener::Impl
         if (isc_que_events(status, &db, &eventId, static_cast<short>(eventBuffer.size()), eventBuffer.data(),
                            &Impl::onEvent, this))
             return fail("queue events", status);
-        queued = true;
         return true;
     }
 
@@ -120,9 +118,10 @@ EventListener::EventListener(const QString &engineRoot, const QString &lockDir, 
 
 EventListener::~EventListener()
 {
+    // The queued request is not cancelled: the client library frees its side of a request on
+    // cancelling, and a notice the engine had already taken for delivery would then run on freed
+    // memory. Detaching drops the request.
     ISC_STATUS_ARRAY status;
-    if (d->queued)
-        isc_cancel_events(status, &d->db, &d->eventId);
     if (d->db)
         isc_detach_database(status, &d->db);
 }
