@@ -188,7 +188,22 @@ void TNavigationPanel::buildMenus()
 
 bool TNavigationPanel::darkTheme() const
 {
-    return DarkTheme.value_or(UseDarkTheme());
+    // The look that is applied, not the setting: the two differ while the look is being switched,
+    // and a light panel beside dark windows shows its light glyphs on white.
+    if (DarkTheme)
+        return *DarkTheme;
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+
+// The panel's scroll area keeps a palette of its own (the panel colour), so a new look reaches
+// it only through here.
+bool TNavigationPanel::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        UpdateColors();
+    return handled;
 }
 
 QDate TNavigationPanel::today() const

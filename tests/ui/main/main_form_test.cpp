@@ -125,6 +125,11 @@ TEST_F(MainFormTest, TheDarkLookShowsTheSameFrame)
     ASSERT_TRUE(form->DBOpen(file, true, 3));
     EXPECT_EQ(form->ViewMode(), 3);
     qrvltest::saveScreenshot(form.get(), "main_window_dark");
+    // The panel follows the applied look: its empty lower part is dark, not a light strip.
+    TNavigationPanel *panel = form->NavigationPanel();
+    ASSERT_NE(panel, nullptr);
+    const QImage shot = panel->grab().toImage();
+    EXPECT_LT(shot.pixelColor(shot.width() / 2, shot.height() * 3 / 4).lightness(), 100);
     ApplyProgramLook(false);
 }
 
