@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build deps configure clean
+.PHONY: run test build deps configure clean sanitize
 
 run: build
 	$(BUILD_DIR)/bin/qrvl
@@ -23,3 +23,34 @@ deps:
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The tests again, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer in a build
+# folder of their own, then each fuzzer for FUZZ_SECONDS from a copy of its starting corpus (a
+# fuzzer adds what it finds to the folder it is given; the fixtures stay as they are).
+SANITIZE_DIR ?= build-sanitize
+FUZZ_SECONDS ?= 30
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+# Each fuzzer with the folder of its corpus.
+FUZZERS = qrvl_items_stream_fuzz:tests/fixtures/items/stream_lists \
+          qrvl_items_captions_fuzz:tests/fixtures/items/captions \
+          qrvl_items_rtf_links_fuzz:tests/fixtures/rtf \
+          qrvl_app_tagtext_fuzz:tests/fixtures/tagtext
+# The engine library and Qt keep some memory until the process ends; leaks are not what this run
+# looks for. A finding stops the program with an error, so ctest and the fuzzers fail on it.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+               UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+sanitize: deps
+	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"; fi
+	cmake --build $(SANITIZE_DIR) -j$(JOBS)
+	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j$(JOBS) $(CTEST_ARGS)
+	@set -e; for entry in $(FUZZERS); do \
+	  name=$${entry%%:*}; corpus=$(SANITIZE_DIR)/fuzz-corpus/$$name; \
+	  rm -rf $$corpus; mkdir -p $$corpus; cp -r $${entry#*:}/. $$corpus/; \
+	  echo "Fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $(SANITIZE_ENV) $(SANITIZE_DIR)/bin/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=25 \
+	    -print_final_stats=1 $$corpus; \
+	done

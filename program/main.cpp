@@ -12,6 +12,7 @@
 #include "app/utils/html_text.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/cursors.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/exception_report.h"
 #include "app/widgets/startup_window.h"
@@ -47,6 +48,7 @@ TScreenMetrics currentScreenMetrics()
 int runMainBlock(QApplication &app)
 {
     RegisterClipboardFormats();
+    RegisterCursors();
     QApplication::setFont(StartupFont(QApplication::font(), Settings::Options.OldFont));
     ApplyProgramLook(UseDarkTheme());
     InstallPaletteSystemColors();
@@ -99,7 +101,7 @@ int main(int argc, char **argv)
     SetURLLinkWrapper(WrapURLsInLinks);
 
     if (ParamsStartup(app.arguments().mid(1)) == TStartupResult::NoLanguageFile)
-        ShowAppMessageBox(QStringLiteral("Language file not found or corrupted"), ProgramTitle, MB_ICONERROR);
+        ShowAppMessageBox(NoLanguageFileMessage().Text, NoLanguageFileMessage().Caption, MB_ICONERROR);
     const int code = SettingsLoaded ? runMainBlock(app) : 0;
     ParamsShutdown();
     RemoveExceptionHandlers();

@@ -1,5 +1,7 @@
 #include "app/core/datetime.h"
 
+#include "app/core/exception.h"
+
 #include <cmath>
 
 namespace qrvl {
@@ -10,6 +12,10 @@ namespace {
 // and the fraction's magnitude is the time, also for negative values.
 void splitDateTime(TDateTime value, qint64 &day, qint64 &msec)
 {
+    // Beyond 2^53 days a double holds no exact day number, and a cast of NaN or of a value beyond
+    // the 64-bit range is undefined: such a value is no date.
+    if (!std::isfinite(value) || std::fabs(value) >= 9007199254740992.0)
+        throw EConvertError(QStringLiteral("%1 is not a valid date and time").arg(value));
     const double whole = std::trunc(value);
     day = static_cast<qint64>(whole);
     msec = std::llround(std::fabs(value - whole) * MSecsPerDay);

@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 
 namespace qrvl {
 
@@ -120,6 +121,8 @@ quint64 EncodeFileTime(TDateTime value)
     const qint64 days = date.toJulianDay() - FileTimeEpochJulianDay;
     if (!date.isValid() || days < 0)
         return 0;
+    if (quint64(days) >= std::numeric_limits<quint64>::max() / FileTimeTicksPerDay)
+        throw EConvertError(QStringLiteral("%1 is beyond the range of a file time").arg(value));
     return quint64(days) * FileTimeTicksPerDay +
            quint64(TimeOf(value).msecsSinceStartOfDay()) * FileTimeTicksPerMSec;
 }

@@ -1,6 +1,10 @@
 #include "app/core/ini_file.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+#include <QStringTokenizer>
 #include <QSaveFile>
 
 bool IniFile::load(const QString &fileName)
@@ -19,27 +23,43 @@ void IniFile::parse(const QByteArray &utf8)
     QByteArray data = utf8;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
+    // Decoded whole and only once: a signature is a mark of the file, not of each line, so a
+    // U+FEFF further on is text like any other.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(data);
+    // Lookups by folded name while reading, so that large files read in linear time.
+    QHash<QString, size_t> sectionIndex;
+    std::vector<QSet<QString>> sectionKeys;
     Section *current = nullptr;
-    for (QByteArray rawLine : data.split('\n')) {
-        if (rawLine.endsWith('\r'))
-            rawLine.chop(1);
-        const QString line = QString::fromUtf8(rawLine);
-        const QString trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+    QSet<QString> *keysSeen = nullptr;
+    for (QStringView line : QStringTokenizer(text, u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
             continue;
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            current = &ensureSection(trimmed.mid(1, trimmed.size() - 2).trimmed());
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed().toString();
+            const QString folded = name.toCaseFolded();
+            auto found = sectionIndex.constFind(folded);
+            if (found == sectionIndex.cend()) {
+                m_sections.push_back({name, {}});
+                sectionKeys.emplace_back();
+                found = sectionIndex.insert(folded, m_sections.size() - 1);
+            }
+            current = &m_sections[*found];
+            keysSeen = &sectionKeys[*found];
             continue;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const qsizetype eq = line.indexOf(u'=');
         if (eq < 0 || line.left(eq).trimmed().isEmpty() || !current)
             continue;
-        const QString key = line.left(eq).trimmed();
-        bool known = false;
-        for (const Entry &e : current->entries)
-            known = known || e.key.compare(key, Qt::CaseInsensitive) == 0;
-        if (!known)
-            current->entries.push_back({key, line.mid(eq + 1)});
+        const QString key = line.left(eq).trimmed().toString();
+        const QString folded = key.toCaseFolded();
+        if (keysSeen->contains(folded))
+            continue;
+        keysSeen->insert(folded);
+        current->entries.push_back({key, line.mid(eq + 1).toString()});
     }
 }
 

@@ -11,7 +11,7 @@ bool PortableMode = false;
 bool PackagedInstall = false;
 bool SettingsLoaded = false;
 QString ProgramTitle = QStringLiteral("Quorvantelix Mail");
-QString ProgramVersionText = QStringLiteral("12.1");
+QString ProgramVersionText = QStringLiteral("12.5");
 int BuildNumber = 0;
 
 QString ProgramFolder()

@@ -72,6 +72,35 @@ SplitResult splitRecord(const QString &line, QChar delimiter)
     return result;
 }
 
+// Whether a record is still inside a quoted value, carried over its physical lines by the rules of
+// splitRecord: a quote opens a value only at its start, a doubled quote inside stands for one.
+struct QuoteState
+{
+    bool inQuote = false;
+    bool valueStart = true;
+};
+
+void scanQuotes(QStringView line, QChar delimiter, QuoteState &state)
+{
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = line.at(i);
+        if (state.inQuote) {
+            if (c == u'"') {
+                if (i + 1 < n && line.at(i + 1) == u'"')
+                    ++i;
+                else
+                    state.inQuote = false;
+            }
+        } else if (c == delimiter) {
+            state.valueStart = true;
+        } else {
+            state.inQuote = state.valueStart && c == u'"';
+            state.valueStart = false;
+        }
+    }
+}
+
 QString quoteValue(const QString &value, QChar delimiter)
 {
     if (!value.contains(u'"') && !value.contains(delimiter) && !value.contains(u'\r') &&
@@ -207,11 +236,17 @@ void TTextDB::ReadFromStream(QIODevice &stream)
     for (int in = 1; in < m_lines.size(); ++in, ++out) {
         QString line = m_lines.at(in);
         if (line.contains(u'"')) {
-            SplitResult split = splitRecord(line, Delimiter);
-            while (split.openQuote && in + 1 < m_lines.size()) {
-                line += QStringLiteral("\r\n") + m_lines.at(++in);
-                split = splitRecord(line, Delimiter);
+            // Each physical line is scanned once and the record split once: a quote left open
+            // must not cost a new split of the joined text for every line it swallows.
+            QuoteState state;
+            scanQuotes(line, Delimiter, state);
+            while (state.inQuote && in + 1 < m_lines.size()) {
+                const QString &next = m_lines.at(++in);
+                line += QStringLiteral("\r\n");
+                line += next;
+                scanQuotes(next, Delimiter, state);
             }
+            const SplitResult split = splitRecord(line, Delimiter);
             line.clear();
             for (const SplitValue &v : split.values)
                 line += v.raw + Delimiter;

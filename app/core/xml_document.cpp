@@ -251,7 +251,8 @@ private:
         return false;
     }
 
-    bool parseDelimited(TXMLNode *parent, TXMLNodeKind kind, qsizetype openLength, QStringView close)
+    bool parseDelimited(TXMLNode *parent, TXMLNodeKind kind, qsizetype openLength, QStringView close,
+                        bool padded = false)
     {
         pos += openLength;
         const qsizetype end = s.indexOf(close, pos);
@@ -259,12 +260,22 @@ private:
             pos = n;
             return false;
         }
-        append(parent, kind, QString(), s.mid(pos, end - pos));
+        qsizetype from = pos, to = end;
+        if (padded && from < to && s.at(from) == u' ')
+            ++from;
+        if (padded && from < to && s.at(to - 1) == u' ')
+            --to;
+        append(parent, kind, QString(), s.mid(from, to - from));
         pos = end + close.size();
         return true;
     }
 
-    bool parseComment(TXMLNode *parent) { return parseDelimited(parent, TXMLNodeKind::Comment, 4, u"-->"); }
+    // The writer pads a comment with one blank on each side; reading drops that padding again, so a
+    // comment does not grow each time a document is read and saved.
+    bool parseComment(TXMLNode *parent)
+    {
+        return parseDelimited(parent, TXMLNodeKind::Comment, 4, u"-->", true);
+    }
     bool parseCData(TXMLNode *parent) { return parseDelimited(parent, TXMLNodeKind::CData, 9, u"]]>"); }
 
     void parseElement(TXMLNode *parent, int depth)

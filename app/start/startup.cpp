@@ -152,3 +152,8 @@ void ParamsShutdown()
     ResetLanguages();
     ReleaseSingleInstanceLock();
 }
+
+TStartupMessage NoLanguageFileMessage()
+{
+    return {QStringLiteral("Language file not found or corrupted"), QStringLiteral("Error")};
+}

@@ -38,6 +38,15 @@ enum class TStartupResult {
     NoLanguageFile,   // no language file could be loaded
 };
 
+// The box shown when a start ended with NoLanguageFile. No language is loaded then, so its texts
+// are the program's own English.
+struct TStartupMessage
+{
+    QString Text;
+    QString Caption;
+};
+TStartupMessage NoLanguageFileMessage();
+
 // The executable's identity: ProgramFileDate, BuildNumber, PackagedInstall and PortableMode.
 void InitProgramIdentity();
 // Sets the folder paths from PortableMode, creates the database and temporary folders and, when

@@ -84,26 +84,49 @@ const QHash<QString, char16_t> &namedEntities()
 // it, or returns "&" and moves one on when it is none.
 QString decodeEntity(const QString &text, qsizetype &pos)
 {
-    static const QRegularExpression reference(
-        QStringLiteral(R"(&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{1,7});?)"));
-    const QRegularExpressionMatch m = reference.match(text, pos, QRegularExpression::NormalMatch,
-                                                      QRegularExpression::AnchorAtOffsetMatchOption);
-    if (m.hasMatch()) {
-        const QString name = m.captured(1);
-        char32_t code = 0;
-        bool ok = false;
-        if (name.startsWith(u'#')) {
-            const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
-            code = char32_t(name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10));
-            ok = ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        } else if (auto it = namedEntities().constFind(name); it != namedEntities().cend()) {
-            code = *it;
-            ok = true;
+    // By hand rather than by a pattern: a mail body can hold millions of references, and each must
+    // cost only its own few characters. The forms: "&#" and 1 to 7 decimal digits, "&#x" and 1 to
+    // 6 hexadecimal digits, or a letter and 1 to 7 letters or digits; then an optional ";".
+    const qsizetype n = text.size();
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto isHex = [&](QChar c) {
+        return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    const auto isLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const auto run = [&](qsizetype from, qsizetype most, auto accepts) {
+        qsizetype end = from;
+        while (end < n && end - from < most && accepts(text.at(end)))
+            ++end;
+        return end;
+    };
+    qsizetype end = -1;
+    char32_t code = 0;
+    bool ok = false;
+    const qsizetype at = pos + 1;
+    if (at < n && text.at(at) == u'#') {
+        qsizetype digits = run(at + 1, 7, isDigit);
+        if (digits > at + 1) {
+            end = digits;
+            code = char32_t(QStringView(text).mid(at + 1, end - at - 1).toUInt(&ok, 10));
+        } else if (at + 1 < n && (text.at(at + 1) == u'x' || text.at(at + 1) == u'X') &&
+                   (digits = run(at + 2, 6, isHex)) > at + 2) {
+            end = digits;
+            code = char32_t(QStringView(text).mid(at + 2, end - at - 2).toUInt(&ok, 16));
         }
-        if (ok) {
-            pos += m.capturedLength(0);
-            return QString::fromUcs4(&code, 1);
+        ok = ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    } else if (at < n && isLetter(text.at(at))) {
+        const qsizetype nameEnd = run(at + 1, 7, [&](QChar c) { return isLetter(c) || isDigit(c); });
+        if (nameEnd > at + 1) {
+            end = nameEnd;
+            if (auto it = namedEntities().constFind(text.mid(at, end - at)); it != namedEntities().cend()) {
+                code = *it;
+                ok = true;
+            }
         }
+    }
+    if (ok) {
+        pos = end < n && text.at(end) == u';' ? end + 1 : end;
+        return QString::fromUcs4(&code, 1);
     }
     ++pos;
     return QStringLiteral("&");

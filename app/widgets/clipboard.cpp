@@ -15,6 +15,8 @@ QString MessageClipboardFormat;
 QString PassEntryClipboardFormat;
 QString LinkClipboardFormat;
 QString HTMLClipboardFormat;
+QString RTFClipboardFormat;
+QString RTFClipboardQRVLFormat;
 
 namespace {
 
@@ -66,6 +68,13 @@ void RegisterClipboardFormats()
     for (const FormatRow &row : formatRows)
         *row.variable = ClipboardFormatMimeType(QString::fromLatin1(row.name));
     HTMLClipboardFormat = QStringLiteral("text/html");
+    RTFClipboardFormat = QStringLiteral("text/rtf");
+    RTFClipboardQRVLFormat = ClipboardFormatMimeType(QStringLiteral("Rich Text Format"));
+}
+
+QStringList RTFClipboardFormats()
+{
+    return {RTFClipboardQRVLFormat, RTFClipboardFormat};
 }
 
 QString ClipboardFormatMimeType(const QString &formatName)

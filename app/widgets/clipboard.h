@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // MIME types of the program's formats, set by RegisterClipboardFormats.
 extern QString ToDoClipboardFormat;
@@ -16,8 +17,15 @@ extern QString MessageClipboardFormat;
 extern QString PassEntryClipboardFormat;
 extern QString LinkClipboardFormat;
 extern QString HTMLClipboardFormat; // "text/html"
+// Rich text: "text/rtf" is what other programs offer and read; the same bytes also travel under
+// the program's own name ("application/x-qrvl-richtextformat"), and the rich-text editor reads
+// either.
+extern QString RTFClipboardFormat;
+extern QString RTFClipboardQRVLFormat;
 
 void RegisterClipboardFormats();
+// The rich-text formats in the order a paste looks for them.
+QStringList RTFClipboardFormats();
 // The MIME type of one of the program's format names ("QRVL ToDo" → "application/x-qrvl-todo").
 QString ClipboardFormatMimeType(const QString &formatName);
 

@@ -98,8 +98,10 @@ void ScaleImageListsToDPI(QObject *owner, int pixelsPerInch)
         if (scale == 1.0)
             continue;
         if (list->Tag == 0) {
+            // A named reference: clang 14 cannot capture a structured binding.
+            const QString &baseName = name;
             auto variant = [&](int percent) -> TImageList * {
-                auto it = lists.find(name + QString::number(percent));
+                auto it = lists.find(baseName + QString::number(percent));
                 return it == lists.end() ? nullptr : it->second;
             };
             if (TImageList *exact = variant(roundEven(scale * 100))) {

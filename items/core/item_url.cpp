@@ -55,10 +55,18 @@ bool IsItemURL(const QString &Text)
 
 QString ItemURLDatabaseName(const QString &URL)
 {
-    const qsizetype at = URL.indexOf(QLatin1String(".qrvl"), 0, Qt::CaseInsensitive);
-    if (at < 0 || at + 5 <= Scheme.size())
-        return QString();
-    return URL.mid(Scheme.size(), at + 5 - Scheme.size());
+    // The name ends at the last ".qrvl" that a "/" or the end follows: a folder on the way may
+    // have ".qrvl" in its name too, and the part after the name (type word and numbers) never has.
+    const QLatin1String extension(".qrvl");
+    for (qsizetype at = URL.lastIndexOf(extension, -1, Qt::CaseInsensitive); at >= 0;
+         at = at == 0 ? -1 : URL.lastIndexOf(extension, at - 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + extension.size();
+        if (end <= Scheme.size())
+            break;
+        if (end == URL.size() || URL.at(end) == u'/')
+            return URL.mid(Scheme.size(), end - Scheme.size());
+    }
+    return QString();
 }
 
 bool ItemURLMatchesDatabase(const QString &URL, const QString &DatabaseName)

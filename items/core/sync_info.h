@@ -22,8 +22,9 @@ class TDB;
 class TIBSQL;
 class TSyncInfoList;
 
-// Stored as its number: never renumber.
-enum TSyncType {
+// Stored as its number: never renumber. Any stored number may come back from a row, so the type
+// holds every 32-bit value, not only the named ones.
+enum TSyncType : qint32 {
     stUnknown,
     stOutlook,
     stPPC,

@@ -99,17 +99,19 @@ bool IsCalendarFileName(const QString &FileName)
 
 QStringList UnfoldCalendarLines(const QByteArray &Data)
 {
-    QStringList lines = QString::fromUtf8(Data).split(u'\n');
-    for (QString &line : lines)
+    QStringList physical = QString::fromUtf8(Data).split(u'\n');
+    if (!physical.isEmpty() && (physical.back().isEmpty() || physical.back() == QStringLiteral("\r")))
+        physical.removeLast();
+    // A continuation joins the line before it; built forwards, so every line is copied once.
+    QStringList lines;
+    lines.reserve(physical.size());
+    for (QString &line : physical) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    for (qsizetype i = lines.size() - 1; i >= 1; --i) {
-        if (lines[i].startsWith(u' ')) {
-            lines[i - 1] += lines[i].mid(1);
-            lines.removeAt(i);
-        }
+        if (!lines.isEmpty() && line.startsWith(u' '))
+            lines.back() += QStringView(line).mid(1);
+        else
+            lines.append(std::move(line));
     }
     return lines;
 }

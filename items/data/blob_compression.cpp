@@ -229,11 +229,11 @@ QByteArray EncodeBlob(const QByteArray &Content)
     return OpenCompressedBlob(source, plan)->readAll();
 }
 
-QByteArray DecodeBlob(const QByteArray &Stored)
+QByteArray DecodeBlob(const QByteArray &Stored, qint64 Limit)
 {
     QBuffer target;
     target.open(QIODevice::WriteOnly);
-    TBlobDecoder decoder(target);
+    TBlobDecoder decoder(target, Limit);
     decoder.write(Stored);
     return decoder.Finish() ? target.data() : Stored;
 }
@@ -249,7 +249,7 @@ struct TBlobDecoder::TInflater
     z_stream z{};
 };
 
-TBlobDecoder::TBlobDecoder(QIODevice &Target) : m_target(Target)
+TBlobDecoder::TBlobDecoder(QIODevice &Target, qint64 Limit) : m_target(Target), m_limit(Limit)
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
@@ -297,6 +297,7 @@ qint64 TBlobDecoder::writeData(const char *Data, qint64 Size)
         break;
     case Mode::Sniffing:
     case Mode::Failed:
+    case Mode::TooLarge:
         break;
     }
     return accepted;
@@ -313,6 +314,11 @@ bool TBlobDecoder::Inflate(const char *Data, qint64 Size)
         z.avail_out = sizeof(buffer);
         const int result = inflate(&z, Z_NO_FLUSH);
         const qint64 produced = qint64(sizeof(buffer) - z.avail_out);
+        m_inflated += produced;
+        if (m_inflated > m_limit) {
+            m_mode = Mode::TooLarge;
+            return false;
+        }
         if (produced > 0 && m_target.write(buffer, produced) != produced)
             return false;
         if (result == Z_STREAM_END) {
@@ -331,6 +337,8 @@ bool TBlobDecoder::Inflate(const char *Data, qint64 Size)
 
 bool TBlobDecoder::Finish()
 {
+    if (m_mode == Mode::TooLarge)
+        throw EBlobTooLarge(QStringLiteral("The stored value inflates to more than %1 bytes").arg(m_limit));
     if (m_mode == Mode::Sniffing) {
         m_mode = Mode::Raw;
         if (!m_head.isEmpty())

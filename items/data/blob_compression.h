@@ -16,6 +16,8 @@
 //
 // Threading: plain functions on the caller's thread, inside the caller's statement and transaction.
 
+#include "app/core/exception.h"
+
 #include <QByteArray>
 #include <QIODevice>
 
@@ -37,6 +39,18 @@ inline constexpr double BlobKeepRatio = 0.9;
 // costs a fixed amount of memory instead of its compressed size.
 inline constexpr qint64 BlobKeptCompressedLimit = 8 * 1024 * 1024;
 
+// The largest content a stored value may inflate to: the recorded size of a value is a signed
+// 32-bit column. A stream that inflates beyond it was not written by this program (a few
+// megabytes of zlib can claim gigabytes) and is refused with EBlobTooLarge.
+inline constexpr qint64 BlobContentLimit = 0x7FFFFFFF;
+
+// A stored value that inflates beyond the limit.
+class EBlobTooLarge : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 enum class TBlobForm { Null, Raw, Compressed };
 
 struct TBlobPlan
@@ -57,16 +71,17 @@ std::unique_ptr<QIODevice> OpenCompressedBlob(QIODevice &Content, const TBlobPla
 
 // The stored form of Content as bytes; empty for NULL.
 QByteArray EncodeBlob(const QByteArray &Content);
-// The content of a stored value.
-QByteArray DecodeBlob(const QByteArray &Stored);
+// The content of a stored value; raises EBlobTooLarge when it would inflate beyond Limit.
+QByteArray DecodeBlob(const QByteArray &Stored, qint64 Limit = BlobContentLimit);
 
 // A write-only device that receives stored bytes and writes the content into Target at Target's
 // position. Finish() after the last byte; false means the bytes began with 78 9C but were not one
 // complete zlib stream: what reached Target is then unusable and the stored bytes are the content.
+// A stream that inflates beyond Limit stops there; Finish() then raises EBlobTooLarge.
 class TBlobDecoder : public QIODevice
 {
 public:
-    explicit TBlobDecoder(QIODevice &Target);
+    explicit TBlobDecoder(QIODevice &Target, qint64 Limit = BlobContentLimit);
     ~TBlobDecoder() override;
     bool Finish();
 
@@ -79,8 +94,10 @@ private:
     bool Inflate(const char *Data, qint64 Size);
 
     QIODevice &m_target;
+    qint64 m_limit;
+    qint64 m_inflated = 0;
     QByteArray m_head;
-    enum class Mode { Sniffing, Raw, Inflating, Done, Failed } m_mode = Mode::Sniffing;
+    enum class Mode { Sniffing, Raw, Inflating, Done, Failed, TooLarge } m_mode = Mode::Sniffing;
     std::unique_ptr<TInflater> m_inflater;
 };
 

@@ -1,5 +1,7 @@
 #include "items/modules/base_task.h"
 
+#include "items/core/attachments.h"
+
 #include "items/modules/base_task_list.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/schedule_settings.h"
@@ -148,8 +150,7 @@ void TBaseTask::SetTitle(const QString &Value)
     if (NetworkReadOnly() || clean == FSubject)
         return;
     DoBeforeChange();
-    LoadSubject(clean, PlainTextToHTML(clean));
-    FSubjectHTMLLinksLoaded = true;
+    setSubject(clean, PlainTextToHTML(clean));
     Touch();
 }
 
@@ -158,8 +159,7 @@ void TBaseTask::SetTitleHTML(const QString &Value)
     if (NetworkReadOnly() || Value == SubjectHTML())
         return;
     DoBeforeChange();
-    LoadSubject(TagTextToPlainText(Value), Value);
-    FSubjectHTMLLinksLoaded = true;
+    setSubject(TagTextToPlainText(Value), Value);
     Touch();
 }
 
@@ -605,6 +605,25 @@ void TBaseTask::UnpackFields(const QByteArray &Data)
 }
 
 // --- row helpers ---
+
+void TBaseTask::setSubject(const QString &Subject, const QString &SubjectHTML)
+{
+    // Not LoadSubject: the caption as last loaded or stored must survive, or a store would not see
+    // the rename that links to this item have to follow.
+    FSubject = Subject;
+    FSubjectHTML = SubjectHTML;
+    FSubjectHTMLLinksLoaded = true;
+}
+
+bool TBaseTask::AttachmentsModified() const
+{
+    // A file added to an otherwise unchanged item is stored with it all the same.
+    if (FAttachments)
+        for (int i = 0; i < FAttachments->Count(); ++i)
+            if (FAttachments->Get(i)->Modified())
+                return true;
+    return false;
+}
 
 void TBaseTask::LoadTitleColumn(const QString &Column)
 {

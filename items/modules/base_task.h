@@ -153,6 +153,8 @@ protected:
     // Stores the reminder list when made, else the single reminder, and the participants when made.
     void StoreRemindersAndParticipants(TDB &DB, bool InTransaction);
     void DropReminders() { FReminders.reset(); }
+    // Whether a file in the attachment list, when made, is not stored yet.
+    bool AttachmentsModified() const;
     // The full-text lines of location, category, organizer and participants.
     QString FullTextDetails();
     // Each of those lines alone (empty when there is nothing to tell), for kinds that order them
@@ -185,5 +187,7 @@ protected:
 
 private:
     bool kindMatchesList() const;
+    // A new caption set by the user; the remembered caption stays as loaded.
+    void setSubject(const QString &Subject, const QString &SubjectHTML);
     void extendFields(QStringList &Values, int Index) const;
 };

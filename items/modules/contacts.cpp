@@ -3,7 +3,9 @@
 #include "items/core/attachment_store.h"
 #include "items/core/item_stream.h"
 #include "items/core/links.h"
+#include "items/modules/module_item.h"
 #include "items/modules/contact_fields.h"
+#include "items/modules/recurrence.h"
 
 #include "app/core/datetime_format.h"
 #include "app/core/language.h"
@@ -695,8 +697,11 @@ void TContact::Store(bool InTransaction)
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
     StoreMembers(true);
-    if (!InTransaction)
+    if (!InTransaction) {
         db.CommitTransaction(1);
+        if (UpdateReferringLinkTextsHook)
+            UpdateReferringLinkTextsHook(*this);
+    }
     FSubjectOrig = FSubject;
 }
 
@@ -748,7 +753,9 @@ void TContact::StoreDateField(int Index)
     const QDate stored = qrvl::DateOf(date);
     birthday.Month = stored.month();
     birthday.Day = stored.day();
-    const int year = QDate::currentDate().year();
+    // The model's own clock, so that the event lands in the same year as the reminders and views.
+    const auto &today = RepeatEnvironment().Today;
+    const int year = qrvl::DateOf(today ? today() : NowDateTime()).year();
     birthday.Start = qrvl::EncodeDate(year, birthday.Month, birthday.Day);
     if (birthday.Start == 0) // 29 February of a common year
         birthday.Start = qrvl::EncodeDate(year, 3, 1) - 1;

@@ -3,6 +3,7 @@
 #include "items/modules/base_task_list.h"
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
+#include "items/modules/module_item.h"
 #include "items/modules/schedule_rows.h"
 
 #include "items/modules/calendar_list.h"
@@ -26,20 +27,6 @@ TSplitText SplitTextColumns(const QByteArray &Bytes, int Width)
 {
     return {Bytes.left(Width), Bytes.mid(Width)};
 }
-
-namespace {
-
-// A file added to an otherwise unchanged event is stored with it all the same.
-bool attachmentsModified(const TAttachmentList *List)
-{
-    if (List)
-        for (int i = 0; i < List->Count(); ++i)
-            if (List->Get(i)->Modified())
-                return true;
-    return false;
-}
-
-} // namespace
 
 TTask::TTask(TBaseTaskList *List)
     : TBaseTask(List, itTask), FRepeatInfo(std::make_unique<TTaskRepeatInfo>(this))
@@ -358,7 +345,7 @@ void TTask::LoadFromSQL(TIBSQL &Query)
 void TTask::Store(bool InTransaction)
 {
     if (!FModified && !FUserDataModified && !(HasReminders() && Reminders().Modified()) &&
-        !(HasParticipants() && Participants().Modified()) && !attachmentsModified(FAttachments.get()))
+        !(HasParticipants() && Participants().Modified()) && !AttachmentsModified())
         return;
     idCalendar();
     TDB *db = FList->DB();
@@ -431,7 +418,10 @@ void TTask::Store(bool InTransaction)
     StoreRemindersAndParticipants(*db, true);
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
-    if (!InTransaction)
+    if (!InTransaction) {
         db->CommitTransaction(1);
+        if (UpdateReferringLinkTextsHook)
+            UpdateReferringLinkTextsHook(*this);
+    }
     FSubjectOrig = FSubject;
 }

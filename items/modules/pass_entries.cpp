@@ -3,6 +3,7 @@
 #include "items/core/attachment_store.h"
 #include "items/core/item_stream.h"
 #include "items/core/links.h"
+#include "items/modules/module_item.h"
 #include "items/modules/field_items.h"
 #include "items/modules/pass_groups.h"
 
@@ -332,8 +333,11 @@ void TPassEntry::Store(bool InTransaction)
     if (HasAttachments())
         StoreAttachments(Attachments(), true);
     FUserDataModified = false;
-    if (!InTransaction)
+    if (!InTransaction) {
         db.CommitTransaction(1);
+        if (UpdateReferringLinkTextsHook)
+            UpdateReferringLinkTextsHook(*this);
+    }
     FSubjectOrig = FSubject;
 }
 

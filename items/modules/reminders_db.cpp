@@ -237,6 +237,7 @@ void TContFieldReminder::Store(int Days, bool CheckModified, bool InTransaction)
                    "MessageText,RunProgram,idReminder,idField) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,"
                    ":P8)"));
         const QString ownText = MessageText();
+        const qint64 ownID = idReminder();
         const TReminder settings = *this;
         for (const TAnniversaryRow &row : AnniversaryReminderRows(date, Days, NowDateTime(), ownText)) {
             TFields fields;
@@ -253,7 +254,7 @@ void TContFieldReminder::Store(int Days, bool CheckModified, bool InTransaction)
         }
         // Back to the field's date and own text, as the editor set them.
         TFields fields;
-        fields.idReminder = idReminder();
+        fields.idReminder = ownID;
         fields.Time = date;
         fields.SoundType = settings.SoundType();
         fields.SoundFile = settings.SoundFile();

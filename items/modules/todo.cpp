@@ -1,12 +1,15 @@
 #include "items/modules/todo.h"
 
 #include "items/modules/base_task_list.h"
+#include "items/modules/module_item.h"
 #include "items/modules/schedule_rows.h"
 #include "items/modules/todo_lists.h"
 
+#include "items/core/attachment_store.h"
 #include "items/core/categories.h"
 #include "items/core/links.h"
 #include "items/core/row_store.h"
+#include "items/core/task_fields.h"
 
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
@@ -425,25 +428,47 @@ TDateTime TToDo::CalendarEndTime() const
 QString TToDo::FullText()
 {
     const QString dateTime = ProgramShortDateFormat() + u' ' + ProgramShortTimeFormat();
+    const auto line = [](int label, const QString &value) {
+        return LangText(label) + QStringLiteral(": ") + value + QStringLiteral("\r\n");
+    };
     QString text = FSubject + QStringLiteral("\r\n\r\n");
     if (FStartTime != 0)
-        text += LangText(1918) + QStringLiteral(": ") + FormatDateTimePicture(dateTime, FStartTime) +
-                QStringLiteral("\r\n");
+        text += line(1918, FormatDateTimePicture(dateTime, FStartTime));
     if (DueDate() != 0)
-        text += LangText(1901) + QStringLiteral(": ") + FormatDateTimePicture(dateTime, DueDate()) +
-                QStringLiteral("\r\n");
+        text += line(1901, FormatDateTimePicture(dateTime, DueDate()));
     text = text.trimmed() + QStringLiteral("\r\n\r\n");
-    text += FullTextDetails();
+    text += FullTextLocation();
+    if (const QString path = Path(); !path.isEmpty())
+        text += line(1966, path);
+    if (Reminder().Time() != 0) {
+        // A reminder on the day of the one before it shows its time only.
+        QStringList times;
+        TDateTime previous = 0;
+        for (int i = 0; i < Reminders().Count(); ++i) {
+            const TDateTime time = Reminders().Get(i)->Time();
+            const bool sameDay = i > 0 && std::floor(time) == std::floor(previous);
+            times << FormatDateTimePicture(sameDay ? ProgramShortTimeFormat() : dateTime, time);
+            previous = time;
+        }
+        text += line(8532, times.join(QStringLiteral(", ")));
+    }
     text += FullTextPriorityAndCompletion();
+    text += FullTextCategory();
     if (!AssignedNames().isEmpty())
-        text += LangText(1917) + QStringLiteral(": ") + AssignedNames() + QStringLiteral("\r\n");
+        text += line(1917, AssignedNames());
     if (IsRepeating()) {
         if (RepeatInfo().StartDate() == 0)
             RepeatInfo().Load(*FList->DB());
         text += RepeatInfo().ToString() + QStringLiteral("\r\n");
     }
+    text += FullTextParticipants();
     text = text.trimmed() + QStringLiteral("\r\n\r\n") + FText;
-    text = text.trimmed() + QStringLiteral("\r\n\r\n") + Tags();
+    text = text.trimmed() + QStringLiteral("\r\n");
+    if (TaskList())
+        for (int i = 0; i < TaskList()->Fields().EnabledCount(); ++i)
+            if (const QString value = GetField(i); !value.isEmpty())
+                text += QStringLiteral("\r\n") + value;
+    text += QStringLiteral("\r\n") + Tags();
     return text.trimmed();
 }
 
@@ -487,7 +512,8 @@ void TToDo::Store(bool InTransaction)
 {
     AdvanceFloating();
     if (!FModified && !FUserDataModified && !Category().Modified() && !FAssigneesChanged &&
-        !(HasReminders() && Reminders().Modified()) && !(HasParticipants() && Participants().Modified()))
+        !(HasReminders() && Reminders().Modified()) && !(HasParticipants() && Participants().Modified()) &&
+        !AttachmentsModified())
         return;
     TDB *db = FList->DB();
     if (!InTransaction)
@@ -563,9 +589,14 @@ void TToDo::Store(bool InTransaction)
     FSetCompleted = false;
     StoreRemindersAndParticipants(*db, true);
     StoreAssignees();
+    if (HasAttachments())
+        StoreAttachments(Attachments(), true);
     if (FRepeatInfo && FRepeatInfo->StartDate() > 10000)
         FRepeatInfo->Store(*db, true);
-    if (!InTransaction)
+    if (!InTransaction) {
         db->CommitTransaction(1);
+        if (UpdateReferringLinkTextsHook)
+            UpdateReferringLinkTextsHook(*this);
+    }
     FSubjectOrig = FSubject;
 }

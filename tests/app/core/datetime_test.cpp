@@ -1,5 +1,11 @@
 #include "app/core/datetime.h"
 
+#include "app/core/exception.h"
+
+#include <cmath>
+
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace qrvl;
@@ -41,4 +47,17 @@ TEST(DateTime, RoundTripsThroughQtAndUnix)
     // Rounding a time just below midnight must not produce an invalid 24:00.
     EXPECT_EQ(TimeOf(EncodeDate(2024, 1, 1) + 0.99999999999), QTime(0, 0));
     EXPECT_EQ(DateOf(EncodeDate(2024, 1, 1) + 0.99999999999), QDate(2024, 1, 2));
+}
+
+TEST(DateTime, NoDateIsRefusedWithAConversionError)
+{
+    const double values[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), 1e300, -1e19, 9007199254740992.0};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        EXPECT_THROW(DateOf(value), EConvertError);
+        EXPECT_THROW(TimeOf(value), EConvertError);
+        EXPECT_THROW(DateTimeToQDateTime(value), EConvertError);
+    }
+    EXPECT_NO_THROW(DateOf(2958465.99)) << "31 December 9999";
 }

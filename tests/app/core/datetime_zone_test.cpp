@@ -4,6 +4,8 @@
 
 #include "tests/app/core/scoped_zone.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace qrvl;
@@ -205,3 +207,16 @@ TEST(FormatXMLDate, DateOnlyAndEmptyForNull)
     EXPECT_EQ(FormatXMLDate(at(987, 11, 2)), QStringLiteral("0987-11-02"));
     EXPECT_EQ(FormatXMLDate(0.0), QString());
 }
+
+namespace {
+
+TEST(FileTime, BeyondItsRangeIsAConversionError)
+{
+    EXPECT_EQ(EncodeFileTime(EncodeDate(1601, 1, 1)), 0u);
+    EXPECT_GT(EncodeFileTime(EncodeDate(30000, 1, 1)), EncodeFileTime(EncodeDate(2000, 1, 1)));
+    // Day numbers a date holds but a file time does not: its ticks would wrap around.
+    EXPECT_THROW(EncodeFileTime(1e8), EConvertError);
+    EXPECT_THROW(EncodeFileTime(std::nan("")), EConvertError);
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 
 #include "tests/common/test_support.h"
 
+#include "tests/common/time_bound.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -256,6 +258,33 @@ TEST(TextDb, OutsideTables)
         paris = zones.FieldByName("TZ")->Value() == "Europe/Paris";
     }
     EXPECT_TRUE(paris);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextDb, AQuoteLeftOpenSwallowsTheRestInLinearTime)
+{
+    QByteArray text = "Name,Note\r\nA,\"never closed\r\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "B" + QByteArray::number(i) + ",x\r\n";
+    TTextDB db;
+    EXPECT_LT(qrvltest::timed([&] { readText(db, text); }), qrvltest::LinearInputBound);
+    ASSERT_EQ(db.GetRecordCount(), 1);
+    db.SetRecNo(0);
+    const QString note = db.FieldByName("Note")->Value();
+    EXPECT_TRUE(note.startsWith("\"never closed\r\nB0,x\r\n")) << "kept as written";
+    EXPECT_TRUE(note.contains("\r\nB99999,x")) << "the last line ends the record";
+
+    // Quotes that close on a later line end the record there, with the rules of one line.
+    TTextDB mixed;
+    readText(mixed, "Name,Note\r\n\"x\"\"\r\ny\"tail,\"a\r\nb\"\r\nC,d\r\n");
+    ASSERT_EQ(mixed.GetRecordCount(), 2);
+    mixed.SetRecNo(0);
+    EXPECT_EQ(values(mixed), QStringList({"x\"\r\ny", "a\r\nb"}));
+    mixed.SetRecNo(1);
+    EXPECT_EQ(values(mixed), QStringList({"C", "d"}));
 }
 
 } // namespace

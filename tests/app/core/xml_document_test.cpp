@@ -353,3 +353,31 @@ TEST(XmlDocument, TruncatedAnswersFailCleanly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(XmlDocument, CommentsKeepTheirTextOverReadAndSave)
+{
+    const struct
+    {
+        const char *xml;
+        const char *value;
+    } cases[] = {
+        {"<r><!-- note --></r>", "note"},
+        {"<r><!--note--></r>", "note"},
+        {"<r><!--  two  --></r>", " two "},
+        {"<r><!-- --></r>", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.xml);
+        auto first = parsed(c.xml);
+        ASSERT_NE(first->GetDocumentElement(), nullptr);
+        EXPECT_EQ(first->GetDocumentElement()->GetChildNodes()->GetNode(0)->Value(), c.value);
+        const QString saved = first->GetXML();
+        auto second = parsed(saved);
+        EXPECT_EQ(second->GetDocumentElement()->GetChildNodes()->GetNode(0)->Value(), c.value);
+        EXPECT_EQ(second->GetXML(), saved) << "saving again changes nothing";
+    }
+}
+
+} // namespace

@@ -559,7 +559,8 @@ TEST_F(SettingsTest, DamagedFileKeepsWhatCanBeRead)
 {
     QByteArray damaged =
         "\xEF\xBB\xBF[Options]\r\nTheme=1\r\nStartModule=\x01\xFF\xFE\r\n[Mail\r\nView=1\r\n";
-    damaged += QByteArray("\0\0\0garbage=\xC3", 14);
+    static const char tail[] = "\0\0\0garbage=\xC3";
+    damaged += QByteArray(tail, sizeof(tail) - 1); // the literal's own NUL stays out
     readFile(damaged);
     EXPECT_EQ(Options.Theme, 1);
     EXPECT_EQ(Options.StartModule, 0);

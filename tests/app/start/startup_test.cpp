@@ -294,3 +294,16 @@ TEST_F(ProgramProcessTest, SecondStartWithSingleCopyEndsWithoutWriting)
 }
 
 } // namespace
+
+namespace {
+
+// No language is loaded when this box shows: its texts cannot come from a language file.
+TEST(StartupMessages, AMissingLanguageFileIsAnError)
+{
+    const TStartupMessage message = NoLanguageFileMessage();
+    EXPECT_EQ(message.Text, QStringLiteral("Language file not found or corrupted"));
+    EXPECT_EQ(message.Caption, QStringLiteral("Error"));
+    EXPECT_NE(message.Caption, ProgramTitle);
+}
+
+} // namespace

@@ -26,12 +26,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         savedTemp = TempFolder;
         savedLogs = LogsFolder;
+        savedVersion = ProgramVersionText;
     }
     void TearDown() override
     {
         TempFolder = savedTemp;
         LogsFolder = savedLogs;
-        ProgramVersionText = QStringLiteral("12.1");
+        ProgramVersionText = savedVersion;
         FreeSpacePrompt = nullptr;
     }
 
@@ -54,6 +55,7 @@ protected:
     QTemporaryDir dir;
     QString savedTemp;
     QString savedLogs;
+    QString savedVersion;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/utils/html_text.h"
 
+#include "tests/common/time_bound.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -104,6 +106,36 @@ TEST(HtmlText, PlainTextToHTML)
     EXPECT_EQ(seen, " ^ &lt; ^ x ^ &gt; ^ ");
     SetURLLinkWrapper(nullptr);
     EXPECT_TRUE(PlainTextToHTML("https://a.example").startsWith("<a href="));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HtmlText, CharacterReferences)
+{
+    const struct
+    {
+        const char *html;
+        const char *text;
+    } cases[] = {
+        {"&#65;&#x42;&#X43;&#0068", "ABCD"},
+        {"&amp &ampx &lt;", "& &ampx <"},
+        {"&#12345678;", "&#12345678;"}, // seven digits are read, and that is beyond Unicode
+        {"&#0; &#xD800; &#x110000;", "&#0; &#xD800; &#x110000;"},
+        {"&a; &abcdefghi; &#; &#x;", "&a; &abcdefghi; &#; &#x;"},
+        {"tail &", "tail &"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ConvertHTMLToPlainText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text)) << c.html;
+}
+
+TEST(HtmlText, ManyReferencesConvertInLinearTime)
+{
+    const QString html = QStringLiteral("&amp;").repeated(400000);
+    QString text;
+    EXPECT_LT(qrvltest::timed([&] { text = ConvertHTMLToPlainText(html); }), qrvltest::LinearInputBound);
+    EXPECT_EQ(text, QString(400000, u'&'));
 }
 
 } // namespace

@@ -25,12 +25,13 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         savedLogs = LogsFolder;
+        savedVersion = ProgramVersionText;
         LogsFolder = dir.path() + QStringLiteral("/Logs/");
     }
     void TearDown() override
     {
         LogsFolder = savedLogs;
-        ProgramVersionText = QStringLiteral("12.1");
+        ProgramVersionText = savedVersion;
     }
 
     QStringList logNames() const { return QDir(LogsFolder).entryList(QDir::Files, QDir::Name); }
@@ -60,6 +61,7 @@ protected:
 
     QTemporaryDir dir;
     QString savedLogs;
+    QString savedVersion;
 };
 
 const QDateTime fixedTime(QDate(2026, 1, 5), QTime(10, 20, 30));

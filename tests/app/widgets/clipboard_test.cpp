@@ -55,3 +55,19 @@ TEST(Clipboard, HtmlFragments)
     for (const Case &c : cases)
         EXPECT_EQ(HTMLFragmentFromClipboardData(c.data), c.expected) << c.data.toStdString();
 }
+
+TEST(Clipboard, RichTextTravelsUnderBothNames)
+{
+    RegisterClipboardFormats();
+    EXPECT_EQ(RTFClipboardFormat, "text/rtf");
+    EXPECT_EQ(RTFClipboardQRVLFormat, "application/x-qrvl-richtextformat");
+    EXPECT_EQ(RTFClipboardFormats(), QStringList({RTFClipboardQRVLFormat, RTFClipboardFormat}));
+    const QByteArray rtf("{\\rtf1\\ansi Hello \\b bold\\b0\\par}");
+    ASSERT_TRUE(PutStreamOnClipboard(rtf, RTFClipboardFormat, true));
+    ASSERT_TRUE(PutStreamOnClipboard(rtf, RTFClipboardQRVLFormat, false));
+    for (const QString &format : RTFClipboardFormats()) {
+        QByteArray read;
+        ASSERT_TRUE(GetClipboardStream(read, format)) << format.toStdString();
+        EXPECT_EQ(read, rtf);
+    }
+}

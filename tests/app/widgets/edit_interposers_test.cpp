@@ -179,5 +179,17 @@ TEST(EditInterposers, Screenshot)
     auto *button = w.add(new QPushButton("OK"));
     w.show();
     button->setFocus();
+    QApplication::processEvents();
     qrvltest::saveScreenshot(&w.form, "edit_interposers");
+    // The marked words carry the mark colour; the empty edit shows its hint, not its own text.
+    EXPECT_GT(countColor(marked->grab().toImage(), Mark), 20);
+    EXPECT_EQ(countColor(hinted->grab().toImage(), Mark), 0);
+    const QImage hint = hinted->grab().toImage();
+    const QColor hintPen = hinted->palette().color(QPalette::Disabled, QPalette::Text);
+    int hintPixels = 0;
+    for (int y = 0; y < hint.height(); ++y)
+        for (int x = 0; x < hint.width(); ++x)
+            hintPixels += hint.pixelColor(x, y) == hintPen;
+    EXPECT_GT(hintPixels, 10);
+    EXPECT_TRUE(hinted->text().isEmpty());
 }

@@ -313,10 +313,21 @@ TEST_F(MenuBuilders, MenusOnScreen)
     BuildCalendarMenu(&menu, {}, calendars, 9, true);
     category->popup(QPoint(10, 10));
     qrvltest::saveScreenshot(category, "menu_categories");
+    // What the pictures must show: the current category checked, each in its own colour.
+    EXPECT_TRUE(category->isVisible());
+    EXPECT_EQ(describe(*category), "None|Business*|Family|-|Edit categories...");
+    EXPECT_EQ(MenuItemColor(category->actions().at(1)), TColor(0x0000FF));
+    EXPECT_EQ(MenuItemColor(category->actions().at(2)), TColor(0x00FF00));
     menu.popup(QPoint(10, 10));
     qrvltest::saveScreenshot(&menu, "menu_calendars");
+    const QStringList shown = describe(menu).split(u'|');
+    EXPECT_EQ(shown.mid(shown.size() - 4), QStringList({"Local~", "   Home", "Shared~", "   Projects*"}));
+    EXPECT_EQ(priority->actions().at(1)->text() + (priority->actions().at(1)->isChecked() ? "*" : ""),
+              "Very high*");
     QMenu colors;
     BuildTextColorMenu(&colors, {}, clNone, 0x0000FF);
     colors.popup(QPoint(10, 10));
     qrvltest::saveScreenshot(&colors, "menu_text_colour");
+    EXPECT_EQ(describe(colors), "No colour||More...");
+    EXPECT_EQ(MenuItemTag(colors.actions().at(1)), 0x0000FF) << "the palette shows the current colour";
 }

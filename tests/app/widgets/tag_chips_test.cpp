@@ -208,4 +208,11 @@ TEST_F(TagColours, ChipsAndButtonsOnScreen)
     window.resize(420, 150);
     window.show();
     qrvltest::saveScreenshot(&window, "tag_chips_and_buttons");
+    // Coloured tags show their colours in their own rows only.
+    const QImage shown = cells->grab().toImage();
+    const QRect first(4, 4, 380, 22), third(4, 56, 380, 22);
+    EXPECT_GT(count(shown, first, ToQColor(Navy)), 20);
+    EXPECT_GT(count(shown, first, ToQColor(Lemon)), 20);
+    EXPECT_EQ(count(shown, third, ToQColor(Navy)), 0);
+    EXPECT_GT(count(shown, third, ToQColor(Lemon)), 20);
 }

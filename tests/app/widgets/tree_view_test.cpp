@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QImage>
 
+#include <cstdlib>
+
 using namespace qrvltest;
 
 namespace {
@@ -204,6 +206,25 @@ TEST(TreeRowPainting, PaintedTreeWithSectionsSelectionAndShading)
     f.focus();
     f.tree.setHotIndex(f.cell(7));
     saveScreenshot(&f.tree, "tree_rows_sections");
+    // The selected rows in one colour, the others not; the section row's caption inside its text
+    // rectangle.
+    // Alternate shading tints the selection a little, so colours are compared with a tolerance.
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QColor selected = f.rowColor(2);
+    EXPECT_LT(distance(f.rowColor(5), selected), 16);
+    for (qint64 other : {1, 3, 6})
+        EXPECT_GT(distance(f.rowColor(other), selected), 60) << other;
+    const QImage image = f.tree.viewport()->grab().toImage();
+    const QRect caption = f.tree.visualRect(f.model.index(0, 0));
+    ASSERT_TRUE(caption.isValid());
+    const QColor background = image.pixelColor(caption.right() - 2, caption.center().y());
+    int ink = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x < caption.left() + 80; ++x)
+            ink += image.pixelColor(x, y) != background;
+    EXPECT_GT(ink, 20) << "the section caption is painted";
 }
 
 TEST(TreeRowPainting, ColoursComeFromTheSettingsUnlessOverridden)

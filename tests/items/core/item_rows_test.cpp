@@ -418,8 +418,9 @@ TEST_F(ItemRows, TrashPathOfOtherKindsIsTheirLocation)
     TRowItem *sub = groups.New(QStringLiteral("Cousins"), top->idItem());
     top->Store(false);
     sub->Store(false);
+    const qint64 subID = sub->idItem(); // the list frees the item it deletes
     groups.DeleteItem(sub, true, false);
-    EXPECT_EQ(trashState(itContGroup, sub->idItem()), QStringLiteral("1|set|\\Family\\"));
+    EXPECT_EQ(trashState(itContGroup, subID), QStringLiteral("1|set|\\Family\\"));
 
     // With the trash switched off, and for password groups always, rows are deleted.
     ItemModelSettings().TrashEnabled = false;

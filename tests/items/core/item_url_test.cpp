@@ -65,8 +65,8 @@ TEST(ItemURLs, Parsing)
         {"QRVL:///x/a.qrvl/tasks/12", 3, 12, "", ""},
         {"qrvl:///x/a.qrvl/notes/7/9", 2, 7, "9", ""},
         {"qrvl:///x/a.qrvl/notes/7/9/4", 2, 7, "9", "4"},
-        // cut at the first ".qrvl": the type word position falls inside the path
-        {"qrvl:///data/a.qrvl.d/b.qrvl/notes/5", -1, 0, "notes", "5"},
+        // a folder named like a database: the name ends at the last ".qrvl"
+        {"qrvl:///data/a.qrvl.d/b.qrvl/notes/5", 2, 5, "", ""},
         {"qrvl:///x/a.qrvl/todos/abc", 4, 0, "", ""},
         {"qrvl:///x/a.qrvl/todos", 4, 0, "", ""},
         {"qrvl:///x/a.qrvl/contacts/99999999999999999999", 0, 0, "", ""},
@@ -130,6 +130,32 @@ TEST(ItemURLs, StoredShortForm)
     // A database name that is only a prefix of the URL's name does not match.
     EXPECT_EQ(ItemLinkToStored(QStringLiteral("qrvl:///a/b.qrvl/notes/1"), QStringLiteral("/a/b.qrvlx")),
               QStringLiteral("qrvl:///a/b.qrvl/notes/1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ItemURLs, FoldersNamedLikeADatabaseReadBack)
+{
+    const QString databases[] = {
+        QStringLiteral("/data/old.qrvl.d/Main.qrvl"),
+        QStringLiteral("/data/x.qrvl/notes.qrvl"),
+        QStringLiteral("srv:/a.QRVL.bak/b.qrvl"),
+    };
+    for (const QString &database : databases) {
+        SCOPED_TRACE(database.toStdString());
+        const QString url = MakeItemURL(database, itNote, 4242, 0);
+        EXPECT_EQ(ItemURLDatabaseName(url), database);
+        EXPECT_TRUE(ItemURLMatchesDatabase(url, database));
+        EXPECT_EQ(ItemURLItemType(url), int(itNote));
+        EXPECT_EQ(ItemURLItemID(url), 4242);
+        const QString page = MakeItemURL(database, itNoteTab, 77, 4242);
+        EXPECT_EQ(ItemURLDatabaseName(page), database);
+        EXPECT_EQ(ItemURLParam(page), QStringLiteral("77"));
+    }
+    EXPECT_EQ(ItemURLDatabaseName(QStringLiteral("qrvl:///a/Main.qrvl")), QStringLiteral("/a/Main.qrvl"));
+    EXPECT_EQ(ItemURLDatabaseName(QStringLiteral("qrvl:///a/old.qrvl.d/x/notes/1")), QString());
 }
 
 } // namespace

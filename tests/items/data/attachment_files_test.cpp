@@ -1,5 +1,7 @@
 #include "items/data/attachment_files.h"
 
+#include "tests/common/time_bound.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -138,4 +140,30 @@ TEST(AttachmentFiles, ReplyNamesItsOnlyAttendee)
         EXPECT_EQ(CalendarIsReply(c.FileName, c.Data, attendee), c.Reply) << c.Data.constData();
         EXPECT_EQ(attendee, c.Attendee) << c.Data.constData();
     }
+}
+
+TEST(AttachmentFiles, UnfoldingIsLinear)
+{
+    QByteArray data = "ATTENDEE:mailto:";
+    for (int i = 0; i < 800000; ++i)
+        data += "\r\n ab";
+    data += "\r\nEND:VEVENT\r\n";
+    QStringList lines;
+    EXPECT_LT(qrvltest::timed([&] { lines = UnfoldCalendarLines(data); }), qrvltest::LinearInputBound);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].size(), 16 + 800000 * 2);
+    EXPECT_EQ(lines[1], "END:VEVENT");
+
+    const struct
+    {
+        const char *data;
+        QStringList lines;
+    } cases[] = {
+        {" lead\nA\n b\n  c\nD\r\n", {" lead", "Ab c", "D"}}, // one blank goes with each fold
+        {"A\r\n\r\n x\r\n", {"A", "x"}},
+        {"A\n", {"A"}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UnfoldCalendarLines(c.data), c.lines) << c.data;
 }

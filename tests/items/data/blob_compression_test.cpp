@@ -170,3 +170,23 @@ TEST(BlobCompression, DecoderTakesTheStreamInAnySlices)
         EXPECT_EQ(target.data(), content) << slice;
     }
 }
+
+TEST(BlobCompression, AStreamThatInflatesBeyondTheLimitIsRefused)
+{
+    // 64 MiB of zeros make a stream of about 64 KiB: a small bomb against a smaller limit.
+    const QByteArray zeros(64 * 1024 * 1024, '\0');
+    const QByteArray bomb = ZlibCompress(zeros);
+    ASSERT_LT(bomb.size(), 100 * 1024);
+    EXPECT_THROW(DecodeBlob(bomb, 16 * 1024 * 1024), EBlobTooLarge);
+    EXPECT_EQ(DecodeBlob(bomb, zeros.size()), zeros) << "exactly the limit is allowed";
+
+    // The device form refuses it too, however the stored bytes arrive.
+    QBuffer target;
+    target.open(QIODevice::WriteOnly);
+    TBlobDecoder decoder(target, 1024 * 1024);
+    for (qsizetype at = 0; at < bomb.size(); at += 4096)
+        decoder.write(bomb.mid(at, 4096));
+    EXPECT_THROW(decoder.Finish(), EBlobTooLarge);
+    EXPECT_LE(target.size(), 1024 * 1024) << "nothing beyond the limit reaches the target";
+    static_assert(BlobContentLimit == 0x7FFFFFFF, "the recorded size of a value is a signed 32-bit column");
+}

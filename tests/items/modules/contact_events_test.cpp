@@ -115,4 +115,27 @@ TEST_F(ContactEvents, BirthdayBecomesOneYearlyAllDaySeriesThatFollowsTheContact)
     EXPECT_TRUE(events(contact->idItem(), 15).empty());
 }
 
+TEST_F(ContactEvents, TheBirthdayYearComesFromTheModelsClock)
+{
+    const auto saved = RepeatEnvironment().Today;
+    RepeatEnvironment().Today = [] { return qrvl::EncodeDate(2041, 5, 20); };
+    TContactList list(db.get(), false, false, false);
+    TContact *leap = list.AddNew();
+    leap->SetFieldByID(1, QStringLiteral("Leap"));
+    leap->SetFieldByID(15, QStringLiteral("02/29/1996"));
+    TContact *summer = list.AddNew();
+    summer->SetFieldByID(1, QStringLiteral("Summer"));
+    summer->SetFieldByID(15, QStringLiteral("08/01/1990"));
+    list.Store(false);
+    RepeatEnvironment().Today = saved;
+
+    const std::vector<EventRow> leapRows = events(leap->idItem(), 15);
+    const std::vector<EventRow> summerRows = events(summer->idItem(), 15);
+    ASSERT_EQ(leapRows.size(), 1u);
+    ASSERT_EQ(summerRows.size(), 1u);
+    EXPECT_EQ(leapRows[0].start, qrvl::EncodeDate(2041, 2, 28)) << "29 February in a common year";
+    EXPECT_EQ(summerRows[0].start, qrvl::EncodeDate(2041, 8, 1));
+    EXPECT_EQ(summerRows[0].end, qrvl::EncodeDate(2041, 8, 2));
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include <QBuffer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -44,16 +45,11 @@ protected:
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
-        m_environment = RepeatEnvironment();
-        RepeatEnvironment().Today = [] { return Today; };
-        m_formats = DisplayFormats;
-        DisplayFormats.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
-        DisplayFormats.ShortTimeFormat = QStringLiteral("HH:mm");
+        m_clock = std::make_unique<ScopedScheduleClock>(Today);
     }
     void TearDown() override
     {
-        DisplayFormats = m_formats;
-        RepeatEnvironment() = m_environment;
+        m_clock.reset();
         ModuleDatabaseTest::TearDown();
     }
 
@@ -86,8 +82,7 @@ protected:
     }
 
 private:
-    TRepeatEnvironment m_environment;
-    TDisplayFormats m_formats;
+    std::unique_ptr<ScopedScheduleClock> m_clock;
 };
 
 // --- templates ---

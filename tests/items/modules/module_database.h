@@ -6,10 +6,51 @@
 #include "tests/common/test_support.h"
 #include "tests/items/schema_database.h"
 
+#include "items/modules/recurrence.h"
+
 #include "app/core/datetime_format.h"
 #include "app/core/language.h"
+#include "app/utils/date_texts.h"
 
 #include <QLocale>
+
+#include <optional>
+
+// The English texts active for a test, as the program shows them; the languages are put back
+// after it.
+struct ScopedEnglishTexts
+{
+    ScopedEnglishTexts()
+    {
+        ResetLanguages();
+        ActivateLanguage(
+            RegisterLanguageFile(qrvltest::sourceDir() + QStringLiteral("/resources/languages/English.lng")));
+    }
+    ~ScopedEnglishTexts() { ResetLanguages(); }
+};
+
+// The model's today and the date and time formats of the schedule texts, set for a test and put
+// back after it: both are program-wide.
+class ScopedScheduleClock
+{
+public:
+    explicit ScopedScheduleClock(TDateTime Today)
+        : m_environment(RepeatEnvironment()), m_formats(DisplayFormats)
+    {
+        RepeatEnvironment().Today = [Today] { return Today; };
+        DisplayFormats.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+        DisplayFormats.ShortTimeFormat = QStringLiteral("HH:mm");
+    }
+    ~ScopedScheduleClock()
+    {
+        DisplayFormats = m_formats;
+        RepeatEnvironment() = m_environment;
+    }
+
+private:
+    TRepeatEnvironment m_environment;
+    TDisplayFormats m_formats;
+};
 
 class ModuleDatabaseTest : public SchemaDatabaseTest
 {
@@ -17,9 +58,7 @@ protected:
     void SetUp() override
     {
         SchemaDatabaseTest::SetUp();
-        ResetLanguages();
-        ActivateLanguage(
-            RegisterLanguageFile(qrvltest::sourceDir() + QStringLiteral("/resources/languages/English.lng")));
+        m_texts.emplace();
         m_format = qrvl::GlobalFormatSettings();
         qrvl::GlobalFormatSettings() =
             qrvl::TFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -28,10 +67,11 @@ protected:
     void TearDown() override
     {
         qrvl::GlobalFormatSettings() = m_format;
-        ResetLanguages();
+        m_texts.reset();
         SchemaDatabaseTest::TearDown();
     }
 
 private:
+    std::optional<ScopedEnglishTexts> m_texts;
     qrvl::TFormatSettings m_format;
 };

@@ -256,8 +256,10 @@ TEST_F(Schedule, ContactDateReminderStoresTwentyYearlyRowsAndLoadsTheEarliest)
         contact, false);
     TContFieldReminder reminder(*db, contact, 42);
     reminder.SetTime(EncodeDate(1980, 3, 15));
+    const qint64 own = reminder.idReminder();
     reminder.Store(3, true, false);
     EXPECT_EQ(reminder.Time(), EncodeDate(1980, 3, 15)) << "back to the field's date";
+    EXPECT_EQ(reminder.idReminder(), own) << "not the id of the last yearly row";
     EXPECT_EQ(
         db->ReadFieldAsInteger(QStringLiteral("select count(*) from Reminders where idTask=:P0"), contact),
         20);
