@@ -323,3 +323,72 @@ void TIdHeaderList::SetParam(const QString &AName, const QString &AParam, const 
         rebuilt += QStringLiteral("; ") + param.name + u'=' + quoteParamValue(param.value, quoting);
     SetValue(AName, rebuilt);
 }
+
+namespace {
+
+struct ParsedHeader
+{
+    QString item;
+    QList<Param> params;
+};
+
+ParsedHeader parseHeader(const QString &line)
+{
+    const QStringList parts = splitAtSemicolons(line);
+    ParsedHeader parsed{parts.value(0).trimmed(), {}};
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString part = parts[i].trimmed();
+        if (part.isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0)
+            parsed.params.append({part, QString()});
+        else
+            parsed.params.append({part.left(eq).trimmed(), unquote(part.mid(eq + 1).trimmed())});
+    }
+    return parsed;
+}
+
+} // namespace
+
+QString ExtractHeaderItem(const QString &AHeaderLine)
+{
+    return splitAtSemicolons(AHeaderLine).value(0).trimmed();
+}
+
+QString ExtractHeaderSubItem(const QString &AHeaderLine, const QString &ASubItem, TIdHeaderQuotingType)
+{
+    for (const Param &param : parseHeader(AHeaderLine).params)
+        if (param.name.compare(ASubItem, Qt::CaseInsensitive) == 0)
+            return param.value;
+    return {};
+}
+
+QString ReplaceHeaderSubItem(const QString &AHeaderLine, const QString &ASubItem, const QString &AValue,
+                             TIdHeaderQuotingType AQuoteType, QString *AOldValue)
+{
+    ParsedHeader parsed = parseHeader(AHeaderLine);
+    bool found = false;
+    for (qsizetype i = 0; i < parsed.params.size(); ++i) {
+        if (parsed.params[i].name.compare(ASubItem, Qt::CaseInsensitive) != 0)
+            continue;
+        if (AOldValue && !found)
+            *AOldValue = parsed.params[i].value;
+        found = true;
+        if (AValue.isEmpty()) {
+            parsed.params.removeAt(i--);
+        } else {
+            parsed.params[i].value = AValue;
+        }
+    }
+    if (!found) {
+        if (AOldValue)
+            AOldValue->clear();
+        if (!AValue.isEmpty())
+            parsed.params.append({ASubItem, AValue});
+    }
+    QString rebuilt = parsed.item;
+    for (const Param &param : parsed.params)
+        rebuilt += QStringLiteral("; ") + param.name + u'=' + quoteParamValue(param.value, AQuoteType);
+    return rebuilt;
+}
