@@ -117,7 +117,7 @@ QString DateTimeToInternetStr(TDateTime ALocal)
         .arg(QLatin1String(monthNames[date.month() - 1]))
         .arg(date.year(), 4, 10, QLatin1Char('0'))
         .arg(time.toString(QStringLiteral("HH:mm:ss")))
-        .arg(bias < 0 ? u'-' : u'+')
+        .arg(QChar(bias < 0 ? u'-' : u'+'))
         .arg(absBias / 60, 2, 10, QLatin1Char('0'))
         .arg(absBias % 60, 2, 10, QLatin1Char('0'));
 }

@@ -3,6 +3,7 @@
 
 #include "mail/mime/message.h"
 #include "mail/mime/message_parts.h"
+#include "print_qstring.h"
 
 #include <QBuffer>
 
