@@ -223,6 +223,9 @@ void copyPartHeaders(TIdMessagePart &APart, TIdMessageDecoder &ADecoder, bool AE
                 name.compare(u"Content-Disposition", Qt::CaseInsensitive) != 0)
                 APart.ExtraHeaders().append(name + QStringLiteral(": ") + entry.mid(eq + 1));
         }
+    // The name is outside input that later names a file on disk: no folders, no characters that
+    // file systems refuse, whichever header it came from.
+    APart.FileName = TIdMessageDecoderMIME::RemoveInvalidCharsFromFilename(APart.FileName);
     if (APart.FileName.isEmpty())
         APart.FileName = ADecoder.Filename();
 }

@@ -142,6 +142,9 @@ QString TIdMessageDecoderMIME::RemoveInvalidCharsFromFilename(const QString &AFi
     for (QChar &c : name)
         if (QStringView(u"\\/:*?\"<>|").contains(c))
             c = u'_';
+    // "." and ".." would name a folder once joined to one.
+    if (!name.isEmpty() && name.count(u'.') == name.size())
+        name.fill(u'_');
     return name;
 }
 
