@@ -458,7 +458,10 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
                     writeBodyLine(line);
             }
         }
-        writeLn();
+        // The empty line parts the preamble from the first boundary; without parts the body would
+        // gain an empty last line on every save and load.
+        if (parts.Count() > 0)
+            writeLn();
     }
     if (stack.Count() == 0)
         stack.Push(TIdMIMEBoundaryStrings::GenerateBoundary(), -1);
@@ -497,7 +500,9 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
             writeTextPart(*text, AEncoding, ACharSet);
         else if (auto *attachment = dynamic_cast<TIdAttachment *>(part))
             writeAttachment(*attachment, AEncoding, ACharSet);
-        writeLn();
+        // No boundary follows the one part of a one-part message, so no line break is owed to one.
+        if (!AMsg.IsMsgSinglePartMime)
+            writeLn();
     }
     if (parts.Count() > 0) {
         while (stack.Count() > 0) {

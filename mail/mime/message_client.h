@@ -32,6 +32,8 @@ public:
 
     // Writes to ADest; failures of ADest raise an Exception.
     void SendMsg(TIdMessage &AMsg, QIODevice &ADest, bool AHeadersOnly = false);
+    // The steps of SendMsg, writing to the destination set before (not owned).
+    void SetDestination(QIODevice *ADest) { FDest = ADest; }
     void SendHeader(TIdMessage &AMsg);
     void SendBody(TIdMessage &AMsg);
 

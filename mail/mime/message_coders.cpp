@@ -252,10 +252,14 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     if (decoder)
         decoder->DecodeBegin(&ADestStream);
 
+    // The line break before a boundary line belongs to the boundary (RFC 2046), so lines are
+    // joined by CR LF with none after the last: content without a final line break comes back
+    // as it was written. Quoted-printable is decoded whole at the end for the same reason, and so
+    // that a soft break joins lines whatever the decoder keeps between calls.
     const bool sevenBit = isOneOf(transfer, {"7bit"});
     bool binaryMode = !(sevenBit || qp || base64);
-    bool firstBinaryLine = true;
-    QByteArray binHexData;
+    bool firstLine = true;
+    QByteArray collected;
     std::unique_ptr<TIdMessageDecoder> next;
     for (;;) {
         QByteArray line;
@@ -283,34 +287,32 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
             break;
         }
         if (qp) {
-            decoder->DecodeData(line + "\r\n");
+            if (!firstLine)
+                collected += "\r\n";
+            collected += line;
         } else if (binhex) {
-            binHexData += line;
+            collected += line;
         } else if (base64) {
             const QByteArray trimmed = line.trimmed();
             if (!trimmed.isEmpty())
                 decoder->DecodeData(trimmed);
         } else {
-            if (!binaryMode) {
+            // A "7bit" part holding a byte above 127 is 8-bit after all: its lines end at CR LF.
+            if (!binaryMode)
                 for (const char c : line)
                     if (static_cast<unsigned char>(c) > 127) {
                         binaryMode = true;
                         break;
                     }
-            }
-            if (binaryMode) {
-                if (!firstBinaryLine)
-                    ADestStream.write("\r\n", 2);
-                firstBinaryLine = false;
-                ADestStream.write(line);
-            } else {
-                ADestStream.write(line + "\r\n");
-            }
+            if (!firstLine)
+                ADestStream.write("\r\n", 2);
+            ADestStream.write(line);
         }
+        firstLine = false;
     }
     if (decoder) {
-        if (binhex && !binHexData.isEmpty())
-            decoder->DecodeData(binHexData);
+        if ((binhex || qp) && !collected.isEmpty())
+            decoder->DecodeData(collected);
         decoder->DecodeEnd();
     }
     return next;
@@ -452,8 +454,10 @@ public:
     {
         TIdEncoderQuotedPrintable encoder;
         QByteArray out = encoder.EncodeData(ASrc.readAll());
+        // Content without a final line break ends in a soft break, so the line break that follows
+        // in the message is not taken for content.
         if (!out.isEmpty() && !out.endsWith("\r\n"))
-            out += "\r\n";
+            out += "=\r\n";
         ADest.write(out);
     }
 };
