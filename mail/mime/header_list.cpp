@@ -150,9 +150,14 @@ QString TIdHeaderList::valueAt(qsizetype Index) const
     const QString key = separatorKey();
     const qsizetype pos = line.indexOf(key);
     QString value = pos < 0 ? QString() : trimLeft(line.mid(pos + key.size()));
-    if (UnfoldLines)
+    if (UnfoldLines && Index + 1 < size() && isContinuation(at(Index + 1))) {
+        // Pieces joined once: a header folded into thousands of lines stays linear.
+        QStringList pieces{value.trimmed()};
         for (qsizetype i = Index + 1; i < size() && isContinuation(at(i)); ++i)
-            value = value.trimmed() + u' ' + at(i).trimmed();
+            if (const QString piece = at(i).trimmed(); !piece.isEmpty())
+                pieces += piece;
+        value = pieces.join(u' ');
+    }
     return value.trimmed();
 }
 

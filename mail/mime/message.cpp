@@ -390,7 +390,10 @@ void TIdMessage::ProcessHeaders()
     if (!boundary.isEmpty())
         FMIMEBoundary.Push(boundary, -1);
 
-    SetEncoding(FHeaders.IndexOfName(QStringLiteral("MIME-Version")) >= 0 ? meMIME : mePlainText);
+    // A multipart message without MIME-Version is MIME all the same: read as plain text it would
+    // be split alike, but written back as plain text its parts would turn into body text.
+    SetEncoding(FHeaders.IndexOfName(QStringLiteral("MIME-Version")) >= 0 || !boundary.isEmpty() ? meMIME
+                                                                                                 : mePlainText);
 }
 
 void TIdMessage::GenerateHeader()

@@ -453,11 +453,14 @@ public:
     void Encode(QIODevice &ASrc, QIODevice &ADest) override
     {
         TIdEncoderQuotedPrintable encoder;
-        QByteArray out = encoder.EncodeData(ASrc.readAll());
+        const QByteArray data = ASrc.readAll();
+        QByteArray out = encoder.EncodeData(data);
         // Content without a final line break ends in a soft break, so the line break that follows
         // in the message is not taken for content.
+        if (!data.isEmpty() && !data.endsWith('\n') && !data.endsWith('\r') && out.endsWith("\r\n"))
+            out.insert(out.size() - 2, '=');
         if (!out.isEmpty() && !out.endsWith("\r\n"))
-            out += "=\r\n";
+            out += "\r\n";
         ADest.write(out);
     }
 };

@@ -117,9 +117,14 @@ TEST(MessageReaderTest, MultipartWithoutMimeVersionIsSplit)
     TIdMessage msg;
     msg.LoadFromBytes(crlf("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\none\n"
                            "--b\nContent-Type: text/plain\n\ntwo\n--b--\n"));
-    EXPECT_EQ(msg.Encoding(), mePlainText);
+    EXPECT_EQ(msg.Encoding(), meMIME);
     ASSERT_EQ(msg.MessageParts().Count(), 2);
     EXPECT_EQ(bodyOf(msg.MessageParts()[1]), QStringList{QStringLiteral("two")});
+    // Saved again, it stays a multipart.
+    TIdMessage back;
+    back.LoadFromBytes(msg.SaveToBytes());
+    ASSERT_EQ(back.MessageParts().Count(), 2);
+    EXPECT_EQ(bodyOf(back.MessageParts()[0]), QStringList{QStringLiteral("one")});
 }
 
 TEST(MessageReaderTest, DotLinesOnBothLevels)

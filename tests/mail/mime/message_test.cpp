@@ -43,7 +43,10 @@ TEST(MessageTest, ContentTypeAndCharsetDefaults)
     loadHeaders(msg, "Content-Type: multipart/mixed; boundary=\"b1\"");
     EXPECT_EQ(msg.MIMEBoundary().Boundary(), QStringLiteral("b1"));
     EXPECT_EQ(msg.MIMEBoundary().ParentPart(), -1);
-    EXPECT_EQ(msg.Encoding(), mePlainText);
+    EXPECT_EQ(msg.Encoding(), meMIME) << "a multipart is MIME even without MIME-Version";
+    TIdMessage plain;
+    loadHeaders(plain, "Content-Type: text/plain");
+    EXPECT_EQ(plain.Encoding(), mePlainText);
 }
 
 TEST(MessageTest, PriorityForms)

@@ -238,18 +238,24 @@ TEST(MessageWriterTest, NestedTreeRoundTrips)
     bin->SetContentTransfer(QStringLiteral("binhex40"));
     TIdAttachmentMemory *qp = addAttachment(msg, QStringLiteral("q.txt"), "a=b\r\n");
     qp->SetContentTransfer(QStringLiteral("quoted-printable"));
+    TIdAttachmentMemory *qpOpen = addAttachment(msg, QStringLiteral("open.txt"), "no final break");
+    qpOpen->SetContentTransfer(QStringLiteral("quoted-printable"));
+    TIdAttachmentMemory *sevenBit = addAttachment(msg, QStringLiteral("s.txt"), "line\r\n");
+    sevenBit->SetContentTransfer(QStringLiteral("7bit"));
     const QByteArray out = msg.SaveToBytes();
 
     TIdMessage back;
     back.LoadFromBytes(out);
-    ASSERT_EQ(back.MessageParts().Count(), 5) << out.constData();
-    const int parents[] = {-1, 0, 0, -1, -1};
-    for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(back.MessageParts().Count(), 7) << out.constData();
+    const int parents[] = {-1, 0, 0, -1, -1, -1, -1};
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(back.MessageParts()[i]->ParentPart, parents[i]) << i;
     EXPECT_EQ(dynamic_cast<TIdText *>(back.MessageParts()[2])->Body(), html->Body());
     EXPECT_EQ(back.MessageParts()[3]->ContentTransfer(), QStringLiteral("binhex40"));
     EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[3])->DataBytes(), QByteArray("\x00\x90\xFF", 3));
     EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[4])->DataBytes(), QByteArray("a=b\r\n"));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[5])->DataBytes(), QByteArray("no final break"));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[6])->DataBytes(), QByteArray("line\r\n"));
     EXPECT_EQ(back.Body(), QStringList{QStringLiteral("preamble")});
 }
 
