@@ -162,7 +162,13 @@ void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
             decoder->ReadBody(buffer, end);
-            AMsg.Body() += splitLines(buffer.data());
+            // The body lines as read, empty last ones included: the reader joined the lines
+            // without a line break after the last, so a line break at the end stands for one
+            // more line. Base64 text carries the line break of its every line itself.
+            const QByteArray &data = buffer.data();
+            AMsg.Body() += splitLines(data);
+            if ((data.endsWith('\n') || data.endsWith('\r')) && !isOneOf(AMsg.ContentTransferEncoding, {"base64"}))
+                AMsg.Body() += QString();
         }
         return;
     }
@@ -476,7 +482,19 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
         TIdMessagePart *part = parts[i];
         if (part == preamblePart)
             continue;
+        // Close the multiparts this part is not inside, containers included: a second
+        // multipart/alternative after the first one's children is the first one's sibling.
+        const auto closeNested = [&] {
+            while (stack.Count() > 1 && stack.ParentPart() != part->ParentPart) {
+                writeLn(QStringLiteral("--") + boundary + QStringLiteral("--"));
+                writeLn();
+                stack.Pop();
+                boundary = stack.Boundary();
+            }
+        };
         if (isMultipart(part->ContentType()) && stack.Count() < MaxMIMENesting) {
+            if (!AMsg.IsMsgSinglePartMime)
+                closeNested();
             writeLn(QStringLiteral("--") + boundary);
             boundary = TIdMIMEBoundaryStrings::GenerateBoundary();
             stack.Push(boundary, i);
@@ -488,12 +506,7 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
         if (!AMsg.IsMsgSinglePartMime) {
             // A part naming a container that is not open (hand-built or out of order) closes all
             // but the outermost multipart rather than looping.
-            while (stack.Count() > 1 && stack.ParentPart() != part->ParentPart) {
-                writeLn(QStringLiteral("--") + boundary + QStringLiteral("--"));
-                writeLn();
-                stack.Pop();
-                boundary = stack.Boundary();
-            }
+            closeNested();
             writeLn(QStringLiteral("--") + boundary);
         }
         if (auto *text = dynamic_cast<TIdText *>(part))

@@ -259,6 +259,29 @@ TEST(MessageWriterTest, NestedTreeRoundTrips)
     EXPECT_EQ(back.Body(), QStringList{QStringLiteral("preamble")});
 }
 
+// A container after the children of another is its sibling, not its child.
+TEST(MessageWriterTest, SiblingContainersStaySiblings)
+{
+    TIdMessage msg;
+    msg.Body() << QStringLiteral("p");
+    for (int i = 0; i < 2; ++i) {
+        const int container = msg.MessageParts().Count();
+        msg.MessageParts().Add<TIdText>()->SetContentType(QStringLiteral("multipart/alternative"));
+        for (const char *type : {"text/plain", "text/html"}) {
+            TIdText *text = msg.MessageParts().Add<TIdText>();
+            text->SetContentType(QString::fromLatin1(type));
+            text->ParentPart = container;
+            text->Body() << QString::fromLatin1(type);
+        }
+    }
+    TIdMessage back;
+    back.LoadFromBytes(msg.SaveToBytes());
+    ASSERT_EQ(back.MessageParts().Count(), 6);
+    const int parents[] = {-1, 0, 0, -1, 3, 3};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(back.MessageParts()[i]->ParentPart, parents[i]) << i;
+}
+
 TEST(MessageWriterTest, NoEncodeWritesHeadersAndBodyAsTheyAre)
 {
     TIdMessage msg;
