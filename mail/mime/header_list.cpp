@@ -109,6 +109,29 @@ QString quoteParamValue(const QString &value, TIdHeaderQuotingType type)
     return out;
 }
 
+struct ParsedHeader
+{
+    QString item;
+    QList<Param> params;
+};
+
+ParsedHeader parseHeader(const QString &line)
+{
+    const QStringList parts = splitAtSemicolons(line);
+    ParsedHeader parsed{parts.value(0).trimmed(), {}};
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString part = parts[i].trimmed();
+        if (part.isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0)
+            parsed.params.append({part, QString()});
+        else
+            parsed.params.append({part.left(eq).trimmed(), unquote(part.mid(eq + 1).trimmed())});
+    }
+    return parsed;
+}
+
 } // namespace
 
 TIdHeaderList::TIdHeaderList(TIdHeaderQuotingType AQuoteType) : FQuoteType(AQuoteType)
@@ -294,19 +317,9 @@ void TIdHeaderList::SetParam(const QString &AName, const QString &AParam, const 
     else if (FQuoteType == QuoteMIME && !mimeHeader)
         quoting = QuoteRFC822;
 
-    const QStringList parts = splitAtSemicolons(GetValue(AName));
-    const QString item = parts.value(0).trimmed();
-    QList<Param> params;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString part = parts[i].trimmed();
-        if (part.isEmpty())
-            continue;
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq < 0)
-            params.append({part, QString()});
-        else
-            params.append({part.left(eq).trimmed(), unquote(part.mid(eq + 1).trimmed())});
-    }
+    ParsedHeader parsed = parseHeader(GetValue(AName));
+    const QString &item = parsed.item;
+    QList<Param> &params = parsed.params;
     const bool drop = AValue.trimmed().isEmpty();
     bool found = false;
     for (qsizetype i = 0; i < params.size(); ++i) {
@@ -328,33 +341,6 @@ void TIdHeaderList::SetParam(const QString &AName, const QString &AParam, const 
         rebuilt += QStringLiteral("; ") + param.name + u'=' + quoteParamValue(param.value, quoting);
     SetValue(AName, rebuilt);
 }
-
-namespace {
-
-struct ParsedHeader
-{
-    QString item;
-    QList<Param> params;
-};
-
-ParsedHeader parseHeader(const QString &line)
-{
-    const QStringList parts = splitAtSemicolons(line);
-    ParsedHeader parsed{parts.value(0).trimmed(), {}};
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString part = parts[i].trimmed();
-        if (part.isEmpty())
-            continue;
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq < 0)
-            parsed.params.append({part, QString()});
-        else
-            parsed.params.append({part.left(eq).trimmed(), unquote(part.mid(eq + 1).trimmed())});
-    }
-    return parsed;
-}
-
-} // namespace
 
 QString ExtractHeaderItem(const QString &AHeaderLine)
 {

@@ -10,14 +10,6 @@
 
 namespace {
 
-bool isOneOf(const QString &value, std::initializer_list<const char *> names)
-{
-    for (const char *name : names)
-        if (value.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 bool isMultipart(const QString &contentType)
 {
     return ExtractHeaderItem(contentType).startsWith(u"multipart/", Qt::CaseInsensitive);

@@ -9,14 +9,6 @@
 
 namespace {
 
-bool isOneOf(const QString &value, std::initializer_list<const char *> names)
-{
-    for (const char *name : names)
-        if (value.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 bool lineIs(const QByteArray &line, const QString &text)
 {
     return QString::fromLatin1(line).compare(text, Qt::CaseInsensitive) == 0;
@@ -38,6 +30,14 @@ BoundaryLine boundaryLineKind(const QByteArray &line, const QString &boundary)
 
 } // namespace
 
+bool isOneOf(const QString &AValue, std::initializer_list<const char *> ANames)
+{
+    for (const char *name : ANames)
+        if (AValue.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 TIdMessageLineSource::TIdMessageLineSource(const QByteArray &AData)
     : FData(AData), FHasCRLF(AData.contains("\r\n"))
 {
@@ -49,9 +49,9 @@ TIdMessageLineSource::TIdMessageLineSource(const QByteArray &AData)
         FData += "\r\n.\r\n";
 }
 
-QByteArray TIdMessageLineSource::ReadLn()
+QByteArray TIdMessageLineSource::readUpTo(const QByteArray &ATerminator)
 {
-    const qsizetype end = FData.indexOf('\n', FPos);
+    const qsizetype end = FData.indexOf(ATerminator, FPos);
     QByteArray line;
     if (end < 0) {
         line = FData.mid(FPos);
@@ -59,8 +59,15 @@ QByteArray TIdMessageLineSource::ReadLn()
         return line;
     }
     line = FData.mid(FPos, end - FPos);
-    FPos = end + 1;
-    if (line.endsWith('\r'))
+    FPos = end + ATerminator.size();
+    return line;
+}
+
+QByteArray TIdMessageLineSource::ReadLn()
+{
+    const bool terminated = FData.indexOf('\n', FPos) >= 0;
+    QByteArray line = readUpTo(QByteArrayLiteral("\n"));
+    if (terminated && line.endsWith('\r'))
         line.chop(1);
     return line;
 }
@@ -69,16 +76,7 @@ QByteArray TIdMessageLineSource::ReadLnCRLF()
 {
     if (!FHasCRLF)
         return ReadLn();
-    const qsizetype end = FData.indexOf("\r\n", FPos);
-    QByteArray line;
-    if (end < 0) {
-        line = FData.mid(FPos);
-        FPos = FData.size();
-        return line;
-    }
-    line = FData.mid(FPos, end - FPos);
-    FPos = end + 2;
-    return line;
+    return readUpTo(QByteArrayLiteral("\r\n"));
 }
 
 TIdMessageDecoder::TIdMessageDecoder(TIdMessage *AOwner) : FOwner(AOwner) {}

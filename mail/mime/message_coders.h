@@ -10,10 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 
 class QIODevice;
 class TIdMessage;
+
+// Whether AValue is one of the names, without regard to case (transfer encodings, types).
+bool isOneOf(const QString &AValue, std::initializer_list<const char *> ANames);
 
 // The source lines of one message, read from an in-memory copy. When the data is used up, the
 // end-of-message text follows once (".\r\n" after a final LF, "\n.\r\n" after a final CR,
@@ -30,6 +34,8 @@ public:
     bool Readable() const { return FPos < FData.size(); }
 
 private:
+    QByteArray readUpTo(const QByteArray &ATerminator);
+
     QByteArray FData;
     bool FHasCRLF;
     qsizetype FPos = 0;
