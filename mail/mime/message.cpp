@@ -61,6 +61,33 @@ TIdMessagePriority priorityFromText(const QString &text)
     return mpNormal;
 }
 
+// The headers that decide a message's structure are set once below; a second copy read from the
+// source (the first one wins when reading) would take over when the written text is read again.
+void dropRepeatedContentHeaders(TIdHeaderList &AHeaders)
+{
+    static const char *const names[] = {"Content-Type", "Content-Transfer-Encoding", "Content-Disposition",
+                                        "MIME-Version"};
+    QList<bool> seen(std::size(names), false);
+    bool dropping = false;
+    for (qsizetype i = 0; i < AHeaders.size();) {
+        const QString &line = AHeaders[i];
+        const bool continuation = !line.isEmpty() && (line[0] == u' ' || line[0] == u'\t');
+        if (!continuation) {
+            dropping = false;
+            const QString name = AHeaders.GetName(i).trimmed();
+            for (size_t n = 0; n < std::size(names); ++n)
+                if (name.compare(QLatin1String(names[n]), Qt::CaseInsensitive) == 0) {
+                    dropping = seen[n];
+                    seen[n] = true;
+                }
+        }
+        if (dropping)
+            AHeaders.removeAt(i);
+        else
+            ++i;
+    }
+}
+
 } // namespace
 
 void TIdMIMEBoundary::Push(const QString &ABoundary, int AParentPart)
@@ -449,6 +476,7 @@ void TIdMessage::GenerateHeader()
 
     FLastGeneratedHeaders.QStringList::operator=(FHeaders);
     TIdHeaderList &h = FLastGeneratedHeaders;
+    dropRepeatedContentHeaders(h);
     IsMsgSinglePartMime = FEncoding == meMIME && partCount == 1 && IsBodyEmpty();
 
     h.SetValue(QStringLiteral("From"), EncodeAddressListText(FFromList, encoding, isoCharSet, true));

@@ -47,6 +47,18 @@ QByteArray latin1Bytes(const QString &text)
     return out;
 }
 
+// An attachment typed multipart that holds bytes (a one-part body without a boundary) is written
+// as an attachment: written as a container, its content would be dropped.
+bool attachmentHasContent(TIdMessagePart *APart)
+{
+    auto *attachment = dynamic_cast<TIdAttachment *>(APart);
+    if (!attachment)
+        return false;
+    const bool hasContent = attachment->OpenLoadStream()->size() > 0;
+    attachment->CloseLoadStream();
+    return hasContent;
+}
+
 QString withoutFolder(const QString &fileName)
 {
     const qsizetype slash = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
@@ -484,7 +496,7 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
                 boundary = stack.Boundary();
             }
         };
-        if (isMultipart(part->ContentType()) && stack.Count() < MaxMIMENesting) {
+        if (isMultipart(part->ContentType()) && stack.Count() < MaxMIMENesting && !attachmentHasContent(part)) {
             if (!AMsg.IsMsgSinglePartMime)
                 closeNested();
             writeLn(QStringLiteral("--") + boundary);

@@ -377,7 +377,7 @@ std::unique_ptr<TIdMessageDecoder> checkForMIME(TIdMessage &ASender, const QByte
 
 std::unique_ptr<TIdMessageDecoder> checkForUUE(TIdMessage &ASender, const QByteArray &ALine)
 {
-    if (ALine.size() < 11 || !ALine.left(6).toLower().startsWith("begin ") || ALine[9] != ' ')
+    if (ALine.size() < 10 || !ALine.left(6).toLower().startsWith("begin ") || ALine[9] != ' ')
         return nullptr;
     bool ok = false;
     const int permission = ALine.mid(6, 3).toInt(&ok);

@@ -257,7 +257,8 @@ TEST(MessageReaderTest, UUStarts)
         const char *line;
         bool starts;
     } cases[] = {{"begin 644 a.bin", true},  {"BEGIN 600 b c", true}, {"begin abc a.bin", false},
-                 {"begin 000 a.bin", false}, {"begin 644", false},     {"begin 6444 a", false}};
+                 {"begin 000 a.bin", false}, {"begin 644", false},     {"begin 6444 a", false},
+                 {"begin 660 ", true}};
     for (const auto &c : cases) {
         auto decoder = TIdMessageDecoderList::CheckForStart(msg, c.line);
         EXPECT_EQ(decoder != nullptr, c.starts) << c.line;

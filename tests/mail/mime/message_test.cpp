@@ -194,6 +194,20 @@ TEST(MessageTest, GeneratedContentHeaders)
     EXPECT_EQ(odd.ContentTransferEncoding, QString());
 }
 
+// A repeated Content-Type would take over from the generated one when the text is read again.
+TEST(MessageTest, RepeatedContentHeadersAreWrittenOnce)
+{
+    TIdMessage msg;
+    msg.LoadFromBytes("Content-Type: application/x-first\r\nMIME-Version: 1.0\r\n"
+                      "Content-Type: multipart/mixed; boundary=b\r\n\r\nx\r\n");
+    const QByteArray out = msg.SaveToBytes();
+    EXPECT_EQ(out.count("Content-Type:"), 1) << out.constData();
+    EXPECT_EQ(out.count("MIME-Version:"), 1) << out.constData();
+    TIdMessage back;
+    back.LoadFromBytes(out);
+    EXPECT_EQ(back.MessageParts().Count(), msg.MessageParts().Count());
+}
+
 TEST(MessageTest, ReadHeadersKeepTheirPlaces)
 {
     TIdMessage msg;
