@@ -377,7 +377,8 @@ void TIdMessage::ProcessHeaders()
         CharSet = QStringLiteral("us-ascii");
     } else {
         QString charset;
-        FContentType = ReplaceHeaderSubItem(contentType, QStringLiteral("charset"), QString(), QuoteMIME, &charset);
+        FContentType =
+            ReplaceHeaderSubItem(contentType, QStringLiteral("charset"), QString(), QuoteMIME, &charset);
         CharSet = charset;
         if (CharSet.isEmpty() && isMediaType(FContentType, u"text/"))
             CharSet = QStringLiteral("us-ascii");
@@ -413,14 +414,16 @@ void TIdMessage::ProcessHeaders()
     Priority = priorityFromText(priority);
 
     QString boundary;
-    FContentType = ReplaceHeaderSubItem(FContentType, QStringLiteral("boundary"), QString(), QuoteMIME, &boundary);
+    FContentType =
+        ReplaceHeaderSubItem(FContentType, QStringLiteral("boundary"), QString(), QuoteMIME, &boundary);
     if (!boundary.isEmpty())
         FMIMEBoundary.Push(boundary, -1);
 
     // A multipart message without MIME-Version is MIME all the same: read as plain text it would
     // be split alike, but written back as plain text its parts would turn into body text.
-    SetEncoding(FHeaders.IndexOfName(QStringLiteral("MIME-Version")) >= 0 || !boundary.isEmpty() ? meMIME
-                                                                                                 : mePlainText);
+    SetEncoding(FHeaders.IndexOfName(QStringLiteral("MIME-Version")) >= 0 || !boundary.isEmpty()
+                    ? meMIME
+                    : mePlainText);
 }
 
 void TIdMessage::GenerateHeader()
@@ -430,9 +433,12 @@ void TIdMessage::GenerateHeader()
     if (FEncoding == meDefault)
         SetEncoding(partCount > 0 ? meMIME : mePlainText);
 
-    static const QStringList mimeTransfers = {QStringLiteral("7bit"),   QStringLiteral("8bit"),
-                                              QStringLiteral("binary"), QStringLiteral("base64"),
-                                              QStringLiteral("quoted-printable"), QStringLiteral("binhex40")};
+    static const QStringList mimeTransfers = {QStringLiteral("7bit"),
+                                              QStringLiteral("8bit"),
+                                              QStringLiteral("binary"),
+                                              QStringLiteral("base64"),
+                                              QStringLiteral("quoted-printable"),
+                                              QStringLiteral("binhex40")};
     for (int i = 0; i < partCount; ++i) {
         TIdMessagePart *part = FMessageParts[i];
         const QString transfer = part->ContentTransfer();
@@ -504,7 +510,8 @@ void TIdMessage::GenerateHeader()
         if (!FContentType.isEmpty()) {
             QString type = contentTypeWithCharSet();
             if (partCount > 0)
-                type = ReplaceHeaderSubItem(type, QStringLiteral("boundary"), FMIMEBoundary.Boundary(), QuoteMIME);
+                type = ReplaceHeaderSubItem(type, QStringLiteral("boundary"), FMIMEBoundary.Boundary(),
+                                            QuoteMIME);
             h.SetValue(QStringLiteral("Content-Type"), type);
         }
         h.SetValue(QStringLiteral("MIME-Version"), QStringLiteral("1.0"));
@@ -513,7 +520,8 @@ void TIdMessage::GenerateHeader()
 
     h.SetValue(QStringLiteral("Sender"), FSender.Text());
     h.SetValue(QStringLiteral("Reply-To"), EncodeAddressListText(FReplyTo, encoding, isoCharSet, false));
-    h.SetValue(QStringLiteral("Organization"), EncodeHeaderWords(Organization, QString(), encoding, isoCharSet));
+    h.SetValue(QStringLiteral("Organization"),
+               EncodeHeaderWords(Organization, QString(), encoding, isoCharSet));
     const QString receipt = EncodeAddressItemText(FReceiptRecipient, encoding, isoCharSet, false);
     h.SetValue(QStringLiteral("Disposition-Notification-To"), receipt);
     h.SetValue(QStringLiteral("Return-Receipt-To"), receipt);

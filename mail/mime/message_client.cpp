@@ -130,12 +130,13 @@ QString TIdMessageClient::ReceiveHeader(TIdMessage &AMsg, const QString &AAltTer
 void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
 {
     if (isMultipart(AMsg.ContentType()) && !AMsg.ContentTransferEncoding.isEmpty() &&
-        !isOneOf(AMsg.ContentTransferEncoding, {"7bit", "8bit", "binary"}))
+        !MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"7bit", "8bit", "binary"}))
         AMsg.ContentTransferEncoding.clear();
 
     bool end = false;
     if (AMsg.NoDecode) {
-        const bool ascii = isOneOf(AMsg.ContentTransferEncoding, {"7bit", "quoted-printable", "base64"});
+        const bool ascii =
+            MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"7bit", "quoted-printable", "base64"});
         for (;;) {
             QByteArray line = readMessageLine(end);
             if (end)
@@ -149,7 +150,7 @@ void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
         return;
     }
 
-    const bool encodedBody = isOneOf(AMsg.ContentTransferEncoding, {"base64", "quoted-printable"});
+    const bool encodedBody = MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64", "quoted-printable"});
     const bool scan = (AMsg.Encoding() == meMIME && AMsg.MIMEBoundary().Count() > 0) ||
                       (AMsg.Encoding() == mePlainText && !encodedBody);
     if (!scan) {
@@ -171,7 +172,8 @@ void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
             // more line. Base64 text carries the line break of its every line itself.
             const QByteArray &data = buffer.data();
             AMsg.Body() += splitLines(data);
-            if ((data.endsWith('\n') || data.endsWith('\r')) && !isOneOf(AMsg.ContentTransferEncoding, {"base64"}))
+            if ((data.endsWith('\n') || data.endsWith('\r')) &&
+                !MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64"}))
                 AMsg.Body() += QString();
         }
         return;
@@ -228,7 +230,8 @@ void copyPartHeaders(TIdMessagePart &APart, TIdMessageDecoder &ADecoder, bool AE
             if (eq <= 0)
                 continue;
             const QString name = entry.left(eq);
-            if (APart.Headers().IndexOfName(name) < 0 && name.compare(u"Content-Type", Qt::CaseInsensitive) != 0 &&
+            if (APart.Headers().IndexOfName(name) < 0 &&
+                name.compare(u"Content-Type", Qt::CaseInsensitive) != 0 &&
                 name.compare(u"Content-Transfer-Encoding", Qt::CaseInsensitive) != 0 &&
                 name.compare(u"Content-Disposition", Qt::CaseInsensitive) != 0)
                 APart.ExtraHeaders().append(name + QStringLiteral(": ") + entry.mid(eq + 1));
@@ -280,15 +283,16 @@ void TIdMessageClient::readTextPart(TIdMessage &AMsg, TIdMessageDecoder &ADecode
     copyPartHeaders(*text, ADecoder, true);
     if (isMultipart(mediaType)) {
         text->ParentPart = AParentBeforeHeader;
-        if (!isOneOf(text->ContentTransfer(), {"7bit", "8bit", "binary"}))
+        if (!MimeNameIsOneOf(text->ContentTransfer(), {"7bit", "8bit", "binary"}))
             text->SetContentTransfer(QString());
     } else {
         text->ParentPart = parentBeforeBody;
     }
 }
 
-void TIdMessageClient::readAttachmentPart(TIdMessage &AMsg, TIdMessageDecoder &ADecoder, int AParentBeforeHeader,
-                                          bool AOnePart, std::unique_ptr<TIdMessageDecoder> &ANext, bool &AMsgEnd)
+void TIdMessageClient::readAttachmentPart(TIdMessage &AMsg, TIdMessageDecoder &ADecoder,
+                                          int AParentBeforeHeader, bool AOnePart,
+                                          std::unique_ptr<TIdMessageDecoder> &ANext, bool &AMsgEnd)
 {
     TIdAttachment *attachment = AMsg.DoCreateAttachment(ADecoder.Headers());
     if (!attachment)
@@ -389,12 +393,14 @@ void TIdMessageClient::SendBody(TIdMessage &AMsg)
     QString charset;
     AMsg.InitializeISO(encoding, charset);
 
-    if (!AMsg.IsMsgSinglePartMime && isOneOf(AMsg.ContentTransferEncoding, {"base64", "quoted-printable"})) {
+    if (!AMsg.IsMsgSinglePartMime &&
+        MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64", "quoted-printable"})) {
         if (AMsg.MessageParts().Count() > 0)
-            throw EIdMessageException(
-                QStringLiteral("Message parts cannot be used in a message which has a ContentTransferEncoding value."));
+            throw EIdMessageException(QStringLiteral(
+                "Message parts cannot be used in a message which has a ContentTransferEncoding value."));
         writeLn();
-        writeEncodedWhole(AMsg.Body(), isOneOf(AMsg.ContentTransferEncoding, {"base64"}) ? "MIME" : "QP");
+        writeEncodedWhole(AMsg.Body(),
+                          MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64"}) ? "MIME" : "QP");
         return;
     }
     if (AMsg.Encoding() == mePlainText)
@@ -422,10 +428,11 @@ void TIdMessageClient::writePlainBody(TIdMessage &AMsg)
         } else if (auto *attachment = dynamic_cast<TIdAttachment *>(parts[i])) {
             if (attachment->ContentTransfer().isEmpty()) {
                 const QString encoder = AMsg.AttachmentEncoding();
-                attachment->SetContentTransfer(encoder == u"UUE" || encoder == u"XXE" ? encoder : QStringLiteral("UUE"));
+                attachment->SetContentTransfer(
+                    encoder == u"UUE" || encoder == u"XXE" ? encoder : QStringLiteral("UUE"));
             }
             const QString transfer = attachment->ContentTransfer();
-            if (isOneOf(transfer, {"UUE", "XXE"})) {
+            if (MimeNameIsOneOf(transfer, {"UUE", "XXE"})) {
                 auto encoder = TIdMessageEncoderList::ByName(transfer).Create();
                 encoder->Filename = attachment->FileName;
                 QIODevice *src = attachment->OpenLoadStream();
@@ -496,7 +503,8 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
                 boundary = stack.Boundary();
             }
         };
-        if (isMultipart(part->ContentType()) && stack.Count() < MaxMIMENesting && !attachmentHasContent(part)) {
+        if (isMultipart(part->ContentType()) && stack.Count() < MaxMIMENesting &&
+            !attachmentHasContent(part)) {
             if (!AMsg.IsMsgSinglePartMime)
                 closeNested();
             writeLn(QStringLiteral("--") + boundary);
@@ -561,16 +569,17 @@ void TIdMessageClient::writeTextPart(TIdText &AText, QChar AEncoding, const QStr
         AText.SetContentType(QStringLiteral("text/plain"));
     const QString transfer = AText.ContentTransfer();
     if (isMultipart(AText.ContentType())) {
-        if (!isOneOf(transfer, {"7bit", "8bit", "binary"}))
+        if (!MimeNameIsOneOf(transfer, {"7bit", "8bit", "binary"}))
             AText.SetContentTransfer(QString());
     } else if (transfer.isEmpty()) {
         AText.SetContentTransfer(QStringLiteral("quoted-printable"));
-    } else if (!isOneOf(transfer, {"quoted-printable", "base64"}) && AText.IsBodyEncodingRequired()) {
+    } else if (!MimeNameIsOneOf(transfer, {"quoted-printable", "base64"}) && AText.IsBodyEncodingRequired()) {
         AText.SetContentTransfer(QStringLiteral("8bit"));
     }
     if (AText.ContentDisposition().isEmpty())
         AText.SetContentDisposition(QStringLiteral("inline"));
-    const QString name = EncodeHeaderWords(withoutFolder(AText.FileName), QString(), char(AEncoding.unicode()), ACharSet);
+    const QString name =
+        EncodeHeaderWords(withoutFolder(AText.FileName), QString(), char(AEncoding.unicode()), ACharSet);
 
     writeLn(contentTypeHeader(AText, name));
     if (!AText.ContentTransfer().isEmpty())
@@ -585,9 +594,9 @@ void TIdMessageClient::writeTextPart(TIdText &AText, QChar AEncoding, const QStr
     writeLn();
 
     const QString finalTransfer = AText.ContentTransfer();
-    if (isOneOf(finalTransfer, {"quoted-printable"}))
+    if (MimeNameIsOneOf(finalTransfer, {"quoted-printable"}))
         writeEncodedWhole(AText.Body(), "QP");
-    else if (isOneOf(finalTransfer, {"base64"}))
+    else if (MimeNameIsOneOf(finalTransfer, {"base64"}))
         writeEncodedWhole(AText.Body(), "MIME");
     else
         for (const QString &line : AText.Body())
@@ -602,11 +611,12 @@ void TIdMessageClient::writeAttachment(TIdAttachment &AAttachment, QChar AEncodi
         AAttachment.SetContentDisposition(QStringLiteral("attachment"));
     const QString transfer = AAttachment.ContentTransfer();
     if (AAttachment.ContentType().isEmpty())
-        AAttachment.SetContentType(isOneOf(transfer, {"base64"}) ? QStringLiteral("application/octet-stream")
-                                                                  : QStringLiteral("text/plain"));
-    const QString name =
-        EncodeHeaderWords(withoutFolder(AAttachment.FileName), QString(), char(AEncoding.unicode()), ACharSet);
-    if (isOneOf(transfer, {"binhex40"})) {
+        AAttachment.SetContentType(MimeNameIsOneOf(transfer, {"base64"})
+                                       ? QStringLiteral("application/octet-stream")
+                                       : QStringLiteral("text/plain"));
+    const QString name = EncodeHeaderWords(withoutFolder(AAttachment.FileName), QString(),
+                                           char(AEncoding.unicode()), ACharSet);
+    if (MimeNameIsOneOf(transfer, {"binhex40"})) {
         AAttachment.SetContentType(QStringLiteral("application/mac-binhex40"));
         writeLn(contentTypeHeader(AAttachment, name));
     } else {
@@ -622,10 +632,10 @@ void TIdMessageClient::writeAttachment(TIdAttachment &AAttachment, QChar AEncodi
         writeLn(line);
     writeLn();
 
-    const char *encoderName = isOneOf(transfer, {"base64"})             ? "MIME"
-                              : isOneOf(transfer, {"quoted-printable"}) ? "QP"
-                              : isOneOf(transfer, {"binhex40"})         ? "binhex4"
-                                                                        : nullptr;
+    const char *encoderName = MimeNameIsOneOf(transfer, {"base64"})             ? "MIME"
+                              : MimeNameIsOneOf(transfer, {"quoted-printable"}) ? "QP"
+                              : MimeNameIsOneOf(transfer, {"binhex40"})         ? "binhex4"
+                                                                                : nullptr;
     QIODevice *src = AAttachment.OpenLoadStream();
     try {
         if (encoderName) {

@@ -30,7 +30,7 @@ BoundaryLine boundaryLineKind(const QByteArray &line, const QString &boundary)
 
 } // namespace
 
-bool isOneOf(const QString &AValue, std::initializer_list<const char *> ANames)
+bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> ANames)
 {
     for (const char *name : ANames)
         if (AValue.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -79,7 +79,9 @@ QByteArray TIdMessageLineSource::ReadLnCRLF()
     return readUpTo(QByteArrayLiteral("\r\n"));
 }
 
-TIdMessageDecoder::TIdMessageDecoder(TIdMessage *AOwner) : FOwner(AOwner) {}
+TIdMessageDecoder::TIdMessageDecoder(TIdMessage *AOwner) : FOwner(AOwner)
+{
+}
 
 TIdMessageDecoder::~TIdMessageDecoder() = default;
 
@@ -120,7 +122,7 @@ TIdMessageDecoderMIME::TIdMessageDecoderMIME(TIdMessage *AOwner) : TIdMessageDec
     if (AOwner) {
         MIMEBoundary = AOwner->MIMEBoundary().Boundary();
         const QString transfer = AOwner->ContentTransferEncoding;
-        BodyEncoded = !transfer.isEmpty() && !isOneOf(transfer, {"8bit", "7bit", "binary"});
+        BodyEncoded = !transfer.isEmpty() && !MimeNameIsOneOf(transfer, {"8bit", "7bit", "binary"});
     }
 }
 
@@ -146,7 +148,8 @@ QString TIdMessageDecoderMIME::RemoveInvalidCharsFromFilename(const QString &AFi
     return name;
 }
 
-QString TIdMessageDecoderMIME::GetAttachmentFilename(const QString &AContentType, const QString &AContentDisposition)
+QString TIdMessageDecoderMIME::GetAttachmentFilename(const QString &AContentType,
+                                                     const QString &AContentDisposition)
 {
     QString name = ExtractHeaderSubItem(AContentDisposition, QStringLiteral("filename"), QuoteMIME);
     if (name.isEmpty())
@@ -160,7 +163,8 @@ void TIdMessageDecoderMIME::CheckAndSetType(const QString &AContentType, const Q
 {
     FFilename = GetAttachmentFilename(AContentType, AContentDisposition);
     const QString type = ExtractHeaderItem(AContentType);
-    const bool textual = type.startsWith(u"text/", Qt::CaseInsensitive) || type.startsWith(u"multipart/", Qt::CaseInsensitive);
+    const bool textual =
+        type.startsWith(u"text/", Qt::CaseInsensitive) || type.startsWith(u"multipart/", Qt::CaseInsensitive);
     const bool attachment =
         ExtractHeaderItem(AContentDisposition).compare(u"attachment", Qt::CaseInsensitive) == 0;
     FPartType = (!textual || attachment) ? mcptAttachment : mcptText;
@@ -234,13 +238,14 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     type = ExtractHeaderItem(type);
     if (transfer.isEmpty() && type.compare(u"application/mac-binhex40", Qt::CaseInsensitive) == 0)
         transfer = QStringLiteral("binhex40");
-    if (type.startsWith(u"multipart/", Qt::CaseInsensitive) && !isOneOf(transfer, {"7bit", "8bit", "binary"}))
+    if (type.startsWith(u"multipart/", Qt::CaseInsensitive) &&
+        !MimeNameIsOneOf(transfer, {"7bit", "8bit", "binary"}))
         transfer.clear();
 
     std::unique_ptr<TIdDecoder> decoder;
-    const bool base64 = isOneOf(transfer, {"base64"});
-    const bool qp = isOneOf(transfer, {"quoted-printable"});
-    const bool binhex = isOneOf(transfer, {"binhex40"});
+    const bool base64 = MimeNameIsOneOf(transfer, {"base64"});
+    const bool qp = MimeNameIsOneOf(transfer, {"quoted-printable"});
+    const bool binhex = MimeNameIsOneOf(transfer, {"binhex40"});
     if (base64)
         decoder = std::make_unique<TIdDecoderMIMELineByLine>();
     else if (qp)
@@ -254,7 +259,7 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     // joined by CR LF with none after the last: content without a final line break comes back
     // as it was written. Quoted-printable is decoded whole at the end for the same reason, and so
     // that a soft break joins lines whatever the decoder keeps between calls.
-    const bool sevenBit = isOneOf(transfer, {"7bit"});
+    const bool sevenBit = MimeNameIsOneOf(transfer, {"7bit"});
     bool binaryMode = !(sevenBit || qp || base64);
     bool firstLine = true;
     QByteArray collected;
@@ -370,7 +375,7 @@ std::unique_ptr<TIdMessageDecoder> checkForMIME(TIdMessage &ASender, const QByte
         }
         return nullptr;
     }
-    if (isOneOf(ASender.ContentTransferEncoding, {"base64", "quoted-printable"}))
+    if (MimeNameIsOneOf(ASender.ContentTransferEncoding, {"base64", "quoted-printable"}))
         return std::make_unique<TIdMessageDecoderMIME>(&ASender, ALine);
     return nullptr;
 }
@@ -393,7 +398,8 @@ const TIdMessageDecoderInfo decoderTable[] = {
 
 } // namespace
 
-std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderList::CheckForStart(TIdMessage &ASender, const QByteArray &ALine)
+std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderList::CheckForStart(TIdMessage &ASender,
+                                                                        const QByteArray &ALine)
 {
     for (const TIdMessageDecoderInfo &info : decoderTable)
         if (auto decoder = info.CheckForStart(ASender, ALine))

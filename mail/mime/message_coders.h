@@ -17,7 +17,7 @@ class QIODevice;
 class TIdMessage;
 
 // Whether AValue is one of the names, without regard to case (transfer encodings, types).
-bool isOneOf(const QString &AValue, std::initializer_list<const char *> ANames);
+bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> ANames);
 
 // The source lines of one message, read from an in-memory copy. When the data is used up, the
 // end-of-message text follows once (".\r\n" after a final LF, "\n.\r\n" after a final CR,

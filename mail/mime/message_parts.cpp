@@ -55,7 +55,9 @@ TIdMessagePart::TIdMessagePart(TIdMessageParts *)
         QStringLiteral("TIdMessagePart can not be created.  Use descendant classes. "));
 }
 
-TIdMessagePart::TIdMessagePart(TIdMessageParts *Collection, Descendant) : FCollection(Collection) {}
+TIdMessagePart::TIdMessagePart(TIdMessageParts *Collection, Descendant) : FCollection(Collection)
+{
+}
 
 TIdMessagePart::~TIdMessagePart() = default;
 
@@ -75,17 +77,47 @@ void TIdMessagePart::SetExtraHeaders(const QStringList &Value)
     FExtraHeaders.QStringList::operator=(Value);
 }
 
-QString TIdMessagePart::ContentDisposition() const { return FHeaders.GetValue(QStringLiteral("Content-Disposition")); }
-QString TIdMessagePart::ContentType() const { return FHeaders.GetValue(QStringLiteral("Content-Type")); }
-QString TIdMessagePart::ContentTransfer() const { return FHeaders.GetValue(QStringLiteral("Content-Transfer-Encoding")); }
-QString TIdMessagePart::ContentID() const { return FHeaders.GetValue(QStringLiteral("Content-ID")); }
-QString TIdMessagePart::ContentLocation() const { return FHeaders.GetValue(QStringLiteral("Content-Location")); }
-QString TIdMessagePart::ContentDescription() const { return FHeaders.GetValue(QStringLiteral("Content-Description")); }
+QString TIdMessagePart::ContentDisposition() const
+{
+    return FHeaders.GetValue(QStringLiteral("Content-Disposition"));
+}
+QString TIdMessagePart::ContentType() const
+{
+    return FHeaders.GetValue(QStringLiteral("Content-Type"));
+}
+QString TIdMessagePart::ContentTransfer() const
+{
+    return FHeaders.GetValue(QStringLiteral("Content-Transfer-Encoding"));
+}
+QString TIdMessagePart::ContentID() const
+{
+    return FHeaders.GetValue(QStringLiteral("Content-ID"));
+}
+QString TIdMessagePart::ContentLocation() const
+{
+    return FHeaders.GetValue(QStringLiteral("Content-Location"));
+}
+QString TIdMessagePart::ContentDescription() const
+{
+    return FHeaders.GetValue(QStringLiteral("Content-Description"));
+}
 
-void TIdMessagePart::SetContentTransfer(const QString &Value) { FHeaders.SetValue(QStringLiteral("Content-Transfer-Encoding"), Value); }
-void TIdMessagePart::SetContentID(const QString &Value) { FHeaders.SetValue(QStringLiteral("Content-ID"), Value); }
-void TIdMessagePart::SetContentLocation(const QString &Value) { FHeaders.SetValue(QStringLiteral("Content-Location"), Value); }
-void TIdMessagePart::SetContentDescription(const QString &Value) { FHeaders.SetValue(QStringLiteral("Content-Description"), Value); }
+void TIdMessagePart::SetContentTransfer(const QString &Value)
+{
+    FHeaders.SetValue(QStringLiteral("Content-Transfer-Encoding"), Value);
+}
+void TIdMessagePart::SetContentID(const QString &Value)
+{
+    FHeaders.SetValue(QStringLiteral("Content-ID"), Value);
+}
+void TIdMessagePart::SetContentLocation(const QString &Value)
+{
+    FHeaders.SetValue(QStringLiteral("Content-Location"), Value);
+}
+void TIdMessagePart::SetContentDescription(const QString &Value)
+{
+    FHeaders.SetValue(QStringLiteral("Content-Description"), Value);
+}
 
 void TIdMessagePart::SetContentType(const QString &Value)
 {

@@ -34,7 +34,8 @@ QByteArray normalized(QByteArray bytes)
 
 QString digestOf(const QByteArray &payload)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex().left(16));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 // One line per part: index, container index, media type, file name and a digest of the decoded
@@ -65,7 +66,8 @@ QStringList describe(const TIdMessage &msg, bool AKeepBase64 = false)
                               : normalized(att->DataBytes());
             digest = digestOf(payload);
         }
-        lines += QStringLiteral("%1|%2|%3|%4|%5").arg(i).arg(part->ParentPart).arg(type, part->FileName, digest);
+        lines +=
+            QStringLiteral("%1|%2|%3|%4|%5").arg(i).arg(part->ParentPart).arg(type, part->FileName, digest);
     }
     return lines;
 }
@@ -105,12 +107,15 @@ TEST_F(MessageCorpusTest, EveryMessageSurvivesSaveAndLoad)
             }
         TIdMessage second;
         second.LoadFromBytes(first.SaveToBytes());
-        EXPECT_EQ(describe(second).join(u'\n').toStdString(), before.join(u'\n').toStdString()) << name.toStdString();
+        EXPECT_EQ(describe(second).join(u'\n').toStdString(), before.join(u'\n').toStdString())
+            << name.toStdString();
         // The writer puts its own line where a multipart has no preamble; it reads back as one.
         QStringList bodyAfter = second.Body();
-        if (bodyBefore.isEmpty() && bodyAfter == QStringList{QStringLiteral("This is a multi-part message in MIME format")})
+        if (bodyBefore.isEmpty() &&
+            bodyAfter == QStringList{QStringLiteral("This is a multi-part message in MIME format")})
             bodyAfter.clear();
-        EXPECT_EQ(bodyAfter.join(u'\n').toStdString(), bodyBefore.join(u'\n').toStdString()) << name.toStdString();
+        EXPECT_EQ(bodyAfter.join(u'\n').toStdString(), bodyBefore.join(u'\n').toStdString())
+            << name.toStdString();
         EXPECT_EQ(second.Subject, first.Subject) << name.toStdString();
         ++checked;
     }
@@ -120,13 +125,17 @@ TEST_F(MessageCorpusTest, EveryMessageSurvivesSaveAndLoad)
 // Where the two readers part ways by design; one line each.
 const QMap<QString, const char *> knownDifferences = {
     {QStringLiteral("msg_15.txt"), "a nested multipart reusing its container's boundary: Python flattens it"},
-    {QStringLiteral("msg_16.txt"), "message/delivery-status is a container of header blocks for Python, an attachment here"},
-    {QStringLiteral("msg_33.txt"), "the boundary is an RFC 2231 extended parameter, read only in plain form here"},
+    {QStringLiteral("msg_16.txt"),
+     "message/delivery-status is a container of header blocks for Python, an attachment here"},
+    {QStringLiteral("msg_33.txt"),
+     "the boundary is an RFC 2231 extended parameter, read only in plain form here"},
     {QStringLiteral("msg_36.txt"), "message/external-body is a container for Python, an attachment here"},
-    {QStringLiteral("msg_38.txt"), "outer boundary texts inside a body with trailing blanks: boundaries for Python, text here"},
+    {QStringLiteral("msg_38.txt"),
+     "outer boundary texts inside a body with trailing blanks: boundaries for Python, text here"},
     {QStringLiteral("msg_39.txt"), "a nested multipart reusing its container's boundary: Python flattens it"},
     {QStringLiteral("msg_40.txt"), "a boundary parameter on text/html: split here, one part for Python"},
-    {QStringLiteral("msg_43.txt"), "message/delivery-status is a container of header blocks for Python, an attachment here"},
+    {QStringLiteral("msg_43.txt"),
+     "message/delivery-status is a container of header blocks for Python, an attachment here"},
 };
 
 TEST_F(MessageCorpusTest, PythonAgreesOnTheParts)
@@ -186,7 +195,8 @@ for name in sorted(f for f in os.listdir(d) if f.startswith('msg_') and f.endswi
             EXPECT_NE(ours, python.value(name)) << name.toStdString() << " now agrees: drop it from the list";
             continue;
         }
-        EXPECT_EQ(ours.join(u'\n').toStdString(), python.value(name).join(u'\n').toStdString()) << name.toStdString();
+        EXPECT_EQ(ours.join(u'\n').toStdString(), python.value(name).join(u'\n').toStdString())
+            << name.toStdString();
         ++agreed;
     }
     EXPECT_GE(agreed, 35);

@@ -135,7 +135,8 @@ TEST(MessageHostileTest, MegabyteHeaderLines)
         folded += " word" + QByteArray::number(i) + "\r\n";
     const QByteArray source = "Subject: " + longValue + "\r\nX-Folded: start\r\n" + folded +
                               "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
-                              "Content-Type: text/plain; name=\"" + longValue + "\"\r\n\r\nbody\r\n--b--\r\n";
+                              "Content-Type: text/plain; name=\"" +
+                              longValue + "\"\r\n\r\nbody\r\n--b--\r\n";
     TIdMessage msg;
     msg.LoadFromBytes(source);
     EXPECT_EQ(msg.Subject.size(), longValue.size());

@@ -18,7 +18,8 @@ TEST(MessagePartsTest, ThePlainPartCannotBeMade)
         TIdMessagePart part(&parts);
         FAIL() << "created";
     } catch (const EIdCanNotCreateMessagePart &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("TIdMessagePart can not be created.  Use descendant classes. "));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("TIdMessagePart can not be created.  Use descendant classes. "));
     }
     TIdText *text = parts.Add<TIdText>();
     EXPECT_EQ(text->ParentPart, -1);
@@ -51,9 +52,10 @@ TEST(MessagePartsTest, DispositionFileNames)
         const char *fileName;
         const char *header;
     } cases[] = {
-        {"attachment; filename*0*=UTF-8''%C3%A4%C3%B6; filename*1*=%C3%BC.txt; size=3", "\xC3\xA4\xC3\xB6\xC3\xBC.txt",
-         "attachment; size=3"},
-        {"attachment; filename*0=\"long name \"; filename*1=\"part.pdf\"", "long name part.pdf", "attachment"},
+        {"attachment; filename*0*=UTF-8''%C3%A4%C3%B6; filename*1*=%C3%BC.txt; size=3",
+         "\xC3\xA4\xC3\xB6\xC3\xBC.txt", "attachment; size=3"},
+        {"attachment; filename*0=\"long name \"; filename*1=\"part.pdf\"", "long name part.pdf",
+         "attachment"},
         {"attachment; filename=\"=?UTF-8?B?w6QucG5n?=\"", "\xC3\xA4.png", "attachment"},
         {"inline; filename=plain.txt", "plain.txt", "inline"},
         {"inline", "", "inline"},

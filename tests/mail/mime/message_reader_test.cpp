@@ -48,44 +48,45 @@ TEST(MessageReaderTest, XXBlock)
     EXPECT_EQ(msg.MessageParts()[0]->FileName, QStringLiteral("x.txt"));
 }
 
-const QByteArray fivePartMessage = crlf("From: a@example.org\n"
-                                        "MIME-Version: 1.0\n"
-                                        "Content-Type: multipart/mixed; boundary=\"outer\"\n"
-                                        "\n"
-                                        "Preamble line\n"
-                                        "\n"
-                                        "--outer\n"
-                                        "Content-Type: text/plain; charset=ISO-8859-1; format=flowed\n"
-                                        "Content-Transfer-Encoding: quoted-printable\n"
-                                        "\n"
-                                        "Gr=FC=DFe, soft=\n"
-                                        " break\n"
-                                        "\n"
-                                        "--outer\n"
-                                        "Content-Type: multipart/alternative; boundary=inner\n"
-                                        "\n"
-                                        "--inner\n"
-                                        "Content-Type: text/plain\n"
-                                        "\n"
-                                        "plain\n"
-                                        "--INNER\n"
-                                        "Content-Type: text/html; charset=utf-8\n"
-                                        "Content-Transfer-Encoding: base64\n"
-                                        "\n"
-                                        "PGI+\n"
-                                        "\n"
-                                        "aGk8L2I+\n"
-                                        "--inner--\n"
-                                        "\n"
-                                        "--outer\n"
-                                        "Content-Type: application/pdf; name=\"type name.pdf\"\n"
-                                        "Content-Transfer-Encoding: base64\n"
-                                        "Content-Disposition: attachment; filename*0*=UTF-8''r%C3%A9; filename*1=sum.pdf\n"
-                                        "X-Extra: kept\n"
-                                        "\n"
-                                        "JVBERi0=\n"
-                                        "--outer--\n"
-                                        "Epilogue\n");
+const QByteArray fivePartMessage =
+    crlf("From: a@example.org\n"
+         "MIME-Version: 1.0\n"
+         "Content-Type: multipart/mixed; boundary=\"outer\"\n"
+         "\n"
+         "Preamble line\n"
+         "\n"
+         "--outer\n"
+         "Content-Type: text/plain; charset=ISO-8859-1; format=flowed\n"
+         "Content-Transfer-Encoding: quoted-printable\n"
+         "\n"
+         "Gr=FC=DFe, soft=\n"
+         " break\n"
+         "\n"
+         "--outer\n"
+         "Content-Type: multipart/alternative; boundary=inner\n"
+         "\n"
+         "--inner\n"
+         "Content-Type: text/plain\n"
+         "\n"
+         "plain\n"
+         "--INNER\n"
+         "Content-Type: text/html; charset=utf-8\n"
+         "Content-Transfer-Encoding: base64\n"
+         "\n"
+         "PGI+\n"
+         "\n"
+         "aGk8L2I+\n"
+         "--inner--\n"
+         "\n"
+         "--outer\n"
+         "Content-Type: application/pdf; name=\"type name.pdf\"\n"
+         "Content-Transfer-Encoding: base64\n"
+         "Content-Disposition: attachment; filename*0*=UTF-8''r%C3%A9; filename*1=sum.pdf\n"
+         "X-Extra: kept\n"
+         "\n"
+         "JVBERi0=\n"
+         "--outer--\n"
+         "Epilogue\n");
 
 TEST(MessageReaderTest, FivePartTree)
 {
@@ -94,7 +95,8 @@ TEST(MessageReaderTest, FivePartTree)
     const TIdMessageParts &parts = msg.MessageParts();
     ASSERT_EQ(parts.Count(), 5);
     const int parents[] = {-1, -1, 1, 1, -1};
-    const char *types[] = {"text/plain", "multipart/alternative", "text/plain", "text/html", "application/pdf"};
+    const char *types[] = {"text/plain", "multipart/alternative", "text/plain", "text/html",
+                           "application/pdf"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(parts[i]->ParentPart, parents[i]) << i;
         EXPECT_EQ(ExtractHeaderItem(parts[i]->ContentType()), QString::fromLatin1(types[i])) << i;
@@ -115,8 +117,9 @@ TEST(MessageReaderTest, FivePartTree)
 TEST(MessageReaderTest, MultipartWithoutMimeVersionIsSplit)
 {
     TIdMessage msg;
-    msg.LoadFromBytes(crlf("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\none\n"
-                           "--b\nContent-Type: text/plain\n\ntwo\n--b--\n"));
+    msg.LoadFromBytes(
+        crlf("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\none\n"
+             "--b\nContent-Type: text/plain\n\ntwo\n--b--\n"));
     EXPECT_EQ(msg.Encoding(), meMIME);
     ASSERT_EQ(msg.MessageParts().Count(), 2);
     EXPECT_EQ(bodyOf(msg.MessageParts()[1]), QStringList{QStringLiteral("two")});
@@ -130,8 +133,9 @@ TEST(MessageReaderTest, MultipartWithoutMimeVersionIsSplit)
 TEST(MessageReaderTest, DotLinesOnBothLevels)
 {
     TIdMessage msg;
-    msg.LoadFromBytes(crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n..x\n..\n"
-                           "--b\nContent-Type: text/plain\nContent-Transfer-Encoding: 7bit\n\n..x\n..\ny\n--b--\n"));
+    msg.LoadFromBytes(
+        crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n..x\n..\n"
+             "--b\nContent-Type: text/plain\nContent-Transfer-Encoding: 7bit\n\n..x\n..\ny\n--b--\n"));
     EXPECT_EQ(msg.Body(), (QStringList{QStringLiteral(".x"), QStringLiteral(".")}));
     ASSERT_EQ(msg.MessageParts().Count(), 1);
     EXPECT_EQ(bodyOf(msg.MessageParts()[0]),
@@ -146,8 +150,9 @@ TEST(MessageReaderTest, DotLinesOnBothLevels)
 TEST(MessageReaderTest, OnePartBodies)
 {
     TIdMessage pdf;
-    pdf.LoadFromBytes(crlf("MIME-Version: 1.0\nContent-Type: application/pdf\nContent-Transfer-Encoding: base64\n"
-                           "Content-Disposition: attachment; filename=x.pdf\n\nJVBERi0=\n"));
+    pdf.LoadFromBytes(
+        crlf("MIME-Version: 1.0\nContent-Type: application/pdf\nContent-Transfer-Encoding: base64\n"
+             "Content-Disposition: attachment; filename=x.pdf\n\nJVBERi0=\n"));
     EXPECT_TRUE(pdf.IsMsgSinglePartMime);
     ASSERT_EQ(pdf.MessageParts().Count(), 1);
     EXPECT_EQ(pdf.MessageParts()[0]->ContentType(), QStringLiteral("application/pdf"));
@@ -159,7 +164,8 @@ TEST(MessageReaderTest, OnePartBodies)
                             "Content-Transfer-Encoding: quoted-printable\n\nl=C3=A4uft\n\nend\n"));
     EXPECT_TRUE(text.IsMsgSinglePartMime);
     EXPECT_EQ(text.MessageParts().Count(), 0);
-    EXPECT_EQ(text.Body(), (QStringList{QStringLiteral("l\u00C3\u00A4uft"), QString(), QStringLiteral("end")}));
+    EXPECT_EQ(text.Body(),
+              (QStringList{QStringLiteral("l\u00C3\u00A4uft"), QString(), QStringLiteral("end")}));
 
     TIdMessage empty;
     empty.LoadFromBytes(QByteArray());
@@ -180,8 +186,8 @@ TEST(MessageReaderTest, OnePartBodies)
 // A part with the given headers and body lines inside a one-boundary multipart.
 TIdMessage *loadPart(TIdMessage &msg, const QByteArray &partHeaders, const QByteArray &body)
 {
-    msg.LoadFromBytes("MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n" + partHeaders +
-                      "\r\n\r\n" + body + "\r\n--b--\r\n");
+    msg.LoadFromBytes("MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n" +
+                      partHeaders + "\r\n\r\n" + body + "\r\n--b--\r\n");
     return &msg;
 }
 
@@ -202,27 +208,32 @@ TEST(MessageReaderTest, PartDecoderEdges)
         {"no transfer encoding reads alike", "Content-Type: application/x-a", "a\nb\r\nc", mcptAttachment,
          "a\nb\r\nc", "", "application/x-a"},
         {"7bit switches to 8bit", "Content-Type: application/x-a\r\nContent-Transfer-Encoding: 7bit",
-         "one\r\ntwo\r\nth\xE9ree\r\nfour", mcptAttachment, "one\r\ntwo\r\nth\xE9ree\r\nfour", "", "application/x-a"},
-        {"7bit ends every line", "Content-Type: application/x-a\r\nContent-Transfer-Encoding: 7bit", "one\r\ntwo",
-         mcptAttachment, "one\r\ntwo", "", "application/x-a"},
+         "one\r\ntwo\r\nth\xE9ree\r\nfour", mcptAttachment, "one\r\ntwo\r\nth\xE9ree\r\nfour", "",
+         "application/x-a"},
+        {"7bit ends every line", "Content-Type: application/x-a\r\nContent-Transfer-Encoding: 7bit",
+         "one\r\ntwo", mcptAttachment, "one\r\ntwo", "", "application/x-a"},
         {"base64 with blank lines", "Content-Type: image/gif\r\nContent-Transfer-Encoding: base64",
          "R0lG\r\n\r\nODlh\r\n", mcptAttachment, "GIF89a", "", "image/gif"},
-        {"quoted-printable soft break", "Content-Type: application/x-q\r\nContent-Transfer-Encoding: quoted-printable",
-         "ab=\r\ncd=3D", mcptAttachment, "abcd=", "", "application/x-q"},
+        {"quoted-printable soft break",
+         "Content-Type: application/x-q\r\nContent-Transfer-Encoding: quoted-printable", "ab=\r\ncd=3D",
+         mcptAttachment, "abcd=", "", "application/x-q"},
         {"no Content-Type: RFC 2046 default", "Content-Disposition: inline", "x", mcptAttachment, "x", "",
          "text/plain"},
-        {"html attachment", "Content-Type: text/html\r\nContent-Disposition: attachment", "<p>", mcptAttachment,
-         "<p>", "", "text/html"},
+        {"html attachment", "Content-Type: text/html\r\nContent-Disposition: attachment", "<p>",
+         mcptAttachment, "<p>", "", "text/html"},
         {"path and colon in the name",
-         "Content-Type: application/x-a\r\nContent-Disposition: attachment; filename=\"C:\\\\dir\\\\a:b.txt\"", "x",
-         mcptAttachment, "x", "a_b.txt", "application/x-a"},
-        {"a name that climbs folders", "Content-Type: application/x-a; name=\"..\"\r\nContent-Disposition: attachment; filename=\"../../.profile\"",
+         "Content-Type: application/x-a\r\nContent-Disposition: attachment; "
+         "filename=\"C:\\\\dir\\\\a:b.txt\"",
+         "x", mcptAttachment, "x", "a_b.txt", "application/x-a"},
+        {"a name that climbs folders",
+         "Content-Type: application/x-a; name=\"..\"\r\nContent-Disposition: attachment; "
+         "filename=\"../../.profile\"",
          "x", mcptAttachment, "x", ".profile", "application/x-a"},
         {"boundary with trailing blanks is text", "Content-Type: text/plain", "a\r\n--b  \r\nc", mcptText,
          "a|--b  |c", "", "text/plain"},
         {"binhex by type", "Content-Type: application/mac-binhex40",
-         "(This file must be converted with BinHex 4.0)\r\n:#'0[G5\"YC'&bEQ0KG'8J-Mi3!!!!!!!!!!!\"1P+Ai!!!!:", mcptAttachment,
-         "", "", "application/mac-binhex40"},
+         "(This file must be converted with BinHex 4.0)\r\n:#'0[G5\"YC'&bEQ0KG'8J-Mi3!!!!!!!!!!!\"1P+Ai!!!!:",
+         mcptAttachment, "", "", "application/mac-binhex40"},
     };
     for (const Case &c : cases) {
         TIdMessage msg;
@@ -242,8 +253,9 @@ TEST(MessageReaderTest, PartDecoderEdges)
 TEST(MessageReaderTest, DigestPartsDefaultToMessages)
 {
     TIdMessage msg;
-    msg.LoadFromBytes(crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n--o\n"
-                           "Content-Type: multipart/digest; boundary=d\n\n--d\n\nSubject: inner\n\nhi\n--d--\n--o--\n"));
+    msg.LoadFromBytes(
+        crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n--o\n"
+             "Content-Type: multipart/digest; boundary=d\n\n--d\n\nSubject: inner\n\nhi\n--d--\n--o--\n"));
     ASSERT_EQ(msg.MessageParts().Count(), 2);
     EXPECT_EQ(msg.MessageParts()[1]->ContentType(), QStringLiteral("message/rfc822"));
     EXPECT_EQ(msg.MessageParts()[1]->ParentPart, 0);
@@ -257,7 +269,7 @@ TEST(MessageReaderTest, UUStarts)
         const char *line;
         bool starts;
     } cases[] = {{"begin 644 a.bin", true},  {"BEGIN 600 b c", true}, {"begin abc a.bin", false},
-                 {"begin 000 a.bin", false}, {"begin 644", false},     {"begin 6444 a", false},
+                 {"begin 000 a.bin", false}, {"begin 644", false},    {"begin 6444 a", false},
                  {"begin 660 ", true}};
     for (const auto &c : cases) {
         auto decoder = TIdMessageDecoderList::CheckForStart(msg, c.line);

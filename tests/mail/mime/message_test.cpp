@@ -30,7 +30,8 @@ TEST(MessageTest, ContentTypeAndCharsetDefaults)
         {"Subject: none", "text/plain", "us-ascii"},
         {"Content-Type: text/html", "text/html", "us-ascii"},
         {"Content-Type: image/png", "image/png", ""},
-        {"Content-Type: text/plain; charset=\"ISO-8859-2\"; format=flowed", "text/plain; format=flowed", "ISO-8859-2"},
+        {"Content-Type: text/plain; charset=\"ISO-8859-2\"; format=flowed", "text/plain; format=flowed",
+         "ISO-8859-2"},
         {"Content-Type: multipart/mixed; boundary=\"b1\"", "multipart/mixed", ""},
     };
     for (const Case &c : cases) {
@@ -56,10 +57,14 @@ TEST(MessageTest, PriorityForms)
         const char *header;
         TIdMessagePriority priority;
     } cases[] = {
-        {"X-Priority: 1 (Highest)", mpHighest}, {"X-Priority: 2", mpHigh},
-        {"X-Priority: 5 (Lowest)", mpLowest},   {"X-Priority: 9", mpNormal},
-        {"Priority: non-urgent", mpLow},        {"Priority: urgent", mpHigh},
-        {"Priority: normal\r\nX-Priority: 1", mpNormal}, {"X-Priority: high", mpNormal},
+        {"X-Priority: 1 (Highest)", mpHighest},
+        {"X-Priority: 2", mpHigh},
+        {"X-Priority: 5 (Lowest)", mpLowest},
+        {"X-Priority: 9", mpNormal},
+        {"Priority: non-urgent", mpLow},
+        {"Priority: urgent", mpHigh},
+        {"Priority: normal\r\nX-Priority: 1", mpNormal},
+        {"X-Priority: high", mpNormal},
         {"Subject: x", mpNormal},
     };
     for (const Case &c : cases) {
@@ -118,7 +123,8 @@ TEST(MessageTest, GeneratedBoundaries)
         ASSERT_EQ(boundary.size(), 34);
         ASSERT_EQ(boundary.count(QStringLiteral("=_")), 1) << boundary.toStdString();
         ASSERT_GT(boundary.indexOf(QStringLiteral("=_")), 0);
-        ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Za-z]*=_[0-9A-Za-z]*$")).match(boundary).hasMatch());
+        ASSERT_TRUE(
+            QRegularExpression(QStringLiteral("^[0-9A-Za-z]*=_[0-9A-Za-z]*$")).match(boundary).hasMatch());
     }
 }
 
@@ -153,9 +159,12 @@ TEST(MessageTest, HeaderOrderOfANewMessage)
                              "Disposition-Notification-To,Return-Receipt-To,References,Date,X-Priority,"
                              "Message-Id,X-Mailer,In-Reply-To"));
     EXPECT_EQ(msg.Encoding(), mePlainText);
-    EXPECT_EQ(msg.LastGeneratedHeaders().GetValue(QStringLiteral("From")), QStringLiteral("\"me@example.org\" <me@example.org>"));
-    EXPECT_EQ(msg.LastGeneratedHeaders().GetValue(QStringLiteral("Content-Type")), QStringLiteral("text/plain; charset=us-ascii"));
-    EXPECT_EQ(msg.LastGeneratedHeaders().GetValue(QStringLiteral("Date")), QStringLiteral("Sat, 5 Dec 2026 14:03:09 +0100"));
+    EXPECT_EQ(msg.LastGeneratedHeaders().GetValue(QStringLiteral("From")),
+              QStringLiteral("\"me@example.org\" <me@example.org>"));
+    EXPECT_EQ(msg.LastGeneratedHeaders().GetValue(QStringLiteral("Content-Type")),
+              QStringLiteral("text/plain; charset=us-ascii"));
+    EXPECT_EQ(msg.LastGeneratedHeaders().GetValue(QStringLiteral("Date")),
+              QStringLiteral("Sat, 5 Dec 2026 14:03:09 +0100"));
     EXPECT_EQ(msg.LastGeneratedHeaders().GetValue(QStringLiteral("X-Priority")), QStringLiteral("1"));
 }
 
@@ -211,7 +220,8 @@ TEST(MessageTest, RepeatedContentHeadersAreWrittenOnce)
 TEST(MessageTest, ReadHeadersKeepTheirPlaces)
 {
     TIdMessage msg;
-    loadHeaders(msg, "Received: from a by b\r\nSubject: old\r\nX-Custom: 1\r\nDate: Sat, 5 Dec 2026 14:03:09 +0000");
+    loadHeaders(
+        msg, "Received: from a by b\r\nSubject: old\r\nX-Custom: 1\r\nDate: Sat, 5 Dec 2026 14:03:09 +0000");
     msg.Subject.clear();
     msg.GenerateHeader();
     const TIdHeaderList &h = msg.LastGeneratedHeaders();
@@ -239,10 +249,12 @@ TEST(MessageTest, DatesUseTheOffsetOfTheirOwnDay)
     for (const Case &c : cases) {
         TIdMessage msg;
         loadHeaders(msg, QByteArray("Date: ") + c.header);
-        const TDateTime expected = qrvl::EncodeDate(c.year, c.month, c.day) + qrvl::EncodeTime(c.hour, c.minute);
+        const TDateTime expected =
+            qrvl::EncodeDate(c.year, c.month, c.day) + qrvl::EncodeTime(c.hour, c.minute);
         EXPECT_NEAR(msg.Date, expected, 1e-7) << c.header;
     }
-    for (const char *bad : {"", "yesterday", "Wed, 45 Foo 2026 10:00:00 +0000", "15 Jul 2026 25:00:00 +0000"}) {
+    for (const char *bad :
+         {"", "yesterday", "Wed, 45 Foo 2026 10:00:00 +0000", "15 Jul 2026 25:00:00 +0000"}) {
         TIdMessage msg;
         loadHeaders(msg, QByteArray("Date: ") + bad);
         EXPECT_EQ(msg.Date, 0.0) << bad;

@@ -40,9 +40,10 @@ TEST(MessageWriterTest, TwoAttachmentsWithoutText)
     addAttachment(msg, QStringLiteral("one.bin"), QByteArray(100, 'x'));
     addAttachment(msg, QStringLiteral("two.bin"), "2");
     const QStringList lines = linesOf(msg.SaveToBytes());
-    const QString boundary = ExtractHeaderSubItem(msg.LastGeneratedHeaders().GetValue(QStringLiteral("Content-Type")),
-                                                  QStringLiteral("boundary"));
-    EXPECT_TRUE(msg.LastGeneratedHeaders().GetValue(QStringLiteral("Content-Type")).startsWith(u"multipart/mixed;"));
+    const QString boundary = ExtractHeaderSubItem(
+        msg.LastGeneratedHeaders().GetValue(QStringLiteral("Content-Type")), QStringLiteral("boundary"));
+    EXPECT_TRUE(
+        msg.LastGeneratedHeaders().GetValue(QStringLiteral("Content-Type")).startsWith(u"multipart/mixed;"));
     const QStringList expected = {
         QString(),
         QStringLiteral("This is a multi-part message in MIME format"),
@@ -63,7 +64,8 @@ TEST(MessageWriterTest, TwoAttachmentsWithoutText)
     EXPECT_EQ(lines.value(start + 11), QStringLiteral("eHh4").repeated(14) + QStringLiteral("eA=="));
     EXPECT_EQ(lines.value(start + 12), QString());
     EXPECT_EQ(lines.value(start + 13), QStringLiteral("--") + boundary);
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("--") + boundary + QStringLiteral("--"), QString()}));
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("--") + boundary + QStringLiteral("--"), QString()}));
     EXPECT_EQ(msg.MIMEBoundary().Count(), 0);
 }
 
@@ -99,8 +101,10 @@ TEST(MessageWriterTest, OnePartMime)
     const qsizetype version = lines.indexOf(QStringLiteral("MIME-Version: 1.0"));
     ASSERT_GE(version, 0);
     const QStringList tail = lines.mid(lines.indexOf(QStringLiteral("Content-Type: text/plain")));
-    EXPECT_EQ(tail, (QStringList{QStringLiteral("Content-Type: text/plain"), QStringLiteral("Content-Transfer-Encoding: 7bit"),
-                                 QStringLiteral("Content-Disposition: inline"), QString(), QStringLiteral("only")}));
+    EXPECT_EQ(tail, (QStringList{QStringLiteral("Content-Type: text/plain"),
+                                 QStringLiteral("Content-Transfer-Encoding: 7bit"),
+                                 QStringLiteral("Content-Disposition: inline"), QString(),
+                                 QStringLiteral("only")}));
     TIdMessage back;
     back.LoadFromBytes(msg.SaveToBytes());
     EXPECT_EQ(back.Body(), QStringList{QStringLiteral("only")});
@@ -114,11 +118,8 @@ TEST(MessageWriterTest, TextTransferDefaults)
         const char *line;
         const char *written;
     } cases[] = {
-        {"7bit", "caf\u00E9", "8bit"},
-        {"7bit", "plain", "7bit"},
-        {"", "caf\u00E9", "quoted-printable"},
-        {"base64", "caf\u00E9", "base64"},
-        {"binary", "x", "binary"},
+        {"7bit", "caf\u00E9", "8bit"},     {"7bit", "plain", "7bit"}, {"", "caf\u00E9", "quoted-printable"},
+        {"base64", "caf\u00E9", "base64"}, {"binary", "x", "binary"},
     };
     for (const Case &c : cases) {
         TIdMessage msg;
@@ -132,7 +133,8 @@ TEST(MessageWriterTest, TextTransferDefaults)
         TIdMessage back;
         back.LoadFromBytes(out);
         ASSERT_EQ(back.MessageParts().Count(), 1);
-        EXPECT_EQ(dynamic_cast<TIdText *>(back.MessageParts()[0])->Body(), text->Body()) << c.transfer << c.line;
+        EXPECT_EQ(dynamic_cast<TIdText *>(back.MessageParts()[0])->Body(), text->Body())
+            << c.transfer << c.line;
         EXPECT_EQ(back.Body(), QStringList{QStringLiteral("body")});
     }
 }
@@ -180,7 +182,8 @@ TEST(MessageWriterTest, PlainMessageWithUUAttachment)
     TIdMessage back;
     back.LoadFromBytes(msg.SaveToBytes());
     ASSERT_EQ(back.MessageParts().Count(), 1);
-    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[0])->DataBytes(), QByteArray(50, '\x01'));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[0])->DataBytes(),
+              QByteArray(50, '\x01'));
     EXPECT_EQ(back.Body().value(0), QStringLiteral("see file"));
 }
 
@@ -204,8 +207,10 @@ TEST(MessageWriterTest, EncodedMessageBodyRefusesParts)
         client.SendBody(msg);
         FAIL() << "written";
     } catch (const EIdMessageException &e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Message parts cannot be used in a message which has a ContentTransferEncoding value."));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral(
+                "Message parts cannot be used in a message which has a ContentTransferEncoding value."));
     }
 
     TIdMessage whole;
@@ -252,10 +257,14 @@ TEST(MessageWriterTest, NestedTreeRoundTrips)
         EXPECT_EQ(back.MessageParts()[i]->ParentPart, parents[i]) << i;
     EXPECT_EQ(dynamic_cast<TIdText *>(back.MessageParts()[2])->Body(), html->Body());
     EXPECT_EQ(back.MessageParts()[3]->ContentTransfer(), QStringLiteral("binhex40"));
-    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[3])->DataBytes(), QByteArray("\x00\x90\xFF", 3));
-    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[4])->DataBytes(), QByteArray("a=b\r\n"));
-    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[5])->DataBytes(), QByteArray("no final break"));
-    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[6])->DataBytes(), QByteArray("line\r\n"));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[3])->DataBytes(),
+              QByteArray("\x00\x90\xFF", 3));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[4])->DataBytes(),
+              QByteArray("a=b\r\n"));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[5])->DataBytes(),
+              QByteArray("no final break"));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[6])->DataBytes(),
+              QByteArray("line\r\n"));
     EXPECT_EQ(back.Body(), QStringList{QStringLiteral("preamble")});
 }
 

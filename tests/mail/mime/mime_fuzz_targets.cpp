@@ -217,9 +217,10 @@ void RunMimeFuzzInput(MimeFuzzTarget ATarget, const QByteArray &AData)
         // only (the writer gives a boundary to messages with parts alone): it reads back as one
         // part, which is a defined result, not a loss.
         const QString type = ExtractHeaderItem(first.ContentType());
-        if (type.startsWith(u"multipart/", Qt::CaseInsensitive) || type.startsWith(u"text/", Qt::CaseInsensitive) ||
-            first.MessageParts().Count() > 0)
-            require(second.MessageParts().Count() == first.MessageParts().Count(), "part count changed by save and load");
+        if (type.startsWith(u"multipart/", Qt::CaseInsensitive) ||
+            type.startsWith(u"text/", Qt::CaseInsensitive) || first.MessageParts().Count() > 0)
+            require(second.MessageParts().Count() == first.MessageParts().Count(),
+                    "part count changed by save and load");
         break;
     }
     }
