@@ -109,6 +109,29 @@ QString quoteParamValue(const QString &value, TIdHeaderQuotingType type)
     return out;
 }
 
+struct ParsedHeader
+{
+    QString item;
+    QList<Param> params;
+};
+
+ParsedHeader parseHeader(const QString &line)
+{
+    const QStringList parts = splitAtSemicolons(line);
+    ParsedHeader parsed{parts.value(0).trimmed(), {}};
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString part = parts[i].trimmed();
+        if (part.isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0)
+            parsed.params.append({part, QString()});
+        else
+            parsed.params.append({part.left(eq).trimmed(), unquote(part.mid(eq + 1).trimmed())});
+    }
+    return parsed;
+}
+
 } // namespace
 
 TIdHeaderList::TIdHeaderList(TIdHeaderQuotingType AQuoteType) : FQuoteType(AQuoteType)
@@ -150,9 +173,14 @@ QString TIdHeaderList::valueAt(qsizetype Index) const
     const QString key = separatorKey();
     const qsizetype pos = line.indexOf(key);
     QString value = pos < 0 ? QString() : trimLeft(line.mid(pos + key.size()));
-    if (UnfoldLines)
+    if (UnfoldLines && Index + 1 < size() && isContinuation(at(Index + 1))) {
+        // Pieces joined once: a header folded into thousands of lines stays linear.
+        QStringList pieces{value.trimmed()};
         for (qsizetype i = Index + 1; i < size() && isContinuation(at(i)); ++i)
-            value = value.trimmed() + u' ' + at(i).trimmed();
+            if (const QString piece = at(i).trimmed(); !piece.isEmpty())
+                pieces += piece;
+        value = pieces.join(u' ');
+    }
     return value.trimmed();
 }
 
@@ -289,19 +317,9 @@ void TIdHeaderList::SetParam(const QString &AName, const QString &AParam, const 
     else if (FQuoteType == QuoteMIME && !mimeHeader)
         quoting = QuoteRFC822;
 
-    const QStringList parts = splitAtSemicolons(GetValue(AName));
-    const QString item = parts.value(0).trimmed();
-    QList<Param> params;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString part = parts[i].trimmed();
-        if (part.isEmpty())
-            continue;
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq < 0)
-            params.append({part, QString()});
-        else
-            params.append({part.left(eq).trimmed(), unquote(part.mid(eq + 1).trimmed())});
-    }
+    ParsedHeader parsed = parseHeader(GetValue(AName));
+    const QString &item = parsed.item;
+    QList<Param> &params = parsed.params;
     const bool drop = AValue.trimmed().isEmpty();
     bool found = false;
     for (qsizetype i = 0; i < params.size(); ++i) {
@@ -322,4 +340,46 @@ void TIdHeaderList::SetParam(const QString &AName, const QString &AParam, const 
     for (const Param &param : params)
         rebuilt += QStringLiteral("; ") + param.name + u'=' + quoteParamValue(param.value, quoting);
     SetValue(AName, rebuilt);
+}
+
+QString ExtractHeaderItem(const QString &AHeaderLine)
+{
+    return splitAtSemicolons(AHeaderLine).value(0).trimmed();
+}
+
+QString ExtractHeaderSubItem(const QString &AHeaderLine, const QString &ASubItem, TIdHeaderQuotingType)
+{
+    for (const Param &param : parseHeader(AHeaderLine).params)
+        if (param.name.compare(ASubItem, Qt::CaseInsensitive) == 0)
+            return param.value;
+    return {};
+}
+
+QString ReplaceHeaderSubItem(const QString &AHeaderLine, const QString &ASubItem, const QString &AValue,
+                             TIdHeaderQuotingType AQuoteType, QString *AOldValue)
+{
+    ParsedHeader parsed = parseHeader(AHeaderLine);
+    bool found = false;
+    for (qsizetype i = 0; i < parsed.params.size(); ++i) {
+        if (parsed.params[i].name.compare(ASubItem, Qt::CaseInsensitive) != 0)
+            continue;
+        if (AOldValue && !found)
+            *AOldValue = parsed.params[i].value;
+        found = true;
+        if (AValue.isEmpty()) {
+            parsed.params.removeAt(i--);
+        } else {
+            parsed.params[i].value = AValue;
+        }
+    }
+    if (!found) {
+        if (AOldValue)
+            AOldValue->clear();
+        if (!AValue.isEmpty())
+            parsed.params.append({ASubItem, AValue});
+    }
+    QString rebuilt = parsed.item;
+    for (const Param &param : parsed.params)
+        rebuilt += QStringLiteral("; ") + param.name + u'=' + quoteParamValue(param.value, AQuoteType);
+    return rebuilt;
 }

@@ -55,3 +55,15 @@ private:
 
     TIdHeaderQuotingType FQuoteType;
 };
+
+// Parameters of a structured header value ("type/sub; a=b; c="x y""), as used by Content-Type
+// and Content-Disposition. Quoting follows AQuoteType; names compare without regard to case.
+// The text before the first ";" outside quotes, trimmed.
+QString ExtractHeaderItem(const QString &AHeaderLine);
+// The unquoted value of the parameter, empty when absent.
+QString ExtractHeaderSubItem(const QString &AHeaderLine, const QString &ASubItem,
+                             TIdHeaderQuotingType AQuoteType = QuoteMIME);
+// AHeaderLine with the parameter set to AValue (removed when AValue is empty); the value it had
+// goes to AOldValue when given.
+QString ReplaceHeaderSubItem(const QString &AHeaderLine, const QString &ASubItem, const QString &AValue,
+                             TIdHeaderQuotingType AQuoteType = QuoteMIME, QString *AOldValue = nullptr);

@@ -5,6 +5,7 @@
 #include "mail/mime/coders.h"
 #include "mail/mime/email_address.h"
 #include "mail/mime/header_coder.h"
+#include "mail/mime/message.h"
 
 #include <QBuffer>
 
@@ -59,6 +60,28 @@ QByteArray normalizedLines(const QByteArray &data)
     return out;
 }
 
+// Loads a source; a decoding failure is a defined result, and the parts read before it stay.
+bool loadMessage(TIdMessage &msg, const QByteArray &data)
+{
+    QBuffer in;
+    in.setData(data);
+    in.open(QIODevice::ReadOnly);
+    try {
+        msg.LoadFromStream(in);
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+void checkPartTree(TIdMessage &msg)
+{
+    const TIdMessageParts &parts = msg.MessageParts();
+    for (int i = 0; i < parts.Count(); ++i)
+        require(parts[i]->ParentPart >= -1 && parts[i]->ParentPart < i, "a part's container comes before it");
+    require(msg.MIMEBoundary().Count() <= MaxMIMENesting, "boundary stack beyond its bound");
+}
+
 } // namespace
 
 bool MimeFuzzTargetByName(const QString &AName, MimeFuzzTarget &ATarget)
@@ -76,6 +99,8 @@ bool MimeFuzzTargetByName(const QString &AName, MimeFuzzTarget &ATarget)
         {"qp", MimeFuzzTarget::QuotedPrintable},
         {"addresses", MimeFuzzTarget::AddressList},
         {"words", MimeFuzzTarget::EncodedWords},
+        {"message", MimeFuzzTarget::Message},
+        {"message_roundtrip", MimeFuzzTarget::MessageRoundTrip},
     };
     for (const auto &entry : names)
         if (AName == QLatin1String(entry.name)) {
@@ -164,6 +189,38 @@ void RunMimeFuzzInput(MimeFuzzTarget ATarget, const QByteArray &AData)
                 "one-pass decoding differs from the step-by-step decoding");
         const QString encoded = EncodeHeaderWords(decoded, QString(), 'B', QStringLiteral("UTF-8"));
         DecodeEncodedWords(encoded);
+        break;
+    }
+    case MimeFuzzTarget::Message: {
+        TIdMessage msg;
+        loadMessage(msg, AData);
+        checkPartTree(msg);
+        break;
+    }
+    case MimeFuzzTarget::MessageRoundTrip: {
+        TIdMessage first;
+        if (!loadMessage(first, AData))
+            break;
+        checkPartTree(first);
+        first.ConvertPreamble = false;
+        QByteArray saved;
+        try {
+            saved = first.SaveToBytes();
+        } catch (const Exception &) {
+            break; // a BinHex part without a file name cannot be written
+        }
+        TIdMessage second;
+        if (!loadMessage(second, saved))
+            break;
+        checkPartTree(second);
+        // A body of another media type that carried a boundary parameter is split the first time
+        // only (the writer gives a boundary to messages with parts alone): it reads back as one
+        // part, which is a defined result, not a loss.
+        const QString type = ExtractHeaderItem(first.ContentType());
+        if (type.startsWith(u"multipart/", Qt::CaseInsensitive) ||
+            type.startsWith(u"text/", Qt::CaseInsensitive) || first.MessageParts().Count() > 0)
+            require(second.MessageParts().Count() == first.MessageParts().Count(),
+                    "part count changed by save and load");
         break;
     }
     }

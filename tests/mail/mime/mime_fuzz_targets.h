@@ -15,6 +15,8 @@ enum class MimeFuzzTarget {
     QuotedPrintable,
     AddressList,
     EncodedWords,
+    Message,          // TIdMessage::LoadFromStream
+    MessageRoundTrip, // load, save, load again
 };
 
 // The fixture sub-folder of each target ("base64", "qp", …); an unknown name gives false.

@@ -1,0 +1,527 @@
+#include "mail/mime/message_coders.h"
+
+#include "app/core/ansi.h"
+#include "mail/mime/coders.h"
+#include "mail/mime/header_coder.h"
+#include "mail/mime/message.h"
+
+#include <QBuffer>
+
+namespace {
+
+bool lineIs(const QByteArray &line, const QString &text)
+{
+    return QString::fromLatin1(line).compare(text, Qt::CaseInsensitive) == 0;
+}
+
+// The message's boundary lines: "--b" starts a part, "--b--" closes the multipart.
+enum class BoundaryLine { None, Start, Close };
+
+BoundaryLine boundaryLineKind(const QByteArray &line, const QString &boundary)
+{
+    if (boundary.isEmpty() || !line.startsWith("--"))
+        return BoundaryLine::None;
+    if (lineIs(line, QStringLiteral("--") + boundary))
+        return BoundaryLine::Start;
+    if (lineIs(line, QStringLiteral("--") + boundary + QStringLiteral("--")))
+        return BoundaryLine::Close;
+    return BoundaryLine::None;
+}
+
+} // namespace
+
+bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> ANames)
+{
+    for (const char *name : ANames)
+        if (AValue.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+TIdMessageLineSource::TIdMessageLineSource(const QByteArray &AData)
+    : FData(AData), FHasCRLF(AData.contains("\r\n"))
+{
+    if (FData.endsWith('\n'))
+        FData += ".\r\n";
+    else if (FData.endsWith('\r'))
+        FData += "\n.\r\n";
+    else
+        FData += "\r\n.\r\n";
+}
+
+QByteArray TIdMessageLineSource::readUpTo(const QByteArray &ATerminator)
+{
+    const qsizetype end = FData.indexOf(ATerminator, FPos);
+    QByteArray line;
+    if (end < 0) {
+        line = FData.mid(FPos);
+        FPos = FData.size();
+        return line;
+    }
+    line = FData.mid(FPos, end - FPos);
+    FPos = end + ATerminator.size();
+    return line;
+}
+
+QByteArray TIdMessageLineSource::ReadLn()
+{
+    const bool terminated = FData.indexOf('\n', FPos) >= 0;
+    QByteArray line = readUpTo(QByteArrayLiteral("\n"));
+    if (terminated && line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+QByteArray TIdMessageLineSource::ReadLnCRLF()
+{
+    if (!FHasCRLF)
+        return ReadLn();
+    return readUpTo(QByteArrayLiteral("\r\n"));
+}
+
+TIdMessageDecoder::TIdMessageDecoder(TIdMessage *AOwner) : FOwner(AOwner)
+{
+}
+
+TIdMessageDecoder::~TIdMessageDecoder() = default;
+
+QString TIdMessageDecoder::HeaderValue(const QString &AName) const
+{
+    const QString key = AName + u'=';
+    for (const QString &entry : FHeaders)
+        if (entry.startsWith(key, Qt::CaseInsensitive))
+            return entry.mid(key.size());
+    return {};
+}
+
+QByteArray TIdMessageDecoder::ReadLn(bool ACRLF)
+{
+    if (!SourceStream)
+        return {};
+    return ACRLF ? SourceStream->ReadLnCRLF() : SourceStream->ReadLn();
+}
+
+QByteArray TIdMessageDecoder::ReadLnRFC(bool &VMsgEnd, bool ACRLF)
+{
+    if (!SourceStream || !SourceStream->Readable()) {
+        VMsgEnd = true;
+        return {};
+    }
+    QByteArray line = ReadLn(ACRLF);
+    if (line == ".") {
+        VMsgEnd = true;
+        return {};
+    }
+    if (line == "..")
+        line = ".";
+    return line;
+}
+
+TIdMessageDecoderMIME::TIdMessageDecoderMIME(TIdMessage *AOwner) : TIdMessageDecoder(AOwner)
+{
+    if (AOwner) {
+        MIMEBoundary = AOwner->MIMEBoundary().Boundary();
+        const QString transfer = AOwner->ContentTransferEncoding;
+        BodyEncoded = !transfer.isEmpty() && !MimeNameIsOneOf(transfer, {"8bit", "7bit", "binary"});
+    }
+}
+
+TIdMessageDecoderMIME::TIdMessageDecoderMIME(TIdMessage *AOwner, const QByteArray &ALine)
+    : TIdMessageDecoderMIME(AOwner)
+{
+    FFirstLine = ALine;
+    FProcessFirstLine = true;
+}
+
+QString TIdMessageDecoderMIME::RemoveInvalidCharsFromFilename(const QString &AFilename)
+{
+    QString name = AFilename;
+    const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    if (slash >= 0)
+        name = name.mid(slash + 1);
+    for (QChar &c : name)
+        if (QStringView(u"\\/:*?\"<>|").contains(c))
+            c = u'_';
+    // "." and ".." would name a folder once joined to one.
+    if (!name.isEmpty() && name.count(u'.') == name.size())
+        name.fill(u'_');
+    return name;
+}
+
+QString TIdMessageDecoderMIME::GetAttachmentFilename(const QString &AContentType,
+                                                     const QString &AContentDisposition)
+{
+    QString name = ExtractHeaderSubItem(AContentDisposition, QStringLiteral("filename"), QuoteMIME);
+    if (name.isEmpty())
+        name = ExtractHeaderSubItem(AContentType, QStringLiteral("name"), QuoteMIME);
+    if (name.isEmpty())
+        return {};
+    return RemoveInvalidCharsFromFilename(DecodeEncodedWords(name));
+}
+
+void TIdMessageDecoderMIME::CheckAndSetType(const QString &AContentType, const QString &AContentDisposition)
+{
+    FFilename = GetAttachmentFilename(AContentType, AContentDisposition);
+    const QString type = ExtractHeaderItem(AContentType);
+    const bool textual =
+        type.startsWith(u"text/", Qt::CaseInsensitive) || type.startsWith(u"multipart/", Qt::CaseInsensitive);
+    const bool attachment =
+        ExtractHeaderItem(AContentDisposition).compare(u"attachment", Qt::CaseInsensitive) == 0;
+    FPartType = (!textual || attachment) ? mcptAttachment : mcptText;
+    // A multipart too deep to split is kept as text, whatever its disposition.
+    if (FNestingLimited)
+        FPartType = mcptText;
+}
+
+void TIdMessageDecoderMIME::ReadHeader()
+{
+    if (BodyEncoded) {
+        CheckAndSetType(FOwner->ContentType(), FOwner->ContentDisposition);
+        return;
+    }
+    bool msgEnd = false;
+    for (;;) {
+        const QByteArray raw = ReadLnRFC(msgEnd);
+        if (msgEnd) {
+            FPartType = mcptEOF;
+            return;
+        }
+        if (raw.isEmpty())
+            break;
+        const QString line = FromAnsi(raw);
+        if (line[0] == u' ' || line[0] == u'\t') {
+            if (FHeaders.isEmpty())
+                FHeaders += line.mid(1);
+            else
+                FHeaders.last() += u' ' + line.mid(1);
+            continue;
+        }
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0) {
+            FHeaders += line;
+            continue;
+        }
+        QString name = line.left(colon);
+        while (name.endsWith(u' '))
+            name.chop(1);
+        QString value = line.mid(colon + 1);
+        while (value.startsWith(u' '))
+            value.remove(0, 1);
+        FHeaders += name + u'=' + value;
+    }
+    const QString contentType = HeaderValue(QStringLiteral("Content-Type"));
+    if (ExtractHeaderItem(contentType).startsWith(u"multipart/", Qt::CaseInsensitive)) {
+        if (FOwner->MIMEBoundary().Count() >= MaxMIMENesting) {
+            FNestingLimited = true;
+        } else {
+            const QString boundary = ExtractHeaderSubItem(contentType, QStringLiteral("boundary"), QuoteMIME);
+            FOwner->MIMEBoundary().Push(boundary.isEmpty() ? MIMEBoundary : boundary,
+                                        FOwner->MessageParts().Count());
+            if (!boundary.isEmpty())
+                MIMEBoundary = boundary;
+        }
+    }
+    CheckAndSetType(contentType, HeaderValue(QStringLiteral("Content-Disposition")));
+}
+
+std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &ADestStream, bool &AMsgEnd)
+{
+    QString type;
+    QString transfer;
+    if (BodyEncoded) {
+        type = FOwner->ContentType();
+        transfer = FOwner->ContentTransferEncoding;
+    } else {
+        type = HeaderValue(QStringLiteral("Content-Type"));
+        transfer = HeaderValue(QStringLiteral("Content-Transfer-Encoding"));
+    }
+    type = ExtractHeaderItem(type);
+    if (transfer.isEmpty() && type.compare(u"application/mac-binhex40", Qt::CaseInsensitive) == 0)
+        transfer = QStringLiteral("binhex40");
+    if (type.startsWith(u"multipart/", Qt::CaseInsensitive) &&
+        !MimeNameIsOneOf(transfer, {"7bit", "8bit", "binary"}))
+        transfer.clear();
+
+    std::unique_ptr<TIdDecoder> decoder;
+    const bool base64 = MimeNameIsOneOf(transfer, {"base64"});
+    const bool qp = MimeNameIsOneOf(transfer, {"quoted-printable"});
+    const bool binhex = MimeNameIsOneOf(transfer, {"binhex40"});
+    if (base64)
+        decoder = std::make_unique<TIdDecoderMIMELineByLine>();
+    else if (qp)
+        decoder = std::make_unique<TIdDecoderQuotedPrintable>();
+    else if (binhex)
+        decoder = std::make_unique<TIdDecoderBinHex4>();
+    if (decoder)
+        decoder->DecodeBegin(&ADestStream);
+
+    // The line break before a boundary line belongs to the boundary (RFC 2046), so lines are
+    // joined by CR LF with none after the last: content without a final line break comes back
+    // as it was written. Quoted-printable is decoded whole at the end for the same reason, and so
+    // that a soft break joins lines whatever the decoder keeps between calls.
+    const bool sevenBit = MimeNameIsOneOf(transfer, {"7bit"});
+    bool binaryMode = !(sevenBit || qp || base64);
+    bool firstLine = true;
+    QByteArray collected;
+    std::unique_ptr<TIdMessageDecoder> next;
+    for (;;) {
+        QByteArray line;
+        if (FProcessFirstLine) {
+            FProcessFirstLine = false;
+            line = FFirstLine;
+            if (line == ".") {
+                AMsgEnd = true;
+                break;
+            }
+            if (line == "..")
+                line = ".";
+        } else {
+            line = ReadLnRFC(AMsgEnd, binaryMode);
+        }
+        if (AMsgEnd)
+            break;
+        const BoundaryLine kind = boundaryLineKind(line, MIMEBoundary);
+        if (kind == BoundaryLine::Start) {
+            next = std::make_unique<TIdMessageDecoderMIME>(FOwner);
+            break;
+        }
+        if (kind == BoundaryLine::Close) {
+            FOwner->MIMEBoundary().Pop();
+            break;
+        }
+        if (qp) {
+            if (!firstLine)
+                collected += "\r\n";
+            collected += line;
+        } else if (binhex) {
+            collected += line;
+        } else if (base64) {
+            const QByteArray trimmed = line.trimmed();
+            if (!trimmed.isEmpty())
+                decoder->DecodeData(trimmed);
+        } else {
+            // A "7bit" part holding a byte above 127 is 8-bit after all: its lines end at CR LF.
+            if (!binaryMode)
+                for (const char c : line)
+                    if (static_cast<unsigned char>(c) > 127) {
+                        binaryMode = true;
+                        break;
+                    }
+            if (!firstLine)
+                ADestStream.write("\r\n", 2);
+            ADestStream.write(line);
+        }
+        firstLine = false;
+    }
+    if (decoder) {
+        if ((binhex || qp) && !collected.isEmpty())
+            decoder->DecodeData(collected);
+        decoder->DecodeEnd();
+    }
+    return next;
+}
+
+TIdMessageDecoderUUE::TIdMessageDecoderUUE(TIdMessage *AOwner, const QString &AFilename)
+    : TIdMessageDecoder(AOwner)
+{
+    FFilename = AFilename;
+    FPartType = mcptAttachment;
+}
+
+std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderUUE::ReadBody(QIODevice &ADestStream, bool &AMsgEnd)
+{
+    QByteArray line = ReadLnRFC(AMsgEnd);
+    if (AMsgEnd || line.isEmpty())
+        return nullptr;
+    std::unique_ptr<TIdDecoder00E> decoder;
+    const unsigned char first = static_cast<unsigned char>(line[0]);
+    if (first >= 32 && first <= 85) {
+        FCodingType = QStringLiteral("UUE");
+        decoder = std::make_unique<TIdDecoderUUE>();
+    } else if (first == 'h') {
+        FCodingType = QStringLiteral("XXE");
+        decoder = std::make_unique<TIdDecoderXXE>();
+    } else {
+        throw EIdMessageException(QStringLiteral("Unrecognized UUE encoding scheme."));
+    }
+    const QByteArray fill(1, FCodingType == u"UUE" ? '`' : '+');
+    decoder->DecodeBegin(&ADestStream);
+    for (;;) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.compare("end", Qt::CaseInsensitive) == 0)
+            break;
+        if (!trimmed.isEmpty() && trimmed != fill)
+            decoder->DecodeData(line);
+        line = ReadLnRFC(AMsgEnd);
+        if (AMsgEnd)
+            break;
+    }
+    decoder->DecodeEnd();
+    return nullptr;
+}
+
+namespace {
+
+std::unique_ptr<TIdMessageDecoder> checkForMIME(TIdMessage &ASender, const QByteArray &ALine)
+{
+    const QString boundary = ASender.MIMEBoundary().Boundary();
+    if (!boundary.isEmpty()) {
+        const BoundaryLine kind = boundaryLineKind(ALine, boundary);
+        if (kind == BoundaryLine::Start)
+            return std::make_unique<TIdMessageDecoderMIME>(&ASender);
+        if (kind == BoundaryLine::Close) {
+            ASender.MIMEBoundary().Pop();
+            return std::make_unique<TIdMessageDecoderMIMEIgnore>(&ASender);
+        }
+        return nullptr;
+    }
+    if (MimeNameIsOneOf(ASender.ContentTransferEncoding, {"base64", "quoted-printable"}))
+        return std::make_unique<TIdMessageDecoderMIME>(&ASender, ALine);
+    return nullptr;
+}
+
+std::unique_ptr<TIdMessageDecoder> checkForUUE(TIdMessage &ASender, const QByteArray &ALine)
+{
+    if (ALine.size() < 10 || !ALine.left(6).toLower().startsWith("begin ") || ALine[9] != ' ')
+        return nullptr;
+    bool ok = false;
+    const int permission = ALine.mid(6, 3).toInt(&ok);
+    if (!ok || permission <= 0)
+        return nullptr;
+    return std::make_unique<TIdMessageDecoderUUE>(&ASender, QString::fromLatin1(ALine.mid(10)));
+}
+
+const TIdMessageDecoderInfo decoderTable[] = {
+    {"MIME", checkForMIME},
+    {"UUE", checkForUUE},
+};
+
+} // namespace
+
+std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderList::CheckForStart(TIdMessage &ASender,
+                                                                        const QByteArray &ALine)
+{
+    for (const TIdMessageDecoderInfo &info : decoderTable)
+        if (auto decoder = info.CheckForStart(ASender, ALine))
+            return decoder;
+    return nullptr;
+}
+
+TIdMessageEncoder::~TIdMessageEncoder() = default;
+
+void TIdMessageEncoder::Encode(QIODevice &ASrc, QStringList &ADest)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    Encode(ASrc, out);
+    QString text = QString::fromLatin1(out.data());
+    if (text.endsWith(u"\r\n"))
+        text.chop(2);
+    ADest = text.isEmpty() ? QStringList() : text.split(QStringLiteral("\r\n"));
+}
+
+namespace {
+
+class MessageEncoderMIME : public TIdMessageEncoder
+{
+public:
+    void Encode(QIODevice &ASrc, QIODevice &ADest) override
+    {
+        TIdEncoderMIME encoder;
+        for (;;) {
+            const QByteArray chunk = ASrc.read(57);
+            if (chunk.isEmpty())
+                break;
+            ADest.write(encoder.EncodeData(chunk) + "\r\n");
+        }
+    }
+};
+
+class MessageEncoderBinHex4 : public TIdMessageEncoder
+{
+public:
+    void Encode(QIODevice &ASrc, QIODevice &ADest) override
+    {
+        TIdEncoderBinHex4 encoder;
+        encoder.FileName = Filename;
+        QByteArray out = encoder.EncodeData(ASrc.readAll());
+        if (!out.endsWith("\r\n"))
+            out += "\r\n";
+        ADest.write(out);
+    }
+};
+
+class MessageEncoderQuotedPrintable : public TIdMessageEncoder
+{
+public:
+    void Encode(QIODevice &ASrc, QIODevice &ADest) override
+    {
+        TIdEncoderQuotedPrintable encoder;
+        const QByteArray data = ASrc.readAll();
+        QByteArray out = encoder.EncodeData(data);
+        // Content without a final line break ends in a soft break, so the line break that follows
+        // in the message is not taken for content.
+        if (!data.isEmpty() && !data.endsWith('\n') && !data.endsWith('\r') && out.endsWith("\r\n"))
+            out.insert(out.size() - 2, '=');
+        if (!out.isEmpty() && !out.endsWith("\r\n"))
+            out += "\r\n";
+        ADest.write(out);
+    }
+};
+
+template <class StreamEncoder> class MessageEncoderUUEBase : public TIdMessageEncoder
+{
+public:
+    void Encode(QIODevice &ASrc, QIODevice &ADest) override
+    {
+        StreamEncoder encoder;
+        QByteArray name;
+        for (const QChar c : Filename)
+            name += c.unicode() > 127 ? '?' : char(c.unicode());
+        ADest.write("begin " + QByteArray::number(PermissionCode) + ' ' + name + "\r\n");
+        ASrc.seek(0);
+        for (;;) {
+            const QByteArray chunk = ASrc.read(45);
+            if (chunk.isEmpty())
+                break;
+            ADest.write(encoder.EncodeData(chunk) + "\r\n");
+        }
+        ADest.write(QByteArray(1, encoder.FillChar()) + "\r\nend\r\n");
+    }
+};
+
+void initializeMIMEHeaders(TIdMessage &AMsg)
+{
+    if (!AMsg.ContentType().isEmpty())
+        return;
+    const TIdMessageParts &parts = AMsg.MessageParts();
+    if (parts.RelatedPartCount() > 0)
+        AMsg.SetContentType(QStringLiteral("multipart/related; type=\"multipart/alternative\""));
+    else if (parts.AttachmentCount() > 0)
+        AMsg.SetContentType(QStringLiteral("multipart/mixed"));
+    else if (parts.TextPartCount() > 0)
+        AMsg.SetContentType(QStringLiteral("multipart/alternative"));
+}
+
+template <class T> std::unique_ptr<TIdMessageEncoder> create()
+{
+    return std::make_unique<T>();
+}
+
+const TIdMessageEncoderInfo encoderTable[] = {
+    {"MIME", create<MessageEncoderMIME>, initializeMIMEHeaders},
+    {"binhex4", create<MessageEncoderBinHex4>, nullptr},
+    {"QP", create<MessageEncoderQuotedPrintable>, nullptr},
+    {"UUE", create<MessageEncoderUUEBase<TIdEncoderUUE>>, nullptr},
+    {"XXE", create<MessageEncoderUUEBase<TIdEncoderXXE>>, nullptr},
+};
+
+} // namespace
+
+const TIdMessageEncoderInfo &TIdMessageEncoderList::ByName(const QString &AName)
+{
+    for (const TIdMessageEncoderInfo &info : encoderTable)
+        if (AName.compare(QLatin1String(info.Name), Qt::CaseInsensitive) == 0)
+            return info;
+    throw EIdMessageException(QStringLiteral("Message encoder not found: ") + AName);
+}

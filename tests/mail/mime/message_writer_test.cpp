@@ -1,0 +1,304 @@
+// The message writer: the text it produces for each message shape, and that the reader takes it
+// back to the same parts.
+
+#include "mail/mime/message.h"
+#include "mail/mime/message_client.h"
+#include "print_qstring.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList linesOf(const QByteArray &text)
+{
+    QStringList lines = QString::fromLatin1(text).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+qsizetype bodyStart(const QStringList &lines)
+{
+    return lines.indexOf(QString());
+}
+
+TIdAttachmentMemory *addAttachment(TIdMessage &msg, const QString &name, const QByteArray &bytes)
+{
+    TIdAttachmentMemory *att = msg.MessageParts().Add<TIdAttachmentMemory>();
+    att->FileName = name;
+    att->DataStream()->write(bytes);
+    att->DataStream()->seek(0);
+    return att;
+}
+
+TEST(MessageWriterTest, TwoAttachmentsWithoutText)
+{
+    TIdMessage msg;
+    msg.From().Address = QStringLiteral("a@example.org");
+    addAttachment(msg, QStringLiteral("one.bin"), QByteArray(100, 'x'));
+    addAttachment(msg, QStringLiteral("two.bin"), "2");
+    const QStringList lines = linesOf(msg.SaveToBytes());
+    const QString boundary = ExtractHeaderSubItem(
+        msg.LastGeneratedHeaders().GetValue(QStringLiteral("Content-Type")), QStringLiteral("boundary"));
+    EXPECT_TRUE(
+        msg.LastGeneratedHeaders().GetValue(QStringLiteral("Content-Type")).startsWith(u"multipart/mixed;"));
+    const QStringList expected = {
+        QString(),
+        QStringLiteral("This is a multi-part message in MIME format"),
+        QString(),
+        QStringLiteral("--") + boundary,
+        QStringLiteral("Content-Type: application/octet-stream;"),
+        QStringLiteral("\tname=\"one.bin\""),
+        QStringLiteral("Content-Transfer-Encoding: base64"),
+        QStringLiteral("Content-Disposition: attachment;"),
+        QStringLiteral("\tfilename=\"one.bin\""),
+        QString(),
+    };
+    const qsizetype start = bodyStart(lines);
+    ASSERT_GE(start, 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(lines.value(start + i), expected[i]) << i;
+    EXPECT_EQ(lines.value(start + 10), QStringLiteral("eHh4").repeated(19)) << "lines of 76 characters";
+    EXPECT_EQ(lines.value(start + 11), QStringLiteral("eHh4").repeated(14) + QStringLiteral("eA=="));
+    EXPECT_EQ(lines.value(start + 12), QString());
+    EXPECT_EQ(lines.value(start + 13), QStringLiteral("--") + boundary);
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("--") + boundary + QStringLiteral("--"), QString()}));
+    EXPECT_EQ(msg.MIMEBoundary().Count(), 0);
+}
+
+TEST(MessageWriterTest, PreambleBecomesTheFirstPart)
+{
+    TIdMessage msg;
+    msg.Body() << QStringLiteral("Hello \u00E9") << QStringLiteral(".dot");
+    msg.CharSet = QStringLiteral("ISO-8859-1");
+    addAttachment(msg, QStringLiteral("a.bin"), "abc");
+    const QByteArray text = msg.SaveToBytes();
+    ASSERT_EQ(msg.MessageParts().Count(), 2);
+    TIdMessage back;
+    back.LoadFromBytes(text);
+    ASSERT_EQ(back.MessageParts().Count(), 2);
+    const auto *first = dynamic_cast<TIdText *>(back.MessageParts()[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ContentType(), QStringLiteral("text/plain"));
+    EXPECT_EQ(first->ContentTransfer(), QStringLiteral("quoted-printable"));
+    EXPECT_EQ(first->CharSet, QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(first->Body(), msg.Body());
+    EXPECT_TRUE(text.contains("\r\nThis is a multi-part message in MIME format\r\n"));
+}
+
+TEST(MessageWriterTest, OnePartMime)
+{
+    TIdMessage msg;
+    TIdText *text = msg.MessageParts().Add<TIdText>();
+    text->Body() << QStringLiteral("only");
+    text->SetContentTransfer(QStringLiteral("7bit"));
+    const QStringList lines = linesOf(msg.SaveToBytes());
+    EXPECT_TRUE(msg.IsMsgSinglePartMime);
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("--")));
+    const qsizetype version = lines.indexOf(QStringLiteral("MIME-Version: 1.0"));
+    ASSERT_GE(version, 0);
+    const QStringList tail = lines.mid(lines.indexOf(QStringLiteral("Content-Type: text/plain")));
+    EXPECT_EQ(tail, (QStringList{QStringLiteral("Content-Type: text/plain"),
+                                 QStringLiteral("Content-Transfer-Encoding: 7bit"),
+                                 QStringLiteral("Content-Disposition: inline"), QString(),
+                                 QStringLiteral("only")}));
+    TIdMessage back;
+    back.LoadFromBytes(msg.SaveToBytes());
+    EXPECT_EQ(back.Body(), QStringList{QStringLiteral("only")});
+}
+
+TEST(MessageWriterTest, TextTransferDefaults)
+{
+    struct Case
+    {
+        const char *transfer;
+        const char *line;
+        const char *written;
+    } cases[] = {
+        {"7bit", "caf\u00E9", "8bit"},     {"7bit", "plain", "7bit"}, {"", "caf\u00E9", "quoted-printable"},
+        {"base64", "caf\u00E9", "base64"}, {"binary", "x", "binary"},
+    };
+    for (const Case &c : cases) {
+        TIdMessage msg;
+        msg.Body() << QStringLiteral("body");
+        msg.ConvertPreamble = false;
+        TIdText *text = msg.MessageParts().Add<TIdText>();
+        text->SetContentTransfer(QString::fromLatin1(c.transfer));
+        text->Body() << QString::fromUtf8(c.line);
+        const QByteArray out = msg.SaveToBytes();
+        EXPECT_EQ(text->ContentTransfer(), QString::fromLatin1(c.written)) << c.transfer << c.line;
+        TIdMessage back;
+        back.LoadFromBytes(out);
+        ASSERT_EQ(back.MessageParts().Count(), 1);
+        EXPECT_EQ(dynamic_cast<TIdText *>(back.MessageParts()[0])->Body(), text->Body())
+            << c.transfer << c.line;
+        EXPECT_EQ(back.Body(), QStringList{QStringLiteral("body")});
+    }
+}
+
+TEST(MessageWriterTest, NonAsciiFileNamesAreEncodedWords)
+{
+    TIdMessage msg;
+    addAttachment(msg, QStringLiteral("/home/u/r\u00E9sum\u00E9.pdf"), "%PDF");
+    msg.Body() << QStringLiteral("x");
+    const QByteArray out = msg.SaveToBytes();
+    EXPECT_TRUE(out.contains("\tname=\"=?UTF-8?B?")) << out.constData();
+    EXPECT_TRUE(out.contains("\tfilename=\"=?UTF-8?B?")) << out.constData();
+    EXPECT_FALSE(out.contains("/home/u"));
+    TIdMessage back;
+    back.LoadFromBytes(out);
+    ASSERT_EQ(back.MessageParts().Count(), 2);
+    EXPECT_EQ(back.MessageParts()[1]->FileName, QStringLiteral("r\u00E9sum\u00E9.pdf"));
+}
+
+TEST(MessageWriterTest, LeadingDotsAreDoubled)
+{
+    TIdMessage msg;
+    msg.Body() << QStringLiteral(".x") << QStringLiteral(".") << QStringLiteral("y");
+    const QByteArray out = msg.SaveToBytes();
+    EXPECT_TRUE(out.contains("\r\n\r\n..x\r\n..\r\ny\r\n")) << out.constData();
+    EXPECT_FALSE(out.contains("\r\n.\r\n"));
+    TIdMessage back;
+    back.LoadFromBytes(out);
+    EXPECT_EQ(back.Body(), msg.Body());
+}
+
+TEST(MessageWriterTest, PlainMessageWithUUAttachment)
+{
+    TIdMessage msg;
+    msg.SetEncoding(mePlainText);
+    msg.SetAttachmentEncoding(QStringLiteral("UUE"));
+    msg.Body() << QStringLiteral("see file");
+    addAttachment(msg, QStringLiteral("a.bin"), QByteArray(50, '\x01'));
+    const QStringList lines = linesOf(msg.SaveToBytes());
+    const qsizetype begin = lines.indexOf(QStringLiteral("begin 660 a.bin"));
+    ASSERT_GE(begin, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.value(begin + 1).size(), 61) << "45 bytes a line";
+    EXPECT_EQ(lines.value(begin + 3), QStringLiteral("`"));
+    EXPECT_EQ(lines.value(begin + 4), QStringLiteral("end"));
+    TIdMessage back;
+    back.LoadFromBytes(msg.SaveToBytes());
+    ASSERT_EQ(back.MessageParts().Count(), 1);
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[0])->DataBytes(),
+              QByteArray(50, '\x01'));
+    EXPECT_EQ(back.Body().value(0), QStringLiteral("see file"));
+}
+
+TEST(MessageWriterTest, EncodedMessageBodyRefusesParts)
+{
+    TIdMessage msg;
+    msg.SetEncoding(meMIME);
+    msg.Body() << QStringLiteral("x");
+    msg.ContentTransferEncoding = QStringLiteral("base64");
+    msg.MessageParts().Add<TIdText>();
+    msg.MessageParts().Add<TIdText>();
+    msg.SetContentType(QStringLiteral("text/plain"));
+    msg.GenerateHeader();
+    EXPECT_TRUE(msg.ContentTransferEncoding.isEmpty()) << "the header step drops it when parts exist";
+    msg.ContentTransferEncoding = QStringLiteral("base64");
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    TIdMessageClient client;
+    client.SetDestination(&sink);
+    try {
+        client.SendBody(msg);
+        FAIL() << "written";
+    } catch (const EIdMessageException &e) {
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral(
+                "Message parts cannot be used in a message which has a ContentTransferEncoding value."));
+    }
+
+    TIdMessage whole;
+    whole.SetEncoding(meMIME);
+    whole.SetContentType(QStringLiteral("text/plain"));
+    whole.ContentTransferEncoding = QStringLiteral("base64");
+    whole.Body() << QStringLiteral("caf\u00E9");
+    const QByteArray out = whole.SaveToBytes();
+    EXPECT_TRUE(out.contains("\r\n\r\nY2Fm6Q0K\r\n")) << out.constData();
+    TIdMessage back;
+    back.LoadFromBytes(out);
+    EXPECT_EQ(back.Body(), whole.Body());
+}
+
+TEST(MessageWriterTest, NestedTreeRoundTrips)
+{
+    TIdMessage msg;
+    msg.Body() << QStringLiteral("preamble");
+    msg.ConvertPreamble = false;
+    TIdText *alt = msg.MessageParts().Add<TIdText>();
+    alt->SetContentType(QStringLiteral("multipart/alternative"));
+    TIdText *plain = msg.MessageParts().Add<TIdText>();
+    plain->ParentPart = 0;
+    plain->Body() << QStringLiteral("plain");
+    TIdText *html = msg.MessageParts().Add<TIdText>();
+    html->ParentPart = 0;
+    html->SetContentType(QStringLiteral("text/html"));
+    html->Body() << QStringLiteral("<p>html</p>");
+    TIdAttachmentMemory *bin = addAttachment(msg, QStringLiteral("b.hqx"), QByteArray("\x00\x90\xFF", 3));
+    bin->SetContentTransfer(QStringLiteral("binhex40"));
+    TIdAttachmentMemory *qp = addAttachment(msg, QStringLiteral("q.txt"), "a=b\r\n");
+    qp->SetContentTransfer(QStringLiteral("quoted-printable"));
+    TIdAttachmentMemory *qpOpen = addAttachment(msg, QStringLiteral("open.txt"), "no final break");
+    qpOpen->SetContentTransfer(QStringLiteral("quoted-printable"));
+    TIdAttachmentMemory *sevenBit = addAttachment(msg, QStringLiteral("s.txt"), "line\r\n");
+    sevenBit->SetContentTransfer(QStringLiteral("7bit"));
+    const QByteArray out = msg.SaveToBytes();
+
+    TIdMessage back;
+    back.LoadFromBytes(out);
+    ASSERT_EQ(back.MessageParts().Count(), 7) << out.constData();
+    const int parents[] = {-1, 0, 0, -1, -1, -1, -1};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(back.MessageParts()[i]->ParentPart, parents[i]) << i;
+    EXPECT_EQ(dynamic_cast<TIdText *>(back.MessageParts()[2])->Body(), html->Body());
+    EXPECT_EQ(back.MessageParts()[3]->ContentTransfer(), QStringLiteral("binhex40"));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[3])->DataBytes(),
+              QByteArray("\x00\x90\xFF", 3));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[4])->DataBytes(),
+              QByteArray("a=b\r\n"));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[5])->DataBytes(),
+              QByteArray("no final break"));
+    EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[6])->DataBytes(),
+              QByteArray("line\r\n"));
+    EXPECT_EQ(back.Body(), QStringList{QStringLiteral("preamble")});
+}
+
+// A container after the children of another is its sibling, not its child.
+TEST(MessageWriterTest, SiblingContainersStaySiblings)
+{
+    TIdMessage msg;
+    msg.Body() << QStringLiteral("p");
+    for (int i = 0; i < 2; ++i) {
+        const int container = msg.MessageParts().Count();
+        msg.MessageParts().Add<TIdText>()->SetContentType(QStringLiteral("multipart/alternative"));
+        for (const char *type : {"text/plain", "text/html"}) {
+            TIdText *text = msg.MessageParts().Add<TIdText>();
+            text->SetContentType(QString::fromLatin1(type));
+            text->ParentPart = container;
+            text->Body() << QString::fromLatin1(type);
+        }
+    }
+    TIdMessage back;
+    back.LoadFromBytes(msg.SaveToBytes());
+    ASSERT_EQ(back.MessageParts().Count(), 6);
+    const int parents[] = {-1, 0, 0, -1, 3, 3};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(back.MessageParts()[i]->ParentPart, parents[i]) << i;
+}
+
+TEST(MessageWriterTest, NoEncodeWritesHeadersAndBodyAsTheyAre)
+{
+    TIdMessage msg;
+    msg.NoEncode = true;
+    msg.Headers() << QStringLiteral("Subject: raw") << QStringLiteral("X-A: b");
+    msg.Body() << QStringLiteral(".line");
+    EXPECT_EQ(msg.SaveToBytes(), QByteArray("Subject: raw\r\nX-A: b\r\n\r\n..line\r\n"));
+    EXPECT_EQ(msg.SaveToBytes(true), QByteArray("Subject: raw\r\nX-A: b\r\n\r\n"));
+}
+
+} // namespace
