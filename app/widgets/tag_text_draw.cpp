@@ -72,7 +72,8 @@ TFontStyles styleOfFont(const QFont &font)
     return style;
 }
 
-// Metrics of the styles met in one drawing, built once per style.
+// Metrics of the styles met in one drawing. Advances of the Latin characters are kept per font
+// and style across drawings: list cells repaint with the same few fonts all the time.
 class StyleMetrics
 {
 public:
@@ -84,11 +85,34 @@ public:
             slot.emplace(styledFont(m_base, style, m_semibold));
         return *slot;
     }
+    double advance(TFontStyles style, QChar ch)
+    {
+        const int index = style.toInt() & 0xF;
+        if (ch.unicode() >= LatinChars)
+            return of(style).horizontalAdvance(ch);
+        std::vector<float> *&table = m_tables[size_t(index)];
+        if (!table) {
+            if (m_fontKey.isEmpty())
+                m_fontKey = m_base.key() + (m_semibold ? u'S' : u'N');
+            static QHash<QString, std::vector<float>> cache;
+            std::vector<float> &cached = cache[m_fontKey + QChar(u'0' + index)];
+            if (cached.empty()) {
+                cached.resize(LatinChars);
+                for (int c = 0; c < LatinChars; ++c)
+                    cached[size_t(c)] = float(of(style).horizontalAdvance(QChar(c)));
+            }
+            table = &cached;
+        }
+        return (*table)[ch.unicode()];
+    }
 
 private:
+    static constexpr int LatinChars = 0x250;
     QFont m_base;
     bool m_semibold;
+    QString m_fontKey;
     std::array<std::optional<QFontMetricsF>, 16> m_metrics;
+    std::array<std::vector<float> *, 16> m_tables{};
 };
 
 // Inserts the bullet or number and a tab behind every list item's opening tag, and a line break in
@@ -281,11 +305,10 @@ int TDrawText::measureLastLine(QPainter &canvas)
         } else if (ch.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) {
             tag.CharSpace = 0; // the pair was measured as one glyph at its first half
         } else {
-            const QFontMetricsF &fm = metrics.of(tag.Style);
             if (ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
-                cumulative += fm.horizontalAdvance(text.mid(i, 2));
+                cumulative += metrics.of(tag.Style).horizontalAdvance(text.mid(i, 2));
             else
-                cumulative += fm.horizontalAdvance(ch);
+                cumulative += metrics.advance(tag.Style, ch);
             const int now = int(std::lround(cumulative));
             tag.CharSpace = now - previous;
             previous = now;
@@ -396,20 +419,22 @@ void TDrawText::layout(QPainter &canvas, const QString &text, int width)
 
 void TDrawText::applyFormat(QPainter &canvas, const TTag &tag)
 {
-    canvas.setFont(styledFont(m_baseFont, tag.Style, FTags.FUseSemibold));
-    const TColor background = ColorToRGB(tag.BgColor != clNone ? tag.BgColor
-                                          : m_background != clNone ? m_background
-                                                                   : clWindow);
+    if (!m_fontSet || tag.Style != m_fontStyle) {
+        canvas.setFont(styledFont(m_baseFont, tag.Style, FTags.FUseSemibold));
+        m_fontStyle = tag.Style;
+        m_fontSet = true;
+    }
+    const TColor background = tag.BgColor != clNone ? ColorToRGB(tag.BgColor) : m_system.background;
     const float backBrightness = ColorBrightness(background);
     const TColor contrast = backBrightness < 0.5f ? clWhite : clBlack;
     const TColor color = ColorToRGB(tag.Color);
     TColor text;
-    if (ColorsAlike(background, ColorToRGB(clHighlight)))
-        text = clHighlightText;
-    else if (!tag.URL.isEmpty() && std::abs(ColorBrightness(ColorToRGB(FTags.FURLColor)) - backBrightness) < 0.1f &&
+    if (ColorsAlike(background, m_system.highlight))
+        text = m_system.highlightText;
+    else if (!tag.URL.isEmpty() && std::abs(m_system.linkBrightness - backBrightness) < 0.1f &&
              tag.Color != FTags.FMissedURLColor)
         text = FTags.FDefColor;
-    else if (color == ColorToRGB(clWindowText) || color == ColorToRGB(clHighlightText))
+    else if (color == m_system.windowText || color == m_system.highlightText)
         text = contrast;
     else if (std::abs(ColorBrightness(color) - backBrightness) < 0.1f)
         text = contrast;
@@ -466,9 +491,15 @@ int TDrawText::DrawText(QPainter &Canvas, const QString &Text, const QRect &Rect
     FTags.FURLColor = FURLColor;
     FTags.FMissedURLColor = FMissedURLColor;
     FTags.FUseSemibold = UseSemibold;
-    m_background = Background;
     Canvas.save();
     m_baseFont = Canvas.font();
+    m_fontSet = false;
+    // The palette is read once per drawing, not per segment.
+    m_system.background = ColorToRGB(Background != clNone ? Background : clWindow);
+    m_system.highlight = ColorToRGB(clHighlight);
+    m_system.highlightText = ColorToRGB(clHighlightText);
+    m_system.windowText = ColorToRGB(clWindowText);
+    m_system.linkBrightness = ColorBrightness(ColorToRGB(FURLColor));
     const QFontMetrics fm(m_baseFont);
     m_ascent = fm.ascent();
     m_cellHeight = fm.height();

@@ -64,9 +64,15 @@ private:
     TTagsList FTags;
     QStringList FText;
     int FFormat = 0;
-    TColor m_background = clNone;
     TColor m_fill = clNone;
     QFont m_baseFont;
+    TFontStyles m_fontStyle;
+    bool m_fontSet = false;
+    struct
+    {
+        TColor background, highlight, highlightText, windowText;
+        float linkBrightness;
+    } m_system{};
     int m_ascent = 0;
     int m_cellHeight = 0;
 };
