@@ -284,3 +284,41 @@ TEST(ColorsAlikeTest, SumOfDifferencesBelowFour)
     EXPECT_FALSE(ColorsAlike(ColorFromRGB(10, 10, 10), ColorFromRGB(12, 11, 11)));
     EXPECT_TRUE(ColorsAlike(clWhite, clWhite));
 }
+
+TEST_F(TagTextDraw, VerticalPlacementTabsAndSemibold)
+{
+    const QRect rect(0, 10, 200, 100);
+    const int cell = QFontMetrics(fixedFont()).height();
+    struct Case
+    {
+        int format;
+        int top;
+    } cases[] = {
+        {0, 10},
+        {DT_BOTTOM, 110 - 2 * lineHeight()},
+        {DT_VCENTER, 10 + int(std::nearbyint((100 - cell) / 2.0))},
+    };
+    for (const Case &c : cases) {
+        TDrawText draw;
+        draw.DrawText(painter, "one\ntwo", rect, c.format | DT_CALCRECT, false);
+        EXPECT_EQ(draw.Tags().FPosY, c.top) << c.format;
+        // The second line is found one line height further down.
+        const TTag *second = draw.TagAt(2, c.top + lineHeight() + 3);
+        ASSERT_NE(second, nullptr) << c.format;
+    }
+
+    // Outside lists a tab stops at multiples of 48 pixels with DT_EXPANDTABS only.
+    TDrawText tabs;
+    tabs.DrawText(painter, "a\tb", rect, DT_EXPANDTABS | DT_CALCRECT, false);
+    EXPECT_EQ(tabs.Tags()[0].Width(0, 1), 48);
+    TDrawText plainTab;
+    plainTab.DrawText(painter, "a\tb", rect, DT_CALCRECT, false);
+    EXPECT_NE(plainTab.Tags()[0].Width(0, 1), 48);
+
+    // Semibold never makes bold text wider than bold.
+    TDrawText bold, semibold;
+    bold.DrawText(painter, "<b>Heading text</b>", rect, DT_CALCRECT, false);
+    semibold.DrawText(painter, "<b>Heading text</b>", rect, DT_CALCRECT, true);
+    EXPECT_LE(semibold.FLastWidth, bold.FLastWidth);
+    EXPECT_GT(semibold.FLastWidth, widthOf("Heading tex"));
+}
