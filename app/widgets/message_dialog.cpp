@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QPushButton>
 
 std::function<void(TMessageDialog *)> MessageDialogShowingHook;
@@ -22,7 +21,6 @@ TMessageDialog::TMessageDialog(QWidget *owner) : TParentModalForm(owner)
     TagText1 = new TTagText(this);
     TagText1->setObjectName(QStringLiteral("TagText1"));
     TagText1->setGeometry(16, 8, 361, 65);
-    TagText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DontShowCB = new QCheckBox(this);
     DontShowCB->setObjectName(QStringLiteral("DontShowCB"));
     DontShowCB->setGeometry(16, 77, 361, 17);
@@ -63,10 +61,7 @@ bool ShowMessageDialogOwned(QWidget *owner, const QString &text, bool &show, int
     TranslateComponent(&dialog);
     dialog.setWindowTitle(ProgramTitle);
     dialog.TagText1->setTagText(text);
-    const QFontMetrics fm(dialog.TagText1->font());
-    const int textHeight = fm.boundingRect(QRect(0, 0, dialog.TagText1->width(), 100000), Qt::TextWordWrap,
-                                           TagTextToPlainText(text))
-                               .height();
+    const int textHeight = dialog.TagText1->heightForWidth(dialog.TagText1->width());
     dialog.TagText1->resize(dialog.TagText1->width(), textHeight);
 
     const bool withCheck = checkTextId >= 0;

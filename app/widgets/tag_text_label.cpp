@@ -2,6 +2,15 @@
 
 #include "app/tagtext/text_tags.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/link_opening.h"
+#include "app/widgets/tag_text_draw.h"
+
+#include <QImage>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,28 +104,108 @@ QString TagTextToRichText(const QString &tagText, TColor urlColor)
     return html;
 }
 
-TTagText::TTagText(QWidget *parent) : QLabel(parent)
+TTagText::TTagText(QWidget *parent) : QWidget(parent)
 {
-    setTextFormat(Qt::RichText);
-    setWordWrap(true);
-    setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    setOpenExternalLinks(false);
-    connect(this, &QLabel::linkActivated, this, [this](const QString &url) { emit OnURLClick(this, url); });
+    setMouseTracking(true);
 }
 
 void TTagText::setTagText(const QString &tagText)
 {
+    if (tagText == m_tagText)
+        return;
     m_tagText = tagText;
-    render();
+    updateGeometry();
+    update();
 }
 
 void TTagText::setURLColor(TColor color)
 {
+    if (color == m_urlColor)
+        return;
     m_urlColor = color;
-    render();
+    repaint();
 }
 
-void TTagText::render()
+void TTagText::setLineSpacing(int spacing)
 {
-    setText(TagTextToRichText(m_tagText, m_urlColor));
+    if (spacing == m_lineSpacing)
+        return;
+    m_lineSpacing = spacing;
+    updateGeometry();
+    repaint();
+}
+
+int TTagText::drawFormat() const
+{
+    return DT_WORDBREAK;
+}
+
+void TTagText::preparePainter(QPainter &painter) const
+{
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+}
+
+void TTagText::paintEvent(QPaintEvent *)
+{
+    if (m_tagText.isEmpty())
+        return;
+    QPainter painter(this);
+    preparePainter(painter);
+    RenderLabelTagText(painter, m_tagText, rect(), drawFormat(), m_urlColor, m_lineSpacing,
+                       FromQColor(palette().color(backgroundRole())));
+}
+
+QString TTagText::LinkAt(const QPoint &pos) const
+{
+    if (m_tagText.isEmpty())
+        return QString();
+    // Laying out needs a painter only for its font and colour; nothing is drawn.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    preparePainter(painter);
+    return FindTagTextLink(painter, m_tagText, rect(), drawFormat(), pos.x(), pos.y(), m_lineSpacing);
+}
+
+int TTagText::heightForWidth(int width) const
+{
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    preparePainter(painter);
+    return RenderLabelTagText(painter, m_tagText, QRect(0, 0, width, 100000), drawFormat() | DT_CALCRECT, m_urlColor,
+                              m_lineSpacing);
+}
+
+QSize TTagText::sizeHint() const
+{
+    const int width = std::max(this->width(), 100);
+    return QSize(width, heightForWidth(width));
+}
+
+void TTagText::mouseMoveEvent(QMouseEvent *event)
+{
+    if (LinkAt(event->position().toPoint()).isEmpty())
+        unsetCursor();
+    else
+        setCursor(m_jumpCursor);
+    event->accept();
+}
+
+void TTagText::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const QString url = LinkAt(event->position().toPoint());
+    if (url.isEmpty())
+        return;
+    if (isSignalConnected(QMetaMethod::fromSignal(&TTagText::OnURLClick)))
+        emit OnURLClick(this, url);
+    else
+        OpenLinkTarget(url);
+}
+
+void TTagText::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
 }

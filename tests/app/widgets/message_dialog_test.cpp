@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -147,7 +148,12 @@ TEST_F(MessageDialogTest, LinksGoToTheHandlerOrTheOpener)
     SetOpenLinkTargetHandler([&](const QString &url) { opened << url; });
     MessageDialogShowingHook = [](TMessageDialog *d) {
         QTimer::singleShot(0, d, [d] {
-            emit d->TagText1->linkActivated("https://example.invalid/help");
+            // A real click on the first character of the link.
+            const QFontMetrics fm(d->TagText1->font());
+            QPoint at(0, fm.height() / 2 + 1);
+            while (at.x() < d->TagText1->width() && d->TagText1->LinkAt(at).isEmpty())
+                at.rx()++;
+            QTest::mouseClick(d->TagText1, Qt::LeftButton, {}, at);
             // With a handler the dialog stays open; without one it stays open too.
             EXPECT_TRUE(d->isVisible());
             d->OKBtn->click();
@@ -163,7 +169,7 @@ TEST_F(MessageDialogTest, LinksGoToTheHandlerOrTheOpener)
                             EXPECT_NE(qobject_cast<TMessageDialog *>(sender), nullptr);
                             handled << url;
                         });
-    EXPECT_EQ(handled, QStringList{"https://example.invalid/help"});
+    EXPECT_EQ(handled, QStringList{"qrvl:note"});
     EXPECT_EQ(opened.size(), 1);
 }
 

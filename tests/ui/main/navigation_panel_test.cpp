@@ -489,7 +489,7 @@ TEST_F(NavigationPanelTest, TheContextMenuSwitchesModulesAndWarnsOnceWhenTheTras
     QStringList shownTexts;
     MessageDialogShowingHook = [&](TMessageDialog *d) {
         QTimer::singleShot(0, d, [&, d] {
-            shownTexts << d->TagText1->text();
+            shownTexts << d->TagText1->TagText();
             d->DontShowCB->setChecked(true);
             d->OKBtn->click();
         });
