@@ -43,6 +43,7 @@ struct Para
     int nativePara = -1;
     bool hr = false;
     QList<Inline> inl;
+    Inline emptyStyle; // the character state of an empty paragraph, which is its style
 };
 
 struct Table;
@@ -136,6 +137,7 @@ private:
     void textChar(QChar c);
     void flushBytes();
     void addInline(Inline in);
+    TFontInfo currentFont();
     void endPara(int kind);
     void adjustDepth(int d);
     QList<Block> &container(int d);
@@ -363,10 +365,7 @@ void Reader::textChar(QChar c)
         const State &s = st();
         if (last.kind == rvikText && !m_cpPending && last.link == s.link &&
             last.nativeStyle == s.nativeStyle && last.font.FontName == s.font.FontName) {
-            Inline probe;
-            probe.font = s.font;
-            probe.font.VShift = s.vshift ? s.vshift : s.script ? s.script * 3 * qRound(s.font.Size / 0.75) : 0;
-            if (probe.font.SameFont(last.font)) {
+            if (currentFont().SameFont(last.font)) {
                 last.text += c;
                 return;
             }
@@ -377,15 +376,23 @@ void Reader::textChar(QChar c)
     addInline(in);
 }
 
+TFontInfo Reader::currentFont()
+{
+    const State &s = st();
+    TFontInfo f = s.font;
+    f.FontName = m_fonts.value(s.fontNo, m_fonts.value(m_deff)).name;
+    if (f.FontName.isEmpty())
+        f.FontName = QStringLiteral("Arial");
+    // Sub/superscript keep three times the unshifted size, the reduced size being three quarters.
+    f.VShift = s.vshift ? s.vshift : s.script ? s.script * 3 * qRound(s.font.Size / 0.75) : 0;
+    f.Jump = !s.link.isEmpty();
+    return f;
+}
+
 void Reader::addInline(Inline in)
 {
     const State &s = st();
-    in.font = s.font;
-    in.font.FontName = m_fonts.value(s.fontNo, m_fonts.value(m_deff)).name;
-    if (in.font.FontName.isEmpty())
-        in.font.FontName = QStringLiteral("Arial");
-    in.font.VShift = s.vshift ? s.vshift : s.script ? s.script * 3 * qRound(s.font.Size / 0.75) : 0;
-    in.font.Jump = !s.link.isEmpty();
+    in.font = currentFont();
     in.link = s.link;
     in.nativeStyle = s.nativeStyle;
     if (m_cpPending) {
@@ -430,6 +437,10 @@ void Reader::endPara(int kind)
     m_para.para = s.para;
     m_para.nativePara = s.nativePara;
     m_para.hr = s.border && m_para.inl.isEmpty();
+    if (m_para.inl.isEmpty()) {
+        m_para.emptyStyle.font = currentFont();
+        m_para.emptyStyle.nativeStyle = s.nativeStyle;
+    }
     int d = s.intbl ? qMax(1, s.itap) : 0;
     if (kind == eCell)
         d = qMax(1, d);
@@ -536,6 +547,10 @@ void Reader::word(const QByteArray &w, bool hasArg, int arg)
     case dFontTable:
         if (w == "f") m_curFont = arg;
         else if (w == "fcharset") m_curCharset = arg;
+        else if (w == "u" && hasArg) {
+            textChar(QChar(char16_t(arg < 0 ? arg + 65536 : arg)));
+            m_skipChars = s.uc;
+        }
         return;
     case dColorTable:
         if (w == "red") m_r = qBound(0, arg, 255), m_colorSet = true;
@@ -825,6 +840,11 @@ void Reader::emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &bl
             continue;
         }
         doc.SetParaNo(c, paraNo(doc, b.para));
+        if (b.para.inl.isEmpty()) {
+            const QTextCharFormat f = doc.CharFormat(styleNo(doc, b.para.emptyStyle));
+            c.setBlockCharFormat(f);
+            c.setCharFormat(f);
+        }
         for (const Inline &in : b.para.inl) {
             switch (in.kind) {
             case rvikText: {

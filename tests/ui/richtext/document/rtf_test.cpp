@@ -360,3 +360,32 @@ TEST(RTFReader, RefusesWhatIsNotRTF)
 }
 
 } // namespace
+
+namespace {
+
+// Inputs the fuzz entry point found unstable: what is read once must write the same RTF when read
+// again.
+TEST(RTFReader, ReadingWhatWeWroteIsStable)
+{
+    const struct
+    {
+        const char *rtf;
+        const char *check; // a piece the first writing must hold
+    } cases[] = {
+        // A Unicode escape inside a font name.
+        {"{\\rtf1{\\fonttbl{\\f1 Caf\\u233? Sans;}}\\f1 x}", "\\fcharset0 Caf\\'e9 Sans;"},
+        // An empty paragraph keeps the character style it was ended in.
+        {"{\\rtf1 \\fs40\\par\\fs20 text\\par}", "\\fs40\\cf1 \\par"},
+    };
+    for (const auto &c : cases) {
+        TRVDocument doc;
+        LoadRTFFromStream(doc, c.rtf);
+        const QByteArray once = SaveRTFToStream(doc);
+        EXPECT_TRUE(once.contains(c.check)) << once.constData();
+        TRVDocument back;
+        ASSERT_EQ(LoadRTFFromStream(back, once), rvrtfOK);
+        EXPECT_EQ(SaveRTFToStream(back), once) << c.rtf;
+    }
+}
+
+} // namespace
