@@ -22,7 +22,18 @@ constexpr qsizetype MaxPictureBytes = 64 * 1024 * 1024;
 constexpr int MaxTableCells = 64;
 
 enum Dest { dNormal, dSkip, dFontTable, dColorTable, dFieldInst, dPicture, dBookmark, dCpTag,
-            dBackground, dShapeName, dShapeValue, dNestProps };
+            dBackground, dShapeName, dShapeValue, dNestProps, dListTable, dListOverride };
+
+struct ListDef
+{
+    int id = 0;
+    TRVListInfo info;
+};
+
+struct ListOverride
+{
+    int listId = 0, ls = 0;
+};
 
 struct Inline
 {
@@ -42,6 +53,7 @@ struct Para
     TParaInfo para;
     int nativePara = -1;
     bool hr = false;
+    int ls = -1, ilvl = 0;
     QList<Inline> inl;
     Inline emptyStyle; // the character state of an empty paragraph, which is its style
 };
@@ -89,6 +101,7 @@ struct State
     bool intbl = false;
     int itap = 1;
     bool border = false;
+    int ls = -1, ilvl = 0;
 };
 
 struct FontDef
@@ -177,6 +190,9 @@ private:
     TRVCheckpoint m_pendingCp;
     bool m_cpPending = false;
     QColor m_pageColor;
+    QList<ListDef> m_lists;
+    QList<ListOverride> m_overrides;
+    int listStyleNo(TRVDocument &doc, int ls);
     // structure
     QList<Block> m_doc;
     std::vector<std::shared_ptr<Table>> m_tables;
@@ -402,6 +418,8 @@ void Reader::addInline(Inline in)
     }
     m_para.para = s.para;
     m_para.nativePara = s.nativePara;
+    m_para.ls = s.ls;
+    m_para.ilvl = s.ilvl;
     m_para.inl.append(in);
 }
 
@@ -436,6 +454,8 @@ void Reader::endPara(int kind)
     const State &s = st();
     m_para.para = s.para;
     m_para.nativePara = s.nativePara;
+    m_para.ls = s.ls;
+    m_para.ilvl = s.ilvl;
     m_para.hr = s.border && m_para.inl.isEmpty();
     if (m_para.inl.isEmpty()) {
         m_para.emptyStyle.font = currentFont();
@@ -527,6 +547,28 @@ void Reader::word(const QByteArray &w, bool hasArg, int arg)
         if (w == "shp" || w == "shpinst" || w == "sp") return;
         return setDest(dSkip);
     }
+    if (w == "listtable") return setDest(dListTable);
+    if (w == "listoverridetable") return setDest(dListOverride);
+    if (s.dest == dListTable) {
+        if (w == "leveltext" || w == "levelnumbers" || w == "listname") return setDest(dSkip);
+        if (w == "list" && m_lists.size() < 1000) m_lists.append(ListDef());
+        else if (m_lists.isEmpty()) return;
+        else if (w == "listid") m_lists.last().id = arg;
+        else if (w == "listlevel" && m_lists.last().info.Levels.size() < 9) m_lists.last().info.Levels.append(TRVListLevel());
+        else if (m_lists.last().info.Levels.isEmpty()) return;
+        else if (w == "levelnfc") {
+            static const int types[] = {rvlstDecimal, rvlstUpperRoman, rvlstLowerRoman, rvlstUpperAlpha, rvlstLowerAlpha};
+            m_lists.last().info.Levels.last().ListType = arg >= 0 && arg <= 4 ? types[arg] : arg == 23 || arg == 255 ? rvlstBullet : rvlstDecimal;
+        } else if (w == "li") m_lists.last().info.Levels.last().LeftIndent = qRound(arg / 15.0);
+        return;
+    }
+    if (s.dest == dListOverride) {
+        if (w == "listoverride" && m_overrides.size() < 1000) m_overrides.append(ListOverride());
+        else if (m_overrides.isEmpty()) return;
+        else if (w == "listid") m_overrides.last().listId = arg;
+        else if (w == "ls") m_overrides.last().ls = arg;
+        return;
+    }
     if (w == "nesttableprops") {
         s.dest = dNestProps;
         m_rowDefDepth = qMax(2, s.itap);
@@ -535,7 +577,7 @@ void Reader::word(const QByteArray &w, bool hasArg, int arg)
     static const char *skipped[] = {"stylesheet", "info", "header", "footer", "headerl", "headerr",
                                     "headerf", "footerl", "footerr", "footerf", "footnote",
                                     "annotation", "pntext", "listtext", "nonshppict",
-                                    "nonesttables", "listtable", "listoverridetable", "bkmkend",
+                                    "nonesttables", "bkmkend",
                                     "pn", "xe", "tc", "txe", "atnid", "atnauthor"};
     for (const char *k : skipped)
         if (w == k)
@@ -610,6 +652,8 @@ void Reader::word(const QByteArray &w, bool hasArg, int arg)
         s.intbl = false;
         s.itap = 1;
         s.border = false;
+        s.ls = -1;
+        s.ilvl = 0;
     } else if (w == "ql") s.para.Alignment = rvaLeft;
     else if (w == "qr") s.para.Alignment = rvaRight;
     else if (w == "qc") s.para.Alignment = rvaCenter;
@@ -624,6 +668,8 @@ void Reader::word(const QByteArray &w, bool hasArg, int arg)
     else if (w == "intbl") s.intbl = true;
     else if (w == "itap") s.itap = qBound(0, arg, 1000), s.intbl = s.itap > 0;
     else if (w == "brdrb") s.border = true;
+    else if (w == "ls") s.ls = arg;
+    else if (w == "ilvl") s.ilvl = qBound(0, arg, 8);
     // Tables
     else if (w == "trowd") {
         m_rowDefDepth = s.dest == dNestProps ? qMax(2, s.itap) : 1;
@@ -810,6 +856,27 @@ int Reader::styleNo(TRVDocument &doc, const Inline &in)
     return no;
 }
 
+// The list style of an override number, found or added in the document's list styles.
+int Reader::listStyleNo(TRVDocument &doc, int ls)
+{
+    for (const ListOverride &o : m_overrides) {
+        if (o.ls != ls)
+            continue;
+        for (const ListDef &l : m_lists) {
+            if (l.id != o.listId || l.info.Levels.isEmpty())
+                continue;
+            TRVListInfos &styles = doc.Style().ListStyles;
+            int no = styles.FindSuchStyle(l.info);
+            if (no < 0) {
+                styles.append(l.info);
+                no = int(styles.size()) - 1;
+            }
+            return no;
+        }
+    }
+    return -1;
+}
+
 int Reader::paraNo(TRVDocument &doc, const Para &p)
 {
     TParaInfos &styles = doc.Style().ParaStyles;
@@ -840,6 +907,9 @@ void Reader::emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &bl
             continue;
         }
         doc.SetParaNo(c, paraNo(doc, b.para));
+        if (b.para.ls >= 0)
+            if (const int list = listStyleNo(doc, b.para.ls); list >= 0)
+                doc.SetListMarker(c, list, b.para.ilvl);
         if (b.para.inl.isEmpty()) {
             const QTextCharFormat f = doc.CharFormat(styleNo(doc, b.para.emptyStyle));
             c.setBlockCharFormat(f);

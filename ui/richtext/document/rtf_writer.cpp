@@ -75,6 +75,7 @@ public:
             out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
                    "\\blue" + QByteArray::number(c.blue()) + ';';
         out += "}\n";
+        out += listTable();
         if (st.PageColor.isValid()) {
             const QColor c = st.PageColor;
             out += "\\viewbksp1{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv " +
@@ -104,6 +105,50 @@ private:
             i = int(m_colors.size()) - 1;
         }
         return i + 1;
+    }
+
+    // Word's list numbering formats (\levelnfc), by our list types.
+    static int levelNfc(int type)
+    {
+        static const int nfc[] = {23, 0, 4, 3, 2, 1};
+        return nfc[qBound(0, type, 5)];
+    }
+
+    QByteArray listTable() const
+    {
+        const TRVListInfos &lists = m_doc.Style().ListStyles;
+        if (lists.isEmpty())
+            return {};
+        QByteArray table = "{\\*\\listtable";
+        QByteArray overrides = "{\\*\\listoverridetable";
+        for (int i = 0; i < lists.size(); ++i) {
+            const QByteArray id = QByteArray::number(1000 + i);
+            table += "{\\list\\listtemplateid" + id;
+            for (int l = 0; l < lists.at(i).Levels.size() && l < 9; ++l) {
+                const TRVListLevel &level = lists.at(i).Levels.at(l);
+                const int nfc = levelNfc(level.ListType);
+                table += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelstartat1";
+                table += nfc == 23 ? QByteArray("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}")
+                                   : "{\\leveltext\\'02\\'0" + QByteArray::number(l) + ".;}{\\levelnumbers\\'01;}";
+                table += "\\li" + QByteArray::number(level.LeftIndent * TwipsPerPixel) + "}";
+            }
+            table += "\\listid" + id + "}";
+            overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + QByteArray::number(i + 1) + "}";
+        }
+        return table + "}" + overrides + "}\n";
+    }
+
+    QByteArray listMarker(const TRVItem &item) const
+    {
+        if (item.ListNo < 0)
+            return {};
+        const TRVListInfos &lists = m_doc.Style().ListStyles;
+        int type = rvlstBullet;
+        if (item.ListNo < lists.size() && item.ListLevel < lists.at(item.ListNo).Levels.size())
+            type = lists.at(item.ListNo).Levels.at(item.ListLevel).ListType;
+        // The marker text for readers without list tables; ours skips it.
+        return "{\\listtext\\pard\\plain " + QByteArray(type == rvlstBullet ? "\\u8226 ?" : "#.") + "\\tab}" +
+               "\\ls" + QByteArray::number(item.ListNo + 1) + "\\ilvl" + QByteArray::number(item.ListLevel) + ' ';
     }
 
     QByteArray charFormat(int styleNo)
@@ -278,6 +323,7 @@ private:
                 if (item.Kind == rvikBreak)
                     m_body += "\\brdrb\\brdrs\\brdrw15";
                 m_body += ' ';
+                m_body += listMarker(item);
             }
             writeItem(item);
             const bool paraEnds = i + 1 == items.size() || items.at(i + 1).NewPara;

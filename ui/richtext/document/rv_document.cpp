@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -56,6 +57,26 @@ QImage pictureImage(const QByteArray &data, const QByteArray &format)
     return image;
 }
 
+void listOf(const QTextBlock &block, TRVItem &item)
+{
+    if (const QTextList *list = block.textList()) {
+        item.ListNo = list->format().intProperty(rvpListNo);
+        item.ListLevel = qMax(0, list->format().indent() - 1);
+    }
+}
+
+QTextListFormat::Style listStyleOf(int type)
+{
+    switch (type) {
+    case rvlstDecimal: return QTextListFormat::ListDecimal;
+    case rvlstLowerAlpha: return QTextListFormat::ListLowerAlpha;
+    case rvlstUpperAlpha: return QTextListFormat::ListUpperAlpha;
+    case rvlstLowerRoman: return QTextListFormat::ListLowerRoman;
+    case rvlstUpperRoman: return QTextListFormat::ListUpperRoman;
+    default: return QTextListFormat::ListDisc;
+    }
+}
+
 // The items of one paragraph.
 void appendBlockItems(const QTextBlock &block, QList<TRVItem> &out)
 {
@@ -78,6 +99,8 @@ void appendBlockItems(const QTextBlock &block, QList<TRVItem> &out)
         const int n = isTextFormat(fmt) ? 1 : int(frag.length());
         for (int i = 0; i < n; ++i) {
             TRVItem item;
+            if (first)
+                listOf(block, item);
             item.Kind = isTextFormat(fmt) ? rvikText : objectKind(fmt);
             item.Position = frag.position() + i;
             item.Length = item.Kind == rvikText ? frag.length() : 1;
@@ -94,6 +117,7 @@ void appendBlockItems(const QTextBlock &block, QList<TRVItem> &out)
     if (first) {
         // An empty paragraph holds one empty text item, as the editor model has it.
         TRVItem item;
+        listOf(block, item);
         item.Position = block.position();
         item.StyleNo = block.charFormat().intProperty(rvpStyleNo);
         item.ParaNo = paraNo;
@@ -241,6 +265,8 @@ void TRVDocument::SetParaNo(QTextCursor &Cursor, int ParaNo)
 {
     QTextBlockFormat f = BlockFormat(ParaNo);
     const QTextBlockFormat old = Cursor.blockFormat();
+    // The list a paragraph belongs to is kept in its format's object index.
+    f.setObjectIndex(old.objectIndex());
     if (old.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
         f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                       old.property(QTextFormat::BlockTrailingHorizontalRulerWidth));
@@ -300,6 +326,36 @@ void TRVDocument::InsertBreak(QTextCursor &Cursor)
     if (!Cursor.block().text().isEmpty())
         Cursor.insertBlock();
     Cursor.setBlockFormat(f);
+}
+
+void TRVDocument::SetListMarker(QTextCursor &Cursor, int ListNo, int Level)
+{
+    if (ListNo < 0 || ListNo >= m_style.ListStyles.size())
+        return;
+    const TRVListInfo &info = m_style.ListStyles.at(ListNo);
+    Level = qBound(0, Level, qMax(0, int(info.Levels.size()) - 1));
+    RemoveListMarker(Cursor);
+    const QTextBlock prev = Cursor.block().previous();
+    if (QTextList *list = prev.isValid() ? prev.textList() : nullptr;
+        list && list->format().intProperty(rvpListNo) == ListNo && list->format().indent() == Level + 1) {
+        list->add(Cursor.block());
+        return;
+    }
+    QTextListFormat f;
+    f.setStyle(listStyleOf(info.Levels.isEmpty() ? rvlstBullet : info.Levels.at(Level).ListType));
+    f.setIndent(Level + 1);
+    f.setProperty(rvpListNo, ListNo);
+    Cursor.createList(f);
+}
+
+void TRVDocument::RemoveListMarker(QTextCursor &Cursor)
+{
+    if (QTextList *list = Cursor.block().textList()) {
+        list->remove(Cursor.block());
+        QTextBlockFormat f = Cursor.blockFormat();
+        f.setIndent(0);
+        Cursor.setBlockFormat(f);
+    }
 }
 
 void TRVDocument::AddText(const QString &Text, int StyleNo, const QString &Tag)

@@ -63,6 +63,8 @@ struct TRVItem
     int StyleNo = 0; // text style; -1 for objects
     int ParaNo = 0;
     bool NewPara = false; // first item of its paragraph
+    int ListNo = -1;      // list style of a paragraph in a list (first item only), else -1
+    int ListLevel = 0;
     QString Tag;
     TRVCheckpoint Checkpoint;
     QTextTable *Table = nullptr;
@@ -96,6 +98,10 @@ public:
     void InsertCheckBox(QTextCursor &Cursor, bool Checked, const TRVCheckpoint &Checkpoint = {});
     // A horizontal line: a paragraph of its own.
     void InsertBreak(QTextCursor &Cursor);
+    // Puts the cursor's paragraph into list style ListNo at Level (0-based), continuing the list
+    // of the paragraph before when that has the same style and level.
+    void SetListMarker(QTextCursor &Cursor, int ListNo, int Level);
+    void RemoveListMarker(QTextCursor &Cursor);
 
     // Appending, for builders: text into the last paragraph, or a new paragraph first.
     void AddText(const QString &Text, int StyleNo, const QString &Tag = {});

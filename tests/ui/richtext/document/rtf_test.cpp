@@ -38,6 +38,8 @@ QString dump(const TRVDocument &doc, const QList<TRVItem> &items)
     QString out;
     for (const TRVItem &it : items) {
         out += it.NewPara ? QStringLiteral("\n|") : QStringLiteral("|");
+        if (it.ListNo >= 0)
+            out += QStringLiteral("L%1.%2 ").arg(it.ListNo).arg(it.ListLevel);
         switch (it.Kind) {
         case rvikText: {
             const TFontInfo &f = doc.Style().TextStyles.at(it.StyleNo);
@@ -127,6 +129,20 @@ void buildRichPage(TRVDocument &doc)
     t->mergeCells(1, 0, 2, 1);
     c.movePosition(QTextCursor::End);
     doc.InsertText(c, QStringLiteral("after table"), 3);
+    TRVListInfo numbers;
+    numbers.Levels = {TRVListLevel{rvlstDecimal, 30}, TRVListLevel{rvlstLowerRoman, 60}};
+    doc.Style().ListStyles.append(numbers);
+    const struct
+    {
+        const char *text;
+        int list, level;
+    } listed[] = {{"bullet one", 0, 0}, {"bullet deeper", 0, 1}, {"bullet two", 0, 0},
+                  {"number one", 1, 0}, {"roman", 1, 1}};
+    for (const auto &l : listed) {
+        doc.InsertParagraph(c, 0);
+        doc.InsertText(c, QString::fromLatin1(l.text), 0);
+        doc.SetListMarker(c, l.list, l.level);
+    }
 }
 
 TEST(RTFRoundTrip, DocumentSurvivesWriteAndRead)
@@ -271,6 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"nested_tables.rtf", rvrtfOK,
                     "\r\nwide\r\nright\r\ntall\r\nouter\r\ninner a\r\ninner b\r\nafter inner\r\nc\r\nd\r\ne\r\nafter table"},
         FixtureCase{"bookmarks.rtf", rvrtfOK, "Start here and there."},
+        FixtureCase{"lists.rtf", rvrtfOK, "apple\r\nseed\r\nfirst\r\nsub\r\nplain"},
         FixtureCase{"pictures.rtf", rvrtfOK, "A PNG \r\nA DIB \r\nA WMF "},
         FixtureCase{"page_colour.rtf", rvrtfOK, "red on a page"},
         FixtureCase{"truncated.rtf", rvrtfDamaged, "bold start and cut li"},
@@ -285,6 +302,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RTFFixtureDetails, TablesBookmarksPicturesAndLinks)
 {
+    TRVDocument lists;
+    LoadRTFFromStream(lists, fixture(QStringLiteral("lists.rtf")));
+    QStringList listMarks;
+    for (const TRVItem &it : lists.Items())
+        if (it.NewPara)
+            listMarks.append(it.ListNo < 0 ? QStringLiteral("-")
+                                       : QStringLiteral("%1:%2:%3").arg(it.ListNo).arg(it.ListLevel)
+                                             .arg(lists.Style().ListStyles.at(it.ListNo).Levels.at(it.ListLevel).ListType));
+    EXPECT_EQ(listMarks, (QStringList{QStringLiteral("0:0:0"), QStringLiteral("0:1:0"), QStringLiteral("1:0:1"),
+                                  QStringLiteral("1:1:2"), QStringLiteral("-")}));
+
     TRVDocument doc;
     LoadRTFFromStream(doc, fixture(QStringLiteral("nested_tables.rtf")));
     const QString tables = dump(doc);
