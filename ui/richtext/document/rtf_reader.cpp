@@ -5,6 +5,7 @@
 #include "ui/richtext/document/rv_document.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -169,6 +170,7 @@ private:
     int m_overflow = 0;
     bool m_damaged = false;
     bool m_star = false;
+    bool m_runOpen = false; // the last text run still takes characters as they come
     int m_skipChars = 0;
     QByteArray m_bytes; // pending \'hh bytes
     QHash<int, FontDef> m_fonts;
@@ -207,6 +209,7 @@ private:
 void Reader::push()
 {
     flushBytes();
+    m_runOpen = false;
     m_skipChars = 0;
     if (m_stack.size() >= MaxGroupDepth) {
         ++m_overflow;
@@ -221,6 +224,7 @@ void Reader::push()
 void Reader::pop()
 {
     flushBytes();
+    m_runOpen = false;
     m_skipChars = 0;
     if (m_overflow > 0) {
         --m_overflow;
@@ -376,6 +380,11 @@ void Reader::textChar(QChar c)
     default:
         return;
     }
+    // Plain text after text in an unchanged state: the most common case by far.
+    if (m_runOpen && !m_para.inl.isEmpty()) {
+        m_para.inl.last().text += c;
+        return;
+    }
     if (!m_para.inl.isEmpty()) {
         Inline &last = m_para.inl.last();
         const State &s = st();
@@ -383,6 +392,7 @@ void Reader::textChar(QChar c)
             last.nativeStyle == s.nativeStyle && last.font.FontName == s.font.FontName) {
             if (currentFont().SameFont(last.font)) {
                 last.text += c;
+                m_runOpen = true;
                 return;
             }
         }
@@ -390,6 +400,7 @@ void Reader::textChar(QChar c)
     Inline in;
     in.text = c;
     addInline(in);
+    m_runOpen = true;
 }
 
 TFontInfo Reader::currentFont()
@@ -407,6 +418,7 @@ TFontInfo Reader::currentFont()
 
 void Reader::addInline(Inline in)
 {
+    m_runOpen = false;
     const State &s = st();
     in.font = currentFont();
     in.link = s.link;
@@ -503,6 +515,7 @@ void Reader::endPara(int kind)
 void Reader::word(const QByteArray &w, bool hasArg, int arg)
 {
     flushBytes();
+    m_runOpen = false;
     State &s = st();
     const bool star = m_star;
     m_star = false;
@@ -574,14 +587,13 @@ void Reader::word(const QByteArray &w, bool hasArg, int arg)
         m_rowDefDepth = qMax(2, s.itap);
         return;
     }
-    static const char *skipped[] = {"stylesheet", "info", "header", "footer", "headerl", "headerr",
-                                    "headerf", "footerl", "footerr", "footerf", "footnote",
-                                    "annotation", "pntext", "listtext", "nonshppict",
-                                    "nonesttables", "bkmkend",
-                                    "pn", "xe", "tc", "txe", "atnid", "atnauthor"};
-    for (const char *k : skipped)
-        if (w == k)
-            return setDest(dSkip);
+    static const QSet<QByteArray> skipped = {
+        "stylesheet", "info",      "header",      "footer",       "headerl",  "headerr", "headerf",
+        "footerl",    "footerr",   "footerf",     "footnote",     "annotation", "pntext", "listtext",
+        "nonshppict", "nonesttables", "bkmkend",  "pn",           "xe",       "tc",      "txe",
+        "atnid",      "atnauthor"};
+    if (skipped.contains(w))
+        return setDest(dSkip);
     if (star && w != "shppict")
         return setDest(dSkip);
 

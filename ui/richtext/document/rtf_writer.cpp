@@ -4,6 +4,7 @@
 #include "items/core/rtf_links.h"
 #include "ui/richtext/document/rv_document.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -65,7 +66,13 @@ public:
         }
         for (const TParaInfo &p : st.ParaStyles)
             colorIndex(p.BackgroundColor);
-        m_body.reserve(m_doc.Document()->characterCount() * 2);
+        // Runs cost about eight bytes of control words per character, pictures two per byte.
+        qsizetype estimate = m_doc.Document()->characterCount() * 8;
+        for (QTextBlock b = m_doc.Document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    estimate += it.fragment().charFormat().property(rvpPictureData).toByteArray().size() * 2;
+        m_body.reserve(estimate);
         writeItems(m_doc.Items(), 0, false);
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i)
@@ -151,7 +158,17 @@ private:
                "\\ls" + QByteArray::number(item.ListNo + 1) + "\\ilvl" + QByteArray::number(item.ListLevel) + ' ';
     }
 
-    QByteArray charFormat(int styleNo)
+    // Fonts and colours of every style are in the tables before the body is written, so a style's
+    // control words never change while writing.
+    const QByteArray &charFormat(int styleNo)
+    {
+        auto cached = m_charFormats.constFind(styleNo);
+        if (cached == m_charFormats.constEnd())
+            cached = m_charFormats.insert(styleNo, makeCharFormat(styleNo));
+        return *cached;
+    }
+
+    QByteArray makeCharFormat(int styleNo)
     {
         const TRVStyle &st = m_doc.Style();
         if (styleNo < 0 || styleNo >= st.TextStyles.size())
@@ -290,10 +307,18 @@ private:
             if (jump && m_opt.WriteHyperlink)
                 m_opt.WriteHyperlink(item, target);
             if (jump && !target.isEmpty()) {
-                m_body += RTFHyperlinkStart + linkTarget(target) + RTFHyperlinkResultStart +
-                          charFormat(item.StyleNo) + ' ' + text(item.Text) + "}}";
+                m_body += RTFHyperlinkStart;
+                m_body += linkTarget(target);
+                m_body += RTFHyperlinkResultStart;
+                m_body += charFormat(item.StyleNo);
+                m_body += ' ';
+                m_body += text(item.Text);
+                m_body += "}}";
             } else {
-                m_body += "\\plain" + charFormat(item.StyleNo) + ' ' + text(item.Text);
+                m_body += "\\plain";
+                m_body += charFormat(item.StyleNo);
+                m_body += ' ';
+                m_body += text(item.Text);
             }
             break;
         }
@@ -385,6 +410,7 @@ private:
     QStringList m_fonts;
     QList<QColor> m_colors;
     QByteArray m_body;
+    QHash<int, QByteArray> m_charFormats;
 };
 
 } // namespace
