@@ -147,7 +147,7 @@ private:
     }
     void push();
     void pop();
-    void word(const QByteArray &w, bool hasArg, int arg);
+    void word(QByteArrayView w, bool hasArg, int arg);
     void textChar(QChar c);
     void flushBytes();
     void addInline(Inline in);
@@ -512,7 +512,7 @@ void Reader::endPara(int kind)
     }
 }
 
-void Reader::word(const QByteArray &w, bool hasArg, int arg)
+void Reader::word(QByteArrayView w, bool hasArg, int arg)
 {
     flushBytes();
     m_runOpen = false;
@@ -587,7 +587,7 @@ void Reader::word(const QByteArray &w, bool hasArg, int arg)
         m_rowDefDepth = qMax(2, s.itap);
         return;
     }
-    static const QSet<QByteArray> skipped = {
+    static const QSet<QByteArrayView> skipped = {
         "stylesheet", "info",      "header",      "footer",       "headerl",  "headerr", "headerf",
         "footerl",    "footerr",   "footerf",     "footnote",     "annotation", "pntext", "listtext",
         "nonshppict", "nonesttables", "bkmkend",  "pn",           "xe",       "tc",      "txe",
@@ -750,7 +750,7 @@ TRVRTFReadResult Reader::parse()
                 const qsizetype ws = i;
                 while (i < n && i - ws < 32 && ((m_in.at(i) >= 'a' && m_in.at(i) <= 'z') || (m_in.at(i) >= 'A' && m_in.at(i) <= 'Z')))
                     ++i;
-                const QByteArray w = m_in.mid(ws, i - ws);
+                const QByteArrayView w(m_in.constData() + ws, i - ws);
                 bool neg = false, hasArg = false;
                 qint64 arg = 0;
                 if (i < n && m_in.at(i) == '-') {
