@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -138,6 +139,8 @@ private:
             return;
         }
         m_doc.SetParaNo(c, m_doc.Style().ParaStyles.FindOrAdd(paraOf(b.blockFormat())));
+        if (const QTextList *list = b.textList())
+            listMarker(list->format(), c);
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const QTextCharFormat f = frag.charFormat();
@@ -159,6 +162,35 @@ private:
             text.remove(QChar::ObjectReplacementCharacter);
             m_doc.InsertText(c, text, no, f.isAnchor() ? f.anchorHref() : QString());
         }
+    }
+
+    // An imported list level becomes a list style whose levels up to it have the list's type.
+    void listMarker(const QTextListFormat &f, QTextCursor &c)
+    {
+        static const struct
+        {
+            QTextListFormat::Style qt;
+            int type;
+        } types[] = {{QTextListFormat::ListDecimal, rvlstDecimal},
+                     {QTextListFormat::ListLowerAlpha, rvlstLowerAlpha},
+                     {QTextListFormat::ListUpperAlpha, rvlstUpperAlpha},
+                     {QTextListFormat::ListLowerRoman, rvlstLowerRoman},
+                     {QTextListFormat::ListUpperRoman, rvlstUpperRoman}};
+        int type = rvlstBullet;
+        for (const auto &t : types)
+            if (t.qt == f.style())
+                type = t.type;
+        const int level = qBound(0, f.indent() - 1, 8);
+        TRVListInfo info;
+        for (int l = 0; l <= level; ++l)
+            info.Levels.append(TRVListLevel{type, 24 * (l + 1)});
+        TRVListInfos &lists = m_doc.Style().ListStyles;
+        int no = lists.FindSuchStyle(info);
+        if (no < 0) {
+            lists.append(info);
+            no = int(lists.size()) - 1;
+        }
+        m_doc.SetListMarker(c, no, level);
     }
 
     void picture(const QTextImageFormat &f, QTextCursor &c)

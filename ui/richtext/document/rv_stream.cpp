@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextList>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -32,9 +34,23 @@ void InsertDocument(TRVDocument &Doc, QTextCursor &Cursor, const TRVDocument &So
     }
     for (int i = 0; i < Source.Style().ParaStyles.size(); ++i)
         paraMap.insert(i, Doc.Style().ParaStyles.FindOrAdd(Source.Style().ParaStyles.at(i)));
+    QHash<int, int> listMap;
+    for (int i = 0; i < Source.Style().ListStyles.size(); ++i) {
+        const TRVListInfo &l = Source.Style().ListStyles.at(i);
+        int no = Doc.Style().ListStyles.FindSuchStyle(l);
+        if (no < 0) {
+            Doc.Style().ListStyles.append(l);
+            no = int(Doc.Style().ListStyles.size()) - 1;
+        }
+        listMap.insert(i, no);
+    }
+    QSet<QTextList *> renumbered;
 
     TRVUndoGroup group(Cursor);
     Cursor.removeSelectedText();
+    // The list of the paragraph inserted into is the target's own and keeps its number.
+    if (QTextList *own = Cursor.block().textList())
+        renumbered.insert(own);
     const int start = Cursor.position();
     const int before = Doc.Document()->characterCount();
     Cursor.insertFragment(QTextDocumentFragment(Source.Document()));
@@ -44,6 +60,13 @@ void InsertDocument(TRVDocument &Doc, QTextCursor &Cursor, const TRVDocument &So
     for (QTextBlock b = doc->findBlock(start); b.isValid() && b.position() <= end; b = b.next()) {
         QTextCursor bc(b);
         Doc.SetParaNo(bc, paraMap.value(b.blockFormat().intProperty(rvpParaNo), 0));
+        if (QTextList *list = b.textList(); list && !renumbered.contains(list)) {
+            // Lists came with the source's list style numbers.
+            renumbered.insert(list);
+            QTextListFormat lf = list->format();
+            lf.setProperty(rvpListNo, listMap.value(lf.intProperty(rvpListNo), -1));
+            list->setFormat(lf);
+        }
         QList<std::pair<int, QTextCharFormat>> objects;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();

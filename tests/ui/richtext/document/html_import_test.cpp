@@ -171,6 +171,26 @@ TEST(HTMLImport, ClipboardPasteBothWays)
     }
 }
 
+TEST(HTMLImport, ListsBecomeListStyles)
+{
+    TRVDocument editor;
+    QTextCursor c(editor.Document());
+    InsertHTMLIntoEditor(editor, c, QStringLiteral("<ol><li>one</li><li>two</li></ol><ul><li>dot</li></ul><p>plain</p>"),
+                         false, false);
+    QStringList marks;
+    for (const TRVItem &it : editor.Items())
+        if (it.NewPara)
+            marks.append(it.ListNo < 0 ? QStringLiteral("-")
+                                       : QString::number(editor.Style().ListStyles.at(it.ListNo).Levels.at(it.ListLevel).ListType));
+    EXPECT_EQ(marks, (QStringList{QString::number(rvlstDecimal), QString::number(rvlstDecimal),
+                                  QString::number(rvlstBullet), QStringLiteral("-")}));
+    // And they survive our RTF.
+    TRVDocument back;
+    LoadRTFFromStream(back, SaveRTFToStream(editor));
+    EXPECT_EQ(back.Items().at(1).ListNo, back.Items().at(0).ListNo);
+    EXPECT_GE(back.Items().at(1).ListNo, 0);
+}
+
 TEST(HTMLImport, NormalizeJoinsRunsOfOneStyle)
 {
     TRVDocument doc;
