@@ -1011,7 +1011,11 @@ TRVRTFReadResult LoadRTFFromStream(TRVDocument &Doc, const QByteArray &RTF, cons
         return result;
     Doc.Clear();
     QTextCursor c(Doc.Document());
-    reader.emitDocument(Doc, c);
+    {
+        // One edit block: the cursor then skips laying out every paragraph as it is built.
+        TRVUndoGroup group(c);
+        reader.emitDocument(Doc, c);
+    }
     Doc.Document()->clearUndoRedoStacks();
     return result;
 }

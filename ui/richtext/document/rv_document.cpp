@@ -200,6 +200,9 @@ QTextCharFormat TRVDocument::CharFormat(int StyleNo) const
     if (StyleNo < 0 || StyleNo >= m_style.TextStyles.size())
         StyleNo = 0;
     const TFontInfo &s = m_style.TextStyles.at(StyleNo);
+    if (auto cached = m_charFormats.constFind(StyleNo);
+        cached != m_charFormats.constEnd() && cached->first.SameFont(s, true))
+        return cached->second;
     QTextCharFormat f;
     f.setFontFamilies({s.FontName});
     // Sub/superscript keep the reduced size: the shift itself is shown by the alignment.
@@ -215,6 +218,7 @@ QTextCharFormat TRVDocument::CharFormat(int StyleNo) const
         f.setVerticalAlignment(s.VShift < 0 ? QTextCharFormat::AlignSubScript
                                             : QTextCharFormat::AlignSuperScript);
     f.setProperty(rvpStyleNo, StyleNo);
+    m_charFormats.insert(StyleNo, {s, f});
     return f;
 }
 

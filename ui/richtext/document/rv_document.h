@@ -15,6 +15,7 @@
 #include "ui/richtext/document/rv_style.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTextFormat>
@@ -140,6 +141,9 @@ private:
     std::unique_ptr<QTextDocument> m_doc;
     TRVStyle m_style;
     int m_pictureCount = 0;
+    // Formats already built, with the style they were built from: the tables are public, so a
+    // cached format counts only while its style still looks the same.
+    mutable QHash<int, std::pair<TFontInfo, QTextCharFormat>> m_charFormats;
 };
 
 // Registers the painter of check boxes with the document's layout (views call it once).
