@@ -243,7 +243,10 @@ bool importHtml(TRVDocument &scratch, QString html, const ImportDefaults &d, con
     QTextCursor c(scratch.Document());
     bool fresh = true;
     Converter conv(scratch, d, pictures);
-    conv.copyFrame(source.rootFrame()->begin(), c, fresh, 0);
+    {
+        TRVUndoGroup group(c); // no layout per inserted paragraph
+        conv.copyFrame(source.rootFrame()->begin(), c, fresh, 0);
+    }
     if (defaultColoured)
         *defaultColoured = conv.defaultColoured;
     NormalizeImportedDocument(scratch);
