@@ -334,8 +334,29 @@ private:
     }
 
     // Items of one container; in a cell the last paragraph ends with the cell mark.
-    void writeItems(const QList<TRVItem> &items, int depth, bool inCell)
+    // Neighbouring runs that would write the same control words become one run, so that how Qt
+    // happens to split its fragments never shows in the RTF.
+    static QList<TRVItem> joinRuns(const QList<TRVItem> &items)
     {
+        QList<TRVItem> out;
+        out.reserve(items.size());
+        for (const TRVItem &it : items) {
+            if (!out.isEmpty() && it.Kind == rvikText && !it.NewPara && it.Checkpoint.IsEmpty()) {
+                TRVItem &last = out.last();
+                if (last.Kind == rvikText && last.StyleNo == it.StyleNo && last.Tag == it.Tag) {
+                    last.Text += it.Text;
+                    last.Length += it.Length;
+                    continue;
+                }
+            }
+            out.append(it);
+        }
+        return out;
+    }
+
+    void writeItems(const QList<TRVItem> &allItems, int depth, bool inCell)
+    {
+        const QList<TRVItem> items = joinRuns(allItems);
         for (int i = 0; i < items.size(); ++i) {
             const TRVItem &item = items.at(i);
             if (item.Kind == rvikTable) {
