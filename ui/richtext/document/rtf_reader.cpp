@@ -698,7 +698,8 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
         m_cellDef = {};
     }
     // Content
-    else if (s.dest != dNormal) return;
+    // A nested row ends inside its own properties group.
+    else if (s.dest != dNormal && !(s.dest == dNestProps && w == "nestrow")) return;
     else if (w == "par" || w == "sect" || w == "page") endPara(ePar);
     else if (w == "cell") endPara(eCell);
     else if (w == "nestcell") endPara(eNestCell);

@@ -122,9 +122,11 @@ void buildRichPage(TRVDocument &doc)
         }
     QTextCursor inner = t->cellAt(2, 2).lastCursorPosition();
     doc.InsertParagraph(inner, 0);
-    QTextTable *nested = inner.insertTable(1, 2);
+    QTextTable *nested = inner.insertTable(2, 2);
     QTextCursor nc = nested->cellAt(0, 1).firstCursorPosition();
     doc.InsertText(nc, QStringLiteral("deep"), 2);
+    QTextCursor nc2 = nested->cellAt(1, 0).firstCursorPosition();
+    doc.InsertText(nc2, QStringLiteral("second row"), 1);
     t->mergeCells(0, 0, 1, 2);
     t->mergeCells(1, 0, 2, 1);
     c.movePosition(QTextCursor::End);
