@@ -928,6 +928,7 @@ void Reader::emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &bl
             c.setBlockCharFormat(f);
             c.setCharFormat(f);
         }
+        const Inline *prev = nullptr;
         for (const Inline &in : b.para.inl) {
             switch (in.kind) {
             case rvikText: {
@@ -935,7 +936,10 @@ void Reader::emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &bl
                 QString tag = in.link;
                 if (!in.link.isEmpty() && m_opt.ReadHyperlink)
                     m_opt.ReadHyperlink(in.link, style, tag);
-                doc.InsertText(c, in.text, style, tag, in.cp);
+                // A bookmark repeated on the next run of the same look marks the same place.
+                const bool repeated = prev && prev->kind == rvikText && !in.cp.IsEmpty() &&
+                                      prev->cp.Name == in.cp.Name && prev->cp.Tag == in.cp.Tag;
+                doc.InsertText(c, in.text, style, tag, repeated ? TRVCheckpoint() : in.cp);
                 break;
             }
             case rvikPicture:
@@ -947,6 +951,7 @@ void Reader::emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &bl
             default:
                 break;
             }
+            prev = &in;
         }
     }
 }

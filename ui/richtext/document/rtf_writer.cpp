@@ -341,7 +341,9 @@ private:
         QList<TRVItem> out;
         out.reserve(items.size());
         for (const TRVItem &it : items) {
-            if (!out.isEmpty() && it.Kind == rvikText && !it.NewPara && it.Checkpoint.IsEmpty()) {
+            if (!out.isEmpty() && it.Kind == rvikText && !it.NewPara &&
+                (it.Checkpoint.IsEmpty() || (it.Checkpoint.Name == out.last().Checkpoint.Name &&
+                                             it.Checkpoint.Tag == out.last().Checkpoint.Tag))) {
                 TRVItem &last = out.last();
                 if (last.Kind == rvikText && last.StyleNo == it.StyleNo && last.Tag == it.Tag) {
                     last.Text += it.Text;

@@ -406,6 +406,13 @@ TEST(RTFReader, ReadingWhatWeWroteIsStable)
         {"{\\rtf1{\\fonttbl{\\f1 Caf\\u233? Sans;}}\\f1 x}", "\\fcharset0 Caf\\'e9 Sans;"},
         // An empty paragraph keeps the character style it was ended in.
         {"{\\rtf1 \\fs40\\par\\fs20 text\\par}", "\\fs40\\cf1 \\par"},
+        // One bookmark repeated on the next run of the same look marks one place.
+        {"{\\rtf1 {\\*\\bkmkstart a}{\\*\\bkmkend a}x{\\*\\bkmkstart a}{\\*\\bkmkend a}y\\par}",
+         "{\\*\\bkmkend a}\\plain\\f0\\fs24\\cf1 xy\\par"},
+        // Rows of a nested table stay rows.
+        {"{\\rtf1 \\trowd\\cellx900\\pard\\intbl o\\par\\pard\\intbl\\itap2 r1\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+         "\\pard\\intbl\\itap2 r2\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\pard\\intbl\\cell\\row}",
+         "r1\\nestcell {\\*\\nesttableprops \\trowd\\trgaph108\\trleft0\\cellx9000\\nestrow}"},
     };
     for (const auto &c : cases) {
         TRVDocument doc;
