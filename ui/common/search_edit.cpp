@@ -1,6 +1,7 @@
 #include "ui/common/search_edit.h"
 
 #include "app/widgets/colors.h"
+#include "ui/common/popup_hints.h"
 #include "ui/common/search_edit_logic.h"
 
 #include <QApplication>
@@ -388,6 +389,8 @@ void TMySearchEdit::mouseMoveEvent(QMouseEvent *event)
             update();
         }
     }
+    if (!additional)
+        HidePopupHint(); // the owners' hints belong to the additional area
     setCursor(additional || (!text().isEmpty() && FCBtnRect.contains(pt)) ? Qt::ArrowCursor
                                                                           : Qt::IBeamCursor);
     QLineEdit::mouseMoveEvent(event);
