@@ -13,22 +13,8 @@
 
 namespace searchedit {
 
-TDropDownListBox::TDropDownListBox(TMySearchEdit *owner) : QListWidget(owner), m_owner(owner)
+TDropDownListBox::TDropDownListBox(TMySearchEdit *owner) : TDropDownListBase(owner), m_owner(owner)
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
-    setMouseTracking(true);
-    setFrameShape(QFrame::Box);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
-void TDropDownListBox::mouseMoveEvent(QMouseEvent *event)
-{
-    if (QListWidgetItem *item = itemAt(event->position().toPoint()))
-        setCurrentItem(item);
 }
 
 void TDropDownListBox::mouseReleaseEvent(QMouseEvent *event)

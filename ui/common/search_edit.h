@@ -7,6 +7,8 @@
 #include "app/core/colors.h"
 
 #include <QLineEdit>
+#include "ui/common/drop_down_closer.h"
+
 #include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
@@ -21,14 +23,12 @@ namespace searchedit {
 
 // The drop-down of earlier searches: a frameless top-most tool window that never takes the focus.
 // It selects the row under the mouse; releasing the left button applies it.
-class TDropDownListBox : public QListWidget
+class TDropDownListBox : public TDropDownListBase
 {
-    Q_OBJECT
 public:
     explicit TDropDownListBox(TMySearchEdit *owner);
 
 protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
