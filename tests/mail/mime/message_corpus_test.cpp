@@ -3,10 +3,10 @@
 // (compat32) on the part tree, types, file names and decoded payloads.
 
 #include "mail/mime/message.h"
+#include "message_describe.h"
 #include "print_qstring.h"
 #include "python_oracle.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -20,56 +20,6 @@ const QString corpusDir = QStringLiteral("/usr/lib/python3.11/test/test_email/da
 QStringList corpusFiles()
 {
     return QDir(corpusDir).entryList({QStringLiteral("msg_*.txt")}, QDir::Files, QDir::Name);
-}
-
-// Text is compared without its line-end style and trailing line ends: the writer ends lines with
-// CR LF, and the line end before a boundary belongs to the boundary.
-QByteArray normalized(QByteArray bytes)
-{
-    bytes.replace("\r\n", "\n");
-    while (bytes.endsWith('\n'))
-        bytes.chop(1);
-    return bytes;
-}
-
-QString digestOf(const QByteArray &payload)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex().left(16));
-}
-
-// One line per part: index, container index, media type, file name and a digest of the decoded
-// payload ("-" for containers). Payloads are compared without line-end style except base64 ones
-// when AKeepBase64 (Python's view); the round trip turns unencoded attachments into base64.
-QStringList describe(const TIdMessage &msg, bool AKeepBase64 = false)
-{
-    QStringList lines;
-    // A multipart of one part and no preamble is written as one-part MIME, whose text reads back
-    // into the message body: both forms describe as one part.
-    if (msg.MessageParts().Count() == 0 && msg.IsMsgSinglePartMime &&
-        !msg.ContentType().startsWith(u"multipart/", Qt::CaseInsensitive))
-        return {QStringLiteral("0|-1|%1||%2")
-                    .arg(ExtractHeaderItem(msg.ContentType()).toLower(),
-                         digestOf(normalized(msg.Body().join(u'\n').toLatin1())))};
-    const TIdMessageParts &parts = msg.MessageParts();
-    for (int i = 0; i < parts.Count(); ++i) {
-        const TIdMessagePart *part = parts[i];
-        const QString type = ExtractHeaderItem(part->ContentType()).toLower();
-        QString digest = QStringLiteral("-");
-        if (!type.startsWith(u"multipart/") && type != u"message/rfc822") {
-            QByteArray payload;
-            if (const auto *text = dynamic_cast<const TIdText *>(part))
-                payload = normalized(text->Body().join(u'\n').toLatin1());
-            else if (const auto *att = dynamic_cast<const TIdAttachmentMemory *>(part))
-                payload = AKeepBase64 && part->ContentTransfer().compare(u"base64", Qt::CaseInsensitive) == 0
-                              ? att->DataBytes()
-                              : normalized(att->DataBytes());
-            digest = digestOf(payload);
-        }
-        lines +=
-            QStringLiteral("%1|%2|%3|%4|%5").arg(i).arg(part->ParentPart).arg(type, part->FileName, digest);
-    }
-    return lines;
 }
 
 QByteArray readCorpusFile(const QString &name)
