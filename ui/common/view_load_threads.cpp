@@ -19,10 +19,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -74,6 +77,7 @@ private:
 namespace {
 
 constexpr TItemTypes ScheduleTypes{itTask, itToDo};
+constexpr int ExitWaitMs = 10000;
 constexpr QEvent::Type ResultReadyEvent = static_cast<QEvent::Type>(QEvent::User + 201);
 
 struct TResultReady : QEvent
@@ -90,15 +94,28 @@ public:
     bool event(QEvent *e) override;
 };
 
+// The system thread behind a refresh. A thread's body ending is not the thread ending: the
+// runtime and the engine client still tear down its thread-local state afterwards. Every thread is
+// therefore joined, so that "idle" means gone and none is left running into process exit.
+struct TWorker
+{
+    std::thread thread;
+    bool ended = false; // body finished; only the join is left
+};
+
 struct TViewLoadThreadList
 {
     std::mutex lock;
     std::vector<TSyncThread *> threads;
+    std::list<TWorker> workers;
     quint64 nextSerial = 1;
     int running = 0;
     std::condition_variable idle;
     TResultRelay relay;
 };
+
+void joinEndedWorkers();
+void stopAtExit();
 
 // Created with the first thread and kept to the end of the process: a thread body still running at
 // exit must find it.
@@ -110,6 +127,7 @@ TViewLoadThreadList &viewLoadThreads()
         ViewLoadThreads = new TViewLoadThreadList;
         static const char key = 0;
         TDBEvents::RegisterEvent(dbeStopThreads, &key, StopViewLoadThreads);
+        qAddPostRoutine(stopAtExit);
     }
     return *ViewLoadThreads;
 }
@@ -134,7 +152,12 @@ bool TResultRelay::event(QEvent *e)
     return true;
 }
 
-void runThread(TSyncThread *t)
+// Names a refresh thread in its last stage, so that a look at the process (and the tests) can
+// tell one that outlived its body. Set only then: threads the engine client starts from a
+// refresh thread take over its name.
+constexpr char EndingName[] = "qrvl-viewload";
+
+void runThread(TSyncThread *t, TWorker *w)
 {
     try {
         t->Execute();
@@ -156,9 +179,37 @@ void runThread(TSyncThread *t)
     // With a result the object now belongs to the user-interface thread: not touched again here.
     if (!keep)
         delete t;
+    pthread_setname_np(pthread_self(), EndingName);
     std::lock_guard guard(all.lock);
     --all.running;
+    w->ended = true;
     all.idle.notify_all();
+}
+
+// Joins the threads whose body has ended; the join only waits for their last teardown.
+void joinEndedWorkers()
+{
+    TViewLoadThreadList &all = *ViewLoadThreads;
+    std::list<TWorker> ended;
+    {
+        std::lock_guard guard(all.lock);
+        for (auto i = all.workers.begin(); i != all.workers.end();) {
+            auto next = std::next(i);
+            if (i->ended)
+                ended.splice(ended.end(), all.workers, i);
+            i = next;
+        }
+    }
+    for (TWorker &w : ended)
+        w.thread.join();
+}
+
+// Before the application object and then the engine client go away, no refresh thread may be
+// left running. A thread stuck past the wait stays unjoined (the list is never freed).
+void stopAtExit()
+{
+    StopViewLoadThreads();
+    WaitViewLoadThreadsIdle(ExitWaitMs);
 }
 
 // Stamps of a list's items; for events and to-dos with the time of their first reminder, so that a
@@ -176,14 +227,15 @@ void loadStamps(TQRVLItemInfoList &Infos, TQRVLItemList &List)
 TSyncThread *startThread(std::unique_ptr<TSyncThread> Thread)
 {
     TViewLoadThreadList &all = viewLoadThreads();
+    joinEndedWorkers();
     TSyncThread *t = Thread.release();
-    {
-        std::lock_guard guard(all.lock);
-        t->FSerial = all.nextSerial++;
-        all.threads.push_back(t);
-        ++all.running;
-    }
-    std::thread(runThread, t).detach();
+    std::lock_guard guard(all.lock);
+    t->FSerial = all.nextSerial++;
+    all.threads.push_back(t);
+    ++all.running;
+    // Under the lock, so that the body cannot mark its worker ended before the handle is stored.
+    TWorker &w = all.workers.emplace_back();
+    w.thread = std::thread(runThread, t, &w);
     return t;
 }
 
@@ -404,7 +456,12 @@ bool WaitViewLoadThreadsIdle(int TimeoutMs)
 {
     if (!ViewLoadThreads)
         return true;
-    std::unique_lock guard(ViewLoadThreads->lock);
-    return ViewLoadThreads->idle.wait_for(guard, std::chrono::milliseconds(TimeoutMs),
-                                          [] { return ViewLoadThreads->running == 0; });
+    {
+        std::unique_lock guard(ViewLoadThreads->lock);
+        if (!ViewLoadThreads->idle.wait_for(guard, std::chrono::milliseconds(TimeoutMs),
+                                            [] { return ViewLoadThreads->running == 0; }))
+            return false;
+    }
+    joinEndedWorkers();
+    return true;
 }

@@ -51,5 +51,6 @@ void PostDataChanged(QObject *Window);
 
 // Threads still known (running, or finished with a result not yet freed).
 int ViewLoadThreadCount();
-// Waits until no refresh thread body runs any more (shut-down and tests); false on time-out.
+// Waits until every refresh thread has ended, its system thread joined (shut-down and tests); false
+// on time-out.
 bool WaitViewLoadThreadsIdle(int TimeoutMs);

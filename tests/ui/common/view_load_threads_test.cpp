@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -188,6 +189,20 @@ protected:
     std::unique_ptr<TDB> main;
     std::unique_ptr<TDB> other;
 };
+
+// System threads of this process that carry the refresh threads' name, read from the process's own
+// task list: a body that has returned is not yet a thread that has gone.
+int liveRefreshThreads()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "qrvl-viewload")
+            ++count;
+    }
+    return count;
+}
 
 QSet<qint64> ids(std::initializer_list<qint64> List)
 {
@@ -431,6 +446,9 @@ TEST_F(ViewRefreshTest, StartCancelStopStress)
         QCoreApplication::processEvents();
     }
     ASSERT_TRUE(WaitViewLoadThreadsIdle(WaitMs));
+    // Idle means the threads are gone, not just their bodies: one still tearing down when the
+    // program ends runs into an engine client that is being unloaded.
+    EXPECT_EQ(liveRefreshThreads(), 0);
     QCoreApplication::processEvents();
     // Each window got at most one result per refresh and took every one it was sent.
     for (const auto &w : windows)
