@@ -34,7 +34,14 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -f
 FUZZERS = qrvl_items_stream_fuzz:tests/fixtures/items/stream_lists \
           qrvl_items_captions_fuzz:tests/fixtures/items/captions \
           qrvl_items_rtf_links_fuzz:tests/fixtures/rtf \
-          qrvl_app_tagtext_fuzz:tests/fixtures/tagtext
+          qrvl_app_tagtext_fuzz:tests/fixtures/tagtext \
+          qrvl_html_to_tagtext_fuzz:tests/fixtures/tagtext \
+          qrvl_ical_load_fuzz:tests/fixtures/icalendar \
+          qrvl_ui_richtext_rtf_fuzz:tests/fixtures/rtf \
+          $(foreach t,base64 base64_lines uue xxe binhex qp addresses words message,\
+            qrvl_mail_mime_$(t)_fuzz:tests/fixtures/mail/mime/$(t))
+# qrvl_mail_mime_message_roundtrip_fuzz is left out until 8-bit bytes in structure headers read back
+# the way they were written (it still finds part counts that change on a second load).
 # The engine library and Qt keep some memory until the process ends; leaks are not what this run
 # looks for. A finding stops the program with an error, so ctest and the fuzzers fail on it.
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
