@@ -207,14 +207,15 @@ TEST(HandOverPeer, OnlyTheSameUserMayHandOver)
     std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
         _exit(3);
-    if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
-        _exit(2);
+    // A refused peer is answered and dropped at once, possibly before its record is out: the
+    // write then fails, but the answer is already waiting to be read.
+    const bool sent = ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
     unsigned char answer[4];
     size_t got = 0;
     while (got < 4) {
         const ssize_t n = ::read(fd, answer + got, 4 - got);
         if (n <= 0)
-            _exit(2);
+            _exit(sent ? 2 : 5);
         got += size_t(n);
     }
     _exit(answer[0]);
