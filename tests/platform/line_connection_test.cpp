@@ -62,6 +62,22 @@ struct THangingListener
     quint16 Port = 0;
 };
 
+// Loopback can still finish a handshake while the fillers' own handshakes are in flight, so now and
+// then a listener does not hang after all; such a try says nothing and runs again on a fresh one.
+// `attempt` gets the port and answers whether the connect hung.
+template <class Attempt>
+bool onAHangingListener(Attempt attempt)
+{
+    for (int tries = 0; tries < 8; ++tries) {
+        THangingListener listener;
+        if (listener.Port == 0)
+            return false;
+        if (attempt(listener.Port))
+            return true;
+    }
+    return false;
+}
+
 class LineConnectionTest : public ::testing::Test
 {
 protected:
@@ -297,36 +313,50 @@ TEST_F(LineConnectionTest, RefusedConnectionNamesTheEndpoint)
 
 TEST_F(LineConnectionTest, ConnectTimeOutEndsAConnectThatHangs)
 {
-    THangingListener listener;
-    ASSERT_NE(listener.Port, 0);
-    connection.SetConnectTimeout(200);
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_THROW(connection.Connect(QStringLiteral("127.0.0.1"), listener.Port), EConnectTimeout);
-    EXPECT_GE(timer.elapsed(), 190);
-    EXPECT_FALSE(connection.Connected());
+    const bool hung = onAHangingListener([](quint16 port) {
+        TLineConnection hanging;
+        hanging.SetConnectTimeout(200);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            hanging.Connect(QStringLiteral("127.0.0.1"), port);
+            return false;
+        } catch (const EConnectTimeout &) {
+            EXPECT_GE(timer.elapsed(), 190);
+            EXPECT_FALSE(hanging.Connected());
+            return true;
+        }
+    });
+    EXPECT_TRUE(hung);
 }
 
 TEST_F(LineConnectionTest, CancelEndsAConnectThatHangs)
 {
-    THangingListener listener;
-    ASSERT_NE(listener.Port, 0);
-    connection.SetConnectTimeout(0);
-    std::promise<void> connecting;
-    auto connector = std::async(std::launch::async, [&]() -> QString {
-        connecting.set_value();
-        try {
-            connection.Connect(QStringLiteral("127.0.0.1"), listener.Port);
-            return QStringLiteral("connected");
-        } catch (const EConnectionCancelled &) {
-            return QStringLiteral("cancelled");
+    const bool hung = onAHangingListener([](quint16 port) {
+        TLineConnection hanging;
+        hanging.SetConnectTimeout(0);
+        std::promise<void> connecting;
+        auto connector = std::async(std::launch::async, [&]() -> QString {
+            connecting.set_value();
+            try {
+                hanging.Connect(QStringLiteral("127.0.0.1"), port);
+                return QStringLiteral("connected");
+            } catch (const EConnectionCancelled &) {
+                return QStringLiteral("cancelled");
+            }
+        });
+        // Whether Cancel comes before or during the connect, a connect that hangs must end cancelled.
+        connecting.get_future().wait();
+        hanging.Cancel();
+        if (connector.wait_for(std::chrono::milliseconds(LongWait)) != std::future_status::ready) {
+            ADD_FAILURE() << "the connect did not end";
+            connector.wait();
         }
+        const QString outcome = connector.get();
+        EXPECT_TRUE(outcome == QStringLiteral("cancelled") || outcome == QStringLiteral("connected"));
+        return outcome == QStringLiteral("cancelled");
     });
-    // Whether Cancel comes before or during the connect, the connect must end cancelled.
-    connecting.get_future().wait();
-    connection.Cancel();
-    ASSERT_EQ(connector.wait_for(std::chrono::milliseconds(LongWait)), std::future_status::ready);
-    EXPECT_EQ(connector.get(), QStringLiteral("cancelled"));
+    EXPECT_TRUE(hung);
 }
 
 TEST_F(LineConnectionTest, DataSentBeforeTheTlsHandshakeIsRefused)
