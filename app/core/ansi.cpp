@@ -11,26 +11,26 @@ const char16_t highTable[32] = {
 
 }  // namespace
 
+char ToAnsiChar(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (int k = 0; k < 32; ++k)
+        if (highTable[k] == c && c != 0)
+            return static_cast<char>(0x80 + k);
+    return '?';
+}
+
 QByteArray ToAnsi(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k)
-            if (highTable[k] == c && c != 0) {
-                mapped = static_cast<char>(0x80 + k);
-                break;
-            }
         // A surrogate pair is one character and gives one "?".
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        out += mapped;
+        out += ToAnsiChar(c);
     }
     return out;
 }

@@ -4,7 +4,6 @@
 #include "ui/richtext/document/rv_rtf.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextCursor>
@@ -12,6 +11,7 @@
 #include <QTextTable>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -70,17 +70,27 @@ void buildPage(TRVDocument &doc)
     }
 }
 
+// The machine running this is often busy with builds, so both sides are timed by the CPU time of
+// this thread (both are single-threaded), not by the wall clock.
+qint64 threadCpuNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 template <class F> double tripsPerSecond(F &&trip)
 {
     trip(); // warm up
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = threadCpuNanoseconds();
     qint64 trips = 0;
-    while (timer.nsecsElapsed() < RunNanoseconds) {
+    qint64 spent = 0;
+    while (spent < RunNanoseconds) {
         trip();
         ++trips;
+        spent = threadCpuNanoseconds() - start;
     }
-    return trips * 1e9 / double(timer.nsecsElapsed());
+    return trips * 1e9 / double(spent);
 }
 
 } // namespace
@@ -97,6 +107,16 @@ int main(int argc, char **argv)
     std::printf("page: %.1f MB of RTF, %.1f MB of HTML\n", rtf.size() / 1048576.0,
                 html.size() * 2 / 1048576.0);
 
+    {
+        // Where our trip spends its time, for whoever tunes it next.
+        const qint64 start = threadCpuNanoseconds();
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        LoadRTFFromStream(doc, rtf);
+        const qint64 read = threadCpuNanoseconds() - start;
+        (void)SaveRTFToStream(doc);
+        std::printf("one trip: read %.0f ms, write %.0f ms of CPU\n", read / 1e6,
+                    (threadCpuNanoseconds() - start - read) / 1e6);
+    }
     const double ours = tripsPerSecond([&] {
         TRVDocument doc(TRVStyle::NoteEditorStyle());
         LoadRTFFromStream(doc, rtf);

@@ -118,25 +118,35 @@ QByteArray EncodeRTFLinkText(const QString &Text)
     return out;
 }
 
-QByteArray EncodeRTFText(const QString &Text)
+void EncodeRTFTextTo(QByteArray &Out, QStringView Text)
 {
-    QByteArray out;
-    out.reserve(Text.size());
+    static const char hexDigits[] = "0123456789abcdef";
+    Out.reserve(Out.size() + Text.size());
     for (QChar c : Text) {
         const char16_t u = c.unicode();
         if (u == u'\\' || u == u'{' || u == u'}') {
-            out += '\\';
-            out += char(u);
+            Out += '\\';
+            Out += char(u);
         } else if (u >= 0x20 && u < 0x7F) {
-            out += char(u);
+            Out += char(u);
         } else {
-            const QByteArray ansi = ToAnsi(QString(c));
-            if (u >= 0x20 && ansi != "?")
-                out += "\\'" + ansi.toHex();
-            else
-                out += "\\u" + QByteArray::number(u) + '?';
+            const char ansi = ToAnsiChar(u);
+            if (u >= 0x20 && ansi != '?') {
+                const char escape[4] = {'\\', '\'', hexDigits[uchar(ansi) >> 4], hexDigits[uchar(ansi) & 15]};
+                Out.append(escape, 4);
+            } else {
+                Out += "\\u";
+                Out += QByteArray::number(u);
+                Out += '?';
+            }
         }
     }
+}
+
+QByteArray EncodeRTFText(const QString &Text)
+{
+    QByteArray out;
+    EncodeRTFTextTo(out, Text);
     return out;
 }
 

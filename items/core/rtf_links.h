@@ -37,6 +37,8 @@ QByteArray EncodeRTFLinkText(const QString &Text);
 // Visible text as the page editor writes it: "\", "{" and "}" escaped with a backslash, ASCII as
 // is, other Windows-1252 characters as "\'hh", everything else as "\uN?".
 QByteArray EncodeRTFText(const QString &Text);
+// The same, appended to Out (writers of large pages avoid one buffer per run).
+void EncodeRTFTextTo(QByteArray &Out, QStringView Text);
 
 // The visible texts of hyperlinks to Link (an anchor URL) that read OrigName become NewName; texts
 // the user wrote differently stay. Returns whether anything changed.

@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <cstring>
+
 #include <memory>
 #include <vector>
 
@@ -306,6 +308,12 @@ void Reader::finishField(const QByteArray &raw, const QString &inst)
     m_fieldLink = target;
 }
 
+// Printable ASCII that stands for itself in RTF text.
+static bool plainTextChar(char c)
+{
+    return uchar(c) >= 0x20 && uchar(c) < 0x7f && c != '\\' && c != '{' && c != '}';
+}
+
 void Reader::finishPicture()
 {
     QByteArray data = m_pict.size() % 2 ? m_pict.left(m_pict.size() - 1) : m_pict;
@@ -512,6 +520,14 @@ void Reader::endPara(int kind)
     }
 }
 
+// A control word against a literal: sizes first, so the long chain of words costs a length test
+// each, not a scan of every literal for its end.
+template <qsizetype N>
+static bool is(QByteArrayView w, const char (&literal)[N])
+{
+    return w.size() == N - 1 && std::memcmp(w.data(), literal, N - 1) == 0;
+}
+
 void Reader::word(QByteArrayView w, bool hasArg, int arg)
 {
     flushBytes();
@@ -527,62 +543,62 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
     if (s.dest == dSkip)
         return;
     // Destinations
-    if (w == "fonttbl") return setDest(dFontTable);
-    if (w == "colortbl") return setDest(dColorTable);
-    if (w == "fldinst") {
+    if (is(w, "fonttbl")) return setDest(dFontTable);
+    if (is(w, "colortbl")) return setDest(dColorTable);
+    if (is(w, "fldinst")) {
         setDest(dFieldInst);
         m_inst.clear();
         m_instStart = m_tokenEnd;
         return;
     }
-    if (w == "fldrslt") {
+    if (is(w, "fldrslt")) {
         s.dest = dNormal;
         s.link = m_fieldLink;
         return;
     }
-    if (w == "field") {
+    if (is(w, "field")) {
         m_fieldLink.clear();
         return;
     }
-    if (w == "pict") {
+    if (is(w, "pict")) {
         setDest(dPicture);
         m_pict.clear();
         m_pictFormat.clear();
         m_picw = m_pich = m_goalw = m_goalh = 0;
         return;
     }
-    if (w == "bkmkstart") return setDest(dBookmark);
-    if (w == "qrvlcptag") return setDest(dCpTag);
-    if (w == "background") return setDest(dBackground);
+    if (is(w, "bkmkstart")) return setDest(dBookmark);
+    if (is(w, "qrvlcptag")) return setDest(dCpTag);
+    if (is(w, "background")) return setDest(dBackground);
     if (s.dest == dBackground || s.dest == dShapeName || s.dest == dShapeValue) {
-        if (w == "sn") return setDest(dShapeName);
-        if (w == "sv") return setDest(dShapeValue);
-        if (w == "shp" || w == "shpinst" || w == "sp") return;
+        if (is(w, "sn")) return setDest(dShapeName);
+        if (is(w, "sv")) return setDest(dShapeValue);
+        if (is(w, "shp") || is(w, "shpinst") || is(w, "sp")) return;
         return setDest(dSkip);
     }
-    if (w == "listtable") return setDest(dListTable);
-    if (w == "listoverridetable") return setDest(dListOverride);
+    if (is(w, "listtable")) return setDest(dListTable);
+    if (is(w, "listoverridetable")) return setDest(dListOverride);
     if (s.dest == dListTable) {
-        if (w == "leveltext" || w == "levelnumbers" || w == "listname") return setDest(dSkip);
-        if (w == "list" && m_lists.size() < 1000) m_lists.append(ListDef());
+        if (is(w, "leveltext") || is(w, "levelnumbers") || is(w, "listname")) return setDest(dSkip);
+        if (is(w, "list") && m_lists.size() < 1000) m_lists.append(ListDef());
         else if (m_lists.isEmpty()) return;
-        else if (w == "listid") m_lists.last().id = arg;
-        else if (w == "listlevel" && m_lists.last().info.Levels.size() < 9) m_lists.last().info.Levels.append(TRVListLevel());
+        else if (is(w, "listid")) m_lists.last().id = arg;
+        else if (is(w, "listlevel") && m_lists.last().info.Levels.size() < 9) m_lists.last().info.Levels.append(TRVListLevel());
         else if (m_lists.last().info.Levels.isEmpty()) return;
-        else if (w == "levelnfc") {
+        else if (is(w, "levelnfc")) {
             static const int types[] = {rvlstDecimal, rvlstUpperRoman, rvlstLowerRoman, rvlstUpperAlpha, rvlstLowerAlpha};
             m_lists.last().info.Levels.last().ListType = arg >= 0 && arg <= 4 ? types[arg] : arg == 23 || arg == 255 ? rvlstBullet : rvlstDecimal;
-        } else if (w == "li") m_lists.last().info.Levels.last().LeftIndent = qRound(arg / 15.0);
+        } else if (is(w, "li")) m_lists.last().info.Levels.last().LeftIndent = qRound(arg / 15.0);
         return;
     }
     if (s.dest == dListOverride) {
-        if (w == "listoverride" && m_overrides.size() < 1000) m_overrides.append(ListOverride());
+        if (is(w, "listoverride") && m_overrides.size() < 1000) m_overrides.append(ListOverride());
         else if (m_overrides.isEmpty()) return;
-        else if (w == "listid") m_overrides.last().listId = arg;
-        else if (w == "ls") m_overrides.last().ls = arg;
+        else if (is(w, "listid")) m_overrides.last().listId = arg;
+        else if (is(w, "ls")) m_overrides.last().ls = arg;
         return;
     }
-    if (w == "nesttableprops") {
+    if (is(w, "nesttableprops")) {
         s.dest = dNestProps;
         m_rowDefDepth = qMax(2, s.itap);
         return;
@@ -594,38 +610,38 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
         "atnid",      "atnauthor"};
     if (skipped.contains(w))
         return setDest(dSkip);
-    if (star && w != "shppict")
+    if (star && !is(w, "shppict"))
         return setDest(dSkip);
 
     switch (s.dest) {
     case dFontTable:
-        if (w == "f") m_curFont = arg;
-        else if (w == "fcharset") m_curCharset = arg;
-        else if (w == "u" && hasArg) {
+        if (is(w, "f")) m_curFont = arg;
+        else if (is(w, "fcharset")) m_curCharset = arg;
+        else if (is(w, "u") && hasArg) {
             textChar(QChar(char16_t(arg < 0 ? arg + 65536 : arg)));
             m_skipChars = s.uc;
         }
         return;
     case dColorTable:
-        if (w == "red") m_r = qBound(0, arg, 255), m_colorSet = true;
-        else if (w == "green") m_g = qBound(0, arg, 255), m_colorSet = true;
-        else if (w == "blue") m_b = qBound(0, arg, 255), m_colorSet = true;
+        if (is(w, "red")) m_r = qBound(0, arg, 255), m_colorSet = true;
+        else if (is(w, "green")) m_g = qBound(0, arg, 255), m_colorSet = true;
+        else if (is(w, "blue")) m_b = qBound(0, arg, 255), m_colorSet = true;
         return;
     case dPicture:
-        if (w == "pngblip") m_pictFormat = "png";
-        else if (w == "jpegblip") m_pictFormat = "jpeg";
-        else if (w == "dibitmap") m_pictFormat = "dib";
-        else if (w == "emfblip") m_pictFormat = "emf";
-        else if (w == "wmetafile") m_pictFormat = "wmf";
-        else if (w == "picw") m_picw = arg;
-        else if (w == "pich") m_pich = arg;
-        else if (w == "picwgoal") m_goalw = arg;
-        else if (w == "pichgoal") m_goalh = arg;
+        if (is(w, "pngblip")) m_pictFormat = "png";
+        else if (is(w, "jpegblip")) m_pictFormat = "jpeg";
+        else if (is(w, "dibitmap")) m_pictFormat = "dib";
+        else if (is(w, "emfblip")) m_pictFormat = "emf";
+        else if (is(w, "wmetafile")) m_pictFormat = "wmf";
+        else if (is(w, "picw")) m_picw = arg;
+        else if (is(w, "pich")) m_pich = arg;
+        else if (is(w, "picwgoal")) m_goalw = arg;
+        else if (is(w, "pichgoal")) m_goalh = arg;
         return;
     case dFieldInst:
     case dBookmark:
     case dCpTag:
-        if (w == "u" && hasArg) {
+        if (is(w, "u") && hasArg) {
             textChar(QChar(char16_t(arg < 0 ? arg + 65536 : arg)));
             m_skipChars = s.uc;
         }
@@ -634,31 +650,31 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
         break;
     }
     // Character formatting
-    if (w == "plain") {
+    if (is(w, "plain")) {
         s.font = TFontInfo();
         s.font.Size = 12;
         s.fontNo = m_deff;
         s.script = s.vshift = 0;
         s.nativeStyle = -1;
-    } else if (w == "f") s.fontNo = arg;
-    else if (w == "fs") s.font.Size = qBound(1, hasArg ? arg / 2 : 12, 1638);
-    else if (w == "b") s.font.Style = (!hasArg || arg) ? s.font.Style | fsBold : s.font.Style & ~fsBold;
-    else if (w == "i") s.font.Style = (!hasArg || arg) ? s.font.Style | fsItalic : s.font.Style & ~fsItalic;
-    else if (w == "ul") s.font.Style = (!hasArg || arg) ? s.font.Style | fsUnderline : s.font.Style & ~fsUnderline;
-    else if (w == "ulnone") s.font.Style &= ~fsUnderline;
-    else if (w == "strike") s.font.Style = (!hasArg || arg) ? s.font.Style | fsStrikeOut : s.font.Style & ~fsStrikeOut;
-    else if (w == "cf") s.font.Color = colour(arg, QColor(0, 0, 0));
-    else if (w == "chcbpat" || w == "highlight" || w == "cb") s.font.BackColor = colour(arg, QColor());
-    else if (w == "sub") s.script = -1;
-    else if (w == "super") s.script = 1;
-    else if (w == "nosupersub") s.script = s.vshift = 0;
-    else if (w == "qrvlvshift") s.vshift = arg;
-    else if (w == "protect") s.font.Protection = !hasArg || arg;
-    else if (w == "qrvlstyle") s.nativeStyle = arg;
-    else if (w == "uc") s.uc = qBound(0, arg, 10);
-    else if (w == "deff") m_deff = arg;
+    } else if (is(w, "f")) s.fontNo = arg;
+    else if (is(w, "fs")) s.font.Size = qBound(1, hasArg ? arg / 2 : 12, 1638);
+    else if (is(w, "b")) s.font.Style = (!hasArg || arg) ? s.font.Style | fsBold : s.font.Style & ~fsBold;
+    else if (is(w, "i")) s.font.Style = (!hasArg || arg) ? s.font.Style | fsItalic : s.font.Style & ~fsItalic;
+    else if (is(w, "ul")) s.font.Style = (!hasArg || arg) ? s.font.Style | fsUnderline : s.font.Style & ~fsUnderline;
+    else if (is(w, "ulnone")) s.font.Style &= ~fsUnderline;
+    else if (is(w, "strike")) s.font.Style = (!hasArg || arg) ? s.font.Style | fsStrikeOut : s.font.Style & ~fsStrikeOut;
+    else if (is(w, "cf")) s.font.Color = colour(arg, QColor(0, 0, 0));
+    else if (is(w, "chcbpat") || is(w, "highlight") || is(w, "cb")) s.font.BackColor = colour(arg, QColor());
+    else if (is(w, "sub")) s.script = -1;
+    else if (is(w, "super")) s.script = 1;
+    else if (is(w, "nosupersub")) s.script = s.vshift = 0;
+    else if (is(w, "qrvlvshift")) s.vshift = arg;
+    else if (is(w, "protect")) s.font.Protection = !hasArg || arg;
+    else if (is(w, "qrvlstyle")) s.nativeStyle = arg;
+    else if (is(w, "uc")) s.uc = qBound(0, arg, 10);
+    else if (is(w, "deff")) m_deff = arg;
     // Paragraph formatting
-    else if (w == "pard") {
+    else if (is(w, "pard")) {
         s.para = TParaInfo();
         s.nativePara = -1;
         s.intbl = false;
@@ -666,32 +682,32 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
         s.border = false;
         s.ls = -1;
         s.ilvl = 0;
-    } else if (w == "ql") s.para.Alignment = rvaLeft;
-    else if (w == "qr") s.para.Alignment = rvaRight;
-    else if (w == "qc") s.para.Alignment = rvaCenter;
-    else if (w == "qj") s.para.Alignment = rvaJustify;
-    else if (w == "li") s.para.LeftIndent = qRound(arg / 15.0);
-    else if (w == "ri") s.para.RightIndent = qRound(arg / 15.0);
-    else if (w == "fi") s.para.FirstIndent = qRound(arg / 15.0);
-    else if (w == "sb") s.para.SpaceBefore = qRound(arg / 15.0);
-    else if (w == "sa") s.para.SpaceAfter = qRound(arg / 15.0);
-    else if (w == "cbpat") s.para.BackgroundColor = colour(arg, QColor());
-    else if (w == "qrvlpara") s.nativePara = arg;
-    else if (w == "intbl") s.intbl = true;
-    else if (w == "itap") s.itap = qBound(0, arg, 1000), s.intbl = s.itap > 0;
-    else if (w == "brdrb") s.border = true;
-    else if (w == "ls") s.ls = arg;
-    else if (w == "ilvl") s.ilvl = qBound(0, arg, 8);
+    } else if (is(w, "ql")) s.para.Alignment = rvaLeft;
+    else if (is(w, "qr")) s.para.Alignment = rvaRight;
+    else if (is(w, "qc")) s.para.Alignment = rvaCenter;
+    else if (is(w, "qj")) s.para.Alignment = rvaJustify;
+    else if (is(w, "li")) s.para.LeftIndent = qRound(arg / 15.0);
+    else if (is(w, "ri")) s.para.RightIndent = qRound(arg / 15.0);
+    else if (is(w, "fi")) s.para.FirstIndent = qRound(arg / 15.0);
+    else if (is(w, "sb")) s.para.SpaceBefore = qRound(arg / 15.0);
+    else if (is(w, "sa")) s.para.SpaceAfter = qRound(arg / 15.0);
+    else if (is(w, "cbpat")) s.para.BackgroundColor = colour(arg, QColor());
+    else if (is(w, "qrvlpara")) s.nativePara = arg;
+    else if (is(w, "intbl")) s.intbl = true;
+    else if (is(w, "itap")) s.itap = qBound(0, arg, 1000), s.intbl = s.itap > 0;
+    else if (is(w, "brdrb")) s.border = true;
+    else if (is(w, "ls")) s.ls = arg;
+    else if (is(w, "ilvl")) s.ilvl = qBound(0, arg, 8);
     // Tables
-    else if (w == "trowd") {
+    else if (is(w, "trowd")) {
         m_rowDefDepth = s.dest == dNestProps ? qMax(2, s.itap) : 1;
         m_rowDefs[qMin(m_rowDefDepth, MaxTableDepth)].clear();
         m_cellDef = {};
-    } else if (w == "clmgf") m_cellDef.hmerge = 1;
-    else if (w == "clmrg") m_cellDef.hmerge = 2;
-    else if (w == "clvmgf") m_cellDef.vmerge = 1;
-    else if (w == "clvmrg") m_cellDef.vmerge = 2;
-    else if (w == "cellx") {
+    } else if (is(w, "clmgf")) m_cellDef.hmerge = 1;
+    else if (is(w, "clmrg")) m_cellDef.hmerge = 2;
+    else if (is(w, "clvmgf")) m_cellDef.vmerge = 1;
+    else if (is(w, "clvmrg")) m_cellDef.vmerge = 2;
+    else if (is(w, "cellx")) {
         QList<CellDef> &defs = m_rowDefs[qMin(m_rowDefDepth, MaxTableDepth)];
         if (defs.size() < MaxTableCells)
             defs.append(m_cellDef);
@@ -699,15 +715,15 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
     }
     // Content
     // A nested row ends inside its own properties group.
-    else if (s.dest != dNormal && !(s.dest == dNestProps && w == "nestrow")) return;
-    else if (w == "par" || w == "sect" || w == "page") endPara(ePar);
-    else if (w == "cell") endPara(eCell);
-    else if (w == "nestcell") endPara(eNestCell);
-    else if (w == "row") endPara(eRow);
-    else if (w == "nestrow") endPara(eNestRow);
-    else if (w == "tab") textChar(u'\t');
-    else if (w == "line") textChar(QChar::LineSeparator);
-    else if (w == "u" && hasArg) {
+    else if (s.dest != dNormal && !(s.dest == dNestProps && is(w, "nestrow"))) return;
+    else if (is(w, "par") || is(w, "sect") || is(w, "page")) endPara(ePar);
+    else if (is(w, "cell")) endPara(eCell);
+    else if (is(w, "nestcell")) endPara(eNestCell);
+    else if (is(w, "row")) endPara(eRow);
+    else if (is(w, "nestrow")) endPara(eNestRow);
+    else if (is(w, "tab")) textChar(u'\t');
+    else if (is(w, "line")) textChar(QChar::LineSeparator);
+    else if (is(w, "u") && hasArg) {
         textChar(QChar(char16_t(arg < 0 ? arg + 65536 : arg)));
         m_skipChars = s.uc;
     } else {
@@ -716,7 +732,7 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
             {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
             {"enspace", 0x2002}};
         for (const auto &sym : symbols)
-            if (w == sym.w)
+            if (w == QByteArrayView(sym.w))
                 textChar(QChar(sym.c));
     }
 }
@@ -767,7 +783,7 @@ TRVRTFReadResult Reader::parse()
                 if (i < n && m_in.at(i) == ' ')
                     ++i;
                 const int value = int(qBound<qint64>(qint64(-2147483647), neg ? -arg : arg, qint64(2147483647)));
-                if (w == "bin") {
+                if (is(w, "bin")) {
                     const qsizetype len = qBound<qsizetype>(qsizetype(0), qsizetype(value), n - i);
                     if (st().dest == dPicture && m_pict.size() + len <= MaxPictureBytes) {
                         m_pict += m_in.mid(i, len);
@@ -819,14 +835,35 @@ TRVRTFReadResult Reader::parse()
         } else if (c == '\r' || c == '\n') {
             ++i;
         } else {
-            ++i;
+            // Picture hex and plain text come in long runs: take a run at once instead of a
+            // character at a time, which is most of the reading time of a page with pictures.
             if (st().dest == dPicture) {
-                if (m_pict.size() < MaxPictureBytes * 2)
-                    m_pict += c;
-                else
-                    m_damaged = true;
+                qsizetype end = i;
+                while (end < n && m_in.at(end) != '\\' && m_in.at(end) != '{' && m_in.at(end) != '}')
+                    ++end;
+                for (qsizetype from = i; from < end;) {
+                    qsizetype to = from;
+                    while (to < end && m_in.at(to) != '\r' && m_in.at(to) != '\n')
+                        ++to;
+                    const qsizetype room = MaxPictureBytes * 2 - m_pict.size();
+                    if (to - from > room)
+                        m_damaged = true;
+                    m_pict.append(m_in.constData() + from, qMin(to - from, qMax<qsizetype>(room, 0)));
+                    from = to < end ? to + 1 : to;
+                }
+                i = end;
                 continue;
             }
+            if (m_runOpen && m_skipChars == 0 && m_bytes.isEmpty() && st().dest == dNormal &&
+                !m_para.inl.isEmpty() && plainTextChar(c)) {
+                qsizetype end = i + 1;
+                while (end < n && plainTextChar(m_in.at(end)))
+                    ++end;
+                m_para.inl.last().text.append(QLatin1StringView(m_in.constData() + i, end - i));
+                i = end;
+                continue;
+            }
+            ++i;
             if (m_skipChars > 0) {
                 --m_skipChars;
                 continue;

@@ -72,8 +72,29 @@ public:
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 if (it.fragment().charFormat().isImageFormat())
                     estimate += it.fragment().charFormat().property(rvpPictureData).toByteArray().size() * 2;
-        m_body.reserve(estimate);
+        // The tables hold every font and colour by now, so the header goes first and the body is
+        // written straight after it into one buffer; should writing still add one, the header is
+        // written again in front of the body.
+        const qsizetype fonts = m_fonts.size(), colors = m_colors.size();
+        const QByteArray head = header();
+        m_body.reserve(head.size() + estimate + 1);
+        m_body += head;
+        const qsizetype bodyStart = m_body.size();
         writeItems(m_doc.Items(), 0, false);
+        if (m_fonts.size() != fonts || m_colors.size() != colors) {
+            QByteArray out = header();
+            out += QByteArrayView(m_body).sliced(bodyStart);
+            out += '}';
+            return out;
+        }
+        m_body += '}';
+        return std::move(m_body);
+    }
+
+private:
+    QByteArray header() const
+    {
+        const TRVStyle &st = m_doc.Style();
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i)
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + EncodeRTFText(m_fonts.at(i)) + ";}";
@@ -88,7 +109,7 @@ public:
             out += "\\viewbksp1{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv " +
                    QByteArray::number(c.red() + c.green() * 256 + c.blue() * 65536) + "}}}}}\n";
         }
-        return out + m_body + "}";
+        return out;
     }
 
 private:
@@ -227,20 +248,18 @@ private:
         return out;
     }
 
-    static QByteArray text(const QString &t)
+    void text(const QString &t)
     {
-        QByteArray out;
         qsizetype from = 0;
         for (qsizetype i = 0; i <= t.size(); ++i) {
             if (i < t.size() && t.at(i) != u'\t' && t.at(i) != QChar::LineSeparator &&
                 t.at(i) != QChar::ObjectReplacementCharacter)
                 continue;
-            out += EncodeRTFText(t.mid(from, i - from));
+            EncodeRTFTextTo(m_body, QStringView(t).mid(from, i - from));
             if (i < t.size())
-                out += t.at(i) == u'\t' ? "\\tab " : t.at(i) == QChar::LineSeparator ? "\\line " : "";
+                m_body += t.at(i) == u'\t' ? "\\tab " : t.at(i) == QChar::LineSeparator ? "\\line " : "";
             from = i + 1;
         }
-        return out;
     }
 
     static QByteArray linkTarget(const QString &target)
@@ -287,7 +306,16 @@ private:
             return; // nothing we could write back faithfully
         m_body += "{\\pict" + kind + "\\picw" + QByteArray::number(w) + "\\pich" + QByteArray::number(h) +
                   "\\picwgoal" + QByteArray::number(w * TwipsPerPixel) + "\\pichgoal" +
-                  QByteArray::number(h * TwipsPerPixel) + "\n" + data.toHex().toUpper() + "}";
+                  QByteArray::number(h * TwipsPerPixel) + "\n";
+        static const char hexDigits[] = "0123456789ABCDEF";
+        const qsizetype at = m_body.size();
+        m_body.resize(at + data.size() * 2);
+        char *hex = m_body.data() + at;
+        for (const char byte : data) {
+            *hex++ = hexDigits[uchar(byte) >> 4];
+            *hex++ = hexDigits[uchar(byte) & 15];
+        }
+        m_body += '}';
     }
 
     void writeItem(const TRVItem &item)
@@ -312,13 +340,13 @@ private:
                 m_body += RTFHyperlinkResultStart;
                 m_body += charFormat(item.StyleNo);
                 m_body += ' ';
-                m_body += text(item.Text);
+                text(item.Text);
                 m_body += "}}";
             } else {
                 m_body += "\\plain";
                 m_body += charFormat(item.StyleNo);
                 m_body += ' ';
-                m_body += text(item.Text);
+                text(item.Text);
             }
             break;
         }
@@ -336,29 +364,31 @@ private:
     // Items of one container; in a cell the last paragraph ends with the cell mark.
     // Neighbouring runs that would write the same control words become one run, so that how Qt
     // happens to split its fragments never shows in the RTF.
-    static QList<TRVItem> joinRuns(const QList<TRVItem> &items)
+    static void joinRuns(QList<TRVItem> &items)
     {
-        QList<TRVItem> out;
-        out.reserve(items.size());
-        for (const TRVItem &it : items) {
-            if (!out.isEmpty() && it.Kind == rvikText && !it.NewPara &&
-                (it.Checkpoint.IsEmpty() || (it.Checkpoint.Name == out.last().Checkpoint.Name &&
-                                             it.Checkpoint.Tag == out.last().Checkpoint.Tag))) {
-                TRVItem &last = out.last();
-                if (last.Kind == rvikText && last.StyleNo == it.StyleNo && last.Tag == it.Tag) {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            TRVItem &it = items[i];
+            if (kept > 0 && it.Kind == rvikText && !it.NewPara) {
+                TRVItem &last = items[kept - 1];
+                if ((it.Checkpoint.IsEmpty() ||
+                     (it.Checkpoint.Name == last.Checkpoint.Name && it.Checkpoint.Tag == last.Checkpoint.Tag)) &&
+                    last.Kind == rvikText && last.StyleNo == it.StyleNo && last.Tag == it.Tag) {
                     last.Text += it.Text;
                     last.Length += it.Length;
                     continue;
                 }
             }
-            out.append(it);
+            if (kept != i)
+                items[kept] = std::move(it);
+            ++kept;
         }
-        return out;
+        items.resize(kept);
     }
 
-    void writeItems(const QList<TRVItem> &allItems, int depth, bool inCell)
+    void writeItems(QList<TRVItem> items, int depth, bool inCell)
     {
-        const QList<TRVItem> items = joinRuns(allItems);
+        joinRuns(items);
         for (int i = 0; i < items.size(); ++i) {
             const TRVItem &item = items.at(i);
             if (item.Kind == rvikTable) {

@@ -88,7 +88,7 @@ void appendBlockItems(const QTextBlock &block, QList<TRVItem> &out)
         item.StyleNo = -1;
         item.ParaNo = paraNo;
         item.NewPara = true;
-        out.append(item);
+        out.append(std::move(item));
         return;
     }
     bool first = true;
@@ -111,7 +111,7 @@ void appendBlockItems(const QTextBlock &block, QList<TRVItem> &out)
             item.Tag = fmt.stringProperty(rvpTag);
             item.Checkpoint = {fmt.stringProperty(rvpCheckpointName), fmt.stringProperty(rvpCheckpointTag)};
             first = false;
-            out.append(item);
+            out.append(std::move(item));
         }
     }
     if (first) {
@@ -122,7 +122,7 @@ void appendBlockItems(const QTextBlock &block, QList<TRVItem> &out)
         item.StyleNo = block.charFormat().intProperty(rvpStyleNo);
         item.ParaNo = paraNo;
         item.NewPara = true;
-        out.append(item);
+        out.append(std::move(item));
     }
 }
 
@@ -137,7 +137,7 @@ template <class It> void collectItems(It it, QList<TRVItem> &out)
             item.StyleNo = -1;
             item.NewPara = true;
             item.Table = qobject_cast<QTextTable *>(child);
-            out.append(item);
+            out.append(std::move(item));
         } else {
             appendBlockItems(it.currentBlock(), out);
         }
