@@ -287,9 +287,18 @@ TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &Da
     const QString folder = ResolveBackupFolder(DatabaseFile, Plan.FolderType, Plan.Folder);
     const QString name = ScheduledBackupName(DatabaseFile, folder, Now);
     Breathe(Callbacks);
-    const qint64 size = RunBackup(Target, name, 0, Callbacks);
-    const bool failed = Settings::Backup.Error;
+    // A task that was left on a cancel can still create or write its file for a moment, so the
+    // backup runs under a working name and only a finished one takes the real name.
+    const QString working = name + QStringLiteral(".part");
+    const qint64 size = RunBackup(Target, working, 0, Callbacks);
+    bool failed = Settings::Backup.Error;
     const bool cancelled = IsCancelled(Callbacks);
+    if (!failed && !cancelled) {
+        QFile::remove(name);
+        if (!QFile::rename(working, name))
+            failed = Settings::Backup.Error = true;
+    }
+    QFile::remove(working);
     if (!failed && !cancelled && Plan.FolderType >= 0) {
         result.Size = size;
         PruneScheduledBackups(DatabaseFile, folder, Plan.Copies);

@@ -28,10 +28,12 @@ void IniFile::parse(const QByteArray &utf8)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
     const QString text = decoder.decode(data);
     // Lookups by folded name while reading, so that large files read in linear time.
+    // One set of keys for all sections: a set per section costs a table each, which made a file of
+    // many small sections slow to read.
     QHash<QString, size_t> sectionIndex;
-    std::vector<QSet<QString>> sectionKeys;
+    QSet<std::pair<size_t, QString>> keysSeen;
     Section *current = nullptr;
-    QSet<QString> *keysSeen = nullptr;
+    size_t currentIndex = 0;
     for (QStringView line : QStringTokenizer(text, u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
@@ -44,21 +46,20 @@ void IniFile::parse(const QByteArray &utf8)
             auto found = sectionIndex.constFind(folded);
             if (found == sectionIndex.cend()) {
                 m_sections.push_back({name, {}});
-                sectionKeys.emplace_back();
                 found = sectionIndex.insert(folded, m_sections.size() - 1);
             }
             current = &m_sections[*found];
-            keysSeen = &sectionKeys[*found];
+            currentIndex = *found;
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0 || line.left(eq).trimmed().isEmpty() || !current)
             continue;
         const QString key = line.left(eq).trimmed().toString();
-        const QString folded = key.toCaseFolded();
-        if (keysSeen->contains(folded))
+        std::pair<size_t, QString> seen{currentIndex, key.toCaseFolded()};
+        if (keysSeen.contains(seen))
             continue;
-        keysSeen->insert(folded);
+        keysSeen.insert(std::move(seen));
         current->entries.push_back({key, line.mid(eq + 1).toString()});
     }
 }
