@@ -3,7 +3,9 @@
 STLS) and with TLS from the first byte, the quota plugin on, one user "test" with password
 "testpw". Needs root (dovecot drops to its own users).
 
-Usage: dovecot_peer.py <certificate.pem> <key.pem>
+Usage: dovecot_peer.py <certificate.pem> <key.pem> [--apop]
+
+With --apop the POP3 greeting carries an APOP timestamp and APOP logins are accepted.
 
 Prints one JSON line: {"imap": port, "imaps": port, "pop3": port, "pop3s": port, "user": ...,
 "password": ..., "maildir": folder, "config": file}. Runs until its standard input closes (or 600
@@ -30,7 +32,7 @@ ssl_key = <{d}/key.pem
 ssl_dh = <{d}/dh.pem
 ssl_min_protocol = TLSv1.2
 disable_plaintext_auth = no
-auth_mechanisms = plain login
+auth_mechanisms = {mechanisms}
 mail_location = maildir:{d}/mail/%u/Maildir
 first_valid_uid = 1
 default_internal_user = dovecot
@@ -99,14 +101,14 @@ def accepting(port):
         return False
 
 
-def start(folder, cert, key):
+def start(folder, cert, key, mechanisms):
     # The ports are free when chosen, but another program may take one before dovecot binds it:
     # then dovecot ends at once and a new set is tried.
     for _ in range(8):
         names = ["imap", "imaps", "pop3", "pop3s"]
         ports = dict(zip(names, free_ports(len(names))))
         with open(os.path.join(folder, "dovecot.conf"), "w") as f:
-            f.write(CONFIG.format(d=folder, **ports))
+            f.write(CONFIG.format(d=folder, mechanisms=mechanisms, **ports))
         process = subprocess.Popen(["dovecot", "-F", "-c", os.path.join(folder, "dovecot.conf")],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE)
@@ -124,6 +126,7 @@ def start(folder, cert, key):
 
 def main():
     cert, key = sys.argv[1], sys.argv[2]
+    mechanisms = "plain login apop" if "--apop" in sys.argv[3:] else "plain login"
     folder = tempfile.mkdtemp(prefix="qrvl-dovecot-")
     os.chmod(folder, 0o755)  # dovecot's own users must reach the folder
     try:
@@ -135,7 +138,7 @@ def main():
         with open(os.path.join(folder, "passwd"), "w") as f:
             f.write("test:{PLAIN}testpw::::::\n")
         subprocess.run(["chown", "-R", "nobody:nogroup", os.path.join(folder, "mail")], check=True)
-        process, ports = start(folder, cert, key)
+        process, ports = start(folder, cert, key, mechanisms)
         facts = dict(ports, user="test", password="testpw",
                      maildir=os.path.join(folder, "mail/test/Maildir"),
                      config=os.path.join(folder, "dovecot.conf"))
