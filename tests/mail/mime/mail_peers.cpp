@@ -17,8 +17,9 @@ void MailPeerSuite::startPeers(bool withDovecot, bool withSmtp)
     const QString servers = qrvltest::sourceDir() + QStringLiteral("/tests/servers/");
     if (withDovecot)
         dovecot = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{servers + QStringLiteral("dovecot_peer.py"), server.Certificate,
-                                        server.Key, QStringLiteral("--apop")});
+            SystemPython(),
+            QStringList{servers + QStringLiteral("dovecot_peer.py"), server.Certificate, server.Key,
+                        QStringLiteral("--apop"), QStringLiteral("--xoauth2"), QStringLiteral("good-token")});
     if (withSmtp) {
         smtpFolder = std::make_unique<QTemporaryDir>();
         smtp = std::make_unique<TPeerProcess>(

@@ -1,7 +1,8 @@
 #pragma once
 
 // The real peers of the protocol client tests, started once per test suite that asks for them: a
-// private dovecot (POP3 in clear with STLS and with TLS from the first byte, APOP on) and the SMTP
+// private dovecot (POP3 in clear with STLS and with TLS from the first byte, APOP on, XOAUTH2 taking
+// "good-token") and the SMTP
 // sink, both with certificates of a test CA that the client connections trust for the suite.
 
 #include "tests/common/peer_process.h"

@@ -498,34 +498,47 @@ protected:
 
 TEST_F(Pop3DovecotTest, LogsInEveryWay)
 {
+    TMyOAuth2SASL good(QStringLiteral("test"), QStringLiteral("good-token"));
+    TMyOAuth2SASL stale(QStringLiteral("test"), QStringLiteral("stale-token"));
     struct
     {
         TIdUseTLS mode;
         TIdPOP3AuthenticationType auth;
         bool tls;
-        bool tryWrongPassword; // the server waits after a failed login, so only a few
+        bool tryWrongSecret; // the server waits after a failed login, so only a few
     } const cases[] = {
         {utNoTLSSupport, patUserPass, false, false}, {utUseExplicitTLS, patUserPass, true, true},
         {utUseRequireTLS, patUserPass, true, false}, {utUseImplicitTLS, patUserPass, true, false},
         {utNoTLSSupport, patAPOP, false, true},      {utUseImplicitTLS, patAPOP, true, false},
+        {utUseExplicitTLS, patSASL, true, true},     {utUseImplicitTLS, patSASL, true, false},
     };
     for (const auto &c : cases) {
+        const std::string name = std::to_string(c.mode) + "/" + std::to_string(c.auth);
         TIdPOP3 pop;
         configure(pop, c.mode);
         pop.AuthType = c.auth;
+        pop.SASLMechanisms().AddEntry()->SASL = &good;
         pop.Connect();
-        EXPECT_EQ(pop.IOHandler().IsTLS(), c.tls) << c.mode;
+        EXPECT_EQ(pop.IOHandler().IsTLS(), c.tls) << name;
         // After STLS the list is read again, and the server no longer offers STLS.
-        EXPECT_EQ(pop.Capabilities().contains(QStringLiteral("STLS")), !c.tls) << c.mode;
+        EXPECT_EQ(pop.Capabilities().contains(QStringLiteral("STLS")), !c.tls) << name;
         EXPECT_GE(pop.StatCount(), 0);
         pop.Disconnect();
-        if (!c.tryWrongPassword)
+        if (!c.tryWrongSecret)
             continue;
         TIdPOP3 wrong;
         configure(wrong, c.mode);
         wrong.AuthType = c.auth;
         wrong.Password = QStringLiteral("not the password");
-        EXPECT_THROW(wrong.Connect(), EIdReplyPOP3Error) << c.mode;
+        wrong.SASLMechanisms().AddEntry()->SASL = &stale;
+        try {
+            wrong.Connect();
+            ADD_FAILURE() << name << ": logged in";
+        } catch (const EIdReplyPOP3Error &e) {
+            EXPECT_EQ(e.ReplyCode, QStringLiteral("-ERR")) << name;
+            EXPECT_EQ(e.EnhancedCode, QStringLiteral("[AUTH]")) << name;
+            EXPECT_FALSE(e.message().isEmpty()) << name;
+        }
         EXPECT_FALSE(wrong.Connected());
     }
 }
