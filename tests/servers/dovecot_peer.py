@@ -3,12 +3,17 @@
 STLS) and with TLS from the first byte, the quota plugin on, one user "test" with password
 "testpw". Needs root (dovecot drops to its own users).
 
-Usage: dovecot_peer.py <certificate.pem> <key.pem>
+Usage: dovecot_peer.py <certificate.pem> <key.pem> [--apop] [--xoauth2 <token>]
+
+With --apop the POP3 greeting carries an APOP timestamp and APOP logins are accepted. With
+--xoauth2 the XOAUTH2 mechanism is offered and accepts that access token for the user (dovecot asks
+a small token-introspection endpoint of this script, on 127.0.0.1).
 
 Prints one JSON line: {"imap": port, "imaps": port, "pop3": port, "pop3s": port, "user": ...,
 "password": ..., "maildir": folder, "config": file}. Runs until its standard input closes (or 600
 seconds pass), then stops dovecot and removes its folder.
 """
+import http.server
 import json
 import os
 import shutil
@@ -18,6 +23,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 CONFIG = """base_dir = {d}/run
 state_dir = {d}/state
@@ -30,7 +36,9 @@ ssl_key = <{d}/key.pem
 ssl_dh = <{d}/dh.pem
 ssl_min_protocol = TLSv1.2
 disable_plaintext_auth = no
-auth_mechanisms = plain login
+# tests try wrong logins on purpose; no need to wait after each
+auth_failure_delay = 0
+auth_mechanisms = {mechanisms}
 mail_location = maildir:{d}/mail/%u/Maildir
 first_valid_uid = 1
 default_internal_user = dovecot
@@ -46,7 +54,7 @@ plugin {{
   quota = maildir:User quota
   quota_rule = *:storage=10M
 }}
-passdb {{
+{oauth2_passdb}passdb {{
   driver = passwd-file
   args = scheme=PLAIN username_format=%u {d}/passwd
 }}
@@ -99,14 +107,44 @@ def accepting(port):
         return False
 
 
-def start(folder, cert, key):
+OAUTH2_PASSDB = """passdb {{
+  driver = oauth2
+  mechanisms = xoauth2
+  args = {d}/oauth2.conf
+}}
+"""
+
+
+def introspection(token):
+    """An RFC 7662 endpoint: the one token is active for the user "test", anything else is not."""
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_POST(self):
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0"))).decode()
+            given = urllib.parse.parse_qs(body).get("token", [""])[0]
+            answer = {"active": True, "username": "test"} if given == token else {"active": False}
+            data = json.dumps(answer).encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server.server_address[1]
+
+
+def start(folder, cert, key, mechanisms, oauth2_passdb):
     # The ports are free when chosen, but another program may take one before dovecot binds it:
     # then dovecot ends at once and a new set is tried.
     for _ in range(8):
         names = ["imap", "imaps", "pop3", "pop3s"]
         ports = dict(zip(names, free_ports(len(names))))
         with open(os.path.join(folder, "dovecot.conf"), "w") as f:
-            f.write(CONFIG.format(d=folder, **ports))
+            f.write(CONFIG.format(d=folder, mechanisms=mechanisms, oauth2_passdb=oauth2_passdb, **ports))
         process = subprocess.Popen(["dovecot", "-F", "-c", os.path.join(folder, "dovecot.conf")],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE)
@@ -124,6 +162,9 @@ def start(folder, cert, key):
 
 def main():
     cert, key = sys.argv[1], sys.argv[2]
+    options = sys.argv[3:]
+    mechanisms = "plain login apop" if "--apop" in options else "plain login"
+    token = options[options.index("--xoauth2") + 1] if "--xoauth2" in options else None
     folder = tempfile.mkdtemp(prefix="qrvl-dovecot-")
     os.chmod(folder, 0o755)  # dovecot's own users must reach the folder
     try:
@@ -135,7 +176,16 @@ def main():
         with open(os.path.join(folder, "passwd"), "w") as f:
             f.write("test:{PLAIN}testpw::::::\n")
         subprocess.run(["chown", "-R", "nobody:nogroup", os.path.join(folder, "mail")], check=True)
-        process, ports = start(folder, cert, key)
+        oauth2_passdb = ""
+        if token is not None:
+            mechanisms += " xoauth2"
+            oauth2_passdb = OAUTH2_PASSDB.format(d=folder)
+            with open(os.path.join(folder, "oauth2.conf"), "w") as f:
+                f.write("introspection_mode = post\n"
+                        "introspection_url = http://127.0.0.1:%d/introspect\n"
+                        "username_attribute = username\n"
+                        "active_attribute = active\nactive_value = true\n" % introspection(token))
+        process, ports = start(folder, cert, key, mechanisms, oauth2_passdb)
         facts = dict(ports, user="test", password="testpw",
                      maildir=os.path.join(folder, "mail/test/Maildir"),
                      config=os.path.join(folder, "dovecot.conf"))

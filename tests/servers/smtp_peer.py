@@ -6,7 +6,8 @@ expected user and token. Every accepted message is saved in the save folder as <
 
 Usage: smtp_peer.py <save folder> <certificate.pem> <key.pem> [user password [xoauth2-token]]
 
-Prints one JSON line {"smtp": port}, then runs until its standard input closes (or 600 seconds).
+Prints one JSON line {"smtp": port, "smtps": port} (smtps: TLS from the first byte), then runs
+until its standard input closes (or 600 seconds).
 A failed XOAUTH2 login gets the providers' answer: a 334 with a base64 JSON error, then 535 after
 the client's empty line.
 """
@@ -42,7 +43,8 @@ class Handler:
         with open(base + ".json", "w") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
                        "login": login if isinstance(login, str) else None,
-                       "tls": session.ssl is not None}, f)
+                       "tls": session.ssl is not None
+                       or server.transport.get_extra_info("ssl_object") is not None}, f)
         return "250 OK saved"
 
     async def auth_XOAUTH2(self, server, args):
@@ -68,7 +70,8 @@ def authenticator(user, password):
     def check(server, session, envelope, mechanism, auth_data):
         if isinstance(auth_data, LoginPassword):
             ok = auth_data.login.decode() == user and auth_data.password.decode() == password
-            return AuthResult(success=ok, auth_data=auth_data.login.decode() if ok else None)
+            # handled=False on failure: the server then answers 535 itself (otherwise nothing)
+            return AuthResult(success=ok, handled=ok, auth_data=auth_data.login.decode() if ok else None)
         return AuthResult(success=False, handled=False)
     return check
 
@@ -84,13 +87,16 @@ def main():
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 
-    def factory():
-        return SMTP(handler, hostname="localhost", tls_context=context, require_starttls=False,
-                    authenticator=authenticator(user, password), auth_require_tls=False,
-                    auth_exclude_mechanism=["CRAM-MD5"])
+    def factory(starttls=True):
+        return SMTP(handler, hostname="localhost", tls_context=context if starttls else None,
+                    require_starttls=False, authenticator=authenticator(user, password),
+                    auth_require_tls=False, auth_exclude_mechanism=["CRAM-MD5"])
 
     server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
-    print(json.dumps({"smtp": server.sockets[0].getsockname()[1]}), flush=True)
+    implicit = loop.run_until_complete(
+        loop.create_server(lambda: factory(starttls=False), "127.0.0.1", 0, ssl=context))
+    print(json.dumps({"smtp": server.sockets[0].getsockname()[1],
+                      "smtps": implicit.sockets[0].getsockname()[1]}), flush=True)
 
     def watch():
         sys.stdin.read()
@@ -99,6 +105,7 @@ def main():
     threading.Thread(target=watch, daemon=True).start()
     loop.call_later(600, loop.stop)
     loop.run_forever()
+    implicit.close()
     server.close()
 
 

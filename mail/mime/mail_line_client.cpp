@@ -1,0 +1,74 @@
+#include "mail/mime/mail_line_client.h"
+
+TMailLineClient::TMailLineClient() : FIOHandler(std::make_unique<TLineConnection>())
+{
+}
+
+TMailLineClient::~TMailLineClient() = default;
+
+void TMailLineClient::openConnection(quint16 APort, bool AImplicitTLS)
+{
+    FCapabilities.clear();
+    FIOHandler->SetConnectTimeout(ConnectTimeout);
+    FIOHandler->SetReadTimeout(ReadTimeout);
+    FIOHandler->SetImplicitTLS(AImplicitTLS);
+    FIOHandler->ClearCancel();
+    FIOHandler->Connect(Host, APort);
+}
+
+void TMailLineClient::closeConnection()
+{
+    FIOHandler->Disconnect();
+}
+
+QByteArray TMailLineClient::readReplyLine()
+{
+    const int before = FIOHandler->MaxLineLength();
+    FIOHandler->SetMaxLineLength(MaxReplyLineLength);
+    QByteArray line;
+    try {
+        line = FIOHandler->ReadLine();
+    } catch (...) {
+        FIOHandler->SetMaxLineLength(before);
+        throw;
+    }
+    FIOHandler->SetMaxLineLength(before);
+    return line;
+}
+
+QList<QByteArray> TMailLineClient::readDotList(int AMaxLines)
+{
+    QList<QByteArray> lines;
+    for (;;) {
+        QByteArray line = readReplyLine();
+        if (line == ".")
+            return lines;
+        if (line.startsWith(".."))
+            line.remove(0, 1);
+        if (lines.size() == AMaxLines)
+            replyTooLong(QStringLiteral("The server's list has more than %1 lines.").arg(AMaxLines));
+        lines.append(line);
+    }
+}
+
+void TMailLineClient::replyTooLong(const QString &AWhat)
+{
+    closeConnection();
+    throw EIdReplyTooLong(AWhat);
+}
+
+TLineConnectionDevice::TLineConnectionDevice(TLineConnection &AConnection) : m_connection(AConnection)
+{
+    open(QIODevice::WriteOnly);
+}
+
+qint64 TLineConnectionDevice::writeData(const char *AData, qint64 ASize)
+{
+    m_connection.Write(QByteArray::fromRawData(AData, qsizetype(ASize)));
+    return ASize;
+}
+
+QString ReplyText(const QByteArray &ALine)
+{
+    return QString::fromLatin1(ALine);
+}
