@@ -1,0 +1,105 @@
+// Real messages from Python's e-mail test data (Debian package libpython3.11-testsuite) as
+// message sources: decoded subjects, sender addresses and plain-text bodies agree with Python's
+// email package (default policy) wherever both follow the same rules.
+
+#include "mail/model/message.h"
+
+#include "tests/mail/mime/python_oracle.h"
+#include "tests/mail/model/message_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString corpusDir = QStringLiteral("/usr/lib/python3.11/test/test_email/data");
+
+// One JSON line per file: the subject and first From address when Python read those headers
+// without defects, and the body of a one-part text/plain message.
+const char *const pythonScript = R"(
+import sys, os, json, email, email.policy
+d = sys.argv[1] if len(sys.argv) > 1 else ''
+for name in sys.stdin.read().split():
+    with open(os.path.join(d, name), 'rb') as f:
+        m = email.message_from_binary_file(f, policy=email.policy.default)
+    out = {'name': name}
+    try:
+        s = m['subject']
+        if s is not None and not s.defects:
+            out['subject'] = str(s)
+        fr = m['from']
+        if fr is not None and not fr.defects and fr.addresses:
+            out['from'] = fr.addresses[0].addr_spec
+        ct = m.get('content-type')
+        # A type without subtype is text/plain to Python but an attachment to our reader.
+        typed = ct is None or '/' in ct.split(';')[0]
+        if not m.is_multipart() and typed and m.get_content_type() == 'text/plain' and not m.defects:
+            cte = m.get('content-transfer-encoding', '7bit').lower()
+            if cte in ('7bit', '8bit', 'quoted-printable', 'base64') and m.get_content_charset('us-ascii') in ('us-ascii', 'utf-8', 'iso-8859-1'):
+                out['body'] = m.get_content()
+    except Exception:
+        pass
+    print(json.dumps(out))
+)";
+
+QString normalisedText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.trimmed();
+}
+
+class MessageCorpusTest : public mailmodeltest::MessageFixture
+{
+};
+
+TEST_F(MessageCorpusTest, DecodedValuesAgreeWithPython)
+{
+    const QStringList files =
+        QDir(corpusDir).entryList({QStringLiteral("msg_*.txt")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        GTEST_SKIP() << "libpython3.11-testsuite is not installed";
+    const QByteArray output = mimetest::RunPython(
+        QString::fromUtf8(pythonScript)
+            .replace(QStringLiteral("sys.argv[1] if len(sys.argv) > 1 else ''"), u'\'' + corpusDir + u'\''),
+        files.join(u'\n').toUtf8());
+    int subjects = 0, senders = 0, bodies = 0;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject expected = QJsonDocument::fromJson(line).object();
+        const QString name = expected.value(QStringLiteral("name")).toString();
+        QFile file(corpusDir + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        TMessage &message = *list.AddNew();
+        message.SetSourceText(file.readAll());
+        if (expected.contains(QStringLiteral("subject"))) {
+            // Python keeps folding white space that our header reader turns into one blank.
+            EXPECT_EQ(message.Subject().simplified().toStdString(),
+                      expected.value(QStringLiteral("subject")).toString().simplified().toStdString())
+                << name.toStdString();
+            ++subjects;
+        }
+        if (expected.contains(QStringLiteral("from"))) {
+            EXPECT_EQ(message.FromAddress().toStdString(),
+                      expected.value(QStringLiteral("from")).toString().toStdString())
+                << name.toStdString();
+            ++senders;
+        }
+        if (expected.contains(QStringLiteral("body"))) {
+            EXPECT_EQ(normalisedText(message.BodyText()).toStdString(),
+                      normalisedText(expected.value(QStringLiteral("body")).toString()).toStdString())
+                << name.toStdString();
+            ++bodies;
+        }
+    }
+    // The corpus has dozens of each; a broken script or reader would compare nothing.
+    EXPECT_GT(subjects, 20);
+    EXPECT_GT(senders, 20);
+    EXPECT_GT(bodies, 5);
+}
+
+} // namespace
