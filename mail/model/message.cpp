@@ -46,6 +46,20 @@ QByteArray rightTrimmed(const QByteArray &line)
     return line.left(end);
 }
 
+// A header field line ("Name: value") or the continuation of one.
+bool looksLikeHeaderLine(const QByteArray &line)
+{
+    if (line.startsWith(' ') || line.startsWith('\t'))
+        return true;
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0)
+        return false;
+    for (qsizetype i = 0; i < colon; ++i)
+        if (static_cast<unsigned char>(line[i]) <= 32 || static_cast<unsigned char>(line[i]) >= 127)
+            return false;
+    return true;
+}
+
 // Which source lines hold header text or the body of a text part: only these may be rewritten.
 // Bytes of attachments and other non-text parts must reach the user exactly as sent, so this
 // follows the MIME structure (boundaries, nested messages) line by line without decoding.
@@ -64,7 +78,9 @@ QList<bool> textLineMask(const QList<QByteArray> &lines)
     QList<QByteArray> block;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray &line = lines[i];
-        if (!inHeaders && !stack.isEmpty() && line.startsWith("--")) {
+        // Boundaries are looked for in header blocks too: a part that lacks the empty line after
+        // its headers must not turn the rest of the message into header lines.
+        if (!stack.isEmpty() && line.startsWith("--")) {
             const QByteArray trimmed = rightTrimmed(line);
             qsizetype found = -1;
             bool closing = false;
@@ -95,8 +111,8 @@ QList<bool> textLineMask(const QList<QByteArray> &lines)
             mask[i] = bodyIsText;
             continue;
         }
-        mask[i] = true;
         if (!line.isEmpty()) {
+            mask[i] = looksLikeHeaderLine(line);
             block += line;
             continue;
         }
@@ -279,10 +295,8 @@ TRawByteStringList &TMessage::Source()
 
 void TMessage::SetSourceText(const QByteArray &Value)
 {
+    // Fires the change event even when the text is empty, so the caches always go.
     FSource.SetText(Value);
-    // An empty text fires no change on an empty list, but the caches must go all the same.
-    if (Value.isEmpty())
-        SourceChanged();
 }
 
 TIdMessage &TMessage::Msg()

@@ -4,6 +4,7 @@
 #include "mail/model/mail_utils.h"
 
 #include "app/core/datetime.h"
+#include "app/start/settings.h"
 #include "mail/mime/email_address.h"
 #include "tests/app/core/scoped_zone.h"
 #include "tests/mail/mime/python_oracle.h"
@@ -50,6 +51,16 @@ TEST(MakeReplySubjectTest, PrefixesAreCountedAndNormalised)
         EXPECT_EQ(MakeReplySubject(subject, true, true), QString::fromUtf8(c.Bare)) << c.Subject;
         EXPECT_EQ(MakeReplySubject(subject, true, false), QString::fromUtf8(c.Bare)) << c.Subject;
     }
+}
+
+TEST(MakeReplySubjectTest, FollowsTheNumberingSetting)
+{
+    const bool saved = Settings::Mail.ReplyNumbers;
+    Settings::Mail.ReplyNumbers = false;
+    EXPECT_EQ(MakeReplySubject(QStringLiteral("Re: Hi"), false), QStringLiteral("Re: Hi"));
+    Settings::Mail.ReplyNumbers = true;
+    EXPECT_EQ(MakeReplySubject(QStringLiteral("Re: Hi"), false), QStringLiteral("Re[2]: Hi"));
+    Settings::Mail.ReplyNumbers = saved;
 }
 
 TEST(MakeReplySubjectTest, KeepsTheSubjectsOwnLetterCase)

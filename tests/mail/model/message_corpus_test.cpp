@@ -1,9 +1,11 @@
 // Real messages from Python's e-mail test data (Debian package libpython3.11-testsuite) as
-// message sources: decoded subjects, sender addresses and plain-text bodies agree with Python's
+// message sources: decoded subjects, sender addresses, dates and plain-text bodies agree with Python's
 // email package (default policy) wherever both follow the same rules.
 
 #include "mail/model/message.h"
 
+#include "app/core/datetime.h"
+#include "tests/app/core/scoped_zone.h"
 #include "tests/mail/mime/python_oracle.h"
 #include "tests/mail/model/message_fixture.h"
 
@@ -21,7 +23,7 @@ const QString corpusDir = QStringLiteral("/usr/lib/python3.11/test/test_email/da
 // One JSON line per file: the subject and first From address when Python read those headers
 // without defects, and the body of a one-part text/plain message.
 const char *const pythonScript = R"(
-import sys, os, json, email, email.policy
+import sys, os, json, datetime, email, email.policy, email.utils
 d = sys.argv[1] if len(sys.argv) > 1 else ''
 for name in sys.stdin.read().split():
     with open(os.path.join(d, name), 'rb') as f:
@@ -31,6 +33,10 @@ for name in sys.stdin.read().split():
         s = m['subject']
         if s is not None and not s.defects:
             out['subject'] = str(s)
+        dt = m['date']
+        t = email.utils.parsedate_tz(str(dt)) if dt is not None else None
+        if t is not None and t[9] is not None and t[0] >= 1982:
+            out['date'] = datetime.datetime.fromtimestamp(email.utils.mktime_tz(t)).strftime('%Y-%m-%d %H:%M:%S')
         fr = m['from']
         if fr is not None and not fr.defects and fr.addresses:
             out['from'] = fr.addresses[0].addr_spec
@@ -62,11 +68,13 @@ TEST_F(MessageCorpusTest, DecodedValuesAgreeWithPython)
         QDir(corpusDir).entryList({QStringLiteral("msg_*.txt")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         GTEST_SKIP() << "libpython3.11-testsuite is not installed";
+    // Python reads the zone from the environment it inherits.
+    qrvltest::ScopedZone zone("Europe/Berlin");
     const QByteArray output = mimetest::RunPython(
         QString::fromUtf8(pythonScript)
             .replace(QStringLiteral("sys.argv[1] if len(sys.argv) > 1 else ''"), u'\'' + corpusDir + u'\''),
         files.join(u'\n').toUtf8());
-    int subjects = 0, senders = 0, bodies = 0;
+    int subjects = 0, senders = 0, bodies = 0, dates = 0;
     for (const QByteArray &line : output.split('\n')) {
         if (line.isEmpty())
             continue;
@@ -82,6 +90,14 @@ TEST_F(MessageCorpusTest, DecodedValuesAgreeWithPython)
                       expected.value(QStringLiteral("subject")).toString().simplified().toStdString())
                 << name.toStdString();
             ++subjects;
+        }
+        if (expected.contains(QStringLiteral("date"))) {
+            EXPECT_EQ(qrvl::DateTimeToQDateTime(message.Created())
+                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          .toStdString(),
+                      expected.value(QStringLiteral("date")).toString().toStdString())
+                << name.toStdString();
+            ++dates;
         }
         if (expected.contains(QStringLiteral("from"))) {
             EXPECT_EQ(message.FromAddress().toStdString(),
@@ -100,6 +116,7 @@ TEST_F(MessageCorpusTest, DecodedValuesAgreeWithPython)
     EXPECT_GT(subjects, 20);
     EXPECT_GT(senders, 20);
     EXPECT_GT(bodies, 5);
+    EXPECT_GT(dates, 20);
 }
 
 } // namespace

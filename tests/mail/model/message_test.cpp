@@ -410,6 +410,45 @@ TEST_F(MessageTest, NoBreakRunsInsideAnEnclosedMessageFollowItsParts)
     EXPECT_TRUE(lines.contains("t t"));
 }
 
+TEST_F(MessageTest, NoBreakRunsByContentType)
+{
+    const QByteArray run = "\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0";
+    const struct
+    {
+        const char *ContentType;
+        bool Rewritten;
+    } cases[] = {
+        {"", true},
+        {"Content-Type: text/plain; charset=utf-8\n", true},
+        {"Content-Type: text/html\n", true},
+        {"Content-Type: application/octet-stream\nContent-Transfer-Encoding: binary\n", false},
+        {"Content-Type: image/jpeg\nContent-Transfer-Encoding: 8bit\n", false},
+        {"Content-Type: multipart/mixed; boundary=Q\n", false}, // preamble without parts
+    };
+    for (const auto &c : cases) {
+        TMessage &message =
+            fromSource("Subject: s" + run + "\n" + QByteArray(c.ContentType) + "\nx" + run + "y\n");
+        const QList<QByteArray> lines = message.Source().Items();
+        EXPECT_EQ(lines.first(), QByteArray("Subject: s ")) << c.ContentType;
+        EXPECT_EQ(lines.last(), c.Rewritten ? QByteArray("x y") : "x" + run + "y") << c.ContentType;
+    }
+}
+
+TEST_F(MessageTest, NoBreakRunsInAPartWithoutHeaderEnd)
+{
+    // The attachment's headers run straight into its bytes, with no empty line between.
+    const QByteArray run = "\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0";
+    TMessage &message = fromSource("Content-Type: multipart/mixed; boundary=Z\n\n"
+                                   "--Z\nContent-Type: application/octet-stream\nbin" +
+                                   run +
+                                   "\n"
+                                   "--Z\nContent-Type: text/plain\n\nt" +
+                                   run + "t\n--Z--\n");
+    const QList<QByteArray> lines = message.Source().Items();
+    EXPECT_TRUE(lines.contains("bin" + run));
+    EXPECT_TRUE(lines.contains("t t"));
+}
+
 TEST_F(MessageTest, AssignCopiesTheMessage)
 {
     TMessage &source =
