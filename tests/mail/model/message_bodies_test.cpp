@@ -74,6 +74,22 @@ TEST_F(MessageBodiesTest, TextPartSearchGoesDownNestedMultiparts)
     EXPECT_EQ(message.BodyHTML(), QString());
 }
 
+TEST_F(MessageBodiesTest, HostileNestingIsBounded)
+{
+    // Thousands of nested multiparts: the source scan and the text-part search stay bounded.
+    QByteArray source = "Content-Type: multipart/mixed; boundary=b0\n\n";
+    const int depth = 5000;
+    for (int i = 1; i < depth; ++i)
+        source += "--b" + QByteArray::number(i - 1) + "\nContent-Type: multipart/mixed; boundary=b" +
+                  QByteArray::number(i) + "\n\n";
+    source += "--b" + QByteArray::number(depth - 1) +
+              "\nContent-Type: text/plain\n\ndeep\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0text\n";
+    TMessage &message = fromSource(source);
+    // Past the nesting limit the structure is unknown, so the line is left as it came.
+    EXPECT_TRUE(message.Source().Items().contains("deep\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0text"));
+    EXPECT_TRUE(message.BodyText().contains(QStringLiteral("deep")));
+}
+
 TEST_F(MessageBodiesTest, HeadersOnlyMessageHasNoBodyText)
 {
     TMessage &message = fromSource("Subject: only headers\nContent-Type: text/plain\n");
