@@ -200,8 +200,9 @@ TEST(WrapTextLinesTest, ParagraphBecomesShortLines)
         QStringList body = out.mid(0, out.size() - 1);
         // Plain text drops the blank at each break; HTML starts the next line with it.
         EXPECT_EQ(keepBlank ? body.join(QString()) : body.join(u' '), paragraph);
-        if (keepBlank)
+        if (keepBlank) {
             EXPECT_TRUE(out[1].startsWith(u' '));
+        }
     }
 }
 
