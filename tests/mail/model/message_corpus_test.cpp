@@ -20,11 +20,15 @@ namespace {
 
 const QString corpusDir = QStringLiteral("/usr/lib/python3.11/test/test_email/data");
 
-// One JSON line per file: the subject and first From address when Python read those headers
-// without defects, and the body of a one-part text/plain message.
+// One JSON line per file: the subject, date and first From address when Python read those headers
+// without defects, and the plain-text body of a one-part text/plain message or of a multipart
+// message without HTML.
 const char *const pythonScript = R"(
 import sys, os, json, datetime, email, email.policy, email.utils
 d = sys.argv[1] if len(sys.argv) > 1 else ''
+# Boundary parameters in RFC 2231 sections are not split by our reader; msg_38 has boundary-like
+# lines inside its text, where the two readers end the part at different lines.
+nested_lookalikes = {'msg_38.txt'}
 for name in sys.stdin.read().split():
     with open(os.path.join(d, name), 'rb') as f:
         m = email.message_from_binary_file(f, policy=email.policy.default)
@@ -47,6 +51,13 @@ for name in sys.stdin.read().split():
             cte = m.get('content-transfer-encoding', '7bit').lower()
             if cte in ('7bit', '8bit', 'quoted-printable', 'base64') and m.get_content_charset('us-ascii') in ('us-ascii', 'utf-8', 'iso-8859-1'):
                 out['body'] = m.get_content()
+        elif m.is_multipart() and not m.defects and not any('*=' in v for k, v in m.raw_items() if k.lower() == 'content-type') and name not in nested_lookalikes:
+            parts = list(m.walk())
+            html = any(p.get_content_type() == 'text/html' for p in parts)
+            b = m.get_body(preferencelist=('plain',))
+            # Our reader takes a part without Content-Type for an attachment (Python: text/plain).
+            if not html and b is not None and b.get('content-type') is not None and not b.defects and b.get_content_charset('us-ascii') in ('us-ascii', 'utf-8', 'iso-8859-1'):
+                out['body'] = b.get_content()
     except Exception:
         pass
     print(json.dumps(out))
@@ -115,7 +126,7 @@ TEST_F(MessageCorpusTest, DecodedValuesAgreeWithPython)
     // The corpus has dozens of each; a broken script or reader would compare nothing.
     EXPECT_GT(subjects, 20);
     EXPECT_GT(senders, 20);
-    EXPECT_GT(bodies, 5);
+    EXPECT_GT(bodies, 15);
     EXPECT_GT(dates, 20);
 }
 
