@@ -1,0 +1,242 @@
+#pragma once
+
+// TMessage: one e-mail message as the program sees it, a stored item of kind 7. It keeps the raw
+// source and header lines as bytes, parses them into a TIdMessage only when something needs the
+// MIME structure, and offers the decoded header values, dates, thread ids, the IMAP flag view,
+// the read state, the bodies as HTML and plain text, and translations of the body. Derived values
+// are computed on first read and cached until the source changes.
+//
+// Setters follow the mail model's change rule: they act only on a different value, stamp
+// LastChanged and set Modified. The stored row, its blobs and the attachment hand-over come with
+// the message storage; until then ReadBlob gives nothing and Store/LoadFromSQL refuse.
+//
+// A message belongs to its list (TMessageList), which owns it, and is used on the thread that
+// owns that list.
+
+#include "items/core/item.h"
+#include "mail/mime/message.h"
+#include "mail/mime/raw_byte_strings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TCategory;
+class TIdEMailAddressItem;
+class TMessage;
+class TMessageList;
+
+enum TMessageStatus { msNew, msReply, msForward, msDraft };
+
+enum TPGPFlag { pfEncrypted, pfSigned };
+using TPGPFlags = unsigned; // bit 0 encrypted, bit 1 signed
+
+using TOnMessageEvent = std::function<void(TMessage *Message)>;
+
+// Raised where a message would need the stored row that this build cannot read or write yet.
+class EMessageStorage : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TMessage : public TQRVLItem
+{
+public:
+    // Empty source and header lines, status draft, an own category without list, no translations.
+    explicit TMessage(TQRVLItemList *List);
+    ~TMessage() override;
+
+    TMessageList *MessageList() const;
+
+    qint32 idFolder() const { return FidFolder; }
+    void SetidFolder(qint32 Value);
+    qint32 idAccount() const { return FidAccount; }
+    // Also marks the parent to be looked up again at the next store (-1), unless it is -2.
+    void SetidAccount(qint32 Value);
+
+    // The parsed message, made from the source on first use (owned).
+    TIdMessage &Msg();
+    bool HasMsg() const { return FMsg != nullptr; }
+    // The raw source; a stored message fills it from its header and body blobs on first use.
+    TRawByteStringList &Source();
+    // Replaces the source by one raw text (derives headers, dates and size).
+    void SetSourceText(const QByteArray &Value);
+    // The raw header lines; a stored message reads them from its header blob on first use.
+    TRawByteStringList &Headers();
+    // The header's value in the raw header lines, widened through the 8-bit code page.
+    QString HeaderValue(const QString &Name);
+
+    // Decoded header values (cached).
+    QString Subject();
+    QString From();
+    QString FromFull();
+    QString FromAddress();
+    QString Recipient();
+    QString RecipientFull();
+    QString RecipientAddresses();
+    QString CC();
+    QString BCC();
+    QString MessageID();
+    QString InReplyTo();
+    QStringList References();
+    QString ThreadID();
+    // 2 high to -2 low, 0 normal (from "X-Priority", else "Priority").
+    int Priority();
+    // A copy of the first To entry; null when there is none.
+    std::unique_ptr<TIdEMailAddressItem> FirstRecipient();
+
+    TDateTime Sent() const { return FSent; }
+    void SetSent(TDateTime Value) { FSent = Value; }
+    TDateTime Received() const { return FReceived; }
+    void SetReceived(TDateTime Value) { FReceived = Value; }
+
+    TMessageStatus Status() const { return FStatus; }
+    void SetStatus(TMessageStatus Value);
+    bool Unread() const { return FUnread; }
+    // Turning a sent message read may ask for a read receipt (the list's OnMDNToBeSent).
+    void SetUnread(bool Value);
+    qint32 Size() const { return FSize; }
+    void SetSize(qint32 Value);
+    bool Flagged() const { return FFlagged; }
+    void SetFlagged(bool Value);
+    TPGPFlags PGPFlags() const { return FPGPFlags; }
+    void SetPGPFlags(TPGPFlags Value);
+    bool MDNSent() const { return FMDNSent; }
+    void SetMDNSent(bool Value);
+    bool HasProcessedInvite() const { return FHasProcessedInvite; }
+    void SetHasProcessedInvite(bool Value);
+    bool DoNotNotify() const { return FDoNotNotify; }
+    void SetDoNotNotify(bool Value) { FDoNotNotify = Value; }
+    qint32 FollowUp() const { return FFollowUp; }
+    TCategory &Category() { return *FCategory; }
+
+    // The IMAP flag view (bits of TIdMessageFlags) of status, read state and flag.
+    TIdMessageFlagsSet Flags() const;
+    void SetFlags(TIdMessageFlagsSet Value);
+    // The flag words followed by the tags ("\Answered \Seen My_tag Work").
+    QString FlagsStr() const;
+    void SetFlagsStr(const QString &Value);
+
+    // Charsets and bodies.
+    QString CharSet();
+    void SetCharSet(const QString &Value);
+    QString HeaderCharSet();
+    QString MainCharSet();
+    // The index of the part that carries the body text below Parent (-1: the message itself), or
+    // -1 for the message's own body.
+    int FindTextPart(int Parent);
+    QString DecodedText();
+    QString BodyHTML();
+    // Rebuilds the body as multipart/alternative of the plain text and the HTML.
+    void SetBodyHTML(const QString &Value);
+    QString BodyText();
+    // Rebuilds the body as one text/plain body.
+    void SetBodyText(const QString &Value);
+
+    // Translations: entries "from_to=text".
+    void PutTranslation(const QString &AFrom, const QString &ATo, const QString &AText);
+    bool HasTranslation(const QString &AFrom, const QString &ATo) const;
+    QStringList &Translations() { return FTranslations; }
+    QString CurrTranslationFrom;
+    QString CurrTranslationTo;
+    QString DetectedLangs;
+    bool TransIsHidden = false;
+    bool TransIsStored = false;
+
+    // Thread links: with the list's ReverseThreads the newest reply is the visible parent.
+    qint64 idParent() const override;
+    // Refused for a parent of the same list created after this message.
+    void SetidParent(qint64 ID) override;
+    qint64 RawidParent() const { return FidParent; }
+    TMessage *FirstChild() const { return FFirstChild; }
+    void SetFirstChild(TMessage *Value) { FFirstChild = Value; }
+    TMessage *LastChild() const { return FLastChild; }
+    void SetLastChild(TMessage *Value) { FLastChild = Value; }
+
+    // True when the body is here, not only the headers.
+    bool FullLoaded();
+    bool FromInRecipients();
+    QString FullText() override;
+
+    // Copies another message's source, flags, tags, charset, state and category (not its id).
+    void Assign(TMessage &Message);
+    void Assign(TQRVLItem &Item, bool FullCopy) override;
+    // Drops the parsed message, attachments, source, header lines and plain-text body.
+    void Reset();
+
+    // Row values the storage sets and reads.
+    qint32 BodyLength() const { return FBodyLength; }
+    void SetBodyLength(qint32 Value) { FBodyLength = Value; }
+    bool StoredHasAttachments() const { return FHasAttachments; }
+    void SetStoredHasAttachments(bool Value) { FHasAttachments = Value; }
+    bool Storing() const { return FStoring; }
+    void SetStoring(bool Value) { FStoring = Value; }
+    const QString &FolderPathCache() const { return FFolderPath; }
+    void SetFolderPathCache(const QString &Value) { FFolderPath = Value; }
+
+    void LoadFromSQL(TIBSQL &Query) override;
+    void Store(bool InTransaction) override;
+
+protected:
+    // The named blob of the stored row ("Headers", "Body", "BodyText") as stored bytes, empty
+    // when there is none.
+    virtual QByteArray ReadBlob(const QString &Column);
+
+private:
+    void SourceChanged();
+    void updateDates();
+    QString headerText(const QByteArray &Name);
+    QStringList headerValues(const QByteArray &Name);
+    QString decodedHeader(const char *Name);
+    void parseRecipients(QString &Names, QString &Addresses);
+    void changed();
+    void deriveBodyText();
+    const QString *currentTranslation() const;
+    int translationIndex(const QString &Name) const;
+
+    qint32 FidFolder = 0;
+    qint32 FidAccount = 0;
+    std::unique_ptr<TIdMessage> FMsg;
+    // The source changed after FMsg was parsed: parse again on the next use.
+    bool FMsgStale = false;
+    TRawByteStringList FHeaders;
+    TRawByteStringList FSource;
+    QString FFrom;
+    QString FFromAddress;
+    QString FFromFull;
+    QString FRecipient;
+    QString FRecipientAddresses;
+    QString FRecipientFull;
+    QString FCC;
+    QString FBCC;
+    TDateTime FSent = 0;
+    TDateTime FReceived = 0;
+    TMessageStatus FStatus = msDraft;
+    bool FUnread = false;
+    qint32 FSize = 0;
+    QString FMessageID;
+    QString FCharSet;
+    QString FHeaderCharset;
+    QString FBodyText;
+    bool FStoring = false;
+    qint32 FBodyLength = 0;
+    bool FFlagged = false;
+    TPGPFlags FPGPFlags = 0;
+    bool FMDNSent = false;
+    QString FInReplyTo;
+    std::unique_ptr<QStringList> FReferences;
+    QString FThreadID;
+    TMessage *FLastChild = nullptr;
+    QString FFolderPath;
+    bool FHasProcessedInvite = false;
+    std::unique_ptr<TCategory> FCategory;
+    bool FDoNotNotify = false;
+    qint32 FFollowUp = -2;
+    QStringList FTranslations;
+    TMessage *FFirstChild = nullptr;
+    bool FHasAttachments = false;
+};

@@ -1,0 +1,201 @@
+// Bodies of a message: the part that carries the text, the charset that decodes it, HTML and
+// plain text with translations, and the body rebuilt from new text.
+
+#include "mail/model/message.h"
+
+#include "mail/model/message_list.h"
+#include "tests/mail/model/message_fixture.h"
+
+#include "mail/mime/charsets.h"
+#include "mail/mime/message_parts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MessageBodiesTest : public mailmodeltest::MessageFixture
+{
+};
+
+const QByteArray alternative = "Subject: alt\n"
+                               "MIME-Version: 1.0\n"
+                               "Content-Type: multipart/alternative; boundary=\"B\"\n\n"
+                               "--B\n"
+                               "Content-Type: text/plain; charset=iso-8859-1\n"
+                               "Content-Transfer-Encoding: quoted-printable\n\n"
+                               "Plain M=FCller\n"
+                               "--B\n"
+                               "Content-Type: text/html; charset=iso-8859-1\n"
+                               "Content-Transfer-Encoding: quoted-printable\n\n"
+                               "<html><body><p>HTML M=FCller</p></body></html>\n"
+                               "--B--\n";
+
+TEST_F(MessageBodiesTest, AlternativeGivesHTMLAndItsText)
+{
+    TMessage &message = fromSource(alternative);
+    EXPECT_EQ(message.BodyHTML(), QStringLiteral("<html><body><p>HTML Müller</p></body></html>"));
+    EXPECT_EQ(message.BodyText(), QStringLiteral("HTML Müller"));
+    EXPECT_EQ(message.FindTextPart(-1), 1);
+    EXPECT_EQ(message.CharSet(), QString()); // the header names no charset
+    EXPECT_EQ(message.MainCharSet(), QStringLiteral("iso-8859-1"));
+}
+
+TEST_F(MessageBodiesTest, PlainOnlyHasNoHTML)
+{
+    TMessage &message = fromSource("Subject: plain\nContent-Type: text/plain; charset=\"koi8-r\"\n"
+                                   "Content-Transfer-Encoding: 8bit\n\n\xF0\xD2\xC9\xD7\xC5\xD4\n\n");
+    EXPECT_EQ(message.BodyHTML(), QString());
+    EXPECT_EQ(message.BodyText(), QStringLiteral("Привет"));
+    EXPECT_EQ(message.CharSet(), QStringLiteral("koi8-r"));
+    EXPECT_EQ(message.HeaderCharSet(), QStringLiteral("koi8-r"));
+}
+
+TEST_F(MessageBodiesTest, SinglePartHTML)
+{
+    TMessage &message = fromSource("Content-Type: text/html; charset=utf-8\n\n"
+                                   "<p>caf\xC3\xA9 <font face=\"Times\nNew Roman\">x</font></p>\n");
+    // A font name folded by the sending mailer is whole again.
+    EXPECT_EQ(message.BodyHTML(), QStringLiteral("<p>café <font face=\"TimesNew Roman\">x</font></p>"));
+    EXPECT_EQ(message.BodyText(), QStringLiteral("café x"));
+}
+
+TEST_F(MessageBodiesTest, TextPartSearchGoesDownNestedMultiparts)
+{
+    TMessage &message = fromSource("Content-Type: multipart/mixed; boundary=\"M\"\n\n"
+                                   "--M\nContent-Type: multipart/related; boundary=\"R\"\n\n"
+                                   "--R\nContent-Type: text/enriched\n\n<bold>rich</bold>\n"
+                                   "--R--\n"
+                                   "--M\nContent-Type: application/pdf\nContent-Transfer-Encoding: base64\n\n"
+                                   "JVBERi0=\n--M--\n");
+    const int part = message.FindTextPart(-1);
+    ASSERT_GE(part, 0);
+    EXPECT_EQ(message.Msg().MessageParts()[part]->ContentType(), QStringLiteral("text/enriched"));
+    EXPECT_EQ(message.BodyText(), QStringLiteral("<bold>rich</bold>"));
+    EXPECT_EQ(message.BodyHTML(), QString());
+}
+
+TEST_F(MessageBodiesTest, HostileNestingIsBounded)
+{
+    // Thousands of nested multiparts: the source scan and the text-part search stay bounded.
+    QByteArray source = "Content-Type: multipart/mixed; boundary=b0\n\n";
+    const int depth = 5000;
+    for (int i = 1; i < depth; ++i)
+        source += "--b" + QByteArray::number(i - 1) + "\nContent-Type: multipart/mixed; boundary=b" +
+                  QByteArray::number(i) + "\n\n";
+    source += "--b" + QByteArray::number(depth - 1) +
+              "\nContent-Type: text/plain\n\ndeep\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0text\n";
+    TMessage &message = fromSource(source);
+    // Past the nesting limit the structure is unknown, so the line is left as it came.
+    EXPECT_TRUE(message.Source().Items().contains("deep\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0text"));
+    EXPECT_TRUE(message.BodyText().contains(QStringLiteral("deep")));
+}
+
+TEST_F(MessageBodiesTest, HeadersOnlyMessageHasNoBodyText)
+{
+    TMessage &message = fromSource("Subject: only headers\nContent-Type: text/plain\n");
+    EXPECT_FALSE(message.FullLoaded());
+    EXPECT_EQ(message.BodyText(), QString());
+}
+
+TEST_F(MessageBodiesTest, ChosenCharsetDecodesAgain)
+{
+    TMessage &message = fromSource("Content-Type: text/plain; charset=iso-8859-1\n\n\xC3\xA4rger\n");
+    EXPECT_EQ(message.BodyText(), QStringLiteral("Ã¤rger"));
+    message.SetModified(false);
+    message.SetCharSet(QStringLiteral("UTF-8"));
+    EXPECT_TRUE(message.Modified());
+    EXPECT_EQ(message.BodyText(), QStringLiteral("ärger"));
+    EXPECT_EQ(message.CharSet(), QStringLiteral("UTF-8"));
+}
+
+TEST_F(MessageBodiesTest, Translations)
+{
+    TMessage &message = fromSource(alternative);
+    EXPECT_FALSE(message.HasTranslation(QStringLiteral("de"), QStringLiteral("en")));
+    message.PutTranslation(QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("first = one"));
+    message.PutTranslation(QStringLiteral("DE"), QStringLiteral("EN"), QStringLiteral("HTML Miller"));
+    EXPECT_EQ(message.Translations().size(), 1);
+    EXPECT_TRUE(message.HasTranslation(QStringLiteral("de"), QStringLiteral("en")));
+    EXPECT_EQ(message.BodyHTML(), QStringLiteral("HTML Miller"));
+    EXPECT_EQ(message.BodyText(), QStringLiteral("HTML Miller"));
+    message.CurrTranslationFrom.clear();
+    message.CurrTranslationTo.clear();
+    EXPECT_EQ(message.BodyHTML(), QStringLiteral("<html><body><p>HTML Müller</p></body></html>"));
+    EXPECT_EQ(message.BodyText(), QStringLiteral("HTML Müller"));
+
+    // A plain message shows a translation as its text only.
+    TMessage &plain = fromSource("Content-Type: text/plain\n\nHallo\n");
+    plain.PutTranslation(QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("Salut"));
+    EXPECT_EQ(plain.BodyText(), QStringLiteral("Salut"));
+    EXPECT_EQ(plain.BodyHTML(), QString());
+}
+
+QByteArray partBytes(TIdMessage &msg, int index)
+{
+    auto *text = dynamic_cast<TIdText *>(msg.MessageParts()[index]);
+    return text ? NarrowToRawBytes(text->Body().join(QStringLiteral("\r\n"))) : QByteArray();
+}
+
+TEST_F(MessageBodiesTest, SettingHTMLBuildsTwoParts)
+{
+    const struct
+    {
+        const char *CharSet;
+        QString HTML;
+        const char *Transfer;
+    } cases[] = {
+        {"ISO-8859-1", QStringLiteral("<p>caf\u00e9</p>"), "8bit"},
+        {"ISO-8859-1", QStringLiteral("<p>5 \u20ac</p>"), "quoted-printable"},
+        {"", QStringLiteral("<p>5 \u20ac</p>"), "8bit"},
+    };
+    for (const auto &c : cases) {
+        TMessage &message =
+            fromSource(QByteArray("Subject: h\n") +
+                       (*c.CharSet ? QByteArray("Content-Type: text/plain; charset=") + c.CharSet + "\n"
+                                   : QByteArray()) +
+                       "\nold\n");
+        const QString charset = *c.CharSet ? QString::fromLatin1(c.CharSet) : QStringLiteral("UTF-8");
+        message.SetModified(false);
+        message.SetBodyHTML(c.HTML);
+        EXPECT_TRUE(message.Modified());
+        TIdMessage &msg = message.Msg();
+        EXPECT_EQ(msg.ContentType(), QStringLiteral("multipart/alternative"));
+        EXPECT_TRUE(msg.Body().isEmpty());
+        ASSERT_EQ(msg.MessageParts().Count(), 2) << c.CharSet;
+        const char *types[] = {"text/plain", "text/html"};
+        for (int i = 0; i < 2; ++i) {
+            TIdMessagePart *part = msg.MessageParts()[i];
+            EXPECT_EQ(part->ContentType(), QLatin1String(types[i]));
+            EXPECT_EQ(part->ContentTransfer(), QLatin1String(c.Transfer)) << c.CharSet;
+            EXPECT_EQ(part->CharSet, charset);
+        }
+        EXPECT_EQ(partBytes(msg, 1), EncodeToCharSet(charset, c.HTML, '?'));
+        // The plain part holds what the charset can of the text ("?" for the rest).
+        const QString plain = QString(c.HTML).remove(QStringLiteral("<p>")).remove(QStringLiteral("</p>"));
+        EXPECT_EQ(partBytes(msg, 0).trimmed(), EncodeToCharSet(charset, plain, '?'));
+    }
+}
+
+TEST_F(MessageBodiesTest, SettingTextBuildsOneWrappedBody)
+{
+    TMessage &message = fromSource(alternative);
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("Grüße ");
+    message.SetModified(false);
+    message.SetBodyText(text.trimmed());
+    TIdMessage &msg = message.Msg();
+    EXPECT_EQ(msg.MessageParts().Count(), 0);
+    EXPECT_EQ(msg.ContentType(), QStringLiteral("text/plain"));
+    EXPECT_EQ(msg.CharSet, QStringLiteral("UTF-8"));
+    ASSERT_GT(msg.Body().size(), 2);
+    for (const QString &line : msg.Body()) {
+        const QString decoded = DecodeFromCharSet(QStringLiteral("UTF-8"), NarrowToRawBytes(line));
+        EXPECT_LE(decoded.size(), 78);
+        EXPECT_FALSE(decoded.startsWith(u' '));
+    }
+    EXPECT_TRUE(message.Modified());
+    EXPECT_EQ(message.BodyText(), text.trimmed());
+}
+
+} // namespace
