@@ -38,8 +38,13 @@ TSPBasePlanner::TSPBasePlanner(QWidget *AOwner) : QAbstractScrollArea(AOwner), F
 TSPBasePlanner::~TSPBasePlanner()
 {
     FSelectedItems.clear();
-    if (FEditor)
-        FEditor->disconnect(this);
+    // The editor would report its focus loss to a planner that is half gone: close it first,
+    // without writing into an item whose owner may be going away too.
+    FEditItem = nullptr;
+    if (FEditor) {
+        FEditor->FPlanner = nullptr;
+        delete FEditor.data();
+    }
     FColumns.OnUpdate = nullptr;
     FResources.OnUpdate = nullptr;
     if (FSource)

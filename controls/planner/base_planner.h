@@ -39,6 +39,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    friend class TSPBasePlanner;
     TSPBasePlanner *FPlanner;
 };
 

@@ -42,6 +42,10 @@ TSPInplaceEdit::TSPInplaceEdit(TSPBasePlanner *Planner) : QPlainTextEdit(Planner
 
 void TSPInplaceEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (!FPlanner) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -58,7 +62,8 @@ void TSPInplaceEdit::keyPressEvent(QKeyEvent *event)
 void TSPInplaceEdit::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    FPlanner->EndEdit(true);
+    if (FPlanner)
+        FPlanner->EndEdit(true);
 }
 
 // ---- selection
@@ -108,6 +113,7 @@ TSPPlanItem *TSPBasePlanner::itemAt(int X, int Y)
 
 void TSPBasePlanner::mousePressEvent(QMouseEvent *event)
 {
+    FDoubleClickRelease = false;
     mouseDown(event, false);
 }
 

@@ -1,7 +1,6 @@
 #include "controls/planner/base_planner.h"
 
 #include "app/widgets/colors.h"
-#include "app/widgets/tag_text_draw.h"
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -123,7 +122,6 @@ void TSPBasePlanner::PaintHeader(QPainter &Canvas, const QRect &Rect)
         captions.setTop(y + 1);
     }
     const bool rtl = RightToLeft();
-    Canvas.setPen(palette().color(QPalette::ButtonText));
     for (int i = 0; i < FColumns.Count(); ++i) {
         const TSPPlannerColumn *column = FColumns.Items(i);
         int left = column->Left, right = column->Right;
@@ -132,6 +130,7 @@ void TSPBasePlanner::PaintHeader(QPainter &Canvas, const QRect &Rect)
         else
             ++right;
         const QRect text = RectLTRB(left + 2, captions.top() + 3, right - 2, BottomOf(captions) - 3);
+        Canvas.setPen(palette().color(QPalette::ButtonText)); // the edges leave their own pen
         Canvas.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, column->Header());
         if (i < FColumns.Count() - 1) {
             const QRect span = RectLTRB(column->Left, captions.top(), column->Right, BottomOf(captions));

@@ -260,7 +260,11 @@ void DrawIcons(QPainter &Canvas, QRect &Rect, TImageList *Images, const TSPPlanI
         }
         first = false;
         boxBottom = boxTop + H;
-        if (boxLeft + W > right - Scale(12) || boxLeft < left)
+        // The room kept free for the text lies behind the icons: on the right, or on the left
+        // under right-to-left (checking the right there would skip every icon).
+        const bool noRoom = RightToLeft ? boxLeft < left + Scale(12) || boxLeft + W > right
+                                        : boxLeft + W > right - Scale(12) || boxLeft < left;
+        if (noRoom)
             continue;
         edge = RightToLeft ? boxLeft : boxLeft + W;
         const int shownBottom = std::min(boxBottom, bottom);
