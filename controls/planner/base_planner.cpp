@@ -14,6 +14,19 @@
 #include <cmath>
 #include <numeric>
 
+namespace {
+
+// Stores a property's new value; false when it was already set (setters then do nothing).
+template <typename T, typename U> bool changeField(T &field, const U &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
 TSPBasePlanner::TSPBasePlanner(QWidget *AOwner) : QAbstractScrollArea(AOwner), FEditTimer(new QTimer(this))
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -133,10 +146,8 @@ void TSPBasePlanner::SetAutoSizeRows(bool Value)
 
 void TSPBasePlanner::SetWeekStart(TSPWeekStart Value)
 {
-    if (FWeekStart == Value)
-        return;
-    FWeekStart = Value;
-    WeekStartChanged();
+    if (changeField(FWeekStart, Value))
+        WeekStartChanged();
 }
 
 void TSPBasePlanner::SetVisibleDays(int Value)
@@ -149,10 +160,8 @@ void TSPBasePlanner::SetVisibleDays(int Value)
 
 void TSPBasePlanner::SetShowTimesMode(TSPShowTimesMode Value)
 {
-    if (FShowTimesMode == Value)
-        return;
-    FShowTimesMode = Value;
-    UpdateView();
+    if (changeField(FShowTimesMode, Value))
+        UpdateView();
 }
 
 void TSPBasePlanner::SetNewLook(bool Value)
@@ -171,26 +180,20 @@ void TSPBasePlanner::SetFindText(const QString &Value)
 
 void TSPBasePlanner::SetBarOnBothSides(bool Value)
 {
-    if (FBarOnBothSides == Value)
-        return;
-    FBarOnBothSides = Value;
-    viewport()->update();
+    if (changeField(FBarOnBothSides, Value))
+        viewport()->update();
 }
 
 void TSPBasePlanner::SetItemRightSpace(int Value)
 {
-    if (FItemRightSpace == Value)
-        return;
-    FItemRightSpace = Value;
-    viewport()->update();
+    if (changeField(FItemRightSpace, Value))
+        viewport()->update();
 }
 
 void TSPBasePlanner::SetItemBottomSpace(int Value)
 {
-    if (FItemBottomSpace == Value)
-        return;
-    FItemBottomSpace = Value;
-    viewport()->update();
+    if (changeField(FItemBottomSpace, Value))
+        viewport()->update();
 }
 
 void TSPBasePlanner::SetCornerButtonImages(TImageList *Value)
@@ -203,26 +206,20 @@ void TSPBasePlanner::SetCornerButtonImages(TImageList *Value)
 
 void TSPBasePlanner::SetGroupBy(TSPGroupBy Value)
 {
-    if (FGroupBy == Value)
-        return;
-    FGroupBy = Value;
-    UpdateView();
+    if (changeField(FGroupBy, Value))
+        UpdateView();
 }
 
 void TSPBasePlanner::SetFilter(TSPFilter Value)
 {
-    if (FFilter == Value)
-        return;
-    FFilter = Value;
-    FilterChanged();
+    if (changeField(FFilter, Value))
+        FilterChanged();
 }
 
 void TSPBasePlanner::SetBackgroundColor(TColor Value)
 {
-    if (FBackgroundColor == Value)
-        return;
-    FBackgroundColor = Value;
-    viewport()->update();
+    if (changeField(FBackgroundColor, Value))
+        viewport()->update();
 }
 
 void TSPBasePlanner::SetOnGetAlternativeCalendarDate(TSPGetAlternativeDateEvent Value)
@@ -249,34 +246,26 @@ TDateTime TSPBasePlanner::DateOfWeatherIcon(const QPoint &Pt) const
 
 void TSPBasePlanner::SetHeaderRows(int Value)
 {
-    if (FHeaderRows == Value)
-        return;
-    FHeaderRows = Value;
-    UpdateSizes();
+    if (changeField(FHeaderRows, Value))
+        UpdateSizes();
 }
 
 void TSPBasePlanner::SetSubHeaderRows(int Value)
 {
-    if (FSubHeaderRows == Value)
-        return;
-    FSubHeaderRows = Value;
-    UpdateSizes();
+    if (changeField(FSubHeaderRows, Value))
+        UpdateSizes();
 }
 
 void TSPBasePlanner::SetBarCols(int Value)
 {
-    if (FBarCols == Value)
-        return;
-    FBarCols = Value;
-    UpdateSizes();
+    if (changeField(FBarCols, Value))
+        UpdateSizes();
 }
 
 void TSPBasePlanner::SetFooterRows(int Value)
 {
-    if (FFooterRows == Value)
-        return;
-    FFooterRows = Value;
-    UpdateSizes();
+    if (changeField(FFooterRows, Value))
+        UpdateSizes();
 }
 
 void TSPBasePlanner::UpdateFontMetrics()
