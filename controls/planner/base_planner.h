@@ -273,7 +273,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     friend class TSPInplaceEdit;

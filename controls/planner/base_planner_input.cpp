@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -247,6 +248,7 @@ void TSPBasePlanner::mouseMoveEvent(QMouseEvent *event)
         TSPPlanItem *item = itemAt(X, Y);
         if (item != FItemUnderMouse) {
             FItemUnderMouse = item;
+            QToolTip::hideText();
             InvalidateCells();
         } else if (item && !item->CornerButtonRect.isEmpty()) {
             InvalidateCells();

@@ -250,7 +250,7 @@ void HourGridPlanner::PaintContent(QPainter &Canvas, const QRect &Rect)
                 break;
             const QRect cell = RectLTRB(column->Left, top, column->Right, top + h);
             const bool workHours = row * m_cellMinutes >= 8 * 60 && row * m_cellMinutes < 17 * 60;
-            if (SelectedCount() == 0 && IsCellSelected(col, row))
+            if (SelectedCount() == 0 && Selection().Top >= 0 && IsCellSelected(col, row))
                 Canvas.fillRect(cell, ToQColor(SelectionColor()));
             else
                 FillDayBackground(Canvas, cell, workHours ? clWhite : TColor(0xE0F4FF), workDay && workHours);

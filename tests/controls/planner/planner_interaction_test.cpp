@@ -1,4 +1,5 @@
 #include "app/widgets/colors.h"
+#include "app/widgets/window_look.h"
 #include "tests/common/screenshot.h"
 #include "tests/controls/planner/hour_grid_planner.h"
 
@@ -542,6 +543,34 @@ TEST(PlannerInteraction, SourceGoneClearsTheSelection)
     EXPECT_EQ(other->LinkCount(), 1);
     delete other;
     EXPECT_EQ(p.Source(), nullptr);
+}
+
+TEST(PlannerScreenshot, DarkLookWithAllDaySelection)
+{
+    ApplyProgramLook(true);
+    struct Restore
+    {
+        ~Restore() { ApplyProgramLook(false); }
+    } restore;
+    PlannerFixture f;
+    HourGridPlanner &p = *f.planner;
+    p.Color = clWindow;
+    p.SetNewLook(true);
+    f.add(at(0, 9), at(0, 10, 30), "Stand-up");
+    f.add(at(2, 13), at(2, 14), "Demo");
+    f.click(p.CellPoint(1, -1));
+    f.click(p.CellPoint(2, -1), Qt::ShiftModifier);
+    EXPECT_EQ(p.Selection(), TSPCellRect({1, -1, 2, -1}));
+    p.viewport()->repaint();
+    qrvltest::saveScreenshot(&p, QStringLiteral("planner_base_dark"));
+
+    // The selected sub-header columns take the dark selection colour, the others the face colour.
+    const QImage &frame = p.BackBuffer();
+    const int y = p.SubHeaderRect.top() + 2;
+    const TSPPlannerColumn *selected = p.Columns().Items(1), *other = p.Columns().Items(0);
+    EXPECT_EQ(FromQColor(frame.pixelColor(selected->Left + 3, y)), TColor(0x9D5B26));
+    EXPECT_EQ(FromQColor(frame.pixelColor(other->Left + 3, y)), ColorToRGB(clBtnFace));
+    EXPECT_TRUE(IsDarkTheme());
 }
 
 TEST(PlannerScreenshot, ItemsSelectionAndEditor)
