@@ -182,7 +182,7 @@ void FillGridLine(QPainter &Canvas, const QRect &Rect, TColor Color, bool Strong
 
 const QImage &ShadowPiece(int Index)
 {
-    static const std::array<QImage, 5> pieces = [] {
+    static const std::array<QImage, 5> tiles = [] {
         // Alpha by row, four values per row, left to right; the colour is black.
         static const int alpha[5][4][4] = {
             {{10, 7, 4, 1}, {30, 22, 11, 4}, {60, 45, 22, 7}, {80, 60, 30, 10}},
@@ -200,7 +200,7 @@ const QImage &ShadowPiece(int Index)
         }
         return made;
     }();
-    return pieces.at(Index);
+    return tiles.at(Index);
 }
 
 const QImage &PlannerBitmap(const char *Name)

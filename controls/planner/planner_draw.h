@@ -67,7 +67,7 @@ void DrawMoreMarker(QPainter &Canvas, const QRect &Rect, bool RightToLeft);
 // Arrows telling that items lie above (Up) or below (Down) the rows shown.
 void DrawBarArrows(QPainter &Canvas, const QRect &Rect, bool Up, bool Down, bool RightToLeft);
 
-// The shared pictures: 0..4 the shadow pieces (top-right corner, right edge, bottom-right corner,
+// The shared pictures: 0..4 the shadow tiles (top-right corner, right edge, bottom-right corner,
 // bottom edge, bottom-left corner); the named bitmaps by their resource name ("SPGLOW", …).
 const QImage &ShadowPiece(int Index);
 const QImage &PlannerBitmap(const char *Name);

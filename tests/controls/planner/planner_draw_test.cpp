@@ -142,8 +142,8 @@ TEST(PlannerDrawing, ShadowLiesRightAndBelow)
     }
     EXPECT_EQ(pixel(image, 20, 20), clWhite);      // inside untouched
     EXPECT_EQ(pixel(image, 9, 20), clWhite);       // left of it untouched
-    EXPECT_LT(GetRValue(pixel(image, 30, 20)), 255); // right edge piece, darkest column
-    EXPECT_LT(GetRValue(pixel(image, 20, 30)), 255); // bottom edge piece
+    EXPECT_LT(GetRValue(pixel(image, 30, 20)), 255); // right edge tile, darkest column
+    EXPECT_LT(GetRValue(pixel(image, 20, 30)), 255); // bottom edge tile
     EXPECT_LT(GetRValue(pixel(image, 30, 20)), GetRValue(pixel(image, 33, 20))); // fades outwards
     EXPECT_EQ(pixel(image, 20, 34), clWhite);
     EXPECT_EQ(ShadowPiece(1).pixelColor(0, 0).alpha(), 90);
