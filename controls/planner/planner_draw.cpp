@@ -180,7 +180,7 @@ void FillGridLine(QPainter &Canvas, const QRect &Rect, TColor Color, bool Strong
     fill(Canvas, Rect, GridLineColor(Color, Strong));
 }
 
-const QImage &ShadowPiece(int Index)
+const QImage &ShadowTile(int Index)
 {
     static const std::array<QImage, 5> tiles = [] {
         // Alpha by row, four values per row, left to right; the colour is black.
@@ -219,13 +219,13 @@ void DrawShadow(QPainter &Canvas, const QRect &Rect)
     const int L = Rect.left(), T = Rect.top(), R = rightOf(Rect), B = bottomOf(Rect);
     const QPainter::CompositionMode mode = Canvas.compositionMode();
     Canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    Canvas.drawImage(QRect(R, T, 4, 4), ShadowPiece(0));
+    Canvas.drawImage(QRect(R, T, 4, 4), ShadowTile(0));
     if (B - T - 4 > 0)
-        Canvas.drawImage(QRect(R, T + 4, 4, B - T - 4), ShadowPiece(1));
-    Canvas.drawImage(QRect(R, B, 4, 4), ShadowPiece(2));
+        Canvas.drawImage(QRect(R, T + 4, 4, B - T - 4), ShadowTile(1));
+    Canvas.drawImage(QRect(R, B, 4, 4), ShadowTile(2));
     if (R - L - 4 > 0)
-        Canvas.drawImage(QRect(L + 4, B, R - L - 4, 4), ShadowPiece(3));
-    Canvas.drawImage(QRect(L, B, 4, 4), ShadowPiece(4));
+        Canvas.drawImage(QRect(L + 4, B, R - L - 4, 4), ShadowTile(3));
+    Canvas.drawImage(QRect(L, B, 4, 4), ShadowTile(4));
     Canvas.setCompositionMode(mode);
 }
 

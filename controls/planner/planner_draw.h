@@ -69,5 +69,5 @@ void DrawBarArrows(QPainter &Canvas, const QRect &Rect, bool Up, bool Down, bool
 
 // The shared pictures: 0..4 the shadow tiles (top-right corner, right edge, bottom-right corner,
 // bottom edge, bottom-left corner); the named bitmaps by their resource name ("SPGLOW", …).
-const QImage &ShadowPiece(int Index);
+const QImage &ShadowTile(int Index);
 const QImage &PlannerBitmap(const char *Name);

@@ -146,8 +146,8 @@ TEST(PlannerDrawing, ShadowLiesRightAndBelow)
     EXPECT_LT(GetRValue(pixel(image, 20, 30)), 255); // bottom edge tile
     EXPECT_LT(GetRValue(pixel(image, 30, 20)), GetRValue(pixel(image, 33, 20))); // fades outwards
     EXPECT_EQ(pixel(image, 20, 34), clWhite);
-    EXPECT_EQ(ShadowPiece(1).pixelColor(0, 0).alpha(), 90);
-    EXPECT_EQ(ShadowPiece(4).pixelColor(3, 0).alpha(), 80);
+    EXPECT_EQ(ShadowTile(1).pixelColor(0, 0).alpha(), 90);
+    EXPECT_EQ(ShadowTile(4).pixelColor(3, 0).alpha(), 80);
 }
 
 TEST(PlannerDrawing, GlowAndArrowsComeFromTheResources)
