@@ -330,8 +330,7 @@ void TSPBasePlanner::mouseReleaseEvent(QMouseEvent *event)
         FItemUnderMouse->Save();
     }
     FItemResize = irNone;
-    if (OnCornerButtonClick && FItemUnderMouse &&
-        FItemUnderMouse->CornerButtonRect.contains(viewport()->mapFromGlobal(QCursor::pos()))) {
+    if (OnCornerButtonClick && FItemUnderMouse && FItemUnderMouse->CornerButtonRect.contains(event->position().toPoint())) {
         OnCornerButtonClick(this, FItemUnderMouse);
         return;
     }
