@@ -25,6 +25,11 @@ bool hasTimeOfDay(TDateTime value)
 
 constexpr TDateTime OneMinute = 1.0 / 1440.0;
 
+bool holds(const TSPCustomSource *source, const TSPPlanItem *item)
+{
+    return source && source->IndexOf(item) >= 0;
+}
+
 }  // namespace
 
 // ---- editor
@@ -406,7 +411,9 @@ void TSPBasePlanner::EndEdit(bool Save)
                 item->SetNotes(text);
             else
                 item->SetTitle(text);
-            item->Save();
+            // The owner may refuse the change by freeing the item in its change handler.
+            if (holds(FSource, item))
+                item->Save();
         } else if (typed && FSource && FSource->IndexOf(item) >= 0) {
             delete item; // leaves the source, which tells every planner
         }
@@ -697,17 +704,25 @@ void TSPBasePlanner::DragDrop(QObject *Source, int X, int Y)
     const QList<TSPPlanItem *> dragged = from->SelectedItems();
     const bool wholeDays = shift == std::floor(shift);
     FSource->BeginUpdate();
+    // Each step notifies the owner, whose change handler may free the item (or another dragged
+    // one): every item is looked up again before it is touched.
     for (TSPPlanItem *original : dragged) {
+        if (!holds(from->Source(), original))
+            continue;
         TSPPlanItem *item = original;
+        const bool allDay = row < 0 || (original->AllDayEvent() && wholeDays);
         if (copy) {
             item = FSource->Add();
             item->Assign(original);
         }
-        item->SetAllDayEvent(row < 0 || (original->AllDayEvent() && wholeDays));
-        item->MoveBy(shift);
-        if (FGroupBy != grNone && FResources.Count() > 0)
+        if (holds(FSource, item))
+            item->SetAllDayEvent(allDay);
+        if (holds(FSource, item))
+            item->MoveBy(shift);
+        if (holds(FSource, item) && FGroupBy != grNone && FResources.Count() > 0)
             item->SetResource(target);
-        item->Save();
+        if (holds(FSource, item))
+            item->Save();
     }
     FSource->EndUpdate();
 }

@@ -614,3 +614,49 @@ TEST(PlannerScreenshot, ItemsSelectionAndEditor)
         EXPECT_GT(dark, 20) << "column " << col;
     }
 }
+
+TEST(PlannerInteraction, OwnerRefusesByFreeingTheItem)
+{
+    // The owner's change handler frees the item it is told about: the planner must not save it,
+    // nor touch it again, after a title edit or a drop.
+    const struct
+    {
+        const char *name;
+        bool drop;
+    } cases[] = {{"title edit", false}, {"drop", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlannerFixture f;
+        HourGridPlanner &p = *f.planner;
+        TSPPlanItem *item = f.add(at(0, 9), at(0, 10), "Fixed");
+        TSPPlanItem *second = f.add(at(0, 9), at(0, 10), "Also");
+        if (c.drop) {
+            // Shift-pressing the second selects both (their times lie within the two spans).
+            f.click(f.itemPoint(item, 3, 0.5));
+            const QPoint grab = f.itemPoint(second, 3, 0.5);
+            QTest::mousePress(f.view(), Qt::LeftButton, Qt::ShiftModifier, grab);
+            ASSERT_EQ(p.SelectedCount(), 2);
+            f.dragTo(grab + QPoint(0, 10), Qt::ShiftModifier);
+            ASSERT_EQ(p.DragsStarted, 1);
+        } else {
+            f.click(f.itemPoint(item, 40, 0.5));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return p.Editing(); }));
+            QTest::keyClicks(p.Editor(), QStringLiteral("Changed"));
+        }
+        f.source.OnItemChange = [&f](TSPCustomSource *, TSPPlanItem *changed) {
+            f.log << "refused:" + changed->Title();
+            delete changed;
+        };
+        if (c.drop) {
+            const QPoint target = p.CellPoint(1, 30);
+            p.DragDrop(&p, target.x(), target.y());
+            EXPECT_EQ(f.source.Count(), 0); // both refused at their first change
+        } else {
+            QTest::keyClick(p.Editor(), Qt::Key_Return);
+            EXPECT_EQ(f.source.Count(), 1);
+        }
+        EXPECT_EQ(f.log.filter("save:").size(), 0);
+        EXPECT_FALSE(f.log.filter("refused:").isEmpty());
+        EXPECT_FALSE(p.Editing());
+    }
+}
