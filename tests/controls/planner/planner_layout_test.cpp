@@ -219,3 +219,22 @@ TEST(PlannerGeometry, AutoSizedRowsFillTheContent)
                 double(planner.ContentRect.height()) / ((planner.LineHeight() + 4) * 24), 1e-9);
     EXPECT_FALSE(planner.verticalScrollBar()->isEnabled());
 }
+
+TEST(PlannerGeometry, LineHeightFollowsFontAndBottomSpace)
+{
+    HourGridPlanner planner(Monday, 2, 60);
+    showWithViewport(planner, 300, 400);
+    const int fontHeight = QFontMetrics(planner.font()).height();
+    EXPECT_EQ(planner.LineHeight(), fontHeight - 1);
+    EXPECT_EQ(planner.GetRowHeights(0), fontHeight - 1 + 6);
+    EXPECT_EQ(planner.HeaderHeight(), fontHeight - 1 + 6);
+    planner.SetItemBottomSpace(3);
+    EXPECT_EQ(planner.LineHeight(), fontHeight - 1); // only at the next metrics update
+    QFont bigger = planner.font();
+    bigger.setPointSize(bigger.pointSize() + 4);
+    planner.setFont(bigger);
+    const int biggerHeight = QFontMetrics(bigger).height();
+    EXPECT_EQ(planner.LineHeight(), biggerHeight - 1 + 6);
+    EXPECT_EQ(planner.GetRowHeights(0), biggerHeight + 5 + 6);
+    EXPECT_EQ(planner.HeaderHeight(), biggerHeight + 5 + 6);
+}
