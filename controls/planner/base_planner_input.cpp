@@ -473,6 +473,8 @@ void TSPBasePlanner::keyPress(QKeyEvent *event)
     QString resource;
     TDateTime start, end;
     if (text.isEmpty() || text.at(0).unicode() < 32 || !FSelectedItems.isEmpty() || !AllowNewItem(resource, start, end)) {
+        // Not ours: the window's shortcuts and parents may still want the key.
+        event->ignore();
         if (OnKeyPress)
             OnKeyPress(this, event);
         return;
