@@ -25,7 +25,7 @@ template <typename T, typename U> bool changeField(T &field, const U &value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TSPBasePlanner::TSPBasePlanner(QWidget *AOwner) : QAbstractScrollArea(AOwner), FEditTimer(new QTimer(this))
 {
@@ -360,8 +360,9 @@ void TSPBasePlanner::SetTopRow(int Value)
         FTopRow = std::max(0, Value);
         return;
     }
-    FTopRow = FRowCount > 0 ? ClampTopRow(Value, FRowCount, TotalRowsHeight(), ContentRect.height(), FRowHeights[0])
-                            : 0;
+    FTopRow = FRowCount > 0
+                  ? ClampTopRow(Value, FRowCount, TotalRowsHeight(), ContentRect.height(), FRowHeights[0])
+                  : 0;
     UpdateScrollBar();
     viewport()->update(ContentRect);
     viewport()->update(BarRect);
@@ -547,13 +548,15 @@ TSPDisplayItem *TSPBasePlanner::FindDisplayItem(TSPPlanItem *, int, int)
     return nullptr;
 }
 
-bool TSPBasePlanner::DoDrawItem(TSPPlanItem *Item, QPainter &ACanvas, const QRect &ItemRect, bool ExtendsBefore,
-                                bool ExtendsAfter, bool Selected, bool Highlighted, const QRect &ClipRect)
+bool TSPBasePlanner::DoDrawItem(TSPPlanItem *Item, QPainter &ACanvas, const QRect &ItemRect,
+                                bool ExtendsBefore, bool ExtendsAfter, bool Selected, bool Highlighted,
+                                const QRect &ClipRect)
 {
     if (!OnDrawItem)
         return false;
     bool drawn = true;
-    OnDrawItem(this, Item, ACanvas, ItemRect, ExtendsBefore, ExtendsAfter, Selected, Highlighted, ClipRect, drawn);
+    OnDrawItem(this, Item, ACanvas, ItemRect, ExtendsBefore, ExtendsAfter, Selected, Highlighted, ClipRect,
+               drawn);
     return drawn;
 }
 

@@ -46,15 +46,16 @@ private:
 // The in-process drag payload: the planners' items travel as the source planner itself.
 inline constexpr const char *PlannerItemsMimeType = "application/x-qrvl-planner-items";
 
-using TSPDrawItemEvent = std::function<void(TSPBasePlanner *Sender, TSPPlanItem *Item, QPainter &ACanvas,
-                                            const QRect &ItemRect, bool ExtendsBefore, bool ExtendsAfter,
-                                            bool Selected, bool Highlighted, const QRect &ClipRect, bool &Drawn)>;
+using TSPDrawItemEvent = std::function<void(
+    TSPBasePlanner *Sender, TSPPlanItem *Item, QPainter &ACanvas, const QRect &ItemRect, bool ExtendsBefore,
+    bool ExtendsAfter, bool Selected, bool Highlighted, const QRect &ClipRect, bool &Drawn)>;
 using TSPGetAlternativeDateEvent =
     std::function<void(TSPBasePlanner *Sender, TDateTime GregorianDate, QString &AlternativeDateText)>;
-using TSPDrawDayCaptionEvent =
-    std::function<void(TSPBasePlanner *Sender, TDateTime ADate, QPainter &ACanvas, QRect &ARect, QRect &IconRect)>;
+using TSPDrawDayCaptionEvent = std::function<void(TSPBasePlanner *Sender, TDateTime ADate, QPainter &ACanvas,
+                                                  QRect &ARect, QRect &IconRect)>;
 using TSPPlannerItemEvent = std::function<void(TSPBasePlanner *Sender, TSPPlanItem *Item)>;
-using TSPDragOverEvent = std::function<void(TSPBasePlanner *Sender, QObject *Source, int X, int Y, bool &Accept)>;
+using TSPDragOverEvent =
+    std::function<void(TSPBasePlanner *Sender, QObject *Source, int X, int Y, bool &Accept)>;
 enum TSPDragState { dsDragEnter, dsDragMove, dsDragLeave };
 
 class TSPBasePlanner : public QAbstractScrollArea
@@ -132,7 +133,8 @@ public:
     int LineHeight() const { return FLineHeight; }
     int CharWidth() const { return FCharWidth; }
     double ScaleFactor() const { return FScaleFactor; }
-    QRect HeaderRect, SubHeaderRect, HeaderCornerRect, HeaderCornerRect2, BarRect, BarRect2, FooterRect, ContentRect;
+    QRect HeaderRect, SubHeaderRect, HeaderCornerRect, HeaderCornerRect2, BarRect, BarRect2, FooterRect,
+        ContentRect;
     int GetRowHeights(int Index) const { return FRowHeights.at(Index); }
     int GetRowTops(int Index) const { return FRowTops.at(Index); }
     int TotalRowsHeight() const;
@@ -193,7 +195,10 @@ public:
     TSPSelectionFlow SelectionFlow() const { return FSelectionFlow; }
     void SetSelectionFlow(TSPSelectionFlow Value);
     bool IsCellSelected(int ACol, int ARow) const;
-    bool IsItemSelected(const TSPPlanItem *Item) const { return FSelectedItems.contains(const_cast<TSPPlanItem *>(Item)); }
+    bool IsItemSelected(const TSPPlanItem *Item) const
+    {
+        return FSelectedItems.contains(const_cast<TSPPlanItem *>(Item));
+    }
     void AddToSelected(TSPPlanItem *Item);
     void ClearSelected() { FSelectedItems.clear(); }
     int SelectedCount() const { return static_cast<int>(FSelectedItems.size()); }
@@ -230,7 +235,10 @@ public:
     std::function<void(TSPMoreRect *Sender)> OnMoreRectClicked;
     std::function<void(TSPBasePlanner *Sender)> OnScrollUp, OnScrollDown;
     void SetOnGetAlternativeCalendarDate(TSPGetAlternativeDateEvent Value);
-    const TSPGetAlternativeDateEvent &OnGetAlternativeCalendarDate() const { return FOnGetAlternativeCalendarDate; }
+    const TSPGetAlternativeDateEvent &OnGetAlternativeCalendarDate() const
+    {
+        return FOnGetAlternativeCalendarDate;
+    }
     TSPDrawDayCaptionEvent OnDrawDayCaption;
     TSPPlannerItemEvent OnCornerButtonClick;
     TSPDragOverEvent OnDragOver;

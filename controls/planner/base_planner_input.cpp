@@ -30,11 +30,12 @@ bool holds(const TSPCustomSource *source, const TSPPlanItem *item)
     return source && source->IndexOf(item) >= 0;
 }
 
-}  // namespace
+} // namespace
 
 // ---- editor
 
-TSPInplaceEdit::TSPInplaceEdit(TSPBasePlanner *Planner) : QPlainTextEdit(Planner->viewport()), FPlanner(Planner)
+TSPInplaceEdit::TSPInplaceEdit(TSPBasePlanner *Planner)
+    : QPlainTextEdit(Planner->viewport()), FPlanner(Planner)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -159,11 +160,20 @@ void TSPBasePlanner::mouseDown(QMouseEvent *event, bool doubleClick)
         const bool rtl = RightToLeft();
         TSPItemResize resize = irNone;
         switch (hit) {
-        case ihLeft: resize = rtl ? irEnd : irStart; break;
-        case ihTop: resize = irStart; break;
-        case ihRight: resize = rtl ? irStart : irEnd; break;
-        case ihBottom: resize = irEnd; break;
-        default: break;
+        case ihLeft:
+            resize = rtl ? irEnd : irStart;
+            break;
+        case ihTop:
+            resize = irStart;
+            break;
+        case ihRight:
+            resize = rtl ? irStart : irEnd;
+            break;
+        case ihBottom:
+            resize = irEnd;
+            break;
+        default:
+            break;
         }
         if (ctrl && resize == irNone) {
             if (!FSelectedItems.removeOne(item))
@@ -262,11 +272,18 @@ void TSPBasePlanner::mouseMoveEvent(QMouseEvent *event)
         if (item && CanModify() && !item->ReadOnly) {
             switch (GetItemHit(item, QPoint(X, Y))) {
             case ihLeft:
-            case ihRight: shape = Qt::SizeHorCursor; break;
+            case ihRight:
+                shape = Qt::SizeHorCursor;
+                break;
             case ihTop:
-            case ihBottom: shape = Qt::SizeVerCursor; break;
-            case ihSelect: shape = Qt::SizeAllCursor; break;
-            default: break;
+            case ihBottom:
+                shape = Qt::SizeVerCursor;
+                break;
+            case ihSelect:
+                shape = Qt::SizeAllCursor;
+                break;
+            default:
+                break;
             }
         }
         viewport()->setCursor(shape);
@@ -295,7 +312,8 @@ void TSPBasePlanner::mouseMoveResize(int col, int row, const QRect &cell, int Y)
     if (item->ReadOnly)
         return;
     if (FGroupBy != grNone)
-        if (TSPPlannerResource *resource = GetResourceAt(col, row); resource && resource->Name() != item->Resource())
+        if (TSPPlannerResource *resource = GetResourceAt(col, row);
+            resource && resource->Name() != item->Resource())
             return;
     if (FItemResize == irStart) {
         if (CS > 0 && CS < item->EndTime()) {
@@ -327,7 +345,8 @@ void TSPBasePlanner::mouseMoveResize(int col, int row, const QRect &cell, int Y)
 void TSPBasePlanner::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool doubleClickRelease = std::exchange(FDoubleClickRelease, false);
-    if (!doubleClickRelease && event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
+    if (!doubleClickRelease && event->button() == Qt::LeftButton &&
+        viewport()->rect().contains(event->position().toPoint()))
         click();
     FCornerButtonPressed = false;
     if (FItemResize != irNone && FItemUnderMouse) {
@@ -335,7 +354,8 @@ void TSPBasePlanner::mouseReleaseEvent(QMouseEvent *event)
         FItemUnderMouse->Save();
     }
     FItemResize = irNone;
-    if (OnCornerButtonClick && FItemUnderMouse && FItemUnderMouse->CornerButtonRect.contains(event->position().toPoint())) {
+    if (OnCornerButtonClick && FItemUnderMouse &&
+        FItemUnderMouse->CornerButtonRect.contains(event->position().toPoint())) {
         OnCornerButtonClick(this, FItemUnderMouse);
         return;
     }
@@ -441,7 +461,7 @@ void TSPBasePlanner::keyPressEvent(QKeyEvent *event)
         int key;
         int direction;
     } moves[] = {
-        {Qt::Key_PageUp, 4}, {Qt::Key_PageDown, 5}, {Qt::Key_End, 7}, {Qt::Key_Home, 6},
+        {Qt::Key_PageUp, 4}, {Qt::Key_PageDown, 5}, {Qt::Key_End, 7},   {Qt::Key_Home, 6},
         {Qt::Key_Left, 0},   {Qt::Key_Up, 2},       {Qt::Key_Right, 1}, {Qt::Key_Down, 3},
     };
     if (event->key() == Qt::Key_Escape) {
@@ -472,7 +492,8 @@ void TSPBasePlanner::keyPress(QKeyEvent *event)
     const QString text = event->text();
     QString resource;
     TDateTime start, end;
-    if (text.isEmpty() || text.at(0).unicode() < 32 || !FSelectedItems.isEmpty() || !AllowNewItem(resource, start, end)) {
+    if (text.isEmpty() || text.at(0).unicode() < 32 || !FSelectedItems.isEmpty() ||
+        !AllowNewItem(resource, start, end)) {
         // Not ours: the window's shortcuts and parents may still want the key.
         event->ignore();
         if (OnKeyPress)
@@ -480,8 +501,8 @@ void TSPBasePlanner::keyPress(QKeyEvent *event)
         return;
     }
     FSource->BeginUpdate();
-    TSPPlanItem *item = FSource->AddItem(resource, QString(), QString(), QString(), start, end, FSelection.Top == -1,
-                                         false, clNone, bsBusy, -1, QString());
+    TSPPlanItem *item = FSource->AddItem(resource, QString(), QString(), QString(), start, end,
+                                         FSelection.Top == -1, false, clNone, bsBusy, -1, QString());
     FSelectedItems.append(item);
     DoInsertItem(item);
     FSource->EndUpdate();
@@ -529,17 +550,35 @@ void TSPBasePlanner::MoveFocus(int Direction, bool Extend)
     int col = FFocusCol, row = FFocusRow;
     int search = 0; // +1 forward, -1 backward, 0 none
     switch (Direction) {
-    case 0: col += rtl ? 1 : -1; search = rtl ? 1 : 0; break;
-    case 1: col += rtl ? -1 : 1; search = rtl ? 0 : 1; break;
-    case 2: row -= 1; search = -1; break;
-    case 3: row += 1; search = 1; break;
+    case 0:
+        col += rtl ? 1 : -1;
+        search = rtl ? 1 : 0;
+        break;
+    case 1:
+        col += rtl ? -1 : 1;
+        search = rtl ? 0 : 1;
+        break;
+    case 2:
+        row -= 1;
+        search = -1;
+        break;
+    case 3:
+        row += 1;
+        search = 1;
+        break;
     case 4:
         if (row >= 0)
             row = std::max(0, row + 1 - P);
         break;
-    case 5: row = std::min(row + P - 1, FRowCount - 1); break;
-    case 6: col = 0, row = 0, search = 1; break;
-    case 7: col = FColumns.Count() - 1, row = FRowCount - 1, search = -1; break;
+    case 5:
+        row = std::min(row + P - 1, FRowCount - 1);
+        break;
+    case 6:
+        col = 0, row = 0, search = 1;
+        break;
+    case 7:
+        col = FColumns.Count() - 1, row = FRowCount - 1, search = -1;
+        break;
     }
     if ((Direction == 2 || Direction == 3) && FSelectionFlow == sfHorizontal)
         search = 0;
@@ -702,7 +741,8 @@ void TSPBasePlanner::DragDrop(QObject *Source, int X, int Y)
     const TDateTime shift = dropShift(col, row, from->FDragItem);
     bool copy = from->Source() != FSource;
     if (!copy && CopyOnDrop)
-        copy = FGroupBy != grNone && from->SelectedCount() > 0 && target != from->GetSelectedItems(0)->Resource();
+        copy = FGroupBy != grNone && from->SelectedCount() > 0 &&
+               target != from->GetSelectedItems(0)->Resource();
     const QList<TSPPlanItem *> dragged = from->SelectedItems();
     const bool wholeDays = shift == std::floor(shift);
     FSource->BeginUpdate();
@@ -734,7 +774,8 @@ void TSPBasePlanner::dragEnterEvent(QDragEnterEvent *event)
     if (!event->mimeData()->hasFormat(QString::fromLatin1(PlannerItemsMimeType)))
         return;
     bool accept = true;
-    DragOver(event->source(), event->position().toPoint().x(), event->position().toPoint().y(), dsDragEnter, accept);
+    DragOver(event->source(), event->position().toPoint().x(), event->position().toPoint().y(), dsDragEnter,
+             accept);
     event->setAccepted(accept);
 }
 
@@ -743,7 +784,8 @@ void TSPBasePlanner::dragMoveEvent(QDragMoveEvent *event)
     if (!event->mimeData()->hasFormat(QString::fromLatin1(PlannerItemsMimeType)))
         return;
     bool accept = true;
-    DragOver(event->source(), event->position().toPoint().x(), event->position().toPoint().y(), dsDragMove, accept);
+    DragOver(event->source(), event->position().toPoint().x(), event->position().toPoint().y(), dsDragMove,
+             accept);
     event->setAccepted(accept);
 }
 

@@ -51,7 +51,7 @@ void drawEdge(QPainter &canvas, const QRect &r, EdgeKind kind, int sides, const 
         line(L, B, R, B, bottomRight);
 }
 
-}  // namespace
+} // namespace
 
 void TSPBasePlanner::FillArea(QPainter &Canvas, const QRect &Rect, TColor Color)
 {
@@ -118,7 +118,8 @@ void TSPBasePlanner::PaintHeader(QPainter &Canvas, const QRect &Rect)
     QRect captions = Rect;
     if (FGroupBy != grNone && FResources.Count() > 0 && FHeaderRows > 1) {
         const int y = BottomOf(Rect) - (FLineHeight + 7);
-        drawEdge(Canvas, RectLTRB(Rect.left(), y - 1, RightOf(Rect), y + 1), edgeEtched, sideBottom, palette());
+        drawEdge(Canvas, RectLTRB(Rect.left(), y - 1, RightOf(Rect), y + 1), edgeEtched, sideBottom,
+                 palette());
         captions.setTop(y + 1);
     }
     const bool rtl = RightToLeft();
@@ -146,13 +147,16 @@ void TSPBasePlanner::PaintSubHeader(QPainter &Canvas, const QRect &Rect)
     else
         DrawGradient(Canvas, Rect, clBtnFace, ColorToRGB(clSystemColor | 16), true);
     if (FSelectedItems.isEmpty() && FSelection.Top == -1) {
-        const int first = std::max(0, FSelection.Left), last = std::min(FColumns.Count() - 1, FSelection.Right);
+        const int first = std::max(0, FSelection.Left),
+                  last = std::min(FColumns.Count() - 1, FSelection.Right);
         for (int i = first; i <= last; ++i) {
             const TSPPlannerColumn *column = FColumns.Items(i);
             if (FNewLook)
-                FillArea(Canvas, RectLTRB(column->Left, Rect.top(), column->Right, BottomOf(Rect)), SelectionColor());
+                FillArea(Canvas, RectLTRB(column->Left, Rect.top(), column->Right, BottomOf(Rect)),
+                         SelectionColor());
             else
-                FillArea(Canvas, RectLTRB(column->Left, Rect.top(), column->Right, BottomOf(Rect) - 1), clWhite);
+                FillArea(Canvas, RectLTRB(column->Left, Rect.top(), column->Right, BottomOf(Rect) - 1),
+                         clWhite);
         }
     }
     if (!FNewLook) {
@@ -228,8 +232,8 @@ void TSPBasePlanner::PaintContent(QPainter &Canvas, const QRect &Rect)
         const TSPPlannerColumn *column = FColumns.Items(i);
         const QRect span = RectLTRB(column->Left + 1, Rect.top(), column->Right, BottomOf(Rect));
         FillArea(Canvas, span, column->BackColor() == clNone ? Color : column->BackColor());
-        drawEdge(Canvas, RectLTRB(column->Left, Rect.top(), column->Right, BottomOf(Rect)), edgeEtched, sideRight,
-                 palette());
+        drawEdge(Canvas, RectLTRB(column->Left, Rect.top(), column->Right, BottomOf(Rect)), edgeEtched,
+                 sideRight, palette());
     }
 }
 

@@ -22,7 +22,7 @@ int sign(double value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
-}  // namespace
+} // namespace
 
 // ---- display item
 
@@ -194,8 +194,9 @@ void TSPDisplayItems::LayoutSpans()
             if (d->FSpanStart >= 0)
                 continue;
             if (last) {
-                const bool overlaps = fine ? d->FStartCell + d->FStartTimeMarker < last->FEndCell + last->FEndTimeMarker
-                                           : last->FEndCell - endAdjust >= d->FStartCell;
+                const bool overlaps =
+                    fine ? d->FStartCell + d->FStartTimeMarker < last->FEndCell + last->FEndTimeMarker
+                         : last->FEndCell - endAdjust >= d->FStartCell;
                 if (overlaps)
                     continue;
             }
@@ -270,7 +271,7 @@ int CompareDisplayItems(const TSPDisplayItem *A, const TSPDisplayItem *B)
 // ---- more-items rectangles
 
 TSPMoreRect *TSPMoreRects::AddMoreRect(const QRect &CellRect, TDateTime Date, TSPDisplayItem *DisplayItem,
-                                        bool RightToLeft)
+                                       bool RightToLeft)
 {
     TSPMoreRect *more = nullptr;
     for (const auto &r : FRects)

@@ -117,7 +117,8 @@ public:
     // Records that DisplayItem did not fit in the cell; one rectangle per cell (by its top-left
     // corner), the marker area being 15 x 9 pixels at the cell's bottom left (right under
     // right-to-left).
-    TSPMoreRect *AddMoreRect(const QRect &CellRect, TDateTime Date, TSPDisplayItem *DisplayItem, bool RightToLeft);
+    TSPMoreRect *AddMoreRect(const QRect &CellRect, TDateTime Date, TSPDisplayItem *DisplayItem,
+                             bool RightToLeft);
     // The first rectangle whose marker area holds the point, nullptr when none.
     TSPMoreRect *MoreRect(int X, int Y) const;
     void Clear() { FRects.clear(); }

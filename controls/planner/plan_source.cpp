@@ -273,8 +273,8 @@ TSPPlanItem *TSPCustomSource::Add()
 
 TSPPlanItem *TSPCustomSource::AddItem(const QString &Resource, const QString &Title, const QString &Location,
                                       const QString &Notes, TDateTime StartTime, TDateTime EndTime,
-                                      bool AllDayEvent, bool IsPrivate, TColor Color, TSPBusyStatus BusyStatus,
-                                      int Completion, const QString &Participants)
+                                      bool AllDayEvent, bool IsPrivate, TColor Color,
+                                      TSPBusyStatus BusyStatus, int Completion, const QString &Participants)
 {
     TSPPlanItem *item = Add();
     item->FResource = Resource;

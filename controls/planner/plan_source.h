@@ -23,7 +23,6 @@
 #include <memory>
 #include <vector>
 
-
 class TSPCustomSource;
 class TSPPlanItem;
 

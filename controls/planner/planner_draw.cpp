@@ -47,7 +47,7 @@ constexpr StyleColorRow darkStyleColors[] = {
 
 constexpr TColor faceColor = clBtnFace;
 
-}  // namespace
+} // namespace
 
 TColor MixColors(TColor C1, TColor C2)
 {
@@ -296,5 +296,6 @@ void DrawBarArrows(QPainter &Canvas, const QRect &Rect, bool Up, bool Down, bool
     if (Up)
         Canvas.drawImage(x, Rect.top(), PlannerBitmap(RightToLeft ? "SPBARUPRIGHT" : "SPBARUPLEFT"));
     if (Down)
-        Canvas.drawImage(x, bottomOf(Rect) - 8, PlannerBitmap(RightToLeft ? "SPBARDOWNRIGHT" : "SPBARDOWNLEFT"));
+        Canvas.drawImage(x, bottomOf(Rect) - 8,
+                         PlannerBitmap(RightToLeft ? "SPBARDOWNRIGHT" : "SPBARDOWNLEFT"));
 }

@@ -17,7 +17,6 @@
 class QImage;
 class QPainter;
 
-
 TColor MixColors(TColor C1, TColor C2);
 TColor DarkerColor(TColor C, int Percent);
 // 0 (black) .. 1 (white); clNone counts as the window colour.
@@ -56,8 +55,8 @@ void DrawShadow(QPainter &Canvas, const QRect &Rect);
 // The glow strip over the bottom 3 pixels of the rectangle (nothing when it is lower than that).
 void DrawGlow(QPainter &Canvas, const QRect &Rect);
 
-using TSPIconDrawEvent = std::function<void(QObject *Sender, TImageList *AImages, int AIndex, QPainter &ACanvas,
-                                            int ALeft, int ATop, int AWidth, int AHeight)>;
+using TSPIconDrawEvent = std::function<void(QObject *Sender, TImageList *AImages, int AIndex,
+                                            QPainter &ACanvas, int ALeft, int ATop, int AWidth, int AHeight)>;
 // Draws the icons at the leading edge of an item's text rectangle in columns and narrows Rect to
 // the room left for the text. Indexes outside the image list are skipped.
 void DrawIcons(QPainter &Canvas, QRect &Rect, TImageList *Images, const TSPPlanIcons *Icons, bool RightToLeft,

@@ -14,8 +14,8 @@ struct TSPFormatSettings
 {
     QStringList ShortMonthNames; // January first, 12 entries
     QStringList LongMonthNames;
-    QStringList ShortDayNames;   // Sunday first, 7 entries
-    QString ShortTimeFormat;     // picture notation: h H m s tt
+    QStringList ShortDayNames; // Sunday first, 7 entries
+    QString ShortTimeFormat;   // picture notation: h H m s tt
 };
 
 TSPFormatSettings PlannerFormatSettings();

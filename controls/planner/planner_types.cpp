@@ -11,7 +11,7 @@ int nearest(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-}  // namespace
+} // namespace
 
 TSPCellRect NormalizeSelection(TSPCellRect R, TSPSelectionFlow Flow)
 {
@@ -33,7 +33,8 @@ TSPCellRect NormalizeSelection(TSPCellRect R, TSPSelectionFlow Flow)
     return R;
 }
 
-bool CellInSelection(const TSPCellRect &S, TSPSelectionFlow Flow, int RowCount, int ColCount, int ACol, int ARow)
+bool CellInSelection(const TSPCellRect &S, TSPSelectionFlow Flow, int RowCount, int ColCount, int ACol,
+                     int ARow)
 {
     if (Flow == sfVertical) {
         const long long index = 1LL * ACol * RowCount + ARow;

@@ -36,8 +36,8 @@ struct TSPCellRect
 TSPCellRect NormalizeSelection(TSPCellRect Rect, TSPSelectionFlow Flow);
 // Whether a cell lies between the selection's first and last cell in flow order. Vertical flow
 // numbers cells ACol * RowCount + ARow, horizontal flow ARow * ColCount + ACol.
-bool CellInSelection(const TSPCellRect &Selection, TSPSelectionFlow Flow, int RowCount, int ColCount, int ACol,
-                     int ARow);
+bool CellInSelection(const TSPCellRect &Selection, TSPSelectionFlow Flow, int RowCount, int ColCount,
+                     int ACol, int ARow);
 
 // Rectangles in the base planner's arithmetic: Qt rectangles whose "right" and "bottom" mean
 // left + width and top + height (exclusive), as the layout rules count them.

@@ -19,14 +19,14 @@ struct Lists : ::testing::Test
 {
     TSPPlanItem *item(TDateTime start, TDateTime end, const QString &title = QString(), bool allDay = false)
     {
-        return source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, clNone, bsBusy, -1,
-                              QString());
+        return source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, clNone,
+                              bsBusy, -1, QString());
     }
     TSPPlannerSource source;
     TSPDisplayItems list;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Lists, CalcCellsTable)
 {
@@ -89,16 +89,25 @@ TEST_F(Lists, CompareTable)
         const char *aTitle, *bTitle;
         int expected;
     } cases[] = {
-        {"longer day span first though later", 1, at(0, 14), at(2, 18), at(0, 9), at(0, 10), false, 0, 0, "a", "b", -1},
-        {"time grid ignores day spans", 1.0 / 48, at(0, 14), at(2, 18), at(0, 9), at(0, 10), false, 0, 0, "a", "b", 1},
-        {"A ends before B starts", 1.0 / 48, at(0, 9), at(0, 10), at(0, 10), at(0, 11), false, 0, 0, "z", "a", -1},
-        {"B ends before A starts", 1.0 / 48, at(0, 11), at(0, 12), at(0, 9), at(0, 10), false, 0, 0, "a", "z", 1},
-        {"all-day A: longer first", 1.0 / 48, at(0, 9), at(0, 10), at(0, 8), at(0, 12), true, 0, 0, "a", "b", 1},
-        {"earlier start first", 1.0 / 48, at(0, 9), at(0, 12), at(0, 10), at(0, 11), false, 0, 0, "z", "a", -1},
+        {"longer day span first though later", 1, at(0, 14), at(2, 18), at(0, 9), at(0, 10), false, 0, 0, "a",
+         "b", -1},
+        {"time grid ignores day spans", 1.0 / 48, at(0, 14), at(2, 18), at(0, 9), at(0, 10), false, 0, 0, "a",
+         "b", 1},
+        {"A ends before B starts", 1.0 / 48, at(0, 9), at(0, 10), at(0, 10), at(0, 11), false, 0, 0, "z", "a",
+         -1},
+        {"B ends before A starts", 1.0 / 48, at(0, 11), at(0, 12), at(0, 9), at(0, 10), false, 0, 0, "a", "z",
+         1},
+        {"all-day A: longer first", 1.0 / 48, at(0, 9), at(0, 10), at(0, 8), at(0, 12), true, 0, 0, "a", "b",
+         1},
+        {"earlier start first", 1.0 / 48, at(0, 9), at(0, 12), at(0, 10), at(0, 11), false, 0, 0, "z", "a",
+         -1},
         {"earlier end first", 1.0 / 48, at(0, 9), at(0, 12), at(0, 9), at(0, 11), false, 0, 0, "a", "z", 1},
-        {"equal times: by title", 1.0 / 48, at(0, 9), at(0, 10), at(0, 9), at(0, 10), false, 0, 0, "Beta", "Alpha", 1},
-        {"equal times: forced order", 1.0 / 48, at(0, 9), at(0, 10), at(0, 9), at(0, 10), false, 2, 1, "Alpha", "Beta", 1},
-        {"equal forced order", 1.0 / 48, at(0, 9), at(0, 10), at(0, 9), at(0, 10), false, 3, 3, "Alpha", "Beta", 0},
+        {"equal times: by title", 1.0 / 48, at(0, 9), at(0, 10), at(0, 9), at(0, 10), false, 0, 0, "Beta",
+         "Alpha", 1},
+        {"equal times: forced order", 1.0 / 48, at(0, 9), at(0, 10), at(0, 9), at(0, 10), false, 2, 1,
+         "Alpha", "Beta", 1},
+        {"equal forced order", 1.0 / 48, at(0, 9), at(0, 10), at(0, 9), at(0, 10), false, 3, 3, "Alpha",
+         "Beta", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,10 +200,10 @@ TEST_F(Lists, ChainSharesOneRangeAndFreeLanesWiden)
     // nothing and keeps a lane to itself.
     list.SetCellStart(Monday);
     list.BeginUpdate();
-    TSPDisplayItem *a = list.Add(item(at(0, 8), at(1, 8), "A"), 0);    // days 0-1
-    TSPDisplayItem *b = list.Add(item(at(1, 8), at(2, 8), "B"), 0);    // days 1-2
-    TSPDisplayItem *c = list.Add(item(at(2, 9), at(2, 10), "C"), 0);   // day 2
-    TSPDisplayItem *d = list.Add(item(at(5, 9), at(5, 10), "D"), 0);   // day 5
+    TSPDisplayItem *a = list.Add(item(at(0, 8), at(1, 8), "A"), 0);  // days 0-1
+    TSPDisplayItem *b = list.Add(item(at(1, 8), at(2, 8), "B"), 0);  // days 1-2
+    TSPDisplayItem *c = list.Add(item(at(2, 9), at(2, 10), "C"), 0); // day 2
+    TSPDisplayItem *d = list.Add(item(at(5, 9), at(5, 10), "D"), 0); // day 5
     list.EndUpdate();
     EXPECT_EQ(a->SpanStart(), 0);
     EXPECT_EQ(b->SpanStart(), 1);

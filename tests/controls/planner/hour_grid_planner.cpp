@@ -99,8 +99,9 @@ void HourGridPlanner::GetDisplayItemRect(TSPDisplayItem *d, int ACol, int, QRect
         return ContentRect.top() + int(std::lround((cell - TopRow() + std::max(0.0, marker)) * h));
     };
     int top = y(d->StartCell(), d->StartTimeMarker());
-    int bottom = d->EndTimeMarker() > 0 || d->EndCell() == d->StartCell() ? y(d->EndCell(), d->EndTimeMarker())
-                                                                          : y(d->EndCell(), 0);
+    int bottom = d->EndTimeMarker() > 0 || d->EndCell() == d->StartCell()
+                     ? y(d->EndCell(), d->EndTimeMarker())
+                     : y(d->EndCell(), 0);
     if (bottom <= top)
         bottom = top + h;
     ExtendsBefore = d->StartCell() < 0;
@@ -197,7 +198,8 @@ QRect HourGridPlanner::GetEditorRect(TSPPlanItem *Item, int, int)
     const QRect r = ItemRect(Item);
     if (r.isEmpty())
         return QRect();
-    return RectLTRB(r.left() + 6, r.top() + 1, RightOf(r) - 1, std::max(BottomOf(r) - 1, r.top() + LineHeight() + 4));
+    return RectLTRB(r.left() + 6, r.top() + 1, RightOf(r) - 1,
+                    std::max(BottomOf(r) - 1, r.top() + LineHeight() + 4));
 }
 
 void HourGridPlanner::PaintBar(QPainter &Canvas, const QRect &Rect)
@@ -212,7 +214,8 @@ void HourGridPlanner::PaintBar(QPainter &Canvas, const QRect &Rect)
         const int minutes = row * m_cellMinutes;
         if (minutes % 60 == 0)
             Canvas.drawText(RectLTRB(Rect.left() + 2, top, RightOf(Rect) - 4, top + h),
-                            Qt::AlignRight | Qt::AlignTop, QStringLiteral("%1:00").arg(minutes / 60, 2, 10, QLatin1Char('0')));
+                            Qt::AlignRight | Qt::AlignTop,
+                            QStringLiteral("%1:00").arg(minutes / 60, 2, 10, QLatin1Char('0')));
     }
 }
 
@@ -234,7 +237,8 @@ void HourGridPlanner::PaintSubHeader(QPainter &Canvas, const QRect &Rect)
         Canvas.setBrush(Qt::NoBrush);
         Canvas.drawRect(r.adjusted(0, 0, -1, -1));
         Canvas.setPen(Qt::black);
-        PaintTagText(Canvas, item->Title(), r.adjusted(4, 1, -2, 0), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, FindText());
+        PaintTagText(Canvas, item->Title(), r.adjusted(4, 1, -2, 0),
+                     DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, FindText());
     }
 }
 
@@ -243,7 +247,8 @@ void HourGridPlanner::PaintContent(QPainter &Canvas, const QRect &Rect)
     const int h = GetRowHeights(0);
     for (int col = 0; col < Columns().Count(); ++col) {
         const TSPPlannerColumn *column = Columns().Items(col);
-        const bool workDay = IsDateVisible(m_firstDay + col) && qrvl::DateOf(m_firstDay + col).dayOfWeek() < 6;
+        const bool workDay =
+            IsDateVisible(m_firstDay + col) && qrvl::DateOf(m_firstDay + col).dayOfWeek() < 6;
         for (int row = TopRow(); row < RowCount(); ++row) {
             const int top = Rect.top() + (row - TopRow()) * h;
             if (top > BottomOf(Rect))
@@ -254,10 +259,11 @@ void HourGridPlanner::PaintContent(QPainter &Canvas, const QRect &Rect)
                 Canvas.fillRect(cell, ToQColor(SelectionColor()));
             else
                 FillDayBackground(Canvas, cell, workHours ? clWhite : TColor(0xE0F4FF), workDay && workHours);
-            FillGridLine(Canvas, RectLTRB(cell.left(), BottomOf(cell) - 1, RightOf(cell), BottomOf(cell)), clBlack,
-                         (row + 1) * m_cellMinutes % 60 == 0);
+            FillGridLine(Canvas, RectLTRB(cell.left(), BottomOf(cell) - 1, RightOf(cell), BottomOf(cell)),
+                         clBlack, (row + 1) * m_cellMinutes % 60 == 0);
         }
-        FillGridLine(Canvas, RectLTRB(column->Right - 1, Rect.top(), column->Right, BottomOf(Rect)), clBlack, true);
+        FillGridLine(Canvas, RectLTRB(column->Right - 1, Rect.top(), column->Right, BottomOf(Rect)), clBlack,
+                     true);
         TSPDisplayItems &list = *m_lists[col];
         for (int i = 0; i < list.Count(); ++i) {
             TSPDisplayItem *d = list.Items(i);
@@ -275,14 +281,16 @@ void HourGridPlanner::PaintContent(QPainter &Canvas, const QRect &Rect)
             Canvas.fillRect(r, ToQColor(item->Color() == clWindow || item->Color() == clNone
                                             ? TColor(0xFFF3E6)
                                             : MixColors(ColorToRGB(item->Color()), clWhite)));
-            FillBusyBar(Canvas, RectLTRB(r.left(), r.top(), r.left() + 5, BottomOf(r)), item->BusyStatus(), item->Color());
+            FillBusyBar(Canvas, RectLTRB(r.left(), r.top(), r.left() + 5, BottomOf(r)), item->BusyStatus(),
+                        item->Color());
             Canvas.setBrush(Qt::NoBrush);
             Canvas.setPen(selected ? QPen(Qt::black, 2) : QPen(QColor(0x80, 0x80, 0x80)));
             Canvas.drawRect(r.adjusted(0, 0, -1, -1));
             if (Editing() && EditItem() == item)
                 continue;
             QRect text = r.adjusted(7, 2, -2, -1);
-            DrawIcons(Canvas, text, Source() ? Source()->Images() : nullptr, &item->Icons(), RightToLeft(), OnDrawIcon, this);
+            DrawIcons(Canvas, text, Source() ? Source()->Images() : nullptr, &item->Icons(), RightToLeft(),
+                      OnDrawIcon, this);
             Canvas.setPen(Qt::black);
             item->DrawText = item->Title();
             PaintTagText(Canvas, item->Title(), text, DT_WORDBREAK | DT_END_ELLIPSIS, FindText());

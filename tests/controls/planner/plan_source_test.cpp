@@ -13,9 +13,13 @@ struct SourceLog
 {
     explicit SourceLog(TSPPlannerSource &source)
     {
-        source.OnItemChange = [this](TSPCustomSource *, TSPPlanItem *item) { log << "change:" + item->Title(); };
+        source.OnItemChange = [this](TSPCustomSource *, TSPPlanItem *item) {
+            log << "change:" + item->Title();
+        };
         source.OnItemSave = [this](TSPCustomSource *, TSPPlanItem *item) { log << "save:" + item->Title(); };
-        source.OnItemDelete = [this](TSPCustomSource *, TSPPlanItem *item) { log << "delete:" + item->Title(); };
+        source.OnItemDelete = [this](TSPCustomSource *, TSPPlanItem *item) {
+            log << "delete:" + item->Title();
+        };
         source.OnChange = [this](QObject *) { log << "notice"; };
         link.OnChange = [this](TSPCustomSource *) { log << "link"; };
         source.RegisterLink(&link);
@@ -32,7 +36,7 @@ TSPPlanItem *addMeeting(TSPPlannerSource &source, const QString &title = QString
                           bsBusy, -1, QString());
 }
 
-}  // namespace
+} // namespace
 
 TEST(PlanItem, NewItemDefaults)
 {

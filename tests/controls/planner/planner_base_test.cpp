@@ -32,14 +32,14 @@ struct ShownPlanner : ::testing::Test
     }
     TSPPlanItem *add(TDateTime start, TDateTime end, const QString &title)
     {
-        return source.AddItem(QString(), title, QString(), QString(), start, end, false, false, clNone, bsBusy, -1,
-                              QString());
+        return source.AddItem(QString(), title, QString(), QString(), start, end, false, false, clNone,
+                              bsBusy, -1, QString());
     }
     TSPPlannerSource source;
     HourGridPlanner planner{Monday, 3, 30};
 };
 
-}  // namespace
+} // namespace
 
 TEST(PlannerBase, ValidCells)
 {
@@ -51,9 +51,9 @@ TEST(PlannerBase, ValidCells)
         int col, row;
         bool valid;
     } cases[] = {
-        {&withBand, 0, -1, true},     {&withBand, 2, 47, true},     {&withBand, 3, 0, false},
-        {&withBand, -1, 0, false},    {&withBand, 0, 48, false},    {&withBand, 0, -2, false},
-        {&withoutBand, 0, -1, false}, {&withoutBand, 1, 23, true},  {&withoutBand, 1, 24, false},
+        {&withBand, 0, -1, true},     {&withBand, 2, 47, true},    {&withBand, 3, 0, false},
+        {&withBand, -1, 0, false},    {&withBand, 0, 48, false},   {&withBand, 0, -2, false},
+        {&withoutBand, 0, -1, false}, {&withoutBand, 1, 23, true}, {&withoutBand, 1, 24, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.planner->IsValidCell(c.col, c.row), c.valid) << c.col << "," << c.row;
@@ -157,8 +157,8 @@ TEST_F(ShownPlanner, OwnerDrawnItems)
     add(at(0, 9), at(0, 10), QStringLiteral("One"));
     add(at(1, 9), at(1, 10), QStringLiteral("Two"));
     QStringList drawn;
-    planner.OnDrawItem = [&](TSPBasePlanner *, TSPPlanItem *item, QPainter &canvas, const QRect &rect, bool, bool,
-                             bool, bool, const QRect &, bool &done) {
+    planner.OnDrawItem = [&](TSPBasePlanner *, TSPPlanItem *item, QPainter &canvas, const QRect &rect, bool,
+                             bool, bool, bool, const QRect &, bool &done) {
         drawn << item->Title();
         canvas.fillRect(rect, Qt::magenta);
         done = true;

@@ -31,7 +31,7 @@ struct DarkLook
     ~DarkLook() { ApplyProgramLook(false); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(PlannerColours, MixDarkerBrightness)
 {
@@ -75,7 +75,8 @@ TEST(PlannerColours, ThemeFollowsTheLook)
         EXPECT_EQ(DayBackgroundColor(0x0000FF, true), quarter);
         EXPECT_EQ(DayBackgroundColor(0x0000FF, false), MixColors(quarter, clBlack));
         EXPECT_EQ(GridLineColor(clBlack, false), DarkStyleColor(scGrid));
-        EXPECT_EQ(GridLineColor(0x0000FF, false), MixColors(MixColors(0x0000FF, DarkStyleColor(scGrid)), clBlack));
+        EXPECT_EQ(GridLineColor(0x0000FF, false),
+                  MixColors(MixColors(0x0000FF, DarkStyleColor(scGrid)), clBlack));
     }
     EXPECT_FALSE(IsDarkTheme());
 }
@@ -116,11 +117,8 @@ TEST(PlannerDrawing, BusyBars)
         TSPBusyStatus status;
         TColor colour, expected;
     } cases[] = {
-        {bsFree, 0x0000FF, 0xFFFFFF},
-        {bsOutOfOffice, 0x00FF00, 0x0000FF},
-        {bsBusy, clNone, 0x008000},
-        {bsTentative, clNone, 0x008000},
-        {bsBusy, 0x64C8FF, 0x50A0CC},
+        {bsFree, 0x0000FF, 0xFFFFFF},    {bsOutOfOffice, 0x00FF00, 0x0000FF}, {bsBusy, clNone, 0x008000},
+        {bsTentative, clNone, 0x008000}, {bsBusy, 0x64C8FF, 0x50A0CC},
     };
     for (const auto &c : cases) {
         QImage image = canvasImage(10, 10, Qt::gray);
@@ -140,8 +138,8 @@ TEST(PlannerDrawing, ShadowLiesRightAndBelow)
         QPainter p(&image);
         DrawShadow(p, QRect(10, 10, 20, 20)); // right and bottom edges at 30
     }
-    EXPECT_EQ(pixel(image, 20, 20), clWhite);      // inside untouched
-    EXPECT_EQ(pixel(image, 9, 20), clWhite);       // left of it untouched
+    EXPECT_EQ(pixel(image, 20, 20), clWhite);        // inside untouched
+    EXPECT_EQ(pixel(image, 9, 20), clWhite);         // left of it untouched
     EXPECT_LT(GetRValue(pixel(image, 30, 20)), 255); // right edge tile, darkest column
     EXPECT_LT(GetRValue(pixel(image, 20, 30)), 255); // bottom edge tile
     EXPECT_LT(GetRValue(pixel(image, 30, 20)), GetRValue(pixel(image, 33, 20))); // fades outwards
@@ -156,8 +154,8 @@ TEST(PlannerDrawing, GlowAndArrowsComeFromTheResources)
     {
         const char *name;
         int w, h;
-    } bitmaps[] = {{"SPGLOW", 4, 3},        {"SPMORELTR", 15, 7},     {"SPMORERTL", 15, 7},
-                   {"SPBARUPLEFT", 20, 8},   {"SPBARUPRIGHT", 20, 8},  {"SPBARDOWNLEFT", 20, 8},
+    } bitmaps[] = {{"SPGLOW", 4, 3},         {"SPMORELTR", 15, 7},    {"SPMORERTL", 15, 7},
+                   {"SPBARUPLEFT", 20, 8},   {"SPBARUPRIGHT", 20, 8}, {"SPBARDOWNLEFT", 20, 8},
                    {"SPBARDOWNRIGHT", 20, 8}};
     for (const auto &b : bitmaps) {
         EXPECT_EQ(PlannerBitmap(b.name).size(), QSize(b.w, b.h)) << b.name;
@@ -251,7 +249,7 @@ TEST(PlannerDrawing, MarkerAndBarArrowsPlacement)
     QImage image = canvasImage(100, 60);
     {
         QPainter p(&image);
-        DrawMoreMarker(p, QRect(10, 10, 50, 40), false); // arrow 15 x 7 at (10, 50 - 7 - 2)
+        DrawMoreMarker(p, QRect(10, 10, 50, 40), false);            // arrow 15 x 7 at (10, 50 - 7 - 2)
         DrawBarArrows(p, QRect(0, 0, 100, 60), true, false, false); // up arrow at x = 79
     }
     auto anyInk = [&](int x0, int y0, int w, int h) {

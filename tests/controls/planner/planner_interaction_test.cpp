@@ -37,7 +37,9 @@ struct PlannerFixture
     explicit PlannerFixture(int cellMinutes = 30, int days = 3)
         : planner(std::make_unique<HourGridPlanner>(Monday, days, cellMinutes))
     {
-        source.OnItemChange = [this](TSPCustomSource *, TSPPlanItem *item) { log << "change:" + item->Title(); };
+        source.OnItemChange = [this](TSPCustomSource *, TSPPlanItem *item) {
+            log << "change:" + item->Title();
+        };
         source.OnItemSave = [this](TSPCustomSource *, TSPPlanItem *item) { log << "save:" + item->Title(); };
         planner->OnInsertItem = [this](TSPBasePlanner *, TSPPlanItem *) { log << QStringLiteral("insert"); };
         planner->SetSource(&source);
@@ -51,8 +53,8 @@ struct PlannerFixture
     }
     TSPPlanItem *add(TDateTime start, TDateTime end, const QString &title, bool allDay = false)
     {
-        TSPPlanItem *item = source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, clNone,
-                                           bsBusy, -1, QString());
+        TSPPlanItem *item = source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false,
+                                           clNone, bsBusy, -1, QString());
         log.clear();
         return item;
     }
@@ -65,7 +67,8 @@ struct PlannerFixture
     // A move with the left button held (QTest moves carry no buttons).
     void dragTo(const QPoint &pos, Qt::KeyboardModifiers mods = Qt::NoModifier) const
     {
-        QMouseEvent move(QEvent::MouseMove, pos, view()->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, mods);
+        QMouseEvent move(QEvent::MouseMove, pos, view()->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                         mods);
         QCoreApplication::sendEvent(view(), &move);
     }
     void click(const QPoint &pos, Qt::KeyboardModifiers mods = Qt::NoModifier,
@@ -80,7 +83,7 @@ struct PlannerFixture
     std::unique_ptr<HourGridPlanner> planner;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PlannerInteraction, CellSelectionWithMouseAndKeys)
 {
@@ -177,7 +180,8 @@ TEST(PlannerInteraction, ResizeSnapsToQuarterHours)
         PlannerFixture f(c.cellMinutes);
         HourGridPlanner &p = *f.planner;
         TSPPlanItem *item = f.add(at(0, 9), at(0, 10), "Talk");
-        const QPoint edge = c.end ? f.itemPoint(item, 30, 1.0) - QPoint(0, 2) : f.itemPoint(item, 30, 0) + QPoint(0, 1);
+        const QPoint edge =
+            c.end ? f.itemPoint(item, 30, 1.0) - QPoint(0, 2) : f.itemPoint(item, 30, 0) + QPoint(0, 1);
         QTest::mousePress(f.view(), Qt::LeftButton, {}, edge);
         ASSERT_EQ(p.ItemResize(), c.end ? irEnd : irStart);
         f.dragTo(p.CellPoint(0, c.row, c.within));
@@ -324,8 +328,8 @@ TEST(PlannerInteraction, DoubleClickOpensNoEditor)
     QTest::mousePress(f.view(), Qt::LeftButton, {}, pos);
     QTest::mouseRelease(f.view(), Qt::LeftButton, {}, pos);
     EXPECT_TRUE(f.editTimer()->isActive());
-    QMouseEvent second(QEvent::MouseButtonDblClick, pos, f.view()->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                       Qt::NoModifier);
+    QMouseEvent second(QEvent::MouseButtonDblClick, pos, f.view()->mapToGlobal(pos), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f.view(), &second);
     QTest::mouseRelease(f.view(), Qt::LeftButton, {}, pos);
     EXPECT_EQ(doubleClicks, 1);
@@ -399,7 +403,8 @@ TEST(PlannerInteraction, DropChangesTheAllDayFlag)
         SCOPED_TRACE(c.name);
         PlannerFixture f;
         HourGridPlanner &p = *f.planner;
-        TSPPlanItem *item = c.allDay ? f.add(Monday, Monday + 1, "Trip", true) : f.add(at(0, 9), at(0, 10), "Trip");
+        TSPPlanItem *item =
+            c.allDay ? f.add(Monday, Monday + 1, "Trip", true) : f.add(at(0, 9), at(0, 10), "Trip");
         const QPoint grab = c.allDay ? f.itemPoint(item, 10, 0.5) : f.itemPoint(item, 3, 0.5);
         QTest::mousePress(f.view(), Qt::LeftButton, {}, grab);
         f.dragTo(grab + QPoint(8, 8));

@@ -22,7 +22,7 @@ void showWithViewport(TSPBasePlanner &planner, int width, int height)
     ASSERT_EQ(planner.viewport()->size(), QSize(width, height));
 }
 
-}  // namespace
+} // namespace
 
 TEST(PlannerLayout, AreaSizes)
 {
@@ -31,10 +31,8 @@ TEST(PlannerLayout, AreaSizes)
         int header, sub, bar, footer, lineHeight, charWidth, ppi;
         TSPAreaSizes expected;
     } cases[] = {
-        {2, 0, 0, 0, 16, 7, 96, {44, 0, 0, 0}},
-        {-20, 0, 0, 0, 16, 7, 144, {30, 0, 0, 0}},
-        {1, 1, 6, 1, 16, 7, 96, {22, 24, 48, 22}},
-        {0, -3, -50, 0, 16, 7, 96, {0, 3, 50, 0}},
+        {2, 0, 0, 0, 16, 7, 96, {44, 0, 0, 0}},    {-20, 0, 0, 0, 16, 7, 144, {30, 0, 0, 0}},
+        {1, 1, 6, 1, 16, 7, 96, {22, 24, 48, 22}}, {0, -3, -50, 0, 16, 7, 96, {0, 3, 50, 0}},
         {0, 0, -5, 0, 16, 7, 144, {0, 0, 8, 0}}, // 7.5 goes to the even neighbour
     };
     for (const auto &c : cases) {
@@ -149,7 +147,8 @@ TEST(PlannerGeometry, AreasColumnsAndCells)
     planner.GetCellAtPos(first->Right, planner.ContentRect.top() + 1, col, row, cell);
     EXPECT_EQ(col, 0); // a shared edge goes to the left-hand column
     EXPECT_EQ(row, 0);
-    EXPECT_EQ(cell, RectLTRB(first->Left, planner.ContentRect.top(), first->Right, planner.ContentRect.top() + h));
+    EXPECT_EQ(cell,
+              RectLTRB(first->Left, planner.ContentRect.top(), first->Right, planner.ContentRect.top() + h));
     planner.GetCellAtPos(first->Left + 5, planner.ContentRect.top() + h + 1, col, row);
     EXPECT_EQ(row, 1);
     planner.GetCellAtPos(planner.BarRect.left() + 2, planner.ContentRect.top() + 2, col, row);
