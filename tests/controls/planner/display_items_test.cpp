@@ -1,0 +1,269 @@
+#include "controls/planner/display_items.h"
+#include "controls/planner/plan_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// 2024-01-01 is a Monday.
+const TDateTime Monday = qrvl::EncodeDate(2024, 1, 1);
+
+TDateTime at(int day, int hour, int minute = 0, int second = 0)
+{
+    return Monday + day + qrvl::EncodeTime(hour, minute, second);
+}
+
+struct Lists : ::testing::Test
+{
+    TSPPlanItem *item(TDateTime start, TDateTime end, const QString &title = QString(), bool allDay = false)
+    {
+        return source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, clNone,
+                              bsBusy, -1, QString());
+    }
+    TSPPlannerSource source;
+    TSPDisplayItems list;
+};
+
+} // namespace
+
+TEST_F(Lists, CalcCellsTable)
+{
+    const struct
+    {
+        const char *name;
+        TDateTime cellDuration, start, end;
+        int startCell, endCell;
+        double startMarker, endMarker; // NAN: checked separately
+    } cases[] = {
+        {"short item is one cell tall", 1.0 / 48, at(0, 9), at(0, 9, 10), 18, 19, 0, -0.00001},
+        {"half-hour item", 1.0 / 48, at(0, 9), at(0, 9, 30), 18, 19, 0, 0},
+        {"ends 30 s after a boundary", 1.0 / 48, at(0, 9), at(0, 10, 0, 30), 18, 20, 0, 0},
+        {"starts inside a cell", 1.0 / 48, at(0, 9, 15), at(0, 10), 18, 20, 0.5, 0},
+        {"midnight to midnight", 1, at(0, 0), at(1, 0), 0, 0, 0, 0},
+        {"two days in a day list", 1, at(0, 10), at(2, 0), 0, 1, 10.0 / 24, 0},
+        {"ends at noon", 1, at(0, 10), at(1, 12), 0, 1, 10.0 / 24, 0.5},
+        {"before the list", 1, at(-2, 10), at(-1, 10), -2, -1, 10.0 / 24, 10.0 / 24},
+    };
+    list.SetCellStart(Monday);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.SetCellDuration(c.cellDuration);
+        TSPDisplayItem *d = list.Add(item(c.start, c.end), 0);
+        EXPECT_EQ(d->StartCell(), c.startCell);
+        EXPECT_EQ(d->EndCell(), c.endCell);
+        EXPECT_NEAR(d->StartTimeMarker(), c.startMarker, 1e-6);
+        EXPECT_NEAR(d->EndTimeMarker(), c.endMarker, 1e-6);
+        delete d;
+    }
+}
+
+TEST_F(Lists, ShortItemEndsJustBelowItsStart)
+{
+    list.SetCellStart(Monday);
+    list.SetCellDuration(1.0 / 48);
+    TSPDisplayItem *d = list.Add(item(at(0, 9, 5), at(0, 9, 10)), 0);
+    EXPECT_EQ(d->EndCell(), d->StartCell() + 1);
+    EXPECT_LT(d->EndTimeMarker(), d->StartTimeMarker());
+    EXPECT_NEAR(d->StartTimeMarker() - d->EndTimeMarker(), 0.00001, 1e-9);
+}
+
+TEST_F(Lists, OffsetShiftsTheCells)
+{
+    list.SetCellStart(Monday);
+    TSPDisplayItem *d = list.Add(item(at(0, 10), at(0, 11)), 7);
+    EXPECT_EQ(d->StartCell(), 7);
+    EXPECT_EQ(d->Offset(), 7);
+}
+
+TEST_F(Lists, CompareTable)
+{
+    const struct
+    {
+        const char *name;
+        TDateTime cellDuration;
+        TDateTime aStart, aEnd, bStart, bEnd;
+        bool aAllDay;
+        int aOrder, bOrder;
+        const char *aTitle, *bTitle;
+        int expected;
+    } cases[] = {
+        {"longer day span first though later", 1, at(0, 14), at(2, 18), at(0, 9), at(0, 10), false, 0, 0, "a",
+         "b", -1},
+        {"time grid ignores day spans", 1.0 / 48, at(0, 14), at(2, 18), at(0, 9), at(0, 10), false, 0, 0, "a",
+         "b", 1},
+        {"A ends before B starts", 1.0 / 48, at(0, 9), at(0, 10), at(0, 10), at(0, 11), false, 0, 0, "z", "a",
+         -1},
+        {"B ends before A starts", 1.0 / 48, at(0, 11), at(0, 12), at(0, 9), at(0, 10), false, 0, 0, "a", "z",
+         1},
+        {"all-day A: longer first", 1.0 / 48, at(0, 9), at(0, 10), at(0, 8), at(0, 12), true, 0, 0, "a", "b",
+         1},
+        {"earlier start first", 1.0 / 48, at(0, 9), at(0, 12), at(0, 10), at(0, 11), false, 0, 0, "z", "a",
+         -1},
+        {"earlier end first", 1.0 / 48, at(0, 9), at(0, 12), at(0, 9), at(0, 11), false, 0, 0, "a", "z", 1},
+        {"equal times: by title", 1.0 / 48, at(0, 9), at(0, 10), at(0, 9), at(0, 10), false, 0, 0, "Beta",
+         "Alpha", 1},
+        {"equal times: forced order", 1.0 / 48, at(0, 9), at(0, 10), at(0, 9), at(0, 10), false, 2, 1,
+         "Alpha", "Beta", 1},
+        {"equal forced order", 1.0 / 48, at(0, 9), at(0, 10), at(0, 9), at(0, 10), false, 3, 3, "Alpha",
+         "Beta", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSPDisplayItems own;
+        own.SetCellDuration(c.cellDuration);
+        TSPPlanItem *a = item(c.aStart, c.aEnd, QString::fromLatin1(c.aTitle), c.aAllDay);
+        TSPPlanItem *b = item(c.bStart, c.bEnd, QString::fromLatin1(c.bTitle));
+        a->ForcedOrder = c.aOrder;
+        b->ForcedOrder = c.bOrder;
+        own.BeginUpdate();
+        TSPDisplayItem *da = own.Add(a, 0);
+        TSPDisplayItem *db = own.Add(b, 0);
+        EXPECT_EQ(CompareDisplayItems(da, db), c.expected);
+        EXPECT_EQ(CompareDisplayItems(da, da), 0);
+        own.EndUpdate();
+    }
+}
+
+TEST_F(Lists, ExampleLanes)
+{
+    // A 09:00-11:00, B 09:30-10:00, C 10:30-11:30 in a 30-minute grid from midnight.
+    list.SetCellStart(Monday);
+    list.SetCellDuration(1.0 / 48);
+    list.BeginUpdate();
+    TSPDisplayItem *c = list.Add(item(at(0, 10, 30), at(0, 11, 30), "C"), 0);
+    TSPDisplayItem *b = list.Add(item(at(0, 9, 30), at(0, 10), "B"), 0);
+    TSPDisplayItem *a = list.Add(item(at(0, 9), at(0, 11), "A"), 0);
+    list.EndUpdate();
+    EXPECT_EQ(list.Items(0), a);
+    EXPECT_EQ(list.Items(1), b);
+    EXPECT_EQ(list.Items(2), c);
+    const struct
+    {
+        TSPDisplayItem *d;
+        int spanStart, spanRange, spanEnd;
+    } expected[] = {{a, 0, 2, 1}, {b, 1, 2, 2}, {c, 1, 2, 2}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.d->Item()->Title().toStdString());
+        EXPECT_EQ(e.d->SpanStart(), e.spanStart);
+        EXPECT_EQ(e.d->SpanRange(), e.spanRange);
+        EXPECT_EQ(e.d->SpanEnd(), e.spanEnd);
+    }
+}
+
+TEST_F(Lists, LoneItemTakesTheWholeWidth)
+{
+    list.SetCellStart(Monday);
+    list.SetCellDuration(1.0 / 48);
+    TSPDisplayItem *d = list.Add(item(at(0, 9, 10), at(0, 9, 50)), 0);
+    EXPECT_EQ(d->SpanStart(), 0);
+    EXPECT_EQ(d->SpanRange(), 1);
+    EXPECT_EQ(d->SpanEnd(), 1);
+}
+
+TEST_F(Lists, FineAndCoarseModes)
+{
+    // On cell boundaries (coarse mode) an item ending at 10:00 and one starting at 10:00 share a
+    // lane; so they do in fine mode, where minutes count. Items meeting inside a cell differ: in
+    // fine mode 09:10-09:40 and 09:40-10:10 share a lane, while 09:10-09:45 and 09:40-10:10 do not.
+    const struct
+    {
+        const char *name;
+        TDateTime aStart, aEnd, bStart, bEnd;
+        int bLane, range;
+    } cases[] = {
+        {"boundaries touch", at(0, 9), at(0, 10), at(0, 10), at(0, 11), 0, 1},
+        {"boundaries overlap", at(0, 9), at(0, 10, 30), at(0, 10), at(0, 11), 1, 2},
+        {"minutes touch", at(0, 9, 10), at(0, 9, 40), at(0, 9, 40), at(0, 10, 10), 0, 1},
+        {"minutes overlap", at(0, 9, 10), at(0, 9, 45), at(0, 9, 40), at(0, 10, 10), 1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSPDisplayItems own;
+        own.SetCellStart(Monday);
+        own.SetCellDuration(1.0 / 48);
+        own.BeginUpdate();
+        TSPDisplayItem *a = own.Add(item(c.aStart, c.aEnd), 0);
+        TSPDisplayItem *b = own.Add(item(c.bStart, c.bEnd), 0);
+        own.EndUpdate();
+        EXPECT_EQ(a->SpanStart(), 0);
+        EXPECT_EQ(b->SpanStart(), c.bLane);
+        EXPECT_EQ(a->SpanRange(), c.range);
+        EXPECT_EQ(b->SpanRange(), c.range);
+    }
+}
+
+TEST_F(Lists, ChainSharesOneRangeAndFreeLanesWiden)
+{
+    // A overlaps B, B overlaps C, A and C do not touch: one group of two lanes. D overlaps
+    // nothing and keeps a lane to itself.
+    list.SetCellStart(Monday);
+    list.BeginUpdate();
+    TSPDisplayItem *a = list.Add(item(at(0, 8), at(1, 8), "A"), 0);  // days 0-1
+    TSPDisplayItem *b = list.Add(item(at(1, 8), at(2, 8), "B"), 0);  // days 1-2
+    TSPDisplayItem *c = list.Add(item(at(2, 9), at(2, 10), "C"), 0); // day 2
+    TSPDisplayItem *d = list.Add(item(at(5, 9), at(5, 10), "D"), 0); // day 5
+    list.EndUpdate();
+    EXPECT_EQ(a->SpanStart(), 0);
+    EXPECT_EQ(b->SpanStart(), 1);
+    EXPECT_EQ(c->SpanStart(), 0);
+    for (TSPDisplayItem *x : {a, b, c})
+        EXPECT_EQ(x->SpanRange(), 2) << x->Item()->Title().toStdString();
+    EXPECT_EQ(a->SpanEnd(), 1);
+    EXPECT_EQ(c->SpanEnd(), 1);
+    EXPECT_EQ(d->SpanStart(), 0);
+    EXPECT_EQ(d->SpanRange(), 1);
+}
+
+TEST_F(Lists, EveryChangeOutsideAnUpdateLaysOutAgain)
+{
+    list.SetCellStart(Monday);
+    list.SetCellDuration(1.0 / 48);
+    TSPDisplayItem *a = list.Add(item(at(0, 9), at(0, 10)), 0);
+    TSPDisplayItem *b = list.Add(item(at(0, 9), at(0, 10)), 0);
+    EXPECT_EQ(b->SpanStart(), 1);
+    delete a;
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(b->SpanStart(), 0);
+    EXPECT_EQ(b->SpanRange(), 1);
+    list.SetCellStart(Monday - 1); // a day earlier: the cells move on
+    EXPECT_EQ(b->StartCell(), 66);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(Lists, ZeroLengthItemsAtOneMomentSortSafely)
+{
+    // Each such item sorts before the other; the sort must still finish inside the list.
+    list.SetCellStart(Monday);
+    list.SetCellDuration(1.0 / 48);
+    list.BeginUpdate();
+    for (int i = 0; i < 40; ++i)
+        list.Add(item(at(0, 9), at(0, 9)), 0);
+    list.EndUpdate();
+    EXPECT_EQ(list.Count(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_GE(list.Items(i)->SpanStart(), 0);
+}
+
+TEST(MoreRects, OnePerCellAndEachItemOnce)
+{
+    TSPPlannerSource source;
+    TSPDisplayItems list;
+    TSPDisplayItem *one = list.Add(source.Add(), 0);
+    TSPDisplayItem *two = list.Add(source.Add(), 0);
+    TSPMoreRects rects;
+    const QRect cell(100, 40, 80, 60);
+    TSPMoreRect *first = rects.AddMoreRect(cell, 45000, one, false);
+    EXPECT_EQ(rects.AddMoreRect(cell, 45000, two, false), first);
+    rects.AddMoreRect(cell, 45000, two, false);
+    EXPECT_EQ(rects.Count(), 1);
+    EXPECT_EQ(first->MoreItems.size(), 2);
+    EXPECT_EQ(first->Rect, QRect(100, 91, 15, 9)); // bottom left corner
+    EXPECT_EQ(rects.MoreRect(105, 95), first);
+    EXPECT_EQ(rects.MoreRect(130, 95), nullptr);
+    TSPMoreRect *rtl = rects.AddMoreRect(QRect(0, 0, 50, 20), 45001, one, true);
+    EXPECT_EQ(rtl->Rect, QRect(35, 11, 15, 9)); // bottom right under right-to-left
+    EXPECT_EQ(rects.Count(), 2);
+}
