@@ -164,9 +164,13 @@ bool DbMergeAttachments(TDB &First, TDB &Second, TItemType OwnerType, const TMer
     firstIds.clear();
     secondIds.clear();
 
+    // The lists search linearly; the walk looks the first file's attachments up once per pair.
+    QHash<qint64, TAttachment *> firstById;
+    for (int i = 0; i < firstList.Count(); ++i)
+        firstById.insert(firstList.Get(i)->idAttachment(), firstList.Get(i));
     TMergePool<TAttachment> pool([](TAttachment *a) { return a->FileName(); });
     for (qint64 id : poolIds)
-        if (TAttachment *a = firstList.FindItem(id))
+        if (TAttachment *a = firstById.value(id))
             pool.Add(a);
 
     auto copy = [&](TMergeCopy direction, TAttachment &a, TAttachment &b) {
@@ -180,12 +184,13 @@ bool DbMergeAttachments(TDB &First, TDB &Second, TItemType OwnerType, const TMer
     for (int i = 0; i < loaded; ++i) {
         TAttachment *b = secondList.Get(i);
         if (TSyncInfo *record = records->FindRemote(b->idAttachment())) {
-            if (TAttachment *a = firstList.FindItem(record->idLocalRecord()))
-                if (copy(RecordedPairCopy(a->LastChanged(), b->LastChanged(), record->LastChanged(), Mode), *a,
-                         *b))
+            if (TAttachment *a = firstById.value(record->idLocalRecord()))
+                if (copy(RecordedPairCopy(a->LastChanged(), b->LastChanged(), record->LastChanged(), Mode),
+                         *a, *b))
                     record->SetChanged(true);
-        } else if (TAttachment *a = pool.Take(
-                       b, [&](TAttachment *candidate) { return AttachmentsMatch(*b, candidate, OwnerRecords); })) {
+        } else if (TAttachment *a = pool.Take(b, [&](TAttachment *candidate) {
+                       return AttachmentsMatch(*b, candidate, OwnerRecords);
+                   })) {
             records->Add(b->idAttachment(), a->idAttachment());
             copy(MatchedPairCopy(a->LastChanged(), b->LastChanged(), Mode), *a, *b);
         } else if (Mode == MergeFirstToSecond && DeleteMissing) {

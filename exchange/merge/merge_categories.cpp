@@ -92,7 +92,8 @@ void DbMergeCategories(TDB &First, TDB &Second, TMergeRecords &Records, quint8 M
     MergeAndStoreDefinitions(First, Second, m, Records, Mode, DeleteMissing, [&] {
         firstList.Store(true);
         secondList.Store(true);
-        WriteChangeStamps(QStringLiteral("update Categories set LastChanged=:P0 where idCategory=:P1"), stamps);
+        WriteChangeStamps(QStringLiteral("update Categories set LastChanged=:P0 where idCategory=:P1"),
+                          stamps);
     });
 }
 

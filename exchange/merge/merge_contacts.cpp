@@ -63,9 +63,10 @@ TDefinitionSide<TContactField> contactFieldSide(TContactFieldList &List, const T
             qint64 head = 0;
             if (!Records.FindID(source->idParent(), head))
                 return nullptr;
-            index = isAddressPartOfHead(*source)
-                        ? List.AddAddressField(QString(), qint32(head), qint32(head) + id - source->idParent())
-                        : List.AddAddressField(source->Name(), qint32(head), RandomIntNotBelow(FirstUserFieldID));
+            index =
+                isAddressPartOfHead(*source)
+                    ? List.AddAddressField(QString(), qint32(head), qint32(head) + id - source->idParent())
+                    : List.AddAddressField(source->Name(), qint32(head), RandomIntNotBelow(FirstUserFieldID));
         } else {
             index = id < OwnFieldID ? List.AddField(source->Name(), id)
                                     : List.AddField(QString(), RandomIntNotBelow(FirstUserFieldID));
@@ -159,14 +160,16 @@ void CopyContactAcross(TContact &Source, TContact &Target, const TContactCopy &H
     }
     if (Source.idAccount() == 1) {
         Target.SetidAccount(1);
-    } else if (qint64 account = 0; How.AccountRecords && How.AccountRecords->FindID(Source.idAccount(), account)) {
+    } else if (qint64 account = 0;
+               How.AccountRecords && How.AccountRecords->FindID(Source.idAccount(), account)) {
         Target.SetidAccount(qint32(account));
     }
     if (How.SourceUsers && How.TargetUsers)
         Target.SetAccess(ConvertAccessMask(Source.ReadAccess(), *How.SourceUsers, *How.TargetUsers));
     Target.SetNotesHTML(Source.NotesHTML());
     const TMergeRecords *parents = How.GroupRecords ? How.GroupRecords : How.ParentRecords;
-    if (qint64 parent = 0; parents && !IsNoParentID(Source.idParent()) && parents->FindID(Source.idParent(), parent))
+    if (qint64 parent = 0;
+        parents && !IsNoParentID(Source.idParent()) && parents->FindID(Source.idParent(), parent))
         Target.SetidParent(parent);
     Target.SetStatusReadOnly(Source.StatusReadOnly());
     if (Source.IsGroup() && Target.IsGroup() && How.MemberRecords)
@@ -260,7 +263,9 @@ struct TContactPass
             how.Counted = Counted;
             CopyContactAcross(static_cast<TContact &>(source), static_cast<TContact &>(target), how);
         };
-        type.AddNew = [](TQRVLItemList &list) -> TQRVLItem * { return static_cast<TContactList &>(list).AddNew(); };
+        type.AddNew = [](TQRVLItemList &list) -> TQRVLItem * {
+            return static_cast<TContactList &>(list).AddNew();
+        };
         type.StoreList = [](TQRVLItemList &list) { static_cast<TContactList &>(list).Store(true); };
         return type;
     }
@@ -293,14 +298,16 @@ std::unique_ptr<TUserList> loadedUsers(TDB *DB, TUserList *Given)
 
 } // namespace
 
-bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords, const TMergeRecords *AccountRecords,
-                     bool CollectedAddresses, int ItemFlags, const TMergeRecords *ParentRecords)
+bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords,
+                     const TMergeRecords *AccountRecords, bool CollectedAddresses, int ItemFlags,
+                     const TMergeRecords *ParentRecords)
 {
     TDB &first = *Args.First;
     TDB &second = *Args.Second;
     SetStatusText(LangText(MergingContactsText));
     SetStatusStepCount(ContactStatusSteps);
-    std::unique_ptr<TMergeRecords> fieldRecords = LoadMergeRecords(mkContactFields, first, second, Args.SyncType);
+    std::unique_ptr<TMergeRecords> fieldRecords =
+        LoadMergeRecords(mkContactFields, first, second, Args.SyncType);
     std::unique_ptr<TMergeRecords> groupFieldRecords =
         LoadMergeRecords(mkGroupFields, first, second, Args.SyncType);
     const std::unique_ptr<TUserList> ownFirstUsers = loadedUsers(&first, Args.FirstUsers);
@@ -312,8 +319,8 @@ bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords, cons
         TContactList firstList(&first, false, CollectedAddresses, false);
         TContactList secondList(&second, false, CollectedAddresses, false);
         if (!CollectedAddresses)
-            DbMergeContactFields(first, second, firstList.Fields(), secondList.Fields(), *fieldRecords, Args.Mode,
-                                 Args.DeleteMissing);
+            DbMergeContactFields(first, second, firstList.Fields(), secondList.Fields(), *fieldRecords,
+                                 Args.Mode, Args.DeleteMissing);
         if (Args.Filter.isEmpty())
             firstList.LoadAll();
         else

@@ -50,5 +50,6 @@ void DbMergeContactFields(TDB &First, TDB &Second, TContactFieldList &FirstField
 // ContactRecords: kind 3 (normal book) or 17 (collected); AccountRecords: the sync-profile records
 // (may be null); ItemFlags: the item types of the whole merge (bit 0 contacts); ParentRecords: the
 // mail-account records for the collected book. False when the user cancelled.
-bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords, const TMergeRecords *AccountRecords,
-                     bool CollectedAddresses, int ItemFlags, const TMergeRecords *ParentRecords = nullptr);
+bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords,
+                     const TMergeRecords *AccountRecords, bool CollectedAddresses, int ItemFlags,
+                     const TMergeRecords *ParentRecords = nullptr);

@@ -107,6 +107,7 @@ void DbMergeNoteIcons(TDB &First, TDB &Second, TMergeRecords &Records, quint8 Mo
     MergeAndStoreDefinitions(First, Second, m, Records, Mode, DeleteMissing, [&] {
         firstList.Store(true);
         secondList.Store(true);
-        WriteChangeStamps(QStringLiteral("update NoteIcons set LastChanged=:P0 where idNoteIcon=:P1"), stamps);
+        WriteChangeStamps(QStringLiteral("update NoteIcons set LastChanged=:P0 where idNoteIcon=:P1"),
+                          stamps);
     });
 }

@@ -13,7 +13,7 @@ TSyncInfo *recordOf(TQRVLItem *Item)
 {
     const qintptr tag = Item->Tag();
     return tag == 0 || tag == MergeTagLeftOut || tag == MergeTagDeleting ? nullptr
-                                                                          : reinterpret_cast<TSyncInfo *>(tag);
+                                                                         : reinterpret_cast<TSyncInfo *>(tag);
 }
 
 void clearTags(TQRVLItemList &List)
@@ -157,9 +157,9 @@ bool MergeItemLists(const TMergeArgs &Args, TQRVLItemList &FirstItems, TQRVLItem
                     record->SetChanged(true);
             }
         } else if (b->Tag() == 0) {
-            TQRVLItem *a = pool.Empty() ? nullptr : pool.Take(b, [&](TQRVLItem *candidate) {
-                return Type.Match(*b, *candidate);
-            });
+            TQRVLItem *a =
+                pool.Empty() ? nullptr
+                             : pool.Take(b, [&](TQRVLItem *candidate) { return Type.Match(*b, *candidate); });
             if (a) {
                 Records.Add(b->idItem(), a->idItem());
                 if (a->CanExport() && b->CanExport())

@@ -94,8 +94,8 @@ void copyRows(TDB &Source, TDB &Target, qint32 View, const TMergeRecords *Column
         if (!translateContainer(row.Parent, ContainerRecords, FromFirst, parent))
             continue;
         TSQL *insert = Target.PrepareWriteSQL(
-            1, QStringLiteral(
-                   "insert into ViewParamView (idParent,SortFields,SelectedItem,idView) values(:P0,:P1,:P2,:P3)"));
+            1, QStringLiteral("insert into ViewParamView (idParent,SortFields,SelectedItem,idView) "
+                              "values(:P0,:P1,:P2,:P3)"));
         insert->Params()[0].SetAsInt64(parent);
         insert->Params()[1].SetAsString(TranslateSortFields(row.SortFields, ColumnRecords, FromFirst));
         insert->Params()[2].SetAsInt64(TranslateMergeId(row.SelectedItem, ItemRecords, FromFirst));
@@ -144,7 +144,8 @@ QString TranslateSortFields(const QString &SortFields, const TMergeRecords *Colu
             continue;
         const qint64 magnitude = qAbs(column);
         const qint64 translated = translateColumn(magnitude, ColumnRecords, FromFirst);
-        entry = (descending ? QStringLiteral("~") : QString()) + QString::number(column < 0 ? -translated : translated);
+        entry = (descending ? QStringLiteral("~") : QString()) +
+                QString::number(column < 0 ? -translated : translated);
     }
     return entries.join(u',');
 }
@@ -184,8 +185,9 @@ void CopyFieldDefinitionAcross(TBaseField &Source, TBaseField &Target)
     Target.SetLastChanged(Source.LastChanged());
 }
 
-void DbMergeFieldDefinitions(TDB &First, TDB &Second, TBaseFieldList &FirstFields, TBaseFieldList &SecondFields,
-                             TMergeRecords &Records, quint8 Mode, bool DeleteMissing)
+void DbMergeFieldDefinitions(TDB &First, TDB &Second, TBaseFieldList &FirstFields,
+                             TBaseFieldList &SecondFields, TMergeRecords &Records, quint8 Mode,
+                             bool DeleteMissing)
 {
     TDefinitionMerge<TBaseField> m;
     m.First = fieldSide(FirstFields);
@@ -194,7 +196,8 @@ void DbMergeFieldDefinitions(TDB &First, TDB &Second, TBaseFieldList &FirstField
     m.Changed = [](TBaseField *f) { return f->LastChanged(); };
     m.Match = [](TBaseField *b, TBaseField *a) { return FieldDefinitionsMatch(*b, *a); };
     m.MatchKey = [](TBaseField *f) {
-        return f->idField() < FirstOwnFieldID ? QString::number(f->idField()) : QStringLiteral("name:") + f->Name();
+        return f->idField() < FirstOwnFieldID ? QString::number(f->idField())
+                                              : QStringLiteral("name:") + f->Name();
     };
     // Without the right the definitions refuse the change; their stamps must not claim it either.
     m.Copy = [](TBaseField *source, TBaseField *target) {

@@ -18,10 +18,12 @@ inline constexpr qint32 ContactsViewNumber = 1;
 // of a container without partner is dropped; container 0 is always copied), the selected item
 // through ItemRecords (0 without partner). FromFirst: Source is the first database.
 void CopyViewSettings(TDB &Source, TDB &Target, qint32 View, const TMergeRecords *ColumnRecords,
-                      const TMergeRecords *ContainerRecords, const TMergeRecords *ItemRecords, bool FromFirst);
+                      const TMergeRecords *ContainerRecords, const TMergeRecords *ItemRecords,
+                      bool FromFirst);
 // Mode 1 from the first to the second, Mode 2 back; a two-way merge leaves both as they are.
 void DbMergeViewSettings(TDB &First, TDB &Second, qint32 View, const TMergeRecords *ColumnRecords,
-                         const TMergeRecords *ContainerRecords, const TMergeRecords *ItemRecords, quint8 Mode);
+                         const TMergeRecords *ContainerRecords, const TMergeRecords *ItemRecords,
+                         quint8 Mode);
 // A sort list ("~2005,-3": "~" descending, a sign possible) with its column ids translated.
 QString TranslateSortFields(const QString &SortFields, const TMergeRecords *ColumnRecords, bool FromFirst);
 
@@ -30,5 +32,6 @@ bool FieldDefinitionsMatch(const TBaseField &B, const TBaseField &A);
 void CopyFieldDefinitionAcross(TBaseField &Source, TBaseField &Target);
 // Only the enabled definitions take part. Creating and deleting definitions needs the right to edit
 // custom fields; without it only paired or matching definitions are updated.
-void DbMergeFieldDefinitions(TDB &First, TDB &Second, TBaseFieldList &FirstFields, TBaseFieldList &SecondFields,
-                             TMergeRecords &Records, quint8 Mode, bool DeleteMissing);
+void DbMergeFieldDefinitions(TDB &First, TDB &Second, TBaseFieldList &FirstFields,
+                             TBaseFieldList &SecondFields, TMergeRecords &Records, quint8 Mode,
+                             bool DeleteMissing);

@@ -95,7 +95,8 @@ TEST_F(MergeAttachments, SameNamesOnPairedOwnersArePairedAndTheMasterWins)
     ASSERT_TRUE(merge(1));
     EXPECT_EQ(attachmentsOf(*second, annSecond), QStringList{QStringLiteral("cv.pdf=theirs")})
         << "equal stamps: paired, nothing copied";
-    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkAttachments + itContact, *first, *second, stQRVLSync);
+    std::unique_ptr<TMergeRecords> records =
+        LoadMergeRecords(mkAttachments + itContact, *first, *second, stQRVLSync);
     EXPECT_EQ(records->Count(), 1);
 
     SetUp();

@@ -59,8 +59,8 @@ TEST_F(MergeContacts, AUserAddressGroupArrivesWithNewIdsAndItsPartsAtTheSameOffs
     TContactList again(second.get(), false, false, false);
     int groups = 0;
     for (int i = 0; i < again.Fields().EnabledCount(); ++i)
-        groups += again.Fields().Get(i)->IsAddressHead() && again.Fields().Get(i)->AddressName() ==
-                                                                  QLatin1String("Holiday home");
+        groups += again.Fields().Get(i)->IsAddressHead() &&
+                  again.Fields().Get(i)->AddressName() == QLatin1String("Holiday home");
     EXPECT_EQ(groups, 1);
 }
 
@@ -98,7 +98,8 @@ TEST_F(MergeContacts, WithoutTheFieldRightUnpairedDefinitionsAreNeitherMadeNorDe
         TContact *sam = byFirstName(list, QStringLiteral("Sam"));
         ASSERT_NE(sam, nullptr);
         const int shoe = list.Fields().IndexOfField(QStringLiteral("Shoe size"), ftText, true);
-        EXPECT_EQ(shoe >= 0 ? sam->GetField(shoe) : QString(), c.shoeInSecond ? QStringLiteral("44") : QString());
+        EXPECT_EQ(shoe >= 0 ? sam->GetField(shoe) : QString(),
+                  c.shoeInSecond ? QStringLiteral("44") : QString());
         if (!c.right) {
             // Make Sam newer, so the merge with the right copies him again with the value.
             auto own1 = contacts(*first);
@@ -108,7 +109,7 @@ TEST_F(MergeContacts, WithoutTheFieldRightUnpairedDefinitionsAreNeitherMadeNorDe
     }
 }
 
-TEST_F(MergeContacts, GroupMembersWithoutPartnerAreLeftOutInSourceOrder)
+TEST_F(MergeContacts, GroupMembersWithoutPartnerAreLeftOut)
 {
     QStringList members;
     {
@@ -141,6 +142,8 @@ TEST_F(MergeContacts, GroupMembersWithoutPartnerAreLeftOutInSourceOrder)
     for (const QString &id : static_cast<TContactGroup *>(groups->Get(0))->Contacts())
         if (TQRVLItem *member = secondContacts->FindItem(id.toLongLong()))
             names.append(static_cast<TContact *>(member)->GetFieldByID(1));
+    // The stored member list has no order of its own: compare the members.
+    names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("M1"), QStringLiteral("M3"), QStringLiteral("M5")}));
     EXPECT_EQ(static_cast<TContactGroup *>(groups->Get(0))->Contacts().size(), 3);
 }
@@ -220,13 +223,61 @@ TEST_F(MergeContacts, ABirthdayReminderIsRewrittenForThePartnerContact)
     ASSERT_EQ(list->Count(), 1);
     const qint64 target = list->Get(0)->idItem();
     EXPECT_EQ(list->Get(0)->GetFieldByID(15), ContactDateToText(qrvl::EncodeDate(1980, 3, 15)));
-    EXPECT_EQ(second->ReadFieldAsInteger(QStringLiteral("select count(*) from Reminders where idTask=:P0"), target),
-              20);
+    EXPECT_EQ(
+        second->ReadFieldAsInteger(QStringLiteral("select count(*) from Reminders where idTask=:P0"), target),
+        20);
     TContFieldReminder copied(*second, target, 15);
     copied.Load();
     TContFieldReminder original(*first, source, 15);
     original.Load();
     EXPECT_EQ(qRound(copied.Time()), qRound(original.Time())) << "due the same days before";
+}
+
+TEST_F(MergeContacts, TheCollectedBookKeepsItsOwnRecordsAndLeavesDefinitionsAlone)
+{
+    addContact(*first, QStringLiteral("Ann"), QStringLiteral("Ash"));
+    // The ordinary book goes first and pairs the field definitions the collected book uses.
+    ASSERT_TRUE(mergeContacts(1));
+    {
+        TContactList collected(first.get(), false, true, false);
+        collected.AddNew()->SetFieldByID(1, QStringLiteral("Collected"));
+        collected.Fields().AddField(QStringLiteral("Late field"), ftText);
+        collected.Store(false);
+    }
+    std::unique_ptr<TMergeRecords> records =
+        LoadMergeRecords(mkCollectedContacts, *first, *second, stQRVLSync);
+    ASSERT_TRUE(DbMergeContacts(args, *records, nullptr, true, 1 | 0x80));
+    TContactList collected(second.get(), false, true, false);
+    collected.LoadAll();
+    ASSERT_EQ(collected.Count(), 1);
+    EXPECT_EQ(collected.Get(0)->GetFieldByID(1), QStringLiteral("Collected"));
+    EXPECT_EQ(contactNames(*second), QStringList{QStringLiteral("Ann Ash")})
+        << "the ordinary book is untouched";
+    EXPECT_EQ(recordCount(*second, mkCollectedContacts), 1);
+    EXPECT_EQ(recordCount(*second, mkContacts), 1);
+    EXPECT_LT(collected.Fields().IndexOfField(QStringLiteral("Late field"), ftText, false), 0);
+}
+
+TEST_F(MergeContacts, SelectedToDosBringOnlyTheGroupsOfTheirAssignees)
+{
+    const qint64 kept = addContact(*first, QStringLiteral("Kai"), QStringLiteral("Kept"));
+    const qint64 other = addContact(*first, QStringLiteral("Oli"), QStringLiteral("Other"));
+    TContactList groups(first.get(), true, false, false);
+    for (const auto &[name, member] : {std::pair{"With", kept}, std::pair{"Without", other}}) {
+        TContact *group = groups.AddNew();
+        group->SetFieldByID(80, QLatin1String(name));
+        groups.Store(false);
+        static_cast<TContactGroup *>(group)->SetContacts({QString::number(member)});
+    }
+    // The other contact's id is named only as a part of its digits.
+    args.Filter = QString::number(kept) + u',' + QString::number(other).left(6);
+    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkContacts, *first, *second, stQRVLSync);
+    args.Mode = 1;
+    ASSERT_TRUE(DbMergeContacts(args, *records, nullptr, false, 1 << itToDo));
+    EXPECT_EQ(contactNames(*second), QStringList{QStringLiteral("Kai Kept")});
+    auto secondGroups = contacts(*second, true);
+    ASSERT_EQ(secondGroups->Count(), 1);
+    EXPECT_EQ(secondGroups->Get(0)->GetFieldByID(80), QStringLiteral("With"));
 }
 
 } // namespace

@@ -95,7 +95,8 @@ protected:
         list.Load(TCategoryTypes{ctCategory});
         QStringList out;
         for (int i = 0; i < list.Count(); ++i)
-            out.append(QStringLiteral("%1:%2").arg(list.Get(i)->idCategory() < 100 ? list.Get(i)->idCategory() : 100)
+            out.append(QStringLiteral("%1:%2")
+                           .arg(list.Get(i)->idCategory() < 100 ? list.Get(i)->idCategory() : 100)
                            .arg(list.Get(i)->StoredName()));
         out.sort();
         return out;

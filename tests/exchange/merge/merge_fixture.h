@@ -35,10 +35,11 @@ protected:
         PrepareEmbeddedEngine(s_dir->path() + QStringLiteral("/firebird"));
         // Two separately created files, so each has its own database id.
         for (const char *name : {"merge-first.qrvl", "merge-second.qrvl"})
-            s_made.append(qrvltest::sharedTestFile(QLatin1String(name), QByteArray(name), [](const QString &path) {
-                TDatabase db;
-                db.CreateDatabase(path);
-            }));
+            s_made.append(
+                qrvltest::sharedTestFile(QLatin1String(name), QByteArray(name), [](const QString &path) {
+                    TDatabase db;
+                    db.CreateDatabase(path);
+                }));
     }
 
     void SetUp() override

@@ -27,9 +27,7 @@ TEST(MergeChangeRules, RecordedAndMatchedPairs)
         {20, 20, 10, 3, C::SecondToFirst}, // the same instant: the second wins
         {20, 5, 10, 1, C::FirstToSecond},  // only the first changed
         {20, 5, 10, 2, C::SecondToFirst},  // ... the master still wins
-        {20, 5, 10, 3, C::FirstToSecond},
-        {5, 5, 10, 1, C::None},
-        {5, 5, 10, 3, C::None},
+        {20, 5, 10, 3, C::FirstToSecond},  {5, 5, 10, 1, C::None}, {5, 5, 10, 3, C::None},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RecordedPairCopy(c.first, c.second, c.record, c.mode), c.recorded)
@@ -41,8 +39,8 @@ TEST(MergeChangeRules, RecordedAndMatchedPairs)
         quint8 mode;
         C copy;
     } matched[] = {
-        {5, 5, 1, C::None},           {5, 5, 3, C::None},           {5, 9, 1, C::FirstToSecond},
-        {9, 5, 2, C::SecondToFirst},  {9, 5, 3, C::FirstToSecond},  {5, 9, 3, C::SecondToFirst},
+        {5, 5, 1, C::None},          {5, 5, 3, C::None},          {5, 9, 1, C::FirstToSecond},
+        {9, 5, 2, C::SecondToFirst}, {9, 5, 3, C::FirstToSecond}, {5, 9, 3, C::SecondToFirst},
     };
     for (const Matched &m : matched)
         EXPECT_EQ(MatchedPairCopy(m.first, m.second, m.mode), m.copy) << m.first << " " << m.second;
@@ -107,9 +105,9 @@ TEST_F(MergeProcedure, DeletionsSinceTheLastMergeFollowModeAndDeleteMissing)
         bool deleteMissing;
         bool inFirst, inSecond;
     } cases[] = {
-        {true, 1, false, false, true},  {true, 1, true, false, false}, {true, 2, false, true, true},
-        {true, 2, true, true, true},    {true, 3, false, false, true}, {true, 3, true, false, false},
-        {false, 1, false, true, true},  {false, 1, true, true, true},  {false, 2, false, true, false},
+        {true, 1, false, false, true},  {true, 1, true, false, false},  {true, 2, false, true, true},
+        {true, 2, true, true, true},    {true, 3, false, false, true},  {true, 3, true, false, false},
+        {false, 1, false, true, true},  {false, 1, true, true, true},   {false, 2, false, true, false},
         {false, 2, true, false, false}, {false, 3, false, true, false}, {false, 3, true, false, false},
     };
     for (const Case &c : cases) {

@@ -25,7 +25,8 @@ TEST_F(MergeRecords, AccessMasksFollowTheUsersByLoginName)
 {
     // Inserted in different orders, so the same login holds different bits in the two files.
     auto firstUsers = addUsers(*first, {QStringLiteral("ANNA"), QStringLiteral("BEN")});
-    auto secondUsers = addUsers(*second, {QStringLiteral("CARL"), QStringLiteral("DORA"), QStringLiteral("BEN")});
+    auto secondUsers =
+        addUsers(*second, {QStringLiteral("CARL"), QStringLiteral("DORA"), QStringLiteral("BEN")});
     auto mask = [](const TUserList &users, const char *name) {
         const TUser *user = users.FindUserByName(QLatin1String(name));
         return user ? quint64(user->Mask()) : quint64(0);
@@ -97,7 +98,8 @@ TEST_F(MergeRecords, LookupsFindPartnersInEitherColumnAndSurviveDeletes)
         qint64 id;
         bool found;
         qint64 partner;
-    } cases[] = {{1, true, 101}, {104, true, 4}, {3, false, 0}, {103, false, 0}, {5, true, 105}, {0, false, 0}};
+    } cases[] = {{1, true, 101},  {104, true, 4}, {3, false, 0},
+                 {103, false, 0}, {5, true, 105}, {0, false, 0}};
     for (const Case &c : cases) {
         qint64 partner = 0;
         EXPECT_EQ(records->FindID(c.id, partner), c.found) << c.id;

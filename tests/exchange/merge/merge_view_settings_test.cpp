@@ -17,8 +17,9 @@ protected:
     void addColumn(TDB &DB, qint64 Field, qint64 Parent, int Width)
     {
         DB.StartTransaction(1);
-        TSQL *sql = DB.PrepareWriteSQL(1, QStringLiteral("insert into FieldEditView (idField,idParent,Visible,Width,"
-                                                         "FieldIndex,idTable) values(:P0,:P1,1,:P2,0,1)"));
+        TSQL *sql =
+            DB.PrepareWriteSQL(1, QStringLiteral("insert into FieldEditView (idField,idParent,Visible,Width,"
+                                                 "FieldIndex,idTable) values(:P0,:P1,1,:P2,0,1)"));
         sql->Params()[0].SetAsInt64(Field);
         sql->Params()[1].SetAsInt64(Parent);
         sql->Params()[2].SetAsShort(short(Width));
@@ -29,7 +30,9 @@ protected:
     {
         DB.StartTransaction(1);
         TSQL *sql = DB.PrepareWriteSQL(
-            1, QStringLiteral("insert into ViewParamView (idParent,SortFields,SelectedItem,idView) values(:P0,:P1,:P2,1)"));
+            1,
+            QStringLiteral(
+                "insert into ViewParamView (idParent,SortFields,SelectedItem,idView) values(:P0,:P1,:P2,1)"));
         sql->Params()[0].SetAsInt64(Parent);
         sql->Params()[1].SetAsString(Sort);
         sql->Params()[2].SetAsInt64(Selected);
@@ -39,8 +42,8 @@ protected:
     QStringList rows(TDB &DB)
     {
         QStringList out;
-        TSQL *sql = DB.ExecReadSQL(
-            QStringLiteral("select idField,idParent,Width from FieldEditView where idTable=1 order by idField"));
+        TSQL *sql = DB.ExecReadSQL(QStringLiteral(
+            "select idField,idParent,Width from FieldEditView where idTable=1 order by idField"));
         while (!sql->Eof()) {
             out.append(QStringLiteral("col %1/%2/%3")
                            .arg(sql->Fields(0).AsInt64())
@@ -72,9 +75,14 @@ TEST_F(MergeViewSettings, SortListsKeepDirectionAndSignWithTranslatedColumns)
         const char *from, *to;
         bool fromFirst;
     } cases[] = {
-        {"~2005,-3", "~2311,-3", true},  {"2005", "2311", true},       {"-2005", "-2311", true},
-        {"~2311,5", "~2005,5", false},   {"~2005,,4", "~2311,,4", true}, {"1999,2000", "1999,0", true},
-        {"", "", true},                  {"~x,3", "~x,3", true},
+        {"~2005,-3", "~2311,-3", true},
+        {"2005", "2311", true},
+        {"-2005", "-2311", true},
+        {"~2311,5", "~2005,5", false},
+        {"~2005,,4", "~2311,,4", true},
+        {"1999,2000", "1999,0", true},
+        {"", "", true},
+        {"~x,3", "~x,3", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TranslateSortFields(QLatin1String(c.from), columns.get(), c.fromFirst), QLatin1String(c.to))
@@ -92,7 +100,7 @@ TEST_F(MergeViewSettings, TheMastersRowsReplaceTheSlavesWithPartnersOnly)
 
     addColumn(*first, 2005, 0, 120);
     addColumn(*first, 3, 700, 80);
-    addColumn(*first, 4, 701, 90); // a group without partner
+    addColumn(*first, 4, 701, 90);  // a group without partner
     addColumn(*first, 2999, 0, 70); // a column without partner
     addViewParam(*first, 0, QStringLiteral("~2005,-3"), 50);
     addViewParam(*first, 701, QStringLiteral("1"), 0);
@@ -108,14 +116,16 @@ TEST_F(MergeViewSettings, TheMastersRowsReplaceTheSlavesWithPartnersOnly)
         {1, {"col 3/900/80", "col 2311/0/120", "param 0/~2311,-3/60", "param 900/2/0"}},
     };
     for (const Case &c : cases) {
-        DbMergeViewSettings(*first, *second, ContactsViewNumber, columns.get(), groups.get(), items.get(), c.mode);
+        DbMergeViewSettings(*first, *second, ContactsViewNumber, columns.get(), groups.get(), items.get(),
+                            c.mode);
         EXPECT_EQ(rows(*second), c.secondAfter) << int(c.mode);
     }
 
     // Mode 2 carries them back, translated the other way.
     const QStringList before = rows(*first);
     DbMergeViewSettings(*first, *second, ContactsViewNumber, columns.get(), groups.get(), items.get(), 2);
-    EXPECT_EQ(rows(*first), (QStringList{"col 3/700/80", "col 2005/0/120", "param 0/~2005,-3/50", "param 700/2/0"}));
+    EXPECT_EQ(rows(*first),
+              (QStringList{"col 3/700/80", "col 2005/0/120", "param 0/~2005,-3/50", "param 700/2/0"}));
     EXPECT_NE(rows(*first), before);
 }
 
@@ -164,7 +174,11 @@ TEST_F(MergeFieldDefinitions, NamesakesPairAndUnpairedOnesFollowTheRight)
         {false, 3, false, {"Room", "Seats"}, {"Budget", "Room"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("right %1 mode %2 delete %3").arg(c.right).arg(c.mode).arg(c.deleteMissing).toStdString());
+        SCOPED_TRACE(QStringLiteral("right %1 mode %2 delete %3")
+                         .arg(c.right)
+                         .arg(c.mode)
+                         .arg(c.deleteMissing)
+                         .toStdString());
         SetUp();
         const qint32 room = addField(*first, QStringLiteral("Room"));
         addField(*first, QStringLiteral("Seats"));
