@@ -192,4 +192,39 @@ TEST_F(MergeAttachments, ContentIdsOfNotePagesAreTranslatedAndOwnersMustHavePart
     }
 }
 
+TEST_F(MergeAttachments, ADeletedAttachmentIsDeletedOnTheOtherSideOnlyWhenAsked)
+{
+    struct Case
+    {
+        bool deletedInFirst;
+        quint8 mode;
+        bool deleteMissing;
+        int leftInFirst, leftInSecond;
+    } cases[] = {
+        // A deletion travels only towards the side that still has it, and only with DeleteMissing;
+        // otherwise the survivor is unpaired again and copied back when the direction allows.
+        {true, 1, false, 0, 1},  {true, 1, true, 0, 0},  {true, 2, true, 1, 1},
+        {false, 2, false, 1, 0}, {false, 2, true, 0, 0}, {false, 1, true, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("deleted in %1, mode %2, delete missing %3")
+                         .arg(c.deletedInFirst ? "first" : "second")
+                         .arg(c.mode)
+                         .arg(c.deleteMissing)
+                         .toStdString());
+        SetUp();
+        attach(*first, annFirst, QStringLiteral("gone.txt"), "bytes");
+        ASSERT_TRUE(merge(3));
+        TDB &side = db(c.deletedInFirst);
+        const qint64 id = side.ReadFieldAsInt64(QStringLiteral("select idAttachment from Attachments"));
+        side.StartTransaction(1);
+        DeleteAttachmentRows(side, QString::number(id));
+        side.CommitTransaction(1);
+        ASSERT_TRUE(merge(c.mode, c.deleteMissing));
+        EXPECT_EQ(attachmentsOf(*first, annFirst).size(), c.leftInFirst);
+        EXPECT_EQ(attachmentsOf(*second, annSecond).size(), c.leftInSecond);
+        TearDown();
+    }
+}
+
 } // namespace
