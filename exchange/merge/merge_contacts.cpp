@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int MergingContactsText = 1030;
 constexpr int ContactStatusSteps = 28;
 constexpr qint32 OwnFieldID = 1000;
 constexpr qint32 MatchFieldIDs[] = {1, 2, 21, 80};
@@ -304,7 +303,7 @@ bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords,
 {
     TDB &first = *Args.First;
     TDB &second = *Args.Second;
-    SetStatusText(LangText(MergingContactsText));
+    SetStatusText(LangText(1030)); // "Merging contacts..."
     SetStatusStepCount(ContactStatusSteps);
     std::unique_ptr<TMergeRecords> fieldRecords =
         LoadMergeRecords(mkContactFields, first, second, Args.SyncType);
