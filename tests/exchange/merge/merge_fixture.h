@@ -1,0 +1,137 @@
+#pragma once
+
+// Two database files made by the program's own creation code (schema, seeded note icons, a random
+// database id each), copied into a temporary folder per test and opened side by side as the
+// engine's administrator. The rights a merge asks of the signed-in user are granted for the test.
+
+#include "exchange/merge/merge_contacts.h"
+#include "exchange/merge/merge_records.h"
+
+#include "items/core/categories.h"
+#include "items/core/users.h"
+#include "items/modules/contacts.h"
+
+#include "app/core/progress_status.h"
+#include "db/database.h"
+#include "db/db_connection.h"
+#include "db/engine/gds_library.h"
+#include "tests/common/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <memory>
+
+class MergeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (s_dir)
+            return;
+        s_dir = new QTemporaryDir;
+        PrepareEmbeddedEngine(s_dir->path() + QStringLiteral("/firebird"));
+        // Two separately created files, so each has its own database id.
+        for (const char *name : {"merge-first.qrvl", "merge-second.qrvl"})
+            s_made.append(
+                qrvltest::sharedTestFile(QLatin1String(name), QByteArray(name), [](const QString &path) {
+                    TDatabase db;
+                    db.CreateDatabase(path);
+                }));
+    }
+
+    void SetUp() override
+    {
+        ContactFieldsReadOnly = false;
+        CategoriesReadOnly = false;
+        NoteIconsReadOnly = false;
+        ClearMergeCounts();
+        first = openCopy(s_made[0]);
+        second = openCopy(s_made[1]);
+        ASSERT_NE(first->idDB(), second->idDB());
+        args.First = first.get();
+        args.Second = second.get();
+        args.CopiedFromFirst = &copiedFromFirst;
+        args.CopiedFromSecond = &copiedFromSecond;
+    }
+
+    void TearDown() override
+    {
+        StatusWindowFactory = nullptr;
+        ClearAllStatuses();
+        first.reset();
+        second.reset();
+        ContactFieldsReadOnly = true;
+        CategoriesReadOnly = true;
+        NoteIconsReadOnly = true;
+    }
+
+    std::unique_ptr<TDB> openCopy(const QString &made)
+    {
+        const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                             QStringLiteral(".qrvl");
+        EXPECT_TRUE(qrvltest::copySharedTestFile(made, path));
+        auto db = std::make_unique<TDB>();
+        db->SetDBParams({QStringLiteral("user_name=SYSDBA")});
+        db->Open(path);
+        return db;
+    }
+
+    TDB &db(bool firstSide) { return firstSide ? *first : *second; }
+
+    // A stored contact of the ordinary book; returns its id.
+    qint64 addContact(TDB &DB, const QString &FirstName, const QString &LastName, qint32 Account = 1)
+    {
+        TContactList list(&DB, false, false, false);
+        TContact *c = list.AddNew();
+        c->SetFieldByID(1, FirstName);
+        c->SetFieldByID(2, LastName);
+        c->SetidAccount(Account);
+        list.Store(false);
+        return c->idItem();
+    }
+
+    std::unique_ptr<TContactList> contacts(TDB &DB, bool Groups = false)
+    {
+        auto list = std::make_unique<TContactList>(&DB, Groups, false, false);
+        list->LoadAll();
+        return list;
+    }
+
+    // "first last" of every contact, sorted.
+    QStringList contactNames(TDB &DB)
+    {
+        QStringList names;
+        auto list = contacts(DB);
+        for (int i = 0; i < list->Count(); ++i)
+            names.append(list->Get(i)->GetFieldByID(1) + u' ' + list->Get(i)->GetFieldByID(2));
+        names.sort();
+        return names;
+    }
+
+    int recordCount(TDB &DB, qint32 Kind)
+    {
+        TSyncInfoList list(&DB, stQRVLSync);
+        list.Load(DB.idDB() == first->idDB() ? second->idDB() : first->idDB(), Kind);
+        return list.Count();
+    }
+
+    // Runs the contact merge of the ordinary book with the records found; false when cancelled.
+    bool mergeContacts(quint8 Mode, bool DeleteMissing = false)
+    {
+        args.Mode = Mode;
+        args.DeleteMissing = DeleteMissing;
+        std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkContacts, *first, *second, stQRVLSync);
+        return DbMergeContacts(args, *records, nullptr, false, 1);
+    }
+
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline QStringList s_made;
+    std::unique_ptr<TDB> first;
+    std::unique_ptr<TDB> second;
+    TMergeArgs args;
+    QStringList copiedFromFirst;
+    QStringList copiedFromSecond;
+};
