@@ -1,5 +1,7 @@
 #include "mail/mime/imap4.h"
 
+#include "mail/mime/imap4_sasl.h"
+#include "mail/mime/sasl.h"
 #include "platform/line_connection.h"
 
 #include <QRegularExpression>
@@ -82,7 +84,8 @@ TIMAPCommand &TIMAPCommand::String(const QByteArray &AValue)
 }
 
 TIdIMAP4::TIdIMAP4()
-    : FConnection(std::make_unique<TLineConnection>())
+    : FConnection(std::make_unique<TLineConnection>()),
+      FSASLMechanisms(std::make_unique<TIdSASLEntries>())
 {
 }
 
@@ -245,6 +248,7 @@ QString TIdIMAP4::ReadTaggedResponse(const QString &ATag, const QStringList &AEx
     const QString tagPrefix = ATag + QLatin1Char(' ');
     for (;;) {
         QString line = ReadLine();
+        FLastLine = line;
         if (line.startsWith(QLatin1String("* BYE"), Qt::CaseInsensitive) &&
             !AExpected.contains(QLatin1String("BYE"))) {
             FConnectionState = icsDisconnected;
@@ -323,14 +327,17 @@ bool TIdIMAP4::Connect(bool AAutoLogin)
 void TIdIMAP4::startTLS()
 {
     if (FGreetingCode != QLatin1String("OK"))
-        throw ETLSError(QStringLiteral("%1 logged the connection in before STARTTLS could protect it").arg(Host));
+        throw EIdTLSNotAvailable(
+            QStringLiteral("%1 logged the connection in before STARTTLS could protect it").arg(Host));
     if (!FHasCapa)
         Capability();
     if (!HasCapability(QStringLiteral("STARTTLS")))
-        throw ETLSError(QStringLiteral("%1 does not offer STARTTLS; the login was not sent in clear").arg(Host));
+        throw EIdTLSNotAvailable(
+            QStringLiteral("%1 does not offer STARTTLS; the login was not sent in clear").arg(Host));
     const QString code = SendTaggedCommand(NextTag(), QStringLiteral("STARTTLS"), {});
     if (code != QLatin1String("OK"))
-        throw ETLSError(QStringLiteral("%1 refused STARTTLS: %2").arg(Host, FReply.FOtherLines.join(QLatin1Char(' '))));
+        throw EIdTLSNegotiationFailed(
+            QStringLiteral("%1 refused STARTTLS: %2").arg(Host, FReply.FOtherLines.join(QLatin1Char(' '))));
     FConnection->StartTLS();
     // Capabilities seen in clear may have been changed on the way.
     Capability();
@@ -341,7 +348,7 @@ void TIdIMAP4::Login()
     try {
         // Every connection numbers its commands from C1.
         FCmdCounter = 0;
-        if ((UseTLS == utUseRequireTLS || UseTLS == utUseExplicitTLS) && !FConnection->IsTLS())
+        if (UsesStartTLS(UseTLS) && !FConnection->IsTLS())
             startTLS();
         if (FGreetingCode == QLatin1String("OK")) {
             FConnectionState = icsNonAuthenticated;
@@ -356,7 +363,7 @@ void TIdIMAP4::Login()
                 Capability();
             } else {
                 if (Capability()) {
-                    AuthenticateSASL();
+                    AuthenticateIMAP(*FSASLMechanisms, *this);
                     FConnectionState = icsAuthenticated;
                     Capability();
                 }
@@ -371,11 +378,6 @@ void TIdIMAP4::Login()
         Disconnect(true);
         throw;
     }
-}
-
-void TIdIMAP4::AuthenticateSASL()
-{
-    throw EIdReplyIMAP4Error(QStringLiteral("No SASL mechanism is available to log in with"));
 }
 
 bool TIdIMAP4::Capability()

@@ -13,6 +13,7 @@
 // asked and the server does not offer or refuses STARTTLS the login fails before any password is
 // sent. Strings go out quoted with "\" escapes, or as literals when they hold CR, LF or 8-bit bytes.
 
+#include "mail/mime/explicit_tls.h"
 #include "mail/mime/imap4_mailbox.h"
 #include "mail/mime/imap4_reply.h"
 #include "mail/mime/message_client.h"
@@ -25,9 +26,9 @@
 #include <memory>
 
 class TLineConnection;
+class TIdSASLEntries;
 
 enum TIMAPClientState { icsAny, icsNonAuthenticated, icsAuthenticated, icsSelected, icsDisconnected };
-enum TIdUseTLS { utNoTLSSupport, utUseImplicitTLS, utUseRequireTLS, utUseExplicitTLS };
 enum TIdIMAP4AuthenticationType { iatUserPass, iatSASL };
 enum TIdRetrieveOnSelect { rsDisabled, rsHeaders, rsMessages };
 
@@ -82,6 +83,8 @@ public:
     qint64 MaxLiteralSize = qint64(512) * 1024 * 1024;
     std::function<void(const QString &AAlert)> OnAlert;
 
+    // The mechanisms of the SASL login (entries point at mechanisms the caller owns).
+    TIdSASLEntries &SASLMechanisms() { return *FSASLMechanisms; }
     TLineConnection &Connection() { return *FConnection; }
     void SetReadTimeout(int AMilliSeconds);
     int ReadTimeout() const;
@@ -94,6 +97,8 @@ public:
     bool HasCapa() const { return FHasCapa; }
     bool HasCapability(const QString &AName) const;
     const TIdReplyIMAP4 &LastCmdResult() const { return FReply; }
+    // The last line the reply reader took (a continuation's challenge is read from it).
+    QString LastLine() const { return FLastLine; }
     TIdMailBox &MailBox() { return FMailBox; }
     TIdIMAPLineStruct &LineStruct() { return FLineStruct; }
 
@@ -138,20 +143,20 @@ public:
     void ParseFetchItems(const QString &AText);
 
 protected:
-    // Runs the AUTHENTICATE exchange for the SASL login; replaced once the mechanisms are wired.
-    virtual void AuthenticateSASL();
     // Parses the SELECT reply lines into the mailbox.
     void ParseSelectResult(const QStringList &ALines);
     void ParseListResult(const QStringList &ALines, QStringList &ANames, QStringList *AAttributes);
 
 private:
     std::unique_ptr<TLineConnection> FConnection;
+    std::unique_ptr<TIdSASLEntries> FSASLMechanisms;
     TIMAPClientState FConnectionState = icsNonAuthenticated;
     int FCmdCounter = 0;
     QStringList FCapabilities;
     bool FHasCapa = false;
     QString FGreetingBanner;
     QString FGreetingCode;
+    QString FLastLine;
     TIdReplyIMAP4 FReply;
     TIdMailBox FMailBox;
     TIdIMAPLineStruct FLineStruct;

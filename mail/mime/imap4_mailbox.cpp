@@ -368,7 +368,8 @@ bool TIdIMAP4::GetQuotaRoot(const QString &AName, qint64 &AUsed, qint64 &ALimit)
         if (words.size() <= 4)
             continue;
         for (qsizetype i = 0; i < words.size(); ++i) {
-            if (!words.at(i).contains(QLatin1String("(STORAGE")))
+            // Servers list the resources in any order; STORAGE need not be the first.
+            if (words.at(i) != QLatin1String("(STORAGE") && words.at(i) != QLatin1String("STORAGE"))
                 continue;
             if (i + 2 >= words.size())
                 break;
