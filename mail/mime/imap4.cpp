@@ -198,6 +198,24 @@ QString TIdIMAP4::writeCommand(const QString &ATag, const TIMAPCommand &ACommand
     return QString();
 }
 
+void TIdIMAP4::clearStaleInput()
+{
+    // Input left over from an earlier command would be taken for this command's reply. The socket
+    // may also be readable with no line behind it (TLS records such as session tickets), so a line
+    // is waited for no longer than the check itself.
+    const int readTimeout = FConnection->ReadTimeout();
+    FConnection->SetReadTimeout(qMax(MilliSecsToWaitToClearBuffer, 1));
+    try {
+        while (FConnection->Readable(MilliSecsToWaitToClearBuffer))
+            FConnection->ReadLine();
+    } catch (const EReadTimeout &) {
+    } catch (...) {
+        FConnection->SetReadTimeout(readTimeout);
+        throw;
+    }
+    FConnection->SetReadTimeout(readTimeout);
+}
+
 QString TIdIMAP4::SendTaggedCommand(const QString &ATag, const QString &ACommand, const QStringList &AExpected)
 {
     if (ACommand.isEmpty())
@@ -207,9 +225,7 @@ QString TIdIMAP4::SendTaggedCommand(const QString &ATag, const QString &ACommand
 
 QString TIdIMAP4::SendTaggedCommand(const QString &ATag, const TIMAPCommand &ACommand, const QStringList &AExpected)
 {
-    // Input left over from an earlier command would be taken for this command's reply.
-    while (FConnection->Readable(MilliSecsToWaitToClearBuffer))
-        FConnection->ReadLine();
+    clearStaleInput();
     const QString refused = writeCommand(ATag, ACommand);
     if (!refused.isEmpty())
         return refused;

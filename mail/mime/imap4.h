@@ -162,6 +162,7 @@ private:
     TIdIMAPLineStruct FLineStruct;
 
     void readGreeting();
+    void clearStaleInput();
     void startTLS();
     QString joinLiterals(QString ALine);
     QString writeCommand(const QString &ATag, const TIMAPCommand &ACommand);
