@@ -431,3 +431,36 @@ void TIdIMAP4::Disconnect(bool ANotify)
     FCapabilities.clear();
     FHasCapa = false;
 }
+
+QString TIdIMAP4::IMAPReceiveHeader(TIdMessage &AMsg, const QString &ADelimiter)
+{
+    QByteArray block;
+    QString line;
+    for (;;) {
+        line = ReadLine();
+        if (ADelimiter.isEmpty() ? line.isEmpty() || line == QLatin1String(".") : line == ADelimiter)
+            break;
+        if (!line.isEmpty())
+            block += line.toLatin1() + "\r\n";
+    }
+    ProcessMessage(AMsg, block + "\r\n", true);
+    return line;
+}
+
+void TIdIMAP4::IMAPReceiveBody(TIdMessage &AMsg, const QString &ADelimiter)
+{
+    QString delimiter = ADelimiter;
+    const bool imap = delimiter.startsWith(QLatin1String("IMAP"));
+    if (imap)
+        delimiter.remove(0, 4);
+    // An empty line first: the headers are already in the message, only the body is read.
+    QByteArray body = "\r\n";
+    for (;;) {
+        const QString line = ReadLine();
+        if (line == delimiter ||
+            (imap && line.startsWith(QLatin1String(" FLAGS (\\")) && line.endsWith(delimiter)))
+            break;
+        body += line.toLatin1() + "\r\n";
+    }
+    ProcessMessage(AMsg, body, false);
+}

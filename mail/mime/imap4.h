@@ -142,6 +142,13 @@ public:
     bool ParseFetchResponse(const QString &ALine, const QString &AVerb, const QStringList &AItems);
     void ParseFetchItems(const QString &AText);
 
+    // The message readers on the connection. The header block runs up to ADelimiter (empty: an empty
+    // line or "."), empty lines skipped; returns the line that ended it. The body runs up to
+    // ADelimiter; "IMAP" before the delimiter also ends it at a line that starts with " FLAGS (\"
+    // and ends with the delimiter (flags some servers send after a body literal).
+    QString IMAPReceiveHeader(TIdMessage &AMsg, const QString &ADelimiter = QString());
+    void IMAPReceiveBody(TIdMessage &AMsg, const QString &ADelimiter = QStringLiteral("."));
+
 protected:
     // Parses the SELECT reply lines into the mailbox.
     void ParseSelectResult(const QStringList &ALines);

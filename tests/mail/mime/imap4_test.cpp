@@ -686,3 +686,32 @@ TEST(ModifiedUTF7, AgreesWithIconv)
 }
 
 } // namespace
+
+namespace {
+
+TEST(IMAPClient, MessageReadersOnTheConnection)
+{
+    ScriptedClient s([](TScriptedPeer &p) {
+        p.Send("Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?=\r\nFrom: Anna <anna@example.org>\r\n\r\n")
+            .Send("first\r\n..dotted\r\n FLAGS (\\Seen))\r\n")
+            .Send("raw line\r\n.\r\n")
+            .Send("Subject: x\r\n\r\nTo: y@example.org\r\n)\r\n");
+    });
+    TIdMessage msg;
+    EXPECT_EQ(s.client.IMAPReceiveHeader(msg), QString());
+    EXPECT_EQ(msg.Subject, QStringLiteral("Grüße"));
+    EXPECT_EQ(msg.From().Address, QStringLiteral("anna@example.org"));
+    s.client.IMAPReceiveBody(msg, QStringLiteral("IMAP)"));
+    EXPECT_EQ(msg.Body(), QStringList({"first", ".dotted"}));
+    TIdMessage raw;
+    raw.NoDecode = true;
+    s.client.IMAPReceiveBody(raw);
+    EXPECT_EQ(raw.Body(), QStringList({"raw line"}));
+    // With a delimiter, empty lines inside the block are skipped.
+    TIdMessage other;
+    EXPECT_EQ(s.client.IMAPReceiveHeader(other, QStringLiteral(")")), QStringLiteral(")"));
+    EXPECT_EQ(other.Subject, QStringLiteral("x"));
+    EXPECT_EQ(other.Recipients().Count(), 1);
+}
+
+} // namespace
