@@ -334,7 +334,8 @@ TEST(IMAPCommands, IdleOnceEndings)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         ScriptedIMAP s(c.Script);
-        s.client.IdleTimeout = 300;
+        // Only the time-out case waits for the time-out; the others must end by the server's lines.
+        s.client.IdleTimeout = QLatin1String(c.Name) == QLatin1String("time-out") ? 300 : Wait;
         EXPECT_EQ(s.client.IdleOnce(), c.Result);
         EXPECT_EQ(s.client.ConnectionState(), c.State);
         EXPECT_EQ(s.client.ReadTimeout(), Wait);

@@ -231,6 +231,24 @@ TEST(IMAPClient, StartTLSThatIsNotOfferedOrRefusedNeverSendsThePassword)
         }
 }
 
+TEST(IMAPClient, PreauthenticatedConnectionCannotStartTLS)
+{
+    // STARTTLS is only allowed before the login, so TLS can no longer protect this connection.
+    ScriptedClient s([](TScriptedPeer &p) { p.Expect("C1 LOGOUT\r\n").Send("* BYE\r\nC1 OK\r\n"); },
+                     "* PREAUTH welcome back\r\n");
+    s.client.UseTLS = utUseExplicitTLS;
+    EXPECT_THROW(s.client.Login(), EIdTLSNotAvailable);
+    EXPECT_FALSE(s.client.Connected());
+    EXPECT_EQ(s.Finish(), QString());
+
+    ScriptedClient clear([](TScriptedPeer &p) {
+        p.Expect("C1 CAPABILITY\r\n").Send("* CAPABILITY IMAP4rev1\r\nC1 OK\r\n");
+    }, "* PREAUTH welcome back\r\n");
+    clear.client.Login();
+    EXPECT_EQ(clear.client.ConnectionState(), icsAuthenticated);
+    EXPECT_EQ(clear.Finish(), QString());
+}
+
 TEST(IMAPReply, LineRulesGiveTheirTexts)
 {
     struct Case
