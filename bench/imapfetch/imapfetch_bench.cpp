@@ -55,7 +55,8 @@ int fetchOurs(TPeerProcess &APeer, int ACount)
     int fetched = 0;
     TMessageInfoList list;
     for (int first = 1; first <= ACount; first += Batch) {
-        if (!client.FetchMessageInfos(QStringLiteral("%1:%2").arg(first).arg(first + Batch - 1), list, true, false))
+        if (!client.FetchMessageInfos(QStringLiteral("%1:%2").arg(first).arg(first + Batch - 1), list, true,
+                                      false))
             throw std::runtime_error("FETCH failed");
         fetched += list.Count();
     }
@@ -75,8 +76,8 @@ int main(int argc, char **argv)
         if (!certificates.Ok())
             throw std::runtime_error("could not make test certificates");
         const QString script = qrvltest::sourceDir() + QStringLiteral("/tests/servers/dovecot_imap_peer.py");
-        TPeerProcess dovecot(SystemPython(), {script, certificates.Localhost().Certificate,
-                                              certificates.Localhost().Key});
+        TPeerProcess dovecot(SystemPython(),
+                             {script, certificates.Localhost().Certificate, certificates.Localhost().Key});
         if (!dovecot.Started())
             throw std::runtime_error(("dovecot did not start: " + dovecot.Errors()).toStdString());
 
@@ -86,9 +87,11 @@ int main(int argc, char **argv)
         const TMailCorpus corpus = WriteMailCorpus(corpusFolder.path(), count, 45);
         const QString cur = dovecot.Text(QStringLiteral("maildir")) + QStringLiteral("/cur/");
         for (int i = 0; i < corpus.Files.size(); ++i)
-            if (!QFile::copy(corpus.Files.at(i), cur + QStringLiteral("%1.M%2P1.bench:2,S").arg(1700000000 + i).arg(i)))
+            if (!QFile::copy(corpus.Files.at(i),
+                             cur + QStringLiteral("%1.M%2P1.bench:2,S").arg(1700000000 + i).arg(i)))
                 throw std::runtime_error("could not fill the maildir");
-        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), cur});
+        QProcess::execute(QStringLiteral("chown"),
+                          {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), cur});
 
         fetchOurs(dovecot, count); // warm-up: dovecot builds its indexes and caches
         QElapsedTimer timer;
@@ -97,10 +100,11 @@ int main(int argc, char **argv)
         const double oursSeconds = timer.nsecsElapsed() / 1e9;
 
         QProcess python;
-        python.start(SystemPython(), {QStringLiteral("-c"), QString::fromLatin1(ImaplibScript),
-                                      QString::number(dovecot.Port(QStringLiteral("imap"))),
-                                      dovecot.Text(QStringLiteral("user")), dovecot.Text(QStringLiteral("password")),
-                                      QString::number(count), QString::number(Batch)});
+        python.start(SystemPython(),
+                     {QStringLiteral("-c"), QString::fromLatin1(ImaplibScript),
+                      QString::number(dovecot.Port(QStringLiteral("imap"))),
+                      dovecot.Text(QStringLiteral("user")), dovecot.Text(QStringLiteral("password")),
+                      QString::number(count), QString::number(Batch)});
         if (!python.waitForFinished(600000) || python.exitCode() != 0)
             throw std::runtime_error(("imaplib run failed: " + python.readAllStandardError()).toStdString());
         const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
@@ -110,7 +114,8 @@ int main(int argc, char **argv)
         std::printf("messages: ours %d, imaplib %d (of %d)\n", ours, theirs, count);
         const double oursRate = ours / oursSeconds;
         const double pyRate = theirs / pySeconds;
-        std::printf("imapfetch: ours %.0f msg/s, imaplib %.0f msg/s, ratio %.2f\n", oursRate, pyRate, oursRate / pyRate);
+        std::printf("imapfetch: ours %.0f msg/s, imaplib %.0f msg/s, ratio %.2f\n", oursRate, pyRate,
+                    oursRate / pyRate);
         return ours == count && theirs == count ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "imapfetch: %s\n", e.what());

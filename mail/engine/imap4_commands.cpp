@@ -9,7 +9,8 @@
 
 namespace {
 
-const char *const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char *const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool isAtomChar(QChar c)
 {
@@ -122,14 +123,16 @@ bool TIMAP4::storeFlags(const QString &AUIDSet, const QString &AItem, const QStr
     QByteArray flags;
     if (!IsIMAPUIDSet(AUIDSet) || !IMAPFlagListText(AFlags, flags))
         return false;
-    return SendTaggedCommand(NextTag(),
-                             TIMAPCommand("UID STORE").Raw(AUIDSet.toLatin1()).Raw(AItem.toLatin1()).Raw('(' + flags + ')'),
-                             {}) == QLatin1String("OK");
+    return SendTaggedCommand(
+               NextTag(),
+               TIMAPCommand("UID STORE").Raw(AUIDSet.toLatin1()).Raw(AItem.toLatin1()).Raw('(' + flags + ')'),
+               {}) == QLatin1String("OK");
 }
 
 bool TIMAP4::StoreFlags(const QString &AUIDSet, const QString &AFlags, bool AAdd)
 {
-    return storeFlags(AUIDSet, AAdd ? QStringLiteral("+FLAGS.SILENT") : QStringLiteral("-FLAGS.SILENT"), AFlags);
+    return storeFlags(AUIDSet, AAdd ? QStringLiteral("+FLAGS.SILENT") : QStringLiteral("-FLAGS.SILENT"),
+                      AFlags);
 }
 
 bool TIMAP4::ReplaceFlags(const QString &AUIDSet, const QString &AFlags)
@@ -144,15 +147,17 @@ bool TIMAP4::MoveMessages(const QString &AUIDSet, const QString &AMailBox)
         return false;
     const QByteArray set = AUIDSet.toLatin1();
     if (HasCapability(QStringLiteral("MOVE")))
-        return SendTaggedCommand(NextTag(), TIMAPCommand("UID MOVE").Raw(set).String(EncodeMailBoxName(AMailBox)), {}) ==
-               QLatin1String("OK");
-    if (SendTaggedCommand(NextTag(), TIMAPCommand("UID COPY").Raw(set).String(EncodeMailBoxName(AMailBox)), {}) !=
-        QLatin1String("OK"))
+        return SendTaggedCommand(NextTag(),
+                                 TIMAPCommand("UID MOVE").Raw(set).String(EncodeMailBoxName(AMailBox)),
+                                 {}) == QLatin1String("OK");
+    if (SendTaggedCommand(NextTag(), TIMAPCommand("UID COPY").Raw(set).String(EncodeMailBoxName(AMailBox)),
+                          {}) != QLatin1String("OK"))
         return false;
     return StoreFlags(AUIDSet, QString::fromLatin1(IMAPFlagWords[mfDeleted]), true);
 }
 
-bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected, QByteArray &ASource)
+bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected,
+                         QByteArray &ASource)
 {
     CheckConnectionState(icsSelected);
     if (!IsIMAPUIDSet(AUID))
@@ -174,8 +179,8 @@ bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStri
 bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage)
 {
     QByteArray source;
-    if (!fetchSource(AUID, QStringLiteral("(FLAGS BODY.PEEK[])"), {QStringLiteral("FLAGS"), QStringLiteral("BODY")},
-                     source))
+    if (!fetchSource(AUID, QStringLiteral("(FLAGS BODY.PEEK[])"),
+                     {QStringLiteral("FLAGS"), QStringLiteral("BODY")}, source))
         return false;
     const QString uid = LineStruct().UIDText;
     const QString flags = LineStruct().FlagText;
@@ -199,7 +204,8 @@ QByteArray TIMAP4::FetchBody(const QString &AUID)
     return source;
 }
 
-bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, bool AWithHeaders, bool AIncludeDeleted)
+bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, bool AWithHeaders,
+                               bool AIncludeDeleted)
 {
     CheckConnectionState(icsSelected);
     FreeMessageInfos(AList);
@@ -233,7 +239,8 @@ bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, 
         return true;
     }
     const QString tag = NextTag();
-    WriteLine(tag + QStringLiteral(" UID FETCH ") + AUIDSet + QStringLiteral(" (FLAGS RFC822.SIZE RFC822.HEADER)"));
+    WriteLine(tag + QStringLiteral(" UID FETCH ") + AUIDSet +
+              QStringLiteral(" (FLAGS RFC822.SIZE RFC822.HEADER)"));
     const QStringList expected = {QStringLiteral("RFC822.SIZE"), QStringLiteral("RFC822.HEADER")};
     bool fetchSeen = false;
     for (;;) {
@@ -242,11 +249,13 @@ bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, 
         QString line = LastCmdResult().Text.value(0);
         bool parsed = false;
         if (LastCmdResult().Text.size() == 1) {
-            parsed = ParseFetchResponse(line, QStringLiteral("FETCH"), expected) && LineStruct().LiteralSize > 0;
+            parsed =
+                ParseFetchResponse(line, QStringLiteral("FETCH"), expected) && LineStruct().LiteralSize > 0;
             if (!parsed) {
                 // Some servers break a FETCH line before its literal.
                 line += QLatin1Char(' ') + ReadLine();
-                parsed = ParseFetchResponse(line, QStringLiteral("FETCH"), expected) && LineStruct().LiteralSize > 0;
+                parsed = ParseFetchResponse(line, QStringLiteral("FETCH"), expected) &&
+                         LineStruct().LiteralSize > 0;
             }
         }
         if (LastCmdResult().Text.isEmpty())

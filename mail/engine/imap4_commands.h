@@ -39,8 +39,8 @@ using TMessageInfoList = TMemList<TMessageInfo>;
 void FreeMessageInfos(TMessageInfoList &AList);
 
 // UID text, raw source, flag text, cancel report, size (0: the size of the source).
-using TIMAPMessageEvent =
-    std::function<void(const QString &AUID, const QByteArray &ASource, const QString &AFlags, bool &ACancel, qint32 ASize)>;
+using TIMAPMessageEvent = std::function<void(const QString &AUID, const QByteArray &ASource,
+                                             const QString &AFlags, bool &ACancel, qint32 ASize)>;
 
 // " 5-Mar-2024 14:03:09 +0100": the local clock reading with the offset from UTC valid at that date.
 QString FormatImapDateTime(TDateTime ADate);
@@ -64,12 +64,14 @@ public:
     bool MoveMessages(const QString &AUIDSet, const QString &AMailBox);
     bool FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage);
     QByteArray FetchBody(const QString &AUID);
-    bool FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, bool AWithHeaders, bool AIncludeDeleted);
+    bool FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, bool AWithHeaders,
+                           bool AIncludeDeleted);
     bool FetchAllFlags(TMessageInfoList &AList);
     bool IdleOnce();
 
 private:
     bool storeFlags(const QString &AUIDSet, const QString &AItem, const QString &AFlags);
     // Steps shared by the single-message fetches: the command, the FETCH line and the literal.
-    bool fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected, QByteArray &ASource);
+    bool fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected,
+                     QByteArray &ASource);
 };

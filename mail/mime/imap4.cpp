@@ -84,8 +84,7 @@ TIMAPCommand &TIMAPCommand::String(const QByteArray &AValue)
 }
 
 TIdIMAP4::TIdIMAP4()
-    : FConnection(std::make_unique<TLineConnection>()),
-      FSASLMechanisms(std::make_unique<TIdSASLEntries>())
+    : FConnection(std::make_unique<TLineConnection>()), FSASLMechanisms(std::make_unique<TIdSASLEntries>())
 {
 }
 
@@ -216,14 +215,16 @@ void TIdIMAP4::clearStaleInput()
     FConnection->SetReadTimeout(readTimeout);
 }
 
-QString TIdIMAP4::SendTaggedCommand(const QString &ATag, const QString &ACommand, const QStringList &AExpected)
+QString TIdIMAP4::SendTaggedCommand(const QString &ATag, const QString &ACommand,
+                                    const QStringList &AExpected)
 {
     if (ACommand.isEmpty())
         return ReadTaggedResponse(ATag, AExpected, false, AExpected.contains(QLatin1String("LIST")));
     return SendTaggedCommand(ATag, TIMAPCommand(ACommand.toLatin1()), AExpected);
 }
 
-QString TIdIMAP4::SendTaggedCommand(const QString &ATag, const TIMAPCommand &ACommand, const QStringList &AExpected)
+QString TIdIMAP4::SendTaggedCommand(const QString &ATag, const TIMAPCommand &ACommand,
+                                    const QStringList &AExpected)
 {
     clearStaleInput();
     const QString refused = writeCommand(ATag, ACommand);

@@ -113,7 +113,8 @@ public:
     QByteArray ReadLiteral(qint64 ACount);
 
     QString SendTaggedCommand(const QString &ATag, const QString &ACommand, const QStringList &AExpected);
-    QString SendTaggedCommand(const QString &ATag, const TIMAPCommand &ACommand, const QStringList &AExpected);
+    QString SendTaggedCommand(const QString &ATag, const TIMAPCommand &ACommand,
+                              const QStringList &AExpected);
     QString ReadTaggedResponse(const QString &ATag, const QStringList &AExpected, bool ASingleReply = false,
                                bool ALiterals = false);
 

@@ -4,22 +4,26 @@
 #include "mail/mime/imap4_utf7.h"
 #include "platform/line_connection.h"
 
-const char *const IMAPFlagWords[6] = {"\\Answered", "\\Flagged", "\\Deleted", "\\Draft", "\\Seen", "\\Recent"};
+const char *const IMAPFlagWords[6] = {"\\Answered", "\\Flagged", "\\Deleted",
+                                      "\\Draft",    "\\Seen",    "\\Recent"};
 
 namespace {
 
-const char *const ResponseWords[] = {"CAPABILITY", "NOOP", "LOGOUT", "AUTHENTICATE", "LOGIN", "SELECT", "EXAMINE",
-                                     "CREATE", "DELETE", "RENAME", "SUBSCRIBE", "UNSUBSCRIBE", "LIST", "LSUB",
-                                     "STATUS", "APPEND", "CHECK", "CLOSE", "EXPUNGE", "SEARCH", "FETCH",
-                                     "STORE", "COPY", "UID", "X"};
+const char *const ResponseWords[] = {"CAPABILITY", "NOOP",        "LOGOUT", "AUTHENTICATE", "LOGIN",
+                                     "SELECT",     "EXAMINE",     "CREATE", "DELETE",       "RENAME",
+                                     "SUBSCRIBE",  "UNSUBSCRIBE", "LIST",   "LSUB",         "STATUS",
+                                     "APPEND",     "CHECK",       "CLOSE",  "EXPUNGE",      "SEARCH",
+                                     "FETCH",      "STORE",       "COPY",   "UID",          "X"};
 
 const char *const SearchKeyWords[] = {
-    "ALL", "ANSWERED", "BCC", "BEFORE", "BODY", "CC", "DELETED", "DRAFT", "FLAGGED", "FROM", "HEADER", "KEYWORD",
-    "LARGER", "NEW", "NOT", "OLD", "ON", "OR", "RECENT", "SEEN", "SENTBEFORE", "SENTON", "SENTSINCE", "SINCE",
-    "SMALLER", "SUBJECT", "TEXT", "TO", "UID", "UNANSWERED", "UNDELETED", "UNDRAFT", "UNFLAGGED", "UNKEYWORD",
-    "UNSEEN"};
+    "ALL",    "ANSWERED",   "BCC",       "BEFORE",  "BODY",      "CC",        "DELETED",
+    "DRAFT",  "FLAGGED",    "FROM",      "HEADER",  "KEYWORD",   "LARGER",    "NEW",
+    "NOT",    "OLD",        "ON",        "OR",      "RECENT",    "SEEN",      "SENTBEFORE",
+    "SENTON", "SENTSINCE",  "SINCE",     "SMALLER", "SUBJECT",   "TEXT",      "TO",
+    "UID",    "UNANSWERED", "UNDELETED", "UNDRAFT", "UNFLAGGED", "UNKEYWORD", "UNSEEN"};
 
-const char *const MonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char *const MonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 bool isResponseWord(const QString &AWord)
 {
@@ -81,7 +85,8 @@ QByteArray searchDate(TDateTime ADate)
 {
     // Day without padding: a blank inside the command would end the date early.
     const QDate date = qrvl::DateOf(ADate);
-    return QByteArray::number(date.day()) + '-' + MonthNames[date.month() - 1] + '-' + QByteArray::number(date.year());
+    return QByteArray::number(date.day()) + '-' + MonthNames[date.month() - 1] + '-' +
+           QByteArray::number(date.year());
 }
 
 } // namespace
@@ -170,9 +175,9 @@ bool TIdIMAP4::SelectMailBox(const QString &AName)
 {
     CheckConnectionStates({icsAuthenticated, icsSelected});
     const QString code = SendTaggedCommand(NextTag(), TIMAPCommand("SELECT").String(EncodeMailBoxName(AName)),
-                                           {QStringLiteral("FLAGS"), QStringLiteral("OK"), QStringLiteral("EXISTS"),
-                                            QStringLiteral("RECENT"), QStringLiteral("[READ-WRITE]"),
-                                            QStringLiteral("[ALERT]")});
+                                           {QStringLiteral("FLAGS"), QStringLiteral("OK"),
+                                            QStringLiteral("EXISTS"), QStringLiteral("RECENT"),
+                                            QStringLiteral("[READ-WRITE]"), QStringLiteral("[ALERT]")});
     if (code != QLatin1String("OK"))
         return false;
     // The read-write code comes on the tagged line, which is not one of the reply's text lines.
@@ -232,11 +237,10 @@ bool TIdIMAP4::DeleteMailBox(const QString &AName)
 bool TIdIMAP4::RenameMailBox(const QString &AOldName, const QString &ANewName)
 {
     CheckConnectionStates({icsAuthenticated, icsSelected});
-    return SendTaggedCommand(NextTag(),
-                             TIMAPCommand("RENAME")
-                                 .String(EncodeMailBoxName(AOldName))
-                                 .String(EncodeMailBoxName(ANewName)),
-                             {}) == QLatin1String("OK");
+    return SendTaggedCommand(
+               NextTag(),
+               TIMAPCommand("RENAME").String(EncodeMailBoxName(AOldName)).String(EncodeMailBoxName(ANewName)),
+               {}) == QLatin1String("OK");
 }
 
 bool TIdIMAP4::ExpungeMailBox()
@@ -251,7 +255,8 @@ bool TIdIMAP4::ListMailBoxes(QStringList &ANames, QStringList *AAttributes)
     ANames.clear();
     if (AAttributes)
         AAttributes->clear();
-    if (SendTaggedCommand(NextTag(), QStringLiteral("LIST \"\" *"), {QStringLiteral("LIST")}) != QLatin1String("OK"))
+    if (SendTaggedCommand(NextTag(), QStringLiteral("LIST \"\" *"), {QStringLiteral("LIST")}) !=
+        QLatin1String("OK"))
         return false;
     ParseListResult(LastCmdResult().Text, ANames, AAttributes);
     return true;
@@ -264,7 +269,8 @@ void TIdIMAP4::ParseListResult(const QStringList &ALines, QStringList &ANames, Q
         if (words.size() <= 3 || words.first().compare(QLatin1String("LIST"), Qt::CaseInsensitive) != 0)
             continue;
         const QString separator = words.at(words.size() - 2);
-        MailBoxSeparator = separator.isEmpty() || separator == QLatin1String("NIL") ? QChar(0) : separator.at(0);
+        MailBoxSeparator =
+            separator.isEmpty() || separator == QLatin1String("NIL") ? QChar(0) : separator.at(0);
         QString name = words.last().trimmed();
         if (name.endsWith(QLatin1Char('/')))
             name.chop(1);
@@ -282,8 +288,8 @@ bool TIdIMAP4::SearchMailBox(const TIdIMAP4SearchRecArray &ACriteria)
     // The charset must lead the criteria, so it is decided before any of them is written.
     for (const TIdIMAP4SearchRec &rec : ACriteria) {
         const bool textKey = rec.SearchKey == skBcc || rec.SearchKey == skBody || rec.SearchKey == skCc ||
-                             rec.SearchKey == skFrom || rec.SearchKey == skSubject || rec.SearchKey == skText ||
-                             rec.SearchKey == skTo;
+                             rec.SearchKey == skFrom || rec.SearchKey == skSubject ||
+                             rec.SearchKey == skText || rec.SearchKey == skTo;
         if (textKey && rec.Text.toUtf8().size() != rec.Text.size()) {
             head += " CHARSET UTF-8";
             break;
@@ -314,7 +320,8 @@ bool TIdIMAP4::SearchMailBox(const TIdIMAP4SearchRecArray &ACriteria)
             QByteArray line = headWritten ? text : head + text;
             Connection().WriteLine(line + ' ' + key + " {" + QByteArray::number(value.size()) + '}');
             headWritten = true;
-            if (ReadTaggedResponse(tag, {QStringLiteral("SEARCH"), QStringLiteral("UID")}) != QLatin1String("+"))
+            if (ReadTaggedResponse(tag, {QStringLiteral("SEARCH"), QStringLiteral("UID")}) !=
+                QLatin1String("+"))
                 return false;
             text = value;
             break;
@@ -414,7 +421,8 @@ bool TIdIMAP4::ParseFetchResponse(const QString &ALine, const QString &AVerb, co
         if (ls.Closed)
             rest.chop(1);
         QStringList words = SplitIMAPWords(rest, false);
-        if (!words.isEmpty() && words.last().startsWith(QLatin1Char('{')) && words.last().endsWith(QLatin1Char('}'))) {
+        if (!words.isEmpty() && words.last().startsWith(QLatin1Char('{')) &&
+            words.last().endsWith(QLatin1Char('}'))) {
             const QString inner = words.last().mid(1, words.last().size() - 2);
             if (inner == QLatin1String("NIL") || isNumber(inner)) {
                 bool ok = true;

@@ -59,10 +59,41 @@ struct TIdIMAPLineStruct
 };
 
 enum TIMAPSearchKey : quint8 {
-    skAll, skAnswered, skBcc, skBefore, skBody, skCc, skDeleted, skDraft, skFlagged, skFrom,
-    skHeader, skKeyword, skLarger, skNew, skNot, skOld, skOn, skOr, skRecent, skSeen, skSentBefore,
-    skSentOn, skSentSince, skSince, skSmaller, skSubject, skText, skTo, skUID, skUnanswered,
-    skUndeleted, skUndraft, skUnflagged, skUnkeyword, skUnseen
+    skAll,
+    skAnswered,
+    skBcc,
+    skBefore,
+    skBody,
+    skCc,
+    skDeleted,
+    skDraft,
+    skFlagged,
+    skFrom,
+    skHeader,
+    skKeyword,
+    skLarger,
+    skNew,
+    skNot,
+    skOld,
+    skOn,
+    skOr,
+    skRecent,
+    skSeen,
+    skSentBefore,
+    skSentOn,
+    skSentSince,
+    skSince,
+    skSmaller,
+    skSubject,
+    skText,
+    skTo,
+    skUID,
+    skUnanswered,
+    skUndeleted,
+    skUndraft,
+    skUnflagged,
+    skUnkeyword,
+    skUnseen
 };
 
 struct TIdIMAP4SearchRec

@@ -8,10 +8,7 @@ namespace {
 class TIMAPSASLClient : public TIdSASLClient
 {
 public:
-    explicit TIMAPSASLClient(TIdIMAP4 &AClient)
-        : m_client(AClient)
-    {
-    }
+    explicit TIMAPSASLClient(TIdIMAP4 &AClient) : m_client(AClient) {}
 
     QString SASLCommand(const QString &ALine) override
     {

@@ -44,8 +44,7 @@ public:
 class LocalZone
 {
 public:
-    explicit LocalZone(const char *AZone)
-        : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    explicit LocalZone(const char *AZone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", AZone);
         tzset();
@@ -154,7 +153,8 @@ TEST(IMAPCommands, FlagTextsMustBeAtoms)
             .Expect("C3 UID STORE 5 FLAGS.SILENT ()\r\n")
             .Send("C3 OK\r\n");
     });
-    EXPECT_TRUE(s.client.StoreFlags(QStringLiteral("1:3,7"), QStringLiteral("\\Flagged Rechnung Büro x\r\nC9 LOGOUT"), true));
+    EXPECT_TRUE(s.client.StoreFlags(QStringLiteral("1:3,7"),
+                                    QStringLiteral("\\Flagged Rechnung Büro x\r\nC9 LOGOUT"), true));
     EXPECT_FALSE(s.client.StoreFlags(QStringLiteral("4"), QStringLiteral("\\Seen"), false));
     EXPECT_TRUE(s.client.ReplaceFlags(QStringLiteral("5"), QString()));
     EXPECT_TRUE(s.client.StoreFlags(QString(), QStringLiteral("\\Seen"), true));
@@ -172,21 +172,27 @@ TEST(IMAPCommands, MoveUsesMoveOrCopyAndDeleted)
         bool Result;
     };
     const Case cases[] = {
-        {"move", true,
-         {"C3 UID MOVE 4:6 \"Archiv&AOQ-\"\r\n",
-          "* OK [COPYUID 77 4:6 100:102] Moved\r\n* 1 EXPUNGE\r\n* 1 EXPUNGE\r\n* 1 EXPUNGE\r\nC3 OK done\r\n"},
+        {"move",
+         true,
+         {"C3 UID MOVE 4:6 \"Archiv&AOQ-\"\r\n", "* OK [COPYUID 77 4:6 100:102] Moved\r\n* 1 EXPUNGE\r\n* 1 "
+                                                 "EXPUNGE\r\n* 1 EXPUNGE\r\nC3 OK done\r\n"},
          true},
-        {"copy and delete", false,
+        {"copy and delete",
+         false,
          {"C3 UID COPY 4:6 \"Archiv&AOQ-\"\r\n", "* OK [COPYUID 77 4:6 100:102] copied\r\nC3 OK done\r\n",
           "C4 UID STORE 4:6 +FLAGS.SILENT (\\Deleted)\r\n", "C4 OK\r\n"},
          true},
-        {"copy refused", false, {"C3 UID COPY 4:6 \"Archiv&AOQ-\"\r\n", "C3 NO [TRYCREATE] no box\r\n"}, false},
+        {"copy refused",
+         false,
+         {"C3 UID COPY 4:6 \"Archiv&AOQ-\"\r\n", "C3 NO [TRYCREATE] no box\r\n"},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         ScriptedIMAP s([&](TScriptedPeer &p) {
             p.Expect("C1 CAPABILITY\r\n")
-                .Send(c.HasMove ? "* CAPABILITY IMAP4rev1 MOVE\r\nC1 OK\r\n" : "* CAPABILITY IMAP4rev1\r\nC1 OK\r\n");
+                .Send(c.HasMove ? "* CAPABILITY IMAP4rev1 MOVE\r\nC1 OK\r\n"
+                                : "* CAPABILITY IMAP4rev1\r\nC1 OK\r\n");
             p.Expect("C2 NOOP\r\n").Send("C2 OK\r\n");
             for (qsizetype i = 0; i < c.Conversation.size(); i += 2)
                 p.Expect(c.Conversation.at(i)).Send(c.Conversation.at(i + 1));
@@ -234,12 +240,12 @@ TEST(IMAPCommands, MessageInfosWithHeaders)
             .Send("* 1 FETCH (UID 5 RFC822.SIZE 2048 FLAGS (\\Seen) RFC822.HEADER {" +
                   QByteArray::number(header1.size()) + "}\r\n" + header1 + ")\r\n")
             // Broken before its literal.
-            .Send("* 2 FETCH (UID 6 RFC822.SIZE 300 FLAGS ()\r\n RFC822.HEADER {" + QByteArray::number(header2.size()) +
-                  "}\r\n" + header2 + ")\r\n")
+            .Send("* 2 FETCH (UID 6 RFC822.SIZE 300 FLAGS ()\r\n RFC822.HEADER {" +
+                  QByteArray::number(header2.size()) + "}\r\n" + header2 + ")\r\n")
             .Send("* 3 FETCH (UID 7 RFC822.SIZE 10 FLAGS (\\Deleted) RFC822.HEADER {" +
                   QByteArray::number(header3.size()) + "}\r\n" + header3 + ")\r\n")
-            .Send("* 4 FETCH (UID 8 RFC822.HEADER {" + QByteArray::number(header3.size()) + "}\r\n" + header3 +
-                  " RFC822.SIZE 77 FLAGS (\\Flagged))\r\n")
+            .Send("* 4 FETCH (UID 8 RFC822.HEADER {" + QByteArray::number(header3.size()) + "}\r\n" +
+                  header3 + " RFC822.SIZE 77 FLAGS (\\Flagged))\r\n")
             .Send("C1 OK done\r\n")
             .Expect("C2 UID FETCH 100:200 (FLAGS RFC822.SIZE RFC822.HEADER)\r\n")
             .Send("C2 OK nothing\r\n");
@@ -284,15 +290,15 @@ TEST(IMAPCommands, FetchMessageAndBody)
     QString uid, flags;
     QByteArray got;
     int calls = 0;
-    ASSERT_TRUE(s.client.FetchMessage(QStringLiteral("42"),
-                                      [&](const QString &AUID, const QByteArray &ASource, const QString &AFlags,
-                                          bool &, qint32 ASize) {
-                                          ++calls;
-                                          uid = AUID;
-                                          got = ASource;
-                                          flags = AFlags;
-                                          EXPECT_EQ(ASize, 0);
-                                      }));
+    ASSERT_TRUE(
+        s.client.FetchMessage(QStringLiteral("42"), [&](const QString &AUID, const QByteArray &ASource,
+                                                        const QString &AFlags, bool &, qint32 ASize) {
+            ++calls;
+            uid = AUID;
+            got = ASource;
+            flags = AFlags;
+            EXPECT_EQ(ASize, 0);
+        }));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(uid, QStringLiteral("42"));
     EXPECT_EQ(got, source);
@@ -314,21 +320,40 @@ TEST(IMAPCommands, IdleOnceEndings)
         TIMAPClientState State;
     };
     const Case cases[] = {
-        {"news", [](TScriptedPeer &p) {
-             p.Expect("C1 IDLE\r\n").Send("+ idling\r\n* 5 EXISTS\r\n").Expect("DONE\r\n").Send("C1 OK Idle completed\r\n");
-         }, true, icsSelected},
-        {"time-out", [](TScriptedPeer &p) {
+        {"news",
+         [](TScriptedPeer &p) {
+             p.Expect("C1 IDLE\r\n")
+                 .Send("+ idling\r\n* 5 EXISTS\r\n")
+                 .Expect("DONE\r\n")
+                 .Send("C1 OK Idle completed\r\n");
+         },
+         true, icsSelected},
+        {"time-out",
+         [](TScriptedPeer &p) {
              p.Expect("C1 IDLE\r\n").Send("+ idling\r\n").Expect("DONE\r\n").Send("C1 OK Idle completed\r\n");
-         }, false, icsSelected},
+         },
+         false, icsSelected},
         // Another thread wrote DONE: the server's tagged answer ends the wait, no second DONE.
-        {"ended by the server", [](TScriptedPeer &p) {
-             p.Expect("C1 IDLE\r\n").Send("+ idling\r\n").Pause(50).Send("C1 OK Idle completed\r\n")
-                 .Expect("C2 NOOP\r\n").Send("C2 OK\r\n");
-         }, false, icsSelected},
-        {"refused", [](TScriptedPeer &p) {
-             p.Expect("C1 IDLE\r\n").Send("C1 BAD unknown command\r\n").Expect("C2 NOOP\r\n").Send("C2 OK\r\n");
-         }, false, icsSelected},
-        {"bye", [](TScriptedPeer &p) { p.Expect("C1 IDLE\r\n").Send("+ idling\r\n* BYE server going down\r\n"); },
+        {"ended by the server",
+         [](TScriptedPeer &p) {
+             p.Expect("C1 IDLE\r\n")
+                 .Send("+ idling\r\n")
+                 .Pause(50)
+                 .Send("C1 OK Idle completed\r\n")
+                 .Expect("C2 NOOP\r\n")
+                 .Send("C2 OK\r\n");
+         },
+         false, icsSelected},
+        {"refused",
+         [](TScriptedPeer &p) {
+             p.Expect("C1 IDLE\r\n")
+                 .Send("C1 BAD unknown command\r\n")
+                 .Expect("C2 NOOP\r\n")
+                 .Send("C2 OK\r\n");
+         },
+         false, icsSelected},
+        {"bye",
+         [](TScriptedPeer &p) { p.Expect("C1 IDLE\r\n").Send("+ idling\r\n* BYE server going down\r\n"); },
          false, icsDisconnected},
     };
     for (const Case &c : cases) {
@@ -350,9 +375,11 @@ TEST(IMAPCommands, WrongStateRaises)
     ScriptedIMAP s([](TScriptedPeer &p) { p.Stall(); });
     s.client.SetConnectionState(icsAuthenticated);
     TMessageInfoList list;
-    EXPECT_THROW(s.client.StoreFlags(QStringLiteral("1"), QStringLiteral("\\Seen"), true), EIdConnectionStateError);
+    EXPECT_THROW(s.client.StoreFlags(QStringLiteral("1"), QStringLiteral("\\Seen"), true),
+                 EIdConnectionStateError);
     EXPECT_THROW(s.client.MoveMessages(QStringLiteral("1"), QStringLiteral("x")), EIdConnectionStateError);
-    EXPECT_THROW(s.client.FetchMessageInfos(QStringLiteral("1"), list, false, false), EIdConnectionStateError);
+    EXPECT_THROW(s.client.FetchMessageInfos(QStringLiteral("1"), list, false, false),
+                 EIdConnectionStateError);
     EXPECT_THROW(s.client.FetchBody(QStringLiteral("1")), EIdConnectionStateError);
     s.client.SetConnectionState(icsNonAuthenticated);
     QBuffer stream;

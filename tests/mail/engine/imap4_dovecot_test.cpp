@@ -69,7 +69,8 @@ protected:
     {
         AClient.Host = QStringLiteral("127.0.0.1");
         AClient.UseTLS = AMode;
-        AClient.Port = APeer.Port(AMode == utUseImplicitTLS ? QStringLiteral("imaps") : QStringLiteral("imap"));
+        AClient.Port =
+            APeer.Port(AMode == utUseImplicitTLS ? QStringLiteral("imaps") : QStringLiteral("imap"));
         AClient.Username = APeer.Text(QStringLiteral("user"));
         AClient.Password = APeer.Text(QStringLiteral("password"));
         AClient.SetReadTimeout(Wait);
@@ -158,7 +159,8 @@ TEST_F(DovecotTest, WrongPasswordIsRefusedWithTheServersText)
         client.Connect(true);
         FAIL() << "no exception";
     } catch (const EIdReplyIMAP4Error &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("AUTHENTICATIONFAILED"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("AUTHENTICATIONFAILED")))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(client.Connected());
 }

@@ -22,7 +22,8 @@ const QByteArray Greeting = "* OK ready\r\n";
 class ScriptedClient
 {
 public:
-    explicit ScriptedClient(const std::function<void(TScriptedPeer &)> &AScript, const QByteArray &AGreeting = Greeting)
+    explicit ScriptedClient(const std::function<void(TScriptedPeer &)> &AScript,
+                            const QByteArray &AGreeting = Greeting)
     {
         peer.Send(AGreeting);
         AScript(peer);
@@ -99,7 +100,11 @@ TEST(IMAPClient, LoginArgumentsAreQuotedOrSentAsLiterals)
         {"John Doe", "x", {"C1 LOGIN \"John Doe\" \"x\"\r\n"}},
         {"joe\" (x)", "y", {"C1 LOGIN \"joe\\\" (x)\" \"y\"\r\n"}},
         {"joe", "", {"C1 LOGIN \"joe\"\r\n"}},
-        {"joe", "Grüße", {"C1 LOGIN \"joe\" {7}\r\n", "+", "Gr\xc3\xbc\xc3\x9f" "e\r\n"}},
+        {"joe",
+         "Grüße",
+         {"C1 LOGIN \"joe\" {7}\r\n", "+",
+          "Gr\xc3\xbc\xc3\x9f"
+          "e\r\n"}},
         {"joe", "a\r\nC9 DELETE INBOX", {"C1 LOGIN \"joe\" {18}\r\n", "+", "a\r\nC9 DELETE INBOX\r\n"}},
     };
     for (const Case &c : cases) {
@@ -149,8 +154,9 @@ TEST(IMAPClient, RejectedLoginRaisesTheServerTextAndLogsOut)
 TEST(IMAPClient, SASLLoginTagsCapabilityC1AuthenticateC2AndCapabilityC3)
 {
     TMyOAuth2SASL oauth(QStringLiteral("joe@example.org"), QStringLiteral("tok"));
-    const QByteArray response =
-        QByteArray("user=joe@example.org\x01" "auth=Bearer tok\x01\x01").toBase64();
+    const QByteArray response = QByteArray("user=joe@example.org\x01"
+                                           "auth=Bearer tok\x01\x01")
+                                    .toBase64();
     ScriptedClient s([&](TScriptedPeer &p) {
         p.Expect("C1 CAPABILITY\r\n")
             .Send("* CAPABILITY IMAP4rev1 AUTH=PLAIN AUTH=XOAUTH2\r\nC1 OK\r\n")
@@ -177,7 +183,10 @@ TEST(IMAPClient, RejectedTokenEndsWithTheServersFailure)
             .Send("* CAPABILITY IMAP4rev1 AUTH=XOAUTH2\r\nC1 OK\r\n")
             .Expect("C2 AUTHENTICATE XOAUTH2\r\n")
             .Send("+ \r\n")
-            .Expect(QByteArray("user=joe\x01" "auth=Bearer old\x01\x01").toBase64() + "\r\n")
+            .Expect(QByteArray("user=joe\x01"
+                               "auth=Bearer old\x01\x01")
+                        .toBase64() +
+                    "\r\n")
             .Send("+ eyJzdGF0dXMiOiI0MDEifQ==\r\n")
             .Expect("\r\n")
             .Send("C2 NO [AUTHENTICATIONFAILED] token expired\r\n")
@@ -241,9 +250,9 @@ TEST(IMAPClient, PreauthenticatedConnectionCannotStartTLS)
     EXPECT_FALSE(s.client.Connected());
     EXPECT_EQ(s.Finish(), QString());
 
-    ScriptedClient clear([](TScriptedPeer &p) {
-        p.Expect("C1 CAPABILITY\r\n").Send("* CAPABILITY IMAP4rev1\r\nC1 OK\r\n");
-    }, "* PREAUTH welcome back\r\n");
+    ScriptedClient clear(
+        [](TScriptedPeer &p) { p.Expect("C1 CAPABILITY\r\n").Send("* CAPABILITY IMAP4rev1\r\nC1 OK\r\n"); },
+        "* PREAUTH welcome back\r\n");
     clear.client.Login();
     EXPECT_EQ(clear.client.ConnectionState(), icsAuthenticated);
     EXPECT_EQ(clear.Finish(), QString());
@@ -262,26 +271,37 @@ TEST(IMAPReply, LineRulesGiveTheirTexts)
         {{"* 3 EXISTS", "C4 NO [TRYCREATE] no box"}, "NO", nullptr},
         {{"+ go ahead"}, "+", nullptr},
         {{}, nullptr, "Unexpected: Logic error, SetFormattedReply called with an empty list of parameters"},
-        {{"*", "C1 OK"}, nullptr,
+        {{"*", "C1 OK"},
+         nullptr,
          "Unexpected: Non-last response line (i.e. a data line) only contained one word, instead of a * "
          "followed by one or more words, offending line: *"},
-        {{"junk here", "C1 OK"}, nullptr,
-         "Unexpected: Non-last response line (i.e. a data line) did not start with a *, offending line: junk here"},
-        {{"* 1 EXISTS", ""}, nullptr,
-         "Unexpected: Response (last) line was empty instead of containing a line with a response code like OK, "
+        {{"junk here", "C1 OK"},
+         nullptr,
+         "Unexpected: Non-last response line (i.e. a data line) did not start with a *, offending line: junk "
+         "here"},
+        {{"* 1 EXISTS", ""},
+         nullptr,
+         "Unexpected: Response (last) line was empty instead of containing a line with a response code like "
+         "OK, "
          "NO, BAD, etc"},
-        {{"X1 OK done"}, nullptr,
-         "Unexpected: Line does not start with a command reference (like C41), a *, or a valid response like OK, "
+        {{"X1 OK done"},
+         nullptr,
+         "Unexpected: Line does not start with a command reference (like C41), a *, or a valid response like "
+         "OK, "
          "BAD, etc, offending line: X1 OK done"},
-        {{"C12"}, nullptr,
+        {{"C12"},
+         nullptr,
          "Unexpected: Response (last) line started with a command reference (like C41) but nothing else, "
          "offending line: C12"},
-        {{"C12 MAYBE later"}, nullptr,
+        {{"C12 MAYBE later"},
+         nullptr,
          "Unexpected: Line starts with a command reference (like C41) but next word was not a valid response "
          "like OK, BAD, etc, offending line: C12 MAYBE later"},
         {{"* OK"}, nullptr, "Unexpected: Response (last) line contained only a * (type 2)"},
-        {{"* HELLO there"}, nullptr,
-         "Unexpected: Response (last) line started with a * but next word was not a valid response like OK, BAD, "
+        {{"* HELLO there"},
+         nullptr,
+         "Unexpected: Response (last) line started with a * but next word was not a valid response like OK, "
+         "BAD, "
          "etc, offending line: * HELLO there"},
     };
     for (const Case &c : cases) {
@@ -307,9 +327,7 @@ TEST(IMAPReply, LineRulesGiveTheirTexts)
 
 TEST(IMAPClient, BrokenRepliesFailWithTheirTextsOverTheWire)
 {
-    ScriptedClient s([](TScriptedPeer &p) {
-        p.Expect("C1 NOOP\r\n").Send("C1 HMM\r\n");
-    });
+    ScriptedClient s([](TScriptedPeer &p) { p.Expect("C1 NOOP\r\n").Send("C1 HMM\r\n"); });
     s.Authenticated();
     try {
         s.client.KeepAlive();
@@ -326,7 +344,8 @@ TEST(IMAPClient, UntaggedLinesAreKeptWhenExpectedAndSetAsideOtherwise)
             p.Expect("C1 NOOP\r\n").Send("* 23 EXISTS\r\n* 2 RECENT\r\nC1 OK done\r\n");
         });
         const QStringList expected = expect ? QStringList{QStringLiteral("EXISTS")} : QStringList{};
-        EXPECT_EQ(s.client.SendTaggedCommand(s.client.NextTag(), QStringLiteral("NOOP"), expected), QStringLiteral("OK"));
+        EXPECT_EQ(s.client.SendTaggedCommand(s.client.NextTag(), QStringLiteral("NOOP"), expected),
+                  QStringLiteral("OK"));
         const TIdReplyIMAP4 &reply = s.client.LastCmdResult();
         if (expect) {
             EXPECT_EQ(reply.Text, QStringList({"23 EXISTS"}));
@@ -350,13 +369,13 @@ TEST(IMAPClient, UnexpectedByeDuringSelectDisconnectsButIsNormalForLogout)
         s.client.SelectMailBox(QStringLiteral("INBOX"));
         FAIL() << "no exception";
     } catch (const EIdConnectionStateError &e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Unable to execute command, wrong connection state;Current connection state: ."));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("Unable to execute command, wrong connection state;Current connection state: ."));
     }
 
-    ScriptedClient logout([](TScriptedPeer &p) {
-        p.Expect("C1 LOGOUT\r\n").Send("* BYE see you\r\nC1 OK\r\n");
-    });
+    ScriptedClient logout(
+        [](TScriptedPeer &p) { p.Expect("C1 LOGOUT\r\n").Send("* BYE see you\r\nC1 OK\r\n"); });
     logout.client.Disconnect(true);
     EXPECT_EQ(logout.Finish(), QString());
     EXPECT_EQ(logout.client.ConnectionState(), icsNonAuthenticated);
@@ -397,7 +416,8 @@ TEST(IMAPClient, SelectReplyFillsTheMailbox)
         EXPECT_EQ(box.ChangeableFlags, c.Changeable);
         EXPECT_EQ(s.client.ConnectionState(), icsSelected);
     }
-    ScriptedClient refused([](TScriptedPeer &p) { p.Expect("C1 SELECT \"Nope\"\r\n").Send("C1 NO no such box\r\n"); });
+    ScriptedClient refused(
+        [](TScriptedPeer &p) { p.Expect("C1 SELECT \"Nope\"\r\n").Send("C1 NO no such box\r\n"); });
     refused.Authenticated();
     EXPECT_FALSE(refused.client.SelectMailBox(QStringLiteral("Nope")));
     EXPECT_EQ(refused.client.ConnectionState(), icsAuthenticated);
@@ -500,7 +520,8 @@ TEST(IMAPClient, QuotaRoot)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Line.toStdString());
         ScriptedClient s([&](TScriptedPeer &p) {
-            p.Expect("C1 GETQUOTAROOT \"INBOX\"\r\n").Send("* QUOTAROOT \"INBOX\" \"\"\r\n" + c.Line + "\r\nC1 OK\r\n");
+            p.Expect("C1 GETQUOTAROOT \"INBOX\"\r\n")
+                .Send("* QUOTAROOT \"INBOX\" \"\"\r\n" + c.Line + "\r\nC1 OK\r\n");
         });
         s.Authenticated();
         qint64 used = -1, limit = -1;
@@ -533,8 +554,11 @@ TEST(IMAPClient, SearchSendsCriteriaQuotedOrAsLiterals)
     larger.Size = 1000;
     const Case cases[] = {
         {"quoted", {subject}, {"C1 UID SEARCH SUBJECT \"Rechnung\"\r\n"}},
-        {"literal", {greeting, unseen},
-         {"C1 UID SEARCH CHARSET UTF-8 SUBJECT {7}\r\n", "+", "Gr\xc3\xbc\xc3\x9f" "e UNSEEN\r\n"}},
+        {"literal",
+         {greeting, unseen},
+         {"C1 UID SEARCH CHARSET UTF-8 SUBJECT {7}\r\n", "+",
+          "Gr\xc3\xbc\xc3\x9f"
+          "e UNSEEN\r\n"}},
         {"date and size", {since, larger}, {"C1 UID SEARCH SINCE 5-MAR-2024 LARGER 1000\r\n"}},
     };
     for (const Case &c : cases) {
@@ -597,12 +621,34 @@ TEST(IMAPParser, FetchLinesTable)
         bool Closed;
     };
     const Case cases[] = {
-        {"* 3 FETCH (FLAGS (\\Seen \\Deleted $Work) UID 17)", "FETCH", {"FLAGS"}, true, "17", "", "", -1, true},
-        {"* 3 FETCH (UID 17 RFC822.SIZE 2048 FLAGS () RFC822.HEADER {310}", "FETCH",
-         {"RFC822.SIZE", "RFC822.HEADER"}, true, "17", "RFC822.SIZE", "2048", 310, false},
+        {"* 3 FETCH (FLAGS (\\Seen \\Deleted $Work) UID 17)",
+         "FETCH",
+         {"FLAGS"},
+         true,
+         "17",
+         "",
+         "",
+         -1,
+         true},
+        {"* 3 FETCH (UID 17 RFC822.SIZE 2048 FLAGS () RFC822.HEADER {310}",
+         "FETCH",
+         {"RFC822.SIZE", "RFC822.HEADER"},
+         true,
+         "17",
+         "RFC822.SIZE",
+         "2048",
+         310,
+         false},
         // Broken before its literal: the last word is taken for the item announced before it.
-        {"* 3 FETCH (UID 17 RFC822.SIZE 2048", "FETCH", {"RFC822.SIZE", "RFC822.HEADER"}, true, "17",
-         "RFC822.SIZE", "", -1, false},
+        {"* 3 FETCH (UID 17 RFC822.SIZE 2048",
+         "FETCH",
+         {"RFC822.SIZE", "RFC822.HEADER"},
+         true,
+         "17",
+         "RFC822.SIZE",
+         "",
+         -1,
+         false},
         {"* 3 FETCH (UID 17 BODY {NIL}", "FETCH", {}, true, "17", "BODY", "", 0, false},
         {"* 3 FETCH (UID 17 X-GM 5)", "FETCH", {}, true, "17", "X-GM", "5", -1, true},
         {"* 3 EXPUNGE", "FETCH", {}, false, "", "", "", -1, true},
@@ -615,7 +661,9 @@ TEST(IMAPParser, FetchLinesTable)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Line);
         TIdIMAP4 client;
-        EXPECT_EQ(client.ParseFetchResponse(QString::fromLatin1(c.Line), QString::fromLatin1(c.Verb), c.Items), c.Result);
+        EXPECT_EQ(
+            client.ParseFetchResponse(QString::fromLatin1(c.Line), QString::fromLatin1(c.Verb), c.Items),
+            c.Result);
         const TIdIMAPLineStruct &ls = client.LineStruct();
         EXPECT_EQ(ls.UIDText, QLatin1String(c.Uid));
         EXPECT_EQ(ls.ItemName, QLatin1String(c.ItemName));
@@ -635,7 +683,8 @@ TEST(IMAPParser, FetchLinesTable)
 TEST(IMAPParser, FlagSetText)
 {
     EXPECT_EQ(FlagSetToIMAPText(0), QString());
-    EXPECT_EQ(FlagSetToIMAPText((1u << mfSeen) | (1u << mfAnswered) | (1u << mfRecent)), QStringLiteral("\\Answered \\Seen"));
+    EXPECT_EQ(FlagSetToIMAPText((1u << mfSeen) | (1u << mfAnswered) | (1u << mfRecent)),
+              QStringLiteral("\\Answered \\Seen"));
     EXPECT_EQ(IMAPTextToFlagSet(QStringLiteral("\\SEEN \\draft $x")), (1u << mfSeen) | (1u << mfDraft));
 }
 
@@ -683,9 +732,10 @@ TEST(ModifiedUTF7, AgreesWithIconv)
     iconvConvert("UTF-7-IMAP", "UTF-8", "x", ok);
     if (!ok)
         GTEST_SKIP() << "this C library has no UTF-7-IMAP converter";
-    QStringList samples = {QStringLiteral("Entwürfe"), QStringLiteral("A&B"), QStringLiteral("日本語/メール"),
-                           QStringLiteral("~peter/mail/台北/日本語"), QStringLiteral("a\tb\r\nc"),
-                           QStringLiteral("😀 & 😀"), QStringLiteral("&&-&"), QString()};
+    QStringList samples = {QStringLiteral("Entwürfe"),      QStringLiteral("A&B"),
+                           QStringLiteral("日本語/メール"), QStringLiteral("~peter/mail/台北/日本語"),
+                           QStringLiteral("a\tb\r\nc"),     QStringLiteral("😀 & 😀"),
+                           QStringLiteral("&&-&"),          QString()};
     QRandomGenerator random(45);
     const char32_t pool[] = {U'a', U' ', U'&', U'-', U'~', U'ä', U'ß', U'€', U'日', U'😀', U'\t', U'+', U','};
     for (int i = 0; i < 300; ++i) {
