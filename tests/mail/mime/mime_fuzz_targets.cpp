@@ -5,6 +5,8 @@
 #include "mail/mime/coders.h"
 #include "mail/mime/email_address.h"
 #include "mail/mime/header_coder.h"
+#include "mail/mime/imap4.h"
+#include "mail/mime/imap4_utf7.h"
 #include "mail/mime/message.h"
 
 #include <QBuffer>
@@ -101,6 +103,7 @@ bool MimeFuzzTargetByName(const QString &AName, MimeFuzzTarget &ATarget)
         {"words", MimeFuzzTarget::EncodedWords},
         {"message", MimeFuzzTarget::Message},
         {"message_roundtrip", MimeFuzzTarget::MessageRoundTrip},
+        {"imap_reply", MimeFuzzTarget::IMAPReply},
     };
     for (const auto &entry : names)
         if (AName == QLatin1String(entry.name)) {
@@ -221,6 +224,26 @@ void RunMimeFuzzInput(MimeFuzzTarget ATarget, const QByteArray &AData)
             type.startsWith(u"text/", Qt::CaseInsensitive) || first.MessageParts().Count() > 0)
             require(second.MessageParts().Count() == first.MessageParts().Count(),
                     "part count changed by save and load");
+        break;
+    }
+    case MimeFuzzTarget::IMAPReply: {
+        const QStringList lines = QString::fromLatin1(AData).split(QLatin1Char('\n'));
+        TIdReplyIMAP4 reply;
+        try {
+            reply.SetFormattedReply(lines);
+            require(TIdReplyIMAP4::IsValidCode(reply.Code), "reply code outside the valid codes");
+        } catch (const EIdReplyIMAP4Error &) {
+        }
+        TIdIMAP4 client;
+        for (const QString &line : lines) {
+            client.ParseFetchResponse(line, QStringLiteral("FETCH"), {QStringLiteral("RFC822.SIZE"), QStringLiteral("RFC822.HEADER")});
+            require(client.LineStruct().LiteralSize >= -1, "negative literal size");
+            client.ParseFetchItems(line);
+            SplitIMAPWords(line, true);
+            const QString name = DecodeMailBoxName(line);
+            require(DecodeModifiedUTF7(EncodeModifiedUTF7(line)) == line, "modified UTF-7 round trip");
+            Q_UNUSED(name);
+        }
         break;
     }
     }

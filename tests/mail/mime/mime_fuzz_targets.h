@@ -17,6 +17,7 @@ enum class MimeFuzzTarget {
     EncodedWords,
     Message,          // TIdMessage::LoadFromStream
     MessageRoundTrip, // load, save, load again
+    IMAPReply,        // IMAP reply lines, FETCH lines, mailbox names
 };
 
 // The fixture sub-folder of each target ("base64", "qp", …); an unknown name gives false.

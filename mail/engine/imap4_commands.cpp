@@ -1,0 +1,310 @@
+#include "mail/engine/imap4_commands.h"
+
+#include "mail/mime/imap4_utf7.h"
+#include "mail/mime/message.h"
+#include "platform/line_connection.h"
+
+#include <QBuffer>
+#include <QSet>
+
+namespace {
+
+const char *const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool isAtomChar(QChar c)
+{
+    const ushort u = c.unicode();
+    return u > 0x20 && u < 0x7F && u != '(' && u != ')' && u != '{' && u != '%' && u != '*' && u != '"' &&
+           u != '\\' && u != ']';
+}
+
+bool isAtom(const QString &AText)
+{
+    if (AText.isEmpty())
+        return false;
+    for (const QChar c : AText)
+        if (!isAtomChar(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void FreeMessageInfos(TMessageInfoList &AList)
+{
+    AList.Clear();
+}
+
+QString FormatImapDateTime(TDateTime ADate)
+{
+    const QDateTime local = qrvl::DateTimeToQDateTime(ADate, Qt::LocalTime);
+    const QDate date = local.date();
+    const QTime time = local.time();
+    const int offset = local.offsetFromUtc() / 60;
+    const int absolute = qAbs(offset);
+    return QStringLiteral("%1-%2-%3 %4 %5%6%7")
+        .arg(date.day(), 2)
+        .arg(QLatin1String(MonthNames[date.month() - 1]))
+        .arg(date.year())
+        .arg(time.toString(QStringLiteral("HH:mm:ss")))
+        .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(absolute / 60, 2, 10, QLatin1Char('0'))
+        .arg(absolute % 60, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray TrimRawRight(const QByteArray &AText)
+{
+    qsizetype end = AText.size();
+    while (end > 0 && uchar(AText.at(end - 1)) < 33)
+        --end;
+    return AText.left(end);
+}
+
+bool IMAPFlagListText(const QString &AFlags, QByteArray &AWire)
+{
+    QStringList words;
+    for (const QString &flag : AFlags.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString encoded = EncodeMailBoxName(flag);
+        const bool system = encoded.startsWith(QLatin1Char('\\'));
+        if (!isAtom(system ? encoded.mid(1) : encoded))
+            return false;
+        words.append(encoded);
+    }
+    AWire = words.join(QLatin1Char(' ')).toLatin1();
+    return true;
+}
+
+bool IsIMAPUIDSet(const QString &ASet)
+{
+    if (ASet.isEmpty())
+        return false;
+    for (const QChar c : ASet)
+        if (!c.isDigit() && c != QLatin1Char(',') && c != QLatin1Char(':') && c != QLatin1Char('*'))
+            return false;
+    return true;
+}
+
+bool TIMAP4::AppendStream(const QString &AMailBox, QIODevice &AStream, const QString &AFlags, TDateTime ADate)
+{
+    CheckConnectionStates({icsAuthenticated, icsSelected});
+    QByteArray flags;
+    if (AMailBox.isEmpty() || !IMAPFlagListText(AFlags, flags))
+        return false;
+    AStream.seek(0);
+    const QByteArray source = AStream.readAll();
+    TIMAPCommand command("APPEND");
+    command.String(EncodeMailBoxName(AMailBox));
+    if (!flags.isEmpty())
+        command.Raw('(' + flags + ')');
+    if (ADate != 0)
+        command.Raw('"' + FormatImapDateTime(ADate).toLatin1() + '"');
+    command.Raw('{' + QByteArray::number(source.size()) + '}');
+    if (SendTaggedCommand(NextTag(), command, {}) != QLatin1String("+"))
+        return false;
+    WriteBytes(source);
+    WriteLine(QString());
+    return ReadTaggedResponse(CurrentTag(), {QStringLiteral("APPEND")}) == QLatin1String("OK");
+}
+
+bool TIMAP4::AppendMessage(const QString &AMailBox, TIdMessage &AMsg, const QString &AFlags, TDateTime ADate)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    AMsg.SaveToStream(buffer);
+    return AppendStream(AMailBox, buffer, AFlags, ADate);
+}
+
+bool TIMAP4::storeFlags(const QString &AUIDSet, const QString &AItem, const QString &AFlags)
+{
+    CheckConnectionState(icsSelected);
+    if (AUIDSet.isEmpty())
+        return true;
+    QByteArray flags;
+    if (!IsIMAPUIDSet(AUIDSet) || !IMAPFlagListText(AFlags, flags))
+        return false;
+    return SendTaggedCommand(
+               NextTag(),
+               TIMAPCommand("UID STORE").Raw(AUIDSet.toLatin1()).Raw(AItem.toLatin1()).Raw('(' + flags + ')'),
+               {}) == QLatin1String("OK");
+}
+
+bool TIMAP4::StoreFlags(const QString &AUIDSet, const QString &AFlags, bool AAdd)
+{
+    return storeFlags(AUIDSet, AAdd ? QStringLiteral("+FLAGS.SILENT") : QStringLiteral("-FLAGS.SILENT"),
+                      AFlags);
+}
+
+bool TIMAP4::ReplaceFlags(const QString &AUIDSet, const QString &AFlags)
+{
+    return storeFlags(AUIDSet, QStringLiteral("FLAGS.SILENT"), AFlags);
+}
+
+bool TIMAP4::MoveMessages(const QString &AUIDSet, const QString &AMailBox)
+{
+    CheckConnectionState(icsSelected);
+    if (AUIDSet.isEmpty() || AMailBox.isEmpty() || !IsIMAPUIDSet(AUIDSet))
+        return false;
+    const QByteArray set = AUIDSet.toLatin1();
+    if (HasCapability(QStringLiteral("MOVE")))
+        return SendTaggedCommand(NextTag(),
+                                 TIMAPCommand("UID MOVE").Raw(set).String(EncodeMailBoxName(AMailBox)),
+                                 {}) == QLatin1String("OK");
+    if (SendTaggedCommand(NextTag(), TIMAPCommand("UID COPY").Raw(set).String(EncodeMailBoxName(AMailBox)),
+                          {}) != QLatin1String("OK"))
+        return false;
+    return StoreFlags(AUIDSet, QString::fromLatin1(IMAPFlagWords[mfDeleted]), true);
+}
+
+bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStringList &AExpected,
+                         QByteArray &ASource)
+{
+    CheckConnectionState(icsSelected);
+    if (!IsIMAPUIDSet(AUID))
+        return false;
+    const QString tag = NextTag();
+    WriteLine(tag + QStringLiteral(" UID FETCH ") + AUID + QLatin1Char(' ') + AItems);
+    if (ReadTaggedResponse(tag, {QStringLiteral("FETCH")}, true, false) != QLatin1String("OK") ||
+        LastCmdResult().Text.isEmpty())
+        return false;
+    QString line = LastCmdResult().Text.first();
+    line.replace(QLatin1String("BODY[]"), QLatin1String("BODY"));
+    if (!ParseFetchResponse(line, QStringLiteral("FETCH"), AExpected) || LineStruct().LiteralSize <= 0)
+        return false;
+    ASource = ReadLiteral(LineStruct().LiteralSize);
+    ParseFetchItems(ReadLine());
+    return true;
+}
+
+bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage)
+{
+    QByteArray source;
+    if (!fetchSource(AUID, QStringLiteral("(FLAGS BODY.PEEK[])"),
+                     {QStringLiteral("FLAGS"), QStringLiteral("BODY")}, source))
+        return false;
+    const QString uid = LineStruct().UIDText;
+    const QString flags = LineStruct().FlagText;
+    if (ReadTaggedResponse(CurrentTag(), {QStringLiteral("FETCH")}) != QLatin1String("OK"))
+        return false;
+    bool cancel = false;
+    if (AOnMessage)
+        AOnMessage(uid, source, flags, cancel, 0);
+    return true;
+}
+
+QByteArray TIMAP4::FetchBody(const QString &AUID)
+{
+    if (AUID.isEmpty())
+        return QByteArray();
+    QByteArray source;
+    if (!fetchSource(AUID, QStringLiteral("(BODY.PEEK[])"), {}, source))
+        return QByteArray();
+    if (ReadTaggedResponse(CurrentTag(), {QStringLiteral("FETCH")}) != QLatin1String("OK"))
+        return QByteArray();
+    return source;
+}
+
+bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, bool AWithHeaders,
+                               bool AIncludeDeleted)
+{
+    CheckConnectionState(icsSelected);
+    FreeMessageInfos(AList);
+    if (AUIDSet.isEmpty() || !IsIMAPUIDSet(AUIDSet))
+        return false;
+    const auto keep = [&] { return AIncludeDeleted || !(LineStruct().FlagSet & (1u << mfDeleted)); };
+    const auto add = [&](const QByteArray &AHeader) {
+        auto info = std::make_unique<TMessageInfo>();
+        info->MessageNumber = LineStruct().MsgNumber.toInt();
+        info->UID = LineStruct().UIDText.toUInt();
+        info->Flags = LineStruct().FlagText;
+        info->Header = AHeader;
+        return AList.Add(std::move(info));
+    };
+    if (!AWithHeaders) {
+        if (SendTaggedCommand(NextTag(), QStringLiteral("UID FETCH ") + AUIDSet + QStringLiteral(" (FLAGS)"),
+                              {QStringLiteral("FETCH")}) != QLatin1String("OK"))
+            return false;
+        QSet<QString> seen;
+        const QStringList lines = LastCmdResult().Text;
+        for (const QString &line : lines) {
+            if (!ParseFetchResponse(line, QStringLiteral("FETCH"), {QStringLiteral("FLAGS")}))
+                continue;
+            const QString uid = LineStruct().UIDText;
+            if (uid.isEmpty() || seen.contains(uid))
+                continue;
+            seen.insert(uid);
+            if (keep())
+                add(QByteArray());
+        }
+        return true;
+    }
+    const QString tag = NextTag();
+    WriteLine(tag + QStringLiteral(" UID FETCH ") + AUIDSet +
+              QStringLiteral(" (FLAGS RFC822.SIZE RFC822.HEADER)"));
+    const QStringList expected = {QStringLiteral("RFC822.SIZE"), QStringLiteral("RFC822.HEADER")};
+    bool fetchSeen = false;
+    for (;;) {
+        if (ReadTaggedResponse(tag, {QStringLiteral("FETCH")}, true, false) != QLatin1String("OK"))
+            break;
+        QString line = LastCmdResult().Text.value(0);
+        bool parsed = false;
+        if (LastCmdResult().Text.size() == 1) {
+            parsed =
+                ParseFetchResponse(line, QStringLiteral("FETCH"), expected) && LineStruct().LiteralSize > 0;
+            if (!parsed) {
+                // Some servers break a FETCH line before its literal.
+                line += QLatin1Char(' ') + ReadLine();
+                parsed = ParseFetchResponse(line, QStringLiteral("FETCH"), expected) &&
+                         LineStruct().LiteralSize > 0;
+            }
+        }
+        if (LastCmdResult().Text.isEmpty())
+            break;
+        if (parsed) {
+            const QByteArray header = ReadLiteral(LineStruct().LiteralSize);
+            ParseFetchItems(ReadLine());
+            if (keep()) {
+                TMessageInfo *info = add(TrimRawRight(header));
+                if (LineStruct().ItemName == QLatin1String("RFC822.SIZE"))
+                    info->Size = LineStruct().ItemValue.toInt();
+            }
+        }
+        fetchSeen = true;
+    }
+    return fetchSeen;
+}
+
+bool TIMAP4::FetchAllFlags(TMessageInfoList &AList)
+{
+    return FetchMessageInfos(QStringLiteral("1:*"), AList, false, false);
+}
+
+bool TIMAP4::IdleOnce()
+{
+    if (SendTaggedCommand(NextTag(), QStringLiteral("IDLE"), {}) != QLatin1String("+"))
+        return false;
+    const QString tag = CurrentTag();
+    const int previous = ReadTimeout();
+    SetReadTimeout(IdleTimeout);
+    QString line;
+    try {
+        line = ReadLine();
+    } catch (const ENetworkError &) {
+        line.clear();
+    }
+    if (line.startsWith(QLatin1String("* BYE"), Qt::CaseInsensitive)) {
+        SetConnectionState(icsDisconnected);
+        SetReadTimeout(previous);
+        return false;
+    }
+    const bool news = line.startsWith(QLatin1String("* "));
+    if (!line.startsWith(tag + QLatin1Char(' '))) {
+        try {
+            WriteLine(QStringLiteral("DONE"));
+            ReadTaggedResponse(tag, {QStringLiteral("IDLE")});
+        } catch (const Exception &) {
+        }
+    }
+    SetReadTimeout(previous);
+    return news;
+}

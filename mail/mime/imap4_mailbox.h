@@ -1,0 +1,112 @@
+#pragma once
+
+// The selected mailbox of the IMAP client, one parsed response line, and the search criteria.
+
+#include "app/core/datetime.h"
+#include "mail/mime/message.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The flag words, one per TIdMessageFlags member in order.
+extern const char *const IMAPFlagWords[6];
+
+// The words of the flags mfAnswered to mfSeen in the set, in table order, separated by single
+// spaces; \Recent is never written.
+QString FlagSetToIMAPText(TIdMessageFlagsSet AFlags);
+// The flags named in a blank-separated list (flag words compared ignoring case, others ignored).
+TIdMessageFlagsSet IMAPTextToFlagSet(const QString &AText);
+
+class TIdMailBox
+{
+public:
+    QString Name;
+    int TotalMsgs = 0;
+    int RecentMsgs = 0;
+    int FirstUnseenMsg = 0;
+    QString UIDValidity;
+    QString UIDNext;
+    TIdMessageFlagsSet Flags = 0;
+    TIdMessageFlagsSet ChangeableFlags = 0;
+    bool ReadOnly = true;
+    int UnseenMsgs = 0;
+    QList<qint64> ExpungedMsgs;
+    QList<qint64> SearchResult;
+    std::vector<std::unique_ptr<TIdMessage>> Messages;
+
+    void Clear();
+};
+
+// One response line as the FETCH line parser left it.
+struct TIdIMAPLineStruct
+{
+    bool Untagged = false;
+    QString MsgNumber;
+    QString Verb;
+    QString UIDText;
+    TIdMessageFlagsSet FlagSet = 0;
+    QString FlagText;
+    bool Closed = true;
+    qint64 LiteralSize = -1;
+    QString ItemName;
+    QString ItemValue;
+
+    void Reset() { *this = TIdIMAPLineStruct(); }
+};
+
+enum TIMAPSearchKey : quint8 {
+    skAll,
+    skAnswered,
+    skBcc,
+    skBefore,
+    skBody,
+    skCc,
+    skDeleted,
+    skDraft,
+    skFlagged,
+    skFrom,
+    skHeader,
+    skKeyword,
+    skLarger,
+    skNew,
+    skNot,
+    skOld,
+    skOn,
+    skOr,
+    skRecent,
+    skSeen,
+    skSentBefore,
+    skSentOn,
+    skSentSince,
+    skSince,
+    skSmaller,
+    skSubject,
+    skText,
+    skTo,
+    skUID,
+    skUnanswered,
+    skUndeleted,
+    skUndraft,
+    skUnflagged,
+    skUnkeyword,
+    skUnseen
+};
+
+struct TIdIMAP4SearchRec
+{
+    TDateTime Date = 0;
+    qint64 Size = 0;
+    QString Text;
+    TIMAPSearchKey SearchKey = skAll;
+};
+using TIdIMAP4SearchRecArray = QList<TIdIMAP4SearchRec>;
+
+// Splits reply text into words: a double-quoted string (without its quotes, "\" escapes undone), a
+// parenthesised group (nested groups and quoted parts counted; with its outer parentheses when
+// AKeepParens), or a run of characters up to the next blank. An unfinished string or group at the
+// end runs to the end.
+QStringList SplitIMAPWords(const QString &AText, bool AKeepParens);

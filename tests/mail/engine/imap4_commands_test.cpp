@@ -1,0 +1,390 @@
+// The engine's IMAP commands against scripted servers: the exact command lines, the replies
+// dovecot never sends, and IDLE's endings.
+
+#include "mail/engine/imap4_commands.h"
+#include "mail/mime/message.h"
+#include "tests/common/scripted_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr int Wait = 20000;
+
+class ScriptedIMAP
+{
+public:
+    explicit ScriptedIMAP(const std::function<void(TScriptedPeer &)> &AScript)
+    {
+        peer.Send("* OK ready\r\n");
+        AScript(peer);
+        peer.Start();
+        client.Host = QStringLiteral("127.0.0.1");
+        client.Port = peer.Port();
+        client.SetReadTimeout(Wait);
+        client.Connect(false);
+        client.SetConnectionState(icsSelected);
+    }
+    QString Finish()
+    {
+        peer.WaitDone(Wait);
+        return peer.Failure();
+    }
+
+    TScriptedPeer peer;
+    TIMAP4 client;
+};
+
+// Runs the test's body with the local zone set to Zone.
+class LocalZone
+{
+public:
+    explicit LocalZone(const char *AZone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", AZone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
+
+TEST(IMAPDates, FormatCarriesTheOffsetValidAtThatDate)
+{
+    LocalZone zone("Europe/Berlin");
+    struct Case
+    {
+        TDateTime Date;
+        const char *Text;
+    };
+    const Case cases[] = {
+        {qrvl::EncodeDate(2024, 3, 5) + qrvl::EncodeTime(14, 3, 9), " 5-Mar-2024 14:03:09 +0100"},
+        {qrvl::EncodeDate(2024, 7, 15) + qrvl::EncodeTime(8, 0, 0), "15-Jul-2024 08:00:00 +0200"},
+        {qrvl::EncodeDate(1999, 12, 31) + qrvl::EncodeTime(23, 59, 59), "31-Dec-1999 23:59:59 +0100"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatImapDateTime(c.Date), QLatin1String(c.Text));
+    LocalZone west("America/St_Johns");
+    EXPECT_EQ(FormatImapDateTime(qrvl::EncodeDate(2024, 1, 10) + qrvl::EncodeTime(12, 0, 0)),
+              QStringLiteral("10-Jan-2024 12:00:00 -0330"));
+}
+
+TEST(IMAPDates, TrimRawRight)
+{
+    EXPECT_EQ(TrimRawRight("Subject: x\r\n\r\n\t \x01"), QByteArray("Subject: x"));
+    EXPECT_EQ(TrimRawRight("\r\n"), QByteArray());
+    EXPECT_EQ(TrimRawRight(" a b"), QByteArray(" a b"));
+}
+
+TEST(IMAPCommands, AppendWithAndWithoutFlagsAndDate)
+{
+    LocalZone zone("UTC");
+    const TDateTime date = qrvl::EncodeDate(2024, 3, 5) + qrvl::EncodeTime(9, 30, 0);
+    struct Case
+    {
+        const char *Flags;
+        TDateTime Date;
+        QByteArray Line;
+    };
+    const Case cases[] = {
+        {"", 0, "C1 APPEND \"box\" {5}\r\n"},
+        {"\\Seen $Work", 0, "C1 APPEND \"box\" (\\Seen $Work) {5}\r\n"},
+        {"", date, "C1 APPEND \"box\" \" 5-Mar-2024 09:30:00 +0000\" {5}\r\n"},
+        {"\\Seen Büro", date, "C1 APPEND \"box\" (\\Seen B&APw-ro) \" 5-Mar-2024 09:30:00 +0000\" {5}\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Line.toStdString());
+        ScriptedIMAP s([&](TScriptedPeer &p) {
+            p.Expect(c.Line).Send("+ OK\r\n").Expect("hello\r\n").Send("C1 OK [APPENDUID 9 4] done\r\n");
+        });
+        QBuffer stream;
+        stream.setData("hello");
+        stream.open(QIODevice::ReadOnly);
+        stream.seek(3);
+        EXPECT_TRUE(s.client.AppendStream(QStringLiteral("box"), stream, QString::fromUtf8(c.Flags), c.Date));
+        EXPECT_EQ(s.Finish(), QString());
+    }
+    // Refused before the bytes: no literal goes out.
+    ScriptedIMAP refused([](TScriptedPeer &p) {
+        p.Expect("C1 APPEND \"full\" {5}\r\n").Send("C1 NO [OVERQUOTA] quota exceeded\r\n");
+    });
+    QBuffer stream;
+    stream.setData("hello");
+    stream.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(refused.client.AppendStream(QStringLiteral("full"), stream, QString(), 0));
+    EXPECT_FALSE(refused.client.AppendStream(QString(), stream, QString(), 0));
+    EXPECT_EQ(refused.Finish(), QString());
+    EXPECT_FALSE(refused.peer.Received().contains("hello"));
+}
+
+TEST(IMAPCommands, FlagTextsMustBeAtoms)
+{
+    const char *refusedTexts[] = {"a(b", "say\"hi\"", "50%", "{5}", "\\", "a]"};
+    for (const char *text : refusedTexts) {
+        SCOPED_TRACE(text);
+        ScriptedIMAP s([](TScriptedPeer &p) { p.Stall(); });
+        EXPECT_FALSE(s.client.StoreFlags(QStringLiteral("1:3"), QString::fromLatin1(text), true));
+        EXPECT_FALSE(s.client.ReplaceFlags(QStringLiteral("1"), QString::fromLatin1(text)));
+        QBuffer stream;
+        stream.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(s.client.AppendStream(QStringLiteral("box"), stream, QString::fromLatin1(text), 0));
+        EXPECT_TRUE(s.peer.Received().isEmpty());
+    }
+    ScriptedIMAP s([](TScriptedPeer &p) {
+        // Line ends and other non-printable characters are encoded like any non-ASCII text.
+        p.Expect("C1 UID STORE 1:3,7 +FLAGS.SILENT (\\Flagged Rechnung B&APw-ro x&AA0ACg-C9 LOGOUT)\r\n")
+            .Send("C1 OK\r\n")
+            .Expect("C2 UID STORE 4 -FLAGS.SILENT (\\Seen)\r\n")
+            .Send("C2 NO no\r\n")
+            .Expect("C3 UID STORE 5 FLAGS.SILENT ()\r\n")
+            .Send("C3 OK\r\n");
+    });
+    EXPECT_TRUE(s.client.StoreFlags(QStringLiteral("1:3,7"),
+                                    QStringLiteral("\\Flagged Rechnung Büro x\r\nC9 LOGOUT"), true));
+    EXPECT_FALSE(s.client.StoreFlags(QStringLiteral("4"), QStringLiteral("\\Seen"), false));
+    EXPECT_TRUE(s.client.ReplaceFlags(QStringLiteral("5"), QString()));
+    EXPECT_TRUE(s.client.StoreFlags(QString(), QStringLiteral("\\Seen"), true));
+    EXPECT_FALSE(s.client.StoreFlags(QStringLiteral("1 2"), QStringLiteral("\\Seen"), true));
+    EXPECT_EQ(s.Finish(), QString());
+}
+
+TEST(IMAPCommands, MoveUsesMoveOrCopyAndDeleted)
+{
+    struct Case
+    {
+        const char *Name;
+        bool HasMove;
+        QList<QByteArray> Conversation; // client line, server reply, …
+        bool Result;
+    };
+    const Case cases[] = {
+        {"move",
+         true,
+         {"C3 UID MOVE 4:6 \"Archiv&AOQ-\"\r\n", "* OK [COPYUID 77 4:6 100:102] Moved\r\n* 1 EXPUNGE\r\n* 1 "
+                                                 "EXPUNGE\r\n* 1 EXPUNGE\r\nC3 OK done\r\n"},
+         true},
+        {"copy and delete",
+         false,
+         {"C3 UID COPY 4:6 \"Archiv&AOQ-\"\r\n", "* OK [COPYUID 77 4:6 100:102] copied\r\nC3 OK done\r\n",
+          "C4 UID STORE 4:6 +FLAGS.SILENT (\\Deleted)\r\n", "C4 OK\r\n"},
+         true},
+        {"copy refused",
+         false,
+         {"C3 UID COPY 4:6 \"Archiv&AOQ-\"\r\n", "C3 NO [TRYCREATE] no box\r\n"},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScriptedIMAP s([&](TScriptedPeer &p) {
+            p.Expect("C1 CAPABILITY\r\n")
+                .Send(c.HasMove ? "* CAPABILITY IMAP4rev1 MOVE\r\nC1 OK\r\n"
+                                : "* CAPABILITY IMAP4rev1\r\nC1 OK\r\n");
+            p.Expect("C2 NOOP\r\n").Send("C2 OK\r\n");
+            for (qsizetype i = 0; i < c.Conversation.size(); i += 2)
+                p.Expect(c.Conversation.at(i)).Send(c.Conversation.at(i + 1));
+        });
+        s.client.Capability();
+        s.client.KeepAlive();
+        EXPECT_EQ(s.client.MoveMessages(QStringLiteral("4:6"), QStringLiteral("Archivä")), c.Result);
+        EXPECT_FALSE(s.client.MoveMessages(QString(), QStringLiteral("x")));
+        EXPECT_FALSE(s.client.MoveMessages(QStringLiteral("4"), QString()));
+        EXPECT_EQ(s.Finish(), QString());
+        EXPECT_FALSE(s.peer.Received().contains("EXPUNGE"));
+    }
+}
+
+TEST(IMAPCommands, FlagListDropsDuplicatesAndDeleted)
+{
+    const QByteArray reply = "* 1 FETCH (UID 10 FLAGS (\\Seen))\r\n"
+                             "* 2 FETCH (UID 11 FLAGS (\\Deleted \\Seen))\r\n"
+                             "* 1 FETCH (UID 10 FLAGS (\\Seen))\r\n"
+                             "* 3 FETCH (FLAGS (\\Answered $Work) UID 12)\r\n"
+                             "* 4 EXISTS\r\n"
+                             "C1 OK done\r\n";
+    for (const bool includeDeleted : {false, true}) {
+        ScriptedIMAP s([&](TScriptedPeer &p) { p.Expect("C1 UID FETCH 1:* (FLAGS)\r\n").Send(reply); });
+        TMessageInfoList list;
+        ASSERT_TRUE(includeDeleted ? s.client.FetchMessageInfos(QStringLiteral("1:*"), list, false, true)
+                                   : s.client.FetchAllFlags(list));
+        QStringList seen;
+        for (const auto &info : list)
+            seen.append(QStringLiteral("%1:%2:%3").arg(info->MessageNumber).arg(info->UID).arg(info->Flags));
+        if (includeDeleted)
+            EXPECT_EQ(seen, QStringList({"1:10:\\Seen", "2:11:\\Deleted \\Seen", "3:12:\\Answered $Work"}));
+        else
+            EXPECT_EQ(seen, QStringList({"1:10:\\Seen", "3:12:\\Answered $Work"}));
+    }
+}
+
+TEST(IMAPCommands, MessageInfosWithHeaders)
+{
+    const QByteArray header1 = "Subject: one\r\nFrom: a@b\r\n\r\n";
+    const QByteArray header2 = "Subject: two\r\n\r\n";
+    const QByteArray header3 = "Subject: three\r\n\r\n";
+    ScriptedIMAP s([&](TScriptedPeer &p) {
+        p.Expect("C1 UID FETCH 5:9 (FLAGS RFC822.SIZE RFC822.HEADER)\r\n")
+            .Send("* 1 FETCH (UID 5 RFC822.SIZE 2048 FLAGS (\\Seen) RFC822.HEADER {" +
+                  QByteArray::number(header1.size()) + "}\r\n" + header1 + ")\r\n")
+            // Broken before its literal.
+            .Send("* 2 FETCH (UID 6 RFC822.SIZE 300 FLAGS ()\r\n RFC822.HEADER {" +
+                  QByteArray::number(header2.size()) + "}\r\n" + header2 + ")\r\n")
+            .Send("* 3 FETCH (UID 7 RFC822.SIZE 10 FLAGS (\\Deleted) RFC822.HEADER {" +
+                  QByteArray::number(header3.size()) + "}\r\n" + header3 + ")\r\n")
+            .Send("* 4 FETCH (UID 8 RFC822.HEADER {" + QByteArray::number(header3.size()) + "}\r\n" +
+                  header3 + " RFC822.SIZE 77 FLAGS (\\Flagged))\r\n")
+            .Send("C1 OK done\r\n")
+            .Expect("C2 UID FETCH 100:200 (FLAGS RFC822.SIZE RFC822.HEADER)\r\n")
+            .Send("C2 OK nothing\r\n");
+    });
+    TMessageInfoList list;
+    ASSERT_TRUE(s.client.FetchMessageInfos(QStringLiteral("5:9"), list, true, false));
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Get(0)->UID, 5u);
+    EXPECT_EQ(list.Get(0)->Size, 2048);
+    EXPECT_EQ(list.Get(0)->Flags, QStringLiteral("\\Seen"));
+    EXPECT_EQ(list.Get(0)->Header, QByteArray("Subject: one\r\nFrom: a@b"));
+    EXPECT_EQ(list.Get(1)->UID, 6u);
+    EXPECT_EQ(list.Get(1)->Size, 300);
+    EXPECT_EQ(list.Get(1)->Header, QByteArray("Subject: two"));
+    EXPECT_EQ(list.Get(2)->UID, 8u);
+    EXPECT_EQ(list.Get(2)->MessageNumber, 4);
+    EXPECT_EQ(list.Get(2)->Size, 77);
+    EXPECT_EQ(list.Get(2)->Flags, QStringLiteral("\\Flagged"));
+    EXPECT_FALSE(s.client.FetchMessageInfos(QStringLiteral("100:200"), list, true, false));
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(s.client.FetchMessageInfos(QString(), list, true, false));
+    EXPECT_EQ(s.Finish(), QString());
+}
+
+TEST(IMAPCommands, FetchMessageAndBody)
+{
+    const QByteArray source = "Subject: hi\r\n\r\nbody\r\n";
+    const QByteArray literal = "{" + QByteArray::number(source.size()) + "}\r\n";
+    ScriptedIMAP s([&](TScriptedPeer &p) {
+        p.Expect("C1 UID FETCH 42 (FLAGS BODY.PEEK[])\r\n")
+            .Send("* 3 FETCH (UID 42 BODY[] " + literal + source + " FLAGS (\\Seen \\Answered))\r\nC1 OK\r\n")
+            .Expect("C2 UID FETCH 42 (BODY.PEEK[])\r\n")
+            .Send("* 3 FETCH (UID 42 BODY[] " + literal + source + ")\r\nC2 OK\r\n")
+            .Expect("C3 UID FETCH 43 (BODY.PEEK[])\r\n")
+            .Send("C3 OK no such message\r\n")
+            .Expect("C4 UID FETCH 44 (BODY.PEEK[])\r\n")
+            .Send("* 3 FETCH (UID 44 BODY[] " + literal + source + ")\r\nC4 NO gone meanwhile\r\n")
+            .Expect("C5 UID FETCH 45 (BODY.PEEK[])\r\n")
+            .Send("* 3 FETCH (UID 45 BODY[] {999999999999}\r\n")
+            .Stall();
+    });
+    QString uid, flags;
+    QByteArray got;
+    int calls = 0;
+    ASSERT_TRUE(
+        s.client.FetchMessage(QStringLiteral("42"), [&](const QString &AUID, const QByteArray &ASource,
+                                                        const QString &AFlags, bool &, qint32 ASize) {
+            ++calls;
+            uid = AUID;
+            got = ASource;
+            flags = AFlags;
+            EXPECT_EQ(ASize, 0);
+        }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(uid, QStringLiteral("42"));
+    EXPECT_EQ(got, source);
+    EXPECT_EQ(flags, QStringLiteral("\\Seen \\Answered"));
+    EXPECT_EQ(s.client.FetchBody(QStringLiteral("42")), source);
+    EXPECT_EQ(s.client.FetchBody(QStringLiteral("43")), QByteArray());
+    EXPECT_EQ(s.client.FetchBody(QStringLiteral("44")), QByteArray());
+    EXPECT_EQ(s.client.FetchBody(QString()), QByteArray());
+    EXPECT_THROW(s.client.FetchBody(QStringLiteral("45")), EIdReplyIMAP4Error);
+}
+
+TEST(IMAPCommands, IdleOnceEndings)
+{
+    struct Case
+    {
+        const char *Name;
+        std::function<void(TScriptedPeer &)> Script;
+        bool Result;
+        TIMAPClientState State;
+    };
+    const Case cases[] = {
+        {"news",
+         [](TScriptedPeer &p) {
+             p.Expect("C1 IDLE\r\n")
+                 .Send("+ idling\r\n* 5 EXISTS\r\n")
+                 .Expect("DONE\r\n")
+                 .Send("C1 OK Idle completed\r\n");
+         },
+         true, icsSelected},
+        {"time-out",
+         [](TScriptedPeer &p) {
+             p.Expect("C1 IDLE\r\n").Send("+ idling\r\n").Expect("DONE\r\n").Send("C1 OK Idle completed\r\n");
+         },
+         false, icsSelected},
+        // Another thread wrote DONE: the server's tagged answer ends the wait, no second DONE.
+        {"ended by the server",
+         [](TScriptedPeer &p) {
+             p.Expect("C1 IDLE\r\n")
+                 .Send("+ idling\r\n")
+                 .Pause(50)
+                 .Send("C1 OK Idle completed\r\n")
+                 .Expect("C2 NOOP\r\n")
+                 .Send("C2 OK\r\n");
+         },
+         false, icsSelected},
+        {"refused",
+         [](TScriptedPeer &p) {
+             p.Expect("C1 IDLE\r\n")
+                 .Send("C1 BAD unknown command\r\n")
+                 .Expect("C2 NOOP\r\n")
+                 .Send("C2 OK\r\n");
+         },
+         false, icsSelected},
+        {"bye",
+         [](TScriptedPeer &p) { p.Expect("C1 IDLE\r\n").Send("+ idling\r\n* BYE server going down\r\n"); },
+         false, icsDisconnected},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScriptedIMAP s(c.Script);
+        // Only the time-out case waits for the time-out; the others must end by the server's lines.
+        s.client.IdleTimeout = QLatin1String(c.Name) == QLatin1String("time-out") ? 300 : Wait;
+        EXPECT_EQ(s.client.IdleOnce(), c.Result);
+        EXPECT_EQ(s.client.ConnectionState(), c.State);
+        EXPECT_EQ(s.client.ReadTimeout(), Wait);
+        if (c.State == icsSelected && !s.peer.Received().contains("DONE"))
+            s.client.KeepAlive(); // the next command is read in step, after the tagged end
+        EXPECT_EQ(s.Finish(), QString());
+    }
+}
+
+TEST(IMAPCommands, WrongStateRaises)
+{
+    ScriptedIMAP s([](TScriptedPeer &p) { p.Stall(); });
+    s.client.SetConnectionState(icsAuthenticated);
+    TMessageInfoList list;
+    EXPECT_THROW(s.client.StoreFlags(QStringLiteral("1"), QStringLiteral("\\Seen"), true),
+                 EIdConnectionStateError);
+    EXPECT_THROW(s.client.MoveMessages(QStringLiteral("1"), QStringLiteral("x")), EIdConnectionStateError);
+    EXPECT_THROW(s.client.FetchMessageInfos(QStringLiteral("1"), list, false, false),
+                 EIdConnectionStateError);
+    EXPECT_THROW(s.client.FetchBody(QStringLiteral("1")), EIdConnectionStateError);
+    s.client.SetConnectionState(icsNonAuthenticated);
+    QBuffer stream;
+    EXPECT_THROW(s.client.AppendStream(QStringLiteral("x"), stream, QString(), 0), EIdConnectionStateError);
+    EXPECT_TRUE(s.peer.Received().isEmpty());
+}
+
+} // namespace
