@@ -175,14 +175,55 @@ public:
 TRVDocument::TRVDocument(const TRVStyle &Style) : m_doc(std::make_unique<QTextDocument>()), m_style(Style)
 {
     m_doc->setUndoRedoEnabled(true);
+    // A step added after undoing drops the redo steps, and their names with them.
+    QObject::connect(m_doc.get(), &QTextDocument::undoCommandAdded, m_doc.get(), [this] {
+        const int top = m_doc->availableUndoSteps();
+        while (!m_undoNames.isEmpty() && m_undoNames.lastKey() >= top)
+            m_undoNames.erase(std::prev(m_undoNames.end()));
+    });
     Clear();
 }
 
 TRVDocument::~TRVDocument() = default;
 
+namespace {
+
+// Does nothing either way: the change it stands for lives outside the text.
+class EmptyUndoItem : public QAbstractUndoItem
+{
+public:
+    void undo() override {}
+    void redo() override {}
+};
+
+} // namespace
+
+void TRVDocument::AddNamedUndoStep(const QString &Name)
+{
+    m_doc->appendUndoItem(new EmptyUndoItem); // the document owns its undo items
+    m_undoNames.insert(m_doc->availableUndoSteps(), Name);
+}
+
+QString TRVDocument::NextUndoName() const
+{
+    return m_undoNames.value(m_doc->availableUndoSteps());
+}
+
+QString TRVDocument::NextRedoName() const
+{
+    return m_doc->availableRedoSteps() > 0 ? m_undoNames.value(m_doc->availableUndoSteps() + 1) : QString();
+}
+
+void TRVDocument::ClearUndo()
+{
+    m_doc->clearUndoRedoStacks();
+    m_undoNames.clear();
+}
+
 void TRVDocument::Clear()
 {
     m_doc->clear();
+    m_undoNames.clear();
     QTextCursor c(m_doc.get());
     c.setBlockFormat(BlockFormat(0));
     c.setBlockCharFormat(CharFormat(0));

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QString>
 #include <QTextFormat>
@@ -134,6 +135,15 @@ public:
     // no characters.
     QString SaveText() const;
 
+    // A named empty undo step stands for a change kept outside the text (the page colour) in the
+    // document's one undo order; its owner reads the name of the next step before undoing or
+    // redoing and does the outside part itself. Steps with no name answer "".
+    void AddNamedUndoStep(const QString &Name);
+    QString NextUndoName() const;
+    QString NextRedoName() const;
+    // Empties both stacks and forgets the names.
+    void ClearUndo();
+
 private:
     void addPictureResource(const QString &Name, const QByteArray &Data, const QByteArray &Format);
     friend void InsertDocument(TRVDocument &Doc, QTextCursor &Cursor, const TRVDocument &Source);
@@ -144,6 +154,8 @@ private:
     // Formats already built, with the style they were built from: the tables are public, so a
     // cached format counts only while its style still looks the same.
     mutable QHash<int, std::pair<TFontInfo, QTextCharFormat>> m_charFormats;
+    // Names of named steps by their place in the undo stack (1 = the oldest step).
+    QMap<int, QString> m_undoNames;
 };
 
 // Registers the painter of check boxes with the document's layout (views call it once).

@@ -62,6 +62,43 @@ TEST(RVDocument, StyleConversionIsOneUndoStepAndReusesStyles)
     EXPECT_EQ(doc.Items().size(), 1);
 }
 
+TEST(RVDocument, NamedEmptyStepsKeepTheirPlaceInTheUndoOrder)
+{
+    TRVDocument doc;
+    QTextCursor c(doc.Document());
+    doc.InsertText(c, QStringLiteral("one"), 0);
+    doc.AddNamedUndoStep(QStringLiteral("_back_color_1"));
+    {
+        TRVUndoGroup group(c);
+        doc.InsertText(c, QStringLiteral(" two"), 0);
+    }
+    EXPECT_EQ(doc.NextUndoName(), QString());
+    doc.Document()->undo();
+    EXPECT_EQ(doc.SaveText(), QStringLiteral("one"));
+    EXPECT_EQ(doc.NextUndoName(), QStringLiteral("_back_color_1"));
+    EXPECT_EQ(doc.NextRedoName(), QString());
+    // Undoing the named step changes no text; it only moves the step to the redo side.
+    doc.Document()->undo();
+    EXPECT_EQ(doc.SaveText(), QStringLiteral("one"));
+    EXPECT_EQ(doc.NextUndoName(), QString());
+    EXPECT_EQ(doc.NextRedoName(), QStringLiteral("_back_color_1"));
+    doc.Document()->redo();
+    EXPECT_EQ(doc.NextUndoName(), QStringLiteral("_back_color_1"));
+    EXPECT_EQ(doc.NextRedoName(), QString());
+
+    // A new change after undoing drops the redo steps and their names.
+    doc.Document()->undo();
+    doc.InsertText(c, QStringLiteral("!"), 0);
+    EXPECT_EQ(doc.NextUndoName(), QString());
+    EXPECT_EQ(doc.NextRedoName(), QString());
+    EXPECT_EQ(doc.Document()->availableRedoSteps(), 0);
+    doc.AddNamedUndoStep(QStringLiteral("_back_color_2"));
+    EXPECT_EQ(doc.NextUndoName(), QStringLiteral("_back_color_2"));
+    doc.ClearUndo();
+    EXPECT_EQ(doc.NextUndoName(), QString());
+    EXPECT_EQ(doc.Document()->availableUndoSteps(), 0);
+}
+
 TEST(RVDocument, ConversionsReachSelectedCellsAndParagraphs)
 {
     TRVDocument doc;
