@@ -423,6 +423,7 @@ void TAttachmFilesFrame::BuildDetailColumns()
         if (field->Width() > 0)
             FilesVT->setColumnWidth(c, field->Width());
     }
+
     const int sort = FView->SortField();
     const int column = fields.IndexOfField(qAbs(sort));
     FilesVT->header()->setSortIndicatorShown(column >= 0);
@@ -514,6 +515,12 @@ void TAttachmFilesFrame::UpdateAttachments()
             item->setForeground(QColor(Qt::red));
         item->setToolTip(attachment->FileName());
         FilesLV->addItem(item);
+    }
+    if (AttachmentViewMode == 2) {
+        // Columns never sized by the user fit their texts.
+        for (int c = 0; c < FilesModel->columnCount(); ++c)
+            if (FView && FView->Fields().Get(c)->Width() <= 0)
+                FilesVT->resizeColumnToContents(c);
     }
     if (FView) {
         const int index = qAbs(FView->SortField()) - NameField;
