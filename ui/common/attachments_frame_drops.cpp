@@ -62,6 +62,13 @@ TAttachmentsFrame *FindIconsFrame(QWidget *Owner)
                      [](TAttachmentsFrame *f) { return dynamic_cast<TAttachmFilesFrame *>(f) == nullptr; });
 }
 
+// Hands a drag event to the text target's own handler. Sending it would not do: during a drag the
+// application redirects moves and drops to the window that took the drag, which is ours.
+void ToTextTarget(QObject *target, QEvent *event)
+{
+    target->event(event);
+}
+
 } // namespace
 
 bool TAttachmFilesFrame::eventFilter(QObject *Watched, QEvent *Event)
@@ -223,7 +230,7 @@ void TAttachmFilesFrame::DropTargetEvent(QEvent *Event)
     }
     if (type == QEvent::DragLeave) {
         if (FTextDropTarget && !FDragIsHDrop)
-            QCoreApplication::sendEvent(FTextDropTarget, Event);
+            ToTextTarget(FTextDropTarget, Event);
         return;
     }
     auto *drop = static_cast<QDropEvent *>(Event);
@@ -237,7 +244,7 @@ void TAttachmFilesFrame::DropTargetEvent(QEvent *Event)
     if (type == QEvent::DragEnter)
         FDragIsHDrop = drop->mimeData() && drop->mimeData()->hasUrls();
     if (FTextDropTarget && !FDragIsHDrop) {
-        QCoreApplication::sendEvent(FTextDropTarget, Event);
+        ToTextTarget(FTextDropTarget, Event);
         return;
     }
     if (type == QEvent::Drop) {
