@@ -12,7 +12,7 @@
 #include "items/modules/notes.h"
 #include "tests/common/screenshot.h"
 #include "tests/items/core/plain_rows.h"
-#include "tests/items/schema_database.h"
+#include "tests/ui/common/attachments_fixture.h"
 #include "tests/ui/common/modal_helper.h"
 
 #include <gtest/gtest.h>
@@ -32,43 +32,6 @@
 namespace {
 
 constexpr int WaitMs = 60000;
-
-// The icon strip's stand-in: a frame of the other kind that records what reaches it.
-class TTestIconsFrame : public QWidget, public TAttachmentsFrame
-{
-public:
-    explicit TTestIconsFrame(QWidget *parent) : QWidget(parent), list(nullptr, 0) {}
-    TAttachmentList &GetAttachments() override { return list; }
-    bool IsReadOnly() const override { return false; }
-    void AddBtnClick() override {}
-    void LanguageChanged() override {}
-    void Load(TDB *, qint64, bool, bool) override {}
-    void Load(TQRVLItem *, bool, bool) override {}
-    void Done() override {}
-    void AddFiles(const QString &, bool) override {}
-    void AddFiles(const QStringList &, int, bool) override {}
-    void UpdateAttachments() override { ++updates; }
-    void RegisterDragDropTargets() override { registered = true; }
-    void RevokeDragDropTargets() override { registered = false; }
-    void DropTargetEvent(QEvent *event) override
-    {
-        events << event->type();
-        if (event->type() == QEvent::Drop) {
-            auto *drop = static_cast<QDropEvent *>(event);
-            for (const QUrl &url : drop->mimeData()->urls())
-                dropped << url.toLocalFile();
-        }
-        event->accept();
-    }
-    QWidget *FrameWidget() override { return this; }
-    void SetNoDrops(bool) override {}
-
-    TAttachmentList list;
-    QList<QEvent::Type> events;
-    QStringList dropped;
-    bool registered = false;
-    int updates = 0;
-};
 
 // Sends a whole drag (enter, move, drop) with Data to Target; the drop's acceptance.
 bool dragOnto(QWidget *target, QMimeData *data, QList<QEvent::Type> until = {QEvent::Drop})
@@ -99,23 +62,13 @@ QMimeData *filesData(const QStringList &files)
     return data;
 }
 
-class AttachmentDropsTest : public SchemaDatabaseTest
+class AttachmentDropsTest : public AttachmentsFixture
 {
 protected:
     void SetUp() override
     {
-        SchemaDatabaseTest::SetUp();
-        m_savedTemp = TempFolder;
-        TempFolder = m_dir.path() + QStringLiteral("/Temp/");
-        QDir().mkpath(TempFolder);
+        AttachmentsFixture::SetUp();
         AttachmentViewMode = 0;
-        AttachmentsFrameHooks = {};
-        std::fill(std::begin(AttachmentFilesViewModules), std::end(AttachmentFilesViewModules), false);
-        TNoteList notes(db.get(), false);
-        TNote *n = notes.AddNew();
-        n->SetTitle(QStringLiteral("note"));
-        n->Store(false);
-        note = n->idItem();
         window = std::make_unique<TAppWindowForm>();
         auto *layout = new QVBoxLayout(window.get());
         frame = new TAttachmFilesFrame(window.get());
@@ -125,33 +78,9 @@ protected:
     void TearDown() override
     {
         window.reset();
-        TempFolder = m_savedTemp;
-        TempFilesToDelete.clear();
-        SchemaDatabaseTest::TearDown();
-    }
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.path() + QStringLiteral("/files/") + name;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
-    QStringList storedNames()
-    {
-        TAttachmentList list(db.get(), note);
-        LoadAttachments(list, false);
-        QStringList names;
-        for (int i = 0; i < list.Count(); ++i)
-            names << list.Get(i)->FileName();
-        names.sort();
-        return names;
+        AttachmentsFixture::TearDown();
     }
 
-    QTemporaryDir m_dir;
-    QString m_savedTemp;
-    qint64 note = 0;
     std::unique_ptr<TAppWindowForm> window;
     TAttachmFilesFrame *frame = nullptr;
 };

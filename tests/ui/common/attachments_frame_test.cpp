@@ -13,7 +13,7 @@
 #include "items/modules/notes.h"
 #include "tests/common/screenshot.h"
 #include "tests/items/core/plain_rows.h"
-#include "tests/items/schema_database.h"
+#include "tests/ui/common/attachments_fixture.h"
 #include "tests/ui/common/modal_helper.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +34,6 @@ using qrvltest::onNextModal;
 namespace {
 
 constexpr int WaitMs = 60000;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -68,19 +60,14 @@ QStringList listCaptionsOf(TAttachmFilesFrame *frame)
     return captions;
 }
 
-class AttachmentsFrameTest : public SchemaDatabaseTest
+class AttachmentsFrameTest : public AttachmentsFixture
 {
 protected:
     void SetUp() override
     {
-        SchemaDatabaseTest::SetUp();
-        m_savedTemp = TempFolder;
-        TempFolder = m_dir.path() + QStringLiteral("/Temp/");
-        QDir().mkpath(TempFolder);
+        AttachmentsFixture::SetUp();
         AttachmentViewMode = 1;
-        AttachmentsFrameHooks = {};
         ResetAttachmentWatchers();
-        note = newNote();
         frame = std::make_unique<TAttachmFilesFrame>();
         frame->resize(520, 260);
     }
@@ -91,40 +78,9 @@ protected:
         ResetAttachmentWatchers();
         ShellOpenFile = XdgOpenFile;
         frame.reset();
-        TempFolder = m_savedTemp;
-        SchemaDatabaseTest::TearDown();
+        AttachmentsFixture::TearDown();
     }
 
-    qint64 newNote()
-    {
-        TNoteList notes(db.get(), false);
-        TNote *n = notes.AddNew();
-        n->SetTitle(QStringLiteral("note with files"));
-        n->Store(false);
-        return n->idItem();
-    }
-    // The stored rows of a parent, with their bytes.
-    std::unique_ptr<TAttachmentList> stored(qint64 parent)
-    {
-        auto list = std::make_unique<TAttachmentList>(db.get(), parent);
-        LoadAttachments(*list, true);
-        return list;
-    }
-    QStringList storedNames(qint64 parent)
-    {
-        QStringList names;
-        auto list = stored(parent);
-        for (int i = 0; i < list->Count(); ++i)
-            names << list->Get(i)->FileName();
-        names.sort();
-        return names;
-    }
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.path() + QStringLiteral("/files/") + name;
-        writeFile(path, bytes);
-        return path;
-    }
     QStringList listCaptions() { return listCaptionsOf(frame.get()); }
     // Selects exactly the shown attachment named Name.
     void select(const QString &name)
@@ -136,9 +92,6 @@ protected:
                 frame->SelectAttachment(a);
     }
 
-    QTemporaryDir m_dir;
-    QString m_savedTemp;
-    qint64 note = 0;
     std::unique_ptr<TAttachmFilesFrame> frame;
 };
 
@@ -206,7 +159,7 @@ TEST_F(AttachmentsFrameTest, AsksStoreOrLinkOnlyForFilesFromOutside)
         frame->Load(db.get(), parent, false, false);
         const QString path =
             c.fromTemp ? TempFolder + QStringLiteral("dragged.txt") : file("outside.txt", "x");
-        writeFile(path, "x");
+        writeTestFile(path, "x");
         int questions = 0;
         if (c.questions)
             onNextModal<QDialog>(
@@ -514,18 +467,19 @@ public:
         qputenv("QRVL_TEST_MARKS", m_marks.path().toUtf8());
         const QString data = qEnvironmentVariable("XDG_DATA_HOME");
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-        writeFile(m_marks.path() + "/editor.sh",
-                  "f=\"$1\"\n"
-                  "printf 'first edit\\n' >> \"$f\"\n"
-                  "touch \"$QRVL_TEST_MARKS/edited1\"\n"
-                  "while [ ! -e \"$QRVL_TEST_MARKS/go\" ]; do sleep 0.05; done\n"
-                  "printf 'second edit\\n' >> \"$f\"\n"
-                  "touch \"$QRVL_TEST_MARKS/edited2\"\n");
-        writeFile(data + "/applications/qrvl-test-editor.desktop",
-                  ("[Desktop Entry]\nType=Application\nName=Test editor\nExec=/bin/sh " + m_marks.path() +
-                   "/editor.sh %f\nMimeType=text/plain;\n")
-                      .toUtf8());
-        writeFile(config + "/mimeapps.list", "[Default Applications]\ntext/plain=qrvl-test-editor.desktop\n");
+        writeTestFile(m_marks.path() + "/editor.sh",
+                      "f=\"$1\"\n"
+                      "printf 'first edit\\n' >> \"$f\"\n"
+                      "touch \"$QRVL_TEST_MARKS/edited1\"\n"
+                      "while [ ! -e \"$QRVL_TEST_MARKS/go\" ]; do sleep 0.05; done\n"
+                      "printf 'second edit\\n' >> \"$f\"\n"
+                      "touch \"$QRVL_TEST_MARKS/edited2\"\n");
+        writeTestFile(data + "/applications/qrvl-test-editor.desktop",
+                      ("[Desktop Entry]\nType=Application\nName=Test editor\nExec=/bin/sh " + m_marks.path() +
+                       "/editor.sh %f\nMimeType=text/plain;\n")
+                          .toUtf8());
+        writeTestFile(config + "/mimeapps.list",
+                      "[Default Applications]\ntext/plain=qrvl-test-editor.desktop\n");
     }
     ~TestEditor()
     {
@@ -539,7 +493,7 @@ public:
         const QString path = m_marks.path() + u'/' + QLatin1String(mark);
         return QTest::qWaitFor([&] { return QFile::exists(path); }, WaitMs);
     }
-    void go() const { writeFile(m_marks.path() + "/go", ""); }
+    void go() const { writeTestFile(m_marks.path() + "/go", ""); }
 
 private:
     QTemporaryDir m_marks;
