@@ -199,6 +199,7 @@ private:
     void BeginDragOut();
     void DropperDropUp(QStringList &Files);
     void DropperEndDrag();
+    void KeepDropFilesForDeletion();
     int ShownCount() const;
 
     TDB *FDB = nullptr;

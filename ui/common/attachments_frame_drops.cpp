@@ -25,6 +25,8 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 bool IsDragEvent(QEvent::Type type)
@@ -99,13 +101,17 @@ bool TAttachmFilesFrame::eventFilter(QObject *Watched, QEvent *Event)
                 mouse->globalPosition().toPoint(), 0,
                 QSize(QApplication::startDragDistance(), QApplication::startDragDistance()));
             FPress->Hold.setSingleShot(true);
-            FPress->Hold.setInterval(int(TDragStartDetector::HoldMs));
+            FPress->Hold.setTimerType(Qt::PreciseTimer);
             FPress->Hold.disconnect();
             connect(&FPress->Hold, &QTimer::timeout, this, [this] {
-                if (FPress->Detector.Tick(FPress->Clock.elapsed()) == TDragStartDetector::StartDrag)
+                const qint64 now = FPress->Clock.elapsed();
+                const TDragStartDetector::TResult result = FPress->Detector.Tick(now);
+                if (result == TDragStartDetector::StartDrag)
                     BeginDragOut();
+                else if (result == TDragStartDetector::Waiting) // a timer may fire a little early
+                    FPress->Hold.start(int(std::max<qint64>(1, TDragStartDetector::HoldMs - now)));
             });
-            FPress->Hold.start();
+            FPress->Hold.start(int(TDragStartDetector::HoldMs));
         } else {
             FPress->Detector.Cancel();
         }
@@ -170,15 +176,23 @@ void TAttachmFilesFrame::DropperDropUp(QStringList &Files)
             Files << name;
     }
     FDropFiles = Files;
+    // Under X11 the target asks for the files after the drag loop has ended.
+    if (!FDropper->IsDropping())
+        KeepDropFilesForDeletion();
+}
+
+void TAttachmFilesFrame::KeepDropFilesForDeletion()
+{
+    for (const QString &file : std::as_const(FDropFiles))
+        if (IsInTempFolder(file) && !TempFilesToDelete.contains(file))
+            TempFilesToDelete << file;
+    FDropFiles.clear();
 }
 
 void TAttachmFilesFrame::DropperEndDrag()
 {
     AttachmentDragSourceID = 0;
-    for (const QString &file : std::as_const(FDropFiles))
-        if (IsInTempFolder(file) && !TempFilesToDelete.contains(file))
-            TempFilesToDelete << file;
-    FDropFiles.clear();
+    KeepDropFilesForDeletion();
 }
 
 void TAttachmFilesFrame::RegisterDragDropTargets()

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 inline void writeTestFile(const QString &path, const QByteArray &bytes)
@@ -109,6 +110,8 @@ public:
     void DropTargetEvent(QEvent *event) override
     {
         events << event->type();
+        if (onEvent)
+            onEvent(event);
         if (event->type() == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
             for (const QUrl &url : drop->mimeData()->urls())
@@ -120,6 +123,7 @@ public:
     void SetNoDrops(bool) override {}
 
     TAttachmentList list;
+    std::function<void(QEvent *)> onEvent;
     QList<QEvent::Type> events;
     QStringList dropped;
     bool registered = false;
