@@ -11,7 +11,9 @@
 #include "items/core/attachments.h"
 #include "items/core/item_types.h"
 #include "items/modules/notes.h"
+#include "db/database.h"
 #include "tests/common/screenshot.h"
+#include "tests/db/db_test_support.h"
 #include "tests/items/core/plain_rows.h"
 #include "tests/ui/common/attachments_fixture.h"
 #include "tests/ui/common/modal_helper.h"
@@ -550,4 +552,29 @@ TEST_F(AttachmentsFrameTest, AReadOnlyFrameNeverAsks)
     EXPECT_EQ(questions.count(), 0);
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(stored(note)->Get(0)->Data(), QByteArray("terms\n"));
+}
+
+TEST(AttachmentAlertTest, TheDatabasesAttachmentAlertReloadsTheFrames)
+{
+    dbtest::PrepareQuietOpen();
+    QTemporaryDir dir;
+    QString path = dir.path() + QStringLiteral("/alerts.qrvl");
+    ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
+    TDatabase database;
+    ASSERT_TRUE(database.Open(path, QString()));
+    TNoteList notes(&database, false);
+    TNote *parent = notes.AddNew();
+    parent->SetTitle(QStringLiteral("shared note"));
+    parent->Store(false);
+    TAttachmFilesFrame frame;
+    frame.Load(&database, parent->idItem(), false, false);
+    frame.show();
+    ListenForAttachmentAlerts(database);
+    // Another connection (another window or program) adds a file to the same note.
+    auto other = CloneDBConnection(database);
+    writeTestFile(dir.path() + QStringLiteral("/added.txt"), "from the other side");
+    TAttachmentList list(other.get(), parent->idItem());
+    StoreAttachmentFromFile(*list.AddNew(), dir.path() + QStringLiteral("/added.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.FilesLV->count() == 1; }, WaitMs));
+    frame.Done();
 }
