@@ -578,3 +578,39 @@ TEST(AttachmentAlertTest, TheDatabasesAttachmentAlertReloadsTheFrames)
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame.FilesLV->count() == 1; }, WaitMs));
     frame.Done();
 }
+
+TEST_F(AttachmentsFrameTest, AUserAddsByDoubleClickAndDeletesWithTheKey)
+{
+    AttachmentViewMode = 0;
+    frame->Load(db.get(), note, false, false);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    const QString picked = file("picked.txt", "chosen");
+    AttachmentsFrameHooks.AskOpenFileNames = [&](QWidget *, const QString &preset) {
+        EXPECT_EQ(preset, LangText(2325));
+        return QStringList({picked});
+    };
+    onNextModal<QDialog>([](QDialog *d) {
+        d->findChild<QAbstractButton *>(QStringLiteral("Option0"))->click(); // stored as a copy
+        d->accept();
+    });
+    QTest::mouseDClick(frame->FilesLV->viewport(), Qt::LeftButton, {}, QPoint(200, 150));
+    ASSERT_EQ(storedNames(note), QStringList({"picked.txt"}));
+    frame->activateWindow(); // the question's window had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    const QRect row = frame->FilesLV->visualItemRect(frame->FilesLV->item(0));
+    QTest::mouseClick(frame->FilesLV->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_TRUE(frame->Delete->isEnabled());
+    answerNextBox(QMessageBox::Yes);
+    QTest::keyClick(frame->FilesLV, Qt::Key_Delete);
+    EXPECT_TRUE(storedNames(note).isEmpty());
+    EXPECT_EQ(frame->FilesLV->count(), 0);
+    // A read-only frame neither adds on a double click nor deletes.
+    frame->Load(db.get(), note, true, false);
+    qrvltest::ModalCounter none;
+    QTest::mouseDClick(frame->FilesLV->viewport(), Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_TRUE(storedNames(note).isEmpty());
+    EXPECT_FALSE(frame->AddAttachm->isEnabled());
+    EXPECT_EQ(none.count(), 0);
+}
