@@ -309,7 +309,8 @@ void TAttachmFilesFrame::Prepare()
         FDropper->OnDropUp = [this](QStringList &files) { DropperDropUp(files); };
         FDropper->OnEndDrag = [this] { DropperEndDrag(); };
     }
-    if (!FView && FDB)
+    // The layout is stored per database: a frame bound to another one reads that one's.
+    if (FDB && (!FView || FView->DB() != FDB))
         FView = std::make_unique<TAttachmentView>(FDB, AttachmentViewID);
     TBXToolbar1->setEnabled(FidParent != 0);
     FilesLV->setEnabled(FidParent != 0);
