@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -613,4 +615,55 @@ TEST_F(AttachmentsFrameTest, AUserAddsByDoubleClickAndDeletesWithTheKey)
     EXPECT_TRUE(storedNames(note).isEmpty());
     EXPECT_FALSE(frame->AddAttachm->isEnabled());
     EXPECT_EQ(none.count(), 0);
+}
+
+TEST_F(AttachmentsFrameTest, StoringAtOnceDependsOnTheParent)
+{
+    PlainRows rows(*db);
+    const qint64 message = rows.insert(itMessage);
+    TNoteList notes(db.get(), false);
+    TNote *fresh = notes.AddNew(); // not stored yet
+    fresh->SetTitle(QStringLiteral("draft"));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> load;
+        bool storeInDB;
+    };
+    const Case cases[] = {
+        {"a stored item by id", [&] { frame->Load(db.get(), note, false, false); }, true},
+        {"a message", [&] { frame->Load(db.get(), message, false, false); }, false},
+        {"an item not stored yet", [&] { frame->Load(fresh, false, false); }, false},
+        {"a template",
+         [&] {
+             frame->SetForTemplate(true);
+             frame->Load(db.get(), note, false, false);
+             frame->SetForTemplate(false);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        c.load();
+        EXPECT_EQ(frame->StoreInDB(), c.storeInDB) << c.name;
+    }
+    // Files added to the unsaved item stay in its own list and mark it changed.
+    frame->Load(fresh, false, false);
+    fresh->SetModified(false);
+    frame->AddFiles({file("draft.txt", "d")}, 0, false);
+    EXPECT_EQ(&frame->Attachments(), &fresh->Attachments());
+    ASSERT_EQ(fresh->Attachments().Count(), 1);
+    EXPECT_EQ(fresh->Attachments().Get(0)->Data(), QByteArray("d"));
+    EXPECT_TRUE(fresh->Modified());
+    EXPECT_TRUE(storedNames(fresh->idItem()).isEmpty());
+}
+
+TEST_F(AttachmentsFrameTest, ALanguageChangeRetranslatesTheCommands)
+{
+    frame->Load(db.get(), note, false, false);
+    frame->Open->setText(QStringLiteral("stale"));
+    frame->HideBtn->setText(QStringLiteral("stale"));
+    frame->LanguageChanged();
+    EXPECT_EQ(frame->Open->text(), LangText(45));
+    EXPECT_EQ(frame->HideBtn->text(), LangText(2319));
+    EXPECT_EQ(frame->SortDateMI->text(), LangText(2505));
 }
