@@ -502,7 +502,9 @@ void TAttachmFilesFrame::UpdateAttachments()
             shown.push_back(attachment);
         }
     }
-    if (FView && FView->SortField() != 0)
+    // The detail table is always sorted (by name when no sort is stored); the lists only by a
+    // stored sort.
+    if (FView && (AttachmentViewMode == 2 || FView->SortField() != 0))
         std::stable_sort(shown.begin(), shown.end(),
                          [this](TAttachment *a, TAttachment *b) { return FView->CompareItem(a, b) < 0; });
     for (TAttachment *attachment : shown) {
