@@ -202,6 +202,20 @@ TAttachmFilesFrame::TAttachmFilesFrame(QWidget *Owner)
         StoreViewQuietly();
         UpdateAttachments();
     });
+    // The user's widths and column order are kept in the view.
+    connect(FilesVT->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (FLoading || !FView || column >= FView->Fields().Count())
+            return;
+        FView->Fields().Get(column)->SetWidth(width);
+        StoreViewQuietly();
+    });
+    connect(FilesVT->header(), &QHeaderView::sectionMoved, this, [this] {
+        if (FLoading || !FView)
+            return;
+        for (int c = 0; c < FView->Fields().Count(); ++c)
+            FView->Fields().Get(c)->SetIndex(FilesVT->header()->visualIndex(c));
+        StoreViewQuietly();
+    });
     connect(FilesVT->header(), &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint &pos) { ShowFieldsMenu(FilesVT->header()->mapToGlobal(pos)); });
 
@@ -411,6 +425,7 @@ void TAttachmFilesFrame::BuildDetailColumns()
     if (fields.Count() == 0)
         for (int id = NameField; id <= NameField + 3; ++id)
             fields.AddNew()->SetidField(id);
+    // The view reads its columns in their stored order.
     FilesModel->setColumnCount(fields.Count());
     for (int c = 0; c < fields.Count(); ++c) {
         const TField *field = fields.Get(c);

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStandardItemModel>
@@ -666,4 +667,29 @@ TEST_F(AttachmentsFrameTest, ALanguageChangeRetranslatesTheCommands)
     EXPECT_EQ(frame->Open->text(), LangText(45));
     EXPECT_EQ(frame->HideBtn->text(), LangText(2319));
     EXPECT_EQ(frame->SortDateMI->text(), LangText(2505));
+}
+
+TEST_F(AttachmentsFrameTest, TheDetailTableKeepsTheUsersWidthsAndOrder)
+{
+    AttachmentViewMode = 2;
+    frame->Load(db.get(), note, false, false);
+    frame->AddFiles({file("w.txt", "w")}, 0, false);
+    QHeaderView *header = frame->FilesVT->header();
+    ASSERT_GE(header->count(), 3);
+    header->resizeSection(1, 173);
+    header->moveSection(header->visualIndex(2), 0); // the size column first
+    // Another frame on the same database shows the table the same way.
+    TAttachmFilesFrame other;
+    other.Load(db.get(), note, false, false);
+    QHeaderView *again = other.FilesVT->header();
+    auto caption = [&](int visual) {
+        return other.FilesModel->horizontalHeaderItem(again->logicalIndex(visual))->text();
+    };
+    EXPECT_EQ(caption(0), LangText(6005).toUpper());
+    EXPECT_EQ(caption(1), LangText(405).toUpper());
+    EXPECT_EQ(caption(2), LangText(2505).toUpper());
+    EXPECT_EQ(again->sectionSize(again->logicalIndex(2)), 173);
+    // Put back for the other tests of this database.
+    QHeaderView *mine = frame->FilesVT->header();
+    mine->moveSection(0, 2);
 }
