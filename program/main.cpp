@@ -22,6 +22,7 @@
 #include "db/database.h"
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
+#include "program/attachments_setup.h"
 #include "program/item_model_services.h"
 #include "program/main_window_start.h"
 #include "program/window_services.h"
@@ -61,6 +62,7 @@ int runMainBlock(QApplication &app)
     InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
     InstallItemModelServices();
     InstallUserInterfaceServices();
+    InstallAttachmentServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
