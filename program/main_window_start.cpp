@@ -2,6 +2,7 @@
 
 #include "db/db_events.h"
 #include "program/item_model_services.h"
+#include "ui/common/attachments_frame.h"
 #include "ui/main/main_form.h"
 
 #include <QStringList>
@@ -12,8 +13,10 @@ void InstallMainWindow()
     InstallMainForm();
     static const int key = 0;
     TDBEvents::RegisterEvent(dbeAfterOpen, &key, [] {
-        if (TMainForm *form = MainForm())
+        if (TMainForm *form = MainForm()) {
             RegisterItemEventAlerts(form->Database());
+            ListenForAttachmentAlerts(form->Database());
+        }
     });
 }
 
