@@ -13,6 +13,7 @@
 #include "ui/main/main_window_logic.h"
 #include "ui/main/module_placeholder.h"
 #include "ui/main/navigation_panel.h"
+#include "ui/main/status_bar_logic.h"
 #include "app/widgets/row_metrics.h"
 
 #include <QAction>
@@ -78,6 +79,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), FDB(std::make_uniqu
     TheMainForm = this;
     buildFrame();
     buildMenus();
+    buildStatusBar();
     UpdateCaption();
 
     const QRect saved = Settings::MainForm.Window;
@@ -115,6 +117,7 @@ void TMainForm::closeForExit()
 TMainForm::~TMainForm()
 {
     MainLogStep(QStringLiteral("FormDestroy"));
+    unhookStatusBar();
     if (!isMinimized())
         Settings::MainForm.Maximized = isMaximized();
     closeForExit();

@@ -7,7 +7,8 @@
 //
 // The handlers are split by concern: main_form.cpp (frame, module host, caption),
 // main_form_menus.cpp (menus and actions), main_form_db.cpp (database life cycle),
-// main_form_items.cpp (item editing and the item-window registry).
+// main_form_items.cpp (item editing and the item-window registry), main_form_statusbar.cpp (status
+// bar and online state).
 //
 // User-interface thread only.
 
@@ -24,10 +25,13 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QWidget;
 class TDatabase;
+class TAccountErrors;
 class TNavigationPanel;
+class TStatusPanels;
 class TSyncForm;
 class TUndoStack;
 
@@ -124,6 +128,28 @@ public:
     // Row heights of the list views from the font size setting.
     void FontSizeChanged();
 
+    // Status bar and online state (main_form_statusbar.cpp).
+    // Records or removes a worker thread's status line; any thread.
+    void StatusbarText(const QString &Text, quintptr ThreadId, bool OfMail);
+    void ResetStatusText();
+    void StatusBar1Resize(bool Repaint = true);
+    // True when online, or when the user agreed to go online now.
+    bool CheckOnline(QWidget *ParentWnd, bool DontSaveUpdate);
+    bool Offline() const { return FState.Offline; }
+    // DontSaveUpdate: the caller goes online for a command of its own; nothing is stored or reloaded.
+    void SetOffline(bool Value, bool DontSaveUpdate);
+    void ShowAccountError(int idAccount);
+    // Panel 1 (the module's counts) and panel 2 (pending reminders) are written by their owners.
+    void SetStatusPanelText(int Panel, const QString &Text);
+    // The clipboard-clear countdown owns the status line while Text is not empty.
+    void SetClipboardCountdown(const QString &Text);
+    TStatusPanels *StatusPanels() const { return StatusBar1; }
+    QMenu *StatusMenu() const { return StatusPM; }
+    bool StatusTextRunning() const;
+    int StatusTextCount() const;
+    void StatusTextTimerTimer();
+    void StatusBar1Click(int Panel);
+
     // When each module was last left (milliseconds since the epoch); the idle lock reads them.
     std::array<qint64, ModuleCount> LastActivityModules() const { return FLastActivityModules; }
 
@@ -146,6 +172,11 @@ private slots:
 
 private:
     void buildFrame();
+    void buildStatusBar();
+    void unhookStatusBar();
+    void StatusBar1MouseMove(int Panel, QPoint GlobalPos);
+    void StatusPMPopup();
+    void ApplyOfflineLook();
     void closeForExit();
     void storeWindowRect();
     void buildMenus();
@@ -196,6 +227,14 @@ private:
     std::unique_ptr<QWidget> FSubCalFrame;
     std::unique_ptr<QWidget> FSubForm;
     std::vector<QAction *> FFileHistory;
+
+    struct TStatusSink;
+    std::shared_ptr<TStatusSink> FStatusSink;
+    std::unique_ptr<TAccountErrors> FErrorAccounts;
+    bool FClipboardCountdown = false;
+    TStatusPanels *StatusBar1 = nullptr;
+    QMenu *StatusPM = nullptr;
+    QTimer *StatusTextTimer = nullptr;
 };
 
 // Makes the main window program-wide: CreateMainForm builds a TMainForm, the command-line

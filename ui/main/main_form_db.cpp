@@ -138,6 +138,7 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
     DBStartThreads(true);
     FOpening = false;
     UpdateActions();
+    StatusBar1Resize();
     MainLogStep(QStringLiteral("DBOpen OK"));
     return true;
 }
@@ -239,6 +240,7 @@ void TMainForm::DBClose()
     }
     UpdateCaption();
     UpdateActions();
+    ResetStatusText();
     MainLogStep(QStringLiteral("DBClose OK"));
 }
 
