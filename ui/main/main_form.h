@@ -8,11 +8,13 @@
 // The handlers are split by concern: main_form.cpp (frame, module host, caption),
 // main_form_menus.cpp (menus and actions), main_form_db.cpp (database life cycle),
 // main_form_items.cpp (item editing and the item-window registry), main_form_statusbar.cpp (status
-// bar and online state).
+// bar and online state), main_form_view.cpp (View menu, splitters, toolbar fitting, theme and
+// language), main_form_keys.cpp (shortcuts, global hot keys, session end, Help menu).
 //
 // User-interface thread only.
 
 #include "app/start/settings.h"
+#include "ui/main/main_keys_logic.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -29,7 +31,12 @@ class QTimer;
 class QToolBar;
 class QWidget;
 class TDatabase;
+class QKeyEvent;
 class TAccountErrors;
+class TGlobalHotKeys;
+class TSessionEnd;
+struct TViewContext;
+enum class TViewCommand;
 class TNavigationPanel;
 class TStatusPanels;
 class TSyncForm;
@@ -150,6 +157,34 @@ public:
     void StatusTextTimerTimer();
     void StatusBar1Click(int Panel);
 
+    // View menu, side-bar splitters, toolbar fitting, theme and language (main_form_view.cpp).
+    void UpdateViewActions();
+    void ViewCommandExecute(TViewCommand Command);
+    void TBXToolbar2Resize();
+    void FitModuleToolbar(QToolBar *Bar, int Width);
+    // Re-applies the light or dark look to every window.
+    void ApplyTheme();
+    void UpdateLanguage();
+    void LanguageMIClick(int LanguageIndex);
+    void PostSpellDictChanged();
+
+    // Keyboard, global hot keys, session end and Help (main_form_keys.cpp).
+    void UpdateShortCuts();
+    void UnregisterHotKeys(int FirstCommand);
+    void WMHotKey(int Id);
+    bool InsertDateTimeIntoFocused(bool ShowDialog);
+    // The stored shortcuts the desktop refused at the last UpdateShortCuts.
+    QList<int> RefusedHotKeys() const { return FRefusedHotKeys; }
+    // While set, the end of the desktop session is refused (a database operation must finish).
+    void SetBlockClosing(bool Value);
+    bool BlockClosing() const { return FBlockClosing; }
+    void EndSession();
+    void HelpContentsMIClick();
+    void HelpSubscribeMIClick();
+    void HelpSuppForumMIClick();
+    void HelpEmailSuppMIClick();
+    void HelpNewVerMIClick();
+
     // When each module was last left (milliseconds since the epoch); the idle lock reads them.
     std::array<qint64, ModuleCount> LastActivityModules() const { return FLastActivityModules; }
 
@@ -157,6 +192,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool event(QEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
 
 private slots:
     void FileNewExecute();
@@ -177,6 +215,14 @@ private:
     void StatusBar1MouseMove(int Panel, QPoint GlobalPos);
     void StatusPMPopup();
     void ApplyOfflineLook();
+    void buildViewMenu();
+    TViewContext viewContext() const;
+    // A named control of the shown module, also inside its toolbar in the main window's strip.
+    QWidget *moduleChild(const QString &Name) const;
+    void Splitter2Moved();
+    void Splitter1Moved();
+    void buildKeys();
+    bool AppKey(QKeyEvent *Key);
     void closeForExit();
     void storeWindowRect();
     void buildMenus();
@@ -235,6 +281,12 @@ private:
     TStatusPanels *StatusBar1 = nullptr;
     QMenu *StatusPM = nullptr;
     QTimer *StatusTextTimer = nullptr;
+
+    std::unique_ptr<TGlobalHotKeys> FHotKeys;
+    std::unique_ptr<TSessionEnd> FSessionEnd;
+    bool FBlockClosing = false;
+    QList<int> FRefusedHotKeys;
+    TDateTimeKeyGate FDateTimeGate;
 };
 
 // Makes the main window program-wide: CreateMainForm builds a TMainForm, the command-line

@@ -139,6 +139,7 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
     FOpening = false;
     UpdateActions();
     StatusBar1Resize();
+    UpdateShortCuts();
     MainLogStep(QStringLiteral("DBOpen OK"));
     return true;
 }
@@ -241,6 +242,7 @@ void TMainForm::DBClose()
     UpdateCaption();
     UpdateActions();
     ResetStatusText();
+    UnregisterHotKeys(hkFirstModule);
     MainLogStep(QStringLiteral("DBClose OK"));
 }
 

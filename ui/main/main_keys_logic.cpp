@@ -48,3 +48,30 @@ bool HelpKeyFree(const QMap<int, QString> &shortCuts)
             return false;
     return true;
 }
+
+QString HelpContentsUrl(int languageId)
+{
+    switch (languageId & 0x3FF) {
+    case 7:
+        return MakerPageUrl(QStringLiteral("help/de/"));
+    case 25:
+        return MakerPageUrl(QStringLiteral("help/ru/"));
+    default:
+        return MakerPageUrl(QStringLiteral("help/"));
+    }
+}
+
+QString MakerPageUrl(const QString &path)
+{
+    return QLatin1String(MakerSite) + path;
+}
+
+QString SupportMailSubject(const QString &title, const QString &version, int build)
+{
+    return QStringLiteral("%1  %2 (Build %3)").arg(title, version).arg(build);
+}
+
+QString SupportMailBody()
+{
+    return QStringLiteral("Dear Support,\r\n\r\nProblem description:\r\n\r\n");
+}

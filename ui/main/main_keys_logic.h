@@ -47,3 +47,15 @@ public:
 private:
     qint64 m_lastInsert = -1000000;
 };
+
+// The maker's web site and support address.
+inline constexpr const char *MakerSite = "https://www.quorvantelix.com/";
+inline constexpr const char *SupportAddress = "support@quorvantelix.com";
+
+// The online help for a language (its id from the language file; the primary language counts).
+QString HelpContentsUrl(int languageId);
+// The site's page under path.
+QString MakerPageUrl(const QString &path);
+// The support mail: "<title>  <version> (Build <n>)" and its opening lines.
+QString SupportMailSubject(const QString &title, const QString &version, int build);
+QString SupportMailBody();
