@@ -8,6 +8,7 @@
 #include "app/widgets/message_dialog.h"
 #include "app/widgets/tag_text_label.h"
 #include "app/widgets/window_utils.h"
+#include "desktop_peers.h"
 #include "tests/common/screenshot.h"
 #include "ui/main/broadcast_events.h"
 #include "ui/main/main_view_logic.h"
@@ -26,6 +27,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -413,4 +417,50 @@ TEST_F(MainFormKeysTest, ThemeAndLanguageReachEveryWindow)
     const QColor lightWindow = qApp->palette().color(QPalette::Window);
     qrvltest::saveScreenshot(form.get(), QStringLiteral("main_form_theme_light"));
     EXPECT_LT(darkWindow.lightness(), lightWindow.lightness());
+}
+
+// The window's keys on a real X display: a key another client holds is refused and listed once,
+// the key of a disabled module is left to other programs, the others run their actions.
+TEST_F(MainFormKeysTest, GlobalHotKeysOnAnXDisplay)
+{
+    desktoptest::TXvfb x;
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    Display *other = XOpenDisplay(x.display().toLocal8Bit().constData());
+    ASSERT_NE(other, nullptr);
+    const Window root = DefaultRootWindow(other);
+    XGrabKey(other, XKeysymToKeycode(other, XK_t), ControlMask | ShiftMask, root, True, GrabModeAsync,
+             GrabModeAsync);
+    XSync(other, False);
+
+    GlobalHotKeysFactory = [&x] { return CreateGlobalHotKeys(x.display()); };
+    form.reset();
+    form = std::make_unique<TMainForm>();
+    ModuleEnabled[6] = false; // passwords
+    ASSERT_TRUE(form->DBOpen(file));
+    EXPECT_EQ(form->RefusedHotKeys(), QList<int>{Ctrl | Shift | 'T'});
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0], LangText(2604).replace("%s", ShortcutListText({Ctrl | Shift | 'T'})));
+
+    QStringList ran;
+    for (const char *name : {"InsertNote", "InsertContact"})
+        QObject::connect(form->Action(name), &QAction::triggered, form.get(), [&ran, name] { ran << name; });
+    ASSERT_TRUE(x.xdotool({"key", "ctrl+shift+n"}));
+    QTRY_COMPARE(ran, QStringList{"InsertNote"});
+    ASSERT_TRUE(x.xdotool({"key", "ctrl+shift+c"}));
+    QTRY_COMPARE(ran, (QStringList{"InsertNote", "InsertContact"}));
+
+    // Ctrl+Shift+P stays free for other programs.
+    static int error;
+    error = 0;
+    XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *e) {
+        error = e->error_code;
+        return 0;
+    });
+    XGrabKey(other, XKeysymToKeycode(other, XK_p), ControlMask | ShiftMask, root, True, GrabModeAsync,
+             GrabModeAsync);
+    XSync(other, False);
+    XSetErrorHandler(previous);
+    EXPECT_EQ(error, 0);
+    XCloseDisplay(other);
+    form.reset();
 }

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QStatusBar>
+#include <QPixmap>
 #include <QTest>
 
 #include <thread>
@@ -269,4 +270,21 @@ TEST_F(MainFormStatusTest, Screenshots)
     form->SetOffline(true, true);
     EXPECT_TRUE(line().Caption.contains(StatusWarningSign));
     qrvltest::saveScreenshot(form.get(), QStringLiteral("main_form_statusbar_failure_offline"));
+}
+
+TEST_F(MainFormStatusTest, NetworkCommandsLookDisabledWhileOffline)
+{
+    QPixmap picture(16, 16);
+    picture.fill(QColor(0x20, 0x80, 0xE0));
+    auto *send = new QAction(QIcon(picture), QStringLiteral("Send and receive"), form.get());
+    send->setProperty("needsNetwork", true);
+    const QRgb online = send->icon().pixmap(16).toImage().pixel(8, 8);
+    form->SetOffline(true, true);
+    const QRgb offline = send->icon().pixmap(16).toImage().pixel(8, 8);
+    EXPECT_NE(offline, online);
+    EXPECT_LT(QColor(offline).saturation(), QColor(online).saturation());
+    // Still usable: going online is asked when it runs.
+    EXPECT_TRUE(send->isEnabled());
+    form->SetOffline(false, true);
+    EXPECT_EQ(send->icon().pixmap(16).toImage().pixel(8, 8), online);
 }
