@@ -179,6 +179,8 @@ public:
     void SetBlockClosing(bool Value);
     bool BlockClosing() const { return FBlockClosing; }
     void EndSession();
+    // The options dialog at that page (empty: the default one), and what its OK changes.
+    void ToolsOptionsMIClick(const QString &Page = QString());
     void HelpContentsMIClick();
     void HelpSubscribeMIClick();
     void HelpSuppForumMIClick();
@@ -223,6 +225,8 @@ private:
     void Splitter1Moved();
     void buildKeys();
     bool AppKey(QKeyEvent *Key);
+    // Back or forward in the notes module's history; false elsewhere.
+    bool NotesHistoryStep(bool Forward);
     void closeForExit();
     void storeWindowRect();
     void buildMenus();

@@ -17,6 +17,9 @@
 #include "platform/desktop/global_hotkeys.h"
 #include "platform/desktop/session_end.h"
 #include "ui/common/popup_hints.h"
+#include "ui/main/main_form_hooks.h"
+#include "ui/main/main_window_logic.h"
+#include "ui/main/navigation_panel.h"
 #include "ui/main/main_keys_hooks.h"
 #include "ui/main/main_keys_logic.h"
 
@@ -39,6 +42,7 @@
 namespace {
 
 enum : int {
+    txtErrorCaption = 81,
     txtHotKeysRefused = 2604,
     txtHelp = 19461,
     txtHelpContents = 19462,
@@ -122,6 +126,8 @@ void TMainForm::buildKeys()
         if (FBlockClosing)
             manager.cancel();
     });
+    connect(FNavPanel, &TNavigationPanel::optionsRequested, this, &TMainForm::ToolsOptionsMIClick);
+
     FSessionEnd = SessionEndFactory ? SessionEndFactory(this)
                                     : std::make_unique<TSessionEnd>(QDBusConnection::systemBus(), this);
     if (FSessionEnd)
@@ -287,6 +293,12 @@ bool TMainForm::AppKey(QKeyEvent *Key)
 
 bool TMainForm::event(QEvent *Event)
 {
+    // The keyboard's browser keys step through the notes module's history, like the mouse's.
+    if (Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(Event)->key();
+        if ((key == Qt::Key_Back || key == Qt::Key_Forward) && NotesHistoryStep(key == Qt::Key_Forward))
+            return true;
+    }
     // F1 opens the online help unless a command took the key.
     if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(Event)->key() == Qt::Key_F1 &&
         static_cast<QKeyEvent *>(Event)->modifiers() == Qt::NoModifier) {
@@ -300,14 +312,50 @@ bool TMainForm::event(QEvent *Event)
 
 void TMainForm::mouseReleaseEvent(QMouseEvent *Event)
 {
-    // The mouse's back and forward buttons step through the notes module's history.
-    if (FViewMode == 3 && FActiveForm && MainKeyHooks().NotesHistoryStep &&
-        (Event->button() == Qt::BackButton || Event->button() == Qt::ForwardButton)) {
-        MainKeyHooks().NotesHistoryStep(FActiveForm, Event->button() == Qt::ForwardButton);
+    if ((Event->button() == Qt::BackButton || Event->button() == Qt::ForwardButton) &&
+        NotesHistoryStep(Event->button() == Qt::ForwardButton)) {
         Event->accept();
         return;
     }
     QMainWindow::mouseReleaseEvent(Event);
+}
+
+bool TMainForm::NotesHistoryStep(bool Forward)
+{
+    if (FViewMode != 3 || !FActiveForm || !MainKeyHooks().NotesHistoryStep)
+        return false;
+    MainKeyHooks().NotesHistoryStep(FActiveForm, Forward);
+    return true;
+}
+
+void TMainForm::ToolsOptionsMIClick(const QString &Page)
+{
+    FNavPanel->NavPanResizeBtnClick(TNavSender::None);
+    if (FActiveForm)
+        FActiveForm->SaveData();
+    bool reopen = false;
+    if (!MainKeyHooks().OpenOptionsDialog || !MainKeyHooks().OpenOptionsDialog(this, Page, reopen))
+        return;
+    QCoreApplication::processEvents();
+    try {
+        WriteSettings();
+    } catch (const Exception &e) {
+        MainFormDialogs().MessageBox(this, e.message(), LangText(txtErrorCaption), MB_OK | MB_ICONERROR);
+    }
+    LockedModuleSet = 0;
+    UpdateShortCuts();
+    FontSizeChanged();
+    if (!FDB->Connected())
+        return;
+    if (reopen) {
+        DBReopen();
+        return;
+    }
+    if (FActiveForm)
+        FActiveForm->UpdateData();
+    UpdateSideBar();
+    FNavPanel->LayoutNavPanel(false);
+    UpdateLanguage();
 }
 
 void TMainForm::HelpContentsMIClick()

@@ -23,6 +23,9 @@ struct TMainKeyHooks
     std::function<QString(QWidget *owner, bool showDialog)> PickDateTimeText;
     // One step back or forward in the notes module's history.
     std::function<void(TSyncForm *notes, bool forward)> NotesHistoryStep;
+    // The options dialog opened at a page (empty: the default one); true on OK. reopen comes back
+    // set when a changed choice needs the database opened again.
+    std::function<bool(QWidget *owner, const QString &page, bool &reopen)> OpenOptionsDialog;
     // Milliseconds of a steady clock; tests set it.
     std::function<qint64()> Clock;
 };

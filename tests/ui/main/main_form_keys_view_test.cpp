@@ -12,6 +12,7 @@
 #include "tests/common/screenshot.h"
 #include "ui/main/broadcast_events.h"
 #include "ui/main/main_view_logic.h"
+#include "ui/main/navigation_panel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -463,4 +464,63 @@ TEST_F(MainFormKeysTest, GlobalHotKeysOnAnXDisplay)
     EXPECT_EQ(error, 0);
     XCloseDisplay(other);
     form.reset();
+}
+
+TEST_F(MainFormKeysTest, BackAndForwardStepThroughTheNoteHistoryOnly)
+{
+    QStringList steps;
+    MainKeyHooks().NotesHistoryStep = [&steps](TSyncForm *, bool forward) { steps << (forward ? "fwd" : "back"); };
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 3));
+    struct Case
+    {
+        int module;
+        bool mouse;
+        bool forward;
+        QStringList steps;
+    } cases[] = {
+        {3, true, false, {"back"}}, {3, true, true, {"fwd"}},   {3, false, false, {"back"}},
+        {3, false, true, {"fwd"}},  {1, true, false, {}},        {1, false, true, {}},
+    };
+    for (const Case &c : cases) {
+        form->setViewMode(c.module);
+        steps.clear();
+        if (c.mouse)
+            QTest::mouseClick(form.get(), c.forward ? Qt::ForwardButton : Qt::BackButton, {}, QPoint(300, 300));
+        else
+            QTest::keyClick(form.get(), c.forward ? Qt::Key_Forward : Qt::Key_Back);
+        EXPECT_EQ(steps, c.steps) << c.module << c.mouse << c.forward;
+    }
+}
+
+TEST_F(MainFormKeysTest, OptionsDialogOkAppliesTheNewChoices)
+{
+    registerTools(1);
+    ASSERT_TRUE(form->DBOpen(file, true, 1));
+    ASSERT_NE(tools, nullptr);
+    QStringList pages;
+    bool accept = false;
+    MainKeyHooks().OpenOptionsDialog = [&](QWidget *, const QString &page, bool &reopen) {
+        pages << page;
+        reopen = false;
+        StoreShortcut(101, Ctrl | Shift | 'K'); // a choice made in the dialog
+        return accept;
+    };
+    LockedModuleSet = 1u << 6;
+
+    // Cancelled: the module stored its state, nothing else changed.
+    const int saves = tools->saves, updates = tools->updates;
+    form->ToolsOptionsMIClick();
+    EXPECT_EQ(tools->saves, saves + 1);
+    EXPECT_EQ(tools->updates, updates);
+    EXPECT_EQ(LockedModuleSet, 1u << 6);
+    EXPECT_EQ(hotKeys->Registered.value(101), Ctrl | Shift | 'T');
+
+    // OK from the navigation panel's menu: the modules page; the keys, locks and module follow.
+    accept = true;
+    emit form->NavigationPanel()->optionsRequested(QStringLiteral("ModulesTS"));
+    EXPECT_EQ(pages, (QStringList{QString(), "ModulesTS"}));
+    EXPECT_EQ(LockedModuleSet, 0u);
+    EXPECT_EQ(hotKeys->Registered.value(101), Ctrl | Shift | 'K');
+    EXPECT_EQ(tools->updates, updates + 1);
 }
