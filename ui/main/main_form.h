@@ -181,6 +181,9 @@ public:
     void EndSession();
     // The options dialog at that page (empty: the default one), and what its OK changes.
     void ToolsOptionsMIClick(const QString &Page = QString());
+    // The weather place menu (also the calendar's and Today's): rebuilt before it opens.
+    void WeatherPMPopup(QMenu *Menu);
+    void WeatherMIClick(int Tag);
     void HelpContentsMIClick();
     void HelpSubscribeMIClick();
     void HelpSuppForumMIClick();

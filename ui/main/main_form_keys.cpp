@@ -22,8 +22,12 @@
 #include "ui/main/navigation_panel.h"
 #include "ui/main/main_keys_hooks.h"
 #include "ui/main/main_keys_logic.h"
+#include "ui/main/main_weather_logic.h"
+#include "app/start/startup.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QFile>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -44,6 +48,7 @@ namespace {
 enum : int {
     txtErrorCaption = 81,
     txtHotKeysRefused = 2604,
+    txtCurrentLocation = 8214,
     txtHelp = 19461,
     txtHelpContents = 19462,
     txtHelpSubscribe = 19463,
@@ -356,6 +361,38 @@ void TMainForm::ToolsOptionsMIClick(const QString &Page)
     UpdateSideBar();
     FNavPanel->LayoutNavPanel(false);
     UpdateLanguage();
+}
+
+void TMainForm::WeatherPMPopup(QMenu *Menu)
+{
+    Menu->clear();
+    auto *group = new QActionGroup(Menu);
+    const QString here = LangText(txtCurrentLocation);
+    for (const TWeatherMenuItem &item :
+         WeatherMenuItems(Settings::TasksWeatherLocHistory, Settings::Tasks.WeatherLocation, here,
+                          Settings::Tasks.WeatherCurrLocation)) {
+        QAction *action = Menu->addAction(item.Caption);
+        action->setCheckable(true);
+        action->setChecked(item.Checked);
+        action->setData(item.Tag);
+        action->setActionGroup(group);
+        connect(action, &QAction::triggered, this, [this, tag = item.Tag] { WeatherMIClick(tag); });
+    }
+}
+
+void TMainForm::WeatherMIClick(int Tag)
+{
+    const TWeatherChoice choice = ApplyWeatherChoice(Tag, Settings::TasksWeatherLocHistory,
+                                                     LangText(txtCurrentLocation), Settings::Tasks);
+    if (choice == TWeatherChoice::None)
+        return;
+    QFile::remove(WeatherFileName);
+    if (choice == TWeatherChoice::Located) {
+        if (MainKeyHooks().LocateWeatherPosition)
+            MainKeyHooks().LocateWeatherPosition();
+    } else if (MainKeyHooks().RefreshWeather && FActiveForm && (FViewMode == 1 || FViewMode == 0)) {
+        MainKeyHooks().RefreshWeather(FActiveForm, FViewMode);
+    }
 }
 
 void TMainForm::HelpContentsMIClick()

@@ -26,6 +26,11 @@ struct TMainKeyHooks
     // The options dialog opened at a page (empty: the default one); true on OK. reopen comes back
     // set when a changed choice needs the database opened again.
     std::function<bool(QWidget *owner, const QString &page, bool &reopen)> OpenOptionsDialog;
+    // The weather place changed: the calendar module (or the Today module's event pane) drops its
+    // cached weather and loads it again.
+    std::function<void(TSyncForm *form, int module)> RefreshWeather;
+    // Locates the computer again for the weather of the current location.
+    std::function<void()> LocateWeatherPosition;
     // Milliseconds of a steady clock; tests set it.
     std::function<qint64()> Clock;
 };

@@ -8,6 +8,7 @@
 #include "app/widgets/message_dialog.h"
 #include "app/widgets/tag_text_label.h"
 #include "app/widgets/window_utils.h"
+#include "app/start/startup.h"
 #include "desktop_peers.h"
 #include "tests/common/screenshot.h"
 #include "ui/main/broadcast_events.h"
@@ -469,7 +470,9 @@ TEST_F(MainFormKeysTest, GlobalHotKeysOnAnXDisplay)
 TEST_F(MainFormKeysTest, BackAndForwardStepThroughTheNoteHistoryOnly)
 {
     QStringList steps;
-    MainKeyHooks().NotesHistoryStep = [&steps](TSyncForm *, bool forward) { steps << (forward ? "fwd" : "back"); };
+    MainKeyHooks().NotesHistoryStep = [&steps](TSyncForm *, bool forward) {
+        steps << (forward ? "fwd" : "back");
+    };
     form->show();
     ASSERT_TRUE(form->DBOpen(file, true, 3));
     struct Case
@@ -479,14 +482,15 @@ TEST_F(MainFormKeysTest, BackAndForwardStepThroughTheNoteHistoryOnly)
         bool forward;
         QStringList steps;
     } cases[] = {
-        {3, true, false, {"back"}}, {3, true, true, {"fwd"}},   {3, false, false, {"back"}},
-        {3, false, true, {"fwd"}},  {1, true, false, {}},        {1, false, true, {}},
+        {3, true, false, {"back"}}, {3, true, true, {"fwd"}}, {3, false, false, {"back"}},
+        {3, false, true, {"fwd"}},  {1, true, false, {}},     {1, false, true, {}},
     };
     for (const Case &c : cases) {
         form->setViewMode(c.module);
         steps.clear();
         if (c.mouse)
-            QTest::mouseClick(form.get(), c.forward ? Qt::ForwardButton : Qt::BackButton, {}, QPoint(300, 300));
+            QTest::mouseClick(form.get(), c.forward ? Qt::ForwardButton : Qt::BackButton, {},
+                              QPoint(300, 300));
         else
             QTest::keyClick(form.get(), c.forward ? Qt::Key_Forward : Qt::Key_Back);
         EXPECT_EQ(steps, c.steps) << c.module << c.mouse << c.forward;
@@ -523,4 +527,42 @@ TEST_F(MainFormKeysTest, OptionsDialogOkAppliesTheNewChoices)
     EXPECT_EQ(LockedModuleSet, 0u);
     EXPECT_EQ(hotKeys->Registered.value(101), Ctrl | Shift | 'K');
     EXPECT_EQ(tools->updates, updates + 1);
+}
+
+TEST_F(MainFormKeysTest, WeatherMenuChoosesThePlace)
+{
+    ASSERT_TRUE(form->DBOpen(file, true, 1));
+    QStringList calls;
+    MainKeyHooks().RefreshWeather = [&calls](TSyncForm *, int module) {
+        calls << QStringLiteral("refresh %1").arg(module);
+    };
+    MainKeyHooks().LocateWeatherPosition = [&calls] { calls << "locate"; };
+    Settings::TasksWeatherLocHistory = {"Berlin=52.52;13.40", "Oslo=59.91;10.75"};
+    Settings::Tasks.WeatherLocation = "Oslo";
+    struct Restore
+    {
+        QString saved = WeatherFileName;
+        ~Restore() { WeatherFileName = saved; }
+    } restore;
+    QFile cache(WeatherFileName = dir.path() + "/Weather.dat");
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.close();
+
+    QMenu menu;
+    form->WeatherPMPopup(&menu);
+    QStringList captions;
+    for (QAction *a : menu.actions())
+        captions << a->text() + (a->isChecked() ? "*" : "");
+    EXPECT_EQ(captions, (QStringList{"Berlin", "Oslo*", LangText(8214)}));
+
+    menu.actions().at(1)->trigger(); // the chosen one: nothing
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(QFile::exists(WeatherFileName));
+    menu.actions().at(0)->trigger();
+    EXPECT_EQ(Settings::Tasks.WeatherLocation, "Berlin");
+    EXPECT_EQ(calls, QStringList{"refresh 1"});
+    EXPECT_FALSE(QFile::exists(WeatherFileName));
+    menu.actions().at(2)->trigger();
+    EXPECT_EQ(Settings::Tasks.WeatherLocation, LangText(8214));
+    EXPECT_EQ(calls, (QStringList{"refresh 1", "locate"}));
 }

@@ -1,5 +1,6 @@
 #include "ui/main/main_keys_logic.h"
 #include "ui/main/main_view_logic.h"
+#include "ui/main/main_weather_logic.h"
 
 #include "app/widgets/menu_shortcuts.h"
 
@@ -265,4 +266,51 @@ TEST(MainKeysLogic, DateTimeKeyWaitsASecondFromTheLastInsertion)
     } cases[] = {{5000, false}, {5999, false}, {6000, false}, {6001, true}};
     for (const Case &c : cases)
         EXPECT_EQ(gate.Allowed(c.at), c.allowed) << c.at;
+}
+
+TEST(MainWeatherLogic, MenuItems)
+{
+    const QString here = QStringLiteral("Current location");
+    const QStringList places = {"Berlin=52.52;13.40", "Current location (old)=1;2", "Oslo=59.91;10.75"};
+    using Items = std::vector<TWeatherMenuItem>;
+    EXPECT_EQ(WeatherMenuItems(places, "Oslo", here, QString()),
+              (Items{{"Berlin", 0, false}, {"Oslo", 2, true}, {here, -1, false}}));
+    EXPECT_EQ(WeatherMenuItems(places, here, here, "Potsdam"),
+              (Items{{"Berlin", 0, false}, {"Oslo", 2, false}, {here + " (Potsdam)", -1, true}}));
+    EXPECT_EQ(WeatherMenuItems({}, "x", here, QString()), (Items{{here, -1, false}}));
+}
+
+TEST(MainWeatherLogic, Choices)
+{
+    const QString here = QStringLiteral("Current location");
+    const QStringList places = {"Berlin=52.52;13.40", "Nowhere=55", "Bad=abc;13.5", "Oslo=59.91;10.75"};
+    struct Case
+    {
+        const char *name;
+        QString before;
+        int tag;
+        TWeatherChoice choice;
+        QString after;
+        double lat, lng;
+    } cases[] = {
+        {"a place", "Oslo", 0, TWeatherChoice::Place, "Berlin", 52.52, 13.40},
+        {"the chosen place again", "Berlin", 0, TWeatherChoice::None, "Berlin", 1, 2},
+        {"no coordinates", "Oslo", 1, TWeatherChoice::None, "Oslo", 1, 2},
+        {"a coordinate that is no number", "Oslo", 2, TWeatherChoice::Place, "Bad", 999, 13.5},
+        {"located", "Oslo", -1, TWeatherChoice::Located, here, 999, 999},
+        {"located again", here, -1, TWeatherChoice::None, here, 1, 2},
+        {"outside the list", "Oslo", 7, TWeatherChoice::None, "Oslo", 1, 2},
+    };
+    for (const Case &c : cases) {
+        Settings::TTasksSection tasks{};
+        tasks.WeatherLocation = c.before;
+        tasks.WeatherWeatherLat = 1;
+        tasks.WeatherWeatherLng = 2;
+        tasks.WeatherExpires = 46000.5;
+        EXPECT_EQ(ApplyWeatherChoice(c.tag, places, here, tasks), c.choice) << c.name;
+        EXPECT_EQ(tasks.WeatherLocation, c.after) << c.name;
+        EXPECT_DOUBLE_EQ(tasks.WeatherWeatherLat, c.lat) << c.name;
+        EXPECT_DOUBLE_EQ(tasks.WeatherWeatherLng, c.lng) << c.name;
+        EXPECT_DOUBLE_EQ(tasks.WeatherExpires, c.choice == TWeatherChoice::None ? 46000.5 : 0) << c.name;
+    }
 }
