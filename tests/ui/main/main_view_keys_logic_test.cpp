@@ -1,3 +1,4 @@
+#include "ui/main/add_button_paint.h"
 #include "ui/main/main_keys_logic.h"
 #include "ui/main/main_view_logic.h"
 #include "ui/main/main_weather_logic.h"
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QSet>
 
 TEST(MainViewLogic, CommandStatePerModule)
@@ -312,5 +315,40 @@ TEST(MainWeatherLogic, Choices)
         EXPECT_DOUBLE_EQ(tasks.WeatherWeatherLat, c.lat) << c.name;
         EXPECT_DOUBLE_EQ(tasks.WeatherWeatherLng, c.lng) << c.name;
         EXPECT_DOUBLE_EQ(tasks.WeatherExpires, c.choice == TWeatherChoice::None ? 46000.5 : 0) << c.name;
+    }
+}
+
+TEST(AddButtonPaint, RowDividerAndHotShadow)
+{
+    struct Case
+    {
+        int row;
+        bool hot;
+        bool divider;
+        bool shadow;
+    } cases[] = {
+        {0, false, true, false}, {1, false, false, false}, {0, true, true, true}, {2, true, false, true}};
+    const QColor fill(0xF0, 0xF0, 0xF0);
+    for (const Case &c : cases) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PaintAddButton(painter, c.row, QRect(10, 0, 24, 28), fill, c.hot);
+        }
+        // The rectangle moved 1 px right and 2 px down, filled with the strip's colour.
+        EXPECT_EQ(image.pixelColor(30, 5), fill) << c.row;
+        EXPECT_EQ(image.pixelColor(10, 1), QColor(Qt::white)) << c.row;
+        // The divider one pixel left of the moved rectangle.
+        EXPECT_EQ(image.pixelColor(10, 15) != QColor(Qt::white), c.divider) << c.row;
+        bool blue = false, ink = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 12; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                blue = blue || (p.blue() > p.red() + 60);
+                ink = ink || p.lightness() < 120;
+            }
+        EXPECT_EQ(blue, c.shadow) << c.row << c.hot;
+        EXPECT_TRUE(ink) << "the sign is drawn";
     }
 }
