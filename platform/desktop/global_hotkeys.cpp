@@ -103,7 +103,8 @@ public:
         if (it == m_keys.end())
             return;
         ungrab(it->second);
-        XFlush(m_display);
+        // A round trip: once this returns the key is free for other programs.
+        XSync(m_display, False);
         m_keys.erase(it);
     }
 

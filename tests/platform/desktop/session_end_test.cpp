@@ -2,6 +2,8 @@
 
 #include "desktop_peers.h"
 
+#include "tests/common/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <QDBusArgument>
@@ -85,30 +87,30 @@ TEST_F(SessionEndTest, HoldsADelayAndSwitchesToABlockWhileClosingIsBlocked)
 {
     TSessionEnd end(*bus);
     EXPECT_EQ(end.heldMode(), QStringLiteral("delay"));
-    QTRY_COMPARE(modes(), QStringList{"shutdown/delay"});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return modes() == QStringList{"shutdown/delay"}; })) << "modes()";
 
     end.setBlockClosing(true);
     EXPECT_EQ(end.heldMode(), QStringLiteral("block"));
     // The old lock goes once logind sees its descriptor closed.
-    QTRY_COMPARE(modes(), QStringList{"shutdown/block"});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return modes() == QStringList{"shutdown/block"}; })) << "modes()";
 
     end.setBlockClosing(false);
-    QTRY_COMPARE(modes(), QStringList{"shutdown/delay"});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return modes() == QStringList{"shutdown/delay"}; })) << "modes()";
 }
 
 TEST_F(SessionEndTest, ShutdownAnnouncementEndsTheSessionAndGivesTheDelayBack)
 {
     TSessionEnd end(*bus);
     QSignalSpy ending(&end, &TSessionEnd::sessionEnding);
-    QTRY_COMPARE(modes(), QStringList{"shutdown/delay"});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return modes() == QStringList{"shutdown/delay"}; })) << "modes()";
     announceShutdown(true);
     ASSERT_TRUE(ending.wait(10000));
     EXPECT_EQ(ending.size(), 1);
-    QTRY_COMPARE(modes(), QStringList());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return modes() == QStringList(); })) << "modes()";
 
     // Cancelled: the next shut-down finds us prepared again.
     announceShutdown(false);
-    QTRY_COMPARE(modes(), QStringList{"shutdown/delay"});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return modes() == QStringList{"shutdown/delay"}; })) << "modes()";
 }
 
 TEST_F(SessionEndTest, ABlockIsKeptThroughTheAnnouncement)
@@ -119,5 +121,5 @@ TEST_F(SessionEndTest, ABlockIsKeptThroughTheAnnouncement)
     announceShutdown(true);
     ASSERT_TRUE(ending.wait(10000));
     EXPECT_EQ(end.heldMode(), QStringLiteral("block"));
-    QTRY_COMPARE(modes(), QStringList{"shutdown/block"});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return modes() == QStringList{"shutdown/block"}; })) << "modes()";
 }

@@ -1,5 +1,7 @@
 #include "tests/ui/main/main_form_fixture.h"
 
+#include "tests/common/wait_until.h"
+
 #include "app/core/program_folders.h"
 #include "app/widgets/base_forms.h"
 #include "app/widgets/link_opening.h"
@@ -338,7 +340,7 @@ TEST_F(MainFormKeysTest, ViewMenuSwitchesActOnTheModule)
     QMenu *view = form->TopMenu("ViewMI");
     form->setViewMode(4);
     view->popup(form->mapToGlobal(QPoint(40, 20)));
-    QTRY_VERIFY(view->isVisible());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return view->isVisible(); }));
     qrvltest::saveScreenshot(view, QStringLiteral("main_form_view_menu"));
     view->close();
 }
@@ -363,25 +365,32 @@ TEST_F(MainFormKeysTest, ModuleToolbarFitsTheWindow)
     const double scale = form->screen()->logicalDotsPerInch() / 96.0;
 
     form->resize(2000, 600);
-    QTRY_COMPARE(find->width(), SearchBoxWidth(2000, scale));
-    QTRY_COMPARE(textShown(), (QList<bool>{true, true, true, true, true}));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return find->width() == SearchBoxWidth(2000, scale); }))
+        << "find->width()";
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return textShown() == (QList<bool>{true, true, true, true, true});
+    })) << "textShown()";
     qrvltest::saveScreenshot(form.get(), QStringLiteral("main_form_toolbar_wide"));
 
     form->resize(700, 600);
-    QTRY_COMPARE(find->width(), SearchBoxWidth(700, scale));
-    QTRY_VERIFY(!textShown().last());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return find->width() == SearchBoxWidth(700, scale); }))
+        << "find->width()";
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !textShown().last(); }));
     EXPECT_TRUE(textShown().first());
     qrvltest::saveScreenshot(form.get(), QStringLiteral("main_form_toolbar_narrow"));
 
     form->resize(2000, 600);
-    QTRY_COMPARE(textShown(), (QList<bool>{true, true, true, true, true}));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return textShown() == (QList<bool>{true, true, true, true, true});
+    })) << "textShown()";
 
     // Icons only, whatever the width.
     Settings::Tasks.MainToolbarHideText = true;
     form->TBXToolbar2Resize();
     EXPECT_EQ(textShown(), (QList<bool>{false, false, false, false, false}));
     form->resize(2100, 600);
-    QTRY_COMPARE(find->width(), SearchBoxWidth(2100, scale));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return find->width() == SearchBoxWidth(2100, scale); }))
+        << "find->width()";
     EXPECT_EQ(textShown(), (QList<bool>{false, false, false, false, false}));
 }
 
@@ -404,8 +413,8 @@ TEST_F(MainFormKeysTest, ThemeAndLanguageReachEveryWindow)
     new QTextEdit(owner);
     form->UpdateLanguage();
     form->PostSpellDictChanged();
-    QTRY_VERIFY(other.events.contains(int(WM_LANGUAGECHANGED)));
-    QTRY_VERIFY(owner->events.contains(int(WM_SPELLDICTCHANGED)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return other.events.contains(int(WM_LANGUAGECHANGED)); }));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return owner->events.contains(int(WM_SPELLDICTCHANGED)); }));
     EXPECT_FALSE(other.events.contains(int(WM_SPELLDICTCHANGED)));
     EXPECT_EQ(qobject_cast<QLabel *>(form->CenterPanel())->text(), LangText(2603));
 
@@ -447,9 +456,11 @@ TEST_F(MainFormKeysTest, GlobalHotKeysOnAnXDisplay)
     for (const char *name : {"InsertNote", "InsertContact"})
         QObject::connect(form->Action(name), &QAction::triggered, form.get(), [&ran, name] { ran << name; });
     ASSERT_TRUE(x.xdotool({"key", "ctrl+shift+n"}));
-    QTRY_COMPARE(ran, QStringList{"InsertNote"});
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return ran == QStringList{"InsertNote"}; })) << "ran";
     ASSERT_TRUE(x.xdotool({"key", "ctrl+shift+c"}));
-    QTRY_COMPARE(ran, (QStringList{"InsertNote", "InsertContact"}));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return ran == (QStringList{"InsertNote", "InsertContact"});
+    })) << "ran";
 
     // Ctrl+Shift+P stays free for other programs.
     static int error;

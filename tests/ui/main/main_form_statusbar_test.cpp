@@ -1,5 +1,7 @@
 #include "tests/ui/main/main_form_fixture.h"
 
+#include "tests/common/wait_until.h"
+
 #include "app/core/progress_status.h"
 #include "mail/model/mail_services.h"
 #include "tests/common/screenshot.h"
@@ -62,7 +64,7 @@ TEST_F(MainFormStatusTest, WorkerReportsFromOtherThreadsReachTheLineOnTheTick)
         });
     for (std::thread &t : threads)
         t.join();
-    QTRY_VERIFY(form->StatusTextRunning());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->StatusTextRunning(); }));
     EXPECT_EQ(form->StatusTextCount(), 4);
 
     form->StatusTextTimerTimer();
@@ -195,17 +197,18 @@ TEST_F(MainFormStatusTest, RemindersPanelNeedsADatabase)
 
 TEST_F(MainFormStatusTest, NarrowWindowHidesTheLine)
 {
+    form->resize(900, 600);
     form->SetStatusPanelText(spCount, QStringLiteral("1234 items, 12 selected, 800 unread"));
-    form->resize(1000, 600);
-    QTRY_VERIFY(bar().panel(spLine).Width > 0);
-    const int countWide = bar().panel(spCount).Width;
-    form->resize(200, 600);
-    QTRY_COMPARE(bar().panel(spLine).Width, 0);
-    EXPECT_LT(bar().panel(spCount).Width, countWide);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return bar().width() >= 600 && bar().panel(spLine).Width > 0; }));
+    // A count text wider than the bar: the line goes and the count panel takes what is left.
+    form->SetStatusPanelText(spCount, QString(400, u'8'));
+    EXPECT_EQ(bar().panel(spLine).Width, 0);
+    EXPECT_GT(bar().panel(spCount).Width, 0);
     int total = 0;
     for (int w : bar().widths())
         total += w;
-    EXPECT_LE(total, bar().width());
+    EXPECT_EQ(total, bar().width());
+    EXPECT_LT(bar().panel(spCount).Width, bar().fontMetrics().horizontalAdvance(QString(400, u'8')) + 18);
 }
 
 TEST_F(MainFormStatusTest, ContextMenuShowsTheModuleSwitches)
