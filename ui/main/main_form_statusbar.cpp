@@ -152,7 +152,7 @@ void TMainForm::unhookStatusBar()
         QMutexLocker lock(&FStatusSink->Lock);
         FStatusSink->Form = nullptr;
     }
-    StatusbarTextHook = nullptr;
+    // The hook stays: workers may be calling it now, and without the sink it does nothing.
     MailServices::ShowAccountError = [](int) {};
 }
 

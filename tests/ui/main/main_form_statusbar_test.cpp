@@ -291,3 +291,14 @@ TEST_F(MainFormStatusTest, NetworkCommandsLookDisabledWhileOffline)
     form->SetOffline(false, true);
     EXPECT_EQ(send->icon().pixmap(16).toImage().pixel(8, 8), online);
 }
+
+TEST_F(MainFormStatusTest, LateReportsAfterTheWindowWentAreDropped)
+{
+    form.reset();
+    // A worker still running when the window goes: its report reaches nothing.
+    std::thread([] { StatusbarTextHook(9, QStringLiteral("Sending"), true); }).join();
+    form = std::make_unique<TMainForm>();
+    EXPECT_EQ(form->StatusTextCount(), 0);
+    std::thread([] { StatusbarTextHook(9, QStringLiteral("Sending"), true); }).join();
+    EXPECT_EQ(form->StatusTextCount(), 1);
+}
