@@ -13,6 +13,10 @@
 #include "ui/main/main_window_logic.h"
 #include "ui/main/module_placeholder.h"
 #include "ui/main/navigation_panel.h"
+#include "platform/desktop/global_hotkeys.h"
+#include "platform/desktop/session_end.h"
+#include "ui/main/main_view_logic.h"
+#include "ui/main/status_bar_logic.h"
 #include "app/widgets/row_metrics.h"
 
 #include <QAction>
@@ -78,6 +82,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), FDB(std::make_uniqu
     TheMainForm = this;
     buildFrame();
     buildMenus();
+    buildStatusBar();
+    buildViewMenu();
+    buildKeys();
     UpdateCaption();
 
     const QRect saved = Settings::MainForm.Window;
@@ -115,6 +122,7 @@ void TMainForm::closeForExit()
 TMainForm::~TMainForm()
 {
     MainLogStep(QStringLiteral("FormDestroy"));
+    unhookStatusBar();
     if (!isMinimized())
         Settings::MainForm.Maximized = isMaximized();
     closeForExit();

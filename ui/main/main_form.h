@@ -7,11 +7,14 @@
 //
 // The handlers are split by concern: main_form.cpp (frame, module host, caption),
 // main_form_menus.cpp (menus and actions), main_form_db.cpp (database life cycle),
-// main_form_items.cpp (item editing and the item-window registry).
+// main_form_items.cpp (item editing and the item-window registry), main_form_statusbar.cpp (status
+// bar and online state), main_form_view.cpp (View menu, splitters, toolbar fitting, theme and
+// language), main_form_keys.cpp (shortcuts, global hot keys, session end, Help menu).
 //
 // User-interface thread only.
 
 #include "app/start/settings.h"
+#include "ui/main/main_keys_logic.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,10 +27,18 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QWidget;
 class TDatabase;
+class QKeyEvent;
+class TAccountErrors;
+class TGlobalHotKeys;
+class TSessionEnd;
+struct TViewContext;
+enum class TViewCommand;
 class TNavigationPanel;
+class TStatusPanels;
 class TSyncForm;
 class TUndoStack;
 
@@ -124,6 +135,61 @@ public:
     // Row heights of the list views from the font size setting.
     void FontSizeChanged();
 
+    // Status bar and online state (main_form_statusbar.cpp).
+    // Records or removes a worker thread's status line; any thread.
+    void StatusbarText(const QString &Text, quintptr ThreadId, bool OfMail);
+    void ResetStatusText();
+    void StatusBar1Resize(bool Repaint = true);
+    // True when online, or when the user agreed to go online now.
+    bool CheckOnline(QWidget *ParentWnd, bool DontSaveUpdate);
+    bool Offline() const { return FState.Offline; }
+    // DontSaveUpdate: the caller goes online for a command of its own; nothing is stored or reloaded.
+    void SetOffline(bool Value, bool DontSaveUpdate);
+    void ShowAccountError(int idAccount);
+    // Panel 1 (the module's counts) and panel 2 (pending reminders) are written by their owners.
+    void SetStatusPanelText(int Panel, const QString &Text);
+    // The clipboard-clear countdown owns the status line while Text is not empty.
+    void SetClipboardCountdown(const QString &Text);
+    TStatusPanels *StatusPanels() const { return StatusBar1; }
+    QMenu *StatusMenu() const { return StatusPM; }
+    bool StatusTextRunning() const;
+    int StatusTextCount() const;
+    void StatusTextTimerTimer();
+    void StatusBar1Click(int Panel);
+
+    // View menu, side-bar splitters, toolbar fitting, theme and language (main_form_view.cpp).
+    void UpdateViewActions();
+    void ViewCommandExecute(TViewCommand Command);
+    void TBXToolbar2Resize();
+    void FitModuleToolbar(QToolBar *Bar, int Width);
+    // Re-applies the light or dark look to every window.
+    void ApplyTheme();
+    void UpdateLanguage();
+    void LanguageMIClick(int LanguageIndex);
+    void PostSpellDictChanged();
+
+    // Keyboard, global hot keys, session end and Help (main_form_keys.cpp).
+    void UpdateShortCuts();
+    void UnregisterHotKeys(int FirstCommand);
+    void WMHotKey(int Id);
+    bool InsertDateTimeIntoFocused(bool ShowDialog);
+    // The stored shortcuts the desktop refused at the last UpdateShortCuts.
+    QList<int> RefusedHotKeys() const { return FRefusedHotKeys; }
+    // While set, the end of the desktop session is refused (a database operation must finish).
+    void SetBlockClosing(bool Value);
+    bool BlockClosing() const { return FBlockClosing; }
+    void EndSession();
+    // The options dialog at that page (empty: the default one), and what its OK changes.
+    void ToolsOptionsMIClick(const QString &Page = QString());
+    // The weather place menu (also the calendar's and Today's): rebuilt before it opens.
+    void WeatherPMPopup(QMenu *Menu);
+    void WeatherMIClick(int Tag);
+    void HelpContentsMIClick();
+    void HelpSubscribeMIClick();
+    void HelpSuppForumMIClick();
+    void HelpEmailSuppMIClick();
+    void HelpNewVerMIClick();
+
     // When each module was last left (milliseconds since the epoch); the idle lock reads them.
     std::array<qint64, ModuleCount> LastActivityModules() const { return FLastActivityModules; }
 
@@ -131,6 +197,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool event(QEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
 
 private slots:
     void FileNewExecute();
@@ -146,6 +215,21 @@ private slots:
 
 private:
     void buildFrame();
+    void buildStatusBar();
+    void unhookStatusBar();
+    void StatusBar1MouseMove(int Panel, QPoint GlobalPos);
+    void StatusPMPopup();
+    void ApplyOfflineLook();
+    void buildViewMenu();
+    TViewContext viewContext() const;
+    // A named control of the shown module, also inside its toolbar in the main window's strip.
+    QWidget *moduleChild(const QString &Name) const;
+    void Splitter2Moved();
+    void Splitter1Moved();
+    void buildKeys();
+    bool AppKey(QKeyEvent *Key);
+    // Back or forward in the notes module's history; false elsewhere.
+    bool NotesHistoryStep(bool Forward);
     void closeForExit();
     void storeWindowRect();
     void buildMenus();
@@ -196,6 +280,20 @@ private:
     std::unique_ptr<QWidget> FSubCalFrame;
     std::unique_ptr<QWidget> FSubForm;
     std::vector<QAction *> FFileHistory;
+
+    struct TStatusSink;
+    std::shared_ptr<TStatusSink> FStatusSink;
+    std::unique_ptr<TAccountErrors> FErrorAccounts;
+    bool FClipboardCountdown = false;
+    TStatusPanels *StatusBar1 = nullptr;
+    QMenu *StatusPM = nullptr;
+    QTimer *StatusTextTimer = nullptr;
+
+    std::unique_ptr<TGlobalHotKeys> FHotKeys;
+    std::unique_ptr<TSessionEnd> FSessionEnd;
+    bool FBlockClosing = false;
+    QList<int> FRefusedHotKeys;
+    TDateTimeKeyGate FDateTimeGate;
 };
 
 // Makes the main window program-wide: CreateMainForm builds a TMainForm, the command-line

@@ -138,6 +138,8 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
     DBStartThreads(true);
     FOpening = false;
     UpdateActions();
+    StatusBar1Resize();
+    UpdateShortCuts();
     MainLogStep(QStringLiteral("DBOpen OK"));
     return true;
 }
@@ -239,6 +241,8 @@ void TMainForm::DBClose()
     }
     UpdateCaption();
     UpdateActions();
+    ResetStatusText();
+    UnregisterHotKeys(hkFirstModule);
     MainLogStep(QStringLiteral("DBClose OK"));
 }
 

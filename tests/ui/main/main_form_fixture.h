@@ -10,7 +10,10 @@
 #include "db/database.h"
 #include "tests/db/db_test_support.h"
 #include "ui/main/main_form.h"
+#include "platform/desktop/global_hotkeys.h"
+#include "platform/desktop/session_end.h"
 #include "ui/main/main_form_hooks.h"
+#include "ui/main/main_keys_hooks.h"
 #include "ui/main/main_window_logic.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +23,24 @@
 
 #include <deque>
 #include <memory>
+
+// Global hot keys that the desktop accepts, except those listed as taken; kept for the test to see.
+class TRecordingHotKeys : public TGlobalHotKeys
+{
+public:
+    bool Register(int id, int shortCut) override
+    {
+        if (Taken.contains(shortCut))
+            return false;
+        Registered[id] = shortCut;
+        return true;
+    }
+    void Unregister(int id) override { Registered.remove(id); }
+    void press(int id) { emit activated(id); }
+
+    QList<int> Taken;
+    QMap<int, int> Registered;
+};
 
 class MainFormTest : public ::testing::Test
 {
@@ -48,12 +69,23 @@ protected:
         };
         MainFormDialogs().OpenDatabaseName = [this](QWidget *, const QString &) { return openName; };
         MainFormDialogs().SaveDatabaseName = [this](QWidget *, const QString &) { return saveName; };
+        // The test's own keys and no session watch: tests never touch the desktop's.
+        GlobalHotKeysFactory = [this] {
+            auto keys = std::make_unique<TRecordingHotKeys>();
+            hotKeys = keys.get();
+            hotKeys->Taken = takenKeys;
+            return keys;
+        };
+        SessionEndFactory = [](QObject *) { return std::unique_ptr<TSessionEnd>(); };
         form = std::make_unique<TMainForm>();
         form->resize(1000, 640);
     }
     void TearDown() override
     {
         form.reset();
+        GlobalHotKeysFactory = nullptr;
+        SessionEndFactory = nullptr;
+        MainKeyHooks() = {};
         ItemEditorHooks() = {};
         MainEngineHooks() = {};
         DatabaseHooks = {};
@@ -66,5 +98,7 @@ protected:
     QStringList asked;
     std::deque<int> answers;
     QString openName, saveName;
+    QList<int> takenKeys;
+    TRecordingHotKeys *hotKeys = nullptr;
     std::unique_ptr<TMainForm> form;
 };

@@ -195,8 +195,16 @@ TEST_F(MainFormTest, AModuleMenuBarMergesIntoTheMainMenusAndShowsForItsModuleOnl
     EXPECT_EQ(file->actions().size(), beforeFile.size() + 2);
     QMenu *go = form->TopMenu("GoMI");
     EXPECT_EQ(go->actions().last()->objectName(), "ModuleLast");
-    // The module's own menu sits by its position: after Go (3), at the end.
-    EXPECT_EQ(form->menuBar()->actions().last()->menu()->objectName(), "OwnMI");
+    // The module's own menu sits by its position: right after Go (3); Help stays the last menu.
+    const QList<QAction *> tops = form->menuBar()->actions();
+    int goAt = -1;
+    for (int i = 0; i < tops.size(); ++i)
+        if (tops[i]->menu() && tops[i]->menu()->objectName() == "GoMI")
+            goAt = i;
+    ASSERT_GE(goAt, 0);
+    ASSERT_LT(goAt + 1, tops.size());
+    EXPECT_EQ(tops[goAt + 1]->menu()->objectName(), "OwnMI");
+    EXPECT_EQ(tops.last()->menu()->objectName(), "HelpMI");
     EXPECT_TRUE(visibleTopMenus(*form).contains("Calendar menu"));
     // Its toolbar went into the module strip and shows with it.
     QToolBar *strip = form->ModuleToolbar();

@@ -1,0 +1,42 @@
+#pragma once
+
+// Private peers for the desktop tests: an Xvfb display and a D-Bus daemon with logind mocked. Each
+// picks a free display or bus address itself, so tests may run in parallel.
+
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+
+namespace desktoptest {
+
+class TXvfb
+{
+public:
+    // Starts Xvfb; display() is empty when it could not start.
+    TXvfb();
+    ~TXvfb();
+    QString display() const { return m_display; }
+    // Runs xdotool on the display with the arguments; true when it ended with 0.
+    bool xdotool(const QStringList &arguments) const;
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+class TLogindMock
+{
+public:
+    TLogindMock();
+    ~TLogindMock();
+    // Empty when the bus or the mock did not start.
+    QString address() const { return m_address; }
+
+private:
+    QProcess m_bus;
+    QProcess m_mock;
+    QString m_address;
+};
+
+} // namespace desktoptest
