@@ -7,6 +7,7 @@
 #include "app/widgets/exception_report.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,7 @@ TEST_F(ExceptionReportTest, WorkerExceptionsReachTheUiThread)
     worker->wait();
     delete worker;
     watchNextModal(w);
-    QTRY_COMPARE_WITH_TIMEOUT(int(w.shown), int(Shown::Report), 5000);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return w.shown == Shown::Report; }));
     EXPECT_TRUE(w.text.contains("Mailbox is locked."));
 }
 
@@ -231,6 +232,6 @@ TEST_F(ExceptionReportTest, EventHandlerExceptionsAreReportedNotFatal)
     Watch w;
     watchNextModal(w);
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-    QTRY_COMPARE_WITH_TIMEOUT(int(w.shown), int(Shown::Report), 5000);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return w.shown == Shown::Report; }));
     EXPECT_TRUE(w.text.contains("Handler failed."));
 }
