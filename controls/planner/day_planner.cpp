@@ -218,9 +218,9 @@ int TSPDayPlanner::RowY(int Row) const
         r = std::clamp(r, 0, count - 1);
         return GetRowTops(r) + GetRowHeights(r);
     };
-    const int top = Row <= 0 ? GetRowTops(0) + (Row < 0 ? Row * GetRowHeights(0) : 0)
-                  : Row <= count ? bottomOf(Row - 1)
-                                 : bottomOf(count - 1) + (Row - count) * GetRowHeights(count - 1);
+    const int top = Row <= 0       ? GetRowTops(0) + (Row < 0 ? Row * GetRowHeights(0) : 0)
+                    : Row <= count ? bottomOf(Row - 1)
+                                   : bottomOf(count - 1) + (Row - count) * GetRowHeights(count - 1);
     return top - GetRowTops(std::clamp(TopRow(), 0, count - 1));
 }
 
@@ -273,8 +273,8 @@ void TSPDayPlanner::UpdateView()
         if (col < 0 || col >= FDayCount)
             continue;
         TSPPlannerColumn *column = Columns().Items(col);
-        column->SetBackColor(GroupBy() == grResource && Resources().Count() > 0 ? Resources().Items(0)->Color()
-                                                                                 : clNone);
+        column->SetBackColor(
+            GroupBy() == grResource && Resources().Count() > 0 ? Resources().Items(0)->Color() : clNone);
         column->SetHeader(QString());
         FItemLists[col]->SetCellStart(Trunc(FDate) + i);
         FItemLists[col]->SetCellDuration(MinutesPerRow() / 1440.0);
@@ -499,7 +499,8 @@ void TSPDayPlanner::AddItemToLists(TSPPlanItem *Item, TDateTime Offset)
         const TDateTime cellStart = list.CellStart();
         bool enters;
         if (FShowActiveTimeOnly)
-            enters = Round6(F) > Round6(cellStart + FActiveDayStart) && Round6(cellStart + FActiveDayEnd) > Round6(S);
+            enters = Round6(F) > Round6(cellStart + FActiveDayStart) &&
+                     Round6(cellStart + FActiveDayEnd) > Round6(S);
         else
             enters = F > cellStart && cellStart + 1 > S;
         if (enters)
@@ -525,8 +526,8 @@ void TSPDayPlanner::GetLaneBounds(TSPDisplayItem *DI, int ACol, int &Left, int &
     }
 }
 
-void TSPDayPlanner::GetDisplayItemRect(TSPDisplayItem *DI, int ACol, int ARow, QRect &Rect, bool &ExtendsBefore,
-                                       bool &ExtendsAfter)
+void TSPDayPlanner::GetDisplayItemRect(TSPDisplayItem *DI, int ACol, int ARow, QRect &Rect,
+                                       bool &ExtendsBefore, bool &ExtendsAfter)
 {
     TSPBasePlanner::GetDisplayItemRect(DI, ACol, ARow, Rect, ExtendsBefore, ExtendsAfter);
     if (!DI)

@@ -103,9 +103,14 @@ QString DayPlannerPicture(const QString &Picture)
     {
         const char *design, *picture;
     } pictures[] = {
-        {"dd dddd", "dd dddd"},       {"dddd dd mmmm", "dddd dd MMMM"}, {"ddd dd mmmm", "ddd dd MMMM"},
-        {"ddd d", "ddd d"},           {"d", "d"},                       {"MMM d", "MMM d"},
-        {"d MMM", "d MMM"},           {"AMPM", "AMPM"},
+        {"dd dddd", "dd dddd"},
+        {"dddd dd mmmm", "dddd dd MMMM"},
+        {"ddd dd mmmm", "ddd dd MMMM"},
+        {"ddd d", "ddd d"},
+        {"d", "d"},
+        {"MMM d", "MMM d"},
+        {"d MMM", "d MMM"},
+        {"AMPM", "AMPM"},
     };
     for (const auto &p : pictures)
         if (Picture == QLatin1String(p.design))
@@ -216,12 +221,14 @@ void TSPDayPlanner::PaintHeader(QPainter &Canvas, const QRect &Rect)
         TColor text;
         if (i == today) {
             if (NewLook()) {
-                DrawGradient(Canvas, RectLTRB(R.left() + 1, R.top(), RightOf(R) - (last ? 0 : 1), R.top() + 4),
+                DrawGradient(Canvas,
+                             RectLTRB(R.left() + 1, R.top(), RightOf(R) - (last ? 0 : 1), R.top() + 4),
                              AccentColor(), AccentColor(), false);
                 if (n > 1) {
                     Canvas.setPen(qc(AccentColor()));
                     Canvas.setBrush(Qt::NoBrush);
-                    Frame(Canvas, RectLTRB(R.left() + 1, R.top(), RightOf(R) - (last ? 0 : 1), BottomOf(R) + 2));
+                    Frame(Canvas,
+                          RectLTRB(R.left() + 1, R.top(), RightOf(R) - (last ? 0 : 1), BottomOf(R) + 2));
                 }
             } else {
                 DrawGradient(Canvas, R.adjusted(1, 1, -1, -1), 0xFFFFD5, 0xFCCF61, false);
@@ -229,9 +236,11 @@ void TSPDayPlanner::PaintHeader(QPainter &Canvas, const QRect &Rect)
             text = AccentColor();
             f = EmphasisedFont(f);
         } else if (WorkDays & (1 << ((DayOfWeekIndex(d))))) {
-            text = NewLook() ? (dark ? clWindowText : TColor(0x333333)) : FromQColor(palette().color(QPalette::Text));
+            text = NewLook() ? (dark ? clWindowText : TColor(0x333333))
+                             : FromQColor(palette().color(QPalette::Text));
         } else {
-            text = NewLook() ? (dark ? DarkStyleColor(scCategoryButtonsGradientEnd) : TColor(0xFF3F3F)) : clRed;
+            text =
+                NewLook() ? (dark ? DarkStyleColor(scCategoryButtonsGradientEnd) : TColor(0xFF3F3F)) : clRed;
         }
         Canvas.setFont(f);
         if (OnDrawDayCaption) {
@@ -352,10 +361,11 @@ void TSPDayPlanner::PaintBandItems(QPainter &Canvas, int ListIndex, int FirstCol
         Canvas.setPen(textColor);
         if (multiDay) {
             const QString datePicture = DayPlannerPicture(
-                ProgramShortDateFormat().startsWith(QLatin1Char('d')) ? QStringLiteral("d MMM") : QStringLiteral("MMM d"));
+                ProgramShortDateFormat().startsWith(QLatin1Char('d')) ? QStringLiteral("d MMM")
+                                                                      : QStringLiteral("MMM d"));
             const bool showDates =
-                FDayCount == 1 || (Columns().Count() > 0 &&
-                                   Columns().Items(0)->Right - Columns().Items(0)->Left < T.width());
+                FDayCount == 1 ||
+                (Columns().Count() > 0 && Columns().Items(0)->Right - Columns().Items(0)->Left < T.width());
             const QFontMetrics fm(Canvas.font());
             T.setLeft(T.left() + 2);
             QString s = ShowTimesMode() == stmNone ? QString() : PlannerTimeText(S);
@@ -363,7 +373,8 @@ void TSPDayPlanner::PaintBandItems(QPainter &Canvas, int ListIndex, int FirstCol
                 const QString arrow = QStringLiteral("\u2190");
                 Canvas.drawText(T, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, arrow);
                 T.setLeft(T.left() + fm.horizontalAdvance(arrow) + 5);
-                s = ShowTimesMode() != stmNone && showDates ? FormatDateTimePicture(datePicture, S) : QString();
+                s = ShowTimesMode() != stmNone && showDates ? FormatDateTimePicture(datePicture, S)
+                                                            : QString();
             }
             if (!s.isEmpty()) {
                 Canvas.drawText(T, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s);
@@ -406,8 +417,8 @@ void TSPDayPlanner::PaintBandItems(QPainter &Canvas, int ListIndex, int FirstCol
         item->DrawText =
             CompletedItemText(item->DrawText, item, DontStrikeCompleted, DontStrikeCompletedNonEvents);
         Canvas.setPen(textColor);
-        PaintTagText(Canvas, item->DrawText, T, (centred ? DT_CENTER : 0) | DT_NOPREFIX | DT_EXPANDTABS, FindText(),
-                     NewLook());
+        PaintTagText(Canvas, item->DrawText, T, (centred ? DT_CENTER : 0) | DT_NOPREFIX | DT_EXPANDTABS,
+                     FindText(), NewLook());
         int leftmost = -1;
         for (int c = item->CategoriesCount() - 1, k = 0; c >= 0; --c, ++k) {
             const QRect sq =
@@ -467,12 +478,16 @@ void TSPDayPlanner::PaintBar(QPainter &Canvas, const QRect &Rect)
     if (nowVisible) {
         if (NewLook()) {
             if (IndicatorImageList && IndicatorImageIndex < IndicatorImageList->Count())
-                IndicatorImageList->Draw(Canvas, Rect.left(), nowY - IndicatorImageOffset, IndicatorImageIndex);
+                IndicatorImageList->Draw(Canvas, Rect.left(), nowY - IndicatorImageOffset,
+                                         IndicatorImageIndex);
         } else {
-            const QRect M = rtl ? RectLTRB(Rect.left(), std::max(nowY - 10, Rect.top()), RightOf(Rect) - CharWidth() - 1, nowY)
-                                : RectLTRB(Rect.left() + CharWidth(), std::max(nowY - 10, Rect.top()), RightOf(Rect) - 1, nowY);
+            const QRect M = rtl ? RectLTRB(Rect.left(), std::max(nowY - 10, Rect.top()),
+                                           RightOf(Rect) - CharWidth() - 1, nowY)
+                                : RectLTRB(Rect.left() + CharWidth(), std::max(nowY - 10, Rect.top()),
+                                           RightOf(Rect) - 1, nowY);
             if (M.height() > 0)
-                DrawGradient(Canvas, M, FromQColor(BackBuffer().pixelColor(M.left() + 1, M.top())), 0xFCCF61, false);
+                DrawGradient(Canvas, M, FromQColor(BackBuffer().pixelColor(M.left() + 1, M.top())), 0xFCCF61,
+                             false);
             Canvas.setPen(qc(0xBB5503));
             Line(Canvas, M.left(), nowY, RightOf(M), nowY);
         }
@@ -490,8 +505,9 @@ void TSPDayPlanner::PaintBar(QPainter &Canvas, const QRect &Rect)
             rowFont.setPixelSize(rowFont.pixelSize() - 1);
     }
     // The character height without the line's leading: the font's size in pixels.
-    const int fontPixels = rowFont.pixelSize() > 0 ? rowFont.pixelSize()
-                                                   : int(std::lround(rowFont.pointSizeF() * logicalDpiY() / 72.0));
+    const int fontPixels = rowFont.pixelSize() > 0
+                               ? rowFont.pixelSize()
+                               : int(std::lround(rowFont.pointSizeF() * logicalDpiY() / 72.0));
     const bool perRowCaptions = FTimeScale == ts1Hour ? fontPixels > 2 : fontPixels >= 13;
     LastLargeHourNumbers = FTimeScale != ts1Hour && !perRowCaptions;
     for (int i = TopRow(); i < RowCount(); ++i) {
@@ -646,12 +662,13 @@ void TSPDayPlanner::PaintContent(QPainter &Canvas, const QRect &Rect)
         }
         if (NewLook() && TopRow() > 0) {
             const TColor p = FromQColor(FContentBitmap.pixelColor(std::max(0, Right - 1), CT + 2));
-            DrawGradient(canvas, RectLTRB(Left, CT + 1, Right, CT + 9), DarkerColor(p, plainStyle ? 95 : 80), p,
-                         false);
+            DrawGradient(canvas, RectLTRB(Left, CT + 1, Right, CT + 9), DarkerColor(p, plainStyle ? 95 : 80),
+                         p, false);
         }
         if (SelectedCount() == 0 && sel.Top >= 0 && sel.Left <= c && c <= sel.Right) {
             const int top = c > sel.Left ? CT : std::max(CT, CT + RowY(sel.Top));
-            const int bottom = c < sel.Right ? CT + RowY(RowCount()) : std::min(PB, CT + RowY(sel.Bottom + 1));
+            const int bottom =
+                c < sel.Right ? CT + RowY(RowCount()) : std::min(PB, CT + RowY(sel.Bottom + 1));
             if (bottom > top)
                 canvas.fillRect(RectLTRB(Left, top, Right, bottom), qc(SelectionColor()));
         }
@@ -680,7 +697,8 @@ void TSPDayPlanner::PaintContent(QPainter &Canvas, const QRect &Rect)
                 if (plainStyle)
                     pen = MixColors(MixColors(MixColors(K, clWhite), clWhite), 0xC0C0C0);
                 else if (IsDarkTheme())
-                    pen = K == 0 ? DarkStyleColor(scGrid) : MixColors(MixColors(K, DarkStyleColor(scGrid)), clBlack);
+                    pen = K == 0 ? DarkStyleColor(scGrid)
+                                 : MixColors(MixColors(K, DarkStyleColor(scGrid)), clBlack);
                 else
                     pen = MixColors(K, DarkStyleColor(scGrid));
                 separatorPen = qc(pen);
@@ -740,7 +758,8 @@ void TSPDayPlanner::PaintContent(QPainter &Canvas, const QRect &Rect)
     }
 }
 
-void TSPDayPlanner::PaintContentItem(QPainter &canvas, TSPDisplayItem *DI, int ACol, const QRect &Content, int WE)
+void TSPDayPlanner::PaintContentItem(QPainter &canvas, TSPDisplayItem *DI, int ACol, const QRect &Content,
+                                     int WE)
 {
     QRect IR;
     bool before, after;
@@ -782,7 +801,8 @@ void TSPDayPlanner::PaintContentItem(QPainter &canvas, TSPDisplayItem *DI, int A
 
     QString text;
     if (!item->Title().isEmpty())
-        text = QStringLiteral("<b>") + QString(item->Title()).remove(QStringLiteral("</b>")) + QStringLiteral("</b>");
+        text = QStringLiteral("<b>") + QString(item->Title()).remove(QStringLiteral("</b>")) +
+               QStringLiteral("</b>");
     TDateTime S = item->StartTime(), E = item->EndTime();
     if (selected && DragSourcePlanner()) {
         S += DragSourcePlanner()->DragOffset();
@@ -819,18 +839,19 @@ void TSPDayPlanner::PaintContentItem(QPainter &canvas, TSPDisplayItem *DI, int A
     if (T.height() < 2 * th)
         textRect.translate(0, 1);
     canvas.setPen(textColor);
-    PaintTagText(canvas, item->DrawText, textRect, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX, FindText(), NewLook());
+    PaintTagText(canvas, item->DrawText, textRect, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX, FindText(),
+                 NewLook());
 
     QRect F = IR.adjusted(0, 1, 0, -1);
     int X = RightOf(T);
     TImageList *buttons = CornerButtonImages();
     if (buttons && item->CornerButtonImageIndex() != -1 && T.height() >= buttons->Height()) {
-        const QRect button(RightOf(T) - buttons->Width() - 3, BottomOf(T) - buttons->Height() - 3, buttons->Width(),
-                           buttons->Height());
+        const QRect button(RightOf(T) - buttons->Width() - 3, BottomOf(T) - buttons->Height() - 3,
+                           buttons->Width(), buttons->Height());
         item->CornerButtonRect = button;
         if (OnDrawCornerButton)
-            OnDrawCornerButton(this, buttons, item->CornerButtonImageIndex(), canvas, button.left(), button.top(),
-                               button.width(), button.height());
+            OnDrawCornerButton(this, buttons, item->CornerButtonImageIndex(), canvas, button.left(),
+                               button.top(), button.width(), button.height());
         else
             buttons->Draw(canvas, button.left(), button.top(), item->CornerButtonImageIndex());
         X = button.left();

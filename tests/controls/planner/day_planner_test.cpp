@@ -53,8 +53,8 @@ struct DayPlannerTest : ::testing::Test
     }
     TSPPlanItem *add(TDateTime start, TDateTime end, const QString &title, bool allDay = false)
     {
-        return source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, clNone, bsBusy,
-                              -1, QString());
+        return source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, clNone,
+                              bsBusy, -1, QString());
     }
     bool inList(TSPDisplayItems *list, TSPPlanItem *item)
     {
@@ -101,25 +101,49 @@ TEST_F(DayPlannerTest, ViewModesDayCountsAndWorkingHoursRows)
         TSPDayViewMode mode;
         int rows, firstCell;
     } cases[] = {
-        {"work week on a Thursday", [](TSPDayPlanner &p) { p.SetDate(Thursday); p.SetViewMode(vmWorkWeek); },
+        {"work week on a Thursday",
+         [](TSPDayPlanner &p) {
+             p.SetDate(Thursday);
+             p.SetViewMode(vmWorkWeek);
+         },
          Monday, 5, vmWorkWeek, 48, 0},
-        {"long work week", [](TSPDayPlanner &p) { p.SetDate(Thursday); p.SetViewMode(vmLongWorkWeek); },
+        {"long work week",
+         [](TSPDayPlanner &p) {
+             p.SetDate(Thursday);
+             p.SetViewMode(vmLongWorkWeek);
+         },
          Monday, 6, vmLongWorkWeek, 48, 0},
-        {"one day keeps the date", [](TSPDayPlanner &p) { p.SetDate(Thursday); }, Thursday, 1, vmOneDay, 48, 0},
-        {"day count switches to days", [](TSPDayPlanner &p) { p.SetDate(Thursday); p.SetDayCount(3); }, Thursday,
-         3, vmDays, 48, 0},
-        {"week keeps the day count", [](TSPDayPlanner &p) { p.SetDayCount(3); p.SetDate(Thursday); p.SetViewMode(vmWeek); },
+        {"one day keeps the date", [](TSPDayPlanner &p) { p.SetDate(Thursday); }, Thursday, 1, vmOneDay, 48,
+         0},
+        {"day count switches to days",
+         [](TSPDayPlanner &p) {
+             p.SetDate(Thursday);
+             p.SetDayCount(3);
+         },
+         Thursday, 3, vmDays, 48, 0},
+        {"week keeps the day count",
+         [](TSPDayPlanner &p) {
+             p.SetDayCount(3);
+             p.SetDate(Thursday);
+             p.SetViewMode(vmWeek);
+         },
          Monday, 3, vmWeek, 48, 0},
-        {"hours at 15 minutes", [](TSPDayPlanner &p) { p.SetTimeScale(ts15Minutes); }, Monday, 1, vmOneDay, 96, 0},
-        {"working hours only", [](TSPDayPlanner &p) { p.SetShowActiveTimeOnly(true); }, Monday, 1, vmOneDay, 18, 16},
-        {"working hours to half past", [](TSPDayPlanner &p) {
+        {"hours at 15 minutes", [](TSPDayPlanner &p) { p.SetTimeScale(ts15Minutes); }, Monday, 1, vmOneDay,
+         96, 0},
+        {"working hours only", [](TSPDayPlanner &p) { p.SetShowActiveTimeOnly(true); }, Monday, 1, vmOneDay,
+         18, 16},
+        {"working hours to half past",
+         [](TSPDayPlanner &p) {
              p.SetActiveDayEnd(hm(17, 30));
              p.SetShowActiveTimeOnly(true);
-         }, Monday, 1, vmOneDay, 20, 16},
-        {"no working hours", [](TSPDayPlanner &p) {
+         },
+         Monday, 1, vmOneDay, 20, 16},
+        {"no working hours",
+         [](TSPDayPlanner &p) {
              p.SetActiveDayEnd(hm(8));
              p.SetShowActiveTimeOnly(true);
-         }, Monday, 1, vmOneDay, 0, 16},
+         },
+         Monday, 1, vmOneDay, 0, 16},
     };
     for (const auto &c : cases) {
         TSPDayPlanner p(nullptr, [] { return Monday + hm(9); });
