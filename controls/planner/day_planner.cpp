@@ -5,9 +5,11 @@
 #include "controls/planner/visible_days.h"
 
 #include <QDateTime>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -711,4 +713,36 @@ QRect TSPDayPlanner::GetEditorRect(TSPPlanItem *Item, int ACol, int ARow)
             both.setLeft(both.left() + 5);
     }
     return both;
+}
+
+// ---- clicks
+
+bool TSPDayPlanner::ClickRow(const QPoint &Pos) const
+{
+    int col, row;
+    GetCellAtPos(Pos.x(), Pos.y(), col, row);
+    return row >= -1 && row < RowCount();
+}
+
+void TSPDayPlanner::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (ClickRow(event->position().toPoint())) {
+        TSPBasePlanner::mouseReleaseEvent(event);
+        return;
+    }
+    // The base fires OnClick on every release inside the view; outside the rows it must not.
+    auto onClick = std::exchange(OnClick, nullptr);
+    TSPBasePlanner::mouseReleaseEvent(event);
+    OnClick = std::move(onClick);
+}
+
+void TSPDayPlanner::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (ClickRow(event->position().toPoint())) {
+        TSPBasePlanner::mouseDoubleClickEvent(event);
+        return;
+    }
+    auto onDblClick = std::exchange(OnDblClick, nullptr);
+    TSPBasePlanner::mouseDoubleClickEvent(event);
+    OnDblClick = std::move(onDblClick);
 }

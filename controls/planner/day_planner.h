@@ -102,6 +102,8 @@ public:
     void SetNewLook(bool Value) override;
     void SetVisibleDays(int Value) override;
     QString FormatHourCaption(int Hour) const;
+    // The off-screen image of the content (null before the first paint).
+    const QImage &ContentBitmap() const { return FContentBitmap; }
     // What the painters decided at the last paint (read by tests and the host).
     QString LastCaptionFormat;
     bool LastLargeHourNumbers = false;
@@ -114,6 +116,9 @@ protected:
     void PaintContent(QPainter &Canvas, const QRect &Rect) override;
     void PaintBandItems(QPainter &Canvas, int ListIndex, int FirstCol, int ColCount);
     void WeekStartChanged() override;
+    // Clicks on the header, the bar corner or below the last row are no clicks of the planner.
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void UpdateDays();
@@ -124,6 +129,7 @@ private:
     bool CurrentTimeY(int Top, int &Y) const;
     void PaintContentItem(QPainter &Canvas, TSPDisplayItem *DI, int ACol, const QRect &Content, int WE);
     int TodayColumn() const;
+    bool ClickRow(const QPoint &Pos) const;
 
     std::function<TDateTime()> FClock;
     TDateTime FDate = 0;
