@@ -50,8 +50,8 @@ struct DayPlannerInteraction : ::testing::Test
     QWidget *view() { return planner.viewport(); }
     TSPPlanItem *add(TDateTime start, TDateTime end, const QString &title, bool allDay = false)
     {
-        return source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, clNone, bsBusy,
-                              -1, QString());
+        return source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, clNone,
+                              bsBusy, -1, QString());
     }
     // Centre of a cell (row -1: the band).
     QPoint cell(int col, int row)
@@ -201,7 +201,8 @@ TEST_F(DayPlannerInteraction, ResizesKeepTheLayoutAndReuseTheContentImage)
         const int previous = planner.ContentBitmap().width();
         planner.resize(c.width, 500);
         planner.viewport()->repaint();
-        EXPECT_EQ(planner.ContentBitmap().width(), c.kept ? previous : planner.viewport()->width() + 32) << c.width;
+        EXPECT_EQ(planner.ContentBitmap().width(), c.kept ? previous : planner.viewport()->width() + 32)
+            << c.width;
         QRect r;
         bool before, after;
         planner.GetItemRect(item, 1, 0, r, before, after);

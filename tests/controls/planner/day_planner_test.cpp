@@ -2,6 +2,7 @@
 
 #include "app/utils/date_texts.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/image_list.h"
 #include "app/widgets/window_look.h"
 #include "tests/common/screenshot.h"
 
@@ -500,6 +501,93 @@ TEST_F(DayPlannerTest, ContentShadingSelectionAndTimeLine)
     EXPECT_NE(img.pixelColor(ux, y(10, 0)), selection);
 }
 
+TEST_F(DayPlannerTest, BlankAlternativeDatesAddNothingToTheCaption)
+{
+    show();
+    auto header = [&] {
+        planner.viewport()->repaint();
+        return planner.BackBuffer().copy(planner.HeaderRect);
+    };
+    const QImage plain = header();
+    const struct
+    {
+        const char *text;
+        bool same;
+    } cases[] = {{"  ", true}, {"", true}, {"Tevet 20", false}};
+    for (const auto &c : cases) {
+        planner.SetOnGetAlternativeCalendarDate(
+            [&](TSPBasePlanner *, TDateTime, QString &text) { text = QString::fromLatin1(c.text); });
+        EXPECT_EQ(header() == plain, c.same) << c.text;
+    }
+}
+
+TEST_F(DayPlannerTest, ContinuedBandItemsShowArrowAndDateByTimesMode)
+{
+    show();
+    TSPPlanItem *conference = add(at(-1, 15), at(1, 11), "Conference");
+    QRect r;
+    bool before = false, after = false;
+    planner.GetItemRect(conference, 0, -1, r, before, after);
+    ASSERT_TRUE(before);
+    const int arrowOnly =
+        r.left() + 4 + QFontMetrics(planner.font()).horizontalAdvance(QStringLiteral("\u2190")) + 5;
+    planner.SetShowTimesMode(stmNone);
+    planner.viewport()->repaint();
+    EXPECT_EQ(conference->DrawRect.left(), arrowOnly) << "the arrow and no date";
+    planner.SetShowTimesMode(stmStartEnd);
+    planner.viewport()->repaint();
+    EXPECT_GT(conference->DrawRect.left(), arrowOnly + 10) << "the start date after the arrow";
+}
+
+TEST_F(DayPlannerTest, CurrentTimeLineOnlyInsideTheShownHours)
+{
+    planner.SetNewLook(true);
+    planner.SetShowActiveTimeOnly(true);
+    show(500, 900);
+    const struct
+    {
+        int hour, minute;
+        bool line;
+    } cases[] = {{9, 15, true}, {16, 50, true}, {19, 0, false}, {6, 30, false}};
+    const QColor accent = ToQColor(AccentColor());
+    for (const auto &c : cases) {
+        now = at(0, c.hour, c.minute);
+        planner.viewport()->repaint();
+        const QImage &img = planner.BackBuffer();
+        const int x = planner.ContentRect.center().x();
+        bool found = false;
+        for (int y = planner.ContentRect.top() + 1; y < BottomOf(planner.ContentRect); ++y)
+            found = found || img.pixelColor(x, y) == accent;
+        EXPECT_EQ(found, c.line) << c.hour << ":" << c.minute;
+    }
+}
+
+TEST_F(DayPlannerTest, BarArrowsTellOfItemsOffThePage)
+{
+    show(500, 400);
+    planner.SetTopRow(16);
+    auto corners = [&] {
+        planner.viewport()->repaint();
+        const QRect bar = planner.BarRect;
+        const QImage &img = planner.BackBuffer();
+        return std::make_pair(img.copy(RightOf(bar) - 21, bar.top(), 21, 8),
+                              img.copy(RightOf(bar) - 21, BottomOf(bar) - 8, 21, 8));
+    };
+    const auto empty = corners();
+    const struct
+    {
+        int hour;
+        bool up, down;
+    } cases[] = {{1, true, false}, {23, false, true}, {10, false, false}};
+    for (const auto &c : cases) {
+        TSPPlanItem *item = add(at(0, c.hour), at(0, c.hour, 30), "Off");
+        const auto shown = corners();
+        EXPECT_EQ(shown.first != empty.first, c.up) << c.hour;
+        EXPECT_EQ(shown.second != empty.second, c.down) << c.hour;
+        source.DeleteItem(item);
+    }
+}
+
 namespace {
 
 void fillFixture(TSPPlannerSource &source)
@@ -537,10 +625,27 @@ TEST(DayPlannerScreenshot, OneAndSevenDaysInBothLooksAndPalettes)
         {"day_planner_one_day_new", 1, true, false},
         {"day_planner_week_new_dark", 7, true, true},
     };
+    const QString savedTimeFormat = DisplayFormats.ShortTimeFormat;
+    DisplayFormats.ShortTimeFormat = QStringLiteral("HH:mm");
+    // Two small icons: a filled circle and a bar.
+    TImageList icons(12, 12);
+    for (const QColor &colour : {QColor(0x20, 0x80, 0x20), QColor(0xC0, 0x40, 0x20)}) {
+        QImage icon(12, 12, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        painter.setBrush(colour);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(1, 1, 10, 10);
+        painter.end();
+        icons.Add(icon);
+    }
     for (const auto &c : cases) {
         ApplyProgramLook(c.dark);
         TSPPlannerSource source;
+        source.SetImages(&icons);
         fillFixture(source);
+        source.Items(0)->Icons().Add(0);
+        source.Items(4)->Icons().Add(1);
         TSPDayPlanner p(nullptr, [] { return at(0, 11, 20); });
         p.WorkDays = 31;
         p.SetSource(&source);
@@ -555,13 +660,19 @@ TEST(DayPlannerScreenshot, OneAndSevenDaysInBothLooksAndPalettes)
         p.SetTopRow(16);
         p.AddToSelected(source.Items(1));
         p.viewport()->repaint();
+        // The mouse over the design review item: it glows.
+        QRect hovered;
+        bool before = false, after = false;
+        p.GetItemRect(source.Items(2), 0, 0, hovered, before, after);
+        QTest::mouseMove(p.viewport(), hovered.center());
+        EXPECT_EQ(p.ItemUnderMouse(), source.Items(2)) << c.name;
+        p.viewport()->repaint();
         qrvltest::saveScreenshot(&p, QString::fromLatin1(c.name));
         // What it shows: the conference in the band spans from the first column.
         const QRect band = p.SubHeaderRect;
         EXPECT_EQ(p.SubHeaderRows(), 2) << c.name;
         EXPECT_GT(band.height(), 2 * p.LineHeight()) << c.name;
         QRect r;
-        bool before = false, after = false;
         p.GetItemRect(source.Items(6), 0, -1, r, before, after);
         EXPECT_TRUE(before) << c.name;
         EXPECT_EQ(after, c.days == 1) << c.name;
@@ -569,4 +680,5 @@ TEST(DayPlannerScreenshot, OneAndSevenDaysInBothLooksAndPalettes)
         EXPECT_TRUE(source.Items(3)->DrawText.contains("#808080")) << c.name;
         ApplyProgramLook(false);
     }
+    DisplayFormats.ShortTimeFormat = savedTimeFormat;
 }
