@@ -368,6 +368,28 @@ TEST_F(DayPlannerTest, HitZones)
     EXPECT_EQ(editor.top(), t.top() + 2);
 }
 
+TEST_F(DayPlannerTest, RightToLeftMirrorsLanesAndHandles)
+{
+    planner.setLayoutDirection(Qt::RightToLeft);
+    planner.SetDayCount(2);
+    show();
+    planner.SetTopRow(16);
+    TSPPlanItem *first = add(at(0, 9), at(0, 11), "First");
+    add(at(0, 9), at(0, 11), "Second");
+    const TSPPlannerColumn *column = planner.Columns().Items(0);
+    const int lane = (column->Right - column->Left - 2) / 2;
+    int l, r;
+    planner.GetLaneBounds(planner.FindDisplayItem(first, 0, 0), 0, l, r);
+    EXPECT_EQ(r, column->Right);
+    EXPECT_EQ(l, column->Right - lane + 3);
+    const QRect t = rect(first, 0, 0);
+    const int ty = t.center().y();
+    EXPECT_EQ(planner.GetItemHit(first, QPoint(RightOf(t) - 2, ty)), ihSelect);
+    EXPECT_EQ(planner.GetItemHit(first, QPoint(t.left() + 2, ty)), ihContent);
+    const QRect editor = planner.GetEditorRect(first, 0, 0);
+    EXPECT_EQ(RightOf(editor), RightOf(t) - 7);
+}
+
 TEST_F(DayPlannerTest, BringTimeToView)
 {
     // Before the first paint nothing has measured the rows; the time still comes into view.
