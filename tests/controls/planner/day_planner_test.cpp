@@ -230,6 +230,25 @@ TEST_F(DayPlannerTest, HiddenWeekendSkipsColumnsAndAsksForTheDaysBetween)
     EXPECT_FALSE(after);
 }
 
+TEST_F(DayPlannerTest, AnOwnerAddingOnEveryRequestIsAskedOncePerNotice)
+{
+    // This owner answers every request with an item, which is itself a change of the source.
+    int requests = 0;
+    source.OnRequestItems = [&](TSPCustomSource *, TDateTime s, TDateTime) {
+        ++requests;
+        add(s + hm(9), s + hm(10), "Loaded");
+    };
+    planner.SetDate(Thursday);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(source.Count(), 1);
+    EXPECT_EQ(planner.ItemLists(0)->Count(), 1);
+    requests = 0;
+    add(at(3, 12), at(3, 13), "By the host");
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(source.Count(), 3);
+    EXPECT_EQ(planner.ItemLists(0)->Count(), 3);
+}
+
 TEST_F(DayPlannerTest, ItemsGoToColumnsOrTheBand)
 {
     planner.SetDate(Monday);
