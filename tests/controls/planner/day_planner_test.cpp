@@ -409,6 +409,27 @@ TEST_F(DayPlannerTest, RightToLeftMirrorsLanesAndHandles)
     EXPECT_EQ(RightOf(editor), RightOf(t) - 7);
 }
 
+TEST_F(DayPlannerTest, RestSpaceLiesBetweenTheTextAndTheCategorySquares)
+{
+    show(500, 600);
+    planner.SetTopRow(16);
+    // One row high, so the scanned pixel rows cross the title.
+    TSPPlanItem *item = add(at(0, 9), at(0, 9, 30), "Ab");
+    item->AddCategory("Work", 0x2060E0);
+    QRect free;
+    int calls = 0;
+    planner.OnDrawRestSpace = [&](QObject *, TImageList *, int, QPainter &, int l, int t, int w, int h) {
+        ++calls;
+        free = QRect(l, t, w, h);
+    };
+    planner.viewport()->repaint();
+    ASSERT_EQ(calls, 1);
+    const QRect text = item->DrawRect;
+    EXPECT_EQ(RightOf(free), RightOf(text) - 18 - 3) << "3 pixels before the category square";
+    EXPECT_GT(free.left(), text.left() + 7) << "past the title's pixels";
+    EXPECT_LT(free.left(), text.left() + 60) << "right after a short title";
+}
+
 TEST_F(DayPlannerTest, BringTimeToView)
 {
     // Before the first paint nothing has measured the rows; the time still comes into view.
