@@ -274,6 +274,47 @@ void TSPBarPlanner::wheelEvent(QWheelEvent *event)
 
 // ---- bars
 
+TSPBarPlanner::TSPBarLabels TSPBarPlanner::ItemBarLabels(const TSPDisplayItem *D, bool ExtendsBefore,
+                                                         bool ExtendsAfter, int Row, const TSPBarStyle &Style,
+                                                         bool WideBar) const
+{
+    TSPBarLabels labels;
+    const TSPPlanItem *Item = D->Item();
+    const TDateTime Off = D->Offset();
+    if (!ItemSpansDays(Item, Off) && !(!Style.Month && Item->AllDayEvent()))
+        return labels;
+    const bool times = ShowTimesMode() != stmNone;
+    const bool timeLabels = times && !Item->AllDayEvent();
+    const QString datePattern = BarLabelDatePattern();
+    if (timeLabels)
+        labels.StartLabel = PlannerTimeText(Item->StartTime() + Off);
+    if (ExtendsBefore) {
+        labels.ArrowBefore = Style.Month ? QStringLiteral("←") : QStringLiteral("↑");
+        labels.StartLabel.clear();
+        const bool showDate =
+            Style.Month ? (Row == 0 || (D->StartCell() >= 0 && !IsDateVisible(D->Owner()->CellStart() +
+                                                                               D->StartCell()))) &&
+                              WideBar
+                        : Row == 0;
+        if (times && showDate)
+            labels.StartLabel = PlannerDateText(Item->StartTime() + Off, datePattern);
+    }
+    if (timeLabels)
+        labels.EndLabel = PlannerTimeText(Item->EndTime() + Off);
+    if (ExtendsAfter) {
+        labels.ArrowAfter = Style.Month ? QStringLiteral("→") : QStringLiteral("↓");
+        labels.EndLabel.clear();
+        const bool showDate =
+            Style.Month ? (Row == Style.WeekCount - 1 ||
+                           (D->EndCell() < 7 && !IsDateVisible(D->Owner()->CellStart() + D->EndCell()))) &&
+                              WideBar
+                        : Row == 6;
+        if (times && showDate)
+            labels.EndLabel = PlannerDateText(Item->EndTime() + Off - OneMs, datePattern);
+    }
+    return labels;
+}
+
 void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, bool ExtendsBefore,
                                  bool ExtendsAfter, int Row, const TSPBarStyle &Style)
 {
@@ -317,64 +358,33 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
         QString text = composed.Text;
         Canvas.setPen(textColor);
 
-        const bool spans = ItemSpansDays(Item, Off);
-        if (spans || (!Style.Month && Item->AllDayEvent())) {
-            const QString datePattern = BarLabelDatePattern();
-            const bool times = ShowTimesMode() != stmNone;
-            const bool wide = !Style.Month || Columns().Count() == 0 || T.width() > Columns().Items(0)->Right -
-                                                                                           Columns().Items(0)->Left;
-            T.setLeft(T.left() + 2);
-            QString startLabel = times && !(Item->AllDayEvent()) ? PlannerTimeText(Item->StartTime() + Off) : QString();
+        const bool wide = !Style.Month || Columns().Count() == 0 ||
+                          T.width() > Columns().Items(0)->Right - Columns().Items(0)->Left;
+        const TSPBarLabels labels = ItemBarLabels(D, ExtendsBefore, ExtendsAfter, Row, Style, wide);
+        if (ItemSpansDays(Item, Off) || (!Style.Month && Item->AllDayEvent())) {
             const QFontMetrics fm(Canvas.font());
-            auto labelColor = [&] {
-                if (NewLook())
-                    Canvas.setPen(dark(itemColor) ? QColor(Qt::white) : ToQColor(0x333333));
+            const QColor labelColor =
+                NewLook() ? (dark(itemColor) ? QColor(Qt::white) : ToQColor(0x333333)) : textColor;
+            // Each piece is drawn at its end of the bar and takes its room from the text.
+            const auto piece = [&](const QString &part, bool atLeft, const QColor &color) {
+                if (part.isEmpty())
+                    return;
+                Canvas.setPen(color);
+                Canvas.drawText(T, (atLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
+                                part);
+                const int used = fm.horizontalAdvance(part) + 5;
+                if (atLeft)
+                    T.setLeft(T.left() + used);
+                else
+                    T.setRight(T.right() - used);
             };
-            if (ExtendsBefore) {
-                const QString arrow = Style.Month ? QStringLiteral("←") : QStringLiteral("↑");
-                Canvas.drawText(T, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, arrow);
-                T.setLeft(T.left() + fm.horizontalAdvance(arrow) + 5);
-                startLabel.clear();
-                bool showDate;
-                if (Style.Month)
-                    showDate = (Row == 0 || (D->StartCell() >= 0 && !IsDateVisible(D->Owner()->CellStart() +
-                                                                                   D->StartCell()))) &&
-                               wide;
-                else
-                    showDate = Row == 0;
-                if (times && showDate)
-                    startLabel = PlannerDateText(Item->StartTime() + Off, datePattern);
-            }
-            if (!startLabel.isEmpty()) {
-                labelColor();
-                Canvas.drawText(T, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, startLabel);
-                T.setLeft(T.left() + fm.horizontalAdvance(startLabel) + 5);
-                Canvas.setPen(textColor);
-            }
+            T.setLeft(T.left() + 2);
+            piece(labels.ArrowBefore, true, textColor);
+            piece(labels.StartLabel, true, labelColor);
             T.setRight(T.right() - 4);
-            QString endLabel = times && !(Item->AllDayEvent()) ? PlannerTimeText(Item->EndTime() + Off) : QString();
-            if (ExtendsAfter) {
-                const QString arrow = Style.Month ? QStringLiteral("→") : QStringLiteral("↓");
-                Canvas.drawText(T, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, arrow);
-                T.setRight(T.right() - fm.horizontalAdvance(arrow) - 5);
-                endLabel.clear();
-                bool showDate;
-                if (Style.Month)
-                    showDate = (Row == Style.WeekCount - 1 ||
-                                (D->EndCell() < 7 &&
-                                 !IsDateVisible(D->Owner()->CellStart() + D->EndCell()))) &&
-                               wide;
-                else
-                    showDate = Row == 6;
-                if (times && showDate)
-                    endLabel = PlannerDateText(Item->EndTime() + Off - OneMs, datePattern);
-            }
-            if (!endLabel.isEmpty()) {
-                labelColor();
-                Canvas.drawText(T, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, endLabel);
-                T.setRight(T.right() - fm.horizontalAdvance(endLabel) - 5);
-                Canvas.setPen(textColor);
-            }
+            piece(labels.ArrowAfter, false, textColor);
+            piece(labels.EndLabel, false, labelColor);
+            Canvas.setPen(textColor);
         }
 
         QFont measure = Canvas.font();

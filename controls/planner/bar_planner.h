@@ -70,6 +70,21 @@ public:
     TSPDisplayItems *ItemLists(int Index) const { return FItemLists.at(Index).get(); }
     int ItemListsCount() const { return static_cast<int>(FItemLists.size()); }
 
+    // Differences of the two planners' bars.
+    struct TSPBarStyle
+    {
+        bool Month = true;
+        int WeekCount = 0; // month: number of week rows
+    };
+    // The arrows and start/end labels of a bar (empty texts where nothing is drawn). WideBar: the
+    // month bar is wider than one column.
+    struct TSPBarLabels
+    {
+        QString ArrowBefore, StartLabel, ArrowAfter, EndLabel;
+    };
+    TSPBarLabels ItemBarLabels(const TSPDisplayItem *D, bool ExtendsBefore, bool ExtendsAfter, int Row,
+                               const TSPBarStyle &Style, bool WideBar) const;
+
     TSPPlannerResource *GetResourceAt(int ACol, int ARow) override;
     QRect GetEditorRect(TSPPlanItem *Item, int ACol, int ARow) override;
     TSPDisplayItem *FindDisplayItem(TSPPlanItem *Item, int ACol, int ARow) override;
@@ -92,12 +107,6 @@ protected:
     void PrepareLists(int Count, int Step);
     void FillItemLists();
 
-    // Differences of the two planners' bars.
-    struct TSPBarStyle
-    {
-        bool Month = true;
-        int WeekCount = 0; // month: number of week rows
-    };
     // Draws one bar into R, which the planner computed; Row is the week row or day index.
     void PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, bool ExtendsBefore, bool ExtendsAfter,
                       int Row, const TSPBarStyle &Style);
