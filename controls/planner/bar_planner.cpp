@@ -404,7 +404,7 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
             format |= DT_CENTER;
         else if (RightToLeft())
             format |= DT_RIGHT;
-        PaintTagText(Canvas, text, T, format, FindText());
+        PaintTagText(Canvas, text, T, format, FindText(), false, 0, itemColor);
 
         const int n = Item->CategoriesCount();
         for (int i = n - 1, k = 0; i >= 0; --i, ++k) {
