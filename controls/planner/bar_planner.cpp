@@ -464,8 +464,11 @@ void TSPBarPlanner::PaintListBars(QPainter &Canvas, int List, int Bottom, const 
         } else {
             TDateTime date = 0;
             const QRect more = MoreCell(R, date);
-            DrawMoreMarker(Canvas, more, RightToLeft());
+            // One marker per cell: a busy day has many bars that do not fit, all under one marker.
+            const int before = MoreRects().Count();
             AddMoreRect(more, date, D);
+            if (MoreRects().Count() != before)
+                DrawMoreMarker(Canvas, more, RightToLeft());
         }
     }
 }
