@@ -103,6 +103,10 @@ int main(int argc, char **argv)
         for (int i = 0; i < 10; ++i)
             planner.SourceChanged();
         std::printf("planner_month: lists rebuilt alone: %.2f ms\n", t.nsecsElapsed() / 1e7);
+        t.restart();
+        for (int i = 0; i < 10; ++i)
+            planner.viewport()->repaint();
+        std::printf("planner_month: full paint alone: %.2f ms\n", t.nsecsElapsed() / 1e7);
     }
     std::vector<double> plain;
     for (int i = 0; i < 50; ++i)

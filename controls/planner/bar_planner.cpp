@@ -285,7 +285,6 @@ TSPBarPlanner::TSPBarLabels TSPBarPlanner::ItemBarLabels(const TSPDisplayItem *D
         return labels;
     const bool times = ShowTimesMode() != stmNone;
     const bool timeLabels = times && !Item->AllDayEvent();
-    const QString datePattern = BarLabelDatePattern();
     if (timeLabels)
         labels.StartLabel = PlannerTimeText(Item->StartTime() + Off);
     if (ExtendsBefore) {
@@ -297,7 +296,7 @@ TSPBarPlanner::TSPBarLabels TSPBarPlanner::ItemBarLabels(const TSPDisplayItem *D
                               WideBar
                         : Row == 0;
         if (times && showDate)
-            labels.StartLabel = PlannerDateText(Item->StartTime() + Off, datePattern);
+            labels.StartLabel = PlannerDateText(Item->StartTime() + Off, BarLabelDatePattern());
     }
     if (timeLabels)
         labels.EndLabel = PlannerTimeText(Item->EndTime() + Off);
@@ -310,7 +309,7 @@ TSPBarPlanner::TSPBarLabels TSPBarPlanner::ItemBarLabels(const TSPDisplayItem *D
                               WideBar
                         : Row == 6;
         if (times && showDate)
-            labels.EndLabel = PlannerDateText(Item->EndTime() + Off - OneMs, datePattern);
+            labels.EndLabel = PlannerDateText(Item->EndTime() + Off - OneMs, BarLabelDatePattern());
     }
     return labels;
 }
@@ -387,13 +386,18 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
             Canvas.setPen(textColor);
         }
 
-        QFont measure = Canvas.font();
-        measure.setBold(true);
-        measure.setItalic(true);
-        Canvas.save();
-        Canvas.setFont(measure);
-        const int W = MeasureTagText(Canvas, text, T, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-        Canvas.restore();
+        // The width decides only whether a centred text fits; measured bold and italic so that
+        // markup never makes it overflow.
+        int W = 0;
+        if (composed.Centred) {
+            QFont measure = Canvas.font();
+            measure.setBold(true);
+            measure.setItalic(true);
+            Canvas.save();
+            Canvas.setFont(measure);
+            W = MeasureTagText(Canvas, text, T, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+            Canvas.restore();
+        }
 
         Item->DrawRect = T;
         Item->DrawText = text;
