@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace {
@@ -293,6 +294,75 @@ TEST(MonthPlanner, ShortOrLongDayNamesByHeaderWidth)
         EXPECT_EQ(f.planner.ShortDayNamesInHeader(7 * cw * c.perColumnChars), c.shortNames)
             << c.newLook << " " << c.perColumnChars;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Drags start without the system's drag loop in tests.
+struct DragMonthPlanner : TSPMonthPlanner
+{
+    int DragsStarted = 0;
+
+protected:
+    void ExecDrag() override { ++DragsStarted; }
+};
+
+TEST(MonthPlanner, DraggedItemShowsWhereItWouldLand)
+{
+    BarPlannerFixture<DragMonthPlanner> f;
+    f.planner.SetDate(May(15));
+    TSPPlanItem *item = f.add(May(14, 9), May(14, 10), "Move me");
+    TSPPlanItem *other = f.add(May(14, 11), May(14, 12), "Stays");
+    QRect R;
+    bool before = false, after = false;
+    f.planner.GetDisplayItemRect(f.inList(0, item), 1, 0, R, before, after);
+    QWidget *view = f.planner.viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, R.center());
+    QMouseEvent move(QEvent::MouseMove, R.center() + QPoint(0, 12), view->mapToGlobal(R.center() + QPoint(0, 12)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    ASSERT_EQ(f.planner.DragsStarted, 1);
+
+    // Over Thursday of the third week: the item moves 16 days on (to Thursday 30 May), the other one stays.
+    int col = 3, row = 2;
+    const TSPPlannerColumn *thursday = f.planner.Columns().Items(col);
+    const int y = f.planner.GetRowTops(row) + f.planner.ContentRect.top() + f.planner.GetRowHeights(row) / 2;
+    bool accept = true;
+    f.planner.DragOver(&f.planner, (thursday->Left + thursday->Right) / 2, y, dsDragMove, accept);
+    ASSERT_TRUE(accept);
+    EXPECT_EQ(f.planner.DragOffset(), 16);
+    EXPECT_EQ(f.inList(0, item), nullptr);
+    TSPDisplayItem *shown = f.inList(2, item);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Offset(), 16);
+    EXPECT_EQ(shown->StartCell(), 3);
+    EXPECT_NE(f.inList(0, other), nullptr);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, R.center());
+}
+
+TEST(MonthPlanner, DayCaptionHooksAddWeatherIconsAndAlternativeDates)
+{
+    MonthFixture f;
+    f.planner.SetNewLook(true);
+    f.planner.SetDate(May(1));
+    QList<TDateTime> altAsked;
+    f.planner.OnDrawDayCaption = [](TSPBasePlanner *, TDateTime date, QPainter &, QRect &caption, QRect &icon) {
+        if (date == May(15)) {
+            icon = QRect(caption.left(), caption.top(), 16, 16);
+            caption.setLeft(caption.left() + 18);
+        }
+    };
+    f.planner.SetOnGetAlternativeCalendarDate([&](TSPBasePlanner *, TDateTime date, QString &text) {
+        altAsked << date;
+        text = date == May(20) ? QStringLiteral("Ⅻ") : QStringLiteral("  ");
+    });
+    f.planner.viewport()->repaint();
+    ASSERT_EQ(f.planner.WeatherIconRects.size(), 1u);
+    EXPECT_EQ(f.planner.DateOfWeatherIcon(f.planner.WeatherIconRects[0].center()), May(15));
+    EXPECT_EQ(altAsked.size(), 42);
+    EXPECT_TRUE(altAsked.contains(May(20)));
 }
 
 } // namespace
