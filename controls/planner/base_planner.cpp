@@ -342,6 +342,14 @@ void TSPBasePlanner::UpdateRows()
     SetTopRow(FTopRow);
 }
 
+void TSPBasePlanner::SetRowGeometry(std::vector<int> Heights, std::vector<int> Tops)
+{
+    Heights.resize(FRowCount, 0);
+    Tops.resize(FRowCount, 0);
+    FRowHeights = std::move(Heights);
+    FRowTops = std::move(Tops);
+}
+
 int TSPBasePlanner::TotalRowsHeight() const
 {
     return std::accumulate(FRowHeights.begin(), FRowHeights.end(), 0);

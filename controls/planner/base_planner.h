@@ -180,7 +180,8 @@ public:
     virtual int VisibleToReal(int Index) const { return Index; }
     virtual TDateTime SelectionStart() const { return 0; }
     virtual TDateTime SelectionEnd() const { return 0; }
-    void GetCellAtPos(int X, int Y, int &ACol, int &ARow, QRect &CellRect) const;
+    // Virtual for planners whose cells are not a plain grid of columns and rows.
+    virtual void GetCellAtPos(int X, int Y, int &ACol, int &ARow, QRect &CellRect) const;
     void GetCellAtPos(int X, int Y, int &ACol, int &ARow) const;
     virtual bool CanModify() const;
     virtual TSPPlanItem *FindItemAtPos(int X, int Y);
@@ -255,6 +256,8 @@ protected:
     void SetSubHeaderRows(int Value);
     void SetBarCols(int Value);
     void SetFooterRows(int Value);
+    // Row heights and tops computed by a planner's own UpdateRows (one entry per row).
+    void SetRowGeometry(std::vector<int> Heights, std::vector<int> Tops);
     bool WindowExists() const { return FWindowExists; }
     virtual bool DoDrawItem(TSPPlanItem *Item, QPainter &ACanvas, const QRect &ItemRect, bool ExtendsBefore,
                             bool ExtendsAfter, bool Selected, bool Highlighted, const QRect &ClipRect);

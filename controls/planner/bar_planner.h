@@ -1,0 +1,126 @@
+#pragma once
+
+// What the month and week planners share: day cells holding one-line item bars. Each planner keeps
+// one display list per cell group (a week row, a day), fills them from the source (showing dragged
+// items where they would land), and paints every bar with PaintItemBar: body, border, icons, the
+// composed text with its time prefix, continuation arrows with start and end labels, category
+// squares and the owner's rest space. The wheel does not scroll these planners: it asks the owner
+// (OnScrollUp / OnScrollDown), which moves Date.
+
+#include "controls/planner/base_planner.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// System colours the day cells use beside those every control knows.
+inline constexpr TColor clWindowFrame = clSystemColor | 6;
+inline constexpr TColor clBtnShadow = clSystemColor | 16;
+inline constexpr TColor clBtnHighlight = clSystemColor | 20;
+inline constexpr TColor cl3DDkShadow = clSystemColor | 21;
+
+// Today's date-time as the planners see it; tests and the benchmark set a fixed clock (an empty
+// function restores the system clock).
+TDateTime PlannerNow();
+void SetPlannerClock(std::function<TDateTime()> Clock);
+
+// A date written with a day/month pattern in the planners' notation: "d", "ddd", "dddd", "m",
+// "mmm", "mmmm" (month letters in either case), other characters kept. Names from the locale.
+QString PlannerDateText(TDateTime Date, const QString &Pattern);
+// The label date pattern of the bars: "MMM d", or "d MMM" when the locale's short date begins
+// with the day.
+QString BarLabelDatePattern();
+
+// The offset of the week's first day from Monday (Monday 0 … Sunday 6).
+int WeekStartOffset(TSPWeekStart WeekStart);
+// The latest day on or before Date (time dropped) that is the week's first day.
+TDateTime WeekStartOn(TDateTime Date, TSPWeekStart WeekStart);
+// The ISO 8601 week number shown for a week row starting on RowStart (that of the first Tuesday
+// on or after the row's first day).
+int RowWeekNumber(TDateTime RowStart, TSPWeekStart WeekStart);
+
+// True when the item is timed and runs past midnight of its (shifted) start day.
+bool ItemSpansDays(const TSPPlanItem *Item, TDateTime Offset);
+
+// The bar's text: title (with the location) or notes (after the location), preceded by the coloured
+// time prefix for a timed one-day item when the bar has room for more than nine characters.
+// Centred tells whether the text is centred when it fits.
+struct TSPBarText
+{
+    QString Text;
+    bool Centred = false;
+};
+TSPBarText ComposeItemText(const TSPPlanItem *Item, TDateTime Offset, int StartCell, int EndCell,
+                           TSPShowTimesMode ShowTimesMode, int BarWidth, int CharWidth);
+// A completed item (Completion 100) greyed, and struck through unless the matching setting says
+// not to; to-do entries (icon 22) count as non-events. Other items unchanged.
+QString CompletedItemText(const TSPPlanItem *Item, const QString &Text, bool DontStrikeCompleted,
+                          bool DontStrikeCompletedNonEvents);
+
+class TSPBarPlanner : public TSPBasePlanner
+{
+    Q_OBJECT
+public:
+    explicit TSPBarPlanner(QWidget *AOwner = nullptr);
+    ~TSPBarPlanner() override;
+
+    TDateTime Date() const { return FDate; }
+    TDateTime StartDate() const { return FStartDate; }
+    // The display list of a cell group (week row or day); lists beyond the groups shown stay empty.
+    TSPDisplayItems *ItemLists(int Index) const { return FItemLists.at(Index).get(); }
+    int ItemListsCount() const { return static_cast<int>(FItemLists.size()); }
+
+    // Differences of the two planners' bars.
+    struct TSPBarStyle
+    {
+        bool Month = true;
+        int WeekCount = 0; // month: number of week rows
+    };
+    // The arrows and start/end labels of a bar (empty texts where nothing is drawn). WideBar: the
+    // month bar is wider than one column.
+    struct TSPBarLabels
+    {
+        QString ArrowBefore, StartLabel, ArrowAfter, EndLabel;
+    };
+    TSPBarLabels ItemBarLabels(const TSPDisplayItem *D, bool ExtendsBefore, bool ExtendsAfter, int Row,
+                               const TSPBarStyle &Style, bool WideBar) const;
+
+    TSPPlannerResource *GetResourceAt(int ACol, int ARow) override;
+    QRect GetEditorRect(TSPPlanItem *Item, int ACol, int ARow) override;
+    TSPDisplayItem *FindDisplayItem(TSPPlanItem *Item, int ACol, int ARow) override;
+    TSPPlanItem *FindItemAtPos(int X, int Y) override;
+    void SourceChanged() override;
+    void UpdateView() override;
+
+protected:
+    // The columns for the const questions (the base hands them out for changing only).
+    const TSPPlannerColumns &ShownColumns() const { return const_cast<TSPBarPlanner *>(this)->Columns(); }
+    // Which display list serves the cell, -1 when none.
+    virtual int ListOfCell(int ACol, int ARow) const = 0;
+    // The rows the cell's bars must end above (its bottom edge).
+    virtual int CellBottom(int ACol, int ARow) const = 0;
+    virtual void UpdateDays() = 0;
+    // The shown range, StartDate up to this (exclusive).
+    virtual TDateTime RangeEnd() const = 0;
+    virtual void AddItemToLists(TSPPlanItem *Item, TDateTime Offset) = 0;
+    // Makes sure Count lists exist, list i starting at StartDate + i * Step days.
+    void PrepareLists(int Count, int Step);
+    void FillItemLists();
+
+    // Draws one bar into R, which the planner computed; Row is the week row or day index.
+    void PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, bool ExtendsBefore, bool ExtendsAfter,
+                      int Row, const TSPBarStyle &Style);
+    // The bars of one cell group: those ending above Bottom painted, others given a more marker
+    // in the cell found by MoreCell.
+    void PaintListBars(QPainter &Canvas, int List, int Bottom, const TSPBarStyle &Style,
+                       const std::function<void(TSPDisplayItem *, QRect &, bool &, bool &)> &BarRect,
+                       const std::function<QRect(const QRect &Bar, TDateTime &Date)> &MoreCell);
+
+    void DoInsertItem(TSPPlanItem *Item) override;
+    void WeekStartChanged() override;
+    void wheelEvent(QWheelEvent *event) override;
+
+    TDateTime FDate = 0;
+    TDateTime FStartDate = 0;
+    std::vector<std::unique_ptr<TSPDisplayItems>> FItemLists;
+};
