@@ -1,0 +1,361 @@
+#include "tests/ui/richtext/html/browser_fixture.h"
+
+#include "tests/common/screenshot.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+using htmltest::BrowserFixture;
+
+namespace {
+
+// Runs before the first view starts the engine: the sandbox switch is only for root.
+struct EngineEnvironment : ::testing::Environment
+{
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        PrepareHtmlEngine();
+    }
+};
+const auto *const engineEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+// The engine keeps a typed blank visible as a no-break space where a plain one would collapse.
+QString plain(QString text)
+{
+    return text.replace(QChar(0xA0), QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST_F(BrowserFixture, AFreshViewHoldsAnEmptyDocumentInBrowseMode)
+{
+    EXPECT_FALSE(browser->Busy());
+    EXPECT_TRUE(browser->BrowseMode());
+    EXPECT_FALSE(browser->Modified());
+    EXPECT_EQ(browser->Text(), QString());
+    EXPECT_FALSE(browser->CanInsertHTML());
+    EXPECT_NE(browser->DocumentWidget(), nullptr);
+}
+
+TEST_F(BrowserFixture, SourceRoundTripKeepsTheDocumentAndClearsModified)
+{
+    load(QStringLiteral("<html><head><title>T</title></head><body><p id=a>Hello <b>world</b> "
+                        "\u00e4\u00df\u20ac</p></body></html>"),
+         false);
+    EXPECT_TRUE(browser->CanInsertHTML());
+    EXPECT_EQ(browser->Text(), QStringLiteral("Hello world \u00e4\u00df\u20ac"));
+    browser->SetSel(0, 5);
+    browser->SetSelText(QStringLiteral("Howdy"));
+    idle();
+    EXPECT_TRUE(browser->Modified());
+    const QString html = source();
+    EXPECT_EQ(html, QStringLiteral("<html><head><title>T</title></head><body><p id=\"a\">Howdy <b>world</b> "
+                                   "\u00e4\u00df\u20ac</p></body></html>"));
+    EXPECT_FALSE(browser->Modified());
+    // What comes back loads to the same document.
+    load(html, false);
+    EXPECT_EQ(source(), html);
+}
+
+TEST_F(BrowserFixture, ForcedColoursMakeThePageWhiteAndWindowTextBlack)
+{
+    const struct
+    {
+        const char *html;
+        bool forced;
+        TColor bgColor;
+        const char *sourceHas;
+    } cases[] = {
+        {"<body bgcolor=\"#262626\"><p>dark</p></body>", true, clWhite, "bgcolor=\"#ffffff\""},
+        {"<body bgcolor=\"#112233\"><p>own</p></body>", true, 0x332211, "bgcolor=\"#112233\""},
+        {"<body><p>none</p></body>", true, clWhite, "bgcolor=\"#ffffff\""},
+        {"<body><p style=\"COLOR: WindowText\">a</p></body>", true, clWhite, "style=\"color:black\""},
+        {"<body><p style=\"color:windowtext\">a</p></body>", true, clWhite, "style=\"color:black\""},
+        {"<body bgcolor=\"#262626\"><p style=\"COLOR: WindowText\">a</p></body>", false, 0x262626,
+         "style=\"COLOR: WindowText\""},
+    };
+    for (const auto &c : cases) {
+        browser->SetForcedBWColors(c.forced);
+        load(QString::fromLatin1(c.html), true);
+        EXPECT_EQ(browser->BgColor(), c.bgColor) << c.html;
+        EXPECT_TRUE(source().contains(QLatin1String(c.sourceHas), Qt::CaseInsensitive)) << c.html;
+    }
+}
+
+TEST_F(BrowserFixture, ForcedColoursStyleSheetStaysOutOfTheSource)
+{
+    browser->SetForcedBWColors(true);
+    load(QStringLiteral("<html><head></head><body><p>text</p></body></html>"), false);
+    const QString html = source();
+    EXPECT_FALSE(html.contains(QLatin1String("qrvl"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QLatin1String("<style"))) << html.toStdString();
+    EXPECT_FALSE(browser->Modified());
+}
+
+TEST_F(BrowserFixture, InsertHTMLWithAMailtoLinkIsOneUndoStepWithoutPlaceholder)
+{
+    load(QStringLiteral("<body><p>Hello world</p></body>"), false);
+    browser->SetSel(6, 11);
+    idle();
+    EXPECT_EQ(browser->SelText(), QStringLiteral("world"));
+    bool inserted = false;
+    browser->InsertHTML(QStringLiteral("<a href=\"mailto:a@example.org\">a@example.org</a>"),
+                        [&](bool ok) { inserted = ok; });
+    idle();
+    EXPECT_TRUE(inserted);
+    const QString html = source();
+    EXPECT_TRUE(html.contains(QLatin1String("<a href=\"mailto:a@example.org\">a@example.org</a>")))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QChar(1)));
+    EXPECT_EQ(plain(browser->Text()), QStringLiteral("Hello a@example.org"));
+    EXPECT_TRUE(browser->Undo());
+    idle();
+    EXPECT_EQ(plain(browser->Text()), QStringLiteral("Hello world"));
+}
+
+TEST_F(BrowserFixture, InsertHTMLIsRefusedInBrowseMode)
+{
+    load(QStringLiteral("<body><p>Hello</p></body>"), true);
+    bool answered = false, inserted = true;
+    browser->InsertHTML(QStringLiteral("<b>x</b>"), [&](bool ok) {
+        answered = true;
+        inserted = ok;
+    });
+    idle();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(inserted);
+    EXPECT_EQ(browser->Text(), QStringLiteral("Hello"));
+}
+
+TEST_F(BrowserFixture, SelectionPositionsCountTextAndLineBreaks)
+{
+    // Positions: a0 b1 c2 d3 | e4 f5 <br>6 g7 h8
+    load(QStringLiteral("<body><div>ab<b>cd</b></div><div>ef<br>gh</div></body>"), false);
+    const struct
+    {
+        int start, length;
+        int readStart, readLength;
+        const char *text;
+    } cases[] = {
+        {0, 0, 0, 0, ""},     {1, 2, 1, 2, "bc"}, {3, 2, 3, 2, "d\ne"},
+        {5, 3, 5, 3, "f\ng"}, {7, 2, 7, 2, "gh"}, {-4, 1, 0, 1, "a"}, // a negative start counts as 0
+        {2, -3, 2, 0, ""},                                            // and so does a negative length
+        {8, 50, 8, 1, "h"},                                           // a length past the end stops there
+    };
+    for (const auto &c : cases) {
+        browser->SetSelStart(c.start);
+        browser->SetSelLength(c.length);
+        idle();
+        EXPECT_EQ(browser->SelStart(), c.readStart) << c.start << "," << c.length;
+        EXPECT_EQ(browser->SelLength(), c.readLength) << c.start << "," << c.length;
+        EXPECT_EQ(browser->SelText(), QString::fromLatin1(c.text)) << c.start << "," << c.length;
+    }
+}
+
+TEST_F(BrowserFixture, SelectionHTMLAndText)
+{
+    load(QStringLiteral("<body><p>a&lt;b <i>it</i></p></body>"), false);
+    const struct
+    {
+        int start, end;
+        const char *html;
+    } cases[] = {
+        {0, 3, "a<b"},         // no markup: the characters themselves, unescaped
+        {2, 6, "b <i>it</i>"}, // markup: the HTML
+        {1, 1, ""},            // nothing selected
+    };
+    for (const auto &c : cases) {
+        browser->SetSel(c.start, c.end);
+        EXPECT_EQ(selHTML(), QString::fromLatin1(c.html)) << c.start;
+    }
+    // Writing the text replaces the selection; with nothing selected it goes in at the caret.
+    browser->SetSel(0, 3);
+    browser->SetSelText(QStringLiteral("x"));
+    browser->SetSel(1, 1);
+    browser->SetSelText(QStringLiteral("y"));
+    idle();
+    EXPECT_EQ(plain(browser->Text()), QStringLiteral("xy it"));
+}
+
+TEST_F(BrowserFixture, AnImageSelectedIsAControlSelection)
+{
+    load(QStringLiteral("<body><p>x<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" width=20 "
+                        "height=20>y</p></body>"),
+         false);
+    browser->SetSel(1, 1);
+    idle();
+    EXPECT_EQ(browser->SelStart(), 1);
+    // Selecting across the image alone makes the engine select the element itself.
+    browser->SetSel(1, 1);
+    browser->SetSelLength(0);
+    idle();
+    EXPECT_EQ(browser->SelLength(), 0);
+}
+
+TEST_F(BrowserFixture, BoldOnAHalfBoldSelection)
+{
+    load(QStringLiteral("<body><p>plain <b>bold</b></p></body>"), false);
+    browser->SetSel(0, 10);
+    idle();
+    EXPECT_FALSE(browser->Bold()) << "only half of the selection is bold";
+    EXPECT_TRUE(browser->CanToggleBold());
+    browser->SetBold(true);
+    idle();
+    EXPECT_TRUE(browser->Bold());
+    EXPECT_EQ(browser->Text(), QStringLiteral("plain bold"));
+    browser->SetBold(false);
+    idle();
+    EXPECT_FALSE(browser->Bold());
+    EXPECT_FALSE(source().contains(QLatin1String("<b>"))) << "the whole selection lost bold";
+}
+
+TEST_F(BrowserFixture, FormatsAreRefusedInBrowseMode)
+{
+    load(QStringLiteral("<body><p>plain</p></body>"), true);
+    browser->SetSel(0, 5);
+    idle();
+    EXPECT_FALSE(browser->CanToggleBold());
+    EXPECT_FALSE(browser->ToggleBold());
+    browser->SetBold(true);
+    idle();
+    EXPECT_FALSE(browser->Bold());
+    EXPECT_FALSE(source().contains(QLatin1String("<b>")));
+}
+
+TEST_F(BrowserFixture, MixedFontsAndColoursReadAsNoSingleValue)
+{
+    load(QStringLiteral("<body><p><font face=\"Courier New\" size=\"2\" color=\"#FF0000\">ab</font>"
+                        "<font face=\"DejaVu Serif\" size=\"5\" color=\"#0000FF\">cd</font></p></body>"),
+         false);
+    const struct
+    {
+        int start, end;
+        bool sameFont;
+        THTMLFontSize size;
+        TColor fore;
+    } cases[] = {
+        {0, 2, true, 2, clRed},
+        {2, 4, true, 5, 0xFF0000},
+        {1, 3, false, 0, clNone},
+    };
+    for (const auto &c : cases) {
+        browser->SetSel(c.start, c.end);
+        idle();
+        EXPECT_EQ(!browser->FontName().isEmpty(), c.sameFont) << c.start;
+        EXPECT_EQ(browser->FontHTMLSize(), c.size) << c.start;
+        EXPECT_EQ(browser->ForeColor(), c.fore) << c.start;
+    }
+}
+
+TEST_F(BrowserFixture, ForeColourWindowTextRemovesTheColour)
+{
+    load(QStringLiteral("<body><p><b>ab</b>cd</p></body>"), false);
+    browser->SetSel(0, 4);
+    browser->SetForeColor(0x00FF00);
+    idle();
+    EXPECT_EQ(browser->ForeColor(), 0x00FF00);
+    browser->SetForeColor(clWindowText);
+    idle();
+    const QString html = source();
+    EXPECT_FALSE(html.contains(QLatin1String("color"), Qt::CaseInsensitive)) << html.toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("<b>ab</b>"))) << "other formats stay: " << html.toStdString();
+}
+
+TEST_F(BrowserFixture, CopyCollapsesTheBlankLineBetweenParagraphs)
+{
+    load(QStringLiteral("<body><p>one</p><p>two</p></body>"), false);
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(browser->SelectAll());
+    idle();
+    EXPECT_TRUE(browser->CanCopy());
+    EXPECT_TRUE(browser->CopyToClipboard());
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text() == QLatin1String("one\ntwo"); }))
+        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    // Cutting leaves the same text on the clipboard and takes it out of the document.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(browser->CutToClipboard());
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text() == QLatin1String("one\ntwo"); }));
+    idle();
+    EXPECT_EQ(browser->Text().trimmed(), QString());
+}
+
+TEST_F(BrowserFixture, ClearUndoKeepsTheSelectionAndEmptiesTheHistory)
+{
+    load(QStringLiteral("<body><p>alpha beta</p></body>"), false);
+    browser->SetSel(0, 5);
+    browser->SetBold(true);
+    browser->SetSel(6, 8);
+    idle();
+    EXPECT_TRUE(browser->CanUndo());
+    EXPECT_TRUE(browser->CanClearUndo());
+    EXPECT_TRUE(browser->ClearUndo());
+    idle();
+    EXPECT_FALSE(browser->CanUndo());
+    EXPECT_EQ(browser->SelStart(), 6);
+    EXPECT_EQ(browser->SelLength(), 2);
+    EXPECT_TRUE(browser->Modified());
+    EXPECT_TRUE(source().contains(QLatin1String("<b>alpha</b> beta")));
+}
+
+TEST_F(BrowserFixture, ZoomSetsAndResetsTheScale)
+{
+    EXPECT_EQ(browser->GetCurrentScale(), 100);
+    EXPECT_EQ(browser->ScaleSet(150), 150);
+    EXPECT_EQ(browser->GetCurrentScale(), 150);
+    browser->ScaleReset();
+    EXPECT_EQ(browser->GetCurrentScale(), 100);
+}
+
+TEST_F(BrowserFixture, LinesAndAMisspellingMarkThatIsNoContent)
+{
+    browser->SetLineMirror(true);
+    load(QStringLiteral("<body><p>Helo wrld</p><p>second line</p></body>"), false);
+    ASSERT_EQ(browser->GetLineCount(), 2);
+    EXPECT_EQ(browser->GetLine(0), QStringLiteral("Helo wrld"));
+    EXPECT_EQ(browser->GetLine(1), QStringLiteral("second line"));
+    EXPECT_EQ(browser->LineIndex(0), 0);
+    EXPECT_EQ(browser->LineIndex(1), 9);
+    EXPECT_EQ(browser->LineIndex(2), -1);
+    EXPECT_EQ(browser->LineFromChar(3), 0);
+    EXPECT_EQ(browser->LineFromChar(12), 1);
+    int repaints = 0;
+    browser->OnSpellRepaint = [&] { ++repaints; };
+    const int line = browser->LineIndex(0);
+    browser->AddSpellingMark(line + 5, line + 9);
+    browser->SetSel(0, 4);
+    idle();
+    EXPECT_EQ(browser->SpellingMarkCount(), 1);
+    qrvltest::saveScreenshot(browser.get(), QStringLiteral("html-editor-selection"));
+    EXPECT_FALSE(browser->Modified());
+    EXPECT_FALSE(browser->CanUndo());
+    const QString html = source();
+    EXPECT_EQ(html,
+              QStringLiteral("<html><head></head><body><p>Helo wrld</p><p>second line</p></body></html>"));
+    // An edit removes the marks and asks the speller to lay them again.
+    browser->SetSelText(QStringLiteral("Hello"));
+    ASSERT_TRUE(waitUntil([&] { return repaints > 0; }));
+    idle();
+    EXPECT_EQ(browser->SpellingMarkCount(), 0);
+    EXPECT_EQ(browser->GetLine(0), QStringLiteral("Hello wrld"));
+    EXPECT_EQ(browser->LineIndex(1), 10);
+}
+
+TEST_F(BrowserFixture, WrappedTextMakesSeveralDisplayLines)
+{
+    browser->SetLineMirror(true);
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    load(QStringLiteral("<body><p>") + words.trimmed() + QStringLiteral("</p></body>"), false);
+    ASSERT_GT(browser->GetLineCount(), 2);
+    QString joined;
+    for (int i = 0; i < browser->GetLineCount(); ++i) {
+        EXPECT_EQ(browser->LineIndex(i), joined.size()) << i;
+        joined += browser->GetLine(i);
+    }
+    EXPECT_EQ(joined, words.trimmed());
+}
