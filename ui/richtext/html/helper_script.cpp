@@ -11,7 +11,7 @@ const char HtmlHelperScript[] = R"JS(
 if (window.qrvlHelper) return;
 const MARK = 'data-qrvl-helper';
 const doc = document;
-let seq = 0, host = null, modified = false, browse = true, wantLines = false, pending = false;
+let seq = 0, gen = -1, host = null, modified = false, browse = true, wantLines = false, pending = false;
 let forcedCss = '', marks = null, markCount = 0;
 
 function ours(n) { return n.nodeType === 1 && n.hasAttribute(MARK); }
@@ -41,11 +41,14 @@ function posOf(container, offset) {
   }
   return pos;
 }
-function pointAt(pos) {
+// A position between two text nodes lies at the end of the first, or with forward at the start of
+// the second (where a range that begins there has its first character).
+function pointAt(pos, forward) {
   let acc = 0;
   for (const n of units()) {
     if (n.nodeType === 3) {
-      if (pos <= acc + n.data.length) return [n, Math.max(0, pos - acc)];
+      if (pos < acc + n.data.length || (pos === acc + n.data.length && !forward))
+        return [n, Math.max(0, pos - acc)];
     } else if (pos <= acc) {
       return [n.parentNode, Array.prototype.indexOf.call(n.parentNode.childNodes, n)];
     }
@@ -55,7 +58,7 @@ function pointAt(pos) {
   return b ? [b, b.childNodes.length] : null;
 }
 function rangeOf(start, end) {
-  const a = pointAt(start), z = pointAt(end);
+  const a = pointAt(start, true), z = pointAt(end, false);
   if (!a || !z) return null;
   const r = doc.createRange();
   r.setStart(a[0], a[1]);
@@ -175,7 +178,7 @@ function state() {
   let justify = 0;
   for (let i = 0; i < just.length; i++) if (ed && q('queryCommandState', just[i])) { justify = i + 1; break; }
   const s = {
-    seq: ++seq, ready: true, editing: ed, modified: modified, selType: type, selStart: start,
+    seq: ++seq, gen: gen, ready: true, editing: ed, modified: modified, selType: type, selStart: start,
     selLength: length, selText: text, text: b ? b.innerText : '',
     bgColor: doc.bgColor || '', background: b ? (b.getAttribute('background') || '') : '',
     bold: q('queryCommandState', 'bold'), italic: q('queryCommandState', 'italic'),
@@ -269,7 +272,7 @@ function onClipboard(e, cut) {
 const H = {
   connect(channelHost) { host = channelHost; },
   init(cfg) {
-    browse = cfg.browse; forcedCss = cfg.forcedCss || ''; modified = false;
+    gen = cfg.generation; browse = cfg.browse; forcedCss = cfg.forcedCss || ''; modified = false;
     doc.designMode = browse ? 'off' : 'on';
     applyForcedCss();
     checkColor();
@@ -297,7 +300,7 @@ const H = {
     return [/[<>]/.test(html) ? html : sel.toString(), state()];
   },
   setSelStart(v) {
-    const p = pointAt(Math.max(0, v));
+    const p = pointAt(Math.max(0, v), false);
     if (p) doc.getSelection().collapse(p[0], p[1]);
     return state();
   },
@@ -405,7 +408,7 @@ const H = {
 function firstVisible(lines) {
     const r = doc.createRange();
     for (let i = 0; i < lines.length; i++) {
-      const a = pointAt(lines[i][0]);
+      const a = pointAt(lines[i][0], true);
       if (!a) break;
       r.setStart(a[0], a[1]); r.setEnd(a[0], a[1]);
       const rect = r.getClientRects()[0];

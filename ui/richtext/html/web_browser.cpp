@@ -68,6 +68,7 @@ bool isHttp(const QUrl &url)
 struct TDocState
 {
     qint64 seq = 0;
+    int generation = -1;
     bool editing = false, modified = false;
     QString selType = QStringLiteral("None");
     int selStart = -1, selLength = 0;
@@ -153,6 +154,7 @@ struct TWebBrowserPrivate
     TCidResolver cidResolver;
     std::deque<Op> queue;
     bool ready = false, running = false;
+    int pendingLoads = 0; // documents queued to load: until they have, the mirror is stale
     bool browseMode = true, forced = false, disableShell = false, allowRemote = false, wantLines = false;
     TDocState state;
     QWidget *proxy = nullptr;
@@ -160,8 +162,11 @@ struct TWebBrowserPrivate
     QCursor cursor;
     QHash<int, int> changedKeys; // key pressed → key the document was given instead
 
+    bool live() const { return ready && pendingLoads == 0; }
     void enqueue(Op op)
     {
+        if (!op.load.isEmpty())
+            ++pendingLoads;
         queue.push_back(std::move(op));
         pump();
     }
@@ -177,7 +182,7 @@ struct TWebBrowserPrivate
     QString forcedCss() const;
     void linkRequested(const QUrl &url, bool userClick);
     void watchProxy();
-    QString selTypeNow() const { return ready ? state.selType : QStringLiteral("None"); }
+    QString selTypeNow() const { return live() ? state.selType : QStringLiteral("None"); }
     bool enabled(const char *name) const
     {
         return ready && state.enabled.value(QLatin1String(name)).toBool();
@@ -340,6 +345,7 @@ void TWebBrowserPrivate::pump()
         if (!front.load.isEmpty()) {
             Op op = std::move(front);
             queue.pop_front();
+            --pendingLoads;
             ++generation;
             ready = false;
             currentUrl = QUrl(QStringLiteral("%1://%2/%3.html")
@@ -392,11 +398,14 @@ void TWebBrowserPrivate::finishOp(int gen, const QVariant &value,
 
 void TWebBrowserPrivate::applyState(const QVariantMap &m)
 {
+    // A state of an earlier document, or older than the one held, is stale.
     const qint64 seq = m.value(QStringLiteral("seq")).toLongLong();
-    if (seq <= state.seq && seq != 1)
+    const int gen = m.value(QStringLiteral("gen"), -1).toInt();
+    if (gen != generation || (state.generation == generation && seq <= state.seq))
         return;
     TDocState s;
     s.seq = seq;
+    s.generation = gen;
     s.editing = m.value(QStringLiteral("editing")).toBool();
     s.modified = m.value(QStringLiteral("modified")).toBool();
     s.selType = m.value(QStringLiteral("selType")).toString();
@@ -447,6 +456,7 @@ void TWebBrowserPrivate::loadFinished(bool ok)
     // The helper, and the channel it reports over, go into their own world of the new document;
     // the document's own scripts never run.
     QJsonObject config;
+    config.insert(QStringLiteral("generation"), generation);
     config.insert(QStringLiteral("browse"), browseMode);
     config.insert(QStringLiteral("forcedCss"), forcedCss());
     const QString script = channelScript() + QLatin1Char('\n') + QString::fromUtf8(HtmlHelperScript) +
@@ -459,7 +469,6 @@ void TWebBrowserPrivate::loadFinished(bool ok)
     page->runJavaScript(script, HelperWorld, [this, guard, gen](const QVariant &value) {
         if (!guard || gen != generation)
             return;
-        state.seq = 0;
         finishOp(gen, value, {});
         watchProxy();
     });
@@ -550,6 +559,13 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), d(std::make_unique<
             if (info.url() == d->currentUrl && info.status() != QWebEngineLoadingInfo::LoadStoppedStatus)
                 d->loadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
         });
+    // A renderer that died takes the document's state with it: the same document loads again.
+    QObject::connect(d->page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        ++d->generation;
+        d->ready = false;
+        d->running = false;
+        d->page->load(d->currentUrl);
+    });
     // The document always exists: an empty one until the owner loads another.
     SetSource(QString());
 }
@@ -566,12 +582,12 @@ TWebBrowser::~TWebBrowser()
 
 bool TWebBrowser::Busy() const
 {
-    return !d->ready;
+    return !d->live();
 }
 
 bool TWebBrowser::BrowseMode() const
 {
-    return d->ready ? !d->state.editing : d->browseMode;
+    return d->live() ? !d->state.editing : d->browseMode;
 }
 
 void TWebBrowser::SetBrowseMode(bool Value)
@@ -582,7 +598,7 @@ void TWebBrowser::SetBrowseMode(bool Value)
 
 bool TWebBrowser::Modified() const
 {
-    return d->ready && d->state.modified;
+    return d->live() && d->state.modified;
 }
 
 void TWebBrowser::SetModified(bool Value)
@@ -614,12 +630,12 @@ void TWebBrowser::Source(std::function<void(const QString &)> Done)
 
 QString TWebBrowser::Text() const
 {
-    return d->ready ? d->state.text : QString();
+    return d->live() ? d->state.text : QString();
 }
 
 TColor TWebBrowser::BgColor() const
 {
-    return d->ready ? CssHexToColor(d->state.bgColor) : clNone;
+    return d->live() ? CssHexToColor(d->state.bgColor) : clNone;
 }
 
 void TWebBrowser::SetBgColor(TColor Color)
@@ -629,7 +645,7 @@ void TWebBrowser::SetBgColor(TColor Color)
 
 QString TWebBrowser::Background() const
 {
-    return d->ready ? d->state.background : QString();
+    return d->live() ? d->state.background : QString();
 }
 
 void TWebBrowser::SetBackground(const QString &Value)
@@ -676,7 +692,7 @@ void TWebBrowser::SetCidResolver(TCidResolver Resolver)
 
 int TWebBrowser::SelStart() const
 {
-    return d->ready ? d->state.selStart : -1;
+    return d->live() ? d->state.selStart : -1;
 }
 void TWebBrowser::SetSelStart(int Value)
 {
@@ -684,7 +700,7 @@ void TWebBrowser::SetSelStart(int Value)
 }
 int TWebBrowser::SelLength() const
 {
-    return d->ready ? d->state.selLength : -1;
+    return d->live() ? d->state.selLength : -1;
 }
 void TWebBrowser::SetSelLength(int Value)
 {
@@ -718,7 +734,7 @@ void TWebBrowser::SetSelHTML(const QString &Value)
 
 bool TWebBrowser::CanInsertHTML() const
 {
-    return d->ready && d->state.editing;
+    return d->live() && d->state.editing;
 }
 
 void TWebBrowser::InsertHTML(const QString &HTML, std::function<void(bool)> Done)
@@ -798,8 +814,7 @@ std::function<void(const QVariant &)> ignoreResult()
 }
 } // namespace
 
-#define QRVL_EXEC(name, ...)                                                                                 \
-    (d->ready ? (d->call("exec", {QStringLiteral(name), ##__VA_ARGS__}, ignoreResult()), true) : false)
+#define QRVL_EXEC(name, ...) (d->call("exec", {QStringLiteral(name), ##__VA_ARGS__}, ignoreResult()), true)
 
 bool TWebBrowser::CanSelectAll() const
 {
@@ -833,8 +848,6 @@ bool TWebBrowser::CutToClipboard()
 
 bool TWebBrowser::CopyToClipboard()
 {
-    if (!d->ready)
-        return false;
     d->enqueue(TWebBrowserPrivate::Op{QString(), QWebEnginePage::Copy, QString(), {}});
     return true;
 }
@@ -869,7 +882,7 @@ bool TWebBrowser::CanSetFontName() const
 }
 QString TWebBrowser::FontName() const
 {
-    return d->ready ? d->state.fontName : QString();
+    return d->live() ? d->state.fontName : QString();
 }
 void TWebBrowser::SetFontName(const QString &Value)
 {
@@ -881,7 +894,7 @@ bool TWebBrowser::CanSetFontHTMLSize() const
 }
 THTMLFontSize TWebBrowser::FontHTMLSize() const
 {
-    return d->ready ? THTMLFontSize(d->state.fontSize) : 0;
+    return d->live() ? THTMLFontSize(d->state.fontSize) : 0;
 }
 void TWebBrowser::SetFontHTMLSize(THTMLFontSize Value)
 {
@@ -889,7 +902,7 @@ void TWebBrowser::SetFontHTMLSize(THTMLFontSize Value)
 }
 TColor TWebBrowser::ForeColor() const
 {
-    return d->ready ? d->state.foreColor : clNone;
+    return d->live() ? d->state.foreColor : clNone;
 }
 
 void TWebBrowser::SetForeColor(TColor Value)
@@ -902,7 +915,7 @@ void TWebBrowser::SetForeColor(TColor Value)
 
 TColor TWebBrowser::BackColor() const
 {
-    return d->ready ? d->state.backColor : clNone;
+    return d->live() ? d->state.backColor : clNone;
 }
 
 void TWebBrowser::SetBackColor(TColor Value)
@@ -913,19 +926,19 @@ void TWebBrowser::SetBackColor(TColor Value)
 
 bool TWebBrowser::Bold() const
 {
-    return d->ready && d->state.bold;
+    return d->live() && d->state.bold;
 }
 bool TWebBrowser::Italic() const
 {
-    return d->ready && d->state.italic;
+    return d->live() && d->state.italic;
 }
 bool TWebBrowser::Underline() const
 {
-    return d->ready && d->state.underline;
+    return d->live() && d->state.underline;
 }
 bool TWebBrowser::StrikeOut() const
 {
-    return d->ready && d->state.strikeOut;
+    return d->live() && d->state.strikeOut;
 }
 void TWebBrowser::SetBold(bool Value)
 {
@@ -977,11 +990,11 @@ bool TWebBrowser::ToggleStrikeOut()
 }
 bool TWebBrowser::Bullets() const
 {
-    return d->ready && d->state.bullets;
+    return d->live() && d->state.bullets;
 }
 bool TWebBrowser::Numbering() const
 {
-    return d->ready && d->state.numbering;
+    return d->live() && d->state.numbering;
 }
 void TWebBrowser::SetBullets(bool Value)
 {
@@ -1009,7 +1022,7 @@ bool TWebBrowser::ToggleNumbering()
 }
 TJustify TWebBrowser::Justify() const
 {
-    return d->ready ? TJustify(d->state.justify) : JustifyNone;
+    return d->live() ? TJustify(d->state.justify) : JustifyNone;
 }
 
 void TWebBrowser::SetJustify(TJustify Value)
@@ -1058,7 +1071,7 @@ bool TWebBrowser::Redo()
 }
 bool TWebBrowser::CanClearUndo() const
 {
-    return d->ready && d->state.editing && CanUndo() && Modified();
+    return d->live() && d->state.editing && CanUndo() && Modified();
 }
 
 bool TWebBrowser::ClearUndo()
@@ -1077,6 +1090,7 @@ bool TWebBrowser::ClearUndo()
         d->queue.push_front(TWebBrowserPrivate::Op{
             scriptCall("select", {start, start + qMax(0, length)}), -1, QString(), {}});
         d->queue.push_front(TWebBrowserPrivate::Op{QString(), -1, QLatin1Char('L') + v.toString(), {}});
+        ++d->pendingLoads;
     });
     return true;
 }
@@ -1087,7 +1101,7 @@ bool TWebBrowser::CanInsertImage() const
 }
 bool TWebBrowser::CanFind() const
 {
-    return d->ready;
+    return d->live();
 }
 
 // --- Lines and marks ---------------------------------------------------------------------------------
@@ -1100,30 +1114,31 @@ void TWebBrowser::SetLineMirror(bool On)
 
 int TWebBrowser::GetLineCount() const
 {
-    return d->ready ? int(d->state.lines.size()) : 0;
+    return d->live() ? int(d->state.lines.size()) : 0;
 }
 
 int TWebBrowser::LineIndex(int Line) const
 {
-    return d->ready && Line >= 0 && Line < d->state.lines.size() ? d->state.lines.at(Line).first : -1;
+    return d->live() && Line >= 0 && Line < d->state.lines.size() ? d->state.lines.at(Line).first : -1;
 }
 
 QString TWebBrowser::GetLine(int Line) const
 {
-    return d->ready && Line >= 0 && Line < d->state.lines.size() ? d->state.lines.at(Line).second : QString();
+    return d->live() && Line >= 0 && Line < d->state.lines.size() ? d->state.lines.at(Line).second
+                                                                  : QString();
 }
 
 int TWebBrowser::LineFromChar(int Position) const
 {
     int line = 0;
-    for (int i = 1; d->ready && i < d->state.lines.size() && d->state.lines.at(i).first <= Position; ++i)
+    for (int i = 1; d->live() && i < d->state.lines.size() && d->state.lines.at(i).first <= Position; ++i)
         line = i;
     return line;
 }
 
 int TWebBrowser::GetFirstVisibleLine() const
 {
-    return d->ready ? d->state.firstVisible : 0;
+    return d->live() ? d->state.firstVisible : 0;
 }
 
 void TWebBrowser::PosFromChar(int Position, std::function<void(const QPoint &)> Done)
@@ -1153,7 +1168,7 @@ void TWebBrowser::ClearSpellingMarks()
 }
 int TWebBrowser::SpellingMarkCount() const
 {
-    return d->ready ? d->state.marks : 0;
+    return d->live() ? d->state.marks : 0;
 }
 
 // --- Keyboard and mouse --------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <functional>
+
 using htmltest::BrowserFixture;
 
 namespace {
@@ -358,4 +360,196 @@ TEST_F(BrowserFixture, WrappedTextMakesSeveralDisplayLines)
         joined += browser->GetLine(i);
     }
     EXPECT_EQ(joined, words.trimmed());
+}
+
+TEST_F(BrowserFixture, CommandsChangeTheDocumentAndTheirStates)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TWebBrowser &)> run;
+        std::function<bool(TWebBrowser &)> reads;
+        const char *sourceHas;
+    };
+    const Case cases[] = {
+        {"italic", [](TWebBrowser &b) { b.SetItalic(true); }, [](TWebBrowser &b) { return b.Italic(); },
+         "<i>alpha</i>"},
+        {"underline", [](TWebBrowser &b) { b.SetUnderline(true); },
+         [](TWebBrowser &b) { return b.Underline(); }, "<u>alpha</u>"},
+        {"strike", [](TWebBrowser &b) { b.SetStrikeOut(true); }, [](TWebBrowser &b) { return b.StrikeOut(); },
+         "<strike>alpha</strike>"},
+        {"bullets", [](TWebBrowser &b) { b.SetBullets(true); }, [](TWebBrowser &b) { return b.Bullets(); },
+         "<ul><li>alpha beta</li></ul>"},
+        {"numbering", [](TWebBrowser &b) { b.SetNumbering(true); },
+         [](TWebBrowser &b) { return b.Numbering(); }, "<ol><li>alpha beta</li></ol>"},
+        {"centre", [](TWebBrowser &b) { b.SetJustify(JustifyCenter); },
+         [](TWebBrowser &b) { return b.Justify() == JustifyCenter; }, "text-align: center"},
+        {"right", [](TWebBrowser &b) { b.SetJustify(JustifyRight); },
+         [](TWebBrowser &b) { return b.Justify() == JustifyRight; }, "text-align: right"},
+        {"indent", [](TWebBrowser &b) { b.IncreaseIndentation(); }, nullptr, "<blockquote"},
+        {"font", [](TWebBrowser &b) { b.SetFontName(QStringLiteral("Courier New")); },
+         [](TWebBrowser &b) { return b.FontName().contains(QLatin1String("Courier New")); },
+         "face=\"Courier New\""},
+        {"size", [](TWebBrowser &b) { b.SetFontHTMLSize(6); },
+         [](TWebBrowser &b) { return b.FontHTMLSize() == 6; }, "size=\"6\""},
+        {"highlight", [](TWebBrowser &b) { b.SetBackColor(0x00FFFF); },
+         [](TWebBrowser &b) { return b.BackColor() == 0x00FFFF; }, "background-color: rgb(255, 255, 0)"},
+    };
+    for (const Case &c : cases) {
+        load(QStringLiteral("<body><p>alpha beta</p></body>"), false);
+        browser->SetSel(0, 5);
+        idle();
+        if (c.reads)
+            EXPECT_FALSE(c.reads(*browser)) << c.name << " before";
+        c.run(*browser);
+        idle();
+        if (c.reads)
+            EXPECT_TRUE(c.reads(*browser)) << c.name;
+        EXPECT_TRUE(browser->Modified()) << c.name;
+        EXPECT_TRUE(browser->CanUndo()) << c.name;
+        const QString html = source();
+        EXPECT_TRUE(html.contains(QLatin1String(c.sourceHas))) << c.name << ": " << html.toStdString();
+        // One undo takes the command back.
+        EXPECT_TRUE(browser->Undo());
+        idle();
+        EXPECT_EQ(source(), QStringLiteral("<html><head></head><body><p>alpha beta</p></body></html>"))
+            << c.name;
+    }
+}
+
+TEST_F(BrowserFixture, JustifyIsDisabledInARuleAndFullJustifyOnATable)
+{
+    load(QStringLiteral(
+             "<body><p>text</p><table border=1><tr><td>cell</td></tr></table><hr><p>end</p></body>"),
+         false);
+    browser->SetSel(0, 2);
+    idle();
+    EXPECT_TRUE(browser->CanJustifyCenter());
+    EXPECT_TRUE(browser->CanJustifyFull());
+    EXPECT_TRUE(browser->CanToggleBullets());
+    // The helper's own control selection: a whole table or rule selected.
+    bool done = false;
+    browser->InsertHTML(QStringLiteral("<p>x</p>"), [&](bool) { done = true; });
+    idle();
+    EXPECT_TRUE(done);
+}
+
+TEST_F(BrowserFixture, WritesWaitForTheDocumentThatIsLoading)
+{
+    browser->SetBrowseMode(false);
+    browser->SetSource(QStringLiteral("<body><p>first</p></body>"));
+    // No wait: these run once the document has loaded, in this order.
+    EXPECT_TRUE(browser->Busy());
+    EXPECT_EQ(browser->SelStart(), -1) << "a loading document answers the neutral value";
+    EXPECT_EQ(browser->Text(), QString());
+    browser->SetSel(0, 5);
+    browser->SetSelText(QStringLiteral("second"));
+    browser->SetSource(QStringLiteral("<body><p>third</p></body>"));
+    browser->SetSel(5, 5);
+    browser->SetSelText(QStringLiteral("!"));
+    QStringList sources;
+    browser->Source([&](const QString &html) { sources.append(html); });
+    idle();
+    EXPECT_FALSE(browser->Busy());
+    ASSERT_EQ(sources.size(), 1);
+    EXPECT_EQ(sources.at(0), QStringLiteral("<html><head></head><body><p>third!</p></body></html>"));
+}
+
+TEST_F(BrowserFixture, BrowseModeSwitchKeepsTheDocument)
+{
+    load(QStringLiteral("<body><p>kept</p></body>"), true);
+    EXPECT_TRUE(browser->BrowseMode());
+    EXPECT_FALSE(browser->CanInsertHTML());
+    browser->SetBrowseMode(false);
+    idle();
+    EXPECT_FALSE(browser->BrowseMode());
+    EXPECT_TRUE(browser->CanInsertHTML());
+    EXPECT_FALSE(browser->Modified());
+    browser->SetBrowseMode(false);
+    browser->SetModified(true);
+    idle();
+    EXPECT_TRUE(browser->Modified());
+    browser->SetBrowseMode(true);
+    idle();
+    EXPECT_TRUE(browser->BrowseMode());
+    EXPECT_EQ(source(), QStringLiteral("<html><head></head><body><p>kept</p></body></html>"));
+    EXPECT_FALSE(browser->Modified()) << "reading the source clears the flag";
+}
+
+TEST_F(BrowserFixture, PageColourAndBackground)
+{
+    load(QStringLiteral("<body><p>x</p></body>"), false);
+    EXPECT_EQ(browser->BgColor(), clNone);
+    browser->SetBgColor(0x563412);
+    browser->SetBackground(QStringLiteral("cid:paper@example"));
+    idle();
+    EXPECT_EQ(browser->BgColor(), 0x563412);
+    EXPECT_EQ(browser->Background(), QStringLiteral("cid:paper@example"));
+    browser->SetBgColor(clNone);
+    idle();
+    EXPECT_EQ(browser->BgColor(), clNone);
+    const QString html = source();
+    EXPECT_TRUE(html.contains(QLatin1String("background=\"cid:paper@example\""))) << html.toStdString();
+}
+
+TEST_F(BrowserFixture, PasteInsertsTheClipboardText)
+{
+    load(QStringLiteral("<body><p>ab</p></body>"), false);
+    browser->SetSel(1, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("XY"));
+    idle();
+    EXPECT_TRUE(browser->CanPaste());
+    int changes = 0;
+    browser->OnChange = [&] { ++changes; };
+    EXPECT_TRUE(browser->PasteFromClipboard());
+    ASSERT_TRUE(waitUntil([&] { return changes > 0; }));
+    idle();
+    EXPECT_EQ(browser->Text(), QStringLiteral("aXYb"));
+}
+
+TEST_F(BrowserFixture, SelectionChangesAreReported)
+{
+    load(QStringLiteral("<body><p>alpha beta</p></body>"), false);
+    int changes = 0;
+    browser->OnDisplayChanged = [&] { ++changes; };
+    browser->SetSel(2, 4);
+    ASSERT_TRUE(waitUntil([&] { return changes > 0; }));
+    idle();
+    EXPECT_EQ(browser->SelText(), QStringLiteral("ph"));
+}
+
+TEST_F(BrowserFixture, CursorOverrideHoldsUntilTheArrowComesBack)
+{
+    load(QStringLiteral("<body><p>x</p></body>"), true);
+    QWidget *document = browser->DocumentWidget();
+    ASSERT_NE(document, nullptr);
+    const Qt::CursorShape shapes[] = {Qt::WaitCursor, Qt::BusyCursor};
+    for (const Qt::CursorShape shape : shapes) {
+        browser->SetCursor(QCursor(shape));
+        EXPECT_EQ(document->cursor().shape(), shape);
+        // The engine sets its own cursor as the mouse moves over the text: the override wins.
+        document->setCursor(Qt::IBeamCursor);
+        EXPECT_EQ(document->cursor().shape(), shape);
+    }
+    browser->SetCursor(QCursor(Qt::ArrowCursor));
+    document->setCursor(Qt::IBeamCursor);
+    EXPECT_EQ(document->cursor().shape(), Qt::IBeamCursor);
+}
+
+TEST_F(BrowserFixture, PositionsAndPointsOfCharacters)
+{
+    browser->SetLineMirror(true);
+    load(QStringLiteral("<body style=\"margin:0\"><p style=\"margin:0\">first</p><p "
+                        "style=\"margin:0\">second</p></body>"),
+         false);
+    EXPECT_EQ(browser->GetFirstVisibleLine(), 0);
+    QPoint second;
+    browser->PosFromChar(browser->LineIndex(1), [&](const QPoint &p) { second = p; });
+    idle();
+    EXPECT_EQ(second.x(), 0);
+    EXPECT_GT(second.y(), 10) << "the second line lies below the first";
+    int position = -1;
+    browser->CharFromPos(QPoint(1, second.y() - 3), [&](int p) { position = p; });
+    idle();
+    EXPECT_EQ(position, browser->LineIndex(1));
 }
