@@ -182,19 +182,40 @@ TEST_F(BrowserFixture, SelectionHTMLAndText)
     EXPECT_EQ(plain(browser->Text()), QStringLiteral("xy it"));
 }
 
-TEST_F(BrowserFixture, AnImageSelectedIsAControlSelection)
+TEST_F(BrowserFixture, AWholeImageTableOrRuleSelectedIsAControlSelection)
 {
-    load(QStringLiteral("<body><p>x<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" width=20 "
-                        "height=20>y</p></body>"),
-         false);
-    browser->SetSel(1, 1);
+    const QString image =
+        QStringLiteral("<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" width=\"20\" height=\"20\">");
+    const struct
+    {
+        QString body;
+        bool justifyCentre, justifyFull;
+    } cases[] = {
+        {image, true, true},
+        {QStringLiteral("<hr>"), false, false},
+        {QStringLiteral("<table border=\"1\"><tbody><tr><td>cell</td></tr></tbody></table>"), true, false},
+    };
+    for (const auto &c : cases) {
+        load(QStringLiteral("<body>") + c.body + QStringLiteral("</body>"), false);
+        browser->SelectAll();
+        idle();
+        EXPECT_EQ(browser->SelStart(), -1) << c.body.toStdString();
+        EXPECT_EQ(browser->SelLength(), 0) << c.body.toStdString();
+        EXPECT_EQ(browser->SelText(), QString()) << c.body.toStdString();
+        EXPECT_EQ(browser->CanJustifyCenter(), c.justifyCentre) << c.body.toStdString();
+        EXPECT_EQ(browser->CanJustifyFull(), c.justifyFull) << c.body.toStdString();
+    }
+    // Inserting over a selected picture replaces it, unless the fragment is the picture itself.
+    load(QStringLiteral("<body>") + image + QStringLiteral("</body>"), false);
+    browser->SelectAll();
+    browser->InsertHTML(image);
     idle();
-    EXPECT_EQ(browser->SelStart(), 1);
-    // Selecting across the image alone makes the engine select the element itself.
-    browser->SetSel(1, 1);
-    browser->SetSelLength(0);
+    EXPECT_FALSE(browser->Modified());
+    EXPECT_FALSE(browser->CanUndo());
+    browser->InsertHTML(QStringLiteral("<b>text</b>"));
     idle();
-    EXPECT_EQ(browser->SelLength(), 0);
+    EXPECT_EQ(browser->Text(), QStringLiteral("text"));
+    EXPECT_FALSE(source().contains(QLatin1String("<img")));
 }
 
 TEST_F(BrowserFixture, BoldOnAHalfBoldSelection)
@@ -415,23 +436,6 @@ TEST_F(BrowserFixture, CommandsChangeTheDocumentAndTheirStates)
         EXPECT_EQ(source(), QStringLiteral("<html><head></head><body><p>alpha beta</p></body></html>"))
             << c.name;
     }
-}
-
-TEST_F(BrowserFixture, JustifyIsDisabledInARuleAndFullJustifyOnATable)
-{
-    load(QStringLiteral(
-             "<body><p>text</p><table border=1><tr><td>cell</td></tr></table><hr><p>end</p></body>"),
-         false);
-    browser->SetSel(0, 2);
-    idle();
-    EXPECT_TRUE(browser->CanJustifyCenter());
-    EXPECT_TRUE(browser->CanJustifyFull());
-    EXPECT_TRUE(browser->CanToggleBullets());
-    // The helper's own control selection: a whole table or rule selected.
-    bool done = false;
-    browser->InsertHTML(QStringLiteral("<p>x</p>"), [&](bool) { done = true; });
-    idle();
-    EXPECT_TRUE(done);
 }
 
 TEST_F(BrowserFixture, WritesWaitForTheDocumentThatIsLoading)
