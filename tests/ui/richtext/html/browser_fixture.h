@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -22,19 +24,56 @@ namespace htmltest {
 // Generous for a loaded 2-core machine: the engine starts a renderer process per view.
 inline constexpr int WaitMs = 60000;
 
+// One view serves the tests of a process, since each new view starts a renderer of the engine;
+// every test starts from an empty document with the settings reset and no handlers. A test that
+// failed leaves nothing behind: the view is made anew for the next one.
 struct BrowserFixture : ::testing::Test
 {
-    std::unique_ptr<TWebBrowser> browser;
+    TWebBrowser *browser = nullptr;
 
+    static QPointer<TWebBrowser> &shared()
+    {
+        static QPointer<TWebBrowser> view;
+        return view;
+    }
     void SetUp() override
     {
-        browser = std::make_unique<TWebBrowser>();
+        if (!shared())
+            shared() = new TWebBrowser;
+        browser = shared();
+        browser->setParent(nullptr);
         browser->resize(640, 420);
         browser->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(browser.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+        browser->SetForcedBWColors(false);
+        browser->SetAllowRemoteContent(false);
+        browser->SetDisableShellExecuteOnURL(false);
+        browser->SetLineMirror(false);
+        browser->SetCidResolver({});
+        browser->ScaleReset();
+        browser->SetCursor(QCursor(Qt::ArrowCursor));
+        browser->SetBrowseMode(true);
+        browser->SetSource(QString());
         idle();
     }
-    void TearDown() override { browser.reset(); }
+    void TearDown() override
+    {
+        if (!shared())
+            return;
+        browser->OnChange = nullptr;
+        browser->OnDisplayChanged = nullptr;
+        browser->OnScroll = nullptr;
+        browser->OnSpellRepaint = nullptr;
+        browser->OnKeyDown = nullptr;
+        browser->OnKeyPress = nullptr;
+        browser->OnKeyUp = nullptr;
+        browser->OnMouseDown = nullptr;
+        browser->OnMouseUp = nullptr;
+        browser->OnMouseMove = nullptr;
+        browser->setParent(nullptr);
+        if (HasFailure())
+            delete shared().data();
+    }
 
     // Everything queued so far has run and the mirror holds its result.
     void idle()

@@ -198,7 +198,7 @@ TEST_F(BrowserFixture, KeyHandlersSwallowOrChangeKeys)
     idle();
     browser->DocumentWidget()->setFocus();
     browser->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(browser.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
     QStringList seenUp;
     browser->OnKeyDown = [](int &key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Q)
@@ -236,7 +236,7 @@ TEST_F(BrowserFixture, CtrlNReachesTheOwnersShortcut)
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     browser->setParent(&window);
-    layout->addWidget(browser.get());
+    layout->addWidget(browser);
     QAction action(&window);
     action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     window.addAction(&action);
@@ -301,7 +301,7 @@ TEST_F(BrowserFixture, AViewedMessageShowsItsText)
              "<tr><td>April</td><td>1200</td></tr></table></body></html>"),
          true);
     EXPECT_TRUE(browser->Text().startsWith(QLatin1String("Quarterly figures")));
-    const QString path = qrvltest::saveScreenshot(browser.get(), QStringLiteral("html-view-message"));
+    const QString path = qrvltest::saveScreenshot(browser, QStringLiteral("html-view-message"));
     const QImage shot(path);
     ASSERT_FALSE(shot.isNull());
     // The heading's dark blue is on the picture: the engine drew the message, not an empty page.
@@ -310,4 +310,39 @@ TEST_F(BrowserFixture, AViewedMessageShowsItsText)
         for (int x = 0; x < 300 && !heading; ++x)
             heading = shot.pixelColor(x, y) == QColor(0x1F, 0x4E, 0x79);
     EXPECT_TRUE(heading);
+}
+
+TEST_F(BrowserFixture, HrefAndImageAtAPoint)
+{
+    const QString picture = QStringLiteral("data:image/gif;base64,R0lGODlhAQABAAAAACw=");
+    load(
+        QStringLiteral("<body style=\"margin:0\">"
+                       "<div style=\"height:40px\"><a href=\"https://example.org/text\">linked text</a></div>"
+                       "<div style=\"height:40px\"><a href=\"https://example.org/picture\"><img src=\"%1\" "
+                       "width=30 height=30></a></div>"
+                       "<div style=\"height:40px\"><img src=\"%1\" width=30 height=30></div>"
+                       "<div style=\"height:40px\"><a href=\"file:///home/user/report.pdf\">file</a></div>"
+                       "<div style=\"height:40px\">plain</div></body>")
+            .arg(picture),
+        true);
+    const struct
+    {
+        QPoint point;
+        const char *href;
+        bool image;
+    } cases[] = {
+        {{5, 8}, "https://example.org/text", false},
+        {{10, 50}, "https://example.org/picture", true}, // the link around the picture, not its source
+        {{10, 90}, "", true},
+        {{5, 128}, "/home/user/report.pdf", false},
+        {{5, 168}, "", false},
+    };
+    for (const auto &c : cases) {
+        QString href = QStringLiteral("unset"), image = QStringLiteral("unset");
+        browser->HrefAtPoint(c.point, [&](const QString &h) { href = h; });
+        browser->ImgAtPoint(c.point, [&](const QString &s) { image = s; });
+        idle();
+        EXPECT_EQ(href, QString::fromLatin1(c.href)) << c.point.y();
+        EXPECT_EQ(image, c.image ? picture : QString()) << c.point.y();
+    }
 }

@@ -21,6 +21,8 @@ struct EngineEnvironment : ::testing::Environment
             qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
         PrepareHtmlEngine();
     }
+    // The shared view goes before the application and the engine's profile.
+    void TearDown() override { delete BrowserFixture::shared().data(); }
 };
 const auto *const engineEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
@@ -352,7 +354,7 @@ TEST_F(BrowserFixture, LinesAndAMisspellingMarkThatIsNoContent)
     browser->SetSel(0, 4);
     idle();
     EXPECT_EQ(browser->SpellingMarkCount(), 1);
-    qrvltest::saveScreenshot(browser.get(), QStringLiteral("html-editor-selection"));
+    qrvltest::saveScreenshot(browser, QStringLiteral("html-editor-selection"));
     EXPECT_FALSE(browser->Modified());
     EXPECT_FALSE(browser->CanUndo());
     const QString html = source();
