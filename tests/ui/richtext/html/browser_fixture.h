@@ -88,27 +88,25 @@ struct BrowserFixture : ::testing::Test
         browser->SetSource(html);
         idle();
     }
-    QString source()
+    // The text a call hands to its callback, once it came.
+    template <class Ask> QString answer(Ask ask)
     {
         QString text;
         bool done = false;
-        browser->Source([&](const QString &html) {
-            text = html;
+        ask([&](const QString &value) {
+            text = value;
             done = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, WaitMs)) << "no source came back";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, WaitMs)) << "no answer came back";
         return text;
+    }
+    QString source()
+    {
+        return answer([this](auto done) { browser->Source(done); });
     }
     QString selHTML()
     {
-        QString text;
-        bool done = false;
-        browser->SelHTML([&](const QString &html) {
-            text = html;
-            done = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, WaitMs));
-        return text;
+        return answer([this](auto done) { browser->SelHTML(done); });
     }
     template <class Pred> bool waitUntil(Pred pred) { return QTest::qWaitFor(pred, WaitMs); }
 };

@@ -222,8 +222,9 @@ TEST_F(BrowserFixture, KeyHandlersSwallowOrChangeKeys)
     for (const auto &c : cases) {
         const int before = changes;
         QTest::keyClick(browser->DocumentWidget(), c.key, Qt::NoModifier);
-        if (QString::fromLatin1(c.expected) != browser->Text().trimmed())
+        if (QString::fromLatin1(c.expected) != browser->Text().trimmed()) {
             ASSERT_TRUE(waitUntil([&] { return changes > before; })) << c.text;
+        }
         // The next key then proves the swallowed one did not come late.
         idle();
         EXPECT_EQ(browser->Text().trimmed(), QString::fromLatin1(c.expected)) << c.text;

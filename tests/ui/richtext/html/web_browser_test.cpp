@@ -422,12 +422,14 @@ TEST_F(BrowserFixture, CommandsChangeTheDocumentAndTheirStates)
         load(QStringLiteral("<body><p>alpha beta</p></body>"), false);
         browser->SetSel(0, 5);
         idle();
-        if (c.reads)
+        if (c.reads) {
             EXPECT_FALSE(c.reads(*browser)) << c.name << " before";
+        }
         c.run(*browser);
         idle();
-        if (c.reads)
+        if (c.reads) {
             EXPECT_TRUE(c.reads(*browser)) << c.name;
+        }
         EXPECT_TRUE(browser->Modified()) << c.name;
         EXPECT_TRUE(browser->CanUndo()) << c.name;
         const QString html = source();
