@@ -573,6 +573,9 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), d(std::make_unique<
 TWebBrowser::~TWebBrowser()
 {
     views().remove(d->hostName);
+    // Calls still under way answer, if at all, for a document that is gone.
+    d->queue.clear();
+    ++d->generation;
     d->view->removeEventFilter(this);
     if (d->proxy)
         d->proxy->removeEventFilter(this);
