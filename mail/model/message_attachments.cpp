@@ -130,6 +130,8 @@ bool TMessage::IsReadReport()
 void TMessage::LoadAttachmentsFromMessage()
 {
     TIdMessage &msg = Msg();
+    if (IsReadReport())
+        return;
     TAttachmentList &list = Attachments();
     const QString type = msg.ContentType().toLower();
     if (isCalendarType(type)) {

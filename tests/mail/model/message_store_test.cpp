@@ -430,3 +430,394 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, MessageStoreTest, ::testing::Values("", "a dat
                          [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
 
 } // namespace
+
+// ---- attachments out and back
+
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "mail/mime/message_parts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+using mailmodeltest::crlf;
+
+QByteArray partBytes(TIdMessagePart &part)
+{
+    if (auto *memory = dynamic_cast<TIdAttachmentMemory *>(&part))
+        return memory->DataBytes();
+    return QByteArray();
+}
+
+// The rebuilt complete message, parsed.
+std::unique_ptr<TIdMessage> parsed(const QByteArray &text)
+{
+    auto msg = std::make_unique<TIdMessage>();
+    msg->LoadFromBytes(text);
+    return msg;
+}
+
+class AttachmentStoreTest : public MessageStoreTest
+{
+protected:
+    // Stores the message as received and reads it back from the database.
+    TMessage &storeAndReload(const QByteArray &source)
+    {
+        TMessage &m = newMessage(source);
+        m.Store(false, true, true);
+        reloaded = reload(m.idItem());
+        return *reloaded->Get(0);
+    }
+    QStringList storedNames(qint64 id)
+    {
+        TAttachmentList attachments(fresh.get(), id);
+        LoadAttachments(attachments, false);
+        QStringList names;
+        for (int i = 0; i < attachments.Count(); ++i)
+            names << attachments.Get(i)->FileName();
+        return names;
+    }
+    std::unique_ptr<TMessageList> reloaded;
+};
+
+const QByteArray pdfBytes = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n";
+
+TEST_P(AttachmentStoreTest, PdfWithoutNameIsNamedAndRebuilt)
+{
+    const QByteArray source = "From: a@example.org\nSubject: pdf\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
+                              "--XX\nContent-Type: text/plain\n\nSee the file.\n"
+                              "--XX\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n" +
+                              pdfBytes.toBase64() + "\n--XX--\n";
+    TMessage &back = storeAndReload(source);
+    EXPECT_EQ(storedNames(back.idItem()), QStringList{QStringLiteral("attachment1.pdf")});
+    const QByteArray body = back.Source().Text();
+    EXPECT_TRUE(body.contains("See the file."));
+    EXPECT_FALSE(body.contains(pdfBytes.toBase64().left(20)));
+    EXPECT_TRUE(back.StoredHasAttachments());
+
+    auto full = parsed(back.SourceFull());
+    EXPECT_TRUE(full->ContentType().startsWith(QLatin1String("multipart/mixed")));
+    int pdfs = 0, texts = 0;
+    for (int i = 0; i < full->MessageParts().Count(); ++i) {
+        TIdMessagePart &part = *full->MessageParts()[i];
+        if (part.PartType() == mcptAttachment && partBytes(part) == pdfBytes && part.FileName == "attachment1.pdf")
+            ++pdfs;
+        if (part.PartType() == mcptText && static_cast<TIdText &>(part).Body().join(u'\n').contains(QLatin1String("See the file.")))
+            ++texts;
+    }
+    EXPECT_EQ(pdfs, 1);
+    EXPECT_EQ(texts, 1);
+    // SourceFull leaves the message as it found it.
+    EXPECT_FALSE(back.Source().Text().contains(pdfBytes.toBase64().left(20)));
+}
+
+TEST_P(AttachmentStoreTest, RelatedInlineImageKeepsItsContentID)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(30, '\x01');
+    const QByteArray source = "From: a@example.org\nSubject: html\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/related; boundary=\"RR\"\n\n"
+                              "--RR\nContent-Type: text/html; charset=us-ascii\n\n"
+                              "<html><body><img src=\"cid:img1@example.org\"></body></html>\n"
+                              "--RR\nContent-Type: image/png\nContent-ID: <img1@example.org>\n"
+                              "Content-Transfer-Encoding: base64\n\n" +
+                              png.toBase64() + "\n--RR--\n";
+    TMessage &back = storeAndReload(source);
+    TAttachmentList stored(fresh.get(), back.idItem());
+    LoadAttachments(stored, false);
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Get(0)->CID(), QStringLiteral("cid:img1@example.org"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}\\.png$")).match(stored.Get(0)->FileName()).hasMatch())
+        << stored.Get(0)->FileName().toStdString();
+
+    auto full = parsed(back.SourceFull());
+    int related = -1, image = -1;
+    for (int i = 0; i < full->MessageParts().Count(); ++i) {
+        TIdMessagePart &part = *full->MessageParts()[i];
+        if (part.ContentType().contains(QLatin1String("multipart/related")))
+            related = i;
+        if (partBytes(part) == png)
+            image = i;
+    }
+    ASSERT_GE(image, 0) << back.SourceFull().toStdString();
+    EXPECT_EQ(full->MessageParts()[image]->ContentID(), QStringLiteral("<img1@example.org>"));
+    EXPECT_EQ(full->MessageParts()[image]->ParentPart, related);
+}
+
+TEST_P(AttachmentStoreTest, CalendarInvitationsBecomeInviteIcs)
+{
+    const QByteArray ics = "BEGIN:VCALENDAR\nMETHOD:REQUEST\nBEGIN:VEVENT\nSUMMARY:Meet\nEND:VEVENT\nEND:VCALENDAR\n";
+    const struct
+    {
+        const char *Name;
+        QByteArray Source;
+    } cases[] = {
+        {"whole message", "From: a@example.org\nSubject: invite\nContent-Type: text/calendar; method=REQUEST; "
+                          "charset=utf-8\n\n" + ics},
+        {"alternative part", "From: a@example.org\nSubject: invite\nMIME-Version: 1.0\n"
+                             "Content-Type: multipart/alternative; boundary=\"AA\"\n\n"
+                             "--AA\nContent-Type: text/plain\n\nYou are invited.\n"
+                             "--AA\nContent-Type: text/calendar; method=REQUEST; charset=utf-8\n\n" + ics +
+                             "--AA--\n"},
+    };
+    for (const auto &c : cases) {
+        TMessage &back = storeAndReload(c.Source);
+        EXPECT_EQ(storedNames(back.idItem()), QStringList{QStringLiteral("invite.ics")}) << c.Name;
+        TAttachmentList stored(fresh.get(), back.idItem());
+        LoadAttachments(stored, true);
+        ASSERT_EQ(stored.Count(), 1);
+        EXPECT_TRUE(stored.Get(0)->Data().startsWith("\xEF\xBB\xBF" "BEGIN:VCALENDAR")) << c.Name;
+        EXPECT_FALSE(back.Source().Text().contains("BEGIN:VEVENT")) << c.Name;
+        auto full = parsed(back.SourceFull());
+        bool found = false;
+        for (int i = 0; i < full->MessageParts().Count(); ++i)
+            found = found || full->MessageParts()[i]->ContentType().startsWith(
+                                 QLatin1String("text/calendar; method=REQUEST"));
+        EXPECT_TRUE(found) << c.Name << "\n" << back.SourceFull().toStdString();
+    }
+}
+
+TEST_P(AttachmentStoreTest, ForwardedMessageWithoutNameGetsEml)
+{
+    const QByteArray source = "From: a@example.org\nSubject: fwd\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/mixed; boundary=\"FF\"\n\n"
+                              "--FF\nContent-Type: text/plain\n\nForwarded.\n"
+                              "--FF\nContent-Type: message/rfc822\n\n"
+                              "From: b@example.org\nSubject: inner\n\ninner body\n"
+                              "--FF--\n";
+    TMessage &back = storeAndReload(source);
+    const QStringList names = storedNames(back.idItem());
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}\\.eml$")).match(names[0]).hasMatch())
+        << names[0].toStdString();
+    auto full = parsed(back.SourceFull());
+    bool inner = false;
+    for (int i = 0; i < full->MessageParts().Count(); ++i)
+        inner = inner || partBytes(*full->MessageParts()[i]).contains("inner body");
+    EXPECT_TRUE(inner) << back.SourceFull().toStdString();
+}
+
+TEST_P(AttachmentStoreTest, ReadReceiptIsKeptWhole)
+{
+    const QByteArray source = "From: a@example.org\nSubject: Read: hello\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/report; report-type=disposition-notification;\n"
+                              " boundary=\"NN\"\n\n"
+                              "--NN\nContent-Type: text/plain\n\nYour message was read.\n"
+                              "--NN\nContent-Type: message/disposition-notification\n\n"
+                              "Final-Recipient: rfc822; b@example.org\nDisposition: manual-action/MDN-sent-manually; displayed\n"
+                              "--NN--\n";
+    TMessage &back = storeAndReload(source);
+    EXPECT_TRUE(back.IsReadReport()) << back.Msg().ContentType().toStdString();
+    EXPECT_TRUE(storedNames(back.idItem()).isEmpty());
+    EXPECT_EQ(back.Source().Text(), crlf(source));
+    EXPECT_EQ(back.SourceFull(), crlf(source));
+}
+
+TEST_P(AttachmentStoreTest, PlainTextWithAStoredAttachmentIsRebuiltAsMixed)
+{
+    TMessage &m = newMessage("From: a@example.org\nSubject: plain\nContent-Type: text/plain; charset=us-ascii\n\n"
+                             "Just text.\n");
+    m.Store(false, true, true);
+    TAttachment *file = m.Attachments().AddNew();
+    file->SetFileName(QStringLiteral("notes.txt"));
+    file->SetData("file content");
+    StoreAttachments(m.Attachments(), false);
+    reloaded = reload(m.idItem());
+    auto full = parsed(reloaded->Get(0)->SourceFull());
+    EXPECT_TRUE(full->ContentType().startsWith(QLatin1String("multipart/mixed")));
+    ASSERT_GE(full->MessageParts().Count(), 2);
+    EXPECT_EQ(full->MessageParts()[0]->PartType(), mcptText);
+    EXPECT_TRUE(static_cast<TIdText *>(full->MessageParts()[0])->Body().join(u'\n').contains(QLatin1String("Just text.")));
+    EXPECT_EQ(partBytes(*full->MessageParts()[1]), QByteArray("file content"));
+}
+
+TEST_P(AttachmentStoreTest, HostileNestingStoresWithoutACrash)
+{
+    QByteArray source = "From: a@example.org\nSubject: deep\nMIME-Version: 1.0\n";
+    const int depth = 5000;
+    for (int i = 0; i < depth; ++i)
+        source += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(i) + "\"\n\n--b" +
+                  QByteArray::number(i) + "\n";
+    source += "Content-Type: application/octet-stream\nContent-Disposition: attachment; filename=\"x.bin\"\n\nAAAA\n";
+    for (int i = depth - 1; i >= 0; --i)
+        source += "--b" + QByteArray::number(i) + "--\n";
+    TMessage &m = newMessage(source);
+    ASSERT_NO_THROW(m.Store(false, true, true));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), m.idItem()), 1);
+}
+
+// Every decoded attachment of a message read from its original source, as bytes.
+QList<QByteArray> attachmentBytes(TIdMessage &msg)
+{
+    QList<QByteArray> all;
+    for (int i = 0; i < msg.MessageParts().Count(); ++i)
+        if (msg.MessageParts()[i]->PartType() == mcptAttachment)
+            all << partBytes(*msg.MessageParts()[i]);
+    return all;
+}
+
+TEST_P(AttachmentStoreTest, PythonCorpusLosesNothingThroughStripAndRebuild)
+{
+    const QDir dir(QStringLiteral("/usr/lib/python3.11/test/test_email/data"));
+    const QStringList files = dir.entryList({QStringLiteral("msg_*.txt")}, QDir::Files, QDir::Name);
+    ASSERT_GT(files.size(), 40);
+    int withAttachments = 0;
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray raw = file.readAll();
+        TMessage &m = newMessage(QByteArray(raw).replace("\r\n", "\n"));
+        QList<QByteArray> expected = attachmentBytes(m.Msg());
+        m.Reset();
+        m.SetSourceText(crlf(QByteArray(raw).replace("\r\n", "\n")));
+        ASSERT_NO_THROW(m.Store(false, true, true)) << name.toStdString();
+        TMessageList loaded(fresh.get());
+        loaded.Load(QString::number(m.idItem()));
+        ASSERT_EQ(loaded.Count(), 1) << name.toStdString();
+        auto full = parsed(loaded.Get(0)->SourceFull());
+        const QList<QByteArray> rebuilt = attachmentBytes(*full);
+        if (!expected.isEmpty())
+            ++withAttachments;
+        // Taken out last part first, rebuilt in list order: the original order reversed.
+        std::reverse(expected.begin(), expected.end());
+        QList<QByteArray> rebuiltAttachments;
+        for (const QByteArray &bytes : rebuilt)
+            if (expected.contains(bytes))
+                rebuiltAttachments << bytes;
+        EXPECT_EQ(rebuiltAttachments, expected) << name.toStdString();
+    }
+    EXPECT_GT(withAttachments, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, AttachmentStoreTest, ::testing::Values("", "a data password"),
+                         [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
+
+} // namespace
+
+// ---- message lists
+
+namespace {
+
+class MessageListStoreTest : public MessageStoreTest
+{
+protected:
+    TMessage &at(qint32 folder, qint32 account, const QByteArray &id, const QByteArray &replyTo, int day)
+    {
+        QByteArray source = "From: a@example.org\nSubject: s " + id + "\nMessage-ID: <" + id + ">\nDate: " +
+                            QByteArray::number(day) + " Jan 2024 10:00:00 +0000\n";
+        if (!replyTo.isEmpty())
+            source += "In-Reply-To: <" + replyTo + ">\n";
+        return newMessage(source + "\nbody\n", folder, account);
+    }
+    static QStringList subjects(TMessageList &l)
+    {
+        QStringList s;
+        for (int i = 0; i < l.Count(); ++i)
+            s << l.Get(i)->Subject();
+        s.sort();
+        return s;
+    }
+};
+
+TEST_P(MessageListStoreTest, StoreFiresNewMessageOnceAndLoadsFolders)
+{
+    int fired = 0;
+    list->OnNewMessage = [&](TMessage *) { ++fired; };
+    at(10, 101, "a1", "", 1);
+    // The parent look-up reads committed rows: a parent stored in the same batch is not found yet.
+    list->Store(false);
+    at(11, 101, "a2", "a1", 2); // reply in Sent Items, linked to the Inbox
+    at(20, 102, "b1", "", 3);
+    at(22, 102, "b2", "", 4);
+    list->Store(false);
+    EXPECT_FALSE(fresh->InTransaction(1));
+    EXPECT_EQ(fired, 4);
+    EXPECT_EQ(list->Get(1)->RawidParent(), list->Get(0)->idItem());
+    list->Get(0)->SetFlagged(true);
+    list->Store(false);
+    EXPECT_EQ(fired, 4);
+
+    const struct
+    {
+        const char *Name;
+        std::function<void(TMessageList &)> Load;
+        QStringList Expected;
+    } cases[] = {
+        {"inbox", [](TMessageList &l) { l.LoadFromFolder(10, false); }, {QStringLiteral("s a1")}},
+        {"inbox with threads",
+         [](TMessageList &l) { l.LoadFromFolder(10, true); },
+         {QStringLiteral("s a1"), QStringLiteral("s a2")}},
+        {"account 101", [](TMessageList &l) { l.LoadFromAccount(101, false); },
+         {QStringLiteral("s a1"), QStringLiteral("s a2")}},
+        {"all inboxes", [](TMessageList &l) { l.LoadFromAccount(2, false); },
+         {QStringLiteral("s a1"), QStringLiteral("s b1")}},
+    };
+    for (const auto &c : cases) {
+        TMessageList loaded(fresh.get());
+        loaded.AddNew(); // loads of folders and accounts start empty
+        c.Load(loaded);
+        EXPECT_EQ(subjects(loaded), c.Expected) << c.Name;
+    }
+    // One existing and one deleted id: one message appended.
+    const qint64 gone = list->Get(3)->idItem();
+    list->DeleteMessage(gone);
+    EXPECT_EQ(list->Count(), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"), gone), 0);
+    TMessageList byId(fresh.get());
+    byId.Load(QString::number(list->Get(0)->idItem()) + u',' + QString::number(gone));
+    EXPECT_EQ(byId.Count(), 1);
+}
+
+TEST_P(MessageListStoreTest, ThreadRelations)
+{
+    TMessage &root = at(10, 101, "t1", "", 1);
+    list->Store(false);
+    TMessage &reply = at(10, 101, "t2", "t1", 2);
+    list->Store(false);
+    TMessageList loaded(fresh.get());
+    loaded.LoadFromFolder(10, false);
+    ASSERT_EQ(loaded.Count(), 2);
+    auto find = [&](qint64 id) { return static_cast<TMessage *>(loaded.FindItem(id)); };
+    // A root with one direct reply has no last child.
+    EXPECT_EQ(find(root.idItem())->LastChild(), nullptr);
+    EXPECT_EQ(find(root.idItem())->FirstChild(), find(reply.idItem()));
+    // With ReverseThreads the reply is shown as the parent of the message it answers.
+    loaded.ReverseThreads = true;
+    EXPECT_EQ(find(root.idItem())->idParent(), reply.idItem());
+    EXPECT_EQ(find(reply.idItem())->idParent(), 0);
+    loaded.ReverseThreads = false;
+
+    TMessage &second = at(10, 101, "t3", "t2", 3);
+    list->Store(false);
+    loaded.LoadFromFolder(10, false);
+    ASSERT_EQ(loaded.Count(), 3);
+    EXPECT_EQ(find(root.idItem())->LastChild(), find(second.idItem()));
+    // Level sort: parents first.
+    loaded.SortByLevel(false);
+    EXPECT_EQ(loaded.Get(0)->idItem(), root.idItem());
+    EXPECT_EQ(loaded.Get(2)->idItem(), second.idItem());
+}
+
+TEST_P(MessageListStoreTest, StoreConversationsRewritesTheFolderLinks)
+{
+    at(11, 101, "c1", "", 1);
+    at(10, 101, "c2", "", 2);
+    list->Store(false);
+    const QString links = QStringLiteral("select count(*) from IndexView where idParent=:P0");
+    list->StoreConversations(10);
+    EXPECT_EQ(count(links, 10), 1);
+    TMessageList empty(fresh.get());
+    empty.StoreConversations(10);
+    EXPECT_EQ(count(links, 10), 1);
+    TMessageList inbox(fresh.get());
+    inbox.LoadFromFolder(10, true);
+    EXPECT_EQ(inbox.Count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, MessageListStoreTest, ::testing::Values("", "a data password"),
+                         [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
+
+} // namespace
