@@ -322,11 +322,9 @@ void TMessage::StripAttachmentParts(qsizetype &Index, TRawByteStringList &Output
             bool skip = false;
             if (partType.contains(QLatin1String("multipart"))) {
                 StripAttachmentParts(Index, Output, Depth + 1);
-                // The nested call stops on its closing line, which belongs to it.
-                if (Index < count) {
-                    Output.Add(lines[Index]);
+                // The nested call copied its closing line and stopped on it.
+                if (Index < count)
                     ++Index;
-                }
                 continue;
             }
             if (!partType.isEmpty() && !partType.startsWith(QLatin1String("text/plain")) &&

@@ -515,6 +515,27 @@ TEST_P(AttachmentStoreTest, PdfWithoutNameIsNamedAndRebuilt)
     EXPECT_FALSE(back.Source().Text().contains(pdfBytes.toBase64().left(20)));
 }
 
+TEST_P(AttachmentStoreTest, NestedMultipartIsCopiedOnceWithoutItsAttachment)
+{
+    const QByteArray source = "From: a@example.org\nSubject: nested\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/mixed; boundary=\"OUT\"\n\n"
+                              "--OUT\nContent-Type: multipart/alternative; boundary=\"ALT\"\n\n"
+                              "--ALT\nContent-Type: text/plain\n\nplain text\n"
+                              "--ALT\nContent-Type: text/html\n\n<p>html text</p>\n"
+                              "--ALT--\n"
+                              "--OUT\nContent-Type: application/pdf; name=\"a.pdf\"\n"
+                              "Content-Transfer-Encoding: base64\n\n" +
+                              pdfBytes.toBase64() + "\n--OUT--\n";
+    TMessage &back = storeAndReload(source);
+    const QByteArray body = back.Source().Text();
+    EXPECT_EQ(body.count("--ALT--"), 1) << body.toStdString();
+    EXPECT_EQ(body.count("--OUT--"), 1) << body.toStdString();
+    EXPECT_TRUE(body.contains("plain text"));
+    EXPECT_TRUE(body.contains("<p>html text</p>"));
+    EXPECT_FALSE(body.contains(pdfBytes.toBase64().left(20)));
+    EXPECT_EQ(storedNames(back.idItem()), QStringList{QStringLiteral("a.pdf")});
+}
+
 TEST_P(AttachmentStoreTest, RelatedInlineImageKeepsItsContentID)
 {
     const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(30, '\x01');
