@@ -3,10 +3,9 @@
 // with Python's poplib, in the same run against the same server. Only the RETR loop is timed; the
 // best of the passes counts.
 
+#include "bench/common/bench_dovecot.h"
 #include "bench/common/mail_corpus.h"
 #include "mail/mime/pop3.h"
-#include "tests/common/peer_process.h"
-#include "tests/common/test_certificates.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -78,15 +77,8 @@ int main(int argc, char **argv)
     const int passes = argc > 2 ? std::max(1, atoi(argv[2])) : 2;
     try {
         QTemporaryDir folder;
-        QDir().mkpath(folder.path() + QStringLiteral("/certificates"));
-        TTestCertificates certificates(folder.path() + QStringLiteral("/certificates"));
-        if (!certificates.Ok())
-            throw Exception(QStringLiteral("cannot make the test certificates"));
-        TPeerProcess dovecot(SystemPython(),
-                             {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/dovecot_peer.py"),
-                              certificates.Localhost().Certificate, certificates.Localhost().Key});
-        if (!dovecot.Started())
-            throw Exception(QStringLiteral("dovecot did not start: ") + dovecot.Errors());
+        const auto dovecotPeer = StartBenchDovecot(folder.path());
+        const TPeerProcess &dovecot = *dovecotPeer;
 
         const QString corpusFolder = folder.path() + QStringLiteral("/corpus");
         QDir().mkpath(corpusFolder);

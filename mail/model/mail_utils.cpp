@@ -1,9 +1,11 @@
 #include "mail/model/mail_utils.h"
 
+#include "app/core/ansi.h"
 #include "app/start/settings.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "items/core/compared_text.h"
 #include "mail/mime/email_address.h"
 #include "mail/mime/message.h"
 #include "mail/mime/raw_byte_strings.h"
@@ -238,7 +240,8 @@ qint64 LookupMessageByMessageID(TDB &DB, const QString &MessageID, qint32 idAcco
     TSQL *sql = DB.PrepareReadSQL(QStringLiteral(
         "select idMessage from MessageView where idMessageStr=:P0 and idAccount=:P1 and not idFolder "
         "in(select DelFolder from MailAccountView)"));
-    sql->Params().Vars(0).SetAsString(MessageID);
+    // The column is enciphered in a database with a data password: compare like with like.
+    SetComparedText(DB, sql->Params().Vars(0), ToAnsi(MessageID));
     sql->Params().Vars(1).SetAsInteger(idAccount);
     sql->ExecQuery();
     const qint64 id = sql->Eof() ? -1 : sql->Fields(0).AsInt64();

@@ -730,7 +730,22 @@ qint64 TMessage::idParent() const
     const TMessageList *list = MessageList();
     if (!list || !list->ReverseThreads)
         return FidParent;
-    return FFirstChild ? FFirstChild->idItem() : 0;
+    TMessage *first = FirstChild();
+    return first ? first->idItem() : 0;
+}
+
+TMessage *TMessage::FirstChild() const
+{
+    if (TMessageList *list = MessageList(); list && !list->FirstChildValid())
+        list->UpdateFirstChilds();
+    return FFirstChild;
+}
+
+TMessage *TMessage::LastChild() const
+{
+    if (TMessageList *list = MessageList(); list && !list->LastChildValid())
+        list->UpdateLastChilds();
+    return FLastChild;
 }
 
 void TMessage::SetidParent(qint64 ID)
@@ -823,19 +838,4 @@ void TMessage::Reset()
     }
     FHeaders.Clear();
     FBodyText.clear();
-}
-
-void TMessage::LoadFromSQL(TIBSQL &)
-{
-    throw EMessageStorage(QStringLiteral("Stored messages cannot be read in this build."));
-}
-
-void TMessage::Store(bool)
-{
-    throw EMessageStorage(QStringLiteral("Messages cannot be stored in this build."));
-}
-
-QByteArray TMessage::ReadBlob(const QString &)
-{
-    return QByteArray();
 }

@@ -8,7 +8,7 @@
 //
 // Setters follow the mail model's change rule: they act only on a different value, stamp
 // LastChanged and set Modified. The stored row, its blobs and the attachment hand-over come with
-// the message storage; until then ReadBlob gives nothing and Store/LoadFromSQL refuse.
+// its storage (message_store.cpp) and its attachments (message_attachments.cpp).
 //
 // A message belongs to its list (TMessageList), which owns it, and is used on the thread that
 // owns that list.
@@ -25,6 +25,8 @@
 #include <memory>
 
 class TCategory;
+class TDB;
+class TSQL;
 class TIdEMailAddressItem;
 class TMessage;
 class TMessageList;
@@ -36,7 +38,7 @@ using TPGPFlags = unsigned; // bit 0 encrypted, bit 1 signed
 
 using TOnMessageEvent = std::function<void(TMessage *Message)>;
 
-// Raised where a message would need the stored row that this build cannot read or write yet.
+// A stored message that cannot be read or written (a damaged blob, no connection).
 class EMessageStorage : public Exception
 {
 public:
@@ -112,6 +114,8 @@ public:
     bool DoNotNotify() const { return FDoNotNotify; }
     void SetDoNotNotify(bool Value) { FDoNotNotify = Value; }
     qint32 FollowUp() const { return FFollowUp; }
+    // The completion of the open follow-up to-do, -2 when there is none (set by the list).
+    void SetFollowUp(qint32 Value) { FFollowUp = Value; }
     TCategory &Category() { return *FCategory; }
 
     // The IMAP flag view (bits of TIdMessageFlags) of status, read state and flag.
@@ -152,9 +156,10 @@ public:
     // Refused for a parent of the same list created after this message.
     void SetidParent(qint64 ID) override;
     qint64 RawidParent() const { return FidParent; }
-    TMessage *FirstChild() const { return FFirstChild; }
+    // Both computed by the list first when its relations are out of date.
+    TMessage *FirstChild() const;
     void SetFirstChild(TMessage *Value) { FFirstChild = Value; }
-    TMessage *LastChild() const { return FLastChild; }
+    TMessage *LastChild() const;
     void SetLastChild(TMessage *Value) { FLastChild = Value; }
 
     // True when the body is here, not only the headers.
@@ -178,15 +183,48 @@ public:
     const QString &FolderPathCache() const { return FFolderPath; }
     void SetFolderPathCache(const QString &Value) { FFolderPath = Value; }
 
+    // Fills the message from the current row of the list query (blobs stay in the database).
     void LoadFromSQL(TIBSQL &Query) override;
+    // The item-level store: row columns only, attachments extracted when it comes to that.
     void Store(bool InTransaction) override;
+    // StoreMsg also prepares the source and writes the three blobs and the address index;
+    // LoadAttachments takes a fresh message's attachments out of its MIME structure first. Without
+    // InTransaction it runs in write transaction 1 of its own, rolled back when it fails.
+    void Store(bool InTransaction, bool StoreMsg, bool LoadAttachments);
+    // The message part of the item stream ("QRVL Message"); a message read back gets a new id.
+    void StoreToStream(QIODevice &Stream) override;
+    void LoadFromStream(QIODevice &Stream) override;
+    // The address index rows (MessageEmailView), inside the running write transaction 1.
+    void StoreAddresses(bool IsNew);
+    void LoadTranslations();
+    void StoreTranslations();
+    // A stored blob of this message could not be read: the message is never written back whole.
+    bool BlobDamaged() const { return FBlobDamaged; }
+
+    // Attachments out of and back into the MIME structure (read-receipt reports stay whole).
+    void LoadAttachmentsFromMessage();
+    void LoadAttachmentsToMessage();
+    // Copies the source from line Index on into Output without the parts that were taken out as
+    // attachments; Depth counts nested multiparts.
+    void StripAttachmentParts(qsizetype &Index, TRawByteStringList &Output, int Depth);
+    // The complete message with its stored attachments rebuilt.
+    QByteArray SourceFull();
+    qint64 FullSize();
+    void UpdateSize();
+    bool IsReadReport();
 
 protected:
-    // The named blob of the stored row ("Headers", "Body", "BodyText") as stored bytes, empty
-    // when there is none.
+    // The inflated content of a blob of the stored row ("Headers", "Body", "BodyText"); empty for
+    // NULL and for a message not stored. A blob that is no complete zlib stream raises
+    // EMessageStorage and marks the message damaged.
     virtual QByteArray ReadBlob(const QString &Column);
 
 private:
+    TDB *database() const;
+    void prepareSource(bool LoadAttachments);
+    void setRowParams(TSQL &Sql);
+    QString storedBodyText();
+    bool loadAttachmentsForCall();
     void SourceChanged();
     void updateDates();
     QString headerText(const QByteArray &Name);
@@ -239,4 +277,11 @@ private:
     QStringList FTranslations;
     TMessage *FFirstChild = nullptr;
     bool FHasAttachments = false;
+    bool FBlobDamaged = false;
 };
+
+// The image content type of a file extension (".png" …); empty for anything else.
+QString ImageMIMEType(const QString &Extension);
+// The comma-list form of translation entries: entries with a comma or a double quote are quoted.
+QString TranslationsToCommaText(const QStringList &Entries);
+QStringList TranslationsFromCommaText(const QString &Text);

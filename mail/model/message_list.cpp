@@ -1,5 +1,34 @@
 #include "mail/model/message_list.h"
 
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/categories.h"
+#include "items/core/item_stream.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString LoadColumns = QStringLiteral(
+    "idMessage,M.idParent,idFolder,idAccount,M.Created,Subject,M.LastChanged,Sent,Received,M.Status,"
+    "Unread,MsgSize,CharSet,char_length(Body),Flagged,M.Tags,PGPFlags,MDNSent,idMessageStr,idThread,"
+    "M.Category,(select first 1 1 from AttachmentNameView A where A.idParent=idMessage)");
+const QString LoadTable = QStringLiteral("MessageView M");
+const QString FollowUpJoin =
+    QStringLiteral("left join ToDoEditView T on FollowUpID=idMessage and T.Status=0");
+
+QString selectFrom(const QString &Where)
+{
+    return QStringLiteral("select %1,Completion from %2 %3 where %4").arg(LoadColumns, LoadTable, FollowUpJoin, Where);
+}
+
+} // namespace
+
 TMessageList::TMessageList(TDB *DB) : TQRVLItemList(DB, itMessage)
 {
 }
@@ -9,9 +38,253 @@ TMessage *TMessageList::AddNew()
     return static_cast<TMessage *>(Add(std::make_unique<TMessage>(this)));
 }
 
+void TMessageList::Delete(int Index)
+{
+    TQRVLItemList::Delete(Index);
+    InvalidateChilds();
+}
+
+void TMessageList::DeleteMessage(qint64 idMessage)
+{
+    const int index = IndexOfItem(idMessage);
+    if (index < 0)
+        return;
+    DB()->ExecWriteSQL(1, QStringLiteral("delete from MessageView where idMessage=:P0"), idMessage, false);
+    Delete(index);
+}
+
 void TMessageList::LoadFromSQL(TIBSQL &Query)
 {
-    auto message = std::make_unique<TMessage>(this);
-    message->LoadFromSQL(Query);
-    Add(std::move(message));
+    // Window messages are not pumped here: a nested event loop could free this list mid-load.
+    while (!Query.Eof()) {
+        auto message = std::make_unique<TMessage>(this);
+        message->LoadFromSQL(Query);
+        Add(std::move(message));
+        Query.Next();
+    }
+    InvalidateChilds();
+}
+
+void TMessageList::loadQuery(const QString &Text, qint64 Param)
+{
+    TSQL *sql = DB()->PrepareReadSQL(Text);
+    if (Param != 0 || Text.contains(QLatin1String(":P0")))
+        sql->Params()[0].SetAsInt64(Param);
+    sql->ExecQuery();
+    LoadFromSQL(*sql);
+    sql->Close();
+}
+
+void TMessageList::LoadFromFolder(qint32 idFolder, bool LoadThreads)
+{
+    Clear();
+    QString text = selectFrom(QStringLiteral("idFolder=:P0"));
+    if (LoadThreads)
+        text += QStringLiteral(" union select %1,Completion from IndexView I left join %2 on idItem=idMessage "
+                               "%3 where I.idParent=:P0")
+                    .arg(LoadColumns, LoadTable, FollowUpJoin);
+    loadQuery(text, idFolder);
+    LoadCategories();
+}
+
+void TMessageList::LoadFromAccount(qint32 idAccount, bool LoadThreads)
+{
+    Clear();
+    if (idAccount != 2)
+        loadQuery(selectFrom(QStringLiteral("idFolder=any(select idFolder from MailFolderView where idAccount=:P0)")),
+                  idAccount);
+    else if (!LoadThreads)
+        loadQuery(selectFrom(QStringLiteral("idFolder=any(select InboxFolder from MailAccountView)")), 0);
+    else
+        loadQuery(selectFrom(QStringLiteral("idFolder=any(select InboxFolder from MailAccountView) or idMessage>0 "
+                                            "and idMessage=any(select idItem from IndexView where idParent=2)")),
+                  0);
+    LoadCategories();
+}
+
+void TMessageList::Load(const QString &ID)
+{
+    const QString text = selectFrom(QStringLiteral("idMessage=:P0"));
+    for (const QString &id : ID.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 value = id.trimmed().toLongLong(&ok);
+        if (ok)
+            loadQuery(text, value);
+    }
+    LoadCategories();
+}
+
+void TMessageList::Store(bool ShowStatus)
+{
+    if (ShowStatus)
+        SetStatusText(LangText(1004));
+    if (Count() == 0)
+        return;
+    DB()->StartTransaction(1);
+    try {
+        for (int i = 0; i < Count(); ++i) {
+            Get(i)->Store(true, true, true);
+            if (ShowStatus)
+                SetStatusProgress(i, Count() - 1);
+        }
+        DB()->CommitTransaction(1);
+    } catch (...) {
+        // An open transaction would be rolled back silently by whoever starts it next.
+        if (DB()->InTransaction(1))
+            DB()->RollbackTransaction(1);
+        throw;
+    }
+}
+
+void TMessageList::StoreConversations(qint32 AidFolder)
+{
+    if (Count() == 0)
+        return;
+    TDB &db = *DB();
+    db.StartTransaction(1);
+    try {
+        TSQL *del = db.PrepareWriteSQL(1, QStringLiteral("delete from IndexView where idParent=:P0"));
+        del->Params()[0].SetAsInteger(AidFolder);
+        del->ExecQuery();
+        TSQL *ins = db.PrepareWriteSQL(1, QStringLiteral("insert into IndexView(idItem,idParent) values(:P0,:P1)"));
+        for (int i = 0; i < Count(); ++i) {
+            if (Get(i)->idFolder() == AidFolder)
+                continue;
+            ins->Params()[0].SetAsInt64(Get(i)->idItem());
+            ins->Params()[1].SetAsInteger(AidFolder);
+            ins->ExecQuery();
+        }
+        db.CommitTransaction(1);
+    } catch (...) {
+        if (db.InTransaction(1))
+            db.RollbackTransaction(1);
+        throw;
+    }
+}
+
+void TMessageList::LoadAttachments()
+{
+    for (int i = 0; i < Count(); ++i) {
+        TMessage &message = *Get(i);
+        ::LoadAttachments(message.Attachments(), true);
+        message.LoadAttachmentsToMessage();
+    }
+}
+
+void TMessageList::LoadCategories()
+{
+    if (Count() == 0)
+        return;
+    TCategoryList categories(DB());
+    categories.Load(TCategoryTypes{ctCategory});
+    for (int i = 0; i < Count(); ++i) {
+        TCategory &own = Get(i)->Category();
+        if (own.idCategory() == 0)
+            continue;
+        if (const TCategory *found = categories.FindCategory(own.idCategory())) {
+            own.Assign(found, true);
+            own.SetModified(false);
+        }
+    }
+}
+
+void TMessageList::UpdateFollowUp()
+{
+    for (int i = 0; i < Count(); ++i)
+        Get(i)->SetFollowUp(-2);
+    TSQL *sql = DB()->ExecReadSQL(
+        QStringLiteral("select FollowUpID,Completion from ToDoEditView where Status=0 and FollowUpID>0"));
+    while (!sql->Eof()) {
+        if (auto *message = static_cast<TMessage *>(FindItem(sql->Fields(0).AsInt64())))
+            message->SetFollowUp(sql->Fields(1).AsInteger());
+        sql->Next();
+    }
+    sql->Close();
+}
+
+void TMessageList::UpdateFirstChilds()
+{
+    // Set first: the passes below read FirstChild, which would start this update again.
+    FFirstChildValid = true;
+    const int count = Count();
+    std::vector<TMessage *> parents(static_cast<size_t>(count), nullptr);
+    for (int i = 0; i < count; ++i) {
+        TMessage *m = Get(i);
+        m->SetFirstChild(nullptr);
+        const qint64 raw = m->RawidParent();
+        if (raw > 0 && raw != m->idItem())
+            parents[size_t(i)] = static_cast<TMessage *>(FindItem(raw));
+    }
+    for (int i = 0; i < count; ++i) {
+        TMessage *m = Get(i);
+        if (TMessage *p = parents[size_t(i)])
+            if (!p->FirstChild() || m->Created() > p->FirstChild()->Created())
+                p->SetFirstChild(m);
+    }
+    for (int i = 0; i < count; ++i) {
+        TMessage *m = Get(i);
+        TMessage *p = parents[size_t(i)];
+        if (!p || m->FirstChild())
+            continue;
+        TMessage *n = p->FirstChild();
+        if (n && n != m)
+            m->SetFirstChild(n->FirstChild() ? n->FirstChild() : n);
+    }
+}
+
+void TMessageList::UpdateLastChilds()
+{
+    FLastChildValid = true;
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+        Get(i)->SetLastChild(nullptr);
+    const auto parentOf = [this](TMessage *m) -> TMessage * {
+        const qint64 raw = m->RawidParent();
+        return raw > 0 && raw != m->idItem() ? static_cast<TMessage *>(FindItem(raw)) : nullptr;
+    };
+    for (int i = 0; i < count; ++i) {
+        TMessage *m = Get(i);
+        TMessage *p = parentOf(m);
+        if (!p || !parentOf(p))
+            continue;
+        // A broken chain (a cycle) has no top: bounded like the item levels.
+        TMessage *top = p;
+        int steps = 0;
+        while (TMessage *up = parentOf(top)) {
+            top = up;
+            if (++steps >= 1000)
+                break;
+        }
+        if (steps >= 1000)
+            continue;
+        if (!top->LastChild() || m->Created() > top->LastChild()->Created())
+            top->SetLastChild(m);
+    }
+}
+
+void TMessageList::SortByLevel(bool)
+{
+    const int count = Count();
+    std::vector<int> levels(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        levels[size_t(i)] = Get(i)->Level();
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (levels[size_t(a)] != levels[size_t(b)])
+            return levels[size_t(a)] < levels[size_t(b)];
+        return Get(a)->Created() < Get(b)->Created();
+    });
+    Reorder(order);
+}
+
+void TMessageList::LoadFromStream(QIODevice &Stream)
+{
+    Clear();
+    const qint32 count = ReadStreamCount(Stream, TQRVLItem::MinStreamRecordSize);
+    for (qint32 i = 0; i < count; ++i) {
+        TMessage *message = AddNew();
+        message->LoadFromStream(Stream);
+    }
 }

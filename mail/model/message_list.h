@@ -1,10 +1,13 @@
 #pragma once
 
-// TMessageList: the owning list of messages on one connection. Messages ask it whether threads
-// are shown newest-first (ReverseThreads) and fire its read-receipt event through it. Loading
-// from folders and storing come with the message storage.
+// TMessageList: the owning list of messages on one connection. It loads folders, accounts (2: all
+// inboxes) and single messages from the row columns alone, stores messages with their blobs in one
+// transaction, keeps the conversation links of a folder and computes the thread relations the
+// conversation view needs: each message's newest reply (FirstChild) and the newest message below
+// each thread top (LastChild), lazily, after every load or deletion.
 //
-// A list and its messages belong to the thread of its connection.
+// A list and its messages belong to the thread of its connection. Loading never runs an event
+// loop of its own: a nested loop could delete the list or start another load under it.
 
 #include "items/core/item_list.h"
 #include "mail/model/message.h"
@@ -17,12 +20,57 @@ public:
     TMessage *Get(int Index) const { return static_cast<TMessage *>(TQRVLItemList::Get(Index)); }
     // A new empty message (status draft) added to the list.
     TMessage *AddNew();
+    // Removes and frees the message; the thread relations are computed again.
+    void Delete(int Index);
+    // Deletes the row (its own write transaction; the triggers take what hangs on it) and the entry;
+    // nothing for a message not in the list.
+    void DeleteMessage(qint64 idMessage);
+
+    // Clear the list first. Threads: also the messages linked into the folder's conversations.
+    void LoadFromFolder(qint32 idFolder, bool LoadThreads);
+    // Account 2 stands for the Inbox folders of every account.
+    void LoadFromAccount(qint32 idAccount, bool LoadThreads);
+    // A comma list of ids, appended (not cleared first); ids without a row are skipped.
+    void Load(const QString &ID) override;
+
+    // Every message with its blobs, in one write transaction 1.
+    void Store(bool ShowStatus);
+    // The conversation links of AidFolder become the messages of the list stored elsewhere.
+    void StoreConversations(qint32 AidFolder);
+    // Attachment lists with data, then each message's parts rebuilt.
+    void LoadAttachments();
+    void LoadCategories();
+    void UpdateFollowUp();
+    void UpdateFirstChilds();
+    void UpdateLastChilds();
+    // By tree level, then by Created (Desc has no effect).
+    void SortByLevel(bool Desc) override;
+    // Clears the list and reads a count and that many message records (each with a new id).
+    void LoadFromStream(QIODevice &Stream);
 
     // A thread shows its newest reply as the top message (idParent follows FirstChild).
     bool ReverseThreads = false;
     // A message that asks for a read receipt was just read: the mail window asks the user.
     TOnMessageEvent OnMDNToBeSent;
+    // A message was stored for the first time.
+    TOnMessageEvent OnNewMessage;
+
+    // The thread relations are computed again on next use.
+    void InvalidateChilds()
+    {
+        FFirstChildValid = false;
+        FLastChildValid = false;
+    }
+    bool FirstChildValid() const { return FFirstChildValid; }
+    bool LastChildValid() const { return FLastChildValid; }
 
 protected:
     void LoadFromSQL(TIBSQL &Query) override;
+
+private:
+    void loadQuery(const QString &Text, qint64 Param);
+
+    // An empty list's relations are current; AddNew does not change that.
+    bool FFirstChildValid = true;
+    bool FLastChildValid = true;
 };

@@ -1,0 +1,150 @@
+// qrvl_bench_mailstore [messages]: stores the generated mail corpus (10,000 messages by default)
+// with TMessageList.Store in one transaction into a new database, first with a data password,
+// then without; loads a folder of 50,000 rows; and in the same run imports the same messages from a
+// Maildir into a fresh mdbox of the private dovecot with doveadm (fsync always).
+
+#include "bench/common/bench_database.h"
+#include "bench/common/bench_dovecot.h"
+#include "bench/common/mail_corpus.h"
+#include "mail/model/message_list.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void prepareFolders(TDB &db)
+{
+    db.ExecSQLStrings(1,
+                      QStringLiteral("insert into MailAccountView (idAccount, Name, InboxFolder) values (101, 'A', 10);"
+                                     "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, "
+                                     "101, 'Inbox');"),
+                      false, false);
+}
+
+// Seconds to read, parse, compress and store every file with its address index.
+double storeCorpus(TDB &db, const QStringList &files)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TMessageList list(&db);
+    for (const QString &name : files) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("cannot read ") + name);
+        TMessage *m = list.AddNew();
+        m->SetidFolder(10);
+        m->SetidAccount(101);
+        m->SetSourceText(file.readAll());
+    }
+    list.Store(false);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    try {
+        TBenchDatabase plain; // first: it prepares the engine
+        TBenchDatabase enciphered;
+        enciphered.DB().SetPassword("bench data password", 0);
+        prepareFolders(plain.DB());
+        prepareFolders(enciphered.DB());
+
+        QTemporaryDir folder;
+        const QString corpusFolder = folder.path() + QStringLiteral("/corpus");
+        QDir().mkpath(corpusFolder);
+        const TMailCorpus corpus = WriteMailCorpus(corpusFolder, count, 20261213);
+        std::printf("corpus: %d messages, %.1f MB\n", count, double(corpus.TotalBytes) / 1048576.0);
+
+        const double cipherSeconds = storeCorpus(enciphered.DB(), corpus.Files);
+        std::printf("store with a data password: %.2f s, %.0f msg/s\n", cipherSeconds, count / cipherSeconds);
+        const double oursSeconds = storeCorpus(plain.DB(), corpus.Files);
+        std::printf("store: %.2f s, %.0f msg/s\n", oursSeconds, count / oursSeconds);
+
+        // A folder of 50,000 rows: the stored messages and row-only copies.
+        {
+            TMessageList rows(&plain.DB());
+            plain.DB().StartTransaction(1);
+            for (int i = count; i < 50000; ++i) {
+                TMessage *m = rows.AddNew();
+                m->SetidFolder(10);
+                m->SetidAccount(101);
+                m->SetSent(45000 + i / 100.0);
+                m->Store(true, false, false);
+            }
+            plain.DB().CommitTransaction(1);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        TMessageList loaded(&plain.DB());
+        loaded.LoadFromFolder(10, false);
+        const double loadSeconds = double(timer.nsecsElapsed()) / 1e9;
+        std::printf("LoadFromFolder: %d messages in %.2f s, %.0f msg/s\n", loaded.Count(), loadSeconds,
+                    loaded.Count() / loadSeconds);
+
+        // doveadm: the private dovecot's auth serves the user; the messages wait in a Maildir.
+        const auto dovecotPeer = StartBenchDovecot(folder.path());
+        const TPeerProcess &dovecot = *dovecotPeer;
+        const QString maildir = folder.path() + QStringLiteral("/Maildir");
+        const QString mdbox = folder.path() + QStringLiteral("/mdbox");
+        for (const char *sub : {"/cur", "/new", "/tmp"})
+            QDir().mkpath(maildir + QLatin1String(sub));
+        QDir().mkpath(mdbox);
+        for (int i = 0; i < corpus.Files.size(); ++i) {
+            const QString target = maildir + QStringLiteral("/cur/%1.M%2P1.bench:2,").arg(1700000000 + i).arg(i);
+            if (!QFile::copy(corpus.Files.at(i), target))
+                throw Exception(QStringLiteral("cannot copy ") + corpus.Files.at(i));
+        }
+        // dovecot's mail user must read the Maildir and write the mdbox.
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rwX"), folder.path()});
+        QProcess doveadm;
+        const QStringList arguments{QStringLiteral("-c"),
+                                    dovecot.Text(QStringLiteral("config")),
+                                    QStringLiteral("-o"),
+                                    QStringLiteral("mail_location=mdbox:") + mdbox,
+                                    QStringLiteral("-o"),
+                                    QStringLiteral("mail_fsync=always"),
+                                    QStringLiteral("-o"),
+                                    QStringLiteral("mail_plugins="),
+                                    QStringLiteral("import"),
+                                    QStringLiteral("-u"),
+                                    dovecot.Text(QStringLiteral("user")),
+                                    QStringLiteral("maildir:") + maildir,
+                                    QString(),
+                                    QStringLiteral("all")};
+        timer.restart();
+        doveadm.start(QStringLiteral("doveadm"), arguments);
+        if (!doveadm.waitForFinished(-1) || doveadm.exitCode() != 0)
+            throw Exception(QStringLiteral("doveadm import failed: ") +
+                            QString::fromUtf8(doveadm.readAllStandardError()));
+        const double doveSeconds = double(timer.nsecsElapsed()) / 1e9;
+        QProcess status;
+        status.start(QStringLiteral("doveadm"),
+                     {QStringLiteral("-c"), dovecot.Text(QStringLiteral("config")), QStringLiteral("-o"),
+                      QStringLiteral("mail_location=mdbox:") + mdbox, QStringLiteral("mailbox"),
+                      QStringLiteral("status"), QStringLiteral("-u"), dovecot.Text(QStringLiteral("user")),
+                      QStringLiteral("messages"), QStringLiteral("INBOX")});
+        status.waitForFinished(-1);
+        std::printf("doveadm import: %.2f s (%s)\n", doveSeconds,
+                    status.readAllStandardOutput().trimmed().constData());
+
+        const double ours = count / oursSeconds;
+        const double dove = count / doveSeconds;
+        std::printf("mailstore: ours %.0f msg/s, doveadm %.0f msg/s, ratio %.2f\n", ours, dove, ours / dove);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "qrvl_bench_mailstore: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

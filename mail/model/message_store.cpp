@@ -1,0 +1,643 @@
+// The stored row of a message: its columns, the three zlib blobs, the address index, the
+// conversation link into the parent's folder and the translations row.
+
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+
+#include "app/core/datetime_zone.h"
+#include "app/utils/text_utils.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/categories.h"
+#include "items/core/item_list.h"
+#include "items/core/item_stream.h"
+#include "items/core/item_types.h"
+#include "app/core/ansi.h"
+#include "mail/mime/email_address.h"
+#include "mail/model/mail_utils.h"
+
+#include <zlib.h>
+
+#include <map>
+
+namespace {
+
+// Column widths of the row (the database's character set is NONE: widths count bytes).
+constexpr int MessageIDWidth = 255;
+constexpr int ThreadIDWidth = 255;
+constexpr int SubjectWidth = 400;
+constexpr int TagsWidth = 300;
+constexpr int CharSetWidth = 20;
+constexpr int EmailWidth = 60;
+
+const QString MessageReadReport = QStringLiteral("multipart/report; report-type=disposition-notification");
+
+// A text that goes through the 8-bit code page (one byte per UTF-16 unit at most), cut so that it
+// fits Width bytes without splitting a surrogate pair.
+QString cutAnsi(const QString &Text, int Width)
+{
+    if (Text.size() <= Width)
+        return Text;
+    int end = Width;
+    if (end > 0 && Text[end - 1].isHighSurrogate())
+        --end;
+    return Text.left(end);
+}
+
+// The UTF-8 form of Text cut to at most Width bytes at a character boundary.
+QString cutUtf8(const QString &Text, int Width)
+{
+    QByteArray bytes = Text.toUtf8();
+    if (bytes.size() <= Width)
+        return Text;
+    int end = Width;
+    // Step back over continuation bytes to the start of the character that does not fit.
+    while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    bytes.truncate(end);
+    return QString::fromUtf8(bytes);
+}
+
+TDateTime toStoredDate(TDateTime Value)
+{
+    return Value == 0 ? 0 : qrvl::LocalTimeToUTC(Value);
+}
+
+QByteArray deflateStream(const QByteArray &Content)
+{
+    if (Content.isEmpty())
+        return QByteArray();
+    uLongf length = compressBound(uLong(Content.size()));
+    QByteArray out(qsizetype(length), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &length,
+                  reinterpret_cast<const Bytef *>(Content.constData()), uLong(Content.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw EMessageStorage(QStringLiteral("A message could not be compressed."));
+    out.truncate(qsizetype(length));
+    return out;
+}
+
+// The content of one complete zlib stream; false when Stored is anything else.
+bool inflateStream(const QByteArray &Stored, QByteArray &Content)
+{
+    Content.clear();
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Stored.constData()));
+    stream.avail_in = uInt(Stored.size());
+    char buffer[65536];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef *>(buffer);
+        stream.avail_out = sizeof buffer;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        const qsizetype produced = qsizetype(sizeof buffer - stream.avail_out);
+        if (Content.size() + produced > std::numeric_limits<qint32>::max()) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+        Content.append(buffer, produced);
+        if (rc == Z_OK && produced == 0 && stream.avail_in == 0) {
+            rc = Z_BUF_ERROR; // the stream ends before its end mark
+            break;
+        }
+    }
+    const bool ok = rc == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    if (!ok)
+        Content.clear();
+    return ok;
+}
+
+QByteArray linesWithBreaks(const QList<QByteArray> &Lines, qsizetype From)
+{
+    QByteArray text;
+    for (qsizetype i = From; i < Lines.size(); ++i) {
+        text += Lines[i];
+        text += "\r\n";
+    }
+    return text;
+}
+
+void setBlob(TIBXSQLVAR &Param, const QByteArray &Content)
+{
+    if (Content.isEmpty())
+        Param.SetIsNull(true);
+    else
+        Param.SetAsRawByteString(deflateStream(Content));
+}
+
+const QString InsertWithBlobs = QStringLiteral(
+    "insert into MessageView (idParent,idFolder,idAccount,Created,LastChanged,Subject,Sent,Received,"
+    "Status,Unread,MsgSize,CharSet,Flagged,Tags,PGPFlags,MDNSent,idMessageStr,idThread,Category,"
+    "Headers,Body,BodyText,idMessage) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,:P11,:P12,"
+    ":P13,:P14,:P15,:P16,:P17,:P18,:P19,:P20,:P21,:P22)");
+const QString UpdateWithBlobs = QStringLiteral(
+    "update MessageView set idParent=:P0,idFolder=:P1,idAccount=:P2,Created=:P3,LastChanged=:P4,"
+    "Subject=:P5,Sent=:P6,Received=:P7,Status=:P8,Unread=:P9,MsgSize=:P10,CharSet=:P11,Flagged=:P12,"
+    "Tags=:P13,PGPFlags=:P14,MDNSent=:P15,idMessageStr=:P16,idThread=:P17,Category=:P18,Headers=:P19,"
+    "Body=:P20,BodyText=:P21 where idMessage=:P22");
+const QString UpdateRow = QStringLiteral(
+    "update MessageView set idParent=:P0,idFolder=:P1,idAccount=:P2,Created=:P3,LastChanged=:P4,"
+    "Subject=:P5,Sent=:P6,Received=:P7,Status=:P8,Unread=:P9,MsgSize=:P10,CharSet=:P11,Flagged=:P12,"
+    "Tags=:P13,PGPFlags=:P14,MDNSent=:P15,idMessageStr=:P16,idThread=:P17,Category=:P18 where "
+    "idMessage=:P19");
+const QString InsertRow = QStringLiteral(
+    "insert into MessageView (idParent,idFolder,idAccount,Created,LastChanged,Subject,Sent,Received,"
+    "Status,Unread,MsgSize,CharSet,Flagged,Tags,PGPFlags,MDNSent,idMessageStr,idThread,Category,"
+    "idMessage) values(:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,:P11,:P12,:P13,:P14,:P15,:P16,"
+    ":P17,:P18,:P19)");
+
+} // namespace
+
+TDB *TMessage::database() const
+{
+    return FList ? FList->DB() : nullptr;
+}
+
+QByteArray TMessage::ReadBlob(const QString &Column)
+{
+    // Only the three blob names ever reach the statement text.
+    static const QStringList columns{QStringLiteral("Headers"), QStringLiteral("Body"), QStringLiteral("BodyText")};
+    if (!columns.contains(Column))
+        return QByteArray();
+    TDB *db = database();
+    if (!db || !IsStored())
+        return QByteArray();
+    TSQL *sql = db->PrepareReadSQL(QStringLiteral("select ") + Column +
+                                   QStringLiteral(" from MessageView where idMessage=:P0"));
+    sql->Params()[0].SetAsInt64(FidItem);
+    sql->ExecQuery();
+    QByteArray stored;
+    const bool found = !sql->Eof() && !sql->Fields(0).IsNull();
+    if (found)
+        stored = sql->Fields(0).AsRawByteString();
+    sql->Close();
+    if (!found)
+        return QByteArray();
+    QByteArray content;
+    if (!inflateStream(stored, content)) {
+        // Reading it as empty would let the next store write the empty source back over the mail.
+        FBlobDamaged = true;
+        throw EMessageStorage(QStringLiteral("The stored %1 of message %2 is damaged and cannot be read.")
+                                  .arg(Column)
+                                  .arg(FidItem));
+    }
+    return content;
+}
+
+void TMessage::LoadFromSQL(TIBSQL &Query)
+{
+    SetidItem(Query.Fields(0).AsInt64());
+    FidParent = Query.Fields(1).AsInt64();
+    FidFolder = Query.Fields(2).AsInteger();
+    FidAccount = Query.Fields(3).AsInteger();
+    FCreated = qrvl::UTCToLocalTime(Query.Fields(4).AsDateTime());
+    FSubject = ReplaceControlChars(Query.Fields(5).AsUTF8String());
+    FLastChanged = Query.Fields(6).AsDateTime();
+    FSent = qrvl::UTCToLocalTime(Query.Fields(7).AsDateTime());
+    FReceived = qrvl::UTCToLocalTime(Query.Fields(8).AsDateTime());
+    const int status = Query.Fields(9).AsInteger();
+    FStatus = TMessageStatus(status & 0xFF);
+    FHasProcessedInvite = (status >> 8) == 1;
+    FUnread = Query.Fields(10).AsInteger() == 1;
+    FSize = Query.Fields(11).AsInteger();
+    FCharSet = Query.Fields(12).AsString();
+    FBodyLength = Query.Fields(13).AsInteger();
+    FFlagged = Query.Fields(14).AsInteger() == 1;
+    FTags = Query.Fields(15).AsUTF8String();
+    FPGPFlags = TPGPFlags(quint16(Query.Fields(16).AsShort()));
+    FMDNSent = Query.Fields(17).AsInteger() == 1;
+    FMessageID = Query.Fields(18).AsString();
+    FThreadID = Query.Fields(19).AsString();
+    FCategory->SetidCategory(Query.Fields(20).AsInteger());
+    FCategory->SetModified(false);
+    FHasAttachments = Query.Fields(21).AsInteger() > 0;
+    FFollowUp = Query.FieldCount() < 23 || Query.Fields(22).IsNull() ? -2 : Query.Fields(22).AsInteger();
+    FFolderPath.clear();
+    FModified = false;
+    FIsStored = true;
+    if (TMessageList *list = MessageList())
+        list->InvalidateChilds();
+}
+
+void TMessage::Store(bool InTransaction)
+{
+    Store(InTransaction, false, true);
+}
+
+void TMessage::prepareSource(bool LoadAttachments)
+{
+    struct StoringScope
+    {
+        bool &Flag;
+        explicit StoringScope(bool &F) : Flag(F) { Flag = true; }
+        ~StoringScope() { Flag = false; }
+    } storing(FStoring);
+
+    bool fresh = false;
+    if (!FMsg || FMsgStale) {
+        Msg();
+        fresh = true;
+    } else if (!IsStored() && !(HasAttachments() && Attachments().Count() > 0)) {
+        const QByteArray text = FMsg->SaveToBytes();
+        FSize = qint32(std::min<qint64>(text.size(), std::numeric_limits<qint32>::max()));
+        SetSourceText(text);
+    }
+    const bool haveAttachments = HasAttachments() && Attachments().Count() > 0;
+    if (LoadAttachments && !haveAttachments && Source().Count() > Headers().Count() + 2)
+        LoadAttachmentsFromMessage();
+    if (fresh) {
+        if (HasAttachments() && Attachments().Count() > 0 && FMsg->ContentType() != MessageReadReport) {
+            qsizetype index = 0;
+            TRawByteStringList stripped;
+            StripAttachmentParts(index, stripped, 0);
+            SetSourceText(stripped.Text());
+        }
+    } else if (IsStored() || HasAttachments()) {
+        FMsg->SetEncoding(meMIME);
+        SetSourceText(FMsg->SaveToBytes());
+        UpdateSize();
+    }
+    FPGPFlags = 0;
+    if (IsStored()) {
+        FBodyText.clear();
+        deriveBodyText();
+    }
+    const QString firstLine = BodyText().section(u'\n', 0, 0);
+    if (firstLine.contains(QLatin1String("BEGIN PGP MESSAGE")))
+        FPGPFlags = 1u << pfEncrypted;
+    if (firstLine.contains(QLatin1String("BEGIN PGP SIGNED MESSAGE")))
+        FPGPFlags |= 1u << pfSigned;
+    if (FidParent == -1) {
+        const QString inReplyTo = InReplyTo();
+        FidParent = inReplyTo.isEmpty() ? 0 : LookupMessageByMessageID(*database(), inReplyTo, FidAccount);
+        FLastChanged = NowDateTime();
+    }
+}
+
+void TMessage::Store(bool InTransaction, bool StoreMsg, bool LoadAttachments)
+{
+    if (!FModified && !FCategory->Modified())
+        return;
+    TDB *db = database();
+    if (!db)
+        throw EMessageStorage(QStringLiteral("A message without a database connection cannot be stored."));
+    if (StoreMsg) {
+        if (FBlobDamaged)
+            throw EMessageStorage(QStringLiteral("Message %1 has a damaged stored source and is not written back.")
+                                      .arg(FidItem));
+        prepareSource(LoadAttachments);
+    }
+    Subject();
+    MessageID();
+    ThreadID();
+
+    if (!InTransaction)
+        db->StartTransaction(1);
+    bool isNew = false;
+    try {
+        if (FCategory->Modified() && FCategory->LastChanged() > FLastChanged)
+            FLastChanged = FCategory->LastChanged();
+        if (StoreMsg) {
+            isNew = !IsStored();
+            TSQL *sql = db->PrepareWriteSQL(1, isNew ? InsertWithBlobs : UpdateWithBlobs);
+            setRowParams(*sql);
+            sql->ExecQuery();
+            FModified = false;
+            FIsStored = true;
+            StoreAddresses(isNew);
+            const qint64 parent = idParent();
+            if (isNew && parent > 0) {
+                TSQL *folder = db->PrepareWriteSQL(
+                    1, QStringLiteral("select idFolder from MessageView where idMessage=:P0"));
+                folder->Params()[0].SetAsInt64(parent);
+                folder->ExecQuery();
+                const qint32 parentFolder = folder->Eof() ? 0 : folder->Fields(0).AsInteger();
+                folder->Close();
+                if (parentFolder > 0 && parentFolder != FidFolder) {
+                    TSQL *link = db->PrepareWriteSQL(
+                        1, QStringLiteral("insert into IndexView(idItem,idParent) values(:P0,:P1)"));
+                    link->Params()[0].SetAsInt64(FidItem);
+                    link->Params()[1].SetAsInteger(parentFolder);
+                    link->ExecQuery();
+                }
+            }
+        } else {
+            TSQL *sql = db->PrepareWriteSQL(1, UpdateRow);
+            setRowParams(*sql);
+            sql->ExecQuery();
+            if (sql->RowsAffected() == 0) {
+                sql = db->PrepareWriteSQL(1, InsertRow);
+                setRowParams(*sql);
+                sql->ExecQuery();
+            }
+            FIsStored = true;
+        }
+        if (HasAttachments())
+            StoreAttachments(Attachments(), true);
+        if (!InTransaction)
+            db->CommitTransaction(1);
+    } catch (...) {
+        // Left open, the next start of this transaction would silently roll back whatever else
+        // joins it meanwhile; end it here and let the caller see the error.
+        if (!InTransaction && db->InTransaction(1))
+            db->RollbackTransaction(1);
+        FModified = true;
+        throw;
+    }
+    FCategory->SetModified(false);
+    if (isNew)
+        if (TMessageList *list = MessageList(); list && list->OnNewMessage)
+            list->OnNewMessage(this);
+}
+
+void TMessage::setRowParams(TSQL &Sql)
+{
+    TIBXSQLDA &p = Sql.Params();
+    p[0].SetAsInt64(FidParent);
+    p[1].SetAsInteger(FidFolder);
+    p[2].SetAsInteger(FidAccount);
+    p[3].SetAsDateTime(toStoredDate(FCreated));
+    p[4].SetAsDateTime(FLastChanged);
+    p[5].SetAsUTF8String(cutUtf8(FSubject, SubjectWidth));
+    p[6].SetAsDateTime(toStoredDate(FSent));
+    p[7].SetAsDateTime(toStoredDate(FReceived));
+    p[8].SetAsShort(qint16(int(FStatus) | (FHasProcessedInvite ? 256 : 0)));
+    p[9].SetAsShort(FUnread ? 1 : 0);
+    p[10].SetAsInteger(FSize);
+    p[11].SetAsString(cutAnsi(FCharSet, CharSetWidth));
+    p[12].SetAsShort(FFlagged ? 1 : 0);
+    p[13].SetAsUTF8String(cutUtf8(FTags, TagsWidth));
+    p[14].SetAsShort(qint16(FPGPFlags));
+    p[15].SetAsShort(FMDNSent ? 1 : 0);
+    p[16].SetAsString(cutAnsi(FMessageID, MessageIDWidth));
+    p[17].SetAsString(cutAnsi(FThreadID, ThreadIDWidth));
+    p[18].SetAsInteger(FCategory->idCategory());
+    int last = 19;
+    if (p.Count() > 20) {
+        const QList<QByteArray> &headers = Headers().Items();
+        const bool onlyMarker = headers.size() == 1 && headers[0].isEmpty();
+        setBlob(p[19], onlyMarker ? QByteArray() : linesWithBreaks(headers, 0));
+        const QList<QByteArray> &source = Source().Items();
+        qsizetype body = source.size();
+        for (qsizetype i = 0; i < source.size(); ++i)
+            if (source[i].isEmpty()) {
+                body = i + 1;
+                break;
+            }
+        setBlob(p[20], linesWithBreaks(source, body));
+        setBlob(p[21], storedBodyText().toUtf8());
+        last = 22;
+    }
+    p[last].SetAsInt64(FidItem);
+}
+
+QString TMessage::storedBodyText()
+{
+    if (FBodyText.isEmpty())
+        FBodyText = QString::fromUtf8(ReadBlob(QStringLiteral("BodyText")));
+    if (FBodyText.isEmpty())
+        deriveBodyText();
+    return FBodyText;
+}
+
+void TMessage::StoreAddresses(bool IsNew)
+{
+    TDB *db = database();
+    if (!IsNew) {
+        TSQL *sql = db->PrepareWriteSQL(1, QStringLiteral("delete from MessageEmailView where idMessage=:P0"));
+        sql->Params()[0].SetAsInt64(FidItem);
+        sql->ExecQuery();
+    }
+    // Sorted without case; the first type added wins (From, To, Cc, Bcc).
+    std::map<QString, int> entries;
+    const auto add = [&](const QString &Address, int Type) {
+        const QString address = cutAnsi(Address.trimmed().toLower(), EmailWidth);
+        if (!address.isEmpty())
+            entries.emplace(address, Type);
+    };
+    TIdMessage &msg = Msg();
+    add(msg.From().Address, 0);
+    const std::pair<TIdEMailAddressList *, int> lists[] = {
+        {&msg.Recipients(), 1}, {&msg.CCList(), 2}, {&msg.BccList(), 3}};
+    for (const auto &[list, type] : lists)
+        for (int i = 0; i < list->Count(); ++i)
+            add((*list)[i]->Address, type);
+    if (entries.empty())
+        return;
+    TSQL *sql = db->PrepareWriteSQL(
+        1, QStringLiteral("insert into MessageEmailView (idMessage,Email,EmailType) values(:P0,:P1,:P2)"));
+    for (const auto &[address, type] : entries) {
+        sql->Params()[0].SetAsInt64(FidItem);
+        sql->Params()[1].SetAsString(address);
+        sql->Params()[2].SetAsShort(qint16(type));
+        sql->ExecQuery();
+    }
+}
+
+// ---- translations
+
+QString TranslationsToCommaText(const QStringList &Entries)
+{
+    QStringList parts;
+    for (const QString &entry : Entries) {
+        if (entry.contains(u',') || entry.contains(u'"'))
+            parts += u'"' + QString(entry).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+        else
+            parts += entry;
+    }
+    return parts.join(u',');
+}
+
+QStringList TranslationsFromCommaText(const QString &Text)
+{
+    QStringList entries;
+    if (Text.isEmpty())
+        return entries;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == u'"') {
+            if (quoted && i + 1 < Text.size() && Text[i + 1] == u'"') {
+                current += u'"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == u',' && !quoted) {
+            entries += current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    entries += current;
+    return entries;
+}
+
+void TMessage::LoadTranslations()
+{
+    DetectedLangs.clear();
+    CurrTranslationFrom.clear();
+    CurrTranslationTo.clear();
+    FTranslations.clear();
+    TDB *db = database();
+    if (!db)
+        return;
+    TSQL *sql = db->PrepareReadSQL(
+        QStringLiteral("select detected,curtrans,hidden,translations from MessagesTrans where idMessage=:P0"));
+    sql->Params()[0].SetAsInt64(FidItem);
+    sql->ExecQuery();
+    if (!sql->Eof()) {
+        TransIsStored = true;
+        DetectedLangs = sql->Fields(0).AsString();
+        const QString current = sql->Fields(1).AsString();
+        const qsizetype underscore = current.indexOf(u'_');
+        if (underscore >= 0) {
+            CurrTranslationFrom = current.left(underscore);
+            CurrTranslationTo = current.mid(underscore + 1);
+        }
+        TransIsHidden = sql->Fields(2).AsInteger() == 1;
+        FTranslations = TranslationsFromCommaText(QString::fromUtf8(sql->Fields(3).AsRawByteString()));
+    }
+    sql->Close();
+}
+
+void TMessage::StoreTranslations()
+{
+    TDB *db = database();
+    if (!db || !IsStored())
+        return;
+    db->StartTransaction(1);
+    try {
+        TSQL *sql = db->PrepareWriteSQL(
+            1, TransIsStored ? QStringLiteral("update MessagesTrans set detected=:P0,curtrans=:P1,hidden=:P2,"
+                                              "translations=:P3 where idMessage=:P4")
+                             : QStringLiteral("insert into MessagesTrans (detected,curtrans,hidden,translations,"
+                                              "idMessage) values(:P0,:P1,:P2,:P3,:P4)"));
+        sql->Params()[0].SetAsString(cutAnsi(DetectedLangs, 255));
+        sql->Params()[1].SetAsString(cutAnsi(CurrTranslationFrom + u'_' + CurrTranslationTo, 20));
+        sql->Params()[2].SetAsShort(TransIsHidden ? 1 : 0);
+        const QByteArray text = TranslationsToCommaText(FTranslations).toUtf8();
+        if (text.isEmpty())
+            sql->Params()[3].SetIsNull(true);
+        else
+            sql->Params()[3].SetAsRawByteString(text);
+        sql->Params()[4].SetAsInt64(FidItem);
+        sql->ExecQuery();
+    } catch (...) {
+        db->CommitTransaction(1);
+        throw;
+    }
+    db->CommitTransaction(1);
+    TransIsStored = true;
+}
+
+// ---- the message's part of the item stream
+
+namespace {
+
+QString linesAsAnsiText(const TRawByteStringList &Lines)
+{
+    QByteArray text;
+    for (const QByteArray &line : Lines.Items()) {
+        text += line;
+        text += "\r\n";
+    }
+    return FromAnsi(text);
+}
+
+} // namespace
+
+void TMessage::StoreToStream(QIODevice &Stream)
+{
+    TQRVLItem::StoreToStream(Stream);
+    WriteStreamInt32(Stream, FidFolder);
+    WriteStreamInt32(Stream, FidAccount);
+    WriteStreamString(Stream, linesAsAnsiText(Source()));
+    WriteStreamString(Stream, linesAsAnsiText(Headers()));
+    WriteStreamString(Stream, FFrom);
+    WriteStreamString(Stream, FRecipient);
+    WriteStreamDouble(Stream, FSent);
+    WriteStreamDouble(Stream, FReceived);
+    WriteStreamInt8(Stream, qint8(FStatus));
+    WriteStreamBool(Stream, FUnread);
+    WriteStreamInt32(Stream, FSize);
+    WriteStreamString(Stream, FCharSet);
+    WriteStreamString(Stream, FBodyText);
+    WriteStreamBool(Stream, FFlagged);
+    WriteStreamString(Stream, FTags);
+    WriteStreamBool(Stream, FMDNSent);
+    WriteStreamString(Stream, FMessageID);
+    WriteStreamString(Stream, FThreadID);
+    WriteStreamString(Stream, FInReplyTo);
+    WriteStreamString(Stream, FReferences ? FReferences->join(QStringLiteral("\r\n")) : QString());
+    FCategory->StoreToStream(Stream);
+    WriteStreamInt32(Stream, FFollowUp);
+}
+
+void TMessage::LoadFromStream(QIODevice &Stream)
+{
+    TQRVLItem::LoadFromStream(Stream);
+    SetidItem(NewItemID(itMessage));
+    FIsStored = false;
+    FidFolder = ReadStreamInt32(Stream);
+    FidAccount = ReadStreamInt32(Stream);
+    const QString source = ReadStreamString(Stream);
+    const QString headers = ReadStreamString(Stream);
+    const QString from = ReadStreamString(Stream);
+    const QString recipient = ReadStreamString(Stream);
+    const double sent = ReadStreamDouble(Stream);
+    const double received = ReadStreamDouble(Stream);
+    const qint8 status = ReadStreamInt8(Stream);
+    if (status < msNew || status > msDraft)
+        throw EItemStreamError(QStringLiteral("Unknown message status %1").arg(status));
+    const bool unread = ReadStreamBool(Stream);
+    const qint32 size = ReadStreamInt32(Stream);
+    const QString charset = ReadStreamString(Stream);
+    const QString bodyText = ReadStreamString(Stream);
+    const bool flagged = ReadStreamBool(Stream);
+    const QString tags = ReadStreamString(Stream);
+    const bool mdnSent = ReadStreamBool(Stream);
+    const QString messageID = ReadStreamString(Stream);
+    const QString threadID = ReadStreamString(Stream);
+    const QString inReplyTo = ReadStreamString(Stream);
+    const QString references = ReadStreamString(Stream);
+    FCategory->LoadFromStream(Stream);
+    const qint32 followUp = ReadStreamInt32(Stream);
+
+    FMsg.reset();
+    FMsgStale = false;
+    SetSourceText(ToAnsi(source));
+    FHeaders.SetText(ToAnsi(headers));
+    FFrom = from;
+    FRecipient = recipient;
+    FSent = sent;
+    FReceived = received;
+    FStatus = TMessageStatus(status);
+    FUnread = unread;
+    FSize = size;
+    FCharSet = charset;
+    FBodyText = bodyText;
+    FFlagged = flagged;
+    FTags = tags;
+    FMDNSent = mdnSent;
+    FMessageID = messageID;
+    FThreadID = threadID;
+    FInReplyTo = inReplyTo;
+    if (references.isEmpty())
+        FReferences.reset();
+    else
+        FReferences = std::make_unique<QStringList>(references.split(QStringLiteral("\r\n")));
+    FFollowUp = followUp;
+    FFolderPath.clear();
+    FModified = true;
+}

@@ -1,0 +1,844 @@
+// Messages stored in and loaded from real databases made from the schema, plain and with a data
+// password: the row columns, the three zlib blobs, the address index, conversation links,
+// translations, the item stream, failures, and the message lists.
+
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+
+#include "app/core/datetime.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "tests/app/core/scoped_zone.h"
+#include "tests/items/fresh_database.h"
+#include "tests/mail/model/message_fixture.h"
+
+#include <QBuffer>
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mailmodeltest::crlf;
+
+QByteArray inflateAll(const QByteArray &stored)
+{
+    QByteArray out(1 << 20, Qt::Uninitialized);
+    uLongf length = uLongf(out.size());
+    const int rc = uncompress(reinterpret_cast<Bytef *>(out.data()), &length,
+                              reinterpret_cast<const Bytef *>(stored.constData()), uLong(stored.size()));
+    EXPECT_EQ(rc, Z_OK);
+    out.truncate(qsizetype(length));
+    return out;
+}
+
+// Param: the data password ("" for none).
+class MessageStoreTest : public FreshDatabaseTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        if (*GetParam())
+            fresh->SetPassword(GetParam(), 0);
+        fresh->ExecSQLStrings(
+            1,
+            QStringLiteral(
+                "insert into MailAccountView (idAccount, Name, InboxFolder, SentFolder, DelFolder) values (101, "
+                "'A', 10, 11, 12);"
+                "insert into MailAccountView (idAccount, Name, InboxFolder, DelFolder) values (102, 'B', 20, 22);"
+                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, 'Inbox');"
+                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (11, 0, 101, 'Sent');"
+                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (12, 0, 101, 'Del');"
+                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (20, 0, 102, 'Inbox');"
+                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (22, 0, 102, 'Del');"),
+            false, false);
+        list = std::make_unique<TMessageList>(fresh.get());
+    }
+    void TearDown() override
+    {
+        list.reset();
+        FreshDatabaseTest::TearDown();
+    }
+
+    TMessage &newMessage(const QByteArray &source, qint32 folder = 10, qint32 account = 101)
+    {
+        TMessage *m = list->AddNew();
+        m->SetidFolder(folder);
+        m->SetidAccount(account);
+        m->SetSourceText(crlf(source));
+        return *m;
+    }
+    // A list holding the stored row of the message, read back through the list query.
+    std::unique_ptr<TMessageList> reload(qint64 id)
+    {
+        auto loaded = std::make_unique<TMessageList>(fresh.get());
+        loaded->Load(QString::number(id));
+        EXPECT_EQ(loaded->Count(), 1);
+        return loaded;
+    }
+    QByteArray column(const char *name, qint64 id)
+    {
+        TSQL *sql = fresh->PrepareReadSQL(QStringLiteral("select %1 from MessageView where idMessage=:P0")
+                                              .arg(QLatin1String(name)));
+        sql->Params()[0].SetAsInt64(id);
+        sql->ExecQuery();
+        QByteArray value = sql->Eof() || sql->Fields(0).IsNull() ? QByteArray() : sql->Fields(0).AsRawByteString();
+        sql->Close();
+        return value;
+    }
+    bool columnIsNull(const char *name, qint64 id)
+    {
+        TSQL *sql = fresh->PrepareReadSQL(QStringLiteral("select %1 from MessageView where idMessage=:P0")
+                                              .arg(QLatin1String(name)));
+        sql->Params()[0].SetAsInt64(id);
+        sql->ExecQuery();
+        EXPECT_FALSE(sql->Eof());
+        const bool null = sql->Fields(0).IsNull();
+        sql->Close();
+        return null;
+    }
+    int count(const QString &sql, qint64 id) { return fresh->ReadFieldAsInteger(sql, id); }
+
+    std::unique_ptr<TMessageList> list;
+};
+
+const QByteArray plainMessage = "From: Anna <anna@example.org>\n"
+                                "To: Bert <bert@example.org>, carl@example.org\n"
+                                "Cc: ANNA@example.org\n"
+                                "Subject: Hello there\n"
+                                "Message-ID: <m1@example.org>\n"
+                                "Date: Mon, 01 Jul 2024 12:00:00 +0200\n"
+                                "Content-Type: text/plain; charset=us-ascii\n"
+                                "\n"
+                                "Line one\n"
+                                ".\n"
+                                "Line three\n";
+
+TEST_P(MessageStoreTest, BlobsAreOneZlibStreamEachAndReadBack)
+{
+    TMessage &m = newMessage(plainMessage);
+    const QByteArray headers = m.Headers().Text();
+    m.Store(false, true, true);
+    EXPECT_FALSE(fresh->InTransaction(1));
+
+    const QByteArray storedHeaders = column("Headers", m.idItem());
+    const QByteArray storedBody = column("Body", m.idItem());
+    const QByteArray storedText = column("BodyText", m.idItem());
+    for (const QByteArray *stored : {&storedHeaders, &storedBody, &storedText}) {
+        ASSERT_GE(stored->size(), 2);
+        EXPECT_EQ(uchar((*stored)[0]), 0x78); // zlib header, also for short values
+    }
+    EXPECT_EQ(inflateAll(storedHeaders), crlf("From: Anna <anna@example.org>\nTo: Bert <bert@example.org>, "
+                                              "carl@example.org\nCc: ANNA@example.org\nSubject: Hello there\n"
+                                              "Message-ID: <m1@example.org>\nDate: Mon, 01 Jul 2024 12:00:00 "
+                                              "+0200\nContent-Type: text/plain; charset=us-ascii\n"));
+    EXPECT_EQ(inflateAll(storedBody), crlf("Line one\n.\nLine three\n"));
+    EXPECT_EQ(inflateAll(storedText), QByteArray("Line one\r\n.\r\nLine three"));
+
+    auto loaded = reload(m.idItem());
+    TMessage &back = *loaded->Get(0);
+    EXPECT_EQ(back.Subject(), QStringLiteral("Hello there"));
+    EXPECT_EQ(back.MessageID(), QStringLiteral("m1@example.org"));
+    EXPECT_EQ(back.Headers().Text(), headers);
+    EXPECT_EQ(back.Source().Text(), crlf(plainMessage));
+    EXPECT_EQ(back.BodyText(), QStringLiteral("Line one\r\n.\r\nLine three"));
+    EXPECT_EQ(back.idFolder(), 10);
+    EXPECT_EQ(back.idAccount(), 101);
+    EXPECT_EQ(back.Size(), m.Size());
+    EXPECT_EQ(back.FollowUp(), -2);
+    EXPECT_FALSE(back.Modified());
+}
+
+TEST_P(MessageStoreTest, EmptyPartsStoreNull)
+{
+    const struct
+    {
+        const char *Source;
+        bool HeadersNull, BodyNull, TextNull;
+    } cases[] = {
+        {"Subject: only headers\n\n", false, true, true},
+        {"\nA body without header lines\n", true, false, false},
+        {"Subject: x\nContent-Type: text/plain\n\n   \n", false, false, true},
+    };
+    for (const auto &c : cases) {
+        TMessage &m = newMessage(c.Source);
+        m.Store(false, true, true);
+        EXPECT_EQ(columnIsNull("Headers", m.idItem()), c.HeadersNull) << c.Source;
+        EXPECT_EQ(columnIsNull("Body", m.idItem()), c.BodyNull) << c.Source;
+        EXPECT_EQ(columnIsNull("BodyText", m.idItem()), c.TextNull) << c.Source;
+    }
+}
+
+TEST_P(MessageStoreTest, DatesAreStoredInUTCOfTheirOwnDay)
+{
+    qrvltest::ScopedZone zone("Europe/Berlin");
+    using namespace qrvl;
+    const struct
+    {
+        const char *Date;
+        TDateTime Local, UTC;
+    } cases[] = {
+        {"Mon, 01 Jul 2024 12:00:00 +0200", EncodeDate(2024, 7, 1) + EncodeTime(12, 0),
+         EncodeDate(2024, 7, 1) + EncodeTime(10, 0)},
+        {"Mon, 15 Jan 2024 12:00:00 +0100", EncodeDate(2024, 1, 15) + EncodeTime(12, 0),
+         EncodeDate(2024, 1, 15) + EncodeTime(11, 0)},
+    };
+    const TDateTime lastChanged = EncodeDate(2024, 7, 1) + EncodeTime(8, 30);
+    for (const auto &c : cases) {
+        TMessage &m = newMessage(QByteArray("Subject: d\nDate: ") + c.Date + "\n\nx\n");
+        ASSERT_NEAR(m.Created(), c.Local, 1e-6) << c.Date;
+        m.SetSent(c.Local);
+        m.SetReceived(0);
+        m.Store(false, true, true);
+        // LastChanged is kept as it is.
+        m.SetLastChanged(lastChanged);
+        m.SetFlagged(true);
+        m.SetLastChanged(lastChanged);
+        m.Store(false);
+        const qint64 id = m.idItem();
+        EXPECT_NEAR(fresh->ReadFieldAsDateTime(QStringLiteral("select Created from MessageView where idMessage=:P0"), id),
+                    c.UTC, 1e-6)
+            << c.Date;
+        EXPECT_NEAR(fresh->ReadFieldAsDateTime(QStringLiteral("select Sent from MessageView where idMessage=:P0"), id),
+                    c.UTC, 1e-6);
+        EXPECT_EQ(fresh->ReadFieldAsDateTime(QStringLiteral("select Received from MessageView where idMessage=:P0"), id),
+                  0);
+        EXPECT_NEAR(
+            fresh->ReadFieldAsDateTime(QStringLiteral("select LastChanged from MessageView where idMessage=:P0"), id),
+            lastChanged, 1e-6);
+        auto loaded = reload(id);
+        EXPECT_NEAR(loaded->Get(0)->Created(), c.Local, 1e-6);
+        EXPECT_NEAR(loaded->Get(0)->Sent(), c.Local, 1e-6);
+        EXPECT_EQ(loaded->Get(0)->Received(), 0);
+        EXPECT_NEAR(loaded->Get(0)->LastChanged(), lastChanged, 1e-6);
+    }
+}
+
+TEST_P(MessageStoreTest, StatusAndFlagsRoundTrip)
+{
+    TMessage &m = newMessage(plainMessage);
+    m.SetStatus(msDraft);
+    m.SetHasProcessedInvite(true);
+    m.SetUnread(true);
+    m.SetMDNSent(true);
+    m.SetTags(QStringLiteral("Work,Private"));
+    m.Store(false, true, true);
+    EXPECT_EQ(count(QStringLiteral("select Status from MessageView where idMessage=:P0"), m.idItem()), 259);
+    auto loaded = reload(m.idItem());
+    TMessage &back = *loaded->Get(0);
+    EXPECT_EQ(back.Status(), msDraft);
+    EXPECT_TRUE(back.HasProcessedInvite());
+    EXPECT_TRUE(back.Unread());
+    EXPECT_TRUE(back.MDNSent());
+    EXPECT_FALSE(back.Flagged());
+    EXPECT_EQ(back.TagsRaw(), m.TagsRaw());
+}
+
+TEST_P(MessageStoreTest, AddressIndexKeepsTheFirstType)
+{
+    TMessage &m = newMessage(plainMessage);
+    m.Store(false, true, true);
+    TSQL *sql = fresh->PrepareReadSQL(
+        QStringLiteral("select Email, EmailType from MessageEmailView where idMessage=:P0"));
+    sql->Params()[0].SetAsInt64(m.idItem());
+    sql->ExecQuery();
+    QStringList rows;
+    for (; !sql->Eof(); sql->Next())
+        rows << sql->Fields(0).AsString() + u' ' + QString::number(sql->Fields(1).AsInteger());
+    sql->Close();
+    rows.sort(); // the stored order of enciphered values says nothing
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("anna@example.org 0"), QStringLiteral("bert@example.org 1"),
+                                 QStringLiteral("carl@example.org 1")}));
+    // Stored again: the rows are replaced, not added.
+    m.SetSourceText(crlf(QByteArray(plainMessage).replace("carl@", "dora@")));
+    m.Store(false, true, true);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"), m.idItem()), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0 and Email='dora@example.org'"),
+                    m.idItem()),
+              *GetParam() ? 0 : 1); // enciphered: the plain text never matches
+}
+
+TEST_P(MessageStoreTest, OverLongValuesAreCutAndStored)
+{
+    const QByteArray longId = QByteArray(300, 'i') + "@example.org";
+    const QString umlauts = QString(450, QChar(0xE4));
+    const QByteArray source = "From: " + QByteArray(70, 'a') + "@example.org\n"
+                              "Subject: =?utf-8?b?" + umlauts.toUtf8().toBase64() + "?=\n"
+                              "Message-ID: <" + longId + ">\n"
+                              "References: <" + longId + ">\n"
+                              "\nbody\n";
+    TMessage &m = newMessage(source);
+    m.SetCharSet(QStringLiteral("x-a-very-long-charset-name-beyond-twenty"));
+    QStringList tags;
+    for (int i = 0; i < 60; ++i)
+        tags << QStringLiteral("tag%1").arg(i);
+    m.SetTags(tags.join(u','));
+    ASSERT_NO_THROW(m.Store(false, true, true));
+    EXPECT_FALSE(fresh->InTransaction(1));
+    auto loaded = reload(m.idItem());
+    TMessage &back = *loaded->Get(0);
+    // 400 bytes hold 200 two-byte characters; no half character at the end.
+    EXPECT_EQ(back.Subject(), QString(200, QChar(0xE4)));
+    EXPECT_EQ(back.MessageID(), QString::fromLatin1(longId.left(255)));
+    EXPECT_EQ(back.ThreadID().size(), 255);
+    EXPECT_LE(back.TagsRaw().toUtf8().size(), 300);
+    EXPECT_TRUE(tags.join(u',').startsWith(back.TagsRaw()));
+    EXPECT_EQ(back.CharSet().size(), 20);
+    EXPECT_EQ(fresh->ReadFieldAsString(
+                  QStringLiteral("select Email from MessageEmailView where idMessage=:P0 and EmailType=0"), m.idItem()),
+              QString(60, u'a'));
+}
+
+TEST_P(MessageStoreTest, AFailedStoreRollsItsTransactionBack)
+{
+    TMessage &m = newMessage(plainMessage, 999); // no such folder: the insert trigger refuses
+    EXPECT_ANY_THROW(m.Store(false, true, true));
+    EXPECT_FALSE(fresh->InTransaction(1));
+    EXPECT_TRUE(m.Modified());
+    // A later store in the caller's transaction is not thrown away by a stale one.
+    m.SetidFolder(10);
+    fresh->StartTransaction(1);
+    m.Store(true, true, true);
+    fresh->CommitTransaction(1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), m.idItem()), 1);
+    // Inside the caller's transaction a failure leaves the transaction to the caller.
+    TMessage &other = newMessage(plainMessage, 998);
+    fresh->StartTransaction(1);
+    EXPECT_ANY_THROW(other.Store(true, true, true));
+    EXPECT_TRUE(fresh->InTransaction(1));
+    fresh->RollbackTransaction(1);
+}
+
+TEST_P(MessageStoreTest, ADamagedBlobIsReportedAndNeverWrittenBack)
+{
+    TMessage &m = newMessage(plainMessage);
+    m.Store(false, true, true);
+    fresh->StartTransaction(1);
+    TSQL *sql = fresh->PrepareWriteSQL(1, QStringLiteral("update MessageView set Body=:P0 where idMessage=:P1"));
+    const QByteArray garbage = QByteArray("\x78\x9C") + QByteArray(40, '\x13');
+    sql->Params()[0].SetAsRawByteString(garbage);
+    sql->Params()[1].SetAsInt64(m.idItem());
+    sql->ExecQuery();
+    fresh->CommitTransaction(1);
+
+    auto loaded = reload(m.idItem());
+    TMessage &back = *loaded->Get(0);
+    EXPECT_THROW(back.Source(), EMessageStorage);
+    EXPECT_TRUE(back.BlobDamaged());
+    back.SetUnread(!back.Unread());
+    EXPECT_THROW(back.Store(false, true, true), EMessageStorage);
+    EXPECT_EQ(column("Body", m.idItem()), garbage);
+    // The row columns alone may still change.
+    EXPECT_NO_THROW(back.Store(false));
+}
+
+TEST_P(MessageStoreTest, ReplyFiledElsewhereIsLinkedOnce)
+{
+    TMessage &parent = newMessage(plainMessage, 10);
+    parent.Store(false, true, true);
+    TMessage &reply = newMessage("From: bert@example.org\nSubject: Re: Hello\nMessage-ID: <r1@example.org>\n"
+                                 "In-Reply-To: <m1@example.org>\n\nreply\n",
+                                 11);
+    reply.Store(false, true, true);
+    const QString links = QStringLiteral("select count(*) from IndexView where idItem=:P0");
+    EXPECT_EQ(reply.RawidParent(), parent.idItem());
+    EXPECT_EQ(count(links, reply.idItem()), 1);
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select idParent from IndexView where idItem=:P0"), reply.idItem()),
+              10);
+    reply.SetFlagged(true);
+    reply.Store(false, true, true);
+    EXPECT_EQ(count(links, reply.idItem()), 1);
+    // A reply in the parent's own folder gets no link.
+    TMessage &sameFolder = newMessage("Subject: Re\nIn-Reply-To: <m1@example.org>\n\nx\n", 10);
+    sameFolder.Store(false, true, true);
+    EXPECT_EQ(count(links, sameFolder.idItem()), 0);
+}
+
+TEST_P(MessageStoreTest, RowOnlyStoreReinsertsAVanishedRow)
+{
+    TMessage &m = newMessage(plainMessage);
+    m.Store(false, true, true);
+    fresh->ExecWriteSQL(1, QStringLiteral("delete from MessageView where idMessage=:P0"), m.idItem(), false);
+    m.SetFlagged(true);
+    m.Store(false);
+    EXPECT_EQ(count(QStringLiteral("select Flagged from MessageView where idMessage=:P0"), m.idItem()), 1);
+    EXPECT_TRUE(columnIsNull("Body", m.idItem()));
+    EXPECT_TRUE(columnIsNull("Headers", m.idItem()));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"), m.idItem()), 0);
+}
+
+TEST_P(MessageStoreTest, TranslationsWithCommasAndQuotesRoundTrip)
+{
+    TMessage &m = newMessage(plainMessage);
+    m.Store(false, true, true);
+    m.PutTranslation(QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("Hallo, \"Welt\",\r\nzwei Zeilen"));
+    m.PutTranslation(QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("Bonjour"));
+    m.DetectedLangs = QStringLiteral("en");
+    m.CurrTranslationFrom = QStringLiteral("en");
+    m.CurrTranslationTo = QStringLiteral("de");
+    m.TransIsHidden = true;
+    m.StoreTranslations();
+    m.TransIsHidden = false;
+    m.StoreTranslations(); // the update path
+    m.TransIsHidden = true;
+    m.StoreTranslations();
+    auto loaded = reload(m.idItem());
+    TMessage &back = *loaded->Get(0);
+    back.LoadTranslations();
+    EXPECT_TRUE(back.TransIsStored);
+    EXPECT_TRUE(back.TransIsHidden);
+    EXPECT_EQ(back.DetectedLangs, QStringLiteral("en"));
+    EXPECT_EQ(back.CurrTranslationFrom, QStringLiteral("en"));
+    EXPECT_EQ(back.CurrTranslationTo, QStringLiteral("de"));
+    EXPECT_EQ(back.Translations(), m.Translations());
+}
+
+TEST_P(MessageStoreTest, PastedMessageGetsANewIdAndKeepsItsContent)
+{
+    TMessage &m = newMessage(plainMessage);
+    m.SetFlagged(true);
+    m.SetTags(QStringLiteral("Work"));
+    m.Store(false, true, true);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    TMessageList copy(fresh.get());
+    copy.Load(QString::number(m.idItem()));
+    copy.StoreToStream(buffer);
+    buffer.seek(0);
+    TMessageList pasted(fresh.get());
+    pasted.LoadFromStream(buffer);
+    ASSERT_EQ(pasted.Count(), 1);
+    TMessage &p = *pasted.Get(0);
+    EXPECT_NE(p.idItem(), m.idItem());
+    EXPECT_EQ(p.BodyText(), m.BodyText());
+    EXPECT_EQ(p.RecipientAddresses(), m.RecipientAddresses());
+    EXPECT_EQ(p.FlagsStr(), m.FlagsStr());
+    EXPECT_EQ(p.Source().Text(), m.Source().Text());
+    p.Store(false, true, true);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), p.idItem()), 1);
+    // A truncated stream is refused.
+    QBuffer cut;
+    cut.setData(bytes.left(bytes.size() / 2));
+    cut.open(QIODevice::ReadOnly);
+    EXPECT_ANY_THROW(pasted.LoadFromStream(cut));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, MessageStoreTest, ::testing::Values("", "a data password"),
+                         [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
+
+} // namespace
+
+// ---- attachments out and back
+
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "mail/mime/message_parts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+using mailmodeltest::crlf;
+
+QByteArray partBytes(TIdMessagePart &part)
+{
+    if (auto *memory = dynamic_cast<TIdAttachmentMemory *>(&part))
+        return memory->DataBytes();
+    return QByteArray();
+}
+
+// The rebuilt complete message, parsed.
+std::unique_ptr<TIdMessage> parsed(const QByteArray &text)
+{
+    auto msg = std::make_unique<TIdMessage>();
+    msg->LoadFromBytes(text);
+    return msg;
+}
+
+class AttachmentStoreTest : public MessageStoreTest
+{
+protected:
+    // Stores the message as received and reads it back from the database.
+    TMessage &storeAndReload(const QByteArray &source)
+    {
+        TMessage &m = newMessage(source);
+        m.Store(false, true, true);
+        reloaded = reload(m.idItem());
+        return *reloaded->Get(0);
+    }
+    QStringList storedNames(qint64 id)
+    {
+        TAttachmentList attachments(fresh.get(), id);
+        LoadAttachments(attachments, false);
+        QStringList names;
+        for (int i = 0; i < attachments.Count(); ++i)
+            names << attachments.Get(i)->FileName();
+        return names;
+    }
+    std::unique_ptr<TMessageList> reloaded;
+};
+
+const QByteArray pdfBytes = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n";
+
+TEST_P(AttachmentStoreTest, PdfWithoutNameIsNamedAndRebuilt)
+{
+    const QByteArray source = "From: a@example.org\nSubject: pdf\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
+                              "--XX\nContent-Type: text/plain\n\nSee the file.\n"
+                              "--XX\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n" +
+                              pdfBytes.toBase64() + "\n--XX--\n";
+    TMessage &back = storeAndReload(source);
+    EXPECT_EQ(storedNames(back.idItem()), QStringList{QStringLiteral("attachment1.pdf")});
+    const QByteArray body = back.Source().Text();
+    EXPECT_TRUE(body.contains("See the file."));
+    EXPECT_FALSE(body.contains(pdfBytes.toBase64().left(20)));
+    EXPECT_TRUE(back.StoredHasAttachments());
+
+    auto full = parsed(back.SourceFull());
+    EXPECT_TRUE(full->ContentType().startsWith(QLatin1String("multipart/mixed")));
+    int pdfs = 0, texts = 0;
+    for (int i = 0; i < full->MessageParts().Count(); ++i) {
+        TIdMessagePart &part = *full->MessageParts()[i];
+        if (part.PartType() == mcptAttachment && partBytes(part) == pdfBytes && part.FileName == "attachment1.pdf")
+            ++pdfs;
+        if (part.PartType() == mcptText && static_cast<TIdText &>(part).Body().join(u'\n').contains(QLatin1String("See the file.")))
+            ++texts;
+    }
+    EXPECT_EQ(pdfs, 1);
+    EXPECT_EQ(texts, 1);
+    // SourceFull leaves the message as it found it.
+    EXPECT_FALSE(back.Source().Text().contains(pdfBytes.toBase64().left(20)));
+}
+
+TEST_P(AttachmentStoreTest, NestedMultipartIsCopiedOnceWithoutItsAttachment)
+{
+    const QByteArray source = "From: a@example.org\nSubject: nested\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/mixed; boundary=\"OUT\"\n\n"
+                              "--OUT\nContent-Type: multipart/alternative; boundary=\"ALT\"\n\n"
+                              "--ALT\nContent-Type: text/plain\n\nplain text\n"
+                              "--ALT\nContent-Type: text/html\n\n<p>html text</p>\n"
+                              "--ALT--\n"
+                              "--OUT\nContent-Type: application/pdf; name=\"a.pdf\"\n"
+                              "Content-Transfer-Encoding: base64\n\n" +
+                              pdfBytes.toBase64() + "\n--OUT--\n";
+    TMessage &back = storeAndReload(source);
+    const QByteArray body = back.Source().Text();
+    EXPECT_EQ(body.count("--ALT--"), 1) << body.toStdString();
+    EXPECT_EQ(body.count("--OUT--"), 1) << body.toStdString();
+    EXPECT_TRUE(body.contains("plain text"));
+    EXPECT_TRUE(body.contains("<p>html text</p>"));
+    EXPECT_FALSE(body.contains(pdfBytes.toBase64().left(20)));
+    EXPECT_EQ(storedNames(back.idItem()), QStringList{QStringLiteral("a.pdf")});
+}
+
+TEST_P(AttachmentStoreTest, RelatedInlineImageKeepsItsContentID)
+{
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(30, '\x01');
+    const QByteArray source = "From: a@example.org\nSubject: html\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/related; boundary=\"RR\"\n\n"
+                              "--RR\nContent-Type: text/html; charset=us-ascii\n\n"
+                              "<html><body><img src=\"cid:img1@example.org\"></body></html>\n"
+                              "--RR\nContent-Type: image/png\nContent-ID: <img1@example.org>\n"
+                              "Content-Transfer-Encoding: base64\n\n" +
+                              png.toBase64() + "\n--RR--\n";
+    TMessage &back = storeAndReload(source);
+    TAttachmentList stored(fresh.get(), back.idItem());
+    LoadAttachments(stored, false);
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Get(0)->CID(), QStringLiteral("cid:img1@example.org"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}\\.png$")).match(stored.Get(0)->FileName()).hasMatch())
+        << stored.Get(0)->FileName().toStdString();
+
+    auto full = parsed(back.SourceFull());
+    int related = -1, image = -1;
+    for (int i = 0; i < full->MessageParts().Count(); ++i) {
+        TIdMessagePart &part = *full->MessageParts()[i];
+        if (part.ContentType().contains(QLatin1String("multipart/related")))
+            related = i;
+        if (partBytes(part) == png)
+            image = i;
+    }
+    ASSERT_GE(image, 0) << back.SourceFull().toStdString();
+    EXPECT_EQ(full->MessageParts()[image]->ContentID(), QStringLiteral("<img1@example.org>"));
+    EXPECT_EQ(full->MessageParts()[image]->ParentPart, related);
+}
+
+TEST_P(AttachmentStoreTest, CalendarInvitationsBecomeInviteIcs)
+{
+    const QByteArray ics = "BEGIN:VCALENDAR\nMETHOD:REQUEST\nBEGIN:VEVENT\nSUMMARY:Meet\nEND:VEVENT\nEND:VCALENDAR\n";
+    const struct
+    {
+        const char *Name;
+        QByteArray Source;
+    } cases[] = {
+        {"whole message", "From: a@example.org\nSubject: invite\nContent-Type: text/calendar; method=REQUEST; "
+                          "charset=utf-8\n\n" + ics},
+        {"alternative part", "From: a@example.org\nSubject: invite\nMIME-Version: 1.0\n"
+                             "Content-Type: multipart/alternative; boundary=\"AA\"\n\n"
+                             "--AA\nContent-Type: text/plain\n\nYou are invited.\n"
+                             "--AA\nContent-Type: text/calendar; method=REQUEST; charset=utf-8\n\n" + ics +
+                             "--AA--\n"},
+    };
+    for (const auto &c : cases) {
+        TMessage &back = storeAndReload(c.Source);
+        EXPECT_EQ(storedNames(back.idItem()), QStringList{QStringLiteral("invite.ics")}) << c.Name;
+        TAttachmentList stored(fresh.get(), back.idItem());
+        LoadAttachments(stored, true);
+        ASSERT_EQ(stored.Count(), 1);
+        EXPECT_TRUE(stored.Get(0)->Data().startsWith("\xEF\xBB\xBF" "BEGIN:VCALENDAR")) << c.Name;
+        EXPECT_FALSE(back.Source().Text().contains("BEGIN:VEVENT")) << c.Name;
+        auto full = parsed(back.SourceFull());
+        bool found = false;
+        for (int i = 0; i < full->MessageParts().Count(); ++i)
+            found = found || full->MessageParts()[i]->ContentType().startsWith(
+                                 QLatin1String("text/calendar; method=REQUEST"));
+        EXPECT_TRUE(found) << c.Name << "\n" << back.SourceFull().toStdString();
+    }
+}
+
+TEST_P(AttachmentStoreTest, ForwardedMessageWithoutNameGetsEml)
+{
+    const QByteArray source = "From: a@example.org\nSubject: fwd\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/mixed; boundary=\"FF\"\n\n"
+                              "--FF\nContent-Type: text/plain\n\nForwarded.\n"
+                              "--FF\nContent-Type: message/rfc822\n\n"
+                              "From: b@example.org\nSubject: inner\n\ninner body\n"
+                              "--FF--\n";
+    TMessage &back = storeAndReload(source);
+    const QStringList names = storedNames(back.idItem());
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}\\.eml$")).match(names[0]).hasMatch())
+        << names[0].toStdString();
+    auto full = parsed(back.SourceFull());
+    bool inner = false;
+    for (int i = 0; i < full->MessageParts().Count(); ++i)
+        inner = inner || partBytes(*full->MessageParts()[i]).contains("inner body");
+    EXPECT_TRUE(inner) << back.SourceFull().toStdString();
+}
+
+TEST_P(AttachmentStoreTest, ReadReceiptIsKeptWhole)
+{
+    const QByteArray source = "From: a@example.org\nSubject: Read: hello\nMIME-Version: 1.0\n"
+                              "Content-Type: multipart/report; report-type=disposition-notification;\n"
+                              " boundary=\"NN\"\n\n"
+                              "--NN\nContent-Type: text/plain\n\nYour message was read.\n"
+                              "--NN\nContent-Type: message/disposition-notification\n\n"
+                              "Final-Recipient: rfc822; b@example.org\nDisposition: manual-action/MDN-sent-manually; displayed\n"
+                              "--NN--\n";
+    TMessage &back = storeAndReload(source);
+    EXPECT_TRUE(back.IsReadReport()) << back.Msg().ContentType().toStdString();
+    EXPECT_TRUE(storedNames(back.idItem()).isEmpty());
+    EXPECT_EQ(back.Source().Text(), crlf(source));
+    EXPECT_EQ(back.SourceFull(), crlf(source));
+}
+
+TEST_P(AttachmentStoreTest, PlainTextWithAStoredAttachmentIsRebuiltAsMixed)
+{
+    TMessage &m = newMessage("From: a@example.org\nSubject: plain\nContent-Type: text/plain; charset=us-ascii\n\n"
+                             "Just text.\n");
+    m.Store(false, true, true);
+    TAttachment *file = m.Attachments().AddNew();
+    file->SetFileName(QStringLiteral("notes.txt"));
+    file->SetData("file content");
+    StoreAttachments(m.Attachments(), false);
+    reloaded = reload(m.idItem());
+    auto full = parsed(reloaded->Get(0)->SourceFull());
+    EXPECT_TRUE(full->ContentType().startsWith(QLatin1String("multipart/mixed")));
+    ASSERT_GE(full->MessageParts().Count(), 2);
+    EXPECT_EQ(full->MessageParts()[0]->PartType(), mcptText);
+    EXPECT_TRUE(static_cast<TIdText *>(full->MessageParts()[0])->Body().join(u'\n').contains(QLatin1String("Just text.")));
+    EXPECT_EQ(partBytes(*full->MessageParts()[1]), QByteArray("file content"));
+}
+
+TEST_P(AttachmentStoreTest, HostileNestingStoresWithoutACrash)
+{
+    QByteArray source = "From: a@example.org\nSubject: deep\nMIME-Version: 1.0\n";
+    const int depth = 5000;
+    for (int i = 0; i < depth; ++i)
+        source += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(i) + "\"\n\n--b" +
+                  QByteArray::number(i) + "\n";
+    source += "Content-Type: application/octet-stream\nContent-Disposition: attachment; filename=\"x.bin\"\n\nAAAA\n";
+    for (int i = depth - 1; i >= 0; --i)
+        source += "--b" + QByteArray::number(i) + "--\n";
+    TMessage &m = newMessage(source);
+    ASSERT_NO_THROW(m.Store(false, true, true));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), m.idItem()), 1);
+}
+
+// Every decoded attachment of a message read from its original source, as bytes.
+QList<QByteArray> attachmentBytes(TIdMessage &msg)
+{
+    QList<QByteArray> all;
+    for (int i = 0; i < msg.MessageParts().Count(); ++i)
+        if (msg.MessageParts()[i]->PartType() == mcptAttachment)
+            all << partBytes(*msg.MessageParts()[i]);
+    return all;
+}
+
+TEST_P(AttachmentStoreTest, PythonCorpusLosesNothingThroughStripAndRebuild)
+{
+    const QDir dir(QStringLiteral("/usr/lib/python3.11/test/test_email/data"));
+    const QStringList files = dir.entryList({QStringLiteral("msg_*.txt")}, QDir::Files, QDir::Name);
+    ASSERT_GT(files.size(), 40);
+    int withAttachments = 0;
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray raw = file.readAll();
+        TMessage &m = newMessage(QByteArray(raw).replace("\r\n", "\n"));
+        QList<QByteArray> expected = attachmentBytes(m.Msg());
+        m.Reset();
+        m.SetSourceText(crlf(QByteArray(raw).replace("\r\n", "\n")));
+        ASSERT_NO_THROW(m.Store(false, true, true)) << name.toStdString();
+        TMessageList loaded(fresh.get());
+        loaded.Load(QString::number(m.idItem()));
+        ASSERT_EQ(loaded.Count(), 1) << name.toStdString();
+        auto full = parsed(loaded.Get(0)->SourceFull());
+        const QList<QByteArray> rebuilt = attachmentBytes(*full);
+        if (!expected.isEmpty())
+            ++withAttachments;
+        // Taken out last part first, rebuilt in list order: the original order reversed.
+        std::reverse(expected.begin(), expected.end());
+        QList<QByteArray> rebuiltAttachments;
+        for (const QByteArray &bytes : rebuilt)
+            if (expected.contains(bytes))
+                rebuiltAttachments << bytes;
+        EXPECT_EQ(rebuiltAttachments, expected) << name.toStdString();
+    }
+    EXPECT_GT(withAttachments, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, AttachmentStoreTest, ::testing::Values("", "a data password"),
+                         [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
+
+} // namespace
+
+// ---- message lists
+
+namespace {
+
+class MessageListStoreTest : public MessageStoreTest
+{
+protected:
+    TMessage &at(qint32 folder, qint32 account, const QByteArray &id, const QByteArray &replyTo, int day)
+    {
+        QByteArray source = "From: a@example.org\nSubject: s " + id + "\nMessage-ID: <" + id + ">\nDate: " +
+                            QByteArray::number(day) + " Jan 2024 10:00:00 +0000\n";
+        if (!replyTo.isEmpty())
+            source += "In-Reply-To: <" + replyTo + ">\n";
+        return newMessage(source + "\nbody\n", folder, account);
+    }
+    static QStringList subjects(TMessageList &l)
+    {
+        QStringList s;
+        for (int i = 0; i < l.Count(); ++i)
+            s << l.Get(i)->Subject();
+        s.sort();
+        return s;
+    }
+};
+
+TEST_P(MessageListStoreTest, StoreFiresNewMessageOnceAndLoadsFolders)
+{
+    int fired = 0;
+    list->OnNewMessage = [&](TMessage *) { ++fired; };
+    at(10, 101, "a1", "", 1);
+    // The parent look-up reads committed rows: a parent stored in the same batch is not found yet.
+    list->Store(false);
+    at(11, 101, "a2", "a1", 2); // reply in Sent Items, linked to the Inbox
+    at(20, 102, "b1", "", 3);
+    at(22, 102, "b2", "", 4);
+    list->Store(false);
+    EXPECT_FALSE(fresh->InTransaction(1));
+    EXPECT_EQ(fired, 4);
+    EXPECT_EQ(list->Get(1)->RawidParent(), list->Get(0)->idItem());
+    list->Get(0)->SetFlagged(true);
+    list->Store(false);
+    EXPECT_EQ(fired, 4);
+
+    const struct
+    {
+        const char *Name;
+        std::function<void(TMessageList &)> Load;
+        QStringList Expected;
+    } cases[] = {
+        {"inbox", [](TMessageList &l) { l.LoadFromFolder(10, false); }, {QStringLiteral("s a1")}},
+        {"inbox with threads",
+         [](TMessageList &l) { l.LoadFromFolder(10, true); },
+         {QStringLiteral("s a1"), QStringLiteral("s a2")}},
+        {"account 101", [](TMessageList &l) { l.LoadFromAccount(101, false); },
+         {QStringLiteral("s a1"), QStringLiteral("s a2")}},
+        {"all inboxes", [](TMessageList &l) { l.LoadFromAccount(2, false); },
+         {QStringLiteral("s a1"), QStringLiteral("s b1")}},
+    };
+    for (const auto &c : cases) {
+        TMessageList loaded(fresh.get());
+        loaded.AddNew(); // loads of folders and accounts start empty
+        c.Load(loaded);
+        EXPECT_EQ(subjects(loaded), c.Expected) << c.Name;
+    }
+    // One existing and one deleted id: one message appended.
+    const qint64 gone = list->Get(3)->idItem();
+    list->DeleteMessage(gone);
+    EXPECT_EQ(list->Count(), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"), gone), 0);
+    TMessageList byId(fresh.get());
+    byId.Load(QString::number(list->Get(0)->idItem()) + u',' + QString::number(gone));
+    EXPECT_EQ(byId.Count(), 1);
+}
+
+TEST_P(MessageListStoreTest, ThreadRelations)
+{
+    TMessage &root = at(10, 101, "t1", "", 1);
+    list->Store(false);
+    TMessage &reply = at(10, 101, "t2", "t1", 2);
+    list->Store(false);
+    TMessageList loaded(fresh.get());
+    loaded.LoadFromFolder(10, false);
+    ASSERT_EQ(loaded.Count(), 2);
+    auto find = [&](qint64 id) { return static_cast<TMessage *>(loaded.FindItem(id)); };
+    // A root with one direct reply has no last child.
+    EXPECT_EQ(find(root.idItem())->LastChild(), nullptr);
+    EXPECT_EQ(find(root.idItem())->FirstChild(), find(reply.idItem()));
+    // With ReverseThreads the reply is shown as the parent of the message it answers.
+    loaded.ReverseThreads = true;
+    EXPECT_EQ(find(root.idItem())->idParent(), reply.idItem());
+    EXPECT_EQ(find(reply.idItem())->idParent(), 0);
+    loaded.ReverseThreads = false;
+
+    TMessage &second = at(10, 101, "t3", "t2", 3);
+    list->Store(false);
+    loaded.LoadFromFolder(10, false);
+    ASSERT_EQ(loaded.Count(), 3);
+    EXPECT_EQ(find(root.idItem())->LastChild(), find(second.idItem()));
+    // Level sort: parents first.
+    loaded.SortByLevel(false);
+    EXPECT_EQ(loaded.Get(0)->idItem(), root.idItem());
+    EXPECT_EQ(loaded.Get(2)->idItem(), second.idItem());
+}
+
+TEST_P(MessageListStoreTest, StoreConversationsRewritesTheFolderLinks)
+{
+    at(11, 101, "c1", "", 1);
+    at(10, 101, "c2", "", 2);
+    list->Store(false);
+    const QString links = QStringLiteral("select count(*) from IndexView where idParent=:P0");
+    list->StoreConversations(10);
+    EXPECT_EQ(count(links, 10), 1);
+    TMessageList empty(fresh.get());
+    empty.StoreConversations(10);
+    EXPECT_EQ(count(links, 10), 1);
+    TMessageList inbox(fresh.get());
+    inbox.LoadFromFolder(10, true);
+    EXPECT_EQ(inbox.Count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, MessageListStoreTest, ::testing::Values("", "a data password"),
+                         [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
+
+} // namespace
