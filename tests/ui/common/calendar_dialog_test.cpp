@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -262,6 +264,30 @@ TEST_F(CalendarDialogStore, NoteTreeWithTwoAccountsAndReadOnlyLock)
     EXPECT_EQ(again.Items(0)->Name(), QStringLiteral("Recipes"));
     EXPECT_EQ(TColor(again.Items(0)->Color()), CalendarPalette[9]);
     EXPECT_EQ(again.Items(0)->idAccount(), club);
+}
+
+TEST_F(CalendarDialogStore, RefusedStoreKeepsTheBoxOpen)
+{
+    // A container list of a kind without stored rows refuses every write.
+    TTreeInfoList trees(fresh.get(), itNote);
+    TTreeInfo *tree = trees.AddNew();
+    QString error;
+    bool openAfterError = false;
+    onNextModal<TCalendarDialog>([&](TCalendarDialog *d) {
+        onNextModal<QMessageBox>([&, d](QMessageBox *box) {
+            error = box->text();
+            box->accept();
+            QTimer::singleShot(0, d, [&, d] {
+                openAfterError = d->isVisible();
+                d->reject();
+            });
+        });
+        d->NameEd->setText(QStringLiteral("Lost?"));
+        d->OKBtn->click();
+    });
+    EXPECT_FALSE(ShowCalendarProperties(nullptr, tree));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(openAfterError);
 }
 
 TEST_F(CalendarDialogStore, RenamedSubscriptionRenamesItsProfile)
