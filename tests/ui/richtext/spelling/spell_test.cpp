@@ -144,8 +144,8 @@ TEST_F(SpellTest, VerdictsAndSuggestionsMatchTheHunspellCommand)
     QFile::copy(EnUs + ".aff", m_own + "en_US.aff");
     QFile::copy(EnUs + ".dic", m_own + "en_US.dic");
     TSpell spell(m_own);
-    QStringList words = wordSample(1000);
-    ASSERT_GT(words.size(), 100);
+    QStringList words = wordSample(2000);
+    ASSERT_GT(words.size(), 80);
     words << "don't"
           << "naïve"
           << "colour"
@@ -365,6 +365,22 @@ TEST_F(SpellTest, LoadingByNameReopensAndAnEmptyNameOpensNothing)
     // A pair of files that is not there stays closed.
     TDictionary *gone = ds.AddDictionary();
     EXPECT_FALSE(gone->Load("absent"));
+}
+
+TEST_F(SpellTest, APairOfFilesThatIsNotThereStaysClosedWithTheRealLibrary)
+{
+    writeDictionary(m_own, "real", {"present"});
+    QFile::remove(m_own + "real.aff");
+    TDictionaries ds;
+    ds.Folder = m_own;
+    EXPECT_FALSE(ds.AddDictionary()->Load("real"));
+    EXPECT_FALSE(ds.AddDictionary()->Load("absent"));
+    writeDictionary(m_own, "real", {"present"});
+    TDictionary *d = ds.AddDictionary();
+    ASSERT_TRUE(d->Load("real"));
+    EXPECT_EQ(d->Encoding, "UTF-8");
+    EXPECT_TRUE(d->IsCorrect("present"));
+    EXPECT_FALSE(d->IsCorrect("absent"));
 }
 
 TEST_F(SpellTest, SuggestionsOfSeveralDictionariesAreJoinedWithoutRepeats)
