@@ -2,6 +2,7 @@
 
 #include "spell_test_support.h"
 
+#include "app/core/program_folders.h"
 #include "app/start/settings.h"
 #include "mail/mime/charsets.h"
 
@@ -532,11 +533,16 @@ TEST_F(SpellTest, AutoReplaceTakesTheFirstPairWithoutRegardToCase)
     }
 }
 
-TEST_F(SpellTest, TheProgramHasOneChecker)
+TEST_F(SpellTest, TheProgramHasOneCheckerThatSavesItsWordsWhenDestroyed)
 {
+    const QString savedData = DataFolder;
+    DataFolder = m_dir.path() + "/";
     TSpell *a = SpellChecker();
     EXPECT_EQ(a, SpellChecker());
-    EXPECT_TRUE(a->DictFolder.endsWith("Dict/"));
-    EXPECT_EQ(a->UserDicFileName, a->DictFolder + "userdic.dat");
+    EXPECT_EQ(a->DictFolder, m_own);
+    EXPECT_EQ(a->UserDicFileName, m_own + "userdic.dat");
+    a->GetUserWords().Add("gamma");
     DestroySpellChecker();
+    DataFolder = savedData;
+    EXPECT_EQ(readUserDic(), QByteArray("gamma\r\n"));
 }
