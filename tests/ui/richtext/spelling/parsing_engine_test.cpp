@@ -1,5 +1,7 @@
 #include "ui/richtext/spelling/parsing_engine.h"
 
+#include "spell_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>

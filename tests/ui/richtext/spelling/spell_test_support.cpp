@@ -7,6 +7,16 @@
 #include <QFileInfo>
 #include <QProcess>
 
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << '{' << list.join(", ").toStdString() << '}';
+}
+
 namespace spelltest {
 
 void writeDictionary(const QString &Folder, const QString &Name, const QStringList &Words,

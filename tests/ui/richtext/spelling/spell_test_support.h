@@ -10,7 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
 #include <set>
+
+// Readable failure messages for words and word lists.
+void PrintTo(const QString &text, std::ostream *out);
+void PrintTo(const QStringList &list, std::ostream *out);
 
 namespace spelltest {
 
