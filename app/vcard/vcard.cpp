@@ -828,6 +828,9 @@ QString TCDContact::GetVCardText()
             // never part a surrogate pair: half a character is no valid UTF-8
             if (line.at(pos + take - 1).isHighSurrogate())
                 --take;
+            // nor end a piece in "=": a quoted-printable line would read it as a soft line break
+            while (take > 1 && line.at(pos + take - 1) == u'=')
+                --take;
             out += line.mid(pos, take) + QStringLiteral("\r\n ");
             pos += take;
             chunk = FoldLength - 1;

@@ -353,6 +353,19 @@ TEST(VCardCard, LongLinesFoldAndReadBack)
     EXPECT_EQ(wideBack.Note, wide.Note);
 }
 
+TEST(VCardCard, FoldedQuotedPrintableLinesReadBack)
+{
+    // Every shift of the text puts a fold at another place of the "=XX" triples.
+    for (int shift = 0; shift < 3; ++shift) {
+        TCDContact c;
+        c.SetVCardText(card({"NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:x"}));
+        c.Note = QString(shift, u'a') + QString::fromUtf8("\u00e9\u00e8\u00ea").repeated(20);
+        TCDContact back;
+        back.SetVCardText(c.GetVCardText());
+        EXPECT_EQ(back.Note, c.Note) << shift;
+    }
+}
+
 TEST(VCardCard, SoftLineBreaksJoinOnlyQuotedPrintableLines)
 {
     const QByteArray bytes("ab", 2); // base64 "YWI=" ends in "="
