@@ -104,7 +104,8 @@ bool isQuotedPrintableLine(const QString &line)
     const qsizetype colon = line.indexOf(u':');
     if (colon < 0)
         return false;
-    const QStringList params = line.left(colon).split(u';');
+    // split as the line parser splits, so both agree on which line is quoted-printable
+    const QStringList params = splitOutsideQuotes(line.left(colon), u';');
     return std::any_of(params.begin() + 1, params.end(), [](const QString &p) {
         return paramName(p).compare(u"ENCODING", Qt::CaseInsensitive) == 0 &&
                paramValue(p) == u"QUOTED-PRINTABLE";

@@ -383,6 +383,12 @@ TEST(VCardCard, SoftLineBreaksJoinOnlyQuotedPrintableLines)
     EXPECT_EQ(c.Key->Data, bytes);
     EXPECT_EQ(c.Title, "Boss");
     EXPECT_EQ(c.GetOtherFieldCount(), 0) << "no continuation came back as a line of its own";
+
+    // A parameter that only quotes the encoding does not make the line quoted-printable.
+    TCDContact quoted;
+    quoted.SetVCardText(card({"X-A;LABEL=\"x;ENCODING=QUOTED-PRINTABLE;y\":v=", "TITLE:t"}));
+    EXPECT_EQ(quoted.Title, "t");
+    EXPECT_EQ(quoted.GetOtherValue("X-A"), "v=");
 }
 
 TEST(VCardCard, GroupLabelsGoWithTheirEntry)
