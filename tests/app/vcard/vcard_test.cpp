@@ -456,6 +456,26 @@ TEST(VCardCard, NewContactAndGroupCards)
     EXPECT_TRUE(moved.GetVCardText().contains("UID:abc.vcf\r\n"));
 }
 
+TEST(VCardCard, RevisionAndIndexedRemoval)
+{
+    TCDContact c;
+    c.SetVCardText(
+        card({"REV:2024-03-01T10:00:00Z", "TEL:1", "TEL:2", "EMAIL:a@x.example", "EMAIL:b@x.example"}));
+    const TDateTime rev = qrvl::EncodeDate(2024, 3, 1) + qrvl::EncodeTime(10, 0);
+    EXPECT_DOUBLE_EQ(c.Revision, rev);
+    EXPECT_DOUBLE_EQ(c.GetRevisionUTC(), rev) << "no server date: the card's own";
+    c.LastModified = rev + 1;
+    EXPECT_DOUBLE_EQ(c.GetRevisionUTC(), rev + 1) << "the server's date wins";
+    TCDContact none;
+    none.SetVCardText(card({"FN:x"}));
+    EXPECT_DOUBLE_EQ(none.GetRevision(), 0) << "no revision stays 0, not a zone offset";
+
+    c.DeletePhoneNumber(0);
+    c.DeleteEMailAddress(1);
+    EXPECT_EQ(linesOf(c, "TEL"), QStringList{"TEL;TYPE=home:2"});
+    EXPECT_EQ(linesOf(c, "EMAIL"), QStringList{"EMAIL;TYPE=internet:a@x.example"});
+}
+
 TEST(VCardCard, ServerCardKeepsItsLineOrder)
 {
     TCDContact c;
