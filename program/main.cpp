@@ -27,6 +27,8 @@
 #include "program/main_window_start.h"
 #include "program/window_services.h"
 
+#include "ui/richtext/html/web_browser.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -92,6 +94,9 @@ int runMainBlock(QApplication &app)
 
 int main(int argc, char **argv)
 {
+    // The HTML engine wants its URL schemes and shared GL contexts before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareHtmlEngine();
     TQRVLApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle);
     // From here on an exception that reaches the event loop is reported, not a crash.
