@@ -2,6 +2,7 @@
 
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_rtf.h"
+#include "tests/common/time_bound.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -11,7 +12,6 @@
 #include <QTextTable>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -44,7 +44,8 @@ void buildPage(TRVDocument &doc)
     doc.Style().TextStyles.append(red);
     const int styles = int(doc.Style().TextStyles.size());
     QTextCursor c(doc.Document());
-    const QString words = QStringLiteral("Meeting notes about the caf\u00e9 budget, \u0437\u0430\u043c\u0435\u0442\u043a\u0438 and plans ");
+    const QString words = QStringLiteral(
+        "Meeting notes about the caf\u00e9 budget, \u0437\u0430\u043c\u0435\u0442\u043a\u0438 and plans ");
     int run = 0;
     for (int part = 0; part < 30; ++part) {
         for (int para = 0; para < 45; ++para) {
@@ -52,7 +53,8 @@ void buildPage(TRVDocument &doc)
             for (int k = 0; k < 15; ++k, ++run) {
                 const int style = run % styles;
                 const bool jump = doc.Style().TextStyles.at(style).Jump;
-                doc.InsertText(c, words, style, jump ? QStringLiteral("https://example.org/%1").arg(run) : QString());
+                doc.InsertText(c, words, style,
+                               jump ? QStringLiteral("https://example.org/%1").arg(run) : QString());
             }
         }
         doc.InsertParagraph(c, 0);
@@ -74,9 +76,7 @@ void buildPage(TRVDocument &doc)
 // this thread (both are single-threaded), not by the wall clock.
 qint64 threadCpuNanoseconds()
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    return qrvltest::threadCpuTime().count();
 }
 
 template <class F> double tripsPerSecond(F &&trip)
