@@ -1,5 +1,6 @@
 #include "app/core/language.h"
 #include "app/widgets/exception_report.h"
+#include "tests/common/private_home.h"
 #include "tests/common/test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,7 @@
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
+    qrvltest::usePrivateHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The browser engine refuses to start its sandbox as root, which CI is.

@@ -165,7 +165,9 @@ def main():
     options = sys.argv[3:]
     mechanisms = "plain login apop" if "--apop" in options else "plain login"
     token = options[options.index("--xoauth2") + 1] if "--xoauth2" in options else None
-    folder = tempfile.mkdtemp(prefix="qrvl-dovecot-")
+    # In the system's /tmp, not under TMPDIR: the test programs' private temporary folder is
+    # closed to other users, and dovecot's own users must reach this one.
+    folder = tempfile.mkdtemp(prefix="qrvl-dovecot-", dir="/tmp")
     os.chmod(folder, 0o755)  # dovecot's own users must reach the folder
     try:
         for name in ("run", "state", "mail/test/Maildir/cur", "mail/test/Maildir/new", "mail/test/Maildir/tmp"):

@@ -1,0 +1,26 @@
+#pragma once
+
+// Every test program runs with a private HOME, XDG folders and temporary folder inside one folder
+// that goes when main returns. Fixtures that keep the embedded engine's root or a shared database
+// to the end of the process make theirs under the temporary folder, so nothing of a run is left
+// behind in the system's /tmp.
+
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace qrvltest {
+
+inline void usePrivateHome(const QTemporaryDir &home)
+{
+    const QString path = home.path();
+    qputenv("HOME", path.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (path + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (path + "/.local/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (path + "/.cache").toUtf8());
+    // Short, so that the socket paths of peers made below it stay within the system's limit.
+    QDir().mkpath(path + "/t");
+    qputenv("TMPDIR", (path + "/t").toUtf8());
+}
+
+} // namespace qrvltest
