@@ -627,4 +627,31 @@ TEST_F(PropertiesDialogMail, ClosingWhileCountingStopsTheCount)
     EXPECT_EQ(inbox.storedFolders, 1);
 }
 
+TEST_F(PropertiesDialogMail, EmptyFolderIsCountedAgainOnTheNextActivation)
+{
+    TTestMailObject lists = folder(11, QStringLiteral("Lists"));
+    QString before, after, counted;
+    onNextModal<TPropertiesDialog>([&](TPropertiesDialog *d) {
+        EXPECT_TRUE(waitUntil([d] { return !d->Counting() && !d->UpdatedLab->text().isEmpty(); }));
+        before = d->UpdatedLab->text();
+        message(11, 101, 3, 3, 3);
+        // Each activation of a box whose folder came out empty counts it again (a count already
+        // running when the message arrived is followed by the next one).
+        EXPECT_TRUE(waitUntil([d] {
+            d->FormActivate();
+            return !d->Counting() && d->UpdatedLab->text() == "1";
+        }));
+        after = d->UpdatedLab->text();
+        // Once it holds something it is not counted again.
+        message(11, 101, 3, 3, 3);
+        d->FormActivate();
+        counted = d->Counting() ? QStringLiteral("again") : d->UpdatedLab->text();
+        d->OKBtn->click();
+    });
+    ShowItemProperties(nullptr, &lists);
+    EXPECT_EQ(before, "0");
+    EXPECT_EQ(after, "1");
+    EXPECT_EQ(counted, "1");
+}
+
 } // namespace
