@@ -110,13 +110,7 @@ void TPropertiesDialog::prepareHistory(qint64 idItem, TDB *DB)
     if (!DB || !KindShowsHistory(ItemTypeOfID(idItem)))
         return;
     FHistoryDB = DB;
-    try {
-        PruneItemHistory(DB, Settings::Options.PrevVersionsDays, Settings::Options.PrevVersionsSteps);
-    } catch (const std::exception &) {
-        // A user who may not delete versions still sees them; the pruning waits for the next time.
-        if (DB->InTransaction(1))
-            DB->RollbackTransaction(1);
-    }
+    PruneItemHistory(DB, Settings::Options.PrevVersionsDays, Settings::Options.PrevVersionsSteps);
     FHistorySort = HistorySortDefault;
     FHistory = std::make_unique<THistoryList>(DB);
     FHistory->Load(idItem);

@@ -266,6 +266,30 @@ TEST_F(PropertiesDialogStore, RefusedRestoreKeepsTheBoxOpenAndTheItem)
     EXPECT_EQ(subject(id), "Ann B. Lee");
 }
 
+TEST_F(PropertiesDialogStore, OpeningPrunesVersionsAsTheSettingsSay)
+{
+    const qint64 id = contactWithHistory();
+    // Versions older than a day go when the box opens.
+    Settings::Options.PrevVersionsDays = 1;
+    exec(*fresh,
+         QStringLiteral("update HistContacts set LastChanged=dateadd(-5 day to current_timestamp) where "
+                        "idContact=:P0 and Subject='Ann'"),
+         {id});
+    TContactList contacts(fresh.get(), false, false, false);
+    contacts.Load(QString::number(id));
+    ASSERT_EQ(contacts.Count(), 1);
+    QStringList versions;
+    onNextModal<TPropertiesDialog>([&](TPropertiesDialog *d) {
+        versions = historyNames(d);
+        d->OKBtn->click();
+    });
+    ShowItemProperties(nullptr, contacts.Get(0));
+    EXPECT_EQ(versions, QStringList({"Ann Lee"}));
+    EXPECT_EQ(fresh->ReadFieldAsInteger(
+                  QStringLiteral("select count(*) from HistContacts where idContact=:P0"), id),
+              1);
+}
+
 TEST_F(PropertiesDialogStore, ContactsLastMailsAreLinks)
 {
     const qint64 id = bookkeeping::contact(*fresh, QStringLiteral("Carl"));
