@@ -678,4 +678,24 @@ TEST_F(PropertiesDialogMail, EmptyFolderIsCountedAgainOnTheNextActivation)
     EXPECT_EQ(counted, "1");
 }
 
+TEST_F(PropertiesDialogMail, FailedCountShowsTheErrorInsteadOfTotals)
+{
+    // A database object without a file: the worker cannot open a connection of its own.
+    TDB gone;
+    gone.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+    TTestMailObject inbox = folder(10, QStringLiteral("INBOX"));
+    inbox.db = &gone;
+    QString count, size;
+    onNextModal<TPropertiesDialog>([&](TPropertiesDialog *d) {
+        EXPECT_TRUE(waitUntil([d] { return !d->Counting() && !d->UpdatedLab->text().isEmpty(); }));
+        count = d->UpdatedLab->text();
+        size = d->DeletedLab->text();
+        d->OKBtn->click();
+    });
+    ShowItemProperties(nullptr, &inbox);
+    EXPECT_NE(count, "0");
+    EXPECT_FALSE(count.contains(LangText(6144))) << "the count ended";
+    EXPECT_TRUE(size.isEmpty());
+}
+
 } // namespace
