@@ -165,6 +165,9 @@ void TPropertiesDialog::HistoryVTHeaderClick(int Column)
 
 void TPropertiesDialog::ApplyHistorySort()
 {
+    // The comparison carries the direction already; the header's arrow only shows it. Sorting in
+    // the descending direction as well would turn it back, and a fresh list (-2) would show the
+    // oldest version first, just as after a click on the date header (+2).
     HistoryVT->header()->setSortIndicator(std::abs(FHistorySort) - 1,
                                           FHistorySort < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
     FHistoryModel->sortChildren(FHistoryModel->root(), false);
