@@ -6,6 +6,7 @@
 #include "items/core/sync_profiles.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/item_containers.h"
+#include "items/modules/todo_lists.h"
 #include "modal_helper.h"
 #include "tests/common/screenshot.h"
 #include "tests/items/fresh_database.h"
@@ -88,7 +89,8 @@ TEST(CalendarLogic, StatusEntriesAndLocking)
         {-1, false, true, true, {"Public", "Private"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(StatusEntries(lines, c.lastCustom, c.itemCustom, c.multiUser, c.networkReadOnly, "Extra"), c.entries)
+        EXPECT_EQ(StatusEntries(lines, c.lastCustom, c.itemCustom, c.multiUser, c.networkReadOnly, "Extra"),
+                  c.entries)
             << c.lastCustom << c.itemCustom << c.multiUser << c.networkReadOnly;
 
     struct Lock
@@ -237,7 +239,8 @@ TEST_F(CalendarDialogStore, NoteTreeWithTwoAccountsAndReadOnlyLock)
     bool reminderHidden = false, accountsShown = false, lockedName = false, lockedColours = false;
     onNextModal<TCalendarDialog>([&](TCalendarDialog *d) {
         caption = d->windowTitle();
-        reminderHidden = d->DefReminderCB->isHidden() && d->Label4->isHidden() && d->DontShowRemCB->isHidden();
+        reminderHidden =
+            d->DefReminderCB->isHidden() && d->Label4->isHidden() && d->DontShowRemCB->isHidden();
         accountsShown = !d->AccountsCB->isHidden();
         statusEntries = d->StatusCB->count();
         d->NameEd->setText(QStringLiteral("Recipes"));
@@ -314,6 +317,31 @@ TEST_F(CalendarDialogStore, RenamedSubscriptionRenamesItsProfile)
     again.LoadAll();
     ASSERT_EQ(again.Count(), 1);
     EXPECT_EQ(again.Get(0)->Name(), QStringLiteral("Public holidays"));
+}
+
+TEST_F(CalendarDialogStore, NewToDoListIsStoredWithoutReminderFields)
+{
+    TToDoListInfoList lists(fresh.get());
+    TTreeInfo *list = lists.AddNew();
+    QString caption;
+    bool reminderHidden = false;
+    onNextModal<TCalendarDialog>([&](TCalendarDialog *d) {
+        caption = d->windowTitle();
+        reminderHidden = d->DefReminderCB->isHidden() && d->DontShowRemCB->isHidden();
+        d->NameEd->setText(QStringLiteral("Errands"));
+        clickCell(d, 3);
+        qrvltest::saveScreenshot(d, QStringLiteral("calendar_properties_todo_list"));
+        d->OKBtn->click();
+    });
+    ASSERT_TRUE(ShowCalendarProperties(nullptr, list));
+    EXPECT_EQ(caption, LangText(3955));
+    EXPECT_TRUE(reminderHidden);
+
+    TToDoListInfoList again(fresh.get());
+    again.Load(QString::number(list->idTree()));
+    ASSERT_EQ(again.Count(), 1);
+    EXPECT_EQ(again.Items(0)->Name(), QStringLiteral("Errands"));
+    EXPECT_EQ(TColor(again.Items(0)->Color()), CalendarPalette[3]);
 }
 
 } // namespace
