@@ -48,8 +48,9 @@ TEST_P(MailIdentitiesTest, ServerLoginsRoundTripWithThePasswordEnciphered)
         const QString column = fresh->ReadFieldAsString(
             QStringLiteral("select Login from MailSMTPServerView where idServer=:P0"), server->idServer());
         EXPECT_TRUE(column.startsWith(QString::fromUtf8(c.login) + u'|')) << column.toStdString();
-        if (*c.pass)
+        if (*c.pass) {
             EXPECT_FALSE(column.contains(QString::fromUtf8(c.pass))) << column.toStdString();
+        }
 
         TMailSMTPServerList loaded(fresh.get());
         loaded.Load(server->idServer());
@@ -264,8 +265,9 @@ TEST_P(MailIdentitiesTest, RawRowsShowNoSecretInClear)
     EXPECT_FALSE(r.out.isEmpty());
     for (const char *secret : {"TokenSecret42", "AccountSecret42"})
         EXPECT_FALSE(r.out.contains(QLatin1String(secret))) << r.out.toStdString();
-    if (!*GetParam())
+    if (!*GetParam()) {
         EXPECT_TRUE(r.out.contains(QStringLiteral("XOA2_ann@example.org|"))) << r.out.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, MailIdentitiesTest, ::testing::Values(""));
