@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 namespace mailmodeltest {
 
 class MailAccountTest : public FreshDatabaseTest, public ::testing::WithParamInterface<const char *>
@@ -20,6 +22,7 @@ protected:
     void SetUp() override
     {
         FreshDatabaseTest::SetUp();
+        m_path = fresh->DatabaseName();
         if (*GetParam())
             fresh->SetPassword(GetParam(), 0);
         accounts = std::make_unique<TMailAccountList>(fresh.get());
@@ -28,6 +31,9 @@ protected:
     {
         accounts.reset();
         FreshDatabaseTest::TearDown();
+        // Dozens of copies per run would otherwise stay in the program's folder until it is
+        // cleaned up.
+        QFile::remove(m_path);
     }
 
     // A new stored account with its default folders.
@@ -64,6 +70,9 @@ protected:
 
     EnglishTexts english;
     std::unique_ptr<TMailAccountList> accounts;
+
+private:
+    QString m_path;
 };
 
 } // namespace mailmodeltest

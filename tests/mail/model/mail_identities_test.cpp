@@ -180,6 +180,11 @@ TEST_P(MailIdentitiesTest, IdentityColumnsRoundTrip)
     EXPECT_TRUE(back.AlwaysRequestReadReceipt());
     EXPECT_EQ(back.idServer(), 777);
     EXPECT_FALSE(back.Modified());
+
+    loaded.DeleteIdentity(identity->idIdentity());
+    EXPECT_EQ(loaded.Count(), 0);
+    identities.LoadAll();
+    EXPECT_EQ(identities.Count(), 0);
 }
 
 TEST(MailIdentity, FromTextAndLookUpByAddressText)
