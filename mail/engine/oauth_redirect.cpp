@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <memory>
+
 namespace {
 
 // A browser's request line and headers fit well within this; more is not a browser.
@@ -72,6 +74,9 @@ void TOAuthRedirectListener::read(QTcpSocket *socket)
     if (!head.contains("\r\n\r\n") && head.size() <= RequestLimit)
         return;
     socket->disconnect(this);
+    // Read, not only peeked: a socket closed with unread data would reset the connection and the
+    // browser would show an error in place of the page.
+    socket->readAll();
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
     bool taken = false;
     QString target;
@@ -83,7 +88,28 @@ void TOAuthRedirectListener::read(QTcpSocket *socket)
                 query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) == m_state;
     }
     socket->write(page(taken ? 200 : 400, LangText(taken ? TextSignInDone : TextSignInRefused)));
-    socket->disconnectFromHost();
-    if (taken)
+    socket->flush();
+    if (!taken) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // The window that listens usually closes on this signal, so the page goes out first.
+    if (socket->bytesToWrite() == 0) {
+        socket->disconnectFromHost();
         emit Redirected(target);
+        return;
+    }
+    auto reported = std::make_shared<bool>(false);
+    const auto report = [this, reported, target] {
+        if (!*reported) {
+            *reported = true;
+            emit Redirected(target);
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, [socket, report] {
+        if (socket->bytesToWrite() == 0)
+            report();
+    });
+    connect(socket, &QTcpSocket::disconnected, this, report);
+    socket->disconnectFromHost();
 }
