@@ -17,8 +17,9 @@
 
 TLog *OutlookComLog = nullptr;
 
-const QString TOutlookCom::DefaultScope = QStringLiteral(
-    "User.Read Calendars.ReadWrite Contacts.ReadWrite Tasks.ReadWrite Mail.Send Mail.ReadWrite offline_access");
+const QString TOutlookCom::DefaultScope =
+    QStringLiteral("User.Read Calendars.ReadWrite Contacts.ReadWrite Tasks.ReadWrite Mail.Send "
+                   "Mail.ReadWrite offline_access");
 
 std::function<QString(const QString &URL)> TOutlookCom::QueryAuthorizationCodeHook;
 
@@ -39,7 +40,8 @@ QString settingOr(const QString &value, const char *fallback)
 
 QString base64Url(const QByteArray &bytes)
 {
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 // Unguessable text from the system's random source (getrandom).
@@ -146,7 +148,8 @@ QByteArray TOutlookCom::PostTokenForm(const QByteArray &Form)
     } catch (const EHTTPError &e) {
         // The identity platform's "error" code names the failure without revealing anything.
         const TJSON error = ParseJSON(FHTTP->ErrorBody());
-        const QString code = error.is_object() ? JSONValueText(FindJSONMember(error, QStringLiteral("error"))) : QString();
+        const QString code =
+            error.is_object() ? JSONValueText(FindJSONMember(error, QStringLiteral("error"))) : QString();
         LogRequest(QStringLiteral("POST"), url, e.ResponseCode(), code.isEmpty() ? e.message() : code);
         throw;
     }
@@ -171,10 +174,11 @@ void TOutlookCom::RefreshAccessToken()
     if (!FAccessToken.isEmpty())
         return;
     if (!FRefreshToken.isEmpty()) {
-        const QByteArray form = ("client_id=" + encoded(FClientId) + "&redirect_uri=" + encoded(FRedirectURI) +
-                                 "&refresh_token=" + encoded(FRefreshToken) + "&scope=" + encoded(Scope()) +
-                                 "&grant_type=refresh_token")
-                                    .toLatin1();
+        const QByteArray form =
+            ("client_id=" + encoded(FClientId) + "&redirect_uri=" + encoded(FRedirectURI) +
+             "&refresh_token=" + encoded(FRefreshToken) + "&scope=" + encoded(Scope()) +
+             "&grant_type=refresh_token")
+                .toLatin1();
         // A refused refresh token (4xx) is dropped and the grant tried once more; then the user
         // signs in again. Server and network failures reach the caller.
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -204,10 +208,12 @@ QString TOutlookCom::AuthorizeURL()
 {
     FState = randomToken(24);
     FCodeVerifier = randomToken(48);
-    const QString challenge = base64Url(QCryptographicHash::hash(FCodeVerifier.toLatin1(), QCryptographicHash::Sha256));
+    const QString challenge =
+        base64Url(QCryptographicHash::hash(FCodeVerifier.toLatin1(), QCryptographicHash::Sha256));
     return LoginURL(QLatin1StringView(AuthorizePath)) + "?client_id=" + encoded(FClientId) +
-           "&prompt=login&scope=" + encoded(Scope()) + "&response_type=code&redirect_uri=" + encoded(FRedirectURI) +
-           "&state=" + FState + "&code_challenge=" + challenge + "&code_challenge_method=S256";
+           "&prompt=login&scope=" + encoded(Scope()) +
+           "&response_type=code&redirect_uri=" + encoded(FRedirectURI) + "&state=" + FState +
+           "&code_challenge=" + challenge + "&code_challenge_method=S256";
 }
 
 void TOutlookCom::RequestTokens(const QString &Code)
@@ -222,8 +228,13 @@ void TOutlookCom::RequestTokens(const QString &Code)
     try {
         answer = PostTokenForm(form.toLatin1());
     } catch (const EHTTPError &e) {
-        if (OutlookComLog)
-            OutlookComLog->Add(QStringLiteral("HTTP Exception: ") + e.message());
+        // The identity platform's error and its description; the request itself held the code.
+        if (OutlookComLog) {
+            const TJSON error = ParseJSON(FHTTP->ErrorBody());
+            OutlookComLog->Add(QStringLiteral("HTTP Exception: ") + e.message() + u' ' +
+                               JSONValueText(FindJSONMember(error, QStringLiteral("error"))) + u' ' +
+                               JSONValueText(FindJSONMember(error, QStringLiteral("error_description"))));
+        }
         throw;
     }
     TakeTokens(answer);
@@ -248,7 +259,8 @@ TOutlookCom::TAnswer TOutlookCom::Request(const QString &Method, const QString &
     const QString url = FullURL(URL);
     for (;;) {
         RefreshAccessToken();
-        FHTTP->RequestHeaders = QStringList{QStringLiteral("Authorization: Bearer ") + FAccessToken} + Headers;
+        FHTTP->RequestHeaders =
+            QStringList{QStringLiteral("Authorization: Bearer ") + FAccessToken} + Headers;
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         try {
@@ -260,8 +272,10 @@ TOutlookCom::TAnswer TOutlookCom::Request(const QString &Method, const QString &
                 LogRequest(Method, url, status, e.message());
                 throw;
             }
-            const bool isJSON = FHTTP->ContentType().contains(QLatin1StringView("application/json"), Qt::CaseInsensitive);
-            const QString errorText = isJSON ? GraphErrorText(QString::fromUtf8(FHTTP->ErrorBody())) : QString();
+            const bool isJSON =
+                FHTTP->ContentType().contains(QLatin1StringView("application/json"), Qt::CaseInsensitive);
+            const QString errorText =
+                isJSON ? GraphErrorText(QString::fromUtf8(FHTTP->ErrorBody())) : QString();
             LogRequest(Method, url, status, errorText);
             if (!Retried && (status == 401 || status == 403)) {
                 FAccessToken.clear();
@@ -274,7 +288,8 @@ TOutlookCom::TAnswer TOutlookCom::Request(const QString &Method, const QString &
         }
         FHTTP->RequestHeaders.clear();
         LogRequest(Method, url, FHTTP->ResponseCode(), QString());
-        return TAnswer{FHTTP->ResponseCode(), buffer.data(), FHTTP->ResponseHeader(QStringLiteral("Location"))};
+        return TAnswer{FHTTP->ResponseCode(), buffer.data(),
+                       FHTTP->ResponseHeader(QStringLiteral("Location"))};
     }
 }
 

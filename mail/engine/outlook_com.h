@@ -149,8 +149,9 @@ public:
         QByteArray Body;
         QString Location;
     };
-    TAnswer Request(const QString &Method, const QString &URL, const QByteArray *Body, const QString &ContentType,
-                    bool &Retried, QIODevice *Sink = nullptr, const QStringList &Headers = QStringList());
+    TAnswer Request(const QString &Method, const QString &URL, const QByteArray *Body,
+                    const QString &ContentType, bool &Retried, QIODevice *Sink = nullptr,
+                    const QStringList &Headers = QStringList());
 
 private:
     enum class TListKind { Folders, Messages };

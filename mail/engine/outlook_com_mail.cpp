@@ -12,29 +12,53 @@
 
 #include <algorithm>
 
-const char *const WellKnownFolderNames[18] = {
-    "",           "archive",      "clutter",       "conflicts",
-    "conversationhistory", "deleteditems", "drafts", "inbox",
-    "junkemail",  "localfailures", "msgfolderroot", "outbox",
-    "recoverableitemsdeletions", "scheduled", "searchfolders", "sentitems",
-    "serverfailures", "syncissues"};
+const char *const WellKnownFolderNames[18] = {"",
+                                              "archive",
+                                              "clutter",
+                                              "conflicts",
+                                              "conversationhistory",
+                                              "deleteditems",
+                                              "drafts",
+                                              "inbox",
+                                              "junkemail",
+                                              "localfailures",
+                                              "msgfolderroot",
+                                              "outbox",
+                                              "recoverableitemsdeletions",
+                                              "scheduled",
+                                              "searchfolders",
+                                              "sentitems",
+                                              "serverfailures",
+                                              "syncissues"};
 
 const char *const GraphCompleteFields =
     "body,categories,changeKey,createdDateTime,flag,id,importance,lastModifiedDateTime,parentFolderId,"
     "receivedDateTime,sentDateTime,subject,internetMessageHeaders,isDraft,isRead,from,sender,toRecipients,"
     "ccRecipients,bccRecipients";
-const char *const GraphShortFields =
-    "createdDateTime,flag,id,internetMessageId,receivedDateTime,sentDateTime,subject,isRead,from,toRecipients";
-const char *const GraphSizeExpansion = "$expand=SingleValueExtendedProperties($filter=Id%20eq%20'LONG%200x0E08')";
+const char *const GraphShortFields = "createdDateTime,flag,id,internetMessageId,receivedDateTime,"
+                                     "sentDateTime,subject,isRead,from,toRecipients";
+const char *const GraphSizeExpansion =
+    "$expand=SingleValueExtendedProperties($filter=Id%20eq%20'LONG%200x0E08')";
 
 namespace {
 
 // The order in which a whole tree is loaded: the folders users see first.
-const char *const WellKnownLoadOrder[] = {
-    "inbox",    "junkemail",     "drafts",   "sentitems",     "deleteditems",
-    "archive",  "outbox",        "clutter",  "conversationhistory",
-    "scheduled", "conflicts",    "localfailures", "recoverableitemsdeletions",
-    "searchfolders", "serverfailures", "syncissues"};
+const char *const WellKnownLoadOrder[] = {"inbox",
+                                          "junkemail",
+                                          "drafts",
+                                          "sentitems",
+                                          "deleteditems",
+                                          "archive",
+                                          "outbox",
+                                          "clutter",
+                                          "conversationhistory",
+                                          "scheduled",
+                                          "conflicts",
+                                          "localfailures",
+                                          "recoverableitemsdeletions",
+                                          "searchfolders",
+                                          "serverfailures",
+                                          "syncissues"};
 
 const QString Json = QStringLiteral("application/json; charset=UTF-8");
 
@@ -63,8 +87,9 @@ QString destinationBody(const QString &destFolderId)
 
 template <class Record> void removeRecord(std::vector<std::unique_ptr<Record>> &list, const Record *record)
 {
-    list.erase(std::remove_if(list.begin(), list.end(), [record](const auto &p) { return p.get() == record; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [record](const auto &p) { return p.get() == record; }),
+        list.end());
 }
 
 } // namespace
@@ -135,8 +160,8 @@ TOCMailFolder *TOutlookCom::LoadMailFolder(const QString &IdOrName)
     return folder;
 }
 
-QString TOutlookCom::ListItems(TListKind Kind, const QString &Container, const QString &DeltaToken, bool Complete,
-                               bool Recursive)
+QString TOutlookCom::ListItems(TListKind Kind, const QString &Container, const QString &DeltaToken,
+                               bool Complete, bool Recursive)
 {
     const bool isDelta = !DeltaToken.isEmpty();
     const bool newDelta = DeltaToken == QLatin1StringView("empty");
@@ -148,10 +173,12 @@ QString TOutlookCom::ListItems(TListKind Kind, const QString &Container, const Q
               "/delta?$deltatoken=" + DeltaToken;
     } else {
         if (Kind == TListKind::Folders)
-            url = container.isEmpty() ? QStringLiteral("/me/mailFolders") : folderPath(container) + "/childFolders";
+            url = container.isEmpty() ? QStringLiteral("/me/mailFolders")
+                                      : folderPath(container) + "/childFolders";
         else
-            url = (container.isEmpty() ? QStringLiteral("/me/messages") : folderPath(container) + "/messages") +
-                  (isDelta ? "/delta" : "");
+            url =
+                (container.isEmpty() ? QStringLiteral("/me/messages") : folderPath(container) + "/messages") +
+                (isDelta ? "/delta" : "");
         if (!isDelta)
             AppendQueryParam(url, "$top=" + QString::number(FPageSize));
         if (Kind == TListKind::Messages)
@@ -169,7 +196,8 @@ QString TOutlookCom::ListItems(TListKind Kind, const QString &Container, const Q
         if (isDelta && !followsNextLink)
             headers << QStringLiteral("Prefer: odata.track-changes");
         headers << QStringLiteral("Prefer: odata.maxpagesize=") + QString::number(FPageSize);
-        const TAnswer answer = Request(QStringLiteral("GET"), url, nullptr, QString(), retried, nullptr, headers);
+        const TAnswer answer =
+            Request(QStringLiteral("GET"), url, nullptr, QString(), retried, nullptr, headers);
         // Any other success is not parsed, and asking again would only repeat it.
         if (answer.Status != 200)
             break;
@@ -232,11 +260,12 @@ void TOutlookCom::LoadMessages(const QString &FolderId, bool Full, bool Info)
     ListItems(TListKind::Messages, FolderId, QString(), Full && !Info);
 }
 
-QString TOutlookCom::LoadMessagesDelta(const QString &FolderId, const QString &DeltaToken, bool Full, bool Info)
+QString TOutlookCom::LoadMessagesDelta(const QString &FolderId, const QString &DeltaToken, bool Full,
+                                       bool Info)
 {
     FMailMessages.clear();
-    return ListItems(TListKind::Messages, FolderId, DeltaToken.isEmpty() ? QStringLiteral("empty") : DeltaToken,
-                     Full && !Info);
+    return ListItems(TListKind::Messages, FolderId,
+                     DeltaToken.isEmpty() ? QStringLiteral("empty") : DeltaToken, Full && !Info);
 }
 
 TOCMailFolder *TOutlookCom::CreateMailFolder(const QString &Name, const QString &ParentId)
@@ -320,8 +349,9 @@ void TOutlookCom::MoveMailMessage(TOCMailMessage *Message, const QString &DestFo
 {
     if (DestFolderId == Message->ParentFolderId)
         return;
-    const QString answer = SendJSON(QStringLiteral("POST"), messagePath(Message->Id) + "/move" + completeQuery(),
-                                    destinationBody(DestFolderId));
+    const QString answer =
+        SendJSON(QStringLiteral("POST"), messagePath(Message->Id) + "/move" + completeQuery(),
+                 destinationBody(DestFolderId));
     if (!answer.isEmpty())
         Message->LoadFromJSON(answer);
 }

@@ -290,7 +290,8 @@ void TOCMailMessage::LoadFromJSON(const QString &Text)
                 IsReadReceiptRequested = JSONBool(value);
             else if (key == "attachments" && value.is_array()) {
                 for (const TJSON &element : value) {
-                    if (textOf(element, "@odata.type") != QLatin1StringView("#microsoft.graph.fileAttachment"))
+                    if (textOf(element, "@odata.type") !=
+                        QLatin1StringView("#microsoft.graph.fileAttachment"))
                         continue;
                     Attachments.push_back(std::make_unique<TOCAttachment>());
                     Attachments.back()->LoadFromJSON(QString::fromStdString(element.dump()));
@@ -310,7 +311,8 @@ void TOCMailMessage::LoadFromJSON(const QString &Text)
                 }
             } else if (key == "internetMessageHeaders" && value.is_array()) {
                 for (const TJSON &element : value)
-                    InternetMessageHeaders << textOf(element, "name") + QStringLiteral(": ") + textOf(element, "value");
+                    InternetMessageHeaders
+                        << textOf(element, "name") + QStringLiteral(": ") + textOf(element, "value");
             } else if (key == "toRecipients")
                 readAddressList(value, ToRecipients);
             else if (key == "ccRecipients")
@@ -417,7 +419,8 @@ void TOCMailMessage::Save()
         method = QStringLiteral("PATCH");
         url = QStringLiteral("/me/messages/") + GraphPathSegment(Id);
     } else if (!ParentFolderId.isEmpty()) {
-        url = QStringLiteral("/me/mailFolders/") + GraphPathSegment(ParentFolderId) + QStringLiteral("/messages");
+        url = QStringLiteral("/me/mailFolders/") + GraphPathSegment(ParentFolderId) +
+              QStringLiteral("/messages");
     } else {
         url = QStringLiteral("/me/messages");
     }
@@ -437,12 +440,13 @@ void TOCMailMessage::Send()
     bool retried = false;
     if (!Id.isEmpty()) {
         const QByteArray empty;
-        Owner->Request(QStringLiteral("POST"), QStringLiteral("/me/messages/") + GraphPathSegment(Id) + "/send",
-                       &empty, QString(), retried);
+        Owner->Request(QStringLiteral("POST"),
+                       QStringLiteral("/me/messages/") + GraphPathSegment(Id) + "/send", &empty, QString(),
+                       retried);
     } else {
         TJSON doc = TJSON::object();
-        doc["message"] = patchDocument(*this, FChanged, FSavedTo, FSavedCc, FSavedBcc, FSavedReplyTo, FSavedFrom,
-                                       FSavedSender);
+        doc["message"] = patchDocument(*this, FChanged, FSavedTo, FSavedCc, FSavedBcc, FSavedReplyTo,
+                                       FSavedFrom, FSavedSender);
         doc["saveToSentItems"] = true;
         const QByteArray body = JSONText(doc).toUtf8();
         Owner->Request(QStringLiteral("POST"), QStringLiteral("/me/sendMail"), &body,

@@ -16,7 +16,8 @@ Mail interface: /me, mail folders (well-known names, child folders, create, rena
   paged message listings, delta listings with removal entries and refused old tokens, message
   PATCH, move, copy (Location header), DELETE, $value, sendMail, send, base64 MIME upload.
 Test controls: GET /__log (requests seen), GET /__state (tokens issued), POST /__control (JSON):
-  {"fail": [{"path": "/v1.0/me", "status": 401, "times": 1, "json": true}]}  injected error answers
+  {"fail": [{"path": "/v1.0/me", "status": 401, "times": 1, "json": true, "after": 0}]}
+                            injected error answers, after letting "after" matching requests through
   {"revoke": true}          every refresh token is refused from now on
   {"rotate": false}         token answers carry no new refresh token
   {"access_expired": true}  every access token issued so far is refused
@@ -218,8 +219,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path == "/common/oauth2/v2.0/token":
             return self.token(method, body, entry)
         if path.startswith("/v1.0/"):
-            for rule in STATE["fail"]:
-                if rule["times"] > 0 and path.startswith(rule["path"]):
+            matching = [rule for rule in STATE["fail"] if path.startswith(rule["path"])]
+            for rule in matching:
+                rule["seen"] = rule.get("seen", 0) + 1
+            for rule in matching:
+                if rule["times"] > 0 and rule["seen"] > rule.get("after", 0):
                     rule["times"] -= 1
                     if rule.get("json", True):
                         return self.graph_error(rule["status"], "Injected", "Injected failure %d" % rule["status"])

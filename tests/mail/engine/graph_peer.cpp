@@ -30,7 +30,8 @@ QJsonObject GraphPeer::Control(const QJsonObject &control) const
     THTTPClient client;
     QBuffer answer;
     answer.open(QIODevice::WriteOnly);
-    client.Post(Base() + "/__control", QJsonDocument(control).toJson(), QStringLiteral("application/json"), answer);
+    client.Post(Base() + "/__control", QJsonDocument(control).toJson(), QStringLiteral("application/json"),
+                answer);
     return QJsonDocument::fromJson(answer.data()).object();
 }
 
@@ -45,7 +46,8 @@ QJsonArray GraphPeer::Requests(const QString &route, const QString &method) cons
     QJsonArray found;
     for (const auto &entry : Log()) {
         const QJsonObject o = entry.toObject();
-        if (o.value("route").toString().startsWith(route) && (method.isEmpty() || o.value("method").toString() == method))
+        if (o.value("route").toString().startsWith(route) &&
+            (method.isEmpty() || o.value("method").toString() == method))
             found.append(o);
     }
     return found;
@@ -69,7 +71,9 @@ std::unique_ptr<TOutlookCom> GraphPeer::Client(QStringList *log) const
     com->FGraphEndpoint = Base() + "/v1.0";
     com->FRedirectURI = QStringLiteral("http://127.0.0.1:%1/msauth").arg(FreeLoopbackPort());
     com->SetTimeouts(20000, 20000);
-    com->OnAuthorize = [](TOutlookCom &, const QString &url, QString &code) { SignInThroughLoopback(url, code); };
+    com->OnAuthorize = [](TOutlookCom &, const QString &url, QString &code) {
+        SignInThroughLoopback(url, code);
+    };
     if (log)
         com->OnLog = [log](TOutlookCom &, const QString &line) { log->append(line); };
     return com;
@@ -106,7 +110,8 @@ void SignInThroughLoopback(const QString &url, QString &code)
     if (!listener.Listen())
         return;
     QString target;
-    QObject::connect(&listener, &TOAuthRedirectListener::Redirected, [&target](const QString &t) { target = t; });
+    QObject::connect(&listener, &TOAuthRedirectListener::Redirected,
+                     [&target](const QString &t) { target = t; });
     FollowInBrowser(url);
     code = QUrlQuery(QUrl(QStringLiteral("http://127.0.0.1") + target).query())
                .queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);

@@ -114,15 +114,14 @@ TEST_F(GraphClient, LoopbackTakesOnlyTheRedirectWithItsState)
         QString target;
         int status;
     } cases[] = {
-        {"/msauth?code=abc&state=forged", 400},
-        {"/msauth?code=abc", 400},
-        {"/other?code=abc&state=" + state, 400},
-        {"/msauth?error=access_denied&state=" + state, 200},
+        {"/msauth?code=abc&state=forged", 400},   {"/msauth?code=abc", 400},
+        {"/other?code=abc&state=" + state, 400},  {"/msauth?error=access_denied&state=" + state, 200},
         {"/msauth?code=abc&state=" + state, 200},
     };
     int expected = 0;
     for (const auto &c : cases) {
-        EXPECT_EQ(FollowInBrowser(QStringLiteral("http://127.0.0.1:%1").arg(redirect.port()) + c.target), c.status)
+        EXPECT_EQ(FollowInBrowser(QStringLiteral("http://127.0.0.1:%1").arg(redirect.port()) + c.target),
+                  c.status)
             << c.target.toStdString();
         expected += c.status == 200;
         EXPECT_EQ(redirects, expected) << c.target.toStdString();
@@ -206,17 +205,16 @@ TEST_F(GraphClient, OneRetryAfterAnAuthorisationFailure)
         int thrownStatus;  // 0: success
         bool graphMessage; // the exception carries Graph's message
     } cases[] = {
-        {"401 once", 401, 1, true, 2, 1, 0, false},
-        {"403 once", 403, 1, true, 2, 1, 0, false},
-        {"401 twice", 401, 2, true, 2, 1, 401, true},
-        {"403 twice", 403, 2, true, 2, 1, 403, true},
-        {"500 json", 500, 1, true, 1, 0, 500, true},
-        {"429 text", 429, 1, false, 1, 0, 429, false},
+        {"401 once", 401, 1, true, 2, 1, 0, false},    {"403 once", 403, 1, true, 2, 1, 0, false},
+        {"401 twice", 401, 2, true, 2, 1, 401, true},  {"403 twice", 403, 2, true, 2, 1, 403, true},
+        {"500 json", 500, 1, true, 1, 0, 500, true},   {"429 text", 429, 1, false, 1, 0, 429, false},
         {"404 text", 404, 1, false, 1, 0, 404, false},
     };
     for (const auto &c : cases) {
-        peer->Control({{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"}, {"status", c.status},
-                                                       {"times", c.times}, {"json", c.json}}}}});
+        peer->Control(
+            {{"fail",
+              QJsonArray{QJsonObject{
+                  {"path", "/v1.0/me"}, {"status", c.status}, {"times", c.times}, {"json", c.json}}}}});
         const qsizetype meBefore = peer->Requests("/v1.0/me").size();
         const qsizetype tokensBefore = peer->Requests("/common/oauth2/v2.0/token").size();
         int thrown = 0;
@@ -349,8 +347,8 @@ TEST_F(GraphClient, MissingWellKnownFolderEndsTheTreeQuietly)
     QStringList ids;
     for (const auto &f : com->FMailFolders)
         ids << f->Id;
-    EXPECT_EQ(ids, QStringList({"wk-inbox", "f-projects", "f-2026", "wk-junkemail", "wk-drafts", "wk-sentitems",
-                                "wk-deleteditems", "wk-archive", "wk-outbox"}));
+    EXPECT_EQ(ids, QStringList({"wk-inbox", "f-projects", "f-2026", "wk-junkemail", "wk-drafts",
+                                "wk-sentitems", "wk-deleteditems", "wk-archive", "wk-outbox"}));
     EXPECT_TRUE(peer->Requests("/v1.0/me/mailFolders/conversationhistory").isEmpty());
 }
 
@@ -431,10 +429,56 @@ TEST_F(GraphClient, PlainListingOfThreePages)
     com->LoadMessages("wk-inbox", true, false);
     EXPECT_EQ(com->MailMessageCount(), 3);
     EXPECT_TRUE(com->GetMailMessage(0)->Complete);
-    EXPECT_TRUE(peer->Requests("/v1.0/me/mailFolders/wk-inbox/messages")[0].toObject().value("path").toString().contains(
-        QString("$select=") + GraphCompleteFields));
+    EXPECT_TRUE(peer->Requests("/v1.0/me/mailFolders/wk-inbox/messages")[0]
+                    .toObject()
+                    .value("path")
+                    .toString()
+                    .contains(QString("$select=") + GraphCompleteFields));
     com->LoadMessages("wk-inbox", true, true);
     EXPECT_FALSE(com->GetMailMessage(0)->Complete) << "Info wins over Full";
+}
+
+TEST_F(GraphClient, OneRetryPerListingNotPerPage)
+{
+    com->RefreshAccessToken();
+    const QString pages = "/v1.0/me/mailFolders/f-bulk/messages";
+    peer->Control(
+        {{"fail", QJsonArray{QJsonObject{{"path", pages}, {"status", 401}, {"times", 1}},
+                             QJsonObject{{"path", pages}, {"status", 401}, {"times", 1}, {"after", 2}}}}});
+    try {
+        com->LoadMessages("f-bulk", false, false);
+        FAIL() << "a second 401 in one listing passed";
+    } catch (const EOutlookComError &e) {
+        EXPECT_EQ(e.ResponseCode(), 401);
+    }
+    EXPECT_EQ(peer->Requests(pages).size(), 3) << "page 1, page 1 again, page 2";
+    EXPECT_EQ(com->MailMessageCount(), 1000) << "the first page stays";
+}
+
+TEST_F(GraphClient, ProxySettersApplyTheWholeConfiguration)
+{
+    com->RefreshAccessToken();
+    com->SetUseProxy(0);
+    com->SetProxyHost("127.0.0.1");
+    com->SetProxyPort(FreeLoopbackPort());
+    com->SetProxyUser("user");
+    com->SetProxyPassword("secret");
+    com->LoadUserInfo();
+    EXPECT_TRUE(peer->Requests("/v1.0/me").last().toObject().value("agent").toString().contains("MSIE 7.0"));
+    // An HTTP proxy on a port where nothing listens: the request goes there and fails.
+    com->SetUseProxy(1);
+    try {
+        com->LoadUserInfo();
+        FAIL() << "the proxy was not used";
+    } catch (const EOutlookComError &) {
+        FAIL() << "an answer came without the proxy";
+    } catch (const EHTTPError &e) {
+        EXPECT_EQ(e.ResponseCode(), 0);
+    }
+    EXPECT_EQ(peer->Requests("/v1.0/me").size(), 1);
+    com->SetUseProxy(0);
+    com->LoadUserInfo();
+    EXPECT_EQ(com->FUserId, "user-1");
 }
 
 TEST_F(GraphClient, DeltaSyncWithRemovalsAndRefusedTokens)
@@ -524,12 +568,14 @@ TEST_F(GraphClient, MoveCopyAndDeleteMessages)
     ASSERT_EQ(com->MailMessageCount(), 1);
     EXPECT_EQ(com->GetMailMessage(0)->Id, movedId);
     try {
-        com->MoveMessageById("no-such-id", "wk-inbox");
+        com->MoveMessageById("no/such id?", "wk-inbox");
         FAIL() << "moving a missing message passed";
     } catch (const EOutlookComError &e) {
         EXPECT_EQ(e.ResponseCode(), 404);
         EXPECT_EQ(e.message(), "The specified object was not found in the store.");
     }
+    // An id is one path segment, whatever characters it holds.
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/no%2Fsuch%20id%3F/move").size(), 1);
 }
 
 TEST_F(GraphClient, UploadSendAndSource)
@@ -569,8 +615,14 @@ TEST_F(GraphClient, UploadSendAndSource)
     const QJsonObject sent = bodyOf(peer->Requests("/v1.0/me/sendMail")[0]);
     EXPECT_EQ(sent.value("saveToSentItems"), true);
     EXPECT_EQ(sent.value("message").toObject().value("subject"), "Direct");
-    EXPECT_EQ(sent.value("message").toObject().value("toRecipients").toArray()[0].toObject().value("emailAddress")
-                  .toObject().value("address"),
+    EXPECT_EQ(sent.value("message")
+                  .toObject()
+                  .value("toRecipients")
+                  .toArray()[0]
+                  .toObject()
+                  .value("emailAddress")
+                  .toObject()
+                  .value("address"),
               "carol@example.org");
 }
 
@@ -642,7 +694,8 @@ TEST(GraphRecords, MessageFromJSON)
     m->FChanged |= ocBody;
     const QJsonObject doc = QJsonDocument::fromJson(m->ToJSON().toUtf8()).object();
     EXPECT_EQ(doc.value("categories").toArray(), QJsonArray{"Red"});
-    EXPECT_EQ(doc.value("body").toObject().value("contentType"), "html") << "an unknown type is written as html";
+    EXPECT_EQ(doc.value("body").toObject().value("contentType"), "html")
+        << "an unknown type is written as html";
     EXPECT_FALSE(doc.contains("internetMessageHeaders")) << "only for a message not on the server";
     m->ToRecipients.Delete(1);
     EXPECT_TRUE(QJsonDocument::fromJson(m->ToJSON().toUtf8()).object().contains("toRecipients"));
@@ -673,7 +726,8 @@ TEST(GraphRecords, RemovalEntriesAndOddValues)
         EXPECT_EQ(m->FChanged, 0) << c.json;
     }
     TOCMailMessage *m = TOCMailMessage::Create(com);
-    m->LoadFromJSON(R"({"importance": "urgent", "singleValueExtendedProperties": [{"id": "Long 0xE08", "value": "42"}],
+    m->LoadFromJSON(
+        R"({"importance": "urgent", "singleValueExtendedProperties": [{"id": "Long 0xE08", "value": "42"}],
                         "body": {"contentType": "text", "content": "x"}, "isDraft": false})");
     EXPECT_EQ(m->Importance, -2);
     EXPECT_EQ(m->Size, 42);
@@ -681,7 +735,8 @@ TEST(GraphRecords, RemovalEntriesAndOddValues)
     EXPECT_FALSE(m->IsDraft);
 
     TOCMailFolder *folder = TOCMailFolder::Create(com);
-    folder->LoadFromJSON(R"({"id": "f1", "displayName": "A", "parentFolderId": "elsewhere", "totalItemCount": "x",
+    folder->LoadFromJSON(
+        R"({"id": "f1", "displayName": "A", "parentFolderId": "elsewhere", "totalItemCount": "x",
                              "unreadItemCount": 4})");
     EXPECT_EQ(folder->TotalItemCount, 0);
     EXPECT_EQ(folder->UnreadItemCount, 4);
