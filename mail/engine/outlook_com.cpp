@@ -206,13 +206,14 @@ void TOutlookCom::RefreshAccessToken()
 
 QString TOutlookCom::AuthorizeURL()
 {
-    FState = randomToken(24);
+    // The state travels to the loopback listener inside the URL, which checks it on the redirect.
+    const QString state = randomToken(24);
     FCodeVerifier = randomToken(48);
     const QString challenge =
         base64Url(QCryptographicHash::hash(FCodeVerifier.toLatin1(), QCryptographicHash::Sha256));
     return LoginURL(QLatin1StringView(AuthorizePath)) + "?client_id=" + encoded(FClientId) +
            "&prompt=login&scope=" + encoded(Scope()) +
-           "&response_type=code&redirect_uri=" + encoded(FRedirectURI) + "&state=" + FState +
+           "&response_type=code&redirect_uri=" + encoded(FRedirectURI) + "&state=" + state +
            "&code_challenge=" + challenge + "&code_challenge_method=S256";
 }
 

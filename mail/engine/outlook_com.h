@@ -168,7 +168,6 @@ private:
     QString MoveOrCopy(const QString &Verb, const QString &MessageId, const QString &DestFolderId);
 
     std::unique_ptr<THTTPClient> FHTTP;
-    QString FState;
     QString FCodeVerifier;
 };
 
