@@ -11,13 +11,17 @@
 #include "tests/mail/engine/graph_peer.h"
 
 #include "app/core/language.h"
+#include "app/core/program_folders.h"
+#include "app/utils/log_files.h"
 #include "app/utils/internet_http.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -146,6 +150,11 @@ TEST_F(SignInWindow, ClientSignsInThroughTheWindow)
     GraphPeer peer;
     ASSERT_TRUE(peer.Started()) << peer.Errors().toStdString();
     ScriptedBrowser browser;
+    QTemporaryDir logs;
+    const QString savedLogsFolder = LogsFolder;
+    LogsFolder = logs.path() + u'/';
+    auto traceLog = std::make_unique<TLog>(QStringLiteral("GraphSignIn"));
+    OutlookComLog = traceLog.get();
     QStringList log;
     auto com = peer.Client(&log);
     com->OnAuthorize = nullptr;
@@ -155,9 +164,27 @@ TEST_F(SignInWindow, ClientSignsInThroughTheWindow)
     EXPECT_EQ(browser.status, 200) << "the browser got the page that the sign-in is complete";
     EXPECT_EQ(com->FUserId, "user-1");
     EXPECT_FALSE(com->FRefreshToken.isEmpty());
-    const QString all = log.join('\n');
+
+    // A code the identity platform does not know: its error is traced, the code is not.
+    auto other = peer.Client(&log);
+    other->OnAuthorize = [](TOutlookCom &, const QString &, QString &code) { code = "bogus-code"; };
+    EXPECT_THROW(other->LoadUserInfo(), EHTTPError);
+
+    QFile file(traceLog->FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString trace = QString::fromUtf8(file.readAll());
+    OutlookComLog = nullptr;
+    traceLog.reset();
+    LogsFolder = savedLogsFolder;
+    EXPECT_TRUE(trace.contains("Start query code by URL: " + peer.Base() + "/common/oauth2/v2.0/authorize\r\n"))
+        << trace.toStdString();
+    EXPECT_TRUE(trace.contains("Check for code in: /msauth\r\n")) << trace.toStdString();
+    EXPECT_TRUE(trace.contains("Got code: ***")) << trace.toStdString();
+    EXPECT_TRUE(trace.contains("HTTP Exception: HTTP status 400 invalid_grant unknown code")) << trace.toStdString();
+    const QString all = log.join('\n') + trace;
+    EXPECT_FALSE(all.contains("bogus-code"));
     for (const QString &secret : peer.Issued())
-        EXPECT_FALSE(all.contains(secret));
+        EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
 }
 
 TEST_F(SignInWindow, RefusedCancelledOrForeignSignInFails)
