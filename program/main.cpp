@@ -22,6 +22,7 @@
 #include "db/database.h"
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
+#include "mail/widgets/web_view_form.h"
 #include "program/attachments_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
@@ -57,6 +58,7 @@ int runMainBlock(QApplication &app)
     ApplyProgramLook(UseDarkTheme());
     InstallPaletteSystemColors();
     InstallStatusWindow();
+    RegisterGraphSignIn();
     // The log writers and the error report write there; users look for it when asked for a log.
     QDir().mkpath(LogsFolder);
 

@@ -572,6 +572,10 @@ struct TMailSection
     bool FavoritesCompact;
     bool FavoritesBottom;
     int IMAPThreadCount;
+    // The mail service's sign-in registration and hosts (empty: the built-in ones).
+    QString GraphClientId;
+    QString GraphLoginHost;
+    QString GraphEndpoint;
 };
 extern TMailSection Mail;
 

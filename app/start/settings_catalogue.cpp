@@ -662,6 +662,9 @@ const TSettingRow catalogue[] = {
     boolKey("Mail", "FavoritesCompact", &Mail.FavoritesCompact, "0"),
     boolKey("Mail", "FavoritesBottom", &Mail.FavoritesBottom, "0"),
     intKey("Mail", "IMAPThreadCount", &Mail.IMAPThreadCount, "5", sfReadOnly),
+    textKey("Mail", "GraphClientId", &Mail.GraphClientId, "5c0d2e8a-9f41-4b73-a6e2-0d94b1c7f358", sfReadOnly),
+    textKey("Mail", "GraphLoginHost", &Mail.GraphLoginHost, "https://login.microsoftonline.com", sfReadOnly),
+    textKey("Mail", "GraphEndpoint", &Mail.GraphEndpoint, "https://graph.microsoft.com/v1.0", sfReadOnly),
     // [MsgEdit]
     boolKey("MsgEdit", "ShowCcField", &MsgEdit.ShowCcField, "0"),
     boolKey("MsgEdit", "ShowBccField", &MsgEdit.ShowBccField, "0"),

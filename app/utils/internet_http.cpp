@@ -13,7 +13,7 @@ namespace {
 
 // What the program's web peers have always seen; some answer differently without it.
 const char *const ProgramUserAgent = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.2; WOW64; Trident/7.0)";
-constexpr long MaxRedirects = 10;
+constexpr qint64 ErrorBodyLimit = 1 << 20;
 
 void initCurlOnce()
 {
@@ -23,8 +23,10 @@ void initCurlOnce()
 
 struct WriteTarget
 {
+    CURL *curl;
     QIODevice *device;
     qint64 limit;
+    QByteArray *errorBody;
     qint64 written = 0;
     bool overLimit = false;
     bool writeFailed = false;
@@ -34,6 +36,15 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
 {
     auto *target = static_cast<WriteTarget *>(user);
     const qint64 bytes = qint64(size * count);
+    // An error answer's body is kept for the caller's message, never written to its device.
+    long status = 0;
+    curl_easy_getinfo(target->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) {
+        const qint64 room = ErrorBodyLimit - target->errorBody->size();
+        if (room > 0)
+            target->errorBody->append(data, qMin(room, bytes));
+        return size_t(bytes);
+    }
     if (target->limit > 0 && target->written + bytes > target->limit) {
         target->overLimit = true;
         return 0; // aborts the transfer
@@ -44,6 +55,24 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     }
     target->written += bytes;
     return size_t(bytes);
+}
+
+using THeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// Keeps the headers of the last answer only: a redirect's or an interim answer's are dropped when
+// the next status line arrives.
+size_t readHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *headers = static_cast<THeaderList *>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        headers->clear();
+    } else {
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            headers->append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return size * count;
 }
 
 // A read time-out counts from the last byte that moved, not an average speed.
@@ -95,7 +124,22 @@ THTTPClient::~THTTPClient() = default;
 
 void THTTPClient::Get(const QString &url, QIODevice &response)
 {
-    perform(url, nullptr, QString(), response);
+    perform(QStringLiteral("GET"), url, nullptr, QString(), response);
+}
+
+void THTTPClient::Request(const QString &method, const QString &url, const QByteArray *body,
+                          const QString &contentType, QIODevice &response)
+{
+    perform(method, url, body, contentType, response);
+}
+
+QString THTTPClient::ResponseHeader(const QString &name) const
+{
+    const QByteArray wanted = name.toLatin1().toLower();
+    for (const auto &header : m_responseHeaders)
+        if (header.first.toLower() == wanted)
+            return QString::fromLatin1(header.second);
+    return QString();
 }
 
 QString THTTPClient::GetText(const QString &url)
@@ -116,14 +160,16 @@ QString THTTPClient::GetText(const QString &url)
 void THTTPClient::Post(const QString &url, const QByteArray &body, const QString &contentType,
                        QIODevice &response)
 {
-    perform(url, &body, contentType, response);
+    perform(QStringLiteral("POST"), url, &body, contentType, response);
 }
 
-void THTTPClient::perform(const QString &url, const QByteArray *postBody, const QString &contentType,
-                          QIODevice &response)
+void THTTPClient::perform(const QString &method, const QString &url, const QByteArray *postBody,
+                          const QString &contentType, QIODevice &response)
 {
     m_responseCode = 0;
     m_contentType.clear();
+    m_errorBody.clear();
+    m_responseHeaders.clear();
     CURL *curl = m_handle->curl;
     if (!curl)
         throw EHTTPError(QStringLiteral("The HTTP library could not be started"), 0);
@@ -132,7 +178,7 @@ void THTTPClient::perform(const QString &url, const QByteArray *postBody, const 
     const QByteArray urlBytes = url.toUtf8();
     const QByteArray agent = UserAgent.toUtf8();
     char errorText[CURL_ERROR_SIZE] = {};
-    WriteTarget target{&response, MaxResponseSize};
+    WriteTarget target{curl, &response, MaxResponseSize, &m_errorBody};
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -140,13 +186,16 @@ void THTTPClient::perform(const QString &url, const QByteArray *postBody, const 
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     if (!agent.isEmpty())
         curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
     if (HandleRedirects) {
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(MaxRedirects));
+    }
+    if (FreshConnection) {
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     }
     if (ConnectTimeout > 0)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(ConnectTimeout));
@@ -160,6 +209,8 @@ void THTTPClient::perform(const QString &url, const QByteArray *postBody, const 
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxResponseSize));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_responseHeaders);
 
     // The settings alone decide the proxy: the environment's proxy variables are not used, and
     // a configured proxy is used for every host.
@@ -195,16 +246,27 @@ void THTTPClient::perform(const QString &url, const QByteArray *postBody, const 
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
     }
 
+    // Since libcurl 7.58 a custom Authorization header stays with the first host of a request
+    // unless CURLOPT_UNRESTRICTED_AUTH says otherwise, which is never set here.
     curl_slist *headers = nullptr;
-    const QByteArray contentTypeHeader = "Content-Type: " + contentType.toUtf8();
+    QList<QByteArray> headerLines;
+    for (const QString &line : RequestHeaders)
+        headerLines << line.toUtf8();
+    const QByteArray methodBytes = method.toUpper().toLatin1();
     if (postBody) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->constData());
-        headers = curl_slist_append(headers, contentTypeHeader.constData());
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        headerLines << (contentType.isEmpty() ? QByteArray("Content-Type:")
+                                              : "Content-Type: " + contentType.toUtf8())
+                    << "Expect:";
     }
+    if (methodBytes != "GET" && methodBytes != "POST")
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, methodBytes.constData());
+    for (const QByteArray &line : headerLines)
+        headers = curl_slist_append(headers, line.constData());
+    if (headers)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
     const CURLcode rc = curl_easy_perform(curl);
     curl_slist_free_all(headers);

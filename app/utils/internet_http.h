@@ -3,11 +3,14 @@
 // The program's HTTP client: one blocking libcurl handle, owned by the thread that made it. Every
 // client is prepared by ConfigureHTTPClient with the proxy settings before use. TLS certificates
 // and host names are always verified; only http and https are spoken, also after a redirect, and
-// credentials are never sent on to another host.
+// credentials (an Authorization header among them) are never sent on to another host.
 
 #include "app/core/exception.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -49,6 +52,11 @@ public:
     int ConnectTimeout = 0; // ms; 0: the library's default
     int ReadTimeout = 0;    // ms without any data arriving; 0: none
     bool HandleRedirects = false;
+    int MaxRedirects = 10;
+    // Every request on a new connection; nothing is kept open between requests.
+    bool FreshConnection = false;
+    // Extra header lines ("Name: value") sent with every request until changed.
+    QStringList RequestHeaders;
     qint64 MaxResponseSize = 0; // bytes of body; 0: no limit
 
     struct TProxyParams
@@ -76,18 +84,28 @@ public:
     void Get(const QString &url, QIODevice &response);
     QString GetText(const QString &url);
     void Post(const QString &url, const QByteArray &body, const QString &contentType, QIODevice &response);
+    // Any method ("GET", "POST", "PATCH", "PUT", "DELETE"); body may be null. An empty content
+    // type sends no Content-Type header.
+    void Request(const QString &method, const QString &url, const QByteArray *body, const QString &contentType,
+                 QIODevice &response);
 
     int ResponseCode() const { return m_responseCode; }
     QString ContentType() const { return m_contentType; }
+    // The body of the last error answer (status 400 and up), at most 1 MiB; empty after success.
+    QByteArray ErrorBody() const { return m_errorBody; }
+    // A header of the last answer (the final one after redirects); empty when it had none.
+    QString ResponseHeader(const QString &name) const;
 
 private:
-    void perform(const QString &url, const QByteArray *postBody, const QString &contentType,
-                 QIODevice &response);
+    void perform(const QString &method, const QString &url, const QByteArray *postBody,
+                 const QString &contentType, QIODevice &response);
 
     struct Handle;
     std::unique_ptr<Handle> m_handle;
     int m_responseCode = 0;
     QString m_contentType;
+    QByteArray m_errorBody;
+    QList<QPair<QByteArray, QByteArray>> m_responseHeaders;
 };
 
 // Prepares a client for the program: its user agent, and the proxy of the settings (any earlier
