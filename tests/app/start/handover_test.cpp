@@ -230,8 +230,12 @@ TEST_F(HandOverTest, ProcessOfAnotherUserIsRefused)
     server.OnCommandLine = [&](const QString &text) { return taken << text, true; };
     ASSERT_TRUE(server.Listen());
     const QByteArray path = server.SocketPath().toLocal8Bit();
-    // Open the way to the socket, as a careless folder set-up would, so only the peer check stands.
-    for (const QString &folder : {runtime.path(), HandOverFolder()})
+    // Open the way to the socket, as a careless folder set-up would, so only the peer check stands
+    // (the runtime folder lies inside the test program's private folders).
+    QStringList folders{HandOverFolder()};
+    for (QDir up(runtime.path()); !up.isRoot(); up.cdUp())
+        folders << up.absolutePath();
+    for (const QString &folder : folders)
         QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther);
     QFile::setPermissions(QString::fromLocal8Bit(path), QFile::Permissions(0x7777));
     const QByteArray bytes = record(quint32(THandOverKind::CommandLine), 6, QByteArray("a\0b\0\0\0", 6));
