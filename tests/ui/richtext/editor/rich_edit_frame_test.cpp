@@ -331,3 +331,33 @@ TEST_F(EditorFrameTest, ExtensionPointsRunOnLoadAndSave)
     frame->SaveNote();
     EXPECT_EQ(calls, QStringList({"load Page 1", "save Page 1"}));
 }
+
+TEST_F(EditorFrameTest, AUserSwitchesPagesWithTheMouseAndUndoesWithTheKeyboard)
+{
+    const qint64 id = makeNote(QStringLiteral("user"), {QStringLiteral("alpha"), QStringLiteral("beta")});
+    frame->LoadNote(loaded(id));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    const auto clickTab = [&](int index) {
+        QTest::mouseClick(frame->TabsTC, Qt::LeftButton, {},
+                          frame->TabsTC->TabClientRect(index).ToQRect().center());
+    };
+    clickTab(1);
+    ASSERT_EQ(frame->TabsTC->TabIndex(), 1);
+    EXPECT_EQ(editorText(), QStringLiteral("beta"));
+    QTest::keyClick(frame->ActiveEditor(), Qt::Key_End, Qt::ControlModifier);
+    type(QStringLiteral(" gamma"));
+    // Ctrl+Z takes the typing back, Ctrl+Y brings it again.
+    QTest::keyClick(frame->ActiveEditor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(editorText(), QStringLiteral("beta gamma"));
+    QTest::keyClick(frame->ActiveEditor(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(editorText(), QStringLiteral("beta gamma"));
+    clickTab(0);
+    EXPECT_EQ(editorText(), QStringLiteral("alpha"));
+    // Back on the first page the second one has been stored as typed.
+    auto stored = storedNote(id);
+    EXPECT_EQ(stored->Items(0)->Tabs().Items(1)->Text(), QStringLiteral("beta gamma"));
+    // A double click on a tab opens its rename box.
+    QTest::mouseDClick(frame->TabsTC, Qt::LeftButton, {}, frame->TabsTC->TabClientRect(0).ToQRect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->TabsTC->TabEditControl() != nullptr; }, 5000));
+}
