@@ -65,25 +65,36 @@ void TRichEditFrame::HandleNoteTabsDBEvent()
 {
     if (!s_openFrames)
         return;
-    // Only the pages of the notes on show matter: one select per shown note, not one of every page.
-    QHash<qint64, std::shared_ptr<TQRVLItemInfoList>> byNote;
+    // Only the pages of the notes on show matter: their rows, not those of every page. The notes
+    // go to the engine eight at a time through one statement text (unused places hold 0, which is
+    // no note), so the statement stays prepared however many frames are open.
+    constexpr int NotesPerSelect = 8;
     const QList<TRichEditFrame *> frames = *s_openFrames;
-    for (TRichEditFrame *frame : frames) {
-        if (!frame->FNote)
-            continue;
-        const qint64 idNote = frame->FNote->idItem();
-        auto &records = byNote[idNote];
-        if (!records) {
-            records = std::make_shared<TQRVLItemInfoList>();
-            TSQL *sql = frame->FNoteList->DB()->PrepareReadSQL(
-                QStringLiteral("select idNoteTab,LastChanged,idNote from NoteTabEditView "
-                               "where Status=0 and idNote=:P0"));
-            sql->Params()[0].SetAsInt64(idNote);
-            sql->ExecQuery();
-            records->LoadFromSQL(*sql, false);
+    QHash<TDB *, QList<qint64>> notesByDB;
+    for (TRichEditFrame *frame : frames)
+        if (frame->FNote) {
+            QList<qint64> &ids = notesByDB[frame->FNoteList->DB()];
+            if (!ids.contains(frame->FNote->idItem()))
+                ids << frame->FNote->idItem();
         }
-        frame->followPageChanges(*records);
+    QHash<TDB *, std::shared_ptr<TQRVLItemInfoList>> records;
+    for (auto it = notesByDB.cbegin(); it != notesByDB.cend(); ++it) {
+        auto list = std::make_shared<TQRVLItemInfoList>();
+        for (qsizetype from = 0; from < it.value().size(); from += NotesPerSelect) {
+            TSQL *sql = it.key()->PrepareReadSQL(
+                QStringLiteral("select idNoteTab,LastChanged,idNote from NoteTabEditView where Status=0 and "
+                               "idNote in (:P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7)"));
+            for (int i = 0; i < NotesPerSelect; ++i)
+                sql->Params()[i].SetAsInt64(from + i < it.value().size() ? it.value()[from + i] : 0);
+            sql->ExecQuery();
+            list->LoadFromSQL(*sql, false);
+        }
+        records.insert(it.key(), list);
     }
+    for (TRichEditFrame *frame : frames)
+        // A frame released by another frame's reload is skipped.
+        if (frame->FNote && s_openFrames && s_openFrames->contains(frame))
+            frame->followPageChanges(*records.value(frame->FNoteList->DB()));
 }
 
 // Records: the live pages of the frame's note.

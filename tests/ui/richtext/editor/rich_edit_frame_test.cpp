@@ -2,9 +2,13 @@
 
 #include "tests/common/screenshot.h"
 
+#include "app/widgets/language_form.h"
+
 #include "db/engine/ib_sql.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QImage>
 #include <QToolBar>
 
@@ -360,4 +364,21 @@ TEST_F(EditorFrameTest, AUserSwitchesPagesWithTheMouseAndUndoesWithTheKeyboard)
     // A double click on a tab opens its rename box.
     QTest::mouseDClick(frame->TabsTC, Qt::LeftButton, {}, frame->TabsTC->TabClientRect(0).ToQRect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->TabsTC->TabEditControl() != nullptr; }, 5000));
+}
+
+TEST_F(EditorFrameTest, EveryTextTheFrameShowsHasItsEnglishWording)
+{
+    QList<QAction *> actions = frame->actions();
+    actions += frame->TabPM->actions();
+    ASSERT_GT(actions.size(), 50);
+    for (QAction *action : actions) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        ASSERT_LT(Tag(action), 0);
+        EXPECT_FALSE(LangText(-Tag(action)).isEmpty());
+        EXPECT_EQ(action->text(), LangText(-Tag(action)));
+    }
+    for (int textNo : {82, 410, 422, 428, 433, 434, 6640, 6641, 6642})
+        EXPECT_FALSE(LangText(textNo).isEmpty()) << textNo;
 }
