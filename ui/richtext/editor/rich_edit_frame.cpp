@@ -152,6 +152,20 @@ const char *const ToolbarActions[] = {
 const char *const FontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                  "20", "22", "24", "26", "28", "36", "48", "72"};
 
+void paintAddButton(TQRVLCustomTabControl *Strip, QPainter &Canvas, int Row, const QRect &Rect, bool &Handled)
+{
+    Handled = true;
+    if (EditorFrameServices().PaintAddButton) {
+        EditorFrameServices().PaintAddButton(Strip, Canvas, Row, Rect);
+        return;
+    }
+    const QPoint c = Rect.center();
+    const int arm = std::max(3, std::min(Rect.width(), Rect.height()) / 4);
+    Canvas.setPen(QPen(Strip->palette().color(QPalette::WindowText), 1.5));
+    Canvas.drawLine(c.x() - arm, c.y(), c.x() + arm, c.y());
+    Canvas.drawLine(c.x(), c.y() - arm, c.x(), c.y() + arm);
+}
+
 QKeySequence userShortcut(int entry)
 {
     const int code = entry ? LookupShortcut(entry, true) : 0;
@@ -206,19 +220,6 @@ void TRichEditFrame::createComponents()
     TabsTC->OnTabEditDone = [this](TQRVLCustomTabControl *) { TabEditDone(); };
     TabsTC->OnAddButtonClick = [this](TQRVLCustomTabControl *) { TabAddMIClick(); };
     TabsTC->OnTabOrderChange = [this](TQRVLCustomTabControl *, int o, int n) { TabsTCTabOrderChange(o, n); };
-    TabsTC->SetOnPaintAddButton(
-        [](TQRVLCustomTabControl *strip, QPainter &canvas, int row, const QRect &rect, bool &handled) {
-            handled = true;
-            if (EditorFrameServices().PaintAddButton) {
-                EditorFrameServices().PaintAddButton(strip, canvas, row, rect);
-                return;
-            }
-            const QPoint c = rect.center();
-            const int arm = std::max(3, std::min(rect.width(), rect.height()) / 4);
-            canvas.setPen(QPen(strip->palette().color(QPalette::WindowText), 1.5));
-            canvas.drawLine(c.x() - arm, c.y(), c.x() + arm, c.y());
-            canvas.drawLine(c.x(), c.y() - arm, c.x(), c.y() + arm);
-        });
     TabsTC->setMinimumHeight(26);
     layout->addWidget(TabsTC);
 
@@ -518,6 +519,9 @@ void TRichEditFrame::UpdateControlState()
         w->setEnabled(!s.Locked);
     TBXToolbar1->setEnabled(s.FrameEnabled);
     TabAddMI->setEnabled(s.AddButton);
+    // A read-only note offers no add button at all.
+    if (TabsTC->HasAddButton() != s.AddButton)
+        TabsTC->SetOnPaintAddButton(s.AddButton ? paintAddButton : nullptr);
     ScalePnl->setEnabled(s.ScaleEnabled);
     UpdateActions();
     if (s.Locked) {

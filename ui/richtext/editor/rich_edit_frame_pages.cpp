@@ -168,6 +168,9 @@ void TRichEditFrame::LoadNote(TNote *Note, bool ForceReload, bool Deleted, int G
     const bool hadFocus = focused && focused->hasFocus();
     if (FontsCB->count() == 0)
         FontsCB->addItems(QFontDatabase::families());
+    TabsTC->SetMaxLines(std::max(1, Settings::MainForm.NotesLeafMaxTabLines));
+    m_editor->setLineWrapMode(Settings::Notes.WordWrap || Settings::Notes.ShowRuler ? QTextEdit::WidgetWidth
+                                                                                    : QTextEdit::NoWrap);
     FNoteDeleted = Deleted;
     FInsertMode = true;
     FGoToAnchorID = GoToAnchorID;

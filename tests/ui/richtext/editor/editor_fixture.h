@@ -47,6 +47,7 @@ protected:
     {
         FreshDatabaseTest::SetUp();
         Settings::Notes.BackColor = clNone; // the default page colour: none
+        Settings::Notes.WordWrap = true;
         EditorFrameServices() = {};
         EditorFrameServices().MessageBox = [this](QWidget *, const QString &text, const QString &caption,
                                                   unsigned) {

@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         Settings::Notes.BackColor = clNone; // the default page colour: none
+        Settings::Notes.WordWrap = true;
         dbtest::PrepareQuietOpen();
         EditorFrameServices() = {};
         path = dir.path() + QStringLiteral("/frames.qrvl");

@@ -240,6 +240,7 @@ TEST_F(EditorFrameTest, NotesWithoutPagesAndFilteredPages)
     frame->LoadNote(loaded(empty));
     EXPECT_EQ(frame->TabsTC->Tabs().Count(), 1);
     EXPECT_TRUE(frame->RVPanel->isEnabled());
+    EXPECT_TRUE(frame->TabsTC->HasAddButton());
     const qint64 locked = makeNote(QStringLiteral("locked"), {});
     {
         auto stored = storedNote(locked);
@@ -250,6 +251,7 @@ TEST_F(EditorFrameTest, NotesWithoutPagesAndFilteredPages)
     EXPECT_EQ(frame->TabsTC->Tabs().Count(), 0);
     EXPECT_FALSE(frame->RVPanel->isEnabled());
     EXPECT_FALSE(frame->TabAddMI->isEnabled());
+    EXPECT_FALSE(frame->TabsTC->HasAddButton());
 
     const qint64 id = makeNote(QStringLiteral("filtered"), {QStringLiteral("apples"), QStringLiteral("pears"),
                                                             QStringLiteral("apple pie")});
