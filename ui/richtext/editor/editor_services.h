@@ -34,8 +34,6 @@ public:
 
 struct TEditorFrameServices
 {
-    // The view mode the main window shows (3: notes); empty: not the notes module.
-    std::function<int()> ViewMode;
     // Private items hidden in the notes module.
     std::function<bool()> HidePrivateNotes;
     // The colour dialog preset with Color; false when cancelled. Empty: QColorDialog.
@@ -45,8 +43,6 @@ struct TEditorFrameServices
         MessageBox;
     // Whether Shift is held at the moment of a menu click; empty: the keyboard's state.
     std::function<bool()> ShiftHeld;
-    // The status bar's progress text (panel 1); empty: nothing shown.
-    std::function<void(const QString &Text)> ShowStatusText;
     // The notes and pages (comma lists of ids) rendered for a mail body, their pictures added to
     // Attachments when AsHTML. Empty: the plain text of the page.
     std::function<QString(TDB *DB, const QString &NoteIDs, const QString &PageIDs, bool AsHTML,
