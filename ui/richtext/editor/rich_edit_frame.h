@@ -1,0 +1,220 @@
+#pragma once
+
+// TRichEditFrame: the rich-text editor of note pages. It shows one note at a time as a strip of
+// page tabs (TabsTC) over a toolbar and the page editor, loads the selected page into the editor,
+// writes it back when the user leaves it, and keeps itself in step with page changes that other
+// windows, users or synchronisation store ("NOTETAB" engine events). The notes module and the note
+// window embed one each and drive it with LoadNote, SaveNote and ReleaseNote.
+//
+// The frame works on its own deep copy of the note handed in (FNoteList holds it); the copy's list
+// forwards its change events to the caller's list.
+//
+// Extension points for the editing commands that come with later parts of the editor:
+// - SetActionHandler binds an execute and an update function to an action of ActionList1 by name;
+//   an action without a handler stays disabled.
+// - AddPageLoadStep / AddPageSaveStep run after a page was read into the editor and before it is
+//   written back (check boxes, anchors, pictures, search words, spelling).
+// - ActiveEditor is the QTextEdit of the page, Document its rich-text document.
+//
+// User-interface thread only.
+
+#include "ui/richtext/editor/editor_logic.h"
+
+#include "app/core/colors.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QToolBar;
+class TEditorAttachmentStrip;
+class TNote;
+class TNoteList;
+class TNoteTab;
+class TQRVLItemInfoList;
+class TQRVLItemList;
+class TQRVLTabControl;
+class TRVDocument;
+class TRichEditTabs;
+
+// The page editor: a QTextEdit over a TRVDocument that it owns.
+class TRVEditor : public QTextEdit
+{
+public:
+    explicit TRVEditor(QWidget *Parent = nullptr);
+    ~TRVEditor() override;
+    TRVDocument &RVDocument() { return *m_doc; }
+    bool Modified() const;
+    void SetModified(bool Value);
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override;
+
+private:
+    std::unique_ptr<TRVDocument> m_doc;
+};
+
+class TRichEditFrame : public QWidget
+{
+public:
+    explicit TRichEditFrame(QWidget *Parent = nullptr);
+    ~TRichEditFrame() override;
+
+    // Shows a note (nullptr: none). Deleted: the note lies in the trash. GoToAnchorID: an anchor to
+    // reveal when the page is loaded (0: none).
+    void LoadNote(TNote *Note, bool ForceReload = false, bool Deleted = false, int GoToAnchorID = 0);
+    // Detaches the note: leaves the list of open frames and frees the copy.
+    void ReleaseNote();
+    // Stores the note and its current page in one write transaction; a failed store is rolled back
+    // and raised.
+    void SaveNote();
+    // Writes the current page back to its record and stores it.
+    void SaveTab(bool InTransaction);
+    void ReloadTabs();
+    // Loads the selected page into the editor; other windows call it to reload the page.
+    void TabsTCChange();
+    // Leaving a page: stores it.
+    void TabsTCChanging();
+    void SelectTabByID(qint64 ID);
+    void UpdateControlState();
+    void Relocalize();
+
+    TNote *Note() const { return FNote; }
+    TRVEditor *ActiveEditor() const { return m_editor; }
+    TRVDocument &Document() const;
+    QString PlainText() const;
+    TNoteTab *CurrentPage() const;
+    // The page's formatted text could not be read: it shows its plain text, read-only.
+    bool PageUnreadable() const { return m_pageUnreadable; }
+
+    // Page tab commands.
+    void TabPMPopup();
+    void TabRenameMIClick();
+    void TabEditDone();
+    void TabAddMIClick();
+    void TabDeleteMIClick();
+    void TabColorMIPopup();
+    void SetTabColor(TColor Color);
+    void TabStatusMIClick(int Entry);
+    void ReadOnlyMIClick();
+    void TabPasteMIClick();
+    void TabSendMailMIClick();
+    void TabsTCTabOrderChange(int OldIndex, int NewIndex);
+    // A drag of a page tab; answers whether the drop is accepted and places the drop indicator.
+    bool TabsTCDragOver(bool FromThisStrip, int Target, bool Ctrl, bool Leaving);
+    // With Ctrl a copy of the selected page is appended; the indicator is cleared in every case.
+    void TabsTCDragDrop(bool Ctrl);
+    void TabsTCMouseUp(Qt::MouseButton Button, QPoint Pos);
+
+    // Extension points (see the header comment).
+    QAction *Action(const QString &Name) const;
+    void SetActionHandler(const QString &Name, std::function<void()> Execute,
+                          std::function<bool()> Update = {});
+    using TPageStep = std::function<void(TRichEditFrame &Frame, TNoteTab &Page)>;
+    void AddPageLoadStep(TPageStep Step) { m_loadSteps.push_back(std::move(Step)); }
+    void AddPageSaveStep(TPageStep Step) { m_saveSteps.push_back(std::move(Step)); }
+    // Runs every update function and enables the actions by them.
+    void UpdateActions();
+
+    // Set by the notes module: show only the pages whose text holds one of the search words.
+    bool FFilterTabs = false;
+    void SetSearchWords(const QString &Text);
+    QString GetSearchWords() const { return FLoadedSearchTextNow; }
+
+    // Components (names as the other editor parts address them).
+    TRichEditTabs *TabsTC = nullptr;
+    QToolBar *TBXToolbar1 = nullptr;
+    QWidget *TBXToolbar2 = nullptr;
+    QWidget *TBXToolbar3 = nullptr;
+    QComboBox *FontsCB = nullptr;
+    QComboBox *FontSizeCB = nullptr;
+    QComboBox *StyleCB = nullptr;
+    QWidget *AttachmFilesFrame1 = nullptr;
+    QWidget *RVPanel = nullptr;
+    QWidget *RVLinesPB = nullptr;
+    QLabel *NotFoundLbl = nullptr;
+    QWidget *SRichViewEdit = nullptr;
+    QWidget *HRPan = nullptr;
+    QWidget *RulerH = nullptr;
+    QWidget *RulerV = nullptr;
+    QWidget *ScalePnl = nullptr;
+    QLabel *ScalePercentLbl = nullptr;
+    QPushButton *ScaleMinusBtn = nullptr;
+    QPushButton *ScalePlusBtn = nullptr;
+    QSlider *ScaleTB = nullptr;
+    QMenu *EditPM = nullptr;
+    QMenu *TabPM = nullptr;
+    QAction *TabRenameMI = nullptr;
+    QAction *TabAddMI = nullptr;
+    QAction *TabDeleteMI = nullptr;
+    QMenu *TabColorMI = nullptr;
+    QMenu *TabStatusMI = nullptr;
+    QAction *ReadOnlyMI = nullptr;
+    QAction *TabPasteMI = nullptr;
+    QAction *TabSendMailMI = nullptr;
+
+    // Program-wide list of the frames that show a note, and its engine-event handler.
+    static const QList<TRichEditFrame *> *OpenEditorFrames();
+    static void HandleNoteTabsDBEvent();
+    static void ClearOpenEditorFrames();
+
+private:
+    void createComponents();
+    void createActions();
+    void createTabMenu();
+    void registerOpenFrame();
+    void syncTabs();
+    void updateTab(int Index);
+    void loadPageContent(TNoteTab &Page);
+    void applyPageColor(TNoteTab *Page);
+    void storeWithTransaction();
+    bool followPageChanges(TQRVLItemInfoList &Records);
+    void applyUserShortcuts();
+    // The font and size combos show the text style at the caret.
+    void showCaretFont();
+    void addTabForPage(TNoteTab *Page, bool Select);
+    int pageCountForMenu();
+    TNoteTab *appendPageCopy(TNoteTab &Source);
+    void setDragIndicator(int Pos);
+
+    std::unique_ptr<TNoteList> FNoteList;
+    TNote *FNote = nullptr;
+    bool FNoteDeleted = false;
+    bool FReloadingTabs = false;
+    bool FUpdatingState = false;
+    QStringList FSearchWords;
+    QString FLoadedSearchText;
+    QString FLoadedSearchTextNow;
+    int FSavedSelStart = -1;
+    int FSavedSelLength = 0;
+    int FGoToAnchorID = 0;
+    bool FInsertMode = true;
+    bool m_pageUnreadable = false;
+    // The page in the editor (0: none); its tab may have moved meanwhile.
+    qint64 m_pageID = 0;
+    // Pictures the user resized, written back as loaded until picture resizing lands.
+    QString m_resizedImages;
+    TRVEditor *m_editor = nullptr;
+    std::unique_ptr<TEditorAttachmentStrip> m_strip;
+
+    struct TActionEntry
+    {
+        QAction *Action = nullptr;
+        std::function<void()> Execute;
+        std::function<bool()> Update;
+    };
+    QHash<QString, TActionEntry> m_actions;
+    std::vector<TPageStep> m_loadSteps;
+    std::vector<TPageStep> m_saveSteps;
+};
