@@ -1,0 +1,69 @@
+#pragma once
+
+// A database of its own per test, the English texts, and small helpers shared by the contact
+// exchange tests.
+
+#include "app/core/language.h"
+#include "items/modules/contacts.h"
+#include "tests/items/fresh_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+class ContactsTest : public FreshDatabaseTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        FreshDatabaseTest::SetUpTestSuite();
+        if (LangText(1010).isEmpty())
+            ActivateLanguage(
+                RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
+    }
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        ASSERT_TRUE(tmp.isValid());
+    }
+
+    std::unique_ptr<TContactList> contacts()
+    {
+        return std::make_unique<TContactList>(fresh.get(), false, false, false);
+    }
+    int storedContactCount()
+    {
+        TContactList list(fresh.get(), false, false, false);
+        list.LoadAccount(1);
+        return list.Count();
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = tmp.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // Runs a python3 script with python3-vobject; skips the test when either is missing.
+    QByteArray runVobject(const QString &script, const QStringList &args, bool &skipped)
+    {
+        skipped = false;
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+            skipped = true;
+            return {};
+        }
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
+        EXPECT_TRUE(python.waitForFinished(120000));
+        const QByteArray err = python.readAllStandardError();
+        if (python.exitCode() != 0 && err.contains("No module named 'vobject'")) {
+            skipped = true;
+            return {};
+        }
+        EXPECT_EQ(python.exitCode(), 0) << err.toStdString();
+        return python.readAllStandardOutput();
+    }
+
+    QTemporaryDir tmp;
+};
