@@ -7,9 +7,23 @@
 #include "items/modules/contacts.h"
 #include "tests/items/fresh_database.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
+
+// A small PNG picture file.
+inline QByteArray samplePng(int Width = 5, int Height = 4)
+{
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 class ContactsTest : public FreshDatabaseTest
 {

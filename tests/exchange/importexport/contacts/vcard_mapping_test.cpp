@@ -38,17 +38,6 @@ QString sampleValue(qint32 id)
     }
 }
 
-QByteArray samplePng()
-{
-    QImage image(5, 4, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 class VCardMapping : public ContactsTest
 {
 protected:
