@@ -2,6 +2,7 @@
 
 #include "app/core/ansi.h"
 #include "app/core/language.h"
+#include "db/db_connection.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,4 +53,26 @@ QString DecodeImportText(const QByteArray &Bytes, bool Ansi)
             return decoder.decode(Bytes);
         }
     return Ansi ? FromAnsi(Bytes) : QString::fromUtf8(Bytes);
+}
+
+TImportTransaction::TImportTransaction(TDB &DB) : m_db(DB)
+{
+    m_db.StartTransaction(1);
+}
+
+TImportTransaction::~TImportTransaction()
+{
+    if (!m_done && m_db.InTransaction(1)) {
+        try {
+            m_db.RollbackTransaction(1);
+        } catch (...) {
+            // A failed rollback leaves the transaction to the connection's end; nothing was committed.
+        }
+    }
+}
+
+void TImportTransaction::Commit()
+{
+    m_db.CommitTransaction(1);
+    m_done = true;
 }

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class TDB;
+
 struct TContactExchangeHooks
 {
     // A modal one-of-many choice; Index is preselected on entry and chosen on exit; false on
@@ -33,6 +35,22 @@ class EImportFileTooLarge : public Exception
 {
 public:
     using Exception::Exception;
+};
+
+// Write transaction 1 of an import: started on construction, rolled back unless committed (a
+// cancel or an error leaves the database as it was).
+class TImportTransaction
+{
+public:
+    explicit TImportTransaction(TDB &DB);
+    ~TImportTransaction();
+    TImportTransaction(const TImportTransaction &) = delete;
+    TImportTransaction &operator=(const TImportTransaction &) = delete;
+    void Commit();
+
+private:
+    TDB &m_db;
+    bool m_done = false;
 };
 
 // The largest .vcf, .xml or .htm file the imports read.

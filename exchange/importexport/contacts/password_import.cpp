@@ -22,31 +22,6 @@ constexpr qint32 URLField = 805;
 // thousandfold, the limit keeps a hostile file from exhausting memory.
 constexpr qint64 MaxBinarySize = MaxImportFileSize;
 
-// Rolls back write transaction 1 unless committed.
-class TWriteTransaction
-{
-public:
-    explicit TWriteTransaction(TDB &DB) : m_db(DB) { m_db.StartTransaction(1); }
-    ~TWriteTransaction()
-    {
-        if (!m_done && m_db.InTransaction(1)) {
-            try {
-                m_db.RollbackTransaction(1);
-            } catch (...) {
-            }
-        }
-    }
-    void Commit()
-    {
-        m_db.CommitTransaction(1);
-        m_done = true;
-    }
-
-private:
-    TDB &m_db;
-    bool m_done = false;
-};
-
 QString withCRLF(const QString &Text)
 {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
@@ -308,7 +283,7 @@ int ImportRoboFormHTML(TDB &DB, const QString &FileName, qint64 idGroup)
             caption.clear();
         }
     }
-    TWriteTransaction transaction(DB);
+    TImportTransaction transaction(DB);
     entries.Store(true);
     if (idGroup != 0 && entries.Count() > 0) {
         TPassGroupList groups(&DB, false);
@@ -364,7 +339,7 @@ int ImportKeePassXML(TDB &DB, const QString &FileName)
                     childNamed(childNamed(root, QStringLiteral("Root")), QStringLiteral("Group")))
                 ImportKeePassGroup(context, group, 0, true);
         }
-        TWriteTransaction transaction(DB);
+        TImportTransaction transaction(DB);
         entries.Store(true);
         groups.Store(true);
         transaction.Commit();

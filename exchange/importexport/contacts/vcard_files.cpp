@@ -70,31 +70,6 @@ QStringList splitCards(const QString &text)
     return cards;
 }
 
-// Rolls back write transaction 1 unless committed.
-class TImportTransaction
-{
-public:
-    explicit TImportTransaction(TDB &DB) : m_db(DB) { m_db.StartTransaction(1); }
-    ~TImportTransaction()
-    {
-        if (!m_done && m_db.InTransaction(1)) {
-            try {
-                m_db.RollbackTransaction(1);
-            } catch (...) {
-            }
-        }
-    }
-    void Commit()
-    {
-        m_db.CommitTransaction(1);
-        m_done = true;
-    }
-
-private:
-    TDB &m_db;
-    bool m_done = false;
-};
-
 void removeContact(TContactList &List, TContact *Contact)
 {
     const int index = List.IndexOfItem(Contact);

@@ -40,6 +40,15 @@ protected:
         FreshDatabaseTest::SetUp();
         ASSERT_TRUE(tmp.isValid());
     }
+    void TearDown() override
+    {
+        FreshDatabaseTest::TearDown();
+        // Each test's copy of the database would stay in the suite's folder until the program ends.
+        QDir dir(s_dir->path());
+        for (const QString &name : dir.entryList({QStringLiteral("*.qrvl")}, QDir::Files))
+            if (dir.filePath(name) != s_path && dir.filePath(name) != s_made)
+                dir.remove(name);
+    }
 
     std::unique_ptr<TContactList> contacts()
     {
