@@ -45,8 +45,9 @@ QString similarityKey(TContact &Contact)
     return key;
 }
 
-// The vCards of one file: lines collected up to each "END:VCARD"; lines after the last are dropped.
-QStringList splitCards(const QString &text)
+} // namespace
+
+QStringList SplitVCardFile(const QString &text)
 {
     QStringList cards;
     QString current;
@@ -69,6 +70,8 @@ QStringList splitCards(const QString &text)
     }
     return cards;
 }
+
+namespace {
 
 void removeContact(TContactList &List, TContact *Contact)
 {
@@ -144,7 +147,7 @@ int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 i
     for (int f = 0; f < Files.size(); ++f) {
         const QString text = DecodeImportText(ReadImportFile(Files.at(f)), false);
         TCDAddressbook book;
-        for (const QString &cardText : splitCards(text)) {
+        for (const QString &cardText : SplitVCardFile(text)) {
             TCDContact *card = book.NewContact();
             card->SetVCardText(cardText);
             VCardToContact(*card, *fresh.AddNew(), nullptr, stUnknown);

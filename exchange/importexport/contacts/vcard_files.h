@@ -36,6 +36,10 @@ struct TVCardPairs
 };
 TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vector<TContact *> &Existing);
 
+// The vCards of a file's text: lines collected up to each line "END:VCARD" (blanks trimmed);
+// lines after the last such line are dropped.
+QStringList SplitVCardFile(const QString &Text);
+
 // Reads the files into new contacts of account idAccount, asks about duplicates, stores, and adds
 // the new contacts to group idGroup (0: none). The number of contacts imported or updated, -1
 // when cancelled. Everything is written in one write transaction: a cancel or an error leaves the

@@ -138,7 +138,8 @@ void addressToFields(const TCDContact &card, int index, TContact &contact, qint3
                               a ? a->Region : QString(), a ? a->PostalCode : QString(),
                               a ? a->Country : QString()};
     for (int i = 0; i < 5; ++i)
-        contact.SetFieldByID(firstId + i, plainText(values[i]));
+        if (const QString value = plainText(values[i]); contact.GetFieldByID(firstId + i) != value)
+            contact.SetFieldByID(firstId + i, value);
 }
 
 bool addressMatches(const TVCardAddress &a, quint8 type)
@@ -590,7 +591,12 @@ void VCardToContact(TCDContact &VCard, TContact &Contact, TContactList *Groups, 
 {
     using namespace VCardPhone;
     const TCDContact &card = VCard;
-    auto set = [&Contact](qint32 id, const QString &value) { Contact.SetFieldByID(id, value); };
+    // Most slots of a card are empty and most fields of a new contact too: an unchanged value is
+    // not set again (setting builds the value's markup, which dominates an import).
+    auto set = [&Contact](qint32 id, const QString &value) {
+        if (Contact.GetFieldByID(id) != value)
+            Contact.SetFieldByID(id, value);
+    };
 
     set(1, plainText(card.GivenName));
     set(2, plainText(card.FamilyName));
