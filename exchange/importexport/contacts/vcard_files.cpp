@@ -73,8 +73,12 @@ QStringList SplitVCardFile(const QString &text)
 
 namespace {
 
+// Drops a new contact from the import. One that a reminder entry had stored already loses its row
+// as well (inside the import's transaction): a skipped or merged duplicate must not stay behind.
 void removeContact(TContactList &List, TContact *Contact)
 {
+    if (Contact->IsStored())
+        List.DeleteItems(QString::number(Contact->idItem()), false, true);
     const int index = List.IndexOfItem(Contact);
     if (index >= 0)
         List.Delete(index);

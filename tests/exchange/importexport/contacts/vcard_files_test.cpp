@@ -186,6 +186,17 @@ TEST_F(VCardFiles, DuplicatesAreHandledByTheChosenOption)
     }
 }
 
+TEST_F(VCardFiles, ASkippedDuplicateStoredEarlyForItsReminderLeavesNoRow)
+{
+    stored(QStringLiteral("Eve"), QStringLiteral("Early"));
+    answer = 0;
+    const QString path = writeFile(QStringLiteral("early.vcf"),
+                                   card("N:Early;Eve;;;\r\nBDAY:19700101\r\nX-QRVL-REMINDER.15:1;1;;0;;"));
+    EXPECT_EQ(ImportVCardFiles(*fresh, {path}, 0, 1), 0);
+    EXPECT_EQ(storedContactCount(), 1);
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from ReminderEditView")), 0);
+}
+
 TEST_F(VCardFiles, OnlyTheFirstOfTwoSimilarCardsIsPaired)
 {
     stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
