@@ -23,6 +23,7 @@
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
 #include "program/attachments_setup.h"
+#include "program/contact_exchange_setup.h"
 #include "program/item_model_services.h"
 #include "program/main_window_start.h"
 #include "program/window_services.h"
@@ -65,6 +66,7 @@ int runMainBlock(QApplication &app)
     InstallItemModelServices();
     InstallUserInterfaceServices();
     InstallAttachmentServices();
+    InstallContactExchangeServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);

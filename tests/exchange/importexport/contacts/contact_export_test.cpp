@@ -5,6 +5,7 @@
 
 #include "exchange/importexport/contacts/contact_export.h"
 #include "items/views/contact_views.h"
+#include "items/views/tree_views.h"
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_rtf.h"
 
@@ -153,6 +154,41 @@ TEST_F(ContactExport, TextExportWritesRtfOnlyForALowerCaseExtension)
         QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_FALSE(plain.startsWith(QStringLiteral("{\\rtf")));
     EXPECT_TRUE(plain.contains(QStringLiteral(": Acme"))) << plain.toStdString();
+}
+
+TEST_F(ContactExport, GroupsComeBeforeTheContacts)
+{
+    auto v = view({{"Ann", "Lee"}});
+    TGroupView groups(fresh.get());
+    auto *group = static_cast<TContactGroup *>(groups.Groups().AddNew());
+    group->SetFieldByID(80, QStringLiteral("Friends"));
+    group->SetFieldByID(99, QStringLiteral("Group note"));
+    groups.Groups().Store(false);
+    groups.Load(0);
+    if (groups.Fields().IndexOfField(99) < 0)
+        groups.Fields().AddNew()->SetidField(99);
+    for (int i = 0; i < groups.Fields().Count(); ++i)
+        groups.Fields().Get(i)->SetVisible(groups.Fields().Get(i)->idField() == 99);
+
+    const QString html = tmp.filePath(QStringLiteral("g.html"));
+    EXPECT_EQ(ExportContactsToHTML(*v, &groups, html), 1) << "the result counts contacts";
+    QFile f(html);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    ASSERT_TRUE(page.contains(u"Friends"));
+    EXPECT_LT(page.indexOf(u"Friends"), page.indexOf(u"Ann Lee"));
+    EXPECT_TRUE(page.contains(u"Group note"));
+    // The group's row is closed before the contacts start a row of their own.
+    EXPECT_EQ(page.count(QStringLiteral("<tr>\r\n")), 2);
+
+    const QString text = tmp.filePath(QStringLiteral("g.txt"));
+    EXPECT_EQ(ExportContactsToTextFile(*v, &groups, text), 1);
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QByteArray bytes = t.readAll();
+    const QString plain =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_LT(plain.indexOf(u"Group note"), plain.indexOf(u"Ann"));
 }
 
 } // namespace
