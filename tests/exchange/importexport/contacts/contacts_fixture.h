@@ -89,4 +89,21 @@ protected:
     }
 
     QTemporaryDir tmp;
+
+public:
+    // The schema fixture keeps its folder (the database file and the engine's root) for the whole
+    // program; it goes when the program ends, so the test runs leave nothing in the temp folder.
+    static void RemoveSharedFolder()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
 };
+
+class ContactsTestCleanup : public ::testing::Environment
+{
+public:
+    void TearDown() override { ContactsTest::RemoveSharedFolder(); }
+};
+inline ::testing::Environment *const ContactsTestCleanupEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ContactsTestCleanup);
