@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -193,6 +194,28 @@ QString GraphicImageHTML(const QByteArray &PictureFile, const QString &Name, con
         .arg(HTMLEscape(Name))
         .arg(size.width())
         .arg(size.height());
+}
+
+std::function<QImage(int List, int Index)> &ExportIconImageHook()
+{
+    static std::function<QImage(int, int)> hook;
+    return hook;
+}
+
+QString IconImageHTML(int List, int Index, const QString &TargetFile)
+{
+    const auto &hook = ExportIconImageHook();
+    const QImage icon = hook ? hook(List, Index) : QImage();
+    if (icon.isNull())
+        return QString();
+    const QString name = QStringLiteral("img%1%2.bmp").arg(List, 2, 10, QLatin1Char('0')).arg(Index);
+    const QString path = QFileInfo(TargetFile).dir().filePath(name);
+    if (!icon.save(path, "BMP"))
+        throw Exception(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path));
+    return QStringLiteral("<img src=\"%1\" width=%2 height=%3>")
+        .arg(name)
+        .arg(icon.width())
+        .arg(icon.height());
 }
 
 QString ItemCardHTML(TView &View, int Index, const QString &FileName)

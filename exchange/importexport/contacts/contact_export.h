@@ -13,6 +13,10 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
+class QImage;
+
 class TQRVLItemList;
 class TRVDocument;
 class TView;
@@ -41,3 +45,10 @@ QString ValueLinkHTML(const QString &Value);
 // Writes the picture file (in its own format) as Name beside TargetFile; its img tag.
 QString GraphicImageHTML(const QByteArray &PictureFile, const QString &Name, const QString &TargetFile);
 QString HTMLEscape(const QString &Text);
+
+// The icons of the main window's export lists (1, 2, 3: the 8-, 12- and 14-pixel lists), installed
+// by the window layer; unset or an unknown icon gives a null image.
+std::function<QImage(int List, int Index)> &ExportIconImageHook();
+// Writes the icon as "img<list, two digits><index>.bmp" beside TargetFile; its img tag, empty
+// when there is no such icon.
+QString IconImageHTML(int List, int Index, const QString &TargetFile);

@@ -156,6 +156,23 @@ TEST_F(ContactExport, TextExportWritesRtfOnlyForALowerCaseExtension)
     EXPECT_TRUE(plain.contains(QStringLiteral(": Acme"))) << plain.toStdString();
 }
 
+TEST_F(ContactExport, IconsAreWrittenBesideThePageUnderTheirListAndIndex)
+{
+    const QString page = tmp.filePath(QStringLiteral("p.html"));
+    EXPECT_EQ(IconImageHTML(1, 5, page), QString()) << "no icon lists installed";
+    ExportIconImageHook() = [](int List, int Index) {
+        if (List != 1 || Index != 5)
+            return QImage();
+        QImage icon(8, 8, QImage::Format_RGB32);
+        icon.fill(Qt::blue);
+        return icon;
+    };
+    EXPECT_EQ(IconImageHTML(1, 5, page), u"<img src=\"img015.bmp\" width=8 height=8>");
+    EXPECT_EQ(QImage(tmp.filePath(QStringLiteral("img015.bmp"))).size(), QSize(8, 8));
+    EXPECT_EQ(IconImageHTML(2, 1, page), QString());
+    ExportIconImageHook() = nullptr;
+}
+
 TEST_F(ContactExport, GroupsComeBeforeTheContacts)
 {
     auto v = view({{"Ann", "Lee"}});
