@@ -7,7 +7,9 @@
 #include "items/core/item.h"
 #include "items/core/item_list.h"
 #include "items/modules/contacts.h"
+#include "items/modules/todo_lists.h"
 #include "items/views/contact_views.h"
+#include "items/views/todo_view.h"
 #include "items/views/tree_views.h"
 #include "items/views/view.h"
 #include "ui/richtext/document/rv_document.h"
@@ -29,6 +31,7 @@ namespace {
 
 constexpr qint32 PictureColumn = 98;
 constexpr qint32 NotesColumn = 99;
+constexpr qint32 ToDoPathColumn = 398;
 
 void writeFile(const QString &FileName, const QByteArray &Bytes)
 {
@@ -87,12 +90,27 @@ int ExportViewToCSV(TView &View, TQRVLItemList &Items, const QString &FileName, 
         if (columns.Get(c)->Visible())
             head += columns.Get(c)->Name() + Separator;
     lines << head;
+    // A to-do's path needs its parents, which the exported items may lack: it is taken from the
+    // same to-do in a list of all to-dos, loaded once on first need.
+    const bool todos = dynamic_cast<TToDoView *>(&View) != nullptr;
+    std::unique_ptr<TToDoList> allToDos;
     for (int i = 0; i < Items.Count(); ++i) {
         QString line;
-        for (int c = 0; c < columns.Count(); ++c)
-            if (columns.Get(c)->Visible())
-                line += csvCell(View.GetFieldText(Items.Get(i), columns.Get(c)->idField(), true), Separator) +
-                        Separator;
+        for (int c = 0; c < columns.Count(); ++c) {
+            if (!columns.Get(c)->Visible())
+                continue;
+            const qint32 id = columns.Get(c)->idField();
+            TQRVLItem *item = Items.Get(i);
+            if (todos && id == ToDoPathColumn) {
+                if (!allToDos) {
+                    allToDos = std::make_unique<TToDoList>(View.DB(), false);
+                    allToDos->LoadAll();
+                }
+                if (TQRVLItem *same = allToDos->FindItem(item->idItem()))
+                    item = same;
+            }
+            line += csvCell(View.GetFieldText(item, id, true), Separator) + Separator;
+        }
         lines << line;
     }
     writeUtf8Lines(FileName, lines);

@@ -5,6 +5,9 @@
 
 #include "exchange/importexport/contacts/contact_export.h"
 #include "items/views/contact_views.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/todo_view.h"
 #include "items/views/tree_views.h"
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_rtf.h"
@@ -154,6 +157,35 @@ TEST_F(ContactExport, TextExportWritesRtfOnlyForALowerCaseExtension)
         QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_FALSE(plain.startsWith(QStringLiteral("{\\rtf")));
     EXPECT_TRUE(plain.contains(QStringLiteral(": Acme"))) << plain.toStdString();
+}
+
+TEST_F(ContactExport, CsvOfToDosTakesThePathFromAllToDos)
+{
+    TToDoList made(fresh.get(), false);
+    TToDo *parent = made.AddNew();
+    parent->SetTitle(QStringLiteral("Project"));
+    parent->Store(false);
+    TToDo *child = made.AddNew();
+    child->SetTitle(QStringLiteral("Step"));
+    child->SetidParent(parent->idItem());
+    child->Store(false);
+
+    TToDoView view(fresh.get(), TToDoView::ModuleView);
+    view.Load(0);
+    if (view.Fields().IndexOfField(398) < 0)
+        view.Fields().AddNew()->SetidField(398);
+    for (int i = 0; i < view.Fields().Count(); ++i)
+        view.Fields().Get(i)->SetVisible(view.Fields().Get(i)->idField() == 398);
+    // Only the child is exported: its parent is not among the items.
+    view.ToDos().Load(QString::number(child->idItem()));
+    ASSERT_EQ(view.ToDos().Count(), 1);
+    const QString file = tmp.filePath(QStringLiteral("t.csv"));
+    EXPECT_EQ(ExportViewToCSV(view, view.ToDos(), file, u','), 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.at(1).contains("Project")) << lines.at(1).toStdString();
 }
 
 TEST_F(ContactExport, IconsAreWrittenBesideThePageUnderTheirListAndIndex)
