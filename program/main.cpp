@@ -24,6 +24,7 @@
 #include "items/core/record_hooks.h"
 #include "mail/widgets/web_view_form.h"
 #include "program/attachments_setup.h"
+#include "program/contact_exchange_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
 #include "program/main_window_start.h"
@@ -69,6 +70,7 @@ int runMainBlock(QApplication &app)
     InstallUserInterfaceServices();
     InstallAttachmentServices();
     InstallMailAccountServices();
+    InstallContactExchangeServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);

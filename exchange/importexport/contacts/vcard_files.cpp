@@ -1,0 +1,334 @@
+#include "exchange/importexport/contacts/vcard_files.h"
+
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
+#include "app/utils/date_texts.h"
+#include "app/utils/file_utils.h"
+#include "app/vcard/vcard.h"
+#include "db/db_connection.h"
+#include "exchange/importexport/contacts/contact_exchange.h"
+#include "exchange/importexport/contacts/vcard_mapping.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/item_types.h"
+#include "items/modules/contact_fields.h"
+#include "items/modules/contacts.h"
+#include "items/views/contact_views.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr qint32 SimilarFields[] = {1, 2, 21};
+constexpr qint32 EqualFields[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 15,
+                                  21, 22, 23, 24, 26, 27, 28, 29, 30, 31, 32, ContactNotesFieldID};
+
+bool sameFields(TContact &A, TContact &B, const qint32 *ids, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (A.GetFieldByID(ids[i]) != B.GetFieldByID(ids[i]))
+            return false;
+    return true;
+}
+
+QString similarityKey(TContact &Contact)
+{
+    // A separator no field text holds keeps ("ab","c") and ("a","bc") apart.
+    QString key;
+    for (qint32 id : SimilarFields)
+        key += Contact.GetFieldByID(id) + QChar(0);
+    return key;
+}
+
+} // namespace
+
+QStringList SplitVCardFile(const QString &text)
+{
+    QStringList cards;
+    QString current;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start <= n) {
+        qsizetype end = start;
+        while (end < n && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        current += line;
+        current += QStringLiteral("\r\n");
+        if (line.trimmed() == u"END:VCARD") {
+            cards << current;
+            current.clear();
+        }
+        if (end >= n)
+            break;
+        start = end + (text.at(end) == u'\r' && end + 1 < n && text.at(end + 1) == u'\n' ? 2 : 1);
+    }
+    return cards;
+}
+
+namespace {
+
+// Drops a new contact from the import. One that a reminder entry had stored already loses its row
+// as well (inside the import's transaction): a skipped or merged duplicate must not stay behind.
+void removeContact(TContactList &List, TContact *Contact)
+{
+    if (Contact->IsStored())
+        List.DeleteItems(QString::number(Contact->idItem()), false, true);
+    const int index = List.IndexOfItem(Contact);
+    if (index >= 0)
+        List.Delete(index);
+}
+
+} // namespace
+
+bool ContactsAreSimilar(TContact &A, TContact &B)
+{
+    return sameFields(A, B, SimilarFields, std::size(SimilarFields));
+}
+
+bool VCardContactsEqual(TContact &A, TContact &B)
+{
+    return sameFields(A, B, EqualFields, std::size(EqualFields));
+}
+
+bool MergeVCardContact(TContact &Source, TContact &Target)
+{
+    bool changed = false;
+    auto take = [&](qint32 id) {
+        const QString value = Source.GetFieldByID(id);
+        if (value.isEmpty())
+            return;
+        if (Target.GetFieldByID(id).isEmpty() || Source.LastChanged() > Target.LastChanged()) {
+            Target.SetFieldByID(id, value);
+            changed = true;
+        }
+    };
+    for (qint32 id = 1; id <= 32; ++id)
+        take(id);
+    take(ContactNotesFieldID);
+    return changed;
+}
+
+TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vector<TContact *> &Existing)
+{
+    // Each bucket lists its existing contacts in load order with a cursor past those already
+    // paired: a paired contact never becomes free again, so the first free one is at the cursor.
+    struct Bucket
+    {
+        std::vector<int> Indexes;
+        size_t Next = 0;
+    };
+    QHash<QString, Bucket> buckets;
+    buckets.reserve(qsizetype(Existing.size()));
+    for (int i = 0; i < int(Existing.size()); ++i)
+        buckets[similarityKey(*Existing[size_t(i)])].Indexes.push_back(i);
+    TVCardPairs pairs;
+    for (int n = 0; n < int(New.size()); ++n) {
+        auto it = buckets.find(similarityKey(*New[size_t(n)]));
+        if (it == buckets.end() || it->Next >= it->Indexes.size())
+            continue;
+        const int e = it->Indexes[it->Next++];
+        if (VCardContactsEqual(*New[size_t(n)], *Existing[size_t(e)]))
+            pairs.Equal.emplace_back(n, e);
+        else
+            pairs.Similar.emplace_back(n, e);
+    }
+    return pairs;
+}
+
+int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 idAccount)
+{
+    SetStatusText(LangText(1010));
+    TContactList fresh(&DB, false, false, false);
+    fresh.SetDefaultidAccount(idAccount);
+    TImportTransaction transaction(DB);
+    int count = 0;
+    for (int f = 0; f < Files.size(); ++f) {
+        const QString text = DecodeImportText(ReadImportFile(Files.at(f)), false);
+        TCDAddressbook book;
+        for (const QString &cardText : SplitVCardFile(text)) {
+            TCDContact *card = book.NewContact();
+            card->SetVCardText(cardText);
+            VCardToContact(*card, *fresh.AddNew(), nullptr, stUnknown);
+            ++count;
+        }
+        SetStatusProgress(f + 1, int(Files.size()));
+        if (StatusCancelled())
+            return -1;
+    }
+
+    TContactList existing(&DB, false, false, false);
+    existing.LoadAccount(idAccount);
+    std::vector<TContact *> newContacts, oldContacts;
+    for (int i = 0; i < fresh.Count(); ++i)
+        newContacts.push_back(fresh.Get(i));
+    for (int i = 0; i < existing.Count(); ++i)
+        oldContacts.push_back(existing.Get(i));
+    TVCardPairs pairs = PairVCardContacts(newContacts, oldContacts);
+
+    const size_t pairCount = pairs.Equal.size() + pairs.Similar.size();
+    if (pairCount > 0) {
+        int choice = 0;
+        const auto &choose = ContactExchangeHooks().ChooseRadioOption;
+        const QString text = LangText(680).replace(QStringLiteral("%d"), QString::number(pairCount));
+        if (choose && !choose(LangText(1608), text, LangText(681), LangText(682).split(u'\r'), choice))
+            return -1;
+        if (choice == 0) {
+            for (const auto *list : {&pairs.Equal, &pairs.Similar})
+                for (const auto &[n, e] : *list) {
+                    removeContact(fresh, newContacts[size_t(n)]);
+                    --count;
+                }
+        } else if (choice == 2) {
+            for (const auto &[n, e] : pairs.Equal) {
+                removeContact(fresh, newContacts[size_t(n)]);
+                --count;
+            }
+            // In the order of the sorted "new=existing" id lines.
+            std::sort(pairs.Similar.begin(), pairs.Similar.end(), [&](const auto &a, const auto &b) {
+                const QString la = QString::number(newContacts[size_t(a.first)]->idItem()) + u'=' +
+                                   QString::number(oldContacts[size_t(a.second)]->idItem());
+                const QString lb = QString::number(newContacts[size_t(b.first)]->idItem()) + u'=' +
+                                   QString::number(oldContacts[size_t(b.second)]->idItem());
+                return la.compare(lb, Qt::CaseInsensitive) < 0;
+            });
+            TContactList trash(&DB, false, false, false);
+            trash.SetDefaultidAccount(idAccount);
+            QStringList trashIds;
+            for (const auto &[n, e] : pairs.Similar) {
+                TContact *source = newContacts[size_t(n)];
+                TContact *target = oldContacts[size_t(e)];
+                if (MergeVCardContact(*source, *target)) {
+                    TContact *copy = trash.AddNew();
+                    const qint64 id = copy->idItem();
+                    copy->Assign(*target, true);
+                    copy->SetidItem(id);
+                    copy->SetModified(true);
+                    trashIds << QString::number(id);
+                } else {
+                    --count;
+                }
+                removeContact(fresh, source);
+            }
+            trash.Store(true);
+            if (!trashIds.isEmpty())
+                trash.DeleteItems(trashIds.join(u','), true, true);
+            existing.Store(true);
+        }
+    }
+
+    fresh.Store(true);
+    if (fresh.Count() > 0 && idGroup != 0) {
+        TContactList groups(&DB, true, false, false);
+        groups.Load(QString::number(idGroup));
+        if (groups.Count() > 0) {
+            auto *group = static_cast<TContactGroup *>(groups.Get(0));
+            QStringList ids;
+            for (int i = 0; i < fresh.Count(); ++i)
+                ids << QString::number(fresh.Get(i)->idItem());
+            group->AddContacts(ids.join(u','));
+            group->StoreContacts(true);
+        }
+    }
+    transaction.Commit();
+    return count;
+}
+
+void ImportVcfFileAsk(TDB &DB, const QString &FileName)
+{
+    const TContactExchangeHooks &hooks = ContactExchangeHooks();
+    const QString question = LangText(1745).replace(QStringLiteral("%s"), QDir::toNativeSeparators(FileName));
+    if (!hooks.AskYesNo || !hooks.AskYesNo(question, LangText(1722)))
+        return;
+    OpenStatus(LangText(1722), 2, true);
+    int result = -1;
+    try {
+        result = ImportVCardFiles(DB, {FileName}, 0, 1);
+    } catch (...) {
+        CloseStatus();
+        throw;
+    }
+    CloseStatus();
+    if (result < 0) {
+        if (hooks.ShowInformation)
+            hooks.ShowInformation(LangText(1738), LangText(83));
+        return;
+    }
+    if (hooks.ShowInformation)
+        hooks.ShowInformation(
+            LangText(1704) + u'\n' + LangText(1706) + u' ' + ItemCountText(result, itContact), LangText(83));
+    if (hooks.ShowContactsModule)
+        hooks.ShowContactsModule();
+}
+
+QByteArray ContactVCardBytes(TContact &Contact)
+{
+    TCDContact card;
+    ContactToVCard(Contact, card, stUnknown);
+    return card.GetVCardText().toUtf8();
+}
+
+int ExportContactsToVCard(TContactView &View, const QString &Folder, const QString &FileName)
+{
+    SetStatusText(LangText(1020));
+    TContactList &contacts = View.Contacts();
+    const int total = contacts.Count();
+    QFile single(FileName);
+    if (!FileName.isEmpty() && !single.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Exception(single.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(FileName));
+    for (int i = 0; i < total; ++i) {
+        TContact &contact = *contacts.Get(i);
+        const QByteArray bytes = ContactVCardBytes(contact);
+        if (!FileName.isEmpty()) {
+            if (single.write(bytes) != bytes.size())
+                throw Exception(single.errorString() + QStringLiteral(": ") +
+                                QDir::toNativeSeparators(FileName));
+        } else {
+            const QString base =
+                QDir(Folder).filePath(SanitizeFileName(contact.Subject()) + QStringLiteral(".vcf"));
+            QFile file;
+            // UniqueFileName only checks; the exclusive open is what claims the name.
+            for (int attempt = 0;; ++attempt) {
+                file.setFileName(UniqueFileName(base));
+                if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    break;
+                if (attempt >= 100)
+                    throw Exception(file.errorString() + QStringLiteral(": ") +
+                                    QDir::toNativeSeparators(file.fileName()));
+            }
+            if (file.write(bytes) != bytes.size())
+                throw Exception(file.errorString() + QStringLiteral(": ") +
+                                QDir::toNativeSeparators(file.fileName()));
+        }
+        SetStatusProgress(i + 1, total);
+        if (StatusCancelled())
+            return -1;
+    }
+    return total;
+}
+
+int ContactsToVcfAttachments(TContactView &View, TAttachmentList &Attachments)
+{
+    SetStatusText(LangText(1020));
+    TContactList &contacts = View.Contacts();
+    const int total = contacts.Count();
+    for (int i = 0; i < total; ++i) {
+        TContact &contact = *contacts.Get(i);
+        TAttachment *card = Attachments.AddNew();
+        card->SetFileName(SanitizeFileName(contact.Subject()) + QStringLiteral(".vcf"));
+        card->SetData(ContactVCardBytes(contact));
+        TAttachmentList own(contacts.DB(), contact.idItem());
+        LoadAttachments(own, false);
+        for (int a = 0; a < own.Count(); ++a)
+            Attachments.AddNew()->Assign(*own.Get(a), false);
+        SetStatusProgress(i + 1, total);
+        if (StatusCancelled())
+            return -1;
+    }
+    return total;
+}

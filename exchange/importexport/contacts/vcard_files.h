@@ -1,0 +1,60 @@
+#pragma once
+
+// vCard files in and out: contacts read from .vcf files into the database (with the detection of
+// contacts that are already there and the user's choice about them), written to one file, to a
+// file per contact, or to mail attachments. The field copy is vcard_mapping.h.
+//
+// User-interface thread, inside the command that started it, with the progress window for status
+// and cancel; questions go through ContactExchangeHooks (contact_exchange.h).
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class TAttachmentList;
+class TContact;
+class TContactView;
+class TDB;
+
+// Fields 1, 2 and 21 (first name, last name, company) are equal texts.
+bool ContactsAreSimilar(TContact &A, TContact &B);
+// Fields 1-10, 14, 15, 21-24, 26-32 and 99 are equal texts.
+bool VCardContactsEqual(TContact &A, TContact &B);
+// Fields 1-32 and 99: a non-empty source text goes to the target when the target's is empty or
+// the source changed later. True when any field was taken (also with the same text).
+bool MergeVCardContact(TContact &Source, TContact &Target);
+
+// Pairs of a new contact (first) and an existing one (second): for each new contact in list order
+// the first existing contact, in load order, that is similar and not yet paired. Keyed by a hash
+// of the three compared fields, so a large import against a large address book stays linear.
+struct TVCardPairs
+{
+    std::vector<std::pair<int, int>> Equal;
+    std::vector<std::pair<int, int>> Similar;
+};
+TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vector<TContact *> &Existing);
+
+// The vCards of a file's text: lines collected up to each line "END:VCARD" (blanks trimmed);
+// lines after the last such line are dropped.
+QStringList SplitVCardFile(const QString &Text);
+
+// Reads the files into new contacts of account idAccount, asks about duplicates, stores, and adds
+// the new contacts to group idGroup (0: none). The number of contacts imported or updated, -1
+// when cancelled. Everything is written in one write transaction: a cancel or an error leaves the
+// database as it was. A file above the import size limit raises EImportFileTooLarge.
+int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 idAccount);
+// Asks whether to import the file, imports it into account 1, reports the outcome and shows the
+// contacts module.
+void ImportVcfFileAsk(TDB &DB, const QString &FileName);
+
+// The contacts of the view as vCards: with a file name all into that file (replaced), else each
+// into "<Folder>/<subject>.vcf", made unique. The number of contacts, -1 when cancelled (what was
+// written stays).
+int ExportContactsToVCard(TContactView &View, const QString &Folder, const QString &FileName);
+// One "<subject>.vcf" attachment per contact, followed by copies of the contact's own attachments
+// (without their data). The number of contacts, -1 when cancelled.
+int ContactsToVcfAttachments(TContactView &View, TAttachmentList &Attachments);
+// The vCard text of one contact as the exports write it (UTF-8 bytes, no byte-order mark).
+QByteArray ContactVCardBytes(TContact &Contact);

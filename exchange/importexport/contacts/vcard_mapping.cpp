@@ -1,0 +1,828 @@
+#include "exchange/importexport/contacts/vcard_mapping.h"
+
+#include "app/core/exception.h"
+#include "app/core/log_files_history.h"
+#include "app/tagtext/url_scan.h"
+#include "app/utils/picture_stream.h"
+#include "app/vcard/vcard.h"
+#include "items/core/item_types.h"
+#include "items/modules/contact_fields.h"
+#include "items/modules/contacts.h"
+#include "items/modules/reminders.h"
+
+#include <QDate>
+#include <QImage>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QString OwnGroup = QStringLiteral("X-QRVL");
+const QString FieldGroup = QStringLiteral("X-QRVL-FIELD");
+const QString ReminderGroup = QStringLiteral("X-QRVL-REMINDER");
+constexpr qint32 FirstCustomFieldID = 1000;
+constexpr qint32 BirthdayFieldID = 15;
+
+bool hasAll(quint32 types, quint32 mask)
+{
+    return (types & mask) == mask;
+}
+
+bool phoneMatches(const TVCardPhoneNumber &p, quint16 include, quint16 exclude)
+{
+    return hasAll(p.Types, include) && (p.Types & exclude) == 0;
+}
+
+// Removes Entry from the card through the card's own removal for its kind.
+template <typename T, typename Remove>
+void removeMatching(TCDContact &card, const std::vector<std::unique_ptr<T>> &list, bool keepFirst,
+                    const std::function<bool(const T &, bool first)> &matches, Remove remove)
+{
+    bool first = true;
+    for (size_t i = 0; i < list.size();) {
+        if (!matches(*list[i], first)) {
+            ++i;
+            continue;
+        }
+        if (first && keepFirst) {
+            first = false;
+            ++i;
+            continue;
+        }
+        first = false;
+        (card.*remove)(list[i].get());
+    }
+}
+
+// The first entry whose match holds, or null.
+template <typename T, typename Pred> T *firstOf(const std::vector<std::unique_ptr<T>> &list, Pred pred)
+{
+    for (const auto &e : list)
+        if (pred(*e))
+            return e.get();
+    return nullptr;
+}
+
+// The write rule: an empty value removes every match; a value keeps the first match (or a new
+// entry from Add) and removes the later ones. Returns the entry to take the value, null for empty.
+template <typename T>
+T *writeSlot(TCDContact &card, const std::vector<std::unique_ptr<T>> &list, const QString &value,
+             const std::function<bool(const T &, bool first)> &matches, void (TCDContact::*remove)(T *),
+             const std::function<T *()> &add)
+{
+    removeMatching<T>(card, list, !value.isEmpty(), matches, remove);
+    if (value.isEmpty())
+        return nullptr;
+    T *entry = firstOf(list, [&](const T &e) { return matches(e, true); });
+    return entry ? entry : add();
+}
+
+// The unmapped property of exactly this group and name (names compare ignoring case, as the card
+// stores them in upper case), or null.
+TVCardField *groupField(const TCDContact &card, const QString &group, const QString &name)
+{
+    for (int i = 0; i < card.GetOtherFieldCount(); ++i) {
+        TVCardField *f = card.GetOtherField(i);
+        if (f->Group == group && f->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return nullptr;
+}
+
+// Sets or (empty value) removes every property of this group and name. Unlike SetOtherValue, an
+// existing grouped property is found again, so writing a card twice does not repeat it.
+void setGroupValue(TCDContact &card, const QString &group, const QString &name, const QString &value)
+{
+    TVCardField *f = groupField(card, group, name);
+    if (value.isEmpty()) {
+        card.DeleteGroupField(group, f ? f->Name : name);
+        return;
+    }
+    if (!f)
+        f = card.AddOtherField(group + u'.' + name + u':');
+    f->Values = value.split(u';');
+}
+
+// A vCard value written by another program may carry "\;" for a ";" in a text of one value; the
+// card keeps the backslash (";" always separates there), the contact shows the plain text.
+QString plainText(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\\;"), QStringLiteral(";"));
+}
+
+qint32 fieldIdOf(const QString &name)
+{
+    bool ok = false;
+    const qint32 id = name.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(name));
+    return id;
+}
+
+// A group "X-QRVL-<n>" with n a whole number above 0; 0 otherwise.
+qint32 customGroupId(const QString &group)
+{
+    static const QString prefix = QStringLiteral("X-QRVL-");
+    if (!group.startsWith(prefix))
+        return 0;
+    bool ok = false;
+    const qint32 id = group.mid(prefix.size()).toInt(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
+void addressToFields(const TCDContact &card, int index, TContact &contact, qint32 firstId)
+{
+    const TVCardAddress *a = index >= 0 ? card.GetAddress(index) : nullptr;
+    const QString values[] = {a ? a->Street : QString(), a ? a->Locality : QString(),
+                              a ? a->Region : QString(), a ? a->PostalCode : QString(),
+                              a ? a->Country : QString()};
+    for (int i = 0; i < 5; ++i)
+        if (const QString value = plainText(values[i]); contact.GetFieldByID(firstId + i) != value)
+            contact.SetFieldByID(firstId + i, value);
+}
+
+bool addressMatches(const TVCardAddress &a, quint8 type)
+{
+    return (a.Types & type) != 0 && !IsOwnVCardGroup(a.Group);
+}
+
+void fieldsToAddress(TContact &contact, TCDContact &card, qint32 firstId, quint8 type)
+{
+    QString values[5];
+    bool any = false;
+    for (int i = 0; i < 5; ++i) {
+        values[i] = contact.GetFieldByID(firstId + i);
+        any = any || !values[i].isEmpty();
+    }
+    auto matches = [type](const TVCardAddress &a, bool) { return addressMatches(a, type); };
+    removeMatching<TVCardAddress>(card, card.Addresses, any, matches, &TCDContact::RemoveAddress);
+    if (!any)
+        return;
+    TVCardAddress *a =
+        firstOf(card.Addresses, [type](const TVCardAddress &e) { return addressMatches(e, type); });
+    if (!a) {
+        a = card.AddAddress();
+        a->Types = type;
+    }
+    a->Street = values[0];
+    a->Locality = values[1];
+    a->Region = values[2];
+    a->PostalCode = values[3];
+    a->Country = values[4];
+}
+
+int imServiceCode(const QString &service)
+{
+    const qsizetype code = VCardIMServiceNames().indexOf(service);
+    return code > 0 ? int(code) : -1;
+}
+
+struct IMService
+{
+    const char *Service;
+    const char *Prefix;
+    const char *Companion;
+};
+constexpr IMService IMServices[] = {
+    {"icq", "aim:", "X-ICQ"},       {"googletalk", "", ""}, {"jabber", "xmpp:", "X-JABBER"},
+    {"aim", "aim:", "X-AIM"},       {"facebook", "", ""},   {"gadugadu", "", ""},
+    {"msn", "msnim:", "X-MSN"},     {"qq", "", ""},         {"skype", "skype:", ""},
+    {"yahoo", "ymsgr:", "X-YAHOO"},
+};
+
+const IMService *imServiceRow(const QString &service)
+{
+    for (const IMService &row : IMServices)
+        if (service == QLatin1String(row.Service))
+            return &row;
+    return nullptr;
+}
+
+// The IMPP property of the iCloud form for the service, or null.
+TVCardField *icloudIM(const TCDContact &card, const QString &service)
+{
+    for (int i = 0; i < card.GetOtherFieldCount(); ++i) {
+        TVCardField *f = card.GetOtherField(i);
+        if (f->Name == u"IMPP" &&
+            f->Param(QStringLiteral("X-SERVICE-TYPE")).compare(service, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return nullptr;
+}
+
+QString icloudHandle(const TVCardField &f)
+{
+    const QString value = f.Joined();
+    const qsizetype colon = value.indexOf(u':');
+    return colon >= 0 ? value.mid(colon + 1) : value;
+}
+
+void removeLabelOf(TCDContact &card, const QString &group)
+{
+    if (!group.isEmpty())
+        card.DeleteGroupField(group, QStringLiteral("X-ABLABEL"));
+}
+
+// Deletes the companion property of the service whose value is the handle: the last one only,
+// with its label.
+void removeCompanion(TCDContact &card, const QString &service, const QString &handle)
+{
+    const IMService *row = imServiceRow(service);
+    if (!row || !*row->Companion)
+        return;
+    for (int i = card.GetOtherFieldCount(); i-- > 0;) {
+        TVCardField *f = card.GetOtherField(i);
+        if (f->Name == QLatin1String(row->Companion) && f->Joined() == handle) {
+            const QString group = f->Group;
+            card.DeleteOtherField(i);
+            removeLabelOf(card, group);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool IsOwnVCardGroup(const QString &Group)
+{
+    return Group == OwnGroup || Group.startsWith(QStringLiteral("X-QRVL-"));
+}
+
+QString FindVCardPhone(const TCDContact &VCard, quint16 Include, quint16 Exclude, int N)
+{
+    for (const auto &p : VCard.PhoneNumbers)
+        if (p->Group.isEmpty() && phoneMatches(*p, Include, Exclude) && N-- == 0)
+            return p->Number;
+    return QString();
+}
+
+QString FindVCardGroupPhone(const TCDContact &VCard, const QString &Group, quint16 Include, quint16 Exclude)
+{
+    const auto *p = firstOf(VCard.PhoneNumbers, [&](const TVCardPhoneNumber &e) {
+        return e.Group == Group && phoneMatches(e, Include, Exclude);
+    });
+    return p ? p->Number : QString();
+}
+
+QString FindVCardEMail(const TCDContact &VCard, quint16 Type)
+{
+    const auto *e = firstOf(VCard.EMailAddresses, [Type](const TVCardEMailAddress &x) {
+        return (x.Types & Type) != 0 && !IsOwnVCardGroup(x.Group);
+    });
+    return e ? e->Address : QString();
+}
+
+QString FindVCardGroupEMail(const TCDContact &VCard, const QString &Group)
+{
+    const auto *e =
+        firstOf(VCard.EMailAddresses, [&](const TVCardEMailAddress &x) { return x.Group == Group; });
+    return e ? e->Address : QString();
+}
+
+QString FindVCardURL(const TCDContact &VCard, quint8 Kind)
+{
+    const auto *u = firstOf(
+        VCard.URLs, [Kind](const TVCardURL &x) { return x.Kind == Kind && !IsOwnVCardGroup(x.Group); });
+    return u ? u->URL : QString();
+}
+
+QString FindVCardGroupURL(const TCDContact &VCard, const QString &Group)
+{
+    const auto *u = firstOf(VCard.URLs, [&](const TVCardURL &x) { return x.Group == Group; });
+    return u ? u->URL : QString();
+}
+
+int IndexOfVCardAddress(const TCDContact &VCard, quint8 Type)
+{
+    for (int i = 0; i < VCard.GetAddressCount(); ++i)
+        if (addressMatches(*VCard.GetAddress(i), Type))
+            return i;
+    return -1;
+}
+
+int IndexOfVCardGroupAddress(const TCDContact &VCard, const QString &Group)
+{
+    for (int i = 0; i < VCard.GetAddressCount(); ++i)
+        if (VCard.GetAddress(i)->Group == Group)
+            return i;
+    return -1;
+}
+
+QString FindVCardIM(const TCDContact &VCard, const QString &Service)
+{
+    const int code = imServiceCode(Service);
+    const auto *m = firstOf(VCard.IMs, [code](const TVCardIM &x) { return int(x.Service) == code; });
+    return m ? m->Handle : QString();
+}
+
+void SetVCardPhone(TCDContact &VCard, quint16 Include, quint16 Exclude, const QString &Value)
+{
+    // The first match is a phone without group; when a value is written, the later ones go by
+    // their types alone, except those of the program's own groups, which other slots carry.
+    auto matches = [&](const TVCardPhoneNumber &p, bool first) {
+        return phoneMatches(p, Include, Exclude) &&
+               (p.Group.isEmpty() || (!first && !Value.isEmpty() && !IsOwnVCardGroup(p.Group)));
+    };
+    auto add = [&] {
+        TVCardPhoneNumber *p = VCard.AddPhoneNumber();
+        p->Types = Include;
+        return p;
+    };
+    if (auto *p = writeSlot<TVCardPhoneNumber>(VCard, VCard.PhoneNumbers, Value, matches,
+                                               &TCDContact::RemovePhoneNumber, add))
+        p->Number = Value;
+}
+
+void SetVCardGroupPhone(TCDContact &VCard, const QString &Group, const QString &Value, quint16 Include,
+                        quint16 Exclude)
+{
+    auto matches = [&](const TVCardPhoneNumber &p, bool) {
+        return p.Group == Group && phoneMatches(p, Include, Exclude);
+    };
+    auto add = [&] {
+        TVCardPhoneNumber *p = VCard.AddPhoneNumber();
+        p->Types = Include;
+        p->Group = Group;
+        return p;
+    };
+    if (auto *p = writeSlot<TVCardPhoneNumber>(VCard, VCard.PhoneNumbers, Value, matches,
+                                               &TCDContact::RemovePhoneNumber, add))
+        p->Number = Value;
+}
+
+void SetVCardEMail(TCDContact &VCard, quint16 Type, const QString &Value)
+{
+    auto matches = [Type](const TVCardEMailAddress &e, bool) {
+        return (e.Types & Type) != 0 && !IsOwnVCardGroup(e.Group);
+    };
+    auto add = [&] {
+        TVCardEMailAddress *e = VCard.AddEMailAddress();
+        e->Types = Type;
+        return e;
+    };
+    if (auto *e = writeSlot<TVCardEMailAddress>(VCard, VCard.EMailAddresses, Value, matches,
+                                                &TCDContact::RemoveEMailAddress, add))
+        e->Address = Value;
+}
+
+void SetVCardGroupEMail(TCDContact &VCard, const QString &Group, const QString &Value)
+{
+    auto matches = [&](const TVCardEMailAddress &e, bool) { return e.Group == Group; };
+    auto add = [&] {
+        TVCardEMailAddress *e = VCard.AddEMailAddress();
+        e->Types = VCardEMail::INTERNET;
+        e->Group = Group;
+        return e;
+    };
+    if (auto *e = writeSlot<TVCardEMailAddress>(VCard, VCard.EMailAddresses, Value, matches,
+                                                &TCDContact::RemoveEMailAddress, add))
+        e->Address = Value;
+}
+
+void SetVCardURL(TCDContact &VCard, quint8 Kind, const QString &Value)
+{
+    auto matches = [Kind](const TVCardURL &u, bool) { return u.Kind == Kind && !IsOwnVCardGroup(u.Group); };
+    auto add = [&] {
+        TVCardURL *u = VCard.AddURL();
+        u->Kind = Kind;
+        return u;
+    };
+    if (auto *u = writeSlot<TVCardURL>(VCard, VCard.URLs, Value, matches, &TCDContact::RemoveURL, add))
+        u->URL = Value;
+}
+
+void SetVCardGroupURL(TCDContact &VCard, const QString &Group, const QString &Value)
+{
+    auto matches = [&](const TVCardURL &u, bool) { return u.Group == Group; };
+    auto add = [&] {
+        TVCardURL *u = VCard.AddURL();
+        u->Kind = VCardURLKind::OTHER;
+        u->Group = Group;
+        return u;
+    };
+    if (auto *u = writeSlot<TVCardURL>(VCard, VCard.URLs, Value, matches, &TCDContact::RemoveURL, add))
+        u->URL = Value;
+}
+
+void SetVCardIM(TCDContact &VCard, const QString &Service, const QString &Value)
+{
+    const int code = imServiceCode(Service);
+    auto matches = [code](const TVCardIM &m, bool) { return int(m.Service) == code; };
+    auto add = [&] {
+        TVCardIM *m = VCard.AddIM();
+        m->Service = quint8(qMax(code, 0));
+        return m;
+    };
+    if (auto *m = writeSlot<TVCardIM>(VCard, VCard.IMs, Value, matches, &TCDContact::RemoveIM, add))
+        m->Handle = Value;
+}
+
+void SetVCardIMiCloud(TCDContact &VCard, const QString &Service, const QString &Handle)
+{
+    const IMService *row = imServiceRow(Service);
+    if (Handle.isEmpty()) {
+        while (TVCardField *f = icloudIM(VCard, Service)) {
+            removeLabelOf(VCard, f->Group);
+            removeCompanion(VCard, f->Param(QStringLiteral("X-SERVICE-TYPE")), icloudHandle(*f));
+            VCard.RemoveOtherField(f);
+        }
+        return;
+    }
+    const QString value = QLatin1String(row ? row->Prefix : "") + Handle;
+    if (TVCardField *f = icloudIM(VCard, Service)) {
+        removeCompanion(VCard, f->Param(QStringLiteral("X-SERVICE-TYPE")), icloudHandle(*f));
+        f->Values = QStringList{value};
+        f->SetParam(QStringLiteral("X-SERVICE-TYPE"), Service);
+    } else {
+        TVCardField *added = VCard.AddOtherField(QStringLiteral("IMPP:"));
+        added->Values = QStringList{value};
+        added->SetParam(QStringLiteral("X-SERVICE-TYPE"), Service);
+    }
+    if (row && *row->Companion) {
+        TVCardField *companion = VCard.AddOtherField(QLatin1String(row->Companion) + u':');
+        companion->Values = QStringList{Handle};
+        companion->SetParam(QStringLiteral("TYPE"), QStringLiteral("HOME,pref"));
+    }
+}
+
+std::optional<qint32> FindVCardCustomFieldID(const TCDContact &VCard, TContact &Contact, qint32 SourceID,
+                                             bool AllowCreate, int FieldType)
+{
+    const TVCardField *entry = groupField(VCard, FieldGroup, QString::number(SourceID));
+    if (!entry)
+        return std::nullopt;
+    const QString name = plainText(entry->Joined().trimmed());
+    TContactFieldList &fields = Contact.Fields();
+    for (int i = 0; i < fields.Count(); ++i)
+        if (fields.Get(i)->Name() == name)
+            return fields.Get(i)->idField();
+    if (!AllowCreate || name.isEmpty())
+        return std::nullopt;
+    const int at = fields.AddField(name, TFieldType(FieldType));
+    if (at < 0)
+        return std::nullopt;
+    return fields.Get(at)->idField();
+}
+
+QString JoinReminderValues(const QStringList &Values)
+{
+    QStringList out;
+    for (const QString &v : Values) {
+        bool quote = false;
+        for (QChar c : v)
+            if (c == u' ' || c < u' ' || c == u';' || c == u'"')
+                quote = true;
+        out << (quote ? u'"' + QString(v).replace(u'"', QStringLiteral("\"\"")) + u'"' : v);
+    }
+    return out.join(u';');
+}
+
+QStringList SplitReminderValues(const QString &Text)
+{
+    QStringList out;
+    QString current;
+    bool quoted = false;
+    bool startOfValue = true;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < Text.size() && Text.at(i + 1) == u'"') {
+                current += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                current += c;
+            }
+        } else if (c == u';') {
+            out << current;
+            current.clear();
+            startOfValue = true;
+            continue;
+        } else if (c == u'"' && startOfValue) {
+            quoted = true;
+        } else {
+            current += c;
+        }
+        startOfValue = false;
+    }
+    out << current;
+    return out;
+}
+
+void ReadVCardFieldReminder(TCDContact &VCard, TContact &Contact, qint32 FieldID, int EntryIndex,
+                            bool TakeProgram)
+{
+    TDB &db = *Contact.List()->DB();
+    TContFieldReminder reminder(db, Contact.idItem(), FieldID);
+    const TDateTime date = TextToContactDate(Contact.GetFieldByID(FieldID));
+    const QStringList values = SplitReminderValues(VCard.GetOtherField(EntryIndex)->Joined());
+    int days = 0;
+    if (date != 0 && values.size() >= 6) {
+        auto number = [&values](int i) {
+            bool ok = false;
+            const int n = values.at(i).trimmed().toInt(&ok);
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(values.at(i)));
+            return n;
+        };
+        days = number(0);
+        reminder.SetTime(date);
+        reminder.SetSoundType(qint8(number(1)));
+        reminder.SetSoundFile(values.at(2));
+        reminder.SetMessageType(qint8(number(3)));
+        reminder.SetMessageText(values.at(4));
+        reminder.SetRunProgram(TakeProgram ? values.at(5) : QString());
+        if (!Contact.IsStored())
+            Contact.Store(true);
+    } else {
+        reminder.SetTime(0);
+    }
+    // A fresh reminder with time 0 reads as unchanged; the old rows must go all the same.
+    reminder.SetModified(true);
+    reminder.Store(days, true, true);
+}
+
+void WriteVCardFieldReminder(TContact &Contact, TCDContact &VCard, qint32 FieldID, const QString &Name)
+{
+    TContFieldReminder reminder(*Contact.List()->DB(), Contact.idItem(), FieldID);
+    reminder.Load();
+    const TDateTime date = TextToContactDate(Contact.GetFieldByID(FieldID));
+    if (date == 0 || reminder.Time() == 0) {
+        VCard.DeleteGroupField(ReminderGroup, Name);
+        return;
+    }
+    const QDate first = qrvl::DateOf(date);
+    QDate anniversary = first;
+    for (int k = 0; qrvl::DateToDateTime(anniversary) < reminder.Time(); ++k)
+        anniversary = first.addMonths(12 * (k + 1));
+    const int days = int(std::trunc(qrvl::DateToDateTime(anniversary) - reminder.Time()));
+    setGroupValue(VCard, ReminderGroup, Name,
+                  JoinReminderValues({QString::number(days), QString::number(reminder.SoundType()),
+                                      reminder.SoundFile(), QString::number(reminder.MessageType()),
+                                      reminder.MessageText(), reminder.RunProgram()}));
+}
+
+void ContactPictureToVCard(TContact &Contact, TCDContact &VCard)
+{
+    const QByteArray &picture = Contact.HasPicture() ? Contact.Picture() : QByteArray();
+    if (picture.isEmpty()) {
+        VCard.SetPhoto(nullptr);
+        return;
+    }
+    auto photo = std::make_unique<TVCardEmbeddedObject>(&VCard);
+    switch (PictureKindOf(picture)) {
+    case TPictureKind::Bitmap:
+        photo->ContentType = QStringLiteral("BMP");
+        break;
+    case TPictureKind::PNG:
+        photo->ContentType = QStringLiteral("PNG");
+        break;
+    default:
+        photo->ContentType = QStringLiteral("JPEG");
+    }
+    photo->Encoding = QStringLiteral("b");
+    photo->Data = picture;
+    VCard.SetPhoto(std::move(photo));
+}
+
+void VCardToContact(TCDContact &VCard, TContact &Contact, TContactList *Groups, TSyncType SyncType)
+{
+    using namespace VCardPhone;
+    const TCDContact &card = VCard;
+    // Most slots of a card are empty and most fields of a new contact too: an unchanged value is
+    // not set again (setting builds the value's markup, which dominates an import).
+    auto set = [&Contact](qint32 id, const QString &value) {
+        if (Contact.GetFieldByID(id) != value)
+            Contact.SetFieldByID(id, value);
+    };
+
+    set(1, plainText(card.GivenName));
+    set(2, plainText(card.FamilyName));
+    // The card keeps several additional names as a comma list; the contact shows them with blanks.
+    set(16, plainText(card.AdditionalNames).replace(u',', u' '));
+    set(3, FindVCardPhone(card, CELL, WORK | IPHONE, 0));
+    set(4, FindVCardPhone(card, HOME, FAX | CELL, 0));
+    QString mail = FindVCardEMail(card, VCardEMail::HOME);
+    if (mail.isEmpty())
+        mail = FindVCardEMail(card, VCardEMail::INTERNET);
+    set(5, mail);
+    addressToFields(card, IndexOfVCardAddress(card, VCardAdr::HOME), Contact, 6);
+    set(14, FindVCardGroupURL(card, OwnGroup));
+    set(15, card.Birthday != 0 ? ContactDateToText(std::floor(card.Birthday)) : QString());
+    set(17, plainText(card.GetOtherValue(QStringLiteral("X-QRVL-MAIDENNAME"))));
+    set(18, FindVCardGroupEMail(card, QStringLiteral("X-QRVL-MOBILE")));
+    set(21, plainText(card.Organization));
+    set(37, plainText(card.OrgUnits));
+    set(22, plainText(card.Title));
+    set(23, FindVCardPhone(card, WORK | FAX, 0, 0));
+    set(24, FindVCardPhone(card, WORK, FAX | CELL, 0));
+    set(25, FindVCardEMail(card, VCardEMail::WORK));
+    set(26, FindVCardURL(card, VCardURLKind::WORK));
+    addressToFields(card, IndexOfVCardAddress(card, VCardAdr::WORK), Contact, 27);
+    QString businessMobile = FindVCardPhone(card, CELL | WORK, 0, 0);
+    if (businessMobile.isEmpty())
+        businessMobile = FindVCardPhone(card, WORK, FAX, 1);
+    set(32, businessMobile);
+    set(38, FindVCardPhone(card, HOME | FAX, 0, 0));
+    set(39, FindVCardPhone(card, CAR, 0, 0));
+    set(40, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-RADIO"), 0));
+    set(41, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-HOME2"), 0));
+    set(42, FindVCardPhone(card, PAGER, 0, 0));
+    set(43, plainText(card.GetOtherValue(QStringLiteral("X-QRVL-OFFICELOCATION"))));
+    int other = IndexOfVCardAddress(card, VCardAdr::OTHER);
+    if (other < 0)
+        other = IndexOfVCardGroupAddress(card, QStringLiteral("X-QRVL-OTHER"));
+    addressToFields(card, other, Contact, 44);
+    set(49, FindVCardEMail(card, VCardEMail::OTHER));
+    // The other phone is the one of its group that is not the other fax (field 58): without the
+    // exclusion a card holding only the fax would give it to both fields.
+    set(50, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-OTHER"), 0, FAX));
+    set(51, FindVCardURL(card, VCardURLKind::HOME));
+    set(52, FindVCardURL(card, VCardURLKind::OTHER));
+    set(53, FindVCardGroupURL(card, QStringLiteral("X-QRVL-FTP")));
+    set(54, FindVCardGroupURL(card, QStringLiteral("X-QRVL-BLOG")));
+    set(55, FindVCardGroupURL(card, QStringLiteral("X-QRVL-PROFILE")));
+    set(56, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-COMPANY"), 0));
+    set(57, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-PRIMARY"), 0));
+    set(58, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-OTHER"), FAX));
+    set(59, FindVCardGroupPhone(card, QStringLiteral("X-QRVL-ASSISTANT"), 0));
+    set(ContactNotesFieldID, plainText(card.Note));
+
+    static const char *const services[] = {"icq", "msn", "aim", "yahoo", "gadugadu", "jabber", "skype"};
+    static const qint32 imFields[] = {11, 12, 13, 33, 34, 35, 36};
+    for (int i = 0; i < 7; ++i) {
+        const QString service = QLatin1String(services[i]);
+        if (SyncType != stiCloud) {
+            set(imFields[i], FindVCardIM(card, service));
+        } else if (const TVCardField *f = icloudIM(card, service)) {
+            set(imFields[i], icloudHandle(*f));
+        } else {
+            // The card model reads IMPP lines into its IM entries.
+            set(imFields[i], FindVCardIM(card, service));
+        }
+    }
+
+    if (Groups && SyncType != stiCloud)
+        Groups->SetGroupNames(QString::number(Contact.idItem()), card.Categories);
+
+    Contact.SetStatus(card.GetOtherValue(QStringLiteral("X-QRVL-PRIVATE")) == u"1" ? isPrivate : isPublic);
+    Contact.SetStatusReadOnly(card.GetOtherValue(QStringLiteral("X-QRVL-READONLY")) == u"1");
+
+    // A file from outside never decides which program a reminder starts.
+    const bool takeProgram = SyncType != stUnknown;
+    for (int i = 0; i < VCard.GetOtherFieldCount(); ++i) {
+        const TVCardField *f = VCard.GetOtherField(i);
+        if (f->Group == OwnGroup) {
+            const qint32 source = fieldIdOf(f->Name);
+            // The writer splits a value at ";" (SetOtherValue); joining with ";" again gives the
+            // text back, where taking the parts as lines would turn each ";" into a line break.
+            if (auto id = FindVCardCustomFieldID(card, Contact, source, true, ftText))
+                set(*id, plainText(f->Joined()).trimmed());
+        } else if (f->Group == ReminderGroup) {
+            const QString &name = f->Name;
+            if (name == u"15") {
+                ReadVCardFieldReminder(VCard, Contact, BirthdayFieldID, i, takeProgram);
+            } else if (auto id = FindVCardCustomFieldID(card, Contact, fieldIdOf(name), false, ftText)) {
+                ReadVCardFieldReminder(VCard, Contact, *id, i, takeProgram);
+            }
+        }
+    }
+    for (const auto &p : card.PhoneNumbers)
+        if (const qint32 source = customGroupId(p->Group))
+            if (auto id = FindVCardCustomFieldID(card, Contact, source, true, ftPhone))
+                set(*id, p->Number);
+    for (const auto &e : card.EMailAddresses)
+        if (const qint32 source = customGroupId(e->Group))
+            if (auto id = FindVCardCustomFieldID(card, Contact, source, true, ftInternet))
+                set(*id, e->Address);
+
+    if (!card.Photo) {
+        Contact.SetPicture(QByteArray());
+    } else if (!card.Photo->Data.isEmpty()) {
+        // Only bytes that decode as a picture become the contact's picture.
+        if (PictureKindOf(card.Photo->Data) != TPictureKind::None &&
+            !QImage::fromData(card.Photo->Data).isNull())
+            Contact.SetPicture(card.Photo->Data);
+        else
+            AddLogLine(QStringLiteral("SetPictureError"));
+    }
+}
+
+void ContactToVCard(TContact &Contact, TCDContact &VCard, TSyncType SyncType)
+{
+    using namespace VCardPhone;
+    auto get = [&Contact](qint32 id) { return Contact.GetFieldByID(id); };
+
+    VCard.FormattedName = (get(1) + u' ' + get(2)).trimmed();
+    VCard.GivenName = get(1);
+    VCard.FamilyName = get(2);
+    VCard.AdditionalNames = get(16);
+    SetVCardPhone(VCard, CELL, WORK | IPHONE, get(3));
+    SetVCardPhone(VCard, HOME, FAX | CELL, get(4));
+    SetVCardEMail(VCard, VCardEMail::HOME, get(5));
+    fieldsToAddress(Contact, VCard, 6, VCardAdr::HOME);
+    SetVCardGroupURL(VCard, OwnGroup, get(14));
+    VCard.Birthday = TextToContactDate(get(15));
+    VCard.SetOtherValue(QStringLiteral("X-QRVL-MAIDENNAME"), get(17));
+    SetVCardGroupEMail(VCard, QStringLiteral("X-QRVL-MOBILE"), get(18));
+    VCard.Organization = get(21);
+    VCard.Title = get(22);
+    SetVCardPhone(VCard, WORK | FAX, 0, get(23));
+    SetVCardPhone(VCard, WORK, FAX | CELL, get(24));
+    SetVCardEMail(VCard, VCardEMail::WORK, get(25));
+    SetVCardURL(VCard, VCardURLKind::WORK, get(26));
+    fieldsToAddress(Contact, VCard, 27, VCardAdr::WORK);
+    SetVCardPhone(VCard, CELL | WORK, 0, get(32));
+    VCard.OrgUnits = get(37);
+    SetVCardPhone(VCard, HOME | FAX, 0, get(38));
+    SetVCardPhone(VCard, CAR, 0, get(39));
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-RADIO"), get(40), 0);
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-HOME2"), get(41), 0);
+    SetVCardPhone(VCard, PAGER, 0, get(42));
+    VCard.SetOtherValue(QStringLiteral("X-QRVL-OFFICELOCATION"), get(43));
+    fieldsToAddress(Contact, VCard, 44, VCardAdr::OTHER);
+    SetVCardEMail(VCard, VCardEMail::OTHER, get(49));
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-OTHER"), get(50), 0, FAX);
+    SetVCardURL(VCard, VCardURLKind::HOME, get(51));
+    SetVCardURL(VCard, VCardURLKind::OTHER, get(52));
+    SetVCardGroupURL(VCard, QStringLiteral("X-QRVL-FTP"), get(53));
+    SetVCardGroupURL(VCard, QStringLiteral("X-QRVL-BLOG"), get(54));
+    SetVCardGroupURL(VCard, QStringLiteral("X-QRVL-PROFILE"), get(55));
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-COMPANY"), get(56), 0);
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-PRIMARY"), get(57), 0);
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-OTHER"), get(58), FAX);
+    SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-ASSISTANT"), get(59), 0);
+    VCard.Note = get(ContactNotesFieldID);
+
+    if (SyncType != stiCloud) {
+        static const char *const services[] = {"icq", "msn", "aim", "yahoo", "gadugadu", "jabber", "skype"};
+        static const qint32 imFields[] = {11, 12, 13, 33, 34, 35, 36};
+        for (int i = 0; i < 7; ++i)
+            SetVCardIM(VCard, QLatin1String(services[i]), get(imFields[i]));
+    } else {
+        static const char *const services[] = {"icq", "msn", "aim", "yahoo", "jabber", "skype"};
+        static const qint32 imFields[] = {11, 12, 13, 33, 35, 36};
+        for (int i = 0; i < 6; ++i)
+            SetVCardIMiCloud(VCard, QLatin1String(services[i]), get(imFields[i]));
+    }
+
+    if (SyncType != stiCloud)
+        VCard.Categories = Contact.GroupNames().replace(QStringLiteral(", "), QStringLiteral(","));
+
+    VCard.SetOtherValue(QStringLiteral("X-QRVL-PRIVATE"),
+                        Contact.Status() == isPrivate ? QStringLiteral("1") : QString());
+    VCard.SetOtherValue(QStringLiteral("X-QRVL-READONLY"),
+                        Contact.StatusReadOnly() ? QStringLiteral("1") : QString());
+
+    WriteVCardFieldReminder(Contact, VCard, BirthdayFieldID, QString::number(BirthdayFieldID));
+
+    TContactFieldList &fields = Contact.Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        TContactField *field = fields.Get(i);
+        if (field->Enabled() <= 0 || field->idField() < FirstCustomFieldID)
+            continue;
+        const QString id = QString::number(field->idField());
+        const QString value = Contact.GetField(i);
+        if (field->FieldType() == ftPhone) {
+            SetVCardGroupPhone(VCard, QStringLiteral("X-QRVL-") + id, value, 0);
+        } else if (LooksLikeEmail(value)) {
+            SetVCardGroupEMail(VCard, QStringLiteral("X-QRVL-") + id, value);
+        } else {
+            setGroupValue(VCard, OwnGroup, id, value);
+            if (field->FieldType() == ftDate)
+                WriteVCardFieldReminder(Contact, VCard, field->idField(), id);
+        }
+        if (!value.isEmpty())
+            setGroupValue(VCard, FieldGroup, id, field->Name());
+        else
+            VCard.DeleteGroupField(FieldGroup, id);
+    }
+
+    auto resolved = [&](const QString &name) {
+        return FindVCardCustomFieldID(VCard, Contact, fieldIdOf(name), false, ftText).has_value();
+    };
+    for (int i = VCard.GetOtherFieldCount(); i-- > 0;) {
+        const TVCardField *f = VCard.GetOtherField(i);
+        if (f->Group != OwnGroup && f->Group != FieldGroup && f->Group != ReminderGroup)
+            continue;
+        if (f->Group == ReminderGroup && f->Name == u"15")
+            continue;
+        if (!resolved(f->Name))
+            VCard.DeleteOtherField(i);
+    }
+    for (int i = VCard.GetPhoneNumberCount(); i-- > 0;)
+        if (const qint32 source = customGroupId(VCard.GetPhoneNumber(i)->Group))
+            if (!FindVCardCustomFieldID(VCard, Contact, source, false, ftText))
+                VCard.DeletePhoneNumber(i);
+    for (int i = VCard.GetEMailAddressCount(); i-- > 0;)
+        if (const qint32 source = customGroupId(VCard.GetEMailAddress(i)->Group))
+            if (!FindVCardCustomFieldID(VCard, Contact, source, false, ftText))
+                VCard.DeleteEMailAddress(i);
+
+    if (SyncType != stiCloud || !Contact.HasPicture() || Contact.Picture().size() < 160000)
+        ContactPictureToVCard(Contact, VCard);
+    if (!VCard.FormattedName.isEmpty())
+        VCard.ToStore = true;
+}

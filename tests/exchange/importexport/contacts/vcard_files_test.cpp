@@ -1,0 +1,366 @@
+// vCard files into a real database and out again: duplicates and the three choices, cancel and
+// errors leaving nothing behind, exports read back by python3-vobject.
+
+#include "tests/exchange/importexport/contacts/contacts_fixture.h"
+
+#include "app/core/progress_status.h"
+#include "exchange/importexport/contacts/contact_exchange.h"
+#include "exchange/importexport/contacts/vcard_files.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/item_list.h"
+#include "items/views/contact_views.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QByteArray card(const char *lines)
+{
+    return QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n") + lines + "\r\nEND:VCARD\r\n";
+}
+
+class VCardFiles : public ContactsTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactsTest::SetUp();
+        ContactExchangeHooks() = {};
+        ContactExchangeHooks().ChooseRadioOption = [this](const QString &, const QString &Text,
+                                                          const QString &, const QStringList &Options,
+                                                          int &Index) {
+            ++asked;
+            askedText = Text;
+            options = Options;
+            if (answer < 0)
+                return false;
+            Index = answer;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        ContactExchangeHooks() = {};
+        ContactsTest::TearDown();
+    }
+
+    TContact *stored(const QString &first, const QString &last, const QString &company = QString())
+    {
+        auto list = contacts();
+        TContact *c = list->AddNew();
+        c->SetFieldByID(1, first);
+        c->SetFieldByID(2, last);
+        c->SetFieldByID(21, company);
+        list->Store(false);
+        keep.push_back(std::move(list));
+        return c;
+    }
+    std::unique_ptr<TContactList> loaded()
+    {
+        auto list = contacts();
+        list->LoadAccount(1);
+        return list;
+    }
+    TContact *byName(TContactList &list, const QString &first, const QString &last)
+    {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->GetFieldByID(1) == first && list.Get(i)->GetFieldByID(2) == last)
+                return list.Get(i);
+        return nullptr;
+    }
+    int trashCount()
+    {
+        TContactList trash(fresh.get(), false, false, true);
+        trash.LoadAccount(1);
+        return trash.Count();
+    }
+
+    int answer = 0;
+    int asked = 0;
+    QString askedText;
+    QStringList options;
+    std::vector<std::unique_ptr<TContactList>> keep;
+};
+
+TEST_F(VCardFiles, CardsOfAnotherProgramImportIntoTheDatabase)
+{
+    const QString file = qrvltest::fixturePath(QStringLiteral("vcard/import_cards.vcf"));
+    EXPECT_EQ(ImportVCardFiles(*fresh, {file}, 0, 1), 3);
+    EXPECT_EQ(asked, 0);
+    auto list = loaded();
+    ASSERT_EQ(list->Count(), 3);
+    TContact *ann = byName(*list, QStringLiteral("Ann"), QStringLiteral("Lee"));
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->GetFieldByID(16), u"Marie");
+    EXPECT_EQ(ann->GetFieldByID(3), u"+1 555 0101");
+    EXPECT_EQ(ann->GetFieldByID(4), u"+1 555 0102");
+    EXPECT_EQ(ann->GetFieldByID(24), u"+1 555 0103");
+    EXPECT_EQ(ann->GetFieldByID(23), u"+1 555 0104");
+    EXPECT_EQ(ann->GetFieldByID(5), u"ann@home.example");
+    EXPECT_EQ(ann->GetFieldByID(25), u"ann@work.example");
+    EXPECT_EQ(ann->GetFieldByID(6), u"1 Elm Street");
+    EXPECT_EQ(ann->GetFieldByID(10), u"USA");
+    EXPECT_EQ(ann->GetFieldByID(21), u"Lee and Co");
+    EXPECT_EQ(ann->GetFieldByID(37), u"Sales");
+    EXPECT_EQ(ann->GetFieldByID(15), ContactDateToText(qrvl::EncodeDate(1980, 2, 29)));
+    EXPECT_EQ(ann->GetFieldByID(26), u"https://ann.example");
+    EXPECT_TRUE(ann->GetFieldByID(99).contains(u"likes tea; and cake"));
+    EXPECT_TRUE(ann->HasPicture());
+    // CATEGORIES put the contact into no group.
+    TContactList groups(fresh.get(), true, false, false);
+    groups.LoadAccount(1);
+    EXPECT_EQ(groups.Count(), 0);
+    TContact *bob = byName(*list, QStringLiteral("Bob"), QStringLiteral("Stone"));
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(bob->GetFieldByID(24), u"+44 20 7946 0000");
+    EXPECT_EQ(bob->GetFieldByID(32), u"+44 20 7946 0001");
+    TContact *acme = byName(*list, QString(), QString());
+    ASSERT_NE(acme, nullptr);
+    EXPECT_EQ(acme->GetFieldByID(21), u"Acme Corporation");
+}
+
+TEST_F(VCardFiles, CardsEndAtEveryEndLineAndAnUnfinishedLastCardIsDropped)
+{
+    const QString path =
+        writeFile(QStringLiteral("three.vcf"), "\xEF\xBB\xBF" + card("N:One;A;;;") + card("N:Two;B;;;") +
+                                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Three;C;;;\r\n");
+    EXPECT_EQ(ImportVCardFiles(*fresh, {path}, 0, 1), 2);
+    auto list = loaded();
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_NE(byName(*list, QStringLiteral("A"), QStringLiteral("One")), nullptr);
+    EXPECT_EQ(byName(*list, QStringLiteral("C"), QStringLiteral("Three")), nullptr);
+}
+
+TEST_F(VCardFiles, TheTargetGroupReceivesTheNewContacts)
+{
+    TContactList groups(fresh.get(), true, false, false);
+    auto *group = static_cast<TContactGroup *>(groups.AddNew());
+    group->SetFieldByID(80, QStringLiteral("Imported"));
+    groups.Store(false);
+    const QString path = writeFile(QStringLiteral("g.vcf"), card("N:One;A;;;\r\nCATEGORIES:Other"));
+    EXPECT_EQ(ImportVCardFiles(*fresh, {path}, group->idItem(), 1), 1);
+    TContactList again(fresh.get(), true, false, false);
+    again.Load(QString::number(group->idItem()));
+    ASSERT_EQ(again.Count(), 1);
+    EXPECT_EQ(static_cast<TContactGroup *>(again.Get(0))->Contacts().size(), 1);
+}
+
+TEST_F(VCardFiles, DuplicatesAreHandledByTheChosenOption)
+{
+    struct Case
+    {
+        int answer;
+        int result;
+        int contacts;
+        int trash;
+    } cases[] = {
+        {0, 1, 3, 0},  // skip both duplicates, import the new card
+        {1, 3, 5, 0},  // every card becomes a new contact
+        {2, 2, 3, 1},  // the equal one dropped; the similar one merged (a copy in the trash)
+        {-1, -1, 2, 0} // cancel stores nothing
+    };
+    for (const Case &k : cases) {
+        TearDown();
+        SetUp();
+        asked = 0;
+        answer = k.answer;
+        TContact *ann = stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        stored(QStringLiteral("Bob"), QStringLiteral("Stone"));
+        // Ann adds a phone (similar), Bob repeats himself (equal), Cy is new.
+        const QString path =
+            writeFile(QStringLiteral("d.vcf"), card("N:Lee;Ann;;;\r\nTEL;TYPE=CELL:123") +
+                                                   card("N:Stone;Bob;;;") + card("N:Day;Cy;;;"));
+        EXPECT_EQ(ImportVCardFiles(*fresh, {path}, 0, 1), k.result) << k.answer;
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(askedText.contains(u'2')) << askedText.toStdString();
+        EXPECT_EQ(options.size(), 3);
+        auto list = loaded();
+        EXPECT_EQ(list->Count(), k.contacts) << k.answer;
+        EXPECT_EQ(trashCount(), k.trash) << k.answer;
+        if (k.answer == 2) {
+            TContact *merged = list->Get(list->IndexOfItem(ann->idItem()));
+            EXPECT_EQ(merged->GetFieldByID(3), u"123");
+        }
+    }
+}
+
+TEST_F(VCardFiles, ASkippedDuplicateStoredEarlyForItsReminderLeavesNoRow)
+{
+    stored(QStringLiteral("Eve"), QStringLiteral("Early"));
+    answer = 0;
+    const QString path = writeFile(QStringLiteral("early.vcf"),
+                                   card("N:Early;Eve;;;\r\nBDAY:19700101\r\nX-QRVL-REMINDER.15:1;1;;0;;"));
+    EXPECT_EQ(ImportVCardFiles(*fresh, {path}, 0, 1), 0);
+    EXPECT_EQ(storedContactCount(), 1);
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from ReminderEditView")), 0);
+}
+
+TEST_F(VCardFiles, OnlyTheFirstOfTwoSimilarCardsIsPaired)
+{
+    stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    answer = 0;
+    const QString path = writeFile(QStringLiteral("two.vcf"), card("N:Lee;Ann;;;\r\nTEL;TYPE=CELL:1") +
+                                                                  card("N:Lee;Ann;;;\r\nTEL;TYPE=CELL:2"));
+    EXPECT_EQ(ImportVCardFiles(*fresh, {path}, 0, 1), 1);
+    auto list = loaded();
+    ASSERT_EQ(list->Count(), 2);
+    int withPhone2 = 0;
+    for (int i = 0; i < list->Count(); ++i)
+        withPhone2 += list->Get(i)->GetFieldByID(3) == u"2";
+    EXPECT_EQ(withPhone2, 1) << "the second card is imported as new";
+}
+
+TEST_F(VCardFiles, MergingOnlyKnownValuesChangesNothing)
+{
+    TContact *ann = stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    {
+        auto list = loaded();
+        TContact *c = list->Get(list->IndexOfItem(ann->idItem()));
+        c->SetFieldByID(3, QStringLiteral("555"));
+        c->SetFieldByID(99, QStringLiteral("note"));
+        list->Store(false);
+    }
+    answer = 2;
+    // Similar (not equal: the e-mail is compared as field 5) but bringing nothing the contact lacks
+    // would still count when newer; a card older than the contact changes nothing.
+    const QString path = writeFile(QStringLiteral("m.vcf"), card("N:Lee;Ann;;;\r\nTEL;TYPE=CELL:555"));
+    // The imported contact is made now, after the stored one: give the stored one a later change.
+    {
+        auto list = loaded();
+        TContact *c = list->Get(list->IndexOfItem(ann->idItem()));
+        c->SetFieldByID(22, QStringLiteral("Boss"));
+        c->SetLastChanged(NowDateTime() + 1);
+        list->Store(false);
+    }
+    EXPECT_EQ(ImportVCardFiles(*fresh, {path}, 0, 1), 0);
+    EXPECT_EQ(trashCount(), 0);
+    EXPECT_EQ(loaded()->Count(), 1);
+}
+
+TEST_F(VCardFiles, ABadCardOrAnOversizedFileLeavesNothingStored)
+{
+    const QString good = writeFile(QStringLiteral("good.vcf"), card("N:Good;A;;;"));
+    const QString bad = writeFile(QStringLiteral("bad.vcf"), card("N:Bad;B;;;\r\nX-QRVL.notanumber:x"));
+    EXPECT_THROW(ImportVCardFiles(*fresh, {good, bad}, 0, 1), EConvertError);
+    EXPECT_EQ(storedContactCount(), 0);
+
+    // A reminder entry stores its contact early; a cancel afterwards takes it back as well.
+    const QString early = writeFile(QStringLiteral("early.vcf"),
+                                    card("N:Early;E;;;\r\nBDAY:19700101\r\nX-QRVL-REMINDER.15:1;1;;0;;"));
+    TStatus *status = nullptr;
+    OpenStatus(QString(), 1, true);
+    status = FindThreadStatus(CurrentStatusThreadId());
+    ASSERT_NE(status, nullptr);
+    status->Cancel = true;
+    EXPECT_EQ(ImportVCardFiles(*fresh, {early}, 0, 1), -1);
+    CloseStatus();
+    EXPECT_EQ(storedContactCount(), 0);
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from ReminderEditView")), 0);
+
+    QFile big(tmp.filePath(QStringLiteral("big.vcf")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(MaxImportFileSize + 1));
+    big.close();
+    try {
+        ImportVCardFiles(*fresh, {good, big.fileName()}, 0, 1);
+        FAIL() << "an oversized file is refused";
+    } catch (const EImportFileTooLarge &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("big.vcf"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(storedContactCount(), 0);
+}
+
+TEST_F(VCardFiles, AskedImportAnsweredNoImportsNothing)
+{
+    const QString path = writeFile(QStringLiteral("ask.vcf"), card("N:Ask;A;;;"));
+    int shown = 0;
+    ContactExchangeHooks().ShowInformation = [&](const QString &, const QString &) { ++shown; };
+    ContactExchangeHooks().AskYesNo = [](const QString &Text, const QString &) {
+        return !Text.contains(u"ask.vcf");
+    };
+    ImportVcfFileAsk(*fresh, path);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(storedContactCount(), 0);
+
+    bool switched = false;
+    QString info;
+    ContactExchangeHooks().AskYesNo = [](const QString &, const QString &) { return true; };
+    ContactExchangeHooks().ShowInformation = [&](const QString &Text, const QString &) { info = Text; };
+    ContactExchangeHooks().ShowContactsModule = [&] { switched = true; };
+    ImportVcfFileAsk(*fresh, path);
+    EXPECT_EQ(storedContactCount(), 1);
+    EXPECT_TRUE(info.contains(LangText(1704))) << info.toStdString();
+    EXPECT_TRUE(switched);
+}
+
+TEST_F(VCardFiles, ExportsWriteOneFileOrAFilePerContactInViewOrder)
+{
+    stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    stored(QStringLiteral("Zoë"), QStringLiteral("Ängström"));
+    TContactView view(fresh.get(), false, false);
+    view.Load(0);
+    view.Contacts().LoadAccount(1);
+    ASSERT_EQ(view.Contacts().Count(), 3);
+    const QString one = tmp.filePath(QStringLiteral("all.vcf"));
+    writeFile(QStringLiteral("all.vcf"), "old content that is replaced");
+    EXPECT_EQ(ExportContactsToVCard(view, QString(), one), 3);
+    QStringList order;
+    for (int i = 0; i < 3; ++i)
+        order << view.Contacts().Get(i)->GetFieldByID(1);
+
+    const QString script = QStringLiteral(R"(
+import json, sys, vobject
+data = open(sys.argv[1], 'rb').read()
+assert not data.startswith(b'\xef\xbb\xbf')
+print(json.dumps([c.n.value.given for c in vobject.readComponents(data.decode('utf-8'))]))
+)");
+    bool skipped = false;
+    const QByteArray json = runVobject(script, {one}, skipped);
+    if (!skipped) {
+        QStringList given;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json).array())
+            given << v.toString();
+        EXPECT_EQ(given, order);
+    }
+
+    QDir folder(tmp.filePath(QStringLiteral("out")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    EXPECT_EQ(ExportContactsToVCard(view, folder.path(), QString()), 3);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 3)
+        << folder.entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_TRUE(folder.exists(QStringLiteral("Ann Lee.vcf")));
+    EXPECT_TRUE(folder.exists(QStringLiteral("Ann Lee-1.vcf")));
+
+    // Our export imports back as the same contacts (every one a duplicate of itself).
+    answer = 1;
+    EXPECT_EQ(ImportVCardFiles(*fresh, {one}, 0, 1), 3);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(VCardFiles, ContactsBecomeMailAttachments)
+{
+    TContact *ann = stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    {
+        auto list = loaded();
+        TContact *c = list->Get(list->IndexOfItem(ann->idItem()));
+        TAttachment *a = c->Attachments().AddNew();
+        a->SetFileName(QStringLiteral("cv.pdf"));
+        a->SetData("%PDF-1.4");
+        StoreAttachments(c->Attachments(), false);
+    }
+    TContactView view(fresh.get(), false, false);
+    view.Load(0);
+    view.Contacts().LoadAccount(1);
+    TAttachmentList out(fresh.get(), 0);
+    EXPECT_EQ(ContactsToVcfAttachments(view, out), 1);
+    ASSERT_EQ(out.Count(), 2);
+    EXPECT_EQ(out.Get(0)->FileName(), u"Ann Lee.vcf");
+    EXPECT_TRUE(out.Get(0)->Data().startsWith("BEGIN:VCARD"));
+    EXPECT_TRUE(out.Get(0)->Data().contains("N:Lee;Ann;"));
+    EXPECT_EQ(out.Get(1)->FileName(), u"cv.pdf");
+}
+
+} // namespace
