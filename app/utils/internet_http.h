@@ -50,6 +50,7 @@ public:
     int ReadTimeout = 0;    // ms without any data arriving; 0: none
     bool HandleRedirects = false;
     qint64 MaxResponseSize = 0; // bytes of body; 0: no limit
+    QString CAFile;             // PEM file of the CAs trusted in place of the system's; empty: the system's
 
     struct TProxyParams
     {
