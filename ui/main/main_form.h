@@ -195,6 +195,8 @@ public:
     void HelpAboutMIClick();
     // True when an update was offered or the check failed; false when this version is current.
     bool CheckNewVersion(bool ShowError);
+    // The quiet check of the first idle pass, once a day when the settings allow it.
+    void DailyUpdateCheck();
 
     // When each module was last left (milliseconds since the epoch); the idle lock reads them.
     std::array<qint64, ModuleCount> LastActivityModules() const { return FLastActivityModules; }

@@ -126,7 +126,7 @@ void TMainForm::changeDatabasePassword(const QString &Password, int Algorithm)
     };
     // The old cipher's bytes may linger in freed pages of the file: the rebuild writes it anew.
     hooks.Rebuild = [this] {
-        CompressDatabase(*FDB, 0, {[] { QCoreApplication::processEvents(); }, [] { return StatusCancelled(); }, {}});
+        CompressDatabase(*FDB, 0, {});
     };
     ChangePassword(*FDB, Password, Algorithm, hooks);
 }

@@ -128,7 +128,9 @@ TUpdateOffer FetchUpdateOffer(const TUpdateCheck &Check, const TProxySettings &P
                               const TProgramVersion &Program)
 {
     const QUrl server(UpdateServer);
-    if (ResolveHostAddress(server.host(), Check.TimeoutMs).isEmpty())
+    if (ResolveHostAddress(server.host(), Check.TimeoutMs,
+                           Check.Resolver ? THostResolver(Check.Resolver) : THostResolver(SystemHostResolver))
+            .isEmpty())
         throw Exception(QStringLiteral("No internet connection"));
     THTTPClient client;
     ConfigureHTTPClient(client, Proxy);

@@ -49,6 +49,8 @@ QString TrimHistory(const QString &History, const std::function<bool(const QStri
 // the server at one of their own.
 extern QString UpdateServer;
 extern const char *const DownloadPage;
+// The CA bundle the main window's check trusts in place of the system's; empty: the system's.
+extern QString UpdateCAFile;
 
 struct TUpdateCheck
 {
@@ -59,6 +61,8 @@ struct TUpdateCheck
     QString UserAgent;
     // The CA bundle that replaces the system's (tests); empty: the system's.
     QString CAFile;
+    // The name lookup (host → address, empty when it fails); empty: the system's.
+    std::function<QString(const QString &Host)> Resolver;
 };
 struct TUpdateOffer
 {
