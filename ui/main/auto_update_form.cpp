@@ -34,8 +34,17 @@ int sizeNumber(const QString &History, qsizetype At)
 
 } // namespace
 
-THistoryBrowser::THistoryBrowser(QWidget *parent) : QTextBrowser(parent)
+QVariant THistoryDocument::loadResource(int type, const QUrl &name)
 {
+    Q_UNUSED(type);
+    Q_UNUSED(name);
+    ++FAsked;
+    return {};
+}
+
+THistoryBrowser::THistoryBrowser(QWidget *parent) : QTextBrowser(parent), FDocument(new THistoryDocument(this))
+{
+    setDocument(FDocument);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl &url) {
@@ -48,7 +57,6 @@ QVariant THistoryBrowser::loadResource(int type, const QUrl &name)
 {
     Q_UNUSED(type);
     Q_UNUSED(name);
-    ++FAsked;
     return {};
 }
 

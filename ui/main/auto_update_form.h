@@ -8,21 +8,39 @@
 #include "app/widgets/base_forms.h"
 
 #include <QTextBrowser>
+#include <QTextDocument>
 
 class QPushButton;
 
-// The history view: every resource the text asks for comes back empty.
+// The history's document: every resource the text asks for (images, style sheets) comes back
+// empty. The override sits on the document itself, because a document whose view answers nothing
+// would read a local file by itself.
+class THistoryDocument : public QTextDocument
+{
+    Q_OBJECT
+public:
+    using QTextDocument::QTextDocument;
+    // Resources the text asked for, for tests.
+    int ResourcesAsked() const { return FAsked; }
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    int FAsked = 0;
+};
+
+// The history view: its document loads nothing, links open only on a click (HistoryLinkOpens).
 class THistoryBrowser : public QTextBrowser
 {
     Q_OBJECT
 public:
     explicit THistoryBrowser(QWidget *parent = nullptr);
+    int ResourcesAsked() const { return FDocument->ResourcesAsked(); }
     QVariant loadResource(int type, const QUrl &name) override;
-    // Resources the text asked for, for tests.
-    int ResourcesAsked() const { return FAsked; }
 
 private:
-    int FAsked = 0;
+    THistoryDocument *FDocument;
 };
 
 // Links of the history that open: http and https only.

@@ -43,7 +43,7 @@ bool TMainForm::CheckNewVersion(bool ShowError)
         const TUpdateOffer offer = FetchUpdateOffer(check, proxy, RunningProgramVersion());
         if (offer.Offered)
             ShowUpdateWindow(offer.History);
-        Settings::Update.LastCheck = DateToDateTime(QDate::currentDate());
+        Settings::Update.LastCheck = qrvl::DateToDateTime(QDate::currentDate());
         Settings::Update.CheckError = 0;
         return offer.Offered;
     } catch (const Exception &e) {
@@ -62,6 +62,6 @@ void TMainForm::DailyUpdateCheck()
 {
     if (Offline() || !Settings::Options.AutoCheckUpdates)
         return;
-    if (DateToDateTime(QDate::currentDate()) > Settings::Update.LastCheck + 1)
+    if (qrvl::DateToDateTime(QDate::currentDate()) > Settings::Update.LastCheck + 1)
         CheckNewVersion(false);
 }

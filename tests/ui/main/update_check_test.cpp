@@ -137,7 +137,7 @@ public:
         m_process.setWorkingDirectory(Folder);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start("openssl", {"s_server", "-accept", "127.0.0.1:0", "-cert", Certificate.Certificate, "-key",
-                                    Certificate.Key, "-WWW", "-quiet"});
+                                    Certificate.Key, "-WWW"});
         const QRegularExpression accept("ACCEPT 127\\.0\\.0\\.1:(\\d+)");
         QByteArray output;
         while (m_port == 0 && m_process.waitForReadyRead(30000)) {
@@ -201,7 +201,8 @@ protected:
                               .arg(Version, Base, Languages));
     }
     QTemporaryDir site;
-    TTestCertificates certificates{site.path() + "/certs"};
+    QTemporaryDir certificateDir;
+    TTestCertificates certificates{certificateDir.path()};
     QString savedVersion, savedServer;
     int savedBuild = 0;
     QStringList opened;
@@ -234,7 +235,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedWithItsHistoryAndTheCurrentOneIsNo
     EXPECT_TRUE(form->CheckNewVersion(true));
     ASSERT_NE(UpdateWindow(), nullptr);
     EXPECT_EQ(Settings::Update.CheckError, 0);
-    EXPECT_EQ(Settings::Update.LastCheck, DateToDateTime(QDate::currentDate()));
+    EXPECT_EQ(Settings::Update.LastCheck, qrvl::DateToDateTime(QDate::currentDate()));
     const QString shown = UpdateWindow()->WebBrowser1->toPlainText();
     EXPECT_TRUE(shown.contains("Faster search"));
     EXPECT_TRUE(shown.contains("Calendar colours"));
