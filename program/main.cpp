@@ -22,6 +22,7 @@
 #include "db/database.h"
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
+#include "program/app_dialogs_start.h"
 #include "program/attachments_setup.h"
 #include "program/item_model_services.h"
 #include "program/main_window_start.h"
@@ -72,6 +73,7 @@ int runMainBlock(QApplication &app)
     InstallMainWindow();
     TMainObjects objects = CreateMainObjects();
     OpenDatabaseAtFirstIdle(objects.mainForm.get(), app.arguments().mid(1));
+    RunApplicationDialogsAtStart(objects.mainForm.get());
     THandOverServer handOver;
     handOver.OnCommandLine = [](const QString &tail) {
         return MainFormCommandLine && MainFormCommandLine(tail);

@@ -139,7 +139,7 @@ TDBManDialog::TDBManDialog(TDatabase &Database, QWidget *owner) : QDialog(owner)
     DBSizeLab = label(this, "DBSizeLab", 0, {12, 262, inner, 16});
     ComperssBtn = button(this, "ComperssBtn", txtCompress, {12, 284, 150, 25});
     ComperssBtn->setEnabled(false);
-    Label6 = label(this, "Label6", txtCompressNote, {172, 280, inner - 160, 36});
+    Label6 = label(this, "Label6", txtCompressNote, {172, 278, inner - 160, 40});
     Label6->setWordWrap(true);
 
     GroupBox1 = new QGroupBox(this);

@@ -20,19 +20,21 @@ constexpr int DesignHeight = 89;
 TLanguagesDialog::TLanguagesDialog(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TLanguagesDialog"));
-    setFixedSize(DesignWidth, DesignHeight);
     Label1 = new QLabel(QStringLiteral("Please choose program language:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 6, DesignWidth - 16, 16);
+    // The designed width, or the prompt's own where the font needs more.
+    const int width = std::max(DesignWidth, Label1->sizeHint().width() + 16);
+    setFixedSize(width, DesignHeight);
+    Label1->setGeometry(8, 6, width - 16, 16);
     LanguagesCB = new QComboBox(this);
     LanguagesCB->setObjectName(QStringLiteral("LanguagesCB"));
     LanguagesCB->setMaxVisibleItems(12);
-    LanguagesCB->setGeometry(8, 26, DesignWidth - 16, 23);
+    LanguagesCB->setGeometry(8, 26, width - 16, 23);
     Label1->setBuddy(LanguagesCB);
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    OKBtn->setGeometry((DesignWidth - 75) / 2, DesignHeight - 25 - 8, 75, 25);
+    OKBtn->setGeometry((width - 75) / 2, DesignHeight - 25 - 8, 75, 25);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 

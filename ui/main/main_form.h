@@ -197,6 +197,9 @@ public:
     bool CheckNewVersion(bool ShowError);
     // The quiet check of the first idle pass, once a day when the settings allow it.
     void DailyUpdateCheck();
+    // The first start after the first open: the account chooser, and without a new account the
+    // sample data.
+    void FirstStartSteps();
 
     // When each module was last left (milliseconds since the epoch); the idle lock reads them.
     std::array<qint64, ModuleCount> LastActivityModules() const { return FLastActivityModules; }

@@ -18,6 +18,7 @@
 #include "ui/main/db_man_dialog.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/new_pass_dialog.h"
+#include "ui/main/sample_data.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -145,4 +146,15 @@ void TMainForm::FileDBManExecute()
 void TMainForm::HelpAboutMIClick()
 {
     ShowAboutBox(this);
+}
+
+void TMainForm::FirstStartSteps()
+{
+    if (!FDB->Connected())
+        return;
+    const bool accountAdded = MainEngineHooks().ShowAddAccountDialog && MainEngineHooks().ShowAddAccountDialog();
+    if (!accountAdded)
+        CreateSampleData(*FDB);
+    if (FActiveForm)
+        FActiveForm->UpdateData();
 }
