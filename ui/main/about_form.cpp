@@ -134,8 +134,9 @@ void TAboutForm::FormShow()
                    NameLab->y() + NameLab->height() - BuildLab->height() - 1);
     Label3->adjustSize();
 
-    const TLanguage *language =
-        CurrentLanguage >= 0 && CurrentLanguage < int(Languages.size()) ? &Languages[CurrentLanguage] : nullptr;
+    const TLanguage *language = CurrentLanguage >= 0 && CurrentLanguage < int(Languages.size())
+                                    ? &Languages[CurrentLanguage]
+                                    : nullptr;
     const bool translated = language && AboutShowsTranslator(language->ID);
     Label1->setVisible(translated);
     TranslatorLab->setVisible(translated);

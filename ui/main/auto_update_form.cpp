@@ -42,7 +42,8 @@ QVariant THistoryDocument::loadResource(int type, const QUrl &name)
     return {};
 }
 
-THistoryBrowser::THistoryBrowser(QWidget *parent) : QTextBrowser(parent), FDocument(new THistoryDocument(this))
+THistoryBrowser::THistoryBrowser(QWidget *parent)
+    : QTextBrowser(parent), FDocument(new THistoryDocument(this))
 {
     setDocument(FDocument);
     setOpenLinks(false);
@@ -95,8 +96,9 @@ void TAutoUpdateForm::resizeEvent(QResizeEvent *event)
     TAppWindowForm::resizeEvent(event);
     WebBrowser1->setGeometry(2, 2, width() - 4, height() - 2 - BottomMargin);
     constexpr int ButtonWidth = 90, ButtonHeight = 25;
-    CancelBtn->setGeometry(width() - ButtonWidth - 12, height() - BottomMargin + (BottomMargin - ButtonHeight) / 2,
-                           ButtonWidth, ButtonHeight);
+    CancelBtn->setGeometry(width() - ButtonWidth - 12,
+                           height() - BottomMargin + (BottomMargin - ButtonHeight) / 2, ButtonWidth,
+                           ButtonHeight);
 }
 
 TAutoUpdateForm *UpdateWindow()

@@ -200,9 +200,11 @@ void TDBManDialog::FormShow()
 {
     FIds.clear();
     TranslateComponent(this);
-    NumbersLV->setHeaderLabels({LangText(txtName), LangText(txtCount).remove(LangText(txtCount).indexOf(u'&'), 1),
+    NumbersLV->setHeaderLabels({LangText(txtName),
+                                LangText(txtCount).remove(LangText(txtCount).indexOf(u'&'), 1),
                                 LangText(txtSize)});
-    DBVersionsEd->setText(FDatabase.ReadFieldAsString(QStringLiteral("select DBVersions from DBParams /*$NoCr*/")));
+    DBVersionsEd->setText(
+        FDatabase.ReadFieldAsString(QStringLiteral("select DBVersions from DBParams /*$NoCr*/")));
     FilePathEd->setText(FDatabase.DatabaseName());
     const bool local = GetDBServerName(FDatabase.DatabaseName()).isEmpty();
     if (local) {
@@ -248,7 +250,8 @@ void TDBManDialog::rowMeasured(int Row, qint64 Count, qint64 Size, bool Done)
 {
     while (NumbersLV->topLevelItemCount() <= Row) {
         const int added = NumbersLV->topLevelItemCount();
-        NumbersLV->addTopLevelItem(new QTreeWidgetItem({LangTextPart(txtRowNames, added), QString(), QString()}));
+        NumbersLV->addTopLevelItem(
+            new QTreeWidgetItem({LangTextPart(txtRowNames, added), QString(), QString()}));
     }
     QTreeWidgetItem *item = NumbersLV->topLevelItem(Row);
     item->setText(1, QString::number(Count));
@@ -260,7 +263,8 @@ void TDBManDialog::rowMeasured(int Row, qint64 Count, qint64 Size, bool Done)
 void TDBManDialog::showMissingFiles(const QStringList &Ids)
 {
     FIds = Ids;
-    OldLinksLab->setText(LangText(txtMissingLinks).replace(QStringLiteral("%d"), QString::number(Ids.size())));
+    OldLinksLab->setText(
+        LangText(txtMissingLinks).replace(QStringLiteral("%d"), QString::number(Ids.size())));
     ClearLinksBtn->setEnabled(!Ids.isEmpty());
 }
 
@@ -337,7 +341,8 @@ void TDBManDialog::compressFinished(bool Replaced, qint64 OldSize)
     QString text = fileSizeText(newSize);
     if (newSize < OldSize && OldSize > 0) {
         const double saved = double(OldSize - newSize);
-        text += u' ' + formatNumbers(LangText(txtSaving), {saved / Mebibyte, saved * 100.0 / double(OldSize)});
+        text +=
+            u' ' + formatNumbers(LangText(txtSaving), {saved / Mebibyte, saved * 100.0 / double(OldSize)});
     }
     DBSizeLab->setText(text);
     ComperssBtn->setEnabled(false);

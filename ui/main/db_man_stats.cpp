@@ -24,18 +24,23 @@ const TRowTexts RowTexts[DBManTrashRow] = {
      "from TaskEditView where Status=0",
      nullptr, "select sum(char_length(Data)) from AttachmentFullView where ItemType=3 and Status=0", 500},
     {"select coalesce(char_length(Title),0)+coalesce(char_length(Text),0)+coalesce(char_length(Text2),0)+"
-     "coalesce(char_length(FieldsData),0)+coalesce(char_length(FieldsData2),0) from ToDoEditView where Status=0",
+     "coalesce(char_length(FieldsData),0)+coalesce(char_length(FieldsData2),0) from ToDoEditView where "
+     "Status=0",
      nullptr, "select sum(char_length(Data)) from AttachmentFullView where ItemType=4 and Status=0", 500},
     {"select char_length(Title) from NoteEditView where Status=0",
-     "select coalesce(char_length(Text),0)+coalesce(char_length(Text2),0)+coalesce(char_length(FormatedText),0) "
+     "select "
+     "coalesce(char_length(Text),0)+coalesce(char_length(Text2),0)+coalesce(char_length(FormatedText),0) "
      "from NoteTabEditView where Status=0",
      "select sum(char_length(Data)) from AttachmentFullView where ItemType=2 and Status=0", 400},
     {"select coalesce(char_length(Subject),0)+coalesce(char_length(FieldsData),0)+"
-     "coalesce(char_length(FieldsData2),0)+coalesce(char_length(Picture),0) from ContactEditView where Status=0",
+     "coalesce(char_length(FieldsData2),0)+coalesce(char_length(Picture),0) from ContactEditView where "
+     "Status=0",
      "select coalesce(char_length(Subject),0)+coalesce(char_length(FieldsData),0)+"
      "coalesce(char_length(FieldsData2),0) from GroupEditView where Status=0",
-     "select sum(char_length(Data)) from AttachmentFullView where (ItemType=0 or ItemType=1) and Status=0", 200},
-    {"select coalesce(char_length(Headers),0)+coalesce(char_length(Body),0)+coalesce(char_length(BodyText),0) "
+     "select sum(char_length(Data)) from AttachmentFullView where (ItemType=0 or ItemType=1) and Status=0",
+     200},
+    {"select "
+     "coalesce(char_length(Headers),0)+coalesce(char_length(Body),0)+coalesce(char_length(BodyText),0) "
      "from MessageView",
      nullptr, "select sum(char_length(Data)) from AttachmentFullView where ItemType=7", 2000},
     {"select coalesce(char_length(Subject),0)+coalesce(char_length(FieldsData),0)+"
@@ -129,7 +134,8 @@ bool MeasureDatabase(TDB &Db, const TDBManMeasureHooks &Hooks)
 QStringList FindMissingFiles(TDB &Db, const std::function<bool()> &Cancelled)
 {
     QStringList ids;
-    TSQL *q = Db.ExecReadSQL(QStringLiteral("select idAttachment,FileName from AttachmentFullView where Data is null"));
+    TSQL *q = Db.ExecReadSQL(
+        QStringLiteral("select idAttachment,FileName from AttachmentFullView where Data is null"));
     for (; !q->Eof(); q->Next()) {
         if (Cancelled && Cancelled())
             break;
@@ -147,7 +153,8 @@ std::vector<int> SyncKindsWithRecords(TDB &Db)
 {
     std::vector<int> kinds;
     for (int kind = 0; kind <= MaxSyncKind; ++kind) {
-        TSQL *q = Db.PrepareReadSQL(QStringLiteral("select first 1 idRecord from SyncInfoView where SyncType=:P0"));
+        TSQL *q =
+            Db.PrepareReadSQL(QStringLiteral("select first 1 idRecord from SyncInfoView where SyncType=:P0"));
         q->Params()[0].SetAsInteger(kind);
         q->ExecQuery();
         if (!q->Eof())
@@ -157,7 +164,10 @@ std::vector<int> SyncKindsWithRecords(TDB &Db)
     return kinds;
 }
 
-TDBManMeasureThread::TDBManMeasureThread(const TDB &Source, QObject *parent) : QThread(parent), FSource(Source) {}
+TDBManMeasureThread::TDBManMeasureThread(const TDB &Source, QObject *parent)
+    : QThread(parent), FSource(Source)
+{
+}
 
 TDBManMeasureThread::~TDBManMeasureThread()
 {

@@ -108,8 +108,9 @@ void TMainForm::changeDatabasePassword(const QString &Password, int Algorithm)
     } restart{this};
     const QStringList others = otherAttachedUsers(*FDB);
     if (!others.isEmpty()) {
-        question(LangText(txtOtherUsersConnected).replace(QStringLiteral("%s"), others.join(QStringLiteral(", "))),
-                 txtErrorCaption, MB_OK | MB_ICONERROR);
+        question(
+            LangText(txtOtherUsersConnected).replace(QStringLiteral("%s"), others.join(QStringLiteral(", "))),
+            txtErrorCaption, MB_OK | MB_ICONERROR);
         return;
     }
     OpenStatus(LangText(Password.isEmpty() ? txtRemovingPassword : txtChangingPassword), PasswordChangeSteps,
@@ -126,9 +127,7 @@ void TMainForm::changeDatabasePassword(const QString &Password, int Algorithm)
         QCoreApplication::processEvents();
     };
     // The old cipher's bytes may linger in freed pages of the file: the rebuild writes it anew.
-    hooks.Rebuild = [this] {
-        CompressDatabase(*FDB, 0, {});
-    };
+    hooks.Rebuild = [this] { CompressDatabase(*FDB, 0, {}); };
     ChangePassword(*FDB, Password, Algorithm, hooks);
 }
 
@@ -152,7 +151,8 @@ void TMainForm::FirstStartSteps()
 {
     if (!FDB->Connected())
         return;
-    const bool accountAdded = MainEngineHooks().ShowAddAccountDialog && MainEngineHooks().ShowAddAccountDialog();
+    const bool accountAdded =
+        MainEngineHooks().ShowAddAccountDialog && MainEngineHooks().ShowAddAccountDialog();
     if (!accountAdded)
         CreateSampleData(*FDB);
     if (FActiveForm)

@@ -19,7 +19,12 @@
 
 namespace {
 
-enum : int { txtErrorCaption = 80, txtInformationCaption = 83, txtLatestVersion = 2614, txtCheckFailing = 2619 };
+enum : int {
+    txtErrorCaption = 80,
+    txtInformationCaption = 83,
+    txtLatestVersion = 2614,
+    txtCheckFailing = 2619
+};
 
 // Silent checks that may fail in a row before the user is told.
 constexpr int SilentFailuresShown = 3;

@@ -139,9 +139,10 @@ TUpdateOffer FetchUpdateOffer(const TUpdateCheck &Check, const TProxySettings &P
     client.ReadTimeout = Check.TimeoutMs;
     client.MaxResponseSize = MaxPageSize;
     client.CAFile = Check.CAFile;
-    const QString page =
-        client.GetText(UpdateServer + (Check.Beta ? QStringLiteral("/beta/qrvl_beta.htm") : QStringLiteral("/qrvl.htm")))
-            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    const QString page = client
+                             .GetText(UpdateServer + (Check.Beta ? QStringLiteral("/beta/qrvl_beta.htm")
+                                                                 : QStringLiteral("/qrvl.htm")))
+                             .replace(QLatin1String("&amp;"), QLatin1String("&"));
     QString latest = ExtractTagValue(page, QStringLiteral("Program_Version2"));
     if (latest.isEmpty())
         latest = ExtractTagValue(page, QStringLiteral("Program_Version"));
@@ -158,8 +159,9 @@ TUpdateOffer FetchUpdateOffer(const TUpdateCheck &Check, const TProxySettings &P
     QBuffer history;
     history.open(QIODevice::WriteOnly);
     client.Get(historyAddress, history);
-    offer.History = TrimHistory(QString::fromUtf8(history.data()),
-                                [&Program](const QString &Version) { return CompareVersions(Version, Program) > 0; });
+    offer.History = TrimHistory(QString::fromUtf8(history.data()), [&Program](const QString &Version) {
+        return CompareVersions(Version, Program) > 0;
+    });
     if (offer.History.isEmpty())
         return offer;
     offer.Offered = true;

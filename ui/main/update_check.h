@@ -14,7 +14,7 @@ struct TProxySettings;
 // The running program as the comparison reads it.
 struct TProgramVersion
 {
-    QString Text;           // "12.5.0", "12.6 Beta2"
+    QString Text; // "12.5.0", "12.6 Beta2"
     quint16 Build = 0;
     bool PreRelease = false;
 };

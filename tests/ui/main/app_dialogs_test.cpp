@@ -35,8 +35,8 @@ TEST(NewPassDialogTest, ButtonsFollowTheTwoTexts)
         bool OK, Clear;
     };
     const Case cases[] = {
-        {"", "", true, false},      {"abc", "abc", true, true}, {"abc", "ab", false, true},
-        {"", "x", false, true},     {"Abc", "abc", false, true},
+        {"", "", true, false},  {"abc", "abc", true, true},  {"abc", "ab", false, true},
+        {"", "x", false, true}, {"Abc", "abc", false, true},
     };
     for (const Case &c : cases) {
         const TNewPassButtons b = NewPassButtons(c.Password, c.Confirm);
@@ -184,7 +184,8 @@ TEST_F(MainFormTest, FilePasswordChangesThePasswordAndCipherOfTheDatabase)
     EXPECT_EQ(form->Database().Password(), ToAnsi("Tulip-42"));
     EXPECT_EQ(form->Database().CryptoAlg(), int(craTwofish_128));
     // The connection goes on reading the re-enciphered rows.
-    EXPECT_EQ(form->Database().ReadFieldAsString("select first 1 Title from NoteEditView"), "Plans for the garden");
+    EXPECT_EQ(form->Database().ReadFieldAsString("select first 1 Title from NoteEditView"),
+              "Plans for the garden");
     form->DBClose();
 
     // A wrong password is refused; the right one opens with the cipher stored.
@@ -204,7 +205,8 @@ TEST_F(MainFormTest, FilePasswordChangesThePasswordAndCipherOfTheDatabase)
     given = QStringList{"Tulip-42", "Tulip-42"};
     ASSERT_TRUE(form->DBOpen(file));
     EXPECT_EQ(form->Database().CryptoAlg(), int(craTwofish_128));
-    EXPECT_EQ(form->Database().ReadFieldAsString("select first 1 Title from NoteEditView"), "Plans for the garden");
+    EXPECT_EQ(form->Database().ReadFieldAsString("select first 1 Title from NoteEditView"),
+              "Plans for the garden");
 
     // Two empty fields remove the password again (the current one is asked first).
     onNextModal<TNewPassDialog>([](TNewPassDialog *d) {
@@ -217,7 +219,8 @@ TEST_F(MainFormTest, FilePasswordChangesThePasswordAndCipherOfTheDatabase)
     form->DBClose();
     DatabaseHooks.AskPasswordSimple = nullptr;
     ASSERT_TRUE(form->DBOpen(file));
-    EXPECT_EQ(form->Database().ReadFieldAsString("select first 1 Title from NoteEditView"), "Plans for the garden");
+    EXPECT_EQ(form->Database().ReadFieldAsString("select first 1 Title from NoteEditView"),
+              "Plans for the garden");
 }
 
 TEST_F(MainFormTest, APasswordChangeIsRefusedWhileAnotherConnectionIsAttached)
@@ -328,14 +331,16 @@ protected:
     void TearDown() override
     {
         ResetLanguages();
-        ActivateLanguage(RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+        ActivateLanguage(
+            RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
     }
     QString writeLanguage(const QString &File, const QString &Name, const QString &Id, const QString &Ok)
     {
         const QString path = dir.path() + "/" + File;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("[Info]\nLanguageName=%1\nLanguageID=%2\n\n[Texts]\n10=%3\n").arg(Name, Id, Ok).toUtf8());
+        f.write(
+            QString("[Info]\nLanguageName=%1\nLanguageID=%2\n\n[Texts]\n10=%3\n").arg(Name, Id, Ok).toUtf8());
         return path;
     }
     QTemporaryDir dir;

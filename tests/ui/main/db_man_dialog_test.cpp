@@ -79,7 +79,8 @@ TEST_F(DBManTest, RowsCountTheItemsOfEachModuleAndTheTrash)
     bookkeeping::passEntry(db(), "Bank");
     bookkeeping::note(db(), "Shopping");
     bookkeeping::trash(db(), gone);
-    exec(db(), "insert into Attachments (idAttachment,idParent,FileName,Size,Data) values(:P0,:P1,'a.bin',4,:P2)",
+    exec(db(),
+         "insert into Attachments (idAttachment,idParent,FileName,Size,Data) values(:P0,:P1,'a.bin',4,:P2)",
          {NewItemID(itAttachment), a, QByteArray("1234")});
 
     std::vector<TDBManRowValue> done(DBManRowCount);
@@ -219,8 +220,9 @@ TEST_F(DBManTest, CompressShrinksAFileWithDeletedRowsAndReportsTheSaving)
     const qint64 owner = bookkeeping::contact(db(), "Anna");
     db().StartTransaction(1);
     for (int i = 0; i < 300; ++i) {
-        TSQL *q = db().PrepareWriteSQL(1, "insert into Attachments (idAttachment,idParent,FileName,Size,Data) "
-                                          "values(:P0,:P1,'f.bin',0,:P2)");
+        TSQL *q =
+            db().PrepareWriteSQL(1, "insert into Attachments (idAttachment,idParent,FileName,Size,Data) "
+                                    "values(:P0,:P1,'f.bin',0,:P2)");
         q->Params()[0].SetAsInt64(NewItemID(itAttachment));
         q->Params()[1].SetAsInt64(owner);
         q->Params()[2].SetAsBytes(big.toLatin1());

@@ -34,8 +34,8 @@ TEST_F(MainFormTest, SampleDataFillEveryModuleOfANewDatabase)
     CreateSampleData(db);
     const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
 
-    EXPECT_EQ(countBetween(db, "select count(*) from TaskEditView where StartTime>=:P0 and StartTime<:P1", today,
-                           today + 1),
+    EXPECT_EQ(countBetween(db, "select count(*) from TaskEditView where StartTime>=:P0 and StartTime<:P1",
+                           today, today + 1),
               9);
     // Event 5 every third day up to today + 20: today, +3 … +18.
     const qint64 head = db.ReadFieldAsInt64("select first 1 idParent from TaskEditView where idParent<>0");
@@ -84,7 +84,8 @@ protected:
     {
         MainFormTest::TearDown();
         ResetLanguages();
-        ActivateLanguage(RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+        ActivateLanguage(
+            RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
     }
 };
 

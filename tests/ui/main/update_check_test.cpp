@@ -50,7 +50,8 @@ TEST(UpdateVersionTest, ComparesNumbersThenBuildThenTagsOfAPreRelease)
     };
     for (const Case &c : cases) {
         const int result = CompareVersions(c.Version, c.Program);
-        EXPECT_EQ((result > 0) - (result < 0), c.Sign) << c.Version << " against " << c.Program.Text.toStdString();
+        EXPECT_EQ((result > 0) - (result < 0), c.Sign)
+            << c.Version << " against " << c.Program.Text.toStdString();
     }
 }
 
@@ -85,9 +86,11 @@ TEST(UpdatePageTest, TagsLanguagesAndTheTrimmedHistory)
     EXPECT_EQ(LocalizedHistoryAddress("https://h/hist.htm", "", "de,fr"), "https://h/hist.htm");
 
     const auto newerThan126 = [](const QString &v) { return CompareVersions(v, {"12.6", 1, false}) > 0; };
-    const QString history = "<!--600x400-->\r\n<!--12.8-->\r\n<p>Eight</p>\r\n  <!--12.7-->\r\n<p>Seven</p>\r\n"
-                            "<!--12.6-->\r\n<p>Six</p>\r\n<!--12.5-->\r\n<p>Five</p>";
-    EXPECT_EQ(TrimHistory(history, newerThan126), "<!--600x400-->\n<!--12.8-->\n<p>Eight</p>\n  <!--12.7-->\n<p>Seven</p>");
+    const QString history =
+        "<!--600x400-->\r\n<!--12.8-->\r\n<p>Eight</p>\r\n  <!--12.7-->\r\n<p>Seven</p>\r\n"
+        "<!--12.6-->\r\n<p>Six</p>\r\n<!--12.5-->\r\n<p>Five</p>";
+    EXPECT_EQ(TrimHistory(history, newerThan126),
+              "<!--600x400-->\n<!--12.8-->\n<p>Eight</p>\n  <!--12.7-->\n<p>Seven</p>");
     EXPECT_EQ(TrimHistory("<p>first</p>\n<!--12.6-->\n<p>Six</p>", newerThan126), "");
 }
 
@@ -116,11 +119,14 @@ TEST(UpdateWindowTest, TheHistoryLoadsNothingAndOnlyWebLinksOpen)
     view.show();
     QCoreApplication::processEvents();
     EXPECT_GT(view.ResourcesAsked(), 0);
-    EXPECT_TRUE(view.document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret.fileName())).isNull());
+    EXPECT_TRUE(view.document()
+                    ->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret.fileName()))
+                    .isNull());
 
     for (const char *link : {"https://www.example.org/notes", "http://www.example.org/"})
         EXPECT_TRUE(HistoryLinkOpens(QUrl(link))) << link;
-    for (const char *link : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "qrvl:/notes/1", "https:"})
+    for (const char *link :
+         {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "qrvl:/notes/1", "https:"})
         EXPECT_FALSE(HistoryLinkOpens(QUrl(link))) << link;
     emit view.anchorClicked(QUrl("file:///etc/passwd"));
     emit view.anchorClicked(QUrl("https://www.example.org/notes"));
@@ -136,8 +142,8 @@ public:
     {
         m_process.setWorkingDirectory(Folder);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start("openssl", {"s_server", "-accept", "127.0.0.1:0", "-cert", Certificate.Certificate, "-key",
-                                    Certificate.Key, "-WWW"});
+        m_process.start("openssl", {"s_server", "-accept", "127.0.0.1:0", "-cert", Certificate.Certificate,
+                                    "-key", Certificate.Key, "-WWW"});
         const QRegularExpression accept("ACCEPT 127\\.0\\.0\\.1:(\\d+)");
         QByteArray output;
         while (m_port == 0 && m_process.waitForReadyRead(30000)) {
