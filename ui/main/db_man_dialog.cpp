@@ -240,7 +240,7 @@ void TDBManDialog::FormActivate()
     connect(FMeasure.get(), &TDBManMeasureThread::rowMeasured, this, &TDBManDialog::rowMeasured);
     connect(FMeasure.get(), &TDBManMeasureThread::missingFilesFound, this, &TDBManDialog::showMissingFiles);
     connect(FMeasure.get(), &QThread::finished, this, [this] {
-        ComperssBtn->setEnabled(!FCompressing && GetDBServerName(FDatabase.DatabaseName()).isEmpty());
+        ComperssBtn->setEnabled(!FCompressing);
         emit measured();
     });
     FMeasure->start();
@@ -337,9 +337,11 @@ void TDBManDialog::compressFinished(bool Replaced, qint64 OldSize)
         DBManHooks().StartThreads();
     if (QWidget *main = parentWidget())
         main->update();
-    const qint64 newSize = QueryFileSize(FDatabase.DatabaseName());
-    QString text = fileSizeText(newSize);
-    if (newSize < OldSize && OldSize > 0) {
+    // A database on a server has no file here to measure.
+    const bool local = GetDBServerName(FDatabase.DatabaseName()).isEmpty();
+    const qint64 newSize = local ? QueryFileSize(FDatabase.DatabaseName()) : -1;
+    QString text = local ? fileSizeText(newSize) : QString();
+    if (local && newSize < OldSize && OldSize > 0) {
         const double saved = double(OldSize - newSize);
         text +=
             u' ' + formatNumbers(LangText(txtSaving), {saved / Mebibyte, saved * 100.0 / double(OldSize)});
