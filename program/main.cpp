@@ -23,6 +23,7 @@
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
 #include "mail/widgets/web_view_form.h"
+#include "program/app_dialogs_start.h"
 #include "program/attachments_setup.h"
 #include "program/contact_exchange_setup.h"
 #include "program/item_model_services.h"
@@ -78,6 +79,7 @@ int runMainBlock(QApplication &app)
     InstallMainWindow();
     TMainObjects objects = CreateMainObjects();
     OpenDatabaseAtFirstIdle(objects.mainForm.get(), app.arguments().mid(1));
+    RunApplicationDialogsAtStart(objects.mainForm.get());
     THandOverServer handOver;
     handOver.OnCommandLine = [](const QString &tail) {
         return MainFormCommandLine && MainFormCommandLine(tail);

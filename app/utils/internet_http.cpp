@@ -1,6 +1,7 @@
 #include "app/utils/internet_http.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QIODevice>
 #include <QStringDecoder>
 
@@ -186,6 +187,9 @@ void THTTPClient::perform(const QString &method, const QString &url, const QByte
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray caFile = QFile::encodeName(CAFile);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     if (!agent.isEmpty())
         curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());

@@ -58,6 +58,7 @@ public:
     // Extra header lines ("Name: value") sent with every request until changed.
     QStringList RequestHeaders;
     qint64 MaxResponseSize = 0; // bytes of body; 0: no limit
+    QString CAFile;             // PEM file of the CAs trusted in place of the system's; empty: the system's
 
     struct TProxyParams
     {

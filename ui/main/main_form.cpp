@@ -85,6 +85,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), FDB(std::make_uniqu
     buildStatusBar();
     buildViewMenu();
     buildKeys();
+    buildDialogCommands();
     UpdateCaption();
 
     const QRect saved = Settings::MainForm.Window;

@@ -190,6 +190,17 @@ public:
     void HelpEmailSuppMIClick();
     void HelpNewVerMIClick();
 
+    // The application dialogs and the update check (main_form_dialogs.cpp).
+    void FileDBManExecute();
+    void HelpAboutMIClick();
+    // True when an update was offered or the check failed; false when this version is current.
+    bool CheckNewVersion(bool ShowError);
+    // The quiet check of the first idle pass, once a day when the settings allow it.
+    void DailyUpdateCheck();
+    // The first start after the first open: the account chooser, and without a new account the
+    // sample data.
+    void FirstStartSteps();
+
     // When each module was last left (milliseconds since the epoch); the idle lock reads them.
     std::array<qint64, ModuleCount> LastActivityModules() const { return FLastActivityModules; }
 
@@ -233,6 +244,8 @@ private:
     void closeForExit();
     void storeWindowRect();
     void buildMenus();
+    void buildDialogCommands();
+    void changeDatabasePassword(const QString &Password, int Algorithm);
     void fillRecentFileMenu();
     bool preparedToReplaceDatabase();
     void registerAlerts();

@@ -499,12 +499,6 @@ void TMainForm::FileCloseExecute()
     DBClose();
 }
 
-void TMainForm::FilePasswordExecute()
-{
-    // The new-password dialog comes with the database password dialog; until then only the check.
-    DBCheckPassword(true);
-}
-
 void TMainForm::FileHistoryExecute()
 {
     auto *action = qobject_cast<QAction *>(sender());

@@ -57,6 +57,8 @@ struct TMainEngineHooks
     std::function<bool()> HasMailAccount;
     // The current account of the mail module window, 0 when none.
     std::function<qint64(TSyncForm *mailForm)> CurrentMailAccount;
+    // The first start's account chooser for every kind; true when the user added an account.
+    std::function<bool()> ShowAddAccountDialog;
 };
 TMainEngineHooks &MainEngineHooks();
 

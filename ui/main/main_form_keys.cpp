@@ -421,6 +421,6 @@ void TMainForm::HelpEmailSuppMIClick()
 
 void TMainForm::HelpNewVerMIClick()
 {
-    // The update check itself comes with its own window; going online is asked here already.
-    CheckOnline(this, false);
+    if (CheckOnline(this, false) && !CheckNewVersion(true))
+        MainFormDialogs().MessageBox(this, LangText(2614), LangText(83), MB_OK | MB_ICONINFORMATION);
 }

@@ -200,6 +200,7 @@ void TMainForm::UpdateActions()
     set("FileSaveAs", connected && local && FState.CloudName.isEmpty());
     set("FileClose", connected);
     set("FilePassword", connected, connected && FDB->UserID() == 1);
+    set("FileDBMan", connected);
     for (const TInsertRow &row : InsertRows) {
         QAction *action = Action(QLatin1String(row.Name));
         const bool visible =
