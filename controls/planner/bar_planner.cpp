@@ -130,7 +130,9 @@ QString CompletedItemText(const TSPPlanItem *Item, const QString &Text, bool Don
 
 // ---- the planner
 
-TSPBarPlanner::TSPBarPlanner(QWidget *AOwner) : TSPBasePlanner(AOwner) {}
+TSPBarPlanner::TSPBarPlanner(QWidget *AOwner) : TSPBasePlanner(AOwner)
+{
+}
 
 TSPBarPlanner::~TSPBarPlanner() = default;
 
@@ -285,20 +287,20 @@ TSPBarPlanner::TSPBarLabels TSPBarPlanner::ItemBarLabels(const TSPDisplayItem *D
         return labels;
     const bool times = ShowTimesMode() != stmNone;
     const bool timeLabels = times && !Item->AllDayEvent();
-    if (timeLabels)
+    if (timeLabels && !ExtendsBefore)
         labels.StartLabel = PlannerTimeText(Item->StartTime() + Off);
     if (ExtendsBefore) {
         labels.ArrowBefore = Style.Month ? QStringLiteral("←") : QStringLiteral("↑");
         labels.StartLabel.clear();
         const bool showDate =
-            Style.Month ? (Row == 0 || (D->StartCell() >= 0 && !IsDateVisible(D->Owner()->CellStart() +
-                                                                               D->StartCell()))) &&
+            Style.Month ? (Row == 0 || (D->StartCell() >= 0 &&
+                                        !IsDateVisible(D->Owner()->CellStart() + D->StartCell()))) &&
                               WideBar
                         : Row == 0;
         if (times && showDate)
             labels.StartLabel = PlannerDateText(Item->StartTime() + Off, BarLabelDatePattern());
     }
-    if (timeLabels)
+    if (timeLabels && !ExtendsAfter)
         labels.EndLabel = PlannerTimeText(Item->EndTime() + Off);
     if (ExtendsAfter) {
         labels.ArrowAfter = Style.Month ? QStringLiteral("→") : QStringLiteral("↓");
@@ -369,8 +371,9 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
                 if (part.isEmpty())
                     return;
                 Canvas.setPen(color);
-                Canvas.drawText(T, (atLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
-                                part);
+                Canvas.drawText(
+                    T, (atLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
+                    part);
                 const int used = fm.horizontalAdvance(part) + 5;
                 if (atLeft)
                     T.setLeft(T.left() + used);
@@ -414,8 +417,8 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
         for (int i = n - 1, k = 0; i >= 0; --i, ++k) {
             const TColor c = Item->GetCategoryColor(i);
             const TColor edge = MixColors(c, MixColors(c, dark(itemColor) ? TColor(0xFFFFFF) : TColor(0)));
-            const QRect sq = RectLTRB(RightOf(T) - 15 - 15 * k, T.top() + 3, RightOf(T) - 2 - 15 * k,
-                                      BottomOf(T) - 1);
+            const QRect sq =
+                RectLTRB(RightOf(T) - 15 - 15 * k, T.top() + 3, RightOf(T) - 2 - 15 * k, BottomOf(T) - 1);
             Canvas.setBrush(ToQColor(ColorToRGB(c)));
             Canvas.setPen(ToQColor(ColorToRGB(edge)));
             Canvas.drawRect(sq.adjusted(0, 0, -1, -1));
@@ -451,9 +454,10 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
     }
 }
 
-void TSPBarPlanner::PaintListBars(QPainter &Canvas, int List, int Bottom, const TSPBarStyle &Style,
-                                  const std::function<void(TSPDisplayItem *, QRect &, bool &, bool &)> &BarRect,
-                                  const std::function<QRect(const QRect &Bar, TDateTime &Date)> &MoreCell)
+void TSPBarPlanner::PaintListBars(
+    QPainter &Canvas, int List, int Bottom, const TSPBarStyle &Style,
+    const std::function<void(TSPDisplayItem *, QRect &, bool &, bool &)> &BarRect,
+    const std::function<QRect(const QRect &Bar, TDateTime &Date)> &MoreCell)
 {
     const TSPDisplayItems *L = FItemLists.at(List).get();
     for (int i = 0; i < L->Count(); ++i) {
