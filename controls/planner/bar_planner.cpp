@@ -136,6 +136,40 @@ TSPBarPlanner::TSPBarPlanner(QWidget *AOwner) : TSPBasePlanner(AOwner)
 
 TSPBarPlanner::~TSPBarPlanner() = default;
 
+TSPItemHit TSPBarPlanner::GetItemHit(TSPPlanItem *Item, const QPoint &P)
+{
+    if (!Item)
+        return ihNone;
+    int col = -1, row = -2;
+    QRect cell;
+    GetCellAtPos(P.x(), P.y(), col, row, cell);
+    if (ListOfCell(col, row) < 0)
+        return ihNone;
+    QRect R;
+    bool before = false, after = false;
+    GetItemRect(Item, col, row, R, before, after);
+    if (!BarHittable(col, row, cell, R) || !R.contains(P))
+        return ihNone;
+    return BarEdgeHit(Item, R, P, before, after);
+}
+
+bool TSPBarPlanner::BarHittable(int, int, const QRect &Cell, const QRect &R) const
+{
+    return R.top() >= Cell.top() && BottomOf(R) <= BottomOf(Cell);
+}
+
+TSPItemHit TSPBarPlanner::BarEdgeHit(const TSPPlanItem *, const QRect &R, const QPoint &P, bool ExtendsBefore,
+                                     bool ExtendsAfter) const
+{
+    const bool leftOpen = RightToLeft() ? !ExtendsAfter : !ExtendsBefore;
+    const bool rightOpen = RightToLeft() ? !ExtendsBefore : !ExtendsAfter;
+    if (leftOpen && P.x() < R.left() + 3)
+        return ihLeft;
+    if (rightOpen && P.x() >= RightOf(R) - 3)
+        return ihRight;
+    return ihContent;
+}
+
 TSPPlannerResource *TSPBarPlanner::GetResourceAt(int, int)
 {
     return nullptr;
@@ -272,6 +306,56 @@ void TSPBarPlanner::wheelEvent(QWheelEvent *event)
         OnScrollDown(this);
     else if (delta > 0 && OnScrollUp)
         OnScrollUp(this);
+}
+
+// ---- day cells
+
+QColor TSPBarPlanner::DayCaptionColor(bool WorkDay) const
+{
+    constexpr TColor WorkCaption = 0x333333;
+    constexpr TColor FreeCaption = 0x3F3FFF;
+    TColor c;
+    if (WorkDay)
+        c = NewLook() && !IsDarkTheme() ? WorkCaption : clWindowText;
+    else if (!NewLook())
+        return QColor(Qt::red);
+    else
+        c = IsDarkTheme() ? DarkStyleColor(scCategoryButtonsGradientEnd) : FreeCaption;
+    return ToQColor(ColorToRGB(c));
+}
+
+void TSPBarPlanner::PaintTodayBand(QPainter &Canvas, const QRect &Band) const
+{
+    if (NewLook()) {
+        DrawGradient(Canvas, Band, AccentColor(), AccentColor(), false);
+        return;
+    }
+    DrawGradient(Canvas, Band, 0xFFFFD5, 0xFCCF61, false);
+    Canvas.setPen(ToQColor(0xEE9311));
+    Canvas.drawLine(Band.left(), BottomOf(Band), RightOf(Band), BottomOf(Band));
+}
+
+void TSPBarPlanner::OfferDayCaption(QPainter &Canvas, TDateTime Date, QRect &Caption)
+{
+    if (!OnDrawDayCaption)
+        return;
+    QRect icon;
+    OnDrawDayCaption(this, Date, Canvas, Caption, icon);
+    if (icon.width() > 0) {
+        WeatherIconRects.push_back(icon);
+        WeatherIconDates.push_back(Date);
+    }
+}
+
+void TSPBarPlanner::DrawDayCaption(QPainter &Canvas, const QRect &R, TDateTime Date, const QString &Caption)
+{
+    Canvas.drawText(R, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, Caption);
+    if (!OnGetAlternativeCalendarDate())
+        return;
+    QString alt = Caption;
+    OnGetAlternativeCalendarDate()(this, Date, alt);
+    if (!alt.trimmed().isEmpty())
+        Canvas.drawText(R, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, alt);
 }
 
 // ---- bars

@@ -85,6 +85,9 @@ public:
     TSPBarLabels ItemBarLabels(const TSPDisplayItem *D, bool ExtendsBefore, bool ExtendsAfter, int Row,
                                const TSPBarStyle &Style, bool WideBar) const;
 
+    // The bar of Item under P: its left or right edge (3 pixels, where it does not go on),
+    // its body, or nothing; the planners tell which bars may be hit and what the edges mean.
+    TSPItemHit GetItemHit(TSPPlanItem *Item, const QPoint &P) override;
     TSPPlannerResource *GetResourceAt(int ACol, int ARow) override;
     QRect GetEditorRect(TSPPlanItem *Item, int ACol, int ARow) override;
     TSPDisplayItem *FindDisplayItem(TSPPlanItem *Item, int ACol, int ARow) override;
@@ -115,6 +118,25 @@ protected:
     void PaintListBars(QPainter &Canvas, int List, int Bottom, const TSPBarStyle &Style,
                        const std::function<void(TSPDisplayItem *, QRect &, bool &, bool &)> &BarRect,
                        const std::function<QRect(const QRect &Bar, TDateTime &Date)> &MoreCell);
+
+    // Whether the bar R of the cell under the point may be hit (the default: it lies inside the
+    // cell; one drawn as a more marker does not).
+    virtual bool BarHittable(int ACol, int ARow, const QRect &Cell, const QRect &R) const;
+    // What the point P on bar R means: the default takes the 3 pixels at the left and right ends
+    // for resizing where the bar does not go on (before and after swapped under right-to-left).
+    virtual TSPItemHit BarEdgeHit(const TSPPlanItem *Item, const QRect &R, const QPoint &P,
+                                  bool ExtendsBefore, bool ExtendsAfter) const;
+
+    // Day cells. The colour of a day's caption or number: working or non-working day, by look
+    // and theme.
+    QColor DayCaptionColor(bool WorkDay) const;
+    // Today's mark in a day caption: in the new look a strip in the accent colour, in the classic
+    // look a yellow band with an orange line along its bottom.
+    void PaintTodayBand(QPainter &Canvas, const QRect &Band) const;
+    // Offers the caption to the owner (weather icons), recording the icon it drew for Date.
+    void OfferDayCaption(QPainter &Canvas, TDateTime Date, QRect &Caption);
+    // The caption text right-aligned in R, and the owner's alternative date left-aligned.
+    void DrawDayCaption(QPainter &Canvas, const QRect &R, TDateTime Date, const QString &Caption);
 
     void DoInsertItem(TSPPlanItem *Item) override;
     void WeekStartChanged() override;
