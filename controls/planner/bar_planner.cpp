@@ -45,6 +45,7 @@ QString PlannerDateText(TDateTime Date, const QString &Pattern)
 {
     QString qt = Pattern;
     qt.replace(QLatin1Char('m'), QLatin1Char('M'));
+    qt.replace(QLatin1Char('Y'), QLatin1Char('y'));
     return QLocale().toString(qrvl::DateOf(Date), qt);
 }
 
@@ -89,6 +90,18 @@ bool ItemSpansDays(const TSPPlanItem *Item, TDateTime Offset)
            std::floor(Item->StartTime() + Offset) != std::floor(Item->EndTime() + Offset - OneMs);
 }
 
+QString ItemBarTitle(const TSPPlanItem *Item)
+{
+    if (!Item->Title().isEmpty()) {
+        if (Item->Location().isEmpty())
+            return Item->Title();
+        return Item->Title() + QStringLiteral("; (") + Item->Location() + QLatin1Char(')');
+    }
+    if (Item->Location().isEmpty())
+        return Item->Notes();
+    return QLatin1Char('(') + Item->Location() + QStringLiteral("); ") + Item->Notes();
+}
+
 TSPBarText ComposeItemText(const TSPPlanItem *Item, TDateTime Offset, int StartCell, int EndCell,
                            TSPShowTimesMode ShowTimesMode, int BarWidth, int CharWidth)
 {
@@ -96,15 +109,7 @@ TSPBarText ComposeItemText(const TSPPlanItem *Item, TDateTime Offset, int StartC
     const bool spans = ItemSpansDays(Item, Offset);
     result.Centred = Item->AllDayEvent() || spans || StartCell != EndCell;
     QString &text = result.Text;
-    if (!Item->Title().isEmpty()) {
-        text = Item->Title();
-        if (!Item->Location().isEmpty())
-            text += QStringLiteral("; (") + Item->Location() + QLatin1Char(')');
-    } else {
-        text = Item->Notes();
-        if (!Item->Location().isEmpty())
-            text = QLatin1Char('(') + Item->Location() + QStringLiteral("); ") + text;
-    }
+    text = ItemBarTitle(Item);
     if (ShowTimesMode != stmNone && !Item->AllDayEvent() && !spans && BarWidth > 9 * CharWidth) {
         if (ShowTimesMode == stmEnd || ShowTimesMode == stmStartEnd)
             text = QStringLiteral("–") + PlannerTimeText(Item->EndTime()) + QStringLiteral("</font> ") + text;
@@ -207,17 +212,20 @@ TSPPlanItem *TSPBarPlanner::FindItemAtPos(int X, int Y)
     const int list = ListOfCell(col, row);
     if (list < 0)
         return nullptr;
-    const int bottom = CellBottom(col, row);
     const TSPDisplayItems *L = FItemLists.at(list).get();
     for (int i = 0; i < L->Count(); ++i) {
         QRect R;
         bool before = false, after = false;
         GetDisplayItemRect(L->Items(i), col, row, R, before, after);
-        // A bar that did not fit was drawn as a more marker: it is not there to be hit.
-        if (R.contains(X, Y) && BottomOf(R) < bottom)
+        if (R.contains(X, Y) && BarShown(L->Items(i), col, row, R))
             return L->Items(i)->Item();
     }
     return nullptr;
+}
+
+bool TSPBarPlanner::BarShown(const TSPDisplayItem *, int ACol, int ARow, const QRect &R) const
+{
+    return BottomOf(R) < CellBottom(ACol, ARow);
 }
 
 void TSPBarPlanner::SourceChanged()
@@ -344,6 +352,22 @@ void TSPBarPlanner::OfferDayCaption(QPainter &Canvas, TDateTime Date, QRect &Cap
     if (icon.width() > 0) {
         WeatherIconRects.push_back(icon);
         WeatherIconDates.push_back(Date);
+    }
+}
+
+void TSPBarPlanner::PaintCornerLines(QPainter &Canvas, const QRect &Rect, bool Second) const
+{
+    Canvas.setBrush(Qt::NoBrush);
+    if (!NewLook())
+        return;
+    Canvas.setPen(ToQColor(ColorToRGB(PlainSystemStyle() ? TColor(0xC8C8C8) : DarkStyleColor(scGrid))));
+    const int L = Rect.left(), T = Rect.top(), R = RightOf(Rect), B = BottomOf(Rect);
+    if (Second) {
+        Canvas.drawLine(R, T, L, T);
+        Canvas.drawLine(L, T, L, B - 1);
+    } else {
+        Canvas.drawLine(L, T, R - 1, T);
+        Canvas.drawLine(R - 1, T, R - 1, B);
     }
 }
 

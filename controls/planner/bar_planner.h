@@ -24,8 +24,9 @@ inline constexpr TColor cl3DDkShadow = clSystemColor | 21;
 TDateTime PlannerNow();
 void SetPlannerClock(std::function<TDateTime()> Clock);
 
-// A date written with a day/month pattern in the planners' notation: "d", "ddd", "dddd", "m",
-// "mmm", "mmmm" (month letters in either case), other characters kept. Names from the locale.
+// A date written with a day/month/year pattern in the planners' notation: "d", "ddd", "dddd", "m",
+// "mmm", "mmmm" (month letters in either case), "yyyy" or "YYYY", other characters kept. Names
+// from the locale.
 QString PlannerDateText(TDateTime Date, const QString &Pattern);
 // The label date pattern of the bars: "MMM d", or "d MMM" when the locale's short date begins
 // with the day.
@@ -45,6 +46,9 @@ bool ItemSpansDays(const TSPPlanItem *Item, TDateTime Offset);
 // The bar's text: title (with the location) or notes (after the location), preceded by the coloured
 // time prefix for a timed one-day item when the bar has room for more than nine characters.
 // Centred tells whether the text is centred when it fits.
+// The item's words on a bar: the title with the location after it, or without a title the notes
+// with the location in front.
+QString ItemBarTitle(const TSPPlanItem *Item);
 struct TSPBarText
 {
     QString Text;
@@ -108,7 +112,10 @@ protected:
     virtual void AddItemToLists(TSPPlanItem *Item, TDateTime Offset) = 0;
     // Makes sure Count lists exist, list i starting at StartDate + i * Step days.
     void PrepareLists(int Count, int Step);
-    void FillItemLists();
+    virtual void FillItemLists();
+    // Whether the bar R of D in the cell was drawn as a bar (one drawn as a more marker is not
+    // there to be found): the default, when it ends above the cell's bottom.
+    virtual bool BarShown(const TSPDisplayItem *D, int ACol, int ARow, const QRect &R) const;
 
     // Draws one bar into R, which the planner computed; Row is the week row or day index.
     void PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, bool ExtendsBefore, bool ExtendsAfter,
@@ -135,6 +142,9 @@ protected:
     void PaintTodayBand(QPainter &Canvas, const QRect &Band) const;
     // Offers the caption to the owner (weather icons), recording the icon it drew for Date.
     void OfferDayCaption(QPainter &Canvas, TDateTime Date, QRect &Caption);
+    // The new look's grid lines of the header corners: above the first bar along the top and
+    // down the right edge, above the second bar along the top and down the left edge.
+    void PaintCornerLines(QPainter &Canvas, const QRect &Rect, bool Second) const;
     // The caption text right-aligned in R, and the owner's alternative date left-aligned.
     void DrawDayCaption(QPainter &Canvas, const QRect &R, TDateTime Date, const QString &Caption);
 

@@ -91,25 +91,13 @@ void TSPMonthPlanner::PaintHeader(QPainter &Canvas, const QRect &Rect)
 void TSPMonthPlanner::PaintHeaderCorner(QPainter &Canvas, const QRect &Rect)
 {
     TSPBasePlanner::PaintHeaderCorner(Canvas, Rect);
-    Canvas.setBrush(Qt::NoBrush);
-    if (!NewLook())
-        return;
-    Canvas.setPen(qc(gridColor()));
-    const int L = Rect.left(), T = Rect.top(), R = RightOf(Rect), B = BottomOf(Rect);
-    line(Canvas, L, T, R - 1, T);
-    line(Canvas, R - 1, T, R - 1, B);
+    PaintCornerLines(Canvas, Rect, false);
 }
 
 void TSPMonthPlanner::PaintHeaderCorner2(QPainter &Canvas, const QRect &Rect)
 {
     TSPBasePlanner::PaintHeaderCorner2(Canvas, Rect);
-    Canvas.setBrush(Qt::NoBrush);
-    if (!NewLook())
-        return;
-    Canvas.setPen(qc(gridColor()));
-    const int L = Rect.left(), T = Rect.top(), R = RightOf(Rect), B = BottomOf(Rect);
-    line(Canvas, R, T, L, T);
-    line(Canvas, L, T, L, B - 1);
+    PaintCornerLines(Canvas, Rect, true);
 }
 
 void TSPMonthPlanner::PaintBar(QPainter &Canvas, const QRect &Rect)
