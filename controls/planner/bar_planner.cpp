@@ -338,8 +338,8 @@ void TSPBarPlanner::PaintTodayBand(QPainter &Canvas, const QRect &Band) const
         DrawGradient(Canvas, Band, AccentColor(), AccentColor(), false);
         return;
     }
-    DrawGradient(Canvas, Band, 0xFFFFD5, 0xFCCF61, false);
-    Canvas.setPen(ToQColor(0xEE9311));
+    DrawGradient(Canvas, Band, 0xD5FFFF, 0x61CFFC, false); // light yellow to amber
+    Canvas.setPen(ToQColor(0x1193EE));                     // orange
     Canvas.drawLine(Band.left(), BottomOf(Band), RightOf(Band), BottomOf(Band));
 }
 

@@ -373,7 +373,7 @@ void TSPWeekPlanner::PaintContent(QPainter &Canvas, const QRect &)
         Canvas.setPen(isToday ? qc(AccentColor()) : textColor);
         DrawDayCaption(Canvas, cap, D, caption);
         if (isToday && !NewLook()) {
-            Canvas.setPen(ToQColor(0xEE9311));
+            Canvas.setPen(ToQColor(0x1193EE)); // orange
             QRect around = cell.adjusted(left ? 0 : -1, topOfHalf(i) ? 0 : -1, 0, 0);
             Canvas.drawRect(around.adjusted(0, 0, -1, -1));
             Canvas.setPen(qc(clBtnShadow));

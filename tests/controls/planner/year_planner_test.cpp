@@ -370,10 +370,16 @@ TEST(YearPlanner, PaintsBarsCornerAndWeatherIcons)
         for (int y = corner.top(); y < BottomOf(corner); ++y)
             for (int x = corner.left(); x < RightOf(corner); ++x)
                 colours.insert(frame.pixel(x, y));
-        if (newLook)
+        if (newLook) {
             EXPECT_EQ(colours.size(), 1);
-        else
+        } else {
             EXPECT_GT(colours.size(), 2);
+            // Today's band in the classic look: light yellow to amber.
+            const QPoint centre = f.cellCentre(4, day(2024, 5, 15));
+            const int top = f.planner.ContentRect.top() + f.planner.GetRowTops(4);
+            const QColor band = frame.pixelColor(centre.x() + 6, top + 8);
+            EXPECT_GT(band.red(), band.blue() + 40);
+        }
         ASSERT_EQ(f.planner.WeatherIconRects.size(), 1u);
         EXPECT_EQ(f.planner.DateOfWeatherIcon(f.planner.WeatherIconRects[0].center()), day(2024, 7, 4));
         EXPECT_EQ(asked.size(), 366);
