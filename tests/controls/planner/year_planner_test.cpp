@@ -251,7 +251,7 @@ TEST(YearPlanner, WheelAsksTheOwnerAndNeverScrolls)
     EXPECT_EQ(f.planner.TopRow(), 0);
 }
 
-TEST(YearPlanner, DraggedItemsShowOnceAtTheirLandingPlace)
+TEST(YearPlanner, DraggedItemsShowOnceAtTheirLandingPlaceAndDropIntoTheSource)
 {
     BarPlannerFixture<DragYearPlanner> f(QSize(1100, 700));
     f.planner.SetYear(2024);
@@ -287,7 +287,16 @@ TEST(YearPlanner, DraggedItemsShowOnceAtTheirLandingPlace)
             }
     EXPECT_EQ(shown, 1);
     EXPECT_NE(f.inList(2, stays), nullptr);
+
+    // Dropped: the source holds the moved days, shown at their own place again.
+    f.planner.DragDrop(&f.planner, (col->Left + col->Right) / 2, R.center().y());
     QTest::mouseRelease(view, Qt::LeftButton, {}, R.center());
+    EXPECT_EQ(moved->StartTime(), day(2024, 3, 4) + off);
+    EXPECT_EQ(moved->EndTime(), day(2024, 3, 6) + off);
+    TSPDisplayItem *dropped = f.inList(2, moved);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->Offset(), 0);
+    EXPECT_EQ(dropped->StartCell(), 3 + static_cast<int>(off));
 }
 
 TEST(YearPlanner, HeaderLettersAndMonthLabels)
@@ -385,4 +394,23 @@ TEST(YearPlanner, PaintsBarsCornerAndWeatherIcons)
         EXPECT_EQ(asked.size(), 366);
         asked.clear();
     }
+}
+
+TEST(YearPlanner, DraggingABarsEndMovesItsLastDay)
+{
+    YearFixture f;
+    TSPPlanItem *item = f.add(day(2024, 9, 2), day(2024, 9, 5), "Course", true);
+    bool before = false, after = false;
+    const QRect R = f.barRect(8, item, before, after);
+    QWidget *view = f.planner.viewport();
+    const QPoint grab(RightOf(R) - 1, R.center().y());
+    ASSERT_EQ(f.planner.GetItemHit(item, grab), ihRight);
+    QTest::mousePress(view, Qt::LeftButton, {}, grab);
+    const QPoint target = f.cellCentre(8, day(2024, 9, 10));
+    QMouseEvent move(QEvent::MouseMove, target, view->mapToGlobal(target), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, target);
+    EXPECT_EQ(item->StartTime(), day(2024, 9, 2));
+    EXPECT_EQ(item->EndTime(), day(2024, 9, 11));
 }
