@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <typeinfo>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -76,6 +78,8 @@ void TSPDisplayItem::CalcCells()
 }
 
 // ---- list
+
+TSPDisplayItems::TSPDisplayItems() = default;
 
 TSPDisplayItems::~TSPDisplayItems()
 {
@@ -265,21 +269,105 @@ int findRoot(std::vector<int> &parent, int i)
 
 } // namespace
 
+struct TSPDisplayItems::TLayoutMemo
+{
+    struct Input
+    {
+        const TSPPlanItem *item;
+        TDateTime offset, start, end;
+        bool allDay;
+        int forcedOrder;
+        QString title;
+    };
+    struct Output
+    {
+        int startCell, endCell, spanStart, spanRange, spanEnd;
+        double startMarker, endMarker;
+    };
+    TDateTime cellStart = 0, cellDuration = 0;
+    std::vector<Input> input;   // the items as they stood before sorting
+    std::vector<int> order;     // for each sorted place, the item's place before sorting
+    std::vector<Output> output; // by sorted place
+};
+
+bool TSPDisplayItems::ReuseLastLayout()
+{
+    const int n = Count();
+    if (!FMemo || static_cast<int>(FMemo->input.size()) != n || FMemo->cellStart != FCellStart ||
+        FMemo->cellDuration != FCellDuration)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const TSPDisplayItem *d = FItems[i];
+        const TSPPlanItem *I = d->Item();
+        const TLayoutMemo::Input &in = FMemo->input[i];
+        if (I != in.item || d->Offset() != in.offset || I->StartTime() != in.start ||
+            I->EndTime() != in.end || I->AllDayEvent() != in.allDay || I->ForcedOrder != in.forcedOrder ||
+            I->Title() != in.title || typeid(*d) != typeid(TSPDisplayItem))
+            return false;
+    }
+    LayoutScratch &w = scratch();
+    w.sorted.resize(n);
+    for (int k = 0; k < n; ++k)
+        w.sorted[k] = FItems[FMemo->order[k]];
+    for (int k = 0; k < n; ++k) {
+        TSPDisplayItem *d = w.sorted[k];
+        const TLayoutMemo::Output &out = FMemo->output[k];
+        FItems[k] = d;
+        d->FStartCell = out.startCell;
+        d->FEndCell = out.endCell;
+        d->FSpanStart = out.spanStart;
+        d->FSpanRange = out.spanRange;
+        d->FSpanEnd = out.spanEnd;
+        d->FStartTimeMarker = out.startMarker;
+        d->FEndTimeMarker = out.endMarker;
+    }
+    return true;
+}
+
+void TSPDisplayItems::RememberLayout(const std::vector<int> &Order)
+{
+    // Only plain display items: a derived one may place itself by other data.
+    for (const TSPDisplayItem *d : std::as_const(FItems))
+        if (typeid(*d) != typeid(TSPDisplayItem)) {
+            FMemo.reset();
+            return;
+        }
+    if (!FMemo)
+        FMemo = std::make_unique<TLayoutMemo>();
+    const int n = Count();
+    FMemo->cellStart = FCellStart;
+    FMemo->cellDuration = FCellDuration;
+    FMemo->order = Order;
+    FMemo->input.resize(n);
+    FMemo->output.resize(n);
+    for (int k = 0; k < n; ++k) {
+        const TSPDisplayItem *d = FItems[k];
+        const TSPPlanItem *I = d->Item();
+        // FItems is sorted: the item at sorted place k stood at Order[k] before.
+        FMemo->input[Order[k]] = {
+            I, d->Offset(), I->StartTime(), I->EndTime(), I->AllDayEvent(), I->ForcedOrder, I->Title()};
+        FMemo->output[k] = {d->FStartCell, d->FEndCell,         d->FSpanStart,    d->FSpanRange,
+                            d->FSpanEnd,   d->FStartTimeMarker, d->FEndTimeMarker};
+    }
+}
+
 void TSPDisplayItems::Rearrange()
 {
     if (FUpdateCount != 0)
         return;
     const int n = Count();
+    if (n > 0 && ReuseLastLayout())
+        return;
+    LayoutScratch &w = scratch();
+    w.order.resize(n);
+    for (int i = 0; i < n; ++i)
+        w.order[i] = i;
     if (n > 1) {
         // A merge sort: the order is not a strict weak ordering for items of zero length at one
         // moment (each sorts before the other), which a quicksort may answer by reading past the end.
-        LayoutScratch &w = scratch();
         w.keys.resize(n);
-        w.order.resize(n);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
             w.keys[i] = sortKey(FItems[i]);
-            w.order[i] = i;
-        }
         const bool dayList = FCellDuration >= 1;
         std::stable_sort(w.order.begin(), w.order.end(), [&w, dayList](int a, int b) {
             return a != b && compareKeys(w.keys[a], w.keys[b], dayList) < 0;
@@ -291,6 +379,10 @@ void TSPDisplayItems::Rearrange()
             FItems[i] = w.sorted[i];
     }
     LayoutSpans();
+    if (n > 0)
+        RememberLayout(w.order);
+    else
+        FMemo.reset();
 }
 
 void TSPDisplayItems::LayoutSpans()

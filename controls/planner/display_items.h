@@ -62,7 +62,7 @@ private:
 class TSPDisplayItems
 {
 public:
-    TSPDisplayItems() = default;
+    TSPDisplayItems();
     virtual ~TSPDisplayItems();
     TSPDisplayItems(const TSPDisplayItems &) = delete;
     TSPDisplayItems &operator=(const TSPDisplayItems &) = delete;
@@ -89,7 +89,14 @@ public:
 
 private:
     friend class TSPDisplayItem;
+    struct TLayoutMemo;
     void LayoutSpans();
+    // A planner rebuilds its lists on every source notice, mostly with the same items: when the
+    // items (in the same order, with the same times, flags and titles) and the cells are those of
+    // the last layout, its order and lanes are taken over instead of sorting and laying out again.
+    bool ReuseLastLayout();
+    void RememberLayout(const std::vector<int> &Order);
+    std::unique_ptr<TLayoutMemo> FMemo;
 
     QList<TSPDisplayItem *> FItems;
     int FUpdateCount = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -421,6 +422,75 @@ TEST_F(Lists, LayoutMatchesTheStepwiseRulesOnRandomLists)
                 ASSERT_EQ(L.Items(i)->SpanRange(), ref.range[i]);
                 ASSERT_EQ(L.Items(i)->SpanEnd(), ref.end[i]);
             }
+        }
+    }
+}
+
+TEST_F(Lists, RebuiltListsLayOutLikeFreshOnesAfterEveryKindOfChange)
+{
+    // A list refilled with the same items takes its last layout over; every change of what the
+    // order or the lanes depend on must lay it out anew.
+    std::mt19937 rng(74);
+    std::vector<TSPPlanItem *> items;
+    for (int i = 0; i < 60; ++i) {
+        const TDateTime s = Monday + (rng() % (7 * 96)) / 96.0;
+        items.push_back(item(s, s + (1 + rng() % 200) / 96.0, QStringLiteral("T%1").arg(rng() % 4)));
+    }
+    // Pairs at one time, where only the titles or the forced order decide.
+    for (const int pair : {8, 15}) {
+        items[pair + 1]->SetStartTime(items[pair]->StartTime());
+        items[pair + 1]->SetEndTime(items[pair]->EndTime());
+        items[pair]->SetTitle(QStringLiteral("B"));
+        items[pair + 1]->SetTitle(QStringLiteral("C"));
+    }
+    TSPDisplayItems reused;
+    TDateTime cellStart = Monday;
+    TDateTime offsetOf3 = 0;
+    const auto fill = [&](TSPDisplayItems &L) {
+        L.SetCellStart(cellStart);
+        L.BeginUpdate();
+        L.Clear();
+        for (size_t i = 0; i < items.size(); ++i)
+            L.Add(items[i], i == 3 ? offsetOf3 : 0);
+        L.EndUpdate();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"nothing again", [] {}},
+        {"a title", [&] { items[9]->SetTitle(QStringLiteral("A")); }},
+        {"a start", [&] { items[11]->SetStartTime(items[12]->StartTime()); }},
+        {"an end", [&] { items[12]->SetEndTime(items[12]->EndTime() + 2); }},
+        {"a forced order",
+         [&] {
+             items[15]->ForcedOrder = 2;
+             items[16]->ForcedOrder = 1;
+         }},
+        {"an all-day flag", [&] { items[14]->SetAllDayEvent(true); }},
+        {"an offset", [&] { offsetOf3 = 1; }},
+        {"the cells", [&] { cellStart = Monday - 1; }},
+        {"one item fewer", [&] { items.erase(items.begin() + 20); }},
+        {"another order", [&] { std::swap(items[0], items[30]); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        fill(reused);
+        TSPDisplayItems fresh;
+        fill(fresh);
+        ASSERT_EQ(reused.Count(), fresh.Count());
+        for (int i = 0; i < fresh.Count(); ++i) {
+            const TSPDisplayItem *a = reused.Items(i), *b = fresh.Items(i);
+            ASSERT_EQ(a->Item(), b->Item()) << i;
+            ASSERT_EQ(a->Offset(), b->Offset()) << i;
+            ASSERT_EQ(a->StartCell(), b->StartCell()) << i;
+            ASSERT_EQ(a->EndCell(), b->EndCell()) << i;
+            ASSERT_EQ(a->SpanStart(), b->SpanStart()) << i;
+            ASSERT_EQ(a->SpanRange(), b->SpanRange()) << i;
+            ASSERT_EQ(a->SpanEnd(), b->SpanEnd()) << i;
         }
     }
 }
