@@ -37,7 +37,8 @@ TSPYearPlanner::TSPYearPlanner(QWidget *AOwner) : TSPBarPlanner(AOwner)
 
 void TSPYearPlanner::SetYear(int Value)
 {
-    if (Value == FYear)
+    // The calendar has no year 0 (nor negative ones here): no month could be shown.
+    if (Value == FYear || Value < 1)
         return;
     FYear = Value;
     MonthsChanged();

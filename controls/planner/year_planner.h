@@ -23,6 +23,7 @@ public:
     explicit TSPYearPlanner(QWidget *AOwner = nullptr);
 
     int Year() const { return FYear; }
+    // Years below 1 are refused.
     void SetYear(int Value);
     int StartMonth() const { return FStartMonth; }
     // Taken modulo 12 (13 is January); callers pass 1 or more.

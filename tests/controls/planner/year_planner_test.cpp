@@ -73,6 +73,8 @@ TEST(YearPlanner, MonthsRunFromAnyMonthIntoTheNextYears)
         EXPECT_EQ(f.planner.MonthStart(11), c.last);
     }
     f.planner.SetStartMonth(1);
+    f.planner.SetYear(0); // no such year: refused
+    EXPECT_EQ(f.planner.Year(), 2024);
     // February of a leap year, and the row lengths.
     EXPECT_EQ(f.planner.MonthDays(1), 29);
     EXPECT_EQ(f.planner.MonthDays(3), 30);
