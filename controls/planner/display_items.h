@@ -4,7 +4,8 @@
 // week row), possibly shifted by an offset. A TSPDisplayItems list keeps the display items of one
 // group sorted by CompareDisplayItems and assigns each the lane it is drawn in when items overlap
 // (LayoutSpans). Outside BeginUpdate/EndUpdate every Add, removal and property change sorts and
-// lays out the whole list again, so planners fill lists inside such a bracket. QtCore only.
+// lays out the whole list again, so planners fill lists inside such a bracket. QtCore only; one
+// thread at a time (the layout's working memory is shared by all lists).
 
 #include "app/core/datetime.h"
 
