@@ -45,6 +45,7 @@ QString PlannerDateText(TDateTime Date, const QString &Pattern)
 {
     QString qt = Pattern;
     qt.replace(QLatin1Char('m'), QLatin1Char('M'));
+    qt.replace(QLatin1Char('Y'), QLatin1Char('y'));
     return QLocale().toString(qrvl::DateOf(Date), qt);
 }
 
@@ -89,6 +90,18 @@ bool ItemSpansDays(const TSPPlanItem *Item, TDateTime Offset)
            std::floor(Item->StartTime() + Offset) != std::floor(Item->EndTime() + Offset - OneMs);
 }
 
+QString ItemBarTitle(const TSPPlanItem *Item)
+{
+    if (!Item->Title().isEmpty()) {
+        if (Item->Location().isEmpty())
+            return Item->Title();
+        return Item->Title() + QStringLiteral("; (") + Item->Location() + QLatin1Char(')');
+    }
+    if (Item->Location().isEmpty())
+        return Item->Notes();
+    return QLatin1Char('(') + Item->Location() + QStringLiteral("); ") + Item->Notes();
+}
+
 TSPBarText ComposeItemText(const TSPPlanItem *Item, TDateTime Offset, int StartCell, int EndCell,
                            TSPShowTimesMode ShowTimesMode, int BarWidth, int CharWidth)
 {
@@ -96,15 +109,7 @@ TSPBarText ComposeItemText(const TSPPlanItem *Item, TDateTime Offset, int StartC
     const bool spans = ItemSpansDays(Item, Offset);
     result.Centred = Item->AllDayEvent() || spans || StartCell != EndCell;
     QString &text = result.Text;
-    if (!Item->Title().isEmpty()) {
-        text = Item->Title();
-        if (!Item->Location().isEmpty())
-            text += QStringLiteral("; (") + Item->Location() + QLatin1Char(')');
-    } else {
-        text = Item->Notes();
-        if (!Item->Location().isEmpty())
-            text = QLatin1Char('(') + Item->Location() + QStringLiteral("); ") + text;
-    }
+    text = ItemBarTitle(Item);
     if (ShowTimesMode != stmNone && !Item->AllDayEvent() && !spans && BarWidth > 9 * CharWidth) {
         if (ShowTimesMode == stmEnd || ShowTimesMode == stmStartEnd)
             text = QStringLiteral("–") + PlannerTimeText(Item->EndTime()) + QStringLiteral("</font> ") + text;
@@ -130,9 +135,45 @@ QString CompletedItemText(const TSPPlanItem *Item, const QString &Text, bool Don
 
 // ---- the planner
 
-TSPBarPlanner::TSPBarPlanner(QWidget *AOwner) : TSPBasePlanner(AOwner) {}
+TSPBarPlanner::TSPBarPlanner(QWidget *AOwner) : TSPBasePlanner(AOwner)
+{
+}
 
 TSPBarPlanner::~TSPBarPlanner() = default;
+
+TSPItemHit TSPBarPlanner::GetItemHit(TSPPlanItem *Item, const QPoint &P)
+{
+    if (!Item)
+        return ihNone;
+    int col = -1, row = -2;
+    QRect cell;
+    GetCellAtPos(P.x(), P.y(), col, row, cell);
+    if (ListOfCell(col, row) < 0)
+        return ihNone;
+    QRect R;
+    bool before = false, after = false;
+    GetItemRect(Item, col, row, R, before, after);
+    if (!BarHittable(col, row, cell, R) || !R.contains(P))
+        return ihNone;
+    return BarEdgeHit(Item, R, P, before, after);
+}
+
+bool TSPBarPlanner::BarHittable(int, int, const QRect &Cell, const QRect &R) const
+{
+    return R.top() >= Cell.top() && BottomOf(R) <= BottomOf(Cell);
+}
+
+TSPItemHit TSPBarPlanner::BarEdgeHit(const TSPPlanItem *, const QRect &R, const QPoint &P, bool ExtendsBefore,
+                                     bool ExtendsAfter) const
+{
+    const bool leftOpen = RightToLeft() ? !ExtendsAfter : !ExtendsBefore;
+    const bool rightOpen = RightToLeft() ? !ExtendsBefore : !ExtendsAfter;
+    if (leftOpen && P.x() < R.left() + 3)
+        return ihLeft;
+    if (rightOpen && P.x() >= RightOf(R) - 3)
+        return ihRight;
+    return ihContent;
+}
 
 TSPPlannerResource *TSPBarPlanner::GetResourceAt(int, int)
 {
@@ -171,17 +212,20 @@ TSPPlanItem *TSPBarPlanner::FindItemAtPos(int X, int Y)
     const int list = ListOfCell(col, row);
     if (list < 0)
         return nullptr;
-    const int bottom = CellBottom(col, row);
     const TSPDisplayItems *L = FItemLists.at(list).get();
     for (int i = 0; i < L->Count(); ++i) {
         QRect R;
         bool before = false, after = false;
         GetDisplayItemRect(L->Items(i), col, row, R, before, after);
-        // A bar that did not fit was drawn as a more marker: it is not there to be hit.
-        if (R.contains(X, Y) && BottomOf(R) < bottom)
+        if (R.contains(X, Y) && BarShown(L->Items(i), col, row, R))
             return L->Items(i)->Item();
     }
     return nullptr;
+}
+
+bool TSPBarPlanner::BarShown(const TSPDisplayItem *, int ACol, int ARow, const QRect &R) const
+{
+    return BottomOf(R) < CellBottom(ACol, ARow);
 }
 
 void TSPBarPlanner::SourceChanged()
@@ -272,6 +316,72 @@ void TSPBarPlanner::wheelEvent(QWheelEvent *event)
         OnScrollUp(this);
 }
 
+// ---- day cells
+
+QColor TSPBarPlanner::DayCaptionColor(bool WorkDay) const
+{
+    constexpr TColor WorkCaption = 0x333333;
+    constexpr TColor FreeCaption = 0x3F3FFF;
+    TColor c;
+    if (WorkDay)
+        c = NewLook() && !IsDarkTheme() ? WorkCaption : clWindowText;
+    else if (!NewLook())
+        return QColor(Qt::red);
+    else
+        c = IsDarkTheme() ? DarkStyleColor(scCategoryButtonsGradientEnd) : FreeCaption;
+    return ToQColor(ColorToRGB(c));
+}
+
+void TSPBarPlanner::PaintTodayBand(QPainter &Canvas, const QRect &Band) const
+{
+    if (NewLook()) {
+        DrawGradient(Canvas, Band, AccentColor(), AccentColor(), false);
+        return;
+    }
+    DrawGradient(Canvas, Band, 0xD5FFFF, 0x61CFFC, false); // light yellow to amber
+    Canvas.setPen(ToQColor(0x1193EE));                     // orange
+    Canvas.drawLine(Band.left(), BottomOf(Band), RightOf(Band), BottomOf(Band));
+}
+
+void TSPBarPlanner::OfferDayCaption(QPainter &Canvas, TDateTime Date, QRect &Caption)
+{
+    if (!OnDrawDayCaption)
+        return;
+    QRect icon;
+    OnDrawDayCaption(this, Date, Canvas, Caption, icon);
+    if (icon.width() > 0) {
+        WeatherIconRects.push_back(icon);
+        WeatherIconDates.push_back(Date);
+    }
+}
+
+void TSPBarPlanner::PaintCornerLines(QPainter &Canvas, const QRect &Rect, bool Second) const
+{
+    Canvas.setBrush(Qt::NoBrush);
+    if (!NewLook())
+        return;
+    Canvas.setPen(ToQColor(ColorToRGB(PlainSystemStyle() ? TColor(0xC8C8C8) : DarkStyleColor(scGrid))));
+    const int L = Rect.left(), T = Rect.top(), R = RightOf(Rect), B = BottomOf(Rect);
+    if (Second) {
+        Canvas.drawLine(R, T, L, T);
+        Canvas.drawLine(L, T, L, B - 1);
+    } else {
+        Canvas.drawLine(L, T, R - 1, T);
+        Canvas.drawLine(R - 1, T, R - 1, B);
+    }
+}
+
+void TSPBarPlanner::DrawDayCaption(QPainter &Canvas, const QRect &R, TDateTime Date, const QString &Caption)
+{
+    Canvas.drawText(R, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, Caption);
+    if (!OnGetAlternativeCalendarDate())
+        return;
+    QString alt = Caption;
+    OnGetAlternativeCalendarDate()(this, Date, alt);
+    if (!alt.trimmed().isEmpty())
+        Canvas.drawText(R, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, alt);
+}
+
 // ---- bars
 
 TSPBarPlanner::TSPBarLabels TSPBarPlanner::ItemBarLabels(const TSPDisplayItem *D, bool ExtendsBefore,
@@ -285,20 +395,20 @@ TSPBarPlanner::TSPBarLabels TSPBarPlanner::ItemBarLabels(const TSPDisplayItem *D
         return labels;
     const bool times = ShowTimesMode() != stmNone;
     const bool timeLabels = times && !Item->AllDayEvent();
-    if (timeLabels)
+    if (timeLabels && !ExtendsBefore)
         labels.StartLabel = PlannerTimeText(Item->StartTime() + Off);
     if (ExtendsBefore) {
         labels.ArrowBefore = Style.Month ? QStringLiteral("←") : QStringLiteral("↑");
         labels.StartLabel.clear();
         const bool showDate =
-            Style.Month ? (Row == 0 || (D->StartCell() >= 0 && !IsDateVisible(D->Owner()->CellStart() +
-                                                                               D->StartCell()))) &&
+            Style.Month ? (Row == 0 || (D->StartCell() >= 0 &&
+                                        !IsDateVisible(D->Owner()->CellStart() + D->StartCell()))) &&
                               WideBar
                         : Row == 0;
         if (times && showDate)
             labels.StartLabel = PlannerDateText(Item->StartTime() + Off, BarLabelDatePattern());
     }
-    if (timeLabels)
+    if (timeLabels && !ExtendsAfter)
         labels.EndLabel = PlannerTimeText(Item->EndTime() + Off);
     if (ExtendsAfter) {
         labels.ArrowAfter = Style.Month ? QStringLiteral("→") : QStringLiteral("↓");
@@ -369,8 +479,9 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
                 if (part.isEmpty())
                     return;
                 Canvas.setPen(color);
-                Canvas.drawText(T, (atLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
-                                part);
+                Canvas.drawText(
+                    T, (atLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextSingleLine,
+                    part);
                 const int used = fm.horizontalAdvance(part) + 5;
                 if (atLeft)
                     T.setLeft(T.left() + used);
@@ -414,8 +525,8 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
         for (int i = n - 1, k = 0; i >= 0; --i, ++k) {
             const TColor c = Item->GetCategoryColor(i);
             const TColor edge = MixColors(c, MixColors(c, dark(itemColor) ? TColor(0xFFFFFF) : TColor(0)));
-            const QRect sq = RectLTRB(RightOf(T) - 15 - 15 * k, T.top() + 3, RightOf(T) - 2 - 15 * k,
-                                      BottomOf(T) - 1);
+            const QRect sq =
+                RectLTRB(RightOf(T) - 15 - 15 * k, T.top() + 3, RightOf(T) - 2 - 15 * k, BottomOf(T) - 1);
             Canvas.setBrush(ToQColor(ColorToRGB(c)));
             Canvas.setPen(ToQColor(ColorToRGB(edge)));
             Canvas.drawRect(sq.adjusted(0, 0, -1, -1));
@@ -451,9 +562,10 @@ void TSPBarPlanner::PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, b
     }
 }
 
-void TSPBarPlanner::PaintListBars(QPainter &Canvas, int List, int Bottom, const TSPBarStyle &Style,
-                                  const std::function<void(TSPDisplayItem *, QRect &, bool &, bool &)> &BarRect,
-                                  const std::function<QRect(const QRect &Bar, TDateTime &Date)> &MoreCell)
+void TSPBarPlanner::PaintListBars(
+    QPainter &Canvas, int List, int Bottom, const TSPBarStyle &Style,
+    const std::function<void(TSPDisplayItem *, QRect &, bool &, bool &)> &BarRect,
+    const std::function<QRect(const QRect &Bar, TDateTime &Date)> &MoreCell)
 {
     const TSPDisplayItems *L = FItemLists.at(List).get();
     for (int i = 0; i < L->Count(); ++i) {

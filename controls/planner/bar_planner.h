@@ -24,8 +24,9 @@ inline constexpr TColor cl3DDkShadow = clSystemColor | 21;
 TDateTime PlannerNow();
 void SetPlannerClock(std::function<TDateTime()> Clock);
 
-// A date written with a day/month pattern in the planners' notation: "d", "ddd", "dddd", "m",
-// "mmm", "mmmm" (month letters in either case), other characters kept. Names from the locale.
+// A date written with a day/month/year pattern in the planners' notation: "d", "ddd", "dddd", "m",
+// "mmm", "mmmm" (month letters in either case), "yyyy" or "YYYY", other characters kept. Names
+// from the locale.
 QString PlannerDateText(TDateTime Date, const QString &Pattern);
 // The label date pattern of the bars: "MMM d", or "d MMM" when the locale's short date begins
 // with the day.
@@ -45,6 +46,9 @@ bool ItemSpansDays(const TSPPlanItem *Item, TDateTime Offset);
 // The bar's text: title (with the location) or notes (after the location), preceded by the coloured
 // time prefix for a timed one-day item when the bar has room for more than nine characters.
 // Centred tells whether the text is centred when it fits.
+// The item's words on a bar: the title with the location after it, or without a title the notes
+// with the location in front.
+QString ItemBarTitle(const TSPPlanItem *Item);
 struct TSPBarText
 {
     QString Text;
@@ -85,6 +89,9 @@ public:
     TSPBarLabels ItemBarLabels(const TSPDisplayItem *D, bool ExtendsBefore, bool ExtendsAfter, int Row,
                                const TSPBarStyle &Style, bool WideBar) const;
 
+    // The bar of Item under P: its left or right edge (3 pixels, where it does not go on),
+    // its body, or nothing; the planners tell which bars may be hit and what the edges mean.
+    TSPItemHit GetItemHit(TSPPlanItem *Item, const QPoint &P) override;
     TSPPlannerResource *GetResourceAt(int ACol, int ARow) override;
     QRect GetEditorRect(TSPPlanItem *Item, int ACol, int ARow) override;
     TSPDisplayItem *FindDisplayItem(TSPPlanItem *Item, int ACol, int ARow) override;
@@ -105,7 +112,10 @@ protected:
     virtual void AddItemToLists(TSPPlanItem *Item, TDateTime Offset) = 0;
     // Makes sure Count lists exist, list i starting at StartDate + i * Step days.
     void PrepareLists(int Count, int Step);
-    void FillItemLists();
+    virtual void FillItemLists();
+    // Whether the bar R of D in the cell was drawn as a bar (one drawn as a more marker is not
+    // there to be found): the default, when it ends above the cell's bottom.
+    virtual bool BarShown(const TSPDisplayItem *D, int ACol, int ARow, const QRect &R) const;
 
     // Draws one bar into R, which the planner computed; Row is the week row or day index.
     void PaintItemBar(QPainter &Canvas, TSPDisplayItem *D, QRect R, bool ExtendsBefore, bool ExtendsAfter,
@@ -115,6 +125,28 @@ protected:
     void PaintListBars(QPainter &Canvas, int List, int Bottom, const TSPBarStyle &Style,
                        const std::function<void(TSPDisplayItem *, QRect &, bool &, bool &)> &BarRect,
                        const std::function<QRect(const QRect &Bar, TDateTime &Date)> &MoreCell);
+
+    // Whether the bar R of the cell under the point may be hit (the default: it lies inside the
+    // cell; one drawn as a more marker does not).
+    virtual bool BarHittable(int ACol, int ARow, const QRect &Cell, const QRect &R) const;
+    // What the point P on bar R means: the default takes the 3 pixels at the left and right ends
+    // for resizing where the bar does not go on (before and after swapped under right-to-left).
+    virtual TSPItemHit BarEdgeHit(const TSPPlanItem *Item, const QRect &R, const QPoint &P,
+                                  bool ExtendsBefore, bool ExtendsAfter) const;
+
+    // Day cells. The colour of a day's caption or number: working or non-working day, by look
+    // and theme.
+    QColor DayCaptionColor(bool WorkDay) const;
+    // Today's mark in a day caption: in the new look a strip in the accent colour, in the classic
+    // look a yellow band with an orange line along its bottom.
+    void PaintTodayBand(QPainter &Canvas, const QRect &Band) const;
+    // Offers the caption to the owner (weather icons), recording the icon it drew for Date.
+    void OfferDayCaption(QPainter &Canvas, TDateTime Date, QRect &Caption);
+    // The new look's grid lines of the header corners: above the first bar along the top and
+    // down the right edge, above the second bar along the top and down the left edge.
+    void PaintCornerLines(QPainter &Canvas, const QRect &Rect, bool Second) const;
+    // The caption text right-aligned in R, and the owner's alternative date left-aligned.
+    void DrawDayCaption(QPainter &Canvas, const QRect &R, TDateTime Date, const QString &Caption);
 
     void DoInsertItem(TSPPlanItem *Item) override;
     void WeekStartChanged() override;

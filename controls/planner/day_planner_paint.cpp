@@ -231,7 +231,7 @@ void TSPDayPlanner::PaintHeader(QPainter &Canvas, const QRect &Rect)
                           RectLTRB(R.left() + 1, R.top(), RightOf(R) - (last ? 0 : 1), BottomOf(R) + 2));
                 }
             } else {
-                DrawGradient(Canvas, R.adjusted(1, 1, -1, -1), 0xFFFFD5, 0xFCCF61, false);
+                DrawGradient(Canvas, R.adjusted(1, 1, -1, -1), 0xD5FFFF, 0x61CFFC, false);
             }
             text = AccentColor();
             f = EmphasisedFont(f);
@@ -486,9 +486,9 @@ void TSPDayPlanner::PaintBar(QPainter &Canvas, const QRect &Rect)
                                 : RectLTRB(Rect.left() + CharWidth(), std::max(nowY - 10, Rect.top()),
                                            RightOf(Rect) - 1, nowY);
             if (M.height() > 0)
-                DrawGradient(Canvas, M, FromQColor(BackBuffer().pixelColor(M.left() + 1, M.top())), 0xFCCF61,
+                DrawGradient(Canvas, M, FromQColor(BackBuffer().pixelColor(M.left() + 1, M.top())), 0x61CFFC,
                              false);
-            Canvas.setPen(qc(0xBB5503));
+            Canvas.setPen(qc(0x0355BB));
             Line(Canvas, M.left(), nowY, RightOf(M), nowY);
         }
         Canvas.setPen(linePen);

@@ -4,7 +4,8 @@
 // week row), possibly shifted by an offset. A TSPDisplayItems list keeps the display items of one
 // group sorted by CompareDisplayItems and assigns each the lane it is drawn in when items overlap
 // (LayoutSpans). Outside BeginUpdate/EndUpdate every Add, removal and property change sorts and
-// lays out the whole list again, so planners fill lists inside such a bracket. QtCore only.
+// lays out the whole list again, so planners fill lists inside such a bracket. QtCore only; one
+// thread at a time (the layout's working memory is shared by all lists).
 
 #include "app/core/datetime.h"
 
@@ -62,7 +63,7 @@ private:
 class TSPDisplayItems
 {
 public:
-    TSPDisplayItems() = default;
+    TSPDisplayItems();
     virtual ~TSPDisplayItems();
     TSPDisplayItems(const TSPDisplayItems &) = delete;
     TSPDisplayItems &operator=(const TSPDisplayItems &) = delete;
@@ -89,7 +90,14 @@ public:
 
 private:
     friend class TSPDisplayItem;
+    struct TLayoutMemo;
     void LayoutSpans();
+    // A planner rebuilds its lists on every source notice, mostly with the same items: when the
+    // items (in the same order, with the same times, flags and titles) and the cells are those of
+    // the last layout, its order and lanes are taken over instead of sorting and laying out again.
+    bool ReuseLastLayout();
+    void RememberLayout(const std::vector<int> &Order);
+    std::unique_ptr<TLayoutMemo> FMemo;
 
     QList<TSPDisplayItem *> FItems;
     int FUpdateCount = 0;

@@ -162,30 +162,13 @@ void TSPMonthPlanner::GetDisplayItemRect(TSPDisplayItem *D, int ACol, int ARow, 
     Rect = RectLTRB(left, top, right, bottom);
 }
 
-TSPItemHit TSPMonthPlanner::GetItemHit(TSPPlanItem *Item, const QPoint &P)
+TSPItemHit TSPMonthPlanner::BarEdgeHit(const TSPPlanItem *Item, const QRect &R, const QPoint &P,
+                                       bool ExtendsBefore, bool ExtendsAfter) const
 {
-    if (!Item)
-        return ihNone;
-    int col = -1, row = -2;
-    QRect cell;
-    GetCellAtPos(P.x(), P.y(), col, row, cell);
-    if (ListOfCell(col, row) < 0)
-        return ihNone;
-    QRect R;
-    bool before = false, after = false;
-    GetItemRect(Item, col, row, R, before, after);
-    if (R.top() < cell.top() || BottomOf(R) > BottomOf(cell) || !R.contains(P))
-        return ihNone;
-    if (!Item->AllDayEvent() &&
-        std::floor(Item->StartTime()) == std::floor(Item->EndTime() - OneMs))
+    // A timed item within one day has no days to add or take away.
+    if (!Item->AllDayEvent() && std::floor(Item->StartTime()) == std::floor(Item->EndTime() - OneMs))
         return ihContent;
-    const bool leftOpen = RightToLeft() ? !after : !before;
-    const bool rightOpen = RightToLeft() ? !before : !after;
-    if (leftOpen && P.x() < R.left() + 3)
-        return ihLeft;
-    if (rightOpen && P.x() >= RightOf(R) - 3)
-        return ihRight;
-    return ihContent;
+    return TSPBarPlanner::BarEdgeHit(Item, R, P, ExtendsBefore, ExtendsAfter);
 }
 
 void TSPMonthPlanner::GetCellDates(int ACol, int ARow, TDateTime &StartTime, TDateTime &EndTime)

@@ -24,7 +24,6 @@ public:
 
     void GetDisplayItemRect(TSPDisplayItem *D, int ACol, int ARow, QRect &Rect, bool &ExtendsBefore,
                             bool &ExtendsAfter) override;
-    TSPItemHit GetItemHit(TSPPlanItem *Item, const QPoint &P) override;
     void GetCellDates(int ACol, int ARow, TDateTime &StartTime, TDateTime &EndTime) override;
     int RealToVisibleCount(int Count) const override;
     int RealToVisible(int Index) const override;
@@ -39,6 +38,8 @@ public:
     bool WeekNumberBold(int Row) const;
 
 protected:
+    TSPItemHit BarEdgeHit(const TSPPlanItem *Item, const QRect &R, const QPoint &P, bool ExtendsBefore,
+                          bool ExtendsAfter) const override;
     int ListOfCell(int ACol, int ARow) const override;
     int CellBottom(int ACol, int ARow) const override;
     void UpdateDays() override;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr TColor WorkCaption = 0x333333;
-constexpr TColor FreeCaption = 0x3F3FFF;
-
 QColor qc(TColor C)
 {
     return ToQColor(ColorToRGB(C));
@@ -73,9 +70,7 @@ void TSPMonthPlanner::PaintHeader(QPainter &Canvas, const QRect &Rect)
         if (NewLook()) {
             Canvas.setPen(qc(gridColor()));
             line(Canvas, col->Left - 1, Rect.top(), col->Left - 1, BottomOf(Rect));
-            const bool work = WorkDays & (1 << ((weekday + 6) % 7));
-            Canvas.setPen(qc(work ? (IsDarkTheme() ? clWindowText : WorkCaption)
-                                  : (IsDarkTheme() ? DarkStyleColor(scCategoryButtonsGradientEnd) : FreeCaption)));
+            Canvas.setPen(DayCaptionColor(WorkDays & (1 << ((weekday + 6) % 7))));
             if (nowShown && weekday == todayWeekday) {
                 QFont f = Canvas.font();
                 if (f.family().contains(QStringLiteral("Segoe UI")))
@@ -96,25 +91,13 @@ void TSPMonthPlanner::PaintHeader(QPainter &Canvas, const QRect &Rect)
 void TSPMonthPlanner::PaintHeaderCorner(QPainter &Canvas, const QRect &Rect)
 {
     TSPBasePlanner::PaintHeaderCorner(Canvas, Rect);
-    Canvas.setBrush(Qt::NoBrush);
-    if (!NewLook())
-        return;
-    Canvas.setPen(qc(gridColor()));
-    const int L = Rect.left(), T = Rect.top(), R = RightOf(Rect), B = BottomOf(Rect);
-    line(Canvas, L, T, R - 1, T);
-    line(Canvas, R - 1, T, R - 1, B);
+    PaintCornerLines(Canvas, Rect, false);
 }
 
 void TSPMonthPlanner::PaintHeaderCorner2(QPainter &Canvas, const QRect &Rect)
 {
     TSPBasePlanner::PaintHeaderCorner2(Canvas, Rect);
-    Canvas.setBrush(Qt::NoBrush);
-    if (!NewLook())
-        return;
-    Canvas.setPen(qc(gridColor()));
-    const int L = Rect.left(), T = Rect.top(), R = RightOf(Rect), B = BottomOf(Rect);
-    line(Canvas, R, T, L, T);
-    line(Canvas, L, T, L, B - 1);
+    PaintCornerLines(Canvas, Rect, true);
 }
 
 void TSPMonthPlanner::PaintBar(QPainter &Canvas, const QRect &Rect)
@@ -229,8 +212,8 @@ void TSPMonthPlanner::PaintContent(QPainter &Canvas, const QRect &)
             const bool isToday = D == today;
             if (isToday) {
                 if (NewLook()) {
-                    DrawGradient(Canvas, RectLTRB(cap.left() - 1, cap.top() - 1, RightOf(cap) + 1, cap.top() + 3),
-                                 AccentColor(), AccentColor(), false);
+                    PaintTodayBand(Canvas,
+                                   RectLTRB(cap.left() - 1, cap.top() - 1, RightOf(cap) + 1, cap.top() + 3));
                     Canvas.setPen(qc(AccentColor()));
                     QRect around = cell.adjusted(1, 1, -1, -1).adjusted(-1, -1, 0, 0);
                     if (c == nCols - 1)
@@ -239,16 +222,13 @@ void TSPMonthPlanner::PaintContent(QPainter &Canvas, const QRect &)
                         around.setHeight(around.height() + 1);
                     Canvas.drawRect(around.adjusted(0, 0, -1, -1));
                 } else {
-                    const QRect band = RectLTRB(cap.left() - 1, cap.top() - 1, RightOf(cap), BottomOf(cap) - 2);
-                    DrawGradient(Canvas, band, 0xFFFFD5, 0xFCCF61, false);
-                    Canvas.setPen(ToQColor(0xEE9311));
-                    line(Canvas, band.left(), BottomOf(band), RightOf(band), BottomOf(band));
+                    PaintTodayBand(Canvas,
+                                   RectLTRB(cap.left() - 1, cap.top() - 1, RightOf(cap), BottomOf(cap) - 2));
                     QRect around = cell.adjusted(c == 0 ? 0 : -1, -1, 0, 0);
                     Canvas.drawRect(around.adjusted(0, 0, -1, -1));
                 }
                 Canvas.setPen(qc(clBtnShadow));
             }
-            QColor textColor;
             bool selectedCell = false;
             if (SelectedCount() == 0 && IsCellSelected(c, r)) {
                 QRect sel = cell;
@@ -257,28 +237,16 @@ void TSPMonthPlanner::PaintContent(QPainter &Canvas, const QRect &)
                 if (c != nCols - 1)
                     sel.setRight(sel.right() - 1);
                 if (isToday)
-                    sel = NewLook() ? sel.adjusted(0, 3, 0, 0).adjusted(1, 1, -1, -1) : sel.adjusted(1, 1, -1, -1);
+                    sel = NewLook() ? sel.adjusted(0, 3, 0, 0).adjusted(1, 1, -1, -1)
+                                    : sel.adjusted(1, 1, -1, -1);
                 Canvas.fillRect(sel, qc(SelectionColor()));
                 selectedCell = true;
             }
             Canvas.setFont(font());
-            if (!work)
-                textColor = NewLook() ? qc(IsDarkTheme() ? DarkStyleColor(scCategoryButtonsGradientEnd) : FreeCaption)
-                                      : QColor(Qt::red);
-            else
-                textColor = NewLook() ? qc(IsDarkTheme() ? clWindowText : WorkCaption) : qc(clWindowText);
-            if (selectedCell)
-                textColor = qc(clWindowText);
+            const QColor textColor = selectedCell ? qc(clWindowText) : DayCaptionColor(work);
             if (NewLook())
                 cap.translate(0, Scale(2));
-            if (OnDrawDayCaption) {
-                QRect icon;
-                OnDrawDayCaption(this, D, Canvas, cap, icon);
-                if (icon.width() > 0) {
-                    WeatherIconRects.push_back(icon);
-                    WeatherIconDates.push_back(D);
-                }
-            }
+            OfferDayCaption(Canvas, D, cap);
             if (NewLook()) {
                 setPixelHeight(Canvas, 12);
                 cap.adjust(1, 1, -3, 0);
@@ -291,13 +259,7 @@ void TSPMonthPlanner::PaintContent(QPainter &Canvas, const QRect &)
             cap.adjust(2, -1, -3, 0);
             Canvas.setBrush(Qt::NoBrush);
             Canvas.setPen(isToday ? qc(AccentColor()) : textColor);
-            Canvas.drawText(cap, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, caption);
-            if (OnGetAlternativeCalendarDate()) {
-                QString alt = caption;
-                OnGetAlternativeCalendarDate()(this, D, alt);
-                if (!alt.trimmed().isEmpty())
-                    Canvas.drawText(cap, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, alt);
-            }
+            DrawDayCaption(Canvas, cap, D, caption);
             if (!NewLook()) {
                 Canvas.setPen(qc(clBtnShadow));
                 if (c != nCols - 1) {
@@ -311,7 +273,9 @@ void TSPMonthPlanner::PaintContent(QPainter &Canvas, const QRect &)
         Canvas.setFont(font());
         PaintListBars(
             Canvas, r, B, style,
-            [&](TSPDisplayItem *D, QRect &R, bool &before, bool &after) { GetDisplayItemRect(D, 0, r, R, before, after); },
+            [&](TSPDisplayItem *D, QRect &R, bool &before, bool &after) {
+                GetDisplayItemRect(D, 0, r, R, before, after);
+            },
             [&](const QRect &bar, TDateTime &date) {
                 int col = -1, row = -2;
                 GetCellAtPos(bar.left() + 1, T + 1, col, row);

@@ -2,6 +2,7 @@
 
 #include "app/utils/date_texts.h"
 
+#include <QHash>
 #include <QLocale>
 
 TSPFormatSettings PlannerFormatSettings()
@@ -22,5 +23,25 @@ TSPFormatSettings PlannerFormatSettings()
 
 QString PlannerTimeText(TDateTime value)
 {
-    return FormatDateTimePicture(ProgramShortTimeFormat(), value);
+    // Every bar of a repaint writes its times again, and formatting goes through a local date
+    // and time; the texts of recent moments are kept while the picture and the locale stay.
+    struct Memo
+    {
+        QString picture, locale;
+        QHash<double, QString> texts;
+    };
+    static Memo memo;
+    const QString picture = ProgramShortTimeFormat();
+    const QString locale = QLocale().name();
+    if (picture != memo.picture || locale != memo.locale || memo.texts.size() > 8192) {
+        memo.texts.clear();
+        memo.picture = picture;
+        memo.locale = locale;
+    }
+    const auto found = memo.texts.constFind(value);
+    if (found != memo.texts.constEnd())
+        return *found;
+    const QString text = FormatDateTimePicture(picture, value);
+    memo.texts.insert(value, text);
+    return text;
 }

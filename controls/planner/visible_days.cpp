@@ -4,7 +4,17 @@
 
 bool IsDateVisible(int VisibleDays, TDateTime Date)
 {
-    const int weekday = qrvl::DateOf(std::floor(Date)).dayOfWeek(); // 1 = Monday
+    const double day = std::floor(Date);
+    int weekday; // 1 = Monday
+    if (std::fabs(day) < 1e8) {
+        if ((VisibleDays & 127) == 127)
+            return true;
+        // Day 0 (30 December 1899) was a Saturday; planners ask this for every bar they place.
+        const long long d = static_cast<long long>(day);
+        weekday = static_cast<int>(((d % 7 + 7) % 7 + 5) % 7) + 1;
+    } else {
+        weekday = qrvl::DateOf(day).dayOfWeek();
+    }
     return (VisibleDays >> (weekday - 1)) & 1;
 }
 

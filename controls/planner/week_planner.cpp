@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr TColor WorkCaption = 0x333333;
-constexpr TColor FreeCaption = 0x3F3FFF;
-
 QColor qc(TColor C)
 {
     return ToQColor(ColorToRGB(C));
@@ -234,8 +231,8 @@ int TSPWeekPlanner::CellBottom(int, int ARow) const
     return GetRowTops(ARow) + ContentRect.top() + GetRowHeights(ARow);
 }
 
-void TSPWeekPlanner::GetDisplayItemRect(TSPDisplayItem *D, int ACol, int ARow, QRect &Rect, bool &ExtendsBefore,
-                                        bool &ExtendsAfter)
+void TSPWeekPlanner::GetDisplayItemRect(TSPDisplayItem *D, int ACol, int ARow, QRect &Rect,
+                                        bool &ExtendsBefore, bool &ExtendsAfter)
 {
     TSPBasePlanner::GetDisplayItemRect(D, ACol, ARow, Rect, ExtendsBefore, ExtendsAfter);
     if (!D || ListOfCell(ACol, ARow) < 0)
@@ -254,24 +251,20 @@ void TSPWeekPlanner::GetDisplayItemRect(TSPDisplayItem *D, int ACol, int ARow, Q
         Rect = RectLTRB(M + 3, top, col->Right - 4, top + LH + 4);
 }
 
-TSPItemHit TSPWeekPlanner::GetItemHit(TSPPlanItem *Item, const QPoint &P)
+bool TSPWeekPlanner::BarHittable(int, int ARow, const QRect &, const QRect &R) const
 {
-    if (!Item)
-        return ihNone;
-    int col = -1, row = -2;
-    QRect cell;
-    GetCellAtPos(P.x(), P.y(), col, row, cell);
-    if (ListOfCell(col, row) < 0)
-        return ihNone;
-    QRect R;
-    bool before = false, after = false;
-    GetItemRect(Item, col, row, R, before, after);
-    const int rowTop = GetRowTops(row) + ContentRect.top();
-    if (R.top() < rowTop || BottomOf(R) > rowTop + GetRowHeights(row) || !R.contains(P))
-        return ihNone;
-    if (!before && P.x() < R.left() + 3)
+    // A day's band, whichever half the point is in.
+    const int rowTop = GetRowTops(ARow) + ContentRect.top();
+    return R.top() >= rowTop && BottomOf(R) <= rowTop + GetRowHeights(ARow);
+}
+
+TSPItemHit TSPWeekPlanner::BarEdgeHit(const TSPPlanItem *, const QRect &R, const QPoint &P,
+                                      bool ExtendsBefore, bool ExtendsAfter) const
+{
+    // A day's bar: its left end is the item's start, its right end the item's end.
+    if (!ExtendsBefore && P.x() < R.left() + 3)
         return ihTop;
-    if (!after && P.x() >= RightOf(R) - 3)
+    if (!ExtendsAfter && P.x() >= RightOf(R) - 3)
         return ihBottom;
     return ihContent;
 }
@@ -288,9 +281,10 @@ void TSPWeekPlanner::GetCellDates(int ACol, int ARow, TDateTime &StartTime, TDat
 QString TSPWeekPlanner::DayCaption(TDateTime Day, int CellWidth) const
 {
     const int n = CellWidth / std::max(1, CharWidth());
-    QString pattern = n > 36 ? QStringLiteral("dddd, mmmm d")
-                             : n > 24 ? QStringLiteral("ddd, mmmm d")
-                                      : n > 7 ? QStringLiteral("ddd, d") : QStringLiteral("d");
+    QString pattern = n > 36   ? QStringLiteral("dddd, mmmm d")
+                      : n > 24 ? QStringLiteral("ddd, mmmm d")
+                      : n > 7  ? QStringLiteral("ddd, d")
+                               : QStringLiteral("d");
     const QString text = PlannerDateText(Day, pattern);
     return NewLook() ? UpCaseEveryFirst(text) : text;
 }
@@ -336,17 +330,10 @@ void TSPWeekPlanner::PaintContent(QPainter &Canvas, const QRect &)
             if (left)
                 Canvas.drawLine(RightOf(cell) - 1, cell.top(), RightOf(cell) - 1, BottomOf(cell));
         }
-        if (isToday) {
-            if (NewLook()) {
-                DrawGradient(Canvas, RectLTRB(cap.left() - 1, cap.top(), RightOf(cap) + 1, cap.top() + 4),
-                             AccentColor(), AccentColor(), false);
-            } else {
-                const QRect band = RectLTRB(cap.left() - 1, cap.top() - 1, RightOf(cap), BottomOf(cap) - 2);
-                DrawGradient(Canvas, band, 0xFFFFD5, 0xFCCF61, false);
-                Canvas.setPen(ToQColor(0xEE9311));
-                Canvas.drawLine(band.left(), BottomOf(band), RightOf(band), BottomOf(band));
-            }
-        }
+        if (isToday)
+            PaintTodayBand(
+                Canvas, NewLook() ? RectLTRB(cap.left() - 1, cap.top(), RightOf(cap) + 1, cap.top() + 4)
+                                  : RectLTRB(cap.left() - 1, cap.top() - 1, RightOf(cap), BottomOf(cap) - 2));
         Canvas.setFont(font());
         if (NewLook()) {
             QFont f = Canvas.font();
@@ -373,36 +360,20 @@ void TSPWeekPlanner::PaintContent(QPainter &Canvas, const QRect &)
             }
             Canvas.fillRect(sel, qc(SelectionColor()));
         }
-        QColor textColor = NewLook() ? qc(IsDarkTheme() ? clWindowText : WorkCaption) : qc(clWindowText);
-        if (!work)
-            textColor = NewLook() ? qc(IsDarkTheme() ? DarkStyleColor(scCategoryButtonsGradientEnd) : FreeCaption)
-                                  : QColor(Qt::red);
+        const QColor textColor = DayCaptionColor(work);
         if (NewLook()) {
             Canvas.setPen(qc(grid));
             Canvas.drawLine(cell.left(), cell.top(), RightOf(cell), cell.top());
             if (left)
                 Canvas.drawLine(RightOf(cell) - 1, cell.top(), RightOf(cell) - 1, BottomOf(cell));
         }
-        if (OnDrawDayCaption) {
-            QRect icon;
-            OnDrawDayCaption(this, D, Canvas, cap, icon);
-            if (icon.width() > 0) {
-                WeatherIconRects.push_back(icon);
-                WeatherIconDates.push_back(D);
-            }
-        }
+        OfferDayCaption(Canvas, D, cap);
         cap = NewLook() ? cap.adjusted(12, 3, -11, 0) : cap.adjusted(2, -1, -3, 0);
         Canvas.setBrush(Qt::NoBrush);
         Canvas.setPen(isToday ? qc(AccentColor()) : textColor);
-        Canvas.drawText(cap, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, caption);
-        if (OnGetAlternativeCalendarDate()) {
-            QString alt = caption;
-            OnGetAlternativeCalendarDate()(this, D, alt);
-            if (!alt.trimmed().isEmpty())
-                Canvas.drawText(cap, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, alt);
-        }
+        DrawDayCaption(Canvas, cap, D, caption);
         if (isToday && !NewLook()) {
-            Canvas.setPen(ToQColor(0xEE9311));
+            Canvas.setPen(ToQColor(0x1193EE)); // orange
             QRect around = cell.adjusted(left ? 0 : -1, topOfHalf(i) ? 0 : -1, 0, 0);
             Canvas.drawRect(around.adjusted(0, 0, -1, -1));
             Canvas.setPen(qc(clBtnShadow));
@@ -423,9 +394,9 @@ void TSPWeekPlanner::PaintContent(QPainter &Canvas, const QRect &)
         const TSPPlannerColumn *col = Columns().Items(0);
         const int M = Middle();
         const bool left = IsLeftHalf(todayDay);
-        QRect around = RectLTRB(left ? col->Left - 1 : M - 1, cell.top(), left ? M : col->Right + 1,
-                                BottomOf(cell) + 1)
-                           .adjusted(1, 1, -1, -1);
+        QRect around =
+            RectLTRB(left ? col->Left - 1 : M - 1, cell.top(), left ? M : col->Right + 1, BottomOf(cell) + 1)
+                .adjusted(1, 1, -1, -1);
         Canvas.setBrush(Qt::NoBrush);
         Canvas.setPen(qc(AccentColor()));
         Canvas.drawRect(around.adjusted(0, 0, -1, -1));

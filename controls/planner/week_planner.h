@@ -30,7 +30,6 @@ public:
     void UpdateScrollBar() override;
     void GetDisplayItemRect(TSPDisplayItem *D, int ACol, int ARow, QRect &Rect, bool &ExtendsBefore,
                             bool &ExtendsAfter) override;
-    TSPItemHit GetItemHit(TSPPlanItem *Item, const QPoint &P) override;
     void GetCellDates(int ACol, int ARow, TDateTime &StartTime, TDateTime &EndTime) override;
     void GetCellAtPos(int X, int Y, int &ACol, int &ARow, QRect &CellRect) const override;
     using TSPBasePlanner::GetCellAtPos;
@@ -43,6 +42,9 @@ public:
     TDateTime SelectionEnd() const override { return FStartDate + Selection().Bottom + 1; }
 
 protected:
+    bool BarHittable(int ACol, int ARow, const QRect &Cell, const QRect &R) const override;
+    TSPItemHit BarEdgeHit(const TSPPlanItem *Item, const QRect &R, const QPoint &P, bool ExtendsBefore,
+                          bool ExtendsAfter) const override;
     int ListOfCell(int ACol, int ARow) const override;
     int CellBottom(int ACol, int ARow) const override;
     void UpdateDays() override;

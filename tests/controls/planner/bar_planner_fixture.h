@@ -3,6 +3,7 @@
 // Shared pieces of the month and week planner tests: a fixed clock (Wednesday 15 May 2024,
 // 12:00), dates in that May, a shown planner of a given size and items added to a real source.
 
+#include "app/widgets/window_look.h"
 #include "controls/planner/bar_planner.h"
 
 #include <QTest>
@@ -14,12 +15,21 @@ inline TDateTime May(int day, int hour = 0, int minute = 0)
 
 struct FixedClock
 {
-    explicit FixedClock(TDateTime now = May(15, 12)) { SetPlannerClock([now] { return now; }); }
+    explicit FixedClock(TDateTime now = May(15, 12))
+    {
+        SetPlannerClock([now] { return now; });
+    }
     ~FixedClock() { SetPlannerClock({}); }
 };
 
-template <class Planner>
-struct BarPlannerFixture
+// The light or dark program look for one test, the light one again afterwards.
+struct LookScope
+{
+    explicit LookScope(bool dark) { ApplyProgramLook(dark); }
+    ~LookScope() { ApplyProgramLook(false); }
+};
+
+template <class Planner> struct BarPlannerFixture
 {
     explicit BarPlannerFixture(QSize size = QSize(900, 700))
     {
@@ -31,8 +41,8 @@ struct BarPlannerFixture
     TSPPlanItem *add(TDateTime start, TDateTime end, const QString &title, bool allDay = false,
                      TColor color = clNone)
     {
-        return source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, color, bsBusy,
-                              -1, QString());
+        return source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, color,
+                              bsBusy, -1, QString());
     }
     // The display item of Item in list L, nullptr when the list does not hold it.
     TSPDisplayItem *inList(int L, TSPPlanItem *item)

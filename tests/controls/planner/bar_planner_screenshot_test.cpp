@@ -43,8 +43,8 @@ struct CalendarSource
     }
     TSPPlanItem &add(const QString &title, TDateTime start, TDateTime end, bool allDay, TColor color)
     {
-        return *source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, color, bsBusy, -1,
-                               QString());
+        return *source.AddItem(QString(), title, QString(), QString(), start, end, allDay, false, color,
+                               bsBusy, -1, QString());
     }
     TImageList images;
     TSPPlannerSource source;
@@ -76,11 +76,7 @@ class MonthScreenshots : public ::testing::TestWithParam<MonthShot>
 TEST_P(MonthScreenshots, ShowBarsMarkersAndWeekNumbers)
 {
     const MonthShot shot = GetParam();
-    ApplyProgramLook(shot.dark);
-    struct Restore
-    {
-        ~Restore() { ApplyProgramLook(false); }
-    } restore;
+    LookScope look(shot.dark);
     FixedClock clock;
     CalendarSource cal;
     TSPMonthPlanner planner;
@@ -132,13 +128,12 @@ TEST_P(MonthScreenshots, ShowBarsMarkersAndWeekNumbers)
     EXPECT_EQ(planner.Columns().Count(), shot.weekendHidden ? 5 : 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Looks, MonthScreenshots,
-    ::testing::Values(MonthShot{true, false, true, false, "planner_month"},
-                      MonthShot{false, false, false, false, "planner_month_old_look"},
-                      MonthShot{true, true, true, false, "planner_month_dark"},
-                      MonthShot{true, false, false, true, "planner_month_workweek"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Looks, MonthScreenshots,
+                         ::testing::Values(MonthShot{true, false, true, false, "planner_month"},
+                                           MonthShot{false, false, false, false, "planner_month_old_look"},
+                                           MonthShot{true, true, true, false, "planner_month_dark"},
+                                           MonthShot{true, false, false, true, "planner_month_workweek"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WeekScreenshots, BothLayoutsShowBarsWithArrows)
 {
@@ -156,7 +151,8 @@ TEST(WeekScreenshots, BothLayoutsShowBarsWithArrows)
         planner.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&planner));
         planner.viewport()->repaint();
-        qrvltest::saveScreenshot(&planner, ltr ? QStringLiteral("planner_week_ltr") : QStringLiteral("planner_week"));
+        qrvltest::saveScreenshot(&planner,
+                                 ltr ? QStringLiteral("planner_week_ltr") : QStringLiteral("planner_week"));
         const QImage &frame = planner.BackBuffer();
         // The course runs through the whole week: a bar in each day, in its own colour.
         TSPPlanItem *course = byTitle(cal.source, "Training course");

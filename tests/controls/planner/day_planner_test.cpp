@@ -744,3 +744,21 @@ TEST(DayPlannerScreenshot, OneAndSevenDaysInBothLooksAndPalettes)
     }
     DisplayFormats.ShortTimeFormat = savedTimeFormat;
 }
+
+TEST_F(DayPlannerTest, ClassicTodayCaptionAndTimeMarkAreWarm)
+{
+    // Light yellow to amber behind today's caption, amber towards the current time in the time bar.
+    planner.SetDate(Monday);
+    show();
+    const QImage &frame = planner.BackBuffer();
+    const TSPPlannerColumn *col = planner.Columns().Items(0);
+    const QColor caption = frame.pixelColor(col->Left + 2, planner.HeaderRect.top() + 3);
+    EXPECT_GT(caption.red(), caption.blue() + 40) << caption.name().toStdString();
+    int nowY = -1;
+    for (int y = planner.BarRect.top(); y < BottomOf(planner.BarRect) && nowY < 0; ++y)
+        if (frame.pixelColor(RightOf(planner.BarRect) - 3, y) == ToQColor(0x0355BB))
+            nowY = y;
+    ASSERT_GE(nowY, 0) << "the line at the current time";
+    const QColor mark = frame.pixelColor(RightOf(planner.BarRect) - 3, nowY - 2);
+    EXPECT_GT(mark.red(), mark.blue() + 40) << mark.name().toStdString();
+}

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -266,4 +271,226 @@ TEST(MoreRects, OnePerCellAndEachItemOnce)
     TSPMoreRect *rtl = rects.AddMoreRect(QRect(0, 0, 50, 20), 45001, one, true);
     EXPECT_EQ(rtl->Rect, QRect(35, 11, 15, 9)); // bottom right under right-to-left
     EXPECT_EQ(rects.Count(), 2);
+}
+
+namespace {
+
+// The lanes as the layout rules state them, step by step and slowly: lanes filled one pass after
+// another, then every item raised to its neighbours' values until a pass changes nothing. The
+// list's own layout must give the same numbers on any input.
+struct Lanes
+{
+    std::vector<int> start, range, end;
+};
+
+Lanes referenceLanes(const TSPDisplayItems &L)
+{
+    const int n = L.Count();
+    Lanes out{std::vector<int>(n, -1), std::vector<int>(n, 0), std::vector<int>(n, 0)};
+    if (n == 0)
+        return out;
+    const bool timeGrid = L.CellDuration() < 1;
+    int perCell = timeGrid ? static_cast<int>(std::nearbyint(L.CellDuration() * 1440.0)) : 1;
+    const int endAdjust = timeGrid ? 1 : 0;
+    int firstCell = 0, lastCell = 0;
+    bool inside = false;
+    for (int i = 0; i < n; ++i) {
+        const TSPDisplayItem *d = L.Items(i);
+        firstCell = i == 0 ? d->StartCell() : std::min(firstCell, d->StartCell());
+        lastCell = i == 0 ? d->EndCell() : std::max(lastCell, d->EndCell());
+        if (timeGrid && (std::nearbyint(d->StartTimeMarker() * perCell) != 0 ||
+                         (d->EndTimeMarker() != 1 && std::nearbyint(d->EndTimeMarker() * perCell) != 0)))
+            inside = true;
+    }
+    if (!inside)
+        perCell = 1;
+    const bool fine = timeGrid && inside;
+    const int entryCount = (lastCell - firstCell + 1) * perCell;
+    std::vector<std::vector<int>> occupancy(entryCount);
+    auto range = [&](int i, int &lo, int &hi) {
+        const TSPDisplayItem *d = L.Items(i);
+        if (fine) {
+            lo = static_cast<int>(
+                std::nearbyint((d->StartCell() - firstCell + d->StartTimeMarker()) * perCell));
+            hi = static_cast<int>(std::nearbyint((d->EndCell() - firstCell + d->EndTimeMarker()) * perCell));
+        } else {
+            lo = d->StartCell() - firstCell;
+            hi = d->EndCell() - firstCell - endAdjust + 1;
+        }
+        lo = std::clamp(lo, 0, entryCount);
+        hi = std::clamp(hi, lo, entryCount);
+    };
+    for (int lane = 0;; ++lane) {
+        int last = -1;
+        bool placed = false;
+        for (int i = 0; i < n; ++i) {
+            if (out.start[i] >= 0)
+                continue;
+            if (last >= 0) {
+                const TSPDisplayItem *d = L.Items(i), *p = L.Items(last);
+                const bool overlaps =
+                    fine ? d->StartCell() + d->StartTimeMarker() < p->EndCell() + p->EndTimeMarker()
+                         : p->EndCell() - endAdjust >= d->StartCell();
+                if (overlaps)
+                    continue;
+            }
+            out.start[i] = lane;
+            last = i;
+            placed = true;
+            int lo, hi;
+            range(i, lo, hi);
+            for (int e = lo; e < hi; ++e)
+                occupancy[e].push_back(i);
+        }
+        if (!placed)
+            break;
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int i = 0; i < n; ++i) {
+            int lo, hi, nextLane = -1;
+            range(i, lo, hi);
+            for (int e = lo; e < hi; ++e)
+                for (int j : occupancy[e]) {
+                    const int r = std::max(out.start[j] + 1, out.range[j]);
+                    if (r > out.range[i]) {
+                        out.range[i] = r;
+                        changed = true;
+                    }
+                    if (out.start[j] > out.start[i] && (nextLane < 0 || out.start[j] < nextLane))
+                        nextLane = out.start[j];
+                }
+            out.end[i] = nextLane >= 0 ? nextLane : out.range[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Lists, LayoutMatchesTheStepwiseRulesOnRandomLists)
+{
+    const struct
+    {
+        const char *name;
+        TDateTime cellDuration;
+        int minuteStep; // starts and ends fall on multiples of this
+        int maxDays;    // longest item, in days
+    } kinds[] = {
+        {"week row", 1, 15, 6},
+        {"week row, whole days", 1, 1440, 4},
+        {"30-minute grid, minutes", 1.0 / 48, 5, 0},
+        {"30-minute grid, on boundaries", 1.0 / 48, 30, 0},
+        {"hour grid", 1.0 / 24, 10, 1},
+    };
+    std::mt19937 rng(75);
+    for (const auto &k : kinds) {
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE(std::string(k.name) + ", round " + std::to_string(round));
+            TSPDisplayItems L;
+            L.SetCellStart(Monday);
+            L.SetCellDuration(k.cellDuration);
+            const int count = 1 + static_cast<int>(rng() % 120);
+            const int span = k.maxDays > 0 ? 7 * 1440 : 1440;
+            std::vector<TSPDisplayItem *> added;
+            L.BeginUpdate();
+            for (int i = 0; i < count; ++i) {
+                const int steps = span / k.minuteStep;
+                const int startMin = static_cast<int>(rng() % (steps + 2)) * k.minuteStep - k.minuteStep;
+                const int maxLen = std::max(1, (k.maxDays > 0 ? k.maxDays * 1440 : 240) / k.minuteStep);
+                const int lenMin = static_cast<int>(rng() % (maxLen + 1)) * k.minuteStep; // 0: zero length
+                const TDateTime s = Monday + startMin / 1440.0;
+                TSPPlanItem *it = item(s, s + lenMin / 1440.0, QStringLiteral("T%1").arg(rng() % 5),
+                                       k.minuteStep == 1440 && rng() % 2);
+                it->ForcedOrder = rng() % 4 == 0 ? static_cast<int>(rng() % 3) : 0;
+                added.push_back(L.Add(it, rng() % 6 == 0 ? 1 : 0));
+            }
+            L.EndUpdate();
+
+            std::vector<TSPDisplayItem *> expectedOrder = added;
+            std::stable_sort(expectedOrder.begin(), expectedOrder.end(),
+                             [](const TSPDisplayItem *a, const TSPDisplayItem *b) {
+                                 return CompareDisplayItems(a, b) < 0;
+                             });
+            ASSERT_EQ(L.Count(), count);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(L.Items(i), expectedOrder[i]) << "position " << i;
+            const Lanes ref = referenceLanes(L);
+            for (int i = 0; i < count; ++i) {
+                SCOPED_TRACE("item " + std::to_string(i));
+                ASSERT_EQ(L.Items(i)->SpanStart(), ref.start[i]);
+                ASSERT_EQ(L.Items(i)->SpanRange(), ref.range[i]);
+                ASSERT_EQ(L.Items(i)->SpanEnd(), ref.end[i]);
+            }
+        }
+    }
+}
+
+TEST_F(Lists, RebuiltListsLayOutLikeFreshOnesAfterEveryKindOfChange)
+{
+    // A list refilled with the same items takes its last layout over; every change of what the
+    // order or the lanes depend on must lay it out anew.
+    std::mt19937 rng(74);
+    std::vector<TSPPlanItem *> items;
+    for (int i = 0; i < 60; ++i) {
+        const TDateTime s = Monday + (rng() % (7 * 96)) / 96.0;
+        items.push_back(item(s, s + (1 + rng() % 200) / 96.0, QStringLiteral("T%1").arg(rng() % 4)));
+    }
+    // Pairs at one time, where only the titles or the forced order decide.
+    for (const int pair : {8, 15}) {
+        items[pair + 1]->SetStartTime(items[pair]->StartTime());
+        items[pair + 1]->SetEndTime(items[pair]->EndTime());
+        items[pair]->SetTitle(QStringLiteral("B"));
+        items[pair + 1]->SetTitle(QStringLiteral("C"));
+    }
+    TSPDisplayItems reused;
+    TDateTime cellStart = Monday;
+    TDateTime offsetOf3 = 0;
+    const auto fill = [&](TSPDisplayItems &L) {
+        L.SetCellStart(cellStart);
+        L.BeginUpdate();
+        L.Clear();
+        for (size_t i = 0; i < items.size(); ++i)
+            L.Add(items[i], i == 3 ? offsetOf3 : 0);
+        L.EndUpdate();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"nothing again", [] {}},
+        {"a title", [&] { items[9]->SetTitle(QStringLiteral("A")); }},
+        {"a start", [&] { items[11]->SetStartTime(items[12]->StartTime()); }},
+        {"an end", [&] { items[12]->SetEndTime(items[12]->EndTime() + 2); }},
+        {"a forced order",
+         [&] {
+             items[15]->ForcedOrder = 2;
+             items[16]->ForcedOrder = 1;
+         }},
+        {"an all-day flag", [&] { items[14]->SetAllDayEvent(true); }},
+        {"an offset", [&] { offsetOf3 = 1; }},
+        {"the cells", [&] { cellStart = Monday - 1; }},
+        {"one item fewer", [&] { items.erase(items.begin() + 20); }},
+        {"another order", [&] { std::swap(items[0], items[30]); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        fill(reused);
+        TSPDisplayItems fresh;
+        fill(fresh);
+        ASSERT_EQ(reused.Count(), fresh.Count());
+        for (int i = 0; i < fresh.Count(); ++i) {
+            const TSPDisplayItem *a = reused.Items(i), *b = fresh.Items(i);
+            ASSERT_EQ(a->Item(), b->Item()) << i;
+            ASSERT_EQ(a->Offset(), b->Offset()) << i;
+            ASSERT_EQ(a->StartCell(), b->StartCell()) << i;
+            ASSERT_EQ(a->EndCell(), b->EndCell()) << i;
+            ASSERT_EQ(a->SpanStart(), b->SpanStart()) << i;
+            ASSERT_EQ(a->SpanRange(), b->SpanRange()) << i;
+            ASSERT_EQ(a->SpanEnd(), b->SpanEnd()) << i;
+        }
+    }
 }

@@ -59,12 +59,12 @@ TEST(ItemBarText, CompletedItemsAreGreyAndStruckUnlessSaidOtherwise)
         bool dontStrike, dontStrikeNonEvents;
         QString text;
     } cases[] = {
-        {true, 100, false, true, grey},   {true, 100, true, false, struck}, {false, 100, false, true, struck},
-        {false, 100, true, false, grey},  {false, 50, false, false, "x"},   {true, -1, false, false, "x"},
+        {true, 100, false, true, grey},  {true, 100, true, false, struck}, {false, 100, false, true, struck},
+        {false, 100, true, false, grey}, {false, 50, false, false, "x"},   {true, -1, false, false, "x"},
     };
     for (const auto &c : cases) {
-        TSPPlanItem *item = source.AddItem(QString(), "x", QString(), QString(), May(20, 9), May(20, 10), false,
-                                           false, clNone, bsBusy, c.completion, QString());
+        TSPPlanItem *item = source.AddItem(QString(), "x", QString(), QString(), May(20, 9), May(20, 10),
+                                           false, false, clNone, bsBusy, c.completion, QString());
         if (c.todo)
             item->Icons().Add(22);
         EXPECT_EQ(CompletedItemText(item, "x", c.dontStrike, c.dontStrikeNonEvents), c.text)

@@ -1,4 +1,5 @@
 #include "controls/planner/month_planner.h"
+#include "controls/planner/week_planner.h"
 #include "tests/controls/planner/bar_planner_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,8 @@ TEST(MonthPlanner, StartDateFollowsTheWeekStart)
         TSPWeekStart weekStart;
         TDateTime date, startDate;
     } cases[] = {
-        {wsMonday, May(15), May(13)},
-        {wsSunday, May(15), May(12)},
-        {wsSaturday, May(15), May(11)},
-        {wsMonday, May(13), May(13)},
-        {wsSunday, May(19), May(19)},
+        {wsMonday, May(15), May(13)}, {wsSunday, May(15), May(12)}, {wsSaturday, May(15), May(11)},
+        {wsMonday, May(13), May(13)}, {wsSunday, May(19), May(19)},
     };
     for (const auto &c : cases) {
         FixedClock clock(May(1));
@@ -214,7 +212,9 @@ TEST(MonthPlanner, TypingIntoACellGivesAnAllDayItem)
         f.planner.SetDate(May(15));
         f.planner.SetFilter(allDayShown ? (flNormal | flAllDay) : flNormal);
         bool arrivedAllDay = !allDayShown;
-        f.planner.OnInsertItem = [&](TSPBasePlanner *, TSPPlanItem *item) { arrivedAllDay = item->AllDayEvent(); };
+        f.planner.OnInsertItem = [&](TSPBasePlanner *, TSPPlanItem *item) {
+            arrivedAllDay = item->AllDayEvent();
+        };
         f.planner.SetSelection({2, 1, 2, 1});
         f.planner.setFocus();
         QTest::keyClick(&f.planner, Qt::Key_A);
@@ -288,7 +288,8 @@ TEST(MonthPlanner, ShortOrLongDayNamesByHeaderWidth)
         bool newLook;
         int perColumnChars;
         bool shortNames;
-    } cases[] = {{true, 16, true}, {true, 17, false}, {false, 10, true}, {false, 11, false}, {false, 8, true}};
+    } cases[] = {
+        {true, 16, true}, {true, 17, false}, {false, 10, true}, {false, 11, false}, {false, 8, true}};
     for (const auto &c : cases) {
         f.planner.SetNewLook(c.newLook);
         EXPECT_EQ(f.planner.ShortDayNamesInHeader(7 * cw * c.perColumnChars), c.shortNames)
@@ -320,8 +321,9 @@ TEST(MonthPlanner, DraggedItemShowsWhereItWouldLand)
     f.planner.GetDisplayItemRect(f.inList(0, item), 1, 0, R, before, after);
     QWidget *view = f.planner.viewport();
     QTest::mousePress(view, Qt::LeftButton, {}, R.center());
-    QMouseEvent move(QEvent::MouseMove, R.center() + QPoint(0, 12), view->mapToGlobal(R.center() + QPoint(0, 12)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, R.center() + QPoint(0, 12),
+                     view->mapToGlobal(R.center() + QPoint(0, 12)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(view, &move);
     ASSERT_EQ(f.planner.DragsStarted, 1);
 
@@ -348,7 +350,8 @@ TEST(MonthPlanner, DayCaptionHooksAddWeatherIconsAndAlternativeDates)
     f.planner.SetNewLook(true);
     f.planner.SetDate(May(1));
     QList<TDateTime> altAsked;
-    f.planner.OnDrawDayCaption = [](TSPBasePlanner *, TDateTime date, QPainter &, QRect &caption, QRect &icon) {
+    f.planner.OnDrawDayCaption = [](TSPBasePlanner *, TDateTime date, QPainter &, QRect &caption,
+                                    QRect &icon) {
         if (date == May(15)) {
             icon = QRect(caption.left(), caption.top(), 16, 16);
             caption.setLeft(caption.left() + 18);
@@ -366,3 +369,37 @@ TEST(MonthPlanner, DayCaptionHooksAddWeatherIconsAndAlternativeDates)
 }
 
 } // namespace
+
+namespace {
+
+// Warm yellow to amber: red well above blue.
+bool warm(const QColor &c)
+{
+    return c.red() > c.blue() + 40;
+}
+
+} // namespace
+
+TEST(BarPlanners, ClassicTodayBandIsYellowToAmber)
+{
+    {
+        MonthFixture f;
+        f.planner.SetNewLook(false);
+        f.planner.SetDate(May(15));
+        f.planner.UpdateView();
+        f.planner.viewport()->repaint();
+        // Today (Wednesday 15 May) is in the third week row, third column.
+        const TSPPlannerColumn *col = f.planner.Columns().Items(2);
+        const int top = f.planner.ContentRect.top() + f.planner.GetRowTops(2);
+        EXPECT_TRUE(warm(f.planner.BackBuffer().pixelColor(col->Left + 4, top + 2)));
+        EXPECT_TRUE(warm(f.planner.BackBuffer().pixelColor(col->Left + 4, top + f.planner.LineHeight() - 2)));
+    }
+    {
+        BarPlannerFixture<TSPWeekPlanner> f;
+        f.planner.SetNewLook(false);
+        f.planner.SetDate(May(15));
+        f.planner.viewport()->repaint();
+        const int top = f.planner.ContentRect.top() + f.planner.GetRowTops(2);
+        EXPECT_TRUE(warm(f.planner.BackBuffer().pixelColor(f.planner.Columns().Items(0)->Left + 4, top + 2)));
+    }
+}

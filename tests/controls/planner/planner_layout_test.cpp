@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 const TDateTime Monday = qrvl::EncodeDate(2024, 1, 1);
@@ -67,6 +69,21 @@ TEST(PlannerLayout, TopRowClamping)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ClampTopRow(c.value, c.rows, c.total, c.content, c.first), c.expected) << c.value;
+}
+
+TEST(PlannerLayout, DayVisibilityFollowsTheCalendarsWeekday)
+{
+    // Before and after day 0, with times of day (a negative date-time's fraction counts back).
+    for (TDateTime day = -800; day < 60000; day += 1) {
+        for (double time : {0.0, 0.25, 0.999}) {
+            const TDateTime at = day + time;
+            const int weekday = qrvl::DateOf(std::floor(at)).dayOfWeek();
+            for (int bit = 0; bit < 7; ++bit)
+                ASSERT_EQ(IsDateVisible(1 << bit, at), bit == weekday - 1) << at << " bit " << bit;
+            ASSERT_TRUE(IsDateVisible(127, at));
+            ASSERT_FALSE(IsDateVisible(0, at));
+        }
+    }
 }
 
 TEST(PlannerLayout, VisibleDays)

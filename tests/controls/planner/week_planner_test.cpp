@@ -76,9 +76,9 @@ TEST(WeekPlanner, PointsFallIntoTheirHalf)
         bool ltr;
         int x, y, row;
     } cases[] = {
-        {false, M, 10, 3},   {false, M - 1, 10, 0}, {false, 5, 300, 1},  {false, M + 5, 500, 5},
-        {false, M + 5, 600, 6}, {true, M, 10, 1},   {true, M - 1, 250, 2}, {true, M + 5, 250, 3},
-        {true, 5, 500, 4},   {true, M + 5, 690, 6},
+        {false, M, 10, 3},      {false, M - 1, 10, 0}, {false, 5, 300, 1},    {false, M + 5, 500, 5},
+        {false, M + 5, 600, 6}, {true, M, 10, 1},      {true, M - 1, 250, 2}, {true, M + 5, 250, 3},
+        {true, 5, 500, 4},      {true, M + 5, 690, 6},
     };
     for (const auto &c : cases) {
         f.planner.SetNewLook(c.ltr);
@@ -99,7 +99,7 @@ TEST(WeekPlanner, NavigatingRollsTheDays)
         TSPNavigateType type;
         TDateTime date, startDate;
     } cases[] = {
-        {sntVert, May(20), May(14)}, {sntVert, May(12), May(12)}, {sntVert, May(19), May(13)},
+        {sntVert, May(20), May(14)},  {sntVert, May(12), May(12)},  {sntVert, May(19), May(13)},
         {sntHoriz, May(27), May(27)}, {sntHoriz, May(20), May(20)}, {sntHoriz, May(12), May(6)},
         {sntNone, May(12), May(6)},
     };
@@ -203,7 +203,8 @@ TEST(WeekPlanner, CaptionFormatByCellWidth)
     } cases[] = {{37, "dddd, mmmm d"}, {36, "ddd, mmmm d"}, {25, "ddd, mmmm d"},
                  {24, "ddd, d"},       {8, "ddd, d"},       {7, "d"}};
     for (const auto &c : cases)
-        EXPECT_EQ(f.planner.DayCaption(May(15), cw * c.chars), PlannerDateText(May(15), c.pattern)) << c.chars;
+        EXPECT_EQ(f.planner.DayCaption(May(15), cw * c.chars), PlannerDateText(May(15), c.pattern))
+            << c.chars;
     EXPECT_EQ(PlannerDateText(May(15), "d"), "15");
 }
 
