@@ -241,7 +241,9 @@ int CheckBusyConflicts(TDB &DB, TTask &Event, TTaskList &BusyList, int Answer)
             std::find(conflicts.begin(), conflicts.end(), &Busy) == conflicts.end())
             conflicts.push_back(&Busy);
     };
-    if (Event.idParent() != 0) {
+    // A component with a rule is checked as the series it becomes; its head row is written later.
+    const qint64 series = Event.idParent() != 0 ? Event.idParent() : Event.idItem();
+    if (Event.idParent() != 0 || Event.RepeatInfo().StartDate() != 0) {
         TTaskRepeatInfo &rule = Event.RepeatInfo();
         const TDateTime timeOfDay = Event.StartTime() - std::floor(Event.StartTime());
         const TDateTime length = Event.EndTime() - Event.StartTime();
@@ -250,7 +252,7 @@ int CheckBusyConflicts(TDB &DB, TTask &Event, TTaskList &BusyList, int Answer)
             const TDateTime start = rule.Dates(i) + timeOfDay;
             for (int b = 0; b < BusyList.Count(); ++b) {
                 TTask &busy = *BusyList.Get(b);
-                if (busy.idParent() != Event.idParent())
+                if (busy.idParent() != series)
                     consider(busy, start, start + length);
             }
         }
@@ -313,7 +315,6 @@ bool ApplyICalEvent(TCalendarEvent &Component, TTask &Item, TDB &DB, TCategoryLi
         return false;
     if (ToDate != 0 && rule.Dates(0) >= ToDate + 1)
         return false;
-    Item.SetidParent(Item.idItem());
     if (!check())
         return false;
     // The series rows hang off the head's row, so the head is written first.
