@@ -119,7 +119,8 @@ TNotesSelectDialog::TNotesSelectDialog(QWidget *owner) : TParentModalForm(owner)
                                     static_cast<QAbstractButton *>(HeadersCB)})
         connect(button, &QAbstractButton::clicked, this, &TNotesSelectDialog::SelectedRBClick);
     TranslateComponent(this);
-    NamingCB->addItems(LangText(txtNamings).split(u'|'));
+    // The language tables keep the lines of a text apart with "|", which LangText gives as CR.
+    NamingCB->addItems(LangText(txtNamings).split(QChar(13)));
 }
 
 void TNotesSelectDialog::MakeShort()
