@@ -23,6 +23,7 @@
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
 #include "program/attachments_setup.h"
+#include "program/ical_import_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
 #include "program/main_window_start.h"
@@ -67,6 +68,7 @@ int runMainBlock(QApplication &app)
     InstallUserInterfaceServices();
     InstallAttachmentServices();
     InstallMailAccountServices();
+    InstallICalImportServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);

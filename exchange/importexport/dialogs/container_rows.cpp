@@ -11,8 +11,9 @@ namespace {
 
 TContainerRow rowOf(::TCalendar &Calendar)
 {
-    return {Calendar.idCalendar(), Calendar.Name(),        quint32(Calendar.Color()),
-            Calendar.IsReadOnly(), int(Calendar.CalendarType()), Calendar.idAccount()};
+    return {Calendar.idCalendar(),        Calendar.Name(),
+            quint32(Calendar.Color()),    Calendar.IsReadOnly(),
+            int(Calendar.CalendarType()), Calendar.idAccount()};
 }
 
 TContainerRow rowOf(TTreeInfo &List)

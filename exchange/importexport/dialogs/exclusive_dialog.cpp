@@ -86,7 +86,8 @@ void TExclusiveDialog::SetEvent(TTask &Event, const std::vector<TTask *> &Confli
     TaskLab->setText(LangText(txtOverlaps).replace(QLatin1String("%s"), Event.Title()));
     TasksLB->clear();
     for (TTask *busy : Conflicts)
-        TasksLB->addItem(FormatItemPeriod(busy->StartTime(), busy->EndTime()) + QStringLiteral("  ") + busy->Title());
+        TasksLB->addItem(FormatItemPeriod(busy->StartTime(), busy->EndTime()) + QStringLiteral("  ") +
+                         busy->Title());
 }
 
 void TExclusiveDialog::answerWith(int Answer)

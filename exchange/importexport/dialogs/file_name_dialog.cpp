@@ -39,12 +39,14 @@ QComboBox *historyBox(QWidget *Parent, const char *Name)
 
 std::function<QString(QWidget *, const QString &)> &ImportFileChooser()
 {
-    static std::function<QString(QWidget *, const QString &)> chooser = [](QWidget *Parent, const QString &Folder) {
+    static std::function<QString(QWidget *, const QString &)> chooser = [](QWidget *Parent,
+                                                                           const QString &Folder) {
         QFileDialog dialog(Parent, QString(), Folder, QStringLiteral("*.ics"));
         dialog.setDefaultSuffix(QStringLiteral("ics"));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
     };
     return chooser;
 }

@@ -64,7 +64,8 @@ public:
 private:
     static TContainerInfo infoOf(const TContainerRow &Row)
     {
-        return {Row.id, Row.Name, TColor(Row.Color), Row.ReadOnly, TCalendarType(Row.CalendarType), Row.idAccount};
+        return {Row.id,       Row.Name, TColor(Row.Color), Row.ReadOnly, TCalendarType(Row.CalendarType),
+                Row.idAccount};
     }
 
     TDB &m_db;
@@ -80,7 +81,8 @@ QDate dateOf(TDateTime Value)
 
 TImpiCalDialog::TImpiCalDialog(TDB &Database, iCalObj::TCalendar &Document, qint64 SelectedID, bool IsEvents,
                                QWidget *owner)
-    : TParentModalForm(owner), m_db(Database), m_document(Document), m_selectedID(SelectedID), m_isEvents(IsEvents)
+    : TParentModalForm(owner), m_db(Database), m_document(Document), m_selectedID(SelectedID),
+      m_isEvents(IsEvents)
 {
     setObjectName(QStringLiteral("ImpiCalDialog"));
     SetTag(this, -txtCaption);
@@ -200,7 +202,8 @@ void TImpiCalDialog::OKBtnClick()
     }
     CloseStatus();
     if (m_imported < 0)
-        ShowWindowMessageBox(this, LangText(txtImportFailed), LangText(capInformation), MB_OK | MB_ICONINFORMATION);
+        ShowWindowMessageBox(this, LangText(txtImportFailed), LangText(capInformation),
+                             MB_OK | MB_ICONINFORMATION);
     else
         ShowWindowMessageBox(this,
                              LangText(txtImportFinished) + u'\n' + LangText(txtImported) + u'\n' +

@@ -27,7 +27,8 @@ void AddToHistory(QStringList &History, const QString &Text)
     History.prepend(Text);
 }
 
-std::pair<TDateTime, TDateTime> PickerRange(TDateTime Today, const std::vector<std::pair<TDateTime, TDateTime>> &Spans)
+std::pair<TDateTime, TDateTime> PickerRange(TDateTime Today,
+                                            const std::vector<std::pair<TDateTime, TDateTime>> &Spans)
 {
     TDateTime from = std::floor(Today);
     TDateTime to = from;

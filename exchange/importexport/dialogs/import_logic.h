@@ -22,7 +22,8 @@ void AddToHistory(QStringList &History, const QString &Text);
 
 // The pickers start at today and widen to every span's start date (a start of 0 is passed over)
 // and end date.
-std::pair<TDateTime, TDateTime> PickerRange(TDateTime Today, const std::vector<std::pair<TDateTime, TDateTime>> &Spans);
+std::pair<TDateTime, TDateTime> PickerRange(TDateTime Today,
+                                            const std::vector<std::pair<TDateTime, TDateTime>> &Spans);
 
 // The note scope as the settings store it (1 current tree, 2 selection, else all trees) and as
 // ChooseNotesForExport returns it (2 all trees, 1 current tree, 0 selection).

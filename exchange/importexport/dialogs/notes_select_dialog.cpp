@@ -56,7 +56,9 @@ QWidget *indented(QWidget *Parent, QWidget *Child)
 
 TNotesScopeChoice scopeOf(const TNotesSelectDialog &Dialog)
 {
-    return Dialog.SelectedRB->isChecked() ? nscSelected : Dialog.AllRB->isChecked() ? nscCurrentTree : nscAllTrees;
+    return Dialog.SelectedRB->isChecked() ? nscSelected
+           : Dialog.AllRB->isChecked()    ? nscCurrentTree
+                                          : nscAllTrees;
 }
 
 } // namespace
@@ -113,10 +115,11 @@ TNotesSelectDialog::TNotesSelectDialog(QWidget *owner) : TParentModalForm(owner)
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
 
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(AllAllRB), static_cast<QAbstractButton *>(AllRB),
-                                    static_cast<QAbstractButton *>(SelectedRB), static_cast<QAbstractButton *>(AllLeafsCB),
-                                    static_cast<QAbstractButton *>(AsOneRB), static_cast<QAbstractButton *>(AsSingleRB),
-                                    static_cast<QAbstractButton *>(HeadersCB)})
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(AllAllRB), static_cast<QAbstractButton *>(AllRB),
+          static_cast<QAbstractButton *>(SelectedRB), static_cast<QAbstractButton *>(AllLeafsCB),
+          static_cast<QAbstractButton *>(AsOneRB), static_cast<QAbstractButton *>(AsSingleRB),
+          static_cast<QAbstractButton *>(HeadersCB)})
         connect(button, &QAbstractButton::clicked, this, &TNotesSelectDialog::SelectedRBClick);
     TranslateComponent(this);
     // The language tables keep the lines of a text apart with "|", which LangText gives as CR.
@@ -178,8 +181,8 @@ void TNotesSelectDialog::SelectedRBClick()
     SepLeafsCB->setEnabled(AsSingleRB->isChecked());
 }
 
-bool ChooseNotesForExport(int &Scope, bool &AllPages, bool &Headers, bool &AsOne, bool &SplitPages, int &Naming,
-                          bool Short)
+bool ChooseNotesForExport(int &Scope, bool &AllPages, bool &Headers, bool &AsOne, bool &SplitPages,
+                          int &Naming, bool Short)
 {
     TNotesSelectDialog dialog(QApplication::activeWindow());
     if (Short)

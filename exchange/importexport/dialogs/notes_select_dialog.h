@@ -51,7 +51,7 @@ private:
 
 // Scope: 2 all trees, 1 the current tree, 0 the selection. The full form reads and (on OK) writes
 // the "Notes" export settings; the outputs are filled whatever the answer.
-bool ChooseNotesForExport(int &Scope, bool &AllPages, bool &Headers, bool &AsOne, bool &SplitPages, int &Naming,
-                          bool Short);
+bool ChooseNotesForExport(int &Scope, bool &AllPages, bool &Headers, bool &AsOne, bool &SplitPages,
+                          int &Naming, bool Short);
 // Flags: 1 all contacts or 4 the selected ones, plus 8 with the contact groups.
 bool ChooseExportContacts(int &Flags, bool MultipleSelected);

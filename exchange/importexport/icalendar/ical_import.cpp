@@ -323,8 +323,8 @@ bool ApplyICalEvent(TCalendarEvent &Component, TTask &Item, TDB &DB, TCategoryLi
     return true;
 }
 
-void ApplyICalToDo(TCalendarToDo &Component, TToDo &Item, TDB &DB, TCategoryList &Categories, bool NoReminders,
-                   QStringList *URLList, const TSyncInfoList *SyncList, bool AddCategories)
+void ApplyICalToDo(TCalendarToDo &Component, TToDo &Item, TDB &DB, TCategoryList &Categories,
+                   bool NoReminders, QStringList *URLList, const TSyncInfoList *SyncList, bool AddCategories)
 {
     if (SyncList) {
         qint64 parent = 0;

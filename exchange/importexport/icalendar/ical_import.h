@@ -86,8 +86,8 @@ int CheckBusyConflicts(TDB &DB, TTask &Event, TTaskList &BusyList, int Answer);
 // Copies one component into one item; true when the item is to be stored. A rule is stored in
 // the open write transaction 1 (the item is made the head of its series).
 bool ApplyICalEvent(iCalObj::TCalendarEvent &Component, TTask &Item, TDB &DB, TCategoryList &Categories,
-                    TTaskList *BusyList, int &Answer, TDateTime FromDate, TDateTime ToDate,
-                    bool NoReminders, QStringList *URLList, bool AddCategories = true);
+                    TTaskList *BusyList, int &Answer, TDateTime FromDate, TDateTime ToDate, bool NoReminders,
+                    QStringList *URLList, bool AddCategories = true);
 // SyncList, when given, maps the parent's UID hash to the parent to-do.
 void ApplyICalToDo(iCalObj::TCalendarToDo &Component, TToDo &Item, TDB &DB, TCategoryList &Categories,
                    bool NoReminders, QStringList *URLList, const TSyncInfoList *SyncList,

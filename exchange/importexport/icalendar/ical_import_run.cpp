@@ -180,7 +180,8 @@ bool feedRemovesAlerts(const TThreadParam *Feed)
     if (!Feed)
         return false;
     const QString value = Feed->Params().Value(QStringLiteral("RemoveAlerts")).trimmed();
-    return value.isEmpty() || !(value == QLatin1String("0") || value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    return value.isEmpty() ||
+           !(value == QLatin1String("0") || value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
 qint32 feedParam(const TThreadParam *Feed, const char *Name)
@@ -234,21 +235,23 @@ private:
 
 } // namespace
 
-int ImportiCalEvents(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, TDateTime ToDate, TThreadParam *Feed,
-                     QStringList *URLList, qint32 idCalendar)
+int ImportiCalEvents(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, TDateTime ToDate,
+                     TThreadParam *Feed, QStringList *URLList, qint32 idCalendar)
 {
     SetStatusText(LangText(txtImportingEvents));
     const qint32 device = Feed ? Feed->idThreadParam() : 1;
     if (Feed)
-        DB.ExecWriteSQL(1,
-                        QStringLiteral("delete from SyncInfoView where SyncType=%1 and idDevice=%2 and "
-                                       "idDatabase=1 and idLocalRecord not in(select idTask from TaskEditView)")
-                            .arg(int(stiCalFeed))
-                            .arg(device),
-                        false);
+        DB.ExecWriteSQL(
+            1,
+            QStringLiteral("delete from SyncInfoView where SyncType=%1 and idDevice=%2 and "
+                           "idDatabase=1 and idLocalRecord not in(select idTask from TaskEditView)")
+                .arg(int(stiCalFeed))
+                .arg(device),
+            false);
     else
-        DB.ExecWriteSQL(1, StaleBothKinds.arg(int(stImpiCal)).replace(QStringLiteral("  and"), QStringLiteral(" and")),
-                        false);
+        DB.ExecWriteSQL(
+            1, StaleBothKinds.arg(int(stImpiCal)).replace(QStringLiteral("  and"), QStringLiteral(" and")),
+            false);
 
     qint32 target = Feed ? feedParam(Feed, "idCalendar") : idCalendar;
     TTaskList events(&DB, false);
@@ -316,7 +319,8 @@ int ImportiCalEvents(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, 
         }
         bool made = false;
         if (!record) {
-            event = working.lastMatch(matchKey(component.StartTime(), component.EndTime(), component.Summary()));
+            event =
+                working.lastMatch(matchKey(component.StartTime(), component.EndTime(), component.Summary()));
             if (event)
                 record = records.byLocal(event->idItem());
             else {
@@ -343,8 +347,8 @@ int ImportiCalEvents(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, 
         }
         if (target != 0)
             event->SetidCalendar(target);
-        if (ApplyICalEvent(component, *event, DB, categories, busy.get(), answer, FromDate, ToDate, noReminders,
-                           URLList, !Feed)) {
+        if (ApplyICalEvent(component, *event, DB, categories, busy.get(), answer, FromDate, ToDate,
+                           noReminders, URLList, !Feed)) {
             ++count;
             event->Store(true);
             if (remote != 0) {
@@ -368,28 +372,30 @@ int ImportiCalEvents(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, 
     return count;
 }
 
-int ImportiCalToDos(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, TDateTime ToDate, TThreadParam *Feed,
-                    QStringList *URLList, qint32 idList)
+int ImportiCalToDos(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, TDateTime ToDate,
+                    TThreadParam *Feed, QStringList *URLList, qint32 idList)
 {
     SetStatusText(LangText(txtImportingToDos));
     const qint32 device = Feed ? Feed->idThreadParam() : 1;
     const bool invitation = !Feed && isInvitation(Calendar);
     const qint32 database = invitation ? 1 : 2;
     if (Feed)
-        DB.ExecWriteSQL(1,
-                        QStringLiteral("delete from SyncInfoView where SyncType=%1 and idDevice=%2 and "
-                                       "idDatabase=2 and idLocalRecord not in(select idToDo from ToDoEditView)")
-                            .arg(int(stiCalFeed))
-                            .arg(device),
-                        false);
+        DB.ExecWriteSQL(
+            1,
+            QStringLiteral("delete from SyncInfoView where SyncType=%1 and idDevice=%2 and "
+                           "idDatabase=2 and idLocalRecord not in(select idToDo from ToDoEditView)")
+                .arg(int(stiCalFeed))
+                .arg(device),
+            false);
     else if (invitation)
         DB.ExecWriteSQL(1, StaleBothKinds.arg(int(stImpiCal)), false);
     else
-        DB.ExecWriteSQL(1,
-                        QStringLiteral("delete from SyncInfoView where SyncType=%1 and idDevice=1 and "
-                                       "idDatabase=2 and idLocalRecord not in(select idToDo from ToDoEditView)")
-                            .arg(int(stImpiCal)),
-                        false);
+        DB.ExecWriteSQL(
+            1,
+            QStringLiteral("delete from SyncInfoView where SyncType=%1 and idDevice=1 and "
+                           "idDatabase=2 and idLocalRecord not in(select idToDo from ToDoEditView)")
+                .arg(int(stImpiCal)),
+            false);
 
     qint32 target = Feed ? feedParam(Feed, "TreeID") : idList;
     TToDoList todos(&DB, false);
@@ -444,7 +450,8 @@ int ImportiCalToDos(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, T
             }
         }
         if (!record) {
-            todo = working.lastMatch(matchKey(component.StartTime(), component.EndTime(), component.Summary()));
+            todo =
+                working.lastMatch(matchKey(component.StartTime(), component.EndTime(), component.Summary()));
             if (todo)
                 record = records.byLocal(todo->idItem());
             else
@@ -633,7 +640,8 @@ bool ImportIcsStream(TDB &DB, QIODevice &Stream, bool Accepted, const QString &E
     }
     iCalImportMessage()(TiCalNotice::Information,
                         LangText(txtImportFinished) + u'\n' + LangText(txtImported) + u'\n' +
-                            ItemCountText(qMax(eventCount, 0), 3) + u'\n' + ItemCountText(qMax(todoCount, 0), 4),
+                            ItemCountText(qMax(eventCount, 0), 3) + u'\n' +
+                            ItemCountText(qMax(todoCount, 0), 4),
                         capInformation);
     return true;
 }

@@ -43,7 +43,8 @@ const char *const Events =
     "LAST-MODIFIED:20200101T000000Z\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nUID:spring-2\r\nDTSTART:20310420T090000\r\nDTEND:20310420T100000\r\nSUMMARY:Review\r\n"
     "LAST-MODIFIED:20200101T000000Z\r\nEND:VEVENT\r\n"
-    "BEGIN:VTODO\r\nUID:todo-1\r\nDTSTART:20310310T090000\r\nDUE:20310315T170000\r\nSUMMARY:Report\r\nEND:VTODO\r\n"
+    "BEGIN:VTODO\r\nUID:todo-1\r\nDTSTART:20310310T090000\r\nDUE:20310315T170000\r\nSUMMARY:Report\r\nEND:"
+    "VTODO\r\n"
     "END:VCALENDAR\r\n";
 
 class ImpiCalDialogTest : public FreshDatabaseTest
@@ -77,7 +78,8 @@ protected:
     }
     int eventsIn(qint32 cal)
     {
-        return fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from TaskEditView where Calendar=%1").arg(cal));
+        return fresh->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from TaskEditView where Calendar=%1").arg(cal));
     }
 
     // Runs the import through the dialog as a user would: choose the calendar named Target, click OK,
@@ -153,7 +155,9 @@ TEST_F(ImpiCalDialogTest, ToDoLayout)
     qrvltest::onNextModal<QMessageBox>([](QMessageBox *box) { box->accept(); });
     QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
     EXPECT_EQ(dialog.Imported(), 1);
-    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from ToDoEditView where idList=%1").arg(list)), 1);
+    EXPECT_EQ(fresh->ReadFieldAsInteger(
+                  QStringLiteral("select count(*) from ToDoEditView where idList=%1").arg(list)),
+              1);
 }
 
 TEST_F(ImpiCalDialogTest, WebCalendarFromOurServer)
@@ -162,7 +166,8 @@ TEST_F(ImpiCalDialogTest, WebCalendarFromOurServer)
     ASSERT_TRUE(peers.started());
     peers.putFile(QStringLiteral("feed.ics"), Events);
     const qint32 cal = calendar(QStringLiteral("Web"));
-    const QString message = importThroughDialog(peers.url(QStringLiteral("/feed.ics")), QStringLiteral("Web"));
+    const QString message =
+        importThroughDialog(peers.url(QStringLiteral("/feed.ics")), QStringLiteral("Web"));
     EXPECT_TRUE(message.contains(LangText(txtImportFinished)));
     EXPECT_EQ(eventsIn(cal), 2);
 
@@ -221,9 +226,10 @@ TEST_F(ImpiCalDialogTest, ExclusiveDialogAnswers)
     iCalObj::TCalendar document;
     document.Load(work);
     EXPECT_EQ(ImportiCalEvents(*fresh, document, 0, 0, nullptr, nullptr, cal), 2);
-    EXPECT_EQ(fresh->ReadFieldAsInteger(
-                  QStringLiteral("select count(*) from TaskEditView where Calendar=%1 and Exclusive>0").arg(cal)),
-              0);
+    EXPECT_EQ(
+        fresh->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from TaskEditView where Calendar=%1 and Exclusive>0").arg(cal)),
+        0);
 }
 
 } // namespace

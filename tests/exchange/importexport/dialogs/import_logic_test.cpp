@@ -34,7 +34,8 @@ TEST(ImportLogic, HistoryMovesAnEqualEntryToTheTop)
 {
     QStringList history{QStringLiteral("/a.ics"), QStringLiteral("/B.ics"), QStringLiteral("/c.ics")};
     AddToHistory(history, QStringLiteral("/b.ICS"));
-    EXPECT_EQ(history, (QStringList{QStringLiteral("/b.ICS"), QStringLiteral("/a.ics"), QStringLiteral("/c.ics")}));
+    EXPECT_EQ(history,
+              (QStringList{QStringLiteral("/b.ICS"), QStringLiteral("/a.ics"), QStringLiteral("/c.ics")}));
     AddToHistory(history, QString());
     EXPECT_EQ(history.size(), 3);
     AddToHistory(history, QStringLiteral("/d.ics"));

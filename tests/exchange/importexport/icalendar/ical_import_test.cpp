@@ -44,8 +44,9 @@ QString vevent(const QString &uid, const QString &start, const QString &end, con
     QString text = QStringLiteral("BEGIN:VEVENT\r\n");
     if (!uid.isEmpty())
         text += QStringLiteral("UID:") + uid + QStringLiteral("\r\n");
-    text += QStringLiteral("DTSTART") + start + QStringLiteral("\r\nDTEND") + end + QStringLiteral("\r\nSUMMARY:") +
-            summary + QStringLiteral("\r\n") + extra + QStringLiteral("END:VEVENT\r\n");
+    text += QStringLiteral("DTSTART") + start + QStringLiteral("\r\nDTEND") + end +
+            QStringLiteral("\r\nSUMMARY:") + summary + QStringLiteral("\r\n") + extra +
+            QStringLiteral("END:VEVENT\r\n");
     return text;
 }
 
@@ -99,8 +100,8 @@ protected:
         return c->idCalendar();
     }
 
-    int importEvents(const QString &body, qint32 idCalendar, TThreadParam *feed = nullptr,
-                     TDateTime from = 0, TDateTime to = 0)
+    int importEvents(const QString &body, qint32 idCalendar, TThreadParam *feed = nullptr, TDateTime from = 0,
+                     TDateTime to = 0)
     {
         iCalObj::TCalendar doc;
         load(doc, wrap(body));
@@ -162,7 +163,8 @@ TEST_F(iCalImport, SecondImportUpdatesInsteadOfDuplicating)
 {
     const qint32 cal = calendar(QStringLiteral("Work"));
     const QString body =
-        vevent("a@x", ":20310407T100000", ":20310407T110000", "Review", "LAST-MODIFIED:20200101T000000Z\r\n") +
+        vevent("a@x", ":20310407T100000", ":20310407T110000", "Review",
+               "LAST-MODIFIED:20200101T000000Z\r\n") +
         vevent("b@x", ":20310408T100000", ":20310408T110000", "Lunch", "LAST-MODIFIED:20200101T000000Z\r\n") +
         vevent("", ":20310409T100000", ":20310409T110000", "No uid");
     EXPECT_EQ(importEvents(body, cal), 3);
@@ -243,8 +245,9 @@ TEST_F(iCalImport, AllDayDetection)
 TEST_F(iCalImport, DisplayAlarmsBecomeRemindersUnlessTheFeedRemovesThem)
 {
     const qint32 cal = calendar(QStringLiteral("Alarms"));
-    const QString alarms = QStringLiteral("BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nDESCRIPTION:Soon\r\n"
-                                          "END:VALARM\r\nBEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n");
+    const QString alarms =
+        QStringLiteral("BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nDESCRIPTION:Soon\r\n"
+                       "END:VALARM\r\nBEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n");
     ASSERT_EQ(importEvents(vevent("r@x", ":20310407T100000", ":20310407T110000", "Alarmed", alarms), cal), 1);
     auto list = events(cal);
     ASSERT_EQ(list->Count(), 1);
@@ -276,9 +279,10 @@ TEST_F(iCalImport, ToDoPriorityAndPastReminders)
     for (const Case &c : cases)
         body += vtodo(QStringLiteral("p%1").arg(c.ical), QStringLiteral("Priority %1").arg(c.ical),
                       QStringLiteral("PRIORITY:%1\r\n").arg(c.ical));
-    body += vtodo("old", "Past reminder",
-                  "DUE:20200101T100000\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=DATE-TIME:20191231T090000\r\n"
-                  "DESCRIPTION:Late\r\nEND:VALARM\r\n");
+    body += vtodo(
+        "old", "Past reminder",
+        "DUE:20200101T100000\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER;VALUE=DATE-TIME:20191231T090000\r\n"
+        "DESCRIPTION:Late\r\nEND:VALARM\r\n");
     ASSERT_EQ(importToDos(body, list), int(std::size(cases)) + 1);
     auto loaded = todos(list);
     for (const Case &c : cases) {
@@ -329,7 +333,8 @@ TEST_F(iCalImport, FeedKeepsItsCalendarInStepWithTheDocument)
     EXPECT_EQ(ImportiCalEvents(*fresh, empty, 0, 0, feed, nullptr, 0), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TaskEditView where Calendar=%1").arg(cal)), 2);
 
-    ASSERT_EQ(importEvents(vevent("h2", ";VALUE=DATE:20311225", ";VALUE=DATE:20311226", "Christmas"), 0, feed), 1);
+    ASSERT_EQ(
+        importEvents(vevent("h2", ";VALUE=DATE:20311225", ";VALUE=DATE:20311226", "Christmas"), 0, feed), 1);
     auto left = events(cal);
     ASSERT_EQ(left->Count(), 1);
     EXPECT_EQ(left->Get(0)->Title(), QLatin1String("Christmas"));
@@ -357,12 +362,14 @@ TEST_F(iCalImport, BusyConflictsFollowTheAnswers)
         const qint32 cal = calendar(QString::fromLatin1(c.name));
         QString body;
         for (int d = 0; d < 3; ++d) {
-            busy(cal, QStringLiteral("Busy %1").arg(d), Day + d + EncodeTime(10, 0), Day + d + EncodeTime(11, 0));
+            busy(cal, QStringLiteral("Busy %1").arg(d), Day + d + EncodeTime(10, 0),
+                 Day + d + EncodeTime(11, 0));
             const QString date = QStringLiteral("2031040%1").arg(7 + d);
-            body += vevent(QStringLiteral("%1 c%2").arg(QLatin1String(c.name)).arg(d), ":" + date + "T103000", ":" + date + "T113000",
-                           QStringLiteral("Clash %1").arg(d));
+            body += vevent(QStringLiteral("%1 c%2").arg(QLatin1String(c.name)).arg(d), ":" + date + "T103000",
+                           ":" + date + "T113000", QStringLiteral("Clash %1").arg(d));
         }
-        body += vevent(QLatin1String(c.name) + QStringLiteral(" free"), ":20310420T100000", ":20310420T110000", "Free");
+        body += vevent(QLatin1String(c.name) + QStringLiteral(" free"), ":20310420T100000",
+                       ":20310420T110000", "Free");
         int asked = 0;
         BusyConflictQuestion() = [&](TTask &, const std::vector<TTask *> &conflicts) {
             ++asked;
@@ -371,7 +378,8 @@ TEST_F(iCalImport, BusyConflictsFollowTheAnswers)
         };
         EXPECT_EQ(importEvents(body, cal), c.result);
         EXPECT_EQ(asked, c.asked);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from TaskEditView where Calendar=%1 and Exclusive>0").arg(cal)),
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TaskEditView where Calendar=%1 and Exclusive>0")
+                            .arg(cal)),
                   c.busyLeft);
         EXPECT_EQ(count(QStringLiteral("select count(*) from TaskEditView where Calendar=%1").arg(cal)),
                   3 + qMax(c.result, 0));
@@ -476,14 +484,16 @@ TEST_F(iCalImport, InvitationAcceptedThenEditorCancelled)
         }
         return true;
     };
-    ASSERT_TRUE(ImportIcsStream(*fresh, stream, true, QStringLiteral("me@example.org"), QStringLiteral("Me")));
+    ASSERT_TRUE(
+        ImportIcsStream(*fresh, stream, true, QStringLiteral("me@example.org"), QStringLiteral("Me")));
     EXPECT_EQ(seen, tpsAccepted);
     EXPECT_EQ(organizer, QLatin1String("Boss"));
     ASSERT_EQ(count(QStringLiteral("select count(*) from TaskEditView")), 1);
     const qint64 id = fresh->ReadFieldAsInt64(QStringLiteral("select idTask from TaskEditView"));
 
     // The organizer moves the meeting; the user opens it, then cancels the editor.
-    QByteArray moved = wrap(QString(invitation).replace(QStringLiteral("T10"), QStringLiteral("T14"))
+    QByteArray moved = wrap(QString(invitation)
+                                .replace(QStringLiteral("T10"), QStringLiteral("T14"))
                                 .replace(QStringLiteral("T11"), QStringLiteral("T15")))
                            .toUtf8();
     QBuffer movedStream(&moved);
