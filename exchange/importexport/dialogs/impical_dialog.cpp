@@ -5,6 +5,7 @@
 #include "exchange/importexport/icalendar/ical_import.h"
 #include "exchange/importexport/icalendar/ical_objects.h"
 
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/utils/date_texts.h"
@@ -196,9 +197,10 @@ void TImpiCalDialog::OKBtnClick()
     try {
         m_imported = m_isEvents ? ImportiCalEvents(m_db, m_document, from, to, nullptr, nullptr, target)
                                 : ImportiCalToDos(m_db, m_document, from, to, nullptr, nullptr, target);
-    } catch (...) {
-        CloseStatus();
-        throw;
+    } catch (const Exception &) {
+        // A rule the engine cannot convert ends the run unstored; an exception must not cross the
+        // dialog's event loop, so it is reported as a failed import.
+        m_imported = -1;
     }
     CloseStatus();
     if (m_imported < 0)

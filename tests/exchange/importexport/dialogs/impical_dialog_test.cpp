@@ -233,3 +233,31 @@ TEST_F(ImpiCalDialogTest, ExclusiveDialogAnswers)
 }
 
 } // namespace
+
+namespace {
+
+// A rule the engine cannot convert ends the import unstored and is reported as a failed import.
+TEST_F(ImpiCalDialogTest, BrokenRuleReportsAFailedImport)
+{
+    const qint32 cal = calendar(QStringLiteral("Rules"));
+    iCalObj::TCalendar document;
+    document.Load(
+        QStringLiteral("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:ok\r\nDTSTART:20310301T090000\r\n"
+                       "DTEND:20310301T100000\r\nSUMMARY:Fine\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:bad\r\n"
+                       "DTSTART:20310302T090000\r\nDTEND:20310302T100000\r\nSUMMARY:Broken\r\n"
+                       "RRULE:FREQ=DAILY;UNTIL=soonish!!\r\nEND:VEVENT\r\nEND:VCALENDAR")
+            .split(QStringLiteral("\r\n")));
+    TImpiCalDialog dialog(*fresh, document, cal, true);
+    dialog.show();
+    QString message;
+    qrvltest::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(dialog.Imported(), -1);
+    EXPECT_EQ(message, LangText(txtImportFailed));
+    EXPECT_EQ(eventsIn(cal), 0);
+}
+
+} // namespace
