@@ -340,6 +340,27 @@ TEST_F(iCalImport, FeedKeepsItsCalendarInStepWithTheDocument)
     EXPECT_EQ(left->Get(0)->Title(), QLatin1String("Christmas"));
 }
 
+TEST_F(iCalImport, FeedToDosGetTheirOwnListAndVanishWithTheFeed)
+{
+    TThreadParamList profiles(fresh.get());
+    TThreadParam *feed = profiles.AddNew();
+    feed->SetSyncType(stiCalFeed);
+    feed->SetName(QStringLiteral("Chores"));
+    feed->Store(false);
+    const QString two = vtodo("c1", "Dishes") + vtodo("c2", "Laundry");
+    ASSERT_EQ(importToDos(two, 0, feed), 2);
+    const qint32 list = feed->Params().Value(QStringLiteral("TreeID")).toInt();
+    ASSERT_NE(list, 0);
+    // Without LAST-MODIFIED an unchanged to-do is written again, not added again.
+    ASSERT_EQ(importToDos(two, 0, feed), 2);
+    EXPECT_EQ(feed->Params().Value(QStringLiteral("TreeID")).toInt(), list);
+    EXPECT_EQ(todos(list)->Count(), 2);
+    ASSERT_EQ(importToDos(vtodo("c2", "Laundry"), 0, feed), 1);
+    auto left = todos(list);
+    ASSERT_EQ(left->Count(), 1);
+    EXPECT_EQ(left->Get(0)->Title(), QLatin1String("Laundry"));
+}
+
 // Conflicts with busy events, answered by a script: Skip all asks once and skips the rest, Import
 // all asks once and clears the busy flags, Cancel rolls back the whole run.
 TEST_F(iCalImport, BusyConflictsFollowTheAnswers)
