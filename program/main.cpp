@@ -26,6 +26,7 @@
 #include "program/app_dialogs_start.h"
 #include "program/attachments_setup.h"
 #include "program/contact_exchange_setup.h"
+#include "program/ical_import_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
 #include "program/main_window_start.h"
@@ -72,6 +73,7 @@ int runMainBlock(QApplication &app)
     InstallAttachmentServices();
     InstallMailAccountServices();
     InstallContactExchangeServices();
+    InstallICalImportServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
