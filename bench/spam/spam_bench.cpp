@@ -93,15 +93,26 @@ int main(int argc, char **argv)
         timer.restart();
         filter.Store(false);
         const double oursStore = seconds(timer);
+        // Where our time goes: reading the file, parsing it down to the body text (the message
+        // layer), and the filter's own part (header text, tokens, look-ups, score).
         int oursRight = 0;
+        double readTime = 0, bodyTime = 0;
+        QElapsedTimer phase;
         timer.restart();
         for (qsizetype i = 0; i < corpus.Files.size(); ++i) {
+            phase.start();
             TMessageList list(nullptr);
             TMessage *m = list.AddNew();
             m->SetSourceText(readFile(corpus.Files[i]));
+            readTime += seconds(phase);
+            phase.start();
+            m->BodyText();
+            bodyTime += seconds(phase);
             oursRight += (filter.Score(*m) >= 0.98f) == labels[i];
         }
         const double oursClassify = seconds(timer);
+        std::printf("ours classify: read %.2f s, message parse to body text %.2f s, filter %.2f s\n", readTime,
+                    bodyTime, oursClassify - readTime - bodyTime);
 
         // bogofilter on the same files.
         QTemporaryDir words;
