@@ -25,6 +25,7 @@
 #include "program/attachments_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
+#include "program/spam_filter_setup.h"
 #include "program/main_window_start.h"
 #include "program/window_services.h"
 
@@ -67,6 +68,7 @@ int runMainBlock(QApplication &app)
     InstallUserInterfaceServices();
     InstallAttachmentServices();
     InstallMailAccountServices();
+    InstallSpamFilterServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);

@@ -378,6 +378,17 @@ TEST_P(MailRulesTest, MovesCopiesAndDeletes)
     for (int i = 0; i < archived.Count(); ++i)
         found = found || archived.Get(i)->MessageID() == u"__abc@example.org";
     EXPECT_TRUE(found);
+    // A source without the header: the copy still gets an id of its own in that form.
+    QByteArray noId = PlainMail;
+    noId.replace("Message-ID: <abc@example.org>\n", "");
+    TMessage &anonymous = newMessage(noId);
+    anonymous.Store(false, true, false);
+    EXPECT_TRUE(rules->ProcessMessage(anonymous, true, false));
+    archived.LoadFromFolder(archive, false);
+    int prefixed = 0;
+    for (int i = 0; i < archived.Count(); ++i)
+        prefixed += archived.Get(i)->MessageID() == QStringLiteral("__") + anonymous.MessageID();
+    EXPECT_EQ(prefixed, 1) << anonymous.MessageID().toStdString();
 
     // A delete rule leaves the deletion to the handler and marks the message read.
     rules->Clear();
