@@ -190,6 +190,10 @@ TEST_P(SpamFilterTest, TrainingTwiceReclassifyingAndDeletedItems)
     EXPECT_EQ(filter.SpamCount(), 1);
     filter.TrainMessages(*fresh, QString::number(never.idItem()), account, true);
     EXPECT_EQ(filter.SpamCount(), 2);
+    // Now trained, the user's "not spam" moves it back (the stored id finds the trained entry).
+    filter.TrainMessages(*fresh, QString::number(never.idItem()) + QStringLiteral(",x;1"), account, false);
+    EXPECT_EQ(filter.SpamCount(), 1);
+    EXPECT_EQ(filter.OKCount(), 2);
 }
 
 TEST_P(SpamFilterTest, TablesSurviveStoreAndLoadWithAnyMessageId)
