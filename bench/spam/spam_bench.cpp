@@ -41,7 +41,8 @@ QByteArray bogofilter(const QStringList &args, const QStringList &files)
         QProcess p;
         p.start(QStringLiteral("bogofilter"), args + files.mid(i, 1000));
         if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() > 2)
-            throw Exception(QStringLiteral("bogofilter failed: ") + QString::fromLocal8Bit(p.readAllStandardError()));
+            throw Exception(QStringLiteral("bogofilter failed: ") +
+                            QString::fromLocal8Bit(p.readAllStandardError()));
         out += p.readAllStandardOutput();
     }
     return out;
@@ -111,8 +112,8 @@ int main(int argc, char **argv)
             oursRight += (filter.Score(*m) >= 0.98f) == labels[i];
         }
         const double oursClassify = seconds(timer);
-        std::printf("ours classify: read %.2f s, message parse to body text %.2f s, filter %.2f s\n", readTime,
-                    bodyTime, oursClassify - readTime - bodyTime);
+        std::printf("ours classify: read %.2f s, message parse to body text %.2f s, filter %.2f s\n",
+                    readTime, bodyTime, oursClassify - readTime - bodyTime);
 
         // bogofilter on the same files.
         QTemporaryDir words;
@@ -137,14 +138,17 @@ int main(int argc, char **argv)
             peerRight += (parts[1] == "S") == labels[index];
         }
         if (peerLines != corpus.Files.size())
-            throw Exception(QStringLiteral("bogofilter classified %1 of %2 files").arg(peerLines).arg(corpus.Files.size()));
+            throw Exception(QStringLiteral("bogofilter classified %1 of %2 files")
+                                .arg(peerLines)
+                                .arg(corpus.Files.size()));
 
         const double n = double(corpus.Files.size());
         std::printf("corpus: %d messages, %d spam; trained on %d spam + %d good\n", int(n), corpus.SpamCount,
                     int(spamFiles.size()), int(hamFiles.size()));
         std::printf("train: ours %.0f msg/s (store of the tables %.3f s), bogofilter %.0f msg/s\n",
                     trained / oursTrain, oursStore, trained / peerTrain);
-        std::printf("accuracy: ours %.2f %%, bogofilter %.2f %%\n", 100.0 * oursRight / n, 100.0 * peerRight / n);
+        std::printf("accuracy: ours %.2f %%, bogofilter %.2f %%\n", 100.0 * oursRight / n,
+                    100.0 * peerRight / n);
         const double ours = n / oursClassify, peer = n / peerClassify;
         std::printf("spam: ours %.0f msg/s, bogofilter %.0f msg/s, ratio %.2f\n", ours, peer, ours / peer);
         FreeSpamFilter();

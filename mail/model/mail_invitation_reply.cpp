@@ -64,7 +64,8 @@ qint64 storedItemOfKey(TDB &DB, const QString &Key)
 int InvitationReplyValue(const QByteArray &Data, const QString &Sender, QString &Key)
 {
     QStringList lines;
-    for (const QString &raw : QString::fromUtf8(Data).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+    for (const QString &raw :
+         QString::fromUtf8(Data).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         if ((raw.startsWith(u' ') || raw.startsWith(u'\t')) && !lines.isEmpty())
             lines.last() += raw.mid(1);
         else

@@ -78,11 +78,20 @@ bool TMailRule::checkAttachments(TMailRuleCondition &Condition, TMessage &Messag
         TAttachment &a = *list.Get(i);
         const bool contains = a.FileName().toLower().contains(pattern);
         switch (check) {
-        case 0: result = result || contains; break;
-        case 1: result = result && !contains; break;
-        case 2: result = result || qint64(a.Size()) > limit; break;
-        case 3: result = result || qint64(a.Size()) < limit; break;
-        default: break;
+        case 0:
+            result = result || contains;
+            break;
+        case 1:
+            result = result && !contains;
+            break;
+        case 2:
+            result = result || qint64(a.Size()) > limit;
+            break;
+        case 3:
+            result = result || qint64(a.Size()) < limit;
+            break;
+        default:
+            break;
         }
     }
     return result;
@@ -99,31 +108,47 @@ std::optional<bool> TMailRule::checkCondition(TMailRuleCondition &Condition, TMe
     QString value;
     QString pattern = Condition.Text;
     switch (Condition.Field) {
-    case rfFrom: value = Message.FromFull(); break;
-    case rfTo: value = Message.RecipientFull(); break;
-    case rfSubject: value = Message.Subject(); break;
+    case rfFrom:
+        value = Message.FromFull();
+        break;
+    case rfTo:
+        value = Message.RecipientFull();
+        break;
+    case rfSubject:
+        value = Message.Subject();
+        break;
     case rfBody:
         if (!ensureMessageLoaded(Message))
             return std::nullopt;
         value = Message.BodyText();
         break;
-    case rfCC: value = Message.CC(); break;
+    case rfCC:
+        value = Message.CC();
+        break;
     case rfHeader:
         value = Message.HeaderValue(Condition.GetCustomHeaderName());
         pattern = Condition.GetCustomHeaderText();
         break;
-    default: return false;
+    default:
+        return false;
     }
     value = value.toUpper();
     pattern = pattern.toUpper();
     switch (Condition.Check) {
-    case rcContains: return !pattern.isEmpty() && value.contains(pattern);
-    case rcNotContains: return pattern.isEmpty() || !value.contains(pattern);
-    case rcEquals: return value == pattern;
-    case rcNotEquals: return value != pattern;
-    case rcInContacts: return IsInContacts(value);
-    case rcNotInContacts: return !IsInContacts(value);
-    default: return false;
+    case rcContains:
+        return !pattern.isEmpty() && value.contains(pattern);
+    case rcNotContains:
+        return pattern.isEmpty() || !value.contains(pattern);
+    case rcEquals:
+        return value == pattern;
+    case rcNotEquals:
+        return value != pattern;
+    case rcInContacts:
+        return IsInContacts(value);
+    case rcNotInContacts:
+        return !IsInContacts(value);
+    default:
+        return false;
     }
 }
 
@@ -270,7 +295,8 @@ bool TMailRule::Apply(TMessage &Message, bool SaveAttachmentsOnly)
             continue;
         switch (action->Action) {
         case raCopy:
-            if (action->idFolder != 0 && action->idFolder != Message.idFolder() && ensureMessageLoaded(Message))
+            if (action->idFolder != 0 && action->idFolder != Message.idFolder() &&
+                ensureMessageLoaded(Message))
                 copyMessage(Message, action->idFolder);
             break;
         case raMarkRead:
@@ -280,7 +306,9 @@ bool TMailRule::Apply(TMessage &Message, bool SaveAttachmentsOnly)
                     FList->OnMarkRead(&Message);
             }
             break;
-        case raAddTags: addTags(Message, text); break;
+        case raAddTags:
+            addTags(Message, text);
+            break;
         case raSubjectPrefix:
             if (!text.isEmpty()) {
                 Message.Msg().Subject = text + Message.Msg().Subject;
@@ -318,13 +346,18 @@ bool TMailRule::Apply(TMessage &Message, bool SaveAttachmentsOnly)
             if (ensureMessageLoaded(Message) && FList->OnForwardMessage)
                 FList->OnForwardMessage(&Message, text);
             break;
-        case raSaveAttachments: saveAttachments(Message, text); break;
-        case raNoNotice: Message.SetDoNotNotify(true); break;
+        case raSaveAttachments:
+            saveAttachments(Message, text);
+            break;
+        case raNoNotice:
+            Message.SetDoNotNotify(true);
+            break;
         case raCategory:
             Message.Category().SetidCategory(wholeNumber(text, 0));
             Message.SetModified(true);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (SaveAttachmentsOnly)

@@ -173,7 +173,8 @@ bool TMailRule::IsValid() const
     for (const auto &action : FActions) {
         if (action->Action != raMove && action->Action != raCopy)
             continue;
-        TSQL *sql = db.PrepareReadSQL(QStringLiteral("select idParent from MailFolderView where idFolder=:P0"));
+        TSQL *sql =
+            db.PrepareReadSQL(QStringLiteral("select idParent from MailFolderView where idFolder=:P0"));
         sql->Params()[0].SetAsInteger(action->idFolder);
         sql->ExecQuery();
         const bool found = !sql->Eof();
@@ -236,20 +237,21 @@ void TMailRule::Store(bool InTransaction)
     if (FApplyToOut)
         stored.prepend(OutPrefix);
     runInTransaction(db, InTransaction, [&] {
-        UpdateElseInsert(db,
-                         QStringLiteral("update MailRuleView set LastChanged=:P0,Name=:P1,Enabled=:P2,ApplyAll=:P3,"
-                                        "RuleIndex=:P4 where idRule=:P5"),
-                         QStringLiteral("insert into MailRuleView (LastChanged,Name,Enabled,ApplyAll,RuleIndex,idRule) "
-                                        "values(:P0,:P1,:P2,:P3,:P4,:P5)"),
-                         [&](TSQL &Query) {
-                             TIBXSQLDA &p = Query.Params();
-                             p[0].SetAsDateTime(FLastChanged);
-                             p[1].SetAsUTF8String(stored);
-                             p[2].SetAsShort(FEnabled ? 1 : 0);
-                             p[3].SetAsShort(FApplyAll ? 1 : 0);
-                             p[4].SetAsShort(short(FIndex));
-                             p[5].SetAsInteger(FidRule);
-                         });
+        UpdateElseInsert(
+            db,
+            QStringLiteral("update MailRuleView set LastChanged=:P0,Name=:P1,Enabled=:P2,ApplyAll=:P3,"
+                           "RuleIndex=:P4 where idRule=:P5"),
+            QStringLiteral("insert into MailRuleView (LastChanged,Name,Enabled,ApplyAll,RuleIndex,idRule) "
+                           "values(:P0,:P1,:P2,:P3,:P4,:P5)"),
+            [&](TSQL &Query) {
+                TIBXSQLDA &p = Query.Params();
+                p[0].SetAsDateTime(FLastChanged);
+                p[1].SetAsUTF8String(stored);
+                p[2].SetAsShort(FEnabled ? 1 : 0);
+                p[3].SetAsShort(FApplyAll ? 1 : 0);
+                p[4].SetAsShort(short(FIndex));
+                p[5].SetAsInteger(FidRule);
+            });
     });
     FModified = false;
 }
@@ -273,7 +275,8 @@ void TMailRule::LoadCondActions()
         sql->Next();
     }
     sql->Close();
-    sql = db.PrepareReadSQL(QStringLiteral("select NAction,idFolder,Text from MailRuleActionView where idRule=:P0"));
+    sql = db.PrepareReadSQL(
+        QStringLiteral("select NAction,idFolder,Text from MailRuleActionView where idRule=:P0"));
     sql->Params()[0].SetAsInteger(FidRule);
     sql->ExecQuery();
     while (!sql->Eof()) {
@@ -297,8 +300,9 @@ void TMailRule::StoreCondActions(bool InTransaction)
                               .arg(FidRule),
                           true, false);
         for (const auto &condition : FConditions) {
-            TSQL *sql = db.PrepareWriteSQL(1, QStringLiteral("insert into MailRuleConditionView (idRule,idCondition,"
-                                                             "Field,NCheck,Text) values(:P0,:P1,:P2,:P3,:P4)"));
+            TSQL *sql =
+                db.PrepareWriteSQL(1, QStringLiteral("insert into MailRuleConditionView (idRule,idCondition,"
+                                                     "Field,NCheck,Text) values(:P0,:P1,:P2,:P3,:P4)"));
             TIBXSQLDA &p = sql->Params();
             p[0].SetAsInteger(FidRule);
             p[1].SetAsInteger(condition->idCondition);
@@ -309,7 +313,9 @@ void TMailRule::StoreCondActions(bool InTransaction)
         }
         for (const auto &action : FActions) {
             TSQL *sql = db.PrepareWriteSQL(
-                1, QStringLiteral("insert into MailRuleActionView (idRule,NAction,idFolder,Text) values(:P0,:P1,:P2,:P3)"));
+                1,
+                QStringLiteral(
+                    "insert into MailRuleActionView (idRule,NAction,idFolder,Text) values(:P0,:P1,:P2,:P3)"));
             TIBXSQLDA &p = sql->Params();
             p[0].SetAsInteger(FidRule);
             p[1].SetAsShort(short(action->Action));
@@ -422,7 +428,8 @@ void TMailRuleList::loadRules(const QString &Where)
     while (!sql->Eof()) {
         auto rule = std::make_unique<TMailRule>(this);
         rule->LoadRow(sql->Fields(0).AsInteger(), sql->Fields(1).AsDateTime(), sql->Fields(2).AsUTF8String(),
-                      sql->Fields(3).AsInteger() == 1, sql->Fields(4).AsInteger() == 1, sql->Fields(5).AsInteger());
+                      sql->Fields(3).AsInteger() == 1, sql->Fields(4).AsInteger() == 1,
+                      sql->Fields(5).AsInteger());
         m_items.push_back(std::move(rule));
         sql->Next();
     }

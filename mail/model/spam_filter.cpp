@@ -65,10 +65,38 @@ void writeSpamFilterParam(const QString &Name, const QString &Value)
 bool isSeparator(char16_t c)
 {
     switch (c) {
-    case u'\t': case u'\n': case u'\r': case u' ': case u';': case u',': case u':': case u'(': case u')':
-    case u'{': case u'}': case u'"': case u'/': case u'\\': case u'<': case u'>': case u'!': case u'?':
-    case u'[': case u']': case u'|': case 0x2018: case 0x2019: case 0x201C: case 0x201D: case u'+':
-    case u'*': case u'=': case 0x201E: case 0x00AB: case 0x00BB: case 0x2026:
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u' ':
+    case u';':
+    case u',':
+    case u':':
+    case u'(':
+    case u')':
+    case u'{':
+    case u'}':
+    case u'"':
+    case u'/':
+    case u'\\':
+    case u'<':
+    case u'>':
+    case u'!':
+    case u'?':
+    case u'[':
+    case u']':
+    case u'|':
+    case 0x2018:
+    case 0x2019:
+    case 0x201C:
+    case 0x201D:
+    case u'+':
+    case u'*':
+    case u'=':
+    case 0x201E:
+    case 0x00AB:
+    case 0x00BB:
+    case 0x2026:
         return true;
     default:
         return false;
@@ -122,7 +150,8 @@ QString unescapeId(const QString &Stored)
     QString out;
     for (qsizetype i = 1; i < Stored.size(); ++i) {
         bool ok = false;
-        const ushort code = Stored[i] == u'%' && i + 2 < Stored.size() ? Stored.mid(i + 1, 2).toUShort(&ok, 16) : 0;
+        const ushort code =
+            Stored[i] == u'%' && i + 2 < Stored.size() ? Stored.mid(i + 1, 2).toUShort(&ok, 16) : 0;
         if (ok) {
             out += QChar(code);
             i += 2;
@@ -270,8 +299,9 @@ float TSFWord::Probability(const TSpamFilter &Filter) const
 
 bool TSFWordList::Search(const QString &Text, int &Index) const
 {
-    auto it = std::lower_bound(m_items.begin(), m_items.end(), Text,
-                               [](const std::unique_ptr<TSFWord> &w, const QString &t) { return w->Text() < t; });
+    auto it =
+        std::lower_bound(m_items.begin(), m_items.end(), Text,
+                         [](const std::unique_ptr<TSFWord> &w, const QString &t) { return w->Text() < t; });
     Index = int(it - m_items.begin());
     return it != m_items.end() && (*it)->Text() == Text;
 }
@@ -419,7 +449,8 @@ TSpamFilter::TSpamFilter() = default;
 
 TSpamFilter::~TSpamFilter() = default;
 
-void TSpamFilter::LoadMessageTokens(QList<TSFWord *> &Found, TMessage &Message, TSFMessage *Trained, bool Create)
+void TSpamFilter::LoadMessageTokens(QList<TSFWord *> &Found, TMessage &Message, TSFMessage *Trained,
+                                    bool Create)
 {
     const QStringList tokens = SpamFilterTokens(SpamFilterHeaderText(Message) + Message.BodyText());
     for (const QString &token : tokens) {
@@ -471,7 +502,8 @@ float TSpamFilter::Score(TMessage &Message)
     }
     const float score = float(double(P) / (double(P) + double(Q)));
     if (Settings::Sync.FullLogs)
-        SpamFilterLog(QStringLiteral("Test  ") + Message.Subject() + QString::asprintf("  %.4f", double(score)));
+        SpamFilterLog(QStringLiteral("Test  ") + Message.Subject() +
+                      QString::asprintf("  %.4f", double(score)));
     return score;
 }
 
@@ -500,7 +532,10 @@ void TSpamFilter::AddMessage(TMessage &Message, TMailAccount *Account, bool IsSp
     }
     FModified = true;
     if (Settings::Sync.FullLogs)
-        SpamFilterLog(QStringLiteral("Add%1  %2  %3").arg(entry->IsSpam() ? 1 : 0).arg(Message.Subject()).arg(FWords.Count()));
+        SpamFilterLog(QStringLiteral("Add%1  %2  %3")
+                          .arg(entry->IsSpam() ? 1 : 0)
+                          .arg(Message.Subject())
+                          .arg(FWords.Count()));
 }
 
 void TSpamFilter::SetMessageSpam(TSFMessage &Entry, bool IsSpam)
@@ -544,9 +579,10 @@ void TSpamFilter::TrainMessages(TDB &DB, const QString &Ids, TMailAccount *Accou
         return;
     }
     for (const QString &id : ids)
-        ReclassifyMessage(DB.ReadFieldAsString(QStringLiteral("select idMessageStr from MessageView where idMessage=:P0"),
-                                               id.toLongLong()),
-                          false);
+        ReclassifyMessage(
+            DB.ReadFieldAsString(QStringLiteral("select idMessageStr from MessageView where idMessage=:P0"),
+                                 id.toLongLong()),
+            false);
 }
 
 void TSpamFilter::Load()

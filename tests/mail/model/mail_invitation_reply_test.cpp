@@ -23,7 +23,8 @@ using mailmodeltest::crlf;
 
 QByteArray calendarMail(const QByteArray &from, const QByteArray &ics)
 {
-    return "From: " + from + "\nTo: me@example.org\nSubject: answer\nMessage-ID: <r" + QByteArray::number(qHash(ics)) +
+    return "From: " + from + "\nTo: me@example.org\nSubject: answer\nMessage-ID: <r" +
+           QByteArray::number(qHash(ics)) +
            "@x>\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b1\"\n\n--b1\n"
            "Content-Type: text/plain\n\nsee\n--b1\nContent-Type: text/calendar; name=\"invite.ics\"\n"
            "Content-Disposition: attachment; filename=\"invite.ics\"\nContent-Transfer-Encoding: base64\n\n" +
@@ -32,8 +33,9 @@ QByteArray calendarMail(const QByteArray &from, const QByteArray &ics)
 
 QByteArray reply(const QByteArray &uid, const QByteArray &attendee, const QByteArray &partstat)
 {
-    return "BEGIN:VCALENDAR\r\nMETHOD:REPLY\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nATTENDEE;PARTSTAT=" + partstat +
-           ":mailto:" + attendee + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    return "BEGIN:VCALENDAR\r\nMETHOD:REPLY\r\nBEGIN:VEVENT\r\nUID:" + uid +
+           "\r\nATTENDEE;PARTSTAT=" + partstat + ":mailto:" + attendee +
+           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 QByteArray cancel(const QByteArray &uid)
@@ -119,7 +121,8 @@ TEST(InvitationReplyValue, Table)
         {"UID:k1\r\nATTENDEE;PARTSTAT=DECLINED:mailto:bob@x.org\r\n", "bob@x.org", 3, "k1"},
         {"UID:k1\r\nATTENDEE;PARTSTAT=DECLINED:mailto:bob@x.org\r\n", "eve@x.org", 0, "k1"},
         {"METHOD:CANCEL\r\nUID:k2\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:bob@x.org\r\n", "bob@x.org", 4, "k2"},
-        {"UID:lo\r\n ng\r\nRECURRENCE-ID:20250303T090000\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:b\r\n @x.org\r\n",
+        {"UID:lo\r\n ng\r\nRECURRENCE-ID:20250303T090000\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:b\r\n "
+         "@x.org\r\n",
          "b@x.org", 1, "20250303T090000long"},
         {"ATTENDEE;PARTSTAT=ACCEPTED:mailto:bob@x.org\r\n", "bob@x.org", 1, ""},
     };
@@ -139,7 +142,8 @@ TEST_P(InvitationReplyTest, RepliesChangeOnlyTheSendersAnswer)
         TMessageList messages(fresh.get());
 
         // Bob accepts.
-        TMessage &accept = message(messages, calendarMail("Bob <bob@example.org>", reply(uid, "bob@example.org", "ACCEPTED")));
+        TMessage &accept = message(
+            messages, calendarMail("Bob <bob@example.org>", reply(uid, "bob@example.org", "ACCEPTED")));
         ApplyInvitationReply(accept);
         EXPECT_TRUE(accept.HasProcessedInvite());
         {
@@ -153,10 +157,12 @@ TEST_P(InvitationReplyTest, RepliesChangeOnlyTheSendersAnswer)
         EXPECT_EQ(toasts[0], QStringLiteral("Meeting accepted=Bob <bob@example.org>"));
 
         // Mallory sends a reply in Bob's name: refused. A reply naming Mallory herself is hers.
-        TMessage &forged = message(messages, calendarMail("mallory@example.org", reply(uid, "bob@example.org", "DECLINED")));
+        TMessage &forged =
+            message(messages, calendarMail("mallory@example.org", reply(uid, "bob@example.org", "DECLINED")));
         ApplyInvitationReply(forged);
         EXPECT_FALSE(forged.HasProcessedInvite());
-        TMessage &carl = message(messages, calendarMail("carl@example.org", reply(uid, "carl@example.org", "DECLINED")));
+        TMessage &carl =
+            message(messages, calendarMail("carl@example.org", reply(uid, "carl@example.org", "DECLINED")));
         ApplyInvitationReply(carl);
         EXPECT_TRUE(carl.HasProcessedInvite());
         {
@@ -187,7 +193,8 @@ TEST_P(InvitationReplyTest, OnlyTheOrganizerCancels)
     ApplyInvitationReply(real);
     auto list = load(id, false);
     EXPECT_TRUE(list->Get(0)->OrganizerCancelled());
-    EXPECT_TRUE(list->Get(0)->TitleHTML().startsWith(QStringLiteral("<b>"))) << list->Get(0)->TitleHTML().toStdString();
+    EXPECT_TRUE(list->Get(0)->TitleHTML().startsWith(QStringLiteral("<b>")))
+        << list->Get(0)->TitleHTML().toStdString();
     EXPECT_FALSE(real.HasProcessedInvite());
     EXPECT_EQ(MailServices::TakeToasts(), QStringList{QStringLiteral("Meeting cancelled=Planning")});
     EXPECT_TRUE(list->Get(0)->TitleHTML().startsWith(QStringLiteral("<b>Cancelled: </b>")));

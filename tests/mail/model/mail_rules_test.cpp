@@ -21,8 +21,9 @@ namespace {
 
 using mailmodeltest::crlf;
 
-const QByteArray PlainMail = "From: Yvonne <y@example.org>\nTo: me@example.org\nSubject: Hello X world\n"
-                             "Message-ID: <abc@example.org>\nDate: Mon, 3 Feb 2025 10:00:00 +0000\n\nbody text\n";
+const QByteArray PlainMail =
+    "From: Yvonne <y@example.org>\nTo: me@example.org\nSubject: Hello X world\n"
+    "Message-ID: <abc@example.org>\nDate: Mon, 3 Feb 2025 10:00:00 +0000\n\nbody text\n";
 
 QByteArray mailWithAttachment(const QByteArray &fileName, int size)
 {
@@ -47,9 +48,11 @@ protected:
         deleted = account.GetSpecialFolders(mftDeletedItems);
         // A folder of its own as the usual target of moves and copies.
         archive = 9100;
-        execWrite(QStringLiteral("insert into MailFolderView (idFolder,idParent,idAccount,Name) values(9100,0,%1,'Kept')")
-                      .arg(idAccount),
-                  {});
+        execWrite(
+            QStringLiteral(
+                "insert into MailFolderView (idFolder,idParent,idAccount,Name) values(9100,0,%1,'Kept')")
+                .arg(idAccount),
+            {});
         rules = std::make_unique<TMailRuleList>(fresh.get());
         messages = std::make_unique<TMessageList>(fresh.get());
     }
@@ -95,7 +98,8 @@ TEST_P(MailRulesTest, NameFlagsStoreAndReadBack)
     {
         bool out, spamPass;
         const char *stored;
-    } cases[] = {{false, true, "R"}, {true, true, "^^^^^R"}, {false, false, "~~~~~R"}, {true, false, "^^^^^~~~~~R"}};
+    } cases[] = {
+        {false, true, "R"}, {true, true, "^^^^^R"}, {false, false, "~~~~~R"}, {true, false, "^^^^^~~~~~R"}};
     for (const Case &c : cases) {
         rules->Clear();
         TMailRule *rule = rules->AddNew();
@@ -104,8 +108,8 @@ TEST_P(MailRulesTest, NameFlagsStoreAndReadBack)
         rule->SetApplyToOutMessages(c.out);
         rule->SetApplySpamFilter(c.spamPass);
         rules->Store(false);
-        EXPECT_EQ(fresh->ReadFieldAsUTF8String(QStringLiteral("select Name from MailRuleView where idRule=:P0"),
-                                               rule->idRule()),
+        EXPECT_EQ(fresh->ReadFieldAsUTF8String(
+                      QStringLiteral("select Name from MailRuleView where idRule=:P0"), rule->idRule()),
                   QString::fromLatin1(c.stored));
         TMailRuleList loaded(fresh.get());
         loaded.Load(QString::number(rule->idRule()));
@@ -116,9 +120,11 @@ TEST_P(MailRulesTest, NameFlagsStoreAndReadBack)
         rules->DeleteRule(rule->idRule(), false);
     }
     // Enabled reads true only for 1; the order is RuleIndex.
-    execWrite(QStringLiteral("insert into MailRuleView (idRule,Name,Enabled,ApplyAll,RuleIndex) values(500,'b',2,1,5)"),
+    execWrite(QStringLiteral(
+                  "insert into MailRuleView (idRule,Name,Enabled,ApplyAll,RuleIndex) values(500,'b',2,1,5)"),
               {});
-    execWrite(QStringLiteral("insert into MailRuleView (idRule,Name,Enabled,ApplyAll,RuleIndex) values(501,'a',0,0,1)"),
+    execWrite(QStringLiteral(
+                  "insert into MailRuleView (idRule,Name,Enabled,ApplyAll,RuleIndex) values(501,'a',0,0,1)"),
               {});
     rules->LoadAll();
     ASSERT_EQ(rules->Count(), 2);
@@ -177,7 +183,9 @@ TEST_P(MailRulesTest, RuleSetStreamRoundTrip)
     const QByteArray bytes = buffer.data();
     EXPECT_EQ(bytes.left(4), QByteArray("\x02\0\0\0", 4));
     EXPECT_EQ(bytes.mid(8, 4), QByteArray("\x06\0\0\0", 4));
-    EXPECT_EQ(bytes.mid(12, 12), QByteArray("r\0u\0l\0e\0 \0" "0\0", 12));
+    EXPECT_EQ(bytes.mid(12, 12), QByteArray("r\0u\0l\0e\0 \0"
+                                            "0\0",
+                                            12));
 
     for (bool newIds : {false, true}) {
         TMailRuleList read(fresh.get());
@@ -226,11 +234,13 @@ TEST_P(MailRulesTest, RuleSetStreamRoundTrip)
 
 TEST_P(MailRulesTest, ValidityFollowsTheTargetFolders)
 {
-    execWrite(QStringLiteral("insert into MailFolderView (idFolder,idParent,idAccount,Name) values(9001,%1,%2,'in del')")
+    execWrite(QStringLiteral(
+                  "insert into MailFolderView (idFolder,idParent,idAccount,Name) values(9001,%1,%2,'in del')")
                   .arg(deleted)
                   .arg(idAccount),
               {});
-    execWrite(QStringLiteral("insert into MailFolderView (idFolder,idParent,idAccount,Name) values(9002,%1,%2,'sub')")
+    execWrite(QStringLiteral(
+                  "insert into MailFolderView (idFolder,idParent,idAccount,Name) values(9002,%1,%2,'sub')")
                   .arg(archive)
                   .arg(idAccount),
               {});
@@ -239,7 +249,7 @@ TEST_P(MailRulesTest, ValidityFollowsTheTargetFolders)
         int action;
         qint32 folder;
         bool valid;
-    } cases[] = {{raCopy, 0, false},     {raCopy, 777, false},  {raMove, 9001, false}, {raMove, 9002, true},
+    } cases[] = {{raCopy, 0, false},      {raCopy, 777, false},  {raMove, 9001, false},  {raMove, 9002, true},
                  {raCopy, archive, true}, {raMarkRead, 0, true}, {raMove, deleted, true}};
     for (const Case &c : cases) {
         TMailRule &rule = ruleWith(rfSubject, rcContains, QStringLiteral("x"), c.action, c.folder);
@@ -257,18 +267,24 @@ TEST_P(MailRulesTest, ConditionChecksAsTable)
         const char *text;
         bool matches;
     } cases[] = {
-        {rfSubject, rcContains, "x world", true}, {rfSubject, rcContains, "", false},
-        {rfSubject, rcNotContains, "zzz", true},  {rfSubject, rcEquals, "HELLO X WORLD", true},
-        {rfSubject, rcNotEquals, "hello", true},  {rfFrom, rcContains, "y@EXAMPLE", true},
-        {rfTo, rcContains, "me@", true},          {rfBody, rcContains, "BODY", true},
-        {rfCC, rcContains, "a", false},           {rfHeader, rcContains, "message-id&!&!&ABC@", true},
+        {rfSubject, rcContains, "x world", true},
+        {rfSubject, rcContains, "", false},
+        {rfSubject, rcNotContains, "zzz", true},
+        {rfSubject, rcEquals, "HELLO X WORLD", true},
+        {rfSubject, rcNotEquals, "hello", true},
+        {rfFrom, rcContains, "y@EXAMPLE", true},
+        {rfTo, rcContains, "me@", true},
+        {rfBody, rcContains, "BODY", true},
+        {rfCC, rcContains, "a", false},
+        {rfHeader, rcContains, "message-id&!&!&ABC@", true},
         {rfHeader, rcContains, "X-None&!&!&a", false},
     };
     for (const Case &c : cases) {
         rules->Clear();
         ruleWith(c.field, c.check, QString::fromUtf8(c.text), raFlag);
         TMessage &m = newMessage(PlainMail);
-        EXPECT_EQ(rules->ProcessMessage(m, true, false), c.matches) << c.field << " " << c.check << " " << c.text;
+        EXPECT_EQ(rules->ProcessMessage(m, true, false), c.matches)
+            << c.field << " " << c.check << " " << c.text;
         EXPECT_EQ(m.Flagged(), c.matches);
     }
     // The account field compares the decimal id.
@@ -328,7 +344,8 @@ TEST_P(MailRulesTest, AttachmentSizeAndNameChecks)
         rules->Clear();
         ruleWith(rfAttachments, c.check, QString::fromUtf8(c.text), raFlag);
         TMessage &m = newMessage(mailWithAttachment("Report.pdf", c.size));
-        EXPECT_EQ(rules->ProcessMessage(m, true, false), c.matches) << c.check << " " << c.text << " " << c.size;
+        EXPECT_EQ(rules->ProcessMessage(m, true, false), c.matches)
+            << c.check << " " << c.text << " " << c.size;
     }
 }
 
@@ -361,7 +378,8 @@ TEST_P(MailRulesTest, MovesCopiesAndDeletes)
     EXPECT_EQ(deletedEvents, 0);
     EXPECT_EQ(m.idFolder(), archive);
     EXPECT_TRUE(m.Flagged());
-    EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), m.idItem()), archive);
+    EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), m.idItem()),
+              archive);
 
     // A copy: a second stored message with "<__" in front of the id; the source stays.
     rules->Clear();
@@ -420,7 +438,8 @@ TEST_P(MailRulesTest, TagsCategoryPriorityAndSubject)
     TMessage &m = newMessage(PlainMail);
     m.SetTags(QStringLiteral("Home,Old"));
     EXPECT_TRUE(rules->ProcessMessage(m, true, false));
-    EXPECT_EQ(m.TagsRaw().split(u','), QStringList({QStringLiteral("Home"), QStringLiteral("Old"), QStringLiteral("work")}));
+    EXPECT_EQ(m.TagsRaw().split(u','),
+              QStringList({QStringLiteral("Home"), QStringLiteral("Old"), QStringLiteral("work")}));
     EXPECT_EQ(tagged, 1);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(m.Category().idCategory(), 42);
@@ -436,7 +455,8 @@ TEST_P(MailRulesTest, SilentForwardIsNotForwardedByOutgoingRules)
 {
     QStringList forwarded;
     rules->OnForwardMessage = [&](TMessage *, const QString &to) { forwarded << to; };
-    TMailRule &rule = ruleWith(rfSubject, rcContains, QStringLiteral("hello"), raForward, 0, QStringLiteral("b@x.org"));
+    TMailRule &rule =
+        ruleWith(rfSubject, rcContains, QStringLiteral("hello"), raForward, 0, QStringLiteral("b@x.org"));
     rule.SetApplyToOutMessages(true);
     EXPECT_TRUE(rules->ProcessOutMessage(newMessage("X-QRVL-SILENT-FORWARD: 1\n" + PlainMail)));
     EXPECT_TRUE(forwarded.isEmpty());
@@ -475,7 +495,8 @@ TEST_P(MailRulesTest, SavedAttachmentsStayInsideTheChosenFolder)
     // Every file lies in the chosen folder under its last name component; "-N" keeps names unique.
     const QStringList saved = QDir(folder).entryList(QDir::Files, QDir::Name);
     for (const char *name : {"abs.txt", "escape.txt", "plain.txt", "plain-1.txt"})
-        EXPECT_TRUE(saved.contains(QString::fromLatin1(name))) << name << " " << saved.join(u' ').toStdString();
+        EXPECT_TRUE(saved.contains(QString::fromLatin1(name)))
+            << name << " " << saved.join(u' ').toStdString();
     EXPECT_EQ(QDir(outer.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("saved")});
     QFile file(folder + QStringLiteral("plain.txt"));

@@ -41,8 +41,8 @@ protected:
         TMessage *m = messages->AddNew();
         m->SetidAccount(account->idAccount());
         m->SetidFolder(folder ? folder : account->GetSpecialFolders(mftInbox));
-        m->SetSourceText(crlf("From: a@example.org\nTo: b@example.org\nSubject: note\nMessage-ID: <" + id.toUtf8() +
-                              ">\n\n" + body + "\n"));
+        m->SetSourceText(crlf("From: a@example.org\nTo: b@example.org\nSubject: note\nMessage-ID: <" +
+                              id.toUtf8() + ">\n\n" + body + "\n"));
         return *m;
     }
     // Trains n messages of one class, each with the given words.
@@ -68,15 +68,17 @@ TEST(SpamFilterTokens, Table)
     } cases[] = {
         {u"Hello-World...", {QStringLiteral("hello-world")}},
         {u"----- ---", {}},
-        {u"abcdefghijklmnopqrstu", {}},                      // 21 characters
+        {u"abcdefghijklmnopqrstu", {}}, // 21 characters
         {u"abcdefghijklmnopqrst", {QStringLiteral("abcdefghijklmnopqrst")}},
         {u"abcd abc", {QStringLiteral("abcd")}},
         {u"_'-.word'_ WORD", {QStringLiteral("word")}},
-        {u"x«Grüße»y;zeta,\u201Cquote\u201D", {QStringLiteral("grüße"), QStringLiteral("quote"), QStringLiteral("zeta")}},
+        {u"x«Grüße»y;zeta,\u201Cquote\u201D",
+         {QStringLiteral("grüße"), QStringLiteral("quote"), QStringLiteral("zeta")}},
         {u"a.b.c.d", {QStringLiteral("a.b.c.d")}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SpamFilterTokens(QString::fromUtf16(c.text)), c.tokens) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(SpamFilterTokens(QString::fromUtf16(c.text)), c.tokens)
+            << QString::fromUtf16(c.text).toStdString();
     QString many;
     for (int i = 0; i < 700; ++i)
         many += QStringLiteral("tok%1 ").arg(i, 4, 10, QChar(u'0'));
@@ -139,7 +141,8 @@ TEST_P(SpamFilterTest, ScoresAndProbabilities)
         float p;
     } cases[] = {{"viagra", 0.9f}, {"meeting", 0.1f}, {"rare", 0.1f}};
     for (const Case &c : cases)
-        EXPECT_FLOAT_EQ(filter.Words().Find(QString::fromLatin1(c.token), false)->Probability(filter), c.p) << c.token;
+        EXPECT_FLOAT_EQ(filter.Words().Find(QString::fromLatin1(c.token), false)->Probability(filter), c.p)
+            << c.token;
     TSFWord both(QStringLiteral("both"));
     both.SetCounts(9, 9);
     EXPECT_FLOAT_EQ(both.Probability(filter), 0.5f);
@@ -147,7 +150,8 @@ TEST_P(SpamFilterTest, ScoresAndProbabilities)
     EXPECT_FLOAT_EQ(none.Probability(filter), 0.1f);
     // lottery: 12 of 12 spam, 12 of 15 good.
     const float s = 12.0f / 12.0f;
-    EXPECT_FLOAT_EQ(filter.Words().Find(QStringLiteral("lottery"), false)->Probability(filter), s / (12.0f / 15.0f + s));
+    EXPECT_FLOAT_EQ(filter.Words().Find(QStringLiteral("lottery"), false)->Probability(filter),
+                    s / (12.0f / 15.0f + s));
 
     EXPECT_EQ(filter.Score(mail(QStringLiteral("q1"), "unknown words only")), 0.5f);
     EXPECT_EQ(filter.Score(mail(QStringLiteral("q2"), "")), 0.0f);
@@ -171,13 +175,14 @@ TEST_P(SpamFilterTest, TrainingTwiceReclassifyingAndDeletedItems)
 
     // Good mail in Deleted Items is not learned; mail in the Spam folder is learned as spam.
     const int words = filter.Words().Count();
-    filter.AddMessage(mail(QStringLiteral("del@x"), "deleted words here", account->GetSpecialFolders(mftDeletedItems)),
-                      account, false);
+    filter.AddMessage(
+        mail(QStringLiteral("del@x"), "deleted words here", account->GetSpecialFolders(mftDeletedItems)),
+        account, false);
     EXPECT_EQ(filter.Messages().Count(), 1);
     EXPECT_EQ(filter.Words().Count(), words);
     account->CreateSpamFolder();
-    filter.AddMessage(mail(QStringLiteral("spamfolder@x"), "junk words", account->GetSpecialFolders(mftSpam)), account,
-                      false);
+    filter.AddMessage(mail(QStringLiteral("spamfolder@x"), "junk words", account->GetSpecialFolders(mftSpam)),
+                      account, false);
     EXPECT_EQ(filter.SpamCount(), 1);
 
     // "Not spam" for a message the filter never trained leaves the tables as they are.
@@ -199,7 +204,8 @@ TEST_P(SpamFilterTest, TrainingTwiceReclassifyingAndDeletedItems)
 TEST_P(SpamFilterTest, TablesSurviveStoreAndLoadWithAnyMessageId)
 {
     TSpamFilter &filter = *SpamFilterInstance();
-    const QStringList ids = {QStringLiteral("semi;colon@x"), QStringLiteral("com,ma@x"), QStringLiteral("plain@x")};
+    const QStringList ids = {QStringLiteral("semi;colon@x"), QStringLiteral("com,ma@x"),
+                             QStringLiteral("plain@x")};
     for (int i = 0; i < ids.size(); ++i)
         filter.AddMessage(mail(ids[i], "common words " + QByteArray::number(i) + "word"), account, i == 0);
     filter.Store(false);
@@ -285,10 +291,11 @@ TEST_P(SpamFilterTest, OnlyTheLatest60000TrainedMessagesAreKept)
 {
     writeTables(*fresh, 3, 1);
     // A message far newer than the first three pushes them below the floor.
-    WriteDatabaseParam(*fresh, QStringLiteral("SpamFilterMessages"),
-                       ReadDatabaseParam(*fresh, QStringLiteral("SpamFilterMessages")) +
-                           SpamFilterMessageLine(60002, QStringLiteral("new@x"), QStringLiteral("1,once00000")) +
-                           QStringLiteral("\r\n"));
+    WriteDatabaseParam(
+        *fresh, QStringLiteral("SpamFilterMessages"),
+        ReadDatabaseParam(*fresh, QStringLiteral("SpamFilterMessages")) +
+            SpamFilterMessageLine(60002, QStringLiteral("new@x"), QStringLiteral("1,once00000")) +
+            QStringLiteral("\r\n"));
     TSpamFilter &filter = *SpamFilterInstance();
     ASSERT_EQ(filter.Messages().Count(), 4);
     filter.Store(true);
