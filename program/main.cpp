@@ -29,6 +29,7 @@
 #include "program/ical_import_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
+#include "program/spam_filter_setup.h"
 #include "program/main_window_start.h"
 #include "program/window_services.h"
 
@@ -74,6 +75,7 @@ int runMainBlock(QApplication &app)
     InstallMailAccountServices();
     InstallContactExchangeServices();
     InstallICalImportServices();
+    InstallSpamFilterServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);

@@ -1,0 +1,208 @@
+// Meeting replies and cancellations received by mail, applied to stored events and to-dos; the
+// forged ones (a reply for another attendee, a cancellation not sent by the organizer) refused.
+
+#include "mail/model/mail_rules.h"
+
+#include "app/core/datetime.h"
+#include "items/modules/base_task.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "items/modules/participants.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "mail/model/mail_identities.h"
+#include "mail/model/mail_services.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "tests/mail/model/mail_account_fixture.h"
+#include "tests/mail/model/message_fixture.h"
+
+namespace {
+
+using mailmodeltest::crlf;
+
+QByteArray calendarMail(const QByteArray &from, const QByteArray &ics)
+{
+    return "From: " + from + "\nTo: me@example.org\nSubject: answer\nMessage-ID: <r" +
+           QByteArray::number(qHash(ics)) +
+           "@x>\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b1\"\n\n--b1\n"
+           "Content-Type: text/plain\n\nsee\n--b1\nContent-Type: text/calendar; name=\"invite.ics\"\n"
+           "Content-Disposition: attachment; filename=\"invite.ics\"\nContent-Transfer-Encoding: base64\n\n" +
+           ics.toBase64() + "\n--b1--\n";
+}
+
+QByteArray reply(const QByteArray &uid, const QByteArray &attendee, const QByteArray &partstat)
+{
+    return "BEGIN:VCALENDAR\r\nMETHOD:REPLY\r\nBEGIN:VEVENT\r\nUID:" + uid +
+           "\r\nATTENDEE;PARTSTAT=" + partstat + ":mailto:" + attendee +
+           "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+QByteArray cancel(const QByteArray &uid)
+{
+    return "BEGIN:VCALENDAR\r\nMETHOD:CANCEL\r\nBEGIN:VEVENT\r\nUID:" + uid +
+           "\r\nORGANIZER:mailto:org@example.org\r\nATTENDEE;PARTSTAT=NEEDS-ACTION:mailto:me@example.org\r\n"
+           "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+class InvitationReplyTest : public mailmodeltest::MailAccountTest
+{
+protected:
+    void SetUp() override
+    {
+        MailAccountTest::SetUp();
+        TMailAccount &account = storedAccount(QStringLiteral("A"));
+        TMailIdentity *identity = account.DefIdentity();
+        identity->SetEmail(QStringLiteral("me@example.org"));
+        identity->Store(false);
+        account.SetName(QStringLiteral("A2"));
+        account.Store(false);
+        idAccount = account.idAccount();
+        inbox = account.GetSpecialFolders(mftInbox);
+        MailServices::TakeToasts();
+    }
+
+    // A stored meeting (or to-do) organised by org@example.org with bob as attendee.
+    qint64 storedItem(bool todo)
+    {
+        TTaskList events(fresh.get(), false);
+        TToDoList todos(fresh.get(), false);
+        TBaseTask *task = todo ? static_cast<TBaseTask *>(todos.AddNew()) : events.AddNew();
+        task->SetTitle(QStringLiteral("Planning"));
+        task->SetStartTime(qrvl::EncodeDate(2025, 3, 3) + qrvl::EncodeTime(9, 0));
+        task->SetEndTime(qrvl::EncodeDate(2025, 3, 3) + qrvl::EncodeTime(10, 0));
+        if (todo)
+            static_cast<TToDo *>(task)->SetidList(todos.DefaultidList());
+        else
+            task->idCalendar();
+        task->SetOrganizerEMail(QStringLiteral("org@example.org"));
+        TParticipant *bob = task->Participants().AddNew();
+        bob->SetEmail(QStringLiteral("bob@example.org"));
+        bob->SetName(QStringLiteral("Bob"));
+        const qint64 id = task->idItem();
+        events.Store(false);
+        todos.Store(false);
+        return id;
+    }
+    std::unique_ptr<TBaseTaskList> load(qint64 id, bool todo)
+    {
+        std::unique_ptr<TBaseTaskList> list;
+        if (todo)
+            list = std::make_unique<TToDoList>(fresh.get(), false);
+        else
+            list = std::make_unique<TTaskList>(fresh.get(), false);
+        list->Load(QString::number(id));
+        EXPECT_EQ(list->Count(), 1);
+        return list;
+    }
+    TMessage &message(TMessageList &list, const QByteArray &source)
+    {
+        TMessage *m = list.AddNew();
+        m->SetidAccount(idAccount);
+        m->SetidFolder(inbox);
+        m->SetSourceText(crlf(source));
+        return *m;
+    }
+
+    qint32 idAccount = 0, inbox = 0;
+};
+
+TEST(InvitationReplyValue, Table)
+{
+    struct Case
+    {
+        const char *data;
+        const char *sender;
+        int code;
+        const char *key;
+    } cases[] = {
+        {"UID:k1\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:Bob@X.org\r\n", "bob@x.org", 1, "k1"},
+        {"UID:k1\r\nATTENDEE;PARTSTAT=TENTATIVE:mailto:bob@x.org\r\n", "BOB@x.org", 2, "k1"},
+        {"UID:k1\r\nATTENDEE;PARTSTAT=DECLINED:mailto:bob@x.org\r\n", "bob@x.org", 3, "k1"},
+        {"UID:k1\r\nATTENDEE;PARTSTAT=DECLINED:mailto:bob@x.org\r\n", "eve@x.org", 0, "k1"},
+        {"METHOD:CANCEL\r\nUID:k2\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:bob@x.org\r\n", "bob@x.org", 4, "k2"},
+        {"UID:lo\r\n ng\r\nRECURRENCE-ID:20250303T090000\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:b\r\n "
+         "@x.org\r\n",
+         "b@x.org", 1, "20250303T090000long"},
+        {"ATTENDEE;PARTSTAT=ACCEPTED:mailto:bob@x.org\r\n", "bob@x.org", 1, ""},
+    };
+    for (const Case &c : cases) {
+        QString key;
+        EXPECT_EQ(InvitationReplyValue(c.data, QString::fromLatin1(c.sender), key), c.code) << c.data;
+        EXPECT_EQ(key, QString::fromLatin1(c.key)) << c.data;
+    }
+}
+
+TEST_P(InvitationReplyTest, RepliesChangeOnlyTheSendersAnswer)
+{
+    for (bool todo : {false, true}) {
+        SCOPED_TRACE(todo ? "to-do" : "event");
+        const qint64 id = storedItem(todo);
+        const QByteArray uid = QByteArray::number(id);
+        TMessageList messages(fresh.get());
+
+        // Bob accepts.
+        TMessage &accept = message(
+            messages, calendarMail("Bob <bob@example.org>", reply(uid, "bob@example.org", "ACCEPTED")));
+        ApplyInvitationReply(accept);
+        EXPECT_TRUE(accept.HasProcessedInvite());
+        {
+            auto list = load(id, todo);
+            TParticipant *bob = list->Get(0)->Participants().FindByAddress(QStringLiteral("bob@example.org"));
+            ASSERT_NE(bob, nullptr);
+            EXPECT_EQ(bob->Status(), tpsAccepted);
+        }
+        const QStringList toasts = MailServices::TakeToasts();
+        ASSERT_EQ(toasts.size(), 1);
+        EXPECT_EQ(toasts[0], QStringLiteral("Meeting accepted=Bob <bob@example.org>"));
+
+        // Mallory sends a reply in Bob's name: refused. A reply naming Mallory herself is hers.
+        TMessage &forged =
+            message(messages, calendarMail("mallory@example.org", reply(uid, "bob@example.org", "DECLINED")));
+        ApplyInvitationReply(forged);
+        EXPECT_FALSE(forged.HasProcessedInvite());
+        TMessage &carl =
+            message(messages, calendarMail("carl@example.org", reply(uid, "carl@example.org", "DECLINED")));
+        ApplyInvitationReply(carl);
+        EXPECT_TRUE(carl.HasProcessedInvite());
+        {
+            auto list = load(id, todo);
+            TParticipantList &people = list->Get(0)->Participants();
+            EXPECT_EQ(people.FindByAddress(QStringLiteral("bob@example.org"))->Status(), tpsAccepted);
+            TParticipant *added = people.FindByAddress(QStringLiteral("carl@example.org"));
+            ASSERT_NE(added, nullptr);
+            EXPECT_EQ(added->Status(), tpsDeclined);
+            EXPECT_TRUE(added->Optional());
+            EXPECT_EQ(people.FindByAddress(QStringLiteral("mallory@example.org")), nullptr);
+        }
+        MailServices::TakeToasts();
+    }
+}
+
+TEST_P(InvitationReplyTest, OnlyTheOrganizerCancels)
+{
+    const qint64 id = storedItem(false);
+    const QByteArray uid = QByteArray::number(id);
+    TMessageList messages(fresh.get());
+    TMessage &forged = message(messages, calendarMail("mallory@example.org", cancel(uid)));
+    ApplyInvitationReply(forged);
+    EXPECT_FALSE(load(id, false)->Get(0)->OrganizerCancelled());
+    EXPECT_TRUE(MailServices::TakeToasts().isEmpty());
+
+    TMessage &real = message(messages, calendarMail("Org <org@example.org>", cancel(uid)));
+    ApplyInvitationReply(real);
+    auto list = load(id, false);
+    EXPECT_TRUE(list->Get(0)->OrganizerCancelled());
+    EXPECT_TRUE(list->Get(0)->TitleHTML().startsWith(QStringLiteral("<b>")))
+        << list->Get(0)->TitleHTML().toStdString();
+    EXPECT_FALSE(real.HasProcessedInvite());
+    EXPECT_EQ(MailServices::TakeToasts(), QStringList{QStringLiteral("Meeting cancelled=Planning")});
+    EXPECT_TRUE(list->Get(0)->TitleHTML().startsWith(QStringLiteral("<b>Cancelled: </b>")));
+    // A second cancellation does nothing more.
+    ApplyInvitationReply(real);
+    EXPECT_TRUE(MailServices::TakeToasts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plain, InvitationReplyTest, ::testing::Values(""));
+
+} // namespace
