@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -22,16 +24,52 @@ namespace {
 
 void prepareFolders(TDB &db)
 {
-    db.ExecSQLStrings(1,
-                      QStringLiteral("insert into MailAccountView (idAccount, Name, InboxFolder) values (101, 'A', 10);"
-                                     "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, "
-                                     "101, 'Inbox');"),
-                      false, false);
+    db.ExecSQLStrings(
+        1,
+        QStringLiteral("insert into MailAccountView (idAccount, Name, InboxFolder) values (101, 'A', 10);"
+                       "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, "
+                       "101, 'Inbox');"),
+        false, false);
 }
 
-// Seconds to read, parse, compress and store every file with its address index.
+// What this process has written so far (Linux): write calls and bytes sent towards the disk.
+struct TWritten
+{
+    qint64 Calls = 0;
+    qint64 Bytes = 0;
+};
+
+TWritten written()
+{
+    TWritten w;
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return w;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+        if (line.startsWith("syscw:"))
+            w.Calls = value.toLongLong();
+        else if (line.startsWith("write_bytes:"))
+            w.Bytes = value.toLongLong();
+    }
+    return w;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Seconds to read, parse, compress and store every file with its address index. Also prints where
+// the time went: the engine writes each database page on its own and waits for the disk (forced
+// writes), so the write calls count those waits; the CPU time is parsing, compression and engine.
 double storeCorpus(TDB &db, const QStringList &files)
 {
+    const TWritten before = written();
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     TMessageList list(&db);
@@ -45,7 +83,11 @@ double storeCorpus(TDB &db, const QStringList &files)
         m->SetSourceText(file.readAll());
     }
     list.Store(false);
-    return double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const TWritten after = written();
+    std::printf("  %lld write calls, %.0f MB towards the disk, %.2f s CPU\n", after.Calls - before.Calls,
+                double(after.Bytes - before.Bytes) / 1048576.0, cpuSeconds() - cpuBefore);
+    return seconds;
 }
 
 } // namespace
@@ -102,12 +144,14 @@ int main(int argc, char **argv)
             QDir().mkpath(maildir + QLatin1String(sub));
         QDir().mkpath(mdbox);
         for (int i = 0; i < corpus.Files.size(); ++i) {
-            const QString target = maildir + QStringLiteral("/cur/%1.M%2P1.bench:2,").arg(1700000000 + i).arg(i);
+            const QString target =
+                maildir + QStringLiteral("/cur/%1.M%2P1.bench:2,").arg(1700000000 + i).arg(i);
             if (!QFile::copy(corpus.Files.at(i), target))
                 throw Exception(QStringLiteral("cannot copy ") + corpus.Files.at(i));
         }
         // dovecot's mail user must read the Maildir and write the mdbox.
-        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rwX"), folder.path()});
+        QProcess::execute(QStringLiteral("chmod"),
+                          {QStringLiteral("-R"), QStringLiteral("a+rwX"), folder.path()});
         QProcess doveadm;
         const QStringList arguments{QStringLiteral("-c"),
                                     dovecot.Text(QStringLiteral("config")),

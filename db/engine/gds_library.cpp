@@ -290,9 +290,13 @@ bool PrepareEmbeddedEngine(const QString &RootFolder)
     }
     // SuperClassic: every process runs its own engine on shared locks, so several processes may
     // open one local file; the server mode is fixed when the engine loads.
+    // Page cache: this mode's default of 256 pages (1 MB of 4 KB pages) per connection is too small
+    // for storing mail: the index pages fall out of the cache between two rows and are written
+    // again and again, each write waiting for the disk. 2048 pages (8 MB) keep them in memory; every
+    // page is still written through to the disk (forced writes are untouched).
     QFile conf(root + "/firebird.conf");
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        conf.write("ServerMode = SuperClassic\n") < 0)
+        conf.write("ServerMode = SuperClassic\nDefaultDbCachePages = 2048\n") < 0)
         return false;
     conf.close();
     return setenv("FIREBIRD", QFile::encodeName(root).constData(), 1) == 0;

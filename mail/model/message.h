@@ -196,6 +196,10 @@ public:
     void LoadFromStream(QIODevice &Stream) override;
     // The address index rows (MessageEmailView), inside the running write transaction 1.
     void StoreAddresses(bool IsNew);
+    // Makes the stored row a reply to Parent (stored in the same running write transaction 1) and
+    // links it into the parent's folder when it lies elsewhere; a parent that would close a loop
+    // becomes 0, as the row's update trigger decides.
+    void StoreParent(TMessage &Parent);
     void LoadTranslations();
     void StoreTranslations();
     // A stored blob of this message could not be read: the message is never written back whole.
@@ -223,6 +227,7 @@ private:
     TDB *database() const;
     void prepareSource(bool LoadAttachments);
     void setRowParams(TSQL &Sql);
+    void linkIntoParentFolder(qint64 Parent, qint32 ParentFolder);
     QString storedBodyText();
     bool loadAttachmentsForCall();
     void SourceChanged();

@@ -10,6 +10,9 @@
 #include "items/core/categories.h"
 #include "items/core/item_stream.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -24,14 +27,31 @@ const QString FollowUpJoin =
 
 QString selectFrom(const QString &Where)
 {
-    return QStringLiteral("select %1,Completion from %2 %3 where %4").arg(LoadColumns, LoadTable, FollowUpJoin, Where);
+    return QStringLiteral("select %1,Completion from %2 %3 where %4")
+        .arg(LoadColumns, LoadTable, FollowUpJoin, Where);
 }
 
 } // namespace
 
+// The messages stored so far by the running Store, by account and Message-ID: the parent look-up
+// in the database reads committed rows only and cannot see them yet.
+struct TMessageList::TStoreBatch
+{
+    QSet<qint32> DelFolders;
+    QHash<QString, TMessage *> ByMessageID;
+    std::vector<TMessage *> Stored;
+
+    static QString key(qint32 idAccount, const QString &MessageID)
+    {
+        return QString::number(idAccount) + u'\n' + MessageID;
+    }
+};
+
 TMessageList::TMessageList(TDB *DB) : TQRVLItemList(DB, itMessage)
 {
 }
+
+TMessageList::~TMessageList() = default;
 
 TMessage *TMessageList::AddNew()
 {
@@ -80,9 +100,10 @@ void TMessageList::LoadFromFolder(qint32 idFolder, bool LoadThreads)
     Clear();
     QString text = selectFrom(QStringLiteral("idFolder=:P0"));
     if (LoadThreads)
-        text += QStringLiteral(" union select %1,Completion from IndexView I left join %2 on idItem=idMessage "
-                               "%3 where I.idParent=:P0")
-                    .arg(LoadColumns, LoadTable, FollowUpJoin);
+        text +=
+            QStringLiteral(" union select %1,Completion from IndexView I left join %2 on idItem=idMessage "
+                           "%3 where I.idParent=:P0")
+                .arg(LoadColumns, LoadTable, FollowUpJoin);
     loadQuery(text, idFolder);
     LoadCategories();
 }
@@ -91,14 +112,16 @@ void TMessageList::LoadFromAccount(qint32 idAccount, bool LoadThreads)
 {
     Clear();
     if (idAccount != 2)
-        loadQuery(selectFrom(QStringLiteral("idFolder=any(select idFolder from MailFolderView where idAccount=:P0)")),
+        loadQuery(selectFrom(QStringLiteral(
+                      "idFolder=any(select idFolder from MailFolderView where idAccount=:P0)")),
                   idAccount);
     else if (!LoadThreads)
         loadQuery(selectFrom(QStringLiteral("idFolder=any(select InboxFolder from MailAccountView)")), 0);
     else
-        loadQuery(selectFrom(QStringLiteral("idFolder=any(select InboxFolder from MailAccountView) or idMessage>0 "
-                                            "and idMessage=any(select idItem from IndexView where idParent=2)")),
-                  0);
+        loadQuery(
+            selectFrom(QStringLiteral("idFolder=any(select InboxFolder from MailAccountView) or idMessage>0 "
+                                      "and idMessage=any(select idItem from IndexView where idParent=2)")),
+            0);
     LoadCategories();
 }
 
@@ -120,19 +143,56 @@ void TMessageList::Store(bool ShowStatus)
         SetStatusText(LangText(1004));
     if (Count() == 0)
         return;
+    FBatch = std::make_unique<TStoreBatch>();
+    struct BatchScope
+    {
+        std::unique_ptr<TStoreBatch> &Batch;
+        ~BatchScope() { Batch.reset(); }
+    } batchScope{FBatch};
+    TSQL *folders = DB()->ExecReadSQL(QStringLiteral("select DelFolder from MailAccountView"));
+    for (; !folders->Eof(); folders->Next())
+        FBatch->DelFolders.insert(folders->Fields(0).AsInteger());
+    folders->Close();
+
     DB()->StartTransaction(1);
     try {
         for (int i = 0; i < Count(); ++i) {
-            Get(i)->Store(true, true, true);
+            TMessage *message = Get(i);
+            message->Store(true, true, true);
+            if (message->IsStored() && !FBatch->DelFolders.contains(message->idFolder())) {
+                FBatch->ByMessageID.insert(TStoreBatch::key(message->idAccount(), message->MessageID()),
+                                           message);
+                FBatch->Stored.push_back(message);
+            }
             if (ShowStatus)
                 SetStatusProgress(i, Count() - 1);
         }
+        linkBatchReplies();
         DB()->CommitTransaction(1);
     } catch (...) {
         // An open transaction would be rolled back silently by whoever starts it next.
         if (DB()->InTransaction(1))
             DB()->RollbackTransaction(1);
         throw;
+    }
+}
+
+TMessage *TMessageList::FindBatchParent(const QString &MessageID, qint32 idAccount) const
+{
+    if (!FBatch || MessageID.trimmed().isEmpty())
+        return nullptr;
+    return FBatch->ByMessageID.value(TStoreBatch::key(idAccount, MessageID), nullptr);
+}
+
+// A reply stored before its parent in the same batch: linked now that the parent's row exists.
+void TMessageList::linkBatchReplies()
+{
+    for (TMessage *message : FBatch->Stored) {
+        if (message->RawidParent() != -1)
+            continue;
+        TMessage *parent = FindBatchParent(message->InReplyTo(), message->idAccount());
+        if (parent && parent != message)
+            message->StoreParent(*parent);
     }
 }
 
@@ -146,7 +206,8 @@ void TMessageList::StoreConversations(qint32 AidFolder)
         TSQL *del = db.PrepareWriteSQL(1, QStringLiteral("delete from IndexView where idParent=:P0"));
         del->Params()[0].SetAsInteger(AidFolder);
         del->ExecQuery();
-        TSQL *ins = db.PrepareWriteSQL(1, QStringLiteral("insert into IndexView(idItem,idParent) values(:P0,:P1)"));
+        TSQL *ins =
+            db.PrepareWriteSQL(1, QStringLiteral("insert into IndexView(idItem,idParent) values(:P0,:P1)"));
         for (int i = 0; i < Count(); ++i) {
             if (Get(i)->idFolder() == AidFolder)
                 continue;

@@ -16,6 +16,7 @@ class TMessageList : public TQRVLItemList
 {
 public:
     explicit TMessageList(TDB *DB);
+    ~TMessageList() override;
 
     TMessage *Get(int Index) const { return static_cast<TMessage *>(TQRVLItemList::Get(Index)); }
     // A new empty message (status draft) added to the list.
@@ -33,8 +34,12 @@ public:
     // A comma list of ids, appended (not cleared first); ids without a row are skipped.
     void Load(const QString &ID) override;
 
-    // Every message with its blobs, in one write transaction 1.
+    // Every message with its blobs, in one write transaction 1. A reply finds its parent among the
+    // messages of the same call too, whatever their order.
     void Store(bool ShowStatus);
+    // While Store runs: the message of the batch stored so far with that Message-ID in the account
+    // (none in a deleted-items folder); null otherwise.
+    TMessage *FindBatchParent(const QString &MessageID, qint32 idAccount) const;
     // The conversation links of AidFolder become the messages of the list stored elsewhere.
     void StoreConversations(qint32 AidFolder);
     // Attachment lists with data, then each message's parts rebuilt.
@@ -68,9 +73,14 @@ protected:
     void LoadFromSQL(TIBSQL &Query) override;
 
 private:
+    struct TStoreBatch;
+
     void loadQuery(const QString &Text, qint64 Param);
+    void linkBatchReplies();
 
     // An empty list's relations are current; AddNew does not change that.
     bool FFirstChildValid = true;
     bool FLastChildValid = true;
+    // Only while Store runs.
+    std::unique_ptr<TStoreBatch> FBatch;
 };

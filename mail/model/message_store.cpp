@@ -164,7 +164,8 @@ TDB *TMessage::database() const
 QByteArray TMessage::ReadBlob(const QString &Column)
 {
     // Only the three blob names ever reach the statement text.
-    static const QStringList columns{QStringLiteral("Headers"), QStringLiteral("Body"), QStringLiteral("BodyText")};
+    static const QStringList columns{QStringLiteral("Headers"), QStringLiteral("Body"),
+                                     QStringLiteral("BodyText")};
     if (!columns.contains(Column))
         return QByteArray();
     TDB *db = database();
@@ -278,6 +279,10 @@ void TMessage::prepareSource(bool LoadAttachments)
     if (FidParent == -1) {
         const QString inReplyTo = InReplyTo();
         FidParent = inReplyTo.isEmpty() ? 0 : LookupMessageByMessageID(*database(), inReplyTo, FidAccount);
+        if (FidParent == -1)
+            if (TMessageList *list = MessageList())
+                if (TMessage *parent = list->FindBatchParent(inReplyTo, FidAccount); parent && parent != this)
+                    FidParent = parent->idItem();
         FLastChanged = NowDateTime();
     }
 }
@@ -291,8 +296,9 @@ void TMessage::Store(bool InTransaction, bool StoreMsg, bool LoadAttachments)
         throw EMessageStorage(QStringLiteral("A message without a database connection cannot be stored."));
     if (StoreMsg) {
         if (FBlobDamaged)
-            throw EMessageStorage(QStringLiteral("Message %1 has a damaged stored source and is not written back.")
-                                      .arg(FidItem));
+            throw EMessageStorage(
+                QStringLiteral("Message %1 has a damaged stored source and is not written back.")
+                    .arg(FidItem));
         prepareSource(LoadAttachments);
     }
     Subject();
@@ -313,22 +319,8 @@ void TMessage::Store(bool InTransaction, bool StoreMsg, bool LoadAttachments)
             FModified = false;
             FIsStored = true;
             StoreAddresses(isNew);
-            const qint64 parent = idParent();
-            if (isNew && parent > 0) {
-                TSQL *folder = db->PrepareWriteSQL(
-                    1, QStringLiteral("select idFolder from MessageView where idMessage=:P0"));
-                folder->Params()[0].SetAsInt64(parent);
-                folder->ExecQuery();
-                const qint32 parentFolder = folder->Eof() ? 0 : folder->Fields(0).AsInteger();
-                folder->Close();
-                if (parentFolder > 0 && parentFolder != FidFolder) {
-                    TSQL *link = db->PrepareWriteSQL(
-                        1, QStringLiteral("insert into IndexView(idItem,idParent) values(:P0,:P1)"));
-                    link->Params()[0].SetAsInt64(FidItem);
-                    link->Params()[1].SetAsInteger(parentFolder);
-                    link->ExecQuery();
-                }
-            }
+            if (const qint64 parent = idParent(); isNew && parent > 0)
+                linkIntoParentFolder(parent, 0);
         } else {
             TSQL *sql = db->PrepareWriteSQL(1, UpdateRow);
             setRowParams(*sql);
@@ -340,8 +332,13 @@ void TMessage::Store(bool InTransaction, bool StoreMsg, bool LoadAttachments)
             }
             FIsStored = true;
         }
-        if (HasAttachments())
+        if (HasAttachments()) {
             StoreAttachments(Attachments(), true);
+            // What a load reads: whether attachment rows hang on this message.
+            FHasAttachments = Attachments().Count() > 0;
+        } else if (isNew) {
+            FHasAttachments = false;
+        }
         if (!InTransaction)
             db->CommitTransaction(1);
     } catch (...) {
@@ -356,6 +353,53 @@ void TMessage::Store(bool InTransaction, bool StoreMsg, bool LoadAttachments)
     if (isNew)
         if (TMessageList *list = MessageList(); list && list->OnNewMessage)
             list->OnNewMessage(this);
+}
+
+// The conversation link of a reply filed away from its parent: one IndexView row naming the
+// parent's folder. ParentFolder 0: read from the parent's row in write transaction 1.
+void TMessage::linkIntoParentFolder(qint64 Parent, qint32 ParentFolder)
+{
+    TDB *db = database();
+    if (ParentFolder == 0) {
+        TSQL *folder =
+            db->PrepareWriteSQL(1, QStringLiteral("select idFolder from MessageView where idMessage=:P0"));
+        folder->Params()[0].SetAsInt64(Parent);
+        folder->ExecQuery();
+        ParentFolder = folder->Eof() ? 0 : folder->Fields(0).AsInteger();
+        folder->Close();
+    }
+    if (ParentFolder <= 0 || ParentFolder == FidFolder)
+        return;
+    TSQL *link =
+        db->PrepareWriteSQL(1, QStringLiteral("insert into IndexView(idItem,idParent) values(:P0,:P1)"));
+    link->Params()[0].SetAsInt64(FidItem);
+    link->Params()[1].SetAsInteger(ParentFolder);
+    link->ExecQuery();
+}
+
+void TMessage::StoreParent(TMessage &Parent)
+{
+    // A chain that leads back to this message would make a loop: the row's trigger sets 0 then.
+    qint64 parent = Parent.idItem();
+    const TMessage *up = &Parent;
+    for (int steps = 0; up && steps < 1000; ++steps) {
+        if (up == this) {
+            parent = 0;
+            break;
+        }
+        const qint64 next = up->RawidParent();
+        up = next > 0 && FList ? dynamic_cast<TMessage *>(FList->FindItem(next)) : nullptr;
+    }
+    TSQL *sql = database()->PrepareWriteSQL(
+        1, QStringLiteral("update MessageView set idParent=:P0 where idMessage=:P1"));
+    sql->Params()[0].SetAsInt64(parent);
+    sql->Params()[1].SetAsInt64(FidItem);
+    sql->ExecQuery();
+    FidParent = parent;
+    if (parent > 0)
+        linkIntoParentFolder(parent, Parent.idFolder());
+    if (TMessageList *list = MessageList())
+        list->InvalidateChilds();
 }
 
 void TMessage::setRowParams(TSQL &Sql)
@@ -412,7 +456,8 @@ void TMessage::StoreAddresses(bool IsNew)
 {
     TDB *db = database();
     if (!IsNew) {
-        TSQL *sql = db->PrepareWriteSQL(1, QStringLiteral("delete from MessageEmailView where idMessage=:P0"));
+        TSQL *sql =
+            db->PrepareWriteSQL(1, QStringLiteral("delete from MessageEmailView where idMessage=:P0"));
         sql->Params()[0].SetAsInt64(FidItem);
         sql->ExecQuery();
     }
@@ -492,8 +537,8 @@ void TMessage::LoadTranslations()
     TDB *db = database();
     if (!db)
         return;
-    TSQL *sql = db->PrepareReadSQL(
-        QStringLiteral("select detected,curtrans,hidden,translations from MessagesTrans where idMessage=:P0"));
+    TSQL *sql = db->PrepareReadSQL(QStringLiteral(
+        "select detected,curtrans,hidden,translations from MessagesTrans where idMessage=:P0"));
     sql->Params()[0].SetAsInt64(FidItem);
     sql->ExecQuery();
     if (!sql->Eof()) {
@@ -519,10 +564,11 @@ void TMessage::StoreTranslations()
     db->StartTransaction(1);
     try {
         TSQL *sql = db->PrepareWriteSQL(
-            1, TransIsStored ? QStringLiteral("update MessagesTrans set detected=:P0,curtrans=:P1,hidden=:P2,"
-                                              "translations=:P3 where idMessage=:P4")
-                             : QStringLiteral("insert into MessagesTrans (detected,curtrans,hidden,translations,"
-                                              "idMessage) values(:P0,:P1,:P2,:P3,:P4)"));
+            1, TransIsStored
+                   ? QStringLiteral("update MessagesTrans set detected=:P0,curtrans=:P1,hidden=:P2,"
+                                    "translations=:P3 where idMessage=:P4")
+                   : QStringLiteral("insert into MessagesTrans (detected,curtrans,hidden,translations,"
+                                    "idMessage) values(:P0,:P1,:P2,:P3,:P4)"));
         sql->Params()[0].SetAsString(cutAnsi(DetectedLangs, 255));
         sql->Params()[1].SetAsString(cutAnsi(CurrTranslationFrom + u'_' + CurrTranslationTo, 20));
         sql->Params()[2].SetAsShort(TransIsHidden ? 1 : 0);

@@ -104,6 +104,8 @@ TEST_F(DatabaseTest, AttachesReadsInformationAndDetaches)
     EXPECT_EQ(QString::fromUtf8(info.DBFileName()), File().Path());
     EXPECT_TRUE(info.Version().contains("Firebird")) << info.Version().constData();
     EXPECT_EQ(info.UserNames(), QStringList{"SYSDBA"});
+    // The private engine's own page cache per connection, not the mode's default of 256 pages.
+    EXPECT_EQ(info.NumBuffers(), 2048);
 
     db->Close();
     EXPECT_FALSE(db->Connected());

@@ -45,14 +45,20 @@ protected:
         fresh->ExecSQLStrings(
             1,
             QStringLiteral(
-                "insert into MailAccountView (idAccount, Name, InboxFolder, SentFolder, DelFolder) values (101, "
+                "insert into MailAccountView (idAccount, Name, InboxFolder, SentFolder, DelFolder) values "
+                "(101, "
                 "'A', 10, 11, 12);"
-                "insert into MailAccountView (idAccount, Name, InboxFolder, DelFolder) values (102, 'B', 20, 22);"
-                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, 'Inbox');"
-                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (11, 0, 101, 'Sent');"
+                "insert into MailAccountView (idAccount, Name, InboxFolder, DelFolder) values (102, 'B', 20, "
+                "22);"
+                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, "
+                "'Inbox');"
+                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (11, 0, 101, "
+                "'Sent');"
                 "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (12, 0, 101, 'Del');"
-                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (20, 0, 102, 'Inbox');"
-                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (22, 0, 102, 'Del');"),
+                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (20, 0, 102, "
+                "'Inbox');"
+                "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (22, 0, 102, "
+                "'Del');"),
             false, false);
         list = std::make_unique<TMessageList>(fresh.get());
     }
@@ -80,18 +86,19 @@ protected:
     }
     QByteArray column(const char *name, qint64 id)
     {
-        TSQL *sql = fresh->PrepareReadSQL(QStringLiteral("select %1 from MessageView where idMessage=:P0")
-                                              .arg(QLatin1String(name)));
+        TSQL *sql = fresh->PrepareReadSQL(
+            QStringLiteral("select %1 from MessageView where idMessage=:P0").arg(QLatin1String(name)));
         sql->Params()[0].SetAsInt64(id);
         sql->ExecQuery();
-        QByteArray value = sql->Eof() || sql->Fields(0).IsNull() ? QByteArray() : sql->Fields(0).AsRawByteString();
+        QByteArray value =
+            sql->Eof() || sql->Fields(0).IsNull() ? QByteArray() : sql->Fields(0).AsRawByteString();
         sql->Close();
         return value;
     }
     bool columnIsNull(const char *name, qint64 id)
     {
-        TSQL *sql = fresh->PrepareReadSQL(QStringLiteral("select %1 from MessageView where idMessage=:P0")
-                                              .arg(QLatin1String(name)));
+        TSQL *sql = fresh->PrepareReadSQL(
+            QStringLiteral("select %1 from MessageView where idMessage=:P0").arg(QLatin1String(name)));
         sql->Params()[0].SetAsInt64(id);
         sql->ExecQuery();
         EXPECT_FALSE(sql->Eof());
@@ -198,16 +205,19 @@ TEST_P(MessageStoreTest, DatesAreStoredInUTCOfTheirOwnDay)
         m.SetLastChanged(lastChanged);
         m.Store(false);
         const qint64 id = m.idItem();
-        EXPECT_NEAR(fresh->ReadFieldAsDateTime(QStringLiteral("select Created from MessageView where idMessage=:P0"), id),
+        EXPECT_NEAR(fresh->ReadFieldAsDateTime(
+                        QStringLiteral("select Created from MessageView where idMessage=:P0"), id),
                     c.UTC, 1e-6)
             << c.Date;
-        EXPECT_NEAR(fresh->ReadFieldAsDateTime(QStringLiteral("select Sent from MessageView where idMessage=:P0"), id),
+        EXPECT_NEAR(fresh->ReadFieldAsDateTime(
+                        QStringLiteral("select Sent from MessageView where idMessage=:P0"), id),
                     c.UTC, 1e-6);
-        EXPECT_EQ(fresh->ReadFieldAsDateTime(QStringLiteral("select Received from MessageView where idMessage=:P0"), id),
+        EXPECT_EQ(fresh->ReadFieldAsDateTime(
+                      QStringLiteral("select Received from MessageView where idMessage=:P0"), id),
                   0);
-        EXPECT_NEAR(
-            fresh->ReadFieldAsDateTime(QStringLiteral("select LastChanged from MessageView where idMessage=:P0"), id),
-            lastChanged, 1e-6);
+        EXPECT_NEAR(fresh->ReadFieldAsDateTime(
+                        QStringLiteral("select LastChanged from MessageView where idMessage=:P0"), id),
+                    lastChanged, 1e-6);
         auto loaded = reload(id);
         EXPECT_NEAR(loaded->Get(0)->Created(), c.Local, 1e-6);
         EXPECT_NEAR(loaded->Get(0)->Sent(), c.Local, 1e-6);
@@ -254,20 +264,30 @@ TEST_P(MessageStoreTest, AddressIndexKeepsTheFirstType)
     // Stored again: the rows are replaced, not added.
     m.SetSourceText(crlf(QByteArray(plainMessage).replace("carl@", "dora@")));
     m.Store(false, true, true);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"), m.idItem()), 3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0 and Email='dora@example.org'"),
-                    m.idItem()),
-              *GetParam() ? 0 : 1); // enciphered: the plain text never matches
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"), m.idItem()),
+              3);
+    EXPECT_EQ(
+        count(QStringLiteral(
+                  "select count(*) from MessageEmailView where idMessage=:P0 and Email='dora@example.org'"),
+              m.idItem()),
+        *GetParam() ? 0 : 1); // enciphered: the plain text never matches
 }
 
 TEST_P(MessageStoreTest, OverLongValuesAreCutAndStored)
 {
     const QByteArray longId = QByteArray(300, 'i') + "@example.org";
     const QString umlauts = QString(450, QChar(0xE4));
-    const QByteArray source = "From: " + QByteArray(70, 'a') + "@example.org\n"
-                              "Subject: =?utf-8?b?" + umlauts.toUtf8().toBase64() + "?=\n"
-                              "Message-ID: <" + longId + ">\n"
-                              "References: <" + longId + ">\n"
+    const QByteArray source = "From: " + QByteArray(70, 'a') +
+                              "@example.org\n"
+                              "Subject: =?utf-8?b?" +
+                              umlauts.toUtf8().toBase64() +
+                              "?=\n"
+                              "Message-ID: <" +
+                              longId +
+                              ">\n"
+                              "References: <" +
+                              longId +
+                              ">\n"
                               "\nbody\n";
     TMessage &m = newMessage(source);
     m.SetCharSet(QStringLiteral("x-a-very-long-charset-name-beyond-twenty"));
@@ -287,7 +307,8 @@ TEST_P(MessageStoreTest, OverLongValuesAreCutAndStored)
     EXPECT_TRUE(tags.join(u',').startsWith(back.TagsRaw()));
     EXPECT_EQ(back.CharSet().size(), 20);
     EXPECT_EQ(fresh->ReadFieldAsString(
-                  QStringLiteral("select Email from MessageEmailView where idMessage=:P0 and EmailType=0"), m.idItem()),
+                  QStringLiteral("select Email from MessageEmailView where idMessage=:P0 and EmailType=0"),
+                  m.idItem()),
               QString(60, u'a'));
 }
 
@@ -316,7 +337,8 @@ TEST_P(MessageStoreTest, ADamagedBlobIsReportedAndNeverWrittenBack)
     TMessage &m = newMessage(plainMessage);
     m.Store(false, true, true);
     fresh->StartTransaction(1);
-    TSQL *sql = fresh->PrepareWriteSQL(1, QStringLiteral("update MessageView set Body=:P0 where idMessage=:P1"));
+    TSQL *sql =
+        fresh->PrepareWriteSQL(1, QStringLiteral("update MessageView set Body=:P0 where idMessage=:P1"));
     const QByteArray garbage = QByteArray("\x78\x9C") + QByteArray(40, '\x13');
     sql->Params()[0].SetAsRawByteString(garbage);
     sql->Params()[1].SetAsInt64(m.idItem());
@@ -345,7 +367,8 @@ TEST_P(MessageStoreTest, ReplyFiledElsewhereIsLinkedOnce)
     const QString links = QStringLiteral("select count(*) from IndexView where idItem=:P0");
     EXPECT_EQ(reply.RawidParent(), parent.idItem());
     EXPECT_EQ(count(links, reply.idItem()), 1);
-    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select idParent from IndexView where idItem=:P0"), reply.idItem()),
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select idParent from IndexView where idItem=:P0"),
+                                        reply.idItem()),
               10);
     reply.SetFlagged(true);
     reply.Store(false, true, true);
@@ -366,14 +389,16 @@ TEST_P(MessageStoreTest, RowOnlyStoreReinsertsAVanishedRow)
     EXPECT_EQ(count(QStringLiteral("select Flagged from MessageView where idMessage=:P0"), m.idItem()), 1);
     EXPECT_TRUE(columnIsNull("Body", m.idItem()));
     EXPECT_TRUE(columnIsNull("Headers", m.idItem()));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"), m.idItem()), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"), m.idItem()),
+              0);
 }
 
 TEST_P(MessageStoreTest, TranslationsWithCommasAndQuotesRoundTrip)
 {
     TMessage &m = newMessage(plainMessage);
     m.Store(false, true, true);
-    m.PutTranslation(QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("Hallo, \"Welt\",\r\nzwei Zeilen"));
+    m.PutTranslation(QStringLiteral("en"), QStringLiteral("de"),
+                     QStringLiteral("Hallo, \"Welt\",\r\nzwei Zeilen"));
     m.PutTranslation(QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("Bonjour"));
     m.DetectedLangs = QStringLiteral("en");
     m.CurrTranslationFrom = QStringLiteral("en");
@@ -487,11 +512,12 @@ const QByteArray pdfBytes = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\
 
 TEST_P(AttachmentStoreTest, PdfWithoutNameIsNamedAndRebuilt)
 {
-    const QByteArray source = "From: a@example.org\nSubject: pdf\nMIME-Version: 1.0\n"
-                              "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
-                              "--XX\nContent-Type: text/plain\n\nSee the file.\n"
-                              "--XX\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n" +
-                              pdfBytes.toBase64() + "\n--XX--\n";
+    const QByteArray source =
+        "From: a@example.org\nSubject: pdf\nMIME-Version: 1.0\n"
+        "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
+        "--XX\nContent-Type: text/plain\n\nSee the file.\n"
+        "--XX\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n\n" +
+        pdfBytes.toBase64() + "\n--XX--\n";
     TMessage &back = storeAndReload(source);
     EXPECT_EQ(storedNames(back.idItem()), QStringList{QStringLiteral("attachment1.pdf")});
     const QByteArray body = back.Source().Text();
@@ -504,9 +530,11 @@ TEST_P(AttachmentStoreTest, PdfWithoutNameIsNamedAndRebuilt)
     int pdfs = 0, texts = 0;
     for (int i = 0; i < full->MessageParts().Count(); ++i) {
         TIdMessagePart &part = *full->MessageParts()[i];
-        if (part.PartType() == mcptAttachment && partBytes(part) == pdfBytes && part.FileName == "attachment1.pdf")
+        if (part.PartType() == mcptAttachment && partBytes(part) == pdfBytes &&
+            part.FileName == "attachment1.pdf")
             ++pdfs;
-        if (part.PartType() == mcptText && static_cast<TIdText &>(part).Body().join(u'\n').contains(QLatin1String("See the file.")))
+        if (part.PartType() == mcptText &&
+            static_cast<TIdText &>(part).Body().join(u'\n').contains(QLatin1String("See the file.")))
             ++texts;
     }
     EXPECT_EQ(pdfs, 1);
@@ -551,7 +579,8 @@ TEST_P(AttachmentStoreTest, RelatedInlineImageKeepsItsContentID)
     LoadAttachments(stored, false);
     ASSERT_EQ(stored.Count(), 1);
     EXPECT_EQ(stored.Get(0)->CID(), QStringLiteral("cid:img1@example.org"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}\\.png$")).match(stored.Get(0)->FileName()).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}\\.png$")).match(stored.Get(0)->FileName()).hasMatch())
         << stored.Get(0)->FileName().toStdString();
 
     auto full = parsed(back.SourceFull());
@@ -570,19 +599,22 @@ TEST_P(AttachmentStoreTest, RelatedInlineImageKeepsItsContentID)
 
 TEST_P(AttachmentStoreTest, CalendarInvitationsBecomeInviteIcs)
 {
-    const QByteArray ics = "BEGIN:VCALENDAR\nMETHOD:REQUEST\nBEGIN:VEVENT\nSUMMARY:Meet\nEND:VEVENT\nEND:VCALENDAR\n";
+    const QByteArray ics =
+        "BEGIN:VCALENDAR\nMETHOD:REQUEST\nBEGIN:VEVENT\nSUMMARY:Meet\nEND:VEVENT\nEND:VCALENDAR\n";
     const struct
     {
         const char *Name;
         QByteArray Source;
     } cases[] = {
-        {"whole message", "From: a@example.org\nSubject: invite\nContent-Type: text/calendar; method=REQUEST; "
-                          "charset=utf-8\n\n" + ics},
+        {"whole message",
+         "From: a@example.org\nSubject: invite\nContent-Type: text/calendar; method=REQUEST; "
+         "charset=utf-8\n\n" +
+             ics},
         {"alternative part", "From: a@example.org\nSubject: invite\nMIME-Version: 1.0\n"
                              "Content-Type: multipart/alternative; boundary=\"AA\"\n\n"
                              "--AA\nContent-Type: text/plain\n\nYou are invited.\n"
-                             "--AA\nContent-Type: text/calendar; method=REQUEST; charset=utf-8\n\n" + ics +
-                             "--AA--\n"},
+                             "--AA\nContent-Type: text/calendar; method=REQUEST; charset=utf-8\n\n" +
+                                 ics + "--AA--\n"},
     };
     for (const auto &c : cases) {
         TMessage &back = storeAndReload(c.Source);
@@ -590,7 +622,9 @@ TEST_P(AttachmentStoreTest, CalendarInvitationsBecomeInviteIcs)
         TAttachmentList stored(fresh.get(), back.idItem());
         LoadAttachments(stored, true);
         ASSERT_EQ(stored.Count(), 1);
-        EXPECT_TRUE(stored.Get(0)->Data().startsWith("\xEF\xBB\xBF" "BEGIN:VCALENDAR")) << c.Name;
+        EXPECT_TRUE(stored.Get(0)->Data().startsWith("\xEF\xBB\xBF"
+                                                     "BEGIN:VCALENDAR"))
+            << c.Name;
         EXPECT_FALSE(back.Source().Text().contains("BEGIN:VEVENT")) << c.Name;
         auto full = parsed(back.SourceFull());
         bool found = false;
@@ -623,13 +657,14 @@ TEST_P(AttachmentStoreTest, ForwardedMessageWithoutNameGetsEml)
 
 TEST_P(AttachmentStoreTest, ReadReceiptIsKeptWhole)
 {
-    const QByteArray source = "From: a@example.org\nSubject: Read: hello\nMIME-Version: 1.0\n"
-                              "Content-Type: multipart/report; report-type=disposition-notification;\n"
-                              " boundary=\"NN\"\n\n"
-                              "--NN\nContent-Type: text/plain\n\nYour message was read.\n"
-                              "--NN\nContent-Type: message/disposition-notification\n\n"
-                              "Final-Recipient: rfc822; b@example.org\nDisposition: manual-action/MDN-sent-manually; displayed\n"
-                              "--NN--\n";
+    const QByteArray source =
+        "From: a@example.org\nSubject: Read: hello\nMIME-Version: 1.0\n"
+        "Content-Type: multipart/report; report-type=disposition-notification;\n"
+        " boundary=\"NN\"\n\n"
+        "--NN\nContent-Type: text/plain\n\nYour message was read.\n"
+        "--NN\nContent-Type: message/disposition-notification\n\n"
+        "Final-Recipient: rfc822; b@example.org\nDisposition: manual-action/MDN-sent-manually; displayed\n"
+        "--NN--\n";
     TMessage &back = storeAndReload(source);
     EXPECT_TRUE(back.IsReadReport()) << back.Msg().ContentType().toStdString();
     EXPECT_TRUE(storedNames(back.idItem()).isEmpty());
@@ -639,8 +674,9 @@ TEST_P(AttachmentStoreTest, ReadReceiptIsKeptWhole)
 
 TEST_P(AttachmentStoreTest, PlainTextWithAStoredAttachmentIsRebuiltAsMixed)
 {
-    TMessage &m = newMessage("From: a@example.org\nSubject: plain\nContent-Type: text/plain; charset=us-ascii\n\n"
-                             "Just text.\n");
+    TMessage &m =
+        newMessage("From: a@example.org\nSubject: plain\nContent-Type: text/plain; charset=us-ascii\n\n"
+                   "Just text.\n");
     m.Store(false, true, true);
     TAttachment *file = m.Attachments().AddNew();
     file->SetFileName(QStringLiteral("notes.txt"));
@@ -651,8 +687,45 @@ TEST_P(AttachmentStoreTest, PlainTextWithAStoredAttachmentIsRebuiltAsMixed)
     EXPECT_TRUE(full->ContentType().startsWith(QLatin1String("multipart/mixed")));
     ASSERT_GE(full->MessageParts().Count(), 2);
     EXPECT_EQ(full->MessageParts()[0]->PartType(), mcptText);
-    EXPECT_TRUE(static_cast<TIdText *>(full->MessageParts()[0])->Body().join(u'\n').contains(QLatin1String("Just text.")));
+    EXPECT_TRUE(static_cast<TIdText *>(full->MessageParts()[0])
+                    ->Body()
+                    .join(u'\n')
+                    .contains(QLatin1String("Just text.")));
     EXPECT_EQ(partBytes(*full->MessageParts()[1]), QByteArray("file content"));
+}
+
+TEST_P(AttachmentStoreTest, StoreSetsHasAttachmentsAsALoadReadsIt)
+{
+    const QByteArray withPdf = "From: a@example.org\nSubject: pdf\nMIME-Version: 1.0\n"
+                               "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
+                               "--XX\nContent-Type: text/plain\n\nSee the file.\n"
+                               "--XX\nContent-Type: application/pdf; name=\"a.pdf\"\n"
+                               "Content-Transfer-Encoding: base64\n\n" +
+                               pdfBytes.toBase64() + "\n--XX--\n";
+    const QByteArray textOnly = "From: a@example.org\nSubject: text\n\nJust text.\n";
+    const struct
+    {
+        const char *Name;
+        QByteArray Source;
+        bool ThroughList;
+        bool Expected;
+    } cases[] = {
+        {"attachment, single store", withPdf, false, true},
+        {"attachment, list store", withPdf, true, true},
+        {"text only, single store", textOnly, false, false},
+        {"text only, list store", textOnly, true, false},
+    };
+    for (const auto &c : cases) {
+        TMessage &m = newMessage(c.Source);
+        // A stale value from an earlier life of the object must not survive the store.
+        m.SetStoredHasAttachments(!c.Expected);
+        if (c.ThroughList)
+            list->Store(false);
+        else
+            m.Store(false, true, true);
+        EXPECT_EQ(m.StoredHasAttachments(), c.Expected) << c.Name;
+        EXPECT_EQ(reload(m.idItem())->Get(0)->StoredHasAttachments(), c.Expected) << c.Name;
+    }
 }
 
 TEST_P(AttachmentStoreTest, HostileNestingStoresWithoutACrash)
@@ -662,7 +735,8 @@ TEST_P(AttachmentStoreTest, HostileNestingStoresWithoutACrash)
     for (int i = 0; i < depth; ++i)
         source += "Content-Type: multipart/mixed; boundary=\"b" + QByteArray::number(i) + "\"\n\n--b" +
                   QByteArray::number(i) + "\n";
-    source += "Content-Type: application/octet-stream\nContent-Disposition: attachment; filename=\"x.bin\"\n\nAAAA\n";
+    source += "Content-Type: application/octet-stream\nContent-Disposition: attachment; "
+              "filename=\"x.bin\"\n\nAAAA\n";
     for (int i = depth - 1; i >= 0; --i)
         source += "--b" + QByteArray::number(i) + "--\n";
     TMessage &m = newMessage(source);
@@ -727,8 +801,8 @@ class MessageListStoreTest : public MessageStoreTest
 protected:
     TMessage &at(qint32 folder, qint32 account, const QByteArray &id, const QByteArray &replyTo, int day)
     {
-        QByteArray source = "From: a@example.org\nSubject: s " + id + "\nMessage-ID: <" + id + ">\nDate: " +
-                            QByteArray::number(day) + " Jan 2024 10:00:00 +0000\n";
+        QByteArray source = "From: a@example.org\nSubject: s " + id + "\nMessage-ID: <" + id +
+                            ">\nDate: " + QByteArray::number(day) + " Jan 2024 10:00:00 +0000\n";
         if (!replyTo.isEmpty())
             source += "In-Reply-To: <" + replyTo + ">\n";
         return newMessage(source + "\nbody\n", folder, account);
@@ -748,9 +822,8 @@ TEST_P(MessageListStoreTest, StoreFiresNewMessageOnceAndLoadsFolders)
     int fired = 0;
     list->OnNewMessage = [&](TMessage *) { ++fired; };
     at(10, 101, "a1", "", 1);
-    // The parent look-up reads committed rows: a parent stored in the same batch is not found yet.
     list->Store(false);
-    at(11, 101, "a2", "a1", 2); // reply in Sent Items, linked to the Inbox
+    at(11, 101, "a2", "a1", 2); // reply in Sent Items to a parent of an earlier batch, linked to the Inbox
     at(20, 102, "b1", "", 3);
     at(22, 102, "b2", "", 4);
     list->Store(false);
@@ -771,9 +844,11 @@ TEST_P(MessageListStoreTest, StoreFiresNewMessageOnceAndLoadsFolders)
         {"inbox with threads",
          [](TMessageList &l) { l.LoadFromFolder(10, true); },
          {QStringLiteral("s a1"), QStringLiteral("s a2")}},
-        {"account 101", [](TMessageList &l) { l.LoadFromAccount(101, false); },
+        {"account 101",
+         [](TMessageList &l) { l.LoadFromAccount(101, false); },
          {QStringLiteral("s a1"), QStringLiteral("s a2")}},
-        {"all inboxes", [](TMessageList &l) { l.LoadFromAccount(2, false); },
+        {"all inboxes",
+         [](TMessageList &l) { l.LoadFromAccount(2, false); },
          {QStringLiteral("s a1"), QStringLiteral("s b1")}},
     };
     for (const auto &c : cases) {
@@ -790,6 +865,67 @@ TEST_P(MessageListStoreTest, StoreFiresNewMessageOnceAndLoadsFolders)
     TMessageList byId(fresh.get());
     byId.Load(QString::number(list->Get(0)->idItem()) + u',' + QString::number(gone));
     EXPECT_EQ(byId.Count(), 1);
+}
+
+TEST_P(MessageListStoreTest, RepliesFindTheirParentInTheSameBatch)
+{
+    const struct
+    {
+        const char *Name;
+        bool ReplyFirst;
+        qint32 ParentFolder, ReplyFolder, ReplyAccount;
+        bool Linked;     // reply of the parent
+        int FolderLinks; // IndexView rows of the reply
+    } cases[] = {
+        {"parent first, same folder", false, 10, 10, 101, true, 0},
+        {"parent first, reply filed elsewhere", false, 10, 11, 101, true, 1},
+        {"reply first, same folder", true, 10, 10, 101, true, 0},
+        {"reply first, reply filed elsewhere", true, 10, 11, 101, true, 1},
+        {"other account", false, 10, 20, 102, false, 0},
+        {"parent in the deleted items", false, 12, 10, 101, false, 0},
+        {"reply first, parent in the deleted items", true, 12, 10, 101, false, 0},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        list = std::make_unique<TMessageList>(fresh.get());
+        const QByteArray parentID = "p" + QByteArray::number(++n);
+        const QByteArray replyID = "r" + QByteArray::number(n);
+        TMessage *parent = nullptr;
+        TMessage *reply = nullptr;
+        if (c.ReplyFirst)
+            reply = &at(c.ReplyFolder, c.ReplyAccount, replyID, parentID, 2);
+        parent = &at(c.ParentFolder, 101, parentID, "", 1);
+        if (!c.ReplyFirst)
+            reply = &at(c.ReplyFolder, c.ReplyAccount, replyID, parentID, 2);
+        list->Store(false);
+        EXPECT_FALSE(fresh->InTransaction(1)) << c.Name;
+        const qint64 expected = c.Linked ? parent->idItem() : -1;
+        EXPECT_EQ(reply->RawidParent(), expected) << c.Name;
+        EXPECT_EQ(
+            fresh->ReadFieldAsInt64(QStringLiteral("select idParent from MessageView where idMessage=:P0"),
+                                    reply->idItem()),
+            expected)
+            << c.Name;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from IndexView where idItem=:P0"), reply->idItem()),
+                  c.FolderLinks)
+            << c.Name;
+        if (c.FolderLinks > 0)
+            EXPECT_EQ(fresh->ReadFieldAsInteger(
+                          QStringLiteral("select idParent from IndexView where idItem=:P0"), reply->idItem()),
+                      c.ParentFolder)
+                << c.Name;
+    }
+
+    // Two messages that answer each other: one of them becomes the top, never a loop.
+    list = std::make_unique<TMessageList>(fresh.get());
+    TMessage &x = at(10, 101, "x", "y", 1);
+    TMessage &y = at(10, 101, "y", "x", 2);
+    list->Store(false);
+    EXPECT_EQ(y.RawidParent(), x.idItem());
+    EXPECT_EQ(x.RawidParent(), 0);
+    EXPECT_EQ(fresh->ReadFieldAsInt64(QStringLiteral("select idParent from MessageView where idMessage=:P0"),
+                                      x.idItem()),
+              0);
 }
 
 TEST_P(MessageListStoreTest, ThreadRelations)
