@@ -208,28 +208,31 @@ TIdDecoder4to3::TIdDecoder4to3(const TIdCodingTable &ATable, char AFillChar)
 
 QByteArray TIdDecoder4to3::Significant(const QByteArray &AData) const
 {
-    QByteArray out;
-    out.reserve(AData.size());
+    // Written through a pointer: appending byte by byte dominated the decoding of attachments.
+    QByteArray out(AData.size(), Qt::Uninitialized);
+    char *to = out.data();
     for (const char c : AData)
         if (FCodingTable.DecodeTable[static_cast<unsigned char>(c)] != 255 || c == FFillChar)
-            out += c;
+            *to++ = c;
+    out.truncate(to - out.constData());
     return out;
 }
 
 QByteArray TIdDecoder4to3::DecodeGroups(const QByteArray &ASignificant, bool AFillCheck) const
 {
     const qsizetype whole = ASignificant.size() / 4 * 4;
-    QByteArray out;
-    out.reserve(whole / 4 * 3);
+    QByteArray out(whole / 4 * 3, Qt::Uninitialized);
+    char *to = out.data();
+    const char *from = ASignificant.constData();
     const auto value = [&](qsizetype i) -> quint32 {
-        const unsigned char v = FCodingTable.DecodeTable[static_cast<unsigned char>(ASignificant[i])];
+        const unsigned char v = FCodingTable.DecodeTable[static_cast<unsigned char>(from[i])];
         return v == 255 ? 0 : v;
     };
     for (qsizetype i = 0; i < whole; i += 4) {
         const quint32 group = (value(i) << 18) | (value(i + 1) << 12) | (value(i + 2) << 6) | value(i + 3);
-        out += static_cast<char>(group >> 16);
-        out += static_cast<char>((group >> 8) & 0xFF);
-        out += static_cast<char>(group & 0xFF);
+        *to++ = static_cast<char>(group >> 16);
+        *to++ = static_cast<char>((group >> 8) & 0xFF);
+        *to++ = static_cast<char>(group & 0xFF);
     }
     if (AFillCheck && whole > 0 && ASignificant[whole - 1] == FFillChar) {
         out.chop(ASignificant[whole - 2] == FFillChar ? 2 : 1);
@@ -258,10 +261,13 @@ void TIdDecoderMIMELineByLine::DecodeBegin(QIODevice *ADestStream)
 
 void TIdDecoderMIMELineByLine::DecodeData(const QByteArray &AData)
 {
-    const QByteArray all = FLeftFromLastTime + Significant(AData);
+    QByteArray all = Significant(AData);
+    if (!FLeftFromLastTime.isEmpty())
+        all.prepend(FLeftFromLastTime);
     const qsizetype keep = all.size() % 4;
     FLeftFromLastTime = all.right(keep);
-    Write(DecodeGroups(all.left(all.size() - keep), true));
+    all.chop(keep);
+    Write(DecodeGroups(all, true));
 }
 
 void TIdDecoderMIMELineByLine::DecodeEnd()

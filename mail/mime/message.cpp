@@ -154,8 +154,11 @@ TDateTime InternetStrToDateTime(const QString &AText)
     using namespace qrvl;
     QString text = AText.trimmed();
     // Comments such as "(CEST)" say nothing the offset does not.
-    text.remove(QRegularExpression(QStringLiteral("\\([^)]*\\)")));
-    QStringList words = text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+    // Compiled once: every message's date passes here when its source is set.
+    static const QRegularExpression comment(QStringLiteral("\\([^)]*\\)"));
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    text.remove(comment);
+    QStringList words = text.split(separators, Qt::SkipEmptyParts);
     if (!words.isEmpty() && words[0].size() >= 3 && words[0][0].isLetter())
         words.removeFirst(); // weekday
     if (words.size() < 3)

@@ -65,10 +65,16 @@ QByteArray TIdMessageLineSource::readUpTo(const QByteArray &ATerminator)
 
 QByteArray TIdMessageLineSource::ReadLn()
 {
-    const bool terminated = FData.indexOf('\n', FPos) >= 0;
-    QByteArray line = readUpTo(QByteArrayLiteral("\n"));
-    if (terminated && line.endsWith('\r'))
-        line.chop(1);
+    // One search for the line end (the line and whether it was terminated), not two.
+    const qsizetype end = FData.indexOf('\n', FPos);
+    if (end < 0) {
+        QByteArray line = FData.mid(FPos);
+        FPos = FData.size();
+        return line;
+    }
+    const qsizetype length = end > FPos && FData[end - 1] == '\r' ? end - 1 - FPos : end - FPos;
+    QByteArray line = FData.mid(FPos, length);
+    FPos = end + 1;
     return line;
 }
 

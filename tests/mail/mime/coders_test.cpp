@@ -1,4 +1,5 @@
 #include "mail/mime/coders.h"
+#include "mail/mime/message_coders.h"
 
 #include "python_oracle.h"
 
@@ -117,6 +118,59 @@ TEST(CodersTest, Base64LineByLineCarriesPartialGroups)
         decoder.DecodeData(encoded.mid(pos, 7) + "\r\n");
     decoder.DecodeEnd();
     EXPECT_EQ(third.data(), body);
+}
+
+// Lines carrying leftover characters, padding and stray bytes across their ends decode as the
+// same text given whole (the leftover of one line joins the next).
+TEST(CodersTest, Base64LineByLineMatchesWholeDecoding)
+{
+    const QList<QList<QByteArray>> cases = {
+        {"Y", "W", "J", "j"},
+        {"YWJ", "jY", "Q=="},
+        {"YQ=", "="},
+        {"Y*W\xe9", "Jj", "", "YW", "I="},
+        {"YWJjZGVm", "Z2g="},
+        {"=", "YWJj"},
+    };
+    for (const QList<QByteArray> &lines : cases) {
+        TIdDecoderMIMELineByLine byLine;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        byLine.DecodeBegin(&out);
+        QByteArray whole;
+        for (const QByteArray &line : lines) {
+            byLine.DecodeData(line);
+            whole += line;
+        }
+        byLine.DecodeEnd();
+        TIdDecoderMIMELineByLine once;
+        EXPECT_EQ(out.data(), decodeWith(once, whole)) << whole.constData();
+    }
+}
+
+// The message reader's lines: LF ends a line and a CR right before it goes; a CR elsewhere stays;
+// the end-of-message line follows the data once.
+TEST(CodersTest, MessageLineSourceSplitsLines)
+{
+    struct Case
+    {
+        QByteArray data;
+        QList<QByteArray> lines;
+    };
+    const QList<Case> cases = {
+        {"a\r\nb\r\n", {"a", "b", "."}},
+        {"a\nb", {"a", "b", "."}},
+        {"\r\n\r\nx", {"", "", "x", "."}},
+        {"a\rb\r\nc\r", {"a\rb", "c", "."}},
+        {"", {"", "."}},
+    };
+    for (const Case &c : cases) {
+        TIdMessageLineSource source(c.data);
+        QList<QByteArray> lines;
+        while (source.Readable())
+            lines += source.ReadLn();
+        EXPECT_EQ(lines, c.lines) << c.data.toPercentEncoding().constData();
+    }
 }
 
 TEST(CodersTest, StreamFormsHonourPositionAndCount)
