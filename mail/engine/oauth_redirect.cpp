@@ -3,7 +3,9 @@
 #include "app/core/exception.h"
 #include "app/core/language.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -90,6 +92,19 @@ QString TLoopbackReservation::RedirectURI(const QString &PortlessURI) const
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(m_port);
     return url.toString(QUrl::FullyEncoded);
+}
+
+QString OAuthRandomText(int Bytes)
+{
+    QByteArray data(Bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(data.data()), Bytes / 4);
+    return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString OAuthS256Challenge(const QString &Verifier)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(Verifier.toLatin1(), QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 bool IsPortlessLoopbackURI(const QString &URI)

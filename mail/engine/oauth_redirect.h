@@ -34,6 +34,12 @@ private:
     quint16 m_port = 0;
 };
 
+// Unguessable URL-safe text (state, PKCE verifier) of the given number of random bytes, a
+// multiple of 4, from the system's random source.
+QString OAuthRandomText(int Bytes);
+// The PKCE S256 challenge of a verifier.
+QString OAuthS256Challenge(const QString &Verifier);
+
 // True for an http redirect URI on 127.0.0.1 or localhost that names no port: its port is chosen
 // at every sign-in.
 bool IsPortlessLoopbackURI(const QString &URI);

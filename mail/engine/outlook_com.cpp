@@ -41,20 +41,6 @@ QString settingOr(const QString &value, const char *fallback)
     return value.trimmed().isEmpty() ? QString::fromLatin1(fallback) : value.trimmed();
 }
 
-QString base64Url(const QByteArray &bytes)
-{
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-// Unguessable text from the system's random source (getrandom).
-QString randomToken(int bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(data.data()), bytes / 4);
-    return base64Url(data);
-}
-
 QString encoded(const QString &value)
 {
     return PercentEncodeURL(value.toUtf8());
@@ -212,10 +198,9 @@ void TOutlookCom::RefreshAccessToken()
 QString TOutlookCom::AuthorizeURL()
 {
     // The state travels to the loopback listener inside the URL, which checks it on the redirect.
-    const QString state = randomToken(24);
-    FCodeVerifier = randomToken(48);
-    const QString challenge =
-        base64Url(QCryptographicHash::hash(FCodeVerifier.toLatin1(), QCryptographicHash::Sha256));
+    const QString state = OAuthRandomText(24);
+    FCodeVerifier = OAuthRandomText(48);
+    const QString challenge = OAuthS256Challenge(FCodeVerifier);
     FLoopback.reset();
     FSignInRedirectURI = FRedirectURI;
     if (IsPortlessLoopbackURI(FRedirectURI)) {
@@ -256,6 +241,13 @@ void TOutlookCom::RequestTokens(const QString &Code)
 QString TOutlookCom::signInRedirectURI() const
 {
     return FSignInRedirectURI.isEmpty() ? FRedirectURI : FSignInRedirectURI;
+}
+
+void TOutlookCom::resumeSignIn(const QString &RedirectURI, const QString &CodeVerifier)
+{
+    FLoopback.reset();
+    FSignInRedirectURI = RedirectURI;
+    FCodeVerifier = CodeVerifier;
 }
 
 QString TOutlookCom::QueryAuthorizationCode(const QString &URL)

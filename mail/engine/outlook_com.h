@@ -93,6 +93,9 @@ public:
     QString AuthorizeURL();
     // The redirect URI of the last authorize URL (FRedirectURI before the first).
     QString signInRedirectURI() const;
+    // For a sign-in whose authorize URL was built elsewhere: the redirect URI and PKCE verifier
+    // that RequestTokens sends.
+    void resumeSignIn(const QString &RedirectURI, const QString &CodeVerifier);
     void RequestTokens(const QString &Code);
     // Shows the sign-in window (registered by the widget layer) and returns the code; throws
     // Exception("Authorization failed") when the sign-in is not completed.
