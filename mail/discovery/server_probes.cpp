@@ -153,3 +153,51 @@ QString LocalIPAddress(const QString &PeerHost, int PeerPort)
         return QString();
     return firstIPv4(name, nullptr, SOCK_STREAM);
 }
+
+namespace {
+
+QString localPart(const QString &login)
+{
+    const qsizetype at = login.indexOf(u'@');
+    return at < 0 ? QString() : login.left(at);
+}
+
+using TProbeFunction = bool (*)(const QString &, int, int, const QString &, const QString &);
+
+// Reachable first, then the full login, then its local part. False when the server is not there.
+bool checkSide(TProbeFunction probe, const QString &host, int port, int mode, const QString &login,
+               const QString &password, bool &accepted, QString &shortLogin)
+{
+    shortLogin = localPart(login);
+    if (!probe(host, port, mode, QString(), QString()))
+        return false;
+    accepted = probe(host, port, mode, login, password);
+    if (accepted)
+        shortLogin.clear();
+    else if (!shortLogin.isEmpty())
+        accepted = probe(host, port, mode, shortLogin, password);
+    if (!accepted)
+        shortLogin.clear();
+    return true;
+}
+
+} // namespace
+
+TCredCheckResult CheckCredentials(const TCredCheckInput &In)
+{
+    TCredCheckResult r;
+    if (In.IncomingPage) {
+        const TProbeFunction probe = In.IncomingIMAP ? ProbeIMAPServer : ProbePOP3Server;
+        if (!checkSide(probe, In.InHost, In.InPort, In.InMode, In.InLogin, In.InPassword, r.IncomingAccepted,
+                       r.ShortInLogin)) {
+            r.NotReachable = true;
+            return r;
+        }
+        if (!r.IncomingAccepted)
+            return r;
+    }
+    if (!checkSide(ProbeSMTPServer, In.OutHost, In.OutPort, In.OutMode, In.OutLogin, In.OutPassword,
+                   r.OutgoingAccepted, r.ShortOutLogin))
+        r.NotReachable = true;
+    return r;
+}

@@ -32,3 +32,36 @@ struct TProbeTimeouts
     int WithLogin = 10000;
 };
 extern TProbeTimeouts ProbeTimeouts;
+
+// What the account set-up asks the credential check: copies of its fields, so the check never
+// reads a window from its worker thread.
+struct TCredCheckInput
+{
+    bool IncomingPage = true; // false: the outgoing page, only the outgoing side is checked
+    bool IncomingIMAP = true; // false: POP3
+    QString InHost;
+    int InPort = 0;
+    int InMode = 0;
+    QString InLogin;
+    QString InPassword;
+    QString OutHost;
+    int OutPort = 0;
+    int OutMode = 0;
+    QString OutLogin;
+    QString OutPassword;
+};
+
+struct TCredCheckResult
+{
+    bool IncomingAccepted = false;
+    bool OutgoingAccepted = false;
+    bool NotReachable = false;
+    // The local part of a login that was refused in full and accepted as the local part; empty
+    // when the full login was accepted or none worked.
+    QString ShortInLogin;
+    QString ShortOutLogin;
+};
+
+// The probes of the credential check: the server must answer, then the login is tried in full
+// and, when refused, with its local part.
+TCredCheckResult CheckCredentials(const TCredCheckInput &Input);

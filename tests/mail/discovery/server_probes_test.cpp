@@ -54,6 +54,48 @@ TEST_F(ServerProbes, AnswersAndLogins)
     EXPECT_FALSE(ProbeIMAPServer("localhost", dovecot->Port("imap"), 2));
 }
 
+// The credential check: a full-address login refused and its local part accepted is kept as the
+// short login; a wrong password on either side; a server that is not there.
+TEST_F(ServerProbes, CredentialCheck)
+{
+    const QString user = dovecot->Text("user"), password = dovecot->Text("password");
+    TCredCheckInput in;
+    in.InHost = in.OutHost = "localhost";
+    in.InPort = dovecot->Port("imaps");
+    in.InMode = in.OutMode = 2;
+    in.OutPort = smtp->Port("smtps");
+    in.InLogin = user + "@example.org";
+    in.InPassword = password;
+    in.OutLogin = "test";
+    in.OutPassword = "testpw";
+    TCredCheckResult r = CheckCredentials(in);
+    EXPECT_TRUE(r.IncomingAccepted);
+    EXPECT_EQ(r.ShortInLogin, user);
+    EXPECT_TRUE(r.OutgoingAccepted);
+    EXPECT_EQ(r.ShortOutLogin, "");
+    EXPECT_FALSE(r.NotReachable);
+
+    in.IncomingIMAP = false;
+    in.InPort = dovecot->Port("pop3s");
+    in.OutPassword = "wrong";
+    r = CheckCredentials(in);
+    EXPECT_TRUE(r.IncomingAccepted);
+    EXPECT_FALSE(r.OutgoingAccepted);
+
+    in.InPassword = "wrong";
+    r = CheckCredentials(in);
+    EXPECT_FALSE(r.IncomingAccepted);
+    EXPECT_EQ(r.ShortInLogin, "");
+    EXPECT_FALSE(r.NotReachable);
+
+    // The outgoing page alone, against a port where nothing answers as SMTP.
+    in.IncomingPage = false;
+    in.OutPort = dovecot->Port("pop3s");
+    r = CheckCredentials(in);
+    EXPECT_TRUE(r.NotReachable);
+    EXPECT_FALSE(r.OutgoingAccepted);
+}
+
 // A loopback socket that accepts and closes at once, or never accepts (the connection waits in
 // the backlog and no greeting comes).
 class Loopback
