@@ -6,6 +6,7 @@
 #include "app/core/exception.h"
 #include "app/utils/internet.h"
 #include "app/utils/log_files.h"
+#include "mail/model/mail_services.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -338,24 +339,6 @@ QString GoogleFetchAccountEmail(QString &AccessToken, QString &RefreshToken)
     }
 }
 
-QString MicrosoftOAuthScope(bool Calendars, bool Tasks, bool Files, bool Contacts, bool Mail)
-{
-    const struct
-    {
-        bool wanted;
-        const char *scope;
-    } parts[] = {{Calendars, "Calendars.ReadWrite "},
-                 {Contacts, "Contacts.ReadWrite "},
-                 {Tasks, "Tasks.ReadWrite "},
-                 {Files, "Files.ReadWrite.AppFolder Sites.ReadWrite.All "},
-                 {Mail, "IMAP.AccessAsUser.All SMTP.Send POP.AccessAsUser.All Mail.Send "}};
-    QString scope;
-    for (const auto &p : parts)
-        if (p.wanted)
-            scope += QLatin1StringView(p.scope);
-    return scope + QStringLiteral("Mail.ReadWrite User.ReadBasic.All User.Read offline_access");
-}
-
 QString MicrosoftAuthorizationURL(bool Calendars, bool Tasks, bool Files, bool Contacts, bool Mail,
                                   TOAuthSession &Session)
 {
@@ -506,4 +489,23 @@ QString RenewMailAccessToken(TOAuthService Service, QString &AccessToken, QStrin
         return email;
     }
     return email;
+}
+
+void RegisterMailOAuthServices()
+{
+    MailServices::GoogleFetchAccountEmail = [](QString &Address, QString &AccessToken,
+                                               QString &RefreshToken) {
+        Address = RenewMailAccessToken(TOAuthService::Google, AccessToken, RefreshToken, nullptr);
+    };
+    // The mail log is the engine's; the renewal's own lines carry no secret either way.
+    MailServices::MicrosoftMailAccountEmail = [](QString &Address, QString &AccessToken,
+                                                 QString &RefreshToken, bool) {
+        Address = RenewMailAccessToken(TOAuthService::Microsoft, AccessToken, RefreshToken, nullptr);
+    };
+    MailServices::YandexMailTokens = [](QString &AccessToken, QString &RefreshToken, QString &Address) {
+        Address = RenewMailAccessToken(TOAuthService::Yandex, AccessToken, RefreshToken, nullptr);
+    };
+    MailServices::YahooMailTokens = [](QString &AccessToken, QString &RefreshToken, QString &Address) {
+        Address = RenewMailAccessToken(TOAuthService::Yahoo, AccessToken, RefreshToken, nullptr);
+    };
 }

@@ -84,7 +84,7 @@ bool GoogleExchangeCode(const QString &Code, const TOAuthSession &Session, QStri
 QString GoogleFetchAccountEmail(QString &AccessToken, QString &RefreshToken);
 
 // Microsoft.
-QString MicrosoftOAuthScope(bool Calendars, bool Tasks, bool Files, bool Contacts, bool Mail);
+// The scopes are MicrosoftOAuthScope's (mail/model/mail_services.h).
 QString MicrosoftAuthorizationURL(bool Calendars, bool Tasks, bool Files, bool Contacts, bool Mail,
                                   TOAuthSession &Session);
 QString MicrosoftMailAuthorizationURL(const QString &LoginHint, TOAuthSession &Session);
@@ -110,3 +110,6 @@ void YahooMailTokens(const QString &Code, const TOAuthSession &Session, QString 
 // fresh access token and (when the provider sent one) the new refresh token.
 enum class TOAuthService { Google, Microsoft, Yandex, Yahoo };
 QString RenewMailAccessToken(TOAuthService Service, QString &AccessToken, QString &RefreshToken, TLog *Log);
+
+// Installs the renewals above as the mail model's provider hooks (start-up).
+void RegisterMailOAuthServices();

@@ -5,6 +5,7 @@
 #include "mail/oauth/oauth_providers.h"
 
 #include "mail/engine/oauth_redirect.h"
+#include "mail/model/mail_services.h"
 #include "tests/common/peer_process.h"
 #include "tests/mail/engine/graph_peer.h"
 
@@ -151,24 +152,6 @@ TEST(OAuthTexts, Base64URLEncodeAndCodeExtraction)
 
 TEST(OAuthTexts, ScopesAndURLs)
 {
-    const struct
-    {
-        bool calendars, tasks, files, contacts, mail;
-        const char *scope;
-    } microsoft[] = {
-        {false, true, false, true, false,
-         "Contacts.ReadWrite Tasks.ReadWrite Mail.ReadWrite User.ReadBasic.All User.Read offline_access"},
-        {false, false, false, false, true,
-         "IMAP.AccessAsUser.All SMTP.Send POP.AccessAsUser.All Mail.Send Mail.ReadWrite User.ReadBasic.All "
-         "User.Read offline_access"},
-        {true, false, true, false, false,
-         "Calendars.ReadWrite Files.ReadWrite.AppFolder Sites.ReadWrite.All Mail.ReadWrite "
-         "User.ReadBasic.All "
-         "User.Read offline_access"},
-    };
-    for (const auto &c : microsoft)
-        EXPECT_EQ(MicrosoftOAuthScope(c.calendars, c.tasks, c.files, c.contacts, c.mail), c.scope);
-
     // Google: calendar and mail give calendar, full mail, then the address scope.
     TOAuthSession google;
     const QString url = GoogleAuthorizationURL(true, false, false, false, true, google);
