@@ -22,6 +22,7 @@
 #include "db/database.h"
 #include "db/engine/gds_library.h"
 #include "items/core/record_hooks.h"
+#include "mail/oauth/oauth_providers.h"
 #include "mail/widgets/web_view_form.h"
 #include "program/app_dialogs_start.h"
 #include "program/attachments_setup.h"
@@ -63,6 +64,7 @@ int runMainBlock(QApplication &app)
     InstallPaletteSystemColors();
     InstallStatusWindow();
     RegisterGraphSignIn();
+    RegisterMailOAuthServices();
     // The log writers and the error report write there; users look for it when asked for a log.
     QDir().mkpath(LogsFolder);
 

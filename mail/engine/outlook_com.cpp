@@ -1,5 +1,6 @@
 #include "mail/engine/outlook_com.h"
 
+#include "mail/engine/oauth_redirect.h"
 #include "mail/engine/outlook_json.h"
 #include "mail/engine/outlook_records.h"
 
@@ -30,26 +31,14 @@ const char *const DefaultLoginHost = "https://login.microsoftonline.com";
 const char *const DefaultGraphEndpoint = "https://graph.microsoft.com/v1.0";
 const char *const TokenPath = "/common/oauth2/v2.0/token";
 const char *const AuthorizePath = "/common/oauth2/v2.0/authorize";
-const char *const NativeClientPath = "/common/oauth2/nativeclient";
+// Public clients of the identity platform accept any port on a loopback redirect; the listener's
+// port is filled in at every sign-in.
+const char *const LoopbackRedirectURI = "http://127.0.0.1";
 const int DefaultTimeout = 600000;
 
 QString settingOr(const QString &value, const char *fallback)
 {
     return value.trimmed().isEmpty() ? QString::fromLatin1(fallback) : value.trimmed();
-}
-
-QString base64Url(const QByteArray &bytes)
-{
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-// Unguessable text from the system's random source (getrandom).
-QString randomToken(int bytes)
-{
-    QByteArray data(bytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(data.data()), bytes / 4);
-    return base64Url(data);
 }
 
 QString encoded(const QString &value)
@@ -71,7 +60,7 @@ TOutlookCom::TOutlookCom() : FHTTP(std::make_unique<THTTPClient>())
     FClientId = settingOr(Settings::Mail.GraphClientId, DefaultClientId);
     FLoginHost = settingOr(Settings::Mail.GraphLoginHost, DefaultLoginHost);
     FGraphEndpoint = settingOr(Settings::Mail.GraphEndpoint, DefaultGraphEndpoint);
-    FRedirectURI = FLoginHost + QLatin1StringView(NativeClientPath);
+    FRedirectURI = QString::fromLatin1(LoopbackRedirectURI);
     FHTTP->HandleRedirects = true;
     FHTTP->MaxRedirects = 2;
     FHTTP->FreshConnection = true;
@@ -174,10 +163,12 @@ void TOutlookCom::RefreshAccessToken()
     if (!FAccessToken.isEmpty())
         return;
     if (!FRefreshToken.isEmpty()) {
+        // A refresh grant names no redirect; a configured one with a port still goes along.
+        const QString redirect =
+            IsPortlessLoopbackURI(FRedirectURI) ? QString() : "&redirect_uri=" + encoded(FRedirectURI);
         const QByteArray form =
-            ("client_id=" + encoded(FClientId) + "&redirect_uri=" + encoded(FRedirectURI) +
-             "&refresh_token=" + encoded(FRefreshToken) + "&scope=" + encoded(Scope()) +
-             "&grant_type=refresh_token")
+            ("client_id=" + encoded(FClientId) + redirect + "&refresh_token=" + encoded(FRefreshToken) +
+             "&scope=" + encoded(Scope()) + "&grant_type=refresh_token")
                 .toLatin1();
         // A refused refresh token (4xx) is dropped and the grant tried once more; then the user
         // signs in again. Server and network failures reach the caller.
@@ -207,24 +198,30 @@ void TOutlookCom::RefreshAccessToken()
 QString TOutlookCom::AuthorizeURL()
 {
     // The state travels to the loopback listener inside the URL, which checks it on the redirect.
-    const QString state = randomToken(24);
-    FCodeVerifier = randomToken(48);
-    const QString challenge =
-        base64Url(QCryptographicHash::hash(FCodeVerifier.toLatin1(), QCryptographicHash::Sha256));
+    const QString state = OAuthRandomText(24);
+    FCodeVerifier = OAuthRandomText(48);
+    const QString challenge = OAuthS256Challenge(FCodeVerifier);
+    FLoopback.reset();
+    FSignInRedirectURI = FRedirectURI;
+    if (IsPortlessLoopbackURI(FRedirectURI)) {
+        FLoopback = std::make_unique<TLoopbackReservation>();
+        FSignInRedirectURI = FLoopback->RedirectURI(FRedirectURI);
+    }
     return LoginURL(QLatin1StringView(AuthorizePath)) + "?client_id=" + encoded(FClientId) +
            "&prompt=login&scope=" + encoded(Scope()) +
-           "&response_type=code&redirect_uri=" + encoded(FRedirectURI) + "&state=" + state +
+           "&response_type=code&redirect_uri=" + encoded(FSignInRedirectURI) + "&state=" + state +
            "&code_challenge=" + challenge + "&code_challenge_method=S256";
 }
 
 void TOutlookCom::RequestTokens(const QString &Code)
 {
-    QString form = "client_id=" + encoded(FClientId) + "&redirect_uri=" + encoded(FRedirectURI) +
+    QString form = "client_id=" + encoded(FClientId) + "&redirect_uri=" + encoded(signInRedirectURI()) +
                    "&code=" + encoded(Code) + "&scope=" + encoded(Scope()) + "&grant_type=authorization_code";
     if (!FCodeVerifier.isEmpty())
         form += "&code_verifier=" + FCodeVerifier;
-    // A verifier serves one exchange only.
+    // A verifier serves one exchange only, and the sign-in's port is no longer needed.
     FCodeVerifier.clear();
+    FLoopback.reset();
     QByteArray answer;
     try {
         answer = PostTokenForm(form.toLatin1());
@@ -239,6 +236,18 @@ void TOutlookCom::RequestTokens(const QString &Code)
         throw;
     }
     TakeTokens(answer);
+}
+
+QString TOutlookCom::signInRedirectURI() const
+{
+    return FSignInRedirectURI.isEmpty() ? FRedirectURI : FSignInRedirectURI;
+}
+
+void TOutlookCom::resumeSignIn(const QString &RedirectURI, const QString &CodeVerifier)
+{
+    FLoopback.reset();
+    FSignInRedirectURI = RedirectURI;
+    FCodeVerifier = CodeVerifier;
 }
 
 QString TOutlookCom::QueryAuthorizationCode(const QString &URL)

@@ -29,6 +29,7 @@ class QIODevice;
 class TLog;
 class TOCMailFolder;
 class TOCMailMessage;
+class TLoopbackReservation;
 
 // An error answer of the service with a JSON body; the message is Graph's "message" text (it may
 // be empty). Error answers of another kind raise the HTTP client's EHTTPError unchanged.
@@ -70,6 +71,7 @@ public:
     // One line per request: method, path, status and Graph's error text.
     std::function<void(TOutlookCom &Sender, const QString &Text)> OnLog;
     QString FScope; // empty: DefaultScope
+    // A loopback URI without a port (the default) gets a port chosen at every authorize URL.
     QString FRedirectURI;
     quint16 FPageSize = 1000;
     std::function<void(TOutlookCom &Sender, TOCMailMessage *Message, int Index)> OnMessageLoaded;
@@ -86,8 +88,14 @@ public:
     // Tokens and sign-in.
     void SetRefreshToken(const QString &Token);
     void RefreshAccessToken();
-    // A fresh state and PKCE pair on every call; RequestTokens sends the last verifier.
+    // A fresh state and PKCE pair on every call, and for a portless loopback FRedirectURI a fresh
+    // port held until the listener takes it; RequestTokens sends the last verifier and redirect.
     QString AuthorizeURL();
+    // The redirect URI of the last authorize URL (FRedirectURI before the first).
+    QString signInRedirectURI() const;
+    // For a sign-in whose authorize URL was built elsewhere: the redirect URI and PKCE verifier
+    // that RequestTokens sends.
+    void resumeSignIn(const QString &RedirectURI, const QString &CodeVerifier);
     void RequestTokens(const QString &Code);
     // Shows the sign-in window (registered by the widget layer) and returns the code; throws
     // Exception("Authorization failed") when the sign-in is not completed.
@@ -169,6 +177,8 @@ private:
 
     std::unique_ptr<THTTPClient> FHTTP;
     QString FCodeVerifier;
+    QString FSignInRedirectURI;
+    std::unique_ptr<TLoopbackReservation> FLoopback;
 };
 
 // JSON helpers of the client and its records.

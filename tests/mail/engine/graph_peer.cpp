@@ -69,7 +69,6 @@ std::unique_ptr<TOutlookCom> GraphPeer::Client(QStringList *log) const
     com->FClientId = QString::fromLatin1(ClientId);
     com->FLoginHost = Base();
     com->FGraphEndpoint = Base() + "/v1.0";
-    com->FRedirectURI = QStringLiteral("http://127.0.0.1:%1/msauth").arg(FreeLoopbackPort());
     com->SetTimeouts(20000, 20000);
     com->OnAuthorize = [](TOutlookCom &, const QString &url, QString &code) {
         SignInThroughLoopback(url, code);

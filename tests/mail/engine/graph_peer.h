@@ -31,7 +31,7 @@ public:
     // Every token and code the peer has handed out.
     QStringList Issued() const;
 
-    // A client pointed at this peer, with a free loopback redirect address; it signs in through
+    // A client pointed at this peer, with the default loopback redirect; it signs in through
     // PlayBrowser when asked. Log lines go to *log when given.
     std::unique_ptr<TOutlookCom> Client(QStringList *log = nullptr) const;
 
@@ -39,8 +39,7 @@ private:
     TPeerProcess m_process;
 };
 
-// A loopback port that was free a moment ago (the redirect address needs one before the
-// listener binds it).
+// A loopback port that was free a moment ago, for a proxy where nothing listens.
 quint16 FreeLoopbackPort();
 
 // Follows URL as a browser would (redirects included) on a thread of its own; the caller's event

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QUrlQuery>
 
 namespace {
@@ -73,7 +75,10 @@ TEST_F(GraphClient, SignsInWithStateAndPkceThenReadsTheAccount)
     EXPECT_EQ(query.queryItemValue("client_id"), GraphPeer::ClientId);
     EXPECT_EQ(query.queryItemValue("prompt"), "login");
     EXPECT_EQ(query.queryItemValue("scope", QUrl::FullyDecoded), TOutlookCom::DefaultScope);
-    EXPECT_EQ(query.queryItemValue("redirect_uri", QUrl::FullyDecoded), com->FRedirectURI);
+    const QString redirect = query.queryItemValue("redirect_uri", QUrl::FullyDecoded);
+    EXPECT_TRUE(redirect.startsWith("http://127.0.0.1:")) << redirect.toStdString();
+    EXPECT_GT(QUrl(redirect).port(), 0);
+    EXPECT_EQ(redirect, com->signInRedirectURI());
     EXPECT_GE(query.queryItemValue("state").size(), 22);
     EXPECT_EQ(query.queryItemValue("code_challenge_method"), "S256");
 
@@ -83,7 +88,7 @@ TEST_F(GraphClient, SignsInWithStateAndPkceThenReadsTheAccount)
     const QUrlQuery form = formOf(tokens[0]);
     EXPECT_EQ(form.queryItemValue("grant_type"), "authorization_code");
     EXPECT_GE(form.queryItemValue("code_verifier").size(), 43);
-    EXPECT_EQ(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), com->FRedirectURI);
+    EXPECT_EQ(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect);
     const QJsonArray me = peer->Requests("/v1.0/me", "GET");
     ASSERT_EQ(me.size(), 1);
     EXPECT_EQ(me[0].toObject().value("auth").toString(), "Bearer " + com->FAccessToken);
@@ -107,16 +112,16 @@ TEST_F(GraphClient, LoopbackTakesOnlyTheRedirectWithItsState)
     ASSERT_TRUE(listener.Listen()) << listener.ErrorString().toStdString();
     int redirects = 0;
     QObject::connect(&listener, &TOAuthRedirectListener::Redirected, [&] { ++redirects; });
-    const QUrl redirect(com->FRedirectURI);
+    const QUrl redirect(com->signInRedirectURI());
     const QString state = QUrlQuery(QUrl(url).query()).queryItemValue("state");
     const struct
     {
         QString target;
         int status;
     } cases[] = {
-        {"/msauth?code=abc&state=forged", 400},   {"/msauth?code=abc", 400},
-        {"/other?code=abc&state=" + state, 400},  {"/msauth?error=access_denied&state=" + state, 200},
-        {"/msauth?code=abc&state=" + state, 200},
+        {"/?code=abc&state=forged", 400},        {"/?code=abc", 400},
+        {"/other?code=abc&state=" + state, 400}, {"/?error=access_denied&state=" + state, 200},
+        {"/?code=abc&state=" + state, 200},
     };
     int expected = 0;
     for (const auto &c : cases) {
@@ -131,6 +136,42 @@ TEST_F(GraphClient, LoopbackTakesOnlyTheRedirectWithItsState)
     peer->Control({{"forge_state", true}});
     EXPECT_EQ(FollowInBrowser(url), 400);
     EXPECT_EQ(redirects, expected);
+}
+
+// The default redirect's port is chosen by the system and held from the authorize URL to the
+// listener: nobody else can bind it in between, and the listener keeps it after the client moves on.
+TEST_F(GraphClient, DefaultRedirectPortIsHeldUntilTheListenerTakesIt)
+{
+    EXPECT_TRUE(IsPortlessLoopbackURI(TOutlookCom().FRedirectURI))
+        << TOutlookCom().FRedirectURI.toStdString();
+    const QString url = com->AuthorizeURL();
+    const QUrl redirect(QUrlQuery(QUrl(url).query()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+    ASSERT_GT(redirect.port(), 0);
+    QTcpServer intruder;
+    EXPECT_FALSE(intruder.listen(QHostAddress::LocalHost, quint16(redirect.port())));
+
+    TOAuthRedirectListener listener(url);
+    ASSERT_TRUE(listener.Listen()) << listener.ErrorString().toStdString();
+    QString target;
+    QObject::connect(&listener, &TOAuthRedirectListener::Redirected, [&](const QString &t) { target = t; });
+    // A new authorize URL drops the client's reservation, not the listener's socket.
+    const QString next = com->AuthorizeURL();
+    EXPECT_NE(QUrlQuery(QUrl(next).query()).queryItemValue("redirect_uri", QUrl::FullyDecoded),
+              redirect.toString());
+    const QString state = QUrlQuery(QUrl(url).query()).queryItemValue("state");
+    EXPECT_EQ(FollowInBrowser(redirect.toString() + "?code=abc&state=" + state), 200);
+    EXPECT_TRUE(target.contains("code=abc"));
+
+    // Portless loopback URIs and the ones that name a port or another host.
+    const struct
+    {
+        const char *uri;
+        bool portless;
+    } cases[] = {{"http://127.0.0.1", true},        {"http://localhost/cb", true},
+                 {"http://127.0.0.1:8998/", false}, {"https://127.0.0.1/", false},
+                 {"http://example.org/", false},    {"https://login.example/nativeclient", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsPortlessLoopbackURI(c.uri), c.portless) << c.uri;
 }
 
 TEST_F(GraphClient, RefreshRotatesTokensAndARefusedTokenLeadsToSignIn)

@@ -108,7 +108,6 @@ TEST_F(SignInWindow, ShowsItsTextsAndWaits)
     ScriptedBrowser browser;
     browser.follow = false;
     TOutlookCom com;
-    com.FRedirectURI = QStringLiteral("http://127.0.0.1:%1/msauth").arg(FreeLoopbackPort());
     TWebViewForm form(com.AuthorizeURL());
     form.show();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return browser.opened == 1; }));
@@ -176,11 +175,13 @@ TEST_F(SignInWindow, ClientSignsInThroughTheWindow)
     OutlookComLog = nullptr;
     traceLog.reset();
     LogsFolder = savedLogsFolder;
-    EXPECT_TRUE(trace.contains("Start query code by URL: " + peer.Base() + "/common/oauth2/v2.0/authorize\r\n"))
+    EXPECT_TRUE(
+        trace.contains("Start query code by URL: " + peer.Base() + "/common/oauth2/v2.0/authorize\r\n"))
         << trace.toStdString();
-    EXPECT_TRUE(trace.contains("Check for code in: /msauth\r\n")) << trace.toStdString();
+    EXPECT_TRUE(trace.contains("Check for code in: /\r\n")) << trace.toStdString();
     EXPECT_TRUE(trace.contains("Got code: ***")) << trace.toStdString();
-    EXPECT_TRUE(trace.contains("HTTP Exception: HTTP status 400 invalid_grant unknown code")) << trace.toStdString();
+    EXPECT_TRUE(trace.contains("HTTP Exception: HTTP status 400 invalid_grant unknown code"))
+        << trace.toStdString();
     const QString all = log.join('\n') + trace;
     EXPECT_FALSE(all.contains("bogus-code"));
     for (const QString &secret : peer.Issued())
