@@ -7,6 +7,9 @@
 #include "app/utils/text_utils.h"
 #include "items/core/item_stream.h"
 #include "items/core/item_url.h"
+#include "items/modules/item_texts.h"
+
+#include "app/core/language.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,6 +18,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTextTable>
 
 namespace {
@@ -361,4 +367,55 @@ bool SelectionHasCheckBoxes(const TRVDocument &Doc, const QTextCursor &Cursor)
         if (item.Position >= from && item.Position < hi && IsCheckBoxItem(Doc, item))
             return true;
     return false;
+}
+
+QString LinkHintFor(TDB *DB, const TRVDocument &Doc, const TRVItem &Item)
+{
+    QString hint = Item.Tag;
+    if (!IsLinkItem(Doc, Item))
+        return hint;
+    if (DB && ItemURLMatchesDatabase(Item.Tag, DB)) {
+        try {
+            hint = LeadingLines(ItemFullTextByURL(*DB, Item.Tag), 8);
+        } catch (const std::exception &) {
+            hint.clear(); // a row we cannot read shows nothing
+        }
+        if (!hint.isEmpty())
+            hint += QStringLiteral("\r\n\r\n  ") + LangText(587);
+    } else if (!Item.Tag.isEmpty()) {
+        hint += QStringLiteral("\r\n\r\n  ") + LangText(416);
+    }
+    return hint;
+}
+
+QString LinkHintAt(QTextEdit *View, const TRVDocument &Doc, TDB *DB, const QPoint &Point)
+{
+    const int position = View->document()->documentLayout()->hitTest(
+        Point + QPoint(View->horizontalScrollBar()->value(), View->verticalScrollBar()->value()), Qt::ExactHit);
+    if (position < 0)
+        return {};
+    for (const TRVItem &item : itemsAround(Doc, position))
+        if (position >= item.Position && position < item.Position + std::max(1, item.Length))
+            return LinkHintFor(DB, Doc, item);
+    return {};
+}
+
+bool SelectedItemRange(const TRVDocument &Doc, const QTextCursor &Cursor, int &FirstItem, int &LastItem)
+{
+    FirstItem = LastItem = -1;
+    if (!Cursor.hasSelection())
+        return false;
+    const int lo = Cursor.selectionStart(), hi = Cursor.selectionEnd();
+    const QList<TRVItem> items = itemsAround(Doc, lo);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const TRVItem &item = items.at(i);
+        const int end = item.Position + item.Length;
+        // An item the selection only touches at its end or its start is not part of it.
+        if (end <= lo || item.Position >= hi)
+            continue;
+        if (FirstItem < 0)
+            FirstItem = int(i);
+        LastItem = int(i);
+    }
+    return FirstItem >= 0;
 }

@@ -49,3 +49,17 @@ bool SelectionHasCheckBoxes(const TRVDocument &Doc, const QTextCursor &Cursor);
 // Selection (anchor, signed length) after Count boxes were put before the selected paragraphs;
 // FirstParaGotBox: one of them went before the selection's first paragraph.
 void WidenSelectionByBoxes(int &SelStart, int &SelLength, int Count, bool FirstParaGotBox);
+
+class QPoint;
+class QTextEdit;
+class TDB;
+
+// The hint of an item: a link to an item of the open database shows the first lines of that
+// item's text (nothing of locked modules, hidden private items or unreadable rows); other links
+// their target and how to open it; anything else its tag.
+QString LinkHintFor(TDB *DB, const TRVDocument &Doc, const TRVItem &Item);
+// The hint of the item under a point of the editor's viewport; empty where there is none.
+QString LinkHintAt(QTextEdit *View, const TRVDocument &Doc, TDB *DB, const QPoint &Point);
+// Items of the selection (in the selection's frame) without those touched only at their edge;
+// false without a selection.
+bool SelectedItemRange(const TRVDocument &Doc, const QTextCursor &Cursor, int &FirstItem, int &LastItem);

@@ -3,6 +3,7 @@
 #include "ui/richtext/editor/rich_links.h"
 
 #include "items/core/item_stream.h"
+#include "items/core/item_url.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -234,4 +235,65 @@ TEST(CheckBoxSelection, AddingKeepsTheTextSelectedAndAddsNoneTwice)
     EXPECT_EQ(c.anchor(), from - 1);
     EXPECT_EQ(doc.SaveText(), QStringLiteral("one\r\ntwo\r\nthree"));
     EXPECT_FALSE(SelectionHasCheckBoxes(doc, c));
+}
+
+// Hints of links: an item of the open database shows the start of its text, a missing item
+// nothing, other links their target and how to open them; a check box its state.
+TEST_F(EditorFrameTest, LinkHintsShowTheLinkedItemsText)
+{
+    const qint64 id = makeNote(QStringLiteral("Garden"), {QStringLiteral("Roses\r\nTulips")});
+    TRVDocument doc(TRVStyle::NoteEditorStyle());
+    const int link = GetLinkTextStyle(doc, true, 0);
+    doc.AddText(QStringLiteral("note"), link, MakeItemURL(fresh.get(), itNote, id, 0));
+    doc.AddText(QStringLiteral(" "), 0);
+    doc.AddText(QStringLiteral("gone"), link, MakeItemURL(fresh.get(), itNote, id + 1000, 0));
+    doc.AddText(QStringLiteral(" "), 0);
+    doc.AddText(QStringLiteral("web"), link, QStringLiteral("https://example.org/"));
+    QTextCursor c(doc.Document());
+    c.movePosition(QTextCursor::End);
+    doc.InsertCheckBox(c, true);
+    QStringList hints;
+    for (const TRVItem &item : doc.Items())
+        if (!item.Tag.isEmpty())
+            hints << LinkHintFor(fresh.get(), doc, item);
+    ASSERT_EQ(hints.size(), 4);
+    EXPECT_TRUE(hints[0].contains(QStringLiteral("Garden"))) << hints[0].toStdString();
+    EXPECT_TRUE(hints[0].endsWith(QStringLiteral("\r\n\r\n  ") + LangText(587)));
+    EXPECT_EQ(hints[1], QString());
+    EXPECT_EQ(hints[2], QStringLiteral("https://example.org/\r\n\r\n  ") + LangText(416));
+    EXPECT_EQ(hints[3], QStringLiteral("CHECKED"));
+
+    // The hint under the mouse in the frame's editor.
+    frame->LoadNote(loaded(id));
+    QTextCursor at = frame->ActiveEditor()->textCursor();
+    at.movePosition(QTextCursor::End);
+    InsertItemLinks(frame->Document(), at, QStringLiteral("site"), QStringLiteral("https://example.org/"));
+    frame->ActiveEditor()->setTextCursor(at);
+    at.setPosition(at.position() - 2);
+    const QRect r = frame->ActiveEditor()->cursorRect(at);
+    EXPECT_EQ(LinkHintAt(frame->ActiveEditor(), frame->Document(), fresh.get(), r.center()),
+              QStringLiteral("https://example.org/\r\n\r\n  ") + LangText(416));
+}
+
+TEST(LinkAtCaret, SelectedItemRangeLeavesItemsTouchedAtTheEdge)
+{
+    TRVDocument doc(TRVStyle::NoteEditorStyle());
+    const int link = GetLinkTextStyle(doc, true, 0);
+    doc.AddText(QStringLiteral("abc"), 0);            // item 0: 0..3
+    doc.AddText(QStringLiteral("def"), link, QStringLiteral("x")); // item 1: 3..6
+    doc.AddText(QStringLiteral("ghi"), 0);            // item 2: 6..9
+    struct Case
+    {
+        int from, to, first, last;
+    };
+    const Case cases[] = {{3, 6, 1, 1}, {2, 7, 0, 2}, {3, 9, 1, 2}, {0, 3, 0, 0}, {4, 4, -1, -1}};
+    for (const Case &t : cases) {
+        QTextCursor c(doc.Document());
+        c.setPosition(t.from);
+        c.setPosition(t.to, QTextCursor::KeepAnchor);
+        int first = 0, last = 0;
+        EXPECT_EQ(SelectedItemRange(doc, c, first, last), t.first >= 0);
+        EXPECT_EQ(first, t.first) << t.from << ".." << t.to;
+        EXPECT_EQ(last, t.last) << t.from << ".." << t.to;
+    }
 }
