@@ -1,5 +1,7 @@
 #include "ui/richtext/editor/link_commands.h"
 
+#include "ui/richtext/editor/anchors_dialog.h"
+
 #include "ui/richtext/editor/page_anchors.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/editor/rich_links.h"
@@ -77,6 +79,19 @@ void CheckBoxesExecute(TRichEditFrame &Frame)
     editor->setTextCursor(cursor);
 }
 
+void InsAnchorExecute(TRichEditFrame &Frame)
+{
+    TNoteTab *page = Frame.CurrentPage();
+    if (!page)
+        return;
+    ShowAnchorsDialog(&Frame, &Frame, page->idItem());
+    // Stored and read again: new checkpoints get their ids and are bound to their rows.
+    if (Frame.CurrentPage() && Frame.ActiveEditor()->Modified()) {
+        Frame.SaveNote();
+        Frame.TabsTCChange();
+    }
+}
+
 void AttachLinkCommands(TRichEditFrame &Frame)
 {
     TRichEditFrame *frame = &Frame;
@@ -91,6 +106,8 @@ void AttachLinkCommands(TRichEditFrame &Frame)
     });
     Frame.SetActionHandler(QStringLiteral("ChBoxes"), [frame] { CheckBoxesExecute(*frame); },
                            [frame] { return editable(*frame); });
+    Frame.SetActionHandler(QStringLiteral("InsAnchor"), [frame] { InsAnchorExecute(*frame); },
+                           [frame] { return frame->CurrentPage() != nullptr && frame->ActiveEditor(); });
     Frame.AddPageLoadStep([](TRichEditFrame &f, TNoteTab &page) {
         TRVDocument &doc = f.Document();
         RefreshCheckBoxes(doc);

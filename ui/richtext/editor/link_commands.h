@@ -15,3 +15,4 @@ void InsHyperlinkBtnClick(TRichEditFrame &Frame);
 void RemoveLinkMIClick(TRichEditFrame &Frame);
 void CopyLinkExecute(TRichEditFrame &Frame);
 void CheckBoxesExecute(TRichEditFrame &Frame);
+void InsAnchorExecute(TRichEditFrame &Frame);

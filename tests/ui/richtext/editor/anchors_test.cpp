@@ -1,8 +1,17 @@
 #include "tests/ui/richtext/editor/editor_fixture.h"
 
+#include "ui/richtext/editor/anchors_dialog.h"
 #include "ui/richtext/editor/page_anchors.h"
 
+#include "tests/common/screenshot.h"
+
 #include "items/core/anchors.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -144,4 +153,110 @@ TEST(BookmarkNames, OnlyLettersDigitsAndUnderscores)
 {
     EXPECT_EQ(MakeRTFBookmarkNameStr(QStringLiteral("Setup steps #2")), QStringLiteral("Setup_steps__2"));
     EXPECT_EQ(MakeRTFBookmarkNameStr(QStringLiteral("Grüße_1")), QStringLiteral("Grüße_1"));
+}
+
+TEST(AnchorsDialogNames, OnlyLettersDigitsUnderscoresAndSpaces)
+{
+    struct Case
+    {
+        const char *name;
+        bool valid;
+    };
+    const Case cases[] = {{"Intro 2", true}, {"a_b", true}, {"", false}, {"  ", false}, {"x-y", false}, {"why?", false}};
+    for (const Case &t : cases)
+        EXPECT_EQ(TAnchorsDialog::ValidAnchorName(QString::fromUtf8(t.name)), t.valid) << t.name;
+}
+
+// The dialog over a real database: this page's anchors from its text, other pages' from their
+// rows; renaming and deleting another page's anchor change its stored text and rows at once.
+TEST_F(AnchorsTest, TheAnchorsDialogListsAddsRenamesDeletesAndGoesTo)
+{
+    const qint64 id = makeNote(QStringLiteral("Manual"), {QStringLiteral("Intro\r\nBody"), QStringLiteral("Local\r\nMore")});
+    const qint64 page1 = pageId(id, 0), page2 = pageId(id, 1);
+    frame->LoadNote(loaded(id));
+    mark(QStringLiteral("Intro"), QStringLiteral("intro"));
+    mark(QStringLiteral("Body"), QStringLiteral("body"));
+    frame->SaveNote();
+    frame->SelectTabByID(page2);
+    mark(QStringLiteral("More"), QStringLiteral("more"));
+    frame->SaveNote();
+
+    auto rows = [](TAnchorsDialog &d) {
+        QStringList names;
+        for (int i = 0; i < d.AnchorsVT->topLevelItemCount(); ++i)
+            names << d.AnchorsVT->topLevelItem(i)->text(0);
+        names.sort();
+        return names;
+    };
+    {
+        TAnchorsDialog d(frame.get(), frame.get(), page2);
+        d.show();
+        EXPECT_EQ(rows(d), QStringList({"body", "intro", "more"}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        const QString path = qrvltest::saveScreenshot(&d, QStringLiteral("anchors_dialog"));
+        EXPECT_FALSE(QImage(path).isNull());
+        QTest::keyClicks(d.FindCB, QStringLiteral("O"));
+        EXPECT_EQ(rows(d), QStringList({"body", "intro", "more"}));
+        QTest::keyClicks(d.FindCB, QStringLiteral("d"));
+        EXPECT_EQ(rows(d), QStringList({"body"}));
+        d.FindCB->clear();
+        d.OnlyNoteCB->setChecked(true);
+        EXPECT_EQ(rows(d), QStringList({"more"}));
+        d.OnlyNoteCB->setChecked(false);
+
+        // Rename another page's anchor.
+        for (int i = 0; i < d.AnchorsVT->topLevelItemCount(); ++i)
+            if (d.AnchorsVT->topLevelItem(i)->text(0) == QStringLiteral("intro"))
+                d.AnchorsVT->setCurrentItem(d.AnchorsVT->topLevelItem(i));
+        EXPECT_EQ(d.NameEd->text(), QStringLiteral("intro"));
+        EXPECT_TRUE(d.RenameBtn->isEnabled());
+        d.AskName = [](QWidget *, QString &name) {
+            name = QStringLiteral("opening");
+            return true;
+        };
+        QTest::mouseClick(d.RenameBtn, Qt::LeftButton);
+        EXPECT_EQ(rows(d), QStringList({"body", "more", "opening"}));
+        QStringList stored = storedAnchors(fresh.get(), page1);
+        ASSERT_EQ(stored.size(), 2);
+        EXPECT_TRUE(stored[1].startsWith(QStringLiteral("opening=")));
+        auto note = storedNote(id);
+        EXPECT_TRUE(note->Items(0)->Tabs().Items(0)->FormatedText().contains("bkmkstart opening"));
+
+        // Delete another page's anchor: gone from the database at once.
+        for (int i = 0; i < d.AnchorsVT->topLevelItemCount(); ++i)
+            if (d.AnchorsVT->topLevelItem(i)->text(0) == QStringLiteral("body"))
+                d.AnchorsVT->setCurrentItem(d.AnchorsVT->topLevelItem(i));
+        QTest::mouseClick(d.DeleteBtn, Qt::LeftButton);
+        EXPECT_EQ(storedAnchors(fresh.get(), page1).size(), 1);
+        EXPECT_EQ(d.CancelBtn->text(), LangText(41));
+        EXPECT_EQ(rows(d), QStringList({"more", "opening"}));
+    }
+    {
+        // Add at the caret, then the command stores the page: the new anchor gets its row.
+        QTextCursor c = frame->ActiveEditor()->textCursor();
+        c.setPosition(2);
+        frame->ActiveEditor()->setTextCursor(c);
+        TAnchorsDialog d(frame.get(), frame.get(), page2);
+        EXPECT_EQ(d.NameEd->text(), QStringLiteral("Local"));
+        d.NameEd->setText(QStringLiteral("top mark"));
+        ASSERT_TRUE(d.AddBtn->isEnabled());
+        QTest::mouseClick(d.AddBtn, Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        frame->SaveNote();
+        QStringList stored = storedAnchors(fresh.get(), page2);
+        ASSERT_EQ(stored.size(), 2);
+        EXPECT_TRUE(stored[1].startsWith(QStringLiteral("top_mark=")));
+    }
+    {
+        // Go to this page's anchor: the caret stands on it and the dialog closes with OK.
+        TAnchorsDialog d(frame.get(), frame.get(), page2);
+        for (int i = 0; i < d.AnchorsVT->topLevelItemCount(); ++i)
+            if (d.AnchorsVT->topLevelItem(i)->text(0) == QStringLiteral("more"))
+                d.AnchorsVT->setCurrentItem(d.AnchorsVT->topLevelItem(i));
+        QTest::mouseClick(d.GoToBtn, Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        int length = 0;
+        EXPECT_EQ(frame->ActiveEditor()->textCursor().position(),
+                  positionOf(frame->Document(), QStringLiteral("More"), length));
+    }
 }
