@@ -162,6 +162,23 @@ bool TAnchorsDialog::isOwnPage(const TAnchor *Anchor) const
     return Anchor && Anchor->idParent() == FPageID;
 }
 
+TNoteTab *TAnchorsDialog::writablePage(const TAnchor *Anchor, std::unique_ptr<TNoteList> &Notes) const
+{
+    // The page is read through its note: the note by the anchor's link, the page by its id.
+    Notes = std::make_unique<TNoteList>(FAnchors->DB(), false);
+    Notes->Load(QString::number(ItemURLItemID(Anchor->Link())));
+    if (Notes->Count() != 1)
+        return nullptr;
+    TNote *note = Notes->Items(0);
+    note->LoadTabs(true);
+    for (int i = 0; i < note->Tabs().Count(); ++i) {
+        TNoteTab *page = note->Tabs().Items(i);
+        if (page->idItem() == Anchor->idParent())
+            return page->NetworkReadOnly() ? nullptr : page;
+    }
+    return nullptr;
+}
+
 void TAnchorsDialog::FillList()
 {
     const TAnchor *focused = anchorOf(AnchorsVT->currentItem());
@@ -255,6 +272,9 @@ void TAnchorsDialog::DeleteBtnClick()
                 if (cp.Name == a->Name())
                     SetCheckpointAt(FFrame->Document(), cp.Position, cp.Length, {}, {});
         } else {
+            std::unique_ptr<TNoteList> notes;
+            if (!writablePage(a, notes))
+                continue; // another user's page that this user may not change
             FAnchors->DeleteAnchor(a->idAnchor(), false);
         }
     }
@@ -290,17 +310,8 @@ void TAnchorsDialog::RenameBtnClick()
         a->SetName(newName);
         a->CheckLinks(oldName);
     } else {
-        // The page is read through its note: the note by the anchor's link, the page by its id.
-        TNoteList notes(FAnchors->DB(), false);
-        notes.Load(QString::number(ItemURLItemID(a->Link())));
-        if (notes.Count() != 1)
-            return;
-        TNote *note = notes.Items(0);
-        note->LoadTabs(true);
-        TNoteTab *page = nullptr;
-        for (int i = 0; i < note->Tabs().Count(); ++i)
-            if (note->Tabs().Items(i)->idItem() == a->idParent())
-                page = note->Tabs().Items(i);
+        std::unique_ptr<TNoteList> notes;
+        TNoteTab *page = writablePage(a, notes);
         if (!page || !RenameStoredAnchor(*page, *a, newName))
             return;
     }

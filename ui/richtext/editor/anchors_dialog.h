@@ -19,6 +19,8 @@ class QTextCursor;
 class QTreeWidgetItem;
 class TAnchor;
 class TAnchorList;
+class TNoteList;
+class TNoteTab;
 class TRichEditFrame;
 
 class TAnchorsDialog : public TParentModalForm
@@ -50,6 +52,9 @@ public:
 private:
     TAnchor *anchorOf(QTreeWidgetItem *Row) const;
     bool isOwnPage(const TAnchor *Anchor) const;
+    // Another page of the anchor, loaded with its note into Notes; null when it is gone or the
+    // user may not change it.
+    TNoteTab *writablePage(const TAnchor *Anchor, std::unique_ptr<TNoteList> &Notes) const;
 
     TRichEditFrame *FFrame;
     qint64 FPageID;

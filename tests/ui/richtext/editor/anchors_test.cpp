@@ -7,6 +7,9 @@
 
 #include "items/core/anchors.h"
 
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
@@ -259,4 +262,43 @@ TEST_F(AnchorsTest, TheAnchorsDialogListsAddsRenamesDeletesAndGoesTo)
         EXPECT_EQ(frame->ActiveEditor()->textCursor().position(),
                   positionOf(frame->Document(), QStringLiteral("More"), length));
     }
+}
+
+// Another user's page that this user may not write keeps its anchors: no rename, no delete.
+TEST_F(AnchorsTest, AnotherPagesAnchorNeedsThatPagesWriteRight)
+{
+    const qint64 id = makeNote(QStringLiteral("Shared"), {QStringLiteral("Theirs"), QStringLiteral("Mine")});
+    const qint64 page1 = pageId(id, 0), page2 = pageId(id, 1);
+    frame->LoadNote(loaded(id));
+    mark(QStringLiteral("Theirs"), QStringLiteral("theirs"));
+    frame->SaveNote();
+    frame->SelectTabByID(page2);
+    fresh->ExecSQLStrings(1, QStringLiteral("ALTER TRIGGER NOTETABS_BU0 INACTIVE;"), false, false);
+    fresh->StartTransaction(1);
+    TSQL *sql = fresh->PrepareWriteSQL(1, QStringLiteral("update NoteTabs set idEditor=4242,WriteAccess=0 where idNoteTab=:P0"));
+    sql->Params()[0].SetAsInt64(page1);
+    sql->ExecQuery();
+    fresh->CommitTransaction(1);
+    fresh->ExecSQLStrings(1, QStringLiteral("ALTER TRIGGER NOTETABS_BU0 ACTIVE;"), false, false);
+    const QStringList before = storedAnchors(fresh.get(), page1);
+    const QByteArray textBefore = storedNote(id)->Items(0)->Tabs().Items(0)->FormatedText();
+    TItemUserRights &rights = ItemUserRights();
+    rights.NetworkMode = true;
+    rights.FullAccess = false;
+    rights.WriteMask = 2;
+    rights.UserID = 999;
+
+    TAnchorsDialog d(frame.get(), frame.get(), page2);
+    ASSERT_EQ(d.AnchorsVT->topLevelItemCount(), 1);
+    d.AnchorsVT->setCurrentItem(d.AnchorsVT->topLevelItem(0));
+    d.AskName = [](QWidget *, QString &name) {
+        name = QStringLiteral("renamed");
+        return true;
+    };
+    QTest::mouseClick(d.RenameBtn, Qt::LeftButton);
+    d.AnchorsVT->setCurrentItem(d.AnchorsVT->topLevelItem(0));
+    QTest::mouseClick(d.DeleteBtn, Qt::LeftButton);
+    rights = TItemUserRights();
+    EXPECT_EQ(storedAnchors(fresh.get(), page1), before);
+    EXPECT_EQ(storedNote(id)->Items(0)->Tabs().Items(0)->FormatedText(), textBefore);
 }
