@@ -38,6 +38,9 @@ void InsHyperlinkBtnClick(TRichEditFrame &Frame)
         text.clear();
     if (!ShowHyperlinkDialog(&Frame, text, target, false))
         return;
+    // A link needs something to click on.
+    if (text.isEmpty())
+        text = target;
     InsertItemLinks(Frame.Document(), cursor, text, target);
     editor->setTextCursor(cursor);
 }
@@ -61,7 +64,7 @@ void CopyLinkExecute(TRichEditFrame &Frame)
     const QList<TRVItem> items = Frame.Document().Items();
     int itemNo = -1, offset = -1;
     PositionToItem(items, cursor.position(), itemNo, offset);
-    if (itemNo < 0)
+    if (itemNo < 0 || !IsLinkItem(Frame.Document(), items.at(itemNo)))
         return;
     const TRVItem &item = items.at(itemNo);
     PutStreamOnClipboard(LinkRecordStream(item.Tag, item.Text), LinkClipboardFormat, true);
@@ -102,7 +105,10 @@ void AttachLinkCommands(TRichEditFrame &Frame)
             return false;
         QTextCursor c = frame->ActiveEditor()->textCursor();
         c.clearSelection();
-        return !c.charFormat().stringProperty(rvpTag).isEmpty();
+        const int style = c.charFormat().intProperty(rvpStyleNo);
+        const TFontInfos &styles = frame->Document().Style().TextStyles;
+        return style >= 0 && style < styles.size() && styles.at(style).Jump &&
+               !c.charFormat().stringProperty(rvpTag).isEmpty();
     });
     Frame.SetActionHandler(QStringLiteral("ChBoxes"), [frame] { CheckBoxesExecute(*frame); },
                            [frame] { return editable(*frame); });
