@@ -1,4 +1,5 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/editor/editor_logic.h"
 #include "ui/richtext/editor/link_commands.h"
 
 #include "ui/richtext/editor/editor_services.h"
@@ -494,9 +495,7 @@ QString TRichEditFrame::PlainText() const
 void TRichEditFrame::SetSearchWords(const QString &Text)
 {
     FLoadedSearchTextNow = Text.trimmed();
-    FSearchWords.clear();
-    for (const QString &word : FLoadedSearchTextNow.split(u' ', Qt::SkipEmptyParts))
-        FSearchWords << word.toUpper();
+    FSearchWords = SearchWordsFromQuery(FLoadedSearchTextNow);
 }
 
 void TRichEditFrame::UpdateControlState()
