@@ -419,3 +419,38 @@ bool SelectedItemRange(const TRVDocument &Doc, const QTextCursor &Cursor, int &F
     }
     return FirstItem >= 0;
 }
+
+void CollectHashTags(const QString &Text, bool DontDetect, const std::function<void(const QString &Tag)> &Report)
+{
+    if (DontDetect)
+        return;
+    bool atWordStart = true;
+    bool collecting = false;
+    QString tag;
+    auto finish = [&] {
+        if (collecting && !tag.isEmpty())
+            Report(tag);
+        collecting = false;
+        tag.clear();
+    };
+    for (const QChar ch : Text) {
+        if (ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u' ' || ch == u',' || ch == u'.' || ch == u';') {
+            finish();
+            atWordStart = true;
+        } else if (ch == u'#') {
+            if (atWordStart && !collecting) {
+                collecting = true;
+                tag.clear();
+            } else {
+                collecting = false; // "#" inside a word: no tag
+                tag.clear();
+            }
+            atWordStart = false;
+        } else if (collecting) {
+            tag += ch;
+        } else {
+            atWordStart = false;
+        }
+    }
+    finish();
+}

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QTextCursor;
 class TRVDocument;
 struct TRVItem;
@@ -63,3 +65,7 @@ QString LinkHintAt(QTextEdit *View, const TRVDocument &Doc, TDB *DB, const QPoin
 // Items of the selection (in the selection's frame) without those touched only at their edge;
 // false without a selection.
 bool SelectedItemRange(const TRVDocument &Doc, const QTextCursor &Cursor, int &FirstItem, int &LastItem);
+
+// Reports every "#tag" word of a (pasted) text: "#" at a word start begins a tag, a blank, line
+// end, tab, ",", "." or ";" ends it, "#" inside a word drops it. Nothing with DontDetect.
+void CollectHashTags(const QString &Text, bool DontDetect, const std::function<void(const QString &Tag)> &Report);

@@ -297,3 +297,26 @@ TEST(LinkAtCaret, SelectedItemRangeLeavesItemsTouchedAtTheEdge)
         EXPECT_EQ(last, t.last) << t.from << ".." << t.to;
     }
 }
+
+TEST(HashTags, TagWordsOfAPastedText)
+{
+    struct Case
+    {
+        const char *text;
+        bool dontDetect;
+        QStringList tags;
+    };
+    const Case cases[] = {
+        {"buy #milk and #bread.", false, {"milk", "bread"}},
+        {"#first,#second;#third\r\n#fourth", false, {"first", "second", "third", "fourth"}},
+        {"a#b c#", false, {}},
+        {"#one#two", false, {}},
+        {"# #tab\tend", false, {"tab"}},
+        {"#milk", true, {}},
+    };
+    for (const Case &t : cases) {
+        QStringList seen;
+        CollectHashTags(QString::fromUtf8(t.text), t.dontDetect, [&](const QString &tag) { seen << tag; });
+        EXPECT_EQ(seen, t.tags) << t.text;
+    }
+}
