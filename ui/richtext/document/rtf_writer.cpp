@@ -320,12 +320,13 @@ private:
 
     void writeItem(const TRVItem &item)
     {
+        // The item's bookmark is written whoever writes the item.
+        checkpoint(item.Checkpoint);
         QByteArray hooked;
         if (m_opt.SaveItem && m_opt.SaveItem(m_doc, item, hooked)) {
             m_body += hooked;
             return;
         }
-        checkpoint(item.Checkpoint);
         switch (item.Kind) {
         case rvikText: {
             const TRVStyle &st = m_doc.Style();

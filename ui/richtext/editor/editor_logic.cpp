@@ -3,6 +3,7 @@
 #include "ui/richtext/document/rv_style.h"
 
 #include "app/core/colors.h"
+#include "app/utils/search_query.h"
 
 namespace {
 constexpr double OneMillisecond = 1.0 / 86400000.0;
@@ -147,4 +148,18 @@ int PageColorShown(int PageColor, int DefaultColor)
     if (PageColor != clNone)
         return PageColor;
     return DefaultColor;
+}
+
+QStringList SearchWordsFromQuery(const QString &Query)
+{
+    QString text = qrvl::NormalizeSearchQuery(Query);
+    for (const char *op : {"||", "&&", "^^"})
+        text.replace(QLatin1String(op), QLatin1String("|"));
+    text = text.toUpper();
+    QStringList words = text.contains(u'|') ? text.split(u'|') : text.split(u'\n');
+    // An empty word would match every page.
+    for (QString &w : words)
+        w = w.trimmed();
+    words.removeAll(QString());
+    return words;
 }

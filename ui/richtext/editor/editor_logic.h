@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TRVStyle;
 
@@ -124,3 +125,7 @@ QList<int> RenumberedPageIndexes(const QList<int> &Indexes, int NewIndex);
 // The page colour shown: the page's unless clNone, else the default unless clNone, else clNone,
 // which stands for the window colour.
 int PageColorShown(int PageColor, int DefaultColor);
+
+// The words a search highlights and filters pages by: the query's terms (AND, OR and NOT
+// written out or not), upper-cased, a quoted phrase as one word; no empty word.
+QStringList SearchWordsFromQuery(const QString &Query);

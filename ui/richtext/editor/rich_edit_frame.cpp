@@ -1,4 +1,6 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/editor/editor_logic.h"
+#include "ui/richtext/editor/link_commands.h"
 
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_tabs.h"
@@ -189,6 +191,7 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     createComponents();
     createActions();
     createTabMenu();
+    AttachLinkCommands(*this);
     // The list of open frames goes with the database: the next load after a close registers the
     // engine alert with the database then open.
     static const char afterCloseKey = 0;
@@ -492,9 +495,7 @@ QString TRichEditFrame::PlainText() const
 void TRichEditFrame::SetSearchWords(const QString &Text)
 {
     FLoadedSearchTextNow = Text.trimmed();
-    FSearchWords.clear();
-    for (const QString &word : FLoadedSearchTextNow.split(u' ', Qt::SkipEmptyParts))
-        FSearchWords << word.toUpper();
+    FSearchWords = SearchWordsFromQuery(FLoadedSearchTextNow);
 }
 
 void TRichEditFrame::UpdateControlState()

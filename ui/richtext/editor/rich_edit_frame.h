@@ -124,6 +124,10 @@ public:
     using TPageStep = std::function<void(TRichEditFrame &Frame, TNoteTab &Page)>;
     void AddPageLoadStep(TPageStep Step) { m_loadSteps.push_back(std::move(Step)); }
     void AddPageSaveStep(TPageStep Step) { m_saveSteps.push_back(std::move(Step)); }
+    // The anchor a load shows (a load step binding anchors resets it) and the caret a load step
+    // asks for in place of the stored one.
+    int &GoToAnchorIDRef() { return FGoToAnchorID; }
+    void SetPendingCaret(int Position) { m_pendingCaret = Position; }
     // Runs every update function and enables the actions by them.
     void UpdateActions();
 
@@ -199,6 +203,7 @@ private:
     int FSavedSelStart = -1;
     int FSavedSelLength = 0;
     int FGoToAnchorID = 0;
+    int m_pendingCaret = -1;
     bool FInsertMode = true;
     bool m_pageUnreadable = false;
     // The page in the editor (0: none); its tab may have moved meanwhile.

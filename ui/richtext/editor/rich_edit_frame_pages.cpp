@@ -7,6 +7,7 @@
 #include "ui/richtext/editor/page_tabs.h"
 
 #include "ui/richtext/document/rv_document.h"
+#include "ui/richtext/document/rv_item_rtf.h"
 #include "ui/richtext/document/rv_rtf.h"
 
 #include "app/core/language.h"
@@ -405,11 +406,12 @@ void TRichEditFrame::TabsTCChange()
         m_pageID = page->idItem();
         m_resizedImages = page->ResizedImages();
         FUpdatingState = true;
+        m_pendingCaret = -1;
         for (const TPageStep &step : m_loadSteps)
             step(*this, *page);
         QTextCursor cursor(m_editor->document());
         const int end = std::max(0, m_editor->document()->characterCount() - 1);
-        cursor.setPosition(std::clamp(page->CarPos(), 0, end));
+        cursor.setPosition(std::clamp(m_pendingCaret >= 0 ? m_pendingCaret : page->CarPos(), 0, end));
         m_editor->setTextCursor(cursor);
         m_editor->ensureCursorVisible();
         showCaretFont();
@@ -450,7 +452,7 @@ void TRichEditFrame::SaveTab(bool InTransaction)
         // Setting another text first makes a formatting-only change count as a change too.
         page->SetText(QStringLiteral("|"));
         page->SetText(text);
-        page->SetFormatedText(SaveRTFToStream(doc));
+        page->SetFormatedText(SaveRTFToStream(doc, PageRTFWriteOptions()));
         m_editor->SetModified(false);
     }
     int selStart = 0;

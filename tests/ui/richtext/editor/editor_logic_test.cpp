@@ -248,3 +248,24 @@ TEST(PageColorShownTest, PageThenDefaultThenWindow)
     EXPECT_EQ(PageColorShown(clNone, 0x0000FF), 0x0000FF);
     EXPECT_EQ(PageColorShown(clNone, clNone), clNone);
 }
+
+TEST(SearchWords, TermsOfTheQueryWithAndOrAndNot)
+{
+    struct Case
+    {
+        const char *query;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {"apple", {"APPLE"}},
+        {"apple pear", {"APPLE", "PEAR"}},
+        {"apple AND pear", {"APPLE", "PEAR"}},
+        {"apple OR pear", {"APPLE", "PEAR"}},
+        {"apple NOT pear", {"APPLE", "PEAR"}},
+        {"NOT pear", {"PEAR"}},
+        {"\"red apple\" pie", {"RED APPLE", "PIE"}},
+        {"", {}},
+    };
+    for (const Case &t : cases)
+        EXPECT_EQ(SearchWordsFromQuery(QString::fromUtf8(t.query)), t.words) << t.query;
+}
