@@ -1,0 +1,46 @@
+#include "ui/common/list_editor_logic.h"
+
+#include <algorithm>
+
+QString CleanHeaderName(const QString &Text)
+{
+    QString out;
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
+            out += c;
+        else if (u == ' ' || u == '-')
+            out += u'-';
+    }
+    return out;
+}
+
+TListEditorButtons ListEditorButtonStates(TListEditorMode Mode, const TListEditorRows &Rows, int Focused)
+{
+    TListEditorButtons b;
+    const int count = int(Rows.size());
+    const bool focused = Focused >= 0 && Focused < count;
+    b.Add = Mode != TListEditorMode::Locations || count < MaxLocations;
+    b.Delete = focused;
+    b.MoveUp = focused && Focused > 0;
+    b.MoveDown = focused && Focused < count - 1;
+    if (Mode == TListEditorMode::HeaderNames) {
+        const auto ticked = std::count_if(Rows.begin(), Rows.end(), [](const TListEditorRow &r) { return r.Checked; });
+        const auto first = std::find_if(Rows.begin(), Rows.end(), [](const TListEditorRow &r) { return r.Checked; });
+        b.OK = Rows.isEmpty() || (ticked == 1 && !first->Text.isEmpty());
+    }
+    return b;
+}
+
+TListEditorResult ListEditorResult(const TListEditorRows &Rows, int SelectedBefore)
+{
+    TListEditorResult result{{}, SelectedBefore};
+    for (const TListEditorRow &row : Rows) {
+        if (row.Text.isEmpty())
+            continue;
+        if (row.Checked)
+            result.Selected = int(result.List.size());
+        result.List.append(row.Text);
+    }
+    return result;
+}

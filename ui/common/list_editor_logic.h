@@ -1,0 +1,41 @@
+#pragma once
+
+// What the editor of locations and mail header names decides, apart from its window: the header
+// name cleaning, which buttons are enabled, and the list and chosen index that OK hands back.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Letters A-Z, a-z and digits stay, a blank or a hyphen becomes a hyphen, anything else goes.
+QString CleanHeaderName(const QString &Text);
+
+// At most this many locations.
+inline constexpr int MaxLocations = 20;
+
+struct TListEditorRow
+{
+    QString Text;
+    bool Checked = false;
+};
+using TListEditorRows = QList<TListEditorRow>;
+
+enum class TListEditorMode { HeaderNames, Locations };
+
+struct TListEditorButtons
+{
+    bool Add = true, Delete = false, MoveUp = false, MoveDown = false, OK = true;
+    bool operator==(const TListEditorButtons &) const = default;
+};
+// Focused: the focused row, -1 for none.
+TListEditorButtons ListEditorButtonStates(TListEditorMode Mode, const TListEditorRows &Rows, int Focused);
+
+struct TListEditorResult
+{
+    QStringList List;
+    int Selected = -1;
+    bool operator==(const TListEditorResult &) const = default;
+};
+// The non-empty rows in order; Selected the index of the ticked one in the new list, else
+// SelectedBefore (header names pass -1; locations pass -1, or 0 once a tick changed).
+TListEditorResult ListEditorResult(const TListEditorRows &Rows, int SelectedBefore);
