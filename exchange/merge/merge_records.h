@@ -157,3 +157,22 @@ struct TMergeArgs
     // Empty, or a comma list of ids of the first database: only these items take part.
     QString Filter;
 };
+
+// The users of both databases for the access masks: the caller's lists, else loaded here.
+class TMergeUsers
+{
+public:
+    explicit TMergeUsers(const TMergeArgs &Args);
+    ~TMergeUsers();
+    TMergeUsers(const TMergeUsers &) = delete;
+    TMergeUsers &operator=(const TMergeUsers &) = delete;
+
+    const TUserList &First() const { return *m_first; }
+    const TUserList &Second() const { return *m_second; }
+
+private:
+    std::unique_ptr<TUserList> m_ownFirst;
+    std::unique_ptr<TUserList> m_ownSecond;
+    const TUserList *m_first;
+    const TUserList *m_second;
+};
