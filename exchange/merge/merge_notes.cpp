@@ -1,6 +1,7 @@
 #include "exchange/merge/merge_notes.h"
 
 #include "exchange/merge/merge_attachments.h"
+#include "exchange/merge/merge_pool.h"
 #include "exchange/merge/merge_procedure.h"
 
 #include "items/core/accounts.h"
@@ -8,6 +9,7 @@
 #include "items/core/item_types.h"
 #include "items/core/users.h"
 #include "items/modules/item_containers.h"
+#include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 
 #include "app/core/language.h"
@@ -152,6 +154,200 @@ void CopyNoteAcross(TNote &Source, TNote &Target, const TNoteCopy &How)
     CountMerged(itNote);
 }
 
+bool NoteTabsMatch(TNoteTab &B, TNoteTab &A, const TMergeRecords &NoteRecords)
+{
+    return B.Name() == A.Name() && NoteRecords.FindIDs(A.idParent(), B.idParent());
+}
+
+void CopyNoteTabAcross(TNoteTab &Source, TNoteTab &Target, bool Filtered, const TUserList &FromUsers,
+                       const TUserList &ToUsers, QStringList *CopiedIds)
+{
+    if (Target.ReadOnly() && Target.IsStored() && !Filtered)
+        return;
+    if (Source.FormatedText().isEmpty())
+        Source.LoadFormatedText();
+    Target.Assign(Source, false);
+    Target.SetAccess(ConvertAccessMask(Source.ReadAccess(), FromUsers, ToUsers));
+    Target.SetStatusReadOnly(Source.StatusReadOnly());
+    Target.SetCreated(Source.Created());
+    Target.SetLastChanged(Source.LastChanged());
+    Target.SetModified(true);
+    if (CopiedIds)
+        CopiedIds->append(QString::number(Source.idItem()));
+}
+
+namespace {
+
+// The pages of one side by id, and which of them take no part in the walk.
+struct TTabSide
+{
+    explicit TTabSide(TNoteList &Notes) : notes(Notes)
+    {
+        Notes.LoadTabs(false);
+        for (int i = 0; i < Notes.Count(); ++i)
+            for (int t = 0; t < Notes.Items(i)->Tabs().Count(); ++t)
+                byId.insert(Notes.Items(i)->Tabs().Items(t)->idItem(), Notes.Items(i)->Tabs().Items(t));
+    }
+    TNoteTab *find(qint64 Id) const { return byId.value(Id); }
+    void remove(TNoteTab *Tab, bool Delete)
+    {
+        TNoteTabList &tabs = *Tab->TabList();
+        byId.remove(Tab->idItem());
+        if (Delete) {
+            tabs.DeleteItem(Tab, true, true);
+        } else {
+            const int at = tabs.IndexOfItem(Tab);
+            if (at >= 0)
+                taken.push_back(tabs.Extract(at));
+        }
+    }
+    TNoteList &notes;
+    QHash<qint64, TNoteTab *> byId;
+    QSet<TNoteTab *> paired;
+    // Pages taken out of their note so that storing leaves them alone.
+    std::vector<std::unique_ptr<TQRVLItem>> taken;
+};
+
+TNote *partnerNote(qint64 idNote, const TMergeRecords &NoteRecords, TNoteList &Other)
+{
+    qint64 partner = 0;
+    return NoteRecords.FindID(idNote, partner) ? static_cast<TNote *>(Other.FindItem(partner)) : nullptr;
+}
+
+} // namespace
+
+bool DbMergeNoteTabs(const TMergeArgs &Args, TNoteList &FirstNotes, TNoteList &SecondNotes,
+                     const TMergeRecords &NoteRecords, TMergeRecords &TabRecords)
+{
+    TMergeTransactions transactions(*Args.First, *Args.Second);
+    const TMergeUsers users(Args);
+    TTabSide first(FirstNotes);
+    TTabSide second(SecondNotes);
+    StatusStep();
+
+    const int total = TabRecords.Count();
+    for (int i = TabRecords.Count() - 1; i >= 0; --i) {
+        TSyncInfo *record = TabRecords.Get(i);
+        TNoteTab *a = first.find(record->idLocalRecord());
+        TNoteTab *b = second.find(record->idRecord());
+        if (a && b) {
+            first.paired.insert(a);
+            second.paired.insert(b);
+            record->PLocalRecord = a;
+            record->PRecord = b;
+        } else if (a || b) {
+            TNoteTab *survivor = a ? a : b;
+            TTabSide &side = a ? first : second;
+            const bool towardsSurvivor = a ? ModeToFirst(Args.Mode) : ModeToSecond(Args.Mode);
+            if (survivor->CanExport()) {
+                side.remove(survivor, towardsSurvivor && Args.DeleteMissing);
+                TabRecords.Delete(i);
+            } else {
+                side.remove(survivor, false);
+            }
+        } else {
+            TabRecords.Delete(i);
+        }
+        SetStatusProgress(total - i, total);
+        if (StatusCancelled())
+            return false;
+    }
+    StatusStep();
+
+    TMergePool<TNoteTab> pool([&first, &NoteRecords](TNoteTab *tab) {
+        const bool inFirst = first.find(tab->idItem()) == tab;
+        return tab->Name() + u'\n' +
+               (inFirst ? QString::number(tab->idParent()) : pairedKey(tab->idParent(), NoteRecords));
+    });
+    for (int i = 0; i < FirstNotes.Count(); ++i)
+        for (int t = 0; t < FirstNotes.Items(i)->Tabs().Count(); ++t)
+            if (TNoteTab *a = FirstNotes.Items(i)->Tabs().Items(t); !first.paired.contains(a))
+                pool.Add(a);
+
+    const bool filtered = !Args.Filter.isEmpty();
+    auto copy = [&](TMergeCopy how, TNoteTab *a, TNoteTab *b) {
+        if (how == TMergeCopy::FirstToSecond)
+            CopyNoteTabAcross(*a, *b, filtered, users.First(), users.Second(), Args.CopiedFromFirst);
+        else if (how == TMergeCopy::SecondToFirst)
+            CopyNoteTabAcross(*b, *a, filtered, users.Second(), users.First(), Args.CopiedFromSecond);
+        return how != TMergeCopy::None;
+    };
+    const int secondNotes = SecondNotes.Count();
+    for (int n = 0; n < secondNotes; ++n) {
+        TNoteTabList &tabs = SecondNotes.Items(n)->Tabs();
+        std::vector<TNoteTab *> walk;
+        for (int t = tabs.Count() - 1; t >= 0; --t)
+            walk.push_back(tabs.Items(t));
+        for (TNoteTab *b : walk) {
+            if (second.paired.contains(b)) {
+                TSyncInfo *record = TabRecords.FindRemote(b->idItem());
+                auto *a = static_cast<TNoteTab *>(record->PLocalRecord);
+                if (copy(RecordedPairCopy(a->LastChanged(), b->LastChanged(), record->LastChanged(), Args.Mode), a,
+                         b))
+                    record->SetChanged(true);
+                continue;
+            }
+            if (TNoteTab *a = pool.Empty() ? nullptr : pool.Take(b, [&](TNoteTab *candidate) {
+                    return NoteTabsMatch(*b, *candidate, NoteRecords);
+                })) {
+                TabRecords.Add(b->idItem(), a->idItem());
+                copy(MatchedPairCopy(a->LastChanged(), b->LastChanged(), Args.Mode), a, b);
+                continue;
+            }
+            if (!b->CanExport())
+                continue;
+            if (Args.Mode == MergeFirstToSecond && Args.DeleteMissing) {
+                second.remove(b, true);
+            } else if (ModeToFirst(Args.Mode)) {
+                TNote *partner = partnerNote(b->idParent(), NoteRecords, FirstNotes);
+                if (!partner)
+                    continue;
+                TNoteTabList &target = partner->Tabs();
+                TNoteTab *added = target.AddNew();
+                // Walked from the last page to the first, so the new pages keep their order.
+                std::vector<int> order{target.Count() - 1};
+                for (int t = 0; t + 1 < target.Count(); ++t)
+                    order.push_back(t);
+                target.Reorder(order);
+                for (int t = 0; t < target.Count(); ++t)
+                    target.Items(t)->SetIndex(t);
+                CopyNoteTabAcross(*b, *added, filtered, users.Second(), users.First(), Args.CopiedFromSecond);
+                TabRecords.Add(b->idItem(), added->idItem());
+            }
+        }
+        SetStatusProgress(n, secondNotes);
+        if (StatusCancelled())
+            return false;
+    }
+    StatusStep();
+
+    const std::vector<TNoteTab *> remaining = pool.Remaining();
+    for (TNoteTab *a : remaining) {
+        if (!a->CanExport())
+            continue;
+        if (Args.Mode == MergeSecondToFirst && Args.DeleteMissing) {
+            first.remove(a, true);
+        } else if (ModeToSecond(Args.Mode)) {
+            TNote *partner = partnerNote(a->idParent(), NoteRecords, SecondNotes);
+            if (!partner)
+                continue;
+            TNoteTab *added = partner->Tabs().AddNew();
+            CopyNoteTabAcross(*a, *added, filtered, users.First(), users.Second(), Args.CopiedFromFirst);
+            TabRecords.Add(added->idItem(), a->idItem());
+        }
+        if (StatusCancelled())
+            return false;
+    }
+    StatusStep();
+
+    for (TNoteList *notes : {&FirstNotes, &SecondNotes})
+        for (int i = 0; i < notes->Count(); ++i)
+            notes->Items(i)->Tabs().Store(true);
+    TabRecords.Store(true);
+    transactions.Commit();
+    return true;
+}
+
 bool DbMergeNotes(const TMergeArgs &Args, TMergeRecords &NoteRecords, const TMergeRecords *IconRecords,
                   const TMergeRecords *AccountRecords)
 {
@@ -214,6 +410,9 @@ bool DbMergeNotes(const TMergeArgs &Args, TMergeRecords &NoteRecords, const TMer
         type.AddNew = [](TQRVLItemList &list) -> TQRVLItem * { return static_cast<TNoteList &>(list).AddNew(); };
         type.StoreList = [](TQRVLItemList &list) { static_cast<TNoteList &>(list).Store(true); };
         if (!MergeItemLists(Args, firstList, secondList, NoteRecords, type))
+            return false;
+        std::unique_ptr<TMergeRecords> tabRecords = LoadMergeRecords(mkNoteTabs, first, second, Args.SyncType);
+        if (!DbMergeNoteTabs(Args, firstList, secondList, NoteRecords, *tabRecords))
             return false;
     }
     return DbMergeAttachments(first, second, itNote, NoteRecords, Args.Mode, Args.DeleteMissing, Args.SyncType);

@@ -9,6 +9,8 @@
 #include <QString>
 
 class TNote;
+class TNoteList;
+class TNoteTab;
 class TTreeInfo;
 class TTreeInfoList;
 class TUserList;
@@ -43,6 +45,18 @@ struct TNoteCopy
 // Same title, trees paired and parents paired (two top-level notes count as paired).
 bool NotesMatch(TNote &B, TNote &A, const TMergeRecords &TreeRecords, const TMergeRecords &NoteRecords);
 void CopyNoteAcross(TNote &Source, TNote &Target, const TNoteCopy &How);
+
+// Same caption and owner notes paired.
+bool NoteTabsMatch(TNoteTab &B, TNoteTab &A, const TMergeRecords &NoteRecords);
+// Nothing when Target is read-only and stored, unless the merge exports selected notes. Reads
+// Source's formatted text when it was loaded without it.
+void CopyNoteTabAcross(TNoteTab &Source, TNoteTab &Target, bool Filtered, const TUserList &FromUsers,
+                       const TUserList &ToUsers, QStringList *CopiedIds);
+// The pages of two merged note lists: pages of paired notes pair by caption, new pages of the second
+// file go to the front of their partner note in their own order, new pages of the first are
+// appended. Pages are not counted. False when the user cancelled: no page was written.
+bool DbMergeNoteTabs(const TMergeArgs &Args, TNoteList &FirstNotes, TNoteList &SecondNotes,
+                     const TMergeRecords &NoteRecords, TMergeRecords &TabRecords);
 
 // The whole notes module of Args. IconRecords (kind 16) and AccountRecords (kind 23) may be null.
 // False when the user cancelled.

@@ -6,6 +6,7 @@
 
 #include "items/core/item_types.h"
 #include "items/modules/item_containers.h"
+#include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 
 #include <QHash>
@@ -24,10 +25,16 @@ protected:
         return tree->idTree();
     }
 
-    qint64 addNote(TDB &DB, qint64 Tree, const QString &Title, qint64 Parent = 0, qint32 Icon = 0)
+    qint64 addNote(TDB &DB, qint64 Tree, const QString &Title, qint64 Parent = 0, qint32 Icon = 0,
+                   const QStringList &Pages = {})
     {
         TNoteList list(&DB);
         TNote *note = list.AddNew();
+        for (const QString &page : Pages) {
+            TNoteTab *tab = note->Tabs().AddNew();
+            tab->SetName(page);
+            tab->SetText(page + QStringLiteral(" text"));
+        }
         note->SetidTree(qint32(Tree));
         note->SetTitle(Title);
         note->SetIconIndex(Icon);
@@ -68,11 +75,31 @@ protected:
         trees.Load();
         TNoteList notes(&DB);
         notes.LoadAll();
-        for (TQRVLItemList *list : {static_cast<TQRVLItemList *>(&trees), static_cast<TQRVLItemList *>(&notes)})
+        notes.LoadTabs(false);
+        std::vector<TQRVLItemList *> lists{&trees, &notes};
+        for (int i = 0; i < notes.Count(); ++i)
+            lists.push_back(&notes.Items(i)->Tabs());
+        for (TQRVLItemList *list : lists)
             for (int i = 0; i < list->Count(); ++i)
                 out.append(QString::number(list->Get(i)->idItem()) + u'@' +
-                           QString::number(list->Get(i)->LastChanged(), 'f', 8));
+                           QString::number(list->Get(i)->LastChanged(), 'f', 8) + u'#' +
+                           QString::number(list->Get(i)->Index()));
         out.sort();
+        return out;
+    }
+
+    // "caption:text" of the pages of the note with that title, in page order.
+    QStringList pages(TDB &DB, const QString &Title)
+    {
+        TNoteList notes(&DB);
+        notes.LoadAll();
+        notes.LoadTabs(false);
+        QStringList out;
+        TNote *note = byTitle(notes, Title);
+        if (!note)
+            return {QStringLiteral("no note")};
+        for (int i = 0; i < note->Tabs().Count(); ++i)
+            out.append(note->Tabs().Items(i)->Name() + u':' + note->Tabs().Items(i)->Text());
         return out;
     }
 
@@ -112,7 +139,8 @@ TEST_F(MergeNotes, TreesAndNotesTravelByModeAndARepeatWritesNothing)
         SCOPED_TRACE(int(c.mode));
         SetUp();
         const qint64 work = addTree(*first, QStringLiteral("Work"));
-        const qint64 plan = addNote(*first, work, QStringLiteral("Plan"), 0, -1);
+        const qint64 plan =
+            addNote(*first, work, QStringLiteral("Plan"), 0, -1, {QStringLiteral("Goals"), QStringLiteral("Steps")});
         addNote(*first, work, QStringLiteral("Step"), plan, 7);
         addNote(*second, addTree(*second, QStringLiteral("Home")), QStringLiteral("Shop"));
         const QStringList firstBefore = outline(*first), secondBefore = outline(*second);
@@ -129,6 +157,10 @@ TEST_F(MergeNotes, TreesAndNotesTravelByModeAndARepeatWritesNothing)
             ASSERT_NE(byTitle(copies, QStringLiteral("Plan")), nullptr);
             EXPECT_EQ(byTitle(copies, QStringLiteral("Plan"))->IconIndex(), -1);
             EXPECT_EQ(byTitle(copies, QStringLiteral("Step"))->IconIndex(), 0);
+            EXPECT_EQ(pages(*second, QStringLiteral("Plan")),
+                      (QStringList{QStringLiteral("Goals:Goals text"), QStringLiteral("Steps:Steps text")}));
+            EXPECT_EQ(recordCount(*second, mkNoteTabs), pages(*first, QStringLiteral("Plan")).size() +
+                                                          pages(*first, QStringLiteral("Step")).size());
         }
 
         const QStringList firstStamps = stamps(*first), secondStamps = stamps(*second);
@@ -220,6 +252,33 @@ TEST_F(MergeNotes, ANoteWhoseTreeHasNoPartnerLandsInTheTargetsDefaultTree)
     EXPECT_EQ(copy->idTree(), fallback);
     EXPECT_NE(copy->idTree(), tree);
     EXPECT_EQ(MergedItemCounts[itNote], 1);
+}
+
+TEST_F(MergeNotes, NewPagesOfTheSecondFileGoToTheFrontInTheirOrderAndNamesakesPair)
+{
+    for (quint8 mode : {MergeSecondToFirst, MergeBothWays}) {
+        SCOPED_TRACE(int(mode));
+        SetUp();
+        const qint64 a = addTree(*first, QStringLiteral("Travel"));
+        const qint64 b = addTree(*second, QStringLiteral("Travel"));
+        addNote(*first, a, QStringLiteral("Trip"), 0, 0, {QStringLiteral("Route")});
+        addNote(*second, b, QStringLiteral("Trip"), 0, 0,
+                {QStringLiteral("Hotel"), QStringLiteral("Food"), QStringLiteral("Route"), QStringLiteral("Sights")});
+        ASSERT_TRUE(mergeNotes(mode));
+        const QStringList got = pages(*first, QStringLiteral("Trip"));
+        ASSERT_EQ(got.size(), 4) << got.join(u',').toStdString();
+        EXPECT_EQ(got[0], QStringLiteral("Hotel:Hotel text"));
+        EXPECT_EQ(got[1], QStringLiteral("Food:Food text"));
+        EXPECT_EQ(got[2], QStringLiteral("Sights:Sights text"));
+        EXPECT_EQ(got[3], QStringLiteral("Route:Route text"));
+        EXPECT_EQ(recordCount(*second, mkNoteTabs), 4);
+
+        const QStringList firstStamps = stamps(*first), secondStamps = stamps(*second);
+        ASSERT_TRUE(mergeNotes(mode));
+        EXPECT_EQ(stamps(*first), firstStamps);
+        EXPECT_EQ(stamps(*second), secondStamps);
+        TearDown();
+    }
 }
 
 } // namespace
