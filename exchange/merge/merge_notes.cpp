@@ -5,6 +5,7 @@
 #include "exchange/merge/merge_procedure.h"
 
 #include "items/core/accounts.h"
+#include "items/core/anchors.h"
 #include "items/core/id_lists.h"
 #include "items/core/item_types.h"
 #include "items/core/users.h"
@@ -159,14 +160,23 @@ bool NoteTabsMatch(TNoteTab &B, TNoteTab &A, const TMergeRecords &NoteRecords)
     return B.Name() == A.Name() && NoteRecords.FindIDs(A.idParent(), B.idParent());
 }
 
-void CopyNoteTabAcross(TNoteTab &Source, TNoteTab &Target, bool Filtered, const TUserList &FromUsers,
-                       const TUserList &ToUsers, QStringList *CopiedIds)
+void CopyNoteTabAcross(TNoteTab &Source, TNoteTab &Target, bool Filtered, bool FromFirst,
+                       const TUserList &FromUsers, const TUserList &ToUsers, QStringList *CopiedIds,
+                       TMergeRecords *AnchorRecords)
 {
     if (Target.ReadOnly() && Target.IsStored() && !Filtered)
         return;
     if (Source.FormatedText().isEmpty())
         Source.LoadFormatedText();
+    if (!Source.HasAnchors())
+        Source.Anchors().Load();
     Target.Assign(Source, false);
+    if (AnchorRecords && Target.HasAnchors())
+        for (int i = 0; i < Target.Anchors().Count() && i < Source.Anchors().Count(); ++i) {
+            const qint64 source = Source.Anchors().Get(i)->idAnchor();
+            const qint64 target = Target.Anchors().Get(i)->idAnchor();
+            AnchorRecords->Add(FromFirst ? target : source, FromFirst ? source : target);
+        }
     Target.SetAccess(ConvertAccessMask(Source.ReadAccess(), FromUsers, ToUsers));
     Target.SetStatusReadOnly(Source.StatusReadOnly());
     Target.SetCreated(Source.Created());
@@ -217,7 +227,7 @@ TNote *partnerNote(qint64 idNote, const TMergeRecords &NoteRecords, TNoteList &O
 } // namespace
 
 bool DbMergeNoteTabs(const TMergeArgs &Args, TNoteList &FirstNotes, TNoteList &SecondNotes,
-                     const TMergeRecords &NoteRecords, TMergeRecords &TabRecords)
+                     const TMergeRecords &NoteRecords, TMergeRecords &TabRecords, TMergeRecords &AnchorRecords)
 {
     TMergeTransactions transactions(*Args.First, *Args.Second);
     const TMergeUsers users(Args);
@@ -267,9 +277,11 @@ bool DbMergeNoteTabs(const TMergeArgs &Args, TNoteList &FirstNotes, TNoteList &S
     const bool filtered = !Args.Filter.isEmpty();
     auto copy = [&](TMergeCopy how, TNoteTab *a, TNoteTab *b) {
         if (how == TMergeCopy::FirstToSecond)
-            CopyNoteTabAcross(*a, *b, filtered, users.First(), users.Second(), Args.CopiedFromFirst);
+            CopyNoteTabAcross(*a, *b, filtered, true, users.First(), users.Second(), Args.CopiedFromFirst,
+                              &AnchorRecords);
         else if (how == TMergeCopy::SecondToFirst)
-            CopyNoteTabAcross(*b, *a, filtered, users.Second(), users.First(), Args.CopiedFromSecond);
+            CopyNoteTabAcross(*b, *a, filtered, false, users.Second(), users.First(), Args.CopiedFromSecond,
+                              &AnchorRecords);
         return how != TMergeCopy::None;
     };
     const int secondNotes = SecondNotes.Count();
@@ -311,7 +323,8 @@ bool DbMergeNoteTabs(const TMergeArgs &Args, TNoteList &FirstNotes, TNoteList &S
                 target.Reorder(order);
                 for (int t = 0; t < target.Count(); ++t)
                     target.Items(t)->SetIndex(t);
-                CopyNoteTabAcross(*b, *added, filtered, users.Second(), users.First(), Args.CopiedFromSecond);
+                CopyNoteTabAcross(*b, *added, filtered, false, users.Second(), users.First(), Args.CopiedFromSecond,
+                                  &AnchorRecords);
                 TabRecords.Add(b->idItem(), added->idItem());
             }
         }
@@ -332,7 +345,8 @@ bool DbMergeNoteTabs(const TMergeArgs &Args, TNoteList &FirstNotes, TNoteList &S
             if (!partner)
                 continue;
             TNoteTab *added = partner->Tabs().AddNew();
-            CopyNoteTabAcross(*a, *added, filtered, users.First(), users.Second(), Args.CopiedFromFirst);
+            CopyNoteTabAcross(*a, *added, filtered, true, users.First(), users.Second(), Args.CopiedFromFirst,
+                              &AnchorRecords);
             TabRecords.Add(added->idItem(), a->idItem());
         }
         if (StatusCancelled())
@@ -344,8 +358,31 @@ bool DbMergeNoteTabs(const TMergeArgs &Args, TNoteList &FirstNotes, TNoteList &S
         for (int i = 0; i < notes->Count(); ++i)
             notes->Items(i)->Tabs().Store(true);
     TabRecords.Store(true);
+    AnchorRecords.Store(true);
     transactions.Commit();
     return true;
+}
+
+void DropVanishedAnchorRecords(TDB &First, TDB &Second, TMergeRecords &AnchorRecords)
+{
+    auto idsOf = [](TDB &DB) {
+        TAnchorList all(&DB, 0);
+        all.LoadAll();
+        QSet<qint64> ids;
+        for (int i = 0; i < all.Count(); ++i)
+            ids.insert(all.Get(i)->idAnchor());
+        return ids;
+    };
+    const QSet<qint64> first = idsOf(First);
+    const QSet<qint64> second = idsOf(Second);
+    TMergeTransactions transactions(First, Second);
+    for (int i = AnchorRecords.Count() - 1; i >= 0; --i) {
+        const TSyncInfo *record = AnchorRecords.Get(i);
+        if (!first.contains(record->idLocalRecord()) || !second.contains(record->idRecord()))
+            AnchorRecords.Delete(i);
+    }
+    AnchorRecords.Store(true);
+    transactions.Commit();
 }
 
 bool DbMergeNotes(const TMergeArgs &Args, TMergeRecords &NoteRecords, const TMergeRecords *IconRecords,
@@ -412,8 +449,10 @@ bool DbMergeNotes(const TMergeArgs &Args, TMergeRecords &NoteRecords, const TMer
         if (!MergeItemLists(Args, firstList, secondList, NoteRecords, type))
             return false;
         std::unique_ptr<TMergeRecords> tabRecords = LoadMergeRecords(mkNoteTabs, first, second, Args.SyncType);
-        if (!DbMergeNoteTabs(Args, firstList, secondList, NoteRecords, *tabRecords))
+        std::unique_ptr<TMergeRecords> anchorRecords = LoadMergeRecords(mkAnchors, first, second, Args.SyncType);
+        if (!DbMergeNoteTabs(Args, firstList, secondList, NoteRecords, *tabRecords, *anchorRecords))
             return false;
+        DropVanishedAnchorRecords(first, second, *anchorRecords);
     }
     return DbMergeAttachments(first, second, itNote, NoteRecords, Args.Mode, Args.DeleteMissing, Args.SyncType);
 }

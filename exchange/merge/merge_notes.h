@@ -49,14 +49,18 @@ void CopyNoteAcross(TNote &Source, TNote &Target, const TNoteCopy &How);
 // Same caption and owner notes paired.
 bool NoteTabsMatch(TNoteTab &B, TNoteTab &A, const TMergeRecords &NoteRecords);
 // Nothing when Target is read-only and stored, unless the merge exports selected notes. Reads
-// Source's formatted text when it was loaded without it.
-void CopyNoteTabAcross(TNoteTab &Source, TNoteTab &Target, bool Filtered, const TUserList &FromUsers,
-                       const TUserList &ToUsers, QStringList *CopiedIds);
+// Source's formatted text and anchors when they were not loaded; the anchors of the two pages are
+// paired by position in AnchorRecords (may be null).
+void CopyNoteTabAcross(TNoteTab &Source, TNoteTab &Target, bool Filtered, bool FromFirst,
+                       const TUserList &FromUsers, const TUserList &ToUsers, QStringList *CopiedIds,
+                       TMergeRecords *AnchorRecords);
 // The pages of two merged note lists: pages of paired notes pair by caption, new pages of the second
 // file go to the front of their partner note in their own order, new pages of the first are
 // appended. Pages are not counted. False when the user cancelled: no page was written.
 bool DbMergeNoteTabs(const TMergeArgs &Args, TNoteList &FirstNotes, TNoteList &SecondNotes,
-                     const TMergeRecords &NoteRecords, TMergeRecords &TabRecords);
+                     const TMergeRecords &NoteRecords, TMergeRecords &TabRecords, TMergeRecords &AnchorRecords);
+// Drops the anchor records whose anchor is gone from either file; written at once.
+void DropVanishedAnchorRecords(TDB &First, TDB &Second, TMergeRecords &AnchorRecords);
 
 // The whole notes module of Args. IconRecords (kind 16) and AccountRecords (kind 23) may be null.
 // False when the user cancelled.

@@ -42,6 +42,7 @@ enum TMergeKind : qint32 {
     mkCollectedGroups = 18,
     mkSyncProfiles = 23,
     mkToDoFields = 24,
+    mkAnchors = 29,
     mkAccounts = 30,
     mkCalendars = 31,
     // Attachments: this plus the owner's item type.

@@ -4,6 +4,7 @@
 
 #include "exchange/merge/merge_notes.h"
 
+#include "items/core/anchors.h"
 #include "items/core/item_types.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
@@ -279,6 +280,47 @@ TEST_F(MergeNotes, NewPagesOfTheSecondFileGoToTheFrontInTheirOrderAndNamesakesPa
         EXPECT_EQ(stamps(*second), secondStamps);
         TearDown();
     }
+}
+
+TEST_F(MergeNotes, AnchorsTravelWithTheirPagePairedByPositionAndVanishedOnesLoseTheirRecords)
+{
+    const qint64 tree = addTree(*first, QStringLiteral("Manual"));
+    const qint64 id = addNote(*first, tree, QStringLiteral("Chapter"), 0, 0, {QStringLiteral("Intro")});
+    {
+        TNoteList list(first.get());
+        list.Load(QString::number(id));
+        list.LoadTabs(false);
+        ASSERT_EQ(list.Items(0)->Tabs().Count(), 1);
+        TNoteTab *page = list.Items(0)->Tabs().Items(0);
+        page->Anchors().Load();
+        page->Anchors().AddNew()->SetName(QStringLiteral("top"));
+        page->Anchors().AddNew()->SetName(QStringLiteral("end"));
+        page->SetModified(true);
+        list.Store(false);
+    }
+    ASSERT_TRUE(mergeNotes(MergeFirstToSecond));
+    TAnchorList firstAnchors(first.get(), 0), secondAnchors(second.get(), 0);
+    firstAnchors.LoadAll();
+    secondAnchors.LoadAll();
+    ASSERT_EQ(firstAnchors.Count(), 2);
+    ASSERT_EQ(secondAnchors.Count(), 2);
+    TSyncInfoList records(second.get(), stQRVLSync);
+    records.Load(first->idDB(), mkAnchors);
+    ASSERT_EQ(records.Count(), 2);
+    for (int i = 0; i < records.Count(); ++i) {
+        const int a = firstAnchors.IndexOfAnchor(qint32(records.Get(i)->idLocalRecord()));
+        const int b = secondAnchors.IndexOfAnchor(qint32(records.Get(i)->idRecord()));
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        EXPECT_EQ(firstAnchors.Get(a)->Name(), secondAnchors.Get(b)->Name());
+    }
+
+    // An anchor removed in the first file leaves the record of its pair behind only until the end
+    // of the next merge.
+    const qint32 gone = firstAnchors.Get(firstAnchors.IndexOfAnchor(QStringLiteral("end")))->idAnchor();
+    firstAnchors.DeleteAnchor(gone, false);
+    ASSERT_TRUE(mergeNotes(MergeFirstToSecond));
+    EXPECT_EQ(recordCount(*second, mkAnchors), 1);
 }
 
 } // namespace
