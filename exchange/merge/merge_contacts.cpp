@@ -286,15 +286,6 @@ void keepGroupsWithMembers(TContactList &Groups, const QString &Filter)
     }
 }
 
-std::unique_ptr<TUserList> loadedUsers(TDB *DB, TUserList *Given)
-{
-    if (Given)
-        return nullptr;
-    auto users = std::make_unique<TUserList>(DB);
-    users->Load();
-    return users;
-}
-
 } // namespace
 
 bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords,
@@ -309,11 +300,9 @@ bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords,
         LoadMergeRecords(mkContactFields, first, second, Args.SyncType);
     std::unique_ptr<TMergeRecords> groupFieldRecords =
         LoadMergeRecords(mkGroupFields, first, second, Args.SyncType);
-    const std::unique_ptr<TUserList> ownFirstUsers = loadedUsers(&first, Args.FirstUsers);
-    const std::unique_ptr<TUserList> ownSecondUsers = loadedUsers(&second, Args.SecondUsers);
+    const TMergeUsers users(Args);
     const TContactPass pass{Args, AccountRecords, CollectedAddresses ? ParentRecords : nullptr,
-                            Args.FirstUsers ? *Args.FirstUsers : *ownFirstUsers,
-                            Args.SecondUsers ? *Args.SecondUsers : *ownSecondUsers};
+                            users.First(), users.Second()};
     {
         TContactList firstList(&first, false, CollectedAddresses, false);
         TContactList secondList(&second, false, CollectedAddresses, false);

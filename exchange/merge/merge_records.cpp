@@ -163,3 +163,25 @@ void TMergeTransactions::Commit()
     m_second.CommitTransaction(1);
     m_open = false;
 }
+
+namespace {
+
+std::unique_ptr<TUserList> loadedUsers(TDB *DB, TUserList *Given)
+{
+    if (Given)
+        return nullptr;
+    auto users = std::make_unique<TUserList>(DB);
+    users->Load();
+    return users;
+}
+
+} // namespace
+
+TMergeUsers::TMergeUsers(const TMergeArgs &Args)
+    : m_ownFirst(loadedUsers(Args.First, Args.FirstUsers)), m_ownSecond(loadedUsers(Args.Second, Args.SecondUsers)),
+      m_first(Args.FirstUsers ? Args.FirstUsers : m_ownFirst.get()),
+      m_second(Args.SecondUsers ? Args.SecondUsers : m_ownSecond.get())
+{
+}
+
+TMergeUsers::~TMergeUsers() = default;

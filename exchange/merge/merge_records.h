@@ -42,6 +42,7 @@ enum TMergeKind : qint32 {
     mkCollectedGroups = 18,
     mkSyncProfiles = 23,
     mkToDoFields = 24,
+    mkAnchors = 29,
     mkAccounts = 30,
     mkCalendars = 31,
     // Attachments: this plus the owner's item type.
@@ -156,4 +157,23 @@ struct TMergeArgs
     QStringList *CopiedFromSecond = nullptr;
     // Empty, or a comma list of ids of the first database: only these items take part.
     QString Filter;
+};
+
+// The users of both databases for the access masks: the caller's lists, else loaded here.
+class TMergeUsers
+{
+public:
+    explicit TMergeUsers(const TMergeArgs &Args);
+    ~TMergeUsers();
+    TMergeUsers(const TMergeUsers &) = delete;
+    TMergeUsers &operator=(const TMergeUsers &) = delete;
+
+    const TUserList &First() const { return *m_first; }
+    const TUserList &Second() const { return *m_second; }
+
+private:
+    std::unique_ptr<TUserList> m_ownFirst;
+    std::unique_ptr<TUserList> m_ownSecond;
+    const TUserList *m_first;
+    const TUserList *m_second;
 };
