@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "ui/richtext/spelling/parsing_engine.h"
 #include "ui/richtext/spelling/spell.h"
+#include "ui/richtext/spelling/live/spell_form.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -324,6 +325,91 @@ bool TREHunSpell::eventFilter(QObject *AWatched, QEvent *AEvent)
             return true;
     }
     return QObject::eventFilter(AWatched, AEvent);
+}
+
+void TREHunSpell::replaceWord(int ABlockPosition, TStringParser &AParser, int ALength,
+                              const QString &AReplacement)
+{
+    int p = 0, line = 0;
+    AParser.GetPosition(p, line);
+    // The parser's copy of the line and the document change alike, so the walk goes on behind
+    // the new word.
+    AParser.SelectWord(ALength);
+    AParser.ReplaceWord(AReplacement);
+    QTextCursor c(document());
+    c.setPosition(ABlockPosition + p - 1 - ALength);
+    c.setPosition(ABlockPosition + p - 1, QTextCursor::KeepAnchor);
+    c.insertText(AReplacement);
+}
+
+bool TREHunSpell::CheckSpelling()
+{
+    Cancelled = false;
+    QTextDocument *doc = document();
+    if (!doc)
+        return true;
+    TSpell *checker = Checker();
+    std::unique_ptr<TQRVLSpellFrm> form;
+    TMainParsingEngine &engine = Engine();
+    for (QTextBlock block = doc->firstBlock(); block.isValid() && !Cancelled; block = block.next()) {
+        QString text = block.text();
+        TStringParser parser;
+        parser.Initialize(text);
+        engine.Initialize(&parser, 2);
+        for (QString word = engine.NextWord(&parser); !word.isEmpty() && !Cancelled;
+             word = engine.NextWord(&parser)) {
+            const int length = int(word.size());
+            if (checker->IgnoreList().Contains(word) || checker->GetUserWords().Contains(word))
+                continue;
+            QString replacement = word;
+            if (checker->FindAutoReplace(replacement)) {
+                replaceWord(block.position(), parser, length, replacement);
+                continue;
+            }
+            if (checker->CheckWord(word))
+                continue;
+            if (!form)
+                form = std::make_unique<TQRVLSpellFrm>(m_control->window());
+            QStringList suggestions;
+            checker->GetDictionaries().GetSuggestions(word, suggestions);
+            form->SetWord(word, suggestions);
+            int p = 0, line = 0;
+            parser.GetPosition(p, line);
+            QTextCursor selection(doc);
+            selection.setPosition(block.position() + p - 1 - length);
+            selection.setPosition(block.position() + p - 1, QTextCursor::KeepAnchor);
+            onEditor(m_control, [&](auto *e) {
+                e->setTextCursor(selection);
+                e->ensureCursorVisible();
+            });
+            const int result = form->exec();
+            replacement = form->CmbText();
+            static const QList<int> actions = {mrNo, mrNoToAll, mrYes, mrYesToAll, mrOk};
+            if (OnSpellAction && actions.contains(result))
+                OnSpellAction(this, word, replacement, int(actions.indexOf(result)));
+            switch (result) {
+            case mrOk:
+                checker->GetUserWords().Add(word);
+                break;
+            case mrNo:
+                break;
+            case mrNoToAll:
+                checker->IgnoreList().Add(word);
+                break;
+            case mrYesToAll:
+                checker->AddAutoReplace(word, replacement);
+                [[fallthrough]];
+            case mrYes:
+                replaceWord(block.position(), parser, length, replacement);
+                break;
+            default:
+                Cancelled = true;
+                break;
+            }
+        }
+    }
+    RecheckAll();
+    return !Cancelled;
 }
 
 void SpellingWordPopup(TSpell *AChecker, QWidget *AControl, QPoint AAt, QString &AWord, int &AResult,

@@ -18,6 +18,8 @@ class QTextBlock;
 class TSpell;
 class TMainParsingEngine;
 class TSpellHighlighter;
+class TQRVLSpellFrm;
+class TStringParser;
 
 // A misspelt word of a block: 0-based offset of its first character and the offset just past it.
 struct TMisspelling
@@ -64,6 +66,16 @@ public:
     // Handles a context-menu request at a viewport point; true when a misspelt word was there.
     bool ContextMenu(QPoint AViewportPos);
 
+    // The dialog check: walks the attached editor from its start, selects every misspelt word and
+    // asks about it with the spelling form. False when the user cancelled; what was changed up
+    // to then stays changed.
+    bool CheckSpelling();
+    bool Cancelled = false;
+    // The word, the form's replacement text and the action: 0 ignore, 1 ignore all, 2 change,
+    // 3 change all, 4 add.
+    std::function<void(TREHunSpell *ASender, const QString &AWord, const QString &AReplacement, int AAction)>
+        OnSpellAction;
+
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
@@ -77,6 +89,7 @@ private:
     void checkBlockText(const QString &AText, int ABlockPosition, QList<TMisspelling> &ARanges,
                         bool &ATypedWordSkipped);
     void recheckPending();
+    void replaceWord(int ABlockPosition, TStringParser &AParser, int ALength, const QString &AReplacement);
 
     QWidget *m_control = nullptr;
     QWidget *m_viewport = nullptr;
