@@ -94,7 +94,8 @@ void TQRVLSpellFrm::showEvent(QShowEvent *AEvent)
     } else if (const QWidget *main =
                    parentWidget() ? parentWidget()->window() : QApplication::activeWindow()) {
         const QRect m = main->frameGeometry();
-        move(m.left() + m.width() / 2 - width() / 2, m.top() + m.height() / 2 - height() / 2);
+        const QSize own = frameGeometry().size();
+        move(m.left() + m.width() / 2 - own.width() / 2, m.top() + m.height() / 2 - own.height() / 2);
     }
 }
 
