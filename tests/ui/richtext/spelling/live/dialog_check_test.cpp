@@ -6,6 +6,7 @@
 #include "ui/richtext/spelling/spell.h"
 #include "ui/richtext/spelling/spell_library.h"
 
+#include "en_us_fixture.h"
 #include "spell_test_support.h"
 #include "tests/common/screenshot.h"
 
@@ -23,8 +24,6 @@
 #include <QTimer>
 
 namespace {
-
-const QString EnUs = QStringLiteral("/usr/share/hunspell/en_US");
 
 // What the user saw on the form for one word, and the selection in the editor at that moment.
 struct Seen
@@ -72,27 +71,14 @@ private:
     QTimer m_timer;
 };
 
-class DialogCheckTest : public ::testing::Test
+class DialogCheckTest : public EnUsSpellTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QFile::exists(EnUs + ".dic")) << "hunspell-en-us is not installed";
-        const QString own = m_dir.path() + "/Dict/";
-        QDir().mkpath(own);
-        QDir().mkpath(m_dir.path() + "/system");
-        m_savedSystem = SystemDictFolder;
-        SystemDictFolder = m_dir.path() + "/system/";
-        m_savedSetting = Settings::Options.SpellNotActiveDict;
-        Settings::Options.SpellNotActiveDict.clear();
-        m_savedLeft = Settings::MainForm.SpellFormLeft;
-        m_savedTop = Settings::MainForm.SpellFormTop;
-        Settings::MainForm.SpellFormLeft = Settings::MainForm.SpellFormTop = 0;
-        SetSpellLibraryLoader({});
-        QFile::copy(EnUs + ".aff", own + "en_US.aff");
-        QFile::copy(EnUs + ".dic", own + "en_US.dic");
-        m_spell = std::make_unique<TSpell>(own);
+        EnUsSpellTest::SetUp();
+        m_savedLeft = std::exchange(Settings::MainForm.SpellFormLeft, 0);
+        m_savedTop = std::exchange(Settings::MainForm.SpellFormTop, 0);
         m_live.SetChecker(m_spell.get());
         m_editor.resize(400, 200);
         m_live.AttachControl(&m_editor);
@@ -100,17 +86,12 @@ protected:
     void TearDown() override
     {
         m_live.AttachControl(nullptr);
-        m_spell.reset();
-        SystemDictFolder = m_savedSystem;
-        Settings::Options.SpellNotActiveDict = m_savedSetting;
         Settings::MainForm.SpellFormLeft = m_savedLeft;
         Settings::MainForm.SpellFormTop = m_savedTop;
+        EnUsSpellTest::TearDown();
     }
 
-    QTemporaryDir m_dir;
-    QString m_savedSystem, m_savedSetting;
     int m_savedLeft = 0, m_savedTop = 0;
-    std::unique_ptr<TSpell> m_spell;
     QTextEdit m_editor;
     TREHunSpell m_live;
 };

@@ -5,6 +5,7 @@
 #include "ui/richtext/spelling/spell.h"
 #include "ui/richtext/spelling/spell_library.h"
 
+#include "en_us_fixture.h"
 #include "spell_test_support.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
@@ -27,39 +28,7 @@
 
 namespace {
 
-const QString EnUs = QStringLiteral("/usr/share/hunspell/en_US");
-
-// The real en_US dictionary in a private data folder, so the user's own words stay untouched.
-class LiveSpellTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QFile::exists(EnUs + ".dic")) << "hunspell-en-us is not installed";
-        m_own = m_dir.path() + "/Dict/";
-        QDir().mkpath(m_own);
-        QDir().mkpath(m_dir.path() + "/system");
-        m_savedSystem = SystemDictFolder;
-        SystemDictFolder = m_dir.path() + "/system/";
-        m_savedSetting = Settings::Options.SpellNotActiveDict;
-        Settings::Options.SpellNotActiveDict.clear();
-        SetSpellLibraryLoader({});
-        QFile::copy(EnUs + ".aff", m_own + "en_US.aff");
-        QFile::copy(EnUs + ".dic", m_own + "en_US.dic");
-        m_spell = std::make_unique<TSpell>(m_own);
-    }
-    void TearDown() override
-    {
-        m_spell.reset();
-        SystemDictFolder = m_savedSystem;
-        Settings::Options.SpellNotActiveDict = m_savedSetting;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_own, m_savedSystem, m_savedSetting;
-    std::unique_ptr<TSpell> m_spell;
-};
+using LiveSpellTest = EnUsSpellTest;
 
 // The marked words of a block, as text.
 QStringList marked(TREHunSpell &live, const QTextBlock &block)
