@@ -155,7 +155,7 @@ void TREHunSpell::AttachControl(QWidget *AControl)
     });
     m_connections << onEditor(AControl, [this](auto *e) {
         return connect(e, &std::remove_pointer_t<decltype(e)>::cursorPositionChanged, this,
-                       &TREHunSpell::recheckPending);
+                       [this] { recheckPending(); });
     });
     m_connections << connect(Checker(), &TSpell::SpellDictChanged, this, &TREHunSpell::RecheckAll);
     updateActive();
@@ -213,15 +213,18 @@ void TREHunSpell::checkBlockText(const QString &AText, int ABlockPosition, QList
         // The word just being typed is judged once the caret leaves it.
         if (caret >= 0 && ABlockPosition + end == caret) {
             ATypedWordSkipped = true;
+            m_pendingCaret = caret;
             continue;
         }
         ARanges << TMisspelling{end - int(word.size()), end};
     }
 }
 
-void TREHunSpell::recheckPending()
+void TREHunSpell::recheckPending(bool AForce)
 {
     if (m_pendingBlocks.isEmpty() || !m_highlighter)
+        return;
+    if (!AForce && hasFocus() && caretPosition() == m_pendingCaret)
         return;
     const QList<int> blocks = std::exchange(m_pendingBlocks, {});
     for (int n : blocks) {
@@ -302,7 +305,7 @@ bool TREHunSpell::eventFilter(QObject *AWatched, QEvent *AEvent)
         switch (AEvent->type()) {
         case QEvent::FocusOut:
             // The word at the caret gets its mark once the user leaves the editor.
-            recheckPending();
+            recheckPending(true);
             break;
         case QEvent::ReadOnlyChange:
             updateActive();

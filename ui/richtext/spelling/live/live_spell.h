@@ -88,7 +88,8 @@ private:
     QTextDocument *document() const;
     void checkBlockText(const QString &AText, int ABlockPosition, QList<TMisspelling> &ARanges,
                         bool &ATypedWordSkipped);
-    void recheckPending();
+    // AForce: the focus left; otherwise only when the caret left the word being typed.
+    void recheckPending(bool AForce = false);
     void replaceWord(int ABlockPosition, TStringParser &AParser, int ALength, const QString &AReplacement);
 
     QWidget *m_control = nullptr;
@@ -101,6 +102,7 @@ private:
     bool m_active = false;
     // Blocks that held the word being typed; they are checked again once the caret leaves it.
     QList<int> m_pendingBlocks;
+    int m_pendingCaret = -1;
     QList<QMetaObject::Connection> m_connections;
 };
 
