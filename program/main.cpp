@@ -31,6 +31,7 @@
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
 #include "program/spam_filter_setup.h"
+#include "program/spelling_setup.h"
 #include "program/main_window_start.h"
 #include "program/window_services.h"
 
@@ -124,6 +125,7 @@ int main(int argc, char **argv)
     if (ParamsStartup(app.arguments().mid(1)) == TStartupResult::NoLanguageFile)
         ShowAppMessageBox(NoLanguageFileMessage().Text, NoLanguageFileMessage().Caption, MB_ICONERROR);
     const int code = SettingsLoaded ? runMainBlock(app) : 0;
+    EndSpelling();
     ParamsShutdown();
     RemoveExceptionHandlers();
     return code;

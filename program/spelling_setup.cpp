@@ -1,0 +1,8 @@
+#include "program/spelling_setup.h"
+
+#include "ui/richtext/spelling/spell.h"
+
+void EndSpelling()
+{
+    DestroySpellChecker();
+}

@@ -1,0 +1,442 @@
+#include "ui/richtext/spelling/live/live_spell.h"
+
+#include "app/core/language.h"
+#include "ui/richtext/spelling/parsing_engine.h"
+#include "ui/richtext/spelling/spell.h"
+#include "ui/richtext/spelling/live/spell_form.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace {
+
+// What the last pass found in a block; kept with the block so unchanged blocks are not checked again.
+class TLineCache : public QTextBlockUserData
+{
+public:
+    QList<TMisspelling> Ranges;
+};
+
+// Runs AWork on the editor as the kind it is; both kinds offer the same calls under the same names.
+template <class Work> auto onEditor(QWidget *AEditor, Work &&AWork)
+{
+    if (auto *e = qobject_cast<QTextEdit *>(AEditor))
+        return AWork(e);
+    return AWork(static_cast<QPlainTextEdit *>(AEditor));
+}
+
+} // namespace
+
+class TSpellHighlighter : public QSyntaxHighlighter
+{
+public:
+    TSpellHighlighter(TREHunSpell *AOwner, QTextDocument *ADocument)
+        : QSyntaxHighlighter(ADocument), m_owner(AOwner)
+    {
+        m_format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        m_format.setUnderlineColor(Qt::red);
+    }
+
+protected:
+    void highlightBlock(const QString &AText) override
+    {
+        if (!m_owner->Active()) {
+            setCurrentBlockUserData(nullptr);
+            return;
+        }
+        auto *cache = new TLineCache;
+        bool typed = false;
+        m_owner->checkBlockText(AText, currentBlock().position(), cache->Ranges, typed);
+        for (const TMisspelling &r : std::as_const(cache->Ranges))
+            setFormat(r.Start, r.End - r.Start, m_format);
+        setCurrentBlockUserData(cache);
+        if (typed && !m_owner->m_pendingBlocks.contains(currentBlock().blockNumber()))
+            m_owner->m_pendingBlocks << currentBlock().blockNumber();
+    }
+
+private:
+    TREHunSpell *m_owner;
+    QTextCharFormat m_format;
+};
+
+TREHunSpell::TREHunSpell(QObject *AParent) : QObject(AParent)
+{
+}
+
+TREHunSpell::~TREHunSpell()
+{
+    AttachControl(nullptr);
+}
+
+TMainParsingEngine &TREHunSpell::Engine()
+{
+    if (!m_engine)
+        m_engine = std::make_unique<TMainParsingEngine>();
+    return *m_engine;
+}
+
+TSpell *TREHunSpell::Checker() const
+{
+    return m_checker ? m_checker : SpellChecker();
+}
+
+void TREHunSpell::SetChecker(TSpell *AChecker)
+{
+    m_checker = AChecker;
+    if (QWidget *control = m_control) {
+        AttachControl(nullptr);
+        AttachControl(control);
+    }
+}
+
+QTextDocument *TREHunSpell::document() const
+{
+    return m_control ? onEditor(m_control, [](auto *e) { return e->document(); }) : nullptr;
+}
+
+bool TREHunSpell::isReadOnly() const
+{
+    return !m_control || onEditor(m_control, [](auto *e) { return e->isReadOnly(); });
+}
+
+bool TREHunSpell::hasFocus() const
+{
+    const QWidget *f = QApplication::focusWidget();
+    return f && (f == m_control || f == m_viewport);
+}
+
+int TREHunSpell::caretPosition() const
+{
+    return m_control ? onEditor(m_control, [](auto *e) { return e->textCursor().position(); }) : -1;
+}
+
+void TREHunSpell::AttachControl(QWidget *AControl)
+{
+    if (AControl == m_control)
+        return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    if (m_control)
+        m_control->removeEventFilter(this);
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
+    // Setting the document to none first takes the underlines away again.
+    if (m_highlighter) {
+        m_highlighter->setDocument(nullptr);
+        delete m_highlighter;
+        m_highlighter = nullptr;
+    }
+    m_control = nullptr;
+    m_viewport = nullptr;
+    m_active = false;
+    m_pendingBlocks.clear();
+    if (!AControl)
+        return;
+    auto *area = qobject_cast<QAbstractScrollArea *>(AControl);
+    if (!qobject_cast<QTextEdit *>(AControl) && !qobject_cast<QPlainTextEdit *>(AControl))
+        return;
+    Engine();
+    m_control = AControl;
+    m_viewport = area->viewport();
+    m_control->installEventFilter(this);
+    m_viewport->installEventFilter(this);
+    m_connections << connect(m_control, &QObject::destroyed, this, [this] {
+        m_control = nullptr;
+        m_viewport = nullptr;
+        m_highlighter = nullptr; // a child of the document, which goes with the editor
+        m_active = false;
+    });
+    m_connections << onEditor(AControl, [this](auto *e) {
+        return connect(e, &std::remove_pointer_t<decltype(e)>::cursorPositionChanged, this,
+                       [this] { recheckPending(); });
+    });
+    m_connections << connect(Checker(), &TSpell::SpellDictChanged, this, &TREHunSpell::RecheckAll);
+    updateActive();
+    m_highlighter = new TSpellHighlighter(this, document());
+    // The highlighter would wait for the event loop; the marks are wanted as soon as the editor shows.
+    m_highlighter->rehighlight();
+}
+
+void TREHunSpell::SetLiveSpelling(bool AValue)
+{
+    m_liveSpelling = AValue;
+    updateActive();
+}
+
+void TREHunSpell::SetCheckReadOnly(bool AValue)
+{
+    m_checkReadOnly = AValue;
+    updateActive();
+}
+
+void TREHunSpell::updateActive()
+{
+    const bool active = m_liveSpelling && m_control && (m_checkReadOnly || !isReadOnly());
+    if (active == m_active)
+        return;
+    m_active = active;
+    m_pendingBlocks.clear();
+    if (m_highlighter)
+        m_highlighter->rehighlight();
+}
+
+void TREHunSpell::RecheckAll()
+{
+    m_pendingBlocks.clear();
+    if (m_active && m_highlighter)
+        m_highlighter->rehighlight();
+}
+
+void TREHunSpell::checkBlockText(const QString &AText, int ABlockPosition, QList<TMisspelling> &ARanges,
+                                 bool &ATypedWordSkipped)
+{
+    QString text = AText;
+    TStringParser parser;
+    parser.Initialize(text);
+    TMainParsingEngine &engine = Engine();
+    engine.Initialize(&parser, 2);
+    const int caret = hasFocus() ? caretPosition() : -1;
+    TSpell *checker = Checker();
+    for (QString word = engine.NextWord(&parser); !word.isEmpty(); word = engine.NextWord(&parser)) {
+        if (checker->CheckWord(word))
+            continue;
+        int p = 0, line = 0;
+        parser.GetPosition(p, line);
+        const int end = p - 1;
+        // The word just being typed is judged once the caret leaves it.
+        if (caret >= 0 && ABlockPosition + end == caret) {
+            ATypedWordSkipped = true;
+            m_pendingCaret = caret;
+            continue;
+        }
+        ARanges << TMisspelling{end - int(word.size()), end};
+    }
+}
+
+void TREHunSpell::recheckPending(bool AForce)
+{
+    if (m_pendingBlocks.isEmpty() || !m_highlighter)
+        return;
+    if (!AForce && hasFocus() && caretPosition() == m_pendingCaret)
+        return;
+    const QList<int> blocks = std::exchange(m_pendingBlocks, {});
+    for (int n : blocks) {
+        const QTextBlock block = document()->findBlockByNumber(n);
+        if (block.isValid())
+            m_highlighter->rehighlightBlock(block);
+    }
+}
+
+QList<TMisspelling> TREHunSpell::Misspellings(const QTextBlock &ABlock) const
+{
+    if (auto *cache = dynamic_cast<TLineCache *>(ABlock.userData()))
+        return cache->Ranges;
+    return {};
+}
+
+bool TREHunSpell::MisspellingAt(int APosition, int &AStart, int &AEnd, QString &AWord)
+{
+    if (!m_active)
+        return false;
+    const QTextBlock block = document()->findBlock(APosition);
+    if (!block.isValid())
+        return false;
+    const int column = APosition - block.position();
+    // Judged afresh: the block may hold the word being typed, which carries no mark yet.
+    QString text = block.text();
+    TStringParser parser;
+    parser.Initialize(text);
+    Engine().Initialize(&parser, 2);
+    for (QString word = Engine().NextWord(&parser); !word.isEmpty(); word = Engine().NextWord(&parser)) {
+        if (Checker()->CheckWord(word))
+            continue;
+        int p = 0, line = 0;
+        parser.GetPosition(p, line);
+        const int start = p - 1 - int(word.size());
+        if (column >= start && column <= p - 1) {
+            AStart = block.position() + start;
+            AEnd = block.position() + p - 1;
+            AWord = block.text().mid(start, p - 1 - start);
+            return true;
+        }
+        if (column < p)
+            break;
+    }
+    return false;
+}
+
+bool TREHunSpell::ContextMenu(QPoint AViewportPos)
+{
+    if (!m_active || !m_viewport->rect().contains(AViewportPos))
+        return false;
+    const QTextCursor at = onEditor(m_control, [&](auto *e) { return e->cursorForPosition(AViewportPos); });
+    int start = 0, end = 0;
+    QString word;
+    if (!MisspellingAt(at.position(), start, end, word))
+        return false;
+    QTextCursor range(document());
+    range.setPosition(start);
+    const QRect rect = onEditor(m_control, [&](auto *e) { return e->cursorRect(range); });
+    const QPoint global = m_viewport->mapToGlobal(QPoint(rect.left(), rect.bottom()));
+    int result = 0;
+    QString answer = word;
+    if (OnWordPopup && !word.isEmpty())
+        OnWordPopup(m_control, global, answer, result);
+    if (result == 1) {
+        RecheckAll();
+    } else if (result == 2) {
+        range.setPosition(end, QTextCursor::KeepAnchor);
+        range.insertText(answer);
+        onEditor(m_control, [&](auto *e) { e->setTextCursor(range); });
+    }
+    return true;
+}
+
+bool TREHunSpell::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == m_control) {
+        switch (AEvent->type()) {
+        case QEvent::FocusOut:
+            // The word at the caret gets its mark once the user leaves the editor.
+            recheckPending(true);
+            break;
+        case QEvent::ReadOnlyChange:
+            updateActive();
+            break;
+        case QEvent::ContextMenu: {
+            auto *menu = static_cast<QContextMenuEvent *>(AEvent);
+            if (menu->reason() != QContextMenuEvent::Keyboard)
+                break;
+            const QRect caret = onEditor(m_control, [](auto *e) { return e->cursorRect(); });
+            if (ContextMenu(caret.topLeft() + QPoint(1, 1)))
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (AWatched == m_viewport && AEvent->type() == QEvent::ContextMenu) {
+        auto *menu = static_cast<QContextMenuEvent *>(AEvent);
+        if (ContextMenu(menu->pos()))
+            return true;
+    }
+    return QObject::eventFilter(AWatched, AEvent);
+}
+
+void TREHunSpell::replaceWord(int ABlockPosition, TStringParser &AParser, int ALength,
+                              const QString &AReplacement)
+{
+    int p = 0, line = 0;
+    AParser.GetPosition(p, line);
+    // The parser's copy of the line and the document change alike, so the walk goes on behind
+    // the new word.
+    AParser.SelectWord(ALength);
+    AParser.ReplaceWord(AReplacement);
+    QTextCursor c(document());
+    c.setPosition(ABlockPosition + p - 1 - ALength);
+    c.setPosition(ABlockPosition + p - 1, QTextCursor::KeepAnchor);
+    c.insertText(AReplacement);
+}
+
+bool TREHunSpell::CheckSpelling()
+{
+    Cancelled = false;
+    QTextDocument *doc = document();
+    if (!doc)
+        return true;
+    TSpell *checker = Checker();
+    std::unique_ptr<TQRVLSpellFrm> form;
+    TMainParsingEngine &engine = Engine();
+    for (QTextBlock block = doc->firstBlock(); block.isValid() && !Cancelled; block = block.next()) {
+        QString text = block.text();
+        TStringParser parser;
+        parser.Initialize(text);
+        engine.Initialize(&parser, 2);
+        for (QString word = engine.NextWord(&parser); !word.isEmpty() && !Cancelled;
+             word = engine.NextWord(&parser)) {
+            const int length = int(word.size());
+            if (checker->IgnoreList().Contains(word) || checker->GetUserWords().Contains(word))
+                continue;
+            QString replacement = word;
+            if (checker->FindAutoReplace(replacement)) {
+                replaceWord(block.position(), parser, length, replacement);
+                continue;
+            }
+            if (checker->CheckWord(word))
+                continue;
+            if (!form)
+                form = std::make_unique<TQRVLSpellFrm>(m_control->window());
+            QStringList suggestions;
+            checker->GetDictionaries().GetSuggestions(word, suggestions);
+            form->SetWord(word, suggestions);
+            int p = 0, line = 0;
+            parser.GetPosition(p, line);
+            QTextCursor selection(doc);
+            selection.setPosition(block.position() + p - 1 - length);
+            selection.setPosition(block.position() + p - 1, QTextCursor::KeepAnchor);
+            onEditor(m_control, [&](auto *e) {
+                e->setTextCursor(selection);
+                e->ensureCursorVisible();
+            });
+            const int result = form->exec();
+            replacement = form->CmbText();
+            static const QList<int> actions = {mrNo, mrNoToAll, mrYes, mrYesToAll, mrOk};
+            if (OnSpellAction && actions.contains(result))
+                OnSpellAction(this, word, replacement, int(actions.indexOf(result)));
+            switch (result) {
+            case mrOk:
+                checker->GetUserWords().Add(word);
+                break;
+            case mrNo:
+                break;
+            case mrNoToAll:
+                checker->IgnoreList().Add(word);
+                break;
+            case mrYesToAll:
+                checker->AddAutoReplace(word, replacement);
+                [[fallthrough]];
+            case mrYes:
+                replaceWord(block.position(), parser, length, replacement);
+                break;
+            default:
+                Cancelled = true;
+                break;
+            }
+        }
+    }
+    RecheckAll();
+    return !Cancelled;
+}
+
+void SpellingWordPopup(TSpell *AChecker, QWidget *AControl, QPoint AAt, QString &AWord, int &AResult,
+                       const std::function<QAction *(QMenu &)> &AChoose)
+{
+    QStringList suggestions;
+    AChecker->GetDictionaries().GetSuggestions(AWord, suggestions);
+    QMenu menu(AControl);
+    for (const QString &s : std::as_const(suggestions))
+        menu.addAction(s);
+    menu.addSeparator();
+    QAction *add = menu.addAction(LangText(442));
+    QAction *ignore = menu.addAction(LangText(443));
+    QAction *chosen = AChoose ? AChoose(menu) : menu.exec(AAt);
+    if (!chosen) {
+        AResult = 0;
+    } else if (chosen == add) {
+        AChecker->GetUserWords().Add(AWord);
+        AResult = 1;
+    } else if (chosen == ignore) {
+        AChecker->IgnoreList().Add(AWord);
+        AResult = 1;
+    } else if (chosen->text() != AWord) {
+        AWord = chosen->text();
+        AResult = 2;
+    }
+}
