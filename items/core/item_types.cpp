@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 
 const int ItemKindModules[ItemTypeCount] = {4, 4, 3, 1, 2, -1, 3, 5, 5, 5, 6, 6, 3, 2, 5, 5, 3, 1};
 
@@ -369,9 +370,39 @@ TDateTime TextToContactDate(const QString &Text)
     return qrvl::EncodeDate(1900, month, day);
 }
 
+namespace {
+
+qint64 floorDiv(qint64 Value, qint64 Divisor)
+{
+    const qint64 q = Value / Divisor;
+    return Value % Divisor < 0 ? q - 1 : q;
+}
+
+} // namespace
+
+// Every local-time conversion makes the C library check the zone file again (TZ unset), and every
+// value set on an item stamps its change time, so bulk imports spent half their mapping time there.
+// Zone transitions fall on whole seconds, so an offset kept for the rest of its UTC second is exact;
+// a changed system zone shows from the next second on.
+TDateTime LocalDateTimeOfUTC(qint64 MSecsSinceEpoch)
+{
+    thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+    thread_local qint64 cachedOffset = 0; // milliseconds
+    const qint64 second = floorDiv(MSecsSinceEpoch, 1000);
+    if (second != cachedSecond) {
+        cachedOffset =
+            qint64(QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime).offsetFromUtc()) * 1000;
+        cachedSecond = second;
+    }
+    const qint64 local = MSecsSinceEpoch + cachedOffset;
+    const qint64 days = floorDiv(local, qrvl::MSecsPerDay);
+    return qrvl::UnixEpochDateTime + double(days) +
+           double(local - days * qrvl::MSecsPerDay) / double(qrvl::MSecsPerDay);
+}
+
 TDateTime NowDateTime()
 {
-    return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    return LocalDateTimeOfUTC(QDateTime::currentMSecsSinceEpoch());
 }
 
 namespace {

@@ -97,6 +97,9 @@ QString DayMonthFormat();
 
 // The current local time; change and creation stamps of items.
 TDateTime NowDateTime();
+// The local time of a moment given in milliseconds since 1970-01-01 UTC, as NowDateTime takes it.
+// The zone's offset is looked up once per second of UTC time per thread, not on every call.
+TDateTime LocalDateTimeOfUTC(qint64 MSecsSinceEpoch);
 
 // Set by database event alerts, read and cleared by the caches that rebuild on them.
 void HandleItemDBEvent(const QString &EventName);

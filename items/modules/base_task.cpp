@@ -9,13 +9,13 @@
 #include "items/core/categories.h"
 #include "items/core/item_list.h"
 #include "items/core/item_stream.h"
+#include "items/core/item_text.h"
 #include "items/core/task_fields.h"
 #include "items/data/field_packing.h"
 
 #include "app/core/language.h"
 #include "app/tagtext/text_tags.h"
 #include "app/utils/date_texts.h"
-#include "app/utils/html_text.h"
 #include "app/utils/text_utils.h"
 #include "db/database.h"
 
@@ -150,7 +150,7 @@ void TBaseTask::SetTitle(const QString &Value)
     if (NetworkReadOnly() || clean == FSubject)
         return;
     DoBeforeChange();
-    setSubject(clean, PlainTextToHTML(clean));
+    setSubject(clean, PlainTextToItemTagText(clean));
     Touch();
 }
 
@@ -169,7 +169,7 @@ void TBaseTask::SetText(const QString &Value)
         return;
     DoBeforeChange();
     FText = Value;
-    FTextHTML = PlainTextToHTML(Value);
+    FTextHTML = PlainTextToItemTagText(Value);
     FTextHTMLLinksLoaded = true;
     Touch();
 }
@@ -516,7 +516,7 @@ void TBaseTask::SetField(int Index, const QString &Value)
     DoBeforeChange();
     FFields[Index] = value;
     extendFields(FFieldsHTML, Index);
-    FFieldsHTML[Index] = PlainTextToHTML(value);
+    FFieldsHTML[Index] = PlainTextToItemTagText(value);
     Touch();
 }
 
@@ -581,7 +581,7 @@ QByteArray TBaseTask::PackFields()
     codec.TextToDate = [](const QString &Text) { return double(TextToContactDate(Text)); };
     codec.DateToText = [](double Value) { return ContactDateToText(Value); };
     codec.TagTextToPlainText = TagTextToPlainText;
-    codec.PlainTextToHTML = PlainTextToHTML;
+    codec.PlainTextToHTML = PlainTextToItemTagText;
     const TTaskFieldList &fields = TaskList()->Fields();
     return PackItemFields(slotsOf(fields), fields.Count(), FFields, FFieldsHTML, codec);
 }
@@ -596,7 +596,7 @@ void TBaseTask::UnpackFields(const QByteArray &Data)
         codec.TextToDate = [](const QString &Text) { return double(TextToContactDate(Text)); };
         codec.DateToText = [](double Value) { return ContactDateToText(Value); };
         codec.TagTextToPlainText = TagTextToPlainText;
-        codec.PlainTextToHTML = PlainTextToHTML;
+        codec.PlainTextToHTML = PlainTextToItemTagText;
         const TTaskFieldList &fields = TaskList()->Fields();
         UnpackItemFields(slotsOf(fields), fields.EnabledCount(), Data, QByteArray(), FFields, FFieldsHTML,
                          codec);

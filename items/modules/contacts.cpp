@@ -2,6 +2,7 @@
 
 #include "items/core/attachment_store.h"
 #include "items/core/item_stream.h"
+#include "items/core/item_text.h"
 #include "items/core/links.h"
 #include "items/modules/module_item.h"
 #include "items/modules/contact_fields.h"
@@ -12,7 +13,6 @@
 #include "app/core/progress_status.h"
 #include "app/tagtext/url_scan.h"
 #include "app/tagtext/text_tags.h"
-#include "app/utils/html_text.h"
 #include "app/utils/text_utils.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
@@ -265,7 +265,7 @@ bool TContact::SetField(int Index, const QString &Value)
     if (Index < FFields.size() && FFields.at(Index) == value)
         return false;
     loadFieldsHTMLLinks();
-    return setValue(Index, value, PlainTextToHTML(value));
+    return setValue(Index, value, PlainTextToItemTagText(value));
 }
 
 bool TContact::SetFieldHTML(int Index, const QString &Value)

@@ -3,6 +3,7 @@
 #include "items/core/field_definitions.h"
 #include "items/core/item.h"
 #include "items/core/item_stream.h"
+#include "items/core/item_text.h"
 #include "items/core/item_types.h"
 #include "items/core/links.h"
 
@@ -10,7 +11,6 @@
 #include "app/core/progress_status.h"
 #include "app/core/language.h"
 #include "app/tagtext/text_tags.h"
-#include "app/utils/html_text.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -28,7 +28,7 @@ TFieldValueCodec ItemFieldCodec(TQRVLItem &Item, bool DatesAsDayNumbers)
     codec.TextToDate = [](const QString &text) { return TextToContactDate(text); };
     codec.DateToText = [](double day) { return ContactDateToText(day); };
     codec.TagTextToPlainText = [](const QString &text) { return TagTextToPlainText(text); };
-    codec.PlainTextToHTML = [](const QString &text) { return PlainTextToHTML(text); };
+    codec.PlainTextToHTML = PlainTextToItemTagText;
     return codec;
 }
 

@@ -4,6 +4,7 @@
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/item_stream.h"
+#include "items/core/item_text.h"
 #include "items/core/links.h"
 #include "items/core/rtf_links.h"
 #include "items/modules/item_containers.h"
@@ -12,7 +13,6 @@
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/tagtext/text_tags.h"
-#include "app/utils/html_text.h"
 #include "app/utils/text_utils.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
@@ -96,7 +96,7 @@ void TNote::SetTitle(const QString &Value)
     if (FTabs)
         DoBeforeChange();
     FSubject = title;
-    FSubjectHTML = PlainTextToHTML(title);
+    FSubjectHTML = PlainTextToItemTagText(title);
     Touch();
     FSubjectHTMLLinksLoaded = true;
 }

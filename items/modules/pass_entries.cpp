@@ -2,6 +2,7 @@
 
 #include "items/core/attachment_store.h"
 #include "items/core/item_stream.h"
+#include "items/core/item_text.h"
 #include "items/core/links.h"
 #include "items/modules/module_item.h"
 #include "items/modules/field_items.h"
@@ -11,7 +12,6 @@
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/tagtext/text_tags.h"
-#include "app/utils/html_text.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -174,7 +174,7 @@ void TPassEntry::SetField(int Index, const QString &Value)
     if (NetworkReadOnly() || Index < 0 || Index >= Fields().EnabledCount() || FFields.value(Index) == Value)
         return;
     loadFieldsHTMLLinks();
-    setAt(Index, Value, PlainTextToHTML(Value));
+    setAt(Index, Value, PlainTextToItemTagText(Value));
 }
 
 void TPassEntry::SetFieldHTML(int Index, const QString &Value)
@@ -291,7 +291,7 @@ void TPassEntry::Assign(TQRVLItem &Item, bool FullCopy)
         }
         // A masked value is copied as typed; markup would change it.
         if (definition->Masked() || mine.Get(index)->Masked())
-            setAt(index, source->GetField(i), PlainTextToHTML(source->GetField(i)));
+            setAt(index, source->GetField(i), PlainTextToItemTagText(source->GetField(i)));
         else if (FFieldsHTML.value(index) != html)
             setAt(index, TagTextToPlainText(html), html);
     }

@@ -73,3 +73,12 @@ TRVRTFReadOptions THyperlinkConverter::ReadOptions() const
     };
     return options;
 }
+
+TRVRTFWriteOptions THyperlinkConverter::WriteOptions() const
+{
+    TRVRTFWriteOptions options;
+    options.WriteHyperlink = [this](int LinkID, const TRVItem &Item, QString &Target, QString &Extras) {
+        WriteHyperlink(LinkID, Item.Tag, THyperlinkFormat::RTF, Target, Extras);
+    };
+    return options;
+}

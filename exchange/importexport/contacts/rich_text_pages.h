@@ -13,6 +13,7 @@ class TNoteTab;
 class TRVDocument;
 class TRVStyle;
 struct TRVRTFReadOptions;
+struct TRVRTFWriteOptions;
 
 // The text style like StyleNo (out of range: style 0) with the link flag set to Link: found in the
 // table or added to it.
@@ -40,6 +41,9 @@ public:
                         QString &Extras) const;
     // Read options with ReadHyperlink attached.
     TRVRTFReadOptions ReadOptions() const;
+    // RTF write options with WriteHyperlink attached: a link without a tag is written as a local
+    // link to the bookmark "Note<n>", n counting the document's links from 0.
+    TRVRTFWriteOptions WriteOptions() const;
 
 private:
     TRVDocument *m_editor;

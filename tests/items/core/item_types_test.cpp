@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <thread>
+#include <time.h>
 #include <vector>
 
 void ItemStateGuard::reset()
@@ -211,6 +212,83 @@ TEST_F(ContactDates, MonthFirstFormat)
     EXPECT_EQ(DayMonthFormat(), QStringLiteral("MM/dd"));
     qrvl::GlobalFormatSettings().ShortDateFormat = QStringLiteral("yyyy-MM-dd");
     EXPECT_EQ(DayMonthFormat(), QStringLiteral("MM-dd"));
+}
+
+// A local zone set for one test through TZ (a POSIX rule, so no zone files are needed) and put
+// back after it.
+class ScopedZone
+{
+public:
+    explicit ScopedZone(const char *Zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        set(Zone);
+    }
+    ~ScopedZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    void set(const char *Zone)
+    {
+        qputenv("TZ", Zone);
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST(ChangeTimes, LocalTimeOfAMomentIsExactAcrossZoneChanges)
+{
+    ScopedZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    // 2026-03-29 01:00:00 UTC: central European clocks jump from 02:00 to 03:00.
+    const qint64 spring = QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 autumn = QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC).toMSecsSinceEpoch();
+    const struct
+    {
+        const char *zone; // null: unchanged
+        qint64 msecs;
+        QDateTime local;
+    } cases[] = {
+        {nullptr, spring - 1001, QDateTime(QDate(2026, 3, 29), QTime(1, 59, 58, 999))},
+        {nullptr, spring - 1, QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59, 999))},
+        {nullptr, spring, QDateTime(QDate(2026, 3, 29), QTime(3, 0))},
+        {nullptr, spring + 999, QDateTime(QDate(2026, 3, 29), QTime(3, 0, 0, 999))},
+        {nullptr, spring - 1, QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59, 999))},
+        {nullptr, autumn - 1, QDateTime(QDate(2026, 10, 25), QTime(2, 59, 59, 999))},
+        {nullptr, autumn, QDateTime(QDate(2026, 10, 25), QTime(2, 0))},
+        // Before 1970 and across midnight.
+        {nullptr, QDateTime(QDate(1960, 1, 1), QTime(23, 30), Qt::UTC).toMSecsSinceEpoch(),
+         QDateTime(QDate(1960, 1, 2), QTime(0, 30))},
+        // A zone changed while the program runs shows from the next second on.
+        {"EST5EDT,M3.2.0,M11.1.0", autumn + 1000, QDateTime(QDate(2026, 10, 24), QTime(21, 0, 1))},
+        {"UTC0", autumn + 2000, QDateTime(QDate(2026, 10, 25), QTime(1, 0, 2))},
+    };
+    for (const auto &c : cases) {
+        if (c.zone)
+            zone.set(c.zone);
+        SCOPED_TRACE(c.local.toString(Qt::ISODateWithMs).toStdString());
+        const TDateTime expected = qrvl::QDateTimeToDateTime(c.local);
+        EXPECT_EQ(LocalDateTimeOfUTC(c.msecs), expected);
+        // The same as Qt's own local-time conversion, to the bit.
+        EXPECT_EQ(LocalDateTimeOfUTC(c.msecs),
+                  qrvl::QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(c.msecs, Qt::LocalTime)));
+    }
+}
+
+TEST(ChangeTimes, NowIsTheCurrentLocalTime)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const TDateTime before = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+        const TDateTime now = NowDateTime();
+        const TDateTime after = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+        ASSERT_LE(before, now);
+        ASSERT_LE(now, after);
+    }
 }
 
 TEST(ItemDBEvents, FlagsFollowTheirEvents)

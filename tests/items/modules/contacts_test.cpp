@@ -4,6 +4,7 @@
 #include "items/core/item_services.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
+#include "items/data/field_packing.h"
 #include "module_database.h"
 
 #include "app/tagtext/text_tags.h"
@@ -170,6 +171,112 @@ TEST_F(ContactsTest, ValuesRoundTripThroughTheDatabase)
     ASSERT_NE(reload(*third, contact->idItem()), nullptr);
     EXPECT_EQ(third->Get(0)->Subject(), QStringLiteral("Zoë Ørsted"));
     EXPECT_EQ(third->Get(0)->GetFieldByID(bioID), longValue);
+}
+
+TEST_F(ContactsTest, PlainValuesReadBackExactlyAsSet)
+{
+    // The stored form is tag text: "&" and line breaks stay as they are, only "<" and ">" become
+    // entities. HTML escaping ("&amp;", "<br>") would come back as text.
+    const struct
+    {
+        qint32 idField; // 21 company (one line), 99 notes (any text)
+        QString value;
+        QString stored; // the packed value; empty: not checked
+    } cases[] = {
+        {21, QStringLiteral("Smith & Sons"), QStringLiteral("Smith & Sons")},
+        {21, QStringLiteral("a<b>c & d > e"), QStringLiteral("a&lt;b&gt;c & d &gt; e")},
+        {21, QStringLiteral("&amp; &lt;tag&gt; &quot;"), QString()},
+        {21, QStringLiteral("\"quoted\" and 'single'"), QStringLiteral("\"quoted\" and 'single'")},
+        {21, QStringLiteral("<b>not bold</b>"), QStringLiteral("&lt;b&gt;not bold&lt;/b&gt;")},
+        {21, QStringLiteral("Ωmega 東京 Ærø 😀"), QStringLiteral("Ωmega 東京 Ærø 😀")},
+        {21, QStringLiteral("Mail <ann@example.org> & co"), QString()},
+        {99, QStringLiteral("line one\r\nline two\nthree\rfour"),
+         QStringLiteral("line one\r\nline two\nthree\rfour")},
+        {99, QStringLiteral("x &lt; y\r\n<br>\r\n&"), QString()},
+        {99, QStringLiteral("see www.example.org/a?b=1&c=2 <now>"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        auto list = contacts();
+        TContact *contact = list->AddNew();
+        contact->SetFieldByID(1, QStringLiteral("Ann"));
+        contact->SetFieldByID(c.idField, c.value);
+        EXPECT_EQ(contact->GetFieldByID(c.idField), c.value);
+        list->Store(false);
+
+        auto again = contacts();
+        TContact *read = reload(*again, contact->idItem());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetFieldByID(c.idField), c.value);
+        EXPECT_EQ(TagTextToPlainText(read->GetFieldByIDHTML(c.idField)), c.value);
+        EXPECT_FALSE(read->Modified());
+        if (!c.stored.isEmpty()) {
+            const QByteArray packed =
+                db->ReadFieldAsUTF8String(
+                      QStringLiteral("select FieldsData from Contacts where idContact=:P0"),
+                      contact->idItem())
+                    .toUtf8();
+            bool found = false;
+            for (const TPackedValue &v : UnpackFieldValues(packed, QByteArray()))
+                if (v.idField == c.idField) {
+                    found = true;
+                    EXPECT_EQ(v.Value, c.stored);
+                }
+            EXPECT_TRUE(found);
+        }
+    }
+}
+
+TEST_F(ContactsTest, EachChangeStampsTheCurrentLocalTime)
+{
+    auto list = contacts();
+    TContact *contact = list->AddNew();
+    contact->SetFieldByID(1, QStringLiteral("Cy"));
+    list->Store(false);
+    contact->SetLastChanged(1.0);
+    const TDateTime before = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    contact->SetFieldByID(21, QStringLiteral("Firm"));
+    const TDateTime after = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    EXPECT_GE(contact->LastChanged(), before);
+    EXPECT_LE(contact->LastChanged(), after);
+    const TDateTime stamped = contact->LastChanged();
+    list->Store(false);
+    auto again = contacts();
+    TContact *read = reload(*again, contact->idItem());
+    ASSERT_NE(read, nullptr);
+    // Timestamps are stored to a tenth of a millisecond.
+    EXPECT_NEAR(read->LastChanged(), stamped, 1.0 / qrvl::MSecsPerDay);
+}
+
+TEST_F(ContactsTest, StoredTagTextValuesReadAsTheirPlainText)
+{
+    // Values as stored rows hold them: tag text with links, formats, entities and raw line breaks.
+    auto list = contacts();
+    TContact *contact = list->AddNew();
+    contact->SetFieldByID(1, QStringLiteral("Bo"));
+    list->Store(false);
+    const QByteArray packed = PackFieldValues({
+        {1, QStringLiteral("Bo")},
+        {5, QStringLiteral("<a href=\"mailto:bo@example.org\">bo@example.org</a>")},
+        {21, QStringLiteral("<b>Bo</b> & Co &lt;Ltd&gt;")},
+        {99, QStringLiteral(
+                 "first\r\nsecond & third\r\n<a href=\"https://example.org/?a=1&b=2\">example.org</a>")},
+    });
+    db->StartTransaction(1);
+    TSQL *update =
+        db->PrepareWriteSQL(1, QStringLiteral("update Contacts set FieldsData=:P0 where idContact=:P1"));
+    update->Params()[0].SetAsUTF8String(QString::fromUtf8(packed));
+    update->Params()[1].SetAsInt64(contact->idItem());
+    update->ExecQuery();
+    db->CommitTransaction(1);
+
+    auto again = contacts();
+    TContact *read = reload(*again, contact->idItem());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetFieldByID(5), QStringLiteral("bo@example.org"));
+    EXPECT_EQ(read->GetFieldByID(21), QStringLiteral("Bo & Co <Ltd>"));
+    EXPECT_EQ(read->GetFieldByID(99), QStringLiteral("first\r\nsecond & third\r\nexample.org"));
+    EXPECT_EQ(read->GetFieldByIDHTML(21), QStringLiteral("<b>Bo</b> & Co &lt;Ltd&gt;"));
 }
 
 TEST_F(ContactsTest, RowWithoutColourKeepsTheColourDerivedFromItsId)

@@ -289,22 +289,44 @@ void Reader::finishField(const QByteArray &raw, const QString &inst)
     const QString t = inst.trimmed();
     if (!t.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive))
         return;
-    const qsizetype q = t.indexOf(u'"');
-    if (q < 0) {
-        m_fieldLink = t.mid(9).trimmed().section(u' ', 0, 0);
-        return;
-    }
-    QString target;
-    for (qsizetype i = q + 1; i < t.size(); ++i) {
+    // Field syntax: arguments are quoted (a backslash takes the next character as it is) or end at
+    // a blank; switches begin with a backslash. The first plain argument is the target; "\l" names
+    // a bookmark, which makes a local link "target#bookmark" ("#bookmark" in the same document).
+    QString target, location, ignored;
+    bool haveTarget = false;
+    QString *pending = nullptr;
+    for (qsizetype i = 9; i < t.size();) {
         const QChar c = t.at(i);
-        if (c == u'\\' && i + 1 < t.size()) {
-            target += t.at(++i);
+        if (c.isSpace()) {
+            ++i;
             continue;
         }
-        if (c == u'"')
-            break;
-        target += c;
+        if (c == u'\\' && i + 1 < t.size() && t.at(i + 1) != u'"') {
+            const QChar sw = t.at(i + 1).toLower();
+            // "\o" (tip) and "\t" (frame) take an argument too; "\m" and "\n" take none.
+            pending = sw == u'l' ? &location : sw == u'o' || sw == u't' ? &ignored : nullptr;
+            i += 2;
+            continue;
+        }
+        QString arg;
+        if (c == u'"') {
+            for (++i; i < t.size() && t.at(i) != u'"'; ++i)
+                arg += t.at(i) == u'\\' && i + 1 < t.size() ? t.at(++i) : t.at(i);
+            ++i;
+        } else {
+            for (; i < t.size() && !t.at(i).isSpace(); ++i)
+                arg += t.at(i);
+        }
+        if (pending) {
+            *pending = arg;
+            pending = nullptr;
+        } else if (!haveTarget) {
+            target = arg;
+            haveTarget = true;
+        }
     }
+    if (!location.isEmpty())
+        target = target.trimmed() + u'#' + location;
     m_fieldLink = target;
 }
 

@@ -332,13 +332,22 @@ private:
             const TRVStyle &st = m_doc.Style();
             const bool jump = item.StyleNo >= 0 && item.StyleNo < st.TextStyles.size() &&
                               st.TextStyles.at(item.StyleNo).Jump;
-            QString target = item.Tag;
+            QString target = item.Tag, extras;
             if (jump && m_opt.WriteHyperlink)
-                m_opt.WriteHyperlink(item, target);
-            if (jump && !target.isEmpty()) {
+                m_opt.WriteHyperlink(m_linkCount, item, target, extras);
+            if (jump)
+                ++m_linkCount;
+            if (jump && (!target.isEmpty() || !extras.isEmpty())) {
                 m_body += RTFHyperlinkStart;
                 m_body += linkTarget(target);
-                m_body += RTFHyperlinkResultStart;
+                if (extras.isEmpty()) {
+                    m_body += RTFHyperlinkResultStart;
+                } else {
+                    // The switches follow the target's closing quote; they are field syntax already.
+                    m_body += "\" ";
+                    m_body += EncodeRTFText(extras);
+                    m_body += RTFHyperlinkResultStart + 1;
+                }
                 m_body += charFormat(item.StyleNo);
                 m_body += ' ';
                 text(item.Text);
@@ -464,6 +473,7 @@ private:
     QStringList m_fonts;
     QList<QColor> m_colors;
     QByteArray m_body;
+    int m_linkCount = 0;
     QHash<int, QByteArray> m_charFormats;
 };
 

@@ -23,8 +23,11 @@ struct TRVRTFWriteOptions
 {
     // Item write hook: return true with Out filled to write the item instead of the default.
     std::function<bool(const TRVDocument &Doc, const TRVItem &Item, QByteArray &Out)> SaveItem;
-    // May change the target written for a link item (an empty target writes plain text).
-    std::function<void(const TRVItem &Item, QString &Target)> WriteHyperlink;
+    // May change what is written for a link item. LinkID counts the link items from 0 in document
+    // order; Target starts as the item's tag; Extras (empty at first) are field switches written
+    // after the target in field syntax, e.g. \l "Name" for a local link to the bookmark Name.
+    // A link with neither target nor extras is written as plain text.
+    std::function<void(int LinkID, const TRVItem &Item, QString &Target, QString &Extras)> WriteHyperlink;
     // Writes text and paragraph style numbers too, for our own stream (other readers skip them).
     bool NativeStyleNumbers = false;
 };

@@ -116,4 +116,32 @@ TEST_F(RichTextPages, HyperlinksKeepTheirTargetsInTagsBothWays)
     }
 }
 
+TEST_F(RichTextPages, LinksWithoutTagBecomeLocalLinksInRTF)
+{
+    TRVDocument editor;
+    const int link = LinkTextStyle(editor.Style(), 0, true);
+    editor.AddNL(QStringLiteral("Contents: "), 0, 0);
+    editor.AddText(QStringLiteral("Note A"), link, QString());
+    editor.AddText(QStringLiteral(", "), 0, QString());
+    editor.AddText(QStringLiteral("Note B"), link, QString());
+    editor.AddText(QStringLiteral(", "), 0, QString());
+    editor.AddText(QStringLiteral("site"), link, QStringLiteral("https://example.com/"));
+    THyperlinkConverter converter(&editor);
+    const QByteArray rtf = SaveRTFToStream(editor, converter.WriteOptions());
+    EXPECT_TRUE(rtf.contains("HYPERLINK \" \" \\\\l \"Note0\"}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("HYPERLINK \" \" \\\\l \"Note1\"}"));
+    EXPECT_TRUE(rtf.contains("HYPERLINK \"https://example.com/\"}"));
+
+    // Read back through the converter: every link is a link again, the local ones to their anchors.
+    TRVDocument read;
+    THyperlinkConverter reader(&read);
+    ASSERT_EQ(LoadRTFFromStream(read, rtf, reader.ReadOptions()), rvrtfOK);
+    EXPECT_EQ(read.SaveText(), editor.SaveText());
+    QStringList links;
+    for (const TRVItem &item : read.Items())
+        if (read.Style().TextStyles.at(item.StyleNo).Jump)
+            links << item.Text + u'=' + item.Tag;
+    EXPECT_EQ(links, (QStringList{"Note A=#Note0", "Note B=#Note1", "site=https://example.com/"}));
+}
+
 } // namespace

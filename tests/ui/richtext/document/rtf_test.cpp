@@ -239,7 +239,9 @@ TEST(RTFRoundTrip, WriteHooksReplaceItemsAndTargets)
     TRVDocument doc(TRVStyle::NoteEditorStyle());
     doc.AddText(QStringLiteral("x"), 4, QStringLiteral("https://a.example/"));
     TRVRTFWriteOptions opt;
-    opt.WriteHyperlink = [](const TRVItem &, QString &target) { target = QStringLiteral("https://b.example/"); };
+    opt.WriteHyperlink = [](int, const TRVItem &, QString &target, QString &) {
+        target = QStringLiteral("https://b.example/");
+    };
     EXPECT_TRUE(SaveRTFToStream(doc, opt).contains("https://b.example/"));
     opt.SaveItem = [](const TRVDocument &, const TRVItem &, QByteArray &out) {
         out = "HOOKED";
@@ -255,6 +257,70 @@ TEST(RTFRoundTrip, WriteHooksReplaceItemsAndTargets)
     LoadRTFFromStream(back, SaveRTFToStream(doc), ropt);
     EXPECT_EQ(back.Items().at(0).Tag, QStringLiteral("read:https://a.example/"));
     EXPECT_EQ(back.Items().at(0).StyleNo, 5);
+}
+
+TEST(RTFRoundTrip, LinksWithoutTargetAreWrittenThroughTheirSwitches)
+{
+    TRVDocument doc(TRVStyle::NoteEditorStyle());
+    doc.AddText(QStringLiteral("first"), 4, QString());
+    doc.AddText(QStringLiteral(" and "), 0, QString());
+    doc.AddText(QStringLiteral("web"), 4, QStringLiteral("https://a.example/"));
+    doc.AddText(QStringLiteral(" and "), 0, QString());
+    doc.AddText(QStringLiteral("second"), 4, QString());
+    // Without a hook a link without target stays plain text.
+    EXPECT_EQ(SaveRTFToStream(doc).count("\\field"), 1);
+    TRVRTFWriteOptions opt;
+    QList<int> ids;
+    opt.WriteHyperlink = [&ids](int id, const TRVItem &item, QString &target, QString &extras) {
+        ids.append(id);
+        if (item.Tag.isEmpty()) {
+            target = QStringLiteral(" ");
+            extras = QStringLiteral("\\l \"Note%1\"").arg(id);
+        }
+    };
+    const QByteArray rtf = SaveRTFToStream(doc, opt);
+    EXPECT_EQ(ids, (QList<int>{0, 1, 2}));
+    EXPECT_TRUE(rtf.contains("{\\*\\fldinst HYPERLINK \" \" \\\\l \"Note0\"}{\\fldrslt \\plain "))
+        << rtf.constData();
+    EXPECT_TRUE(rtf.contains("HYPERLINK \"https://a.example/\"}{\\fldrslt"));
+    EXPECT_TRUE(rtf.contains("HYPERLINK \" \" \\\\l \"Note2\"}"));
+    TRVDocument back(TRVStyle::NoteEditorStyle());
+    ASSERT_EQ(LoadRTFFromStream(back, rtf), rvrtfOK);
+    QStringList links;
+    for (const TRVItem &item : back.Items())
+        if (back.Style().TextStyles.at(item.StyleNo).Jump)
+            links << item.Text + u'=' + item.Tag;
+    EXPECT_EQ(links, (QStringList{"first=#Note0", "web=https://a.example/", "second=#Note2"}));
+}
+
+TEST(RTFReader, HyperlinkInstructionsGiveTheirTargets)
+{
+    const struct
+    {
+        const char *instruction; // as written in the RTF
+        const char *target;
+    } cases[] = {
+        {"HYPERLINK \"https://a.example/x\"", "https://a.example/x"},
+        {"HYPERLINK https://a.example/y ", "https://a.example/y"},
+        {"HYPERLINK \\\\l \"_Toc1\"", "#_Toc1"},
+        {"HYPERLINK \"file.doc\" \\\\l \"part 2\"", "file.doc#part 2"},
+        {"HYPERLINK \"https://a.example/\" \\\\o \"tip\"", "https://a.example/"},
+        {"HYPERLINK \\\\o \"tip\" \"https://b.example/\"", "https://b.example/"},
+        {"HYPERLINK \"a\\\\\\\\b\\\\\"c\"", "a\\b\"c"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.instruction);
+        const QByteArray rtf =
+            QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst ") + c.instruction +
+            "}{\\fldrslt go}}\\par}";
+        TRVDocument doc;
+        ASSERT_EQ(LoadRTFFromStream(doc, rtf), rvrtfOK);
+        QString tag;
+        for (const TRVItem &item : doc.Items())
+            if (item.Text == u"go")
+                tag = item.Tag;
+        EXPECT_EQ(tag, QString::fromLatin1(c.target));
+    }
 }
 
 struct FixtureCase
