@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -160,4 +161,23 @@ TEST(EnglishLanguageFile, HoldsEveryTextNumberTheCodeUses)
         }
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
+// A number written twice has one wording that silently wins: each must stand once.
+TEST(EnglishLanguageFile, GivesEachTextNumberOneWording)
+{
+    QFile f(qrvltest::sourceDir() + "/resources/languages/English.lng");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QSet<QString> seen;
+    QStringList doubled;
+    const QRegularExpression entry(QStringLiteral(R"(^(\d+)=)"));
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const auto m = entry.match(QString::fromUtf8(line));
+        if (!m.hasMatch())
+            continue;
+        if (seen.contains(m.captured(1)))
+            doubled << m.captured(1);
+        seen.insert(m.captured(1));
+    }
+    EXPECT_TRUE(doubled.isEmpty()) << doubled.join(", ").toStdString();
 }
