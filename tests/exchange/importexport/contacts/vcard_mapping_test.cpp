@@ -334,10 +334,11 @@ TEST_F(VCardMapping, DateFieldRemindersTravelAndAFileNeverSetsTheProgram)
     gone.Load();
     EXPECT_EQ(gone.Time(), 0);
 
-    // Without a reminder nothing is written for the field.
+    // Without a reminder nothing is written for the field (the colon ends the name: the random id
+    // of the other date field may begin with "15").
     TCDContact again;
     ContactToVCard(*c, again, stUnknown);
-    EXPECT_FALSE(again.GetVCardText().contains(QStringLiteral("X-QRVL-REMINDER.15")));
+    EXPECT_FALSE(again.GetVCardText().contains(QStringLiteral("X-QRVL-REMINDER.15:")));
 }
 
 TEST_F(VCardMapping, ReminderValuesSplitAsTheyWereJoined)
