@@ -431,6 +431,32 @@ void TDB::RollbackTransaction(int idTR)
         FWriteTR[idTR]->Rollback();
 }
 
+TWriteTransaction::TWriteTransaction(TDB &DB, int idTR, bool InTransaction)
+    : FDB(DB), FidTR(idTR), FOwn(!InTransaction)
+{
+    if (FOwn)
+        FDB.StartTransaction(FidTR);
+}
+
+TWriteTransaction::~TWriteTransaction()
+{
+    if (!FOwn)
+        return;
+    try {
+        FDB.RollbackTransaction(FidTR);
+    } catch (...) {
+        // A lost attachment has ended the transaction already; the exception in flight says why.
+    }
+}
+
+void TWriteTransaction::Commit()
+{
+    if (!FOwn)
+        return;
+    FDB.CommitTransaction(FidTR);
+    FOwn = false;
+}
+
 bool TDB::InTransaction(int idTR)
 {
     return GetWriteTR(idTR).Active();

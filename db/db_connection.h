@@ -152,6 +152,27 @@ private:
     int FUserID = 0;
 };
 
+// One write routine's hold on write transaction idTR. It starts the transaction unless the caller
+// already runs one (InTransaction true, as the Store(InTransaction) routines pass it on) and rolls
+// back what it started when the routine leaves without Commit, by an exception above all: the half
+// written rows would otherwise keep their record locks, and block every worker connection that
+// touches them, until the next write on this connection happens to start a new transaction.
+class TWriteTransaction
+{
+public:
+    TWriteTransaction(TDB &DB, int idTR, bool InTransaction = false);
+    ~TWriteTransaction();
+    TWriteTransaction(const TWriteTransaction &) = delete;
+    TWriteTransaction &operator=(const TWriteTransaction &) = delete;
+    // Commits what this object started; a caller's transaction stays the caller's to commit.
+    void Commit();
+
+private:
+    TDB &FDB;
+    int FidTR;
+    bool FOwn;
+};
+
 // A worker thread's own connection on Source's file, login, data password and cipher; the caller
 // owns it. Call on the thread that will use it.
 std::unique_ptr<TDB> CloneDBConnection(const TDB &Source);

@@ -139,8 +139,7 @@ void TCalendar::Store(bool InTransaction)
     if (!FModified && !FUserDataModified)
         return;
     TDB *db = FList->DB();
-    if (!InTransaction)
-        db->StartTransaction(1);
+    TWriteTransaction tr(*db, 1, InTransaction);
     if (FModified) {
         UpdateElseInsert(
             *db,
@@ -180,8 +179,7 @@ void TCalendar::Store(bool InTransaction)
             });
         FUserDataModified = false;
     }
-    if (!InTransaction)
-        db->CommitTransaction(1);
+    tr.Commit();
 }
 
 TCalendarList::TCalendarList(TDB *DB) : TQRVLItemList(DB, itCalendar), FNewName(LangText(121) + u' ')
@@ -241,10 +239,8 @@ void TCalendarList::Store(bool InTransaction)
 {
     if (Count() == 0)
         return;
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction tr(*DB(), 1, InTransaction);
     for (int i = 0; i < Count(); ++i)
         Get(i)->Store(true);
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    tr.Commit();
 }

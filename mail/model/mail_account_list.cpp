@@ -95,18 +95,18 @@ void TMailAccountList::Store()
 {
     if (m_items.empty())
         return;
-    FDB->StartTransaction(1);
+    TWriteTransaction tr(*FDB, 1);
     for (const auto &account : m_items)
         account->Store(true);
-    FDB->CommitTransaction(1);
+    tr.Commit();
 }
 
 void TMailAccountList::StoreFolders()
 {
-    FDB->StartTransaction(1);
+    TWriteTransaction tr(*FDB, 1);
     for (const auto &account : m_items)
         account->StoreFolders(true);
-    FDB->CommitTransaction(1);
+    tr.Commit();
 }
 
 void TMailAccountList::DeleteAccount(qint32 idAccount)
@@ -127,10 +127,10 @@ TMailAccount *TMailAccountList::GlobalFolders()
     TMailAccount *account = AddNew();
     account->LoadidAccount(GlobalFoldersAccountID);
     account->CreateDefaultFolders();
-    FDB->StartTransaction(1);
+    TWriteTransaction tr(*FDB, 1);
     account->Store(true);
     account->StoreFolders(true);
-    FDB->CommitTransaction(1);
+    tr.Commit();
     return account;
 }
 
@@ -272,11 +272,11 @@ qint32 ReadDefaultMailAccountId(TDB *DB)
     if (id != 0) {
         // A user who never opened the mail module has no parameter row yet: the choice would
         // otherwise be lost and made again on every call.
-        DB->StartTransaction(1);
+        TWriteTransaction tr(*DB, 1);
         UpdateElseInsert(*DB, QStringLiteral("update ParamView set MailDefAccount=:P0"),
                          QStringLiteral("insert into ParamView (MailDefAccount) values(:P0)"),
                          [id](TSQL &Query) { Query.Params()[0].SetAsInteger(id); });
-        DB->CommitTransaction(1);
+        tr.Commit();
     }
     return id;
 }

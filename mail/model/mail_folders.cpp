@@ -267,8 +267,7 @@ void TMailFolder::Store(bool InTransaction)
     if (!FModified && !FUserDataModified)
         return;
     TDB &db = *FList->DB();
-    if (!InTransaction)
-        db.StartTransaction(1);
+    TWriteTransaction tr(db, 1, InTransaction);
     const qint32 idAccount = Account() ? Account()->idAccount() : 0;
     UpdateElseInsert(
         db,
@@ -294,8 +293,7 @@ void TMailFolder::Store(bool InTransaction)
             p[9].SetAsShort(short(FAutoArchive ? -FDeleteDays : FDeleteDays));
             p[10].SetAsInt64(FidItem);
         });
-    if (!InTransaction)
-        db.CommitTransaction(1);
+    tr.Commit();
     FSubjectOrig = FSubject;
     FModified = false;
     FUserDataModified = false;
@@ -351,12 +349,10 @@ void TMailFolderList::Store(bool InTransaction)
 {
     if (Count() == 0)
         return;
-    if (!InTransaction)
-        DB()->StartTransaction(1);
+    TWriteTransaction tr(*DB(), 1, InTransaction);
     for (int i = 0; i < Count(); ++i)
         Get(i)->Store(true);
-    if (!InTransaction)
-        DB()->CommitTransaction(1);
+    tr.Commit();
 }
 
 void TMailFolderList::DeleteFolder(qint64 idFolder)
@@ -377,7 +373,7 @@ void TMailFolderList::DeleteFolder(qint64 idFolder)
     const int type = folder->FolderType();
     if (type == mftTemplates || type == mftArchive) {
         const QString name = SpecialFolderName(type);
-        db.StartTransaction(1);
+        TWriteTransaction tr(db, 1);
         TSQL *account = db.PrepareWriteSQL(
             1, QStringLiteral(
                    "update MailAccountView set LastChanged=current_timestamp,%1=0 where idAccount=:P0")
@@ -391,11 +387,11 @@ void TMailFolderList::DeleteFolder(qint64 idFolder)
         move->Params()[1].SetAsUTF8String(name);
         move->Params()[2].SetAsInt64(idFolder);
         move->ExecQuery();
-        db.CommitTransaction(1);
+        tr.Commit();
         FAccount->ClearStoredSpecialFolder(type);
         folder->LoadStoredSubject(name);
     } else {
-        db.StartTransaction(1);
+        TWriteTransaction tr(db, 1);
         TSQL *move = db.PrepareWriteSQL(
             1,
             QStringLiteral(
@@ -403,7 +399,7 @@ void TMailFolderList::DeleteFolder(qint64 idFolder)
         move->Params()[0].SetAsInteger(deleted);
         move->Params()[1].SetAsInt64(idFolder);
         move->ExecQuery();
-        db.CommitTransaction(1);
+        tr.Commit();
     }
     folder->LoadStoredParent(deleted);
 }

@@ -52,16 +52,13 @@ qint32 ReadFolderLastUID(TDB &DB, qint64 idFolder)
 
 void StoreFolderLastUID(TDB &DB, qint64 idFolder, qint32 UID)
 {
-    const bool open = DB.InTransaction(1);
-    if (!open)
-        DB.StartTransaction(1);
+    TWriteTransaction tr(DB, 1, DB.InTransaction(1));
     TSQL *sql =
         DB.PrepareWriteSQL(1, QStringLiteral("update MailFolderView set LastUID=:P0 where idFolder=:P1"));
     sql->Params()[0].SetAsInteger(UID);
     sql->Params()[1].SetAsInt64(idFolder);
     sql->ExecQuery();
-    if (!open)
-        DB.CommitTransaction(1);
+    tr.Commit();
 }
 
 void ClearReceivedUIDList(TRetrievedMessageList &List)
@@ -85,7 +82,7 @@ void LoadReceivedUIDList(TDB &DB, qint32 idAccount, TRetrievedMessageList &List)
 
 void StoreReceivedUID(TDB &DB, qint32 idAccount, const QString &UID, TDateTime Date)
 {
-    DB.StartTransaction(1);
+    TWriteTransaction tr(DB, 1);
     TSQL *sql = DB.PrepareWriteSQL(
         1,
         QStringLiteral("insert into ReceivedMessageView (idAccount,idMessage,RecDate) values(:P0,:P1,:P2)"));
@@ -93,7 +90,7 @@ void StoreReceivedUID(TDB &DB, qint32 idAccount, const QString &UID, TDateTime D
     sql->Params()[1].SetAsString(UID.left(255));
     sql->Params()[2].SetAsDateTime(Date);
     sql->ExecQuery();
-    DB.CommitTransaction(1);
+    tr.Commit();
 }
 
 QStringList ContactEmailAddresses(TContact &Contact)

@@ -152,6 +152,37 @@ TEST_F(DBTest, FailedWriteLeavesTheTransactionForTheNextStartToRollBack)
     EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from T")), 1);
 }
 
+TEST_F(DBTest, WriteTransactionRollsBackWhatAFailedRoutineStarted)
+{
+    const auto routine = [this](bool InTransaction, bool Fail) {
+        TWriteTransaction tr(*db, 1, InTransaction);
+        db->ExecWriteSQL(1, QStringLiteral("insert into T (ID) values (7)"), true);
+        if (Fail)
+            db->ExecWriteSQL(1, QStringLiteral("insert into T (ID) values (null)"), true);
+        tr.Commit();
+    };
+    EXPECT_THROW(routine(false, true), Exception);
+    EXPECT_FALSE(db->InTransaction(1));
+    // Another connection may take the row's key at once: nothing of the failed routine holds it.
+    std::unique_ptr<TDB> other = OpenDB(s_file->Path());
+    insert(*other, 7, QStringLiteral("other"));
+    EXPECT_EQ(db->ReadFieldAsString(QStringLiteral("select NAME from T where ID=7")), QStringLiteral("other"));
+    other->ExecWriteSQL(1, QStringLiteral("delete from T"), false);
+
+    // Inside a caller's transaction the routine leaves both the commit and the rollback to it.
+    db->StartTransaction(1);
+    EXPECT_THROW(routine(true, true), Exception);
+    EXPECT_TRUE(db->InTransaction(1));
+    db->RollbackTransaction(1);
+    db->StartTransaction(1);
+    routine(true, false);
+    EXPECT_TRUE(db->InTransaction(1));
+    db->CommitTransaction(1);
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from T where ID=7")), 1);
+    EXPECT_THROW(routine(false, false), Exception); // the key is taken now
+    EXPECT_FALSE(db->InTransaction(1));
+}
+
 TEST_F(DBTest, OpenResetsTheCachedIds)
 {
     db->ExecWriteSQL(1, QStringLiteral("update DBPARAMS set ID=5"), false);
