@@ -247,6 +247,7 @@ TEST_P(MessageViewStored, GroupingEntryIsLoadedAndWrittenBack)
         TMessageView other(fresh.get());
         other.Load(600);
         other.SortFields() = QStringList{QStringLiteral("1")};
+        other.SetModified(true);
         other.TView::Store();
         fresh->StartTransaction(1);
         TSQL *sql = fresh->PrepareWriteSQL(1, QStringLiteral("update ViewParamView set SortFields=:P0 where "

@@ -2,6 +2,7 @@
 // closes by itself, stopping threads, links in state texts, collapsed managers.
 
 #include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 
 #include "mail/engine/mail_activity.h"
@@ -140,7 +141,12 @@ TEST_F(MailThreadsFormTest, ShowsRunsManagersWorkersAndTheFailedRun)
     EXPECT_EQ(form.Model()->data(form.Model()->indexOf(managerNode->child(0), 0), Qt::DisplayRole).toString(),
               QString())
         << "workers show no account";
-    QTest::qWait(50); // the long state text lays its row out again
+    // The long state text lays its row out again after its first paint.
+    const QModelIndex failedState = form.Model()->indexOf(form.Model()->root()->child(2), 3);
+    const QModelIndex runState = form.Model()->indexOf(form.Model()->root()->child(1), 3);
+    EXPECT_TRUE(qrvltest::waitUntil([&] {
+        return form.ThreadsVT()->visualRect(failedState).height() > form.ThreadsVT()->visualRect(runState).height();
+    }));
     qrvltest::saveScreenshot(&form, QStringLiteral("mail_activity_window"));
 
     // A run that ends without error leaves at the next refresh; the failed one stays.
@@ -260,13 +266,16 @@ TEST_F(MailThreadsFormTest, StateTextsLinkAndGrey)
     script();
     TMailThreadsForm form(&source, hooks);
     form.ShowMailActivity(false);
-    QTest::qWait(50);
     const QModelIndex cell = form.Model()->indexOf(form.Model()->root()->child(2), 3);
-    const QRect rect = form.ThreadsVT()->visualRect(cell);
+    // The link wraps to the second line: the row grows after its first paint.
     QString link;
-    for (int y = rect.top(); y < rect.bottom() && link.isEmpty(); y += 2)
-        for (int x = rect.left(); x < rect.right() && link.isEmpty(); x += 2)
-            link = form.LinkAt(x, y);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        const QRect rect = form.ThreadsVT()->visualRect(cell);
+        for (int y = rect.top(); y < rect.bottom() && link.isEmpty(); y += 2)
+            for (int x = rect.left(); x < rect.right() && link.isEmpty(); x += 2)
+                link = form.LinkAt(x, y);
+        return !link.isEmpty();
+    }));
     EXPECT_EQ(link, QStringLiteral("https://example.com/help"));
     const QModelIndex captionCell = form.Model()->indexOf(form.Model()->root()->child(1), 1);
     const QRect captionRect = form.ThreadsVT()->visualRect(captionCell);
