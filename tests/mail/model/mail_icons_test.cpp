@@ -204,6 +204,7 @@ TEST_P(MailIconStoreTest, EntriesAreStoredAndLoadedBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, MailIconStoreTest, ::testing::Values(""));
+INSTANTIATE_TEST_SUITE_P(Enciphered, MailIconStoreTest, ::testing::Values("data password"));
 
 class MailIconDownloadTest : public ::testing::Test
 {

@@ -299,5 +299,6 @@ TEST_P(MessageViewStored, FolderViewGivesAccountFolderAndInboxReceivedTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, MessageViewStored, ::testing::Values(""));
+INSTANTIATE_TEST_SUITE_P(Enciphered, MessageViewStored, ::testing::Values("data password"));
 
 } // namespace
