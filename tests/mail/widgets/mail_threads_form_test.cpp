@@ -145,7 +145,8 @@ TEST_F(MailThreadsFormTest, ShowsRunsManagersWorkersAndTheFailedRun)
     const QModelIndex failedState = form.Model()->indexOf(form.Model()->root()->child(2), 3);
     const QModelIndex runState = form.Model()->indexOf(form.Model()->root()->child(1), 3);
     EXPECT_TRUE(qrvltest::waitUntil([&] {
-        return form.ThreadsVT()->visualRect(failedState).height() > form.ThreadsVT()->visualRect(runState).height();
+        return form.ThreadsVT()->visualRect(failedState).height() >
+               form.ThreadsVT()->visualRect(runState).height();
     }));
     qrvltest::saveScreenshot(&form, QStringLiteral("mail_activity_window"));
 
