@@ -7,6 +7,7 @@
 #include "bench/common/bench_dovecot.h"
 #include "bench/common/mail_corpus.h"
 #include "mail/model/message_list.h"
+#include "mail/model/message_view.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,6 +124,10 @@ int main(int argc, char **argv)
                 m->SetidFolder(10);
                 m->SetidAccount(101);
                 m->SetSent(45000 + i / 100.0);
+                // Reply prefixes and repeated topics, so the subject sort has work to do.
+                m->LoadSubject(
+                    QStringLiteral("%1Topic %2").arg(i % 3 ? QStringLiteral("Re: ") : QString()).arg(i % 997),
+                    QString());
                 m->Store(true, false, false);
             }
             plain.DB().CommitTransaction(1);
@@ -134,6 +139,19 @@ int main(int argc, char **argv)
         const double loadSeconds = double(timer.nsecsElapsed()) / 1e9;
         std::printf("LoadFromFolder: %d messages in %.2f s, %.0f msg/s\n", loaded.Count(), loadSeconds,
                     loaded.Count() / loadSeconds);
+
+        {
+            timer.restart();
+            TMessageView view(&plain.DB());
+            view.Messages().LoadFromFolder(10, false);
+            const double viewLoad = double(timer.nsecsElapsed()) / 1e9;
+            view.SortFields() = QStringList{QStringLiteral("706")};
+            timer.restart();
+            view.Sort();
+            const double viewSort = double(timer.nsecsElapsed()) / 1e9;
+            std::printf("TMessageView: %d messages loaded in %.2f s, sorted by subject in %.2f s\n",
+                        view.Messages().Count(), viewLoad, viewSort);
+        }
 
         // doveadm: the private dovecot's auth serves the user; the messages wait in a Maildir.
         const auto dovecotPeer = StartBenchDovecot(folder.path());

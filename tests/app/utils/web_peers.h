@@ -23,6 +23,8 @@ public:
     int proxyPort() const { return m_proxyPort; }
     int socksPort() const { return m_socksPort; }
     int httpsPort() const { return m_httpsPort; }
+    // The HTTPS server's self-signed certificate (PEM), to trust it as a CA file.
+    QString certificateFile() const { return m_work.path() + QStringLiteral("/self-signed.pem"); }
     QString url(const QString &path) const;
     // The requests the peers saw, oldest first (objects with "method", "path" and more).
     QJsonArray log() const;
