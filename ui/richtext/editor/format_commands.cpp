@@ -189,18 +189,18 @@ TFormatCommands::TFormatCommands(TRichEditFrame &Frame) : QObject(&Frame), F(Fra
     connect(F.FontsCB, &QComboBox::currentTextChanged, this, [this] { FontsCBChange(); });
     connect(F.FontSizeCB, &QComboBox::currentTextChanged, this, [this] { FontSizeCBChange(); });
     connect(e, &QTextEdit::cursorPositionChanged, this, [this] {
-        CurTextStyleChanged();
-        CurParaStyleChanged();
+        RichViewEditCurTextStyleChanged();
+        RichViewEditCurParaStyleChanged();
     });
     // A page loaded: its colour steps belong to the page before.
     F.AddPageLoadStep([this](TRichEditFrame &, TNoteTab &) {
         FPageColorUndo.clear();
         FPageColorRedo.clear();
-        CurTextStyleChanged();
-        CurParaStyleChanged();
+        RichViewEditCurTextStyleChanged();
+        RichViewEditCurParaStyleChanged();
     });
     RefreshColorButtons();
-    CurTextStyleChanged();
+    RichViewEditCurTextStyleChanged();
 }
 
 bool TFormatCommands::writable() const
@@ -245,6 +245,25 @@ void TFormatCommands::RefreshColorButtons()
         a->setEnabled(on);
 }
 
+int TFormatCommands::RichViewEditStyleConversion(int StyleNo, int Code)
+{
+    TFontInfos &styles = F.Document().Style().TextStyles;
+    TFontInfo style = styles.at(StyleNo);
+    if (!ConvertTextStyle(style, StyleNo, Code, State))
+        return StyleNo;
+    return FindOrAddTextStyle(styles, style, StyleNo, Code);
+}
+
+int TFormatCommands::RichViewEditParaStyleConversion(int StyleNo, int Code)
+{
+    TParaInfos &styles = F.Document().Style().ParaStyles;
+    TParaInfo style = styles.at(StyleNo);
+    ConvertParaStyle(style, Code, State);
+    return style.SamePara(styles.at(StyleNo)) && style.StyleTemplateId == styles.at(StyleNo).StyleTemplateId
+               ? StyleNo
+               : FindOrAddParaStyle(styles, style, Code);
+}
+
 void TFormatCommands::ApplyTextCode(int Code)
 {
     TRVEditor *editor = F.ActiveEditor();
@@ -252,12 +271,7 @@ void TFormatCommands::ApplyTextCode(int Code)
         return;
     TRVDocument &doc = F.Document();
     TFontInfos &styles = doc.Style().TextStyles;
-    const auto convert = [&](int no) {
-        TFontInfo style = styles.at(no);
-        if (!ConvertTextStyle(style, no, Code, State))
-            return no;
-        return FindOrAddTextStyle(styles, style, no, Code);
-    };
+    const auto convert = [&](int no) { return RichViewEditStyleConversion(no, Code); };
     QTextCursor cursor = editor->textCursor();
     if (cursor.hasSelection()) {
         doc.ConvertTextStyles(cursor, convert);
@@ -274,7 +288,7 @@ void TFormatCommands::ApplyTextCode(int Code)
         editor->setCurrentCharFormat(f);
     }
     editor->viewport()->update();
-    CurTextStyleChanged();
+    RichViewEditCurTextStyleChanged();
 }
 
 void TFormatCommands::ApplyParaCode(int Code)
@@ -286,13 +300,8 @@ void TFormatCommands::ApplyParaCode(int Code)
     QTextCursor cursor = editor->textCursor();
     State.SelectionHasCheckBoxes =
         (Code == fcIndentLess || Code == fcIndentMore) && SelectionHasCheckBoxes(doc, cursor);
-    TParaInfos &styles = doc.Style().ParaStyles;
-    doc.ConvertParaStyles(cursor, [&](int no) {
-        TParaInfo style = styles.at(no);
-        ConvertParaStyle(style, Code, State);
-        return style.SamePara(styles.at(no)) ? no : FindOrAddParaStyle(styles, style, Code);
-    });
-    CurParaStyleChanged();
+    doc.ConvertParaStyles(cursor, [&](int no) { return RichViewEditParaStyleConversion(no, Code); });
+    RichViewEditCurParaStyleChanged();
 }
 
 void TFormatCommands::FontStyleBtnClick(int Code)
@@ -350,7 +359,7 @@ void TFormatCommands::ParaStyleBtnClick(int Code)
                     doc.SetListMarker(c, listNo, level);
             }
         }
-        CurParaStyleChanged();
+        RichViewEditCurParaStyleChanged();
         return;
     }
     ApplyParaCode(Code);
@@ -541,10 +550,10 @@ void TFormatCommands::ParagraphDialogExecute()
         return;
     QTextCursor cursor = editor->textCursor();
     if (ShowParagraphDialog(&F, F.Document(), cursor, Settings::Notes.MarginLeft, Settings::Notes.MarginRight))
-        CurParaStyleChanged();
+        RichViewEditCurParaStyleChanged();
 }
 
-void TFormatCommands::CurTextStyleChanged()
+void TFormatCommands::RichViewEditCurTextStyleChanged()
 {
     const TRVDocument &doc = F.Document();
     TRVEditor *editor = F.ActiveEditor();
@@ -575,7 +584,7 @@ void TFormatCommands::CurTextStyleChanged()
     RefreshColorButtons();
 }
 
-void TFormatCommands::CurParaStyleChanged()
+void TFormatCommands::RichViewEditCurParaStyleChanged()
 {
     const TRVDocument &doc = F.Document();
     const TParaInfo &p = doc.Style().ParaStyles.at(caretParaNo(doc, F.ActiveEditor()->textCursor()));

@@ -29,6 +29,10 @@ public:
     QList<TColor> FPageColorRedo;
     bool FUpdatingFontControls = false;
 
+    // The conversion handlers: the style number that replaces text (paragraph) style StyleNo under
+    // Code, found in the document's tables or added to them.
+    int RichViewEditStyleConversion(int StyleNo, int Code);
+    int RichViewEditParaStyleConversion(int StyleNo, int Code);
     // The conversion channel: the selection's styles (the caret's style without a selection).
     void ApplyTextCode(int Code);
     void ApplyParaCode(int Code);
@@ -53,8 +57,8 @@ public:
     void Undo();
     void Redo();
     // The toolbar follows the caret.
-    void CurTextStyleChanged();
-    void CurParaStyleChanged();
+    void RichViewEditCurTextStyleChanged();
+    void RichViewEditCurParaStyleChanged();
     void RefreshColorButtons();
 
     QAction *SubscriptBtn = nullptr;

@@ -134,6 +134,9 @@ public:
     void UpdateActions();
     // Refills the style combo's style lines (set by the style gallery).
     std::function<void()> FillStyleCombo;
+    // Rebuilds the style submenu with the styles' shortcuts (set by the style gallery); the main
+    // window calls it after it rebuilt its tag shortcuts.
+    std::function<void()> FillStyleTemplates;
 
     // Set by the notes module: show only the pages whose text holds one of the search words.
     bool FFilterTabs = false;

@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <optional>
+
 namespace {
 
 constexpr char Magic[] = "QRVLSTYLES";
@@ -329,15 +331,38 @@ QList<TRVStyleTemplate> LoadStyleGalleryTemplates(const QString &Folder, bool &C
         }
         return templates;
     }
-    // The newest old file converts; with none the records are empty.
-    QList<TLegacyStyle> records;
-    for (int version = 3; version >= 1; --version) {
-        QFile file(dir.filePath(QLatin1String(LegacyStyleFileNames[version - 1])));
-        if (file.open(QIODevice::ReadOnly)) {
-            records = ReadLegacyStyles(file.readAll(), version);
-            break;
-        }
-    }
     Converted = true;
-    return ConvertLegacyStyles(records);
+    return ConvertLegacyStyles(LoadStylesV3(Folder));
+}
+
+namespace {
+
+// The records of one old file; nullopt when it is missing.
+std::optional<QList<TLegacyStyle>> loadLegacyFile(const QString &Folder, int Version)
+{
+    QFile file(QDir(Folder).filePath(QLatin1String(LegacyStyleFileNames[Version - 1])));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ReadLegacyStyles(file.readAll(), Version);
+}
+
+} // namespace
+
+QList<TLegacyStyle> LoadStylesV1(const QString &Folder)
+{
+    return loadLegacyFile(Folder, 1).value_or(QList<TLegacyStyle>());
+}
+
+QList<TLegacyStyle> LoadStylesV2(const QString &Folder)
+{
+    if (auto records = loadLegacyFile(Folder, 2))
+        return *records;
+    return LoadStylesV1(Folder);
+}
+
+QList<TLegacyStyle> LoadStylesV3(const QString &Folder)
+{
+    if (auto records = loadLegacyFile(Folder, 3))
+        return *records;
+    return LoadStylesV2(Folder);
 }

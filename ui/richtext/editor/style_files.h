@@ -30,6 +30,12 @@ int LegacyRecordSize(int Version);
 // The records of an old file's bytes; a short trailing record is ignored.
 QList<TLegacyStyle> ReadLegacyStyles(const QByteArray &Data, int Version);
 
+// The records of the old files in Folder: V3 reads "Styles3.dat" and falls back to V2 when it is
+// missing, V2 to V1 ("Styles.dat"); no file gives no records.
+QList<TLegacyStyle> LoadStylesV1(const QString &Folder);
+QList<TLegacyStyle> LoadStylesV2(const QString &Folder);
+QList<TLegacyStyle> LoadStylesV3(const QString &Folder);
+
 // The eight built-in styles (names: the pieces of text 414).
 QList<TRVStyleTemplate> BuiltInStyleTemplates();
 // The default template: the default notes font (font name and size only) and Para.

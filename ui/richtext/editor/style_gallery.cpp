@@ -11,9 +11,12 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/menu_shortcuts.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QMenu>
 #include <QComboBox>
 #include <QDir>
 #include <QPainter>
@@ -142,6 +145,11 @@ TStyleGallery::TStyleGallery(TRichEditFrame &Frame) : QObject(&Frame), F(Frame)
     connect(F.StyleCB, &QComboBox::activated, this, [this](int index) { StyleCBItemClick(index); });
     F.AddPageSaveStep([this](TRichEditFrame &, TNoteTab &) { SaveStyleGallery(); });
     F.FillStyleCombo = [this] { FillStyleCombo(); };
+    F.FillStyleTemplates = [this] { FillStyleTemplates(); };
+    StyleSMI = F.EditPM->addMenu(LangText(709));
+    StyleSMI->setObjectName(QStringLiteral("StyleSMI"));
+    SetTag(StyleSMI->menuAction(), -709);
+    connect(StyleSMI, &QMenu::aboutToShow, this, [this] { FillStyleTemplates(); });
     F.SetActionHandler(
         QStringLiteral("ClearFormat"), [this] { ClearFormatExecute(F); },
         [this] {
@@ -200,6 +208,34 @@ void TStyleGallery::StyleTemplatesChanged()
         cb->addItem(LangText(textNo).remove(u'<').remove(u'>'));
     selectLine(FStyleIndex < cb->count() - 2 ? FStyleIndex : -1);
     F.Document().Style().StyleTemplates = Templates;
+    FillStyleTemplates();
+}
+
+void TStyleGallery::FillStyleTemplates()
+{
+    for (QAction *a : std::as_const(m_styleActions)) {
+        F.RVPanel->removeAction(a);
+        delete a;
+    }
+    m_styleActions.clear();
+    QComboBox *cb = F.StyleCB;
+    for (int i = 0; i + 2 < cb->count(); ++i) {
+        auto *a = new QAction(cb->itemText(i), StyleSMI);
+        SetTag(a, i);
+        a->setCheckable(true);
+        a->setChecked(i == cb->currentIndex());
+        if (const TRVStyleTemplate *t = TemplateOfLine(i); t && t->ShortCut)
+            a->setShortcut(ShortCutToKeySequence(t->ShortCut));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, [this, i] {
+            selectLine(i);
+            StyleCBItemClick(i);
+        });
+        StyleSMI->addAction(a);
+        // The page panel holds the shortcut while the menu is closed (the editor lies inside it).
+        F.RVPanel->addAction(a);
+        m_styleActions.append(a);
+    }
 }
 
 void TStyleGallery::selectLine(int Index)
@@ -318,10 +354,9 @@ void TStyleGallery::ApplyChosenStyle()
     // The caret alone or a selection over paragraphs: whole paragraphs take both parts; a piece
     // of one paragraph takes the text part only.
     const bool wholeParagraphs = !cursor.hasSelection() || first != last;
-    TFormatState state = commands->State;
-    state.Template = t;
-    TFontInfos &texts = doc.Style().TextStyles;
-    TParaInfos &paras = doc.Style().ParaStyles;
+    // The template codes read the chosen style from the state for the time of this command.
+    const TRVStyleTemplate *previous = commands->State.Template;
+    commands->State.Template = t;
     {
         TRVUndoGroup group(cursor);
         QTextCursor range(doc.Document());
@@ -331,37 +366,27 @@ void TStyleGallery::ApplyChosenStyle()
         } else {
             range = cursor;
         }
-        doc.ConvertTextStyles(range, [&](int no) {
-            TFontInfo s = texts.at(no);
-            if (!ConvertTextStyle(s, no, fcTextTemplate, state))
-                return no;
-            return FindOrAddTextStyle(texts, s, no, fcTextTemplate);
-        });
-        if (wholeParagraphs) {
-            doc.ConvertParaStyles(range, [&](int no) {
-                TParaInfo p = paras.at(no);
-                ConvertParaStyle(p, fcParaTemplate, state);
-                return p.SamePara(paras.at(no)) && p.StyleTemplateId == paras.at(no).StyleTemplateId
-                           ? no
-                           : FindOrAddParaStyle(paras, p, fcParaTemplate);
-            });
-        }
+        doc.ConvertTextStyles(range, [&](int no) { return commands->RichViewEditStyleConversion(no, fcTextTemplate); });
+        if (wholeParagraphs)
+            doc.ConvertParaStyles(range,
+                                  [&](int no) { return commands->RichViewEditParaStyleConversion(no, fcParaTemplate); });
         // An empty paragraph has no run to convert: the caret's typing format takes the style.
         if (!cursor.hasSelection()) {
             const QTextCharFormat f = cursor.charFormat();
-            const int no = f.hasProperty(rvpStyleNo) ? qBound(0, f.intProperty(rvpStyleNo), int(texts.size()) - 1) : 0;
-            TFontInfo s = texts.at(no);
-            if (ConvertTextStyle(s, no, fcTextTemplate, state))
-                editor->setCurrentCharFormat(doc.CharFormat(FindOrAddTextStyle(texts, s, no, fcTextTemplate)));
+            const int no = f.hasProperty(rvpStyleNo)
+                               ? qBound(0, f.intProperty(rvpStyleNo), int(doc.Style().TextStyles.size()) - 1)
+                               : 0;
+            editor->setCurrentCharFormat(doc.CharFormat(commands->RichViewEditStyleConversion(no, fcTextTemplate)));
         }
     }
+    commands->State.Template = previous;
     QTextCursor restored(doc.Document());
     restored.setPosition(anchor);
     restored.setPosition(position, QTextCursor::KeepAnchor);
     if (restored.hasSelection() || cursor.hasSelection())
         editor->setTextCursor(restored);
-    commands->CurTextStyleChanged();
-    commands->CurParaStyleChanged();
+    commands->RichViewEditCurTextStyleChanged();
+    commands->RichViewEditCurParaStyleChanged();
 }
 
 // --- clear formatting ----------------------------------------------------------------------------
@@ -448,8 +473,8 @@ void ClearFormatExecute(TRichEditFrame &Frame)
     restored.setPosition(qBound(0, anchor, end));
     restored.setPosition(qBound(0, position, end), QTextCursor::KeepAnchor);
     editor->setTextCursor(restored);
-    commands->CurTextStyleChanged();
-    commands->CurParaStyleChanged();
+    commands->RichViewEditCurTextStyleChanged();
+    commands->RichViewEditCurParaStyleChanged();
 }
 
 void AttachStyleGallery(TRichEditFrame &Frame)

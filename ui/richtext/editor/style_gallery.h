@@ -10,6 +10,8 @@
 #include <QList>
 #include <QObject>
 
+class QAction;
+class QMenu;
 class QTextCursor;
 class TRichEditFrame;
 
@@ -30,6 +32,9 @@ public:
     void FillStyleCombo();
     // Rebuilds the combo lines from the templates.
     void StyleTemplatesChanged();
+    // The style submenu of the editor's menu: one item per style with its shortcut.
+    void FillStyleTemplates();
+    QMenu *StyleSMI = nullptr;
     void StyleCBItemClick(int Index);
     void ApplyChosenStyle();
     // The template of a combo line, nullptr for the command lines.
@@ -42,6 +47,7 @@ private:
     void selectLine(int Index);
 
     TRichEditFrame &F;
+    QList<QAction *> m_styleActions;
 };
 
 void AttachStyleGallery(TRichEditFrame &Frame);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -424,4 +425,21 @@ TEST_F(FormatCommandsTest, TheToolbarAndTheStyleComboAsTheUserSeesThem)
     EXPECT_EQ(cb->view()->model()->rowCount(), 11);
     qrvltest::saveScreenshot(popup, QStringLiteral("rich_edit_style_combo"));
     cb->hidePopup();
+}
+
+TEST_F(FormatCommandsTest, AStylesShortcutAppliesItFromTheKeyboard)
+{
+    const qint64 id = makeNote(QStringLiteral("Keys"), {QStringLiteral("one two")});
+    frame->LoadNote(loaded(id));
+    gallery->Templates[6].ShortCut = 0x4000 | '7'; // Ctrl+7 for "Strong"
+    gallery->StyleTemplatesChanged();
+    const QList<QAction *> items = gallery->StyleSMI->actions();
+    ASSERT_EQ(items.size(), 9);
+    EXPECT_EQ(items[6]->text(), LangTextPart(414, 5));
+    EXPECT_EQ(items[6]->shortcut(), QKeySequence(QStringLiteral("Ctrl+7")));
+    frame->ActiveEditor()->setFocus();
+    select(4, 7);
+    QTest::keyClick(frame->ActiveEditor(), Qt::Key_7, Qt::ControlModifier);
+    EXPECT_EQ(describeRuns(doc()), (QStringList{"one :1:12", "two:1:11"}));
+    EXPECT_EQ(frame->StyleCB->currentIndex(), 6);
 }
