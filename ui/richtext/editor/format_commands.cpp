@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
@@ -199,8 +200,17 @@ TFormatCommands::TFormatCommands(TRichEditFrame &Frame) : QObject(&Frame), F(Fra
         RichViewEditCurTextStyleChanged();
         RichViewEditCurParaStyleChanged();
     });
+    // A page made read-only (or writable again) switches the colour and paragraph buttons at once.
+    e->installEventFilter(this);
     RefreshColorButtons();
     RichViewEditCurTextStyleChanged();
+}
+
+bool TFormatCommands::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::ReadOnlyChange || Event->type() == QEvent::EnabledChange)
+        RefreshColorButtons();
+    return QObject::eventFilter(Watched, Event);
 }
 
 bool TFormatCommands::writable() const

@@ -75,6 +75,9 @@ public:
     QToolButton *ParaColorMI = nullptr;
     QToolButton *PageColorMI = nullptr;
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     bool writable() const;
     bool chooseColor(TColor &Color, const QColor &Start);

@@ -285,10 +285,14 @@ TEST_F(FormatCommandsTest, ClearFormattingWithTheCaretOrAFewCharacters)
     select(7, 7);
     trigger("ClearFormat");
     EXPECT_EQ(describeRuns(doc()), (QStringList{"Bold words:0:12"}));
-    // Read-only pages offer no clearing.
+    // Read-only pages offer no clearing and no colours.
     frame->ActiveEditor()->setReadOnly(true);
     frame->UpdateActions();
     EXPECT_FALSE(frame->Action(QStringLiteral("ClearFormat"))->isEnabled());
+    EXPECT_FALSE(commands->FontColorMI->isEnabled());
+    EXPECT_FALSE(commands->CenterBtn->isEnabled());
+    frame->ActiveEditor()->setReadOnly(false);
+    EXPECT_TRUE(commands->FontColorMI->isEnabled());
 }
 
 TEST_F(FormatCommandsTest, ClearFormattingOfSelectedTableCells)
