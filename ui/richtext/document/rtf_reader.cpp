@@ -713,6 +713,7 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
     else if (is(w, "fi")) s.para.FirstIndent = qRound(arg / 15.0);
     else if (is(w, "sb")) s.para.SpaceBefore = qRound(arg / 15.0);
     else if (is(w, "sa")) s.para.SpaceAfter = qRound(arg / 15.0);
+    else if (is(w, "sl")) s.para.LineSpacing = arg > 0 ? qBound(1, qRound(arg * 100 / 240.0), 1000) : 100;
     else if (is(w, "cbpat")) s.para.BackgroundColor = colour(arg, QColor());
     else if (is(w, "qrvlpara")) s.nativePara = arg;
     else if (is(w, "intbl")) s.intbl = true;

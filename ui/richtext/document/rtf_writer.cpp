@@ -241,6 +241,8 @@ private:
         twips("\\fi", p.FirstIndent);
         twips("\\sb", p.SpaceBefore);
         twips("\\sa", p.SpaceAfter);
+        if (p.LineSpacing != 100 && p.LineSpacing > 0)
+            out += "\\sl" + QByteArray::number(p.LineSpacing * 240 / 100) + "\\slmult1";
         if (const int c = colorIndex(p.BackgroundColor))
             out += "\\cbpat" + QByteArray::number(c);
         if (m_opt.NativeStyleNumbers)

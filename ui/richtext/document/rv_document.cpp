@@ -211,7 +211,8 @@ QString TRVDocument::NextUndoName() const
 
 QString TRVDocument::NextRedoName() const
 {
-    return m_doc->availableRedoSteps() > 0 ? m_undoNames.value(m_doc->availableUndoSteps() + 1) : QString();
+    // The redo count leaves out a step of our own that is next to redo; the flag does not.
+    return m_doc->isRedoAvailable() ? m_undoNames.value(m_doc->availableUndoSteps() + 1) : QString();
 }
 
 void TRVDocument::ClearUndo()
@@ -279,6 +280,8 @@ QTextBlockFormat TRVDocument::BlockFormat(int ParaNo) const
     f.setBottomMargin(p.SpaceAfter);
     if (p.BackgroundColor.isValid())
         f.setBackground(p.BackgroundColor);
+    if (p.LineSpacing != 100 && p.LineSpacing > 0)
+        f.setLineHeight(p.LineSpacing, QTextBlockFormat::ProportionalHeight);
     f.setProperty(rvpParaNo, ParaNo);
     return f;
 }
@@ -473,6 +476,16 @@ QList<QPair<int, int>> selectionRanges(const QTextCursor &c)
 
 void TRVDocument::ApplyStyleConversion(QTextCursor &Selection, int Code, const TStyleConversion &Convert)
 {
+    ConvertTextStyles(Selection, [&](int oldNo) {
+        TFontInfo style = m_style.TextStyles.at(oldNo);
+        Convert(style, oldNo, Code);
+        return style.SameFont(m_style.TextStyles.at(oldNo), false) ? oldNo
+                                                                   : m_style.TextStyles.FindOrAdd(style, oldNo);
+    });
+}
+
+void TRVDocument::ConvertTextStyles(QTextCursor &Selection, const TStyleNumberMap &NewStyleNo)
+{
     QHash<int, int> converted;
     TRVUndoGroup group(Selection);
     for (const auto &[from, to] : selectionRanges(Selection)) {
@@ -487,9 +500,9 @@ void TRVDocument::ApplyStyleConversion(QTextCursor &Selection, int Code, const T
             if (found != converted.constEnd()) {
                 newNo = *found;
             } else {
-                TFontInfo style = m_style.TextStyles.at(oldNo);
-                Convert(style, oldNo, Code);
-                newNo = style.SameFont(m_style.TextStyles.at(oldNo), false) ? oldNo : m_style.TextStyles.FindOrAdd(style, oldNo);
+                newNo = NewStyleNo(oldNo);
+                if (newNo < 0 || newNo >= m_style.TextStyles.size())
+                    newNo = oldNo;
                 converted.insert(oldNo, newNo);
             }
             if (newNo == oldNo)
@@ -501,6 +514,15 @@ void TRVDocument::ApplyStyleConversion(QTextCursor &Selection, int Code, const T
 
 void TRVDocument::ApplyParaStyleConversion(QTextCursor &Selection, int Code, const TParaConversion &Convert)
 {
+    ConvertParaStyles(Selection, [&](int oldNo) {
+        TParaInfo style = m_style.ParaStyles.at(oldNo);
+        Convert(style, oldNo, Code);
+        return style.SamePara(m_style.ParaStyles.at(oldNo)) ? oldNo : m_style.ParaStyles.FindOrAdd(style);
+    });
+}
+
+void TRVDocument::ConvertParaStyles(QTextCursor &Selection, const TStyleNumberMap &NewParaNo)
+{
     QHash<int, int> converted;
     TRVUndoGroup group(Selection);
     for (const auto &[from, to] : selectionRanges(Selection)) {
@@ -510,9 +532,9 @@ void TRVDocument::ApplyParaStyleConversion(QTextCursor &Selection, int Code, con
             if (auto found = converted.constFind(oldNo); found != converted.constEnd()) {
                 newNo = *found;
             } else {
-                TParaInfo style = m_style.ParaStyles.at(oldNo);
-                Convert(style, oldNo, Code);
-                newNo = style.SamePara(m_style.ParaStyles.at(oldNo)) ? oldNo : m_style.ParaStyles.FindOrAdd(style);
+                newNo = NewParaNo(oldNo);
+                if (newNo < 0 || newNo >= m_style.ParaStyles.size())
+                    newNo = oldNo;
                 converted.insert(oldNo, newNo);
             }
             QTextCursor c(b);

@@ -128,6 +128,11 @@ public:
     // resulting styles are found or added with FindSuchStyle.
     void ApplyStyleConversion(QTextCursor &Selection, int Code, const TStyleConversion &Convert);
     void ApplyParaStyleConversion(QTextCursor &Selection, int Code, const TParaConversion &Convert);
+    // The general form: NewStyleNo answers, once per style number met, the number that replaces it
+    // (the caller finds or adds it in the tables). One undo step, selected cells included.
+    using TStyleNumberMap = std::function<int(int StyleNo)>;
+    void ConvertTextStyles(QTextCursor &Selection, const TStyleNumberMap &NewStyleNo);
+    void ConvertParaStyles(QTextCursor &Selection, const TStyleNumberMap &NewParaNo);
     // Drops text and paragraph styles no item uses (standard ones stay) and renumbers the rest.
     void DeleteUnusedStyles(bool TextStyles = true, bool ParaStyles = true);
 

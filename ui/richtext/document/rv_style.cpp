@@ -2,6 +2,9 @@
 
 #include <QDataStream>
 
+#include <algorithm>
+#include <iterator>
+
 bool TFontInfo::SameFont(const TFontInfo &o, bool IgnoreNextStyleNo) const
 {
     return FontName == o.FontName && Size == o.Size && Style == o.Style && Color == o.Color &&
@@ -14,7 +17,52 @@ bool TParaInfo::SamePara(const TParaInfo &o) const
 {
     return Alignment == o.Alignment && LeftIndent == o.LeftIndent && RightIndent == o.RightIndent &&
            FirstIndent == o.FirstIndent && SpaceBefore == o.SpaceBefore &&
-           SpaceAfter == o.SpaceAfter && BackgroundColor == o.BackgroundColor;
+           SpaceAfter == o.SpaceAfter && BackgroundColor == o.BackgroundColor &&
+           LineSpacing == o.LineSpacing && BorderWidth == o.BorderWidth &&
+           std::equal(std::begin(BorderOffsets), std::end(BorderOffsets), std::begin(o.BorderOffsets)) &&
+           StyleProtect == o.StyleProtect;
+}
+
+void TRVStyleTemplate::ApplyToText(TFontInfo &s) const
+{
+    const TFontInfo &t = TextStyle;
+    if (ValidText & rvfiFontName)
+        s.FontName = t.FontName;
+    if (ValidText & rvfiSize)
+        s.Size = t.Size;
+    for (auto [prop, bit] : {std::pair{rvfiBold, fsBold}, std::pair{rvfiItalic, fsItalic},
+                             std::pair{rvfiUnderline, fsUnderline}, std::pair{rvfiStrikeout, fsStrikeOut}})
+        if (ValidText & prop)
+            s.Style = (s.Style & ~bit) | (t.Style & bit);
+    if (ValidText & rvfiVShift)
+        s.VShift = t.VShift;
+    if (ValidText & rvfiColor)
+        s.Color = t.Color;
+    if (ValidText & rvfiBackColor)
+        s.BackColor = t.BackColor;
+    s.StyleTemplateId = Id;
+}
+
+void TRVStyleTemplate::ApplyToPara(TParaInfo &s) const
+{
+    const TParaInfo &t = ParaStyle;
+    if (ValidPara & rvpiFirstIndent)
+        s.FirstIndent = t.FirstIndent;
+    if (ValidPara & rvpiLeftIndent)
+        s.LeftIndent = t.LeftIndent;
+    if (ValidPara & rvpiRightIndent)
+        s.RightIndent = t.RightIndent;
+    if (ValidPara & rvpiSpaceBefore)
+        s.SpaceBefore = t.SpaceBefore;
+    if (ValidPara & rvpiSpaceAfter)
+        s.SpaceAfter = t.SpaceAfter;
+    if (ValidPara & rvpiAlignment)
+        s.Alignment = t.Alignment;
+    if (ValidPara & rvpiLineSpacing)
+        s.LineSpacing = t.LineSpacing;
+    if (ValidPara & rvpiBackground_Color)
+        s.BackgroundColor = t.BackgroundColor;
+    s.StyleTemplateId = Id;
 }
 
 bool TRVListInfo::SameList(const TRVListInfo &o) const

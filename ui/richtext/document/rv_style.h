@@ -46,6 +46,12 @@ struct TParaInfo
     int SpaceBefore = 0;
     int SpaceAfter = 0;
     QColor BackgroundColor; // invalid: none
+    int LineSpacing = 100;  // percent of single spacing
+    // Border: total width in pixels (0: none) and its distance from the text, left/top/right/bottom.
+    int BorderWidth = 0;
+    int BorderOffsets[4] = {0, 0, 0, 0};
+    // A protected paragraph style keeps its look when a paragraph format is applied over it.
+    bool StyleProtect = false;
     int StyleTemplateId = -1;
 
     bool SamePara(const TParaInfo &Other) const;
@@ -72,13 +78,40 @@ struct TRVListInfo
     bool SameList(const TRVListInfo &Other) const;
 };
 
+// Properties a style template sets (the rest of a style it is applied to stays as it was).
+enum TRVTextProperty {
+    rvfiFontName = 1, rvfiSize = 2, rvfiBold = 4, rvfiItalic = 8, rvfiUnderline = 16,
+    rvfiStrikeout = 32, rvfiVShift = 64, rvfiColor = 128, rvfiBackColor = 256,
+    rvfiCharScale = 512, rvfiCharSpacing = 1024, rvfiUnderlineType = 2048, rvfiUnderlineColor = 4096
+};
+enum TRVParaProperty {
+    rvpiFirstIndent = 1, rvpiLeftIndent = 2, rvpiRightIndent = 4, rvpiSpaceBefore = 8,
+    rvpiSpaceAfter = 16, rvpiAlignment = 32, rvpiLineSpacing = 64, rvpiLineSpacingType = 128,
+    rvpiBackground_Color = 256
+};
+inline constexpr int AllTextProperties = 8191;
+inline constexpr int DefaultTemplateTextProperties = rvfiFontName | rvfiSize;
+inline constexpr int AllParaProperties = 511;
+enum TRVStyleTemplateKind { rvstkParaText = 0, rvstkPara = 1, rvstkText = 2 };
+
+// The name of the document's default style, which can be neither renamed nor removed.
+inline constexpr char DefaultStyleTemplateName[] = "%%default%%";
+
 struct TRVStyleTemplate
 {
     int Id = -1;
     int ParentId = -1;
     QString Name;
+    int ShortCut = 0; // stored shortcut code, 0 none
+    int Kind = rvstkParaText;
+    int ValidText = AllTextProperties;
+    int ValidPara = AllParaProperties;
     TFontInfo TextStyle;
     TParaInfo ParaStyle;
+
+    // Copies the valid properties of the template onto a style.
+    void ApplyToText(TFontInfo &Style) const;
+    void ApplyToPara(TParaInfo &Style) const;
 };
 
 class TFontInfos : public QList<TFontInfo>

@@ -1,6 +1,8 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/editor/editor_logic.h"
+#include "ui/richtext/editor/format_commands.h"
 #include "ui/richtext/editor/link_commands.h"
+#include "ui/richtext/editor/style_gallery.h"
 
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_tabs.h"
@@ -192,6 +194,8 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     createActions();
     createTabMenu();
     AttachLinkCommands(*this);
+    AttachFormatCommands(*this);
+    AttachStyleGallery(*this);
     // The list of open frames goes with the database: the next load after a close registers the
     // engine alert with the database then open.
     static const char afterCloseKey = 0;
@@ -478,6 +482,8 @@ void TRichEditFrame::Relocalize()
     for (int textNo : {433, 434})
         StyleCB->addItem(LangText(textNo).remove(u'<').remove(u'>'));
     StyleCB->setCurrentIndex(-1); // the command lines are no style of the text
+    if (FillStyleCombo)
+        FillStyleCombo();
     if (m_strip)
         m_strip->LanguageChanged();
 }

@@ -89,6 +89,8 @@ public:
     void SelectTabByID(qint64 ID);
     void UpdateControlState();
     void Relocalize();
+    // The page view takes the current page's colour, else the default page colour, else the window's.
+    void ApplyPageColor() { applyPageColor(CurrentPage()); }
 
     TNote *Note() const { return FNote; }
     TRVEditor *ActiveEditor() const { return m_editor; }
@@ -130,6 +132,11 @@ public:
     void SetPendingCaret(int Position) { m_pendingCaret = Position; }
     // Runs every update function and enables the actions by them.
     void UpdateActions();
+    // Refills the style combo's style lines (set by the style gallery).
+    std::function<void()> FillStyleCombo;
+    // Rebuilds the style submenu with the styles' shortcuts (set by the style gallery); the main
+    // window calls it after it rebuilt its tag shortcuts.
+    std::function<void()> FillStyleTemplates;
 
     // Set by the notes module: show only the pages whose text holds one of the search words.
     bool FFilterTabs = false;

@@ -99,6 +99,29 @@ TEST(RVDocument, NamedEmptyStepsKeepTheirPlaceInTheUndoOrder)
     EXPECT_EQ(doc.Document()->availableUndoSteps(), 0);
 }
 
+TEST(RVDocument, ANamedStepAfterAnotherIsNamedWhenItIsNextToRedo)
+{
+    TRVDocument doc;
+    QTextCursor c(doc.Document());
+    doc.AddNamedUndoStep(QStringLiteral("_back_color_1"));
+    {
+        TRVUndoGroup group(c);
+        doc.InsertText(c, QStringLiteral("text"), 0);
+    }
+    doc.AddNamedUndoStep(QStringLiteral("_back_color_2"));
+    for (int i = 0; i < 3; ++i)
+        doc.Document()->undo();
+    EXPECT_EQ(doc.NextRedoName(), QStringLiteral("_back_color_1"));
+    doc.Document()->redo();
+    doc.Document()->redo();
+    EXPECT_EQ(doc.SaveText(), QStringLiteral("text"));
+    // Here the editor's own redo count says nothing is left; the named step is next all the same.
+    EXPECT_EQ(doc.NextRedoName(), QStringLiteral("_back_color_2"));
+    doc.Document()->redo();
+    EXPECT_EQ(doc.NextRedoName(), QString());
+    EXPECT_EQ(doc.NextUndoName(), QStringLiteral("_back_color_2"));
+}
+
 TEST(RVDocument, ConversionsReachSelectedCellsAndParagraphs)
 {
     TRVDocument doc;

@@ -492,3 +492,21 @@ TEST(RTFReader, ReadingWhatWeWroteIsStable)
 }
 
 } // namespace
+
+TEST(RTFRoundTrip, LineSpacingOfAParagraphStyle)
+{
+    for (const int spacing : {100, 150, 175, 200}) {
+        TRVDocument doc;
+        TParaInfo p;
+        p.LineSpacing = spacing;
+        const int paraNo = doc.Style().ParaStyles.FindOrAdd(p);
+        doc.AddNL(QStringLiteral("spaced"), 0, paraNo);
+        const QByteArray rtf = SaveRTFToStream(doc);
+        EXPECT_EQ(rtf.contains("\\slmult1"), spacing != 100) << spacing;
+        TRVDocument back;
+        ASSERT_EQ(LoadRTFFromStream(back, rtf), rvrtfOK);
+        const int backNo = back.Document()->begin().blockFormat().intProperty(rvpParaNo);
+        EXPECT_EQ(back.Style().ParaStyles.at(backNo).LineSpacing, spacing);
+        EXPECT_EQ(back.Document()->begin().blockFormat().lineHeight(), spacing == 100 ? 0 : spacing);
+    }
+}

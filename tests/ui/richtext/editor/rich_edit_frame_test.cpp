@@ -40,7 +40,9 @@ TEST_F(EditorFrameTest, AThreePageNoteOpensAsThreeTabsAndIsShownUsable)
     EXPECT_EQ(frame->Action(QStringLiteral("Bold"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
     EXPECT_EQ(frame->Action(QStringLiteral("Undo"))->text(), LangText(19300));
     EXPECT_EQ(frame->FontSizeCB->count(), 16);
-    EXPECT_EQ(frame->StyleCB->itemText(0), QStringLiteral("Modify style..."));
+    // The style lines (the default style first), then the two style commands.
+    EXPECT_EQ(frame->StyleCB->itemText(0), LangText(432));
+    EXPECT_EQ(frame->StyleCB->itemText(frame->StyleCB->count() - 2), QStringLiteral("Modify style..."));
     EXPECT_EQ(frame->StyleCB->currentIndex(), -1);
     EXPECT_EQ(frame->FontsCB->currentText(), frame->Document().Style().TextStyles[0].FontName);
     // Only commands that are built are offered on the toolbar.
