@@ -1,6 +1,7 @@
 #include "modules/pgp/pgp_key_dialogs.h"
 
 #include "app/core/language.h"
+#include "app/widgets/language_form.h"
 #include "mail/pgp/pgp_store.h"
 #include "modules/pgp/pgp_keys_logic.h"
 #include "ui/common/dialog_buttons.h"
@@ -51,6 +52,7 @@ TPGPEmailsDialog::TPGPEmailsDialog(QWidget *owner, const QStringList &Emails) : 
     connect(DeleteBtn, &QPushButton::clicked, this, &TPGPEmailsDialog::DeleteBtnClick);
     connect(EmailsLB, &QListWidget::currentRowChanged, this, &TPGPEmailsDialog::EmailsLBClick);
     resize(380, 220);
+    TranslateComponent(this);
 }
 
 QStringList TPGPEmailsDialog::Emails() const
@@ -116,7 +118,7 @@ TPGPKeyPropForm::TPGPKeyPropForm(QWidget *owner, const QString &Text) : TParentM
     row->addStretch();
     row->addWidget(CloseBtn);
     layout->addLayout(row);
-    resize(460, 200);
+    resize(560, 200);
 }
 
 void ShowPGPKeyProperties(QWidget *Owner, const QString &Text)

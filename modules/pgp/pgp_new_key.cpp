@@ -1,6 +1,7 @@
 #include "modules/pgp/pgp_new_key.h"
 
 #include "app/core/language.h"
+#include "app/widgets/language_form.h"
 #include "mail/pgp/pgp_generate.h"
 #include "ui/common/dialog_buttons.h"
 
@@ -147,6 +148,7 @@ TPGPNewKeyDialog::TPGPNewKeyDialog(QWidget *owner, const QStringList &Identities
     connect(PassEd, &QLineEdit::textChanged, this, &TPGPNewKeyDialog::EdChange);
     connect(ConfPassEd, &QLineEdit::textChanged, this, &TPGPNewKeyDialog::EdChange);
     resize(420, 250);
+    TranslateComponent(this);
     EdChange();
 }
 
@@ -180,6 +182,7 @@ bool EditPGPKeyAdvanced(QWidget *Owner, int &KeyType, int &KeySizeIndex, TDateTi
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
     addButtons(&dialog, layout, ok, cancel);
+    TranslateComponent(&dialog);
     if (dialog.ShowParentModal() != QDialog::Accepted)
         return false;
     KeyType = settings->KeyTypeCB->currentIndex();

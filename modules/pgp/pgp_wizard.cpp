@@ -66,12 +66,8 @@ public:
     {
         // The steps go by page number, kept in each entry; the current page decides the look.
         const int current = m_current();
-        int position = -1;
-        for (int i = 0; i < m_list->count(); ++i)
-            if (m_list->item(i)->data(Qt::UserRole).toInt() == current)
-                position = i;
-        DrawWizardStepItem(m_list, *painter, index.row(), position < 0 ? current : position, option.rect,
-                           index.row() == position ? &m_arrow : nullptr);
+        const bool here = m_list->item(index.row())->data(Qt::UserRole).toInt() == current;
+        DrawWizardStepItem(m_list, *painter, index.row(), current, option.rect, here ? &m_arrow : nullptr);
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
