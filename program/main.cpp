@@ -30,6 +30,7 @@
 #include "program/ical_import_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
+#include "program/pgp_setup.h"
 #include "program/spam_filter_setup.h"
 #include "program/spelling_setup.h"
 #include "program/main_window_start.h"
@@ -79,6 +80,7 @@ int runMainBlock(QApplication &app)
     InstallContactExchangeServices();
     InstallICalImportServices();
     InstallSpamFilterServices();
+    InstallPGPServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);

@@ -87,3 +87,27 @@ TEST(PGPGenerate, TheGeneratorReportsByQueuedSignalWithAUsableKeyPair)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PGPGenerate, KeyType1MakesADSAPrimaryKeyWithAnElgamalSubkey)
+{
+    TPGPKeyParams p;
+    p.UserName = QStringLiteral("Dee Ess <dee@example.org>");
+    p.Passphrase = QStringLiteral("pw");
+    p.KeyType = 1;
+    p.KeySizeIndex = 0;
+    TPGPKeyring ring;
+    const TPGPKeyPair pair = GeneratePGPKeyPair(p);
+    ring.Load(pair.PublicData + pair.SecretData);
+    ASSERT_EQ(ring.Count(), 1);
+    const TPGPPublicKey &key = ring.Key(0);
+    EXPECT_EQ(key.Algorithm, 17);
+    EXPECT_EQ(key.Bits, 1024);
+    ASSERT_EQ(key.Subkeys.size(), 1u);
+    EXPECT_EQ(key.Subkeys[0].Algorithm, 16);
+    EXPECT_EQ(key.Subkeys[0].Bits, 1024);
+    EXPECT_TRUE(key.Subkeys[0].CanEncrypt);
+}
+
+} // namespace

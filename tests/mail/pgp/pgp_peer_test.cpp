@@ -124,3 +124,82 @@ TEST_F(PGPPeerTest, OurKeysAndMessagesPassGpg)
 }
 
 } // namespace
+
+namespace {
+
+// Runs sq with the files of Folder; its standard output, or empty with Error set.
+QByteArray runSq(const QStringList &Args, QString &Error)
+{
+    Error.clear();
+    QProcess p;
+    p.start(QStringLiteral("sq"), Args);
+    if (!p.waitForStarted()) {
+        Error = QStringLiteral("sq did not start");
+        return {};
+    }
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        Error = QString::fromUtf8(p.readAllStandardError());
+    return p.readAllStandardOutput();
+}
+
+void writeFile(const QString &Path, const QByteArray &Data)
+{
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Data);
+}
+
+TEST_F(PGPStoreTest, OurKeysAndMessagesPassSq)
+{
+    QString error;
+    runSq({QStringLiteral("--version")}, error);
+    if (!error.isEmpty())
+        GTEST_SKIP() << "sq is not installed";
+    // sq's policy refuses RSA keys below 2048 bits for encryption: the default size here.
+    TPGPKeyParams params;
+    params.UserName = Ann;
+    params.Passphrase = QString::fromLatin1(pgptest::Passphrase);
+    const TPGPKeyPair pair = GeneratePGPKeyPair(params);
+    TPGPKeyList list(fresh.get());
+    storeKey(list, pair, true);
+    TPGPKeyring ring;
+    PGPKeyringFromDatabase(fresh.get(), ring);
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("ann.asc")),
+                  secret = dir.filePath(QStringLiteral("ann-secret.asc"));
+    writeFile(cert, ring.ExportPublic(pair.idKey, true));
+    writeFile(secret, ring.ExportSecret(pair.idKey, true));
+
+    const QByteArray inspected = runSq({QStringLiteral("inspect"), cert}, error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(inspected.contains("OpenPGP Certificate")) << inspected.toStdString();
+    EXPECT_TRUE(inspected.contains(ring.Key(0).Fingerprint.toLatin1())) << inspected.toStdString();
+    const QByteArray inspectedSecret = runSq({QStringLiteral("inspect"), secret}, error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(inspectedSecret.contains("Transferable Secret Key")) << inspectedSecret.toStdString();
+
+    // sq encrypts to our key; we decrypt.
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    writeFile(plain, Text.toUtf8());
+    const QByteArray encrypted =
+        runSq({QStringLiteral("encrypt"), QStringLiteral("--recipient-cert"), cert, plain}, error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ScriptedPrompts prompts({QString::fromLatin1(pgptest::Passphrase)});
+    bool success = false;
+    EXPECT_EQ(UnwrapPGPText(fresh.get(), nullptr, QString::fromUtf8(encrypted), success, {}), Text);
+    EXPECT_TRUE(success);
+
+    // We sign; sq verifies.
+    TPGPEvents events(nullptr);
+    const QString signedFile = dir.filePath(QStringLiteral("signed.asc"));
+    ScriptedPrompts signPrompts({QString::fromLatin1(pgptest::Passphrase)});
+    writeFile(signedFile, PGPWriteMessage(ring, events, Text.toUtf8(), {}, ring.Key(0).KeyID));
+    const QByteArray verified =
+        runSq({QStringLiteral("verify"), QStringLiteral("--signer-cert"), cert, signedFile}, error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(verified).trimmed(), Text.trimmed());
+}
+
+} // namespace

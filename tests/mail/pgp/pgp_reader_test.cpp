@@ -156,3 +156,23 @@ TEST(PGPEventsStatus, ValidOnlyWhenEverySignatureVerifies)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PGPReaderTest, OutputThatIsNotUTF8IsReadAsWindows1252)
+{
+    ScriptedPrompts prompts(
+        {QString::fromLatin1(pgptest::Passphrase), QString::fromLatin1(pgptest::Passphrase)});
+    TPGPEvents events(nullptr);
+    const QByteArray message = PGPWriteMessage(ring, events,
+                                               QByteArray("Gr\xFC\xDF"
+                                                          "e \x80"
+                                                          "5"),
+                                               {annSubkey()}, {});
+    bool success = false;
+    EXPECT_EQ(UnwrapPGPText(fresh.get(), nullptr, QString::fromLatin1(message), success, {}),
+              QStringLiteral("Grüße €5"));
+    EXPECT_TRUE(success);
+}
+
+} // namespace
