@@ -2,12 +2,15 @@
 
 #include "app/core/language.h"
 #include "app/widgets/language_form.h"
+#include "mail/pgp/pgp_keyring.h"
 #include "mail/pgp/pgp_store.h"
 #include "modules/pgp/pgp_keys_logic.h"
 #include "ui/common/dialog_buttons.h"
 #include "ui/common/input_text_dialog.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +25,9 @@ constexpr int txtEmailsCaption = 4424;
 constexpr int txtAddCaption = 4425;
 constexpr int txtAddPrompt = 4426;
 constexpr int txtPropertiesCaption = 4470;
+constexpr int txtSignCaption = 4408;
+constexpr int txtSignKey = 4495;
+constexpr int txtFingerprint = 4496;
 
 } // namespace
 
@@ -125,4 +131,52 @@ void ShowPGPKeyProperties(QWidget *Owner, const QString &Text)
 {
     TPGPKeyPropForm form(Owner, Text);
     form.ShowParentModal();
+}
+
+TPGPSignDialog::TPGPSignDialog(QWidget *owner, const TPGPPublicKey &Key, const TPGPKeyring &Keyring)
+    : TParentModalForm(owner)
+{
+    setObjectName(QStringLiteral("TPGPSignDialog"));
+    setWindowTitle(LangText(txtSignCaption));
+    KeyLab = new QLabel(LangText(txtSignKey) + u' ' + PGPKeyDisplayName(&Key) + QStringLiteral(" - ") +
+                            PGPShortKeyID(Key.KeyID),
+                        this);
+    KeyLab->setObjectName(QStringLiteral("KeyLab"));
+    FingLab = new QLabel(LangText(txtFingerprint) + u' ' + PGPFingerprintGroups(Key.Fingerprint), this);
+    FingLab->setObjectName(QStringLiteral("FingLab"));
+    KeysCB = new QComboBox(this);
+    KeysCB->setObjectName(QStringLiteral("KeysCB"));
+    for (int i = 0; i < Keyring.Count(); ++i)
+        if (Keyring.Key(i).HasSecret)
+            KeysCB->addItem(PGPKeyDisplayName(&Keyring.Key(i)), Keyring.Key(i).idKey);
+    CreateOKCancel(this, OKBtn, CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(KeyLab);
+    layout->addWidget(FingLab);
+    layout->addSpacing(8);
+    layout->addWidget(KeysCB);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(OKBtn);
+    row->addWidget(CancelBtn);
+    layout->addLayout(row);
+    TranslateComponent(this);
+    KeysCB->setCurrentIndex(KeysCB->count() > 0 ? 0 : -1);
+    OKBtn->setEnabled(KeysCB->currentIndex() >= 0);
+    connect(KeysCB, &QComboBox::currentIndexChanged, this,
+            [this](int index) { OKBtn->setEnabled(index >= 0); });
+}
+
+qint64 TPGPSignDialog::SelectedKey() const
+{
+    return KeysCB->currentIndex() < 0 ? 0 : KeysCB->currentData().toLongLong();
+}
+
+bool SelectPGPSigningKey(QWidget *Owner, const TPGPPublicKey &Key, const TPGPKeyring &Keyring, qint64 &Signer)
+{
+    TPGPSignDialog dialog(Owner, Key, Keyring);
+    if (dialog.ShowParentModal() != QDialog::Accepted || dialog.SelectedKey() == 0)
+        return false;
+    Signer = dialog.SelectedKey();
+    return true;
 }

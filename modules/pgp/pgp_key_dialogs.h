@@ -4,10 +4,14 @@
 
 #include "app/widgets/base_forms.h"
 
+class QComboBox;
+class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class TPGPKey;
+class TPGPKeyring;
+class TPGPPublicKey;
 
 class TPGPEmailsDialog : public TParentModalForm
 {
@@ -42,3 +46,24 @@ public:
 };
 
 void ShowPGPKeyProperties(QWidget *Owner, const QString &Text);
+
+// Picks one of the user's secret keys to certify Key with.
+class TPGPSignDialog : public TParentModalForm
+{
+    Q_OBJECT
+public:
+    TPGPSignDialog(QWidget *owner, const TPGPPublicKey &Key, const TPGPKeyring &Keyring);
+
+    QLabel *KeyLab;
+    QLabel *FingLab;
+    QComboBox *KeysCB;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+
+    // The key id (stored form) of the chosen secret key, 0 for none.
+    qint64 SelectedKey() const;
+};
+
+// True with the chosen signing key's id when confirmed.
+bool SelectPGPSigningKey(QWidget *Owner, const TPGPPublicKey &Key, const TPGPKeyring &Keyring,
+                         qint64 &Signer);

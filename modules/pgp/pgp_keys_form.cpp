@@ -9,12 +9,14 @@
 #include "db/db_events.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_identities.h"
+#include "mail/pgp/pgp_certify.h"
 #include "mail/pgp/pgp_generate.h"
 #include "mail/pgp/pgp_keyring.h"
 #include "mail/pgp/pgp_store.h"
 #include "modules/pgp/pgp_key_dialogs.h"
 #include "modules/pgp/pgp_new_key.h"
 #include "modules/pgp/pgp_services.h"
+#include "ui/common/password_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +56,15 @@ constexpr int txtEmailKey = 4413;
 constexpr int txtShowOther = 4414;
 constexpr int txtBadKeyFile = 4415;
 constexpr int txtEmails = 4423;
+constexpr int txtSign = 4408;
+constexpr int txtRevoke = 4409;
+constexpr int txtRevokeQuestion = 4410;
+constexpr int txtAlreadySigned = 4422;
+constexpr int txtRevoked = 4434;
+constexpr int txtPopupSign = 4419;
+constexpr int txtPopupRevoke = 4420;
+constexpr int txtPassCaption = 4493;
+constexpr int txtSignFailed = 4494;
 constexpr int txtPopupCopy = 4418;
 constexpr int txtPopupPaste = 115;
 constexpr int txtPopupDelete = 34;
@@ -219,6 +230,8 @@ void TPGPKeysForm::buildMenus()
     DeleteMI->setShortcut(QKeySequence::Delete);
     DeleteMI->setShortcutContext(Qt::WindowShortcut);
     addAction(DeleteMI);
+    SignMI = menuAction(edit, this, txtSign, "SignMI");
+    RevokeMI = menuAction(edit, this, txtRevoke, "RevokeMI");
     EmailsMI = menuAction(edit, this, txtEmails, "EmailsMI");
     PropertiesMI = menuAction(edit, this, txtProperties, "PropertiesMI");
     auto *send = new QMenu(LangText(txtMenuSend), this);
@@ -236,6 +249,9 @@ void TPGPKeysForm::buildMenus()
     popup(txtPopupPaste, ImpFromClipbMI);
     popup(txtPopupDelete, DeleteMI);
     KeysPM->addSeparator();
+    popup(txtPopupSign, SignMI);
+    popup(txtPopupRevoke, RevokeMI);
+    KeysPM->addSeparator();
     QMenu *exportMenu = KeysPM->addMenu(LangText(txtPopupExport));
     exportMenu->addAction(LangText(txtPopupPublic), ExpPublKeyMI, &QAction::trigger);
     exportMenu->addAction(LangText(txtPopupPair), ExpPrivKeysMI, &QAction::trigger);
@@ -250,6 +266,8 @@ void TPGPKeysForm::buildMenus()
     connect(CopyToClipbMI, &QAction::triggered, this, &TPGPKeysForm::CopyToClipbMIClick);
     connect(ImpFromClipbMI, &QAction::triggered, this, &TPGPKeysForm::ImpFromClipbMIClick);
     connect(DeleteMI, &QAction::triggered, this, &TPGPKeysForm::DeleteMIClick);
+    connect(SignMI, &QAction::triggered, this, &TPGPKeysForm::SignMIClick);
+    connect(RevokeMI, &QAction::triggered, this, &TPGPKeysForm::RevokeMIClick);
     connect(EmailsMI, &QAction::triggered, this, &TPGPKeysForm::EmailsMIClick);
     connect(PropertiesMI, &QAction::triggered, this, &TPGPKeysForm::PropertiesMIClick);
     connect(EmailReceiptMI, &QAction::triggered, this, &TPGPKeysForm::EmailReceiptMIClick);
@@ -310,6 +328,8 @@ void TPGPKeysForm::UpdateActions()
     ExpPrivKeysMI->setEnabled(c.ExpPrivPublKey);
     PropertiesMI->setEnabled(c.Properties);
     EmailReceiptMI->setEnabled(c.EmailReceipt);
+    SignMI->setEnabled(c.Sign);
+    RevokeMI->setEnabled(c.Revoke);
     NewKeyMI->setEnabled(!m_generator->Running());
     bool canPaste = false;
     const QString clip = QApplication::clipboard()->text();
@@ -480,6 +500,75 @@ void TPGPKeysForm::DeleteMIClick()
     m_keys->DeleteKey(id, false);
     m_keyring->Remove(id);
     Reload(false);
+}
+
+bool TPGPKeysForm::certify(qint64 idKey, const std::function<QByteArray(const QString &)> &Make)
+{
+    QByteArray updated;
+    for (int attempt = 0; attempt < 2 && updated.isEmpty(); ++attempt) {
+        QString pass;
+        if (!AskPasswordSimple(pass, LangText(txtPassCaption)))
+            return false;
+        try {
+            updated = Make(pass);
+        } catch (const EPGPBadPassphrase &) {
+        } catch (const Exception &e) {
+            // Not the passphrase: gpg's own reason (it keeps the last valid user id, for one).
+            ShowWindowMessageBox(this, e.message(), LangText(txtError), MB_OK | MB_ICONERROR);
+            return false;
+        }
+    }
+    if (updated.isEmpty()) {
+        ShowWindowMessageBox(this, LangText(txtSignFailed), LangText(txtError), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    m_keyring->Load(updated);
+    const int index = m_keyring->IndexOfID(idKey);
+    if (TPGPKey *entry = m_keys->FindByID(idKey); entry && index >= 0)
+        entry->UpdateFromKey(*m_keyring, m_keyring->Key(index));
+    m_keys->StoreAll(false);
+    return true;
+}
+
+void TPGPKeysForm::SignMIClick()
+{
+    const TPGPNode *n = FocusedNode();
+    if (!n || n->Kind != pnkUserID)
+        return;
+    const TPGPPublicKey &key = m_keyring->Key(n->Key);
+    const qint64 idKey = key.idKey;
+    const int uid = n->Child;
+    const QString userID = key.UserIDs.value(uid).Text;
+    qint64 signer = 0;
+    if (!SelectPGPSigningKey(this, key, *m_keyring, signer))
+        return;
+    if (PGPUserIDSignedBy(key, uid, PGPIntToKeyID(signer))) {
+        ShowWindowMessageBox(
+            this, LangText(txtAlreadySigned).replace(QStringLiteral("%s"), PGPKeyDisplayName(&key)),
+            LangText(txtError), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (certify(idKey, [&](const QString &pass) {
+            return PGPCertifyUserID(*m_keyring, idKey, userID, signer, pass);
+        }))
+        Reload(false);
+}
+
+void TPGPKeysForm::RevokeMIClick()
+{
+    const TPGPNode *n = FocusedNode();
+    if (!n || n->Kind != pnkUserID)
+        return;
+    if (ShowWindowMessageBox(this, LangText(txtRevokeQuestion), LangText(txtConfirm),
+                             MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    const qint64 idKey = m_keyring->Key(n->Key).idKey;
+    const QString userID = m_keyring->Key(n->Key).UserIDs.value(n->Child).Text;
+    if (!certify(idKey,
+                 [&](const QString &pass) { return PGPRevokeUserID(*m_keyring, idKey, userID, pass); }))
+        return;
+    ShowWindowMessageBox(this, LangText(txtRevoked), LangText(txtInformation), MB_OK | MB_ICONINFORMATION);
+    Reload(true);
 }
 
 void TPGPKeysForm::EmailsMIClick()

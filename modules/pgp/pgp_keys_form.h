@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <memory>
 
 class QAction;
@@ -37,7 +39,7 @@ public:
     QLabel *StatusLab;
     QProgressBar *StatusBar;
     QAction *NewKeyMI, *ImportKeysMI, *ExpPublKeyMI, *ExpPrivKeysMI, *CloseMI;
-    QAction *CopyToClipbMI, *ImpFromClipbMI, *DeleteMI, *EmailsMI, *PropertiesMI;
+    QAction *CopyToClipbMI, *ImpFromClipbMI, *DeleteMI, *SignMI, *RevokeMI, *EmailsMI, *PropertiesMI;
     QAction *EmailReceiptMI, *EmailKeyMI;
     QMenu *KeysPM;
 
@@ -69,6 +71,8 @@ public slots:
     void CopyToClipbMIClick();
     void ImpFromClipbMIClick();
     void DeleteMIClick();
+    void SignMIClick();
+    void RevokeMIClick();
     void EmailsMIClick();
     void PropertiesMIClick();
     void EmailReceiptMIClick();
@@ -85,6 +89,9 @@ private:
     void generationFinished(bool Ok);
     void storeBounds();
     bool mayComposeMail();
+    // Runs Make with a passphrase asked for (once more after a wrong one), then loads and stores
+    // the key it returns. False when cancelled or failed (text 4494 shown).
+    bool certify(qint64 idKey, const std::function<QByteArray(const QString &)> &Make);
 
     TDB *m_db;
     std::unique_ptr<TPGPKeyring> m_keyring;

@@ -144,8 +144,11 @@ TPGPKeyCommands PGPKeyCommandsFor(const TPGPKeyring &Keyring, const TPGPNode *Fo
         for (const TPGPUserID &uid : key.UserIDs)
             c.EmailReceipt = c.EmailReceipt || !uid.Photo;
     }
-    if (Focused->Kind == pnkUserID)
+    if (Focused->Kind == pnkUserID) {
         c.EmailReceipt = true;
+        c.Sign = true;
+        c.Revoke = key.HasSecret;
+    }
     return c;
 }
 
@@ -206,4 +209,17 @@ int PGPDeleteQuestion(const TPGPPublicKey &Key)
 bool PGPEmailDeleteEnabled(int SelectedRow)
 {
     return SelectedRow > 0;
+}
+
+QString PGPShortKeyID(const QString &KeyID)
+{
+    return KeyID.right(8).toUpper();
+}
+
+bool PGPUserIDSignedBy(const TPGPPublicKey &Key, int UserID, const QString &SignerKeyID)
+{
+    for (const TPGPSignature &s : Key.UserIDs.value(UserID).Signatures)
+        if (s.SignerKeyID.compare(SignerKeyID, Qt::CaseInsensitive) == 0 && !s.IsRevocation())
+            return true;
+    return false;
 }

@@ -51,6 +51,8 @@ struct TPGPKeyCommands
     bool ExpPrivPublKey = false;
     bool Properties = false;
     bool EmailReceipt = false;
+    bool Sign = false;   // a user id is focused
+    bool Revoke = false; // ... of a key whose secret part the keyring holds
 };
 TPGPKeyCommands PGPKeyCommandsFor(const TPGPKeyring &Keyring, const TPGPNode *Focused);
 
@@ -62,6 +64,11 @@ QString PGPFingerprintGroups(const QString &Hex);
 
 // The delete question's text number: 4417 for a key pair, 4416 for a public key.
 int PGPDeleteQuestion(const TPGPPublicKey &Key);
+
+// The short key id of the sign dialog: the last four bytes, 8 hexadecimal digits.
+QString PGPShortKeyID(const QString &KeyID);
+// Whether the user id already carries a certification by the signer (text 4422 then).
+bool PGPUserIDSignedBy(const TPGPPublicKey &Key, int UserID, const QString &SignerKeyID);
 
 // The addresses dialog: Delete is enabled only for a selected row other than the first.
 bool PGPEmailDeleteEnabled(int SelectedRow);

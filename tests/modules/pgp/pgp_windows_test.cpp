@@ -23,6 +23,7 @@
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
 #include "tests/ui/common/modal_helper.h"
+#include "ui/common/password_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -587,6 +588,71 @@ TEST_F(PGPWindowsTest, WizardImportPathReadsFilesAndStoresThem)
     wizard.NextBtn->click();
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_EQ(storedRows(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PGPWindowsTest, SignDialogNeedsAnOwnSecretKey)
+{
+    storeKey(pairFor(Bob).PublicData);
+    TPGPKeysForm form(fresh.get());
+    const TPGPPublicKey &bob = form.Keyring().Key(0);
+    TPGPSignDialog none(nullptr, bob, form.Keyring());
+    EXPECT_EQ(none.KeysCB->count(), 0);
+    EXPECT_FALSE(none.OKBtn->isEnabled());
+    EXPECT_TRUE(none.KeyLab->text().endsWith(bob.KeyID.right(8)));
+    EXPECT_EQ(PGPFingerprintGroups(QStringLiteral("ABCDEF12345678")), QStringLiteral("ABCD EF12 3456 78"));
+    EXPECT_EQ(PGPFingerprintGroups(QStringLiteral("ABCDEF1")), QStringLiteral("ABCDEF1"));
+}
+
+TEST_F(PGPWindowsTest, CertifyingAUserIdStoresTheNewSignatureOnce)
+{
+    storeKey(pairFor(Ann).PublicData + pairFor(Ann).SecretData);
+    storeKey(pairFor(Bob).PublicData);
+    TPGPKeysForm form(fresh.get());
+    form.KeysVT->expandAll();
+    QTreeWidgetItem *bobUid = topItem(form, Bob)->child(0);
+    form.KeysVT->setCurrentItem(bobUid);
+    form.UpdateActions();
+    EXPECT_TRUE(form.SignMI->isEnabled());
+    EXPECT_FALSE(form.RevokeMI->isEnabled()); // no secret part of Bob's key
+    int passwordPrompts = 0;
+    onNextModal<TPGPSignDialog>([](TPGPSignDialog *dialog) {
+        EXPECT_EQ(dialog->KeysCB->currentText(), Ann);
+        saveScreenshot(dialog, QStringLiteral("pgp_sign_dialog"));
+        dialog->OKBtn->click();
+    });
+    // The first answer is wrong; the second prompt takes the right one.
+    std::function<void(TPasswordDialog *)> answer = [&](TPasswordDialog *dialog) {
+        ++passwordPrompts;
+        dialog->PasswordEd->setText(passwordPrompts == 1 ? QStringLiteral("wrong")
+                                                         : QString::fromLatin1(Pass));
+        if (passwordPrompts == 1)
+            onNextModal<TPasswordDialog>(answer);
+        dialog->OKBtn->click();
+    };
+    onNextModal<TPasswordDialog>(answer);
+    form.SignMIClick();
+    EXPECT_EQ(passwordPrompts, 2);
+
+    TPGPKeyList keys(fresh.get());
+    keys.LoadAll();
+    TPGPKeyring ring;
+    keys.FillKeyring(ring);
+    const TPGPPublicKey &bob = ring.Key(ring.IndexOfID(pairFor(Bob).idKey));
+    EXPECT_TRUE(PGPUserIDSignedBy(bob, 0, PGPIntToKeyID(pairFor(Ann).idKey)));
+    form.KeysVT->expandAll();
+    EXPECT_EQ(topItem(form, Bob)->child(0)->childCount(), 2);
+
+    // The same key again is refused with text 4422.
+    form.KeysVT->setCurrentItem(topItem(form, Bob)->child(0));
+    onNextModal<TPGPSignDialog>([](TPGPSignDialog *dialog) { dialog->OKBtn->click(); });
+    QString shown;
+    answerNextBox(QMessageBox::Ok, &shown);
+    form.SignMIClick();
+    EXPECT_EQ(shown, LangText(4422).replace(QStringLiteral("%s"), Bob));
 }
 
 } // namespace
