@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the key store tests: key pairs made once per test program (small RSA keys, so
+// What the key store tests share: key pairs made once per test program (small RSA keys, so
 // the run stays quick), a fresh database per test, prompt hooks that answer from a script, and gpg
 // in a private home of its own.
 
