@@ -30,6 +30,7 @@
 #include "program/ical_import_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
+#include "program/pgp_setup.h"
 #include "program/spam_filter_setup.h"
 #include "program/mail_icons_setup.h"
 #include "program/spelling_setup.h"
@@ -81,6 +82,7 @@ int runMainBlock(QApplication &app)
     InstallICalImportServices();
     InstallSpamFilterServices();
     InstallMailIconServices();
+    InstallPGPServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
