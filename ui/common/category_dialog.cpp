@@ -1,6 +1,7 @@
 #include "ui/common/category_dialog.h"
 
 #include "app/widgets/language_form.h"
+#include "items/core/categories.h"
 #include "ui/common/dialog_buttons.h"
 
 #include <QHeaderView>
@@ -14,6 +15,7 @@ constexpr int txtDelete = 13;
 constexpr int txtMoveUp = 43;
 constexpr int txtMoveDown = 44;
 constexpr int txtColor = 2002;
+constexpr int txtCategories = 2000;
 constexpr int txtLocations = 2013;
 constexpr int txtHeaderNames = 6463;
 
@@ -34,7 +36,9 @@ QPushButton *sideButton(QWidget *parent, const char *name, int text, int top)
 TCategoryDialog::TCategoryDialog(TListEditorMode Mode, QWidget *owner) : TParentModalForm(owner), m_mode(Mode)
 {
     setObjectName(QStringLiteral("TCategoryDialog"));
-    SetTag(this, Mode == TListEditorMode::HeaderNames ? -txtHeaderNames : -txtLocations);
+    SetTag(this, Mode == TListEditorMode::HeaderNames ? -txtHeaderNames
+                 : Mode == TListEditorMode::Locations ? -txtLocations
+                                                      : -txtCategories);
     CategoriesVT = new QTreeWidget(this);
     CategoriesVT->setObjectName(QStringLiteral("CategoriesVT"));
     CategoriesVT->setHeaderHidden(true);
@@ -47,8 +51,9 @@ TCategoryDialog::TCategoryDialog(TListEditorMode Mode, QWidget *owner) : TParent
     MoveUpBtn = sideButton(this, "MoveUpBtn", txtMoveUp, 80);
     MoveDownBtn = sideButton(this, "MoveDownBtn", txtMoveDown, 111);
     ColorBtn = sideButton(this, "ColorBtn", txtColor, 152);
-    // Neither list has colours; header names keep no order.
-    ColorBtn->hide();
+    // Only categories have colours; header names keep no order.
+    if (Mode != TListEditorMode::Categories)
+        ColorBtn->hide();
     if (Mode == TListEditorMode::HeaderNames) {
         MoveUpBtn->hide();
         MoveDownBtn->hide();
@@ -61,10 +66,14 @@ TCategoryDialog::TCategoryDialog(TListEditorMode Mode, QWidget *owner) : TParent
     connect(DeleteBtn, &QPushButton::clicked, this, &TCategoryDialog::DeleteBtnClick);
     connect(MoveUpBtn, &QPushButton::clicked, this, &TCategoryDialog::MoveBtnClick);
     connect(MoveDownBtn, &QPushButton::clicked, this, &TCategoryDialog::MoveBtnClick);
-    connect(CategoriesVT, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { itemChanged(item); });
+    connect(ColorBtn, &QPushButton::clicked, this, &TCategoryDialog::ColorBtnClick);
+    connect(CategoriesVT, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem *item) { itemChanged(item); });
     connect(CategoriesVT, &QTreeWidget::currentItemChanged, this, [this] { focusChanged(); });
     TranslateComponent(this);
 }
+
+TCategoryDialog::~TCategoryDialog() = default;
 
 QTreeWidgetItem *TCategoryDialog::newRow(const QString &Text, int At)
 {
@@ -172,6 +181,10 @@ void TCategoryDialog::focusChanged()
 
 void TCategoryDialog::AddBtnClick()
 {
+    if (m_mode == TListEditorMode::Categories) {
+        addCategory();
+        return;
+    }
     FLoading = true;
     QTreeWidgetItem *item = newRow(QString(), 0);
     for (int i = 1; i < CategoriesVT->topLevelItemCount(); ++i)
@@ -188,6 +201,8 @@ void TCategoryDialog::DeleteBtnClick()
 {
     QTreeWidgetItem *item = CategoriesVT->currentItem();
     if (!item)
+        return;
+    if (m_mode == TListEditorMode::Categories && !askDeleteCategory(item))
         return;
     const int row = CategoriesVT->indexOfTopLevelItem(item);
     FLoading = true;
