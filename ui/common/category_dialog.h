@@ -15,8 +15,11 @@
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TAccountList;
 class TCategoryList;
 class TDB;
+class TToDoListInfoList;
+class TTreeInfo;
 
 class TCategoryDialog : public TParentModalForm
 {
@@ -46,6 +49,11 @@ public:
     void LoadCategories(TDB *DB);
     // Writes names, colours, order and deletions; FSelected becomes the ticked category's id.
     void StoreCategories();
+    // To-do lists mode: the lists under their accounts (private ones left out while hidden).
+    void LoadToDoLists(TDB *DB);
+    // Writes names, colours, accounts, order and deletions; FSelected becomes the focused list's id.
+    void StoreToDoLists();
+    TToDoListInfoList *ToDoLists() const { return FToDoLists.get(); }
 
 public slots:
     void AddBtnClick();
@@ -73,7 +81,19 @@ private:
 
     TListEditorMode m_mode;
     bool FLoading = false;
+    // To-do lists mode.
+    TTreeInfo *rowList(const QTreeWidgetItem *item) const;
+    bool isAccountRow(const QTreeWidgetItem *item) const;
+    bool rowReadOnly(const QTreeWidgetItem *item) const;
+    QTreeWidgetItem *newListRow(QTreeWidgetItem *account, TTreeInfo *list);
+    void showListColor(QTreeWidgetItem *item);
+    void addToDoList();
+    void chooseListColor();
+    void updateToDoControls();
+
     std::unique_ptr<TCategoryList> FCategories;
+    std::unique_ptr<TAccountList> FAccounts;
+    std::unique_ptr<TToDoListInfoList> FToDoLists;
 };
 
 // True on OK: Locations is then the edited list and Index the ticked entry's position (-1: no tick
@@ -85,3 +105,5 @@ bool ShowMailHeadersDialog(QWidget *Owner, QStringList &HeaderNames, int &Index)
 // 0 when the tick was taken off, else the ticked category. ItemCategoryIds: the comma text of the
 // edited items' category ids (may be empty).
 bool ShowCategoriesDialog(QWidget *Owner, qint32 &idCategory, const QString &ItemCategoryIds, bool CheckNew);
+// Edits the to-do lists of the open database; true on OK, with idList the focused list.
+bool ShowToDoListsDialog(QWidget *Owner, qint32 &idList);

@@ -113,6 +113,10 @@ bool TCategoryDialog::askDeleteCategory(QTreeWidgetItem *item)
 
 void TCategoryDialog::ColorBtnClick()
 {
+    if (m_mode == TListEditorMode::ToDoLists) {
+        chooseListColor();
+        return;
+    }
     QTreeWidgetItem *item = CategoriesVT->currentItem();
     TCategory *category =
         item && FCategories ? FCategories->FindCategory(item->data(0, CategoryIdRole).toInt()) : nullptr;

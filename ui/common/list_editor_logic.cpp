@@ -52,6 +52,17 @@ TListEditorButtons ListEditorButtonStates(TListEditorMode Mode, const TListEdito
     return b;
 }
 
+TListEditorButtons ToDoListButtonStates(int Position, int Siblings, bool ReadOnly)
+{
+    TListEditorButtons b;
+    const bool focused = Position >= 0 && Position < Siblings;
+    b.Delete = focused && Siblings > 1 && !ReadOnly;
+    b.MoveUp = focused && Position > 0;
+    b.MoveDown = focused && Position < Siblings - 1;
+    b.Color = focused && !ReadOnly;
+    return b;
+}
+
 TListEditorResult ListEditorResult(const TListEditorRows &Rows, int SelectedBefore)
 {
     TListEditorResult result{{}, SelectedBefore};

@@ -29,15 +29,20 @@ struct TListEditorRow
 using TListEditorRows = QList<TListEditorRow>;
 
 // Categories: the event and to-do categories of the open database, with colours.
-enum class TListEditorMode { HeaderNames, Locations, Categories };
+// To-do lists: the lists of the open database under their accounts.
+enum class TListEditorMode { HeaderNames, Locations, Categories, ToDoLists };
 
 struct TListEditorButtons
 {
-    bool Add = true, Delete = false, MoveUp = false, MoveDown = false, OK = true;
+    bool Add = true, Delete = false, MoveUp = false, MoveDown = false, OK = true, Color = false;
     bool operator==(const TListEditorButtons &) const = default;
 };
 // Focused: the focused row, -1 for none.
 TListEditorButtons ListEditorButtonStates(TListEditorMode Mode, const TListEditorRows &Rows, int Focused);
+
+// A to-do list row: Position among its account's lists (-1: none focused), Siblings how many the
+// account shows. The last list of an account stays; read-only lists move but keep the rest.
+TListEditorButtons ToDoListButtonStates(int Position, int Siblings, bool ReadOnly);
 
 struct TListEditorResult
 {

@@ -12,8 +12,7 @@
 #include "items/modules/todo_lists.h"
 #include "modal_helper.h"
 #include "tests/common/screenshot.h"
-#include "tests/items/fresh_database.h"
-#include "ui/common/main_window_services.h"
+#include "main_window_database.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +42,12 @@ TEST(CategoryEditorLogic, NewColoursAreLightAndIdsAreRead)
     EXPECT_TRUE(CategoryIdsOfItems(QString()).isEmpty());
 }
 
-class CategoryEditor : public FreshDatabaseTest
+class CategoryEditor : public MainWindowDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        FreshDatabaseTest::SetUp();
-        m_services = MainWindowServices();
-        MainWindowServices().Database = [this] { return fresh.get(); };
+        MainWindowDatabaseTest::SetUp();
         // The user has the right to edit categories.
         m_readOnly = CategoriesReadOnly;
         CategoriesReadOnly = false;
@@ -67,9 +64,8 @@ protected:
     }
     void TearDown() override
     {
-        MainWindowServices() = m_services;
         CategoriesReadOnly = m_readOnly;
-        FreshDatabaseTest::TearDown();
+        MainWindowDatabaseTest::TearDown();
     }
     QTreeWidgetItem *row(TCategoryDialog *d, const QString &name)
     {
@@ -97,7 +93,6 @@ protected:
     QMap<QString, qint32> ids;
 
 private:
-    TMainWindowServices m_services;
     bool m_readOnly = true;
 };
 
@@ -171,13 +166,8 @@ TEST_F(CategoryEditor, AddRenameMoveAndOkStoresTheList)
         const TCategory *c = d->Categories()->FindCategory(added->data(0, Qt::UserRole + 1).toInt());
         ASSERT_NE(c, nullptr);
         newColour = TColor(c->Color());
-        QLineEdit *editor = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            for (QLineEdit *e : d->CategoriesVT->findChildren<QLineEdit *>())
-                if (e->isVisible())
-                    editor = e;
-            return editor != nullptr;
-        }));
+        QLineEdit *editor = qrvltest::waitForInPlaceEditor(d->CategoriesVT);
+        ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, QStringLiteral("Garden"));
         QTest::keyClick(editor, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return added->text(0) == QStringLiteral("Garden"); }));

@@ -4,7 +4,7 @@
 #include "app/widgets/base_forms.h"
 #include "modal_helper.h"
 #include "tests/common/screenshot.h"
-#include "tests/items/fresh_database.h"
+#include "main_window_database.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/template_panel_frame.h"
 #include "ui/common/templates_logic.h"
@@ -48,21 +48,14 @@ public:
     int updates = 0;
 };
 
-class TemplatesDialogTest : public FreshDatabaseTest
+class TemplatesDialogTest : public MainWindowDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        FreshDatabaseTest::SetUp();
-        m_services = MainWindowServices();
-        MainWindowServices().Database = [this] { return fresh.get(); };
+        MainWindowDatabaseTest::SetUp();
         MainWindowServices().CurrentModuleWindow = [this] { return &module; };
         MainWindowServices().UpdateSideBar = [this] { ++sideBars; };
-    }
-    void TearDown() override
-    {
-        MainWindowServices() = m_services;
-        FreshDatabaseTest::TearDown();
     }
     // Stores views of the kind with these names, in this order; the one named Default is the default.
     void addViews(TTemplateType type, const QStringList &names, const QString &Default = QString())
@@ -106,9 +99,6 @@ protected:
 
     CountingModule module;
     int sideBars = 0;
-
-private:
-    TMainWindowServices m_services;
 };
 
 TEST_F(TemplatesDialogTest, WithoutViewsOneEmptyDisabledRow)
