@@ -1,6 +1,9 @@
 #include "ui/common/category_dialog.h"
 
 #include "app/widgets/language_form.h"
+#include "items/core/accounts.h"
+#include "items/core/categories.h"
+#include "items/modules/todo_lists.h"
 #include "ui/common/dialog_buttons.h"
 
 #include <QHeaderView>
@@ -14,6 +17,8 @@ constexpr int txtDelete = 13;
 constexpr int txtMoveUp = 43;
 constexpr int txtMoveDown = 44;
 constexpr int txtColor = 2002;
+constexpr int txtCategories = 2000;
+constexpr int txtToDoLists = 3960;
 constexpr int txtLocations = 2013;
 constexpr int txtHeaderNames = 6463;
 
@@ -34,7 +39,10 @@ QPushButton *sideButton(QWidget *parent, const char *name, int text, int top)
 TCategoryDialog::TCategoryDialog(TListEditorMode Mode, QWidget *owner) : TParentModalForm(owner), m_mode(Mode)
 {
     setObjectName(QStringLiteral("TCategoryDialog"));
-    SetTag(this, Mode == TListEditorMode::HeaderNames ? -txtHeaderNames : -txtLocations);
+    SetTag(this, Mode == TListEditorMode::HeaderNames  ? -txtHeaderNames
+                 : Mode == TListEditorMode::Locations  ? -txtLocations
+                 : Mode == TListEditorMode::Categories ? -txtCategories
+                                                       : -txtToDoLists);
     CategoriesVT = new QTreeWidget(this);
     CategoriesVT->setObjectName(QStringLiteral("CategoriesVT"));
     CategoriesVT->setHeaderHidden(true);
@@ -47,8 +55,9 @@ TCategoryDialog::TCategoryDialog(TListEditorMode Mode, QWidget *owner) : TParent
     MoveUpBtn = sideButton(this, "MoveUpBtn", txtMoveUp, 80);
     MoveDownBtn = sideButton(this, "MoveDownBtn", txtMoveDown, 111);
     ColorBtn = sideButton(this, "ColorBtn", txtColor, 152);
-    // Neither list has colours; header names keep no order.
-    ColorBtn->hide();
+    // Only categories have colours; header names keep no order.
+    if (Mode != TListEditorMode::Categories && Mode != TListEditorMode::ToDoLists)
+        ColorBtn->hide();
     if (Mode == TListEditorMode::HeaderNames) {
         MoveUpBtn->hide();
         MoveDownBtn->hide();
@@ -61,10 +70,24 @@ TCategoryDialog::TCategoryDialog(TListEditorMode Mode, QWidget *owner) : TParent
     connect(DeleteBtn, &QPushButton::clicked, this, &TCategoryDialog::DeleteBtnClick);
     connect(MoveUpBtn, &QPushButton::clicked, this, &TCategoryDialog::MoveBtnClick);
     connect(MoveDownBtn, &QPushButton::clicked, this, &TCategoryDialog::MoveBtnClick);
-    connect(CategoriesVT, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { itemChanged(item); });
-    connect(CategoriesVT, &QTreeWidget::currentItemChanged, this, [this] { focusChanged(); });
+    connect(ColorBtn, &QPushButton::clicked, this, &TCategoryDialog::ColorBtnClick);
+    connect(CategoriesVT, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem *item) { itemChanged(item); });
+    connect(CategoriesVT, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+                // Account rows are headings: the focus stays where it was.
+                if (isAccountRow(current) && !FLoading) {
+                    FLoading = true;
+                    CategoriesVT->setCurrentItem(previous);
+                    FLoading = false;
+                    return;
+                }
+                focusChanged();
+            });
     TranslateComponent(this);
 }
+
+TCategoryDialog::~TCategoryDialog() = default;
 
 QTreeWidgetItem *TCategoryDialog::newRow(const QString &Text, int At)
 {
@@ -107,7 +130,8 @@ void TCategoryDialog::showEvent(QShowEvent *event)
     TParentModalForm::showEvent(event);
     if (m_mode == TListEditorMode::HeaderNames && CategoriesVT->topLevelItemCount() == 0)
         AddBtnClick();
-    if (!CategoriesVT->currentItem() && CategoriesVT->topLevelItemCount() > 0) {
+    if (!CategoriesVT->currentItem() && CategoriesVT->topLevelItemCount() > 0 &&
+        m_mode != TListEditorMode::ToDoLists) {
         FLoading = true;
         CategoriesVT->setCurrentItem(CategoriesVT->topLevelItem(0));
         FLoading = false;
@@ -127,13 +151,18 @@ void TCategoryDialog::afterRowChange()
 
 void TCategoryDialog::editFocused()
 {
-    if (QTreeWidgetItem *item = CategoriesVT->currentItem())
+    QTreeWidgetItem *item = CategoriesVT->currentItem();
+    // Account rows and read-only lists keep their names.
+    if (item && !isAccountRow(item) && !rowReadOnly(item))
         CategoriesVT->editItem(item, 0);
 }
 
 void TCategoryDialog::itemChanged(QTreeWidgetItem *item)
 {
     if (FLoading)
+        return;
+    // To-do lists have no ticks; a new name is read on OK.
+    if (m_mode == TListEditorMode::ToDoLists)
         return;
     FLoading = true;
     if (m_mode == TListEditorMode::HeaderNames) {
@@ -172,6 +201,14 @@ void TCategoryDialog::focusChanged()
 
 void TCategoryDialog::AddBtnClick()
 {
+    if (m_mode == TListEditorMode::Categories) {
+        addCategory();
+        return;
+    }
+    if (m_mode == TListEditorMode::ToDoLists) {
+        addToDoList();
+        return;
+    }
     FLoading = true;
     QTreeWidgetItem *item = newRow(QString(), 0);
     for (int i = 1; i < CategoriesVT->topLevelItemCount(); ++i)
@@ -189,11 +226,18 @@ void TCategoryDialog::DeleteBtnClick()
     QTreeWidgetItem *item = CategoriesVT->currentItem();
     if (!item)
         return;
-    const int row = CategoriesVT->indexOfTopLevelItem(item);
+    if (m_mode == TListEditorMode::Categories && !askDeleteCategory(item))
+        return;
+    QTreeWidgetItem *parent = item->parent();
+    const int row = parent ? parent->indexOfChild(item) : CategoriesVT->indexOfTopLevelItem(item);
     FLoading = true;
-    delete CategoriesVT->takeTopLevelItem(row);
-    const int count = CategoriesVT->topLevelItemCount();
-    CategoriesVT->setCurrentItem(count ? CategoriesVT->topLevelItem(std::min(row, count - 1)) : nullptr);
+    delete item;
+    // The next row of the same level, else the one before.
+    const int count = parent ? parent->childCount() : CategoriesVT->topLevelItemCount();
+    const int next = std::min(row, count - 1);
+    CategoriesVT->setCurrentItem(count == 0 ? nullptr
+                                 : parent   ? parent->child(next)
+                                            : CategoriesVT->topLevelItem(next));
     afterRowChange();
 }
 
@@ -202,22 +246,34 @@ void TCategoryDialog::MoveBtnClick()
     QTreeWidgetItem *item = CategoriesVT->currentItem();
     if (!item)
         return;
-    const int row = CategoriesVT->indexOfTopLevelItem(item);
+    QTreeWidgetItem *parent = item->parent();
+    const int row = parent ? parent->indexOfChild(item) : CategoriesVT->indexOfTopLevelItem(item);
     const int to = sender() == MoveUpBtn ? row - 1 : row + 1;
-    if (to < 0 || to >= CategoriesVT->topLevelItemCount())
+    const int count = parent ? parent->childCount() : CategoriesVT->topLevelItemCount();
+    if (to < 0 || to >= count)
         return;
     FLoading = true;
-    CategoriesVT->takeTopLevelItem(row);
-    CategoriesVT->insertTopLevelItem(to, item);
+    if (parent) {
+        parent->takeChild(row);
+        parent->insertChild(to, item);
+    } else {
+        CategoriesVT->takeTopLevelItem(row);
+        CategoriesVT->insertTopLevelItem(to, item);
+    }
     CategoriesVT->setCurrentItem(item);
     afterRowChange();
 }
 
 void TCategoryDialog::UpdateControls()
 {
+    if (m_mode == TListEditorMode::ToDoLists) {
+        updateToDoControls();
+        return;
+    }
     QTreeWidgetItem *item = CategoriesVT->currentItem();
     const TListEditorButtons b =
         ListEditorButtonStates(m_mode, Rows(), item ? CategoriesVT->indexOfTopLevelItem(item) : -1);
+    ColorBtn->setEnabled(item != nullptr);
     AddBtn->setEnabled(b.Add);
     DeleteBtn->setEnabled(b.Delete);
     MoveUpBtn->setEnabled(b.MoveUp);

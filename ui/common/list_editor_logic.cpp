@@ -15,6 +15,24 @@ QString CleanHeaderName(const QString &Text)
     return out;
 }
 
+TColor LightCategoryColor(int (*RandomBelow)(int Bound))
+{
+    const TColor red = 128 + RandomBelow(128), green = 128 + RandomBelow(128), blue = 128 + RandomBelow(128);
+    return red | (green << 8) | (blue << 16);
+}
+
+QList<qint32> CategoryIdsOfItems(const QString &CommaText)
+{
+    QList<qint32> ids;
+    for (const QString &part : CommaText.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint32 id = part.trimmed().toInt(&ok);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
 TListEditorButtons ListEditorButtonStates(TListEditorMode Mode, const TListEditorRows &Rows, int Focused)
 {
     TListEditorButtons b;
@@ -25,10 +43,23 @@ TListEditorButtons ListEditorButtonStates(TListEditorMode Mode, const TListEdito
     b.MoveUp = focused && Focused > 0;
     b.MoveDown = focused && Focused < count - 1;
     if (Mode == TListEditorMode::HeaderNames) {
-        const auto ticked = std::count_if(Rows.begin(), Rows.end(), [](const TListEditorRow &r) { return r.Checked; });
-        const auto first = std::find_if(Rows.begin(), Rows.end(), [](const TListEditorRow &r) { return r.Checked; });
+        const auto ticked =
+            std::count_if(Rows.begin(), Rows.end(), [](const TListEditorRow &r) { return r.Checked; });
+        const auto first =
+            std::find_if(Rows.begin(), Rows.end(), [](const TListEditorRow &r) { return r.Checked; });
         b.OK = Rows.isEmpty() || (ticked == 1 && !first->Text.isEmpty());
     }
+    return b;
+}
+
+TListEditorButtons ToDoListButtonStates(int Position, int Siblings, bool ReadOnly)
+{
+    TListEditorButtons b;
+    const bool focused = Position >= 0 && Position < Siblings;
+    b.Delete = focused && Siblings > 1 && !ReadOnly;
+    b.MoveUp = focused && Position > 0;
+    b.MoveDown = focused && Position < Siblings - 1;
+    b.Color = focused && !ReadOnly;
     return b;
 }
 

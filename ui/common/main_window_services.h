@@ -13,6 +13,7 @@
 
 class QWidget;
 class TDB;
+class TSyncForm;
 class TUndoStack;
 
 struct TMainWindowServices
@@ -33,6 +34,10 @@ struct TMainWindowServices
     std::function<bool(bool ToEdit)> CheckPassword;
     // The open database, null while none is open.
     std::function<TDB *()> Database;
+    // The module window on show, null when none.
+    std::function<TSyncForm *()> CurrentModuleWindow;
+    // Rebuilds the side bar (its saved views and folders) after they changed.
+    std::function<void()> UpdateSideBar;
 };
 
 inline TMainWindowServices &MainWindowServices()

@@ -1,0 +1,174 @@
+#include "ui/common/filter_form.h"
+
+#include "app/core/language.h"
+#include "tests/common/screenshot.h"
+#include "ui/common/filter_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Opens the pop-up for field 5 as a module window does: values, then the column's lines.
+struct OpenedFilter
+{
+    QPointer<TFilterForm> form;
+    QStringList lines;
+    int closes = 0;
+    int result = -1;
+};
+
+void open(OpenedFilter &o, const QStringList &values, bool dates, bool tags)
+{
+    auto *form = new TFilterForm;
+    o.form = form;
+    form->FFieldID = 5;
+    form->FDates = dates;
+    form->Variants.FShowLogic = tags;
+    for (const QString &v : values)
+        form->Variants.AddValue(v.isEmpty() ? LangText(1981) : v);
+    const TFilterColumnState state = FilterColumnState(o.lines, 5, LangText(1981));
+    for (const QString &v : state.Chosen)
+        form->Variants.AddChosen(v);
+    form->Variants.FIncluded = state.Included;
+    if (state.AllOf)
+        form->LogicCB->setCurrentIndex(1);
+    form->OnClose = [&o](TFilterForm *f) {
+        ++o.closes;
+        o.result = f->ModalResult;
+        if (f->ModalResult == QDialog::Accepted)
+            SetFilterColumnLines(o.lines, f->FFieldID, f->Result(), LangText(1981));
+    };
+    form->ShowVariants();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+}
+
+void clickCheck(QListWidget *list, int row)
+{
+    const QRect r = list->visualItemRect(list->item(row));
+    // The check box sits at the row's left.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+}
+
+QStringList rows(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked            ? "+"
+                                        : list->item(i)->checkState() == Qt::PartiallyChecked ? "~"
+                                                                                              : "-");
+    return out;
+}
+
+TEST(FilterForm, TickingValuesWritesIncludeLines)
+{
+    OpenedFilter o;
+    o.lines = {"7=Red", "5=Paris"};
+    open(o, {"Berlin", "Paris", "", "Rome"}, false, false);
+    QListWidget *list = o.form->VariantsLB;
+    // The module hands the empty value in under its text, which sorts first.
+    EXPECT_EQ(rows(list), QStringList({"(All)~", "(Empty)+", "Berlin+", "Paris-", "Rome+"}));
+    EXPECT_TRUE(o.form->OKBtn->isEnabled());
+    EXPECT_FALSE(o.form->LogicCB->isVisible());
+    qrvltest::saveScreenshot(o.form, QStringLiteral("filter_popup_list"));
+    clickCheck(list, 1);
+    clickCheck(list, 2);
+    EXPECT_EQ(rows(list), QStringList({"(All)~", "(Empty)-", "Berlin-", "Paris-", "Rome+"}));
+    // Untick everything: OK goes off; tick all: on again.
+    clickCheck(list, 0);
+    clickCheck(list, 0);
+    EXPECT_EQ(rows(list).first(), QStringLiteral("(All)-"));
+    EXPECT_FALSE(o.form->OKBtn->isEnabled());
+    clickCheck(list, 1);
+    clickCheck(list, 4);
+    QTest::mouseClick(o.form->OKBtn, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.form.isNull(); }));
+    EXPECT_EQ(o.closes, 1);
+    EXPECT_EQ(o.result, QDialog::Accepted);
+    EXPECT_EQ(o.lines, QStringList({"7=Red", "5=", "5=Rome", "5=~INCLUDE~"}));
+}
+
+TEST(FilterForm, SearchAndAllOfForTags)
+{
+    OpenedFilter o;
+    open(o, {"home", "work", "urgent", "homework"}, false, true);
+    EXPECT_TRUE(o.form->LogicCB->isVisible());
+    QTest::keyClicks(o.form->SearchEd, QStringLiteral("WORK"));
+    EXPECT_EQ(rows(o.form->VariantsLB), QStringList({"(All found)+", "homework+", "work+"}));
+    clickCheck(o.form->VariantsLB, 1);
+    o.form->LogicCB->setCurrentIndex(1);
+    qrvltest::saveScreenshot(o.form, QStringLiteral("filter_popup_tags"));
+    QTest::keyClick(o.form->OKBtn, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.form.isNull(); }));
+    // home and urgent were hidden by the search, homework unticked.
+    EXPECT_EQ(o.lines, QStringList({"5=work", "5=~INCLUDE~", "5=~AND~"}));
+}
+
+TEST(FilterForm, DatesShowATreeOfYearsMonthsAndDays)
+{
+    OpenedFilter o;
+    o.lines = {"5=2023-12-31"};
+    open(o, {"2024-03-05", "2024-03-07", "2023-12-31", ""}, true, false);
+    QTreeWidget *tree = o.form->VariantsVT;
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_FALSE(o.form->VariantsLB->isVisible());
+    EXPECT_FALSE(o.form->SearchEd->isVisible());
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->text(0), QStringLiteral("(All)"));
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("(Empty)"));
+    QTreeWidgetItem *y2023 = root->child(1), *y2024 = root->child(2);
+    EXPECT_EQ(y2023->text(0), QStringLiteral("2023"));
+    EXPECT_EQ(y2023->checkState(0), Qt::Unchecked);
+    ASSERT_EQ(y2024->childCount(), 1);
+    QTreeWidgetItem *march = y2024->child(0);
+    EXPECT_EQ(march->text(0), QLocale().monthName(3));
+    ASSERT_EQ(march->childCount(), 2);
+    EXPECT_EQ(march->child(0)->text(0), QStringLiteral("05"));
+    EXPECT_EQ(root->checkState(0), Qt::PartiallyChecked);
+    y2024->setExpanded(true);
+    march->setExpanded(true);
+    qrvltest::saveScreenshot(o.form, QStringLiteral("filter_popup_dates"));
+    // Unticking every day: OK goes off with the root.
+    root->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(o.form->OKBtn->isEnabled());
+    march->child(1)->setCheckState(0, Qt::Checked);
+    y2023->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(o.form->OKBtn->isEnabled());
+    QTest::mouseClick(o.form->OKBtn, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.form.isNull(); }));
+    EXPECT_EQ(o.lines, QStringList({"5=2023-12-31", "5=2024-03-07", "5=~INCLUDE~"}));
+}
+
+TEST(FilterForm, EscapeAndLosingActivationCancel)
+{
+    OpenedFilter escaped;
+    escaped.lines = {"5=a"};
+    open(escaped, {"a", "b"}, false, false);
+    QTest::keyClick(escaped.form, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return escaped.form.isNull(); }));
+    EXPECT_EQ(escaped.result, QDialog::Rejected);
+    EXPECT_EQ(escaped.lines, QStringList({"5=a"}));
+
+    OpenedFilter left;
+    open(left, {"a", "b"}, false, false);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return left.form.isNull(); }));
+    EXPECT_EQ(left.closes, 1);
+    EXPECT_EQ(left.result, QDialog::Rejected);
+    EXPECT_TRUE(left.lines.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+#include "ui/common/filter_form.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/language_form.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int txtOK = 10;
+constexpr int txtCancel = 11;
+constexpr int txtAllValues = 1980;
+constexpr int txtEmptyValue = 1981;
+constexpr int txtSearch = 1982;
+constexpr int txtFoundValues = 2025;
+constexpr int txtLogic = 2026;
+constexpr int txtLogicChoices = 2027;
+constexpr int txtWait = 6664;
+
+constexpr int MinWidth = 201;
+constexpr int MinHeight = 290;
+constexpr int Margin = 6;
+
+// Node data of the date tree: -1 root, 0 empty date, else year, month or day by level.
+constexpr int NodeRole = Qt::UserRole;
+
+Qt::CursorShape cursorOf(int edges)
+{
+    const bool horizontal = edges & (1 | 4), vertical = edges & (2 | 8);
+    if (horizontal && vertical)
+        return (edges == (1 | 2) || edges == (4 | 8)) ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    if (horizontal)
+        return Qt::SizeHorCursor;
+    if (vertical)
+        return Qt::SizeVerCursor;
+    return Qt::ArrowCursor;
+}
+
+QTreeWidgetItem *child(QTreeWidgetItem *parent, int data, const QString &text)
+{
+    for (int i = parent->childCount() - 1; i >= 0; --i)
+        if (parent->child(i)->data(0, NodeRole).toInt() == data)
+            return parent->child(i);
+    auto *item = new QTreeWidgetItem(parent, QStringList{text});
+    item->setData(0, NodeRole, data);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+    item->setCheckState(0, Qt::Unchecked);
+    return item;
+}
+
+} // namespace
+
+TFilterForm::TFilterForm(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("TFilterForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMouseTracking(true);
+    setMinimumSize(MinWidth, MinHeight);
+    WaitLBL = new QLabel(this);
+    SetTag(WaitLBL, -txtWait);
+    WaitLBL->setAlignment(Qt::AlignCenter);
+    Label1 = new QLabel(this);
+    SetTag(Label1, -txtLogic);
+    LogicCB = new QComboBox(this);
+    LogicCB->setObjectName(QStringLiteral("LogicCB"));
+    // The language text's lines become the entries.
+    SetTag(LogicCB, -txtLogicChoices);
+    SearchEd = new QLineEdit(this);
+    SearchEd->setObjectName(QStringLiteral("SearchEd"));
+    SearchEd->setFrame(false);
+    SearchEd->setEnabled(false);
+    VariantsLB = new QListWidget(this);
+    VariantsLB->setObjectName(QStringLiteral("VariantsLB"));
+    VariantsLB->hide();
+    VariantsVT = new QTreeWidget(this);
+    VariantsVT->setObjectName(QStringLiteral("VariantsVT"));
+    VariantsVT->setHeaderHidden(true);
+    VariantsVT->hide();
+    OKBtn = new QPushButton(this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    SetTag(OKBtn, -txtOK);
+    OKBtn->setDefault(true);
+    OKBtn->setEnabled(false);
+    CancelBtn = new QPushButton(this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    SetTag(CancelBtn, -txtCancel);
+    Label1->hide();
+    LogicCB->hide();
+    if (UseDarkTheme()) {
+        QPalette dark = palette();
+        dark.setColor(QPalette::Base, QColor(54, 54, 54));
+        for (QWidget *w : {static_cast<QWidget *>(SearchEd), static_cast<QWidget *>(VariantsLB),
+                           static_cast<QWidget *>(VariantsVT)})
+            w->setPalette(dark);
+    }
+    TranslateComponent(this);
+    SearchEd->setPlaceholderText(LangText(txtSearch));
+    resize(std::max(MinWidth, Settings::MainForm.FilterWindowWidth),
+           std::max(MinHeight, Settings::MainForm.FilterWindowHeight));
+
+    connect(OKBtn, &QPushButton::clicked, this, &TFilterForm::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TFilterForm::CancelBtnClick);
+    connect(LogicCB, &QComboBox::currentIndexChanged, this, &TFilterForm::UpdateButtons);
+    connect(SearchEd, &QLineEdit::textEdited, this, [this](const QString &text) {
+        FSearchText = text;
+        FillVariants();
+        UpdateButtons();
+    });
+    connect(VariantsLB, &QListWidget::itemChanged, this, &TFilterForm::VariantsLBClickCheck);
+    connect(VariantsVT, &QTreeWidget::itemChanged, this, [this] {
+        if (!m_filling)
+            VariantsVTChecked();
+    });
+}
+
+TFilterForm::~TFilterForm()
+{
+    Settings::MainForm.FilterWindowWidth = width();
+    Settings::MainForm.FilterWindowHeight = height();
+}
+
+void TFilterForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width(), h = height();
+    int top = Margin;
+    if (LogicCB->isVisibleTo(this)) {
+        const int labelWidth = Label1->sizeHint().width() + 4;
+        Label1->setGeometry(Margin, top, labelWidth, 22);
+        LogicCB->setGeometry(Margin + labelWidth, top, w - 2 * Margin - labelWidth, 22);
+        top += 22 + Margin;
+    }
+    SearchEd->setGeometry(Margin + 2, top + 2, w - 2 * Margin - 4, 18);
+    const int listTop = FDates ? top : top + 22 + 4;
+    const int buttonsTop = h - Margin - 25;
+    VariantsLB->setGeometry(Margin, listTop, w - 2 * Margin, buttonsTop - Margin - listTop);
+    VariantsVT->setGeometry(VariantsLB->geometry());
+    WaitLBL->setGeometry(VariantsLB->geometry());
+    CancelBtn->setGeometry(w - Margin - 62, buttonsTop, 62, 25);
+    OKBtn->setGeometry(w - 2 * Margin - 124, buttonsTop, 62, 25);
+}
+
+void TFilterForm::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (SearchEd->isVisible()) {
+        p.setPen(UseDarkTheme() ? palette().color(QPalette::Shadow) : palette().color(QPalette::Mid));
+        p.setBrush(palette().base());
+        p.drawRect(SearchEd->geometry().adjusted(-2, -2, 1, 1));
+    }
+}
+
+void TFilterForm::ShowVariants()
+{
+    Label1->setVisible(Variants.FShowLogic);
+    LogicCB->setVisible(Variants.FShowLogic);
+    if (LogicCB->currentIndex() < 0)
+        LogicCB->setCurrentIndex(0);
+    SearchEd->setEnabled(true);
+    VariantsLB->show();
+    OKBtn->setEnabled(true);
+    OKBtn->setFocus();
+    resizeEvent(nullptr);
+    FillVariants();
+    WaitLBL->hide();
+    if (FDates)
+        VariantsVTChecked();
+    else
+        UpdateButtons();
+}
+
+void TFilterForm::FillVariants()
+{
+    if (FDates) {
+        fillDates();
+        return;
+    }
+    VariantsVT->hide();
+    m_entries = Variants.FillVariants(
+        FSearchText, {LangText(txtAllValues), LangText(txtFoundValues), LangText(txtEmptyValue)});
+    m_filling = true;
+    VariantsLB->clear();
+    for (const TFilterEntry &e : m_entries) {
+        auto *item = new QListWidgetItem(e.Text, VariantsLB);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(e.Checked ? Qt::Checked : Qt::Unchecked);
+    }
+    m_filling = false;
+    SearchEd->show();
+    VariantsLB->show();
+    update();
+    UpdateButtons();
+}
+
+void TFilterForm::fillDates()
+{
+    VariantsVT->show();
+    VariantsLB->hide();
+    SearchEd->hide();
+    resizeEvent(nullptr);
+    m_groups = Variants.DayGroups();
+    m_filling = true;
+    VariantsVT->clear();
+    m_dayItems.clear();
+    m_root = new QTreeWidgetItem(VariantsVT, QStringList{LangText(txtAllValues)});
+    m_root->setData(0, NodeRole, -1);
+    m_root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+    m_root->setCheckState(0, Qt::Checked);
+    const QDate base(1899, 12, 30);
+    for (const TFilterVariants::TDayGroup &g : m_groups) {
+        QTreeWidgetItem *day;
+        if (g.Day == 0) {
+            day = new QTreeWidgetItem(QStringList{LangText(txtEmptyValue)});
+            day->setData(0, NodeRole, 0);
+            day->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            m_root->insertChild(0, day);
+        } else {
+            const QDate date = base.addDays(g.Day);
+            QTreeWidgetItem *year = child(m_root, date.year(), QString::number(date.year()));
+            QTreeWidgetItem *month = child(year, date.month(), QLocale().monthName(date.month()));
+            day = child(month, date.day(), QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')));
+        }
+        day->setCheckState(0, g.Checked ? Qt::Checked : Qt::Unchecked);
+        m_dayItems << day;
+    }
+    m_root->setExpanded(true);
+    m_filling = false;
+}
+
+void TFilterForm::VariantsLBClickCheck(QListWidgetItem *item)
+{
+    if (m_filling)
+        return;
+    const int row = VariantsLB->row(item);
+    Variants.ClickCheck(m_entries, row, item->checkState() != Qt::Unchecked);
+    UpdateButtons();
+}
+
+void TFilterForm::showEntryStates()
+{
+    m_filling = true;
+    for (int i = 1; i < m_entries.size() && i < VariantsLB->count(); ++i)
+        VariantsLB->item(i)->setCheckState(m_entries[i].Checked ? Qt::Checked : Qt::Unchecked);
+    if (!m_entries.isEmpty() && VariantsLB->count() > 0) {
+        static const Qt::CheckState states[] = {Qt::Unchecked, Qt::PartiallyChecked, Qt::Checked};
+        VariantsLB->item(0)->setCheckState(states[TFilterVariants::FirstEntryState(m_entries)]);
+    }
+    m_filling = false;
+}
+
+void TFilterForm::UpdateButtons()
+{
+    if (FDates) {
+        VariantsVTChecked();
+        return;
+    }
+    showEntryStates();
+    OKBtn->setEnabled(Variants.OKEnabled());
+}
+
+void TFilterForm::VariantsVTChecked()
+{
+    OKBtn->setEnabled(m_root && m_root->childCount() > 0 && m_root->checkState(0) != Qt::Unchecked);
+}
+
+void TFilterForm::OKBtnClick()
+{
+    if (FDates) {
+        for (int i = 0; i < m_groups.size() && i < m_dayItems.size(); ++i)
+            m_groups[i].Checked = m_dayItems[i]->checkState(0) == Qt::Checked;
+        m_result = Variants.DateResult(m_groups);
+    } else {
+        m_result = Variants.ListResult(m_entries, Variants.FShowLogic && LogicCB->currentIndex() == 1);
+    }
+    ModalResult = QDialog::Accepted;
+    close();
+}
+
+void TFilterForm::CancelBtnClick()
+{
+    ModalResult = QDialog::Rejected;
+    close();
+}
+
+void TFilterForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        if (OnClose)
+            OnClose(this);
+    }
+    QWidget::closeEvent(event);
+}
+
+void TFilterForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Clicking anywhere else closes the pop-up as Cancel.
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !m_closing)
+        CancelBtnClick();
+}
+
+void TFilterForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        CancelBtnClick();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && OKBtn->isEnabled()) {
+        OKBtnClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TFilterForm::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        FResizeEdges = FilterEdgesAt(event->position().toPoint(), size());
+    QWidget::mousePressEvent(event);
+}
+
+void TFilterForm::mouseMoveEvent(QMouseEvent *event)
+{
+    if (FResizeEdges)
+        setGeometry(
+            FilterResized(geometry(), FResizeEdges, event->globalPosition().toPoint(), minimumSize()));
+    else
+        setCursor(cursorOf(FilterEdgesAt(event->position().toPoint(), size())));
+    QWidget::mouseMoveEvent(event);
+}
+
+void TFilterForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    FResizeEdges = 0;
+    QWidget::mouseReleaseEvent(event);
+}
