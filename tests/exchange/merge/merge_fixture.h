@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 class MergeTest : public ::testing::Test
@@ -125,6 +126,20 @@ protected:
         args.DeleteMissing = DeleteMissing;
         std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkContacts, *first, *second, stQRVLSync);
         return DbMergeContacts(args, *records, nullptr, false, 1);
+    }
+
+    // Merges again and expects that no stamp of either file moves, nothing is copied and every pair
+    // (Copied of them) is counted as passed over at Type.
+    void expectRepeatWritesNothing(const std::function<bool()> &Merge, const std::function<QStringList(TDB &)> &Stamps,
+                                   int Type, int Copied)
+    {
+        const QStringList firstStamps = Stamps(*first), secondStamps = Stamps(*second);
+        ClearMergeCounts();
+        ASSERT_TRUE(Merge());
+        EXPECT_EQ(Stamps(*first), firstStamps);
+        EXPECT_EQ(Stamps(*second), secondStamps);
+        EXPECT_EQ(MergedItemCounts[size_t(Type)], 0);
+        EXPECT_EQ(SkippedItemCounts[size_t(Type)], Copied);
     }
 
     static inline QTemporaryDir *s_dir = nullptr;
