@@ -10,6 +10,7 @@
 #include "items/core/item.h"
 
 #include <QString>
+#include <QStringList>
 
 // 0 for an item at the top.
 inline qint64 MergeParentOf(const TQRVLItem &Item)
@@ -44,6 +45,26 @@ inline qint32 MergeCopiedAccount(qint32 Source, qint32 Kept, const TMergeRecords
     if (qint64 account = 0; AccountRecords && AccountRecords->FindID(Source, account))
         return qint32(account);
     return Kept ? Kept : LocalAccountID;
+}
+
+// The first list loaded as Filter asks (all items without one) and, with a Filter, the comma list of
+// the distinct containers of the loaded items, the only containers that take part ("0" when no item
+// was found, so that none does); empty without a Filter.
+template <class TList, class TContainerOf>
+QString LoadMergeFirstList(TList &List, const QString &Filter, TContainerOf ContainerOf)
+{
+    if (Filter.isEmpty()) {
+        List.LoadAll();
+        return {};
+    }
+    List.Load(Filter);
+    QStringList containers;
+    for (int i = 0; i < List.Count(); ++i) {
+        const QString id = QString::number(ContainerOf(List, i));
+        if (!containers.contains(id))
+            containers.append(id);
+    }
+    return containers.isEmpty() ? QStringLiteral("0") : containers.join(u',');
 }
 
 // A container (note tree, to-do list, calendar) overwritten by its partner: content, account, access

@@ -362,20 +362,8 @@ bool DbMergeNotes(const TMergeArgs &Args, TMergeRecords &NoteRecords, const TMer
     {
         TNoteList firstList(&first);
         TNoteList secondList(&second);
-        QString treeFilter;
-        if (Args.Filter.isEmpty()) {
-            firstList.LoadAll();
-        } else {
-            firstList.Load(Args.Filter);
-            QStringList trees;
-            for (int i = 0; i < firstList.Count(); ++i) {
-                const QString tree = QString::number(firstList.Items(i)->idTree());
-                if (!trees.contains(tree))
-                    trees.append(tree);
-            }
-            // No listed note: no tree of the first file takes part.
-            treeFilter = trees.isEmpty() ? QStringLiteral("0") : trees.join(u',');
-        }
+        const QString treeFilter = LoadMergeFirstList(
+            firstList, Args.Filter, [](TNoteList &list, int i) { return list.Items(i)->idTree(); });
         if (!DbMergeNoteTrees(Args, *treeRecords, AccountRecords, treeFilter))
             return false;
         StatusStep();

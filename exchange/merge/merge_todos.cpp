@@ -101,20 +101,8 @@ bool DbMergeToDos(const TMergeArgs &Args, TMergeRecords &ToDoRecords, const TMer
     {
         TToDoList firstList(&first, false);
         TToDoList secondList(&second, false);
-        QString listFilter;
-        if (Args.Filter.isEmpty()) {
-            firstList.LoadAll();
-        } else {
-            firstList.Load(Args.Filter);
-            QStringList lists;
-            for (int i = 0; i < firstList.Count(); ++i) {
-                const QString list = QString::number(firstList.Get(i)->idList());
-                if (!lists.contains(list))
-                    lists.append(list);
-            }
-            // No listed to-do: no list of the first file takes part.
-            listFilter = lists.isEmpty() ? QStringLiteral("0") : lists.join(u',');
-        }
+        const QString listFilter = LoadMergeFirstList(
+            firstList, Args.Filter, [](TToDoList &list, int i) { return list.Get(i)->idList(); });
         if (!DbMergeToDoLists(Args, *listRecords, AccountRecords, listFilter))
             return false;
         StatusStep();
