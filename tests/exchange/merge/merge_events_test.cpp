@@ -244,4 +244,42 @@ TEST_F(MergeEvents, ASeriesThatStoppedRepeatingRemovesThePartnersRule)
     EXPECT_TRUE(outline(*second).contains(QStringLiteral("Team/Sync@0:0"))) << outline(*second).join(u',').toStdString();
 }
 
+TEST_F(MergeEvents, CancelOrErrorInTheEventWalkLeavesNoneOfItsWrites)
+{
+    for (const auto action : {InterruptingWindow::Cancel, InterruptingWindow::Fail}) {
+        SCOPED_TRACE(int(action));
+        SetUp();
+        const qint32 work = addCalendar(*first, QStringLiteral("Work"));
+        addSeries(*first, work, QStringLiteral("Standup"));
+        addEvent(*first, work, QStringLiteral("Dentist"));
+        const qint32 home = addCalendar(*second, QStringLiteral("Home"));
+        for (const char *title : {"Gym", "Pool", "Run", "Yoga", "Bike"})
+            addEvent(*second, home, QLatin1String(title));
+        // The calendars are merged (and kept) before the events.
+        ASSERT_TRUE(mergeEvents(MergeFirstToSecond, QStringLiteral("0")));
+        const QStringList firstBefore = outline(*first), secondBefore = outline(*second);
+        const int recordsBefore = recordCount(*second, mkEvents);
+
+        // The walk over the five events of the second file stops at the third.
+        StatusWindowFactory = [&] { return std::make_unique<InterruptingWindow>(2, 5, action); };
+        OpenStatus(QStringLiteral("Merge"), 0, true);
+        if (action == InterruptingWindow::Fail)
+            EXPECT_THROW(mergeEvents(MergeBothWays), Exception);
+        else
+            EXPECT_FALSE(mergeEvents(MergeBothWays));
+        CloseStatus();
+        StatusWindowFactory = nullptr;
+        EXPECT_FALSE(first->InTransaction(1));
+        EXPECT_FALSE(second->InTransaction(1));
+        EXPECT_EQ(outline(*first), firstBefore);
+        EXPECT_EQ(outline(*second), secondBefore);
+        EXPECT_EQ(recordCount(*second, mkEvents), recordsBefore);
+
+        ASSERT_TRUE(mergeEvents(MergeBothWays));
+        EXPECT_EQ(outline(*first), outline(*second));
+        EXPECT_EQ(outline(*first).size(), 4 + 1 + 5);
+        TearDown();
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "items/core/users.h"
 #include "items/modules/contacts.h"
 
+#include "app/core/exception.h"
 #include "app/core/progress_status.h"
 #include "db/database.h"
 #include "db/db_connection.h"
@@ -24,6 +25,31 @@
 
 #include <functional>
 #include <memory>
+
+// A progress window that, at the chosen point of the walk, cancels like the user or fails.
+class InterruptingWindow : public IStatusWindow
+{
+public:
+    enum Action { Cancel, Fail };
+    InterruptingWindow(int AtPos, int OfMax, Action What) : m_at(AtPos), m_of(OfMax), m_what(What) {}
+    void ShowFor(TStatus &status, bool) override { m_status = &status; }
+    void SetText(const QString &) override {}
+    void SetBarRange(int) override {}
+    bool IsVisible() const override { return true; }
+    void SetBarPosition(int) override
+    {
+        if (!m_status || m_status->Pos != m_at || m_status->Max != m_of)
+            return;
+        if (m_what == Fail)
+            throw Exception(QStringLiteral("disk full"));
+        m_status->Cancel = true;
+    }
+
+private:
+    TStatus *m_status = nullptr;
+    int m_at, m_of;
+    Action m_what;
+};
 
 class MergeTest : public ::testing::Test
 {
