@@ -4,7 +4,11 @@
 
 #include "exchange/merge/merge_todos.h"
 
+#include "exchange/merge/merge_categories.h"
+
+#include "items/core/categories.h"
 #include "items/core/item_types.h"
+#include "items/core/task_fields.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
@@ -189,6 +193,47 @@ TEST_F(MergeToDos, SelectedSubToDoLandsAtTheTopAndAListWithoutPartnerGivesTheDef
     CopyToDoAcross(*from.Get(0), *added, how);
     to.Store(false);
     EXPECT_EQ(added->idList(), EnsureDefaultToDoList(second.get(), 0, false));
+}
+
+TEST_F(MergeToDos, CategoryAndCustomFieldGoToTheirPartnersNotToTheSameIds)
+{
+    // The same category id means something else in each file.
+    auto addCategory = [](TDB &DB, const QString &Name) {
+        TCategoryList list(&DB);
+        list.Load();
+        TCategory *c = list.AddNew();
+        c->SetidCategory(1234);
+        c->SetName(Name);
+        list.Store(false);
+    };
+    addCategory(*first, QStringLiteral("Errands"));
+    addCategory(*second, QStringLiteral("Hobby"));
+    std::unique_ptr<TMergeRecords> categoryRecords = LoadMergeRecords(mkCategories, *first, *second, stQRVLSync);
+    DbMergeCategories(*first, *second, *categoryRecords, MergeFirstToSecond, false, {});
+    qint64 errands = 0;
+    ASSERT_TRUE(categoryRecords->FindID(1234, errands));
+    ASSERT_NE(errands, 1234);
+
+    qint32 cost = 0;
+    addToDo(*first, addList(*first, QStringLiteral("Home")), QStringLiteral("Buy paint"), 0, [&](TToDo &t) {
+        t.Category().SetidCategory(1234);
+        TTaskFieldList &fields = t.TaskList()->Fields();
+        cost = fields.Get(fields.AddField(QStringLiteral("Cost"), 0))->idField();
+        fields.Store(false);
+        t.SetFieldByID(cost, QStringLiteral("12 EUR"));
+    });
+    args.Mode = MergeFirstToSecond;
+    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkToDos, *first, *second, stQRVLSync);
+    ASSERT_TRUE(DbMergeToDos(args, *records, categoryRecords.get(), nullptr, nullptr, nullptr));
+
+    TToDo *copy = nullptr;
+    auto list = todoTitled(*second, QStringLiteral("Buy paint"), copy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Category().idCategory(), errands);
+    std::unique_ptr<TMergeRecords> fieldRecords = LoadMergeRecords(mkToDoFields, *first, *second, stQRVLSync);
+    qint64 costCopy = 0;
+    ASSERT_TRUE(fieldRecords->FindID(cost, costCopy));
+    EXPECT_EQ(copy->GetFieldByID(qint32(costCopy)), QStringLiteral("12 EUR"));
 }
 
 TEST_F(MergeToDos, ARuleRemovedInTheMasterRemovesThePartnersRule)
