@@ -244,6 +244,36 @@ TEST_F(MergeEvents, ASeriesThatStoppedRepeatingRemovesThePartnersRule)
     EXPECT_TRUE(outline(*second).contains(QStringLiteral("Team/Sync@0:0"))) << outline(*second).join(u',').toStdString();
 }
 
+TEST_F(MergeEvents, EqualEventsInPairedCalendarsPairAndAReadOnlyCalendarIsNotOverwritten)
+{
+    constexpr TDateTime Stamp = Day - 30;
+    auto calendarColor = [](TDB &DB, const QString &Name) {
+        TCalendarList list(&DB);
+        list.LoadAll();
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->Name() == Name)
+                return list.Get(i)->Color();
+        return -1;
+    };
+    for (TDB *db : {first.get(), second.get()}) {
+        TCalendarList list(db);
+        list.LoadAll();
+        TCalendar *calendar = list.AddNew();
+        calendar->SetName(QStringLiteral("Work"));
+        calendar->SetColor(db == first.get() ? 0xFF0000 : 0x00FF00);
+        calendar->SetReadOnly(db == second.get());
+        list.Store(false);
+        addEvent(*db, calendar->idCalendar(), QStringLiteral("Dentist"), [](TTask &e) { e.SetLastChanged(Stamp); });
+    }
+    ASSERT_TRUE(mergeEvents(MergeFirstToSecond));
+    EXPECT_EQ(outline(*second), QStringList{QStringLiteral("Work/Dentist@0:0")});
+    EXPECT_EQ(MergedItemCounts[itTask], 0);
+    EXPECT_EQ(SkippedItemCounts[itTask], 1);
+    EXPECT_EQ(recordCount(*second, mkEvents), 1);
+    EXPECT_EQ(recordCount(*second, mkCalendars), 1) << "the read-only calendar is still paired";
+    EXPECT_EQ(calendarColor(*second, QStringLiteral("Work")), 0x00FF00);
+}
+
 TEST_F(MergeEvents, CancelOrErrorInTheEventWalkLeavesNoneOfItsWrites)
 {
     for (const auto action : {InterruptingWindow::Cancel, InterruptingWindow::Fail}) {
