@@ -309,11 +309,7 @@ bool DbMergeContacts(const TMergeArgs &Args, TMergeRecords &ContactRecords,
         if (!CollectedAddresses)
             DbMergeContactFields(first, second, firstList.Fields(), secondList.Fields(), *fieldRecords,
                                  Args.Mode, Args.DeleteMissing);
-        if (Args.Filter.isEmpty())
-            firstList.LoadAll();
-        else
-            firstList.Load(Args.Filter);
-        secondList.LoadAll();
+        LoadMergeLists(firstList, secondList, Args.Filter);
         StatusStep();
         if (!MergeItemLists(Args, firstList, secondList, ContactRecords,
                             pass.Type(fieldRecords.get(), nullptr, nullptr, true)))

@@ -1,6 +1,7 @@
 #include "exchange/merge/merge_notes.h"
 
 #include "exchange/merge/merge_attachments.h"
+#include "exchange/merge/merge_keys.h"
 #include "exchange/merge/merge_pool.h"
 #include "exchange/merge/merge_procedure.h"
 
@@ -25,28 +26,6 @@ constexpr int NoteStatusSteps = 20;
 constexpr qint32 NoIcon = -1;
 constexpr qint32 FirstBuiltInIcon = 0;
 
-qint64 parentOf(const TQRVLItem &Item)
-{
-    return IsNoParentID(Item.idParent()) ? 0 : Item.idParent();
-}
-
-bool accountsAgree(qint32 B, qint32 A, const TMergeRecords *AccountRecords)
-{
-    if (B == LocalAccountID && A == LocalAccountID)
-        return true;
-    return AccountRecords && AccountRecords->FindIDs(A, B);
-}
-
-// The id of the first database that Id of the second stands for, as key text; an unpaired id gets a
-// text no first-database item has, so it never shares a bucket.
-QString pairedKey(qint64 Id, const TMergeRecords &Records)
-{
-    if (Id == 0)
-        return QStringLiteral("0");
-    qint64 partner = 0;
-    return Records.FindID(Id, partner) ? QString::number(partner) : QStringLiteral("unpaired");
-}
-
 void keepOnly(TQRVLItemList &List, const QString &IdFilter)
 {
     QSet<qint64> wanted;
@@ -61,7 +40,7 @@ void keepOnly(TQRVLItemList &List, const QString &IdFilter)
 
 bool TreeInfosMatch(TTreeInfo &B, TTreeInfo &A, const TMergeRecords *AccountRecords)
 {
-    return B.Name() == A.Name() && accountsAgree(B.idAccount(), A.idAccount(), AccountRecords);
+    return B.Name() == A.Name() && MergeAccountsAgree(B.idAccount(), A.idAccount(), AccountRecords);
 }
 
 void CopyTreeInfoAcross(TTreeInfo &Source, TTreeInfo &Target, const TMergeRecords *AccountRecords,
@@ -69,21 +48,7 @@ void CopyTreeInfoAcross(TTreeInfo &Source, TTreeInfo &Target, const TMergeRecord
 {
     if (Target.ReadOnly())
         return;
-    const qint32 keptAccount = Target.idAccount();
-    Target.Assign(Source, false);
-    if (Source.idAccount() == LocalAccountID) {
-        Target.SetidAccount(LocalAccountID);
-    } else if (qint64 account = 0; AccountRecords && AccountRecords->FindID(Source.idAccount(), account)) {
-        Target.SetidAccount(qint32(account));
-    } else {
-        // An account of the other file names nothing here.
-        Target.SetidAccount(keptAccount ? keptAccount : LocalAccountID);
-    }
-    Target.SetAccess(ConvertAccessMask(Source.ReadAccess(), FromUsers, ToUsers));
-    Target.SetStatusReadOnly(Source.StatusReadOnly());
-    Target.SetCreated(Source.Created());
-    Target.SetLastChanged(Source.LastChanged());
-    Target.SetModified(true);
+    CopyMergeContainer(Source, Target, AccountRecords, FromUsers, ToUsers);
 }
 
 bool DbMergeTreeInfos(const TMergeArgs &Args, TMergeRecords &Records, const TMergeRecords *AccountRecords,
@@ -119,7 +84,7 @@ bool DbMergeNoteTrees(const TMergeArgs &Args, TMergeRecords &TreeRecords, const 
 bool NotesMatch(TNote &B, TNote &A, const TMergeRecords &TreeRecords, const TMergeRecords &NoteRecords)
 {
     return B.Title() == A.Title() && TreeRecords.FindIDs(A.idTree(), B.idTree()) &&
-           NoteRecords.FindIDs(parentOf(A), parentOf(B));
+           NoteRecords.FindIDs(MergeParentOf(A), MergeParentOf(B));
 }
 
 void CopyNoteAcross(TNote &Source, TNote &Target, const TNoteCopy &How)
@@ -134,8 +99,8 @@ void CopyNoteAcross(TNote &Source, TNote &Target, const TNoteCopy &How)
         tree = EnsureDefaultNoteTree(Target.List()->DB(), 0, true);
     Target.SetidTree(qint32(tree));
     qint64 parent = 0;
-    if (parentOf(Source) != 0 && How.NoteRecords)
-        How.NoteRecords->FindID(parentOf(Source), parent);
+    if (MergeParentOf(Source) != 0 && How.NoteRecords)
+        How.NoteRecords->FindID(MergeParentOf(Source), parent);
     Target.SetidParent(parent);
     if (How.SourceUsers && How.TargetUsers)
         Target.SetAccess(ConvertAccessMask(Source.ReadAccess(), *How.SourceUsers, *How.TargetUsers));
@@ -267,7 +232,7 @@ bool DbMergeNoteTabs(const TMergeArgs &Args, TNoteList &FirstNotes, TNoteList &S
     TMergePool<TNoteTab> pool([&first, &NoteRecords](TNoteTab *tab) {
         const bool inFirst = first.find(tab->idItem()) == tab;
         return tab->Name() + u'\n' +
-               (inFirst ? QString::number(tab->idParent()) : pairedKey(tab->idParent(), NoteRecords));
+               (inFirst ? QString::number(tab->idParent()) : PairedMergeKey(tab->idParent(), NoteRecords));
     });
     for (int i = 0; i < FirstNotes.Count(); ++i)
         for (int t = 0; t < FirstNotes.Items(i)->Tabs().Count(); ++t)
@@ -397,20 +362,8 @@ bool DbMergeNotes(const TMergeArgs &Args, TMergeRecords &NoteRecords, const TMer
     {
         TNoteList firstList(&first);
         TNoteList secondList(&second);
-        QString treeFilter;
-        if (Args.Filter.isEmpty()) {
-            firstList.LoadAll();
-        } else {
-            firstList.Load(Args.Filter);
-            QStringList trees;
-            for (int i = 0; i < firstList.Count(); ++i) {
-                const QString tree = QString::number(firstList.Items(i)->idTree());
-                if (!trees.contains(tree))
-                    trees.append(tree);
-            }
-            // No listed note: no tree of the first file takes part.
-            treeFilter = trees.isEmpty() ? QStringLiteral("0") : trees.join(u',');
-        }
+        const QString treeFilter = LoadMergeFirstList(
+            firstList, Args.Filter, [](TNoteList &list, int i) { return list.Items(i)->idTree(); });
         if (!DbMergeNoteTrees(Args, *treeRecords, AccountRecords, treeFilter))
             return false;
         StatusStep();
@@ -426,9 +379,9 @@ bool DbMergeNotes(const TMergeArgs &Args, TMergeRecords &NoteRecords, const TMer
             auto &note = static_cast<TNote &>(item);
             if (item.List()->DB() == &first)
                 return note.Title() + u'\n' + QString::number(note.idTree()) + u'\n' +
-                       QString::number(parentOf(note));
-            return note.Title() + u'\n' + pairedKey(note.idTree(), trees) + u'\n' +
-                   pairedKey(parentOf(note), NoteRecords);
+                       QString::number(MergeParentOf(note));
+            return note.Title() + u'\n' + PairedMergeKey(note.idTree(), trees) + u'\n' +
+                   PairedMergeKey(MergeParentOf(note), NoteRecords);
         };
         type.Match = [&trees, &NoteRecords](TQRVLItem &b, TQRVLItem &a) {
             return NotesMatch(static_cast<TNote &>(b), static_cast<TNote &>(a), trees, NoteRecords);

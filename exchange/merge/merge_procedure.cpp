@@ -53,6 +53,15 @@ bool progressCancelled(int Position, int Count)
 
 } // namespace
 
+void LoadMergeLists(TQRVLItemList &FirstItems, TQRVLItemList &SecondItems, const QString &Filter)
+{
+    if (Filter.isEmpty())
+        FirstItems.LoadAll();
+    else
+        FirstItems.Load(Filter);
+    SecondItems.LoadAll();
+}
+
 void CountMerged(int CountedType)
 {
     if (CountedType >= 0 && CountedType < MergeCountTypes)

@@ -69,6 +69,9 @@ struct TItemMergeType
 bool MergeItemLists(const TMergeArgs &Args, TQRVLItemList &FirstItems, TQRVLItemList &SecondItems,
                     TMergeRecords &Records, const TItemMergeType &Type);
 
+// The first list: the items of Filter (a comma list of ids), else all; the second list: all.
+void LoadMergeLists(TQRVLItemList &FirstItems, TQRVLItemList &SecondItems, const QString &Filter);
+
 // Adds one to a counter of the type (nothing for -1).
 void CountMerged(int CountedType);
 void CountSkipped(int CountedType);

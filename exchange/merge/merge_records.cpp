@@ -132,6 +132,11 @@ qint64 TranslateMergeId(qint64 Id, const TMergeRecords *Records, bool FromFirst)
     return FromFirst ? info->idRecord() : info->idLocalRecord();
 }
 
+qint64 MergePartner(qint64 Id, const TMergeRecords *Records, bool FromFirst)
+{
+    return Id == 0 || !Records ? 0 : TranslateMergeId(Id, Records, FromFirst);
+}
+
 TMergeTransactions::TMergeTransactions(TDB &First, TDB &Second) : m_first(First), m_second(Second)
 {
     m_first.StartTransaction(1);

@@ -37,9 +37,13 @@ enum TMergeKind : qint32 {
     mkEvents = 9,
     mkToDos = 10,
     mkToDoLists = 11,
+    mkMessages = 14,
     mkNoteIcons = 16,
     mkCollectedContacts = 17,
     mkCollectedGroups = 18,
+    mkPassFields = 20,
+    mkPassEntries = 21,
+    mkPassGroups = 22,
     mkSyncProfiles = 23,
     mkToDoFields = 24,
     mkAnchors = 29,
@@ -121,6 +125,9 @@ quint64 ConvertAccessMask(quint64 Mask, const TUserList &FromUsers, const TUserL
 // Id translated from one database into the other through Records: FromFirst looks Id up among the
 // first database's ids. 0 and a missing list give Id back; an id without a record gives 0.
 qint64 TranslateMergeId(qint64 Id, const TMergeRecords *Records, bool FromFirst);
+// The partner of Id through Records, by direction as above; 0 for Id 0, for no list and for an id
+// without a record, so that an id of one file never reaches the other.
+qint64 MergePartner(qint64 Id, const TMergeRecords *Records, bool FromFirst);
 
 // Write transaction 1 of both databases for one type's merge. Whatever is not committed when the
 // object goes (a cancel, an exception) is rolled back in both, so a type never leaves copies

@@ -11,6 +11,7 @@
 #include "items/core/users.h"
 #include "items/modules/contacts.h"
 
+#include "app/core/exception.h"
 #include "app/core/progress_status.h"
 #include "db/database.h"
 #include "db/db_connection.h"
@@ -22,7 +23,33 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
+
+// A progress window that, at the chosen point of the walk, cancels like the user or fails.
+class InterruptingWindow : public IStatusWindow
+{
+public:
+    enum Action { Cancel, Fail };
+    InterruptingWindow(int AtPos, int OfMax, Action What) : m_at(AtPos), m_of(OfMax), m_what(What) {}
+    void ShowFor(TStatus &status, bool) override { m_status = &status; }
+    void SetText(const QString &) override {}
+    void SetBarRange(int) override {}
+    bool IsVisible() const override { return true; }
+    void SetBarPosition(int) override
+    {
+        if (!m_status || m_status->Pos != m_at || m_status->Max != m_of)
+            return;
+        if (m_what == Fail)
+            throw Exception(QStringLiteral("disk full"));
+        m_status->Cancel = true;
+    }
+
+private:
+    TStatus *m_status = nullptr;
+    int m_at, m_of;
+    Action m_what;
+};
 
 class MergeTest : public ::testing::Test
 {
@@ -125,6 +152,20 @@ protected:
         args.DeleteMissing = DeleteMissing;
         std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkContacts, *first, *second, stQRVLSync);
         return DbMergeContacts(args, *records, nullptr, false, 1);
+    }
+
+    // Merges again and expects that no stamp of either file moves, nothing is copied and every pair
+    // (Copied of them) is counted as passed over at Type.
+    void expectRepeatWritesNothing(const std::function<bool()> &Merge, const std::function<QStringList(TDB &)> &Stamps,
+                                   int Type, int Copied)
+    {
+        const QStringList firstStamps = Stamps(*first), secondStamps = Stamps(*second);
+        ClearMergeCounts();
+        ASSERT_TRUE(Merge());
+        EXPECT_EQ(Stamps(*first), firstStamps);
+        EXPECT_EQ(Stamps(*second), secondStamps);
+        EXPECT_EQ(MergedItemCounts[size_t(Type)], 0);
+        EXPECT_EQ(SkippedItemCounts[size_t(Type)], Copied);
     }
 
     static inline QTemporaryDir *s_dir = nullptr;

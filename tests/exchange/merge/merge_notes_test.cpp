@@ -164,13 +164,8 @@ TEST_F(MergeNotes, TreesAndNotesTravelByModeAndARepeatWritesNothing)
                                                           pages(*first, QStringLiteral("Step")).size());
         }
 
-        const QStringList firstStamps = stamps(*first), secondStamps = stamps(*second);
-        ClearMergeCounts();
-        ASSERT_TRUE(mergeNotes(c.mode));
-        EXPECT_EQ(stamps(*first), firstStamps);
-        EXPECT_EQ(stamps(*second), secondStamps);
-        EXPECT_EQ(MergedItemCounts[itNote], 0);
-        EXPECT_EQ(SkippedItemCounts[itNote], c.copied);
+        expectRepeatWritesNothing([&] { return mergeNotes(c.mode); }, [this](TDB &DB) { return stamps(DB); }, itNote,
+                                  c.copied);
         EXPECT_EQ(recordCount(*second, mkNotes), c.copied);
         TearDown();
     }

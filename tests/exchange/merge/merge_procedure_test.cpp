@@ -217,31 +217,6 @@ TEST_F(MergeProcedure, CopiedIdsAreListedOnTheSideTheyCameFrom)
     EXPECT_EQ(copiedFromSecond, QStringList{QString::number(bob)});
 }
 
-// A progress window that, at the chosen point of the walk, cancels like the user or fails.
-class InterruptingWindow : public IStatusWindow
-{
-public:
-    enum Action { Cancel, Fail };
-    InterruptingWindow(int AtPos, int OfMax, Action What) : m_at(AtPos), m_of(OfMax), m_what(What) {}
-    void ShowFor(TStatus &status, bool) override { m_status = &status; }
-    void SetText(const QString &) override {}
-    void SetBarRange(int) override {}
-    bool IsVisible() const override { return true; }
-    void SetBarPosition(int) override
-    {
-        if (!m_status || m_status->Pos != m_at || m_status->Max != m_of)
-            return;
-        if (m_what == Fail)
-            throw Exception(QStringLiteral("disk full"));
-        m_status->Cancel = true;
-    }
-
-private:
-    TStatus *m_status = nullptr;
-    int m_at, m_of;
-    Action m_what;
-};
-
 TEST_F(MergeProcedure, CancelOrErrorInTheMiddleOfATypeLeavesNoneOfItsWrites)
 {
     struct Case
