@@ -153,6 +153,12 @@ void TMailThread::setCaption(const QString &Text)
     FCaption = Text;
 }
 
+void TMailThread::setAccountName(const QString &Text)
+{
+    QMutexLocker lock(&FTextLock);
+    FAccountName = Text;
+}
+
 void TMailThread::setClient(TMailLineClient *Client)
 {
     QMutexLocker lock(&FClientLock);
@@ -181,23 +187,26 @@ QString ReadableErrorText(const QString &Text)
     return asUtf8;
 }
 
+std::unique_ptr<TDB> TMailThread::openDB() const
+{
+    auto db = std::make_unique<TDB>();
+    db->SetDBParams(FDBParams);
+    db->Open(FDatabaseName);
+    db->SetPassword(FPassword, FCryptoAlg);
+    return db;
+}
+
 void TMailThread::run()
 {
     MailLog(QStringLiteral("Execute begin"));
     try {
-        TDB db;
-        db.SetDBParams(FDBParams);
-        db.Open(FDatabaseName);
-        db.SetPassword(FPassword, FCryptoAlg);
-        TMailAccountList accounts(&db);
+        std::unique_ptr<TDB> db = openDB();
+        TMailAccountList accounts(db.get());
         accounts.Load(FidAccount, true);
         if (TMailAccount *account = accounts.FindAccount(FidAccount)) {
             FAccount = account;
-            {
-                QMutexLocker lock(&FTextLock);
-                FAccountName = account->Name();
-            }
-            Execute(db, *account);
+            setAccountName(account->Name());
+            Execute(*db, *account);
         }
         FAccount = nullptr;
     } catch (const std::exception &e) {

@@ -87,11 +87,14 @@ protected:
     void run() override;
     // The body of kinds 0 and 1 after the account was loaded; managers and workers override run().
     virtual void Execute(TDB &DB, TMailAccount &Account);
+    // A connection of the thread's own on the creator's database.
+    std::unique_ptr<TDB> openDB() const;
     // Cuts the client's connection from any thread (thread-safe).
     void cutClient();
     void setClient(TMailLineClient *Client);
     void setError(const QString &Text);
     void setCaption(const QString &Text);
+    void setAccountName(const QString &Text);
 
     // Asks for the login when the account has no password; false when the user cancelled.
     bool AskAccountLogin(TMailAccount &Account);
@@ -121,6 +124,9 @@ protected:
     QString FAccessToken, FRefreshToken;
 
 private:
+    // The manager sets its workers' captions and step counters.
+    friend class TIMAPThreadManager;
+
     // One fetched message: rules, spam filter, store, training.
     void receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
                         const QByteArray &Source, bool FirstReceive);
