@@ -3,6 +3,7 @@
 // reclaim on a running manager, and payloads that reach only a living receiver.
 
 #include "mail/engine/imap_thread_manager.h"
+#include "tests/mail/engine/scripted_worker.h"
 
 #include "app/start/settings.h"
 #include "mail/model/mail_account.h"
@@ -14,56 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 namespace {
-
-// A worker that records what it is given and holds each action until the test releases it.
-class TScriptedWorker : public TSyncThread
-{
-public:
-    using TSyncThread::TSyncThread;
-    ~TScriptedWorker() override
-    {
-        TerminateAndWake();
-        Release();
-        wait();
-    }
-
-    void Release()
-    {
-        std::lock_guard lock(m_mutex);
-        m_release = true;
-        m_changed.notify_all();
-    }
-    std::vector<TIMAPActionData> Ran() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_ran;
-    }
-
-protected:
-    void RunAction(const TIMAPActionData &Action) override
-    {
-        std::unique_lock lock(m_mutex);
-        m_ran.push_back(Action);
-        while (!m_release && !isInterruptionRequested())
-            m_changed.wait_for(lock, std::chrono::milliseconds(10));
-    }
-    void RunIdle() override
-    {
-        std::unique_lock lock(m_mutex);
-        while (!Cancelled() && !isInterruptionRequested())
-            m_changed.wait_for(lock, std::chrono::milliseconds(5));
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<TIMAPActionData> m_ran;
-    bool m_release = false;
-};
 
 class ThreadManagerTest : public FreshDatabaseTest
 {
