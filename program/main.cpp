@@ -31,6 +31,7 @@
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
 #include "program/spam_filter_setup.h"
+#include "program/mail_engine_setup.h"
 #include "program/spelling_setup.h"
 #include "program/main_window_start.h"
 #include "program/window_services.h"
@@ -79,6 +80,7 @@ int runMainBlock(QApplication &app)
     InstallContactExchangeServices();
     InstallICalImportServices();
     InstallSpamFilterServices();
+    InstallMailEngineServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
