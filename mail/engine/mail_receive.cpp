@@ -42,6 +42,38 @@ void storeNew(TMessage &Message)
     Message.Store(false, true, true);
 }
 
+// A message the MIME reader cannot read is stored as a readable wrapper: its own header lines (for
+// the list's sender, subject and date) over one attachment that holds the source byte for byte.
+// The reader's partial result would otherwise be written back in place of the source.
+QByteArray unreadableWrapper(const QByteArray &Source)
+{
+    QByteArray headers;
+    const qsizetype end = Source.indexOf("\r\n\r\n");
+    bool skipping = false;
+    for (const QByteArray &line : Source.left(end < 0 ? 0 : end).split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        const bool continuation = text.startsWith(' ') || text.startsWith('\t');
+        if (!continuation) {
+            const QByteArray name = text.left(text.indexOf(':')).trimmed().toLower();
+            skipping =
+                name == "content-type" || name == "content-transfer-encoding" || name == "mime-version";
+        }
+        if (!skipping && !text.isEmpty())
+            headers += text + "\r\n";
+    }
+    const QByteArray boundary = "=_qrvl_unread_" + QByteArray::number(qHash(Source), 16);
+    QByteArray base64;
+    const QByteArray encoded = Source.toBase64();
+    for (qsizetype i = 0; i < encoded.size(); i += 76)
+        base64 += encoded.mid(i, 76) + "\r\n";
+    return headers + "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" + boundary +
+           "\"\r\n\r\n--" + boundary +
+           "\r\nContent-Type: application/octet-stream; name=\"original.eml\"\r\n"
+           "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
+           "filename=\"original.eml\"\r\n\r\n" +
+           base64 + "--" + boundary + "--\r\n";
+}
+
 constexpr float SpamScore = 0.98f;
 
 int findReceivedUID(const TRetrievedMessageList &List, const QString &UID)
@@ -248,6 +280,20 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
         std::rethrow_exception(failure);
 }
 
+void TMailThread::storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,
+                                  bool FirstReceive, qint32 Inbox)
+{
+    TMessage &message = *Messages.AddNew();
+    message.SetSourceText(unreadableWrapper(Source));
+    message.SetidFolder(Inbox);
+    message.SetidAccount(Account.idAccount());
+    message.SetStatus(msNew);
+    message.SetUnread(true);
+    message.SetDoNotNotify(FirstReceive);
+    storeNew(message);
+    Messages.Delete(Messages.Count() - 1);
+}
+
 void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
                                  const QByteArray &Source, bool FirstReceive)
 {
@@ -294,13 +340,11 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
         }
         SpamFilterInstance()->AddMessage(message, &Account, isSpam);
     } catch (const Exception &e) {
-        // A message the reader or a rule chokes on is kept as it came, in the Inbox, and does not
-        // hold up the ones after it.
+        // A message the reader or a rule chokes on is kept, in the Inbox, and does not hold up the
+        // ones after it.
         MailLog(QStringLiteral("Error ") + e.message());
-        if (message.idItem() == 0 || message.Modified()) {
-            message.SetidFolder(inbox);
-            storeNew(message);
-        }
+        if (message.Modified())
+            storeUnreadable(Messages, Account, Source, FirstReceive, inbox);
     }
     MailLog(QStringLiteral("OK"));
     Messages.Delete(Messages.Count() - 1);

@@ -130,6 +130,8 @@ private:
     // One fetched message: rules, spam filter, store, training.
     void receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
                         const QByteArray &Source, bool FirstReceive);
+    void storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,
+                         bool FirstReceive, qint32 Inbox);
 
     mutable QMutex FTextLock;
     QString FCaption, FStatus, FError;

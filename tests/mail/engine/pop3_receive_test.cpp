@@ -9,6 +9,7 @@
 #include "app/start/settings.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "items/core/attachments.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "mail/model/mail_account.h"
@@ -442,6 +443,39 @@ TEST_F(Pop3ReceiveTest, EmptyMaildropAndCancelAgainstASilentPeer)
     EXPECT_EQ(thread.ErrorText(), QStringLiteral("Cancelled"));
     EXPECT_EQ(storedCount(), 0);
     EXPECT_EQ(rememberedCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Pop3ReceiveTest, AnUnreadableMessageIsKeptWholeAndBlocksNothing)
+{
+    storeEarlierMessage();
+    // A uuencoded block whose first line is of no known scheme stops the MIME reader.
+    const QByteArray broken =
+        mailSource(QStringLiteral("broken"), QStringLiteral("a@example.org"), QStringLiteral("broken"),
+                   "begin 644 f.txt\r\n\x01\x02garbage\r\nend");
+    deliver(broken);
+    deliver(mailSource(QStringLiteral("after"), QStringLiteral("a@example.org"), QStringLiteral("after"),
+                       "fine"));
+    auto run = receive();
+    EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
+    EXPECT_EQ(subjectsIn(account->GetSpecialFolders(mftInbox)),
+              (QStringList{QStringLiteral("after"), QStringLiteral("broken"), QStringLiteral("earlier")}));
+    EXPECT_EQ(rememberedCount(), 2);
+
+    TMessageList list(fresh.get());
+    list.LoadFromFolder(account->GetSpecialFolders(mftInbox), false);
+    list.LoadAttachments();
+    TMessage *kept = nullptr;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Get(i)->Subject() == QStringLiteral("broken"))
+            kept = list.Get(i);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->FromAddress(), QStringLiteral("a@example.org"));
+    ASSERT_EQ(kept->Attachments().Count(), 1);
+    EXPECT_EQ(kept->Attachments().Get(0)->Data(), broken) << "the source byte for byte";
 }
 
 } // namespace
