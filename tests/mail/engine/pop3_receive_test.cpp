@@ -479,3 +479,41 @@ TEST_F(Pop3ReceiveTest, AnUnreadableMessageIsKeptWholeAndBlocksNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Pop3ReceiveTest, SignInProblemsEndTheRunBeforeConnecting)
+{
+    struct Case
+    {
+        const char *name;
+        QString login, password;
+        QString error, state;
+    };
+    const Case cases[] = {
+        // The login prompt is answered "cancelled" while no window provides it.
+        {"no password, prompt cancelled", QStringLiteral("u"), QString(), QString(),
+         QStringLiteral("Cancelled")},
+        // A token sign-in on a host of no known provider names no address: not the account's own.
+        {"OAuth address not the account's", QStringLiteral("XOAUTH2"), QStringLiteral("refresh"),
+         LangText(4283), LangText(4283)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedPeer peer;
+        peer.Stall();
+        peer.Start();
+        account->SetInServer(QStringLiteral("127.0.0.1"));
+        account->SetInPort(peer.Port());
+        account->SetInSSL(0);
+        account->SetInLogin(c.login);
+        account->SetInPass(c.password);
+        account->Store(false);
+        auto run = receive();
+        EXPECT_EQ(run->Error(), c.error);
+        EXPECT_EQ(run->ErrorText(), c.state);
+        EXPECT_TRUE(peer.Received().isEmpty());
+    }
+}
+
+} // namespace
