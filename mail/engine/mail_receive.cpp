@@ -338,7 +338,10 @@ void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &M
         } else if (!isSpam) {
             storeNew(message);
         }
-        SpamFilterInstance()->AddMessage(message, &Account, isSpam);
+        // A rule that files a message in Spam teaches the filter as much as its own verdict.
+        const qint32 spamFolder = Account.GetSpecialFolders(mftSpam);
+        SpamFilterInstance()->AddMessage(message, &Account,
+                                         isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
     } catch (const Exception &e) {
         // A message the reader or a rule chokes on is kept, in the Inbox, and does not hold up the
         // ones after it.

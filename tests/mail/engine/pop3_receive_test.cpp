@@ -312,6 +312,29 @@ TEST_F(Pop3ReceiveTest, FilesMailThroughRulesAndTheSpamFilter)
     EXPECT_TRUE(again->Error().isEmpty()) << again->Error().toStdString();
     EXPECT_EQ(again->Caption(), QStringLiteral("Receiving mail: 0"));
     EXPECT_EQ(storedCount(), 5);
+
+    // Every received message trained the filter: its own verdict, or a rule's filing in Spam.
+    EXPECT_EQ(SpamFilterInstance()->SpamCount(), 13);
+    EXPECT_EQ(SpamFilterInstance()->OKCount(), 15);
+    TMailRuleList more(fresh.get());
+    TMailRule *junk = more.AddNew();
+    junk->SetName(QStringLiteral("Junk"));
+    TMailRuleCondition *word = junk->AddNewCondition();
+    word->Field = rfSubject;
+    word->Check = rcContains;
+    word->Text = QStringLiteral("junk");
+    TMailRuleAction *toSpam = junk->AddNewAction();
+    toSpam->Action = raMove;
+    toSpam->idFolder = spamFolder;
+    more.Store(false);
+    more.StoreCondActions(false);
+    deliver(mailSource(QStringLiteral("junk"), QStringLiteral("friend@example.org"), QStringLiteral("junk"),
+                       "meeting agenda"));
+    auto third = receive();
+    EXPECT_TRUE(third->Error().isEmpty()) << third->Error().toStdString();
+    EXPECT_EQ(subjectsIn(spamFolder), (QStringList{QStringLiteral("junk"), QStringLiteral("offer")}));
+    EXPECT_EQ(SpamFilterInstance()->SpamCount(), 14);
+    EXPECT_EQ(SpamFilterInstance()->OKCount(), 15);
 }
 
 TEST_F(Pop3ReceiveTest, FirstReceiveNotifiesNothing)
