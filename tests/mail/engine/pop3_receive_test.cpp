@@ -210,6 +210,22 @@ protected:
                                     QStringLiteral("earlier"), "old"));
         m->Store(false, true, true);
     }
+    // A stored rule (after the spam filter) that moves messages whose subject holds Word.
+    void storeMoveRule(const QString &word, qint32 idFolder)
+    {
+        TMailRuleList rules(fresh.get());
+        TMailRule *rule = rules.AddNew();
+        rule->SetName(word);
+        TMailRuleCondition *condition = rule->AddNewCondition();
+        condition->Field = rfSubject;
+        condition->Check = rcContains;
+        condition->Text = word;
+        TMailRuleAction *action = rule->AddNewAction();
+        action->Action = raMove;
+        action->idFolder = idFolder;
+        rules.Store(false);
+        rules.StoreCondActions(false);
+    }
     void trainSpamFilter()
     {
         TMessageList list(fresh.get());
@@ -248,18 +264,7 @@ TEST_F(Pop3ReceiveTest, FilesMailThroughRulesAndTheSpamFilter)
     invoices->Store(false);
     account->Store(false);
     const qint32 invoicesId = qint32(invoices->idItem());
-    TMailRuleList rules(fresh.get());
-    TMailRule *rule = rules.AddNew();
-    rule->SetName(QStringLiteral("Invoices"));
-    TMailRuleCondition *condition = rule->AddNewCondition();
-    condition->Field = rfSubject;
-    condition->Check = rcContains;
-    condition->Text = QStringLiteral("invoice");
-    TMailRuleAction *action = rule->AddNewAction();
-    action->Action = raMove;
-    action->idFolder = invoicesId;
-    rules.Store(false);
-    rules.StoreCondActions(false);
+    storeMoveRule(QStringLiteral("invoice"), invoicesId);
 
     TContactList contacts(fresh.get(), false, false, false);
     const int mail = contacts.Fields().AddField(QStringLiteral("Mail"), ftText);
@@ -316,18 +321,7 @@ TEST_F(Pop3ReceiveTest, FilesMailThroughRulesAndTheSpamFilter)
     // Every received message trained the filter: its own verdict, or a rule's filing in Spam.
     EXPECT_EQ(SpamFilterInstance()->SpamCount(), 13);
     EXPECT_EQ(SpamFilterInstance()->OKCount(), 15);
-    TMailRuleList more(fresh.get());
-    TMailRule *junk = more.AddNew();
-    junk->SetName(QStringLiteral("Junk"));
-    TMailRuleCondition *word = junk->AddNewCondition();
-    word->Field = rfSubject;
-    word->Check = rcContains;
-    word->Text = QStringLiteral("junk");
-    TMailRuleAction *toSpam = junk->AddNewAction();
-    toSpam->Action = raMove;
-    toSpam->idFolder = spamFolder;
-    more.Store(false);
-    more.StoreCondActions(false);
+    storeMoveRule(QStringLiteral("junk"), spamFolder);
     deliver(mailSource(QStringLiteral("junk"), QStringLiteral("friend@example.org"), QStringLiteral("junk"),
                        "meeting agenda"));
     auto third = receive();
