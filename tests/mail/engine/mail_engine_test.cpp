@@ -5,6 +5,7 @@
 #include "mail/engine/mail_engine.h"
 
 #include "app/start/settings.h"
+#include "db/db_events.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_services.h"
@@ -279,6 +280,27 @@ TEST_F(MailEngineTest, FetchMailboxListEndsWhenTheManagerStops)
     second->SetMailBoxes({QStringLiteral("INBOX"), QStringLiteral("Archive")});
     EXPECT_TRUE(qrvltest::waitUntil([&] { return !names.isEmpty(); }));
     EXPECT_EQ(names, (QStringList{QStringLiteral("INBOX"), QStringLiteral("Archive")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailEngineTest, TheDatabasesStopEventStopsEveryThread)
+{
+    RegisterMailEngine();
+    TMailAccount &pop = account(0);
+    TScriptedPeer peer;
+    peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
+    peer.Start();
+    pop.SetInPort(peer.Port());
+    pop.Store(false);
+    StartMailThread(pop, 0, false);
+    ASSERT_TRUE(peer.WaitForMark(20000)) << peer.Failure().toStdString();
+    EXPECT_EQ(MailThreadCount(), 1);
+    TDBEvents::DoEvent(dbeStopThreads);
+    EXPECT_EQ(MailThreadCount(), 0);
+    EXPECT_FALSE(AreMailThreadsRunning());
 }
 
 } // namespace
