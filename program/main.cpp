@@ -33,6 +33,7 @@
 #include "program/pgp_setup.h"
 #include "program/spam_filter_setup.h"
 #include "program/mail_icons_setup.h"
+#include "program/mail_engine_setup.h"
 #include "program/spelling_setup.h"
 #include "program/main_window_start.h"
 #include "program/window_services.h"
@@ -83,6 +84,7 @@ int runMainBlock(QApplication &app)
     InstallSpamFilterServices();
     InstallMailIconServices();
     InstallPGPServices();
+    InstallMailEngineServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);

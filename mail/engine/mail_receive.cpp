@@ -1,0 +1,354 @@
+// The POP3 receive run of TMailThread: list, fetch the new messages, pass them through the rules
+// and the spam filter, store them, and delete from the server what the account no longer keeps
+// there.
+//
+// Nothing is lost and nothing comes twice across cut connections: a message's UID is remembered
+// as soon as the message is stored (whatever the leave-on-server setting), DELE goes out only after
+// that, and a UID's row is forgotten only after the server answered QUIT with "+OK" (POP3 deletes
+// only then; a connection cut before leaves every message on the server, and the remembered UIDs
+// keep them from being stored again).
+
+#include "mail/engine/mail_thread.h"
+
+#include "app/core/ansi.h"
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "items/core/compared_text.h"
+#include "mail/engine/mail_log.h"
+#include "mail/engine/new_mail.h"
+#include "mail/mime/pop3.h"
+#include "mail/mime/sasl.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_events.h"
+#include "mail/model/mail_lookups.h"
+#include "mail/model/mail_rules.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "mail/model/spam_filter.h"
+
+#include <QBuffer>
+#include <QSet>
+
+#include <thread>
+
+namespace {
+
+// A received message with its source, its attachments kept as attachment rows.
+void storeNew(TMessage &Message)
+{
+    Message.Store(false, true, true);
+}
+
+// A message the MIME reader cannot read is stored as a readable wrapper: its own header lines (for
+// the list's sender, subject and date) over one attachment that holds the source byte for byte.
+// The reader's partial result would otherwise be written back in place of the source.
+QByteArray unreadableWrapper(const QByteArray &Source)
+{
+    QByteArray headers;
+    const qsizetype end = Source.indexOf("\r\n\r\n");
+    bool skipping = false;
+    for (const QByteArray &line : Source.left(end < 0 ? 0 : end).split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        const bool continuation = text.startsWith(' ') || text.startsWith('\t');
+        if (!continuation) {
+            const QByteArray name = text.left(text.indexOf(':')).trimmed().toLower();
+            skipping =
+                name == "content-type" || name == "content-transfer-encoding" || name == "mime-version";
+        }
+        if (!skipping && !text.isEmpty())
+            headers += text + "\r\n";
+    }
+    const QByteArray boundary = "=_qrvl_unread_" + QByteArray::number(qHash(Source), 16);
+    QByteArray base64;
+    const QByteArray encoded = Source.toBase64();
+    for (qsizetype i = 0; i < encoded.size(); i += 76)
+        base64 += encoded.mid(i, 76) + "\r\n";
+    return headers + "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" + boundary +
+           "\"\r\n\r\n--" + boundary +
+           "\r\nContent-Type: application/octet-stream; name=\"original.eml\"\r\n"
+           "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
+           "filename=\"original.eml\"\r\n\r\n" +
+           base64 + "--" + boundary + "--\r\n";
+}
+
+constexpr float SpamScore = 0.98f;
+
+int findReceivedUID(const TRetrievedMessageList &List, const QString &UID)
+{
+    for (int i = int(List.size()) - 1; i >= 0; --i)
+        if (List[size_t(i)].ID == UID)
+            return i;
+    return -1;
+}
+
+void forgetReceivedUID(TDB &DB, qint32 idAccount, const QString &UID)
+{
+    DB.StartTransaction(1);
+    TSQL *sql = DB.PrepareWriteSQL(
+        1, QStringLiteral("delete from ReceivedMessageView where idAccount=:P0 and idMessage=:P1"));
+    sql->Params()[0].SetAsInteger(idAccount);
+    SetComparedText(DB, sql->Params()[1], ToAnsi(UID.left(255)));
+    sql->ExecQuery();
+    DB.CommitTransaction(1);
+}
+
+TIdUseTLS tlsMode(int InSSL)
+{
+    if (InSSL == 1)
+        return utUseExplicitTLS;
+    return InSSL > 1 ? utUseImplicitTLS : utNoTLSSupport;
+}
+
+} // namespace
+
+void TMailThread::Receive(TDB &DB, TMailAccount &Account)
+{
+    MailLog(QStringLiteral("Retrieve begin"));
+    setCaption(LangText(6029));
+    // The client only points at its SASL mechanism, so the mechanism outlives it.
+    std::unique_ptr<TMyOAuth2SASL> sasl;
+    TIdPOP3 client;
+    InitMailConnection(client.IOHandler(), Account.InSSL() > 0);
+    client.SetUseTLS(tlsMode(Account.InSSL()));
+    client.Host = Account.InServer();
+    if (Account.InPort() != 0)
+        client.Port = Account.InPort();
+    client.ConnectTimeout = Account.Timeout() * 1000;
+    client.ReadTimeout = Account.Timeout() * 1000;
+    setClient(&client);
+    struct TClientRelease
+    {
+        TMailThread *Thread;
+        ~TClientRelease() { Thread->setClient(nullptr); }
+    } release{this};
+
+    if (Account.InPass().isEmpty() && !AskAccountLogin(Account))
+        return;
+    if (Account.InLogin() == QStringLiteral("XOAUTH2")) {
+        if (!FetchOAuthToken(Account))
+            return;
+        client.AuthType = patSASL;
+        sasl = std::make_unique<TMyOAuth2SASL>(FOAuthEmail, FAccessToken);
+        client.SASLMechanisms().AddEntry()->SASL = sasl.get();
+    } else {
+        client.Username = Account.InLogin();
+        client.Password = Account.InPass();
+    }
+
+    SetStatus(LangText(8667));
+    MailLog(QStringLiteral("Host: ") + client.Host);
+    client.Connect();
+
+    // UIDs whose DELE the server accepted; forgotten once QUIT is answered.
+    QStringList deleted;
+    QStringList serverUIDs;
+    bool listed = false;
+    TRetrievedMessageList received;
+
+    const auto body = [&] {
+        if (FCancelled)
+            return;
+        SetStatus(LangText(6033));
+        const int count = client.StatCount();
+        MailLog(QStringLiteral("MsgCount=") + QString::number(count));
+        if (count == 0) {
+            setCaption(ReceiveCaption(0, 0));
+            return;
+        }
+        TMessageList messages(&DB);
+        messages.OnNewMessage = [](TMessage *Message) { NewMail().AddMessage(*Message); };
+        TMailRuleList rules(&DB);
+        rules.OnForwardMessage = [this](TMessage *Message, const QString &Text) {
+            RuleForwardMessage(Message, Text);
+        };
+        rules.LoadEnabled();
+        rules.LoadCondActions();
+        LoadReceivedUIDList(DB, Account.idAccount(), received);
+        TSQL *first =
+            DB.PrepareReadSQL(QStringLiteral("select idMessage from MessageView where idAccount=:P0"));
+        first->Params()[0].SetAsInteger(Account.idAccount());
+        first->ExecQuery();
+        const bool firstReceive = first->Eof();
+        first->Close();
+
+        QStringList uids, sizes;
+        if (!client.ListUIDs(uids))
+            client.LastCmdResult().RaiseReplyError();
+        if (uids.size() < count)
+            throw EIdPOP3Exception(QStringLiteral("UIDL: ") + QString::number(uids.size()) +
+                                   QStringLiteral(" of ") + QString::number(count));
+        ListMessageSizes(client, sizes);
+        for (int i = 0; i < count; ++i)
+            serverUIDs.append(UIDOfListLine(uids[i]));
+        listed = true;
+
+        int newCount = 0;
+        qint64 bytes = 0;
+        for (int i = 1; i <= count; ++i) {
+            if (findReceivedUID(received, serverUIDs[i - 1]) < 0) {
+                ++newCount;
+                if (sizes.size() >= i)
+                    bytes += sizes[i - 1].toLongLong();
+            }
+            if (FCancelled)
+                return;
+        }
+        MailLog(QStringLiteral("NewMsgCount=") + QString::number(newCount));
+        FBytesDone = 0;
+        FBytesTotal = int(std::min<qint64>(bytes, INT_MAX));
+        FItemsDone = 0;
+        FItemsTotal = count;
+        setCaption(ReceiveCaption(newCount, bytes));
+
+        const TDateTime now = Now();
+        const int leave = Account.LeaveMsg();
+        int n = 0;
+        for (int i = 1; i <= count; ++i) {
+            const QString &uid = serverUIDs[i - 1];
+            const int index = findReceivedUID(received, uid);
+            bool stored = false;
+            if (index < 0) {
+                MailLog(QStringLiteral("Retrieve ") + uid);
+                ++n;
+                SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(n)));
+                QBuffer stream;
+                stream.open(QIODevice::WriteOnly);
+                if (client.RetrieveRaw(i, stream)) {
+                    MailLog(QStringLiteral("Size ") + QString::number(stream.size()));
+                    FBytesDone += int(std::min<qint64>(stream.size(), INT_MAX));
+                    receiveMessage(DB, Account, messages, rules, stream.data(), firstReceive);
+                    StoreReceivedUID(DB, Account.idAccount(), uid, now);
+                    stored = true;
+                }
+            }
+            const bool wasReceived = index >= 0 || stored;
+            bool remove = false;
+            if (leave < 0)
+                remove = wasReceived;
+            else if (leave > 0 && index >= 0)
+                remove = now > received[size_t(index)].Date + leave;
+            if (remove) {
+                MailLog(QStringLiteral("POPDelete ") + uid);
+                if (client.DeleteMessage(i))
+                    deleted.append(uid);
+            }
+            FItemsDone = i;
+            if (AfterMessage)
+                AfterMessage(i);
+            std::this_thread::yield();
+            if (FCancelled)
+                return;
+        }
+    };
+
+    std::exception_ptr failure;
+    try {
+        body();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    SetStatus(LangText(8668));
+    // Only a QUIT the server answered makes its deletions real; a connection that is already
+    // gone (cut, cancelled) deletes nothing.
+    bool quitOk = false;
+    try {
+        const bool connected = client.Connected();
+        client.Disconnect(connected);
+        quitOk = connected;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    FBytesTotal = 0;
+    FItemsTotal = 0;
+    if (quitOk) {
+        for (const QString &uid : deleted)
+            forgetReceivedUID(DB, Account.idAccount(), uid);
+        // With nothing kept on the server, rows of messages it no longer has are of no use.
+        if (Account.LeaveMsg() < 0 && listed && !failure) {
+            const QSet<QString> onServer(serverUIDs.begin(), serverUIDs.end());
+            for (const TRetrievedMessageInfo &row : received)
+                if (!onServer.contains(row.ID))
+                    forgetReceivedUID(DB, Account.idAccount(), row.ID);
+        }
+    }
+    MailLog(QStringLiteral("Retrieve end"));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TMailThread::storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,
+                                  bool FirstReceive, qint32 Inbox)
+{
+    TMessage &message = *Messages.AddNew();
+    message.SetSourceText(unreadableWrapper(Source));
+    message.SetidFolder(Inbox);
+    message.SetidAccount(Account.idAccount());
+    message.SetStatus(msNew);
+    message.SetUnread(true);
+    message.SetDoNotNotify(FirstReceive);
+    storeNew(message);
+    Messages.Delete(Messages.Count() - 1);
+}
+
+void TMailThread::receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
+                                 const QByteArray &Source, bool FirstReceive)
+{
+    TMessage &message = *Messages.AddNew();
+    // The source first: reading it sets the derived fields, the run's own values go on top.
+    message.SetSourceText(Source);
+    const qint32 inbox = Account.GetSpecialFolders(mftInbox);
+    message.SetidFolder(inbox);
+    message.SetidAccount(Account.idAccount());
+    message.SetStatus(msNew);
+    message.SetUnread(true);
+    message.SetDoNotNotify(FirstReceive);
+    MailLog(QStringLiteral("Load OK"));
+
+    bool isSpam = false;
+    bool ruled = false;
+    try {
+        ruled = Rules.ProcessMessage(message, false, false);
+        if (!ruled && Account.SpamFilter()) {
+            const bool excluded =
+                Settings::SpamFilter.ExclContacts && IsAddressInContacts(DB, message.FromAddress());
+            if (!excluded && SpamFilterInstance()->Score(message) >= SpamScore) {
+                isSpam = true;
+                MailLog(QStringLiteral("Spam ") + message.MessageID());
+                if (Account.GetSpecialFolders(mftSpam) == 0) {
+                    Account.CreateSpamFolder();
+                    TMailEvents::Instance().PostListReload(0);
+                }
+                message.SetidFolder(Account.GetSpecialFolders(mftSpam));
+                message.SetUnread(!Settings::SpamFilter.MarkRead);
+                storeNew(message);
+            }
+        }
+        if (!isSpam && !ruled)
+            ruled = Rules.ProcessMessage(message, true, false);
+        if (ruled) {
+            MailLog(QStringLiteral("Rule ") + message.MessageID());
+            if (message.Modified()) {
+                message.SetidFolder(Account.GetSpecialFolders(mftDeletedItems));
+                storeNew(message);
+            }
+        } else if (!isSpam) {
+            storeNew(message);
+        }
+        // A rule that files a message in Spam teaches the filter as much as its own verdict.
+        const qint32 spamFolder = Account.GetSpecialFolders(mftSpam);
+        SpamFilterInstance()->AddMessage(message, &Account,
+                                         isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
+    } catch (const Exception &e) {
+        // A message the reader or a rule chokes on is kept, in the Inbox, and does not hold up the
+        // ones after it.
+        MailLog(QStringLiteral("Error ") + e.message());
+        if (message.Modified())
+            storeUnreadable(Messages, Account, Source, FirstReceive, inbox);
+    }
+    MailLog(QStringLiteral("OK"));
+    Messages.Delete(Messages.Count() - 1);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+// TMailThread: one background mail job for one account on a thread of its own (kind 0 receive,
+// kind 1 send, kind 2 an IMAP or Graph worker, kind 3 an account's thread manager), with its own
+// database connection made from the creator's connection data, and the progress, cancel and status
+// texts the activity window reads. This file also holds the connection set-up shared by every mail
+// client (InitMailConnection) and the receive run's small helpers.
+//
+// Threads: the object is made and started on the user-interface thread (the engine calls start()
+// after construction, so a derived class is complete before its body runs). The body touches no
+// window; it asks the user-interface thread synchronously only for a login, an OAuth token and a
+// rule's forward (RunOnUiThread). Progress, Cancel, ErrorText, IsWorking and HasError may be called
+// from any thread.
+
+#include "app/core/datetime.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TDB;
+class TLineConnection;
+class TMailAccount;
+class TMailAccountList;
+class TMailLineClient;
+class TMailRuleList;
+class TMessage;
+class TMessageList;
+class TIdPOP3;
+struct TSocksProxy;
+
+enum TMailThreadKind : quint8 { mtkReceive = 0, mtkSend = 1, mtkWorker = 2, mtkManager = 3 };
+
+class TMailThread : public QThread
+{
+    Q_OBJECT
+public:
+    // Copies DB's name, attach parameters, data password and cipher; does not start the thread.
+    TMailThread(const TDB &DB, qint32 AccountId, quint8 Kind);
+    // Cancels with disconnect when the body still runs, waits for it, releases the client.
+    ~TMailThread() override;
+
+    // Sets the cancel flag the body polls. With Disconnect, a body still running after 200 ms has
+    // its network connection cut, which also ends a blocking read at once.
+    virtual void Cancel(bool Disconnect);
+    virtual bool IsWorking() const { return !FFinished.load(); }
+    virtual bool HasError() const;
+    // -1 when there is nothing to measure (no bar), else 0..1.
+    virtual float Progress() const;
+    // The activity window's state text.
+    QString ErrorText() const;
+    // Stores the status text and shows it in the main window's status bar.
+    void SetStatus(const QString &Text);
+
+    qint32 Number() const { return FNumber; }
+    qint32 idAccount() const { return FidAccount; }
+    quint8 Kind() const { return FKind; }
+    bool Cancelled() const { return FCancelled.load(); }
+    bool Finished() const { return FFinished.load(); }
+    QString Caption() const;
+    QString Status() const;
+    QString Error() const;
+    QString AccountName() const;
+    int ItemsDone() const { return FItemsDone.load(); }
+    int ItemsTotal() const { return FItemsTotal.load(); }
+
+    // The run's clock (receive dates, the leave-on-server days); the local time unless a test sets
+    // it before start().
+    std::function<TDateTime()> Now;
+    // Called on the run's thread after each message of a receive pass (its number); a seam for
+    // tests that cut the connection at a chosen point.
+    std::function<void(int Index)> AfterMessage;
+
+    // The POP3 receive run (kind 0), with the run's connection and account.
+    void Receive(TDB &DB, TMailAccount &Account);
+    // The forward handler of the rule lists: hands the message to the composer on the
+    // user-interface thread.
+    void RuleForwardMessage(TMessage *Message, const QString &Text);
+
+protected:
+    void run() override;
+    // The body of kinds 0 and 1 after the account was loaded; managers and workers override run().
+    virtual void Execute(TDB &DB, TMailAccount &Account);
+    // A connection of the thread's own on the creator's database.
+    std::unique_ptr<TDB> openDB() const;
+    // Cuts the client's connection from any thread (thread-safe).
+    void cutClient();
+    void setClient(TMailLineClient *Client);
+    void setError(const QString &Text);
+    void setCaption(const QString &Text);
+    void setAccountName(const QString &Text);
+
+    // Asks for the login when the account has no password; false when the user cancelled.
+    bool AskAccountLogin(TMailAccount &Account);
+    // Section C: OAuth tokens for the account; false (with the error set) when the signed-in
+    // address is not the account's own.
+    bool FetchOAuthToken(TMailAccount &Account);
+    void ForwardMessageInUI();
+
+    const qint32 FNumber;
+    QString FDatabaseName;
+    QStringList FDBParams;
+    QByteArray FPassword;
+    int FCryptoAlg = 0;
+    const qint32 FidAccount;
+    const quint8 FKind;
+    std::atomic<bool> FCancelled{false};
+    std::atomic<bool> FFinished{false};
+    std::atomic<int> FBytesDone{0}, FBytesTotal{0};
+    std::atomic<int> FLastWork{0};
+    std::atomic<int> FItemsDone{0}, FItemsTotal{0};
+    TMailAccount *FAccount = nullptr;
+    QString FAccountName;
+    TMessage *FForwardMessage = nullptr;
+    QString FForwardTo;
+    int FOAuthService = 0;
+    QString FOAuthEmail;
+    QString FAccessToken, FRefreshToken;
+
+private:
+    // The manager sets its workers' captions and step counters.
+    friend class TIMAPThreadManager;
+
+    // One fetched message: rules, spam filter, store, training.
+    void receiveMessage(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailRuleList &Rules,
+                        const QByteArray &Source, bool FirstReceive);
+    void storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,
+                         bool FirstReceive, qint32 Inbox);
+
+    mutable QMutex FTextLock;
+    QString FCaption, FStatus, FError;
+    mutable QMutex FClientLock;
+    TMailLineClient *FClient = nullptr;
+};
+
+// The SOCKS proxy the settings of section "Proxy" ask for: type 3 SOCKS 5, type 2 SOCKS 4, with a
+// host; anything else leaves mail connections direct. User name and password only when both set.
+TSocksProxy MailProxy(int Type, const QString &Host, int Port, const QString &Username,
+                      const QString &Password);
+// Puts the program's proxy settings on a mail connection. TLS itself is the client's choice
+// (implicit or by the start-TLS command) and always goes over the proxy.
+void InitMailConnection(TLineConnection &Connection, bool UseTLS);
+
+// An error text that is UTF-8 read as single bytes, read as UTF-8 again; any other text as it is.
+QString ReadableErrorText(const QString &Text);
+// Text 6029 + ": " + Count, and " (n KB)" when Count is not 0.
+QString ReceiveCaption(int Count, qint64 Bytes);
+// "LIST": the size text of each message line ("n size"), in order.
+bool ListMessageSizes(TIdPOP3 &Client, QStringList &Sizes);
+// The UID of a UIDL line: the text after the first space, at most 255 characters.
+QString UIDOfListLine(const QString &Line);

@@ -1,0 +1,306 @@
+// The engine interface on a real database: which requests start a run or a manager, the send request
+// of an IMAP account with a synced Outbox, the arguments the queue functions put into actions, the
+// queries without a manager, and stopping everything.
+
+#include "mail/engine/mail_engine.h"
+
+#include "app/start/settings.h"
+#include "db/db_events.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_services.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "tests/common/scripted_peer.h"
+#include "tests/common/wait_until.h"
+#include "tests/items/english_texts.h"
+#include "tests/items/fresh_database.h"
+#include "tests/mail/engine/scripted_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+namespace {
+
+class MailEngineTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        m_threadCount = Settings::Mail.IMAPThreadCount;
+        m_fullLogs = Settings::Sync.FullLogs;
+        Settings::Sync.FullLogs = false;
+        Settings::Mail.IMAPThreadCount = 3;
+        // Workers that hold what they are given, so the test sees every action.
+        IMAPWorkerFactory = [](TIMAPThreadManager &m, const TDB &db, int) {
+            return std::make_unique<TScriptedWorker>(m, db, m.idAccount(), 7);
+        };
+        accounts = std::make_unique<TMailAccountList>(fresh.get());
+    }
+    void TearDown() override
+    {
+        StopAllMailThreads();
+        IMAPWorkerFactory = nullptr;
+        MailServices::ResetMailServices();
+        Settings::Mail.IMAPThreadCount = m_threadCount;
+        Settings::Sync.FullLogs = m_fullLogs;
+        accounts.reset();
+        FreshDatabaseTest::TearDown();
+    }
+
+    TMailAccount &account(int protocol)
+    {
+        TMailAccount *a = accounts->AddNew();
+        a->SetName(QStringLiteral("A"));
+        a->SetInProtocol(qint8(protocol));
+        a->SetInServer(QStringLiteral("127.0.0.1"));
+        a->SetInLogin(QStringLiteral("u"));
+        a->SetInPass(QStringLiteral("p"));
+        a->CreateDefaultFolders();
+        a->Store(false);
+        a->StoreFolders(false);
+        return *a;
+    }
+    TMailFolder &localFolder(TMailAccount &a)
+    {
+        TMailFolder *f = a.FindFolder(QStringLiteral("Local"), 0, true, QString(), false, nullptr);
+        f->SetSyncType(0);
+        f->Store(false);
+        return *f;
+    }
+    EnglishTexts english;
+    std::unique_ptr<TMailAccountList> accounts;
+
+private:
+    int m_threadCount = 5;
+    bool m_fullLogs = false;
+};
+
+// Actions of a manager: those its workers were given and those still queued.
+std::vector<TIMAPActionData> everyAction(TIMAPThreadManager &m)
+{
+    std::vector<TIMAPActionData> all;
+    for (int i = 0; i < m.WorkerCount(); ++i)
+        for (const TIMAPActionData &a : static_cast<TScriptedWorker &>(m.Worker(i)).Ran())
+            all.push_back(a);
+    for (const TIMAPActionData &a : m.QueuedActions())
+        all.push_back(a);
+    return all;
+}
+
+QString describe(const std::vector<TIMAPActionData> &actions)
+{
+    QStringList parts;
+    for (const TIMAPActionData &a : actions)
+        parts.append(
+            QStringLiteral("%1:%2:%3:%4:%5").arg(a.Action).arg(a.FolderId).arg(a.Arg1, a.Arg2, a.Arg3));
+    parts.sort();
+    return parts.join(u'|');
+}
+
+TEST_F(MailEngineTest, WhichRequestsStartARun)
+{
+    // With no thread ever started, stopping only logs.
+    StopAllMailThreads();
+    EXPECT_EQ(MailThreadCount(), 0);
+    EXPECT_TRUE(AccountSupportsIdle(12345)) << "no manager: nothing speaks against IDLE";
+    EXPECT_TRUE(AccountMailboxSeparator(12345).isNull());
+
+    TMailAccount &pop = account(0);
+    TMailAccount *allInboxes = accounts->AddNew();
+    allInboxes->LoadidAccount(AllInboxesAccountID);
+    StartMailThread(*allInboxes, 0, false);
+    EXPECT_EQ(MailThreadCount(), 0);
+    MailServices::OfflineMode = true;
+    StartMailThread(pop, 0, false);
+    EXPECT_EQ(MailThreadCount(), 0);
+    MailServices::OfflineMode = false;
+
+    // A server that greets and then says nothing keeps the receive run working.
+    TScriptedPeer peer;
+    peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
+    peer.Start();
+    pop.SetInPort(peer.Port());
+    pop.Store(false);
+    CheckAccountMail(pop, false);
+    ASSERT_TRUE(peer.WaitForMark(20000)) << peer.Failure().toStdString();
+    EXPECT_TRUE(AreMailThreadsRunning());
+    StartMailThread(pop, 0, false);
+    EXPECT_EQ(MailThreadCount(), 1) << "one receive run per account";
+    // A send request with an empty Outbox starts nothing.
+    StartMailThread(pop, 1, false);
+    EXPECT_EQ(MailThreadCount(), 1);
+    EXPECT_FALSE(IsAccountSending(0));
+
+    QElapsedTimer timer;
+    timer.start();
+    StopAllMailThreads();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(MailThreadCount(), 0);
+    EXPECT_FALSE(AreMailThreadsRunning());
+}
+
+TEST_F(MailEngineTest, SendRequestOfAnIMAPAccountSyncsItsOutboxFirst)
+{
+    TMailAccount &imap = account(1);
+    const qint32 outbox = imap.GetSpecialFolders(mftOutbox);
+    ASSERT_TRUE(IsFolderSynced(&imap, outbox));
+    // The Outbox counts messages written from one of the account's identities.
+    TMailIdentity *identity = imap.Identities().AddNew();
+    identity->SetEmail(QStringLiteral("u@example.org"));
+    identity->Store(false);
+    TMessageList messages(fresh.get());
+    TMessage *waiting = messages.AddNew();
+    waiting->SetSourceText("From: u@example.org\r\nTo: x@example.org\r\nSubject: out\r\n\r\nbody\r\n");
+    waiting->SetidAccount(imap.idAccount());
+    waiting->SetidFolder(outbox);
+    waiting->Store(false, true, false);
+
+    StartMailThread(imap, 1, false);
+    ASSERT_TRUE(HasThreadManager(imap.idAccount()));
+    EXPECT_FALSE(IsAccountSending(imap.idAccount())) << "no send run yet";
+    TIMAPThreadManager *manager = AccountManager(imap, false);
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return everyAction(*manager).size() == 1; }));
+    EXPECT_EQ(describe(everyAction(*manager)), QStringLiteral("1:%1:::1").arg(outbox));
+    EXPECT_EQ(MailThreadCount(), 1);
+}
+
+TEST_F(MailEngineTest, QueueFunctionsFillTheirActions)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TMailAccount &, qint32 inbox, qint32 sent, qint32 local)> call;
+        // Actions as "code:folder:arg1:arg2:arg3" joined by "|"; "%1" inbox, "%2" sent, "%3" local-only.
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"flags replaced whatever Add says",
+         [](TMailAccount &a, qint32 inbox, qint32, qint32) {
+             QueueIMAPChangeFlags(a, inbox, QStringLiteral("5,6"), QStringLiteral("\\Seen"), true, true);
+         },
+         "2:%1:5,6:\\Seen:-1"},
+        {"flags added",
+         [](TMailAccount &a, qint32 inbox, qint32, qint32) {
+             QueueIMAPChangeFlags(a, inbox, QStringLiteral("5"), QStringLiteral("\\Flagged"), true, false);
+         },
+         "2:%1:5:\\Flagged:1"},
+        {"flags removed",
+         [](TMailAccount &a, qint32 inbox, qint32, qint32) {
+             QueueIMAPChangeFlags(a, inbox, QStringLiteral("5"), QStringLiteral("\\Flagged"), false, false);
+         },
+         "2:%1:5:\\Flagged:0"},
+        {"a move between synced folders",
+         [](TMailAccount &a, qint32 inbox, qint32 sent, qint32) {
+             QueueIMAPMoveMessages(a, inbox, sent, QStringLiteral("7"));
+         },
+         "3:%1:7:%2:"},
+        {"from a local-only folder only the target syncs",
+         [](TMailAccount &a, qint32, qint32 sent, qint32 local) {
+             QueueIMAPSeenAndMove(a, local, sent, QStringLiteral("7"));
+         },
+         "1:%2:::"},
+        {"to a local-only folder the source syncs and expunges",
+         [](TMailAccount &a, qint32 inbox, qint32, qint32 local) {
+             QueueIMAPUnseenAndMove(a, inbox, local, QStringLiteral("7"));
+         },
+         "1:%1:::|9:%1:::"},
+        {"nothing for a local-only folder",
+         [](TMailAccount &a, qint32, qint32, qint32 local) { QueueIMAPLoadBody(a, local, 7); }, ""},
+        {"append",
+         [](TMailAccount &a, qint32, qint32 sent, qint32) { QueueIMAPAppendMessage(a, sent, 9, true); },
+         "6:%2:9:1:"},
+        {"rename and move of a folder",
+         [](TMailAccount &a, qint32 inbox, qint32 sent, qint32) {
+             QueueIMAPRenameFolder(a, sent, QStringLiteral("Sent 2"));
+             QueueIMAPMoveFolder(a, inbox, sent, 0);
+         },
+         "11:%1:%2::0|11:%2::Sent 2:"},
+        {"folder list", [](TMailAccount &a, qint32, qint32, qint32) { QueueIMAPSyncFolderList(a); },
+         "0:-1:::"},
+        {"quota without a sync test",
+         [](TMailAccount &a, qint32, qint32, qint32 local) {
+             QueueIMAPQuota(a, local, std::make_shared<TIMAPActionPayload>());
+         },
+         "13:%3:::"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMailAccount &imap = account(1);
+        const qint32 inbox = imap.GetSpecialFolders(mftInbox), sent = imap.GetSpecialFolders(mftSentItems);
+        const qint32 local = qint32(localFolder(imap).idItem());
+        c.call(imap, inbox, sent, local);
+        QStringList wanted = QString::fromUtf8(c.expected)
+                                 .replace(QStringLiteral("%1"), QString::number(inbox))
+                                 .replace(QStringLiteral("%2"), QString::number(sent))
+                                 .replace(QStringLiteral("%3"), QString::number(local))
+                                 .split(u'|');
+        wanted.sort();
+        const QString expected = c.expected[0] ? wanted.join(u'|') : QString();
+        if (expected.isEmpty()) {
+            EXPECT_FALSE(HasThreadManager(imap.idAccount()));
+            continue;
+        }
+        TIMAPThreadManager *manager = AccountManager(imap, false);
+        ASSERT_TRUE(manager);
+        const int count = int(wanted.size());
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return int(everyAction(*manager).size()) >= count; }));
+        EXPECT_EQ(describe(everyAction(*manager)), expected);
+        EXPECT_TRUE(IsIMAPActionPending(everyAction(*manager).front().Action));
+        StopAccountThreads(imap.idAccount());
+    }
+}
+
+TEST_F(MailEngineTest, FetchMailboxListEndsWhenTheManagerStops)
+{
+    TMailAccount &imap = account(1);
+    QObject context;
+    bool done = false, ok = true;
+    FetchMailboxList(imap, &context, [&](const QStringList &, bool Ok) {
+        done = true;
+        ok = Ok;
+    });
+    TIMAPThreadManager *manager = AccountManager(imap, false);
+    ASSERT_TRUE(manager);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return manager->FindAction(iaSyncFolders, 0, QString()); }));
+    EXPECT_FALSE(done);
+    StopAccountThreads(imap.idAccount());
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return done; }));
+    EXPECT_FALSE(ok);
+
+    // A listing that arrives ends the wait with the names.
+    TMailAccount &other = account(1);
+    QStringList names;
+    FetchMailboxList(other, &context, [&](const QStringList &List, bool) { names = List; });
+    TIMAPThreadManager *second = AccountManager(other, false);
+    ASSERT_TRUE(second);
+    second->SetMailBoxes({QStringLiteral("INBOX"), QStringLiteral("Archive")});
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return !names.isEmpty(); }));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("INBOX"), QStringLiteral("Archive")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailEngineTest, TheDatabasesStopEventStopsEveryThread)
+{
+    RegisterMailEngine();
+    TMailAccount &pop = account(0);
+    TScriptedPeer peer;
+    peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
+    peer.Start();
+    pop.SetInPort(peer.Port());
+    pop.Store(false);
+    StartMailThread(pop, 0, false);
+    ASSERT_TRUE(peer.WaitForMark(20000)) << peer.Failure().toStdString();
+    EXPECT_EQ(MailThreadCount(), 1);
+    TDBEvents::DoEvent(dbeStopThreads);
+    EXPECT_EQ(MailThreadCount(), 0);
+    EXPECT_FALSE(AreMailThreadsRunning());
+}
+
+} // namespace
