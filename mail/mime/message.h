@@ -94,6 +94,10 @@ public:
     QStringList &NewsGroups() { return FNewsGroups; }
     bool NoEncode = false;
     bool NoDecode = false;
+    // Reading only: attachments become parts with their headers, type, name and place as usual,
+    // but empty; their MIME content is skipped undecoded (uuencoded blocks are still decoded). For
+    // readers that want the text alone.
+    bool TextPartsOnly = false;
     // May change the header encoding letter ('B', 'Q' or '8') and charset.
     std::function<void(QChar &VHeaderEncoding, QString &VCharSet)> OnInitializeISO;
     QString Organization;

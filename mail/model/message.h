@@ -238,6 +238,13 @@ private:
     void parseRecipients(QString &Names, QString &Addresses);
     void changed();
     void deriveBodyText();
+    // The source as the reader takes it.
+    QByteArray readerBytes();
+    // The body views on a given parse (Msg() or a text-only one).
+    int findTextPart(TIdMessage &msg, int Parent);
+    QString mainCharSet(TIdMessage &msg);
+    QString decodedText(TIdMessage &msg);
+    QString bodyHTML(TIdMessage &msg);
     const QString *currentTranslation() const;
     int translationIndex(const QString &Name) const;
 
