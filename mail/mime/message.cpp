@@ -416,6 +416,26 @@ void TIdMessage::ProcessHeaders()
     ContentTransferEncoding = value("Content-Transfer-Encoding");
     ContentDisposition = value("Content-Disposition");
 
+    // A reading for the text alone needs only what shapes the body.
+    if (!TextPartsOnly)
+        processAddressingHeaders();
+
+    QString boundary;
+    FContentType =
+        ReplaceHeaderSubItem(FContentType, QStringLiteral("boundary"), QString(), QuoteMIME, &boundary);
+    if (!boundary.isEmpty())
+        FMIMEBoundary.Push(boundary, -1);
+
+    // A multipart message without MIME-Version is MIME all the same: read as plain text it would
+    // be split alike, but written back as plain text its parts would turn into body text.
+    SetEncoding(FHeaders.IndexOfName(QStringLiteral("MIME-Version")) >= 0 || !boundary.isEmpty()
+                    ? meMIME
+                    : mePlainText);
+}
+
+void TIdMessage::processAddressingHeaders()
+{
+    const auto value = [this](const char *name) { return FHeaders.GetValue(QLatin1String(name)); };
     Subject = DecodeEncodedWords(value("Subject"), CharSet);
     FFromList.SetEMailAddresses(DecodeEncodedWords(value("From"), CharSet));
     FRecipients.SetEMailAddresses(DecodeEncodedWords(value("To"), CharSet));
@@ -442,18 +462,6 @@ void TIdMessage::ProcessHeaders()
     if (priority.isEmpty())
         priority = value("X-Priority");
     Priority = priorityFromText(priority);
-
-    QString boundary;
-    FContentType =
-        ReplaceHeaderSubItem(FContentType, QStringLiteral("boundary"), QString(), QuoteMIME, &boundary);
-    if (!boundary.isEmpty())
-        FMIMEBoundary.Push(boundary, -1);
-
-    // A multipart message without MIME-Version is MIME all the same: read as plain text it would
-    // be split alike, but written back as plain text its parts would turn into body text.
-    SetEncoding(FHeaders.IndexOfName(QStringLiteral("MIME-Version")) >= 0 || !boundary.isEmpty()
-                    ? meMIME
-                    : mePlainText);
 }
 
 void TIdMessage::GenerateHeader()

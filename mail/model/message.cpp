@@ -344,6 +344,7 @@ void TMessage::SourceChanged()
     FReferences.reset();
     FThreadID.clear();
     FHeaderCharset.clear();
+    FTextOnlyCharSet.reset();
     FHeaders.Clear();
     // A parsed message made from the old source no longer matches it; while storing, the source
     // was just written from the parsed message and still matches.
@@ -838,6 +839,7 @@ void TMessage::Reset()
 {
     FMsg.reset();
     FMsgStale = false;
+    FTextOnlyCharSet.reset();
     FAttachments.reset();
     {
         DetachedChangeEvent detached(FSource);

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TCategory;
 class TDB;
@@ -253,6 +254,9 @@ private:
     std::unique_ptr<TIdMessage> FMsg;
     // The source changed after FMsg was parsed: parse again on the next use.
     bool FMsgStale = false;
+    // The main charset as the text-only reading for the body text found it, for the current
+    // source; stands in for a parse while there is no current FMsg.
+    std::optional<QString> FTextOnlyCharSet;
     TRawByteStringList FHeaders;
     TRawByteStringList FSource;
     QString FFrom;

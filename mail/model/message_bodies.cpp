@@ -45,6 +45,10 @@ QString TMessage::HeaderCharSet()
 
 QString TMessage::MainCharSet()
 {
+    if (!FCharSet.isEmpty())
+        return FCharSet;
+    if (FTextOnlyCharSet && (!FMsg || FMsgStale))
+        return *FTextOnlyCharSet;
     return mainCharSet(Msg());
 }
 
@@ -194,6 +198,8 @@ void TMessage::deriveBodyText()
         textOnly->LoadFromBytes(readerBytes());
     }
     TIdMessage &msg = textOnly ? *textOnly : Msg();
+    if (textOnly && FCharSet.isEmpty())
+        FTextOnlyCharSet = mainCharSet(msg);
     const QString html = bodyHTML(msg);
     FBodyText = html.isEmpty() ? decodedText(msg).trimmed() : ConvertHTMLToPlainText(html).trimmed();
 }

@@ -121,8 +121,8 @@ TEST_F(GeneratedCorpusTest, EveryMessageReadsAndRoundTripsWithoutLoss)
     }
 }
 
-// Reading for the text alone gives the same part tree (types, names, places, every text part's
-// lines) with each attachment empty; the corpus has base64, quoted-printable and 7bit attachments
+// Reading for the text alone gives the same body shape and part tree (types, names, places,
+// every text part's lines) with each attachment empty; the corpus has base64, quoted-printable and 7bit attachments
 // inside mixed and alternative trees.
 TEST_F(GeneratedCorpusTest, TextPartsOnlyReadsTheSameTreeWithEmptyAttachments)
 {
@@ -135,7 +135,13 @@ TEST_F(GeneratedCorpusTest, TextPartsOnlyReadsTheSameTreeWithEmptyAttachments)
         textOnly.TextPartsOnly = true;
         textOnly.LoadFromBytes(source);
         EXPECT_EQ(textOnly.Body(), full.Body()) << i;
-        EXPECT_EQ(textOnly.Subject, full.Subject) << i;
+        EXPECT_EQ(textOnly.ContentType(), full.ContentType()) << i;
+        EXPECT_EQ(textOnly.CharSet, full.CharSet) << i;
+        EXPECT_EQ(textOnly.Encoding(), full.Encoding()) << i;
+        // The addressing fields are not read for the text.
+        EXPECT_FALSE(full.Subject.isEmpty()) << i;
+        EXPECT_TRUE(textOnly.Subject.isEmpty()) << i;
+        EXPECT_TRUE(textOnly.FromList().EMailAddresses().isEmpty()) << i;
         ASSERT_EQ(textOnly.MessageParts().Count(), full.MessageParts().Count()) << i;
         for (int k = 0; k < full.MessageParts().Count(); ++k) {
             const TIdMessagePart *a = full.MessageParts()[k];

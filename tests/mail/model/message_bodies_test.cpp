@@ -66,12 +66,16 @@ TEST_F(MessageBodiesTest, BodyTextLeavesTheParsedMessageWhole)
         if (parsedFirst)
             EXPECT_EQ(attachmentBytes(message), pdf);
         EXPECT_EQ(message.BodyText(), QStringLiteral("Hello Müller")) << parsedFirst;
+        // The charset of the text part is known from that reading too.
+        EXPECT_EQ(message.MainCharSet(), QStringLiteral("utf-8")) << parsedFirst;
         EXPECT_EQ(message.HasMsg(), parsedFirst);
         EXPECT_EQ(attachmentBytes(message), pdf) << parsedFirst;
+        EXPECT_EQ(message.MainCharSet(), QStringLiteral("utf-8")) << parsedFirst;
         EXPECT_EQ(message.BodyText(), QStringLiteral("Hello Müller")) << parsedFirst;
         // The kept parse is stale after a new source: the text comes from the new one.
         message.SetSourceText("Subject: b\n\nSecond text\n");
         EXPECT_EQ(message.BodyText(), QStringLiteral("Second text")) << parsedFirst;
+        EXPECT_EQ(message.MainCharSet(), QString()) << parsedFirst;
         EXPECT_EQ(attachmentBytes(message), QByteArray()) << parsedFirst;
     }
 }
