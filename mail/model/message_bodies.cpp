@@ -189,7 +189,7 @@ void TMessage::deriveBodyText()
     if (!FullLoaded() || (Source().IsEmpty() && !(FMsg && !FMsg->Headers().isEmpty())))
         return;
     // Without a current parse, the text needs no attachment content: a reading that skips it
-    // (decoding every attachment was most of the cost here) and is not kept as the message's
+    // (decoding every attachment was a good part of the cost here) and is not kept as the message's
     // parse, which callers of Msg() expect whole.
     std::unique_ptr<TIdMessage> textOnly;
     if (!Source().IsEmpty() && (!FMsg || FMsgStale)) {

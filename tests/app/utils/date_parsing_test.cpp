@@ -259,12 +259,15 @@ TEST(TextToDateDef, QuickFormsReadAsTheGeneralReaderDoes)
                                         .arg(year, 4, 10, QChar(u'0'))
                                         .arg(month, 2, 10, QChar(u'0'))
                                         .arg(day, 2, 10, QChar(u'0'));
-                const QString named =
-                    QStringLiteral("%1 %2 %3").arg(day).arg(c.monthName(month, QLocale::ShortFormat)).arg(year);
+                const QString named = QStringLiteral("%1 %2 %3")
+                                          .arg(day)
+                                          .arg(c.monthName(month, QLocale::ShortFormat))
+                                          .arg(year);
                 QString slashed = iso;
                 slashed.replace(u'-', u'/');
-                for (const auto &[text, format] : {std::pair{iso, "yyyy-MM-dd"}, std::pair{slashed, "yyyy/MM/dd"},
-                                                   std::pair{named, "d MMM yyyy"}}) {
+                for (const auto &[text, format] :
+                     {std::pair{iso, "yyyy-MM-dd"}, std::pair{slashed, "yyyy/MM/dd"},
+                      std::pair{named, "d MMM yyyy"}}) {
                     const QDate general = QDate::fromString(text, QLatin1String(format));
                     const TDateTime got = TextToDateDefFmt(text, def, cLike);
                     if (general.isValid()) {

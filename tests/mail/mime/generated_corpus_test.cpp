@@ -122,8 +122,8 @@ TEST_F(GeneratedCorpusTest, EveryMessageReadsAndRoundTripsWithoutLoss)
 }
 
 // Reading for the text alone gives the same body shape and part tree (types, names, places,
-// every text part's lines) with each attachment empty; the corpus has base64, quoted-printable and 7bit attachments
-// inside mixed and alternative trees.
+// every text part's lines) with each attachment empty; the corpus has base64, quoted-printable and 7bit
+// attachments inside mixed and alternative trees.
 TEST_F(GeneratedCorpusTest, TextPartsOnlyReadsTheSameTreeWithEmptyAttachments)
 {
     int attachments = 0;
