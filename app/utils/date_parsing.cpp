@@ -145,6 +145,60 @@ bool separatedNumbers(const QString &text, const TFormatSettings &settings, TDat
     return encodeDate(year, month, day, result);
 }
 
+// "yyyy-MM-dd" or "yyyy/MM/dd" written with every digit, read by hand: the general reader below
+// would give the same date, but each of its tries checks the local time zone (a file look-up),
+// which made this form - the one card files and most exports use - the slowest to read.
+bool isoDigitsDate(const QString &text, TDateTime &result)
+{
+    if (text.size() != 10)
+        return false;
+    const QChar separator = text.at(4);
+    if ((separator != u'-' && separator != u'/') || text.at(7) != separator)
+        return false;
+    int fields[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int f = 0; f < 3; ++f)
+        for (int i = starts[f]; i < starts[f] + lengths[f]; ++i) {
+            if (!isDigit(text.at(i)))
+                return false;
+            fields[f] = fields[f] * 10 + (text.at(i).unicode() - u'0');
+        }
+    return encodeDate(fields[0], fields[1], fields[2], result);
+}
+
+// "d MMM yyyy" with an English month abbreviation ("7 Mar 1985"), the form dates take in the
+// C locale, read by hand for the same reason. Only the exact form: a day without a leading zero,
+// a four-digit year not starting with 0, the abbreviation as written; anything else goes to the
+// general reader.
+bool dayMonthNameYear(const QString &text, TDateTime &result)
+{
+    static const char16_t names[12][4] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                          u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+    const qsizetype dayDigits = text.size() - 9;
+    if ((dayDigits != 1 && dayDigits != 2) || !isDigit(text.at(0)) || text.at(0) == u'0')
+        return false;
+    int day = text.at(0).unicode() - u'0';
+    if (dayDigits == 2) {
+        if (!isDigit(text.at(1)))
+            return false;
+        day = day * 10 + (text.at(1).unicode() - u'0');
+    }
+    const QStringView rest = QStringView(text).mid(dayDigits);
+    if (rest.at(0) != u' ' || rest.at(4) != u' ' || !isDigit(rest.at(5)) || rest.at(5) == u'0')
+        return false;
+    int year = 0;
+    for (qsizetype i = 5; i < 9; ++i) {
+        if (!isDigit(rest.at(i)))
+            return false;
+        year = year * 10 + (rest.at(i).unicode() - u'0');
+    }
+    const QStringView name = rest.mid(1, 3);
+    for (int m = 0; m < 12; ++m)
+        if (name == QStringView(names[m], 3))
+            return encodeDate(year, m + 1, day, result);
+    return false;
+}
+
 // Forms the system reads whatever the user's settings: ISO dates and English month names.
 bool generalDate(const QString &text, TDateTime &result)
 {
@@ -154,6 +208,8 @@ bool generalDate(const QString &text, TDateTime &result)
         "d. MMMM yyyy", "dddd, d MMMM yyyy", "dddd, MMMM d, yyyy",
     };
     const QString trimmed = text.trimmed();
+    if (isoDigitsDate(trimmed, result) || dayMonthNameYear(trimmed, result))
+        return true;
     for (const char *format : formats) {
         const QDate date = QDate::fromString(trimmed, QLatin1String(format));
         if (date.isValid()) {

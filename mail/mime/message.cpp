@@ -9,9 +9,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -149,16 +149,43 @@ QString DateTimeToInternetStr(TDateTime ALocal)
         .arg(absBias % 60, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// The words of a date text: comments such as "(CEST)" (they say nothing the offset does not)
+// left out, split at runs of ASCII white space and commas. Every message's date passes here
+// when its source is set, so this is a plain scan rather than two pattern passes.
+QStringList dateWords(const QString &text)
+{
+    QStringList words;
+    QString word;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'(') {
+            // A comment runs to the next ")"; without one it is no comment.
+            if (const qsizetype close = text.indexOf(u')', i + 1); close >= 0) {
+                i = close;
+                continue;
+            }
+        }
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u',') {
+            if (!word.isEmpty())
+                words += std::exchange(word, QString());
+            continue;
+        }
+        word += QChar(c);
+    }
+    if (!word.isEmpty())
+        words += word;
+    return words;
+}
+
+} // namespace
+
 TDateTime InternetStrToDateTime(const QString &AText)
 {
     using namespace qrvl;
-    QString text = AText.trimmed();
-    // Comments such as "(CEST)" say nothing the offset does not.
-    // Compiled once: every message's date passes here when its source is set.
-    static const QRegularExpression comment(QStringLiteral("\\([^)]*\\)"));
-    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-    text.remove(comment);
-    QStringList words = text.split(separators, Qt::SkipEmptyParts);
+    QStringList words = dateWords(AText.trimmed());
     if (!words.isEmpty() && words[0].size() >= 3 && words[0][0].isLetter())
         words.removeFirst(); // weekday
     if (words.size() < 3)
@@ -389,6 +416,26 @@ void TIdMessage::ProcessHeaders()
     ContentTransferEncoding = value("Content-Transfer-Encoding");
     ContentDisposition = value("Content-Disposition");
 
+    // A reading for the text alone needs only what shapes the body.
+    if (!TextPartsOnly)
+        processAddressingHeaders();
+
+    QString boundary;
+    FContentType =
+        ReplaceHeaderSubItem(FContentType, QStringLiteral("boundary"), QString(), QuoteMIME, &boundary);
+    if (!boundary.isEmpty())
+        FMIMEBoundary.Push(boundary, -1);
+
+    // A multipart message without MIME-Version is MIME all the same: read as plain text it would
+    // be split alike, but written back as plain text its parts would turn into body text.
+    SetEncoding(FHeaders.IndexOfName(QStringLiteral("MIME-Version")) >= 0 || !boundary.isEmpty()
+                    ? meMIME
+                    : mePlainText);
+}
+
+void TIdMessage::processAddressingHeaders()
+{
+    const auto value = [this](const char *name) { return FHeaders.GetValue(QLatin1String(name)); };
     Subject = DecodeEncodedWords(value("Subject"), CharSet);
     FFromList.SetEMailAddresses(DecodeEncodedWords(value("From"), CharSet));
     FRecipients.SetEMailAddresses(DecodeEncodedWords(value("To"), CharSet));
@@ -415,18 +462,6 @@ void TIdMessage::ProcessHeaders()
     if (priority.isEmpty())
         priority = value("X-Priority");
     Priority = priorityFromText(priority);
-
-    QString boundary;
-    FContentType =
-        ReplaceHeaderSubItem(FContentType, QStringLiteral("boundary"), QString(), QuoteMIME, &boundary);
-    if (!boundary.isEmpty())
-        FMIMEBoundary.Push(boundary, -1);
-
-    // A multipart message without MIME-Version is MIME all the same: read as plain text it would
-    // be split alike, but written back as plain text its parts would turn into body text.
-    SetEncoding(FHeaders.IndexOfName(QStringLiteral("MIME-Version")) >= 0 || !boundary.isEmpty()
-                    ? meMIME
-                    : mePlainText);
 }
 
 void TIdMessage::GenerateHeader()

@@ -94,6 +94,12 @@ public:
     QStringList &NewsGroups() { return FNewsGroups; }
     bool NoEncode = false;
     bool NoDecode = false;
+    // Reading only, for readers that want the text alone: attachments become parts with their
+    // headers, type, name and place as usual, but empty (their MIME content is skipped undecoded;
+    // uuencoded blocks are still decoded), and of the message's own header fields only those that
+    // shape the body are read (content type and charset, transfer encoding, disposition, boundary,
+    // MIME version): subject, addresses, ids, date and priority stay empty.
+    bool TextPartsOnly = false;
     // May change the header encoding letter ('B', 'Q' or '8') and charset.
     std::function<void(QChar &VHeaderEncoding, QString &VCharSet)> OnInitializeISO;
     QString Organization;
@@ -147,6 +153,8 @@ protected:
     virtual void DoInitializeISO(QChar &VHeaderEncoding, QString &VCharSet);
 
 private:
+    // Subject, addresses, ids, date, sender and priority from the header lines.
+    void processAddressingHeaders();
     QString FAttachmentTempDirectory;
     TIdEMailAddressList FBccList;
     QStringList FBody;

@@ -299,6 +299,7 @@ void TIdMessageClient::readAttachmentPart(TIdMessage &AMsg, TIdMessageDecoder &A
         throw EIdMessageException(QStringLiteral("Attachment must not be unassigned here!"));
     const int parentBeforeBody = AMsg.MIMEBoundary().ParentPart();
     QIODevice *stream = attachment->PrepareTempStream();
+    ADecoder.SkipContent = AMsg.TextPartsOnly;
     try {
         ANext = ADecoder.ReadBody(*stream, AMsgEnd);
     } catch (...) {

@@ -252,12 +252,15 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     const bool base64 = MimeNameIsOneOf(transfer, {"base64"});
     const bool qp = MimeNameIsOneOf(transfer, {"quoted-printable"});
     const bool binhex = MimeNameIsOneOf(transfer, {"binhex40"});
-    if (base64)
+    if (SkipContent) {
+        // No decoder: the content is dropped below.
+    } else if (base64) {
         decoder = std::make_unique<TIdDecoderMIMELineByLine>();
-    else if (qp)
+    } else if (qp) {
         decoder = std::make_unique<TIdDecoderQuotedPrintable>();
-    else if (binhex)
+    } else if (binhex) {
         decoder = std::make_unique<TIdDecoderBinHex4>();
+    }
     if (decoder)
         decoder->DecodeBegin(&ADestStream);
 
@@ -295,7 +298,9 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
             FOwner->MIMEBoundary().Pop();
             break;
         }
-        if (qp) {
+        if (SkipContent && (qp || binhex || base64)) {
+            // Encoded content not wanted: nothing to decode.
+        } else if (qp) {
             if (!firstLine)
                 collected += "\r\n";
             collected += line;
@@ -313,9 +318,11 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
                         binaryMode = true;
                         break;
                     }
-            if (!firstLine)
-                ADestStream.write("\r\n", 2);
-            ADestStream.write(line);
+            if (!SkipContent) {
+                if (!firstLine)
+                    ADestStream.write("\r\n", 2);
+                ADestStream.write(line);
+            }
         }
         firstLine = false;
     }

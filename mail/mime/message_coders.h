@@ -56,6 +56,9 @@ public:
     TIdMessageCoderPartType PartType() const { return FPartType; }
     // Not owned; the reader sets it before ReadHeader.
     TIdMessageLineSource *SourceStream = nullptr;
+    // Set by the reader for a part whose content is not wanted: its lines are read up to the next
+    // boundary exactly as usual, but neither decoded nor written.
+    bool SkipContent = false;
 
     // Reads the body into ADestStream; returns the decoder of the next part, if a boundary line
     // started one. AMsgEnd turns true when the message ended.

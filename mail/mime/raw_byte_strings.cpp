@@ -103,14 +103,16 @@ void TRawByteStringList::SetText(const QByteArray &Value)
     BeginUpdate();
     m_items.clear();
     const qsizetype n = Value.size();
+    const bool hasNul = Value.contains('\0');
     qsizetype pos = 0;
     while (pos < n) {
         qsizetype end = pos;
         while (end < n && Value[end] != '\r' && Value[end] != '\n')
             ++end;
         QByteArray line = Value.mid(pos, end - pos);
-        line.replace('\0', ' ');
-        m_items.append(line);
+        if (hasNul)
+            line.replace('\0', ' ');
+        m_items.append(std::move(line));
         pos = end;
         if (pos < n && Value[pos] == '\r')
             ++pos;

@@ -305,22 +305,26 @@ TIdMessage &TMessage::Msg()
         if (!FMsg)
             FMsg = std::make_unique<TIdMessage>();
         FMsgStale = false;
-        TRawByteStringList &source = Source();
-        if (source.IsEmpty()) {
+        if (Source().IsEmpty())
             FMsg->Clear();
-        } else {
-            // The reader ends a message at a lone "." and turns ".." into "."; doubling the lone
-            // dots keeps such body lines.
-            QByteArray bytes;
-            bytes.reserve(source.Size());
-            for (const QByteArray &line : source.Items()) {
-                bytes += line == "." ? QByteArray("..") : line;
-                bytes += "\r\n";
-            }
-            FMsg->LoadFromBytes(bytes);
-        }
+        else
+            FMsg->LoadFromBytes(readerBytes());
     }
     return *FMsg;
+}
+
+QByteArray TMessage::readerBytes()
+{
+    // The reader ends a message at a lone "." and turns ".." into "."; doubling the lone dots
+    // keeps such body lines.
+    TRawByteStringList &source = Source();
+    QByteArray bytes;
+    bytes.reserve(source.Size());
+    for (const QByteArray &line : source.Items()) {
+        bytes += line == "." ? QByteArray("..") : line;
+        bytes += "\r\n";
+    }
+    return bytes;
 }
 
 void TMessage::SourceChanged()
@@ -340,6 +344,7 @@ void TMessage::SourceChanged()
     FReferences.reset();
     FThreadID.clear();
     FHeaderCharset.clear();
+    FTextOnlyCharSet.reset();
     FHeaders.Clear();
     // A parsed message made from the old source no longer matches it; while storing, the source
     // was just written from the parsed message and still matches.
@@ -349,8 +354,11 @@ void TMessage::SourceChanged()
     const QList<QByteArray> lines = FSource.Items();
     {
         DetachedChangeEvent detached(FSource);
-        const QList<bool> textLines = textLineMask(lines);
-        for (qsizetype i = 0; i < lines.size(); ++i)
+        // Most sources hold no such run: the structure scan is only needed when one does.
+        const bool anyRun = std::any_of(lines.begin(), lines.end(),
+                                        [](const QByteArray &line) { return line.contains(NoBreakRun); });
+        const QList<bool> textLines = anyRun ? textLineMask(lines) : QList<bool>();
+        for (qsizetype i = 0; anyRun && i < lines.size(); ++i)
             if (textLines[i] && lines[i].contains(NoBreakRun))
                 FSource.Put(i, QByteArray(lines[i]).replace(NoBreakRun, " "));
     }
@@ -831,6 +839,7 @@ void TMessage::Reset()
 {
     FMsg.reset();
     FMsgStale = false;
+    FTextOnlyCharSet.reset();
     FAttachments.reset();
     {
         DetachedChangeEvent detached(FSource);

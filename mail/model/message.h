@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TCategory;
 class TDB;
@@ -238,6 +239,13 @@ private:
     void parseRecipients(QString &Names, QString &Addresses);
     void changed();
     void deriveBodyText();
+    // The source as the reader takes it.
+    QByteArray readerBytes();
+    // The body views on a given parse (Msg() or a text-only one).
+    int findTextPart(TIdMessage &msg, int Parent);
+    QString mainCharSet(TIdMessage &msg);
+    QString decodedText(TIdMessage &msg);
+    QString bodyHTML(TIdMessage &msg);
     const QString *currentTranslation() const;
     int translationIndex(const QString &Name) const;
 
@@ -246,6 +254,9 @@ private:
     std::unique_ptr<TIdMessage> FMsg;
     // The source changed after FMsg was parsed: parse again on the next use.
     bool FMsgStale = false;
+    // The main charset as the text-only reading for the body text found it, for the current
+    // source; stands in for a parse while there is no current FMsg.
+    std::optional<QString> FTextOnlyCharSet;
     TRawByteStringList FHeaders;
     TRawByteStringList FSource;
     QString FFrom;

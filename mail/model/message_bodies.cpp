@@ -47,8 +47,17 @@ QString TMessage::MainCharSet()
 {
     if (!FCharSet.isEmpty())
         return FCharSet;
-    TIdMessageParts &parts = Msg().MessageParts();
-    if (const int i = FindTextPart(-1); i >= 0 && !parts[i]->CharSet.isEmpty())
+    if (FTextOnlyCharSet && (!FMsg || FMsgStale))
+        return *FTextOnlyCharSet;
+    return mainCharSet(Msg());
+}
+
+QString TMessage::mainCharSet(TIdMessage &msg)
+{
+    if (!FCharSet.isEmpty())
+        return FCharSet;
+    TIdMessageParts &parts = msg.MessageParts();
+    if (const int i = findTextPart(msg, -1); i >= 0 && !parts[i]->CharSet.isEmpty())
         return parts[i]->CharSet;
     if (const QString header = HeaderCharSet(); !header.isEmpty())
         return header;
@@ -79,7 +88,11 @@ void TMessage::SetCharSet(const QString &Value)
 
 int TMessage::FindTextPart(int Parent)
 {
-    TIdMessage &msg = Msg();
+    return findTextPart(Msg(), Parent);
+}
+
+int TMessage::findTextPart(TIdMessage &msg, int Parent)
+{
     TIdMessageParts &parts = msg.MessageParts();
     if (Parent >= parts.Count())
         return -1;
@@ -104,7 +117,7 @@ int TMessage::FindTextPart(int Parent)
         if (partMedia.startsWith(QLatin1String("text")))
             return i;
         if (isContainer(partMedia) && i > Parent)
-            if (const int found = FindTextPart(i); found >= 0)
+            if (const int found = findTextPart(msg, i); found >= 0)
                 return found;
     }
     return -1;
@@ -112,10 +125,14 @@ int TMessage::FindTextPart(int Parent)
 
 QString TMessage::DecodedText()
 {
-    const int i = FindTextPart(-1);
-    TIdMessage &msg = Msg();
+    return decodedText(Msg());
+}
+
+QString TMessage::decodedText(TIdMessage &msg)
+{
+    const int i = findTextPart(msg, -1);
     if (i < 0)
-        return DecodeFromCharSet(MainCharSet(), NarrowToRawBytes(msg.Body().join(QStringLiteral("\r\n"))));
+        return DecodeFromCharSet(mainCharSet(msg), NarrowToRawBytes(msg.Body().join(QStringLiteral("\r\n"))));
     auto *text = dynamic_cast<TIdText *>(msg.MessageParts()[i]);
     if (!text)
         return QString();
@@ -123,7 +140,7 @@ QString TMessage::DecodedText()
     if (charset.isEmpty())
         charset = text->CharSet;
     if (charset.isEmpty())
-        charset = MainCharSet();
+        charset = mainCharSet(msg);
     return DecodeFromCharSet(charset, NarrowToRawBytes(text->Body().join(QStringLiteral("\r\n"))));
 }
 
@@ -153,22 +170,38 @@ static QString translationText(const QString &entry)
 
 QString TMessage::BodyHTML()
 {
-    const int i = FindTextPart(-1);
-    TIdMessage &msg = Msg();
+    return bodyHTML(Msg());
+}
+
+QString TMessage::bodyHTML(TIdMessage &msg)
+{
+    const int i = findTextPart(msg, -1);
     const QString contentType = i < 0 ? msg.ContentType() : msg.MessageParts()[i]->ContentType();
     if (!contentType.contains(QLatin1String("html"), Qt::CaseInsensitive))
         return QString();
     if (const QString *entry = currentTranslation())
         return translationText(*entry);
-    return JoinFontFaceValues(DecodedText().trimmed());
+    return JoinFontFaceValues(decodedText(msg).trimmed());
 }
 
 void TMessage::deriveBodyText()
 {
     if (!FullLoaded() || (Source().IsEmpty() && !(FMsg && !FMsg->Headers().isEmpty())))
         return;
-    const QString html = BodyHTML();
-    FBodyText = html.isEmpty() ? DecodedText().trimmed() : ConvertHTMLToPlainText(html).trimmed();
+    // Without a current parse, the text needs no attachment content: a reading that skips it
+    // (decoding every attachment was a good part of the cost here) and is not kept as the message's
+    // parse, which callers of Msg() expect whole.
+    std::unique_ptr<TIdMessage> textOnly;
+    if (!Source().IsEmpty() && (!FMsg || FMsgStale)) {
+        textOnly = std::make_unique<TIdMessage>();
+        textOnly->TextPartsOnly = true;
+        textOnly->LoadFromBytes(readerBytes());
+    }
+    TIdMessage &msg = textOnly ? *textOnly : Msg();
+    if (textOnly && FCharSet.isEmpty())
+        FTextOnlyCharSet = mainCharSet(msg);
+    const QString html = bodyHTML(msg);
+    FBodyText = html.isEmpty() ? decodedText(msg).trimmed() : ConvertHTMLToPlainText(html).trimmed();
 }
 
 QString TMessage::BodyText()

@@ -241,3 +241,58 @@ TEST(DateParsing, ArbitraryTextsFailOnlyInTheDocumentedWays)
         }
     }
 }
+
+// The ISO and "7 Mar 1985" forms are read without the general reader; every day of a few years
+// (and the days past each month's end) must read as the general reader reads them, and texts
+// just off those forms still go to it.
+TEST(TextToDateDef, QuickFormsReadAsTheGeneralReaderDoes)
+{
+    const TFormatSettings cLike = settingsFor("d MMM yyyy", u'/');
+    ScopedGlobalSettings global(cLike);
+    const TDateTime def = EncodeDate(1999, 9, 9);
+    const QLocale c = QLocale::c();
+    int checked = 0;
+    for (int year : {1900, 1985, 2000, 2024})
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; ++day) {
+                const QString iso = QStringLiteral("%1-%2-%3")
+                                        .arg(year, 4, 10, QChar(u'0'))
+                                        .arg(month, 2, 10, QChar(u'0'))
+                                        .arg(day, 2, 10, QChar(u'0'));
+                const QString named = QStringLiteral("%1 %2 %3")
+                                          .arg(day)
+                                          .arg(c.monthName(month, QLocale::ShortFormat))
+                                          .arg(year);
+                QString slashed = iso;
+                slashed.replace(u'-', u'/');
+                for (const auto &[text, format] :
+                     {std::pair{iso, "yyyy-MM-dd"}, std::pair{slashed, "yyyy/MM/dd"},
+                      std::pair{named, "d MMM yyyy"}}) {
+                    const QDate general = QDate::fromString(text, QLatin1String(format));
+                    const TDateTime got = TextToDateDefFmt(text, def, cLike);
+                    if (general.isValid()) {
+                        EXPECT_EQ(show(got), show(DateToDateTime(general))) << text.toStdString();
+                        ++checked;
+                    } else {
+                        EXPECT_EQ(show(got), show(def)) << text.toStdString();
+                    }
+                }
+            }
+    EXPECT_GT(checked, 4 * 365 * 3);
+    struct Case
+    {
+        QString text;
+        TDateTime expected;
+    } offForm[] = {
+        {QStringLiteral("07 Mar 1985"), EncodeDate(1985, 3, 7)},
+        {QStringLiteral("7 March 1985"), EncodeDate(1985, 3, 7)},
+        {QStringLiteral(" 7 Mar 1985 "), EncodeDate(1985, 3, 7)},
+        {QStringLiteral("2021-4-3"), def},
+        {QStringLiteral("2021-04/03"), def},
+        {QStringLiteral("0000-01-01"), def},
+        {QStringLiteral("7 Xyz 1985"), def},
+        {QStringLiteral("1985-03-07x"), def},
+    };
+    for (const Case &k : offForm)
+        EXPECT_EQ(show(TextToDateDefFmt(k.text, def, cLike)), show(k.expected)) << k.text.toStdString();
+}

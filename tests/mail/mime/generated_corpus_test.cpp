@@ -121,4 +121,47 @@ TEST_F(GeneratedCorpusTest, EveryMessageReadsAndRoundTripsWithoutLoss)
     }
 }
 
+// Reading for the text alone gives the same body shape and part tree (types, names, places,
+// every text part's lines) with each attachment empty; the corpus has base64, quoted-printable and 7bit
+// attachments inside mixed and alternative trees.
+TEST_F(GeneratedCorpusTest, TextPartsOnlyReadsTheSameTreeWithEmptyAttachments)
+{
+    int attachments = 0;
+    for (int i = 0; i < kMessages; ++i) {
+        const QByteArray source = readFile(FCorpus.Files[i]);
+        TIdMessage full;
+        full.LoadFromBytes(source);
+        TIdMessage textOnly;
+        textOnly.TextPartsOnly = true;
+        textOnly.LoadFromBytes(source);
+        EXPECT_EQ(textOnly.Body(), full.Body()) << i;
+        EXPECT_EQ(textOnly.ContentType(), full.ContentType()) << i;
+        EXPECT_EQ(textOnly.CharSet, full.CharSet) << i;
+        EXPECT_EQ(textOnly.Encoding(), full.Encoding()) << i;
+        // The addressing fields are not read for the text.
+        EXPECT_FALSE(full.Subject.isEmpty()) << i;
+        EXPECT_TRUE(textOnly.Subject.isEmpty()) << i;
+        EXPECT_TRUE(textOnly.FromList().EMailAddresses().isEmpty()) << i;
+        ASSERT_EQ(textOnly.MessageParts().Count(), full.MessageParts().Count()) << i;
+        for (int k = 0; k < full.MessageParts().Count(); ++k) {
+            const TIdMessagePart *a = full.MessageParts()[k];
+            const TIdMessagePart *b = textOnly.MessageParts()[k];
+            EXPECT_EQ(b->PartType(), a->PartType()) << i << "/" << k;
+            EXPECT_EQ(b->ContentType(), a->ContentType()) << i << "/" << k;
+            EXPECT_EQ(b->FileName, a->FileName) << i << "/" << k;
+            EXPECT_EQ(b->ParentPart, a->ParentPart) << i << "/" << k;
+            EXPECT_EQ(b->CharSet, a->CharSet) << i << "/" << k;
+            if (const auto *text = dynamic_cast<const TIdText *>(a)) {
+                const auto *other = dynamic_cast<const TIdText *>(b);
+                ASSERT_NE(other, nullptr) << i << "/" << k;
+                EXPECT_EQ(other->Body(), text->Body()) << i << "/" << k;
+            } else if (const auto *att = dynamic_cast<const TIdAttachmentMemory *>(b)) {
+                EXPECT_TRUE(att->DataBytes().isEmpty()) << i << "/" << k;
+                attachments += !dynamic_cast<const TIdAttachmentMemory *>(a)->DataBytes().isEmpty();
+            }
+        }
+    }
+    EXPECT_GT(attachments, 10);
+}
+
 } // namespace

@@ -264,6 +264,21 @@ TEST(InternetDateToLocalTest, MatchesPythonAcrossSummerAndWinter)
     }
 }
 
+TEST(InternetDateToLocalTest, CommentsTabsAndCommasSeparateLikeBlanks)
+{
+    qrvltest::ScopedZone zone("Europe/Berlin");
+    const TDateTime plain = InternetDateToLocal(QStringLiteral("Fri, 5 Dec 2025 14:03:09 +0100"));
+    ASSERT_NE(plain, 0);
+    for (const char *text :
+         {"Fri,5 Dec 2025 14:03:09 +0100", "Fri, 5\tDec,,2025  14:03:09\r\n +0100",
+          "(Friday) 5 Dec 2025 14:03:09 +0100 (CET)", "Fri, 5 Dec 2025 (x(y) 14:03:09 +0100",
+          "\xC2\xA0Fri, 5 Dec 2025 14:03:09 +0100\xC2\xA0", "Fri, 5 D(ecember)ec 2025 14:03:09 +0100"})
+        EXPECT_EQ(InternetDateToLocal(QString::fromUtf8(text)), plain) << text;
+    // A "(" without a closing one is no comment: it stays in its word.
+    EXPECT_EQ(InternetDateToLocal(QStringLiteral("Fri, 5 Dec 2025 14:03:09 +0100 (CET")), plain);
+    EXPECT_EQ(InternetDateToLocal(QStringLiteral("Fri, 5 Dec (2025 14:03:09 +0100")), 0);
+}
+
 TEST(InternetDateToLocalTest, TextThatIsNoDateGivesZero)
 {
     for (const char *text :

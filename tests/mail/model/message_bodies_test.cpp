@@ -40,6 +40,46 @@ TEST_F(MessageBodiesTest, AlternativeGivesHTMLAndItsText)
     EXPECT_EQ(message.MainCharSet(), QStringLiteral("iso-8859-1"));
 }
 
+// The body text is read without the attachments' content; the message's own parse, made
+// afterwards or before, still has them whole, and a changed source gives the new text.
+TEST_F(MessageBodiesTest, BodyTextLeavesTheParsedMessageWhole)
+{
+    const QByteArray pdf = QByteArray("%PDF-1.4 ").repeated(40);
+    const QByteArray withAttachment = "Subject: a\n"
+                                      "MIME-Version: 1.0\n"
+                                      "Content-Type: multipart/mixed; boundary=\"M\"\n\n"
+                                      "--M\n"
+                                      "Content-Type: text/plain; charset=utf-8\n\n"
+                                      "Hello M\xC3\xBCller\n"
+                                      "--M\n"
+                                      "Content-Type: application/pdf; name=\"a.pdf\"\n"
+                                      "Content-Transfer-Encoding: base64\n\n" +
+                                      pdf.toBase64() + "\n--M--\n";
+    auto attachmentBytes = [](TMessage &message) {
+        for (int i = 0; i < message.Msg().MessageParts().Count(); ++i)
+            if (auto *att = dynamic_cast<TIdAttachmentMemory *>(message.Msg().MessageParts()[i]))
+                return att->DataBytes();
+        return QByteArray();
+    };
+    for (const bool parsedFirst : {false, true}) {
+        TMessage &message = fromSource(withAttachment);
+        if (parsedFirst)
+            EXPECT_EQ(attachmentBytes(message), pdf);
+        EXPECT_EQ(message.BodyText(), QStringLiteral("Hello Müller")) << parsedFirst;
+        // The charset of the text part is known from that reading too.
+        EXPECT_EQ(message.MainCharSet(), QStringLiteral("utf-8")) << parsedFirst;
+        EXPECT_EQ(message.HasMsg(), parsedFirst);
+        EXPECT_EQ(attachmentBytes(message), pdf) << parsedFirst;
+        EXPECT_EQ(message.MainCharSet(), QStringLiteral("utf-8")) << parsedFirst;
+        EXPECT_EQ(message.BodyText(), QStringLiteral("Hello Müller")) << parsedFirst;
+        // The kept parse is stale after a new source: the text comes from the new one.
+        message.SetSourceText("Subject: b\n\nSecond text\n");
+        EXPECT_EQ(message.BodyText(), QStringLiteral("Second text")) << parsedFirst;
+        EXPECT_EQ(message.MainCharSet(), QString()) << parsedFirst;
+        EXPECT_EQ(attachmentBytes(message), QByteArray()) << parsedFirst;
+    }
+}
+
 TEST_F(MessageBodiesTest, PlainOnlyHasNoHTML)
 {
     TMessage &message = fromSource("Subject: plain\nContent-Type: text/plain; charset=\"koi8-r\"\n"
