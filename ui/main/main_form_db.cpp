@@ -13,6 +13,7 @@
 #include "app/widgets/control_routines.h"
 #include "db/database.h"
 #include "db/db_events.h"
+#include "db/engine/ib_database.h"
 #include "db/engine/ib_events.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -136,8 +137,10 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
 
     TDBEvents::DoEvent(dbeAfterOpen);
     DBStartThreads(true);
+    FDB->DB().OnConnectionLost = [this] { DBConnectionLost(); };
     FOpening = false;
     UpdateActions();
+    UpdateJumpList(false);
     StatusBar1Resize();
     UpdateShortCuts();
     MainLogStep(QStringLiteral("DBOpen OK"));
@@ -243,6 +246,7 @@ void TMainForm::DBClose()
     UpdateActions();
     ResetStatusText();
     UnregisterHotKeys(hkFirstModule);
+    UpdateJumpList(true);
     MainLogStep(QStringLiteral("DBClose OK"));
 }
 
