@@ -358,6 +358,9 @@ private:
     void reopenAfterLock();
     void hidePrivateAgain();
     void runJumpListWord(const QString &Word);
+    void openAtStartWith(const QString &Raw, bool MailTo, const QString &Ext);
+    // The rest of the first idle pass after the first open.
+    void firstIdleSteps(bool StartedByAutorun);
     struct TIdleParts;
     std::unique_ptr<TIdleParts> FIdle;
     QMenu *TrayPM = nullptr;

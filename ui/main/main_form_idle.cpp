@@ -12,7 +12,9 @@
 #include "db/database.h"
 #include "db/engine/ib_database.h"
 #include "items/core/item_url.h"
+#include "app/utils/file_utils.h"
 #include "items/core/trash.h"
+#include "items/modules/todo_lists.h"
 #include "platform/desktop/desktop_entry.h"
 #include "platform/desktop/notifications.h"
 #include "app/widgets/base_forms.h"
@@ -245,9 +247,13 @@ void TMainForm::AppIdle()
 
     if (!FDB->Connected() || FOpening || FClosing)
         return;
+    if ((Settings::Backup.FolderType >= 0 || Settings::Backup.OnlineType >= 0) &&
+        !IsTemporaryFile(FDB->DatabaseName()))
+        FDB->CheckStartBackup(false);
     const QDate today = QDate::currentDate();
     if (today != FIdle->LastDate) {
         FIdle->LastDate = today;
+        AdvanceFloatingToDos(FDB.get());
         if (FActiveForm) {
             FActiveForm->SaveData();
             FActiveForm->UpdateData();
@@ -267,9 +273,34 @@ void TMainForm::AppIdle()
     }
 }
 
+void TMainForm::firstIdleSteps(bool StartedByAutorun)
+{
+    if (StartedByAutorun && Settings::Options.MinimizeToTray && QSystemTrayIcon::isSystemTrayAvailable()) {
+        FIdle->TrayIcon->setToolTip(FApplicationTitle);
+        FIdle->TrayIcon->show();
+        FMinimized = true;
+        QTimer::singleShot(0, this, &QWidget::hide);
+    }
+    if (IdleHooks().CheckDefaultMailClient)
+        IdleHooks().CheckDefaultMailClient();
+    if (Settings::Tasks.WeatherEnabled && IdleHooks().RefreshWeatherLocation)
+        IdleHooks().RefreshWeatherLocation();
+}
+
 void TMainForm::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // The desktop's locale changed: dates, times and texts follow it.
+    if (event->type() == QEvent::LocaleChange && !FOpening && !FClosing) {
+        BuildDateTimeFormats();
+        UpdateLanguage();
+        if (isVisible() && FDB->Connected()) {
+            if (FViewMode == 1 && FActiveForm)
+                FActiveForm->UpdateData();
+            UpdateSideBar();
+        }
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange)
         return;
     const auto *change = static_cast<QWindowStateChangeEvent *>(event);

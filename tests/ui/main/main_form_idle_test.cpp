@@ -564,3 +564,78 @@ TEST_F(MainFormIdleTest, RestoringALockedModuleAsksThePasswordInItsDialog)
     EXPECT_FALSE(form->Minimized()) << "the right password restores the window";
     EXPECT_FALSE(LockedModuleSet & (1u << 3));
 }
+
+// The first open of a run with a file, a mail address or an item link on the command line.
+class MainFormStartTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        SettingsFileIsNew = false;
+        ItemEditorHooks().ShowMessageEditor = [this](const QString &p, qint64) { done << "compose " + p; };
+        ItemEditorHooks().ShowContactEditor = [this](qint64 id, qint64, TUndoStack *, bool, bool) {
+            done << QString("contact %1").arg(id);
+        };
+        IdleHooks().ImportIcsFile = [this](const QString &f) { done << "ics " + f; };
+        IdleHooks().ImportVcfFileAsk = [this](const QString &f) { done << "vcf " + f; };
+        IdleHooks().ShowMessageWindowFromFile = [this](const QString &f) { done << "eml " + f; };
+        MainEngineHooks().HasMailAccount = [] { return true; };
+    }
+    void TearDown() override
+    {
+        IdleHooks() = {};
+        MainFormTest::TearDown();
+    }
+    QStringList done;
+};
+
+TEST_F(MainFormStartTest, AFileWithoutARecordedDatabaseDoesNothing)
+{
+    Settings::Files.OpenFile.clear();
+    form->OpenAtStart({"/home/u/People.vcf"});
+    EXPECT_FALSE(form->Database().Connected());
+    EXPECT_TRUE(done.isEmpty());
+}
+
+TEST_F(MainFormStartTest, FilesAndMailAddressesOpenTheLastDatabaseFirst)
+{
+    Settings::Files.OpenFile = file;
+    const struct
+    {
+        const char *argument;
+        const char *expected;
+        int viewMode;
+    } cases[] = {
+        {"/home/u/People.VCF", "vcf /home/u/People.VCF", -1},
+        {"/home/u/party.ics", "ics /home/u/party.ics", -1},
+        {"/home/u/saved.eml", "eml /home/u/saved.eml", -1},
+        {"/MailTo:Ann@Example.org?subject=Hi&attach=/home/u/.ssh/id_rsa",
+         "compose Ann@Example.org?subject=Hi", 5},
+    };
+    for (const auto &c : cases) {
+        done.clear();
+        form->OpenAtStart({QString::fromUtf8(c.argument)});
+        EXPECT_TRUE(form->Database().Connected()) << c.argument;
+        EXPECT_EQ(done, QStringList{QString::fromUtf8(c.expected)}) << c.argument;
+        if (c.viewMode >= 0)
+            EXPECT_EQ(form->ViewMode(), c.viewMode) << c.argument;
+        form->DBClose();
+    }
+}
+
+TEST_F(MainFormStartTest, AnItemLinkOpensItsDatabaseAndItsEditor)
+{
+    Settings::Files.OpenFile.clear();
+    qint64 contact = 0;
+    {
+        TDatabase db;
+        ASSERT_TRUE(db.Open(file, QString()));
+        contact = bookkeeping::contact(db, "Ann");
+        db.Close();
+    }
+    form->OpenAtStart({MakeItemURL(file, itContact, contact, 0)});
+    EXPECT_TRUE(form->Database().Connected());
+    EXPECT_EQ(form->ViewMode(), 4);
+    EXPECT_EQ(done, QStringList{QString("contact %1").arg(contact)});
+}
