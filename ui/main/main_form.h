@@ -243,6 +243,8 @@ public:
     bool UnlockPrivateItems(int ItemType, bool ListHoldsPrivate);
     void AutoSaveTimerTimer();
     void EmptyTrashExecute();
+    // The deleted-items folders of the accounts that ask for it are emptied at close.
+    void EmptyMailTrashesOnExit();
     void DBConnectionLost();
     // A second start's command line; false when it was not taken.
     bool MainFormCommandLine(const QString &Text);

@@ -224,6 +224,7 @@ void TMainForm::DBClose()
     FreeModuleForms();
     ShowModuleMenus();
     ShowWorkArea(false);
+    EmptyMailTrashesOnExit();
     DBStopThreads();
 
     if (Settings::Trash.DeleteDays == 0)

@@ -14,6 +14,9 @@
 #include "items/core/item_url.h"
 #include "app/utils/file_utils.h"
 #include "items/core/trash.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_folders.h"
 #include "items/modules/todo_lists.h"
 #include "platform/desktop/desktop_entry.h"
 #include "platform/desktop/notifications.h"
@@ -103,9 +106,12 @@ void TMainForm::buildIdle()
     FIdle->IdleTimer.setInterval(250);
     connect(&FIdle->IdleTimer, &QTimer::timeout, this, &TMainForm::AppIdle);
     FIdle->IdleTimer.start();
+    // Notices keep their five-second rhythm: a coarse timer may run up to 5 % early.
     FIdle->ToastTimer.setSingleShot(true);
+    FIdle->ToastTimer.setTimerType(Qt::PreciseTimer);
     connect(&FIdle->ToastTimer, &QTimer::timeout, this, &TMainForm::ToastTimerTimer);
     FIdle->Win10MailTimer.setSingleShot(true);
+    FIdle->Win10MailTimer.setTimerType(Qt::PreciseTimer);
     connect(&FIdle->Win10MailTimer, &QTimer::timeout, this, &TMainForm::Win10MailTimerTimer);
     FIdle->ClearCBTimer.setInterval(1000);
     connect(&FIdle->ClearCBTimer, &QTimer::timeout, this, &TMainForm::ClearCBTimerTimer);
@@ -635,6 +641,34 @@ void TMainForm::EmptyTrashExecute()
     FItemsChanged = true;
     if (FViewMode == TrashModule && FActiveForm)
         FActiveForm->UpdateData();
+}
+
+void TMainForm::EmptyMailTrashesOnExit()
+{
+    TMailAccountList accounts(FDB.get());
+    accounts.LoadAll();
+    const TIdleHooks &h = IdleHooks();
+    for (int i = 0; i < accounts.Count(); ++i) {
+        const TMailAccount *account = accounts.Get(i);
+        const qint64 folder = account->GetSpecialFolders(mftDeletedItems);
+        if (folder == 0 || !account->EmptyTrashOnExit())
+            continue;
+        const qint32 id = account->idAccount();
+        const int messages = FDB->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from MessageView where idFolder=:P0"), folder);
+        const int folders = FDB->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from MailFolderView where idParent=:P0"), folder);
+        FDB->ExecWriteSQL(1, QStringLiteral("delete from MessageView where idFolder=:P0"), folder, false);
+        FDB->ExecWriteSQL(1, QStringLiteral("delete from MailFolderView where idParent=:P0"), folder, false);
+        if (folders > 0) {
+            if (h.QueueIMAPSyncFolderList)
+                h.QueueIMAPSyncFolderList(id);
+        } else if (messages > 0 && h.QueueIMAPSyncFolder) {
+            h.QueueIMAPSyncFolder(id, folder);
+        }
+        if (messages > 0 && h.HasThreadManager && h.HasThreadManager(id) && h.QueueIMAPExpunge)
+            h.QueueIMAPExpunge(id, folder);
+    }
 }
 
 void TMainForm::DBConnectionLost()

@@ -39,6 +39,11 @@ struct TIdleHooks
     std::function<void()> ExitProcess;
     // Reconnects the lost database connection; throws when it cannot.
     std::function<void()> Reconnect;
+    // The mail engine's queues, for the mail trash emptied at close.
+    std::function<void(qint32 account)> QueueIMAPSyncFolderList;
+    std::function<void(qint32 account, qint64 folder)> QueueIMAPSyncFolder;
+    std::function<bool(qint32 account)> HasThreadManager;
+    std::function<void(qint32 account, qint64 folder)> QueueIMAPExpunge;
 };
 TIdleHooks &IdleHooks();
 

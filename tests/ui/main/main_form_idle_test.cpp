@@ -639,3 +639,44 @@ TEST_F(MainFormStartTest, AnItemLinkOpensItsDatabaseAndItsEditor)
     EXPECT_EQ(form->ViewMode(), 4);
     EXPECT_EQ(done, QStringList{QString("contact %1").arg(contact)});
 }
+
+TEST_F(MainFormStartTest, TheMailTrashOfAccountsThatAskForItIsEmptiedAtClose)
+{
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    form->Database().ExecSQLStrings(
+        1,
+        "insert into MailAccountView (idAccount, Name, DelFolder, EmptyTrashOnExit) values (101, 'A', 11, 1);"
+        "insert into MailAccountView (idAccount, Name, DelFolder, EmptyTrashOnExit) values (102, 'B', 21, 0);"
+        "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, 'Inbox');"
+        "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (11, 0, 101, 'Deleted');"
+        "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (12, 11, 101, 'Old');"
+        "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (21, 0, 102, 'Deleted');"
+        "insert into MessageView (idMessage, idFolder, idAccount, idMessageStr) values (1001, 10, 101, "
+        "'a@x');"
+        "insert into MessageView (idMessage, idFolder, idAccount, idMessageStr) values (1002, 11, 101, "
+        "'b@x');"
+        "insert into MessageView (idMessage, idFolder, idAccount, idMessageStr) values (1003, 21, 102, "
+        "'c@x');",
+        false, false);
+    QStringList queued;
+    IdleHooks().QueueIMAPSyncFolderList = [&](qint32 a) { queued << QString("list %1").arg(a); };
+    IdleHooks().QueueIMAPSyncFolder = [&](qint32 a, qint64 f) {
+        queued << QString("folder %1 %2").arg(a).arg(f);
+    };
+    IdleHooks().HasThreadManager = [](qint32 a) { return a == 101; };
+    IdleHooks().QueueIMAPExpunge = [&](qint32 a, qint64 f) {
+        queued << QString("expunge %1 %2").arg(a).arg(f);
+    };
+    form->DBClose();
+    EXPECT_EQ(queued, (QStringList{"list 101", "expunge 101 11"}));
+
+    TDatabase db;
+    ASSERT_TRUE(db.Open(file, QString()));
+    auto count = [&](const char *sql) { return db.ReadFieldAsInteger(QString::fromUtf8(sql)); };
+    EXPECT_EQ(count("select count(*) from MessageView where idMessage=1002"), 0);
+    EXPECT_EQ(count("select count(*) from MailFolderView where idFolder=12"), 0);
+    EXPECT_EQ(count("select count(*) from MessageView where idMessage in (1001,1003)"), 2)
+        << "other folders and accounts that keep their trash stay";
+    EXPECT_EQ(count("select count(*) from MailFolderView where idFolder in (10,11,21)"), 3);
+    db.Close();
+}
