@@ -310,10 +310,25 @@ void TMainForm::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange)
         return;
     const auto *change = static_cast<QWindowStateChangeEvent *>(event);
-    if (isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+    if (isMinimized() && !(change->oldState() & Qt::WindowMinimized)) {
         AppMinimize();
-    else if (!isMinimized() && (change->oldState() & Qt::WindowMinimized) && FMinimized)
-        AppRestore();
+    } else if (!isMinimized() && (change->oldState() & Qt::WindowMinimized) && FMinimized && !FRestoring) {
+        // Restored from the taskbar: a locked module shown before asks the password first, and the
+        // window goes back down when it is wrong. Asked after this event, not inside it.
+        FRestoring = true;
+        QTimer::singleShot(0, this, [this] {
+            const bool locked =
+                FViewMode >= 0 && FViewMode < ModuleCount && (LockedModuleSet & (1u << FViewMode));
+            FRestoring = false;
+            if (locked && !DBCheckPassword(false)) {
+                showMinimized();
+                return;
+            }
+            if (locked)
+                LockedModuleSet &= ~(1u << FViewMode);
+            AppRestore();
+        });
+    }
 }
 
 void TMainForm::AppMinimize()

@@ -680,3 +680,23 @@ TEST_F(MainFormStartTest, TheMailTrashOfAccountsThatAskForItIsEmptiedAtClose)
     EXPECT_EQ(count("select count(*) from MailFolderView where idFolder in (10,11,21)"), 3);
     db.Close();
 }
+
+TEST_F(MainFormIdleTest, ARestoreFromTheTaskbarAsksForALockedModuleAndAWrongPasswordKeepsItDown)
+{
+    Settings::Lock.Modules = 1 << 3;
+    form->show();
+    form->SetViewMode(3, false);
+    form->showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return form->Minimized(); }));
+    ASSERT_TRUE(LockedModuleSet & (1u << 3));
+    answer.clear();
+    form->showNormal();
+    ASSERT_TRUE(waitUntil([&] { return prompts == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return form->isMinimized(); }));
+    EXPECT_TRUE(form->Minimized());
+    answer = "secret";
+    form->showNormal();
+    ASSERT_TRUE(waitUntil([&] { return prompts == 2 && !form->Minimized(); }));
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_FALSE(LockedModuleSet & (1u << 3));
+}
