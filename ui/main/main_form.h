@@ -27,6 +27,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class QWidget;
@@ -220,6 +221,8 @@ public:
     QMenu *TrayMenu() const { return TrayPM; }
     bool TrayIconShown() const;
     bool MailTrayIconShown() const;
+    // The main (Mail false) or the new-mail tray icon.
+    const QSystemTrayIcon *TrayIcon(bool Mail) const;
     void UpdateNewMail();
     void Win10MailTimerTimer();
     // No new-mail batch is running.

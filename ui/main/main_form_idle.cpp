@@ -28,6 +28,7 @@
 #include "ui/main/main_idle_parts.h"
 #include "ui/main/main_window_logic.h"
 #include "ui/main/navigation_panel.h"
+#include "ui/main/navigation_panel_glyphs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,14 +167,19 @@ void TMainForm::buildIdle()
         TrayPM->addAction(exit);
     connect(TrayPM, &QMenu::aboutToShow, this, &TMainForm::TrayPMPopup);
 
-    FIdle->TrayIcon = std::make_unique<QSystemTrayIcon>(windowIcon());
+    // A tray icon without a picture does not show at all: the program has no icon file yet, so the
+    // navigation panel's glyphs stand in.
+    const QIcon mainIcon =
+        windowIcon().isNull() ? NavGlyphIcon(ngToday, QColor(0x2d, 0x6c, 0xc0), 32) : windowIcon();
+    FIdle->TrayIcon = std::make_unique<QSystemTrayIcon>(mainIcon);
     FIdle->TrayIcon->setContextMenu(TrayPM);
     connect(FIdle->TrayIcon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason r) {
                 if (r == QSystemTrayIcon::Trigger)
                     TrayIconClick();
             });
-    FIdle->MailTrayIcon = std::make_unique<QSystemTrayIcon>(windowIcon());
+    FIdle->MailTrayIcon =
+        std::make_unique<QSystemTrayIcon>(NavGlyphIcon(ngMail, QColor(0xe0, 0x6c, 0x00), 32));
     connect(FIdle->MailTrayIcon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason r) {
                 if (r == QSystemTrayIcon::Trigger)
@@ -387,6 +393,11 @@ bool TMainForm::NewMailNoticesIdle() const
 bool TMainForm::TrayIconShown() const
 {
     return FIdle->TrayIcon->isVisible();
+}
+
+const QSystemTrayIcon *TMainForm::TrayIcon(bool Mail) const
+{
+    return Mail ? FIdle->MailTrayIcon.get() : FIdle->TrayIcon.get();
 }
 
 bool TMainForm::MailTrayIconShown() const

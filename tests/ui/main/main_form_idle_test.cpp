@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QClipboard>
+#include <QSystemTrayIcon>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTimer>
@@ -229,6 +230,8 @@ TEST_F(MainFormIdleTest, TrayMenuOffersRestoreOnlyWhileMinimized)
                 return a->isVisible();
         return false;
     };
+    for (bool mail : {false, true})
+        EXPECT_FALSE(form->TrayIcon(mail)->icon().isNull()) << "an icon without a picture does not show";
     form->TrayPMPopup();
     EXPECT_FALSE(visible("TrayRestoreMI"));
     EXPECT_TRUE(visible("TrayMinimizeMI"));
