@@ -144,6 +144,7 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
     FOpening = false;
     UpdateActions();
     UpdateJumpList(false);
+    UpdateNewMail();
     StatusBar1Resize();
     UpdateShortCuts();
     MainLogStep(QStringLiteral("DBOpen OK"));
@@ -389,6 +390,7 @@ void TMainForm::DBStopThreads()
     FDB->WaitForBackup();
     if (MainEngineHooks().StopSyncScheduler)
         MainEngineHooks().StopSyncScheduler();
+    UpdateNewMail();
 }
 
 bool TMainForm::DBCheckPassword(bool ToEdit)

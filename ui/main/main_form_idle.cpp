@@ -458,14 +458,14 @@ void TMainForm::TrayMinimizeMIClick()
 void TMainForm::UpdateNewMail()
 {
     const TNewMail &mail = NewMailHooks();
-    if (TDesktopNotifications *n = FIdle->notices(); n && n->available()) {
-        QStringList ids;
-        const int count = mail.Count ? mail.Count() : 0;
-        for (int i = 0; i < count; ++i)
-            ids << (mail.MessageId ? mail.MessageId(i) : QString());
+    QStringList ids;
+    const int count = mail.Count ? mail.Count() : 0;
+    for (int i = 0; i < count; ++i)
+        ids << (mail.MessageId ? mail.MessageId(i) : QString());
+    // The notice service is looked for only once there is something to announce.
+    if (TDesktopNotifications *n = ids.isEmpty() ? nullptr : FIdle->notices(); n && n->available())
         if (FIdle->Batch.Add(ids, FIdle->Win10MailTimer.isActive()))
             FIdle->Win10MailTimer.start(FIdle->Batch.Interval());
-    }
     if ((mail.UnacknowledgedCount ? mail.UnacknowledgedCount() : 0) <= 0) {
         if (FIdle->MailTrayIcon->isVisible()) {
             FIdle->MailTrayIcon->hide();
