@@ -1,4 +1,5 @@
 #include "ui/main/main_form.h"
+#include "ui/main/main_idle_parts.h"
 
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
@@ -86,6 +87,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), FDB(std::make_uniqu
     buildViewMenu();
     buildKeys();
     buildDialogCommands();
+    buildIdle();
     UpdateCaption();
 
     const QRect saved = Settings::MainForm.Window;

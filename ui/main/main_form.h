@@ -27,6 +27,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class QWidget;
@@ -204,7 +205,57 @@ public:
     // When each module was last left (milliseconds since the epoch); the idle lock reads them.
     std::array<qint64, ModuleCount> LastActivityModules() const { return FLastActivityModules; }
 
+    // Idle pass, idle lock, tray, notices, clipboard, private items, hand-over (main_form_idle.cpp).
+    void AppIdle();
+    void AppMinimize();
+    void AppRestore();
+    bool Minimized() const { return FMinimized; }
+    bool ClosedByIdleLock() const;
+    // Keyboard or mouse input (the application's event filter calls it).
+    void InputSeen();
+    void TrayIconClick();
+    void MailTrayIconClick();
+    void TrayPMPopup();
+    void TrayRestoreMIClick();
+    void TrayMinimizeMIClick();
+    QMenu *TrayMenu() const { return TrayPM; }
+    bool TrayIconShown() const;
+    bool MailTrayIconShown() const;
+    // The main (Mail false) or the new-mail tray icon.
+    const QSystemTrayIcon *TrayIcon(bool Mail) const;
+    void UpdateNewMail();
+    void Win10MailTimerTimer();
+    // No new-mail batch is running.
+    bool NewMailNoticesIdle() const;
+    void WMMailUnreadChanged() { FMailUnreadChanged = true; }
+    void ShowToast(const QString &Title, const QString &Text, const QString &Action, int Kind);
+    // Queued notices appear five seconds apart (worker results reach here on the UI thread).
+    void QueueToast(const QString &Title, const QString &Text);
+    void ToastTimerTimer();
+    void MailToastClick();
+    // Puts a password on the clipboard, marked so that clipboard managers keep no copy, and starts
+    // the countdown that clears it.
+    void PutPasswordOnClipboard(const QString &Password);
+    void StartClearCBTimer();
+    void ClearCBTimerTimer();
+    bool ClipboardCountdownRunning() const;
+    void ShowPrivateExecute();
+    bool ShowPrivateChecked() const;
+    void HidePrivateExecute();
+    bool UnlockModule(int ViewMode);
+    bool UnlockPrivateItems(int ItemType, bool ListHoldsPrivate);
+    void AutoSaveTimerTimer();
+    void EmptyTrashExecute();
+    // The deleted-items folders of the accounts that ask for it are emptied at close.
+    void EmptyMailTrashesOnExit();
+    void DBConnectionLost();
+    // A second start's command line; false when it was not taken.
+    bool MainFormCommandLine(const QString &Text);
+    // The desktop entry's new-item commands; ClearOnly or no database: none.
+    void UpdateJumpList(bool ClearOnly);
+
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -307,6 +358,19 @@ private:
     bool FBlockClosing = false;
     QList<int> FRefusedHotKeys;
     TDateTimeKeyGate FDateTimeGate;
+
+    void buildIdle();
+    void reopenAfterLock();
+    void hidePrivateAgain();
+    void runJumpListWord(const QString &Word);
+    void openAtStartWith(const QString &Raw, bool MailTo, const QString &Ext);
+    // The rest of the first idle pass after the first open.
+    void firstIdleSteps(bool StartedByAutorun);
+    struct TIdleParts;
+    std::unique_ptr<TIdleParts> FIdle;
+    QMenu *TrayPM = nullptr;
+    bool FMinimized = false;
+    bool FRestoring = false;
 };
 
 // Makes the main window program-wide: CreateMainForm builds a TMainForm, the command-line

@@ -13,13 +13,17 @@
 #include "app/widgets/control_routines.h"
 #include "db/database.h"
 #include "db/db_events.h"
+#include "db/engine/ib_database.h"
 #include "db/engine/ib_events.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/database_params.h"
 #include "items/core/tags.h"
 #include "items/core/trash.h"
+#include "items/core/item_url.h"
 #include "ui/main/main_form_hooks.h"
+#include "ui/main/main_idle_hooks.h"
+#include "ui/main/main_idle_logic.h"
 #include "ui/main/main_form_log.h"
 #include "ui/main/main_window_logic.h"
 #include "ui/main/navigation_panel.h"
@@ -136,8 +140,11 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
 
     TDBEvents::DoEvent(dbeAfterOpen);
     DBStartThreads(true);
+    FDB->DB().OnConnectionLost = [this] { DBConnectionLost(); };
     FOpening = false;
     UpdateActions();
+    UpdateJumpList(false);
+    UpdateNewMail();
     StatusBar1Resize();
     UpdateShortCuts();
     MainLogStep(QStringLiteral("DBOpen OK"));
@@ -218,6 +225,7 @@ void TMainForm::DBClose()
     FreeModuleForms();
     ShowModuleMenus();
     ShowWorkArea(false);
+    EmptyMailTrashesOnExit();
     DBStopThreads();
 
     if (Settings::Trash.DeleteDays == 0)
@@ -243,6 +251,7 @@ void TMainForm::DBClose()
     UpdateActions();
     ResetStatusText();
     UnregisterHotKeys(hkFirstModule);
+    UpdateJumpList(true);
     MainLogStep(QStringLiteral("DBClose OK"));
 }
 
@@ -381,6 +390,7 @@ void TMainForm::DBStopThreads()
     FDB->WaitForBackup();
     if (MainEngineHooks().StopSyncScheduler)
         MainEngineHooks().StopSyncScheduler();
+    UpdateNewMail();
 }
 
 bool TMainForm::DBCheckPassword(bool ToEdit)
@@ -432,7 +442,10 @@ void TMainForm::OpenAtStart(const QStringList &Arguments)
 {
     const QString raw = Arguments.value(0);
     const QString a = raw.toLower();
-    if (a.isEmpty() || IsStartSwitch(raw)) {
+    const QString ext = QFileInfo(a).suffix();
+    static const QStringList fileKinds{"ics", "ical", "ifb", "icalendar", "vcs", "vcf", "vcard", "eml"};
+    const bool mailto = a.startsWith(QLatin1String("/mailto:"));
+    if (!mailto && (a.isEmpty() || IsStartSwitch(raw))) {
         if (SettingsFileIsNew) {
             const QString sample = DatabaseFolder + QStringLiteral("test.qrvl");
             if (QFileInfo::exists(sample)) {
@@ -445,13 +458,47 @@ void TMainForm::OpenAtStart(const QStringList &Arguments)
         } else {
             DBOpen(Settings::Files.OpenFile, true, -1, true);
         }
-    } else if (QFileInfo(a).suffix() == QLatin1String("qrvl")) {
+    } else if (mailto || fileKinds.contains(ext)) {
+        if (!Settings::Files.OpenFile.isEmpty())
+            openAtStartWith(raw, mailto, ext);
+    } else if (IsItemURL(raw)) {
+        const int type = ItemURLItemType(raw);
+        const int mode = type >= 0 ? ModuleOfItemType(TItemType(type)) : -1;
+        if (DBOpen(ItemURLDatabaseName(raw), true, mode, true))
+            EditItem(ItemURLItemID(raw), type, false, ItemURLParam(raw));
+    } else if (ext == QLatin1String("qrvl")) {
         DBOpen(QFileInfo(raw).canonicalFilePath().isEmpty() ? raw : QFileInfo(raw).canonicalFilePath(), true,
                -1, true);
     } else {
         DBOpen(Settings::Files.OpenFile, true, -1, true);
     }
     CenterPanel()->setProperty("text", LangText(2603));
+    firstIdleSteps(a == QLatin1String("/autorun"));
+}
+
+void TMainForm::openAtStartWith(const QString &Raw, bool MailTo, const QString &Ext)
+{
+    if (MailTo) {
+        const bool account = MainEngineHooks().HasMailAccount && MainEngineHooks().HasMailAccount();
+        if (DBOpen(Settings::Files.OpenFile, true, 5, true) && ModuleEnabled[5] && account) {
+            // The address keeps its letter case; the switch is found in any case.
+            const qsizetype at = Raw.indexOf(QLatin1String("/mailto:"), 0, Qt::CaseInsensitive);
+            EditItem(0, itMessage, false, DropAttachmentParameters(Raw.mid(at + 8)));
+        }
+        return;
+    }
+    if (!DBOpen(Settings::Files.OpenFile, true, -1, true))
+        return;
+    const TIdleHooks &h = IdleHooks();
+    if (Ext == QLatin1String("eml")) {
+        if (h.ShowMessageWindowFromFile)
+            h.ShowMessageWindowFromFile(Raw);
+    } else if (Ext == QLatin1String("vcf") || Ext == QLatin1String("vcard")) {
+        if (h.ImportVcfFileAsk)
+            h.ImportVcfFileAsk(Raw);
+    } else if (h.ImportIcsFile) {
+        h.ImportIcsFile(Raw);
+    }
 }
 
 void TMainForm::FileNewExecute()

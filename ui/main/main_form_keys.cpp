@@ -243,6 +243,12 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
         HidePopupHint();
+        InputSeen();
+        break;
+    case QEvent::MouseMove:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        InputSeen();
         break;
     default:
         break;

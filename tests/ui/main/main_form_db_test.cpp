@@ -215,6 +215,9 @@ TEST_F(MainFormTest, TrashIsEmptiedAtCloseOnlyWithDeleteDaysZero)
 
 TEST_F(MainFormTest, ChangesPostedByAnotherConnectionReachTheWindow)
 {
+    // The idle pass takes the flag to repaint the trash button; with the trash off the flag stays for
+    // the test to see.
+    Settings::Trash.Enabled = false;
     ASSERT_TRUE(form->DBOpen(file));
     form->setItemsChanged(false);
     auto other = CloneDBConnection(form->Database());
@@ -404,6 +407,9 @@ TEST_F(MainFormTest, TheFirstStartCreatesTheSampleDatabaseAndLaterStartsOpenTheL
 
 TEST_F(MainFormTest, ChangesStillArriveAfterSaveAs)
 {
+    // The idle pass takes the flag to repaint the trash button; with the trash off the flag stays for
+    // the test to see.
+    Settings::Trash.Enabled = false;
     ASSERT_TRUE(form->DBOpen(file));
     saveName = dir.path() + "/moved.qrvl";
     ASSERT_TRUE(form->DBSaveAs());
