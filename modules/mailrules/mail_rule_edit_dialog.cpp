@@ -1,6 +1,7 @@
 #include "modules/mailrules/mail_rule_edit_dialog.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "app/widgets/select_combos.h"
 #include "items/core/database_params.h"
 #include "mail/model/mail_account.h"
@@ -9,6 +10,7 @@
 #include "modules/mailrules/mail_rule_action_frame.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "modules/mailrules/mail_rules_logic.h"
+#include "modules/mailrules/window_rect.h"
 #include "ui/common/category_dialog.h"
 
 #include <QCheckBox>
@@ -141,7 +143,9 @@ TMailRuleEditDialog::TMailRuleEditDialog(QWidget *Owner, TDB &DB, TMailRule *Rul
     Splitter1->addWidget(Panel1);
     Splitter1->setChildrenCollapsible(false);
     Splitter1->setStretchFactor(0, 1);
-    Splitter1->setSizes({550 - 228, 228});
+    RestoreWindowRect(this, Settings::MainForm.MailRuleEdit, Settings::MainForm.MailRuleEditMaximized);
+    const int split = std::max(200, Settings::MainForm.MailRuleEditSplit);
+    Splitter1->setSizes({std::max(120, height() - split), split});
 
     auto *buttons = new QDialogButtonBox(this);
     OKBtn = buttons->addButton(LangText(10), QDialogButtonBox::AcceptRole);
@@ -172,7 +176,11 @@ TMailRuleEditDialog::TMailRuleEditDialog(QWidget *Owner, TDB &DB, TMailRule *Rul
         FillFoldersCombo(RunFolder == -1 ? ProposedRunFolder(*FAccounts, nullptr) : RunFolder);
 }
 
-TMailRuleEditDialog::~TMailRuleEditDialog() = default;
+TMailRuleEditDialog::~TMailRuleEditDialog()
+{
+    Settings::MainForm.MailRuleEditSplit = Panel1->height();
+    RememberWindowRect(this, Settings::MainForm.MailRuleEdit, Settings::MainForm.MailRuleEditMaximized);
+}
 
 void TMailRuleEditDialog::FillFoldersCombo(qint32 Selected)
 {

@@ -3,6 +3,7 @@
 #include "app/core/datetime.h"
 #include "app/core/exception.h"
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "app/widgets/select_combos.h"
 #include "items/core/database_params.h"
 #include "mail/model/mail_account_list.h"
@@ -10,6 +11,7 @@
 #include "modules/mailrules/mail_rule_edit_dialog.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "modules/mailrules/mail_rules_logic.h"
+#include "modules/mailrules/window_rect.h"
 #include "ui/common/search_edit.h"
 
 #include <QCloseEvent>
@@ -77,6 +79,7 @@ TMailRulesDialog::TMailRulesDialog(QWidget *Owner, TDB &DB)
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     setMinimumSize(400, 400);
     resize(540, 540);
+    RestoreWindowRect(this, Settings::MainForm.MailRules, Settings::MainForm.MailRulesMaximized);
 
     FindCB = new TMySearchEdit(this);
     FindCB->SetGrayText(LangText(6622));
@@ -228,6 +231,7 @@ void TMailRulesDialog::writeViewSettings()
     if (FSettingsWritten)
         return;
     FSettingsWritten = true;
+    RememberWindowRect(this, Settings::MainForm.MailRules, Settings::MainForm.MailRulesMaximized);
     WriteDatabaseParam(FDB, QStringLiteral("MailRulesShowLastChanged"),
                        DateColumnShown() ? QStringLiteral("1") : QString());
     WriteDatabaseParam(FDB, QStringLiteral("MailRulesSort"), QString::number(FSortCode));

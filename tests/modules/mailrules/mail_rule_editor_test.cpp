@@ -463,6 +463,29 @@ TEST_P(MailRuleEditorTest, FolderDropDownFiltersAndChoosesWithKeys)
     EXPECT_EQ(saved.idFolder, archive);
 }
 
+TEST_P(MailRuleEditorTest, DeleteRuleRunRightAfterSavingEmptiesTheMatchesIntoDeleted)
+{
+    const std::vector<qint64> ids = storedMessages({"hello one", "other", "hello two"});
+    TMailRule *rule = rules->AddNew();
+    auto dialog = editor(rule, true, -1);
+    ASSERT_TRUE(dialog->RunNowCB->isVisible());
+    EXPECT_FALSE(dialog->FoldersCB->isEnabled());
+    EXPECT_EQ(dialog->FoldersCB->currentData().toLongLong(), inbox);
+    const auto &row = dialog->ConditionRows()[0];
+    row.Field->setCurrentIndex(row.Field->findData(rfSubject));
+    QTest::keyClicks(row.Text, QStringLiteral("hello"));
+    TMailRuleActionFrame *action = dialog->ActionRows()[0];
+    action->ActionsCB->setCurrentIndex(action->ActionsCB->findData(raDelete));
+    QTest::mouseClick(dialog->RunNowCB, Qt::LeftButton, {}, QPoint(4, dialog->RunNowCB->height() / 2));
+    EXPECT_TRUE(dialog->FoldersCB->isEnabled());
+    QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(storedRules(), 1);
+    EXPECT_EQ(folderContent(deleted), (QStringList{"hello one", "hello two"}));
+    EXPECT_EQ(folderContent(inbox), (QStringList{"other*"}));
+    EXPECT_EQ(queued, (QStringList{seenAndMove(ids[0]), seenAndMove(ids[2])}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Plain, MailRuleEditorTest, ::testing::Values(""));
 
 } // namespace

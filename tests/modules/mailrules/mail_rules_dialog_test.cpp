@@ -251,19 +251,7 @@ TEST_P(MailRulesDialogTest, ExportAndImportIntoAnotherDatabase)
 
 TEST_P(MailRulesDialogTest, DeleteRuleRunOnAFolderMovesMatchesToDeletedAndQueuesIt)
 {
-    TMessageList list(fresh.get());
-    std::vector<qint64> ids;
-    for (const char *subject : {"hello one", "other", "hello two"}) {
-        TMessage *m = list.AddNew();
-        m->SetidFolder(inbox);
-        m->SetidAccount(idAccount);
-        m->SetSourceText(mailmodeltest::crlf(
-            QByteArray("From: y@example.org\nTo: me@example.org\nSubject: ") + subject + "\nMessage-ID: <" +
-            subject[0] + QByteArray::number(ids.size()) + "@example.org>\n\nbody\n"));
-        m->SetUnread(true);
-        m->Store(false, true, false);
-        ids.push_back(m->idItem());
-    }
+    const std::vector<qint64> ids = storedMessages({"hello one", "other", "hello two"});
     TMailRuleList rules(fresh.get());
     storedRule(rules, QStringLiteral("Drop hello"), rfSubject, rcContains, QStringLiteral("hello"), raDelete);
     auto dialog = window(*fresh);
@@ -273,21 +261,9 @@ TEST_P(MailRulesDialogTest, DeleteRuleRunOnAFolderMovesMatchesToDeletedAndQueues
     EXPECT_TRUE(dialog->RunBtn->isEnabled());
     EXPECT_EQ(dialog->RunBtnClick(), 2);
 
-    TMessageList trash(fresh.get());
-    trash.LoadFromFolder(deleted, false);
-    ASSERT_EQ(trash.Count(), 2);
-    for (int i = 0; i < trash.Count(); ++i) {
-        EXPECT_FALSE(trash.Get(i)->Unread());
-        EXPECT_TRUE(trash.Get(i)->Subject().startsWith(u"hello"));
-    }
-    TMessageList left(fresh.get());
-    left.LoadFromFolder(inbox, false);
-    ASSERT_EQ(left.Count(), 1);
-    EXPECT_EQ(
-        queued,
-        (QStringList{
-            QStringLiteral("seen+move %1 %2 %3 %4").arg(idAccount).arg(inbox).arg(deleted).arg(ids[0]),
-            QStringLiteral("seen+move %1 %2 %3 %4").arg(idAccount).arg(inbox).arg(deleted).arg(ids[2])}));
+    EXPECT_EQ(folderContent(deleted), (QStringList{"hello one", "hello two"}));
+    EXPECT_EQ(folderContent(inbox), (QStringList{"other*"}));
+    EXPECT_EQ(queued, (QStringList{seenAndMove(ids[0]), seenAndMove(ids[2])}));
 }
 
 TEST_P(MailRulesDialogTest, DateColumnIsSwitchedAndRemembered)

@@ -7,8 +7,11 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_folders.h"
 #include "mail/model/mail_rules.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "tests/mail/model/mail_account_fixture.h"
+#include "tests/mail/model/message_fixture.h"
 
 #include <QStringList>
 
@@ -70,6 +73,41 @@ protected:
         rule->Store(false);
         rule->StoreCondActions(false);
         return *rule;
+    }
+
+    // Unread messages stored in the Inbox, one per subject; their ids.
+    std::vector<qint64> storedMessages(const QStringList &subjects)
+    {
+        TMessageList list(fresh.get());
+        std::vector<qint64> ids;
+        for (const QString &subject : subjects) {
+            TMessage *m = list.AddNew();
+            m->SetidFolder(inbox);
+            m->SetidAccount(idAccount);
+            m->SetSourceText(mailmodeltest::crlf(
+                "From: y@example.org\nTo: me@example.org\nSubject: " + subject.toUtf8() + "\nMessage-ID: <m" +
+                QByteArray::number(qint64(ids.size())) + "@example.org>\n\nbody\n"));
+            m->SetUnread(true);
+            m->Store(false, true, false);
+            ids.push_back(m->idItem());
+        }
+        return ids;
+    }
+    // The queue entry of a deleted message moved to Deleted.
+    QString seenAndMove(qint64 id) const
+    {
+        return QStringLiteral("seen+move %1 %2 %3 %4").arg(idAccount).arg(inbox).arg(deleted).arg(id);
+    }
+    // The subjects in a folder, and whether each is unread ("*").
+    QStringList folderContent(qint32 idFolder)
+    {
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(idFolder, false);
+        QStringList result;
+        for (int i = 0; i < list.Count(); ++i)
+            result << list.Get(i)->Subject() + (list.Get(i)->Unread() ? QStringLiteral("*") : QString());
+        result.sort();
+        return result;
     }
 
     qint32 idAccount = 0, inbox = 0, deleted = 0;
