@@ -115,7 +115,7 @@ TEST_P(MailRulesDialogTest, SearchDisablesMovingAndOkStillStoresEveryRule)
     dialog->Focus(dialog->Rules().Get(1));
     EXPECT_TRUE(dialog->MoveUpBtn->isEnabled());
     EXPECT_TRUE(dialog->MoveDownBtn->isEnabled());
-    dialog->MoveUpBtnClick();
+    QTest::mouseClick(dialog->MoveUpBtn, Qt::LeftButton);
     EXPECT_EQ(shownNames(*dialog), (QStringList{"alpha", "Charlie", "Bravo"}));
     EXPECT_FALSE(dialog->MoveUpBtn->isEnabled()); // alpha is first now
 
@@ -136,9 +136,9 @@ TEST_P(MailRulesDialogTest, CopiesAreNumberedAndDeletionWaitsForOk)
     auto dialog = window(*fresh);
     TMailRule *charlie = dialog->Rules().Get(0);
     dialog->Focus(charlie);
-    dialog->CopyBtnClick();
+    QTest::mouseClick(dialog->CopyBtn, Qt::LeftButton);
     dialog->Focus(charlie);
-    dialog->CopyBtnClick();
+    QTest::mouseClick(dialog->CopyBtn, Qt::LeftButton);
     EXPECT_EQ(edited, (QStringList{"Charlie (Copy 1)", "Charlie (Copy 2)"}));
     EXPECT_EQ(CopyRuleName(dialog->Rules(), QStringLiteral("Charlie")), u"Charlie (Copy 3)");
     EXPECT_EQ(shownNames(*dialog).size(), 5);
@@ -153,14 +153,15 @@ TEST_P(MailRulesDialogTest, CopiesAreNumberedAndDeletionWaitsForOk)
 
     // Deleting the last row focuses the one above; Cancel keeps the rule.
     dialog->Focus(dialog->Rules().Get(4));
-    dialog->DeleteBtnClick();
+    QTest::mouseClick(dialog->DeleteBtn, Qt::LeftButton);
     EXPECT_EQ(dialog->FocusedRule()->Name(), u"Charlie (Copy 1)");
     dialog.reset();
     EXPECT_EQ(storedRules(*fresh).size(), 5);
     auto second = window(*fresh);
     second->Focus(second->Rules().Get(4));
-    second->DeleteBtnClick();
-    second->OKBtnClick(false);
+    QTest::mouseClick(second->DeleteBtn, Qt::LeftButton);
+    QTest::mouseClick(second->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(second->result(), QDialog::Accepted);
     EXPECT_EQ(storedRules(*fresh), (QStringList{"Charlie", "alpha", "Bravo", "Charlie (Copy 1)"}));
 }
 
