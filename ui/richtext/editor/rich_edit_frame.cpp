@@ -1,6 +1,7 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/editor/editor_logic.h"
 #include "ui/richtext/editor/format_commands.h"
+#include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
 #include "ui/richtext/editor/style_gallery.h"
 
@@ -196,6 +197,7 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     AttachLinkCommands(*this);
     AttachFormatCommands(*this);
     AttachStyleGallery(*this);
+    AttachFrameSpelling(m_editor, EditPM, this);
     // The list of open frames goes with the database: the next load after a close registers the
     // engine alert with the database then open.
     static const char afterCloseKey = 0;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -545,4 +546,46 @@ TEST_F(SpellTest, TheProgramHasOneCheckerThatSavesItsWordsWhenDestroyed)
     DestroySpellChecker();
     DataFolder = savedData;
     EXPECT_EQ(readUserDic(), QByteArray("gamma\r\n"));
+}
+
+// Damaged or foreign user word files: whatever bytes the file holds, reading it gives a clean word
+// list (no empty or padded words, no line breaks, no duplicates), and the list written back after
+// one more word reads back the same. The random files are made from fixed seeds, so a failure
+// names a seed that repeats it.
+TEST_F(SpellTest, AnyUserWordFileReadsAsACleanListThatSurvivesBeingWrittenBack)
+{
+    const QByteArray boms[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    // Line breaks, blanks, a zero byte and bytes that are lead or trail bytes in the encodings.
+    const QByteArray alphabet("ab\r\n \t\0\xC3\xA9\x80\x81\xD8\xDC\xFF\xFEzZ", 20);
+    for (quint32 seed = 1; seed <= 400; ++seed) {
+        QRandomGenerator random(seed);
+        QByteArray bytes = boms[random.bounded(4)];
+        const int length = random.bounded(60);
+        for (int i = 0; i < length; ++i)
+            bytes.append(random.bounded(3) == 0 ? char(random.bounded(256))
+                                                : alphabet.at(random.bounded(alphabet.size())));
+        QFile::remove(m_own + "userdic.dat");
+        writeUserDic(bytes);
+        QStringList first;
+        {
+            TSpell spell(m_own);
+            first = spell.GetUserWords().Words();
+            for (const QString &w : std::as_const(first)) {
+                EXPECT_FALSE(w.isEmpty()) << seed;
+                EXPECT_EQ(w, w.trimmed()) << seed;
+                EXPECT_FALSE(w.contains(u'\n')) << seed;
+                EXPECT_EQ(first.indexOf(w), first.lastIndexOf(w)) << seed;
+            }
+            spell.GetUserWords().Add("fuzzword");
+            ASSERT_TRUE(spell.SaveUserWords()) << seed;
+        }
+        TSpell again(m_own);
+        QStringList expected = first;
+        if (!expected.contains("fuzzword", Qt::CaseInsensitive))
+            expected << "fuzzword";
+        QStringList read = again.GetUserWords().Words();
+        expected.sort(Qt::CaseInsensitive);
+        read.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(read, expected) << "seed " << seed << " file " << bytes.toHex().toStdString();
+    }
 }

@@ -4,12 +4,14 @@
 #include "ui/richtext/spelling/parsing_engine.h"
 #include "ui/richtext/spelling/spell.h"
 #include "ui/richtext/spelling/live/spell_form.h"
+#include "ui/richtext/spelling/live/frame_spelling.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -371,8 +373,16 @@ bool TREHunSpell::CheckSpelling()
             }
             if (checker->CheckWord(word))
                 continue;
-            if (!form)
+            if (!form) {
                 form = std::make_unique<TQRVLSpellFrm>(m_control->window());
+                // The dictionaries button leads to the spelling options; the verdicts may change there.
+                form->btnDicts->setEnabled(bool(SpellOptionsOpener));
+                form->OnDictionaries = [this, &form] {
+                    if (SpellOptionsOpener)
+                        SpellOptionsOpener(form.get());
+                    RecheckAll();
+                };
+            }
             QStringList suggestions;
             checker->GetDictionaries().GetSuggestions(word, suggestions);
             form->SetWord(word, suggestions);

@@ -1,4 +1,5 @@
 #include "ui/richtext/spelling/live/live_spell.h"
+#include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/spelling/live/spell_form.h"
 
 #include "app/core/language.h"
@@ -205,4 +206,32 @@ TEST_F(DialogCheckTest, DoubleClickingASuggestionChangesTheWordAndEscapeCancels)
     form.show();
     form.reject();
     EXPECT_EQ(result, mrCancel);
+}
+
+TEST_F(DialogCheckTest, TheDictionariesButtonOpensTheSpellingOptionsAndLaterWordsFollowThem)
+{
+    m_editor.setPlainText("Zorblax and wrold.");
+    // Without an options window to open, the button cannot be pressed.
+    {
+        User user(&m_editor, {{&F::btnCancel, {}}});
+        bool enabled = true;
+        user.look = [&](TQRVLSpellFrm &form) { enabled = form.btnDicts->isEnabled(); };
+        EXPECT_FALSE(m_live.CheckSpelling());
+        EXPECT_FALSE(enabled);
+    }
+    // The options window adds a word; the walk goes on with the list as it is now.
+    bool overTheForm = false;
+    SpellOptionsOpener = [&](QWidget *owner) {
+        overTheForm = qobject_cast<TQRVLSpellFrm *>(owner) != nullptr;
+        m_spell->GetUserWords().Add("wrold");
+    };
+    User user(&m_editor, {{&F::btnDicts, {}}, {&F::btnIgnore, {}}, {&F::btnCancel, {}}});
+    const bool finished = m_live.CheckSpelling();
+    SpellOptionsOpener = {};
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(overTheForm);
+    QStringList words;
+    for (const Seen &s : user.seen)
+        words << s.word;
+    EXPECT_EQ(words, QStringList({"Zorblax", "Zorblax"}));
 }
