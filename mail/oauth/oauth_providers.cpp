@@ -4,6 +4,8 @@
 #include "mail/engine/outlook_com.h"
 
 #include "app/core/exception.h"
+#include "app/core/ini_file.h"
+#include "app/core/program_folders.h"
 #include "app/utils/internet.h"
 #include "app/utils/log_files.h"
 #include "mail/model/mail_services.h"
@@ -33,30 +35,28 @@ const char *const FormType = "application/x-www-form-urlencoded";
 TOAuthProviderTable publishedTable()
 {
     TOAuthProviderTable t;
-    t.GoogleClientId = QStringLiteral("907315826440.apps.googleusercontent.com");
-    t.GoogleClientSecret = QStringLiteral("Qw7-TzLm3Pb_Vn8RkXd2Hs5J");
     t.GoogleAccountsHost = QStringLiteral("https://accounts.google.com");
     t.GoogleAPIHost = QStringLiteral("https://www.googleapis.com");
-    // The client id's labels in reverse order, as the installed-application registration wants.
-    QStringList labels = t.GoogleClientId.split(u'.');
-    std::reverse(labels.begin(), labels.end());
-    t.GoogleRedirectURI = labels.join(u'.') + QStringLiteral(":/auth");
-    t.MicrosoftClientId = QStringLiteral("5c0d2e8a-9f41-4b73-a6e2-0d94b1c7f358");
     t.MicrosoftLoginHost = QStringLiteral("https://login.microsoftonline.com");
     t.MicrosoftGraphEndpoint = QStringLiteral("https://graph.microsoft.com/v1.0");
     // Public clients of the identity platform accept any loopback port.
     t.MicrosoftRedirectURI = QStringLiteral("http://127.0.0.1/msauth");
-    t.YandexClientId = QStringLiteral("d3a6c91e4f0b27d85e13c9a0f6b42e7d");
-    t.YandexClientSecret = QStringLiteral("1e8f07a3c5d92b64f0e71a3d8c5b96e2");
     t.YandexOAuthHost = QStringLiteral("https://oauth.yandex.com");
     t.YandexLoginHost = QStringLiteral("https://login.yandex.ru");
     // Yandex compares the redirect URI with the registered one, so its port is fixed.
     t.YandexRedirectURI = QStringLiteral("http://localhost:8998");
-    t.YahooClientId = QStringLiteral(
-        "Zq8Lm2Xv5Tn0Rb7Kc4Wd9Hf3Gy6Jp1Se8Ua2Ni5Ox0Vt7Ql3Mz6Bh9Ck4Ew1Fr8Ds5Io2Yg7Pu0Aj3Lk6Xb9Nc4Rm1QvTwPa");
     t.YahooLoginHost = QStringLiteral("https://api.login.yahoo.com");
     t.YahooAPIHost = QStringLiteral("https://api.login.yahoo.com");
     return t;
+}
+
+// The custom scheme of the Google redirect: the client id's labels in reverse order, as the
+// installed-application registration wants.
+QString googleSchemeRedirect(const QString &ClientId)
+{
+    QStringList labels = ClientId.split(u'.');
+    std::reverse(labels.begin(), labels.end());
+    return labels.join(u'.') + QStringLiteral(":/auth");
 }
 
 QString enc(const QString &value)
@@ -218,8 +218,33 @@ QString microsoftURL(const QString &extra, const QString &scope, TOAuthSession &
 
 TOAuthProviderTable &OAuthProviders()
 {
-    static TOAuthProviderTable table = publishedTable();
+    static TOAuthProviderTable table = [] {
+        TOAuthProviderTable t = publishedTable();
+        LoadOAuthProviderSettings(t, ProgramFolder() + QStringLiteral("Mail/oauth.ini"));
+        return t;
+    }();
     return table;
+}
+
+bool LoadOAuthProviderSettings(TOAuthProviderTable &Table, const QString &FileName)
+{
+    IniFile ini;
+    const bool found = ini.load(FileName);
+    const auto take = [&ini](const char *section, const char *key, QString &field) {
+        field = ini.value(QString::fromLatin1(section), QString::fromLatin1(key), field);
+    };
+    take("Google", "ClientId", Table.GoogleClientId);
+    take("Google", "ClientSecret", Table.GoogleClientSecret);
+    take("Google", "RedirectURI", Table.GoogleRedirectURI);
+    if (Table.GoogleRedirectURI.isEmpty() && !Table.GoogleClientId.isEmpty())
+        Table.GoogleRedirectURI = googleSchemeRedirect(Table.GoogleClientId);
+    take("Microsoft", "ClientId", Table.MicrosoftClientId);
+    take("Microsoft", "RedirectURI", Table.MicrosoftRedirectURI);
+    take("Yandex", "ClientId", Table.YandexClientId);
+    take("Yandex", "ClientSecret", Table.YandexClientSecret);
+    take("Yandex", "RedirectURI", Table.YandexRedirectURI);
+    take("Yahoo", "ClientId", Table.YahooClientId);
+    return found;
 }
 
 QString Base64URLEncode(const QString &Text)

@@ -49,8 +49,13 @@ struct TOAuthProviderTable
     TProxySettings Proxy;
 };
 
-// The process-wide table, filled with the published values at first use.
+// The process-wide table: the providers' hosts, then at first use the registrations (client ids,
+// secrets, redirect URIs) from the settings file "Mail/oauth.ini" beside the program.
 TOAuthProviderTable &OAuthProviders();
+// Reads the registrations of a settings file over the table; a key left out keeps the table's
+// value. An empty Google redirect URI becomes the custom scheme of its client id. False when the
+// file is missing.
+bool LoadOAuthProviderSettings(TOAuthProviderTable &Table, const QString &FileName);
 
 // What one authorize URL promised: the state the redirect must bring back, the PKCE verifier and
 // the exact redirect URI of the token request.

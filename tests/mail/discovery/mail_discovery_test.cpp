@@ -3,6 +3,8 @@
 // to its static folder), and the rows of guessed hosts.
 
 #include "mail/discovery/mail_discovery.h"
+#include "mail/discovery/check_thread.h"
+#include "tests/common/wait_until.h"
 
 #include "tests/common/peer_process.h"
 
@@ -90,6 +92,86 @@ TEST(MailDiscovery, AutoconfigDocuments)
 }
 
 // The rows of guessed hosts, with a probe that answers for the given hosts and ports only.
+// The discovery on its worker thread: the look-up's kind is final; kind 0 goes on to the
+// autodiscover and then to the probes; a failed look-up skips the rest; the report comes on the
+// creating thread with the thread's own list. A cancelled discovery probes no more and reports
+// nothing.
+TEST(MailDiscovery, CheckThreadSteps)
+{
+    const struct
+    {
+        const char *name;
+        int detected; // -1: the look-up fails
+        const char *autodiscover;
+        TMailProviderKind kind;
+        int servers;
+        bool probed;
+    } cases[] = {
+        {"known provider", mpkGoogle, "", mpkGoogle, 0, false},
+        {"hosted mail", mpkUnknown, R"({"Protocol":"EWS","Url":"https://outlook.office365.com/EWS/Exchange.asmx"})",
+         mpkOffice365, 0, false},
+        {"probes", mpkUnknown, "", mpkUnknown, 1, true},
+        {"failed look-up", -1, "", mpkUnknown, 0, false},
+    };
+    for (const auto &c : cases) {
+        std::atomic<int> probes{0};
+        TDiscoveryHooks hooks;
+        hooks.Download = [&](const QString &url) {
+            return url.contains("autodiscover.json") ? QByteArray(c.autodiscover) : QByteArray();
+        };
+        hooks.Probe = [&](quint8 kind, const QString &host, int port, int) {
+            ++probes;
+            return kind == 0 && host == "imap.example.org" && port == 143;
+        };
+        const auto detect = [&](const QString &, QString &mx) {
+            if (c.detected < 0)
+                throw std::runtime_error("no resolver answered");
+            mx = "mx.example.org";
+            return TMailProviderKind(c.detected);
+        };
+        int reports = 0;
+        TMailProviderKind kind = mpkZoho;
+        TMailServerList servers;
+        Qt::HANDLE reportThread = nullptr;
+        TCheckThread check("user@example.org", detect, hooks, [&](TMailProviderKind k, const TMailServerList &s) {
+            ++reports;
+            kind = k;
+            servers = s;
+            reportThread = QThread::currentThreadId();
+        });
+        check.start();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return reports == 1; })) << c.name;
+        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_EQ(int(servers.size()), c.servers) << c.name;
+        EXPECT_EQ(probes > 0, c.probed) << c.name;
+        EXPECT_EQ(reportThread, QThread::currentThreadId()) << c.name;
+    }
+
+    // Cancelled during the first probe: no further probe, no report.
+    std::atomic<int> probes{0};
+    bool reported = false;
+    TDiscoveryHooks hooks;
+    hooks.Download = [](const QString &) { return QByteArray(); };
+    std::atomic<bool> inProbe{false}, release{false};
+    hooks.Probe = [&](quint8, const QString &, int, int) {
+        ++probes;
+        inProbe = true;
+        while (!release)
+            QThread::yieldCurrentThread();
+        return false;
+    };
+    auto check = std::make_unique<TCheckThread>(
+        "user@example.org", nullptr, hooks, [&](TMailProviderKind, const TMailServerList &) { reported = true; });
+    check->start();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return inProbe.load(); }));
+    check->Cancel();
+    release = true;
+    ASSERT_TRUE(check->wait(20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probes, 1);
+    EXPECT_FALSE(reported);
+}
+
 TEST(MailDiscovery, ProbeRows)
 {
     const struct

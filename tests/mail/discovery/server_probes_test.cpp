@@ -2,8 +2,10 @@
 // byte) and the SMTP sink, and against loopback sockets that close at once or never greet.
 
 #include "mail/discovery/server_probes.h"
+#include "mail/discovery/cred_check_thread.h"
 
 #include "tests/mail/mime/mail_peers.h"
+#include "tests/common/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,48 @@ TEST_F(ServerProbes, CredentialCheck)
     r = CheckCredentials(in);
     EXPECT_TRUE(r.NotReachable);
     EXPECT_FALSE(r.OutgoingAccepted);
+}
+
+// The check on its worker thread: the report comes on the creating thread with the result of the
+// copied fields; an abandoned check reports nothing.
+TEST_F(ServerProbes, CredentialCheckThread)
+{
+    TCredCheckInput in;
+    in.InHost = in.OutHost = "localhost";
+    in.InPort = dovecot->Port("imaps");
+    in.InMode = in.OutMode = 2;
+    in.OutPort = smtp->Port("smtps");
+    in.InLogin = dovecot->Text("user");
+    in.InPassword = dovecot->Text("password");
+    in.OutLogin = "test";
+    in.OutPassword = "wrong";
+    int reports = 0;
+    TCredCheckResult got;
+    Qt::HANDLE reportThread = nullptr;
+    {
+        TCredCheckThread check(in, [&](const TCredCheckResult &r) {
+            ++reports;
+            got = r;
+            reportThread = QThread::currentThreadId();
+        });
+        in.InPassword = "changed after the start"; // the thread has its own copy
+        check.start();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return reports == 1; }));
+    }
+    EXPECT_EQ(reportThread, QThread::currentThreadId());
+    EXPECT_TRUE(got.IncomingAccepted);
+    EXPECT_FALSE(got.OutgoingAccepted);
+
+    bool abandonedReported = false;
+    {
+        TCredCheckThread check(in, [&](const TCredCheckResult &) { abandonedReported = true; });
+        check.start();
+        check.Abandon();
+        ASSERT_TRUE(check.wait(60000));
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(abandonedReported);
 }
 
 // A loopback socket that accepts and closes at once, or never accepts (the connection waits in

@@ -150,6 +150,43 @@ TEST(OAuthTexts, Base64URLEncodeAndCodeExtraction)
         EXPECT_EQ(CodeFromRedirectText(c.text), c.code) << c.text;
 }
 
+// The registrations come from the settings file, not the code: a key left out keeps the table's
+// value, an empty Google redirect becomes the custom scheme of the client id, and the file beside
+// the program is the one the table reads at first use.
+TEST(OAuthTexts, RegistrationsFromSettings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("oauth.ini");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[Google]\nClientId=123-abc.apps.example.com\nClientSecret=s+/=\n[Yandex]\nClientId=yid\n");
+    out.close();
+    TOAuthProviderTable table;
+    table.YandexClientSecret = "kept";
+    table.MicrosoftRedirectURI = "http://127.0.0.1/msauth";
+    ASSERT_TRUE(LoadOAuthProviderSettings(table, file));
+    EXPECT_EQ(table.GoogleClientId, "123-abc.apps.example.com");
+    EXPECT_EQ(table.GoogleClientSecret, "s+/=");
+    EXPECT_EQ(table.GoogleRedirectURI, "com.example.apps.123-abc:/auth");
+    EXPECT_EQ(table.YandexClientId, "yid");
+    EXPECT_EQ(table.YandexClientSecret, "kept");
+    EXPECT_EQ(table.MicrosoftRedirectURI, "http://127.0.0.1/msauth");
+    EXPECT_TRUE(table.MicrosoftClientId.isEmpty());
+
+    TOAuthProviderTable missing;
+    EXPECT_FALSE(LoadOAuthProviderSettings(missing, dir.filePath("none.ini")));
+    EXPECT_TRUE(missing.GoogleClientId.isEmpty());
+
+    // The shipped file beside the program fills every registration.
+    TOAuthProviderTable shipped;
+    ASSERT_TRUE(LoadOAuthProviderSettings(shipped, ProgramFolder() + "Mail/oauth.ini"));
+    for (const QString *value : {&shipped.GoogleClientId, &shipped.GoogleClientSecret, &shipped.MicrosoftClientId,
+                                 &shipped.YandexClientId, &shipped.YandexClientSecret, &shipped.YahooClientId})
+        EXPECT_FALSE(value->isEmpty());
+    EXPECT_TRUE(shipped.GoogleRedirectURI.startsWith("com.googleusercontent.apps."));
+}
+
 TEST(OAuthTexts, ScopesAndURLs)
 {
     // Google: calendar and mail give calendar, full mail, then the address scope.
