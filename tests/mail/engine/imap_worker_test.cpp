@@ -463,4 +463,35 @@ TEST_F(IMAPWorkerTest, DeletionsAndFlagsBothWays)
     EXPECT_EQ(rowsOf(inbox), 1);
 }
 
+TEST_F(IMAPWorkerTest, ANewUIDValidityRelinksByHeadersWithoutDownloading)
+{
+    for (const char *s : {"one", "two"})
+        deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
+                           "Text."));
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const auto ids = [&] {
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(inbox, false);
+        QStringList result;
+        for (int i = 0; i < list.Count(); ++i)
+            result.append(QString::number(list.Get(i)->idItem()));
+        result.sort();
+        return result;
+    };
+    const QStringList before = ids();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("update"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("--uid-validity"), QStringLiteral("4242"),
+                         QStringLiteral("INBOX")}));
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(ids(), before) << "the same local messages, none stored again";
+    EXPECT_EQ(rowsOf(inbox), 2) << "both linked again";
+    TSyncInfoList folderRows(fresh.get(), stIMAP);
+    folderRows.Load(account->idAccount(), 0);
+    const int row = folderRows.IndexOfSyncInfo(qint64(inbox), true);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(folderRows.Get(row)->Hash(), 4242);
+}
+
 } // namespace
