@@ -228,13 +228,13 @@ protected:
         manager->start();
     }
     // Queues an action and waits until the manager has nothing left to do.
-    void run(quint8 code, qint32 folderId)
+    void run(quint8 code, qint32 folderId, bool expectNoError = true)
     {
         if (!manager)
             startManager();
         manager->AddAction(code, folderId);
         ASSERT_TRUE(qrvltest::waitUntil([&] { return !manager->IsWorking(); }, Wait));
-        for (int i = 0; i < manager->WorkerCount(); ++i)
+        for (int i = 0; i < manager->WorkerCount() && expectNoError; ++i)
             EXPECT_TRUE(manager->Worker(i).Error().isEmpty()) << manager->Worker(i).Error().toStdString();
     }
     void reloadAccount()
@@ -492,6 +492,47 @@ TEST_F(IMAPWorkerTest, ANewUIDValidityRelinksByHeadersWithoutDownloading)
     const int row = folderRows.IndexOfSyncInfo(qint64(inbox), true);
     ASSERT_GE(row, 0);
     EXPECT_EQ(folderRows.Get(row)->Hash(), 4242);
+}
+
+// A rule's move the server refuses (its target mailbox was deleted by another client) is reported,
+// and the message is neither filed twice nor lost: the server copy is flagged \Deleted next time.
+TEST_F(IMAPWorkerTest, ARefusedRuleMoveIsReportedAndNotFiledTwice)
+{
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("Bills")}));
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const qint32 bills = folderNamed(QStringLiteral("Bills"));
+    ASSERT_NE(bills, 0);
+    {
+        TMailRuleList rules(fresh.get());
+        TMailRule *rule = rules.AddNew();
+        rule->SetName(QStringLiteral("bill"));
+        TMailRuleCondition *condition = rule->AddNewCondition();
+        condition->Field = rfSubject;
+        condition->Check = rcContains;
+        condition->Text = QStringLiteral("bill");
+        TMailRuleAction *action = rule->AddNewAction();
+        action->Action = raMove;
+        action->idFolder = bills;
+        rules.Store(false);
+        rules.StoreCondActions(false);
+    }
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("delete"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("Bills")}));
+    deliver(mailSource(QStringLiteral("bill"), QStringLiteral("shop@example.org"), QStringLiteral("a bill"), "Pay."));
+    run(iaSyncFolder, inbox, false);
+    bool reported = false;
+    for (int i = 0; i < manager->WorkerCount(); ++i)
+        reported = reported || manager->Worker(i).Error().contains(QStringLiteral("Rule move"));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(subjectsIn(bills), QStringList{QStringLiteral("a bill")});
+    EXPECT_EQ(serverView(QStringLiteral("INBOX")), QStringList{QStringLiteral("a bill")});
+
+    run(iaSyncFolder, inbox, false);
+    EXPECT_EQ(subjectsIn(inbox), QStringList{}) << "not filed a second time";
+    EXPECT_EQ(subjectsIn(bills), QStringList{QStringLiteral("a bill")});
+    EXPECT_EQ(serverView(QStringLiteral("INBOX")), QStringList{QStringLiteral("a bill \\Deleted")});
 }
 
 } // namespace
