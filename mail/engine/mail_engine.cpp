@@ -1,4 +1,5 @@
 #include "mail/engine/mail_engine.h"
+#include "mail/engine/imap_thread.h"
 
 #include "app/start/settings.h"
 #include "db/db_connection.h"
@@ -120,6 +121,7 @@ void RegisterMailEngine()
 {
     static const int key = 0;
     TDBEvents::RegisterEvent(dbeStopThreads, &key, [] { StopAllMailThreads(); });
+    RegisterIMAPWorker();
 }
 
 void StartMailThread(TMailAccount &Account, int Kind, bool ShowWindow)

@@ -1,0 +1,549 @@
+// The IMAP worker's folder synchronisation and new-message intake.
+//
+// Order of commits: a new message is committed first and its sync row right after it; a server
+// command (move, \Seen, \Deleted) touches its copy only after both. A crash in between leaves a
+// local message without a row, which the next synchronisation links again by Message-ID and sender
+// instead of storing it twice. LastUID is stored last.
+#include "mail/engine/imap_thread.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "db/db_connection.h"
+#include "items/core/sync_info.h"
+#include "mail/engine/imap4_commands.h"
+#include "mail/engine/mail_engine.h"
+#include "mail/engine/mail_log.h"
+#include "mail/engine/new_mail.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_events.h"
+#include "mail/model/mail_folders.h"
+#include "mail/model/mail_lookups.h"
+#include "mail/model/mail_rules.h"
+#include "mail/model/mail_utils.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "mail/model/spam_filter.h"
+#include "mail/mime/message.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <thread>
+
+namespace {
+
+constexpr float SpamScore = 0.98f;
+constexpr qint32 WholeLimit = 1048576;
+constexpr int HeaderBatch = 500;
+
+// The unfolded value of a header field of a raw header block; empty when absent.
+QString headerField(const QByteArray &Header, const QByteArray &Name)
+{
+    const QList<QByteArray> lines = Header.split('\n');
+    QByteArray value;
+    bool inside = false;
+    for (const QByteArray &raw : lines) {
+        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        if (inside && (line.startsWith(' ') || line.startsWith('\t'))) {
+            value += ' ' + line.trimmed();
+            continue;
+        }
+        if (inside)
+            break;
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(Name, Qt::CaseInsensitive) == 0) {
+            value = line.mid(colon + 1).trimmed();
+            inside = true;
+        }
+    }
+    return QString::fromLatin1(value);
+}
+
+QString bareMessageID(QString Id)
+{
+    Id = Id.trimmed();
+    if (Id.startsWith(u'<'))
+        Id.remove(0, 1);
+    if (Id.endsWith(u'>'))
+        Id.chop(1);
+    return Id;
+}
+
+bool isSyncedMode(int Mode)
+{
+    return Mode == 1 || Mode == 2 || Mode == 4;
+}
+
+} // namespace
+
+int TIMAPThread::FindLocalMessage(const QByteArray &Header)
+{
+    if (!FMessages || FMessages->Count() == 0)
+        return -1;
+    const QString id = bareMessageID(headerField(Header, "Message-ID"));
+    const QString from = FirstEmailAddress(headerField(Header, "From"));
+    if (id.isEmpty())
+        return -1;
+    for (int i = 0; i < FMessages->Count(); ++i) {
+        TMessage *m = FMessages->Get(i);
+        if (bareMessageID(m->MessageID()).compare(id, Qt::CaseInsensitive) == 0 &&
+            m->FromAddress().compare(from, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool TIMAPThread::checked(bool Ok, const QString &What)
+{
+    if (!Ok) {
+        const QString text = What + QStringLiteral(": ") + FClient->LastCmdResult().Text.join(u' ');
+        MailLog(text);
+        setError(text);
+    }
+    return Ok;
+}
+
+void TIMAPThread::installRuleCallbacks()
+{
+    const auto store = [this](const char *Name, const QString &Flags, bool Add) {
+        return [this, Name, Flags, Add](TMessage *Message) {
+            MailLog(QLatin1String(Name) + QString::number(Message->idItem()));
+            const QString set = UIDSetOf(QString::number(Message->idItem()));
+            if (!set.isEmpty())
+                checked(FClient->StoreFlags(set, Flags.isEmpty() ? Message->FlagsStr() : Flags, Add),
+                        QLatin1String(Name));
+        };
+    };
+    FRules->OnFlagMessage = store("OnFlagMessage ", QStringLiteral("\\Flagged"), true);
+    FRules->OnMarkRead = store("OnMarkRead ", QStringLiteral("\\Seen"), true);
+    FRules->OnMarkUnRead = store("OnMarkUnRead ", QStringLiteral("\\Seen"), false);
+    FRules->OnTagMessage = store("OnTagMessage ", QString(), true);
+    FRules->OnLoadMessage = [this](TMessage *Message) {
+        MailLog(QStringLiteral("OnLoadMessage ") + QString::number(Message->idItem()));
+        if (Message->FullLoaded())
+            return;
+        const QString set = UIDSetOf(QString::number(Message->idItem()));
+        if (set.isEmpty())
+            return;
+        const QByteArray source = FClient->FetchBody(set);
+        if (!TrimRawRight(source).isEmpty())
+            Message->SetSourceText(source);
+    };
+    FRules->OnForwardMessage = [this](TMessage *Message, const QString &Text) { RuleForwardMessage(Message, Text); };
+}
+
+void TIMAPThread::SyncFolder()
+{
+    TMailAccount &account = *FAccounts->FindAccount(idAccount());
+    account.LoadFolders();
+    const qint32 idFolder = FAction.FolderId;
+    TMailFolder *folder = account.FindFolder(idFolder);
+    const QString mailbox = !FAction.Arg2.isEmpty() ? FAction.Arg2 : MailBoxPath(idFolder);
+    MailLog(QStringLiteral("SyncFolder ") + mailbox);
+    setCaption(mailbox);
+    SetStatus(LangText(8669));
+    FItemsDone = 0;
+    FItemsTotal = 1;
+    FPhase = 0;
+    FPhases = 4;
+    struct TPhasesEnd
+    {
+        TIMAPThread *Thread;
+        ~TPhasesEnd() { Thread->FPhases = 0; }
+    } phasesEnd{this};
+    const bool isOutbox = idFolder != 0 && idFolder == account.GetSpecialFolders(mftOutbox);
+    const bool sendAfter = isOutbox && FAction.Arg3 == QStringLiteral("1");
+    // The send run after an Outbox sync needs the send-run code; until then it is only logged.
+    const auto startSend = [&] {
+        if (sendAfter)
+            MailLog(QStringLiteral("SendAfterSync"));
+    };
+    if (!folder || mailbox.isEmpty() || !FClient->SelectMailBox(mailbox)) {
+        startSend();
+        return;
+    }
+    if (Cancelled())
+        return;
+    FMode = folder->SyncType();
+    const bool isInbox = idFolder == account.GetSpecialFolders(mftInbox);
+
+    // UIDVALIDITY: a new value makes every message row of the folder void.
+    {
+        TSyncInfoList folderRows(FDB.get(), stIMAP);
+        folderRows.Load(idAccount(), 0);
+        const int index = folderRows.IndexOfSyncInfo(idFolder, true);
+        const qint32 validity = qint32(FClient->MailBox().UIDValidity.toLongLong());
+        if (index >= 0 && folderRows.Get(index)->Hash() != validity) {
+            TSyncInfo *row = folderRows.Get(index);
+            MailLog(QStringLiteral("UIDValidity Old ") + QString::number(row->Hash()) + QStringLiteral(" New ") +
+                    QString::number(validity));
+            row->SetHash(validity);
+            row->Store(0);
+            TSyncInfoList(FDB.get(), stIMAP).Delete(idAccount(), idFolder);
+        }
+    }
+
+    FSyncInfo = std::make_unique<TSyncInfoList>(FDB.get(), stIMAP);
+    FSyncInfo->Load(idAccount(), idFolder);
+    MailLog(QStringLiteral("SyncInfo.Count ") + QString::number(FSyncInfo->Count()));
+    MailLog(QStringLiteral("SyncType ") + QString::number(FMode));
+    TMessageList messages(FDB.get());
+    messages.LoadFromFolder(idFolder, false);
+    messages.OnNewMessage = [](TMessage *Message) { NewMail().AddMessage(*Message); };
+    FMessages = &messages;
+    MailLog(QStringLiteral("Messages.Count ") + QString::number(messages.Count()));
+    if (Cancelled())
+        return;
+    TMailRuleList rules(FDB.get());
+    FRules = &rules;
+    installRuleCallbacks();
+    rules.LoadEnabled();
+    rules.LoadCondActions();
+
+    TMessageInfoList server;
+    if (FClient->MailBox().TotalMsgs != 0) {
+        MailLog(QStringLiteral("RetrieveAllMsgInfo begin"));
+        if (!FClient->FetchAllFlags(server))
+            FreeMessageInfos(server);
+        MailLog(QStringLiteral("RetrieveAllMsgInfo end ") + QString::number(server.Count()));
+        if (Cancelled())
+            return;
+    }
+    QHash<qint64, TMessageInfo *> byUID;
+    for (const auto &info : server)
+        byUID.insert(qint64(info->UID), info.get());
+
+    // Deletions both ways.
+    QStringList localDeletes, serverDeletes;
+    QHash<qint64, int> messageIndex;
+    for (int i = 0; i < messages.Count(); ++i)
+        messageIndex.insert(messages.Get(i)->idItem(), i);
+    FItemsTotal = std::max(1, FSyncInfo->Count());
+    bool inTransaction = false;
+    const auto startTransaction = [&] {
+        if (!inTransaction) {
+            FDB->StartTransaction(1);
+            inTransaction = true;
+        }
+    };
+    try {
+        for (int i = FSyncInfo->Count() - 1; i >= 0; --i) {
+            TSyncInfo *row = FSyncInfo->Get(i);
+            TMessageInfo *record = byUID.value(row->idRecord());
+            const auto local = messageIndex.constFind(row->idLocalRecord());
+            TMessage *message = local == messageIndex.cend() ? nullptr : messages.Get(*local);
+            if (!record) {
+                if (message) {
+                    MailLog(QStringLiteral("Deleted UID=") + QString::number(row->idRecord()) + u' ' +
+                            QString::number(row->idLocalRecord()));
+                    startTransaction();
+                    localDeletes.append(QString::number(row->idLocalRecord()));
+                    message->SetTag(-1);
+                }
+                FSyncInfo->Delete(i, inTransaction);
+            } else if (message) {
+                message->SetTag(reinterpret_cast<qintptr>(row));
+                row->PRecord = record;
+                record->State = 1;
+            } else {
+                MailLog(QStringLiteral("Deleted id=") + QString::number(row->idLocalRecord()) + u' ' +
+                        QString::number(row->idRecord()));
+                startTransaction();
+                serverDeletes.append(QString::number(row->idRecord()));
+                record->State = -1;
+                FSyncInfo->Delete(i, true);
+            }
+            if (Cancelled()) {
+                if (inTransaction)
+                    FDB->RollbackTransaction(1);
+                return;
+            }
+            ++FItemsDone;
+        }
+        if (!serverDeletes.isEmpty()) {
+            MailLog(QStringLiteral("Store flags \\Deleted ") + serverDeletes.join(u','));
+            QStringList uids = serverDeletes;
+            checked(FClient->StoreFlags(BuildUIDSet(uids, 0), QStringLiteral("\\Deleted"), true),
+                    QStringLiteral("Store flags \\Deleted"));
+        }
+        if (inTransaction)
+            FDB->CommitTransaction(1);
+    } catch (...) {
+        if (inTransaction)
+            FDB->RollbackTransaction(1);
+        throw;
+    }
+    // Row pointers of the deleted rows are gone; the surviving rows were not moved in memory.
+    if (!localDeletes.isEmpty()) {
+        MailLog(QStringLiteral("Delete local ") + localDeletes.join(u','));
+        for (int i = messages.Count() - 1; i >= 0; --i)
+            if (messages.Get(i)->Tag() == -1)
+                messages.Delete(i);
+        FDB->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"), localDeletes.join(u','),
+                          false);
+        TMailEvents::Instance().PostFolderChanged(0, idFolder);
+    }
+
+    // Known messages: the server's flags win.
+    NextPhase(messages.Count());
+    bool unlinked = false;
+    QStringList reupload;
+    bool unreadChanged = false;
+    for (int i = messages.Count() - 1; i >= 0; --i) {
+        TMessage *message = messages.Get(i);
+        if (message->Tag() == 0) {
+            unlinked = true;
+            continue;
+        }
+        auto *row = reinterpret_cast<TSyncInfo *>(message->Tag());
+        auto *record = static_cast<TMessageInfo *>(row->PRecord);
+        if (isSyncedMode(FMode)) {
+            if (message->FullLoaded() && message->Created() > row->LastChanged() &&
+                message->Created() < qrvl::QDateTimeToDateTime(QDateTime::currentDateTime())) {
+                MailLog(QStringLiteral("Ch ") + QString::number(message->idItem()));
+                reupload.append(QString::number(message->idItem()));
+            } else if (message->FlagsStr() != record->Flags) {
+                const bool wasUnread = message->Unread();
+                message->SetFlagsStr(record->Flags);
+                if (message->Modified()) {
+                    MailLog(QStringLiteral("FlagsStr ") + QString::number(message->idItem()) + u' ' + record->Flags);
+                    message->Store(false);
+                    if (wasUnread && record->Flags.contains(QStringLiteral("\\Seen"), Qt::CaseInsensitive))
+                        NewMail().RemoveMessages(QString::number(message->idItem()));
+                    TMailEvents::Instance().PostFolderChanged(0, idFolder);
+                    unreadChanged = unreadChanged || wasUnread != message->Unread();
+                }
+            }
+        }
+        messages.Delete(i);
+        std::this_thread::yield();
+        if (Cancelled())
+            return;
+        ++FItemsDone;
+    }
+    if (unreadChanged)
+        TMailEvents::Instance().PostUnreadChanged();
+
+    // New server messages, headers 500 at a time.
+    qint64 maxUID = 0;
+    QStringList newUIDs;
+    for (const auto &info : server) {
+        maxUID = std::max<qint64>(maxUID, info->UID);
+        if (info->State == 0)
+            newUIDs.append(QString::number(info->UID));
+    }
+    if (!reupload.isEmpty()) {
+        MailLog(QStringLiteral("Store changed msg ") + reupload.join(u','));
+        Manager().AddAction(iaAppend, idFolder, reupload.join(u','));
+    }
+    NextPhase(int(newUIDs.size()));
+    if (!newUIDs.isEmpty())
+        MailLog(QStringLiteral("New msg ") + newUIDs.join(u','));
+    bool cancel = false;
+    const auto storeWhole = [&](quint32 UID) {
+        return FClient->FetchMessage(QString::number(UID),
+                                     [this](const QString &AUID, const QByteArray &ASource, const QString &AFlags,
+                                            bool &ACancel, qint32 ASize) {
+                                         StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize);
+                                     });
+    };
+    if (unlinked || FMode == 0 || FMode == 1 || FMode == 4) {
+        QStringList batch = newUIDs;
+        while (!batch.isEmpty()) {
+            TMessageInfoList infos;
+            if (!FClient->FetchMessageInfos(BuildUIDSet(batch, HeaderBatch), infos, true, false))
+                break;
+            MailLog(QStringLiteral("Load headers ") + QString::number(infos.Count()));
+            for (const auto &info : infos) {
+                std::this_thread::yield();
+                if (Cancelled())
+                    return;
+                const int local = FindLocalMessage(info->Header);
+                if (local >= 0) {
+                    TMessage *message = messages.Get(local);
+                    int index = FSyncInfo->IndexOfSyncInfo(message->idItem(), true);
+                    if (index < 0)
+                        index = FSyncInfo->Add(info->UID, message->idItem(), 0, QString(), QString());
+                    else
+                        FSyncInfo->Get(index)->SetidRecord(info->UID);
+                    try {
+                        FSyncInfo->Get(index)->Store(0);
+                    } catch (const Exception &e) {
+                        MailLog(e.message());
+                    }
+                    messages.Delete(local);
+                    newUIDs.removeAll(QString::number(info->UID));
+                    ++FItemsDone;
+                    continue;
+                }
+                if (FMode != 1 && FMode != 4)
+                    continue;
+                const bool unread = !info->Flags.toLower().contains(QStringLiteral("\\seen"));
+                bool whole = false;
+                if (account.SpamFilter() && info->Size < WholeLimit && isInbox && unread)
+                    whole = true;
+                else if (FMode == 4) {
+                    if (unread)
+                        whole = true;
+                    else {
+                        const TDateTime date = InternetStrToDateTime(headerField(info->Header, "Date"));
+                        whole = date != 0 && int(date) == int(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+                    }
+                }
+                if (whole)
+                    storeWhole(info->UID);
+                else
+                    StoreServerMessage(QString::number(info->UID), info->Header, info->Flags, cancel, info->Size);
+                newUIDs.removeAll(QString::number(info->UID));
+            }
+        }
+    }
+    NextPhase(int(newUIDs.size()));
+    if (FMode == 2 && !newUIDs.isEmpty()) {
+        MailLog(QStringLiteral("Load msg ") + newUIDs.join(u','));
+        for (const QString &uid : std::as_const(newUIDs)) {
+            std::this_thread::yield();
+            if (Cancelled())
+                return;
+            storeWhole(quint32(uid.toUInt()));
+        }
+    }
+    MailLog(QStringLiteral("LastUID ") + QString::number(maxUID));
+    StoreFolderLastUID(*FDB, idFolder, qint32(maxUID));
+
+    // Local messages without a server copy.
+    QStringList headerOnly, upload;
+    for (int i = messages.Count() - 1; i >= 0; --i) {
+        TMessage *message = messages.Get(i);
+        if (!message->FullLoaded())
+            headerOnly.append(QString::number(message->idItem()));
+        else if (!(isOutbox && message->FromInRecipients()))
+            upload.prepend(QString::number(message->idItem()));
+    }
+    if (!headerOnly.isEmpty()) {
+        MailLog(QStringLiteral("Delete local ") + headerOnly.join(u','));
+        FDB->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"), headerOnly.join(u','),
+                          false);
+        TMailEvents::Instance().PostFolderChanged(0, idFolder);
+    }
+    if (!upload.isEmpty()) {
+        MailLog(QStringLiteral("Store new msg ") + upload.join(u','));
+        Manager().AddAction(iaAppend, idFolder, upload.join(u','));
+    }
+    FItemsDone = FItemsTotal.load();
+    startSend();
+    MailLog(QStringLiteral("SyncFolder end"));
+}
+
+void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags,
+                                     bool &Cancel, qint32 Size)
+{
+    Cancel = Cancelled();
+    if (Cancel)
+        return;
+    TMailAccount &account = *FAccounts->FindAccount(idAccount());
+    const qint32 idFolder = FAction.FolderId;
+    TMessage &message = *FMessages->AddNew();
+    struct TRemove
+    {
+        TMessageList *List;
+        ~TRemove() { List->Delete(List->Count() - 1); }
+    } remove{FMessages};
+    SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(FItemsDone + 1)));
+    message.SetSourceText(Source);
+    message.SetidFolder(idFolder);
+    message.SetidAccount(idAccount());
+    message.SetFlagsStr(Flags);
+    if (Size != 0)
+        message.SetSize(Size);
+    if (DoNotNotify())
+        message.SetDoNotNotify(true);
+    // The row stays in memory until the message has an id; rule callbacks find the UID through it.
+    const int rowIndex = FSyncInfo->Add(UID.toLongLong(), 0, 0, QString(), QString());
+    TSyncInfo *row = FSyncInfo->Get(rowIndex);
+    row->SetidLocalRecord(message.idItem());
+    const auto storeRow = [&] {
+        row->SetidLocalRecord(message.idItem());
+        row->Store(0);
+    };
+    const auto storeMessage = [&] {
+        message.Store(false, true, true);
+        row->SetidLocalRecord(message.idItem());
+    };
+    const QString uidSet = UID;
+    const auto moveTo = [&](qint32 Target, const QString &What) {
+        // A target made just now (the Spam folder) has no mailbox yet: it is made first.
+        TSyncInfoList folderRows(FDB.get(), stIMAP);
+        folderRows.Load(idAccount(), 0);
+        TMailFolder *target = account.FindFolder(Target);
+        bool changed = false;
+        if (target && folderRows.IndexOfSyncInfo(Target, true) < 0 && CreateServerFolder(*target, changed, folderRows))
+            TMailEvents::Instance().PostListReload(idAccount());
+        const QString path = MailBoxPath(Target);
+        if (path.isEmpty() || !checked(FClient->MoveMessages(uidSet, path), What)) {
+            // The local copy lives on elsewhere; the row keeps the server copy from coming back as
+            // new, and the next synchronisation flags it \Deleted (its local message left the folder).
+            storeRow();
+        }
+    };
+
+    bool isSpam = false;
+    bool ruled = false;
+    if (idFolder == account.GetSpecialFolders(mftInbox)) {
+        // Rule callbacks may act on the server copy before the store: give the message an id first.
+        ruled = FRules->ProcessMessage(message, false, false);
+        if (!ruled && message.Unread() && account.SpamFilter() && message.FullLoaded()) {
+            const bool excluded = Settings::SpamFilter.ExclContacts && IsAddressInContacts(*FDB, message.FromAddress());
+            if (!excluded && SpamFilterInstance()->Score(message) >= SpamScore) {
+                isSpam = true;
+                MailLog(QStringLiteral("Spam ") + message.MessageID());
+                if (account.GetSpecialFolders(mftSpam) == 0) {
+                    account.CreateSpamFolder();
+                    TMailEvents::Instance().PostListReload(0);
+                }
+                const qint32 spam = account.GetSpecialFolders(mftSpam);
+                message.SetidFolder(spam);
+                message.SetUnread(!Settings::SpamFilter.MarkRead);
+                storeMessage();
+                if (Settings::SpamFilter.MarkRead)
+                    checked(FClient->StoreFlags(uidSet, QStringLiteral("\\Seen"), true), QStringLiteral("Spam \\Seen"));
+                moveTo(spam, QStringLiteral("Spam move"));
+            }
+        }
+        if (!isSpam && !ruled)
+            ruled = FRules->ProcessMessage(message, true, false);
+    }
+    if (ruled) {
+        MailLog(QStringLiteral("Rule ") + message.MessageID());
+        if (message.Modified() && message.idFolder() == idFolder) {
+            // A delete action leaves the message unstored: it goes, read, to Deleted Items.
+            const qint32 deleted = account.GetSpecialFolders(mftDeletedItems);
+            message.SetidFolder(deleted);
+            message.SetUnread(false);
+            storeMessage();
+            checked(FClient->StoreFlags(uidSet, QStringLiteral("\\Seen"), true), QStringLiteral("Rule \\Seen"));
+            moveTo(deleted, QStringLiteral("Rule delete"));
+        } else {
+            if (message.Modified())
+                storeMessage();
+            if (message.idFolder() == idFolder) {
+                storeRow();
+            } else {
+                const qint32 target = message.idFolder();
+                if (AccountIdOfFolder(*FDB, target) == idAccount() && IsFolderSynced(&account, target))
+                    moveTo(target, QStringLiteral("Rule move"));
+                else if (!checked(FClient->StoreFlags(uidSet, QStringLiteral("\\Deleted"), true),
+                                  QStringLiteral("Rule \\Deleted")))
+                    storeRow();
+            }
+        }
+    } else if (!isSpam) {
+        storeMessage();
+        storeRow();
+    }
+    const qint32 spamFolder = account.GetSpecialFolders(mftSpam);
+    SpamFilterInstance()->AddMessage(message, &account,
+                                     isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
+    ++FItemsDone;
+}

@@ -1,0 +1,538 @@
+// The IMAP worker end to end: a private dovecot on 127.0.0.1 (STARTTLS), a real database with an
+// account made through TMailAccountList, a running thread manager with real workers. Another client
+// (doveadm, or our own IMAP client) changes the server between runs.
+
+#include "mail/engine/imap4_commands.h"
+#include "mail/engine/imap_thread.h"
+#include "mail/engine/new_mail.h"
+
+#include "app/start/settings.h"
+#include "app/utils/digests.h"
+#include "items/core/sync_info.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_folders.h"
+#include "mail/model/mail_lookups.h"
+#include "mail/model/mail_rules.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "mail/model/spam_filter.h"
+#include "platform/line_connection.h"
+#include "tests/common/peer_process.h"
+#include "tests/common/test_certificates.h"
+#include "tests/common/test_support.h"
+#include "tests/common/wait_until.h"
+#include "tests/items/english_texts.h"
+#include "tests/items/fresh_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int Wait = 60000;
+
+QByteArray mailSource(const QString &id, const QString &from, const QString &subject, const QByteArray &body)
+{
+    return (QStringLiteral("From: %1\r\nTo: test@example.org\r\nSubject: %2\r\nMessage-ID: <%3@example.org>\r\n"
+                           "Date: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\n")
+                .arg(from, subject, id)
+                .toUtf8() +
+            body + "\r\n");
+}
+
+QString subjectOf(const QByteArray &header)
+{
+    for (const QByteArray &line : header.split('\n'))
+        if (line.toLower().startsWith("subject:"))
+            return QString::fromLatin1(line.mid(8).trimmed());
+    return QString();
+}
+
+TEST(IMAPWorkerUIDSetTest, BuildsRunsPairsAndBatches)
+{
+    struct TCase
+    {
+        QStringList In;
+        int Maximum;
+        QString Set;
+        int Left;
+    } cases[] = {
+        {{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("10"),
+          QStringLiteral("12")},
+         0,
+         QStringLiteral("3:5,9,10,12"),
+         0},
+        {{QStringLiteral("7"), QStringLiteral("8")}, 0, QStringLiteral("7,8"), 0},
+        {{QStringLiteral("9"), QStringLiteral("7"), QStringLiteral("8")}, 0, QStringLiteral("7:9"), 0},
+        {{}, 0, QString(), 0},
+        // The last ones first, Maximum at a time.
+        {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+         2,
+         QStringLiteral("3,4"),
+         2},
+    };
+    for (TCase &c : cases) {
+        QStringList list = c.In;
+        EXPECT_EQ(BuildUIDSet(list, c.Maximum), c.Set) << c.In.join(u' ').toStdString();
+        EXPECT_EQ(list.size(), c.Left);
+    }
+    QStringList many;
+    for (int i = 1; i <= 1200; ++i)
+        many.append(QString::number(i));
+    EXPECT_EQ(BuildUIDSet(many, 500), QStringLiteral("701:1200"));
+    EXPECT_EQ(BuildUIDSet(many, 500), QStringLiteral("201:700"));
+    EXPECT_EQ(BuildUIDSet(many, 500), QStringLiteral("1:200"));
+    EXPECT_TRUE(many.isEmpty());
+
+    const QStringList names{QStringLiteral("INBOX"), QStringLiteral("A/B"), QStringLiteral("INBOX")};
+    EXPECT_EQ(IndexOfMailBoxHash(TextHashID(QStringLiteral("INBOX")), names), 2);
+    EXPECT_EQ(IndexOfMailBoxHash(TextHashID(QStringLiteral("A/B")), names), 1);
+    EXPECT_EQ(IndexOfMailBoxHash(TextHashID(QStringLiteral("B")), names), -1);
+}
+
+class IMAPWorkerTest : public FreshDatabaseTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        FreshDatabaseTest::SetUpTestSuite();
+        folder = std::make_unique<QTemporaryDir>();
+        certificates = std::make_unique<TTestCertificates>(folder->path());
+        TLineConnection::SetExtraCAFileForTests(certificates->CAFile());
+    }
+    static void TearDownTestSuite()
+    {
+        TLineConnection::SetExtraCAFileForTests(QString());
+        certificates.reset();
+        folder.reset();
+    }
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        ASSERT_TRUE(certificates->Ok());
+        // A server of its own per test: every test starts from an empty INBOX and no other mailbox.
+        const TTestCertificate server = certificates->Localhost();
+        dovecot = std::make_unique<TPeerProcess>(
+            SystemPython(),
+            QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/dovecot_imap_peer.py"),
+                        server.Certificate, server.Key});
+        ASSERT_TRUE(dovecot->Started()) << dovecot->Errors().toStdString();
+        m_fullLogs = Settings::Sync.FullLogs;
+        Settings::Sync.FullLogs = false;
+        m_exclContacts = Settings::SpamFilter.ExclContacts;
+        Settings::SpamFilter.ExclContacts = true;
+        SpamFilterConnection = [this] { return fresh.get(); };
+        NewMail().ClearAll();
+        accounts = std::make_unique<TMailAccountList>(fresh.get());
+        account = accounts->AddNew();
+        account->SetName(QStringLiteral("Work"));
+        account->SetInProtocol(1);
+        account->SetInServer(QStringLiteral("localhost"));
+        account->SetInPort(dovecot->Port(QStringLiteral("imap")));
+        account->SetInSSL(1);
+        account->SetInLogin(dovecot->Text(QStringLiteral("user")));
+        account->SetInPass(dovecot->Text(QStringLiteral("password")));
+        account->Store(false);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        NewMail().ClearAll();
+        FreeSpamFilter();
+        SpamFilterConnection = nullptr;
+        Settings::SpamFilter.ExclContacts = m_exclContacts;
+        Settings::Sync.FullLogs = m_fullLogs;
+        accounts.reset();
+        dovecot.reset();
+        FreshDatabaseTest::TearDown();
+    }
+
+    // doveadm with the peer's configuration.
+    bool doveadm(QStringList args, const QByteArray &input = QByteArray())
+    {
+        QStringList command;
+        for (const QJsonValue &word : dovecot->Facts().value(QStringLiteral("doveadm")).toArray())
+            command.append(word.toString());
+        command = command.mid(0, 3);
+        const QString program = command.takeFirst();
+        QProcess process;
+        process.start(program, command + args);
+        if (!process.waitForStarted(Wait))
+            return false;
+        process.write(input);
+        process.closeWriteChannel();
+        const bool ok = process.waitForFinished(Wait) && process.exitCode() == 0;
+        if (!ok)
+            ADD_FAILURE() << (command + args).join(u' ').toStdString() << ": "
+                          << process.readAllStandardError().toStdString();
+        return ok;
+    }
+    void deliver(const QByteArray &source, const QString &mailbox = QStringLiteral("INBOX"))
+    {
+        ASSERT_TRUE(doveadm({QStringLiteral("save"), QStringLiteral("-u"), QStringLiteral("test"),
+                             QStringLiteral("-m"), mailbox},
+                            source));
+    }
+    // A second client's look at a mailbox: "subject flags" of each message, deleted ones included.
+    QStringList serverView(const QString &mailbox)
+    {
+        TIMAP4 client;
+        client.Host = QStringLiteral("127.0.0.1");
+        client.UseTLS = utUseExplicitTLS;
+        client.Port = dovecot->Port(QStringLiteral("imap"));
+        client.Username = dovecot->Text(QStringLiteral("user"));
+        client.Password = dovecot->Text(QStringLiteral("password"));
+        client.SetReadTimeout(Wait);
+        client.SetConnectTimeout(Wait);
+        client.Connect(true);
+        QStringList view;
+        if (client.SelectMailBox(mailbox)) {
+            TMessageInfoList list;
+            if (client.MailBox().TotalMsgs > 0)
+                EXPECT_TRUE(client.FetchMessageInfos(QStringLiteral("1:*"), list, true, true));
+            for (const auto &info : list) {
+                QStringList flags = info->Flags.split(u' ', Qt::SkipEmptyParts);
+                flags.removeAll(QStringLiteral("\\Recent"));
+                flags.sort();
+                view.append((subjectOf(info->Header) + u' ' + flags.join(u' ')).trimmed());
+            }
+            FreeMessageInfos(list);
+        } else {
+            view.append(QStringLiteral("(no mailbox)"));
+        }
+        client.Disconnect(true);
+        view.sort();
+        return view;
+    }
+    // The flags a second client gives one message of INBOX, by subject.
+    void setServerFlags(const QString &subject, const QString &flags)
+    {
+        ASSERT_TRUE(doveadm({QStringLiteral("flags"), QStringLiteral("add"), QStringLiteral("-u"),
+                             QStringLiteral("test"), flags, QStringLiteral("mailbox"), QStringLiteral("INBOX"),
+                             QStringLiteral("header"), QStringLiteral("Subject"), subject}));
+    }
+
+    void startManager()
+    {
+        manager = std::make_unique<TIMAPThreadManager>(
+            *fresh, account->idAccount(), false, QStringLiteral("test@example.org"),
+            [](TIMAPThreadManager &m, const TDB &db, int) -> std::unique_ptr<TSyncThread> {
+                return std::make_unique<TIMAPThread>(m, db, m.idAccount());
+            });
+        manager->start();
+    }
+    // Queues an action and waits until the manager has nothing left to do.
+    void run(quint8 code, qint32 folderId, bool expectNoError = true)
+    {
+        if (!manager)
+            startManager();
+        manager->AddAction(code, folderId);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !manager->IsWorking(); }, Wait));
+        for (int i = 0; i < manager->WorkerCount() && expectNoError; ++i)
+            EXPECT_TRUE(manager->Worker(i).Error().isEmpty()) << manager->Worker(i).Error().toStdString();
+    }
+    void reloadAccount()
+    {
+        const qint32 id = account->idAccount();
+        accounts->Load(id, true);
+        account = accounts->FindAccount(id);
+        ASSERT_TRUE(account);
+        account->LoadFolders();
+    }
+    QStringList subjectsIn(qint32 idFolder)
+    {
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(idFolder, false);
+        QStringList subjects;
+        for (int i = 0; i < list.Count(); ++i)
+            subjects.append(list.Get(i)->Subject() + (list.Get(i)->Unread() ? QString() : QStringLiteral(" read")));
+        subjects.sort();
+        return subjects;
+    }
+    qint32 folderNamed(const QString &name)
+    {
+        for (int i = 0; i < account->Folders().Count(); ++i) {
+            auto *f = static_cast<TMailFolder *>(account->Folders().Get(i));
+            if (f->Subject() == name)
+                return qint32(f->idItem());
+        }
+        return 0;
+    }
+    int rowsOf(qint32 idDatabase)
+    {
+        TSyncInfoList rows(fresh.get(), stIMAP);
+        rows.Load(account->idAccount(), idDatabase);
+        return rows.Count();
+    }
+    void trainSpamFilter()
+    {
+        TMessageList list(fresh.get());
+        for (int i = 0; i < 12; ++i)
+            for (const bool spam : {true, false}) {
+                TMessage *m = list.AddNew();
+                m->SetidAccount(account->idAccount());
+                m->SetSourceText(mailSource(QStringLiteral("t%1%2").arg(i).arg(spam), QStringLiteral("x@example.org"),
+                                            QStringLiteral("note"),
+                                            spam ? "viagra casino lottery" : "meeting agenda project"));
+                SpamFilterInstance()->AddMessage(*m, account, spam);
+            }
+    }
+    // First sync of the account: folder list, then every folder.
+    void firstSync()
+    {
+        run(iaSyncFolders, 0);
+        reloadAccount();
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> folder;
+    static inline std::unique_ptr<TTestCertificates> certificates;
+
+    EnglishTexts english;
+    std::unique_ptr<TPeerProcess> dovecot;
+    std::unique_ptr<TMailAccountList> accounts;
+    TMailAccount *account = nullptr;
+    std::unique_ptr<TIMAPThreadManager> manager;
+
+private:
+    bool m_fullLogs = false;
+    bool m_exclContacts = true;
+};
+
+TEST_F(IMAPWorkerTest, FirstSyncMakesTheFoldersAndStoresMailWithoutNotices)
+{
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("Projects")}));
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("[Later]")}));
+    deliver(mailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("hello"), "Hi."));
+    deliver(mailSource(QStringLiteral("b"), QStringLiteral("bob@example.org"), QStringLiteral("plan"), "Plan."),
+            QStringLiteral("Projects"));
+    setServerFlags(QStringLiteral("hello"), QStringLiteral("\\Seen"));
+
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    ASSERT_NE(inbox, 0);
+    EXPECT_NE(account->GetSpecialFolders(mftOutbox), 0) << "default folders are made";
+    EXPECT_NE(account->GetSpecialFolders(mftSentItems), 0);
+    const qint32 projects = folderNamed(QStringLiteral("Projects"));
+    ASSERT_NE(projects, 0);
+    EXPECT_NE(folderNamed(QStringLiteral("[Later]")), 0);
+    EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("hello read")});
+    EXPECT_EQ(subjectsIn(projects), QStringList{QStringLiteral("plan")});
+    EXPECT_EQ(NewMail().Count(), 0) << "the first sync of an account notifies nothing";
+    EXPECT_EQ(rowsOf(inbox), 1);
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 1);
+    // The default folders made locally exist on the server now, linked by their rows.
+    EXPECT_GE(rowsOf(0), 5);
+    EXPECT_EQ(serverView(QStringLiteral("Projects")), QStringList{QStringLiteral("plan")});
+
+    // A second run stores nothing twice; a new message now is announced.
+    deliver(mailSource(QStringLiteral("c"), QStringLiteral("carl@example.org"), QStringLiteral("news"), "News."));
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(subjectsIn(inbox), (QStringList{QStringLiteral("hello read"), QStringLiteral("news")}));
+    EXPECT_EQ(NewMail().Count(), 1);
+}
+
+TEST_F(IMAPWorkerTest, FolderListFollowsRenamesAndLocalDeletes)
+{
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("Old")}));
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("Gone")}));
+    firstSync();
+    const qint32 old = folderNamed(QStringLiteral("Old"));
+    const qint32 gone = folderNamed(QStringLiteral("Gone"));
+    ASSERT_NE(old, 0);
+    ASSERT_NE(gone, 0);
+
+    // Another client renames Old; the user deletes Gone locally.
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("rename"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("Old"), QStringLiteral("New")}));
+    fresh->ExecSQLBatch(1, QStringLiteral("delete from MailFolderView where idFolder=:P0"), QString::number(gone),
+                        false);
+    run(iaSyncFolders, -1);
+    reloadAccount();
+    // A renamed mailbox is one gone (its folder goes the way of a deleted folder, into Deleted
+    // Items, and loses its row) ...
+    ASSERT_NE(folderNamed(QStringLiteral("Old")), 0);
+    EXPECT_EQ(account->FindFolder(qint64(old))->idParent(), account->GetSpecialFolders(mftDeletedItems));
+    {
+        TSyncInfoList rows(fresh.get(), stIMAP);
+        rows.Load(account->idAccount(), 0);
+        // (the folder list then puts it on the server again below Deleted Items' mailbox)
+        const int row = rows.IndexOfSyncInfo(qint64(old), true);
+        if (row >= 0)
+            EXPECT_NE(rows.Get(row)->idRecord(), TextHashID(QStringLiteral("Old")));
+        EXPECT_LT(rows.IndexOfSyncInfo(qint64(gone), true), 0);
+    }
+    EXPECT_NE(folderNamed(QStringLiteral("New")), 0) << "... and one new";
+    EXPECT_EQ(serverView(QStringLiteral("Gone")), QStringList{QStringLiteral("(no mailbox)")});
+}
+
+TEST_F(IMAPWorkerTest, NewMailPassesRulesAndTheSpamFilterOnce)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    account->SetSpamFilter(true);
+    TMailFolder *invoices = account->FindFolder(QStringLiteral("Invoices"), 0, true, QString(), false, nullptr);
+    ASSERT_TRUE(invoices);
+    invoices->Store(false);
+    account->Store(false);
+    const qint32 invoicesId = qint32(invoices->idItem());
+    // The folder list puts the new local folder on the server.
+    run(iaSyncFolders, -1);
+    reloadAccount();
+    ASSERT_EQ(serverView(QStringLiteral("Invoices")), QStringList{});
+    {
+        TMailRuleList rules(fresh.get());
+        TMailRule *rule = rules.AddNew();
+        rule->SetName(QStringLiteral("invoice"));
+        TMailRuleCondition *condition = rule->AddNewCondition();
+        condition->Field = rfSubject;
+        condition->Check = rcContains;
+        condition->Text = QStringLiteral("invoice");
+        TMailRuleAction *action = rule->AddNewAction();
+        action->Action = raMove;
+        action->idFolder = invoicesId;
+        rules.Store(false);
+        rules.StoreCondActions(false);
+    }
+    trainSpamFilter();
+
+    deliver(mailSource(QStringLiteral("plain"), QStringLiteral("anna@example.org"), QStringLiteral("hello"),
+                       "About the meeting agenda."));
+    deliver(mailSource(QStringLiteral("inv"), QStringLiteral("shop@example.org"), QStringLiteral("Your invoice"),
+                       "Please pay."));
+    deliver(mailSource(QStringLiteral("spam"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
+                       "viagra casino lottery"));
+    run(iaSyncFolder, inbox);
+    reloadAccount();
+    const qint32 spam = account->GetSpecialFolders(mftSpam);
+    ASSERT_NE(spam, 0) << "the intake makes the Spam folder";
+    EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("hello")});
+    EXPECT_EQ(subjectsIn(invoicesId), QStringList{QStringLiteral("Your invoice")});
+    EXPECT_EQ(subjectsIn(spam), QStringList{QStringLiteral("offer")});
+    // The server copies followed: moved out of INBOX into the folders' mailboxes.
+    EXPECT_EQ(serverView(QStringLiteral("INBOX")), QStringList{QStringLiteral("hello")});
+    EXPECT_EQ(serverView(QStringLiteral("Invoices")), QStringList{QStringLiteral("Your invoice")});
+    EXPECT_EQ(serverView(QStringLiteral("Spam")), QStringList{QStringLiteral("offer")});
+    EXPECT_EQ(NewMail().Count(), 2) << "hello and the invoice; spam is not announced";
+
+    // Nothing comes twice: the Inbox again, then the target folders link their copies by header.
+    run(iaSyncFolder, inbox);
+    run(iaSyncFolder, invoicesId);
+    run(iaSyncFolder, spam);
+    EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("hello")});
+    EXPECT_EQ(subjectsIn(invoicesId), QStringList{QStringLiteral("Your invoice")});
+    EXPECT_EQ(subjectsIn(spam), QStringList{QStringLiteral("offer")});
+    EXPECT_EQ(rowsOf(invoicesId), 1);
+    EXPECT_EQ(rowsOf(spam), 1);
+}
+
+TEST_F(IMAPWorkerTest, DeletionsAndFlagsBothWays)
+{
+    for (const char *s : {"one", "two", "three"})
+        deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
+                           "Text."));
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    ASSERT_EQ(subjectsIn(inbox).size(), 3);
+
+    // Another client: "one" expunged, "two" read and tagged. The user deletes "three" locally.
+    ASSERT_TRUE(doveadm({QStringLiteral("expunge"), QStringLiteral("-u"), QStringLiteral("test"),
+                         QStringLiteral("mailbox"), QStringLiteral("INBOX"), QStringLiteral("header"),
+                         QStringLiteral("Subject"), QStringLiteral("one")}));
+    setServerFlags(QStringLiteral("two"), QStringLiteral("\\Seen"));
+    TMessageList list(fresh.get());
+    list.LoadFromFolder(inbox, false);
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Get(i)->Subject() == QStringLiteral("three"))
+            fresh->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"),
+                                QString::number(list.Get(i)->idItem()), false);
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("two read")});
+    EXPECT_EQ(serverView(QStringLiteral("INBOX")),
+              (QStringList{QStringLiteral("three \\Deleted"), QStringLiteral("two \\Seen")}))
+        << "flagged \\Deleted, not expunged";
+    EXPECT_EQ(rowsOf(inbox), 1);
+}
+
+TEST_F(IMAPWorkerTest, ANewUIDValidityRelinksByHeadersWithoutDownloading)
+{
+    for (const char *s : {"one", "two"})
+        deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
+                           "Text."));
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const auto ids = [&] {
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(inbox, false);
+        QStringList result;
+        for (int i = 0; i < list.Count(); ++i)
+            result.append(QString::number(list.Get(i)->idItem()));
+        result.sort();
+        return result;
+    };
+    const QStringList before = ids();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("update"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("--uid-validity"), QStringLiteral("4242"),
+                         QStringLiteral("INBOX")}));
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(ids(), before) << "the same local messages, none stored again";
+    EXPECT_EQ(rowsOf(inbox), 2) << "both linked again";
+    TSyncInfoList folderRows(fresh.get(), stIMAP);
+    folderRows.Load(account->idAccount(), 0);
+    const int row = folderRows.IndexOfSyncInfo(qint64(inbox), true);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(folderRows.Get(row)->Hash(), 4242);
+}
+
+// A rule's move the server refuses (its target mailbox was deleted by another client) is reported,
+// and the message is neither filed twice nor lost: the server copy is flagged \Deleted next time.
+TEST_F(IMAPWorkerTest, ARefusedRuleMoveIsReportedAndNotFiledTwice)
+{
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("Bills")}));
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const qint32 bills = folderNamed(QStringLiteral("Bills"));
+    ASSERT_NE(bills, 0);
+    {
+        TMailRuleList rules(fresh.get());
+        TMailRule *rule = rules.AddNew();
+        rule->SetName(QStringLiteral("bill"));
+        TMailRuleCondition *condition = rule->AddNewCondition();
+        condition->Field = rfSubject;
+        condition->Check = rcContains;
+        condition->Text = QStringLiteral("bill");
+        TMailRuleAction *action = rule->AddNewAction();
+        action->Action = raMove;
+        action->idFolder = bills;
+        rules.Store(false);
+        rules.StoreCondActions(false);
+    }
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("delete"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("Bills")}));
+    deliver(mailSource(QStringLiteral("bill"), QStringLiteral("shop@example.org"), QStringLiteral("a bill"), "Pay."));
+    run(iaSyncFolder, inbox, false);
+    bool reported = false;
+    for (int i = 0; i < manager->WorkerCount(); ++i)
+        reported = reported || manager->Worker(i).Error().contains(QStringLiteral("Rule move"));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(subjectsIn(bills), QStringList{QStringLiteral("a bill")});
+    EXPECT_EQ(serverView(QStringLiteral("INBOX")), QStringList{QStringLiteral("a bill")});
+
+    run(iaSyncFolder, inbox, false);
+    EXPECT_EQ(subjectsIn(inbox), QStringList{}) << "not filed a second time";
+    EXPECT_EQ(subjectsIn(bills), QStringList{QStringLiteral("a bill")});
+    EXPECT_EQ(serverView(QStringLiteral("INBOX")), QStringList{QStringLiteral("a bill \\Deleted")});
+}
+
+} // namespace
