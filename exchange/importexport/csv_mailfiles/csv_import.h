@@ -8,7 +8,8 @@
 // user through ContactExchangeHooks().ChooseRadioOption; group memberships are recorded for the
 // contacts that are finally stored, under their final ids. User-interface thread.
 
-#include <QtGlobal>
+#include <QHash>
+#include <QString>
 
 class TDB;
 struct TCSVTable;
@@ -18,3 +19,10 @@ struct TCSVTable;
 int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, qint32 idAccount);
 // The number of password entries stored; idGroup (0: none) receives them.
 int ImportPassEntriesFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup);
+
+// One event per row in calendar idCalendar, the start and end from the date columns read with the
+// format of DateFormats under each column's caption. A row whose date cell does not read makes no
+// event. Without an all-day column, events starting and ending at midnight are all-day events.
+// The number of events stored (one transaction, categories included).
+int ImportEventsFromCSVTable(TDB &DB, const TCSVTable &Table, const QHash<QString, QString> &DateFormats,
+                             qint32 idCalendar);
