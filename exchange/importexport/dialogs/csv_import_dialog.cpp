@@ -346,6 +346,18 @@ void TImportCSVDialog::OKBtnClick()
                 QMessageBox::critical(this, LangText(80), LangText(936).replace(QStringLiteral("%s"), caption));
                 return;
             }
+        // One warning for the first cell that does not read: its event would not be made.
+        bool unreadable = false;
+        for (int c = 0; c < FTable.ColumnCount() && !unreadable; ++c) {
+            const QString caption = FTable.Captions[c];
+            if (!IsDateField(captionText(caption)))
+                continue;
+            for (size_t r = 0; r < FTable.Rows.size() && !unreadable; ++r)
+                unreadable = ParseCSVDateTime(FTable.GetCell(int(r), c), FDateFormats.value(caption)) == -1;
+        }
+        if (unreadable && QMessageBox::question(this, LangText(81), LangText(937), QMessageBox::Yes | QMessageBox::No) !=
+                              QMessageBox::Yes)
+            return;
     }
     const int unnamed = int(FTable.Captions.count(QString()));
     if (unnamed > 0 &&

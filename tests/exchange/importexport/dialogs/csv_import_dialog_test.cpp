@@ -11,12 +11,14 @@
 #include "tests/common/screenshot.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/ui/common/modal_helper.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -113,6 +115,33 @@ TEST_F(CSVImportDialogTest, EventColumnsGetTheirDateFormats)
     dialog.FocusColumn(0);
     EXPECT_FALSE(dialog.DateTimeFormatGB->isEnabled());
     EXPECT_EQ(dialog.DateFormats().value(LangText(8553)), dateFormat);
+}
+
+TEST_F(CSVImportDialogTest, UnreadableDateAsksOnceAndNoKeepsTheDialogOpen)
+{
+    const QByteArray csv = (LangText(1902) + u',' + LangText(931) +
+                            QStringLiteral("\r\nA,3/5/2024 14:30\r\nB,\r\nC,\r\n"))
+                               .toUtf8();
+    TImportCSVDialog dialog(*fresh);
+    dialog.FFileName = writeFile(csv);
+    dialog.FForEvents = true;
+    dialog.FormShow();
+    dialog.show();
+    ASSERT_FALSE(dialog.DateFormats().value(LangText(931)).isEmpty());
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        int shown = 0;
+        QString text;
+        qrvltest::onNextModal<QMessageBox>(
+            [&](QMessageBox *box) {
+                text = box->text();
+                box->button(answer)->click();
+            },
+            &shown);
+        dialog.OKBtnClick();
+        EXPECT_EQ(shown, 1) << "the empty date cells ask once";
+        EXPECT_EQ(text, LangText(937));
+        EXPECT_EQ(dialog.result(), answer == QMessageBox::Yes ? int(QDialog::Accepted) : 0);
+    }
 }
 
 } // namespace
