@@ -44,6 +44,14 @@ protected:
         TContactList list(fresh.get(), false, false, false);
         return list.Fields().FindField(id)->Name();
     }
+    // The events dialog over a file of that text, shown.
+    void showEvents(TImportCSVDialog &Dialog, const QString &Csv)
+    {
+        Dialog.FFileName = writeFile(Csv.toUtf8());
+        Dialog.FForEvents = true;
+        Dialog.FormShow();
+        Dialog.show();
+    }
     EnglishTexts english;
     QTemporaryDir dir;
 };
@@ -89,14 +97,9 @@ TEST_F(CSVImportDialogTest, ContactColumnsMappedByHeaderAndByHand)
 
 TEST_F(CSVImportDialogTest, EventColumnsGetTheirDateFormats)
 {
-    const QByteArray csv = (LangText(1902) + u',' + LangText(8553) + u',' + LangText(1918) +
-                            QStringLiteral(",Colour\r\nDentist,2024-03-05,14:30,red\r\nTrip,2024-04-01,8:00,blue\r\n"))
-                               .toUtf8();
     TImportCSVDialog dialog(*fresh);
-    dialog.FFileName = writeFile(csv);
-    dialog.FForEvents = true;
-    dialog.FormShow();
-    dialog.show();
+    showEvents(dialog, LangText(1902) + u',' + LangText(8553) + u',' + LangText(1918) +
+                           QStringLiteral(",Colour\r\nDentist,2024-03-05,14:30,red\r\nTrip,2024-04-01,8:00,blue\r\n"));
     EXPECT_EQ(dialog.DelimiterEd->text(), QStringLiteral(","));
     EXPECT_TRUE(dialog.CaptionsCB->isChecked()) << "a first line naming fields is a header";
     EXPECT_FALSE(dialog.CaptionsCB->isEnabled());
@@ -119,14 +122,8 @@ TEST_F(CSVImportDialogTest, EventColumnsGetTheirDateFormats)
 
 TEST_F(CSVImportDialogTest, UnreadableDateAsksOnceAndNoKeepsTheDialogOpen)
 {
-    const QByteArray csv = (LangText(1902) + u',' + LangText(931) +
-                            QStringLiteral("\r\nA,3/5/2024 14:30\r\nB,\r\nC,\r\n"))
-                               .toUtf8();
     TImportCSVDialog dialog(*fresh);
-    dialog.FFileName = writeFile(csv);
-    dialog.FForEvents = true;
-    dialog.FormShow();
-    dialog.show();
+    showEvents(dialog, LangText(1902) + u',' + LangText(931) + QStringLiteral("\r\nA,3/5/2024 14:30\r\nB,\r\nC,\r\n"));
     ASSERT_FALSE(dialog.DateFormats().value(LangText(931)).isEmpty());
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         int shown = 0;
