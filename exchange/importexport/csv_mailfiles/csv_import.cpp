@@ -1,0 +1,235 @@
+#include "exchange/importexport/csv_mailfiles/csv_import.h"
+
+#include "app/core/language.h"
+#include "exchange/importexport/contacts/contact_exchange.h"
+#include "exchange/importexport/contacts/vcard_files.h"
+#include "exchange/importexport/csv_mailfiles/csv_reader.h"
+#include "items/core/field_definitions.h"
+#include "items/modules/contact_fields.h"
+#include "items/modules/contacts.h"
+#include "items/modules/pass_entries.h"
+#include "items/modules/pass_groups.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int NotesText = 226;
+constexpr int TagsText = 225;
+constexpr int GroupsText = 220;
+constexpr qint32 ContactNotesField = 99;
+constexpr qint32 GroupNameField = 80;
+
+// Every field definition of the list holds the same text in both.
+bool contactsAreEqual(TContact &A, TContact &B)
+{
+    const TBaseFieldList &fields = A.Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        const qint32 id = fields.Get(i)->idField();
+        if (A.GetFieldByID(id) != B.GetFieldByID(id))
+            return false;
+    }
+    return true;
+}
+
+// Copies Source's values into the fields that are empty in Target; true when any was copied.
+bool fillEmptyContactFields(TContact &Source, TContact &Target)
+{
+    bool copied = false;
+    const TBaseFieldList &fields = Source.Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        const qint32 id = fields.Get(i)->idField();
+        const QString value = Source.GetFieldByID(id);
+        if (!value.isEmpty() && Target.GetFieldByID(id).isEmpty()) {
+            Target.SetFieldByID(id, value);
+            copied = true;
+        }
+    }
+    return copied;
+}
+
+void removeFromList(TContactList &List, TContact *Contact)
+{
+    const int index = List.IndexOfItem(Contact);
+    if (index >= 0)
+        List.Delete(index);
+}
+
+TContactGroup *groupNamed(TContactList &Groups, const QString &Name, bool &Added)
+{
+    for (int i = Groups.Count() - 1; i >= 0; --i)
+        if (Groups.Get(i)->GetFieldByID(GroupNameField) == Name)
+            return static_cast<TContactGroup *>(Groups.Get(i));
+    auto *group = static_cast<TContactGroup *>(Groups.AddNew());
+    group->SetFieldByID(GroupNameField, Name);
+    Added = true;
+    return group;
+}
+
+// One new item per row, then each captioned column applied left to right: notes into NotesField,
+// tags, a caption Special takes (returns true), else the field of that name (enabled or made).
+template <typename TList, typename TItem, typename FSpecial>
+std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 NotesField,
+                                  FSpecial Special)
+{
+    std::vector<TItem *> items;
+    for (size_t r = 0; r < Table.Rows.size(); ++r)
+        items.push_back(List.AddNew());
+    for (int c = 0; c < Table.ColumnCount(); ++c) {
+        const QString caption = Table.Captions[c];
+        if (caption.isEmpty())
+            continue;
+        qint32 idField = NotesField;
+        if (caption == LangText(TagsText)) {
+            for (size_t r = 0; r < items.size(); ++r)
+                items[r]->SetTags(Table.GetCell(int(r), c));
+            continue;
+        }
+        if (Special(caption, c, items))
+            continue;
+        if (caption != LangText(NotesText)) {
+            const int index = List.Fields().AddField(caption, 0);
+            if (index < 0)
+                continue;
+            idField = List.Fields().Get(index)->idField();
+        }
+        for (size_t r = 0; r < items.size(); ++r)
+            items[r]->SetFieldByID(idField, Table.GetCell(int(r), c));
+    }
+    return items;
+}
+
+} // namespace
+
+int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, qint32 idAccount)
+{
+    TContactList fresh(&DB, false, false, false);
+    TContactList groups(&DB, true, false, false);
+    groups.LoadAll();
+    if (idAccount > 0) {
+        fresh.SetDefaultidAccount(idAccount);
+        groups.SetDefaultidAccount(idAccount);
+    }
+    // Group names per new contact, applied to the contacts that are finally stored.
+    QHash<TContact *, QStringList> memberships;
+    const std::vector<TContact *> newContacts = applyColumns<TContactList, TContact>(
+        fresh, Table, ContactNotesField,
+        [&](const QString &Caption, int Column, const std::vector<TContact *> &Items) {
+            if (Caption != LangText(GroupsText))
+                return false;
+            for (size_t r = 0; r < Items.size(); ++r)
+                for (const QString &part : Table.GetCell(int(r), Column).split(u','))
+                    if (!part.trimmed().isEmpty())
+                        memberships[Items[r]] << part.trimmed();
+            return true;
+        });
+
+    TContactList existing(&DB, false, false, false);
+    existing.LoadAll();
+    std::vector<TContact *> oldContacts;
+    for (int i = 0; i < existing.Count(); ++i)
+        oldContacts.push_back(existing.Get(i));
+    const TVCardPairs found = PairVCardContacts(newContacts, oldContacts);
+    std::vector<std::pair<int, int>> same, similar;
+    for (const auto *list : {&found.Equal, &found.Similar})
+        for (const auto &pair : *list)
+            (contactsAreEqual(*newContacts[size_t(pair.first)], *oldContacts[size_t(pair.second)])
+                 ? same
+                 : similar)
+                .push_back(pair);
+
+    TImportTransaction transaction(DB);
+    if (!same.empty() || !similar.empty()) {
+        int choice = 0;
+        const auto &choose = ContactExchangeHooks().ChooseRadioOption;
+        const QString text = LangText(680).replace(QStringLiteral("%d"),
+                                                   QString::number(same.size() + similar.size()));
+        if (choose && !choose(LangText(1600), text, LangText(681), LangText(682).split(u'|'), choice))
+            return -1;
+        if (choice == 0) {
+            for (const auto *list : {&same, &similar})
+                for (const auto &pair : *list)
+                    removeFromList(fresh, newContacts[size_t(pair.first)]);
+        } else if (choice == 2) {
+            for (const auto &pair : same)
+                removeFromList(fresh, newContacts[size_t(pair.first)]);
+            std::sort(similar.begin(), similar.end(), [&](const auto &a, const auto &b) {
+                auto line = [&](const std::pair<int, int> &p) {
+                    return QString::number(newContacts[size_t(p.first)]->idItem()) + u'=' +
+                           QString::number(oldContacts[size_t(p.second)]->idItem());
+                };
+                return line(a) < line(b);
+            });
+            // Each updated contact leaves its merged state as a copy in the trash.
+            TContactList trash(&DB, false, false, false);
+            QStringList trashIds;
+            for (const auto &pair : similar) {
+                TContact *source = newContacts[size_t(pair.first)];
+                TContact *target = oldContacts[size_t(pair.second)];
+                if (fillEmptyContactFields(*source, *target)) {
+                    TContact *copy = trash.AddNew();
+                    const qint64 id = copy->idItem();
+                    copy->Assign(*target, true);
+                    copy->SetidItem(id);
+                    copy->SetModified(true);
+                    trashIds << QString::number(id);
+                    // The memberships follow the stored contact that took the row's values.
+                    if (memberships.contains(source))
+                        memberships[target] = memberships.value(source);
+                }
+                memberships.remove(source);
+                removeFromList(fresh, source);
+            }
+            trash.Store(true);
+            if (!trashIds.isEmpty())
+                trash.DeleteItems(trashIds.join(u','), true, true);
+            existing.Store(true);
+        }
+    }
+    fresh.Store(true);
+
+    QHash<TContactGroup *, QStringList> members;
+    std::vector<TContact *> kept;
+    for (int i = 0; i < fresh.Count(); ++i)
+        kept.push_back(fresh.Get(i));
+    for (TContact *contact : oldContacts)
+        if (memberships.contains(contact))
+            kept.push_back(contact);
+    bool addedGroup = false;
+    for (TContact *contact : kept)
+        for (const QString &name : memberships.value(contact))
+            members[groupNamed(groups, name, addedGroup)] << QString::number(contact->idItem());
+    if (addedGroup)
+        groups.Store(true);
+    if (idGroup != 0 && fresh.Count() > 0)
+        for (int i = 0; i < groups.Count(); ++i)
+            if (groups.Get(i)->idItem() == idGroup)
+                members[static_cast<TContactGroup *>(groups.Get(i))] << fresh.GetID().split(u',');
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        it.key()->AddContacts(it.value().join(u','));
+        it.key()->StoreContacts(true);
+    }
+    transaction.Commit();
+    return fresh.Count();
+}
+
+int ImportPassEntriesFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup)
+{
+    TPassEntryList entries(&DB, false);
+    applyColumns<TPassEntryList, TPassEntry>(entries, Table, PassNotesFieldID,
+                                             [](const QString &, int, const auto &) { return false; });
+    TImportTransaction transaction(DB);
+    entries.Store(true);
+    if (idGroup != 0 && entries.Count() > 0) {
+        TPassGroupList groups(&DB, false);
+        groups.Load(QString::number(idGroup));
+        if (groups.Count() > 0) {
+            groups.Get(0)->AddPassEntries(entries.GetID());
+            groups.Get(0)->StorePassEntries(true);
+        }
+    }
+    transaction.Commit();
+    return entries.Count();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The rows of a CSV table into contacts or password entries, applied column by column by each
+// column's caption (a field name, or text 226 notes, 225 tags, 220 contact groups).
+//
+// Everything is stored in one write transaction: a cancel or an error leaves the database as it
+// was. Duplicate contacts (same first name, last name and company as a stored one) are put to the
+// user through ContactExchangeHooks().ChooseRadioOption; group memberships are recorded for the
+// contacts that are finally stored, under their final ids. User-interface thread.
+
+#include <QHash>
+#include <QString>
+
+class TDB;
+struct TCSVTable;
+
+// The number of contacts stored, -1 when the user cancelled the duplicate question. idGroup
+// (0: none) receives all of them; idAccount above 0 is the account of new contacts and groups.
+int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, qint32 idAccount);
+// The number of password entries stored; idGroup (0: none) receives them.
+int ImportPassEntriesFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup);
+
+// One event per row in calendar idCalendar, the start and end from the date columns read with the
+// format of DateFormats under each column's caption. A row whose date cell does not read makes no
+// event. Without an all-day column, events starting and ending at midnight are all-day events.
+// The number of events stored (one transaction, categories included).
+int ImportEventsFromCSVTable(TDB &DB, const TCSVTable &Table, const QHash<QString, QString> &DateFormats,
+                             qint32 idCalendar);

@@ -1,0 +1,188 @@
+#include "exchange/importexport/csv_mailfiles/csv_reader.h"
+
+#include "exchange/importexport/contacts/contact_exchange.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr char16_t DelimiterCandidates[] = {u',', u';', u'\t', u'.', u':', u'&', u'+',
+                                            u'-', u'|', u'/', u'\\', u'*', u' '};
+
+bool hasByteOrderMark(const QByteArray &Bytes)
+{
+    return Bytes.startsWith("\xEF\xBB\xBF") || Bytes.startsWith("\xFF\xFE") ||
+           Bytes.startsWith("\xFE\xFF");
+}
+
+// Outer quotes removed and doubled quotes made single; a field without its closing quote stays.
+QString dequoted(const QString &Field)
+{
+    if (Field.size() < 2 || !Field.endsWith(u'"'))
+        return Field;
+    return Field.mid(1, Field.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
+} // namespace
+
+QString TCSVTable::GetCell(int Row, int Column) const
+{
+    const QStringList &row = Rows[size_t(Row)];
+    return Column < row.size() ? row[Column] : QString();
+}
+
+void TCSVTable::SetCell(int Row, int Column, const QString &Value)
+{
+    if (Value.isEmpty())
+        return;
+    QStringList &row = Rows[size_t(Row)];
+    while (row.size() <= Column)
+        row.append(QString());
+    row[Column] = Value;
+}
+
+QStringList SplitCSVText(const QString &Text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = Text.split(breaks);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList ReadCSVLines(const QString &FileName)
+{
+    const QByteArray bytes = ReadImportFile(FileName);
+    if (hasByteOrderMark(bytes))
+        return SplitCSVText(DecodeImportText(bytes, false));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    // Bytes that are no UTF-8 come from a program that wrote the ANSI code page.
+    return SplitCSVText(utf8.hasError() ? DecodeImportText(bytes, true) : text);
+}
+
+int CountUnquoted(const QString &Line, QChar Ch)
+{
+    bool quoted = false;
+    int count = 0;
+    for (QChar c : Line) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == Ch && !quoted)
+            ++count;
+    }
+    return count;
+}
+
+QChar DetectDelimiter(const QStringList &Lines, QChar ListSeparator)
+{
+    QChar result = ListSeparator;
+    if (Lines.isEmpty())
+        return result;
+    int best = 0;
+    for (char16_t candidate : DelimiterCandidates) {
+        int count = CountUnquoted(Lines[0], candidate);
+        for (int i = 1; i < Lines.size() && count > 0; ++i)
+            if (CountUnquoted(Lines[i], candidate) != count)
+                count = 0;
+        if (count > best) {
+            best = count;
+            result = candidate;
+        }
+    }
+    return result;
+}
+
+bool FirstLineNamesField(const QStringList &Lines, QChar Delimiter, const QStringList &FieldNames)
+{
+    if (Lines.isEmpty())
+        return false;
+    const TCSVTable first = ParseCSVLines({Lines[0]}, Delimiter, false);
+    for (const QString &cell : first.Rows.empty() ? QStringList() : first.Rows[0])
+        if (!cell.isEmpty() && FieldNames.contains(cell))
+            return true;
+    return false;
+}
+
+TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaptions)
+{
+    TCSVTable table;
+    Lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        table.Rows.emplace_back();
+        const int r = int(table.Rows.size()) - 1;
+        QString line = Lines[i];
+        qsizetype p = 0;
+        int c = 0;
+        while (p < line.size()) {
+            if (c >= table.ColumnCount())
+                table.Captions.append(QString());
+            if (line[p] != u'"') {
+                qsizetype d = line.indexOf(Delimiter, p);
+                if (d < 0)
+                    d = line.size();
+                table.SetCell(r, c, line.mid(p, d - p));
+                p = d + 1;
+                ++c;
+                continue;
+            }
+            qsizetype q = p + 1;
+            qsizetype end = -1; // the closing quote
+            qsizetype next = line.size();
+            for (;;) {
+                const qsizetype k = line.indexOf(u'"', q);
+                if (k < 0) {
+                    if (i + 1 < Lines.size()) {
+                        q = line.size();
+                        line += QStringLiteral("\r\n") + Lines[i + 1];
+                        Lines.removeAt(i + 1);
+                        continue;
+                    }
+                    break;
+                }
+                if (k == line.size() - 1) {
+                    end = k;
+                    break;
+                }
+                if (line[k + 1] == u'"') {
+                    q = k + 2;
+                    continue;
+                }
+                end = k;
+                if (line[k + 1] == Delimiter) {
+                    next = k + 2;
+                } else {
+                    // Text between a closing quote and the next delimiter is dropped.
+                    const qsizetype d = line.indexOf(Delimiter, k + 1);
+                    next = d < 0 ? line.size() : d + 1;
+                }
+                break;
+            }
+            const QString field = end < 0 ? line.mid(p) : line.mid(p, end - p + 1);
+            table.SetCell(r, c, end < 0 ? field : dequoted(field));
+            p = next;
+            ++c;
+        }
+    }
+    if (FirstRowCaptions && !table.Rows.empty()) {
+        for (int c = 0; c < table.ColumnCount(); ++c)
+            table.Captions[c] = table.GetCell(0, c);
+        table.Rows.erase(table.Rows.begin());
+    }
+    for (int c = table.ColumnCount() - 1; c >= 0; --c) {
+        bool used = false;
+        for (const QStringList &row : table.Rows)
+            if (c < row.size() && !row[c].isEmpty()) {
+                used = true;
+                break;
+            }
+        if (used)
+            continue;
+        table.Captions.removeAt(c);
+        for (QStringList &row : table.Rows)
+            if (c < row.size())
+                row.removeAt(c);
+    }
+    return table;
+}

@@ -1,0 +1,199 @@
+#include "exchange/importexport/csv_mailfiles/csv_import.h"
+
+#include "exchange/importexport/contacts/contact_exchange.h"
+#include "exchange/importexport/csv_mailfiles/csv_reader.h"
+#include "items/core/field_definitions.h"
+#include "items/modules/contact_fields.h"
+#include "items/modules/pass_entries.h"
+#include "tests/exchange/importexport/contacts/contacts_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CSVContactImport : public ContactsTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactsTest::SetUp();
+        ContactExchangeHooks() = {};
+        ContactExchangeHooks().ChooseRadioOption = [this](const QString &, const QString &, const QString &,
+                                                          const QStringList &, int &Index) {
+            ++asked;
+            if (answer < 0)
+                return false;
+            Index = answer;
+            return true;
+        };
+        auto list = contacts();
+        extraField = 0;
+        for (int i = 0; i < list->Fields().Count() && extraField == 0; ++i) {
+            const qint32 id = list->Fields().Get(i)->idField();
+            if (id != 1 && id != 2 && id != 21 && id < 80)
+                extraField = id;
+        }
+        ASSERT_NE(extraField, 0);
+        addStored(list.get(), "Ann", "Lee", "Acme");
+        addStored(list.get(), "Bob", "Roe", "Acme");
+        list->Store(false);
+        annId = list->Get(0)->idItem();
+    }
+    void TearDown() override
+    {
+        ContactExchangeHooks() = {};
+        ContactsTest::TearDown();
+    }
+    static void addStored(TContactList *List, const char *First, const char *Last, const char *Company)
+    {
+        TContact *c = List->AddNew();
+        c->SetFieldByID(1, First);
+        c->SetFieldByID(2, Last);
+        c->SetFieldByID(21, Company);
+    }
+    QString fieldName(qint32 id)
+    {
+        auto list = contacts();
+        return list->Fields().FindField(id)->Name();
+    }
+    // Ann (similar: adds a value), Bob (same as stored), Carol (new), Ann again (pairs no more).
+    TCSVTable table()
+    {
+        TCSVTable t;
+        t.Captions = {fieldName(1), fieldName(2), fieldName(21), fieldName(extraField), LangText(220)};
+        t.Rows = {{"Ann", "Lee", "Acme", "extra", "Work"},
+                  {"Bob", "Roe", "Acme"},
+                  {"Carol", "New", "", "", "Friends, Work"},
+                  {"Ann", "Lee", "Acme", "second"}};
+        return t;
+    }
+    TContact *storedNamed(TContactList &List, const QString &First, const QString &Extra)
+    {
+        for (int i = 0; i < List.Count(); ++i)
+            if (List.Get(i)->GetFieldByID(1) == First && List.Get(i)->GetFieldByID(extraField) == Extra)
+                return List.Get(i);
+        return nullptr;
+    }
+    QStringList groupMembers(const QString &Name)
+    {
+        TContactList groups(fresh.get(), true, false, false);
+        groups.LoadAll();
+        for (int i = 0; i < groups.Count(); ++i)
+            if (groups.Get(i)->GetFieldByID(80) == Name)
+                return static_cast<TContactGroup *>(groups.Get(i))->Contacts();
+        return {QStringLiteral("<no group>")};
+    }
+    int deletedCount()
+    {
+        TContactList deleted(fresh.get(), false, false, true);
+        deleted.LoadAll();
+        return deleted.Count();
+    }
+
+    int asked = 0;
+    int answer = 0;
+    qint32 extraField = 0;
+    qint64 annId = 0;
+};
+
+TEST_F(CSVContactImport, DuplicateChoices)
+{
+    const struct
+    {
+        int answer;
+        int result;
+        int stored;
+        int trash;
+    } cases[] = {{-1, -1, 2, 0}, {0, 2, 4, 0}, {1, 4, 6, 0}, {2, 2, 4, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        TearDown();
+        SetUp();
+        answer = c.answer;
+        asked = 0;
+        EXPECT_EQ(ImportContactsFromCSVTable(*fresh, table(), 0, 0), c.result);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(storedContactCount(), c.stored);
+        EXPECT_EQ(deletedCount(), c.trash);
+    }
+}
+
+TEST_F(CSVContactImport, MergedContactKeepsItsIdAndTakesTheGroup)
+{
+    answer = 2;
+    ASSERT_EQ(ImportContactsFromCSVTable(*fresh, table(), 0, 0), 2);
+    TContactList list(fresh.get(), false, false, false);
+    list.LoadAccount(1);
+    TContact *ann = storedNamed(list, "Ann", "extra");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->idItem(), annId);
+    TContact *carol = storedNamed(list, "Carol", "");
+    ASSERT_NE(carol, nullptr);
+    EXPECT_EQ(groupMembers("Friends"), QStringList{QString::number(carol->idItem())});
+    QStringList work = groupMembers("Work");
+    work.sort();
+    QStringList expected{QString::number(annId), QString::number(carol->idItem())};
+    expected.sort();
+    EXPECT_EQ(work, expected);
+}
+
+TEST_F(CSVContactImport, SkippedRowsLeaveNoGroupMembers)
+{
+    answer = 0;
+    ASSERT_EQ(ImportContactsFromCSVTable(*fresh, table(), 0, 0), 2);
+    TContactList list(fresh.get(), false, false, false);
+    list.LoadAccount(1);
+    TContact *carol = storedNamed(list, "Carol", "");
+    ASSERT_NE(carol, nullptr);
+    EXPECT_EQ(groupMembers("Work"), QStringList{QString::number(carol->idItem())});
+    EXPECT_EQ(storedNamed(list, "Ann", "extra"), nullptr);
+}
+
+TEST_F(CSVContactImport, TypedNameMakesCustomField)
+{
+    TCSVTable t;
+    t.Captions = {fieldName(1), QStringLiteral("Shoe size"), LangText(226)};
+    t.Rows = {{"Dora", "38", "likes tea"}};
+    ASSERT_EQ(ImportContactsFromCSVTable(*fresh, t, 0, 0), 1);
+    TContactList list(fresh.get(), false, false, false);
+    list.LoadAccount(1);
+    const int index = list.Fields().IndexOfFieldByName(QStringLiteral("Shoe size"));
+    ASSERT_GE(index, 0);
+    const qint32 id = list.Fields().Get(index)->idField();
+    bool found = false;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Get(i)->GetFieldByID(1) == u"Dora") {
+            found = true;
+            EXPECT_EQ(list.Get(i)->GetFieldByID(id), "38");
+            EXPECT_EQ(list.Get(i)->GetFieldByID(99), "likes tea");
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CSVContactImport, PasswordEntriesFromFile)
+{
+    const QString path = writeFile(QStringLiteral("pw.csv"),
+                                   "Title,Notes,PIN\r\nBank,\"line one\r\nline two\",1234\r\nMail,,\r\n");
+    const QStringList lines = ReadCSVLines(path);
+    TCSVTable t = ParseCSVLines(lines, u',', true);
+    ASSERT_EQ(t.ColumnCount(), 3);
+    TPassEntryList probe(fresh.get(), false);
+    t.Captions[0] = probe.Fields().FindField(PassTitleFieldID)->Name();
+    t.Captions[1] = LangText(226);
+    ASSERT_EQ(ImportPassEntriesFromCSVTable(*fresh, t, 0), 2);
+    TPassEntryList stored(fresh.get(), false);
+    stored.LoadAll();
+    ASSERT_EQ(stored.Count(), 2);
+    const int pin = stored.Fields().IndexOfFieldByName(QStringLiteral("PIN"));
+    ASSERT_GE(pin, 0);
+    bool bank = false;
+    for (int i = 0; i < stored.Count(); ++i)
+        if (stored.Get(i)->GetFieldByID(PassTitleFieldID) == u"Bank") {
+            bank = true;
+            EXPECT_EQ(stored.Get(i)->GetFieldByID(PassNotesFieldID), "line one\r\nline two");
+            EXPECT_EQ(stored.Get(i)->GetFieldByID(stored.Fields().Get(pin)->idField()), "1234");
+        }
+    EXPECT_TRUE(bank);
+}
+
+} // namespace

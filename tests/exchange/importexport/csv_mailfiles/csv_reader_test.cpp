@@ -1,0 +1,99 @@
+#include "exchange/importexport/csv_mailfiles/csv_reader.h"
+
+#include "app/core/ansi.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+struct DelimiterCase
+{
+    const char *name;
+    QStringList lines;
+    QChar expected;
+};
+
+TEST(CSVReader, DelimiterGuess)
+{
+    const DelimiterCase cases[] = {
+        {"semicolons steady, commas vary", {"a,b;c;d", "e;f;g,h,i", "j;k;l"}, u';'},
+        {"blank line counts zero", {"a;b", "", "c;d"}, u'!'},
+        {"tie keeps the earlier candidate", {"a,b;c", "d,e;f"}, u','},
+        {"quoted commas do not count", {"\"a,b\";c", "d;e"}, u';'},
+        {"tab", {"a\tb\tc", "d\te\tf"}, u'\t'},
+        {"empty file", {}, u'!'},
+    };
+    for (const DelimiterCase &c : cases)
+        EXPECT_EQ(DetectDelimiter(c.lines, u'!'), c.expected) << c.name;
+}
+
+struct ParseCase
+{
+    const char *name;
+    QStringList lines;
+    std::vector<QStringList> rows;
+};
+
+TEST(CSVReader, ParsingCases)
+{
+    const ParseCase cases[] = {
+        {"quoted delimiter", {"\"a;b\";c"}, {{"a;b", "c"}}},
+        {"doubled quotes", {"\"say \"\"hi\"\"\";x"}, {{"say \"hi\"", "x"}}},
+        {"value over two lines, blank line inside dropped",
+         {"\"one", "", "two\";z"},
+         {{"one\r\ntwo", "z"}}},
+        {"text after closing quote dropped", {"\"ab\"x;cd"}, {{"ab", "cd"}}},
+        {"empty middle cell", {"a;;b", "c;d;e"}, {{"a", "", "b"}, {"c", "d", "e"}}},
+        {"trailing delimiter adds no column", {"a;b;", "c;d"}, {{"a", "b"}, {"c", "d"}}},
+        {"unclosed quote at the end stays", {"x;\"abc"}, {{"x", "\"abc"}}},
+        {"blanks and inner quotes kept", {" a ;b\"c"}, {{" a ", "b\"c"}}},
+    };
+    for (const ParseCase &c : cases) {
+        const TCSVTable table = ParseCSVLines(c.lines, u';', false);
+        ASSERT_EQ(table.Rows.size(), c.rows.size()) << c.name;
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            for (int col = 0; col < c.rows[r].size(); ++col)
+                EXPECT_EQ(table.GetCell(int(r), col), c.rows[r][col]) << c.name << " " << r << "," << col;
+        int widest = 0;
+        for (const QStringList &row : c.rows)
+            widest = std::max(widest, int(row.size()));
+        EXPECT_EQ(table.ColumnCount(), widest) << c.name;
+    }
+}
+
+TEST(CSVReader, EmptyColumnsGoAlsoWhenNamed)
+{
+    const TCSVTable table = ParseCSVLines({"First;Unused;Last", "Ann;;Lee", "Bob;;Roe"}, u';', true);
+    EXPECT_EQ(table.Captions, (QStringList{"First", "Last"}));
+    ASSERT_EQ(table.Rows.size(), 2u);
+    EXPECT_EQ(table.GetCell(1, 1), "Roe");
+}
+
+TEST(CSVReader, HeaderGuess)
+{
+    EXPECT_TRUE(FirstLineNamesField({"\"Title;x\";Location", "a;b"}, u';', {"Location"}));
+    EXPECT_FALSE(FirstLineNamesField({"\"Location;x\";y"}, u';', {"Location"}));
+}
+
+TEST(CSVReader, FilesInUtf8AndAnsi)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = QStringLiteral("Name;City\r\nJos\u00e9;K\u00f6ln\r\n");
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {{"utf8.csv", text.toUtf8()},
+                 {"bom.csv", "\xEF\xBB\xBF" + text.toUtf8()},
+                 {"ansi.csv", ToAnsi(text)}};
+    for (const auto &f : files) {
+        QFile file(dir.filePath(f.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.bytes);
+        file.close();
+        const QStringList lines = ReadCSVLines(file.fileName());
+        EXPECT_EQ(lines, (QStringList{"Name;City", QStringLiteral("Jos\u00e9;K\u00f6ln")})) << f.name;
+    }
+}
