@@ -4,6 +4,8 @@
 #include "app/core/progress_status.h"
 #include "db/db_connection.h"
 #include "exchange/importexport/contacts/rich_text_pages.h"
+#include "exchange/importexport/notes_html/note_files.h"
+#include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "ui/richtext/document/rv_document.h"
@@ -88,7 +90,128 @@ int splitIntoPages(TRVDocument &Editor, TNote &Note)
     return made;
 }
 
+// One import of outline nodes: each node a note whose parent is the most recent note of the level
+// above, in the one write transaction; a cancel or an error rolls it back whole.
+class TOutlineImport
+{
+public:
+    explicit TOutlineImport(TDB *DB) : m_db(DB), m_editor(TRVStyle::NoteEditorStyle()), m_notes(DB) {}
+
+    void Begin() { m_db->StartTransaction(1); }
+    void Rollback()
+    {
+        if (m_db->InTransaction(1))
+            m_db->RollbackTransaction(1);
+    }
+    void Commit() { m_db->CommitTransaction(1); }
+
+    // Text that begins with "{\rtf1" is RTF, any other plain lines.
+    void AddNote(qint32 Level, const QString &Title, const QString &Text, qint32 idTree)
+    {
+        TNote *note = m_notes.AddNew();
+        if (idTree != 0)
+            note->SetidTree(idTree);
+        if (Level > 0 && Level - 1 < m_recent.size() && m_recent.at(Level - 1) != 0)
+            note->SetidParent(m_recent.at(Level - 1));
+        note->SetTitle(Title);
+        note->Store(true);
+        if (Level >= m_recent.size())
+            m_recent.resize(Level + 1, 0);
+        m_recent[Level] = note->idItem();
+        m_editor.Clear();
+        if (Text.startsWith(u"{\\rtf1")) {
+            QStringEncoder ansi("Windows-1252");
+            LoadRTFFromStream(m_editor, ansi.isValid() ? QByteArray(ansi.encode(Text)) : Text.toLatin1());
+        } else {
+            QStringList lines = Text.split(QStringLiteral("\r\n"));
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast();
+            addPlainLines(m_editor, lines);
+        }
+        StoreEditorAsPage(m_editor, *note->Tabs().AddNew());
+    }
+
+    // Advances the progress; false when the user cancelled (the import is rolled back).
+    bool Step(int Done, int Total)
+    {
+        SetStatusProgress(Done, Total);
+        if (!StatusCancelled())
+            return true;
+        Rollback();
+        return false;
+    }
+
+private:
+    TDB *m_db;
+    TRVDocument m_editor;
+    TNoteList m_notes;
+    QList<qint64> m_recent;
+};
+
 } // namespace
+
+int ImportTreePadFile(TDB *DB, const QString &FileName)
+{
+    TTPNodeList nodes;
+    nodes.LoadFile(FileName);
+    if (nodes.isEmpty())
+        return 0;
+    SetStatusText(LangText(1011));
+    TOutlineImport import(DB);
+    import.Begin();
+    try {
+        for (int i = 0; i < nodes.size(); ++i) {
+            const TTPNode &node = nodes.Get(i);
+            import.AddNote(node.Level, node.Title, node.Text, 0);
+            if (!import.Step(i + 1, int(nodes.size())))
+                return -1;
+        }
+        import.Commit();
+    } catch (...) {
+        import.Rollback();
+        throw;
+    }
+    return int(nodes.size());
+}
+
+int ImportKeyNoteFile(TDB *DB, const QString &FileName)
+{
+    TKNNoteList list;
+    list.LoadFile(FileName);
+    int total = 0;
+    for (const TKNNote &note : list)
+        total += note.isEmpty() ? 1 : int(note.size());
+    if (total == 0)
+        return 0;
+    SetStatusText(LangText(1011));
+    TOutlineImport import(DB);
+    import.Begin();
+    int done = 0;
+    try {
+        for (const TKNNote &note : list) {
+            TNoteTreeInfoList trees(DB);
+            TTreeInfo *tree = trees.AddNew();
+            tree->SetName(note.Name);
+            trees.Store(true);
+            const qint32 idTree = qint32(tree->idTree());
+            if (note.isEmpty()) {
+                import.AddNote(0, note.Name, note.Text, idTree);
+                if (!import.Step(++done, total))
+                    return -1;
+            }
+            for (const TKNNode &node : note) {
+                import.AddNote(node.Level, node.Name, node.Text, idTree);
+                if (!import.Step(++done, total))
+                    return -1;
+            }
+        }
+        import.Commit();
+    } catch (...) {
+        import.Rollback();
+        throw;
+    }
+    return done;
+}
 
 QStringList ReadTextFileLines(const QString &FileName, const char *Fallback, bool *Ok)
 {

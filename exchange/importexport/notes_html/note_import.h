@@ -21,3 +21,10 @@ int ImportNoteTextFiles(TDB *DB, QStringList &Files, qint64 idNote, int Mode, qi
 // The lines of a text file: a UTF-8 or UTF-16 BOM chooses that encoding, else Fallback is used
 // ("UTF-8" or "Windows-1252"); lines end at CR LF, LF or CR. Ok false when it cannot be opened.
 QStringList ReadTextFileLines(const QString &FileName, const char *Fallback, bool *Ok = nullptr);
+
+// A tree file (".hjt") into notes of the note list's default tree, parents by level. Returns the
+// number of nodes (0 for a file without nodes), or -1 when cancelled.
+int ImportTreePadFile(TDB *DB, const QString &FileName);
+// A tabbed outline file (".knt"): a new note tree per note of the file, holding a note per node
+// (or one note with the note's own text). Returns the number of notes made, or -1 when cancelled.
+int ImportKeyNoteFile(TDB *DB, const QString &FileName);
