@@ -5,6 +5,8 @@
 #include "app/core/progress_status.h"
 #include "exchange/importexport/contacts/rich_text_pages.h"
 #include "exchange/importexport/notes_html/html_writer.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "ui/richtext/document/rv_document.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -166,4 +169,71 @@ int ExportNotesToFile(TNoteList &Notes, const QString &FileName, bool WithHeader
         writeFile(FileName, "\xEF\xBB\xBF" + editor.SaveText().toUtf8());
     }
     return count;
+}
+
+QString TImageExport::SaveImage(const QByteArray &Data, const QByteArray &Format)
+{
+    TAttachment *picture = m_attachments.AddNew();
+    const QString cid = QStringLiteral("cid:%1").arg(picture->idAttachment());
+    picture->SetFileName(QStringLiteral("Img%1.%2")
+                             .arg(picture->idAttachment())
+                             .arg(Format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(Format)));
+    picture->SetCID(cid);
+    picture->SetData(Data);
+    return cid;
+}
+
+QString NotesToMailBody(TDB *DB, const QString &NoteIDs, const QString &PageIDs, bool AsHTML,
+                        TAttachmentList &Attachments, bool SeparateNotes)
+{
+    TRVDocument editor(TRVStyle::NoteEditorStyle());
+    const THyperlinkConverter links(&editor);
+    const TRVRTFReadOptions read = links.ReadOptions();
+    // Whole ids: a substring test would take page 34 for "12,345".
+    QSet<qint64> wanted;
+    for (const QString &id : PageIDs.split(u',', Qt::SkipEmptyParts))
+        wanted.insert(id.trimmed().toLongLong());
+    TNoteList notes(DB);
+    notes.Load(NoteIDs);
+    for (int n = 0; n < notes.Count(); ++n) {
+        TNote *note = notes.Items(n);
+        note->LoadTabs(true);
+        if (n > 0 && SeparateNotes) {
+            QTextCursor c = endCursor(editor);
+            editor.InsertBreak(c);
+            editor.AddNL(QString(), 0, 0);
+            editor.AddNL(QString(), 0, 0);
+        }
+        editor.AddText(note->Title(), 0);
+        for (int p = 0; p < note->Tabs().Count(); ++p) {
+            TNoteTab *page = note->Tabs().Items(p);
+            if (!PageIDs.isEmpty() && !wanted.contains(page->idItem()))
+                continue;
+            editor.AddNL(page->Name() + u':', 0, 0);
+            AddPageContent(editor, *page, read);
+        }
+        editor.AddNL(QString(), 0, 0);
+        TAttachmentList files(DB, note->idItem());
+        LoadAttachments(files, true);
+        for (int i = 0; i < files.Count(); ++i) {
+            TAttachment *copy = Attachments.AddNew();
+            copy->Assign(*files.Get(i), false);
+            copy->SetCID(QString());
+        }
+    }
+    editor.Style().PageColor = QColor(255, 255, 255);
+    editor.DeleteUnusedStyles();
+    if (!AsHTML)
+        return editor.SaveText();
+    TImageExport images(Attachments);
+    THTMLWriteOptions options;
+    options.LinkTarget = [&links](int LinkID, const TRVItem &Item) {
+        QString target, extras;
+        links.WriteHyperlink(LinkID, Item.Tag, THyperlinkFormat::HTML, target, extras);
+        return target;
+    };
+    options.SaveImage = [&images](const QByteArray &Data, const QByteArray &Format) {
+        return images.SaveImage(Data, Format);
+    };
+    return QString::fromUtf8(SaveHTMLToStream(editor, options));
 }

@@ -5,6 +5,8 @@
 #include "app/core/progress_status.h"
 #include "exchange/importexport/notes_html/note_export.h"
 #include "exchange/importexport/notes_html/note_import.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
@@ -284,6 +286,54 @@ TEST_F(NoteIO, HTMLExportWritesPicturesBesideThePage)
     QFile img(dir.filePath("out/" + images.first()));
     ASSERT_TRUE(img.open(QIODevice::ReadOnly));
     EXPECT_EQ(img.readAll(), samplePng());
+}
+
+TEST_F(NoteIO, AnHTMLMailBodyCarriesItsPicturesAsInlineAttachments)
+{
+    TRVDocument doc;
+    QTextCursor c(doc.Document());
+    doc.InsertText(c, QStringLiteral("two pictures "), 0);
+    doc.InsertPicture(c, samplePng(3, 3), "png", 0, 0);
+    doc.InsertPicture(c, samplePng(6, 2), "png", 0, 0);
+    TNoteList made(fresh.get());
+    TNote *note = makeNote(made, "Mail", {"Pics", "x", "Other", "other text"});
+    note->Tabs().Items(0)->SetText(doc.SaveText());
+    note->Tabs().Items(0)->SetFormatedText(SaveRTFToStream(doc));
+    made.Store(false);
+    TAttachmentList own(fresh.get(), note->idItem());
+    TAttachment *file = own.AddNew();
+    file->SetFileName(QStringLiteral("a.bin"));
+    file->SetData("file bytes");
+    StoreAttachments(own, false);
+
+    // Only the first page: its id, not a number that merely contains it.
+    const qint64 first = note->Tabs().Items(0)->idItem();
+    const qint64 second = note->Tabs().Items(1)->idItem();
+    const QString pages = QStringLiteral("%1,9%2").arg(first).arg(second);
+    TAttachmentList attachments(fresh.get(), 0);
+    const QString html =
+        NotesToMailBody(fresh.get(), QString::number(note->idItem()), pages, true, attachments, false);
+    EXPECT_TRUE(html.contains(u"Pics:"));
+    EXPECT_FALSE(html.contains(u"other text"));
+    ASSERT_EQ(attachments.Count(), 3);
+    // The pictures follow the note's file, each named in the HTML by exactly its own CID.
+    for (int i = 1; i <= 2; ++i) {
+        const QString cid = attachments.Get(i)->CID();
+        EXPECT_EQ(cid, QStringLiteral("cid:%1").arg(attachments.Get(i)->idAttachment()));
+        EXPECT_EQ(html.count(QStringLiteral("src=\"") + cid + u'"'), 1) << html.toStdString();
+    }
+    EXPECT_EQ(html.count(u"src=\""), 2);
+    // The note's own file comes along without a content id.
+    EXPECT_EQ(attachments.Get(0)->FileName(), u"a.bin");
+    EXPECT_TRUE(attachments.Get(0)->CID().isEmpty());
+    EXPECT_EQ(attachments.Get(0)->Data(), QByteArray("file bytes"));
+    EXPECT_EQ(attachments.Get(1)->Data(), samplePng(3, 3));
+
+    TAttachmentList none(fresh.get(), 0);
+    const QString text =
+        NotesToMailBody(fresh.get(), QString::number(note->idItem()), QString(), false, none, false);
+    EXPECT_TRUE(text.startsWith(u"Mail\r\nPics:\r\ntwo pictures "));
+    EXPECT_TRUE(text.contains(u"other text"));
 }
 
 TEST_F(NoteIO, AFileThatCannotBeWrittenRaises)
