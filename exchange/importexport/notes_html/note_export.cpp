@@ -69,6 +69,16 @@ void writeFile(const QString &FileName, const QByteArray &Bytes)
         throw std::runtime_error(QStringLiteral("Cannot write the file %1").arg(FileName).toStdString());
 }
 
+// Links of the HTML writer through the export's hyperlink converter.
+std::function<QString(int, const TRVItem &)> htmlLinkTargets(const THyperlinkConverter &Links)
+{
+    return [&Links](int LinkID, const TRVItem &Item) {
+        QString target, extras;
+        Links.WriteHyperlink(LinkID, Item.Tag, THyperlinkFormat::HTML, target, extras);
+        return target;
+    };
+}
+
 } // namespace
 
 static void AddPageContent(TRVDocument &Editor, const TNoteTab &Page, const TRVRTFReadOptions &Read)
@@ -146,11 +156,7 @@ int ExportNotesToFile(TNoteList &Notes, const QString &FileName, bool WithHeader
     if (ext == u"htm" || ext == u"html") {
         THTMLWriteOptions options;
         options.Title = QCoreApplication::applicationName() + u' ' + LangText(123);
-        options.LinkTarget = [&links](int LinkID, const TRVItem &Item) {
-            QString target, extras;
-            links.WriteHyperlink(LinkID, Item.Tag, THyperlinkFormat::HTML, target, extras);
-            return target;
-        };
+        options.LinkTarget = htmlLinkTargets(links);
         const QFileInfo info(FileName);
         int pictures = 0;
         options.SaveImage = [&](const QByteArray &Data, const QByteArray &Format) {
@@ -227,11 +233,7 @@ QString NotesToMailBody(TDB *DB, const QString &NoteIDs, const QString &PageIDs,
         return editor.SaveText();
     TImageExport images(Attachments);
     THTMLWriteOptions options;
-    options.LinkTarget = [&links](int LinkID, const TRVItem &Item) {
-        QString target, extras;
-        links.WriteHyperlink(LinkID, Item.Tag, THyperlinkFormat::HTML, target, extras);
-        return target;
-    };
+    options.LinkTarget = htmlLinkTargets(links);
     options.SaveImage = [&images](const QByteArray &Data, const QByteArray &Format) {
         return images.SaveImage(Data, Format);
     };
