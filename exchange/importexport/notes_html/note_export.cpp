@@ -168,6 +168,9 @@ int ExportNotesToFile(TNoteList &Notes, const QString &FileName, bool WithHeader
             return name;
         };
         writeFile(FileName, SaveHTMLToStream(editor, options));
+    } else if (ext == u"docx") {
+        // No DOCX writer yet: refuse rather than write text under a DOCX name.
+        throw std::runtime_error(QStringLiteral("DOCX export is not available: %1").arg(FileName).toStdString());
     } else if (ext == u"rtf") {
         writeFile(FileName, SaveRTFToStream(editor, links.WriteOptions()));
     } else {

@@ -342,6 +342,8 @@ TEST_F(NoteIO, AFileThatCannotBeWrittenRaises)
     makeNote(made, "N", {"P", "x"});
     auto notes = treeNotes();
     EXPECT_THROW(ExportNotesToFile(*notes, tmp.filePath("no/such/dir/n.rtf"), false), std::exception);
+    EXPECT_THROW(ExportNotesToFile(*notes, tmp.filePath("n.docx"), false), std::exception);
+    EXPECT_FALSE(QFile::exists(tmp.filePath("n.docx")));
 }
 
 } // namespace
