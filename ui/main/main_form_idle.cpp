@@ -320,19 +320,26 @@ void TMainForm::changeEvent(QEvent *event)
         AppMinimize();
     } else if (!isMinimized() && (change->oldState() & Qt::WindowMinimized) && FMinimized && !FRestoring) {
         // Restored from the taskbar: a locked module shown before asks the password first, and the
-        // window goes back down when it is wrong. Asked after this event, not inside it.
+        // window goes back down when it is wrong. Asked after this event, not inside it, and only
+        // once the window system's own report of the restore has come in (it is delivered after
+        // posted events): a report arriving after a wrong answer would restore the window again
+        // and ask a second time.
         FRestoring = true;
         QTimer::singleShot(0, this, [this] {
-            const bool locked =
-                FViewMode >= 0 && FViewMode < ModuleCount && (LockedModuleSet & (1u << FViewMode));
-            FRestoring = false;
-            if (locked && !DBCheckPassword(false)) {
-                showMinimized();
-                return;
-            }
-            if (locked)
-                LockedModuleSet &= ~(1u << FViewMode);
-            AppRestore();
+            QTimer::singleShot(0, this, [this] {
+                FRestoring = false;
+                if (isMinimized() || !FMinimized)
+                    return;
+                const bool locked =
+                    FViewMode >= 0 && FViewMode < ModuleCount && (LockedModuleSet & (1u << FViewMode));
+                if (locked && !DBCheckPassword(false)) {
+                    showMinimized();
+                    return;
+                }
+                if (locked)
+                    LockedModuleSet &= ~(1u << FViewMode);
+                AppRestore();
+            });
         });
     }
 }
