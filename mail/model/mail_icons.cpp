@@ -73,14 +73,9 @@ QByteArray pngOnly(const QByteArray &Bytes)
 // Runs Work in write transaction 1 of its own; a failure rolls it back and passes on.
 template <class F> void inOwnTransaction(TDB &DB, F Work)
 {
-    DB.StartTransaction(1);
-    try {
-        Work();
-    } catch (...) {
-        DB.RollbackTransaction(1);
-        throw;
-    }
-    DB.CommitTransaction(1);
+    TWriteTransaction tr(DB, 1);
+    Work();
+    tr.Commit();
 }
 
 QByteArray decodeToPNG(const QByteArray &Bytes)

@@ -40,11 +40,9 @@ template <class T, class V> bool changeField(T &Field, const V &Value)
 
 void runInTransaction(TDB &DB, bool InTransaction, const std::function<void()> &Body)
 {
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction tr(DB, 1, InTransaction);
     Body();
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    tr.Commit();
 }
 
 } // namespace

@@ -19,11 +19,9 @@ TDateTime nowDateTime()
 
 void inWriteTransaction(TDB &DB, bool InTransaction, const std::function<void()> &Body)
 {
-    if (!InTransaction)
-        DB.StartTransaction(1);
+    TWriteTransaction tr(DB, 1, InTransaction);
     Body();
-    if (!InTransaction)
-        DB.CommitTransaction(1);
+    tr.Commit();
 }
 
 } // namespace
