@@ -58,8 +58,9 @@ protected:
     void TearDown() override
     {
         if (manager) {
+            // The events keep running: a worker may be asking the user-interface thread for a sign-in.
             manager->Cancel(true);
-            EXPECT_TRUE(manager->wait(QDeadlineTimer(20000)));
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return manager->isFinished(); }, 20000));
             manager.reset();
         }
         GraphWorkerFactory = nullptr;
