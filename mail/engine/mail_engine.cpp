@@ -6,6 +6,7 @@
 #include "db/db_events.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "mail/engine/graph_worker.h"
 #include "mail/engine/mail_log.h"
 #include "mail/engine/new_mail.h"
 #include "mail/model/mail_account.h"
@@ -122,6 +123,7 @@ void RegisterMailEngine()
     static const int key = 0;
     TDBEvents::RegisterEvent(dbeStopThreads, &key, [] { StopAllMailThreads(); });
     RegisterIMAPWorker();
+    RegisterGraphWorker();
 }
 
 void StartMailThread(TMailAccount &Account, int Kind, bool ShowWindow)

@@ -1,0 +1,71 @@
+#pragma once
+
+// TExchangeThread: the worker of a hosted-mailbox account (incoming protocol 2) under the account's
+// TIMAPThreadManager. It signs in with the account's refresh token (stored as the account's
+// password), shares the access token with the account's other workers for an hour, and runs the
+// actions it is handed against the mailbox's REST interface with its own TOutlookCom and its own
+// database connection.
+//
+// Local and server objects are paired in sync rows of kind stExchange: folder rows (idDatabase 0,
+// the server folder id, and after a folder sync its delta token) and message rows (idDatabase the
+// local folder).
+//
+// Threads: made on the user-interface thread by the manager's factory; the client, the database
+// connection and the account list are made and used on the worker's own thread only. No lock is
+// held while the client signs in: a sign-in may open the interactive sign-in window on the
+// user-interface thread.
+
+#include "mail/engine/imap_thread_manager.h"
+
+#include <memory>
+
+class TDB;
+class TMailAccountList;
+class TMailFolder;
+class TOutlookCom;
+class TSyncInfoList;
+
+class TExchangeThread : public TSyncThread
+{
+    Q_OBJECT
+public:
+    TExchangeThread(TIMAPThreadManager &Manager, const TDB &DB, qint32 AccountId);
+    ~TExchangeThread() override;
+
+    // The server id of a local folder or message (from its sync row); empty when there is none.
+    QString RemoteFolderId(qint64 FolderId);
+    QString RemoteMessageId(qint64 MessageId);
+
+    // Sign-in attempts wait this long (ms) before the next try; tests shorten it.
+    static int RetryWaitMs;
+
+protected:
+    void run() override;
+    void RunAction(const TIMAPActionData &Action) override;
+
+private:
+    // Loads the account alone into the worker's list; false when it no longer exists.
+    bool loadAccount();
+    // Signs in until it succeeds; false when the thread is stopped, cancelled or the account gone.
+    bool signInLoop();
+    void signIn();
+    void SyncFolders(const TIMAPActionData &Action);
+    bool CreateServerFolder(TSyncInfoList &SyncInfo, TMailFolder *Folder, bool &Changed);
+    void ChangeFlags(const TIMAPActionData &Action);
+    QString remoteId(const QString &Condition, qint64 LocalId);
+
+    std::unique_ptr<TDB> FDBConn;
+    std::unique_ptr<TMailAccountList> FAccounts;
+    std::unique_ptr<TOutlookCom> FCom;
+    QString FLastAccessToken;
+    TDateTime FLastSignIn = 0;
+    TDateTime FRememberedChange = 0;
+    int FAttempts = 0;
+};
+
+// Registers the worker maker for accounts with incoming protocol 2 (GraphWorkerFactory).
+void RegisterGraphWorker();
+
+// Where the sync of the folder list queues folder syncs: special folders and their subfolders
+// first in special-folder order (Inbox first), then the others by path. The sort key of a folder.
+QString GraphFolderSyncKey(TMailFolder &Folder);

@@ -1,0 +1,265 @@
+// The hosted-mailbox worker end to end: a real database, an account made through the account
+// list with a refresh token as its password, the account's manager with its workers, and the
+// loopback mail peer (tests/servers/graph_peer.py).
+
+#include "mail/engine/graph_worker.h"
+
+#include "app/start/settings.h"
+#include "app/utils/digests.h"
+#include "db/db_connection.h"
+#include "items/core/sync_info.h"
+#include "mail/engine/outlook_com.h"
+#include "mail/engine/outlook_records.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_services.h"
+#include "tests/common/wait_until.h"
+#include "tests/items/english_texts.h"
+#include "tests/items/fresh_database.h"
+#include "tests/mail/engine/graph_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+
+namespace {
+
+class GraphWorkerTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshDatabaseTest::SetUp();
+        m_saved = Settings::Mail;
+        peer = std::make_unique<GraphPeer>(3);
+        ASSERT_TRUE(peer->Started()) << peer->Errors().toStdString();
+        Settings::Mail.GraphClientId = QString::fromLatin1(GraphPeer::ClientId);
+        Settings::Mail.GraphLoginHost = peer->Base();
+        Settings::Mail.GraphEndpoint = peer->Base() + "/v1.0";
+        Settings::Mail.IMAPThreadCount = 2;
+        RegisterGraphWorker();
+        // The test's own view of the mailbox, signed in once through the browser.
+        com = peer->Client();
+        com->LoadUserInfo();
+        firstToken = com->FRefreshToken;
+
+        accounts = std::make_unique<TMailAccountList>(fresh.get());
+        TMailAccount *a = accounts->AddNew();
+        a->SetName(QStringLiteral("Hosted"));
+        a->SetInProtocol(2);
+        a->SetInServer(QStringLiteral("outlook.office365.com"));
+        a->SetInLogin(QStringLiteral("test@example.org"));
+        a->SetInPass(firstToken);
+        a->Store(false);
+        idAccount = a->idAccount();
+        // The test client's sign-in must not be mistaken for the worker's.
+        tokenRequestsBefore = int(peer->Requests("/common/oauth2/v2.0/token").size());
+    }
+    void TearDown() override
+    {
+        if (manager) {
+            // The events keep running: a worker may be asking the user-interface thread for a sign-in.
+            manager->Cancel(true);
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return manager->isFinished(); }, 20000));
+            manager.reset();
+        }
+        GraphWorkerFactory = nullptr;
+        Settings::Mail = m_saved;
+        MailServices::ResetMailServices();
+        accounts.reset();
+        com.reset();
+        peer.reset();
+        FreshDatabaseTest::TearDown();
+    }
+
+    void startManager()
+    {
+        manager = std::make_unique<TIMAPThreadManager>(*fresh, idAccount, true, QStringLiteral("test@example.org"));
+        manager->start();
+    }
+
+    // The account as stored now, with its folders.
+    TMailAccount &stored()
+    {
+        accounts->Load(idAccount, true);
+        TMailAccount *a = accounts->FindAccount(idAccount);
+        a->LoadFolders();
+        return *a;
+    }
+    TMailFolder *folderNamed(TMailAccount &a, const QString &name)
+    {
+        for (int i = 0; i < a.Folders().Count(); ++i)
+            if (a.Folders().Get(i)->Name() == name)
+                return a.Folders().Get(i);
+        return nullptr;
+    }
+    int folderRows()
+    {
+        TSyncInfoList rows(fresh.get(), stExchange);
+        rows.Load(idAccount, 0);
+        return rows.Count();
+    }
+    bool workersFree() const
+    {
+        if (manager->QueuedCount() != 0)
+            return false;
+        for (int i = 0; i < manager->WorkerCount(); ++i)
+            if (manager->Worker(i).CurCode() != iaNone)
+                return false;
+        return true;
+    }
+
+    EnglishTexts english;
+    std::unique_ptr<GraphPeer> peer;
+    std::unique_ptr<TOutlookCom> com;
+    std::unique_ptr<TMailAccountList> accounts;
+    std::unique_ptr<TIMAPThreadManager> manager;
+    QString firstToken;
+    qint32 idAccount = 0;
+    int tokenRequestsBefore = 0;
+
+private:
+    Settings::TMailSection m_saved;
+};
+
+TEST_F(GraphWorkerTest, FolderListFollowsTheServerBothWays)
+{
+    startManager();
+    manager->AddAction(iaSyncFolders, -1);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return folderRows() > 0 && workersFree(); }, 60000))
+        << manager->Worker(0).Error().toStdString() << manager->Worker(1).Error().toStdString();
+
+    com->LoadFolderTree(QString(), true, true);
+    EXPECT_EQ(folderRows(), com->MailFolderCount());
+    {
+        TMailAccount &a = stored();
+        // Well-known folders became the special folders.
+        ASSERT_NE(a.GetSpecialFolders(mftInbox), 0);
+        TMailFolder *inbox = a.FindFolder(qint64(a.GetSpecialFolders(mftInbox)));
+        ASSERT_TRUE(inbox);
+        EXPECT_EQ(inbox->idParent(), 0);
+        for (int type : {mftOutbox, mftSentItems, mftDeletedItems, mftDrafts, mftSpam, mftArchive})
+            EXPECT_NE(a.GetSpecialFolders(type), 0) << type;
+        // The tree of the server: Projects below the Inbox, 2026 below Projects, Receipts on top.
+        TMailFolder *projects = folderNamed(a, "Projects");
+        TMailFolder *year = folderNamed(a, "2026");
+        TMailFolder *receipts = folderNamed(a, "Receipts");
+        ASSERT_TRUE(projects && year && receipts);
+        EXPECT_EQ(projects->idParent(), inbox->idItem());
+        EXPECT_EQ(year->idParent(), projects->idItem());
+        EXPECT_EQ(receipts->idParent(), 0);
+        // A well-known folder without a special folder of its own is an unsynchronised system folder.
+        TMailFolder *history = folderNamed(a, "Conversationhistory");
+        ASSERT_TRUE(history);
+        EXPECT_TRUE(history->SystemFolder());
+        EXPECT_EQ(history->SyncType(), -1);
+        EXPECT_FALSE(projects->SystemFolder());
+    }
+    // The refresh token the service rotated is the account's password now, from one renewal.
+    EXPECT_NE(stored().InPass(), firstToken);
+    EXPECT_EQ(int(peer->Requests("/common/oauth2/v2.0/token").size()) - tokenRequestsBefore, 1);
+    // Folder id -1 queues no folder sync.
+    EXPECT_EQ(manager->QueuedCount(), 0);
+
+    // Behind the worker's back: a server rename, a server move, a server delete and a local folder
+    // new to the server.
+    TOCMailFolder *receiptsRemote = com->FindMailFolder("f-receipts");
+    ASSERT_TRUE(receiptsRemote);
+    com->RenameMailFolder(receiptsRemote, "Bills");
+    com->MoveMailFolder(com->FindMailFolder("f-2026"), "root");
+    com->DeleteMailFolder(com->FindMailFolder("f-bulk"), false);
+    qint64 receiptsId = 0;
+    {
+        TMailAccount &a = stored();
+        receiptsId = folderNamed(a, "Receipts")->idItem();
+        TMailFolder *added = a.FindFolder(QStringLiteral("Local new"), 0, true, QString(), false, nullptr);
+        added->SetSyncType(4);
+        added->Store(false);
+    }
+    manager->AddAction(iaSyncFolders, -1);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        com->LoadFolderTree(QString(), true, true);
+        for (int i = 0; i < com->MailFolderCount(); ++i)
+            if (com->GetMailFolder(i)->DisplayName == "Local new")
+                return workersFree();
+        return false;
+    }, 60000)) << manager->Worker(0).Error().toStdString() << manager->Worker(1).Error().toStdString();
+    TMailAccount &a = stored();
+    // Renamed on the server: the same local folder under its new name.
+    TMailFolder *bills = folderNamed(a, "Bills");
+    ASSERT_TRUE(bills);
+    EXPECT_EQ(bills->idItem(), receiptsId);
+    EXPECT_FALSE(folderNamed(a, "Receipts"));
+    TMailFolder *year = folderNamed(a, "2026");
+    ASSERT_TRUE(year);
+    EXPECT_EQ(year->idParent(), 0);
+    // The server's deleted folder went to Deleted Items locally.
+    TMailFolder *bulk = folderNamed(a, "Bulk");
+    ASSERT_TRUE(bulk);
+    EXPECT_EQ(bulk->idParent(), a.GetSpecialFolders(mftDeletedItems));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphWorkerTest, FlagChangesReachTheServerCopyAndAClearedDeleteKeepsIt)
+{
+    startManager();
+    manager->AddAction(iaSyncFolders, -1);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return folderRows() > 0 && workersFree(); }, 60000))
+        << manager->Worker(0).Error().toStdString();
+    const qint32 inbox = stored().GetSpecialFolders(mftInbox);
+    ASSERT_NE(inbox, 0);
+
+    // Two Inbox messages of the server paired with local ids 901 and 902; 903 has no row.
+    com->LoadMessages("wk-inbox", false, false);
+    ASSERT_GE(com->MailMessageCount(), 2);
+    const QString first = com->GetMailMessage(0)->Id, second = com->GetMailMessage(1)->Id;
+    {
+        TSyncInfoList rows(fresh.get(), stExchange);
+        rows.Load(idAccount, inbox);
+        rows.Add(TextHashID(first), 901, first, QString());
+        rows.Add(TextHashID(second), 902, second, QString());
+        rows.Store(false, false);
+    }
+    auto requests = [&](const QString &id, const QString &method) {
+        return int(peer->Requests("/v1.0/me/messages/" + id, method).size());
+    };
+
+    // A cleared delete flag keeps the server copy; the read flag after it shows the action ran.
+    manager->AddAction(iaChangeFlags, inbox, "901,903", "\\Deleted", "0");
+    manager->AddAction(iaChangeFlags, inbox, "901,903", "\\Seen", "1");
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return requests(first, "PATCH") == 1 && workersFree(); }, 60000))
+        << manager->Worker(0).Error().toStdString() << manager->Worker(1).Error().toStdString();
+    EXPECT_EQ(requests(first, "DELETE"), 0);
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/", "PATCH").last().toObject().value("body").toString(),
+              "{\"isRead\":true}");
+
+    struct Case
+    {
+        const char *Flag, *Set, *Body;
+    };
+    const Case cases[] = {{"\\Seen", "0", "{\"isRead\":false}"},
+                          {"\\Flagged", "1", "{\"flag\":{\"flagStatus\":\"flagged\"}}"},
+                          {"\\Flagged", "", "{\"flag\":{\"flagStatus\":\"notFlagged\"}}"}};
+    int patches = 1;
+    for (const Case &c : cases) {
+        manager->AddAction(iaChangeFlags, inbox, "901", c.Flag, c.Set);
+        ++patches;
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return requests(first, "PATCH") == patches; }, 60000)) << c.Flag;
+        EXPECT_EQ(peer->Requests("/v1.0/me/messages/", "PATCH").last().toObject().value("body").toString(),
+                  c.Body)
+            << c.Flag << c.Set;
+    }
+
+    // A set delete flag deletes the server copy of the paired message only.
+    manager->AddAction(iaChangeFlags, inbox, "902", "\\Deleted", "1");
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return requests(second, "DELETE") == 1; }, 60000));
+    EXPECT_EQ(requests(first, "DELETE"), 0);
+    com->LoadMessages("wk-inbox", false, false);
+    for (int i = 0; i < com->MailMessageCount(); ++i)
+        EXPECT_NE(com->GetMailMessage(i)->Id, second);
+}
+
+} // namespace
