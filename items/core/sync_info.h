@@ -84,6 +84,9 @@ public:
     bool IsNew() const { return FIsNew; }
     bool Changed() const { return FChanged; }
     void SetChanged(bool Value) { FChanged = Value; }
+    // The next store stamps the mapping no earlier than Value: a run that wrote the local record
+    // itself must not find that write later than its own mapping and take it for a user's edit.
+    void SetStampNotBefore(TDateTime Value) { FStampNotBefore = Value; }
 
     // The engine's objects of this pair during one run; never stored, not owned.
     void *PLocalRecord = nullptr;
@@ -106,6 +109,7 @@ private:
     bool FChanged = false;
     qint32 FHash = 0;
     TDateTime FLastChanged = 0;
+    TDateTime FStampNotBefore = 0;
     QString FIDStr;
     QString FID2Str;
     qint64 FidRecord = 0;

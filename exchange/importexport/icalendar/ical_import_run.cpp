@@ -61,13 +61,17 @@ public:
     TSyncInfo *byRemote(qint64 Remote) const { return m_remote.value(Remote); }
     TSyncInfo *byLocal(qint64 Local) const { return m_local.value(Local); }
 
-    void add(qint64 Remote, qint64 Local, const QString &IDText)
+    // ItemStamp is the stamp the run just gave the local item: the record is never stamped earlier.
+    void add(qint64 Remote, qint64 Local, const QString &IDText, TDateTime ItemStamp)
     {
-        index(m_list.Get(m_list.Add(Remote, Local, IDText, QString())));
+        TSyncInfo *record = m_list.Get(m_list.Add(Remote, Local, IDText, QString()));
+        record->SetStampNotBefore(ItemStamp);
+        index(record);
     }
     // Marks the record as written again, or points it at the component that now owns the item.
-    void touch(TSyncInfo *Record, qint64 Remote, const QString &IDText)
+    void touch(TSyncInfo *Record, qint64 Remote, const QString &IDText, TDateTime ItemStamp)
     {
+        Record->SetStampNotBefore(ItemStamp);
         if (Record->idRecord() != Remote) {
             m_remote.remove(Record->idRecord());
             Record->SetidRecord(Remote);
@@ -189,10 +193,26 @@ qint32 feedParam(const TThreadParam *Feed, const char *Name)
     return Feed ? Feed->Params().Value(QLatin1String(Name)).toInt() : 0;
 }
 
-void rememberFeedContainer(TThreadParam &Feed, const char *Name, qint64 ID)
+// A feed's own calendar or to-do list is made with the first component it brings, and the feed
+// remembers it under Name.
+template <typename Make>
+void ensureFeedContainer(TThreadParam *Feed, qint32 &Target, const char *Name, Make make)
 {
-    Feed.Params().SetValue(QLatin1String(Name), QString::number(ID));
-    Feed.Store(true);
+    if (!Feed || Target != 0)
+        return;
+    Target = make();
+    Feed->Params().SetValue(QLatin1String(Name), QString::number(Target));
+    Feed->Store(true);
+}
+
+// Whether a component already imported may be passed over: its copy in the document is no newer
+// than what the last run took, or the item was edited here since (a local edit wins until the
+// document changes again). Without a LAST-MODIFIED every run takes the component again.
+bool keptSinceLastRun(TDateTime Modified, const TSyncInfo &Record, TDateTime ItemChanged)
+{
+    if (Modified != 0)
+        return Record.LastChanged() >= Modified || ItemChanged > Modified;
+    return ItemChanged > Record.LastChanged();
 }
 
 // printf-style placeholders of a language text filled in order.
@@ -327,24 +347,18 @@ int ImportiCalEvents(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, 
                 event = events.AddNew();
                 made = true;
             }
-        } else {
-            const TDateTime modified = component.LastModified();
-            const bool unchanged = modified != 0
-                                       ? record->LastChanged() >= modified || event->LastChanged() > modified
-                                       : event->LastChanged() > record->LastChanged();
-            if (unchanged)
-                continue;
+        } else if (keptSinceLastRun(component.LastModified(), *record, event->LastChanged())) {
+            continue;
         }
-        if (Feed && target == 0) {
+        ensureFeedContainer(Feed, target, "idCalendar", [&] {
             TCalendarList calendars(&DB);
             ::TCalendar *calendar = calendars.AddNew();
             calendar->SetName(Feed->Name());
             calendar->SetColor(feedParam(Feed, "Color"));
             calendar->SetCalendarType(ctSubscription);
             calendar->Store(true);
-            target = calendar->idCalendar();
-            rememberFeedContainer(*Feed, "idCalendar", target);
-        }
+            return calendar->idCalendar();
+        });
         if (target != 0)
             event->SetidCalendar(target);
         if (ApplyICalEvent(component, *event, DB, categories, busy.get(), answer, FromDate, ToDate,
@@ -353,9 +367,9 @@ int ImportiCalEvents(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, 
             event->Store(true);
             if (remote != 0) {
                 if (record)
-                    records.touch(record, remote, eventIDText(component));
+                    records.touch(record, remote, eventIDText(component), event->LastChanged());
                 else
-                    records.add(remote, event->idItem(), eventIDText(component));
+                    records.add(remote, event->idItem(), eventIDText(component), event->LastChanged());
             }
             working.drop(event);
         } else if (answer == bcaCancel) {
@@ -456,24 +470,18 @@ int ImportiCalToDos(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, T
                 record = records.byLocal(todo->idItem());
             else
                 todo = todos.AddNew();
-        } else {
-            const TDateTime modified = component.LastModified();
-            const bool unchanged = modified != 0
-                                       ? record->LastChanged() >= modified || todo->LastChanged() > modified
-                                       : todo->LastChanged() > record->LastChanged();
-            if (unchanged)
-                continue;
+        } else if (keptSinceLastRun(component.LastModified(), *record, todo->LastChanged())) {
+            continue;
         }
-        if (Feed && target == 0) {
+        ensureFeedContainer(Feed, target, "TreeID", [&] {
             TToDoListInfoList lists(&DB);
             TTreeInfo *list = lists.AddNew();
             list->SetName(Feed->Name());
             list->SetColor(feedParam(Feed, "Color"));
             list->SetIsSubscription(true);
             list->Store(true);
-            target = qint32(list->idTree());
-            rememberFeedContainer(*Feed, "TreeID", target);
-        }
+            return qint32(list->idTree());
+        });
         if (target != 0)
             todo->SetidList(target);
         ApplyICalToDo(component, *todo, DB, categories, noReminders, URLList, &records.list(), !Feed);
@@ -481,9 +489,9 @@ int ImportiCalToDos(TDB &DB, iCalObj::TCalendar &Calendar, TDateTime FromDate, T
         todo->Store(true);
         if (remote != 0) {
             if (record)
-                records.touch(record, remote, component.UID());
+                records.touch(record, remote, component.UID(), todo->LastChanged());
             else
-                records.add(remote, todo->idItem(), component.UID());
+                records.add(remote, todo->idItem(), component.UID(), todo->LastChanged());
         }
         working.drop(todo);
     }
@@ -585,7 +593,7 @@ bool ImportIcsStream(TDB &DB, QIODevice &Stream, bool Accepted, const QString &E
             one.item->Store(true);
             categories.Store(true);
             if (one.made && remote != 0) {
-                records.add(remote, one.item->idItem(), eventIDText(component));
+                records.add(remote, one.item->idItem(), eventIDText(component), one.item->LastChanged());
                 records.list().Store(false, true);
             }
             DB.CommitTransaction(1);
@@ -613,7 +621,7 @@ bool ImportIcsStream(TDB &DB, QIODevice &Stream, bool Accepted, const QString &E
             one.item->Store(true);
             categories.Store(true);
             if (one.made && remote != 0) {
-                records.add(remote, one.item->idItem(), component.UID());
+                records.add(remote, one.item->idItem(), component.UID(), one.item->LastChanged());
                 records.list().Store(false, true);
             }
             DB.CommitTransaction(1);

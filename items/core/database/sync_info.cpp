@@ -8,6 +8,8 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
+#include <algorithm>
+
 QString JoinSyncIDs(const QString &IDStr, const QString &ID2Str)
 {
     return ID2Str.isEmpty() ? IDStr : IDStr + u',' + ID2Str;
@@ -81,7 +83,7 @@ void TSyncInfo::LoadFromSQL(TIBSQL &Query)
 bool TSyncInfo::StoreToSQL(TIBSQL &Query, bool Insert, qint32 idDatabase)
 {
     TIBXSQLDA &p = Query.Params();
-    const TDateTime now = NowDateTime();
+    const TDateTime now = std::max(NowDateTime(), FStampNotBefore);
     if (Insert) {
         if (!FIsNew)
             return false;

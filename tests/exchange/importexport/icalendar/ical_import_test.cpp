@@ -326,6 +326,17 @@ TEST_F(iCalImport, FeedKeepsItsCalendarInStepWithTheDocument)
 
     ASSERT_EQ(importEvents(two, 0, feed), 2);
     EXPECT_EQ(feedCalendar(*feed), cal);
+    // The run's own writes are never later than its mappings, or the next run would take them
+    // for edits made here and pass the feed's changes over.
+    const QString laterThanMapping =
+        QStringLiteral("select count(*) from SyncInfoView S join TaskEditView T on T.idTask=S.idLocalRecord "
+                       "where S.idDevice=%1 and T.LastChanged>S.LastChanged")
+            .arg(feed->idThreadParam());
+    EXPECT_EQ(
+        count(
+            QStringLiteral("select count(*) from SyncInfoView where idDevice=%1").arg(feed->idThreadParam())),
+        2);
+    EXPECT_EQ(count(laterThanMapping), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TaskEditView where Calendar=%1").arg(cal)), 2);
 
     iCalObj::TCalendar empty;
