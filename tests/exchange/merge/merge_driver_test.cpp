@@ -10,12 +10,17 @@
 #include "items/core/database_params.h"
 #include "items/core/sync_profiles.h"
 #include "items/core/templates.h"
+#include "items/modules/calendar_list.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "mail/pgp/pgp_store.h"
 
+#include "app/core/language.h"
 #include "app/core/program_folders.h"
 #include "app/start/settings.h"
+#include "app/utils/date_texts.h"
 #include "db/db_password_change.h"
 
 #include <QFile>
@@ -410,6 +415,70 @@ TEST_F(MergeDriver, IdsAreAppendedOnlyWhenNotYetListedWhole)
     QString list = QStringLiteral("112,5");
     AppendUniqueIds(list, QStringLiteral("12,5,112,7"));
     EXPECT_EQ(list, QStringLiteral("112,5,12,7"));
+}
+
+// An event of a sync profile's calendar among local ones makes the export carry the profiles; a
+// contact export or local events alone do not.
+TEST_F(MergeDriver, ProfilesTravelOnlyWithASelectedEventOfTheirAccount)
+{
+    addProfile(*first, QStringLiteral("Team calendar"), QStringLiteral("https://127.0.0.1:4/dav"));
+    const qint32 account = profiles(*first)->Get(0)->idThreadParam();
+    const auto addEvent = [&](qint32 Account, const QString &Title) {
+        TCalendarList calendars(first.get());
+        calendars.LoadAll();
+        TCalendar *calendar = calendars.AddNew();
+        calendar->SetName(Title);
+        calendar->SetidAccount(Account);
+        calendars.Store(false);
+        TTaskList events(first.get(), false);
+        TTask *event = events.AddNew();
+        event->SetTitle(Title);
+        event->SetidCalendar(calendar->idCalendar());
+        event->SetStartTime(46091.4);
+        event->SetEndTime(46091.5);
+        events.Store(false);
+        return QString::number(event->idItem());
+    };
+    const QString local = addEvent(1, QStringLiteral("Lunch")), shared = addEvent(account, QStringLiteral("Review"));
+    const QString contact = QString::number(addContact(*first, QStringLiteral("Ada"), QStringLiteral("Lovelace")));
+
+    EXPECT_FALSE(SelectionInSyncAccounts(*first, *second, MergeFirstToSecond, MergeEventsBit, local));
+    EXPECT_TRUE(SelectionInSyncAccounts(*first, *second, MergeFirstToSecond, MergeEventsBit, local + u',' + shared));
+    EXPECT_FALSE(SelectionInSyncAccounts(*first, *second, MergeFirstToSecond, MergeToDosBit, shared));
+    // Mode 2 reads the second file, which has no such event.
+    EXPECT_FALSE(SelectionInSyncAccounts(*first, *second, MergeSecondToFirst, MergeEventsBit, shared));
+
+    merge(MergeFirstToSecond, MergeContactsBit, contact);
+    EXPECT_EQ(profiles(*second)->Count(), 0);
+    merge(MergeFirstToSecond, MergeEventsBit, local);
+    EXPECT_EQ(profiles(*second)->Count(), 0);
+    merge(MergeFirstToSecond, MergeEventsBit, local + u',' + shared);
+    ASSERT_EQ(profiles(*second)->Count(), 1);
+    EXPECT_EQ(profiles(*second)->Get(0)->Name(), QStringLiteral("Team calendar"));
+}
+
+// The summaries read the counters: every chosen type has its line, the passed-over part only when
+// something was passed over.
+TEST_F(MergeDriver, SummariesShowTheCountsOfTheChosenTypes)
+{
+    ActivateLanguage(RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    MergedItemCounts[0] = 3;
+    MergedItemCounts[3] = 2;
+    SkippedItemCounts[3] = 1;
+    MergedItemCounts[2] = 9; // notes: not chosen
+    const QString import = DatabaseImportSummary(MergeContactsBit | MergeEventsBit);
+    const QStringList lines = import.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << import.toStdString();
+    EXPECT_EQ(lines[0], LangText(1704));
+    EXPECT_EQ(lines[1], LangText(3237).replace(QStringLiteral("%s"), CountWithLabel(3, 0)) + u'.');
+    EXPECT_EQ(lines[2], LangText(3237).replace(QStringLiteral("%s"), CountWithLabel(2, 3)) + QStringLiteral(". ") +
+                            LangText(3238).replace(QStringLiteral("%s"), CountWithLabel(1, 3)) + u'.');
+    EXPECT_FALSE(import.contains(CountWithLabel(9, 2)));
+
+    EXPECT_EQ(DatabaseExportSummary(0),
+              LangText(1705) + QStringLiteral("\r\n") + LangText(1742) + u' ' + CountWithLabel(3, 0) + u'.');
+    EXPECT_TRUE(LangText(3237).contains(QStringLiteral("%s")));
+    ResetLanguages();
 }
 
 // Mail is refused, not passed over in silence.
