@@ -230,6 +230,28 @@ TEST_F(MergeDriver, NoItemTypesStillCarriesTheSettingsOfTheWholeFile)
     EXPECT_EQ(copied.Count(), 1);
 }
 
+// A user new to the file: stored there with its write right in its own mask bit, and its record names
+// the stored id on both sides (not the 0 of a user not yet stored).
+TEST_F(MergeDriver, ExportedUserIsPairedByItsStoredId)
+{
+    addUser(*first, QStringLiteral("ALICE"), false);
+    merge(MergeFirstToSecond, 0);
+
+    TUserList firstUsers(first.get()), secondUsers(second.get());
+    firstUsers.Load();
+    secondUsers.Load();
+    const TUser *a = firstUsers.FindUserByName(QStringLiteral("ALICE"));
+    const TUser *b = secondUsers.FindUserByName(QStringLiteral("ALICE"));
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(b->WriteAccessMask(), 0);
+    EXPECT_EQ(b->WriteAccessMask(), b->ReadAccessMask());
+    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkUsers, *first, *second, stQRVLSync);
+    const TSyncInfo *record = records->FindLocal(a->idUser());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->idRecord(), b->idUser());
+    EXPECT_EQ(record->Hash(), 0);
+}
+
 // A crafted file: a full-access user named like a local one, a new user, a scheduled profile, a key
 // with a stored key's id. Importing it leaves the open database's users, profiles, stored keys and
 // offline switch as they were; only a key new to it comes in.
