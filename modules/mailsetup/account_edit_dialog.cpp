@@ -350,7 +350,7 @@ void TAccountEditDialog::FormShow()
     AccNameEd->setText(FAccount.Name());
     InRecAllCB->setChecked(FAccount.InReceivingAll());
     ImProtocolLab->setText(protocolName);
-    ImProtocol2Lab->setText(LangText(txtOAuthProtocol).arg(protocolName));
+    ImProtocol2Lab->setText(LangText(txtOAuthProtocol).replace(QStringLiteral("%s"), protocolName));
     InLoginEd->setText(FAccount.InLogin());
     InPassEd->setText(FAccount.InPass());
     UpdateCredentialsPanel();

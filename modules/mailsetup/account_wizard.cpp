@@ -430,7 +430,7 @@ void TAccountWizardDialog::DiscoveryDone(int Kind, const TMailServerList &Server
     dropThread(FCheck);
     if (Kind == mpkNoDomain) {
         const QString domain = EmailEd->text().trimmed().section(QLatin1Char('@'), 1);
-        if (MailSetupAsk(this, LangText(txtNoDomain).arg(domain), txtWarningCaption, QMessageBox::Warning,
+        if (MailSetupAsk(this, LangText(txtNoDomain).replace(QStringLiteral("%s"), domain), txtWarningCaption, QMessageBox::Warning,
                          QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
             EmailEd->setFocus();
             EmailEd->setCursorPosition(EmailEd->text().size());

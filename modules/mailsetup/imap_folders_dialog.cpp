@@ -218,7 +218,9 @@ void TIMAPFoldersDialog::NodeDoubleClick(QTreeWidgetItem *Item)
 
 bool TIMAPFoldersDialog::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FoldersVT->viewport() && Event->type() == QEvent::MouseButtonPress) {
+    // The second click of a double click arrives as a double-click event of its own.
+    if (Watched == FoldersVT->viewport() &&
+        (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick)) {
         const QPoint pos = static_cast<QMouseEvent *>(Event)->position().toPoint();
         QTreeWidgetItem *item = FoldersVT->itemAt(pos);
         if (item) {

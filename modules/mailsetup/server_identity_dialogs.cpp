@@ -53,7 +53,8 @@ QComboBox *SecurityCombo(QWidget *Parent, const char *Name)
 {
     auto *combo = new QComboBox(Parent);
     combo->setObjectName(QLatin1String(Name));
-    combo->addItems(LangText(txtSecurityChoices).split(QLatin1Char('|')));
+    // A list text comes back with its entries on lines of their own.
+    combo->addItems(LangText(txtSecurityChoices).split(QChar(13)));
     return combo;
 }
 
