@@ -342,7 +342,8 @@ void TAccountWizardDialog::UpdateButtons()
 {
     const int page = ActivePage();
     PrevBtn->setEnabled(!FBusy && page > 0);
-    NextBtn->setEnabled(!FBusy);
+    // The provider sign-in road is not part of this build: a sign-in account cannot go on.
+    NextBtn->setEnabled(!FBusy && !(page == 1 && !GooglePan->isHidden()));
     NextBtn->setText(LangText(page == PageCount - 1 ? txtFinish : txtNext));
 }
 

@@ -289,6 +289,14 @@ TEST_P(AccountWizardTest, KnownProviderAndProviderTable)
         EXPECT_FALSE(wizard.GooglePan->isHidden());
         EXPECT_FALSE(wizard.InServEd->isEnabled());
         EXPECT_FALSE(wizard.InPassEd->isEnabled());
+        EXPECT_FALSE(wizard.NextBtn->isEnabled());
+        // Back to the address: a password account goes on as usual.
+        QTest::mouseClick(wizard.PrevBtn, Qt::LeftButton);
+        wizard.EmailEd->setText("jo@example.org");
+        QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+        ASSERT_TRUE(waitIdle(wizard));
+        EXPECT_TRUE(wizard.GooglePan->isHidden());
+        EXPECT_TRUE(wizard.NextBtn->isEnabled());
     }
     MailSetupHooks().ProviderSection = [](const QString &section) {
         TProviderSection s;

@@ -1,0 +1,6 @@
+#pragma once
+
+// What start-up registers of the mail account windows: the key manager's and the OpenPGP
+// wizard's "add an account" opens the account wizard on the open database, and the wizard's
+// finish may start the OpenPGP set-up.
+void InstallMailSetupServices();
