@@ -16,4 +16,12 @@ void InstallMailSetupServices()
             RunNewAccountWizard(&form->Database(), QApplication::activeWindow());
     };
     MailSetupHooks().ShowPGPWizard = [](TDB *Database, QWidget *Parent) { ShowPGPWizard(Database, Parent); };
+    MailSetupHooks().UpdateJumpList = [] {
+        if (TMainForm *form = MainForm())
+            form->UpdateJumpList(false);
+    };
+    MailSetupHooks().ShowOptions = [](QWidget *) {
+        if (TMainForm *form = MainForm())
+            form->ToolsOptionsMIClick();
+    };
 }

@@ -226,6 +226,7 @@ void TAccountEditDialog::buildServersPage()
     cred->addRow(LangText(txtPassword), InPassEd);
     inLayout->addWidget(CredPnl);
     ReOAuthBtn = button(inGroup, "ReOAuthBtn", txtSignInAgain);
+    ReOAuthBtn->setEnabled(false); // the provider sign-in road is not part of this build
     inLayout->addWidget(ReOAuthBtn, 0, Qt::AlignLeft);
     layout->addWidget(inGroup);
 

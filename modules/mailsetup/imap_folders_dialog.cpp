@@ -122,6 +122,9 @@ void TIMAPFoldersDialog::FormActivate()
         return;
     account->LoadFolders();
     FillFolderTree();
+    // Only an IMAP server lists mailboxes; a hosted mailbox keeps the folders known here.
+    if (account->InProtocol() != 1)
+        return;
     MailboxListSource()(*account, this, [this](const QStringList &List, QChar Separator, bool Ok) {
         mailboxesListed(List, Separator, Ok);
     });

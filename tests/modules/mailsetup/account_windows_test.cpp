@@ -536,6 +536,19 @@ TEST_P(FoldersDialogTest, SubscriptionsModesAndServerNames)
               "Sent Mail");
 }
 
+TEST_P(FoldersDialogTest, HostedMailboxIsNotAskedForAnIMAPList)
+{
+    TMailAccount &account = storedAccountWith("Hosted", "jo@hosted.example", "smtp.hosted.example", 2);
+    int requests = 0;
+    MailboxListSource() = [&requests](TMailAccount &, QObject *, std::function<void(const QStringList &, QChar, bool)>) {
+        ++requests;
+    };
+    TIMAPFoldersDialog dialog(*fresh, account.idAccount());
+    dialog.show();
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(dialog.FoldersVT->topLevelItemCount(), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Plain, FoldersDialogTest, ::testing::Values(""));
 
 } // namespace
