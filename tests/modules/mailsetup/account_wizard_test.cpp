@@ -325,6 +325,22 @@ TEST_P(AccountWizardTest, KnownProviderAndProviderTable)
     EXPECT_EQ(wizard.InLoginEd->text(), "Jo@Table.example");
 }
 
+TEST_P(AccountWizardTest, HostedMailDomainPreselectsTheMailbox)
+{
+    MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkOffice365; };
+    TMailAccount *account = accounts->AddNew();
+    TAccountWizardDialog wizard(*account);
+    wizard.show();
+    firstPage(wizard, "jo@hosted.example");
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(wizard.ActivePage(), 1);
+    ASSERT_EQ(wizard.ProtocolCB->count(), 3);
+    EXPECT_EQ(wizard.ProtocolCB->currentText(), "Exchange");
+    EXPECT_EQ(wizard.ProtocolCode(), 5);
+    EXPECT_FALSE(wizard.GooglePan->isHidden());
+    EXPECT_FALSE(wizard.InServEd->isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Plain, AccountWizardTest, ::testing::Values(""));
 
 } // namespace
