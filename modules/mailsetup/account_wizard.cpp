@@ -389,7 +389,8 @@ void TAccountWizardDialog::StartDiscovery(const QString &Address)
         return;
     }
     FServers.clear();
-    TDiscoveryHooks hooks = MailSetupHooks().Discovery;
+    TDiscoveryHooks hooks =
+        MailSetupHooks().MakeDiscovery ? MailSetupHooks().MakeDiscovery() : MailSetupHooks().Discovery;
     if (!hooks.Probe)
         hooks.Probe = [](quint8 Kind, const QString &Host, int Port, int Security) {
             switch (Kind) {

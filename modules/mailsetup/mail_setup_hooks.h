@@ -33,6 +33,9 @@ struct TMailSetupHooks
     // The discovery's first step: who hosts the address (the resolver), and its outside steps.
     std::function<TMailProviderKind(const QString &Address, QString &MXHost)> DetectProvider;
     TDiscoveryHooks Discovery;
+    // Called on the user-interface thread when a discovery starts, so it may read window state
+    // (the offline switch); its hooks then run on the discovery's thread. Empty: Discovery.
+    std::function<TDiscoveryHooks()> MakeDiscovery;
     // After a change of accounts: the mail module's view, the automatic checks, the jump list.
     std::function<void()> RefreshMailModule;
     std::function<void()> RestartAutoMailCheck;
