@@ -37,6 +37,7 @@
 #include "program/spelling_setup.h"
 #include "program/main_window_start.h"
 #include "program/window_services.h"
+#include "program/mail_setup_start.h"
 
 #include "ui/richtext/html/web_browser.h"
 
@@ -84,6 +85,7 @@ int runMainBlock(QApplication &app)
     InstallSpamFilterServices();
     InstallMailIconServices();
     InstallPGPServices();
+    InstallMailSetupServices();
     InstallMailEngineServices();
     CopySettingsToItemModel();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the account set-up windows ask of the rest of the program. Start-up fills the hooks that
+// higher layers own (the main window, the engine's mail checks); tests replace the questions and
+// the nested editors. An empty hook does nothing.
+
+#include "mail/discovery/mail_discovery.h"
+
+#include <QMessageBox>
+
+#include <functional>
+
+class QWidget;
+class TDB;
+class TMailAccount;
+class TMailIdentity;
+class TMailSMTPServer;
+struct TProviderSection;
+
+struct TMailSetupHooks
+{
+    // A message box; returns the button pressed. Default: QMessageBox.
+    std::function<QMessageBox::StandardButton(QWidget *Parent, const QString &Text, const QString &Caption,
+                                              QMessageBox::Icon Icon, QMessageBox::StandardButtons Buttons)>
+        Ask;
+    // The nested editors, by default the dialogs of this module.
+    std::function<bool(TMailSMTPServer &Server, QWidget *Parent)> EditSMTPServer;
+    std::function<bool(TMailIdentity &Identity, QWidget *Parent)> EditIdentity;
+    std::function<bool(TMailAccount &Account, QWidget *Parent)> EditAccount;
+    std::function<bool(TMailAccount &Account, QWidget *Parent)> RunWizard;
+    // The provider table's section of a domain (matched ignoring case).
+    std::function<TProviderSection(const QString &Section)> ProviderSection;
+    // The discovery's first step: who hosts the address (the resolver), and its outside steps.
+    std::function<TMailProviderKind(const QString &Address, QString &MXHost)> DetectProvider;
+    TDiscoveryHooks Discovery;
+    // Called on the user-interface thread when a discovery starts, so it may read window state
+    // (the offline switch); its hooks then run on the discovery's thread. Empty: Discovery.
+    std::function<TDiscoveryHooks()> MakeDiscovery;
+    // After a change of accounts: the mail module's view, the automatic checks, the jump list.
+    std::function<void()> RefreshMailModule;
+    std::function<void()> RestartAutoMailCheck;
+    std::function<void()> UpdateJumpList;
+    std::function<void()> MailUnreadChanged;
+    std::function<void(TDB *Database, QWidget *Parent)> ShowPGPWizard;
+    std::function<void(QWidget *Parent)> ShowOptions;
+};
+TMailSetupHooks &MailSetupHooks();
+
+// Shorthands that fall back to the defaults.
+QMessageBox::StandardButton MailSetupAsk(QWidget *Parent, const QString &Text, int Caption, QMessageBox::Icon Icon,
+                                         QMessageBox::StandardButtons Buttons = QMessageBox::Ok);
+void MailSetupCall(const std::function<void()> &Hook);

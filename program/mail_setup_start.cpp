@@ -1,0 +1,45 @@
+#include "program/mail_setup_start.h"
+
+#include "app/start/settings.h"
+#include "app/utils/web_download.h"
+#include "db/database.h"
+#include "modules/mailsetup/account_wizard.h"
+#include "modules/mailsetup/mail_setup_hooks.h"
+#include "modules/pgp/pgp_services.h"
+#include "modules/pgp/pgp_wizard.h"
+#include "ui/main/main_form.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+void InstallMailSetupServices()
+{
+    PGPWindowServices().RunNewAccountWizard = [] {
+        if (TMainForm *form = MainForm())
+            RunNewAccountWizard(&form->Database(), QApplication::activeWindow());
+    };
+    MailSetupHooks().ShowPGPWizard = [](TDB *Database, QWidget *Parent) { ShowPGPWizard(Database, Parent); };
+    MailSetupHooks().MakeDiscovery = [] {
+        TWebAccess access;
+        const TMainForm *form = MainForm();
+        access.Offline = !form || form->Offline();
+        access.Proxy = TProxySettings{Settings::Proxy.Type, Settings::Proxy.Host, Settings::Proxy.Port,
+                                      Settings::Proxy.Username, Settings::Proxy.Password};
+        TDiscoveryHooks hooks;
+        // Autoconfiguration documents are small; a larger answer is no such document.
+        hooks.Download = [access](const QString &URL) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            return DownloadToStream(URL, buffer, access, 256 * 1024) ? buffer.data() : QByteArray();
+        };
+        return hooks;
+    };
+    MailSetupHooks().UpdateJumpList = [] {
+        if (TMainForm *form = MainForm())
+            form->UpdateJumpList(false);
+    };
+    MailSetupHooks().ShowOptions = [](QWidget *) {
+        if (TMainForm *form = MainForm())
+            form->ToolsOptionsMIClick();
+    };
+}

@@ -1,0 +1,346 @@
+// The account wizard as a new user meets it: a name and an address at a test domain, servers
+// found through an autoconfiguration document that names the private dovecot and SMTP sink, the
+// logins checked against them, and the account, identity and outgoing server read back from the
+// database after Finish.
+
+#include "modules/mailsetup/account_wizard.h"
+#include "modules/mailsetup/mail_setup_logic.h"
+
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
+#include "mail/discovery/server_probes.h"
+#include "mail/model/mail_folders.h"
+#include "tests/common/screenshot.h"
+#include "tests/mail/mime/print_qstring.h"
+#include "tests/common/wait_until.h"
+#include "tests/mail/mime/mail_peers.h"
+#include "tests/modules/mailsetup/mail_setup_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+
+#include <atomic>
+
+namespace {
+
+// The peers of the protocol tests, reached from a database test.
+struct Peers : MailPeerSuite
+{
+    using MailPeerSuite::dovecot;
+    using MailPeerSuite::smtp;
+    using MailPeerSuite::startPeers;
+    using MailPeerSuite::stopPeers;
+};
+
+class AccountWizardTest : public mailsetuptest::MailSetupTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MailSetupTest::SetUpTestSuite();
+        Peers::startPeers(true, true);
+    }
+    static void TearDownTestSuite() { Peers::stopPeers(); }
+    void SetUp() override
+    {
+        MailSetupTest::SetUp();
+        ASSERT_TRUE(Peers::dovecot->Started()) << Peers::dovecot->Errors().toStdString();
+        ASSERT_TRUE(Peers::smtp->Started()) << Peers::smtp->Errors().toStdString();
+        user = Peers::dovecot->Text("user");
+        password = Peers::dovecot->Text("password");
+        address = user + "@mailtest.example";
+        const QByteArray config =
+            QStringLiteral(R"(<?xml version="1.0"?>
+<clientConfig version="1.1"><emailProvider id="mailtest.example">
+  <incomingServer type="imap"><hostname>localhost</hostname><port>%1</port><socketType>SSL</socketType></incomingServer>
+  <incomingServer type="pop3"><hostname>localhost</hostname><port>%2</port><socketType>SSL</socketType></incomingServer>
+  <outgoingServer type="smtp"><hostname>localhost</hostname><port>%3</port><socketType>SSL</socketType></outgoingServer>
+</emailProvider></clientConfig>)")
+                .arg(Peers::dovecot->Port("imaps"))
+                .arg(Peers::dovecot->Port("pop3s"))
+                .arg(Peers::smtp->Port("smtps"))
+                .toUtf8();
+        MailSetupHooks().Discovery.Download = [config](const QString &url) {
+            return url.contains("autodiscover") ? QByteArray() : config;
+        };
+        MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkUnknown; };
+    }
+
+    // Types into the first page and waits for the discovery to show the incoming page.
+    void firstPage(TAccountWizardDialog &wizard, const QString &email)
+    {
+        QTest::keyClicks(wizard.NameEd, "Jo Tester");
+        QTest::keyClicks(wizard.EmailEd, email);
+        QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    }
+    static bool waitIdle(TAccountWizardDialog &wizard)
+    {
+        return qrvltest::waitUntil([&wizard] { return !wizard.Busy(); }, 60000);
+    }
+
+    QString user, password, address;
+};
+
+TEST_P(AccountWizardTest, IMAPAccountEndToEnd)
+{
+    TMailAccount *account = accounts->AddNew();
+    TAccountWizardDialog wizard(*account);
+    wizard.show();
+    qrvltest::saveScreenshot(&wizard, "mailsetup_wizard_name");
+    EXPECT_FALSE(wizard.PrevBtn->isEnabled());
+    firstPage(wizard, address);
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(wizard.ActivePage(), 1);
+    qrvltest::saveScreenshot(&wizard, "mailsetup_wizard_incoming");
+    EXPECT_EQ(wizard.ProtocolCB->count(), 2);
+    EXPECT_EQ(wizard.ProtocolCode(), 1);
+    EXPECT_EQ(wizard.InServEd->text(), "localhost");
+    EXPECT_EQ(wizard.InPortEd->text(), QString::number(Peers::dovecot->Port("imaps")));
+    EXPECT_EQ(wizard.InLoginEd->text(), address);
+    EXPECT_EQ(wizard.OutServCB->currentText(), "localhost");
+    EXPECT_EQ(wizard.OutPortEd->text(), QString::number(Peers::smtp->Port("smtps")));
+    EXPECT_TRUE(wizard.GooglePan->isHidden());
+
+    // The full address is refused and its local part accepted, on both sides: the outgoing page
+    // is skipped.
+    QTest::keyClicks(wizard.InPassEd, password);
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(wizard));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("; ").toStdString();
+    ASSERT_EQ(wizard.ActivePage(), 3);
+    EXPECT_EQ(wizard.InLoginEd->text(), user);
+    EXPECT_EQ(wizard.OutLoginEd->text(), user);
+    // Back to the outgoing page: a wrong password there keeps the wizard on it.
+    QTest::mouseClick(wizard.PrevBtn, Qt::LeftButton);
+    ASSERT_EQ(wizard.ActivePage(), 2);
+    qrvltest::saveScreenshot(&wizard, "mailsetup_wizard_outgoing");
+    wizard.OutPassEd->setText("wrong");
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(wizard));
+    EXPECT_EQ(asked, QStringList{LangText(6649)});
+    EXPECT_EQ(wizard.ActivePage(), 2);
+    wizard.OutPassEd->setText(password);
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(wizard.ActivePage(), 3);
+    EXPECT_EQ(wizard.NextBtn->text(), LangText(16));
+    EXPECT_EQ(wizard.AccNameEd->text(), address);
+    qrvltest::saveScreenshot(&wizard, "mailsetup_wizard_finish");
+    EXPECT_EQ(count("MailAccountView where idAccount<>1"), 0); // nothing before Finish
+    bool restarted = false;
+    MailSetupHooks().RestartAutoMailCheck = [&restarted] { restarted = true; };
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_TRUE(restarted);
+
+    auto stored = reload(account->idAccount());
+    TMailAccount *a = stored->Get(0);
+    EXPECT_EQ(a->Name(), address);
+    EXPECT_EQ(a->InProtocol(), 1);
+    EXPECT_EQ(a->InServer(), "localhost");
+    EXPECT_EQ(a->InPort(), Peers::dovecot->Port("imaps"));
+    EXPECT_EQ(a->InSSL(), 2);
+    EXPECT_EQ(a->InLogin(), user);
+    EXPECT_EQ(a->InPass(), password);
+    EXPECT_EQ(a->DefIdentity()->UserName(), "Jo Tester");
+    EXPECT_EQ(a->DefIdentity()->Email(), address);
+    TMailSMTPServer *server = a->OutServer();
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->Server(), "localhost");
+    EXPECT_EQ(server->Port(), Peers::smtp->Port("smtps"));
+    EXPECT_EQ(server->Login(), user);
+    EXPECT_EQ(server->Pass(), password);
+    EXPECT_EQ(a->Folders().Count(), 0); // an IMAP account's folders come from its server
+    // The stored login column never holds the password in clear.
+    EXPECT_FALSE(fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
+                     .contains(password));
+}
+
+TEST_P(AccountWizardTest, POP3AccountGetsItsFolders)
+{
+    TMailAccount *account = accounts->AddNew();
+    TAccountWizardDialog wizard(*account);
+    wizard.show();
+    firstPage(wizard, address);
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(wizard.ActivePage(), 1);
+    wizard.ProtocolCB->setCurrentIndex(1);
+    emit wizard.ProtocolCB->activated(1);
+    EXPECT_EQ(wizard.ProtocolCode(), 0);
+    EXPECT_EQ(wizard.InPortEd->text(), QString::number(Peers::dovecot->Port("pop3s")));
+    wizard.InLoginEd->setText(user);
+    wizard.InPassEd->setText(password);
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(wizard));
+    // Both logins accepted: the outgoing page is skipped, and Back from the end returns to it.
+    ASSERT_EQ(wizard.ActivePage(), 3);
+    QTest::mouseClick(wizard.PrevBtn, Qt::LeftButton);
+    EXPECT_EQ(wizard.ActivePage(), 2);
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(wizard.ActivePage(), 3);
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    auto stored = reload(account->idAccount());
+    EXPECT_EQ(stored->Get(0)->InProtocol(), 0);
+    EXPECT_NE(stored->Get(0)->GetSpecialFolders(mftInbox), 0);
+    EXPECT_GE(stored->Get(0)->Folders().Count(), 5);
+}
+
+TEST_P(AccountWizardTest, WrongPasswordAndUnreachableServerStayOnThePage)
+{
+    TMailAccount *account = accounts->AddNew();
+    TAccountWizardDialog wizard(*account);
+    wizard.show();
+    firstPage(wizard, address);
+    ASSERT_TRUE(waitIdle(wizard));
+    wizard.InPassEd->setText("wrong-" + password);
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(wizard));
+    EXPECT_EQ(wizard.ActivePage(), 1);
+    EXPECT_EQ(asked, QStringList{LangText(6649)});
+    // A port nobody listens on: TLS fails at once.
+    wizard.InPortEd->setText(QString::number(Peers::dovecot->Port("imap")));
+    wizard.InPassEd->setText(password);
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(wizard));
+    EXPECT_EQ(wizard.ActivePage(), 1);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1], LangText(6647));
+    EXPECT_EQ(count("MailAccountView where idAccount<>1"), 0);
+}
+
+TEST_P(AccountWizardTest, CancelledDiscoveryGuessesAndDropsTheLateReport)
+{
+    QSemaphore release;
+    std::atomic<bool> detecting{false};
+    MailSetupHooks().DetectProvider = [&release, &detecting](const QString &, QString &) {
+        detecting = true;
+        release.tryAcquire(1, 30000);
+        return mpkUnknown;
+    };
+    TMailAccount *account = accounts->AddNew();
+    {
+        TAccountWizardDialog wizard(*account);
+        wizard.show();
+        firstPage(wizard, "jo@slow.example");
+        ASSERT_TRUE(qrvltest::waitUntil([&detecting] { return detecting.load(); }));
+        ASSERT_TRUE(CancelThreadStatus(CurrentStatusThreadId()));
+        ASSERT_TRUE(waitIdle(wizard));
+        ASSERT_EQ(wizard.ActivePage(), 1);
+        EXPECT_EQ(wizard.InServEd->text(), "mail.slow.example");
+        EXPECT_EQ(wizard.OutServCB->currentText(), "mail.slow.example");
+        EXPECT_EQ(wizard.InPortEd->text(), "993");
+        wizard.InServEd->setText("typed.example");
+        release.release();
+        // The discovery now finds the peers' document; its report must not overwrite the page.
+        QTest::qWait(300);
+        EXPECT_EQ(wizard.InServEd->text(), "typed.example");
+        EXPECT_EQ(wizard.ActivePage(), 1);
+    }
+    // A wizard closed while its discovery runs is never reached by the report either.
+    detecting = false;
+    {
+        TAccountWizardDialog wizard(*account);
+        wizard.show();
+        firstPage(wizard, "jo@slow.example");
+        ASSERT_TRUE(qrvltest::waitUntil([&detecting] { return detecting.load(); }));
+    }
+    release.release();
+    QTest::qWait(100);
+    SUCCEED();
+}
+
+TEST_P(AccountWizardTest, UnknownDomainNamesTheDomain)
+{
+    MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkNoDomain; };
+    TMailAccount *account = accounts->AddNew();
+    TAccountWizardDialog wizard(*account);
+    wizard.show();
+    answers = {QMessageBox::Ok};
+    firstPage(wizard, "jo@nowhere.example");
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("nowhere.example")) << asked[0].toStdString();
+    EXPECT_EQ(wizard.ActivePage(), 0);
+    answers = {QMessageBox::Cancel};
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(wizard));
+    EXPECT_EQ(wizard.ActivePage(), 1);
+    EXPECT_EQ(wizard.InServEd->text(), "mail.nowhere.example");
+}
+
+TEST_P(AccountWizardTest, KnownProviderAndProviderTable)
+{
+    TMailAccount *account = accounts->AddNew();
+    {
+        TAccountWizardDialog wizard(*account);
+        wizard.show();
+        firstPage(wizard, "jo@gmail.com");
+        ASSERT_TRUE(waitIdle(wizard));
+        ASSERT_EQ(wizard.ActivePage(), 1);
+        qrvltest::saveScreenshot(&wizard, "mailsetup_wizard_incoming_signin");
+        EXPECT_EQ(wizard.Kind(), 1);
+        EXPECT_EQ(wizard.ProtocolCB->count(), 2);
+        EXPECT_FALSE(wizard.GooglePan->isHidden());
+        EXPECT_FALSE(wizard.InServEd->isEnabled());
+        EXPECT_FALSE(wizard.InPassEd->isEnabled());
+        EXPECT_FALSE(wizard.NextBtn->isEnabled());
+        // Back to the address: a password account goes on as usual.
+        QTest::mouseClick(wizard.PrevBtn, Qt::LeftButton);
+        wizard.EmailEd->setText("jo@example.org");
+        QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+        ASSERT_TRUE(waitIdle(wizard));
+        EXPECT_TRUE(wizard.GooglePan->isHidden());
+        EXPECT_TRUE(wizard.NextBtn->isEnabled());
+    }
+    MailSetupHooks().ProviderSection = [](const QString &section) {
+        TProviderSection s;
+        if (section == "table.example") {
+            s.Found = true;
+            s.IMAP = "imapserver";
+            s.InFullLogin = false;
+            s.SSL = 1;
+        }
+        return s;
+    };
+    TAccountWizardDialog wizard(*account);
+    wizard.show();
+    firstPage(wizard, "Jo@Table.example");
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(wizard.ActivePage(), 1);
+    EXPECT_EQ(wizard.InServEd->text(), "imapserver.Table.example");
+    EXPECT_EQ(wizard.InPortEd->text(), "143");
+    EXPECT_EQ(wizard.InLoginEd->text(), "Jo");
+    EXPECT_EQ(wizard.OutServCB->currentText(), "smtp.Table.example");
+    EXPECT_EQ(wizard.OutPortEd->text(), "587");
+    EXPECT_EQ(wizard.Kind(), mpkKnownSettings);
+    // "name@" in a login field completes to the address.
+    wizard.InLoginEd->clear();
+    QTest::keyClicks(wizard.InLoginEd, "Jo@");
+    EXPECT_EQ(wizard.InLoginEd->text(), "Jo@Table.example");
+}
+
+TEST_P(AccountWizardTest, HostedMailDomainPreselectsTheMailbox)
+{
+    MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkOffice365; };
+    TMailAccount *account = accounts->AddNew();
+    TAccountWizardDialog wizard(*account);
+    wizard.show();
+    firstPage(wizard, "jo@hosted.example");
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(wizard.ActivePage(), 1);
+    ASSERT_EQ(wizard.ProtocolCB->count(), 3);
+    EXPECT_EQ(wizard.ProtocolCB->currentText(), "Exchange");
+    EXPECT_EQ(wizard.ProtocolCode(), 5);
+    EXPECT_FALSE(wizard.GooglePan->isHidden());
+    EXPECT_FALSE(wizard.InServEd->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Plain, AccountWizardTest, ::testing::Values(""));
+
+} // namespace
