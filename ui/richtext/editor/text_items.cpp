@@ -245,4 +245,13 @@ void AttachTextItemCommands(TRichEditFrame &Frame)
     Frame.SetActionHandler(QStringLiteral("ConvertToNote"), [frame] { ConvertToNoteExecute(*frame); },
                            [frame] { return frame->Note() && frame->Note()->Tabs().Count() > 1; });
     Frame.ActiveEditor()->viewport()->installEventFilter(new TAnchorClickFilter(Frame));
+    // The window's status bar follows every change and selection.
+    QObject::connect(Frame.ActiveEditor(), &QTextEdit::textChanged, frame, [frame] {
+        if (frame->OnWordCount)
+            frame->UpdateWordCount();
+    });
+    QObject::connect(Frame.ActiveEditor(), &QTextEdit::selectionChanged, frame, [frame] {
+        if (frame->OnWordCount)
+            frame->UpdateWordCount();
+    });
 }

@@ -7,6 +7,8 @@
 
 #include "ui/common/pop_list_form.h"
 
+#include "tests/common/screenshot.h"
+
 #include "app/widgets/link_opening.h"
 #include "items/core/anchors.h"
 #include "items/core/item_url.h"
@@ -83,6 +85,13 @@ TEST_F(TextItemsTest, AtListInsertsAnItemLinkThatSurvivesSaveAndOpensTheItem)
     EXPECT_EQ(popLines(list), QStringList{QStringLiteral("Shopping list")});
     // The list never takes the focus from the page.
     EXPECT_TRUE(frame->ActiveEditor()->hasFocus());
+    // It opens under the line being typed.
+    const QRect caret = frame->ActiveEditor()->cursorRect();
+    const QPoint under = frame->ActiveEditor()->viewport()->mapToGlobal(caret.bottomLeft());
+    EXPECT_EQ(list->State().Geometry().top(), under.y());
+    EXPECT_LT(list->State().Geometry().left(), under.x());
+    EXPECT_FALSE(qrvltest::saveScreenshot(frame.get(), QStringLiteral("item_pop_list_page")).isEmpty());
+    EXPECT_FALSE(qrvltest::saveScreenshot(list, QStringLiteral("item_pop_list")).isEmpty());
     QTest::keyClick(frame->ActiveEditor(), Qt::Key_Return);
 
     const QString url = MakeItemURL(fresh.get(), itNote, shopping, 0);
@@ -366,4 +375,10 @@ TEST_F(TextItemsTest, WordAndCharCountsOfTextAndSelection)
     EXPECT_EQ(frame->FSelWordCount, 1);
     EXPECT_EQ(frame->FCharCount, 4);
     EXPECT_EQ(frame->FCharCountNoSpaces, 3);
+    // Typing reports the new count by itself.
+    const int before = reports;
+    caretToEnd();
+    type(QStringLiteral(" five"));
+    EXPECT_GT(reports, before);
+    EXPECT_EQ(frame->FWordCount, 5);
 }
