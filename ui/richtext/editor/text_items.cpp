@@ -4,15 +4,18 @@
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_anchors.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/editor/rich_links.h"
 
 #include "ui/richtext/document/rv_document.h"
 
 #include "ui/common/pop_list_form.h"
 
 #include "app/start/settings.h"
+#include "app/widgets/clipboard.h"
 #include "app/widgets/colors.h"
 #include "app/utils/tag_filter.h"
 #include "items/core/item_list.h"
+#include "items/core/item_url.h"
 #include "items/modules/item_texts.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
@@ -229,6 +232,24 @@ bool ShowAnchorBacklinks(TRichEditFrame &Frame, const QPoint &ViewportPoint)
     const QPoint screen = Frame.ActiveEditor()->viewport()->mapToGlobal(ViewportPoint);
     list->AddTypedChar(u'x', screen, ScaleToDPI(20));
     return true;
+}
+
+bool AnchorMIClick(TRichEditFrame &Frame, int Position)
+{
+    TNoteTab *page = Frame.CurrentPage();
+    TDB *db = frameDB(Frame);
+    if (!page || !db)
+        return false;
+    Frame.SaveTab(false);
+    for (const TPageCheckpoint &cp : PageCheckpoints(Frame.Document())) {
+        if (Position < cp.Position || Position >= cp.Position + std::max(1, cp.Length))
+            continue;
+        const QString url = MakeItemURL(db, itAnchor, cp.Tag.toLongLong(), page->idItem());
+        PutStreamOnClipboard(LinkRecordStream(url, cp.Name), LinkClipboardFormat, true);
+        PutTextOnClipboard(url, false);
+        return true;
+    }
+    return false;
 }
 
 void AttachTextItemCommands(TRichEditFrame &Frame)

@@ -28,5 +28,10 @@ QString AnchorTagAt(TRichEditFrame &Frame, const QPoint &ViewportPoint);
 // The list of the items that link to the anchor, under the click; true when it opened.
 bool ShowAnchorBacklinks(TRichEditFrame &Frame, const QPoint &ViewportPoint);
 
+// Copies the link of the anchor on the item at Position (the one under the context menu) as a link
+// record and as text, after the page was stored so that the anchor has its id. False when the
+// item carries no anchor.
+bool AnchorMIClick(TRichEditFrame &Frame, int Position);
+
 // Binds CreateEvent, CreateToDo and ConvertToNote and the anchor clicks to the frame.
 void AttachTextItemCommands(TRichEditFrame &Frame);

@@ -11,6 +11,9 @@
 
 #include "app/widgets/link_opening.h"
 #include "items/core/anchors.h"
+#include "items/core/item_visibility.h"
+#include "app/widgets/clipboard.h"
+#include "ui/richtext/editor/page_anchors.h"
 #include "items/core/item_url.h"
 #include "items/core/links.h"
 #include "items/modules/link_search.h"
@@ -381,4 +384,49 @@ TEST_F(TextItemsTest, WordAndCharCountsOfTextAndSelection)
     type(QStringLiteral(" five"));
     EXPECT_GT(reports, before);
     EXPECT_EQ(frame->FWordCount, 5);
+}
+
+// The context menu's anchor entry copies the anchor's link: stored first, so a new anchor has its id.
+TEST_F(TextItemsTest, AnchorLinkIsCopiedWithItsNewId)
+{
+    const qint64 id = makeNote(QStringLiteral("Guide"), {QStringLiteral("Intro\r\nDetails")});
+    const qint64 page = pageId(id, 0);
+    frame->LoadNote(loaded(id));
+    int at = -1, length = 0;
+    for (const TRVItem &item : frame->Document().Items())
+        if (item.Text == QStringLiteral("Details")) {
+            at = item.Position;
+            length = item.Length;
+        }
+    ASSERT_GE(at, 0);
+    SetCheckpointAt(frame->Document(), at, length, QStringLiteral("details"), QString());
+    frame->ActiveEditor()->SetModified(true);
+    EXPECT_FALSE(AnchorMIClick(*frame, 1));
+    ASSERT_TRUE(AnchorMIClick(*frame, at + 2));
+    TAnchorList rows(fresh.get(), page);
+    rows.Load();
+    ASSERT_EQ(rows.Count(), 1);
+    const QString url = MakeItemURL(fresh.get(), itAnchor, rows.Get(0)->idAnchor(), page);
+    EXPECT_EQ(ItemURLItemID(url), id);
+    QByteArray record;
+    ASSERT_TRUE(GetClipboardStream(record, LinkClipboardFormat));
+    EXPECT_EQ(record, LinkRecordStream(url, QStringLiteral("details")));
+}
+
+// Items of a locked module never appear in the "@" list.
+TEST_F(TextItemsTest, AtListShowsNothingOfALockedModule)
+{
+    makeNote(QStringLiteral("Shopping list"), {QStringLiteral("Milk")});
+    const qint64 diary = makeNote(QStringLiteral("Diary"), {QStringLiteral("Today")});
+    frame->LoadNote(loaded(diary));
+    SetItemVisibilityHooks({[](TItemType kind) { return kind == itNote || kind == itAnchor; }, {}});
+    caretToEnd();
+    type(QStringLiteral(" @shop"));
+    TPopListForm *list = frame->LinkPopList().PopList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(popLines(list).isEmpty());
+    EXPECT_FALSE(list->isVisible());
+    SetItemVisibilityHooks({});
+    type(QStringLiteral("p"));
+    EXPECT_EQ(popLines(list), QStringList{QStringLiteral("Shopping list")});
 }
