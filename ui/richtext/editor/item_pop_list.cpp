@@ -36,6 +36,11 @@ bool atWordStart(const QTextCursor &Cursor, int TriggerPosition)
 
 TLinkPopList::TLinkPopList(TRichEditFrame &Frame) : FFrame(Frame) {}
 
+TPopListForm *TLinkPopList::PopList() const
+{
+    return FPopList.data();
+}
+
 TLinkPopList::~TLinkPopList()
 {
     LinkPopListClosed();

@@ -42,7 +42,7 @@ public:
     // After the editor typed the key: opens a list at a word start or feeds the open one.
     void KeyAfter(QKeyEvent *Event);
 
-    TPopListForm *PopList() const { return FPopList.data(); }
+    TPopListForm *PopList() const;
     const TQRVLSearchInfoList *LinkSearchResults() const { return FLinkSearchResults.get(); }
 
 private:

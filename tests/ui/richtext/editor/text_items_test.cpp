@@ -131,7 +131,7 @@ TEST_F(TextItemsTest, AtListInsertsAnItemLinkThatSurvivesSaveAndOpensTheItem)
 TEST_F(TextItemsTest, AtInsideAWordOpensNothingAndEscapeKeepsTheText)
 {
     makeNote(QStringLiteral("Shopping list"), {QStringLiteral("Milk")});
-    const qint64 diary = makeNote(QStringLiteral("Diary"), {QStringLiteral("Today")});
+    const qint64 diary = makeNote(QStringLiteral("Diary"), {QStringLiteral("Today"), QStringLiteral("Later")});
     frame->LoadNote(loaded(diary));
     caretToEnd();
     type(QStringLiteral(" mail@shop"));
@@ -142,6 +142,30 @@ TEST_F(TextItemsTest, AtInsideAWordOpensNothingAndEscapeKeepsTheText)
     EXPECT_EQ(frame->LinkPopList().PopList(), nullptr);
     EXPECT_EQ(editorText(), QStringLiteral("Today mail@shop @shop"));
     EXPECT_TRUE(LinkRuns(frame->Document()).isEmpty());
+    // Leaving the page closes an open list.
+    type(QStringLiteral(" @shop"));
+    ASSERT_NE(frame->LinkPopList().PopList(), nullptr);
+    frame->SelectTabByID(pageId(diary, 1));
+    EXPECT_EQ(frame->LinkPopList().PopList(), nullptr);
+    EXPECT_EQ(editorText(), QStringLiteral("Later"));
+}
+
+// Typing right after a link is plain text: a space or comma ends the link at the caret.
+TEST_F(TextItemsTest, TypingAfterALinkDoesNotExtendIt)
+{
+    const qint64 id = makeNote(QStringLiteral("Links"), {QStringLiteral("Go")});
+    frame->LoadNote(loaded(id));
+    TRVDocument &doc = frame->Document();
+    QTextCursor c = frame->ActiveEditor()->textCursor();
+    c.movePosition(QTextCursor::End);
+    InsertItemLinks(doc, c, QStringLiteral("home"), QStringLiteral("https://example.org"));
+    // The caret comes back to the link's end as a user's arrow key brings it.
+    c.movePosition(QTextCursor::Left);
+    frame->ActiveEditor()->setTextCursor(c);
+    QTest::keyClick(frame->ActiveEditor(), Qt::Key_Right);
+    type(QStringLiteral(" page"));
+    EXPECT_EQ(editorText(), QStringLiteral("Gohome page"));
+    EXPECT_EQ(LinkRuns(doc), QStringList{QStringLiteral("home>https://example.org")});
 }
 
 // The anchors of the open page are offered by their bare name; the line chosen is always the hit
