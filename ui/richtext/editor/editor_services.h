@@ -7,7 +7,10 @@
 
 #include "app/core/colors.h"
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -54,6 +57,18 @@ struct TEditorFrameServices
     std::function<std::unique_ptr<TEditorAttachmentStrip>(QWidget *Parent)> CreateAttachmentStrip;
     // The main window's painter of a tab strip's add button; empty: a plain plus sign.
     std::function<void(QWidget *Strip, QPainter &Canvas, int Row, const QRect &Rect)> PaintAddButton;
+    // The pictures of the item kinds, indexed by ItemIconIndex; empty: lines without pictures.
+    std::function<QVector<QImage>()> ItemListPictures;
+    // The tag names in use, offered after "#"; empty: none.
+    std::function<QStringList()> KnownTagNames;
+    // The editor of a new event (CreateTaskFromItem) or to-do (CreateToDoFromItem) prefilled with a
+    // title (tag text linking to the page) and a text, not stored yet; empty: the command is hidden.
+    std::function<void(TDB *DB, const QString &TitleHTML, const QString &Text)> CreateTaskFromItem;
+    std::function<void(TDB *DB, const QString &TitleHTML, const QString &Text)> CreateToDoFromItem;
+    // Opens an item's editor (Params: a note's page); empty: nothing opens.
+    std::function<void(TDB *DB, qint64 ID, const QString &Params)> EditItem;
+    // The notes module, when it shows, selects the note; empty: nothing.
+    std::function<void(TDB *DB, qint64 NoteID)> SelectNote;
     // The program-wide switch that lets read-only pages be edited.
     std::function<bool()> ReadOnlyOverride;
 };

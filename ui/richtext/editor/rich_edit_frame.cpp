@@ -1,4 +1,10 @@
 #include "ui/richtext/editor/rich_edit_frame.h"
+
+#include "ui/richtext/editor/item_pop_list.h"
+#include "ui/richtext/editor/rich_linkify.h"
+#include "ui/richtext/editor/text_items.h"
+
+#include "ui/common/pop_list_form.h"
 #include "ui/richtext/editor/editor_logic.h"
 #include "ui/richtext/editor/format_commands.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
@@ -68,6 +74,10 @@ void TRVEditor::SetModified(bool Value)
 
 void TRVEditor::keyPressEvent(QKeyEvent *Event)
 {
+    if (BeforeKey && BeforeKey(Event)) {
+        Event->accept();
+        return;
+    }
     // Enter on an empty paragraph outside a list: the plain editor would only drop the paragraph's
     // format (our style numbers with it) and insert nothing. Here it starts a new paragraph.
     QTextCursor cursor = textCursor();
@@ -77,9 +87,13 @@ void TRVEditor::keyPressEvent(QKeyEvent *Event)
         setTextCursor(cursor);
         ensureCursorVisible();
         Event->accept();
+        if (AfterKey)
+            AfterKey(Event);
         return;
     }
     QTextEdit::keyPressEvent(Event);
+    if (AfterKey)
+        AfterKey(Event);
 }
 
 // --- composition ---------------------------------------------------------------------------------
@@ -195,6 +209,24 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     createActions();
     createTabMenu();
     AttachLinkCommands(*this);
+    AttachTextItemCommands(*this);
+    m_linkPopList = std::make_unique<TLinkPopList>(*this);
+    m_editor->BeforeKey = [this](QKeyEvent *Event) {
+        if (m_linkPopList->KeyBefore(Event))
+            return true;
+        // Another list of this editor (the anchor's linking items) takes its keys too.
+        if (ShownPopList && ShownPopList != m_linkPopList->PopList() && ShownPopList->isVisible() &&
+            ShownPopList->ProcessKey(Event->key()))
+            return true;
+        if (m_editor->isReadOnly())
+            return false;
+        QTextCursor cursor = m_editor->textCursor();
+        const bool used = AutoLinkKey(Document(), cursor, Event);
+        // Also when unused: the typing style may have left a link.
+        m_editor->setTextCursor(cursor);
+        return used;
+    };
+    m_editor->AfterKey = [this](QKeyEvent *Event) { m_linkPopList->KeyAfter(Event); };
     AttachFormatCommands(*this);
     AttachStyleGallery(*this);
     AttachFrameSpelling(m_editor, EditPM, this);
@@ -208,6 +240,9 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
 
 TRichEditFrame::~TRichEditFrame()
 {
+    m_editor->BeforeKey = nullptr;
+    m_editor->AfterKey = nullptr;
+    m_linkPopList.reset();
     ReleaseNote();
 }
 

@@ -39,6 +39,7 @@ class QPushButton;
 class QSlider;
 class QToolBar;
 class TEditorAttachmentStrip;
+class TLinkPopList;
 class TNote;
 class TNoteList;
 class TNoteTab;
@@ -57,6 +58,10 @@ public:
     TRVDocument &RVDocument() { return *m_doc; }
     bool Modified() const;
     void SetModified(bool Value);
+    // The frame's typing aids: BeforeKey sees a key first (true: it used the key, the editor does
+    // not), AfterKey once the editor handled it.
+    std::function<bool(QKeyEvent *Event)> BeforeKey;
+    std::function<void(QKeyEvent *Event)> AfterKey;
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
@@ -96,6 +101,15 @@ public:
     TRVEditor *ActiveEditor() const { return m_editor; }
     TRVDocument &Document() const;
     QString PlainText() const;
+    // Words of the text and of the selection, reported to OnWordCount; characters of the selection
+    // (the whole text without one).
+    void UpdateWordCount();
+    void UpdateCharCount();
+    int FWordCount = 0;
+    int FSelWordCount = 0;
+    int FCharCount = 0;
+    int FCharCountNoSpaces = 0;
+    std::function<void(TRichEditFrame &Frame)> OnWordCount;
     TNoteTab *CurrentPage() const;
     // The page's formatted text could not be read: it shows its plain text, read-only.
     bool PageUnreadable() const { return m_pageUnreadable; }
@@ -106,6 +120,8 @@ public:
     void TabEditDone();
     void TabAddMIClick();
     void TabDeleteMIClick();
+    // Deletes the current page (to the trash or for good) and shows the next one.
+    void DropCurrentPage(bool ToTrash);
     void TabColorMIPopup();
     void SetTabColor(TColor Color);
     void TabStatusMIClick(int Entry);
@@ -142,6 +158,11 @@ public:
     bool FFilterTabs = false;
     void SetSearchWords(const QString &Text);
     QString GetSearchWords() const { return FLoadedSearchTextNow; }
+
+    // The "@" and "#" completion lists of the page editor.
+    TLinkPopList &LinkPopList() { return *m_linkPopList; }
+    // A tag the user typed after "#" or chose from its list.
+    std::function<void(const QString &Tag)> OnHashTag;
 
     // Components (names as the other editor parts address them).
     TRichEditTabs *TabsTC = nullptr;
@@ -219,6 +240,7 @@ private:
     QString m_resizedImages;
     TRVEditor *m_editor = nullptr;
     std::unique_ptr<TEditorAttachmentStrip> m_strip;
+    std::unique_ptr<TLinkPopList> m_linkPopList;
 
     struct TActionEntry
     {

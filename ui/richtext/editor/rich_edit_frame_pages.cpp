@@ -3,6 +3,8 @@
 
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include "ui/richtext/editor/item_pop_list.h"
+
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_tabs.h"
 
@@ -219,6 +221,8 @@ void TRichEditFrame::LoadNote(TNote *Note, bool ForceReload, bool Deleted, int G
 
 void TRichEditFrame::ReleaseNote()
 {
+    if (m_linkPopList)
+        m_linkPopList->LinkPopListClosed();
     if (s_openFrames)
         s_openFrames->removeAll(this);
     if (m_strip)
@@ -376,6 +380,9 @@ void TRichEditFrame::loadPageContent(TNoteTab &Page)
 
 void TRichEditFrame::TabsTCChange()
 {
+    // A list opened on the page left behind would insert into the next one.
+    if (m_linkPopList)
+        m_linkPopList->LinkPopListClosed();
     m_pageID = 0;
     m_pageUnreadable = false;
     applyPageColor(nullptr);

@@ -140,8 +140,16 @@ void TRichEditFrame::TabDeleteMIClick()
         if (answer != IDYES)
             return;
     }
+    DropCurrentPage(!forGood);
+}
+
+void TRichEditFrame::DropCurrentPage(bool ToTrash)
+{
+    TNoteTab *page = CurrentPage();
+    if (!page)
+        return;
     const int index = FNote->Tabs().IndexOfItem(page);
-    FNote->Tabs().DeleteItem(page, !forGood, false);
+    FNote->Tabs().DeleteItem(page, ToTrash, false);
     if (!FLoadedSearchTextNow.isEmpty())
         FNote->Store(false);
     m_pageID = 0;

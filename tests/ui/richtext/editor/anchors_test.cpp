@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextTable>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,8 @@ TEST(AnchorsDialogNames, OnlyLettersDigitsUnderscoresAndSpaces)
 // rows; renaming and deleting another page's anchor change its stored text and rows at once.
 TEST_F(AnchorsTest, TheAnchorsDialogListsAddsRenamesDeletesAndGoesTo)
 {
+    // The notes layer tells where another page's anchors are.
+    RegisterNoteAnchorServices();
     const qint64 id = makeNote(QStringLiteral("Manual"), {QStringLiteral("Intro\r\nBody"), QStringLiteral("Local\r\nMore")});
     const qint64 page1 = pageId(id, 0), page2 = pageId(id, 1);
     frame->LoadNote(loaded(id));
@@ -195,6 +198,14 @@ TEST_F(AnchorsTest, TheAnchorsDialogListsAddsRenamesDeletesAndGoesTo)
         TAnchorsDialog d(frame.get(), frame.get(), page2);
         d.show();
         EXPECT_EQ(rows(d), QStringList({"body", "intro", "more"}));
+        // This page's anchors need no location; another page's show its note and page.
+        for (int i = 0; i < d.AnchorsVT->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *row = d.AnchorsVT->topLevelItem(i);
+            if (row->text(0) == QStringLiteral("more"))
+                EXPECT_TRUE(row->text(1).isEmpty());
+            else
+                EXPECT_TRUE(row->text(1).contains(QStringLiteral("Manual\\Page 1"))) << row->text(1).toStdString();
+        }
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         const QString path = qrvltest::saveScreenshot(&d, QStringLiteral("anchors_dialog"));
         EXPECT_FALSE(QImage(path).isNull());
@@ -301,4 +312,49 @@ TEST_F(AnchorsTest, AnotherPagesAnchorNeedsThatPagesWriteRight)
     rights = TItemUserRights();
     EXPECT_EQ(storedAnchors(fresh.get(), page1), before);
     EXPECT_EQ(storedNote(id)->Items(0)->Tabs().Items(0)->FormatedText(), textBefore);
+}
+
+// An anchor inside a table cell is counted in its cell: its row keeps the item number within the
+// cell, and after the page is read anew the checkpoint in the cell has its id again.
+TEST_F(AnchorsTest, AnAnchorInATableCellIsResolvedInItsCell)
+{
+    const qint64 id = makeNote(QStringLiteral("Sheet"), {QStringLiteral("Before the table")});
+    const qint64 page = pageId(id, 0);
+    frame->LoadNote(loaded(id));
+    TRVDocument &doc = frame->Document();
+    TFontInfo bold = doc.Style().TextStyles[0];
+    bold.Style = fsBold;
+    const int boldNo = doc.Style().TextStyles.FindOrAdd(bold, 0);
+    QTextCursor c(doc.Document());
+    c.movePosition(QTextCursor::End);
+    doc.InsertParagraph(c, 0);
+    QTextTable *table = c.insertTable(2, 2);
+    QTextCursor cell = table->cellAt(1, 1).firstCursorPosition();
+    doc.InsertText(cell, QStringLiteral("see "), 0);
+    doc.InsertText(cell, QStringLiteral("Target"), boldNo);
+    int at = -1;
+    for (const TRVItem &item : doc.CellItems(table->cellAt(1, 1)))
+        if (item.Text == QStringLiteral("Target"))
+            at = item.Position;
+    ASSERT_GE(at, 0);
+    SetCheckpointAt(doc, at, 6, QStringLiteral("target"), QString());
+    frame->ActiveEditor()->SetModified(true);
+    frame->SaveNote();
+
+    TAnchorList rows(fresh.get(), page);
+    rows.Load();
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows.Get(0)->Name(), QStringLiteral("target"));
+    EXPECT_EQ(rows.Get(0)->ItemNo(), 1);
+    const QString anchorId = QString::number(rows.Get(0)->idAnchor());
+
+    frame->ReleaseNote();
+    frame->LoadNote(loaded(id), true);
+    EXPECT_EQ(checkpoints(), QStringList{QStringLiteral("target=") + anchorId});
+    const QList<TPageCheckpoint> cps = PageCheckpoints(frame->Document());
+    ASSERT_EQ(cps.size(), 1);
+    EXPECT_EQ(cps[0].ItemNo, 1);
+    QTextCursor inCell(frame->Document().Document());
+    inCell.setPosition(cps[0].Position);
+    EXPECT_NE(inCell.currentTable(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/editor/rich_links.h"
 
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_rtf.h"
@@ -23,6 +24,20 @@
 #include <QTextCursor>
 
 #include <memory>
+
+// The links among Items (the document's main text by default) as "text>target".
+inline QStringList LinkRuns(const TRVDocument &Doc, const QList<TRVItem> &Items)
+{
+    QStringList result;
+    for (const TRVItem &item : Items)
+        if (IsLinkItem(Doc, item))
+            result << item.Text + u'>' + item.Tag;
+    return result;
+}
+inline QStringList LinkRuns(const TRVDocument &Doc)
+{
+    return LinkRuns(Doc, Doc.Items());
+}
 
 // RTF of a page: Lines as paragraphs, the first in bold.
 inline QByteArray PageRTF(const QStringList &Lines)

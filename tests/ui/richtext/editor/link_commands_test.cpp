@@ -18,19 +18,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QStringList linkRuns(const TRVDocument &Doc)
-{
-    QStringList result;
-    for (const TRVItem &item : Doc.Items())
-        if (IsLinkItem(Doc, item))
-            result << item.Text + u'>' + item.Tag;
-    return result;
-}
-
-} // namespace
-
 // A user selects a word, opens the hyperlink dialog from the frame's command, types an address
 // and confirms; the link is stored with the page and is a link again when the page is read anew.
 TEST_F(EditorFrameTest, UserLinksAWordThroughTheDialog)
@@ -65,12 +52,12 @@ TEST_F(EditorFrameTest, UserLinksAWordThroughTheDialog)
     action->trigger();
     EXPECT_EQ(seenText, QStringLiteral("docs"));
     EXPECT_TRUE(answered);
-    EXPECT_EQ(linkRuns(frame->Document()), QStringList{QStringLiteral("docs>https://www.example.org/docs")});
+    EXPECT_EQ(LinkRuns(frame->Document()), QStringList{QStringLiteral("docs>https://www.example.org/docs")});
     EXPECT_EQ(LastHyperlinkKind, hkInternet);
     frame->SaveNote();
     frame->ReleaseNote();
     frame->LoadNote(loaded(id));
-    EXPECT_EQ(linkRuns(frame->Document()), QStringList{QStringLiteral("docs>https://www.example.org/docs")});
+    EXPECT_EQ(LinkRuns(frame->Document()), QStringList{QStringLiteral("docs>https://www.example.org/docs")});
     EXPECT_EQ(editorText(), QStringLiteral("Read the docs here"));
 
     // Copy link with the caret in the link: one link record, then the target as text.
@@ -85,7 +72,7 @@ TEST_F(EditorFrameTest, UserLinksAWordThroughTheDialog)
 
     // Remove link: the text stays, the link goes.
     RemoveLinkMIClick(*frame);
-    EXPECT_TRUE(linkRuns(frame->Document()).isEmpty());
+    EXPECT_TRUE(LinkRuns(frame->Document()).isEmpty());
     EXPECT_EQ(editorText(), QStringLiteral("Read the docs here"));
 }
 
