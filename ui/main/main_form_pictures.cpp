@@ -106,8 +106,9 @@ void TMainForm::TagShortcutExecute(const QString &Tag)
 
 void TMainForm::CheckDefaultMailClient()
 {
-    if (PortableMode || !FDB->Connected() || !Settings::Mail.CheckDefClient || IsDefaultMailClient() ||
-        ReadDefaultMailAccountId(FDB.get()) == 0)
+    // The account is asked before the desktop: the database answers at once, xdg-mime takes a while.
+    if (PortableMode || !FDB->Connected() || !Settings::Mail.CheckDefClient ||
+        ReadDefaultMailAccountId(FDB.get()) == 0 || IsDefaultMailClient())
         return;
     bool ask = true;
     if (ShowMessageDialogCheck(LangText(txtMakeDefaultClient), ask, true, txtDontAskAgain))

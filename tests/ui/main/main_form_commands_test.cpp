@@ -155,17 +155,27 @@ TEST_F(MainFormCommandsTest, SyncMenuListsTheProfilesButNotTheCloudOrSubscriptio
     profile(26, "Holidays");
     const qint32 google = profile(6, "Google work");
     popup(menu("FileSyncMI"));
-    EXPECT_EQ(captions(menu("FileSyncMI"), 4), (QStringList{"Desk calendar", "Google work"}));
-    EXPECT_EQ(captions(menu("FileSyncSetMI")),
-              (QStringList{"Desk calendar...", "Google work...", "-", LangText(1136)}));
+    // Profiles come in the order of their ids, which are not made in sequence: compared as sets.
+    auto asSet = [](const QStringList &l) { return QSet<QString>(l.begin(), l.end()); };
+    const QStringList shown = captions(menu("FileSyncMI"), 4);
+    EXPECT_EQ(asSet(shown), (QSet<QString>{"Desk calendar", "Google work"}));
+    EXPECT_EQ(shown.size(), 2);
+    const QStringList settings = captions(menu("FileSyncSetMI"));
+    ASSERT_EQ(settings.size(), 4);
+    EXPECT_EQ(asSet(settings.mid(0, 2)), (QSet<QString>{"Desk calendar...", "Google work..."}));
+    EXPECT_EQ(settings.mid(2), (QStringList{"-", LangText(1136)}));
     EXPECT_TRUE(form->Action("FileSyncAllMI")->isVisible());
     // A second drop-down rebuilds rather than appends.
     popup(menu("FileSyncMI"));
     EXPECT_EQ(menu("FileSyncMI")->actions().size(), 6);
 
-    menu("FileSyncMI")->actions()[5]->trigger();
-    menu("FileSyncMI")->actions()[4]->trigger();
-    EXPECT_EQ(calls, (QStringList{QString("sync %1").arg(google), QString("sync %1").arg(outlook)}));
+    for (int i : {4, 5}) {
+        QAction *item = menu("FileSyncMI")->actions()[i];
+        calls.clear();
+        item->trigger();
+        const qint32 want = item->text() == "Google work" ? google : outlook;
+        EXPECT_EQ(calls, QStringList{QString("sync %1").arg(want)}) << item->text().toStdString();
+    }
 }
 
 TEST_F(MainFormCommandsTest, OfflineAProfileOfTheNetworkAsksFirstSyncAllStartsOnlyLocalOnes)
@@ -224,9 +234,11 @@ TEST_F(MainFormCommandsTest, RemoveAllKeepsTheCloudAndSubscriptions)
     answers = {IDYES};
     form->RemoveAllSyncProfiles();
     const std::vector<TSyncProfileRow> left = LoadSyncProfiles(&form->Database());
-    ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(left[0].Kind, 25);
-    EXPECT_EQ(left[1].Kind, 26);
+    std::vector<int> kinds;
+    for (const TSyncProfileRow &row : left)
+        kinds.push_back(row.Kind);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int>{25, 26}));
 }
 
 TEST_F(MainFormCommandsTest, SubscriptionRefreshForgetsTheLastRunAndStarts)
