@@ -240,3 +240,14 @@ QStringList TagShortcutLines()
         lines << list.Name(i) + u'=' + list.ValueAt(i);
     return lines;
 }
+
+QString KnowledgeBaseUrl()
+{
+    return QLatin1String(HelpDeskSite) + QStringLiteral("/hc");
+}
+
+QString PreviousVersionsUrl()
+{
+    return QLatin1String(HelpDeskSite) +
+           QStringLiteral("/hc/en-us/sections/200264662-Download-previous-versions");
+}

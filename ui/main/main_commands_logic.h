@@ -111,6 +111,11 @@ QRect AvatarSquare(const QSize &picture, const TCropRect &crop);
 // The picture cache's key: contact id, width and height joined by "_".
 QString AvatarCacheKey(qint64 contactId, const QSize &size);
 
+// The maker's help-desk site: the knowledge base, and the page of earlier versions.
+inline constexpr const char *HelpDeskSite = "https://help.quorvantelix.com";
+QString KnowledgeBaseUrl();
+QString PreviousVersionsUrl();
+
 // The tag shortcut actions after a change of the list ("tag=number" lines): which existing actions
 // (by caption) go, which get a new key, and which lines become new actions.
 struct TTagShortcutPlan

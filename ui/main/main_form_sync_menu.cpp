@@ -9,6 +9,7 @@
 #include "app/core/language.h"
 #include "app/widgets/base_forms.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/link_opening.h"
 #include "app/widgets/menu_shortcuts.h"
 #include "db/database.h"
 #include "items/core/sync_profiles.h"
@@ -66,6 +67,8 @@ enum : int {
     txtImportToDosCSV = 19671,
     txtOffline = 19675,
     txtMoveFromSharedMI = 19678,
+    txtKnowledgeBase = 19676,
+    txtPrevVersions = 19677,
 };
 
 // Top menus sit by group index; the Tools menu comes before Help.
@@ -278,6 +281,17 @@ void TMainForm::buildCommandMenus()
         });
     }
     connect(tools, &QMenu::aboutToShow, this, &TMainForm::ToolsMIPopup);
+
+    if (QMenu *help = TopMenu(QStringLiteral("HelpMI"))) {
+        QAction *first = help->actions().value(1);
+        QAction *knowledge = new QAction(LangText(txtKnowledgeBase), help);
+        knowledge->setObjectName(QStringLiteral("KnowledgeBaseMI"));
+        connect(knowledge, &QAction::triggered, this, [] { OpenLinkTarget(KnowledgeBaseUrl()); });
+        QAction *previous = new QAction(LangText(txtPrevVersions), help);
+        previous->setObjectName(QStringLiteral("PrevVersionsMI"));
+        connect(previous, &QAction::triggered, this, [] { OpenLinkTarget(PreviousVersionsUrl()); });
+        help->insertActions(first, {knowledge, previous});
+    }
 
     // The navigation panel's cloud button: the same items, without signing out.
     auto *cloudPM = new QMenu(this);

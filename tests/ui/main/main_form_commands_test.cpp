@@ -4,7 +4,9 @@
 
 #include "tests/ui/main/main_form_fixture.h"
 
+#include "app/core/datetime.h"
 #include "app/utils/picture_stream.h"
+#include "app/widgets/link_opening.h"
 #include "app/widgets/base_forms.h"
 #include "app/widgets/message_dialog.h"
 #include "app/widgets/tag_text_label.h"
@@ -35,6 +37,15 @@
 #include <QTimer>
 
 namespace {
+
+// A module window whose selection the test sets.
+class TSelectionForm : public TSyncForm
+{
+public:
+    using TSyncForm::TSyncForm;
+    QString GetSelection(bool) override { return selection; }
+    QString selection;
+};
 
 // A module window that records the tags it was given.
 class TTagTakingForm : public TSyncForm
@@ -634,4 +645,121 @@ TEST_F(MainFormCommandsTest, ScreenshotsOfTheMenusAndAListWithPictures)
     // The others get their initials on a coloured circle.
     EXPECT_NE(shot.pixelColor(8 + 18, 6 + 44 + 18), QColor(Qt::white));
     qrvltest::saveScreenshot(&list, "list_round_pictures");
+}
+
+TEST_F(MainFormCommandsTest, HelpLinksOpenTheHelpDesk)
+{
+    QStringList opened;
+    SetOpenLinkTargetHandler([&opened](const QString &url) { opened << url; });
+    form->Action("KnowledgeBaseMI")->trigger();
+    form->Action("PrevVersionsMI")->trigger();
+    SetOpenLinkTargetHandler(nullptr);
+    EXPECT_EQ(opened, (QStringList{QString(HelpDeskSite) + "/hc",
+                                   QString(HelpDeskSite) +
+                                       "/hc/en-us/sections/200264662-Download-previous-versions"}));
+}
+
+TEST_F(MainFormCommandsTest, PrintSelectedPrintsTheSelectionAndTheCalendarsRange)
+{
+    TSelectionForm *module = nullptr;
+    for (int mode : {1, 4})
+        RegisterModuleForm(mode, [&module](QWidget *parent) {
+            auto made = std::make_unique<TSelectionForm>(parent);
+            module = made.get();
+            return std::unique_ptr<TSyncForm>(std::move(made));
+        });
+    QStringList printed;
+    MainCommandHooks().PrintItems = [&](int mode, const QString &ids, int tasksMode, double start,
+                                        double end) {
+        printed << QString("%1 %2 %3 %4 %5")
+                       .arg(mode)
+                       .arg(ids)
+                       .arg(tasksMode)
+                       .arg(qrvl::DateOf(start).toString(Qt::ISODate))
+                       .arg(qrvl::DateOf(end).toString(Qt::ISODate));
+    };
+    MainCommandHooks().CalendarPrintState = [](TSyncForm *, int &mode, double &first, double &current,
+                                               double &from, double &to) {
+        mode = 2;
+        first = from = to = 0;
+        current = qrvl::DateToDateTime(QDate(2024, 2, 10));
+        return true;
+    };
+    form->setViewMode(4);
+    ASSERT_NE(module, nullptr);
+    module->selection = "11,12";
+    form->PrintSelected();
+    form->setViewMode(1);
+    module->selection = "21";
+    form->PrintSelected();
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_TRUE(printed[0].startsWith("4 11,12 4 ")) << printed[0].toStdString();
+    EXPECT_EQ(printed[1], "1 21 2 2024-02-01 2024-02-29");
+}
+
+class WeatherPlaceTest : public MainFormCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormCommandsTest::SetUp();
+        Settings::Tasks.WeatherEnabled = false;
+        Settings::Tasks.WeatherLocation = "Lisbon";
+        Settings::Tasks.WeatherWeatherLat = 38.7;
+        Settings::Tasks.WeatherWeatherLng = -9.1;
+        Settings::Tasks.WeatherCurrLocation = "Lisbon";
+        Settings::Tasks.WeatherWeatherCurrLat = 38.7;
+        Settings::Tasks.WeatherWeatherCurrLng = -9.1;
+        MainCommandHooks().ReverseGeocode = [this](QObject *, double lat, double lng, auto done) {
+            geocoded << QString("%1 %2").arg(lat).arg(lng);
+            done(lat, lng, "Porto");
+        };
+    }
+    QStringList geocoded;
+};
+
+TEST_F(WeatherPlaceTest, NeitherDeviceNorNetworkLeavesThePlaceUnchanged)
+{
+    MainCommandHooks().DeviceLocation = [](double &, double &) { return false; };
+    bool asked = false;
+    MainCommandHooks().RequestIPLocation = [&](QObject *, auto done) {
+        asked = true;
+        done(false, 0, 0);
+    };
+    form->UpdateWeatherLocation();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Settings::Tasks.WeatherLocation, "Lisbon");
+    EXPECT_EQ(Settings::Tasks.WeatherWeatherLat, 38.7);
+    EXPECT_FALSE(Settings::Tasks.WeatherEnabled);
+    EXPECT_TRUE(geocoded.isEmpty());
+}
+
+TEST_F(WeatherPlaceTest, TheNetworkPositionArrivesLaterAndANewPlaceIsLookedUp)
+{
+    std::function<void(bool, double, double)> pending;
+    MainCommandHooks().RequestIPLocation = [&](QObject *, auto done) { pending = done; };
+    form->UpdateWeatherLocation();
+    EXPECT_EQ(Settings::Tasks.WeatherLocation, "Lisbon") << "nothing changes before the answer";
+    ASSERT_TRUE(pending);
+    pending(true, 41.15, -8.61);
+    EXPECT_TRUE(Settings::Tasks.WeatherEnabled);
+    EXPECT_EQ(Settings::Tasks.WeatherLocation, LangText(8214));
+    EXPECT_EQ(Settings::Tasks.WeatherWeatherLat, 41.15);
+    EXPECT_EQ(geocoded, QStringList{"41.15 -8.61"});
+    EXPECT_EQ(Settings::Tasks.WeatherCurrLocation, "Porto");
+    EXPECT_EQ(Settings::Tasks.WeatherWeatherCurrLat, 41.15);
+}
+
+TEST_F(WeatherPlaceTest, ADeviceNearTheKnownPlaceNeedsNoNewName)
+{
+    MainCommandHooks().DeviceLocation = [](double &lat, double &lng) {
+        lat = 38.75;
+        lng = -9.15;
+        return true;
+    };
+    MainCommandHooks().RequestIPLocation = [](QObject *, auto) { FAIL() << "the device knew the place"; };
+    form->UpdateWeatherLocation();
+    EXPECT_EQ(Settings::Tasks.WeatherWeatherLat, 38.75);
+    EXPECT_TRUE(geocoded.isEmpty());
+    EXPECT_EQ(Settings::Tasks.WeatherCurrLocation, "Lisbon");
 }
