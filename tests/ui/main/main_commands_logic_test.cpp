@@ -2,11 +2,16 @@
 
 #include "ui/main/main_commands_logic.h"
 
+#include "items/core/tags.h"
+#include "ui/main/tag_menu_colors.h"
+
 #include "app/start/settings.h"
 #include "app/utils/picture_stream.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QSize>
 
@@ -189,3 +194,34 @@ TEST(TagShortcutPlanTest, RemovedLinesFreeTheirActionsUnchangedOnesOnlyGetTheKey
 }
 
 } // namespace
+
+TEST(TagMenuColorsTest, TextIsWhiteOnDarkTagsBlackOnLightAndUntouchedOtherwise)
+{
+    TagTables().Colors.Clear();
+    // Colours are stored blue in the high byte.
+    TagTables().Colors.SetValue("Night", QString::number(0x402010));
+    TagTables().Colors.SetValue("Sun", QString::number(0x80FFFF));
+    struct Row
+    {
+        const char *tag;
+        int flags;
+        std::optional<QColor> want;
+    };
+    const Row rows[] = {
+        {"Night", 0, QColor(Qt::white)}, {"Sun", 0, QColor(Qt::black)}, {"Plain", 0, std::nullopt},
+        {"Night", 2, std::nullopt},      {"Sun", 4, std::nullopt},      {"Night", 1, QColor(Qt::white)},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(TagsMMIAdjustFont(r.tag, r.flags), r.want) << r.tag << " " << r.flags;
+
+    QImage item(20, 4, QImage::Format_RGB32);
+    item.fill(Qt::white);
+    QPainter p(&item);
+    EXPECT_FALSE(TagsMMIDraw(p, QRect(0, 0, 20, 4), "Plain"));
+    EXPECT_TRUE(TagsMMIDraw(p, QRect(0, 0, 20, 4), "Sun"));
+    p.end();
+    EXPECT_EQ(item.pixelColor(0, 0), QColor(0xFF, 0xFF, 0x80));
+    EXPECT_EQ(item.pixelColor(18, 3), QColor(0xFF, 0xFF, 0x80));
+    EXPECT_EQ(item.pixelColor(19, 0), QColor(Qt::white)) << "one pixel left at the right";
+    TagTables().Colors.Clear();
+}
