@@ -93,7 +93,7 @@ int runMainBlock(QApplication &app)
     };
     InstallMainWindow();
     TMainObjects objects = CreateMainObjects();
-    OpenDatabaseAtFirstIdle(objects.mainForm.get(), app.arguments().mid(1));
+    OpenDatabaseAtFirstIdle(objects.mainForm.get(), MailtoAsSwitch(app.arguments().mid(1)));
     RunApplicationDialogsAtStart(objects.mainForm.get());
     THandOverServer handOver;
     handOver.OnCommandLine = [](const QString &tail) {

@@ -62,8 +62,9 @@ QString dequoted(const QString &text)
     return result;
 }
 
-TStartupResult runStartup(const QStringList &arguments)
+TStartupResult runStartup(const QStringList &givenArguments)
 {
+    const QStringList arguments = MailtoAsSwitch(givenArguments);
     InitProgramIdentity();
     InitDataFolders();
 
@@ -119,6 +120,14 @@ TFirstArgument ClassifyFirstArgument(const QString &argument)
         (ItemURLTest && ItemURLTest(argument)))
         return TFirstArgument::Document;
     return TFirstArgument::Normal;
+}
+
+QStringList MailtoAsSwitch(const QStringList &arguments)
+{
+    QStringList out = arguments;
+    if (!out.isEmpty() && out.first().startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        out.first().prepend(u'/');
+    return out;
 }
 
 QString CommandLineTail(const QStringList &arguments)

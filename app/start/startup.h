@@ -28,6 +28,9 @@ TFirstArgument ClassifyFirstArgument(const QString &argument);
 // The text handed to a running instance: the arguments after the program path joined by blanks,
 // trimmed, and dequoted when it begins with a double quote (doubled quotes inside become single).
 QString CommandLineTail(const QStringList &arguments);
+// The desktop hands a "mailto:" link over as it stands; the rest of start-up knows it as the
+// switch "/mailto:". Other arguments are returned unchanged.
+QStringList MailtoAsSwitch(const QStringList &arguments);
 
 // How a start ended; only Running goes on to the windows.
 enum class TStartupResult {

@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_entry.h"
 
+#include "platform/desktop/default_mail_client.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -58,6 +60,9 @@ QString DesktopEntryText(const QString &name, const QString &exec, const QString
     if (!icon.isEmpty())
         t += QStringLiteral("Icon=") + DesktopStringValue(icon) + u'\n';
     t += QStringLiteral("Terminal=false\nCategories=Office;Email;Calendar;ContactManagement;\n");
+    // Declared always, so that the desktop can offer the program for "mailto:" links; whether it is
+    // the chosen handler is the user's choice (default_mail_client.h).
+    t += QStringLiteral("MimeType=x-scheme-handler/mailto;\n");
     QStringList ids;
     for (const TDesktopAction &a : actions)
         ids << a.Id;
@@ -86,6 +91,5 @@ bool WriteDesktopEntry(const QString &path, const QString &text)
 
 QString UserDesktopEntryPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
-           QStringLiteral("/quorvantelix-mail.desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + u'/' + DesktopEntryFileName();
 }

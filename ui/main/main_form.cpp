@@ -1,4 +1,5 @@
 #include "ui/main/main_form.h"
+#include "ui/main/contact_avatars.h"
 #include "ui/main/main_idle_parts.h"
 
 #include "app/core/language.h"
@@ -87,6 +88,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), FDB(std::make_uniqu
     buildViewMenu();
     buildKeys();
     buildDialogCommands();
+    buildCommandMenus();
     buildIdle();
     UpdateCaption();
 

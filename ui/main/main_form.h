@@ -42,6 +42,10 @@ class TNavigationPanel;
 class TStatusPanels;
 class TSyncForm;
 class TUndoStack;
+class QPainter;
+class TContact;
+class TContactPictures;
+class TMailIcon;
 
 class TMainForm : public QMainWindow
 {
@@ -254,6 +258,52 @@ public:
     // The desktop entry's new-item commands; ClearOnly or no database: none.
     void UpdateJumpList(bool ClearOnly);
 
+    // Sync, subscription, cloud, mail and tool commands, printing (main_form_sync_menu.cpp).
+    void FileSyncMIPopup();
+    void FileSyncAddMIClick(int Kind);
+    void FileSyncAllMIClick();
+    void SyncThrMIClick(qint32 Id, int Kind);
+    void RemoveAllSyncProfiles();
+    void FileSubscriptionsMIPopup();
+    void SubsThrMIClick(qint32 Id);
+    void FileMIPopup();
+    void CloudSMIPopup(QMenu *Menu, bool InFileMenu);
+    void CloudSingInMIClick();
+    void CloudSingOutMIClick();
+    void MoveFromDropboxExecute();
+    void ToolsMIPopup();
+    void SendReceiveUpdate();
+    // Account 0: every account.
+    void ReceiveMIClick(qint32 Account);
+    void SendMIClick(qint32 Account);
+    void SendReceiveMIClick(qint32 Account);
+    void NewAccountExecute();
+    void QuickPrint(int ViewMode, const QString &IDs, int TasksViewMode, double StartDate, double EndDate);
+    void PrintSelected();
+    void CancelTask(qint64 Item);
+    void FileImportCSV(bool ToDos);
+
+    // Address menu, contact and sender pictures, tag shortcuts (address_menu.cpp,
+    // main_form_pictures.cpp).
+    // Opens the address menu of a control whose text is "Name <address>"; Flags bit 0: the rule
+    // condition is the sender field, bit 1: an outgoing message.
+    void PopupAddressMenu(QWidget *Control, int Flags, const QPoint &GlobalPos);
+    QMenu *AddressMenu() const { return AddrTBXPM; }
+    void AddrAddToContMIClick(const QString &Text, bool FromButton);
+    TContact *ContactsWithText(const QString &Text);
+    bool DrawContactAva(QPainter &Canvas, const QRect &Rect, TContact *Contact, bool NoCache);
+    TMailIcon *MailIconsFindIcon(const QString &EMail, const QString &Name);
+    void DrawMailIcon(QPainter &Canvas, const QRect &Rect, const QString &EMail, const QString &Name);
+    TContactPictures *ContactPictures();
+    void UpdateTagShortcuts();
+    void TagShortcutExecute(const QString &Tag);
+    // The start-up question whether the program should handle "mailto:" links.
+    void CheckDefaultMailClient();
+    // The weather place from the device or the network address (main_form_weather_place.cpp).
+    void UpdateWeatherLocation();
+    void ResolveWeatherPlace();
+    void WeatherPlaceChanged(double Lat, double Lng, const QString &Place);
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -358,6 +408,16 @@ private:
     bool FBlockClosing = false;
     QList<int> FRefusedHotKeys;
     TDateTimeKeyGate FDateTimeGate;
+
+    void buildCommandMenus();
+    void fillAccountsMenu(QMenu *Menu, void (TMainForm::*Click)(qint32));
+    void applyIPLocation(bool Valid, double Lat, double Lng);
+    void takeWeatherCoordinates(double Lat, double Lng);
+    QMenu *AddrTBXPM = nullptr;
+    QPointer<QWidget> FAddrControl;
+    int FAddrFlags = 0;
+    std::unique_ptr<TContactPictures> FPictures;
+    std::vector<QAction *> FTagActions;
 
     void buildIdle();
     void reopenAfterLock();

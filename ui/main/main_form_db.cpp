@@ -21,6 +21,7 @@
 #include "items/core/tags.h"
 #include "items/core/trash.h"
 #include "items/core/item_url.h"
+#include "ui/main/contact_avatars.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
 #include "ui/main/main_idle_logic.h"
@@ -133,6 +134,7 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
     FLastActivityModules.fill(QDateTime::currentMSecsSinceEpoch());
     LockedModuleSet = 0;
     LoadTagTables(*FDB);
+    UpdateTagShortcuts();
     FMailUnreadChanged = true;
     FItemsChanged = true;
     FViewMode = -1;
@@ -209,6 +211,8 @@ void TMainForm::handleAlert(const QString &Name)
     FItemsChanged = true;
     if (Name.compare(QLatin1String("CONTACT"), Qt::CaseInsensitive) == 0) {
         FContactsChanged = true;
+        if (FPictures)
+            FPictures->ContactsChanged();
         if (FActiveForm && (FViewMode == 4 || FViewMode == 5))
             FActiveForm->update();
     }
@@ -222,6 +226,8 @@ void TMainForm::DBClose()
     MainLogStep(QStringLiteral("DBClose"));
     TDBEvents::DoEvent(dbeBeforeClose);
     DBSave();
+    // The pictures' own connection goes before the main one closes.
+    FPictures.reset();
     FreeModuleForms();
     ShowModuleMenus();
     ShowWorkArea(false);

@@ -295,8 +295,12 @@ void TMainForm::firstIdleSteps(bool StartedByAutorun)
     }
     if (IdleHooks().CheckDefaultMailClient)
         IdleHooks().CheckDefaultMailClient();
+    else
+        CheckDefaultMailClient();
     if (Settings::Tasks.WeatherEnabled && IdleHooks().RefreshWeatherLocation)
         IdleHooks().RefreshWeatherLocation();
+    else if (Settings::Tasks.WeatherEnabled)
+        UpdateWeatherLocation();
 }
 
 void TMainForm::changeEvent(QEvent *event)

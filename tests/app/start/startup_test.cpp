@@ -70,6 +70,29 @@ TEST(FirstArgument, TailHandedOver)
         EXPECT_EQ(CommandLineTail(c.arguments), QString::fromUtf8(c.tail)) << c.tail;
 }
 
+TEST(FirstArgument, PlainMailtoLinkIsTakenAsTheSwitch)
+{
+    const struct
+    {
+        QStringList arguments;
+        QStringList want;
+    } cases[] = {
+        {{"mailto:ann@example.org?subject=Hi"}, {"/mailto:ann@example.org?subject=Hi"}},
+        {{"MAILTO:Ann@Example.org"}, {"/MAILTO:Ann@Example.org"}},
+        {{"/mailto:ann@example.org"}, {"/mailto:ann@example.org"}},
+        {{"/home/me/mailto:x.eml"}, {"/home/me/mailto:x.eml"}},
+        {{"a.qrvl", "mailto:ann@example.org"}, {"a.qrvl", "mailto:ann@example.org"}},
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MailtoAsSwitch(c.arguments), c.want) << c.arguments.join(u' ').toStdString();
+        if (!c.want.isEmpty())
+            EXPECT_EQ(ClassifyFirstArgument(MailtoAsSwitch(c.arguments).first()),
+                      ClassifyFirstArgument(c.want.first()));
+    }
+    EXPECT_EQ(ClassifyFirstArgument(MailtoAsSwitch({"mailto:ann@example.org"}).first()), TFirstArgument::Document);
+}
+
 TEST(DataFolders, PerUserInstall)
 {
     PortableMode = false;
