@@ -193,8 +193,32 @@ void TExchangeThread::RunAction(const TIMAPActionData &Action)
     case iaSyncFolders:
         SyncFolders(Action);
         break;
+    case iaSyncFolder:
+        SyncFolder(Action);
+        break;
     case iaChangeFlags:
         ChangeFlags(Action);
+        break;
+    case iaMove:
+        MoveMessages(Action, QString());
+        break;
+    case iaSeenAndMove:
+        MoveMessages(Action, QStringLiteral("{\"isRead\":true}"));
+        break;
+    case iaUnseenAndMove:
+        MoveMessages(Action, QStringLiteral("{\"isRead\":false}"));
+        break;
+    case iaLoadBody:
+        MailLog(QStringLiteral("LoadMessageBody ") + Action.Arg1);
+        LoadMessageBody(Action, QString());
+        break;
+    case iaLoadMessageSync:
+        MailLog(QStringLiteral("LoadMessageSync ") + Action.Arg1);
+        if (!Action.Arg2.isEmpty())
+            LoadMessageBody(Action, Action.Arg2);
+        break;
+    case iaRenameFolder:
+        RenameFolder(Action);
         break;
     default:
         // Codes not handled by this worker end without doing anything.

@@ -25,7 +25,10 @@ Test controls: GET /__log (requests seen), GET /__state (tokens issued), POST /_
   {"forge_state": true}     the authorize endpoint redirects with another state
   {"missing": ["clutter"]}  well-known folders the mailbox lacks
   {"me_style": "upper"}     /me answers with "DisplayName", "Id", "EmailAddress"
-  {"delete": [ids]}, {"add": {"folder": id, "subject": s}}  changes behind the client's back
+  {"delete": [ids]}, {"add": {"folder": id, "subject": s}}  changes behind the client's back;
+                            "add" also takes "read", "flag" (a flag status) and "size" (the source
+                            padded to that many bytes)
+  {"patch": {"id": id, "isRead": b, "flag": status}}  a read or flag change behind the client's back
   {"expire_deltas": true}   every delta token issued so far is refused
   {"wrap_removed": true}    removal entries carry ids as Messages('id')
 """
@@ -126,6 +129,7 @@ def message_json(m):
     out["parentFolderId"] = m["folder"]
     out["internetMessageId"] = "<%s@peer>" % m["id"]
     out["receivedDateTime"] = "2026-03-01T10:00:00Z"
+    out["createdDateTime"] = "2026-03-01T10:00:00Z"
     out["singleValueExtendedProperties"] = [{"id": "Long 0xe08", "value": str(len(m["mime"]))}]
     return out
 
@@ -251,8 +255,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         for mid in c.get("delete", []):
             m = MESSAGES.pop(mid)
             REMOVED.append((bump(), m["folder"], mid))
+        if "patch" in c:
+            m = MESSAGES[c["patch"]["id"]]
+            if "isRead" in c["patch"]:
+                m["isRead"] = c["patch"]["isRead"]
+            if "flag" in c["patch"]:
+                m["flag"] = {"flagStatus": c["patch"]["flag"]}
+            m["version"] = bump()
         if "add" in c:
-            m = add_message(c["add"]["folder"], c["add"]["subject"])
+            a = c["add"]
+            m = add_message(a["folder"], a["subject"], read=a.get("read", False))
+            if "flag" in a:
+                m["flag"] = {"flagStatus": a["flag"]}
+            if "size" in a:
+                m["mime"] += "x" * (a["size"] - len(m["mime"]) - 2) + "\r\n"
             return self.answer(200, {"id": m["id"]})
         self.answer(200, {})
 

@@ -13,6 +13,8 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_services.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
@@ -21,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QMap>
+
+#include <functional>
 
 namespace {
 
@@ -260,6 +265,170 @@ TEST_F(GraphWorkerTest, FlagChangesReachTheServerCopyAndAClearedDeleteKeepsIt)
     com->LoadMessages("wk-inbox", false, false);
     for (int i = 0; i < com->MailMessageCount(); ++i)
         EXPECT_NE(com->GetMailMessage(i)->Id, second);
+}
+
+} // namespace
+
+namespace {
+
+// The test's view of one local folder, as stored now.
+struct TLocalMessage
+{
+    qint64 Id;
+    QString Subject;
+    bool Unread, Flagged, Full;
+};
+
+class GraphFolderSyncTest : public GraphWorkerTest
+{
+protected:
+    std::vector<TLocalMessage> localMessages(qint32 folder)
+    {
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(folder, false);
+        std::vector<TLocalMessage> out;
+        for (int i = 0; i < list.Count(); ++i) {
+            TMessage *m = list.Get(i);
+            out.push_back({m->idItem(), m->Subject(), m->Unread(), m->Flagged(), m->FullLoaded()});
+        }
+        return out;
+    }
+    const TLocalMessage *bySubject(const std::vector<TLocalMessage> &list, const QString &subject)
+    {
+        for (const TLocalMessage &m : list)
+            if (m.Subject == subject)
+                return &m;
+        return nullptr;
+    }
+    // The message rows of a folder: server id by local id.
+    QMap<qint64, QString> messageRows(qint32 folder)
+    {
+        TSyncInfoList rows(fresh.get(), stExchange);
+        rows.Load(idAccount, folder);
+        QMap<qint64, QString> out;
+        for (int i = 0; i < rows.Count(); ++i)
+            out.insert(rows.Get(i)->idLocalRecord(), rows.Get(i)->IDStr());
+        return out;
+    }
+    QString deltaToken(qint32 folder)
+    {
+        TSyncInfoList rows(fresh.get(), stExchange);
+        rows.Load(idAccount, 0);
+        const int index = rows.IndexOfSyncInfo(qint64(folder), true);
+        return index < 0 ? QStringLiteral("<no row>") : rows.Get(index)->ID2Str();
+    }
+    QString addOnServer(const QJsonObject &message)
+    {
+        return peer->Control(QJsonObject{{"add", message}}).value("id").toString();
+    }
+    bool serverHas(const QString &id)
+    {
+        com->LoadMessages("wk-inbox", false, false);
+        for (int i = 0; i < com->MailMessageCount(); ++i)
+            if (com->GetMailMessage(i)->Id == id)
+                return true;
+        return false;
+    }
+    // Lists the folders, then syncs the Inbox once; its id.
+    qint32 syncFolderList()
+    {
+        startManager();
+        manager->AddAction(iaSyncFolders, -1);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return folderRows() > 0 && workersFree(); }, 60000))
+            << errors();
+        return stored().GetSpecialFolders(mftInbox);
+    }
+    void syncFolder(qint32 folder, const std::function<bool()> &done)
+    {
+        const int before = int(peer->Requests("/v1.0/me/mailFolders/").size());
+        manager->AddAction(iaSyncFolder, folder);
+        ASSERT_TRUE(qrvltest::waitUntil(
+            [&] {
+                return int(peer->Requests("/v1.0/me/mailFolders/").size()) > before && workersFree() && done();
+            },
+            60000))
+            << errors();
+    }
+    std::string errors()
+    {
+        std::string text;
+        for (int i = 0; i < manager->WorkerCount(); ++i)
+            text += manager->Worker(i).Error().toStdString() + " | ";
+        return text;
+    }
+};
+
+TEST_F(GraphFolderSyncTest, InboxFollowsTheServerBothWaysThroughTheDeltaToken)
+{
+    const QString doomed = addOnServer({{"folder", "wk-inbox"}, {"subject", "Doomed"}});
+    const qint32 inbox = syncFolderList();
+    ASSERT_NE(inbox, 0);
+    ASSERT_EQ(stored().FindFolder(qint64(inbox))->SyncType(), 4);
+
+    // First import of the empty Inbox: every message stored; unread ones (recent in mode 4) get
+    // their source by a queued load, the old read one keeps its headers only.
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 4; });
+    {
+        const auto local = localMessages(inbox);
+        const TLocalMessage *read = bySubject(local, "Inbox message 0");
+        const TLocalMessage *unread = bySubject(local, "Inbox message 1");
+        ASSERT_TRUE(read && unread);
+        EXPECT_FALSE(read->Unread);
+        EXPECT_FALSE(read->Full);
+        EXPECT_TRUE(unread->Unread);
+        EXPECT_TRUE(unread->Full);
+        EXPECT_EQ(messageRows(inbox).size(), 4);
+        // The first import leaves the token empty: the next run lists the folder once more.
+        EXPECT_EQ(deltaToken(inbox), "");
+    }
+    // The second run knows every message and fetches the token for later runs.
+    syncFolder(inbox, [&] { return !deltaToken(inbox).isEmpty(); });
+    EXPECT_EQ(localMessages(inbox).size(), 4u);
+    EXPECT_TRUE(deltaToken(inbox).startsWith("v")) << deltaToken(inbox).toStdString();
+
+    // Behind the worker's back: the server deletes one message, reads and completes one, flags
+    // one and receives one; locally "Doomed" is deleted.
+    const auto rows = messageRows(inbox);
+    QMap<QString, QString> serverIdOf;
+    qint64 doomedLocal = 0;
+    for (const TLocalMessage &m : localMessages(inbox)) {
+        serverIdOf.insert(m.Subject, rows.value(m.Id));
+        if (m.Subject == "Doomed")
+            doomedLocal = m.Id;
+    }
+    ASSERT_EQ(serverIdOf.value("Doomed"), doomed);
+    peer->Control({{"delete", QJsonArray{serverIdOf.value("Inbox message 0")}}});
+    peer->Control({{"patch", QJsonObject{{"id", serverIdOf.value("Inbox message 1")}, {"isRead", true}, {"flag", "complete"}}}});
+    peer->Control({{"patch", QJsonObject{{"id", serverIdOf.value("Inbox message 2")}, {"flag", "flagged"}}}});
+    const QString freshId = addOnServer({{"folder", "wk-inbox"}, {"subject", "Fresh"}});
+    fresh->ExecWriteSQL(1, QStringLiteral("delete from MessageView where idMessage=:P0"), doomedLocal, false);
+
+    const int deltasBefore = int(peer->Requests("/v1.0/me/mailFolders/wk-inbox/messages/delta").size());
+    syncFolder(inbox, [&] { return bySubject(localMessages(inbox), "Fresh") != nullptr; });
+    const auto local = localMessages(inbox);
+    // The run asked for the changes since the stored token.
+    const QJsonArray deltas = peer->Requests("/v1.0/me/mailFolders/wk-inbox/messages/delta");
+    ASSERT_GT(deltas.size(), deltasBefore);
+    EXPECT_TRUE(deltas.last().toObject().value("path").toString().contains("deltatoken=v"));
+    EXPECT_FALSE(bySubject(local, "Inbox message 0")) << "deleted on the server";
+    const TLocalMessage *completed = bySubject(local, "Inbox message 1");
+    const TLocalMessage *flagged = bySubject(local, "Inbox message 2");
+    const TLocalMessage *added = bySubject(local, "Fresh");
+    ASSERT_TRUE(completed && flagged && added);
+    EXPECT_FALSE(completed->Unread) << "read on the server";
+    EXPECT_FALSE(completed->Flagged) << "\"complete\" is no flag";
+    EXPECT_TRUE(flagged->Flagged);
+    EXPECT_TRUE(flagged->Unread);
+    EXPECT_TRUE(added->Unread);
+    EXPECT_TRUE(added->Full) << "found by a delta listing: stored whole";
+    // The local deletion reached the server; the rows follow both deletions.
+    EXPECT_FALSE(serverHas(doomed));
+    EXPECT_EQ(int(peer->Requests("/v1.0/me/messages/" + doomed, "DELETE").size()), 1);
+    const auto after = messageRows(inbox);
+    EXPECT_EQ(after.size(), 3);
+    EXPECT_EQ(after.value(added->Id), freshId);
+    EXPECT_FALSE(after.values().contains(serverIdOf.value("Inbox message 0")));
+    EXPECT_FALSE(after.values().contains(doomed));
 }
 
 } // namespace
