@@ -67,10 +67,10 @@ void TExchangeThread::MoveMessages(const TIMAPActionData &Action, const QString 
             bool send = true;
             if (readPatch) {
                 // The caller changed the local copy already; a server copy in that state needs no patch.
-                const QString unread = FDBConn->ReadFieldAsString(
-                    QStringLiteral("select Unread from MessageView where idMessage=:P0"), id);
-                if ((Patch.contains(QLatin1String("true")) && unread == QLatin1String("0")) ||
-                    (Patch.contains(QLatin1String("false")) && unread == QLatin1String("1")))
+                const int unread =
+                    FDBConn->ReadFieldAsInteger(QStringLiteral("select Unread from MessageView where idMessage=:P0"), id);
+                if ((Patch.contains(QLatin1String("true")) && unread == 0) ||
+                    (Patch.contains(QLatin1String("false")) && unread == 1))
                     send = false;
             }
             if (send)

@@ -124,13 +124,14 @@ def folder_json(f):
             "totalItemCount": len(msgs)}
 
 
-def message_json(m):
+def message_json(m, with_size=True):
     out = {k: v for k, v in m.items() if k not in ("folder", "version", "mime")}
     out["parentFolderId"] = m["folder"]
     out["internetMessageId"] = "<%s@peer>" % m["id"]
     out["receivedDateTime"] = "2026-03-01T10:00:00Z"
     out["createdDateTime"] = "2026-03-01T10:00:00Z"
-    out["singleValueExtendedProperties"] = [{"id": "Long 0xe08", "value": str(len(m["mime"]))}]
+    if with_size:
+        out["singleValueExtendedProperties"] = [{"id": "Long 0xe08", "value": str(len(m["mime"]))}]
     return out
 
 
@@ -427,7 +428,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if not token.startswith("v") or int(token[1:]) < STATE["min_delta_version"]:
                 return self.graph_error(410, "SyncStateNotFound", "The sync state is no longer valid.")
             since = int(token[1:])
-        items = [message_json(m) for m in MESSAGES.values() if m["folder"] == fid and m["version"] > since]
+        # Delta answers carry the size only when it is asked for, as plain listings do.
+        sized = "singlevalueextendedproperties" in self.path.lower()
+        items = [message_json(m, sized) for m in MESSAGES.values() if m["folder"] == fid and m["version"] > since]
         if token is not None:
             for version, folder, mid in REMOVED:
                 if folder == fid and version > since:

@@ -432,3 +432,129 @@ TEST_F(GraphFolderSyncTest, InboxFollowsTheServerBothWaysThroughTheDeltaToken)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphFolderSyncTest, SourceOrHeadersByModeSizeAndListing)
+{
+    // A mode-1 Inbox with the spam filter on: in a plain listing only unread mail below 1 MiB comes
+    // whole; a delta listing carries no size, so everything it finds comes whole.
+    addOnServer({{"folder", "wk-inbox"}, {"subject", "Small"}, {"size", 900000}});
+    addOnServer({{"folder", "wk-inbox"}, {"subject", "Large"}, {"size", 1048576}});
+    addOnServer({{"folder", "f-receipts"}, {"subject", "Receipt 1"}, {"read", true}});
+    const qint32 inbox = syncFolderList();
+    ASSERT_NE(inbox, 0);
+    qint32 receipts = 0;
+    {
+        TMailAccount &a = stored();
+        a.SetSpamFilter(true);
+        a.Store(false);
+        a.FindFolder(qint64(inbox))->SetSyncType(1);
+        a.FindFolder(qint64(inbox))->Store(false);
+        TMailFolder *r = folderNamed(a, "Receipts");
+        ASSERT_TRUE(r);
+        receipts = qint32(r->idItem());
+        r->SetSyncType(2);
+        r->Store(false);
+    }
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 5; });
+    syncFolder(inbox, [&] { return !deltaToken(inbox).isEmpty(); });
+    addOnServer({{"folder", "wk-inbox"}, {"subject", "Small later"}, {"size", 900000}});
+    addOnServer({{"folder", "wk-inbox"}, {"subject", "Large later"}, {"size", 1048576}});
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 7; });
+
+    struct Case
+    {
+        const char *Subject;
+        bool Full;
+    };
+    const auto local = localMessages(inbox);
+    for (const Case &c : {Case{"Small", true}, Case{"Large", false}, Case{"Inbox message 0", false},
+                          Case{"Small later", true}, Case{"Large later", true}}) {
+        const TLocalMessage *m = bySubject(local, c.Subject);
+        ASSERT_TRUE(m) << c.Subject;
+        EXPECT_EQ(m->Full, c.Full) << c.Subject;
+    }
+
+    // A mode-2 folder: a delta run that lists only new messages still stores them, whole.
+    syncFolder(receipts, [&] { return localMessages(receipts).size() == 1; });
+    EXPECT_TRUE(localMessages(receipts)[0].Full);
+    syncFolder(receipts, [&] { return !deltaToken(receipts).isEmpty(); });
+    const QString later = addOnServer({{"folder", "f-receipts"}, {"subject", "Receipt 2"}, {"read", true}});
+    syncFolder(receipts, [&] { return localMessages(receipts).size() == 2; });
+    const TLocalMessage *second = bySubject(localMessages(receipts), "Receipt 2");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->Full);
+    EXPECT_FALSE(second->Unread);
+    EXPECT_EQ(messageRows(receipts).value(second->Id), later);
+}
+
+TEST_F(GraphFolderSyncTest, MovesLoadsAndRenamesReachTheServer)
+{
+    const qint32 inbox = syncFolderList();
+    ASSERT_NE(inbox, 0);
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 3; });
+    qint32 receipts = 0;
+    {
+        TMailAccount &a = stored();
+        receipts = qint32(folderNamed(a, "Receipts")->idItem());
+    }
+    auto rows = messageRows(inbox);
+    const auto local = localMessages(inbox);
+    const TLocalMessage *read = bySubject(local, "Inbox message 0");
+    const TLocalMessage *unread = bySubject(local, "Inbox message 1");
+    const TLocalMessage *other = bySubject(local, "Inbox message 2");
+    ASSERT_TRUE(read && unread && other);
+    ASSERT_FALSE(read->Full);
+
+    // A body load fills the header-only message from the server.
+    manager->AddAction(iaLoadBody, inbox, QString::number(read->Id));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return bySubject(localMessages(inbox), "Inbox message 0")->Full; }, 60000))
+        << errors();
+
+    // Read and move: the patch of the message stored read is skipped, the one stored unread is
+    // patched; both follow to Receipts under their new ids.
+    const QString readServer = rows.value(read->Id), unreadServer = rows.value(unread->Id);
+    manager->AddAction(iaSeenAndMove, inbox, QString::number(read->Id), QString::number(receipts));
+    manager->AddAction(iaSeenAndMove, inbox, QString::number(unread->Id), QString::number(receipts));
+    manager->AddAction(iaMove, inbox, QString::number(other->Id), QString::number(receipts));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return messageRows(receipts).size() == 3 && workersFree(); }, 60000))
+        << errors();
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/" + readServer, "PATCH").size(), 0);
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/" + unreadServer, "PATCH").size(), 1);
+    EXPECT_TRUE(messageRows(inbox).isEmpty());
+    com->LoadMessages("f-receipts", false, false);
+    QStringList serverIds;
+    for (int i = 0; i < com->MailMessageCount(); ++i) {
+        serverIds << com->GetMailMessage(i)->Id;
+        EXPECT_TRUE(com->GetMailMessage(i)->IsRead() || com->GetMailMessage(i)->Subject == "Inbox message 2");
+    }
+    const auto moved = messageRows(receipts);
+    for (const QString &id : moved.values())
+        EXPECT_TRUE(serverIds.contains(id)) << id.toStdString();
+    EXPECT_FALSE(moved.values().contains(readServer)) << "a moved message keeps its new id";
+
+    // A rename and a move of a folder.
+    manager->AddAction(iaRenameFolder, receipts, QString(), QStringLiteral("Invoices"));
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] {
+            com->LoadFolderTree(QString(), true, true);
+            TOCMailFolder *f = com->FindMailFolder("f-receipts");
+            return f && f->DisplayName == "Invoices" && workersFree();
+        },
+        60000))
+        << errors();
+    EXPECT_EQ(folderNamed(stored(), "Invoices")->idItem(), receipts);
+    manager->AddAction(iaRenameFolder, receipts, QString::number(inbox), QString(), QStringLiteral("0"));
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] {
+            com->LoadFolderTree(QString(), true, true);
+            TOCMailFolder *f = com->FindMailFolder("f-receipts");
+            return f && f->ParentFolderId() == "wk-inbox" && workersFree();
+        },
+        60000))
+        << errors();
+    EXPECT_EQ(stored().FindFolder(qint64(receipts))->idParent(), inbox);
+}
+
+} // namespace
