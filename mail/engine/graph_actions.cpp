@@ -169,3 +169,75 @@ void TExchangeThread::RenameFolder(const TIMAPActionData &Action)
     TMailEvents::Instance().PostListReload(FidAccount);
     MailLog(QStringLiteral("Rename end"));
 }
+
+void TExchangeThread::AppendMessage(const TIMAPActionData &Action)
+{
+    FAccount->LoadFolders();
+    TMailFolder *folder = FAccount->FindFolder(qint64(Action.FolderId));
+    if (!folder)
+        return;
+    setCaption(folder->Path() + folder->Name());
+    MailLog(QStringLiteral("AppendMessage To ") + folder->Name());
+    FItemsDone = 0;
+    const QString remoteFolder = RemoteFolderId(Action.FolderId);
+    if (remoteFolder.isEmpty()) {
+        MailLog(QStringLiteral("AppendMessage no server folder"));
+        return;
+    }
+    TSyncInfoList rows(FDBConn.get(), stExchange);
+    rows.Load(FidAccount, Action.FolderId);
+    TMessageList messages(FDBConn.get());
+    messages.Load(Action.Arg1);
+    FItemsTotal = std::max(1, messages.Count());
+    for (int i = 0; i < messages.Count(); ++i) {
+        TMessage *message = messages.Get(i);
+        ++FItemsDone;
+        SetStatus(QStringLiteral("Append message %1...").arg(FItemsDone.load()));
+        if (!message->FullLoaded())
+            continue;
+        MailLog(QStringLiteral("AppendMsg ") + QString::number(message->idItem()));
+        // The new copy is uploaded and filed first; the old one goes only once the new one is in
+        // place, so a failed upload never costs the server copy.
+        QBuffer mime;
+        mime.setData(message->SourceFull());
+        mime.open(QIODevice::ReadOnly);
+        TOCMailMessage *uploaded = FCom->UploadMIMEMessage(mime, false);
+        if (!uploaded)
+            throw Exception(QStringLiteral("Upload failed"));
+        try {
+            // The server files an upload in the mailbox's default folder.
+            if (uploaded->ParentFolderId != remoteFolder)
+                FCom->MoveMailMessage(uploaded, remoteFolder);
+        } catch (const Exception &) {
+            try {
+                FCom->DeleteMessageById(uploaded->Id, false);
+            } catch (const Exception &e) {
+                MailLog(e.message());
+            }
+            throw;
+        }
+        MailLog(QStringLiteral("Set New ") + QString::number(message->idItem()) + u'=' + uploaded->Id);
+        int index = rows.IndexOfSyncInfo(message->idItem(), true);
+        QString previous;
+        if (index < 0) {
+            index = rows.Add(TextHashID(uploaded->Id), message->idItem(), 0, uploaded->Id, QString());
+        } else {
+            previous = rows.Get(index)->IDStr();
+            rows.Get(index)->SetIDStr(uploaded->Id);
+            rows.Get(index)->SetidRecord(TextHashID(uploaded->Id));
+        }
+        rows.Get(index)->Store(Action.FolderId);
+        if (!previous.isEmpty() && previous != uploaded->Id) {
+            try {
+                FCom->DeleteMessageById(previous, false);
+            } catch (const Exception &e) {
+                MailLog(e.message());
+            }
+        }
+        MailLog(QStringLiteral("AppendMsg OK"));
+        FCom->DeleteMailMessage(uploaded, true);
+        if (Cancelled())
+            break;
+    }
+    MailLog(QStringLiteral("AppendMessage end"));
+}

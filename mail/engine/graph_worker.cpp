@@ -208,6 +208,9 @@ void TExchangeThread::RunAction(const TIMAPActionData &Action)
     case iaUnseenAndMove:
         MoveMessages(Action, QStringLiteral("{\"isRead\":false}"));
         break;
+    case iaAppend:
+        AppendMessage(Action);
+        break;
     case iaLoadBody:
         MailLog(QStringLiteral("LoadMessageBody ") + Action.Arg1);
         LoadMessageBody(Action, QString());

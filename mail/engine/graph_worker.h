@@ -73,6 +73,9 @@ private:
     // Loads a message's source from the server into the stored message (codes 7 and 15; RemoteId
     // empty: from the message's row).
     void LoadMessageBody(const TIMAPActionData &Action, const QString &RemoteId);
+    // Uploads stored messages into the folder's server folder (code 6), replacing the server copy
+    // a message had there.
+    void AppendMessage(const TIMAPActionData &Action);
     // Renames or moves a folder on the server (code 11).
     void RenameFolder(const TIMAPActionData &Action);
     // Moves the server copy of a message stored just now into the server folder of a local folder

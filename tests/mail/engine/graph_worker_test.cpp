@@ -558,3 +558,62 @@ TEST_F(GraphFolderSyncTest, MovesLoadsAndRenamesReachTheServer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphFolderSyncTest, StoredMessagesWithoutServerCopyAreUploadedAndAFailedUploadKeepsTheOldCopy)
+{
+    syncFolderList();
+    const qint32 receipts = qint32(folderNamed(stored(), "Receipts")->idItem());
+    // Two local messages the server does not have: one whole, one with headers only.
+    qint64 whole = 0;
+    {
+        TMessageList list(fresh.get());
+        for (const char *source : {"From: carol@example.org\r\nSubject: Written here\r\nMessage-ID: <w1@test>\r\n\r\n"
+                                   "The body of a message written here.\r\n",
+                                   "From: carol@example.org\r\nSubject: Headers only\r\nMessage-ID: <h1@test>"}) {
+            TMessage *m = list.AddNew();
+            m->SetSourceText(source);
+            m->SetidFolder(receipts);
+            m->SetidAccount(idAccount);
+            m->Store(false, true, true);
+            if (m->Subject() == "Written here")
+                whole = m->idItem();
+        }
+    }
+    ASSERT_NE(whole, 0);
+    // The server folder is empty: the run compares without a listing, drops the header-only
+    // message and has the whole one uploaded into the folder.
+    syncFolder(receipts, [&] { return messageRows(receipts).size() == 1; });
+    const auto local = localMessages(receipts);
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0].Subject, "Written here");
+    const QString first = messageRows(receipts).value(whole);
+    com->LoadMessages("f-receipts", false, false);
+    ASSERT_EQ(com->MailMessageCount(), 1);
+    EXPECT_EQ(com->GetMailMessage(0)->Id, first);
+    EXPECT_EQ(com->GetMailMessage(0)->Subject, "Written here");
+
+    // Uploaded again: the new copy replaces the old one, which goes only after the upload.
+    manager->AddAction(iaAppend, receipts, QString::number(whole));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return messageRows(receipts).value(whole) != first && workersFree(); }, 60000))
+        << errors();
+    const QString second = messageRows(receipts).value(whole);
+    com->LoadMessages("f-receipts", false, false);
+    ASSERT_EQ(com->MailMessageCount(), 1);
+    EXPECT_EQ(com->GetMailMessage(0)->Id, second);
+
+    // A refused upload leaves the server copy and the row as they were.
+    peer->Control({{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me/messages"}, {"status", 500}, {"times", 1}}}}});
+    manager->AddAction(iaAppend, receipts, QString::number(whole));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !errors().empty() && errors().find("500") != std::string::npos; }, 60000))
+        << errors();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return workersFree(); }, 60000));
+    EXPECT_EQ(messageRows(receipts).value(whole), second);
+    com->LoadMessages("f-receipts", false, false);
+    ASSERT_EQ(com->MailMessageCount(), 1);
+    EXPECT_EQ(com->GetMailMessage(0)->Id, second);
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/" + second, "DELETE").size(), 0);
+}
+
+} // namespace
