@@ -26,8 +26,8 @@ Test controls: GET /__log (requests seen), GET /__state (tokens issued), POST /_
   {"missing": ["clutter"]}  well-known folders the mailbox lacks
   {"me_style": "upper"}     /me answers with "DisplayName", "Id", "EmailAddress"
   {"delete": [ids]}, {"add": {"folder": id, "subject": s}}  changes behind the client's back;
-                            "add" also takes "read", "flag" (a flag status) and "size" (the source
-                            padded to that many bytes)
+                            "add" also takes "read", "flag" (a flag status), "size" (the source
+                            padded to that many bytes), "body" and "from"
   {"patch": {"id": id, "isRead": b, "flag": status}}  a read or flag change behind the client's back
   {"expire_deltas": true}   every delta token issued so far is refused
   {"wrap_removed": true}    removal entries carry ids as Messages('id')
@@ -265,7 +265,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             m["version"] = bump()
         if "add" in c:
             a = c["add"]
-            m = add_message(a["folder"], a["subject"], read=a.get("read", False))
+            mime = None
+            if "body" in a:
+                mime = "From: %s\r\nTo: bob@example.org\r\nSubject: %s\r\nMessage-ID: <%s@peer>\r\n\r\n%s\r\n" % (
+                    a.get("from", "alice@example.org"), a["subject"], secrets.token_hex(6), a["body"])
+            m = add_message(a["folder"], a["subject"], read=a.get("read", False), mime=mime)
             if "flag" in a:
                 m["flag"] = {"flagStatus": a["flag"]}
             if "size" in a:

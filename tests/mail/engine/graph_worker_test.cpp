@@ -12,9 +12,12 @@
 #include "mail/engine/outlook_records.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
+#include "mail/engine/new_mail.h"
+#include "mail/model/mail_rules.h"
 #include "mail/model/mail_services.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "mail/model/spam_filter.h"
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
@@ -282,6 +285,27 @@ struct TLocalMessage
 class GraphFolderSyncTest : public GraphWorkerTest
 {
 protected:
+    void SetUp() override
+    {
+        GraphWorkerTest::SetUp();
+        m_exclContacts = Settings::SpamFilter.ExclContacts;
+        Settings::SpamFilter.ExclContacts = true;
+        SpamFilterConnection = [this] { return fresh.get(); };
+        NewMail().ClearAll();
+    }
+    void TearDown() override
+    {
+        if (manager) {
+            manager->Cancel(true);
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return manager->isFinished(); }, 20000));
+            manager.reset();
+        }
+        NewMail().ClearAll();
+        FreeSpamFilter();
+        SpamFilterConnection = nullptr;
+        Settings::SpamFilter.ExclContacts = m_exclContacts;
+        GraphWorkerTest::TearDown();
+    }
     std::vector<TLocalMessage> localMessages(qint32 folder)
     {
         TMessageList list(fresh.get());
@@ -356,6 +380,9 @@ protected:
             text += manager->Worker(i).Error().toStdString() + " | ";
         return text;
     }
+
+private:
+    bool m_exclContacts = false;
 };
 
 TEST_F(GraphFolderSyncTest, InboxFollowsTheServerBothWaysThroughTheDeltaToken)
@@ -614,6 +641,117 @@ TEST_F(GraphFolderSyncTest, StoredMessagesWithoutServerCopyAreUploadedAndAFailed
     ASSERT_EQ(com->MailMessageCount(), 1);
     EXPECT_EQ(com->GetMailMessage(0)->Id, second);
     EXPECT_EQ(peer->Requests("/v1.0/me/messages/" + second, "DELETE").size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphFolderSyncTest, NewInboxMailPassesTheRulesAndTheSpamFilterOnceOnBothSides)
+{
+    const qint32 inbox = syncFolderList();
+    ASSERT_NE(inbox, 0);
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 3; });
+    syncFolder(inbox, [&] { return !deltaToken(inbox).isEmpty(); });
+
+    qint32 receipts = 0, deleted = 0, spam = 0, elsewhere = 0;
+    {
+        TMailAccount &a = stored();
+        a.SetSpamFilter(true);
+        a.Store(false);
+        receipts = qint32(folderNamed(a, "Receipts")->idItem());
+        deleted = a.GetSpecialFolders(mftDeletedItems);
+        spam = a.GetSpecialFolders(mftSpam);
+        // A folder of another account.
+        TMailAccount *other = accounts->AddNew();
+        other->SetName(QStringLiteral("Other"));
+        other->SetInProtocol(0);
+        other->Store(false);
+        TMailFolder *f = other->FindFolder(QStringLiteral("Kept elsewhere"), 0, true, QString(), false, nullptr);
+        f->Store(false);
+        elsewhere = qint32(f->idItem());
+        for (int i = 0; i < 12; ++i)
+            for (const bool isSpam : {true, false}) {
+                TMessageList list(fresh.get());
+                TMessage *m = list.AddNew();
+                m->SetidAccount(idAccount);
+                m->SetSourceText(QStringLiteral("From: x@example.org\r\nSubject: note\r\nMessage-ID: <t%1%2@test>\r\n\r\n%3\r\n")
+                                     .arg(i)
+                                     .arg(isSpam)
+                                     .arg(isSpam ? "viagra casino lottery" : "meeting agenda project")
+                                     .toLatin1());
+                SpamFilterInstance()->AddMessage(*m, &a, isSpam);
+            }
+    }
+    ASSERT_NE(deleted, 0);
+    ASSERT_NE(spam, 0);
+    {
+        TMailRuleList rules(fresh.get());
+        const auto add = [&](const char *word, int action, qint32 folder) {
+            TMailRule *rule = rules.AddNew();
+            rule->SetName(QString::fromLatin1(word));
+            TMailRuleCondition *condition = rule->AddNewCondition();
+            condition->Field = rfSubject;
+            condition->Check = rcContains;
+            condition->Text = QString::fromLatin1(word);
+            TMailRuleAction *act = rule->AddNewAction();
+            act->Action = action;
+            act->idFolder = folder;
+        };
+        add("unwanted", raDelete, 0);
+        add("receipt", raMove, receipts);
+        add("forwarded", raMove, elsewhere);
+        rules.Store(false);
+        rules.StoreCondActions(false);
+    }
+    const QString unwanted = addOnServer({{"folder", "wk-inbox"}, {"subject", "unwanted offer"}, {"body", "meeting agenda"}});
+    const QString receipt = addOnServer({{"folder", "wk-inbox"}, {"subject", "Your receipt"}, {"body", "meeting agenda"}});
+    const QString forwarded = addOnServer({{"folder", "wk-inbox"}, {"subject", "forwarded note"}, {"body", "meeting agenda"}});
+    const QString junk = addOnServer({{"folder", "wk-inbox"}, {"subject", "offer"}, {"from", "spammer@example.net"}, {"body", "viagra casino lottery"}});
+    const QString plain = addOnServer({{"folder", "wk-inbox"}, {"subject", "Agenda"}, {"body", "meeting agenda project"}});
+    syncFolder(inbox, [&] { return bySubject(localMessages(inbox), "Agenda") != nullptr; });
+
+    const auto subjects = [&](qint32 folder) {
+        QStringList out;
+        for (const TLocalMessage &m : localMessages(folder))
+            out << m.Subject;
+        out.sort();
+        return out;
+    };
+    const auto serverFolderOf = [&](const QString &subject) {
+        com->LoadFolderTree(QString(), true, true);
+        QStringList where;
+        for (int f = 0; f < com->MailFolderCount(); ++f) {
+            const QString id = com->GetMailFolder(f)->Id;
+            com->LoadMessages(id, false, false);
+            for (int i = 0; i < com->MailMessageCount(); ++i)
+                if (com->GetMailMessage(i)->Subject == subject)
+                    where << id + (com->GetMailMessage(i)->IsRead() ? ":read" : ":unread");
+        }
+        return where;
+    };
+    // Each message is filed once, locally and on the server, and its row follows it.
+    EXPECT_TRUE(subjects(deleted).contains("unwanted offer"));
+    EXPECT_FALSE(bySubject(localMessages(deleted), "unwanted offer")->Unread);
+    EXPECT_EQ(serverFolderOf("unwanted offer"), QStringList{"wk-deleteditems:read"});
+    EXPECT_EQ(subjects(receipts), QStringList{"Your receipt"});
+    EXPECT_EQ(serverFolderOf("Your receipt"), QStringList{"f-receipts:unread"});
+    EXPECT_EQ(messageRows(receipts).size(), 1);
+    EXPECT_EQ(subjects(elsewhere), QStringList{"forwarded note"});
+    EXPECT_TRUE(serverFolderOf("forwarded note").isEmpty()) << "filed in another account: deleted on the server";
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/" + forwarded, "DELETE").size(), 1);
+    EXPECT_EQ(subjects(spam), QStringList{"offer"});
+    EXPECT_EQ(serverFolderOf("offer").size(), 1);
+    EXPECT_TRUE(serverFolderOf("offer").value(0).startsWith("wk-junkemail"));
+    EXPECT_EQ(messageRows(spam).size(), 1);
+    const auto inboxSubjects = subjects(inbox);
+    EXPECT_TRUE(inboxSubjects.contains("Agenda"));
+    for (const char *gone : {"unwanted offer", "Your receipt", "forwarded note", "offer"})
+        EXPECT_FALSE(inboxSubjects.contains(gone)) << gone;
+    const auto inboxRows = messageRows(inbox);
+    for (const QString &id : {unwanted, receipt, forwarded, junk})
+        EXPECT_FALSE(inboxRows.values().contains(id)) << id.toStdString();
+    EXPECT_TRUE(inboxRows.values().contains(plain));
 }
 
 } // namespace
