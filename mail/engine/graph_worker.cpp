@@ -134,12 +134,22 @@ void TExchangeThread::signIn()
             throw Exception(QStringLiteral("Account deleted"));
         FCom->SetRefreshToken(FAccount->InPass());
         FCom->FAccessToken.clear();
-        FCom->LoadUserInfo();
-        if (!FCom->FRefreshToken.isEmpty() && FCom->FRefreshToken != FAccount->InPass()) {
-            FAccount->SetInPass(FCom->FRefreshToken);
-            FAccount->Store(false);
+        // The renewal spends the stored refresh token: the one the service hands back is kept also
+        // when the check after the renewal fails, or the next attempt would have none that works.
+        const auto keepRotated = [this] {
+            if (!FCom->FRefreshToken.isEmpty() && FCom->FRefreshToken != FAccount->InPass()) {
+                FAccount->SetInPass(FCom->FRefreshToken);
+                FAccount->Store(false);
+            }
+            FRememberedChange = FAccount->LastChanged();
+        };
+        try {
+            FCom->LoadUserInfo();
+        } catch (...) {
+            keepRotated();
+            throw;
         }
-        FRememberedChange = FAccount->LastChanged();
+        keepRotated();
         std::lock_guard lock(TokenLock);
         SharedTokens[FidAccount] = TSharedToken{FCom->FAccessToken, Now()};
         FLastAccessToken = FCom->FAccessToken;

@@ -755,3 +755,38 @@ TEST_F(GraphFolderSyncTest, NewInboxMailPassesTheRulesAndTheSpamFilterOnceOnBoth
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphWorkerTest, AFailingSignInIsRetriedUntilItSucceedsAndNoFailedTokenIsShared)
+{
+    const int savedWait = TExchangeThread::RetryWaitMs;
+    TExchangeThread::RetryWaitMs = 100;
+    // The connection check fails three times; the worker keeps trying and then runs the action.
+    peer->Control({{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"}, {"status", 503}, {"times", 3}, {"json", false}}}}});
+    const int checksBefore = int(peer->Requests("/v1.0/me", "GET").size());
+    startManager();
+    manager->AddAction(iaSyncFolders, -1);
+    bool sawError = false;
+    const bool done = qrvltest::waitUntil(
+        [&] {
+            for (int i = 0; i < manager->WorkerCount(); ++i)
+                sawError = sawError || manager->Worker(i).Error().contains("503");
+            return folderRows() > 0 && workersFree();
+        },
+        60000);
+    TExchangeThread::RetryWaitMs = savedWait;
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(sawError) << "the failure is shown while the worker retries";
+    int checks = 0;
+    for (const auto &entry : peer->Requests("/v1.0/me", "GET"))
+        if (entry.toObject().value("route").toString() == "/v1.0/me")
+            ++checks;
+    EXPECT_GE(checks - checksBefore, 4);
+    // Every failed attempt dropped its token, so each try renewed once; the account keeps the last
+    // refresh token the service handed out.
+    EXPECT_EQ(int(peer->Requests("/common/oauth2/v2.0/token").size()) - tokenRequestsBefore, 4);
+    EXPECT_EQ(stored().InPass(), peer->Issued().filter("rt-").last());
+}
+
+} // namespace
