@@ -790,3 +790,43 @@ TEST_F(GraphWorkerTest, AFailingSignInIsRetriedUntilItSucceedsAndNoFailedTokenIs
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphFolderSyncTest, AStoredMessageWithoutRowIsLinkedByMinuteMessageIdAndSender)
+{
+    syncFolderList();
+    const qint32 receipts = qint32(folderNamed(stored(), "Receipts")->idItem());
+    const QString server =
+        addOnServer({{"folder", "f-receipts"}, {"subject", "Linked"}, {"from", "dave@example.org"}, {"body", "text"}});
+    // The server lists it with Message-ID <id@peer>, from alice@example.org, created 10:00 UTC.
+    qint64 same = 0;
+    {
+        TMessageList list(fresh.get());
+        const auto store = [&](const char *from, const char *subject, bool whole) {
+            TMessage *m = list.AddNew();
+            QByteArray source = QByteArray("From: ") + from + "\r\nSubject: " + subject + "\r\nMessage-ID: <" +
+                                server.toLatin1() + "@peer>\r\nDate: Sun, 01 Mar 2026 10:00:20 +0000";
+            if (whole)
+                source += "\r\n\r\nThe same mail, stored here before.\r\n";
+            m->SetSourceText(source);
+            m->SetidFolder(receipts);
+            m->SetidAccount(idAccount);
+            m->Store(false, true, true);
+            return m->idItem();
+        };
+        store("bob@example.org", "Other sender", false);
+        same = store("Alice@Example.org", "Same mail", true);
+    }
+    syncFolder(receipts, [&] { return messageRows(receipts).size() == 1; });
+    const auto local = localMessages(receipts);
+    // No duplicate: the stored copy got the row; the header-only one of another sender went.
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0].Id, same);
+    EXPECT_EQ(messageRows(receipts).value(same), server);
+    EXPECT_EQ(manager->QueuedCount(), 0) << "nothing to upload";
+    com->LoadMessages("f-receipts", false, false);
+    EXPECT_EQ(com->MailMessageCount(), 1);
+}
+
+} // namespace
