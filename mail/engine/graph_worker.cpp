@@ -134,12 +134,22 @@ void TExchangeThread::signIn()
             throw Exception(QStringLiteral("Account deleted"));
         FCom->SetRefreshToken(FAccount->InPass());
         FCom->FAccessToken.clear();
-        FCom->LoadUserInfo();
-        if (!FCom->FRefreshToken.isEmpty() && FCom->FRefreshToken != FAccount->InPass()) {
-            FAccount->SetInPass(FCom->FRefreshToken);
-            FAccount->Store(false);
+        // The renewal spends the stored refresh token: the one the service hands back is kept also
+        // when the check after the renewal fails, or the next attempt would have none that works.
+        const auto keepRotated = [this] {
+            if (!FCom->FRefreshToken.isEmpty() && FCom->FRefreshToken != FAccount->InPass()) {
+                FAccount->SetInPass(FCom->FRefreshToken);
+                FAccount->Store(false);
+            }
+            FRememberedChange = FAccount->LastChanged();
+        };
+        try {
+            FCom->LoadUserInfo();
+        } catch (...) {
+            keepRotated();
+            throw;
         }
-        FRememberedChange = FAccount->LastChanged();
+        keepRotated();
         std::lock_guard lock(TokenLock);
         SharedTokens[FidAccount] = TSharedToken{FCom->FAccessToken, Now()};
         FLastAccessToken = FCom->FAccessToken;
@@ -193,8 +203,35 @@ void TExchangeThread::RunAction(const TIMAPActionData &Action)
     case iaSyncFolders:
         SyncFolders(Action);
         break;
+    case iaSyncFolder:
+        SyncFolder(Action);
+        break;
     case iaChangeFlags:
         ChangeFlags(Action);
+        break;
+    case iaMove:
+        MoveMessages(Action, QString());
+        break;
+    case iaSeenAndMove:
+        MoveMessages(Action, QStringLiteral("{\"isRead\":true}"));
+        break;
+    case iaUnseenAndMove:
+        MoveMessages(Action, QStringLiteral("{\"isRead\":false}"));
+        break;
+    case iaAppend:
+        AppendMessage(Action);
+        break;
+    case iaLoadBody:
+        MailLog(QStringLiteral("LoadMessageBody ") + Action.Arg1);
+        LoadMessageBody(Action, QString());
+        break;
+    case iaLoadMessageSync:
+        MailLog(QStringLiteral("LoadMessageSync ") + Action.Arg1);
+        if (!Action.Arg2.isEmpty())
+            LoadMessageBody(Action, Action.Arg2);
+        break;
+    case iaRenameFolder:
+        RenameFolder(Action);
         break;
     default:
         // Codes not handled by this worker end without doing anything.

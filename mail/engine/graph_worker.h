@@ -22,6 +22,9 @@
 class TDB;
 class TMailAccountList;
 class TMailFolder;
+class TMailRuleList;
+class TMessageList;
+class TOCMailMessage;
 class TOutlookCom;
 class TSyncInfoList;
 
@@ -54,6 +57,41 @@ private:
     void ChangeFlags(const TIMAPActionData &Action);
     QString remoteId(const QString &Condition, qint64 LocalId);
 
+    // One folder in step with its server folder (graph_folder_sync.cpp).
+    void SyncFolder(const TIMAPActionData &Action);
+    // Stores a listed server message as a new local message of the folder being synchronised,
+    // through the rules and the spam filter when the folder is the Inbox.
+    void StoreNewMessage(TOCMailMessage *Record, bool LoadFull, bool LoadLater);
+    // Stores each message of the first listing of an empty folder as the listing pages arrive.
+    void GraphMessageLoaded(TOCMailMessage *Record);
+    // The index in FMessages of a stored message that is the same mail as Record, or -1.
+    int FindLocalMessage(TOCMailMessage *Record);
+    void installRuleCallbacks();
+    // Moves the listed messages' server copies (codes 3, 4, 5); Patch, when not empty, is sent
+    // first (the read state of codes 4 and 5).
+    void MoveMessages(const TIMAPActionData &Action, const QString &Patch);
+    // Loads a message's source from the server into the stored message (codes 7 and 15; RemoteId
+    // empty: from the message's row).
+    void LoadMessageBody(const TIMAPActionData &Action, const QString &RemoteId);
+    // Uploads stored messages into the folder's server folder (code 6), replacing the server copy
+    // a message had there.
+    void AppendMessage(const TIMAPActionData &Action);
+    // Renames or moves a folder on the server (code 11).
+    void RenameFolder(const TIMAPActionData &Action);
+    // Moves the server copy of a message stored just now into the server folder of a local folder
+    // and files the message's row there; the row stays in this folder when the move fails.
+    void moveServerCopy(TOCMailMessage *Record, qint32 LocalFolder, qint64 MessageId);
+
+    // The state of one folder sync.
+    TIMAPActionData FAction;
+    TMessageList *FMessages = nullptr;
+    std::unique_ptr<TSyncInfoList> FSyncInfo;
+    TMailRuleList *FRules = nullptr;
+    int FFolderSyncType = 0;
+    // Rows added for stored new messages (they are stored at once and do not count as rows the
+    // folder had when its delta token is settled).
+    int FNewRows = 0;
+
     std::unique_ptr<TDB> FDBConn;
     std::unique_ptr<TMailAccountList> FAccounts;
     std::unique_ptr<TOutlookCom> FCom;
@@ -65,6 +103,11 @@ private:
 
 // Registers the worker maker for accounts with incoming protocol 2 (GraphWorkerFactory).
 void RegisterGraphWorker();
+
+// The read and flagged bits (mfSeen, mfFlagged) of a server message's state; "complete" is no flag.
+unsigned GraphMessageFlags(const TOCMailMessage &Message);
+// The date of a server message: its "Date: " header line, else its creation time.
+TDateTime GraphMessageDate(const TOCMailMessage &Message);
 
 // Where the sync of the folder list queues folder syncs: special folders and their subfolders
 // first in special-folder order (Inbox first), then the others by path. The sort key of a folder.

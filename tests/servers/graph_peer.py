@@ -25,7 +25,10 @@ Test controls: GET /__log (requests seen), GET /__state (tokens issued), POST /_
   {"forge_state": true}     the authorize endpoint redirects with another state
   {"missing": ["clutter"]}  well-known folders the mailbox lacks
   {"me_style": "upper"}     /me answers with "DisplayName", "Id", "EmailAddress"
-  {"delete": [ids]}, {"add": {"folder": id, "subject": s}}  changes behind the client's back
+  {"delete": [ids]}, {"add": {"folder": id, "subject": s}}  changes behind the client's back;
+                            "add" also takes "read", "flag" (a flag status), "size" (the source
+                            padded to that many bytes), "body" and "from"
+  {"patch": {"id": id, "isRead": b, "flag": status}}  a read or flag change behind the client's back
   {"expire_deltas": true}   every delta token issued so far is refused
   {"wrap_removed": true}    removal entries carry ids as Messages('id')
 """
@@ -121,12 +124,14 @@ def folder_json(f):
             "totalItemCount": len(msgs)}
 
 
-def message_json(m):
+def message_json(m, with_size=True):
     out = {k: v for k, v in m.items() if k not in ("folder", "version", "mime")}
     out["parentFolderId"] = m["folder"]
     out["internetMessageId"] = "<%s@peer>" % m["id"]
     out["receivedDateTime"] = "2026-03-01T10:00:00Z"
-    out["singleValueExtendedProperties"] = [{"id": "Long 0xe08", "value": str(len(m["mime"]))}]
+    out["createdDateTime"] = "2026-03-01T10:00:00Z"
+    if with_size:
+        out["singleValueExtendedProperties"] = [{"id": "Long 0xe08", "value": str(len(m["mime"]))}]
     return out
 
 
@@ -251,8 +256,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         for mid in c.get("delete", []):
             m = MESSAGES.pop(mid)
             REMOVED.append((bump(), m["folder"], mid))
+        if "patch" in c:
+            m = MESSAGES[c["patch"]["id"]]
+            if "isRead" in c["patch"]:
+                m["isRead"] = c["patch"]["isRead"]
+            if "flag" in c["patch"]:
+                m["flag"] = {"flagStatus": c["patch"]["flag"]}
+            m["version"] = bump()
         if "add" in c:
-            m = add_message(c["add"]["folder"], c["add"]["subject"])
+            a = c["add"]
+            mime = None
+            if "body" in a:
+                mime = "From: %s\r\nTo: bob@example.org\r\nSubject: %s\r\nMessage-ID: <%s@peer>\r\n\r\n%s\r\n" % (
+                    a.get("from", "alice@example.org"), a["subject"], secrets.token_hex(6), a["body"])
+            m = add_message(a["folder"], a["subject"], read=a.get("read", False), mime=mime)
+            if "flag" in a:
+                m["flag"] = {"flagStatus": a["flag"]}
+            if "size" in a:
+                m["mime"] += "x" * (a["size"] - len(m["mime"]) - 2) + "\r\n"
             return self.answer(200, {"id": m["id"]})
         self.answer(200, {})
 
@@ -411,7 +432,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if not token.startswith("v") or int(token[1:]) < STATE["min_delta_version"]:
                 return self.graph_error(410, "SyncStateNotFound", "The sync state is no longer valid.")
             since = int(token[1:])
-        items = [message_json(m) for m in MESSAGES.values() if m["folder"] == fid and m["version"] > since]
+        # Delta answers carry the size only when it is asked for, as plain listings do.
+        sized = "singlevalueextendedproperties" in self.path.lower()
+        items = [message_json(m, sized) for m in MESSAGES.values() if m["folder"] == fid and m["version"] > since]
         if token is not None:
             for version, folder, mid in REMOVED:
                 if folder == fid and version > since:

@@ -12,7 +12,12 @@
 #include "mail/engine/outlook_records.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
+#include "mail/engine/new_mail.h"
+#include "mail/model/mail_rules.h"
 #include "mail/model/mail_services.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "mail/model/spam_filter.h"
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
@@ -21,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QMap>
+
+#include <functional>
 
 namespace {
 
@@ -260,6 +268,565 @@ TEST_F(GraphWorkerTest, FlagChangesReachTheServerCopyAndAClearedDeleteKeepsIt)
     com->LoadMessages("wk-inbox", false, false);
     for (int i = 0; i < com->MailMessageCount(); ++i)
         EXPECT_NE(com->GetMailMessage(i)->Id, second);
+}
+
+} // namespace
+
+namespace {
+
+// The test's view of one local folder, as stored now.
+struct TLocalMessage
+{
+    qint64 Id;
+    QString Subject;
+    bool Unread, Flagged, Full;
+};
+
+class GraphFolderSyncTest : public GraphWorkerTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphWorkerTest::SetUp();
+        m_exclContacts = Settings::SpamFilter.ExclContacts;
+        Settings::SpamFilter.ExclContacts = true;
+        SpamFilterConnection = [this] { return fresh.get(); };
+        NewMail().ClearAll();
+    }
+    void TearDown() override
+    {
+        if (manager) {
+            manager->Cancel(true);
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return manager->isFinished(); }, 20000));
+            manager.reset();
+        }
+        NewMail().ClearAll();
+        FreeSpamFilter();
+        SpamFilterConnection = nullptr;
+        Settings::SpamFilter.ExclContacts = m_exclContacts;
+        GraphWorkerTest::TearDown();
+    }
+    std::vector<TLocalMessage> localMessages(qint32 folder)
+    {
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(folder, false);
+        std::vector<TLocalMessage> out;
+        for (int i = 0; i < list.Count(); ++i) {
+            TMessage *m = list.Get(i);
+            out.push_back({m->idItem(), m->Subject(), m->Unread(), m->Flagged(), m->FullLoaded()});
+        }
+        return out;
+    }
+    const TLocalMessage *bySubject(const std::vector<TLocalMessage> &list, const QString &subject)
+    {
+        for (const TLocalMessage &m : list)
+            if (m.Subject == subject)
+                return &m;
+        return nullptr;
+    }
+    // The message rows of a folder: server id by local id.
+    QMap<qint64, QString> messageRows(qint32 folder)
+    {
+        TSyncInfoList rows(fresh.get(), stExchange);
+        rows.Load(idAccount, folder);
+        QMap<qint64, QString> out;
+        for (int i = 0; i < rows.Count(); ++i)
+            out.insert(rows.Get(i)->idLocalRecord(), rows.Get(i)->IDStr());
+        return out;
+    }
+    QString deltaToken(qint32 folder)
+    {
+        TSyncInfoList rows(fresh.get(), stExchange);
+        rows.Load(idAccount, 0);
+        const int index = rows.IndexOfSyncInfo(qint64(folder), true);
+        return index < 0 ? QStringLiteral("<no row>") : rows.Get(index)->ID2Str();
+    }
+    QString addOnServer(const QJsonObject &message)
+    {
+        return peer->Control(QJsonObject{{"add", message}}).value("id").toString();
+    }
+    bool serverHas(const QString &id)
+    {
+        com->LoadMessages("wk-inbox", false, false);
+        for (int i = 0; i < com->MailMessageCount(); ++i)
+            if (com->GetMailMessage(i)->Id == id)
+                return true;
+        return false;
+    }
+    // Lists the folders, then syncs the Inbox once; its id.
+    qint32 syncFolderList()
+    {
+        startManager();
+        manager->AddAction(iaSyncFolders, -1);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return folderRows() > 0 && workersFree(); }, 60000))
+            << errors();
+        return stored().GetSpecialFolders(mftInbox);
+    }
+    void syncFolder(qint32 folder, const std::function<bool()> &done)
+    {
+        const int before = int(peer->Requests("/v1.0/me/mailFolders/").size());
+        manager->AddAction(iaSyncFolder, folder);
+        ASSERT_TRUE(qrvltest::waitUntil(
+            [&] {
+                return int(peer->Requests("/v1.0/me/mailFolders/").size()) > before && workersFree() && done();
+            },
+            60000))
+            << errors();
+    }
+    std::string errors()
+    {
+        std::string text;
+        for (int i = 0; i < manager->WorkerCount(); ++i)
+            text += manager->Worker(i).Error().toStdString() + " | ";
+        return text;
+    }
+
+private:
+    bool m_exclContacts = false;
+};
+
+TEST_F(GraphFolderSyncTest, InboxFollowsTheServerBothWaysThroughTheDeltaToken)
+{
+    const QString doomed = addOnServer({{"folder", "wk-inbox"}, {"subject", "Doomed"}});
+    const qint32 inbox = syncFolderList();
+    ASSERT_NE(inbox, 0);
+    ASSERT_EQ(stored().FindFolder(qint64(inbox))->SyncType(), 4);
+
+    // First import of the empty Inbox: every message stored; unread ones (recent in mode 4) get
+    // their source by a queued load, the old read one keeps its headers only.
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 4; });
+    {
+        const auto local = localMessages(inbox);
+        const TLocalMessage *read = bySubject(local, "Inbox message 0");
+        const TLocalMessage *unread = bySubject(local, "Inbox message 1");
+        ASSERT_TRUE(read && unread);
+        EXPECT_FALSE(read->Unread);
+        EXPECT_FALSE(read->Full);
+        EXPECT_TRUE(unread->Unread);
+        EXPECT_TRUE(unread->Full);
+        EXPECT_EQ(messageRows(inbox).size(), 4);
+        // The first import leaves the token empty: the next run lists the folder once more.
+        EXPECT_EQ(deltaToken(inbox), "");
+    }
+    // The second run knows every message and fetches the token for later runs.
+    syncFolder(inbox, [&] { return !deltaToken(inbox).isEmpty(); });
+    EXPECT_EQ(localMessages(inbox).size(), 4u);
+    EXPECT_TRUE(deltaToken(inbox).startsWith("v")) << deltaToken(inbox).toStdString();
+
+    // Behind the worker's back: the server deletes one message, reads and completes one, flags
+    // one and receives one; locally "Doomed" is deleted.
+    const auto rows = messageRows(inbox);
+    QMap<QString, QString> serverIdOf;
+    qint64 doomedLocal = 0;
+    for (const TLocalMessage &m : localMessages(inbox)) {
+        serverIdOf.insert(m.Subject, rows.value(m.Id));
+        if (m.Subject == "Doomed")
+            doomedLocal = m.Id;
+    }
+    ASSERT_EQ(serverIdOf.value("Doomed"), doomed);
+    peer->Control({{"delete", QJsonArray{serverIdOf.value("Inbox message 0")}}});
+    peer->Control({{"patch", QJsonObject{{"id", serverIdOf.value("Inbox message 1")}, {"isRead", true}, {"flag", "complete"}}}});
+    peer->Control({{"patch", QJsonObject{{"id", serverIdOf.value("Inbox message 2")}, {"flag", "flagged"}}}});
+    const QString freshId = addOnServer({{"folder", "wk-inbox"}, {"subject", "Fresh"}});
+    fresh->ExecWriteSQL(1, QStringLiteral("delete from MessageView where idMessage=:P0"), doomedLocal, false);
+
+    const int deltasBefore = int(peer->Requests("/v1.0/me/mailFolders/wk-inbox/messages/delta").size());
+    syncFolder(inbox, [&] { return bySubject(localMessages(inbox), "Fresh") != nullptr; });
+    const auto local = localMessages(inbox);
+    // The run asked for the changes since the stored token.
+    const QJsonArray deltas = peer->Requests("/v1.0/me/mailFolders/wk-inbox/messages/delta");
+    ASSERT_GT(deltas.size(), deltasBefore);
+    EXPECT_TRUE(deltas.last().toObject().value("path").toString().contains("deltatoken=v"));
+    EXPECT_FALSE(bySubject(local, "Inbox message 0")) << "deleted on the server";
+    const TLocalMessage *completed = bySubject(local, "Inbox message 1");
+    const TLocalMessage *flagged = bySubject(local, "Inbox message 2");
+    const TLocalMessage *added = bySubject(local, "Fresh");
+    ASSERT_TRUE(completed && flagged && added);
+    EXPECT_FALSE(completed->Unread) << "read on the server";
+    EXPECT_FALSE(completed->Flagged) << "\"complete\" is no flag";
+    EXPECT_TRUE(flagged->Flagged);
+    EXPECT_TRUE(flagged->Unread);
+    EXPECT_TRUE(added->Unread);
+    EXPECT_TRUE(added->Full) << "found by a delta listing: stored whole";
+    // The local deletion reached the server; the rows follow both deletions.
+    EXPECT_FALSE(serverHas(doomed));
+    EXPECT_EQ(int(peer->Requests("/v1.0/me/messages/" + doomed, "DELETE").size()), 1);
+    const auto after = messageRows(inbox);
+    EXPECT_EQ(after.size(), 3);
+    EXPECT_EQ(after.value(added->Id), freshId);
+    EXPECT_FALSE(after.values().contains(serverIdOf.value("Inbox message 0")));
+    EXPECT_FALSE(after.values().contains(doomed));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphFolderSyncTest, SourceOrHeadersByModeSizeAndListing)
+{
+    // A mode-1 Inbox with the spam filter on: in a plain listing only unread mail below 1 MiB comes
+    // whole; a delta listing carries no size, so everything it finds comes whole.
+    addOnServer({{"folder", "wk-inbox"}, {"subject", "Small"}, {"size", 900000}});
+    addOnServer({{"folder", "wk-inbox"}, {"subject", "Large"}, {"size", 1048576}});
+    addOnServer({{"folder", "f-receipts"}, {"subject", "Receipt 1"}, {"read", true}});
+    const qint32 inbox = syncFolderList();
+    ASSERT_NE(inbox, 0);
+    qint32 receipts = 0;
+    {
+        TMailAccount &a = stored();
+        a.SetSpamFilter(true);
+        a.Store(false);
+        a.FindFolder(qint64(inbox))->SetSyncType(1);
+        a.FindFolder(qint64(inbox))->Store(false);
+        TMailFolder *r = folderNamed(a, "Receipts");
+        ASSERT_TRUE(r);
+        receipts = qint32(r->idItem());
+        r->SetSyncType(2);
+        r->Store(false);
+    }
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 5; });
+    syncFolder(inbox, [&] { return !deltaToken(inbox).isEmpty(); });
+    addOnServer({{"folder", "wk-inbox"}, {"subject", "Small later"}, {"size", 900000}});
+    addOnServer({{"folder", "wk-inbox"}, {"subject", "Large later"}, {"size", 1048576}});
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 7; });
+
+    struct Case
+    {
+        const char *Subject;
+        bool Full;
+    };
+    const auto local = localMessages(inbox);
+    for (const Case &c : {Case{"Small", true}, Case{"Large", false}, Case{"Inbox message 0", false},
+                          Case{"Small later", true}, Case{"Large later", true}}) {
+        const TLocalMessage *m = bySubject(local, c.Subject);
+        ASSERT_TRUE(m) << c.Subject;
+        EXPECT_EQ(m->Full, c.Full) << c.Subject;
+    }
+
+    // A mode-2 folder: a delta run that lists only new messages still stores them, whole.
+    syncFolder(receipts, [&] { return localMessages(receipts).size() == 1; });
+    EXPECT_TRUE(localMessages(receipts)[0].Full);
+    syncFolder(receipts, [&] { return !deltaToken(receipts).isEmpty(); });
+    const QString later = addOnServer({{"folder", "f-receipts"}, {"subject", "Receipt 2"}, {"read", true}});
+    syncFolder(receipts, [&] { return localMessages(receipts).size() == 2; });
+    const TLocalMessage *second = bySubject(localMessages(receipts), "Receipt 2");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->Full);
+    EXPECT_FALSE(second->Unread);
+    EXPECT_EQ(messageRows(receipts).value(second->Id), later);
+}
+
+TEST_F(GraphFolderSyncTest, MovesLoadsAndRenamesReachTheServer)
+{
+    const qint32 inbox = syncFolderList();
+    ASSERT_NE(inbox, 0);
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 3; });
+    qint32 receipts = 0;
+    {
+        TMailAccount &a = stored();
+        receipts = qint32(folderNamed(a, "Receipts")->idItem());
+    }
+    auto rows = messageRows(inbox);
+    const auto local = localMessages(inbox);
+    const TLocalMessage *read = bySubject(local, "Inbox message 0");
+    const TLocalMessage *unread = bySubject(local, "Inbox message 1");
+    const TLocalMessage *other = bySubject(local, "Inbox message 2");
+    ASSERT_TRUE(read && unread && other);
+    ASSERT_FALSE(read->Full);
+
+    // A body load fills the header-only message from the server.
+    manager->AddAction(iaLoadBody, inbox, QString::number(read->Id));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return bySubject(localMessages(inbox), "Inbox message 0")->Full; }, 60000))
+        << errors();
+
+    // Read and move: the patch of the message stored read is skipped, the one stored unread is
+    // patched; both follow to Receipts under their new ids.
+    const QString readServer = rows.value(read->Id), unreadServer = rows.value(unread->Id);
+    manager->AddAction(iaSeenAndMove, inbox, QString::number(read->Id), QString::number(receipts));
+    manager->AddAction(iaSeenAndMove, inbox, QString::number(unread->Id), QString::number(receipts));
+    manager->AddAction(iaMove, inbox, QString::number(other->Id), QString::number(receipts));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return messageRows(receipts).size() == 3 && workersFree(); }, 60000))
+        << errors();
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/" + readServer, "PATCH").size(), 0);
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/" + unreadServer, "PATCH").size(), 1);
+    EXPECT_TRUE(messageRows(inbox).isEmpty());
+    com->LoadMessages("f-receipts", false, false);
+    QStringList serverIds;
+    for (int i = 0; i < com->MailMessageCount(); ++i) {
+        serverIds << com->GetMailMessage(i)->Id;
+        EXPECT_TRUE(com->GetMailMessage(i)->IsRead() || com->GetMailMessage(i)->Subject == "Inbox message 2");
+    }
+    const auto moved = messageRows(receipts);
+    for (const QString &id : moved.values())
+        EXPECT_TRUE(serverIds.contains(id)) << id.toStdString();
+    EXPECT_FALSE(moved.values().contains(readServer)) << "a moved message keeps its new id";
+
+    // A rename and a move of a folder.
+    manager->AddAction(iaRenameFolder, receipts, QString(), QStringLiteral("Invoices"));
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] {
+            com->LoadFolderTree(QString(), true, true);
+            TOCMailFolder *f = com->FindMailFolder("f-receipts");
+            return f && f->DisplayName == "Invoices" && workersFree();
+        },
+        60000))
+        << errors();
+    EXPECT_EQ(folderNamed(stored(), "Invoices")->idItem(), receipts);
+    manager->AddAction(iaRenameFolder, receipts, QString::number(inbox), QString(), QStringLiteral("0"));
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] {
+            com->LoadFolderTree(QString(), true, true);
+            TOCMailFolder *f = com->FindMailFolder("f-receipts");
+            return f && f->ParentFolderId() == "wk-inbox" && workersFree();
+        },
+        60000))
+        << errors();
+    EXPECT_EQ(stored().FindFolder(qint64(receipts))->idParent(), inbox);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphFolderSyncTest, StoredMessagesWithoutServerCopyAreUploadedAndAFailedUploadKeepsTheOldCopy)
+{
+    syncFolderList();
+    const qint32 receipts = qint32(folderNamed(stored(), "Receipts")->idItem());
+    // Two local messages the server does not have: one whole, one with headers only.
+    qint64 whole = 0;
+    {
+        TMessageList list(fresh.get());
+        for (const char *source : {"From: carol@example.org\r\nSubject: Written here\r\nMessage-ID: <w1@test>\r\n\r\n"
+                                   "The body of a message written here.\r\n",
+                                   "From: carol@example.org\r\nSubject: Headers only\r\nMessage-ID: <h1@test>"}) {
+            TMessage *m = list.AddNew();
+            m->SetSourceText(source);
+            m->SetidFolder(receipts);
+            m->SetidAccount(idAccount);
+            m->Store(false, true, true);
+            if (m->Subject() == "Written here")
+                whole = m->idItem();
+        }
+    }
+    ASSERT_NE(whole, 0);
+    // The server folder is empty: the run compares without a listing, drops the header-only
+    // message and has the whole one uploaded into the folder.
+    syncFolder(receipts, [&] { return messageRows(receipts).size() == 1; });
+    const auto local = localMessages(receipts);
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0].Subject, "Written here");
+    const QString first = messageRows(receipts).value(whole);
+    com->LoadMessages("f-receipts", false, false);
+    ASSERT_EQ(com->MailMessageCount(), 1);
+    EXPECT_EQ(com->GetMailMessage(0)->Id, first);
+    EXPECT_EQ(com->GetMailMessage(0)->Subject, "Written here");
+
+    // Uploaded again: the new copy replaces the old one, which goes only after the upload.
+    manager->AddAction(iaAppend, receipts, QString::number(whole));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return messageRows(receipts).value(whole) != first && workersFree(); }, 60000))
+        << errors();
+    const QString second = messageRows(receipts).value(whole);
+    com->LoadMessages("f-receipts", false, false);
+    ASSERT_EQ(com->MailMessageCount(), 1);
+    EXPECT_EQ(com->GetMailMessage(0)->Id, second);
+
+    // A refused upload leaves the server copy and the row as they were.
+    peer->Control({{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me/messages"}, {"status", 500}, {"times", 1}}}}});
+    manager->AddAction(iaAppend, receipts, QString::number(whole));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !errors().empty() && errors().find("500") != std::string::npos; }, 60000))
+        << errors();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return workersFree(); }, 60000));
+    EXPECT_EQ(messageRows(receipts).value(whole), second);
+    com->LoadMessages("f-receipts", false, false);
+    ASSERT_EQ(com->MailMessageCount(), 1);
+    EXPECT_EQ(com->GetMailMessage(0)->Id, second);
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/" + second, "DELETE").size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphFolderSyncTest, NewInboxMailPassesTheRulesAndTheSpamFilterOnceOnBothSides)
+{
+    const qint32 inbox = syncFolderList();
+    ASSERT_NE(inbox, 0);
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 3; });
+    syncFolder(inbox, [&] { return !deltaToken(inbox).isEmpty(); });
+
+    qint32 receipts = 0, deleted = 0, spam = 0, elsewhere = 0;
+    {
+        TMailAccount &a = stored();
+        a.SetSpamFilter(true);
+        a.Store(false);
+        receipts = qint32(folderNamed(a, "Receipts")->idItem());
+        deleted = a.GetSpecialFolders(mftDeletedItems);
+        spam = a.GetSpecialFolders(mftSpam);
+        // A folder of another account.
+        TMailAccount *other = accounts->AddNew();
+        other->SetName(QStringLiteral("Other"));
+        other->SetInProtocol(0);
+        other->Store(false);
+        TMailFolder *f = other->FindFolder(QStringLiteral("Kept elsewhere"), 0, true, QString(), false, nullptr);
+        f->Store(false);
+        elsewhere = qint32(f->idItem());
+        for (int i = 0; i < 12; ++i)
+            for (const bool isSpam : {true, false}) {
+                TMessageList list(fresh.get());
+                TMessage *m = list.AddNew();
+                m->SetidAccount(idAccount);
+                m->SetSourceText(QStringLiteral("From: x@example.org\r\nSubject: note\r\nMessage-ID: <t%1%2@test>\r\n\r\n%3\r\n")
+                                     .arg(i)
+                                     .arg(isSpam)
+                                     .arg(isSpam ? "viagra casino lottery" : "meeting agenda project")
+                                     .toLatin1());
+                SpamFilterInstance()->AddMessage(*m, &a, isSpam);
+            }
+    }
+    ASSERT_NE(deleted, 0);
+    ASSERT_NE(spam, 0);
+    {
+        TMailRuleList rules(fresh.get());
+        const auto add = [&](const char *word, int action, qint32 folder) {
+            TMailRule *rule = rules.AddNew();
+            rule->SetName(QString::fromLatin1(word));
+            TMailRuleCondition *condition = rule->AddNewCondition();
+            condition->Field = rfSubject;
+            condition->Check = rcContains;
+            condition->Text = QString::fromLatin1(word);
+            TMailRuleAction *act = rule->AddNewAction();
+            act->Action = action;
+            act->idFolder = folder;
+        };
+        add("unwanted", raDelete, 0);
+        add("receipt", raMove, receipts);
+        add("forwarded", raMove, elsewhere);
+        rules.Store(false);
+        rules.StoreCondActions(false);
+    }
+    const QString unwanted = addOnServer({{"folder", "wk-inbox"}, {"subject", "unwanted offer"}, {"body", "meeting agenda"}});
+    const QString receipt = addOnServer({{"folder", "wk-inbox"}, {"subject", "Your receipt"}, {"body", "meeting agenda"}});
+    const QString forwarded = addOnServer({{"folder", "wk-inbox"}, {"subject", "forwarded note"}, {"body", "meeting agenda"}});
+    const QString junk = addOnServer({{"folder", "wk-inbox"}, {"subject", "offer"}, {"from", "spammer@example.net"}, {"body", "viagra casino lottery"}});
+    const QString plain = addOnServer({{"folder", "wk-inbox"}, {"subject", "Agenda"}, {"body", "meeting agenda project"}});
+    syncFolder(inbox, [&] { return bySubject(localMessages(inbox), "Agenda") != nullptr; });
+
+    const auto subjects = [&](qint32 folder) {
+        QStringList out;
+        for (const TLocalMessage &m : localMessages(folder))
+            out << m.Subject;
+        out.sort();
+        return out;
+    };
+    const auto serverFolderOf = [&](const QString &subject) {
+        com->LoadFolderTree(QString(), true, true);
+        QStringList where;
+        for (int f = 0; f < com->MailFolderCount(); ++f) {
+            const QString id = com->GetMailFolder(f)->Id;
+            com->LoadMessages(id, false, false);
+            for (int i = 0; i < com->MailMessageCount(); ++i)
+                if (com->GetMailMessage(i)->Subject == subject)
+                    where << id + (com->GetMailMessage(i)->IsRead() ? ":read" : ":unread");
+        }
+        return where;
+    };
+    // Each message is filed once, locally and on the server, and its row follows it.
+    EXPECT_TRUE(subjects(deleted).contains("unwanted offer"));
+    EXPECT_FALSE(bySubject(localMessages(deleted), "unwanted offer")->Unread);
+    EXPECT_EQ(serverFolderOf("unwanted offer"), QStringList{"wk-deleteditems:read"});
+    EXPECT_EQ(subjects(receipts), QStringList{"Your receipt"});
+    EXPECT_EQ(serverFolderOf("Your receipt"), QStringList{"f-receipts:unread"});
+    EXPECT_EQ(messageRows(receipts).size(), 1);
+    EXPECT_EQ(subjects(elsewhere), QStringList{"forwarded note"});
+    EXPECT_TRUE(serverFolderOf("forwarded note").isEmpty()) << "filed in another account: deleted on the server";
+    EXPECT_EQ(peer->Requests("/v1.0/me/messages/" + forwarded, "DELETE").size(), 1);
+    EXPECT_EQ(subjects(spam), QStringList{"offer"});
+    EXPECT_EQ(serverFolderOf("offer").size(), 1);
+    EXPECT_TRUE(serverFolderOf("offer").value(0).startsWith("wk-junkemail"));
+    EXPECT_EQ(messageRows(spam).size(), 1);
+    const auto inboxSubjects = subjects(inbox);
+    EXPECT_TRUE(inboxSubjects.contains("Agenda"));
+    for (const char *gone : {"unwanted offer", "Your receipt", "forwarded note", "offer"})
+        EXPECT_FALSE(inboxSubjects.contains(gone)) << gone;
+    const auto inboxRows = messageRows(inbox);
+    for (const QString &id : {unwanted, receipt, forwarded, junk})
+        EXPECT_FALSE(inboxRows.values().contains(id)) << id.toStdString();
+    EXPECT_TRUE(inboxRows.values().contains(plain));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphWorkerTest, AFailingSignInIsRetriedUntilItSucceedsAndNoFailedTokenIsShared)
+{
+    const int savedWait = TExchangeThread::RetryWaitMs;
+    TExchangeThread::RetryWaitMs = 100;
+    // The connection check fails three times; the worker keeps trying and then runs the action.
+    peer->Control({{"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"}, {"status", 503}, {"times", 3}, {"json", false}}}}});
+    const int checksBefore = int(peer->Requests("/v1.0/me", "GET").size());
+    startManager();
+    manager->AddAction(iaSyncFolders, -1);
+    bool sawError = false;
+    const bool done = qrvltest::waitUntil(
+        [&] {
+            for (int i = 0; i < manager->WorkerCount(); ++i)
+                sawError = sawError || manager->Worker(i).Error().contains("503");
+            return folderRows() > 0 && workersFree();
+        },
+        60000);
+    TExchangeThread::RetryWaitMs = savedWait;
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(sawError) << "the failure is shown while the worker retries";
+    int checks = 0;
+    for (const auto &entry : peer->Requests("/v1.0/me", "GET"))
+        if (entry.toObject().value("route").toString() == "/v1.0/me")
+            ++checks;
+    EXPECT_GE(checks - checksBefore, 4);
+    // Every failed attempt dropped its token, so each try renewed once; the account keeps the last
+    // refresh token the service handed out.
+    EXPECT_EQ(int(peer->Requests("/common/oauth2/v2.0/token").size()) - tokenRequestsBefore, 4);
+    EXPECT_EQ(stored().InPass(), peer->Issued().filter("rt-").last());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphFolderSyncTest, AStoredMessageWithoutRowIsLinkedByMinuteMessageIdAndSender)
+{
+    syncFolderList();
+    const qint32 receipts = qint32(folderNamed(stored(), "Receipts")->idItem());
+    const QString server =
+        addOnServer({{"folder", "f-receipts"}, {"subject", "Linked"}, {"from", "dave@example.org"}, {"body", "text"}});
+    // The server lists it with Message-ID <id@peer>, from alice@example.org, created 10:00 UTC.
+    qint64 same = 0;
+    {
+        TMessageList list(fresh.get());
+        const auto store = [&](const char *from, const char *subject, bool whole) {
+            TMessage *m = list.AddNew();
+            QByteArray source = QByteArray("From: ") + from + "\r\nSubject: " + subject + "\r\nMessage-ID: <" +
+                                server.toLatin1() + "@peer>\r\nDate: Sun, 01 Mar 2026 10:00:20 +0000";
+            if (whole)
+                source += "\r\n\r\nThe same mail, stored here before.\r\n";
+            m->SetSourceText(source);
+            m->SetidFolder(receipts);
+            m->SetidAccount(idAccount);
+            m->Store(false, true, true);
+            return m->idItem();
+        };
+        store("bob@example.org", "Other sender", false);
+        same = store("Alice@Example.org", "Same mail", true);
+    }
+    syncFolder(receipts, [&] { return messageRows(receipts).size() == 1; });
+    const auto local = localMessages(receipts);
+    // No duplicate: the stored copy got the row; the header-only one of another sender went.
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0].Id, same);
+    EXPECT_EQ(messageRows(receipts).value(same), server);
+    EXPECT_EQ(manager->QueuedCount(), 0) << "nothing to upload";
+    com->LoadMessages("f-receipts", false, false);
+    EXPECT_EQ(com->MailMessageCount(), 1);
 }
 
 } // namespace
