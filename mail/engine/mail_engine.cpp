@@ -7,6 +7,7 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "mail/engine/graph_worker.h"
+#include "mail/engine/mail_check.h"
 #include "mail/engine/mail_log.h"
 #include "mail/engine/new_mail.h"
 #include "mail/model/mail_account.h"
@@ -155,7 +156,8 @@ void StartMailThread(TMailAccount &Account, int Kind, bool ShowWindow)
             if (!findAccountRun(Account.idAccount(), Kind)) {
                 std::unique_ptr<TMailThread> run =
                     Kind == mtkReceive ? std::make_unique<TMailThread>(db, Account.idAccount(), Kind)
-                                       : (SendRunFactory ? SendRunFactory(db, Account.idAccount()) : nullptr);
+                                       : (SendRunFactory ? SendRunFactory(db, Account.idAccount())
+                                                         : std::make_unique<TMailThread>(db, Account.idAccount(), Kind));
                 if (run) {
                     run->start();
                     mailThreads->push_back(std::move(run));
@@ -198,6 +200,9 @@ TIMAPThreadManager *AccountManager(TMailAccount &Account, bool ShowWindow)
 void StopAccountThreads(qint32 AccountId)
 {
     NewMail().AcknowledgeAccount(AccountId);
+    if (onUiThread())
+        if (TMailCheckManager *checks = MailCheckManager())
+            checks->RemoveAccount(AccountId);
     std::lock_guard lock(threadsLock);
     if (!mailThreads)
         return;
