@@ -34,9 +34,9 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
     while (servers.Count() > 0) {
         TMailSMTPServer &server = *servers.Get(0);
         TOutlookCom com;
-        com.FRedirectURI = QStringLiteral("http://127.0.0.1:8998/msauth");
+        // The client's own client id and loopback redirect (a free port per sign-in, never a fixed
+        // one another program may hold), as the hosted-mailbox workers use them.
         com.FScope = MicrosoftOAuthScope(false, false, false, false, true);
-        com.FClientId = QStringLiteral("5c0d2e8a-9f41-4b73-a6e2-0d94b1c7f358");
         com.OnAuthorize = &TOutlookCom::AuthorizeOnUiThread;
         const Settings::TProxySection &proxy = Settings::Proxy;
         com.SetProxyHost(proxy.Host);
