@@ -11,6 +11,7 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
 #include "mail/model/mail_identities.h"
+#include "mail/model/mail_rules.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "platform/line_connection.h"
@@ -149,13 +150,14 @@ protected:
 
     // An Outbox message; Date gives its send time. Header bytes are read one character per byte.
     qint64 outboxMessage(const QString &From, const QString &Headers,
-                         const QString &Date = QStringLiteral("Tue, 5 Mar 2024 10:00:00 +0000"))
+                         const QString &Date = QStringLiteral("Tue, 5 Mar 2024 10:00:00 +0000"),
+                         const QString &Subject = QStringLiteral("out"))
     {
         TMessageList messages(fresh.get());
         TMessage *message = messages.AddNew();
         message->SetSourceText(
             (QStringLiteral("From: ") + From + QStringLiteral("\r\n") + Headers +
-             QStringLiteral("Subject: out\r\nDate: ") + Date + QStringLiteral("\r\n\r\nhello\r\n"))
+             QStringLiteral("Subject: ") + Subject + QStringLiteral("\r\nDate: ") + Date + QStringLiteral("\r\n\r\nhello\r\n"))
                 .toLatin1());
         message->SetidAccount(account->idAccount());
         message->SetidFolder(outbox);
@@ -278,6 +280,47 @@ TEST_F(MailSendTest, RefusedRecipientsFailOnlyTheirMessage)
         for (const qint64 id : ids)
             fresh->ExecWriteSQL(1, QStringLiteral("delete from MessageView where idMessage=:P0"), id, false);
     }
+}
+
+TEST_F(MailSendTest, OutgoingRulesFileTheSentCopy)
+{
+    const qint32 drafts = account->GetSpecialFolders(mftDrafts);
+    const qint32 deleted = account->GetSpecialFolders(mftDeletedItems);
+    ASSERT_GT(drafts, 0);
+    ASSERT_GT(deleted, 0);
+    // Outgoing rules by subject word: one moves, one deletes.
+    TMailRuleList rules(fresh.get());
+    const auto addRule = [&](const QString &Word, int Kind, qint32 Folder) {
+        TMailRule *rule = rules.AddNew();
+        rule->SetName(Word);
+        rule->SetApplyToOutMessages(true);
+        TMailRuleCondition *condition = rule->AddNewCondition();
+        condition->Field = rfSubject;
+        condition->Check = rcContains;
+        condition->Text = Word;
+        TMailRuleAction *action = rule->AddNewAction();
+        action->Action = Kind;
+        action->idFolder = Folder;
+    };
+    addRule(QStringLiteral("filed"), raMove, drafts);
+    addRule(QStringLiteral("trash"), raDelete, 0);
+    rules.Store(false);
+    rules.StoreCondActions(false);
+
+    const auto message = [&](const QString &Subject) {
+        return outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: x@example.org\r\n"),
+                             QStringLiteral("Tue, 5 Mar 2024 10:00:00 +0000"), Subject);
+    };
+    const qint64 plain = message(QStringLiteral("plain"));
+    const qint64 filed = message(QStringLiteral("to be filed"));
+    const qint64 trash = message(QStringLiteral("trash this"));
+
+    const auto run = send();
+    EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
+    EXPECT_EQ(first->Envelopes().size(), 3) << "rules act on what was sent";
+    EXPECT_EQ(folderOf(plain), sentItems);
+    EXPECT_EQ(folderOf(filed), drafts);
+    EXPECT_EQ(folderOf(trash), deleted);
 }
 
 TEST(SmtpGreetingTest, AddressLiterals)
