@@ -1,4 +1,5 @@
 #include "program/mail_engine_setup.h"
+#include "program/mail_activity_setup.h"
 
 #include "db/db_events.h"
 #include "mail/engine/mail_check.h"
@@ -16,4 +17,5 @@ void InstallMailEngineServices()
             StartAutoMailCheck(*db, true);
     });
     RegisterAutoMailCheck();
+    InstallMailActivityWindow();
 }

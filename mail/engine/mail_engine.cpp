@@ -1,4 +1,6 @@
 #include "mail/engine/mail_engine.h"
+
+#include "mail/engine/mail_activity.h"
 #include "mail/engine/imap_thread.h"
 
 #include "app/start/settings.h"
@@ -117,6 +119,73 @@ TMailActivityHooks &MailActivityHooks()
 {
     static TMailActivityHooks hooks;
     return hooks;
+}
+
+namespace {
+
+// One engine thread as the activity window reads it. Finished threads are freed only on the
+// user-interface thread, where the window reads, so the thread outlives its view.
+class TThreadView : public TMailActivityThread
+{
+public:
+    explicit TThreadView(TMailThread &Thread) : FThread(Thread)
+    {
+        if (auto *manager = dynamic_cast<TIMAPThreadManager *>(&Thread))
+            for (int i = 0; i < manager->WorkerCount(); ++i)
+                FWorkers.push_back(std::make_unique<TThreadView>(manager->Worker(i)));
+    }
+    TMailThreadKind Kind() const override { return TMailThreadKind(FThread.Kind()); }
+    qint32 AccountId() const override { return FThread.idAccount(); }
+    QString AccountName() const override { return FThread.Kind() == mtkWorker ? QString() : FThread.AccountName(); }
+    QString Caption() const override { return FThread.Caption(); }
+    double Progress() const override { return double(FThread.Progress()); }
+    QString StateText() const override { return FThread.ErrorText(); }
+    bool HasError() const override { return FThread.HasError(); }
+    bool IsWorking() const override { return FThread.IsWorking(); }
+    bool Finished() const override { return FThread.Finished(); }
+    bool Cancelled() const override { return FThread.Cancelled(); }
+    void Cancel() override { FThread.Cancel(true); }
+    std::vector<TMailActivityThread *> Workers() const override
+    {
+        std::vector<TMailActivityThread *> result;
+        for (const auto &worker : FWorkers)
+            result.push_back(worker.get());
+        return result;
+    }
+
+private:
+    TMailThread &FThread;
+    std::vector<std::unique_ptr<TThreadView>> FWorkers;
+};
+
+class TEngineActivitySource : public TMailActivitySource
+{
+public:
+    std::vector<TMailActivityThread *> Threads() const override
+    {
+        // Finished runs stay listed (with their errors) until the engine frees them.
+        std::vector<TMailActivityThread *> result;
+        std::lock_guard lock(threadsLock);
+        FViews.clear();
+        if (mailThreads)
+            for (const auto &thread : *mailThreads) {
+                FViews.push_back(std::make_unique<TThreadView>(*thread));
+                result.push_back(FViews.back().get());
+            }
+        return result;
+    }
+    bool Terminating() const override { return QCoreApplication::closingDown(); }
+
+private:
+    mutable std::vector<std::unique_ptr<TThreadView>> FViews;
+};
+
+} // namespace
+
+TMailActivitySource &MailActivitySource()
+{
+    static TEngineActivitySource source;
+    return source;
 }
 
 void RegisterMailEngine()

@@ -41,6 +41,10 @@ struct TMailActivityHooks
 };
 TMailActivityHooks &MailActivityHooks();
 
+class TMailActivitySource;
+// The engine's thread list as the activity window reads it (user-interface thread).
+TMailActivitySource &MailActivitySource();
+
 // Makes the send run (kind 1) of an account in place of the plain TMailThread of kind 1 (SMTP, or
 // Graph for hosted-mailbox accounts); a seam for tests, empty in the program.
 extern std::function<std::unique_ptr<TMailThread>(const TDB &DB, qint32 AccountId)> SendRunFactory;

@@ -13,6 +13,7 @@
 // from any thread.
 
 #include "app/core/datetime.h"
+#include "mail/engine/mail_activity.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -37,7 +38,6 @@ class TIdPOP3;
 class TMailSMTPServerList;
 struct TSocksProxy;
 
-enum TMailThreadKind : quint8 { mtkReceive = 0, mtkSend = 1, mtkWorker = 2, mtkManager = 3 };
 
 class TMailThread : public QThread
 {
