@@ -64,6 +64,14 @@ protected:
         a->StoreFolders(false);
         return *a;
     }
+    // A server that greets and then says nothing (the mark: the run is connected).
+    static void pointAtSilentServer(TMailAccount &Pop, TScriptedPeer &Peer)
+    {
+        Peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
+        Peer.Start();
+        Pop.SetInPort(Peer.Port());
+        Pop.Store(false);
+    }
     TMailFolder &localFolder(TMailAccount &a)
     {
         TMailFolder *f = a.FindFolder(QStringLiteral("Local"), 0, true, QString(), false, nullptr);
@@ -121,10 +129,7 @@ TEST_F(MailEngineTest, WhichRequestsStartARun)
 
     // A server that greets and then says nothing keeps the receive run working.
     TScriptedPeer peer;
-    peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
-    peer.Start();
-    pop.SetInPort(peer.Port());
-    pop.Store(false);
+    pointAtSilentServer(pop, peer);
     CheckAccountMail(pop, false);
     ASSERT_TRUE(peer.WaitForMark(20000)) << peer.Failure().toStdString();
     EXPECT_TRUE(AreMailThreadsRunning());
@@ -292,10 +297,7 @@ TEST_F(MailEngineTest, TheDatabasesStopEventStopsEveryThread)
     RegisterMailEngine();
     TMailAccount &pop = account(0);
     TScriptedPeer peer;
-    peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
-    peer.Start();
-    pop.SetInPort(peer.Port());
-    pop.Store(false);
+    pointAtSilentServer(pop, peer);
     StartMailThread(pop, 0, false);
     ASSERT_TRUE(peer.WaitForMark(20000)) << peer.Failure().toStdString();
     EXPECT_EQ(MailThreadCount(), 1);
@@ -309,12 +311,8 @@ TEST_F(MailEngineTest, TheActivitySourceListsRunsAndManagersWithTheirWorkers)
     EXPECT_TRUE(MailActivitySource().Threads().empty());
     TMailAccount &pop = account(0);
     pop.SetName(QStringLiteral("Pop"));
-    pop.Store(false);
     TScriptedPeer peer;
-    peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
-    peer.Start();
-    pop.SetInPort(peer.Port());
-    pop.Store(false);
+    pointAtSilentServer(pop, peer);
     CheckAccountMail(pop, false);
     ASSERT_TRUE(peer.WaitForMark(20000)) << peer.Failure().toStdString();
     TMailAccount &imap = account(1);
