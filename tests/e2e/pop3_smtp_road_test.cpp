@@ -7,8 +7,10 @@
 
 #include "mail/engine/mail_engine.h"
 
+#include "app/core/timer_thread.h"
 #include "app/start/settings.h"
 #include "db/db_connection.h"
+#include "mail/engine/mail_check.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -222,6 +225,41 @@ TEST_F(Pop3SmtpRoadTest, ReceivesFilesAndSendsThroughTheEngine)
     EXPECT_FALSE(QFile::exists(sent.filePath(QStringLiteral("2.json")))) << "sent once";
     EXPECT_EQ(subjectsIn(home.GetSpecialFolders(mftSentItems)), QStringList{QStringLiteral("Re: hello")});
     EXPECT_TRUE(subjectsIn(home.GetSpecialFolders(mftOutbox)).isEmpty());
+}
+
+TEST_F(Pop3SmtpRoadTest, AScheduledMessageGoesOutOnceWhenItsTimeComes)
+{
+    // Send time 15 seconds ahead (room for the user's send run below on a loaded machine): the
+    // send-later timer itself must start the run.
+    const QString sendTime =
+        QLocale::c().toString(QDateTime::currentDateTimeUtc().addSecs(15), QStringLiteral("ddd, d MMM yyyy hh:mm:ss"));
+    TMessageList outbox(fresh.get());
+    TMessage *later = outbox.AddNew();
+    later->SetSourceText(("From: Test <test@example.org>\r\nTo: anna@example.org\r\nSubject: later\r\nDate: " +
+                          sendTime.toLatin1() + " +0000\r\n\r\nScheduled.\r\n"));
+    later->SetidAccount(account->idAccount());
+    later->SetidFolder(account->GetSpecialFolders(mftOutbox));
+    later->Store(false, true, false);
+
+    // A send started by the user before the time leaves it waiting.
+    StartMailThread(*account, 1, false);
+    waitForRuns();
+    EXPECT_FALSE(QFile::exists(sent.filePath(QStringLiteral("1.json"))));
+    EXPECT_EQ(subjectsIn(account->GetSpecialFolders(mftOutbox)), QStringList{QStringLiteral("later")});
+
+    TSendLaterManager sendLater(*fresh);
+    sendLater.Check();
+    EXPECT_TRUE(sendLater.Timer().Enabled());
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return QFile::exists(sent.filePath(QStringLiteral("1.json"))); }, Wait));
+    waitForRuns();
+    EXPECT_EQ(subjectsIn(account->GetSpecialFolders(mftSentItems)), QStringList{QStringLiteral("later")});
+    EXPECT_TRUE(subjectsIn(account->GetSpecialFolders(mftOutbox)).isEmpty());
+
+    // Nothing is left to schedule, and nothing goes out twice.
+    sendLater.Check();
+    EXPECT_FALSE(sendLater.Timer().Enabled());
+    waitForRuns();
+    EXPECT_FALSE(QFile::exists(sent.filePath(QStringLiteral("2.json"))));
 }
 
 } // namespace
