@@ -63,8 +63,8 @@ qint32 TMailThread::serverOf(TMailAccount &Account, TMessage &Message)
     return server != 0 ? server : Account.idOutServer();
 }
 
-int TMailThread::chooseToSend(TDB &DB, TMailAccount &Account, TMessageList &Messages,
-                              TMailSMTPServerList &Servers)
+int TMailThread::chooseToSend(TMailAccount &Account, TMessageList &Messages, TMailSMTPServerList &Servers,
+                              const QSet<qint64> &Failed)
 {
     Messages.Clear();
     Messages.LoadFromFolder(Account.GetSpecialFolders(mftOutbox), false);
@@ -74,7 +74,8 @@ int TMailThread::chooseToSend(TDB &DB, TMailAccount &Account, TMessageList &Mess
     for (int i = Messages.Count() - 1; i >= 0; --i) {
         TMessage &message = *Messages.Get(i);
         // A message scheduled for later waits for its time.
-        const qint32 server = message.Created() > now ? -1 : serverOf(Account, message);
+        const qint32 server =
+            message.Created() > now || Failed.contains(message.idItem()) ? -1 : serverOf(Account, message);
         if (server < 0) {
             Messages.Delete(i);
             continue;
@@ -83,7 +84,6 @@ int TMailThread::chooseToSend(TDB &DB, TMailAccount &Account, TMessageList &Mess
             Servers.Load(server);
         FBytesTotal += message.Size();
     }
-    Q_UNUSED(DB);
     if (Messages.Count() == 0)
         Servers.Clear();
     return Messages.Count();
@@ -168,7 +168,8 @@ void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
     MailLog(QStringLiteral("Send begin"));
     TMessageList messages(&DB);
     TMailSMTPServerList servers(&DB);
-    int due = chooseToSend(DB, Account, messages, servers);
+    QSet<qint64> failedIds;
+    int due = chooseToSend(Account, messages, servers, failedIds);
     if (due == 0)
         return;
     const qint32 outbox = Account.GetSpecialFolders(mftOutbox);
@@ -262,6 +263,8 @@ void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
                             failed = true;
                         }
                     }
+                    if (failed)
+                        failedIds.insert(id);
                     if (!failed) {
                         MailLog(QStringLiteral("Send ") + QString::number(message.Size()));
                         FBytesDone += message.Size();
@@ -292,12 +295,10 @@ void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
             disconnect();
             return;
         }
-        due = chooseToSend(DB, Account, messages, servers);
+        due = chooseToSend(Account, messages, servers, failedIds);
         SetStatus(LangText(8668));
         disconnect();
         FBytesTotal = 0;
-        if (due == FFailedCount)
-            break;
     }
     if (FFailedCount == 1)
         setError(FFailedText.isEmpty() ? FFailedAddress : FFailedAddress + QStringLiteral(": ") + FFailedText);

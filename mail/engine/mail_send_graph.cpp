@@ -26,7 +26,8 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
     MailLog(QStringLiteral("Send begin"));
     TMessageList messages(&DB);
     TMailSMTPServerList servers(&DB);
-    int due = chooseToSend(DB, Account, messages, servers);
+    QSet<qint64> failedIds;
+    int due = chooseToSend(Account, messages, servers, failedIds);
     if (due == 0)
         return;
     setCaption(SendCaption(due, FBytesTotal));
@@ -60,7 +61,6 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
         setCaption(SendCaption(due, FBytesTotal));
         FBytesDone = 0;
         const qint32 passServer = server.idServer();
-        int failed = 0;
         while (messages.Count() > 0) {
             TMessage &message = *messages.Get(0);
             const qint64 id = message.idItem();
@@ -83,7 +83,7 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
                     TMailEvents::Instance().PostFolderChanged(folder, 0);
                     TMailEvents::Instance().PostUnreadChanged();
                 } catch (const Exception &e) {
-                    ++failed;
+                    failedIds.insert(id);
                     setError(e.message());
                     MailLog(e.message());
                 }
@@ -94,10 +94,8 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
             if (FCancelled)
                 return;
         }
-        due = chooseToSend(DB, Account, messages, servers);
+        due = chooseToSend(Account, messages, servers, failedIds);
         FBytesTotal = 0;
-        if (due == failed)
-            break;
     }
     MailLog(QStringLiteral("Send end"));
 }

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -150,8 +151,11 @@ private:
                          bool FirstReceive, qint32 Inbox);
 
     // Section A of the send runs: the due messages of the Outbox stay in Messages, Servers holds
-    // the server of the frontmost one; the number of due messages.
-    int chooseToSend(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMailSMTPServerList &Servers);
+    // the server of the frontmost one; the number of due messages. Messages that failed earlier in
+    // the run (Failed) are not tried again: a refused recipient stays refused, and another pass
+    // for its server would hold back the other servers' messages.
+    int chooseToSend(TMailAccount &Account, TMessageList &Messages, TMailSMTPServerList &Servers,
+                     const QSet<qint64> &Failed);
     // The server a message goes through: its identity's, else the account's outgoing server;
     // -1 when its sender is none of the account's identities.
     static qint32 serverOf(TMailAccount &Account, TMessage &Message);

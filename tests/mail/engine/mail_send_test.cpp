@@ -282,6 +282,22 @@ TEST_F(MailSendTest, RefusedRecipientsFailOnlyTheirMessage)
     }
 }
 
+TEST_F(MailSendTest, ARefusalIsTriedOnceAndHoldsBackNoOtherServer)
+{
+    EnglishTexts english;
+    const qint64 refused = outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: refused9@example.org\r\n"));
+    const qint64 other = outboxMessage(QStringLiteral("Bob <bob@example.org>"), QStringLiteral("To: z@example.org\r\n"));
+    const qint64 ok = outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: ok@example.org\r\n"));
+    const auto run = send();
+    EXPECT_EQ(run->Error(), QStringLiteral("refused9@example.org: 5.1.1 No mailbox refused9@example.org"));
+    EXPECT_EQ(run->FailedCount(), 1) << "the refused message is not tried again";
+    EXPECT_EQ(first->Envelopes().size(), 1);
+    EXPECT_EQ(second->Envelopes().size(), 1);
+    EXPECT_EQ(folderOf(refused), outbox);
+    EXPECT_EQ(folderOf(other), sentItems);
+    EXPECT_EQ(folderOf(ok), sentItems);
+}
+
 TEST_F(MailSendTest, OutgoingRulesFileTheSentCopy)
 {
     const qint32 drafts = account->GetSpecialFolders(mftDrafts);
