@@ -1,4 +1,6 @@
 #include "mail/engine/mail_engine.h"
+
+#include "mail/engine/mail_activity.h"
 #include "mail/engine/imap_thread.h"
 
 #include "app/start/settings.h"
@@ -7,6 +9,7 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "mail/engine/graph_worker.h"
+#include "mail/engine/mail_check.h"
 #include "mail/engine/mail_log.h"
 #include "mail/engine/new_mail.h"
 #include "mail/model/mail_account.h"
@@ -118,6 +121,73 @@ TMailActivityHooks &MailActivityHooks()
     return hooks;
 }
 
+namespace {
+
+// One engine thread as the activity window reads it. Finished threads are freed only on the
+// user-interface thread, where the window reads, so the thread outlives its view.
+class TThreadView : public TMailActivityThread
+{
+public:
+    explicit TThreadView(TMailThread &Thread) : FThread(Thread)
+    {
+        if (auto *manager = dynamic_cast<TIMAPThreadManager *>(&Thread))
+            for (int i = 0; i < manager->WorkerCount(); ++i)
+                FWorkers.push_back(std::make_unique<TThreadView>(manager->Worker(i)));
+    }
+    TMailThreadKind Kind() const override { return TMailThreadKind(FThread.Kind()); }
+    qint32 AccountId() const override { return FThread.idAccount(); }
+    QString AccountName() const override { return FThread.Kind() == mtkWorker ? QString() : FThread.AccountName(); }
+    QString Caption() const override { return FThread.Caption(); }
+    double Progress() const override { return double(FThread.Progress()); }
+    QString StateText() const override { return FThread.ErrorText(); }
+    bool HasError() const override { return FThread.HasError(); }
+    bool IsWorking() const override { return FThread.IsWorking(); }
+    bool Finished() const override { return FThread.Finished(); }
+    bool Cancelled() const override { return FThread.Cancelled(); }
+    void Cancel() override { FThread.Cancel(true); }
+    std::vector<TMailActivityThread *> Workers() const override
+    {
+        std::vector<TMailActivityThread *> result;
+        for (const auto &worker : FWorkers)
+            result.push_back(worker.get());
+        return result;
+    }
+
+private:
+    TMailThread &FThread;
+    std::vector<std::unique_ptr<TThreadView>> FWorkers;
+};
+
+class TEngineActivitySource : public TMailActivitySource
+{
+public:
+    std::vector<TMailActivityThread *> Threads() const override
+    {
+        // Finished runs stay listed (with their errors) until the engine frees them.
+        std::vector<TMailActivityThread *> result;
+        std::lock_guard lock(threadsLock);
+        FViews.clear();
+        if (mailThreads)
+            for (const auto &thread : *mailThreads) {
+                FViews.push_back(std::make_unique<TThreadView>(*thread));
+                result.push_back(FViews.back().get());
+            }
+        return result;
+    }
+    bool Terminating() const override { return QCoreApplication::closingDown(); }
+
+private:
+    mutable std::vector<std::unique_ptr<TThreadView>> FViews;
+};
+
+} // namespace
+
+TMailActivitySource &MailActivitySource()
+{
+    static TEngineActivitySource source;
+    return source;
+}
+
 void RegisterMailEngine()
 {
     static const int key = 0;
@@ -155,7 +225,8 @@ void StartMailThread(TMailAccount &Account, int Kind, bool ShowWindow)
             if (!findAccountRun(Account.idAccount(), Kind)) {
                 std::unique_ptr<TMailThread> run =
                     Kind == mtkReceive ? std::make_unique<TMailThread>(db, Account.idAccount(), Kind)
-                                       : (SendRunFactory ? SendRunFactory(db, Account.idAccount()) : nullptr);
+                                       : (SendRunFactory ? SendRunFactory(db, Account.idAccount())
+                                                         : std::make_unique<TMailThread>(db, Account.idAccount(), Kind));
                 if (run) {
                     run->start();
                     mailThreads->push_back(std::move(run));
@@ -198,6 +269,9 @@ TIMAPThreadManager *AccountManager(TMailAccount &Account, bool ShowWindow)
 void StopAccountThreads(qint32 AccountId)
 {
     NewMail().AcknowledgeAccount(AccountId);
+    if (onUiThread())
+        if (TMailCheckManager *checks = MailCheckManager())
+            checks->RemoveAccount(AccountId);
     std::lock_guard lock(threadsLock);
     if (!mailThreads)
         return;

@@ -41,8 +41,12 @@ struct TMailActivityHooks
 };
 TMailActivityHooks &MailActivityHooks();
 
-// Makes the send run (kind 1) of an account; filled by the send-run code. Without it no send run
-// starts.
+class TMailActivitySource;
+// The engine's thread list as the activity window reads it (user-interface thread).
+TMailActivitySource &MailActivitySource();
+
+// Makes the send run (kind 1) of an account in place of the plain TMailThread of kind 1 (SMTP, or
+// Graph for hosted-mailbox accounts); a seam for tests, empty in the program.
 extern std::function<std::unique_ptr<TMailThread>(const TDB &DB, qint32 AccountId)> SendRunFactory;
 
 // Registers StopAllMailThreads for the database's stop-threads event (start-up).

@@ -18,6 +18,7 @@
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/compared_text.h"
 #include "mail/engine/mail_log.h"
+#include "mail/engine/mail_tls_mode.h"
 #include "mail/engine/new_mail.h"
 #include "mail/mime/pop3.h"
 #include "mail/mime/sasl.h"
@@ -95,13 +96,6 @@ void forgetReceivedUID(TDB &DB, qint32 idAccount, const QString &UID)
     DB.CommitTransaction(1);
 }
 
-TIdUseTLS tlsMode(int InSSL)
-{
-    if (InSSL == 1)
-        return utUseExplicitTLS;
-    return InSSL > 1 ? utUseImplicitTLS : utNoTLSSupport;
-}
-
 } // namespace
 
 void TMailThread::Receive(TDB &DB, TMailAccount &Account)
@@ -112,7 +106,7 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
     std::unique_ptr<TMyOAuth2SASL> sasl;
     TIdPOP3 client;
     InitMailConnection(client.IOHandler(), Account.InSSL() > 0);
-    client.SetUseTLS(tlsMode(Account.InSSL()));
+    client.SetUseTLS(MailTLSMode(Account.InSSL()));
     client.Host = Account.InServer();
     if (Account.InPort() != 0)
         client.Port = Account.InPort();

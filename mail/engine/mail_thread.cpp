@@ -225,7 +225,10 @@ void TMailThread::Execute(TDB &DB, TMailAccount &Account)
 {
     if (FKind == mtkReceive)
         Receive(DB, Account);
-    // Send runs (kind 1) come with their own change.
+    else if (FKind == mtkSend && Account.InProtocol() == 2)
+        SendGraph(DB, Account);
+    else if (FKind == mtkSend)
+        SendSMTP(DB, Account);
 }
 
 bool TMailThread::AskAccountLogin(TMailAccount &Account)

@@ -13,9 +13,11 @@
 // from any thread.
 
 #include "app/core/datetime.h"
+#include "mail/engine/mail_activity.h"
 
 #include <QByteArray>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -32,10 +34,11 @@ class TMailLineClient;
 class TMailRuleList;
 class TMessage;
 class TMessageList;
+class TIdMessage;
 class TIdPOP3;
+class TMailSMTPServerList;
 struct TSocksProxy;
 
-enum TMailThreadKind : quint8 { mtkReceive = 0, mtkSend = 1, mtkWorker = 2, mtkManager = 3 };
 
 class TMailThread : public QThread
 {
@@ -82,6 +85,20 @@ public:
     // The forward handler of the rule lists: hands the message to the composer on the
     // user-interface thread.
     void RuleForwardMessage(TMessage *Message, const QString &Text);
+
+    // The send runs (kind 1): the account's due Outbox messages over SMTP, grouped by server, or
+    // through the hosted mailbox's Graph service for accounts of that protocol.
+    void SendSMTP(TDB &DB, TMailAccount &Account);
+    void SendGraph(TDB &DB, TMailAccount &Account);
+    // The SMTP client's refused-recipient event: counts the refusal and remembers the address and
+    // the server's text for the run's error.
+    void RecipientFailed(const QString &Address, int Code, const QString &Text);
+    // The outgoing rules' copy and move events: the sent copy's folder for the server actions.
+    void RuleMovedMessage(TMessage *Message, qint32 From, qint32 To);
+    // The outgoing rules' delete event: the sent copy goes to Deleted Items, or away when it is
+    // there already or the account has none.
+    void RuleDeletedMessage(TMessage *Message);
+    int FailedCount() const { return FFailedCount.load(); }
 
 protected:
     void run() override;
@@ -133,6 +150,25 @@ private:
     void storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,
                          bool FirstReceive, qint32 Inbox);
 
+    // Section A of the send runs: the due messages of the Outbox stay in Messages, Servers holds
+    // the server of the frontmost one; the number of due messages. Messages that failed earlier in
+    // the run (Failed) are not tried again: a refused recipient stays refused, and another pass
+    // for its server would hold back the other servers' messages.
+    int chooseToSend(TMailAccount &Account, TMessageList &Messages, TMailSMTPServerList &Servers,
+                     const QSet<qint64> &Failed);
+    // The server a message goes through: its identity's, else the account's outgoing server;
+    // -1 when its sender is none of the account's identities.
+    static qint32 serverOf(TMailAccount &Account, TMessage &Message);
+    // Shows the message's number in the status and makes its MIME form with its attachments in
+    // the message's character set.
+    TIdMessage &prepareToSend(TMessage &Message, int Number);
+    // A sent message becomes the account's Sent copy and passes the outgoing rules.
+    void fileSentCopy(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMessage &Message);
+
+    std::atomic<int> FFailedCount{0};
+    QString FFailedAddress, FFailedText;
+    qint32 FTargetFolder = 0;
+
     mutable QMutex FTextLock;
     QString FCaption, FStatus, FError;
     mutable QMutex FClientLock;
@@ -151,6 +187,8 @@ void InitMailConnection(TLineConnection &Connection, bool UseTLS);
 QString ReadableErrorText(const QString &Text);
 // Text 6029 + ": " + Count, and " (n KB)" when Count is not 0.
 QString ReceiveCaption(int Count, qint64 Bytes);
+// Text 6037 with the number of messages and their size in KB (at least 1).
+QString SendCaption(int Count, qint64 Bytes);
 // "LIST": the size text of each message line ("n size"), in order.
 bool ListMessageSizes(TIdPOP3 &Client, QStringList &Sizes);
 // The UID of a UIDL line: the text after the first space, at most 255 characters.

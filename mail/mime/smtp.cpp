@@ -196,10 +196,28 @@ bool TIdSMTPBase::HasCapability(const QString &AName) const
     });
 }
 
+QString AddressLiteral(const QString &Address)
+{
+    if (Address.isEmpty())
+        return QString();
+    QString address = Address;
+    // An IPv4 peer reached over a dual-stack socket shows as "::ffff:a.b.c.d".
+    if (address.startsWith(QStringLiteral("::ffff:")) && address.count(QLatin1Char('.')) == 3)
+        address = address.mid(7);
+    const qsizetype zone = address.indexOf(QLatin1Char('%'));
+    if (zone >= 0)
+        address.truncate(zone);
+    if (address.contains(QLatin1Char(':')))
+        return QStringLiteral("[IPv6:") + address + QLatin1Char(']');
+    return QLatin1Char('[') + address + QLatin1Char(']');
+}
+
 void TIdSMTPBase::SendGreeting()
 {
     FCapabilities.clear();
     QString name = HeloName;
+    if (HeloAddressLiteral)
+        name = AddressLiteral(IOHandler().LocalAddress());
     if (name.isEmpty())
         name = QSysInfo::machineHostName();
     if (name.isEmpty())
@@ -424,6 +442,7 @@ void TIdSMTP::Assign(const TIdSMTP &ASource)
 {
     AuthType = ASource.AuthType;
     HeloName = ASource.HeloName;
+    HeloAddressLiteral = ASource.HeloAddressLiteral;
     FSASLMechanisms.Assign(ASource.FSASLMechanisms);
     FUseEhlo = ASource.FUseEhlo;
     FUseTLS = ASource.FUseTLS;

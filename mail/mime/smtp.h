@@ -108,6 +108,9 @@ public:
     QString MailAgent;
     // The name given in EHLO and HELO; empty: this computer's host name.
     QString HeloName;
+    // Greets with the address literal of the connection's own local address ("[192.0.2.1]",
+    // "[IPv6:2001:db8::1]") instead of HeloName: the one name of this end the server can check.
+    bool HeloAddressLiteral = false;
     bool UseVerp = false;
     QString VerpDelims;
     TIdSMTPFailedRecipient OnFailedRecipient;
@@ -201,3 +204,7 @@ private:
     void startTLS();
     void defaultLogin();
 };
+
+// The SMTP address literal of an IP address (RFC 5321 4.1.3): "[a.b.c.d]" or "[IPv6:…]", with an
+// IPv4-mapped IPv6 address given as IPv4 and a zone index dropped; empty for an empty address.
+QString AddressLiteral(const QString &Address);

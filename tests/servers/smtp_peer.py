@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """An SMTP sink for the mail tests on 127.0.0.1 (run with the system python3, which has the Debian
 package python3-aiosmtpd): STARTTLS, AUTH PLAIN and LOGIN, and XOAUTH2 checked against one
-expected user and token. Every accepted message is saved in the save folder as <n>.eml with
+expected user and token. Recipients whose mailbox name starts with "refused" are refused with
+"550 5.1.1 No mailbox <address>". Every accepted message is saved in the save folder as <n>.eml with
 <n>.json beside it (envelope sender, recipients, the login that sent it).
 
 Usage: smtp_peer.py <save folder> <certificate.pem> <key.pem> [user password [xoauth2-token]]
@@ -29,6 +30,13 @@ class Handler:
         self.password = password
         self.token = token
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # A recipient whose mailbox name starts with "refused" is refused, with its own text.
+        if address.split("@")[0].lower().startswith("refused"):
+            return "550 5.1.1 No mailbox " + address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

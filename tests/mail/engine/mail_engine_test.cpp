@@ -6,6 +6,7 @@
 
 #include "app/start/settings.h"
 #include "db/db_events.h"
+#include "mail/engine/mail_activity.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_services.h"
@@ -62,6 +63,14 @@ protected:
         a->Store(false);
         a->StoreFolders(false);
         return *a;
+    }
+    // A server that greets and then says nothing (the mark: the run is connected).
+    static void pointAtSilentServer(TMailAccount &Pop, TScriptedPeer &Peer)
+    {
+        Peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
+        Peer.Start();
+        Pop.SetInPort(Peer.Port());
+        Pop.Store(false);
     }
     TMailFolder &localFolder(TMailAccount &a)
     {
@@ -120,10 +129,7 @@ TEST_F(MailEngineTest, WhichRequestsStartARun)
 
     // A server that greets and then says nothing keeps the receive run working.
     TScriptedPeer peer;
-    peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
-    peer.Start();
-    pop.SetInPort(peer.Port());
-    pop.Store(false);
+    pointAtSilentServer(pop, peer);
     CheckAccountMail(pop, false);
     ASSERT_TRUE(peer.WaitForMark(20000)) << peer.Failure().toStdString();
     EXPECT_TRUE(AreMailThreadsRunning());
@@ -291,16 +297,48 @@ TEST_F(MailEngineTest, TheDatabasesStopEventStopsEveryThread)
     RegisterMailEngine();
     TMailAccount &pop = account(0);
     TScriptedPeer peer;
-    peer.Send("+OK ready\r\n").Expect("CAPA\r\n").Mark().Stall();
-    peer.Start();
-    pop.SetInPort(peer.Port());
-    pop.Store(false);
+    pointAtSilentServer(pop, peer);
     StartMailThread(pop, 0, false);
     ASSERT_TRUE(peer.WaitForMark(20000)) << peer.Failure().toStdString();
     EXPECT_EQ(MailThreadCount(), 1);
     TDBEvents::DoEvent(dbeStopThreads);
     EXPECT_EQ(MailThreadCount(), 0);
     EXPECT_FALSE(AreMailThreadsRunning());
+}
+
+TEST_F(MailEngineTest, TheActivitySourceListsRunsAndManagersWithTheirWorkers)
+{
+    EXPECT_TRUE(MailActivitySource().Threads().empty());
+    TMailAccount &pop = account(0);
+    pop.SetName(QStringLiteral("Pop"));
+    TScriptedPeer peer;
+    pointAtSilentServer(pop, peer);
+    CheckAccountMail(pop, false);
+    ASSERT_TRUE(peer.WaitForMark(20000)) << peer.Failure().toStdString();
+    TMailAccount &imap = account(1);
+    ASSERT_TRUE(AccountManager(imap, false));
+
+    std::vector<TMailActivityThread *> threads = MailActivitySource().Threads();
+    ASSERT_EQ(threads.size(), 2u);
+    TMailActivityThread &run = *threads[0];
+    EXPECT_EQ(run.Kind(), mtkReceive);
+    EXPECT_EQ(run.AccountId(), pop.idAccount());
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return run.AccountName() == QStringLiteral("Pop"); }, 20000));
+    EXPECT_TRUE(run.IsWorking());
+    EXPECT_TRUE(run.Workers().empty());
+    TMailActivityThread &manager = *threads[1];
+    EXPECT_EQ(manager.Kind(), mtkManager);
+    EXPECT_EQ(manager.AccountId(), imap.idAccount());
+    ASSERT_EQ(manager.Workers().size(), 3u);
+    for (TMailActivityThread *worker : manager.Workers()) {
+        EXPECT_EQ(worker->Kind(), mtkWorker);
+        EXPECT_TRUE(worker->AccountName().isEmpty());
+    }
+
+    // Stopping from the window reaches the run: it ends cancelled.
+    run.Cancel();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return run.Finished(); }, 20000));
+    EXPECT_TRUE(run.Cancelled());
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/mail/engine/mail_road_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +41,6 @@
 namespace {
 
 constexpr int Wait = 30000;
-
-QByteArray mailSource(const QString &id, const QString &from, const QString &subject, const QByteArray &body)
-{
-    return (
-        QStringLiteral("From: %1\r\nTo: test@example.org\r\nSubject: %2\r\nMessage-ID: <%3@example.org>\r\n"
-                       "Date: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\n")
-            .arg(from, subject, id)
-            .toUtf8() +
-        body + "\r\n");
-}
 
 // A scripted POP3 server up to a login of "u" with "p".
 TScriptedPeer &loggedIn(TScriptedPeer &peer)
@@ -133,17 +124,9 @@ protected:
         FreshDatabaseTest::TearDown();
     }
 
-    static bool doveadm(QStringList args, const QByteArray &input = QByteArray())
+    static bool doveadm(const QStringList &args, const QByteArray &input = QByteArray())
     {
-        args.prepend(dovecot->Text(QStringLiteral("config")));
-        args.prepend(QStringLiteral("-c"));
-        QProcess process;
-        process.start(QStringLiteral("doveadm"), args);
-        if (!process.waitForStarted(Wait))
-            return false;
-        process.write(input);
-        process.closeWriteChannel();
-        return process.waitForFinished(Wait) && process.exitCode() == 0;
+        return Doveadm(dovecot->Text(QStringLiteral("config")), args, input, Wait);
     }
     static void deliver(const QByteArray &source)
     {
@@ -206,40 +189,12 @@ protected:
         TMessage *m = list.AddNew();
         m->SetidAccount(account->idAccount());
         m->SetidFolder(account->GetSpecialFolders(mftInbox));
-        m->SetSourceText(mailSource(QStringLiteral("old"), QStringLiteral("a@example.org"),
+        m->SetSourceText(MailSource(QStringLiteral("old"), QStringLiteral("a@example.org"),
                                     QStringLiteral("earlier"), "old"));
         m->Store(false, true, true);
     }
-    // A stored rule (after the spam filter) that moves messages whose subject holds Word.
-    void storeMoveRule(const QString &word, qint32 idFolder)
-    {
-        TMailRuleList rules(fresh.get());
-        TMailRule *rule = rules.AddNew();
-        rule->SetName(word);
-        TMailRuleCondition *condition = rule->AddNewCondition();
-        condition->Field = rfSubject;
-        condition->Check = rcContains;
-        condition->Text = word;
-        TMailRuleAction *action = rule->AddNewAction();
-        action->Action = raMove;
-        action->idFolder = idFolder;
-        rules.Store(false);
-        rules.StoreCondActions(false);
-    }
-    void trainSpamFilter()
-    {
-        TMessageList list(fresh.get());
-        for (int i = 0; i < 12; ++i)
-            for (const bool spam : {true, false}) {
-                TMessage *m = list.AddNew();
-                m->SetidAccount(account->idAccount());
-                m->SetidFolder(account->GetSpecialFolders(mftInbox));
-                m->SetSourceText(mailSource(QStringLiteral("t%1%2").arg(i).arg(spam),
-                                            QStringLiteral("x@example.org"), QStringLiteral("note"),
-                                            spam ? "viagra casino lottery" : "meeting agenda project"));
-                SpamFilterInstance()->AddMessage(*m, account, spam);
-            }
-    }
+    void storeMoveRule(const QString &word, qint32 idFolder) { StoreMoveRule(*fresh, word, idFolder); }
+    void trainSpamFilter() { TrainSpamFilter(*fresh, *account); }
 
     static inline std::unique_ptr<QTemporaryDir> folder;
     static inline std::unique_ptr<TTestCertificates> certificates;
@@ -279,13 +234,13 @@ TEST_F(Pop3ReceiveTest, FilesMailThroughRulesAndTheSpamFilter)
     TMailEvents::Instance().SetReceiver(TMailEventKind::meUnreadChanged, &receiver,
                                         [&](const TMailEvent &) { ++unreadChanges; });
 
-    deliver(mailSource(QStringLiteral("plain"), QStringLiteral("anna@example.org"), QStringLiteral("hello"),
+    deliver(MailSource(QStringLiteral("plain"), QStringLiteral("anna@example.org"), QStringLiteral("hello"),
                        "Hello, about the meeting agenda."));
-    deliver(mailSource(QStringLiteral("inv"), QStringLiteral("shop@example.org"),
+    deliver(MailSource(QStringLiteral("inv"), QStringLiteral("shop@example.org"),
                        QStringLiteral("Your invoice"), "Please pay."));
-    deliver(mailSource(QStringLiteral("spam"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
+    deliver(MailSource(QStringLiteral("spam"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
                        "viagra casino lottery"));
-    deliver(mailSource(QStringLiteral("friend"), QStringLiteral("friend@example.org"), QStringLiteral("joke"),
+    deliver(MailSource(QStringLiteral("friend"), QStringLiteral("friend@example.org"), QStringLiteral("joke"),
                        "viagra casino lottery"));
 
     ASSERT_EQ(account->GetSpecialFolders(mftSpam), 0);
@@ -322,7 +277,7 @@ TEST_F(Pop3ReceiveTest, FilesMailThroughRulesAndTheSpamFilter)
     EXPECT_EQ(SpamFilterInstance()->SpamCount(), 13);
     EXPECT_EQ(SpamFilterInstance()->OKCount(), 15);
     storeMoveRule(QStringLiteral("junk"), spamFolder);
-    deliver(mailSource(QStringLiteral("junk"), QStringLiteral("friend@example.org"), QStringLiteral("junk"),
+    deliver(MailSource(QStringLiteral("junk"), QStringLiteral("friend@example.org"), QStringLiteral("junk"),
                        "meeting agenda"));
     auto third = receive();
     EXPECT_TRUE(third->Error().isEmpty()) << third->Error().toStdString();
@@ -333,15 +288,15 @@ TEST_F(Pop3ReceiveTest, FilesMailThroughRulesAndTheSpamFilter)
 
 TEST_F(Pop3ReceiveTest, FirstReceiveNotifiesNothing)
 {
-    deliver(mailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("one"), "x"));
-    deliver(mailSource(QStringLiteral("b"), QStringLiteral("anna@example.org"), QStringLiteral("two"), "y"));
+    deliver(MailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("one"), "x"));
+    deliver(MailSource(QStringLiteral("b"), QStringLiteral("anna@example.org"), QStringLiteral("two"), "y"));
     auto run = receive();
     EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
     EXPECT_EQ(storedCount(), 2);
     EXPECT_EQ(NewMail().Count(), 0);
     // Once the account has mail, the next arrival is announced.
     deliver(
-        mailSource(QStringLiteral("c"), QStringLiteral("anna@example.org"), QStringLiteral("three"), "z"));
+        MailSource(QStringLiteral("c"), QStringLiteral("anna@example.org"), QStringLiteral("three"), "z"));
     auto second = receive();
     EXPECT_TRUE(second->Error().isEmpty()) << second->Error().toStdString();
     EXPECT_EQ(storedCount(), 3);
@@ -373,9 +328,9 @@ TEST_F(Pop3ReceiveTest, LeaveOnServerDays)
         account->Store(false);
         const int before = storedCount();
         deliver(
-            mailSource(QStringLiteral("l1"), QStringLiteral("a@example.org"), QStringLiteral("one"), "x"));
+            MailSource(QStringLiteral("l1"), QStringLiteral("a@example.org"), QStringLiteral("one"), "x"));
         deliver(
-            mailSource(QStringLiteral("l2"), QStringLiteral("a@example.org"), QStringLiteral("two"), "y"));
+            MailSource(QStringLiteral("l2"), QStringLiteral("a@example.org"), QStringLiteral("two"), "y"));
         auto first = receive(start);
         EXPECT_TRUE(first->Error().isEmpty()) << first->Error().toStdString();
         EXPECT_EQ(serverCount(), c.onServerAfterFirst);
@@ -392,7 +347,7 @@ TEST_F(Pop3ReceiveTest, ACutBetweenRetrieveAndQuitLosesNothing)
     account->SetLeaveMsg(-1);
     account->Store(false);
     for (int i = 1; i <= 3; ++i)
-        deliver(mailSource(QStringLiteral("cut%1").arg(i), QStringLiteral("a@example.org"),
+        deliver(MailSource(QStringLiteral("cut%1").arg(i), QStringLiteral("a@example.org"),
                            QStringLiteral("m%1").arg(i), "x"));
     // The connection dies after the second message was stored and its DELE sent.
     auto cut = receive(0, [](TCuttableThread &thread, int index) {
@@ -471,10 +426,10 @@ TEST_F(Pop3ReceiveTest, AnUnreadableMessageIsKeptWholeAndBlocksNothing)
     storeEarlierMessage();
     // A uuencoded block whose first line is of no known scheme stops the MIME reader.
     const QByteArray broken =
-        mailSource(QStringLiteral("broken"), QStringLiteral("a@example.org"), QStringLiteral("broken"),
+        MailSource(QStringLiteral("broken"), QStringLiteral("a@example.org"), QStringLiteral("broken"),
                    "begin 644 f.txt\r\n\x01\x02garbage\r\nend");
     deliver(broken);
-    deliver(mailSource(QStringLiteral("after"), QStringLiteral("a@example.org"), QStringLiteral("after"),
+    deliver(MailSource(QStringLiteral("after"), QStringLiteral("a@example.org"), QStringLiteral("after"),
                        "fine"));
     auto run = receive();
     EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
