@@ -205,6 +205,18 @@ void TIMAPThread::RunAction(const TIMAPActionData &Action)
     MailLog(QStringLiteral("Execute"));
     setError(QString());
     FAction = Action;
+    FLoadSource.clear();
+    // A window waiting for a message load hears back whatever happens below, unless cancelled.
+    struct TLoadEnd
+    {
+        TIMAPThread *Thread;
+        bool Active;
+        ~TLoadEnd()
+        {
+            if (Active)
+                Thread->deliverLoad();
+        }
+    } loadEnd{this, Action.Action == iaLoadMessage};
     if (!FDB)
         FDB = openDB();
     try {
@@ -240,8 +252,36 @@ void TIMAPThread::RunAction(const TIMAPActionData &Action)
     case iaSyncFolder:
         SyncFolder();
         break;
+    case iaChangeFlags:
+        ChangeFlags();
+        break;
+    case iaMove:
+    case iaSeenAndMove:
+    case iaUnseenAndMove:
+        MoveMessages(Action.Action);
+        break;
+    case iaAppend:
+        AppendMessages();
+        break;
+    case iaLoadBody:
+        LoadMessageBody();
+        break;
+    case iaSearch:
+        Search();
+        break;
+    case iaExpunge:
+        Expunge();
+        break;
+    case iaRenameFolder:
+        RenameFolder();
+        break;
+    case iaQuota:
+        Quota();
+        break;
+    case iaLoadMessage:
+        LoadMessage();
+        break;
     default:
-        // The other actions come with their own code.
         break;
     }
     SetStatus(LangText(6053));
