@@ -14,6 +14,7 @@
 #include "mail/model/mail_folders.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <map>
@@ -172,6 +173,7 @@ void TIMAPThread::connectClient()
         try {
             FClient->Connect(true);
             MailLog(FClient->GreetingBanner() + QStringLiteral("\r\n") + FClient->Capabilities().join(u','));
+            Manager().SetSupportsIdle(FClient->HasCapability(QStringLiteral("IDLE")));
             setError(QString());
             return;
         } catch (const Exception &e) {
@@ -283,6 +285,96 @@ void TIMAPThread::RunAction(const TIMAPActionData &Action)
         break;
     default:
         break;
+    }
+    SetStatus(LangText(6053));
+}
+
+void TIMAPThread::RunIdle()
+{
+    if (!Manager().SupportsIdle())
+        return;
+    MailLog(QStringLiteral("Idle"));
+    if (!FDB)
+        FDB = openDB();
+    try {
+        connectClient();
+    } catch (const Exception &e) {
+        if (!Cancelled())
+            throw;
+        MailLog(e.message());
+        return;
+    }
+    SetStatus(LangText(6053));
+    TMailAccount *account = FAccounts->FindAccount(idAccount());
+    if (!account)
+        return;
+    account->LoadFolders();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const QString mailbox = MailBoxPath(inbox);
+    if (inbox == 0 || mailbox.isEmpty())
+        return;
+    setCaption(mailbox);
+    if (!FClient->SelectMailBox(mailbox) || Cancelled())
+        return;
+    // The manager reclaims an idling worker by cancelling it, which cuts the connection's blocked
+    // read (writing DONE from another thread would share the TLS stream between two threads); the
+    // next action then connects again.
+    bool lost = false;
+    FInIdle = true;
+    struct TIdleEnd
+    {
+        std::atomic<bool> &InIdle;
+        ~TIdleEnd() { InIdle = false; }
+    } idleEnd{FInIdle};
+    while (!Cancelled() && !isInterruptionRequested()) {
+        if (!isConnected()) {
+            lost = true;
+            break;
+        }
+        QElapsedTimer cycle;
+        cycle.start();
+        bool news = false;
+        try {
+            news = FClient->IdleOnce();
+        } catch (const Exception &e) {
+            MailLog(e.message());
+            lost = true;
+            break;
+        }
+        if (Cancelled())
+            break;
+        if (news) {
+            MailLog(QStringLiteral("Idle new message"));
+            Manager().AddAction(iaSyncFolder, inbox);
+            continue;
+        }
+        // A cycle that ends at once without news: the server refused IDLE, or the connection broke.
+        if (cycle.elapsed() < 1000) {
+            const QString code = FClient->LastCmdResult().Code;
+            if (code == QStringLiteral("NO") || code == QStringLiteral("BAD"))
+                Manager().SetSupportsIdle(false);
+            else
+                lost = true;
+            break;
+        }
+    }
+    // Whatever came in meanwhile is fetched by a sync, which connects again first.
+    if (lost && !Cancelled())
+        Manager().AddAction(iaSyncFolder, inbox);
+    MailLog(QStringLiteral("Idle end"));
+}
+
+void TIMAPThread::KeepAlive()
+{
+    if (!FClient || !isConnected())
+        return;
+    SetStatus(LangText(8667));
+    try {
+        FClient->KeepAlive();
+    } catch (const Exception &e) {
+        // A dead connection is dropped; the next action connects again.
+        MailLog(e.message());
+        logout();
     }
     SetStatus(LangText(6053));
 }

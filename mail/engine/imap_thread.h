@@ -47,6 +47,8 @@ public:
     // Local message ids (comma list) to their UID set, through the loaded rows; ids without a row
     // are dropped.
     QString UIDSetOf(const QString &Ids) const;
+    // In IDLE on the Inbox (selected; anything new from now on is reported).
+    bool InIdle() const { return FInIdle; }
     // UIDs to the comma list of their local message ids; UIDs without a row are dropped.
     QString UIDListOf(const QStringList &UIDs) const;
 
@@ -63,6 +65,10 @@ public:
 protected:
     void run() override;
     void RunAction(const TIMAPActionData &Action) override;
+    // IDLE on the Inbox until the manager reclaims the worker; news queues an Inbox sync.
+    void RunIdle() override;
+    // NOOP on a free worker's connection; a failure drops the connection.
+    void KeepAlive() override;
 
 private:
     void connectClient();
@@ -100,6 +106,7 @@ private:
     // The load result of action 14, delivered once when the action ends (unless cancelled).
     QByteArray FLoadSource;
     void deliverLoad();
+    std::atomic<bool> FInIdle{false};
     // The words of the response code Name of the last reply's tagged line (see ResponseCodeWords);
     // empty without one or without loaded rows.
     QStringList lastResponseCode(const QString &Name, int Words) const;

@@ -144,6 +144,8 @@ protected:
         account->SetInSSL(1);
         account->SetInLogin(dovecot->Text(QStringLiteral("user")));
         account->SetInPass(dovecot->Text(QStringLiteral("password")));
+        // IDLE reports news at moments of its own; only the test of IDLE uses it.
+        account->SetUseIdle(false);
         account->Store(false);
     }
     void TearDown() override
@@ -950,6 +952,48 @@ TEST_F(IMAPWorkerTest, LoadMessageCallsBackOnceUnlessCancelled)
         EXPECT_EQ(subject, c.Subject) << c.Name;
         EXPECT_TRUE(worker.Error().isEmpty()) << c.Name << ": " << worker.Error().toStdString();
     }
+}
+
+TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
+{
+    account->SetUseIdle(true);
+    account->Store(false);
+    // IDLE takes a worker only while more than two are free.
+    const int threadCount = Settings::Mail.IMAPThreadCount;
+    Settings::Mail.IMAPThreadCount = 4;
+    struct TRestore
+    {
+        int Count;
+        ~TRestore() { Settings::Mail.IMAPThreadCount = Count; }
+    } restore{threadCount};
+    firstSync();
+    ASSERT_EQ(manager->WorkerCount(), 4);
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const auto idling = [&] {
+        for (int i = 0; i < manager->WorkerCount(); ++i) {
+            auto *worker = dynamic_cast<TIMAPThread *>(&manager->Worker(i));
+            if (worker && worker->InIdle())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(qrvltest::waitUntil(idling, Wait)) << "a free worker goes into IDLE when nothing is queued";
+    deliver(mailSource(QStringLiteral("n1"), QStringLiteral("anna@example.org"), QStringLiteral("first news"),
+                       "Text."));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return subjectsIn(inbox) == QStringList{QStringLiteral("first news")}; },
+                                    Wait));
+
+    // The server drops every connection of the user; the idling worker's sync connects again.
+    ASSERT_TRUE(qrvltest::waitUntil(idling, Wait));
+    ASSERT_TRUE(doveadm({QStringLiteral("kick"), QStringLiteral("test")}));
+    deliver(mailSource(QStringLiteral("n2"), QStringLiteral("bob@example.org"), QStringLiteral("second news"),
+                       "Text."));
+    EXPECT_TRUE(qrvltest::waitUntil(
+        [&] {
+            return subjectsIn(inbox) == QStringList{QStringLiteral("first news"), QStringLiteral("second news")};
+        },
+        Wait));
+    ASSERT_TRUE(qrvltest::waitUntil(idling, Wait)) << "and the worker goes back into IDLE";
 }
 
 } // namespace
