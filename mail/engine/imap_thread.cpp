@@ -202,6 +202,22 @@ void TIMAPThread::run()
     FDB.reset();
 }
 
+bool TIMAPThread::connected()
+{
+    if (!FDB)
+        FDB = openDB();
+    try {
+        connectClient();
+    } catch (const Exception &e) {
+        // A cancelled attempt returns the worker to its idle wait, free for the manager.
+        if (!Cancelled())
+            throw;
+        MailLog(e.message());
+        return false;
+    }
+    return true;
+}
+
 void TIMAPThread::RunAction(const TIMAPActionData &Action)
 {
     MailLog(QStringLiteral("Execute"));
@@ -219,17 +235,8 @@ void TIMAPThread::RunAction(const TIMAPActionData &Action)
                 Thread->deliverLoad();
         }
     } loadEnd{this, Action.Action == iaLoadMessage};
-    if (!FDB)
-        FDB = openDB();
-    try {
-        connectClient();
-    } catch (const Exception &e) {
-        // A cancelled attempt returns the worker to its idle wait, free for the manager.
-        if (!Cancelled())
-            throw;
-        MailLog(e.message());
+    if (!connected())
         return;
-    }
     if (Manager().Separator().isNull() && Action.Action != iaSyncFolders) {
         QStringList names;
         if (FClient->ListMailBoxes(names)) {
@@ -294,16 +301,8 @@ void TIMAPThread::RunIdle()
     if (!Manager().SupportsIdle())
         return;
     MailLog(QStringLiteral("Idle"));
-    if (!FDB)
-        FDB = openDB();
-    try {
-        connectClient();
-    } catch (const Exception &e) {
-        if (!Cancelled())
-            throw;
-        MailLog(e.message());
+    if (!connected())
         return;
-    }
     SetStatus(LangText(6053));
     TMailAccount *account = FAccounts->FindAccount(idAccount());
     if (!account)

@@ -72,6 +72,9 @@ protected:
 
 private:
     void connectClient();
+    // Opens the database and makes sure the connection is up; false when the attempt was given up
+    // because the worker was cancelled (other failures raise).
+    bool connected();
     bool isConnected() const;
     void logout();
     void SyncFolders();
