@@ -5,6 +5,7 @@
 #include "mail/engine/imap4_commands.h"
 #include "mail/engine/imap_actions.h"
 #include "mail/engine/imap_thread.h"
+#include "mail/engine/mail_engine.h"
 #include "mail/engine/new_mail.h"
 
 #include "app/start/settings.h"
@@ -13,6 +14,7 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
+#include "mail/model/mail_identities.h"
 #include "mail/model/mail_lookups.h"
 #include "mail/model/mail_rules.h"
 #include "mail/model/message.h"
@@ -994,6 +996,44 @@ TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
         },
         Wait));
     ASSERT_TRUE(qrvltest::waitUntil(idling, Wait)) << "and the worker goes back into IDLE";
+}
+
+TEST_F(IMAPWorkerTest, AnOutboxSyncAskedToSendStartsTheSendRun)
+{
+    firstSync();
+    const qint32 outbox = account->GetSpecialFolders(mftOutbox);
+    ASSERT_NE(outbox, 0);
+    // The Outbox counts messages written from one of the account's identities.
+    TMailIdentity *identity = account->Identities().AddNew();
+    identity->SetEmail(QStringLiteral("me@example.org"));
+    identity->Store(false);
+    TMessageList list(fresh.get());
+    TMessage &waiting = *list.AddNew();
+    waiting.SetSourceText(mailSource(QStringLiteral("out"), QStringLiteral("me@example.org"),
+                                     QStringLiteral("to send"), "This message waits in the Outbox to be sent."));
+    waiting.SetidFolder(outbox);
+    waiting.SetidAccount(account->idAccount());
+    waiting.SetStatus(msNew);
+    waiting.Store(false, true, true);
+
+    std::atomic<int> asked{0};
+    std::atomic<qint32> askedFor{0};
+    const auto previous = SendRunFactory;
+    struct TRestore
+    {
+        decltype(SendRunFactory) Factory;
+        ~TRestore() { SendRunFactory = Factory; }
+    } restore{previous};
+    SendRunFactory = [&](const TDB &, qint32 AccountId) -> std::unique_ptr<TMailThread> {
+        ++asked;
+        askedFor = AccountId;
+        return nullptr;
+    };
+    runAction(iaSyncFolder, outbox, QString(), QString(), QStringLiteral("0"));
+    EXPECT_EQ(asked.load(), 0) << "a plain Outbox sync sends nothing";
+    runAction(iaSyncFolder, outbox, QString(), QString(), QStringLiteral("1"));
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(askedFor.load(), account->idAccount());
 }
 
 } // namespace
