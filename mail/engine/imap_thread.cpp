@@ -12,6 +12,7 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_folders.h"
+#include "mail/model/mail_lookups.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -135,8 +136,18 @@ void TIMAPThread::connectClient()
     if (account && isConnected()) {
         const TDateTime stored = FDB->ReadFieldAsDateTime(
             QStringLiteral("select LastChanged from MailAccountView where idAccount=:P0"), idAccount());
-        if (stored <= FAccountChanged)
-            return;
+        if (stored <= FAccountChanged) {
+            // A connection the server closed meanwhile (a restart, an administrator's kick) still
+            // looks open until it is used: one NOOP tells, and a dead one is replaced before the
+            // action starts instead of failing it.
+            try {
+                FClient->KeepAlive();
+                if (isConnected())
+                    return;
+            } catch (const Exception &e) {
+                MailLog(e.message());
+            }
+        }
     }
     int attempt = 0;
     for (;;) {
@@ -315,6 +326,13 @@ void TIMAPThread::RunIdle()
     setCaption(mailbox);
     if (!FClient->SelectMailBox(mailbox) || Cancelled())
         return;
+    // IDLE reports only what comes after it starts: mail that arrived since the Inbox's last sync
+    // (while the connection was being rebuilt, say) is fetched by a sync now.
+    const qint64 next = FClient->MailBox().UIDNext.toLongLong();
+    if (next > 0 && next - 1 > ReadFolderLastUID(*FDB, inbox)) {
+        MailLog(QStringLiteral("Idle new message"));
+        Manager().AddAction(iaSyncFolder, inbox);
+    }
     // The manager reclaims an idling worker by cancelling it, which cuts the connection's blocked
     // read (writing DONE from another thread would share the TLS stream between two threads); the
     // next action then connects again.

@@ -971,6 +971,8 @@ TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
     firstSync();
     ASSERT_EQ(manager->WorkerCount(), 4);
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    // A reconnection may take the retry pauses of the workers whose connections were dropped.
+    constexpr int Long = 3 * Wait;
     const auto idling = [&] {
         for (int i = 0; i < manager->WorkerCount(); ++i) {
             auto *worker = dynamic_cast<TIMAPThread *>(&manager->Worker(i));
@@ -979,14 +981,14 @@ TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
         }
         return false;
     };
-    ASSERT_TRUE(qrvltest::waitUntil(idling, Wait)) << "a free worker goes into IDLE when nothing is queued";
+    ASSERT_TRUE(qrvltest::waitUntil(idling, Long)) << "a free worker goes into IDLE when nothing is queued";
     deliver(mailSource(QStringLiteral("n1"), QStringLiteral("anna@example.org"), QStringLiteral("first news"),
                        "Text."));
     EXPECT_TRUE(qrvltest::waitUntil([&] { return subjectsIn(inbox) == QStringList{QStringLiteral("first news")}; },
-                                    Wait));
+                                    Long));
 
     // The server drops every connection of the user; the idling worker's sync connects again.
-    ASSERT_TRUE(qrvltest::waitUntil(idling, Wait));
+    ASSERT_TRUE(qrvltest::waitUntil(idling, Long));
     ASSERT_TRUE(doveadm({QStringLiteral("kick"), QStringLiteral("test")}));
     deliver(mailSource(QStringLiteral("n2"), QStringLiteral("bob@example.org"), QStringLiteral("second news"),
                        "Text."));
@@ -994,8 +996,8 @@ TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
         [&] {
             return subjectsIn(inbox) == QStringList{QStringLiteral("first news"), QStringLiteral("second news")};
         },
-        Wait));
-    ASSERT_TRUE(qrvltest::waitUntil(idling, Wait)) << "and the worker goes back into IDLE";
+        Long));
+    ASSERT_TRUE(qrvltest::waitUntil(idling, Long)) << "and the worker goes back into IDLE";
 }
 
 TEST_F(IMAPWorkerTest, AnOutboxSyncAskedToSendStartsTheSendRun)
