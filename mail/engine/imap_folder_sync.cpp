@@ -154,10 +154,12 @@ void TIMAPThread::SyncFolder()
     } phasesEnd{this};
     const bool isOutbox = idFolder != 0 && idFolder == account.GetSpecialFolders(mftOutbox);
     const bool sendAfter = isOutbox && FAction.Arg3 == QStringLiteral("1");
-    // The send run after an Outbox sync needs the send-run code; until then it is only logged.
+    // The send run waited for this sync: the Outbox on the server is now as the user left it.
     const auto startSend = [&] {
-        if (sendAfter)
+        if (sendAfter) {
             MailLog(QStringLiteral("SendAfterSync"));
+            StartMailThread(account, mtkSend, false);
+        }
     };
     if (!folder || mailbox.isEmpty() || !FClient->SelectMailBox(mailbox)) {
         startSend();

@@ -12,8 +12,10 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_folders.h"
+#include "mail/model/mail_lookups.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <map>
@@ -134,8 +136,18 @@ void TIMAPThread::connectClient()
     if (account && isConnected()) {
         const TDateTime stored = FDB->ReadFieldAsDateTime(
             QStringLiteral("select LastChanged from MailAccountView where idAccount=:P0"), idAccount());
-        if (stored <= FAccountChanged)
-            return;
+        if (stored <= FAccountChanged) {
+            // A connection the server closed meanwhile (a restart, an administrator's kick) still
+            // looks open until it is used: one NOOP tells, and a dead one is replaced before the
+            // action starts instead of failing it.
+            try {
+                FClient->KeepAlive();
+                if (isConnected())
+                    return;
+            } catch (const Exception &e) {
+                MailLog(e.message());
+            }
+        }
     }
     int attempt = 0;
     for (;;) {
@@ -172,6 +184,7 @@ void TIMAPThread::connectClient()
         try {
             FClient->Connect(true);
             MailLog(FClient->GreetingBanner() + QStringLiteral("\r\n") + FClient->Capabilities().join(u','));
+            Manager().SetSupportsIdle(FClient->HasCapability(QStringLiteral("IDLE")));
             setError(QString());
             return;
         } catch (const Exception &e) {
@@ -200,11 +213,8 @@ void TIMAPThread::run()
     FDB.reset();
 }
 
-void TIMAPThread::RunAction(const TIMAPActionData &Action)
+bool TIMAPThread::connected()
 {
-    MailLog(QStringLiteral("Execute"));
-    setError(QString());
-    FAction = Action;
     if (!FDB)
         FDB = openDB();
     try {
@@ -214,8 +224,30 @@ void TIMAPThread::RunAction(const TIMAPActionData &Action)
         if (!Cancelled())
             throw;
         MailLog(e.message());
-        return;
+        return false;
     }
+    return true;
+}
+
+void TIMAPThread::RunAction(const TIMAPActionData &Action)
+{
+    MailLog(QStringLiteral("Execute"));
+    setError(QString());
+    FAction = Action;
+    FLoadSource.clear();
+    // A window waiting for a message load hears back whatever happens below, unless cancelled.
+    struct TLoadEnd
+    {
+        TIMAPThread *Thread;
+        bool Active;
+        ~TLoadEnd()
+        {
+            if (Active)
+                Thread->deliverLoad();
+        }
+    } loadEnd{this, Action.Action == iaLoadMessage};
+    if (!connected())
+        return;
     if (Manager().Separator().isNull() && Action.Action != iaSyncFolders) {
         QStringList names;
         if (FClient->ListMailBoxes(names)) {
@@ -240,9 +272,126 @@ void TIMAPThread::RunAction(const TIMAPActionData &Action)
     case iaSyncFolder:
         SyncFolder();
         break;
-    default:
-        // The other actions come with their own code.
+    case iaChangeFlags:
+        ChangeFlags();
         break;
+    case iaMove:
+    case iaSeenAndMove:
+    case iaUnseenAndMove:
+        MoveMessages(Action.Action);
+        break;
+    case iaAppend:
+        AppendMessages();
+        break;
+    case iaLoadBody:
+        LoadMessageBody();
+        break;
+    case iaSearch:
+        Search();
+        break;
+    case iaExpunge:
+        Expunge();
+        break;
+    case iaRenameFolder:
+        RenameFolder();
+        break;
+    case iaQuota:
+        Quota();
+        break;
+    case iaLoadMessage:
+        LoadMessage();
+        break;
+    default:
+        break;
+    }
+    SetStatus(LangText(6053));
+}
+
+void TIMAPThread::RunIdle()
+{
+    if (!Manager().SupportsIdle())
+        return;
+    MailLog(QStringLiteral("Idle"));
+    if (!connected())
+        return;
+    SetStatus(LangText(6053));
+    TMailAccount *account = FAccounts->FindAccount(idAccount());
+    if (!account)
+        return;
+    account->LoadFolders();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const QString mailbox = MailBoxPath(inbox);
+    if (inbox == 0 || mailbox.isEmpty())
+        return;
+    setCaption(mailbox);
+    if (!FClient->SelectMailBox(mailbox) || Cancelled())
+        return;
+    // IDLE reports only what comes after it starts: mail that arrived since the Inbox's last sync
+    // (while the connection was being rebuilt, say) is fetched by a sync now.
+    const qint64 next = FClient->MailBox().UIDNext.toLongLong();
+    if (next > 0 && next - 1 > ReadFolderLastUID(*FDB, inbox)) {
+        MailLog(QStringLiteral("Idle new message"));
+        Manager().AddAction(iaSyncFolder, inbox);
+    }
+    // The manager reclaims an idling worker by cancelling it, which cuts the connection's blocked
+    // read (writing DONE from another thread would share the TLS stream between two threads); the
+    // next action then connects again.
+    bool lost = false;
+    FInIdle = true;
+    struct TIdleEnd
+    {
+        std::atomic<bool> &InIdle;
+        ~TIdleEnd() { InIdle = false; }
+    } idleEnd{FInIdle};
+    while (!Cancelled() && !isInterruptionRequested()) {
+        if (!isConnected()) {
+            lost = true;
+            break;
+        }
+        QElapsedTimer cycle;
+        cycle.start();
+        bool news = false;
+        try {
+            news = FClient->IdleOnce();
+        } catch (const Exception &e) {
+            MailLog(e.message());
+            lost = true;
+            break;
+        }
+        if (Cancelled())
+            break;
+        if (news) {
+            MailLog(QStringLiteral("Idle new message"));
+            Manager().AddAction(iaSyncFolder, inbox);
+            continue;
+        }
+        // A cycle that ends at once without news: the server refused IDLE, or the connection broke.
+        if (cycle.elapsed() < 1000) {
+            const QString code = FClient->LastCmdResult().Code;
+            if (code == QStringLiteral("NO") || code == QStringLiteral("BAD"))
+                Manager().SetSupportsIdle(false);
+            else
+                lost = true;
+            break;
+        }
+    }
+    // Whatever came in meanwhile is fetched by a sync, which connects again first.
+    if (lost && !Cancelled())
+        Manager().AddAction(iaSyncFolder, inbox);
+    MailLog(QStringLiteral("Idle end"));
+}
+
+void TIMAPThread::KeepAlive()
+{
+    if (!FClient || !isConnected())
+        return;
+    SetStatus(LangText(8667));
+    try {
+        FClient->KeepAlive();
+    } catch (const Exception &e) {
+        // A dead connection is dropped; the next action connects again.
+        MailLog(e.message());
+        logout();
     }
     SetStatus(LangText(6053));
 }

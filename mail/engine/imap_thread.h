@@ -5,7 +5,8 @@
 // folder-list synchronisation (server mailboxes <-> local folders, linked by sync rows whose remote
 // id is the TextHashID of the mailbox's full name) and the folder synchronisation (deletions both
 // ways, the server's flags, new server messages through rules and the spam filter, LastUID).
-// Other action codes end at once until their code exists.
+// The message and folder actions (flags, moves, append, body loads, search, expunge, rename,
+// quota) are in imap_actions.cpp.
 //
 // Threads: the body runs on the worker's thread and is the only user of the client; Cancel may be
 // called from any thread and only cancels the connection's blocked call (thread-safe).
@@ -46,15 +47,34 @@ public:
     // Local message ids (comma list) to their UID set, through the loaded rows; ids without a row
     // are dropped.
     QString UIDSetOf(const QString &Ids) const;
+    // In IDLE on the Inbox (selected; anything new from now on is reported).
+    bool InIdle() const { return FInIdle; }
     // UIDs to the comma list of their local message ids; UIDs without a row are dropped.
     QString UIDListOf(const QStringList &UIDs) const;
+
+    // After a copy, move or append: the response code of the client's last reply links the row
+    // of the one message to its new UID. False when the reply has no usable code.
+    bool ApplyCopyUID(qint32 idTargetFolder);
+    bool ApplyAppendUID(qint64 idMessage);
+    // Finds the UIDs of messages just placed into a folder by their headers (UIDs above the
+    // folder's LastUID without a row) and links them.
+    void MatchNewUIDs(qint32 idFolder, const QString &Ids);
+    // Fetches the bodies of header-only messages among Ids (rows of the selected folder loaded).
+    void LoadMissingBodies(const QString &Ids);
 
 protected:
     void run() override;
     void RunAction(const TIMAPActionData &Action) override;
+    // IDLE on the Inbox until the manager reclaims the worker; news queues an Inbox sync.
+    void RunIdle() override;
+    // NOOP on a free worker's connection; a failure drops the connection.
+    void KeepAlive() override;
 
 private:
     void connectClient();
+    // Opens the database and makes sure the connection is up; false when the attempt was given up
+    // because the worker was cancelled (other failures raise).
+    bool connected();
     bool isConnected() const;
     void logout();
     void SyncFolders();
@@ -68,6 +88,31 @@ private:
     // the worker's error.
     bool checked(bool Ok, const QString &What);
     void installRuleCallbacks();
+
+    // The actions of codes 2-9, 11, 13 and 14.
+    void ChangeFlags();
+    void MoveMessages(quint8 Code);
+    void AppendMessages();
+    void LoadMessageBody();
+    void Search();
+    void Expunge();
+    void RenameFolder();
+    void Quota();
+    void LoadMessage();
+    // Loads the account's folders, names the worker after the folder's mailbox and selects it;
+    // false when the folder is unknown, the SELECT failed or the worker was cancelled.
+    bool selectFolder(qint32 idFolder, QString &MailBox);
+    void loadRows(qint32 idFolder);
+    // The server source of one message of the selected folder by its local id (rows loaded); an
+    // unknown UID is looked for first. Empty when none.
+    QByteArray fetchSourceOf(qint32 idFolder, qint64 idMessage);
+    // The load result of action 14, delivered once when the action ends (unless cancelled).
+    QByteArray FLoadSource;
+    void deliverLoad();
+    std::atomic<bool> FInIdle{false};
+    // The words of the response code Name of the last reply's tagged line (see ResponseCodeWords);
+    // empty without one or without loaded rows.
+    QStringList lastResponseCode(const QString &Name, int Words) const;
 
     std::unique_ptr<TDB> FDB;
     std::unique_ptr<TMailAccountList> FAccounts;

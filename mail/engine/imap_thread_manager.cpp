@@ -129,7 +129,13 @@ void TSyncThread::SetCurAction(const TIMAPActionData &Action)
 void TSyncThread::run()
 {
     while (!isInterruptionRequested()) {
-        FWakeEvent.WaitFor(-1);
+        // A free worker tests its connection now and then, so a dead one is known before the next
+        // action needs it.
+        if (!FWakeEvent.WaitFor(FKeepAliveInterval)) {
+            if (!isInterruptionRequested() && CurCode() == iaNone)
+                KeepAlive();
+            continue;
+        }
         if (isInterruptionRequested())
             break;
         const TIMAPActionData action = CurAction();
@@ -160,6 +166,10 @@ void TSyncThread::RunAction(const TIMAPActionData &Action)
 }
 
 void TSyncThread::RunIdle()
+{
+}
+
+void TSyncThread::KeepAlive()
 {
 }
 

@@ -94,6 +94,8 @@ public:
     TIMAPThreadManager &Manager() const { return FManager; }
     // Clears the error text (a new folder sync is queued).
     void ClearError() { setError(QString()); }
+    // How long a free worker waits before it tests its connection (15 minutes).
+    void SetKeepAliveInterval(int Milliseconds) { FKeepAliveInterval = Milliseconds; }
 
 protected:
     void run() override;
@@ -101,6 +103,8 @@ protected:
     virtual void RunAction(const TIMAPActionData &Action);
     // Waits in IDLE until cancelled; the base returns at once.
     virtual void RunIdle();
+    // The test of a free worker's connection; the base has none.
+    virtual void KeepAlive();
 
     std::atomic<int> FPhase{0}, FPhases{0};
 
@@ -112,6 +116,7 @@ private:
     TIMAPActionData FCurAction;
     std::atomic<quint8> FCurCode{iaNone};
     std::atomic<bool> FDoNotNotify{false};
+    std::atomic<int> FKeepAliveInterval{900000};
 };
 
 // Makes worker Number of a manager (not started). Registered by the IMAP and the Graph worker code.

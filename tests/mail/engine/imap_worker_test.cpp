@@ -3,7 +3,9 @@
 // (doveadm, or our own IMAP client) changes the server between runs.
 
 #include "mail/engine/imap4_commands.h"
+#include "mail/engine/imap_actions.h"
 #include "mail/engine/imap_thread.h"
+#include "mail/engine/mail_engine.h"
 #include "mail/engine/new_mail.h"
 
 #include "app/start/settings.h"
@@ -12,6 +14,7 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
+#include "mail/model/mail_identities.h"
 #include "mail/model/mail_lookups.h"
 #include "mail/model/mail_rules.h"
 #include "mail/model/message.h"
@@ -27,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -112,6 +117,8 @@ protected:
         certificates.reset();
         folder.reset();
     }
+    // Options of the server's configuration (see dovecot_imap_peer.py).
+    virtual QStringList peerOptions() const { return {}; }
     void SetUp() override
     {
         FreshDatabaseTest::SetUp();
@@ -121,7 +128,8 @@ protected:
         dovecot = std::make_unique<TPeerProcess>(
             SystemPython(),
             QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/dovecot_imap_peer.py"),
-                        server.Certificate, server.Key});
+                        server.Certificate, server.Key} +
+                peerOptions());
         ASSERT_TRUE(dovecot->Started()) << dovecot->Errors().toStdString();
         m_fullLogs = Settings::Sync.FullLogs;
         Settings::Sync.FullLogs = false;
@@ -138,6 +146,8 @@ protected:
         account->SetInSSL(1);
         account->SetInLogin(dovecot->Text(QStringLiteral("user")));
         account->SetInPass(dovecot->Text(QStringLiteral("password")));
+        // IDLE reports news at moments of its own; only the test of IDLE uses it.
+        account->SetUseIdle(false);
         account->Store(false);
     }
     void TearDown() override
@@ -179,10 +189,9 @@ protected:
                              QStringLiteral("-m"), mailbox},
                             source));
     }
-    // A second client's look at a mailbox: "subject flags" of each message, deleted ones included.
-    QStringList serverView(const QString &mailbox)
+    // Another client of the same user.
+    void connectSecondClient(TIMAP4 &client)
     {
-        TIMAP4 client;
         client.Host = QStringLiteral("127.0.0.1");
         client.UseTLS = utUseExplicitTLS;
         client.Port = dovecot->Port(QStringLiteral("imap"));
@@ -191,11 +200,18 @@ protected:
         client.SetReadTimeout(Wait);
         client.SetConnectTimeout(Wait);
         client.Connect(true);
+    }
+    // A second client's look at a mailbox: "subject flags" of each message, deleted ones included.
+    QStringList serverView(const QString &mailbox)
+    {
+        TIMAP4 client;
+        connectSecondClient(client);
         QStringList view;
         if (client.SelectMailBox(mailbox)) {
             TMessageInfoList list;
-            if (client.MailBox().TotalMsgs > 0)
+            if (client.MailBox().TotalMsgs > 0) {
                 EXPECT_TRUE(client.FetchMessageInfos(QStringLiteral("1:*"), list, true, true));
+            }
             for (const auto &info : list) {
                 QStringList flags = info->Flags.split(u' ', Qt::SkipEmptyParts);
                 flags.removeAll(QStringLiteral("\\Recent"));
@@ -236,6 +252,80 @@ protected:
         ASSERT_TRUE(qrvltest::waitUntil([&] { return !manager->IsWorking(); }, Wait));
         for (int i = 0; i < manager->WorkerCount() && expectNoError; ++i)
             EXPECT_TRUE(manager->Worker(i).Error().isEmpty()) << manager->Worker(i).Error().toStdString();
+    }
+    // Queues an action with its arguments and waits until the manager has nothing left to do.
+    void runAction(quint8 code, qint32 folderId, const QString &arg1, const QString &arg2 = QString(),
+                   const QString &arg3 = QString(), std::shared_ptr<TIMAPActionPayload> payload = nullptr)
+    {
+        if (!manager)
+            startManager();
+        manager->AddAction(code, folderId, arg1, arg2, arg3, std::move(payload));
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !manager->IsWorking(); }, Wait));
+        for (int i = 0; i < manager->WorkerCount(); ++i)
+            EXPECT_TRUE(manager->Worker(i).Error().isEmpty()) << manager->Worker(i).Error().toStdString();
+    }
+    // What the quota action reports for the whole account.
+    std::pair<qint64, qint64> quotaReport()
+    {
+        QObject context;
+        qint64 usage = -2, limit = -2;
+        auto request = std::make_shared<TIMAPQuotaRequest>();
+        request->Context = &context;
+        request->Done = [&](qint64 u, qint64 l) {
+            usage = u;
+            limit = l;
+        };
+        runAction(iaQuota, 0, QString(), QString(), QString(), request);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return limit != -2; }, Wait));
+        return {usage, limit};
+    }
+    // The local id of the message of a folder with this subject; 0 when none.
+    qint64 messageIn(qint32 idFolder, const QString &subject)
+    {
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(idFolder, false);
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->Subject() == subject)
+                return list.Get(i)->idItem();
+        return 0;
+    }
+    // The message's move as the mail view makes it locally before it queues the server's part.
+    void moveLocally(qint64 idMessage, qint32 idFolder)
+    {
+        TMessageList list(fresh.get());
+        list.Load(QString::number(idMessage));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetidFolder(idFolder);
+        list.Get(0)->Store(false);
+    }
+    // subject -> UID of the messages of a server mailbox that are not flagged \Deleted.
+    QMap<QString, qint64> serverUIDs(const QString &mailbox)
+    {
+        TIMAP4 client;
+        connectSecondClient(client);
+        QMap<QString, qint64> uids;
+        TMessageInfoList list;
+        if (client.SelectMailBox(mailbox) && client.MailBox().TotalMsgs > 0) {
+            EXPECT_TRUE(client.FetchMessageInfos(QStringLiteral("1:*"), list, true, false));
+        }
+        for (const auto &info : list)
+            uids.insert(subjectOf(info->Header), info->UID);
+        FreeMessageInfos(list);
+        client.Disconnect(true);
+        return uids;
+    }
+    // subject -> UID of the folder's rows (the subjects of their local messages).
+    QMap<QString, qint64> rowUIDs(qint32 idFolder)
+    {
+        TSyncInfoList rows(fresh.get(), stIMAP);
+        rows.Load(account->idAccount(), idFolder);
+        QMap<QString, qint64> uids;
+        for (int i = 0; i < rows.Count(); ++i) {
+            TMessageList list(fresh.get());
+            list.Load(QString::number(rows.Get(i)->idLocalRecord()));
+            uids.insert(list.Count() ? list.Get(0)->Subject() : QStringLiteral("(gone)"), rows.Get(i)->idRecord());
+        }
+        return uids;
     }
     void reloadAccount()
     {
@@ -367,8 +457,9 @@ TEST_F(IMAPWorkerTest, FolderListFollowsRenamesAndLocalDeletes)
         rows.Load(account->idAccount(), 0);
         // (the folder list then puts it on the server again below Deleted Items' mailbox)
         const int row = rows.IndexOfSyncInfo(qint64(old), true);
-        if (row >= 0)
+        if (row >= 0) {
             EXPECT_NE(rows.Get(row)->idRecord(), TextHashID(QStringLiteral("Old")));
+        }
         EXPECT_LT(rows.IndexOfSyncInfo(qint64(gone), true), 0);
     }
     EXPECT_NE(folderNamed(QStringLiteral("New")), 0) << "... and one new";
@@ -533,6 +624,418 @@ TEST_F(IMAPWorkerTest, ARefusedRuleMoveIsReportedAndNotFiledTwice)
     EXPECT_EQ(subjectsIn(inbox), QStringList{}) << "not filed a second time";
     EXPECT_EQ(subjectsIn(bills), QStringList{QStringLiteral("a bill")});
     EXPECT_EQ(serverView(QStringLiteral("INBOX")), QStringList{QStringLiteral("a bill \\Deleted")});
+}
+
+TEST(IMAPResponseCodeTest, ReadsTheWordsOfAResponseCode)
+{
+    struct TCase
+    {
+        QString Line, Name;
+        int Words;
+        QStringList Expected;
+    } cases[] = {
+        {QStringLiteral("[COPYUID 38505 304 3956] Done"), QStringLiteral("COPYUID"), 4,
+         {QStringLiteral("COPYUID"), QStringLiteral("38505"), QStringLiteral("304"), QStringLiteral("3956")}},
+        // UID sets are words too; the worker reads them as no number.
+        {QStringLiteral("[COPYUID 1 3:5 7:9] Moved"), QStringLiteral("COPYUID"), 4,
+         {QStringLiteral("COPYUID"), QStringLiteral("1"), QStringLiteral("3:5"), QStringLiteral("7:9")}},
+        {QStringLiteral("[APPENDUID 38505 3955] APPEND completed"), QStringLiteral("APPENDUID"), 3,
+         {QStringLiteral("APPENDUID"), QStringLiteral("38505"), QStringLiteral("3955")}},
+        // An untagged OK line, another code, a wrong count, no closing bracket: nothing.
+        {QStringLiteral("OK [COPYUID 1 2 3] Moved"), QStringLiteral("COPYUID"), 4, {}},
+        {QStringLiteral("[APPENDUID 38505 3955] Done"), QStringLiteral("COPYUID"), 4, {}},
+        {QStringLiteral("[COPYUID 1 2] Done"), QStringLiteral("COPYUID"), 4, {}},
+        {QStringLiteral("[COPYUID 1 2 3"), QStringLiteral("COPYUID"), 4, {}},
+        {QStringLiteral("Move completed."), QStringLiteral("COPYUID"), 4, {}},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(ResponseCodeWords(c.Line, c.Name, c.Words), c.Expected) << c.Line.toStdString();
+}
+
+// The messages' moves on the server, with and without MOVE: the rows follow the messages to their
+// new UIDs, so the next synchronisations neither store nor delete anything twice.
+class IMAPWorkerMoveTest : public IMAPWorkerTest
+{
+protected:
+    void movesKeepTheirRows(bool withMove)
+    {
+        for (const char *s : {"one", "two", "three", "four"})
+            deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
+                               "Text."));
+        ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
+                             QStringLiteral("test"), QStringLiteral("Projects")}));
+        firstSync();
+        const qint32 inbox = account->GetSpecialFolders(mftInbox);
+        const qint32 projects = folderNamed(QStringLiteral("Projects"));
+        ASSERT_NE(projects, 0);
+        const qint64 one = messageIn(inbox, QStringLiteral("one"));
+        const qint64 two = messageIn(inbox, QStringLiteral("two"));
+        const qint64 three = messageIn(inbox, QStringLiteral("three"));
+        ASSERT_TRUE(one && two && three);
+
+        moveLocally(one, projects);
+        runAction(iaMove, inbox, QString::number(one), QString::number(projects));
+        QMap<QString, qint64> server = serverUIDs(QStringLiteral("Projects"));
+        EXPECT_EQ(server.keys(), QStringList{QStringLiteral("one")});
+        EXPECT_EQ(rowUIDs(projects), server) << "the row follows the message to its new UID";
+        EXPECT_FALSE(rowUIDs(inbox).contains(QStringLiteral("one")));
+        EXPECT_EQ(serverUIDs(QStringLiteral("INBOX")).keys(),
+                  (QStringList{QStringLiteral("four"), QStringLiteral("three"), QStringLiteral("two")}));
+
+        moveLocally(two, projects);
+        moveLocally(three, projects);
+        runAction(iaSeenAndMove, inbox, QString::number(two) + u',' + QString::number(three),
+                  QString::number(projects));
+        server = serverUIDs(QStringLiteral("Projects"));
+        EXPECT_EQ(rowUIDs(projects), server);
+        EXPECT_EQ(serverView(QStringLiteral("Projects")),
+                  (QStringList{QStringLiteral("one"), QStringLiteral("three \\Seen"), QStringLiteral("two \\Seen")}));
+        EXPECT_EQ(serverView(QStringLiteral("INBOX")).size(), withMove ? 1 : 4)
+            << "without MOVE the old copies wait, flagged \\Deleted, for an expunge";
+
+        run(iaSyncFolder, projects);
+        run(iaSyncFolder, inbox);
+        EXPECT_EQ(subjectsIn(projects), (QStringList{QStringLiteral("one"), QStringLiteral("three read"),
+                                                     QStringLiteral("two read")}));
+        EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("four")});
+        EXPECT_EQ(rowsOf(projects), 3);
+        EXPECT_EQ(rowsOf(inbox), 1);
+
+        runAction(iaExpunge, inbox, QString());
+        EXPECT_EQ(serverView(QStringLiteral("INBOX")), QStringList{QStringLiteral("four")});
+    }
+};
+
+TEST_F(IMAPWorkerMoveTest, MovesKeepTheRowsOfTheMovedMessages)
+{
+    movesKeepTheirRows(true);
+}
+
+class IMAPWorkerNoMoveTest : public IMAPWorkerMoveTest
+{
+protected:
+    QStringList peerOptions() const override { return {QStringLiteral("--no-move")}; }
+};
+
+TEST_F(IMAPWorkerNoMoveTest, MovesKeepTheRowsWithoutMove)
+{
+    movesKeepTheirRows(false);
+}
+
+TEST_F(IMAPWorkerTest, ChangeFlagsAddsRemovesAndReplaces)
+{
+    deliver(mailSource(QStringLiteral("one"), QStringLiteral("anna@example.org"), QStringLiteral("one"), "Text."));
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const QString id = QString::number(messageIn(inbox, QStringLiteral("one")));
+    ASSERT_NE(id, QStringLiteral("0"));
+    struct TCase
+    {
+        QString Flags, Mode, Expected;
+    } cases[] = {
+        {QStringLiteral("\\Flagged"), QStringLiteral("1"), QStringLiteral("one \\Flagged")},
+        {QStringLiteral("\\Answered"), QStringLiteral("1"), QStringLiteral("one \\Answered \\Flagged")},
+        {QStringLiteral("\\Flagged"), QStringLiteral("0"), QStringLiteral("one \\Answered")},
+        {QStringLiteral("\\Seen Work"), QStringLiteral("-1"), QStringLiteral("one Work \\Seen")},
+    };
+    for (const TCase &c : cases) {
+        runAction(iaChangeFlags, inbox, id, c.Flags, c.Mode);
+        QStringList view = serverView(QStringLiteral("INBOX"));
+        ASSERT_EQ(view.size(), 1);
+        // serverView sorts the flags as texts: "Work" before "\Seen".
+        EXPECT_EQ(view.first(), c.Expected) << c.Flags.toStdString() << " " << c.Mode.toStdString();
+    }
+}
+
+TEST_F(IMAPWorkerTest, AppendLinksNewCopiesReplacesDraftsAndSkipsHeaderOnlyMessages)
+{
+    deliver(mailSource(QStringLiteral("old"), QStringLiteral("anna@example.org"), QStringLiteral("old"), "Old."));
+    setServerFlags(QStringLiteral("old"), QStringLiteral("\\Seen"));
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const qint32 drafts = account->GetSpecialFolders(mftDrafts);
+    ASSERT_NE(drafts, 0);
+    const qint64 old = messageIn(inbox, QStringLiteral("old"));
+    {
+        TMessageList list(fresh.get());
+        list.Load(QString::number(old));
+        ASSERT_EQ(list.Count(), 1);
+        ASSERT_FALSE(list.Get(0)->FullLoaded()) << "a read message of an old date is kept as its header";
+    }
+    const auto store = [&](TMessage &m, qint32 folder, const QString &subject, const QByteArray &body) {
+        m.SetSourceText(mailSource(QStringLiteral("d"), QStringLiteral("me@example.org"), subject, body));
+        m.SetidFolder(folder);
+        m.SetidAccount(account->idAccount());
+        m.Store(false, true, true);
+    };
+
+    TMessageList list(fresh.get());
+    TMessage &draft = *list.AddNew();
+    draft.SetStatus(msDraft);
+    store(draft, drafts, QStringLiteral("draft v1"), "First.");
+    const QString draftId = QString::number(draft.idItem());
+    runAction(iaAppend, drafts, draftId);
+    EXPECT_EQ(serverView(QStringLiteral("Drafts")), QStringList{QStringLiteral("draft v1 \\Draft \\Seen")});
+    EXPECT_EQ(rowUIDs(drafts), serverUIDs(QStringLiteral("Drafts")));
+
+    // Edited: the new copy goes up, the old one loses \Draft and is flagged \Deleted.
+    store(draft, drafts, QStringLiteral("draft v2"), "Second.");
+    runAction(iaAppend, drafts, draftId);
+    EXPECT_EQ(serverView(QStringLiteral("Drafts")),
+              (QStringList{QStringLiteral("draft v1 \\Deleted \\Seen"), QStringLiteral("draft v2 \\Draft \\Seen")}));
+    EXPECT_EQ(rowUIDs(drafts), serverUIDs(QStringLiteral("Drafts")));
+    EXPECT_EQ(rowsOf(drafts), 1);
+
+    // A header-only message in the list is passed over; the complete one goes up.
+    TMessage &local = *list.AddNew();
+    local.SetStatus(msNew);
+    store(local, inbox, QStringLiteral("local"), "Kept here.");
+    const QMap<QString, qint64> before = rowUIDs(inbox);
+    runAction(iaAppend, inbox, QString::number(old) + u',' + QString::number(local.idItem()));
+    EXPECT_EQ(serverView(QStringLiteral("INBOX")),
+              (QStringList{QStringLiteral("local \\Seen"), QStringLiteral("old \\Seen")}));
+    const QMap<QString, qint64> after = rowUIDs(inbox);
+    EXPECT_EQ(after.value(QStringLiteral("old")), before.value(QStringLiteral("old")));
+    EXPECT_EQ(after, serverUIDs(QStringLiteral("INBOX")));
+}
+
+TEST_F(IMAPWorkerTest, RenameUpdatesTheRowsOfEverySubfolder)
+{
+    firstSync();
+    const QString separator(manager->Separator());
+    ASSERT_FALSE(separator.isEmpty());
+    ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
+                         QStringLiteral("test"), QStringLiteral("Top"), QStringLiteral("Top") + separator +
+                         QStringLiteral("Sub")}));
+    run(iaSyncFolders, -1);
+    reloadAccount();
+    const qint32 top = folderNamed(QStringLiteral("Top"));
+    const qint32 sub = folderNamed(QStringLiteral("Sub"));
+    ASSERT_NE(top, 0);
+    ASSERT_NE(sub, 0);
+    ASSERT_EQ(account->FindFolder(qint64(sub))->idParent(), top);
+    const int folders = account->Folders().Count();
+
+    runAction(iaRenameFolder, top, QString(), QStringLiteral("Renamed"));
+    const QString renamedSub = QStringLiteral("Renamed") + separator + QStringLiteral("Sub");
+    EXPECT_EQ(serverView(QStringLiteral("Top")), QStringList{QStringLiteral("(no mailbox)")});
+    EXPECT_EQ(serverView(renamedSub), QStringList{});
+    TSyncInfoList rows(fresh.get(), stIMAP);
+    rows.Load(account->idAccount(), 0);
+    qint64 topHash = 0, subHash = 0;
+    ASSERT_TRUE(rows.FindID(top, topHash, true));
+    ASSERT_TRUE(rows.FindID(sub, subHash, true));
+    EXPECT_EQ(topHash, TextHashID(QStringLiteral("Renamed")));
+    EXPECT_EQ(subHash, TextHashID(renamedSub));
+
+    // The folder list then finds both where they are: nothing deleted, nothing made again.
+    run(iaSyncFolders, -1);
+    reloadAccount();
+    EXPECT_EQ(account->Folders().Count(), folders);
+    EXPECT_EQ(folderNamed(QStringLiteral("Renamed")), top);
+    ASSERT_TRUE(account->FindFolder(qint64(sub)));
+    EXPECT_EQ(account->FindFolder(qint64(sub))->idParent(), top);
+}
+
+TEST_F(IMAPWorkerTest, SearchAndBodyLoadsReachTheirCallers)
+{
+    for (const char *s : {"alpha", "beta"})
+        deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
+                           "Body text of the message."));
+    setServerFlags(QStringLiteral("beta"), QStringLiteral("\\Seen"));
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const qint64 beta = messageIn(inbox, QStringLiteral("beta"));
+    ASSERT_NE(beta, 0);
+
+    QObject context;
+    QStringList results;
+    const auto search = [&](const QString &subject) {
+        auto request = std::make_shared<TIMAPSearchRequest>();
+        request->Context = &context;
+        TIdIMAP4SearchRec rec;
+        rec.SearchKey = skSubject;
+        rec.Text = subject;
+        request->Criteria.append(rec);
+        request->Done = [&](const QString &Ids) { results.append(Ids); };
+        runAction(iaSearch, inbox, QString(), QString(), QString(), request);
+        QCoreApplication::sendPostedEvents();
+    };
+    search(QStringLiteral("beta"));
+    EXPECT_EQ(results, QStringList{QString::number(beta)});
+    search(QStringLiteral("nothing like it"));
+    EXPECT_EQ(results.size(), 1) << "no hits: no call";
+
+    // The body of a header-only message.
+    const auto fullLoaded = [&] {
+        TMessageList list(fresh.get());
+        list.Load(QString::number(beta));
+        return list.Count() == 1 && list.Get(0)->FullLoaded();
+    };
+    ASSERT_FALSE(fullLoaded());
+    runAction(iaLoadBody, inbox, QString::number(beta));
+    EXPECT_TRUE(fullLoaded());
+}
+
+TEST_F(IMAPWorkerTest, QuotaReportsTheStorageUsageAndLimit)
+{
+    deliver(mailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("a"), "Text."));
+    firstSync();
+    const auto [usage, limit] = quotaReport();
+    EXPECT_GE(usage, 0);
+    EXPECT_EQ(limit, 10240) << "the peer's 10 MiB, in KiB";
+}
+
+class IMAPWorkerNoQuotaTest : public IMAPWorkerTest
+{
+protected:
+    QStringList peerOptions() const override { return {QStringLiteral("--no-quota")}; }
+};
+
+TEST_F(IMAPWorkerNoQuotaTest, QuotaWithoutTheCapabilityCallsBackMinusOne)
+{
+    firstSync();
+    const auto [usage, limit] = quotaReport();
+    EXPECT_EQ(usage, -1);
+    EXPECT_EQ(limit, -1);
+}
+
+// A worker whose actions the test runs on its own thread, to set the cancel flag beforehand.
+class TDirectIMAPThread : public TIMAPThread
+{
+public:
+    using TIMAPThread::TIMAPThread;
+    void Run(const TIMAPActionData &Action) { RunAction(Action); }
+};
+
+TEST_F(IMAPWorkerTest, LoadMessageCallsBackOnceUnlessCancelled)
+{
+    deliver(mailSource(QStringLiteral("m"), QStringLiteral("anna@example.org"), QStringLiteral("letter"),
+                       "The letter's text."));
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const qint64 id = messageIn(inbox, QStringLiteral("letter"));
+    ASSERT_NE(id, 0);
+    struct TCase
+    {
+        const char *Name;
+        bool Cancel;
+        qint32 Folder;
+        int Calls;
+        QString Subject;
+    } cases[] = {
+        {"loaded", false, inbox, 1, QStringLiteral("letter")},
+        {"unknown folder: called, nothing loaded", false, 999999, 1, QString()},
+        {"cancelled: not called", true, inbox, 0, QString()},
+    };
+    for (const TCase &c : cases) {
+        TDirectIMAPThread worker(*manager, *fresh, account->idAccount());
+        QObject context;
+        TMessageList list(fresh.get());
+        auto request = std::make_shared<TIMAPLoadRequest>();
+        request->Context = &context;
+        request->Target = list.AddNew();
+        int calls = 0;
+        QString subject;
+        request->Done = [&](TMessage *Target) {
+            ++calls;
+            subject = Target->Subject();
+        };
+        if (c.Cancel)
+            worker.Cancel(false);
+        TIMAPActionData action;
+        action.Action = iaLoadMessage;
+        action.FolderId = c.Folder;
+        action.Arg1 = QString::number(id);
+        action.Payload = request;
+        worker.Run(action);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(calls, c.Calls) << c.Name;
+        EXPECT_EQ(subject, c.Subject) << c.Name;
+        EXPECT_TRUE(worker.Error().isEmpty()) << c.Name << ": " << worker.Error().toStdString();
+    }
+}
+
+TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
+{
+    account->SetUseIdle(true);
+    account->Store(false);
+    // IDLE takes a worker only while more than two are free.
+    const int threadCount = Settings::Mail.IMAPThreadCount;
+    Settings::Mail.IMAPThreadCount = 4;
+    struct TRestore
+    {
+        int Count;
+        ~TRestore() { Settings::Mail.IMAPThreadCount = Count; }
+    } restore{threadCount};
+    firstSync();
+    ASSERT_EQ(manager->WorkerCount(), 4);
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    // A reconnection may take the retry pauses of the workers whose connections were dropped.
+    constexpr int Long = 3 * Wait;
+    const auto idling = [&] {
+        for (int i = 0; i < manager->WorkerCount(); ++i) {
+            auto *worker = dynamic_cast<TIMAPThread *>(&manager->Worker(i));
+            if (worker && worker->InIdle())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(qrvltest::waitUntil(idling, Long)) << "a free worker goes into IDLE when nothing is queued";
+    deliver(mailSource(QStringLiteral("n1"), QStringLiteral("anna@example.org"), QStringLiteral("first news"),
+                       "Text."));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return subjectsIn(inbox) == QStringList{QStringLiteral("first news")}; },
+                                    Long));
+
+    // The server drops every connection of the user; the idling worker's sync connects again.
+    ASSERT_TRUE(qrvltest::waitUntil(idling, Long));
+    ASSERT_TRUE(doveadm({QStringLiteral("kick"), QStringLiteral("test")}));
+    deliver(mailSource(QStringLiteral("n2"), QStringLiteral("bob@example.org"), QStringLiteral("second news"),
+                       "Text."));
+    EXPECT_TRUE(qrvltest::waitUntil(
+        [&] {
+            return subjectsIn(inbox) == QStringList{QStringLiteral("first news"), QStringLiteral("second news")};
+        },
+        Long));
+    ASSERT_TRUE(qrvltest::waitUntil(idling, Long)) << "and the worker goes back into IDLE";
+}
+
+TEST_F(IMAPWorkerTest, AnOutboxSyncAskedToSendStartsTheSendRun)
+{
+    firstSync();
+    const qint32 outbox = account->GetSpecialFolders(mftOutbox);
+    ASSERT_NE(outbox, 0);
+    // The Outbox counts messages written from one of the account's identities.
+    TMailIdentity *identity = account->Identities().AddNew();
+    identity->SetEmail(QStringLiteral("me@example.org"));
+    identity->Store(false);
+    TMessageList list(fresh.get());
+    TMessage &waiting = *list.AddNew();
+    waiting.SetSourceText(mailSource(QStringLiteral("out"), QStringLiteral("me@example.org"),
+                                     QStringLiteral("to send"), "This message waits in the Outbox to be sent."));
+    waiting.SetidFolder(outbox);
+    waiting.SetidAccount(account->idAccount());
+    waiting.SetStatus(msNew);
+    waiting.Store(false, true, true);
+
+    std::atomic<int> asked{0};
+    std::atomic<qint32> askedFor{0};
+    const auto previous = SendRunFactory;
+    struct TRestore
+    {
+        decltype(SendRunFactory) Factory;
+        ~TRestore() { SendRunFactory = Factory; }
+    } restore{previous};
+    SendRunFactory = [&](const TDB &, qint32 AccountId) -> std::unique_ptr<TMailThread> {
+        ++asked;
+        askedFor = AccountId;
+        return nullptr;
+    };
+    runAction(iaSyncFolder, outbox, QString(), QString(), QStringLiteral("0"));
+    EXPECT_EQ(asked.load(), 0) << "a plain Outbox sync sends nothing";
+    runAction(iaSyncFolder, outbox, QString(), QString(), QStringLiteral("1"));
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(askedFor.load(), account->idAccount());
 }
 
 } // namespace
