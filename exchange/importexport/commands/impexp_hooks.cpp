@@ -69,9 +69,10 @@ TOverwriteAnswer overwrite(QWidget *Owner, const QString &Text)
 
 } // namespace
 
-void ResetImpExpDialogs()
+namespace {
+
+void fillDialogs(TImpExpDialogs &d)
 {
-    TImpExpDialogs &d = ImpExpDialogs();
     d.OpenFiles = openFiles;
     d.SaveFile = saveFile;
     d.SelectFolder = [](QWidget *Owner, const QString &Prompt, const QString &Folder) {
@@ -86,12 +87,24 @@ void ResetImpExpDialogs()
     };
 }
 
+TImpExpDialogs makeDialogs()
+{
+    TImpExpDialogs dialogs;
+    fillDialogs(dialogs);
+    return dialogs;
+}
+
+} // namespace
+
 TImpExpDialogs &ImpExpDialogs()
 {
-    static TImpExpDialogs dialogs;
-    static const bool filled = (ResetImpExpDialogs(), true);
-    Q_UNUSED(filled);
+    static TImpExpDialogs dialogs = makeDialogs();
     return dialogs;
+}
+
+void ResetImpExpDialogs()
+{
+    fillDialogs(ImpExpDialogs());
 }
 
 namespace impexp {
