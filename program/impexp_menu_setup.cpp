@@ -27,7 +27,9 @@ void InstallImportExportMenus(QWidget *mainForm)
     host.ModuleForm = [main](int mode) { return main ? main->ModuleForm(mode) : nullptr; };
     host.ActiveForm = [main] { return main ? main->ActiveForm() : nullptr; };
     host.UnlockModule = [main](int mode) { return main && main->UnlockModule(mode); };
-    host.UnlockPrivateItems = [main](int type, bool holds) { return main && main->UnlockPrivateItems(type, holds); };
+    host.UnlockPrivateItems = [main](int type, bool holds) {
+        return main && main->UnlockPrivateItems(type, holds);
+    };
     host.FirstSelectedOfType = [main](int type) { return main ? main->SelectedIDOfType(type) : 0; };
     host.HasMailAccount = [main] {
         return main && main->Database().Connected() && HasMailAccount(&main->Database(), false);

@@ -57,7 +57,8 @@ class TPassEntryView;
 class TToDoView;
 class TMessage;
 class TMailFolderView;
-bool PrepareNoteExport(TNoteView &View, bool &Headers, bool &AsOne, bool &SplitPages, int &Naming, bool OwnFormat);
+bool PrepareNoteExport(TNoteView &View, bool &Headers, bool &AsOne, bool &SplitPages, int &Naming,
+                       bool OwnFormat);
 bool PrepareContactExport(TContactView &Contacts, TGroupView &Groups, bool ForCSV, bool OwnFormat);
 bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries);
 bool PrepareToDoExport(QWidget *Owner, TToDoView &View, const QString &Caption);

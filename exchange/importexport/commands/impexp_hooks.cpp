@@ -24,7 +24,8 @@ TImpExpHost &ImpExpHost()
 
 namespace {
 
-QStringList openFiles(QWidget *Owner, const QString &Folder, const QString &Filter, const QString &Suffix, bool Multi)
+QStringList openFiles(QWidget *Owner, const QString &Folder, const QString &Filter, const QString &Suffix,
+                      bool Multi)
 {
     QFileDialog dialog(Owner, QString(), Folder, Filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -40,8 +41,9 @@ QString saveFile(QWidget *Owner, const QString &Folder, const QString &Name, con
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(Suffix.mid(1));
     dialog.selectFile(Name);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                  : QString();
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 TOverwriteAnswer overwrite(QWidget *Owner, const QString &Text)

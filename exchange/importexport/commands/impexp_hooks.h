@@ -67,7 +67,8 @@ struct TImpExpDialogs
     // Empty: cancelled.
     std::function<QString(QWidget *Owner, const QString &Prompt, const QString &Folder)> SelectFolder;
     // One of the lines, Index in and out; false when cancelled.
-    std::function<bool(QWidget *Owner, const QString &Caption, const QStringList &Lines, int &Index)> ChooseLine;
+    std::function<bool(QWidget *Owner, const QString &Caption, const QStringList &Lines, int &Index)>
+        ChooseLine;
     std::function<TOverwriteAnswer(QWidget *Owner, const QString &Text)> Overwrite;
     // The information box of a command's result (caption, text).
     std::function<void(QWidget *Owner, const QString &Text, const QString &Caption)> Inform;

@@ -207,7 +207,8 @@ void AttachImportExportMenus(QMenu *FileMenu, QAction *Before, QWidget *Owner)
     FileMenu->insertMenu(Before, import);
     FileMenu->insertMenu(Before, exportMenu);
     QObject::connect(import, &QMenu::aboutToShow, import, [import] { FileImpExpMIPopup(import); });
-    QObject::connect(exportMenu, &QMenu::aboutToShow, exportMenu, [exportMenu] { FileImpExpMIPopup(exportMenu); });
+    QObject::connect(exportMenu, &QMenu::aboutToShow, exportMenu,
+                     [exportMenu] { FileImpExpMIPopup(exportMenu); });
     FileImpExpMIPopup(import);
     FileImpExpMIPopup(exportMenu);
 }

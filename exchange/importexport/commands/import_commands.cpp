@@ -206,7 +206,8 @@ void FileImpContvCardMIClick(QWidget *Owner)
     TDB *db = OpenDatabase();
     if (!db)
         return;
-    const QStringList files = AskImportFiles(Owner, QStringLiteral("*.vcf (*.vcf)"), QStringLiteral(".vcf"), true);
+    const QStringList files =
+        AskImportFiles(Owner, QStringLiteral("*.vcf (*.vcf)"), QStringLiteral(".vcf"), true);
     if (files.isEmpty())
         return;
     const qint64 group = firstSelected(itContGroup);
@@ -228,7 +229,8 @@ void FileImpMailEMLMIClick(QWidget *Owner)
     TDB *db = OpenDatabase();
     if (!db)
         return;
-    const QStringList files = AskImportFiles(Owner, QStringLiteral("*.eml (*.eml)"), QStringLiteral(".eml"), true);
+    const QStringList files =
+        AskImportFiles(Owner, QStringLiteral("*.eml (*.eml)"), QStringLiteral(".eml"), true);
     if (files.isEmpty())
         return;
     SaveActive();

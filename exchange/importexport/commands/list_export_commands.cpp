@@ -170,9 +170,11 @@ void FileExpContvCardMIClick(QWidget *Owner)
         contacts.LoadAll();
     if (!UnlockPrivate(itContact, contacts))
         return;
-    const QString proposed =
-        contacts.Count() == 1 ? SanitizeFileName(contacts.Get(0)->Subject()) + QStringLiteral(".vcf") : QString();
-    const QString file = AskExportFile(Owner, proposed, QStringLiteral("*.vcf (*.vcf)"), QStringLiteral(".vcf"));
+    const QString proposed = contacts.Count() == 1
+                                 ? SanitizeFileName(contacts.Get(0)->Subject()) + QStringLiteral(".vcf")
+                                 : QString();
+    const QString file =
+        AskExportFile(Owner, proposed, QStringLiteral("*.vcf (*.vcf)"), QStringLiteral(".vcf"));
     if (file.isEmpty())
         return;
     int count;
@@ -251,8 +253,9 @@ void toDoExport(QWidget *Owner, bool Calendar)
     TToDoView view(db, 3);
     if (!PrepareToDoExport(Owner, view, LangText(1758)) || !UnlockPrivate(itToDo, view.ToDos()))
         return;
-    const QString file = Calendar ? AskExportFile(Owner, QString(), QStringLiteral("*.ics (*.ics)"), QStringLiteral(".ics"))
-                                  : AskExportFile(Owner, QString(), CSVFilter, QStringLiteral(".csv"));
+    const QString file =
+        Calendar ? AskExportFile(Owner, QString(), QStringLiteral("*.ics (*.ics)"), QStringLiteral(".ics"))
+                 : AskExportFile(Owner, QString(), CSVFilter, QStringLiteral(".csv"));
     if (file.isEmpty())
         return;
     if (Calendar)

@@ -154,8 +154,9 @@ void FileExpMailPDFMIClick(QWidget *Owner, bool FromMenu)
                 messages.Load(ids[i]);
                 if (messages.Count() == 1) {
                     TMessage &message = *messages.Get(0);
-                    const QString file = ClaimNewFile(Settings::Files.LastExportDir + datePrefix(message) +
-                                                      SanitizeFileName(message.Subject()) + QStringLiteral(".pdf"));
+                    const QString file =
+                        ClaimNewFile(Settings::Files.LastExportDir + datePrefix(message) +
+                                     SanitizeFileName(message.Subject()) + QStringLiteral(".pdf"));
                     if (!file.isEmpty())
                         ExportMessagesToPDF(messages, file);
                 }
@@ -191,7 +192,8 @@ void FileExpMailPDFMIClick(QWidget *Owner, bool FromMenu)
                            .fileName();
         }
     }
-    const QString file = AskExportFile(Owner, proposed, QStringLiteral("*.pdf (*.pdf)"), QStringLiteral(".pdf"));
+    const QString file =
+        AskExportFile(Owner, proposed, QStringLiteral("*.pdf (*.pdf)"), QStringLiteral(".pdf"));
     if (file.isEmpty())
         return;
     int count;

@@ -87,7 +87,8 @@ int writeOne(QWidget *Owner, TNoteList &Work, const QString &File, bool Headers,
 
 } // namespace
 
-bool PrepareNoteExport(TNoteView &View, bool &Headers, bool &AsOne, bool &SplitPages, int &Naming, bool OwnFormat)
+bool PrepareNoteExport(TNoteView &View, bool &Headers, bool &AsOne, bool &SplitPages, int &Naming,
+                       bool OwnFormat)
 {
     int scope = 2;
     bool allPages = true;
@@ -128,8 +129,8 @@ void FileExpNotesMIClick(QWidget *Owner, int Format)
     const QString extension = QLatin1String(Extensions[Format]);
 
     const bool onePage = notes.Count() == 1 && notes.Items(0)->Tabs().Count() == 1;
-    const bool oneDocument = choice.AsOne || (!choice.SplitPages && notes.Count() == 1) ||
-                             (choice.SplitPages && onePage);
+    const bool oneDocument =
+        choice.AsOne || (!choice.SplitPages && notes.Count() == 1) || (choice.SplitPages && onePage);
     if (oneDocument) {
         QString proposed;
         if (choice.SplitPages && !choice.AsOne && onePage)
@@ -171,7 +172,8 @@ void FileExpNotesMIClick(QWidget *Owner, int Format)
                     for (int other = copy->Tabs().Count() - 1; other >= 0; --other)
                         if (other != page)
                             copy->Tabs().Delete(other);
-                    file = names.ClaimExportFileName(names.NotePageExportFileName(*note.Tabs().Items(page), notes));
+                    file = names.ClaimExportFileName(
+                        names.NotePageExportFileName(*note.Tabs().Items(page), notes));
                 } else {
                     file = names.ClaimExportFileName(names.NoteExportFileName(note));
                 }

@@ -54,11 +54,13 @@ protected:
         host.HasMailAccount = [this] { return hasMail; };
         ResetImpExpDialogs();
         TImpExpDialogs &d = ImpExpDialogs();
-        d.OpenFiles = [this](QWidget *, const QString &Folder, const QString &, const QString &Suffix, bool Multi) {
+        d.OpenFiles = [this](QWidget *, const QString &Folder, const QString &, const QString &Suffix,
+                             bool Multi) {
             openCalls.push_back({Folder, Suffix, Multi});
             return openAnswer;
         };
-        d.SaveFile = [this](QWidget *, const QString &, const QString &Name, const QString &, const QString &) {
+        d.SaveFile = [this](QWidget *, const QString &, const QString &Name, const QString &,
+                            const QString &) {
             proposedNames << Name;
             return saveAnswer;
         };

@@ -140,8 +140,9 @@ TEST_F(Commands, EmlFilesGoToTheInboxAndShowTheMailModule)
 {
     fresh->ExecSQLStrings(
         1,
-        QStringLiteral("insert into MailAccountView (idAccount, Name, InboxFolder) values (101, 'A', 10);"
-                       "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, 'Inbox');"),
+        QStringLiteral(
+            "insert into MailAccountView (idAccount, Name, InboxFolder) values (101, 'A', 10);"
+            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, 'Inbox');"),
         false, false);
     openAnswer = {put(QStringLiteral("m.eml"), "From: a@b.example\r\nSubject: Hi\r\n\r\nBody\r\n")};
     FileImpMailEMLMIClick(nullptr);
@@ -197,8 +198,9 @@ TEST_F(Commands, NoteFilesGetUniqueNamesAndNoToAllKeepsExistingFiles)
     for (QString &file : files)
         file = file.toLower();
     EXPECT_EQ(files, QStringList({"old.txt", "older.txt", "plan-1.txt", "plan.txt"}));
-    const QString bothPlans = QString::fromUtf8(readFile(QDir(out).filePath(QDir(out).entryList({"plan.txt", "Plan.txt"}).value(0))) +
-                                                readFile(QDir(out).filePath(QDir(out).entryList({"plan-1.txt", "Plan-1.txt"}).value(0))));
+    const QString bothPlans = QString::fromUtf8(
+        readFile(QDir(out).filePath(QDir(out).entryList({"plan.txt", "Plan.txt"}).value(0))) +
+        readFile(QDir(out).filePath(QDir(out).entryList({"plan-1.txt", "Plan-1.txt"}).value(0))));
     EXPECT_TRUE(bothPlans.contains(u"first") && bothPlans.contains(u"second")) << bothPlans.toStdString();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].endsWith(ItemCountText(2, itNote))) << messages[0].toStdString();
@@ -312,7 +314,8 @@ TEST_F(Commands, EmlFolderExportBuildsTheFolderTreeInsideTheChosenFolder)
             "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, 'Inbox');"
             "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (14, 10, 101, 'Work');"
             "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (30, 0, 101, '[Gmail]');"
-            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (31, 30, 101, 'Sent Mail');"
+            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (31, 30, 101, 'Sent "
+            "Mail');"
             "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (40, 0, 101, '..');"
             "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (41, 40, 101, '..');"),
         false, false);

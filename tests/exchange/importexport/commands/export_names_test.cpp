@@ -39,14 +39,10 @@ struct TFolderCase
 TEST(ExportNames, MailFolderTreeBelowTheExportFolder)
 {
     const TFolderCase cases[] = {
-        {"[Gmail]\\Sent Mail", "Sent Mail/"},
-        {"[GMAIL]\\All Mail", "All Mail/"},
-        {"Inbox\\Work", "Inbox/Work/"},
-        {"..", "_/"},
-        {"..\\..\\outside", "_/_/outside/"},
-        {"a.\\.", "a./_/"},
-        {"What? Now: yes", "What_ Now_ yes/"},
-        {"", "/"},
+        {"[Gmail]\\Sent Mail", "Sent Mail/"},  {"[GMAIL]\\All Mail", "All Mail/"},
+        {"Inbox\\Work", "Inbox/Work/"},        {"..", "_/"},
+        {"..\\..\\outside", "_/_/outside/"},   {"a.\\.", "a./_/"},
+        {"What? Now: yes", "What_ Now_ yes/"}, {"", "/"},
     };
     for (const TFolderCase &c : cases) {
         QTemporaryDir base;
@@ -118,11 +114,8 @@ TEST_F(NoteNames, NamingsOfTheTable)
         const char *Expected;
     };
     const TCase cases[] = {
-        {0, "/out/Q1_ a_b"},
-        {1, "/out/7-Q1_ a_b"},
-        {2, "/out/Q1_ a_b_202403050907"},
-        {3, "/out/Work-Plan-Q1_ a_b"},
-        {9, "/out/Q1_ a_b"},
+        {0, "/out/Q1_ a_b"},           {1, "/out/7-Q1_ a_b"}, {2, "/out/Q1_ a_b_202403050907"},
+        {3, "/out/Work-Plan-Q1_ a_b"}, {9, "/out/Q1_ a_b"},
     };
     for (const TCase &c : cases) {
         TNoteExportNames names(c.Naming, folder, QStringLiteral(".rtf"));

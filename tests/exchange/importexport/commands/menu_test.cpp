@@ -48,13 +48,14 @@ TEST_F(ImpExpMenu, BothMenusStandBeforeTheGivenRowWithTheirModuleSubmenus)
     popup(menu("FileImpMI"));
     popup(menu("FileExpMI"));
     EXPECT_EQ(visibleRows(menu("FileImpMI")),
-              QStringList({"FileImpTasksMI", "FileImpToDosMI", "FileImpNotesMI", "FileImpContMI", "FileImpMailMI",
-                           "FileImpPassMI"}));
+              QStringList({"FileImpTasksMI", "FileImpToDosMI", "FileImpNotesMI", "FileImpContMI",
+                           "FileImpMailMI", "FileImpPassMI"}));
     // The event exports are not there yet: their submenu stays away rather than showing nothing.
-    EXPECT_EQ(visibleRows(menu("FileExpMI")), QStringList({"FileExpToDosMI", "FileExpNotesMI", "FileExpContMI",
-                                                           "FileExpMailMI", "FileExpPassMI"}));
-    EXPECT_EQ(visibleRows(menu("FileExpNotesMI")),
-              QStringList({"FileExpNotesHTMLMI", "FileExpNotesRTFMI", "FileExpNotesTXTMI", "FileExpNotesDOCXMI"}));
+    EXPECT_EQ(
+        visibleRows(menu("FileExpMI")),
+        QStringList({"FileExpToDosMI", "FileExpNotesMI", "FileExpContMI", "FileExpMailMI", "FileExpPassMI"}));
+    EXPECT_EQ(visibleRows(menu("FileExpNotesMI")), QStringList({"FileExpNotesHTMLMI", "FileExpNotesRTFMI",
+                                                                "FileExpNotesTXTMI", "FileExpNotesDOCXMI"}));
     EXPECT_EQ(action("FileImpTasksiCalMI")->text(), u"iCal (*.ics)...");
     EXPECT_EQ(action("FileImpMailMI")->text(), LangText(127));
     EXPECT_EQ(action("FileImpMI")->text(), LangText(107));
@@ -107,8 +108,10 @@ TEST_F(ImpExpMenu, ItemFileRowsWaitForTheirCommands)
     for (const char *name : {"FileImpQRVLMI", "FileImpNotesQRVLMI", "FileImpOutlMI", "FileExpNotesQRVLMI"})
         EXPECT_FALSE(action(name)->isVisible()) << name;
     int runs = 0;
-    EXPECT_TRUE(RegisterImpExpCommand(menu("FileImpMI"), QStringLiteral("FileImpQRVLMI"), [&runs] { ++runs; }));
-    EXPECT_TRUE(RegisterImpExpCommand(menu("FileExpMI"), QStringLiteral("FileExpNotesQRVLNewMI"), [&runs] { ++runs; }));
+    EXPECT_TRUE(
+        RegisterImpExpCommand(menu("FileImpMI"), QStringLiteral("FileImpQRVLMI"), [&runs] { ++runs; }));
+    EXPECT_TRUE(RegisterImpExpCommand(menu("FileExpMI"), QStringLiteral("FileExpNotesQRVLNewMI"),
+                                      [&runs] { ++runs; }));
     EXPECT_FALSE(RegisterImpExpCommand(menu("FileImpMI"), QStringLiteral("NoSuchRow"), [] {}));
     // The item-file import needs one of its five modules.
     ModuleEnabled.fill(false);
