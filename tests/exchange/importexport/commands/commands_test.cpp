@@ -8,6 +8,7 @@
 
 #include "app/utils/date_texts.h"
 #include "exchange/importexport/commands/impexp_commands.h"
+#include "exchange/importexport/dialogs/imp_notes_dialog.h"
 #include "exchange/importexport/dialogs/notes_select_dialog.h"
 #include "exchange/importexport/csv_mailfiles/mail_files.h"
 #include "items/modules/contacts.h"
@@ -165,6 +166,35 @@ TEST_F(Commands, KeePassEntriesShowThePasswordModule)
     entries.LoadAll();
     ASSERT_EQ(entries.Count(), 1);
     EXPECT_EQ(entries.Get(0)->GetFieldByID(PassTitleFieldID), u"Club");
+}
+
+TEST_F(Commands, TextFilesBecomeNotesOfTheDefaultTreeAndACancelChangesNothing)
+{
+    viewMode = 4;
+    openAnswer = {put(QStringLiteral("a.txt"), "alpha"), put(QStringLiteral("b.txt"), "beta")};
+    onNextModal<TImpNotesDialog>([](TImpNotesDialog *d) { d->reject(); });
+    FileImpNotesTextMIClick(nullptr);
+    EXPECT_EQ(viewMode, 4);
+    EXPECT_TRUE(messages.isEmpty());
+    TNoteList none(fresh.get());
+    none.LoadAll();
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_EQ(Settings::Files.LastImportDir, tmp.path() + u'/') << "the folder is remembered all the same";
+
+    onNextModal<TImpNotesDialog>([](TImpNotesDialog *d) {
+        d->ImpOpt1->setChecked(true);
+        d->OKBtn->click();
+    });
+    FileImpNotesTextMIClick(nullptr);
+    EXPECT_TRUE(openCalls.back().Multi);
+    EXPECT_EQ(viewMode, 3);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith(ItemCountText(2, itNote))) << messages[0].toStdString();
+    TNoteList notes(fresh.get());
+    notes.LoadAll();
+    ASSERT_EQ(notes.Count(), 2);
+    EXPECT_EQ(notes.Items(0)->idTree(), notes.Items(1)->idTree());
+    EXPECT_NE(notes.Items(0)->idTree(), 0);
 }
 
 TEST_F(Commands, NoteFilesGetUniqueNamesAndNoToAllKeepsExistingFiles)
