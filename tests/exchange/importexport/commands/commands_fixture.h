@@ -40,6 +40,7 @@ protected:
         m_exportPrivate = Settings::Options.ExportPrivate;
         m_fields = Settings::Contacts.ExportFields;
         m_modules = ModuleEnabled;
+        m_localFiles = Settings::iCalLocalFiles;
         Settings::Options.ExportPrivate = true;
         Settings::Contacts.ExportFields.clear();
         ModuleEnabled.fill(true);
@@ -83,6 +84,7 @@ protected:
         Settings::Options.ExportPrivate = m_exportPrivate;
         Settings::Contacts.ExportFields = m_fields;
         ModuleEnabled = m_modules;
+        Settings::iCalLocalFiles = m_localFiles;
         ContactsTest::TearDown();
     }
     QByteArray readFile(const QString &Path)
@@ -116,4 +118,5 @@ private:
     bool m_exportPrivate = true;
     QString m_fields;
     TModuleFlags m_modules{};
+    QStringList m_localFiles;
 };

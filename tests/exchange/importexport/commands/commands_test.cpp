@@ -8,7 +8,10 @@
 
 #include "app/utils/date_texts.h"
 #include "exchange/importexport/commands/impexp_commands.h"
+#include "exchange/importexport/dialogs/exclusive_dialog.h"
+#include "exchange/importexport/dialogs/file_name_dialog.h"
 #include "exchange/importexport/dialogs/imp_notes_dialog.h"
+#include "exchange/importexport/dialogs/impical_dialog.h"
 #include "exchange/importexport/dialogs/notes_select_dialog.h"
 #include "exchange/importexport/csv_mailfiles/mail_files.h"
 #include "items/modules/contacts.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QTest>
 #include <QComboBox>
 #include <QDir>
 #include <QMessageBox>
@@ -166,6 +170,36 @@ TEST_F(Commands, KeePassEntriesShowThePasswordModule)
     entries.LoadAll();
     ASSERT_EQ(entries.Count(), 1);
     EXPECT_EQ(entries.Get(0)->GetFieldByID(PassTitleFieldID), u"Club");
+}
+
+TEST_F(Commands, ICalendarImportFromTheContactsModuleGoesToANewDefaultCalendar)
+{
+    InstallICalImportHooks();
+    viewMode = 4;
+    const QString file =
+        put(QStringLiteral("e.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n"
+                                     "BEGIN:VEVENT\r\nUID:one\r\nDTSTART:20310301T090000\r\n"
+                                     "DTEND:20310301T100000\r\nSUMMARY:Kick-off\r\nEND:VEVENT\r\n"
+                                     "END:VCALENDAR\r\n");
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from CalendarEditView")), 0);
+    QString preselected;
+    onNextModal<TFileNameDialog>([&](TFileNameDialog *d) {
+        d->LocalRB->setChecked(true);
+        d->LocalCB->setEditText(file);
+        onNextModal<TImpiCalDialog>([&](TImpiCalDialog *dialog) {
+            preselected = dialog->CalendarsCB->currentText();
+            onNextModal<QMessageBox>([](QMessageBox *box) { box->accept(); });
+            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+        });
+        d->OKBtn->click();
+    });
+    FileImpTasksiCalMIClick(nullptr);
+    EXPECT_EQ(viewMode, 1);
+    EXPECT_FALSE(preselected.isEmpty());
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from CalendarEditView")), 1)
+        << "the default calendar was made";
+    EXPECT_EQ(fresh->ReadFieldAsInteger(QStringLiteral("select count(*) from TaskEditView")), 1);
+    EXPECT_EQ(Settings::iCalLocalFiles.value(0), file) << "the source joins its history";
 }
 
 TEST_F(Commands, TextFilesBecomeNotesOfTheDefaultTreeAndACancelChangesNothing)
