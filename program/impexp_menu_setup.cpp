@@ -1,0 +1,46 @@
+#include "program/impexp_menu_setup.h"
+
+#include "exchange/importexport/commands/impexp_commands.h"
+#include "exchange/importexport/commands/impexp_hooks.h"
+#include "db/database.h"
+#include "mail/model/mail_account_list.h"
+#include "ui/main/main_form.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+void InstallImportExportMenus(QWidget *mainForm)
+{
+    auto *form = qobject_cast<TMainForm *>(mainForm);
+    if (!form)
+        return;
+    QPointer<TMainForm> main(form);
+    TImpExpHost &host = ImpExpHost();
+    host.Database = [main]() -> TDB * { return main ? &main->Database() : nullptr; };
+    host.ViewMode = [main] { return main ? main->ViewMode() : -1; };
+    host.SetViewMode = [main](int mode) {
+        if (main)
+            main->SetViewMode(mode, true);
+    };
+    host.GetViewForm = [main](int mode) { return main ? main->GetViewForm(mode) : nullptr; };
+    host.ModuleForm = [main](int mode) { return main ? main->ModuleForm(mode) : nullptr; };
+    host.ActiveForm = [main] { return main ? main->ActiveForm() : nullptr; };
+    host.UnlockModule = [main](int mode) { return main && main->UnlockModule(mode); };
+    host.UnlockPrivateItems = [main](int type, bool holds) {
+        return main && main->UnlockPrivateItems(type, holds);
+    };
+    host.FirstSelectedOfType = [main](int type) { return main ? main->SelectedIDOfType(type) : 0; };
+    host.HasMailAccount = [main] {
+        return main && main->Database().Connected() && HasMailAccount(&main->Database(), false);
+    };
+
+    QMenu *file = form->TopMenu(QStringLiteral("FileMI"));
+    if (!file)
+        return;
+    // Below the database commands, in a group of their own above the password command.
+    QAction *before = form->Action(QStringLiteral("FilePassword"));
+    AttachImportExportMenus(file, before, form);
+    if (before)
+        file->insertSeparator(before);
+}
