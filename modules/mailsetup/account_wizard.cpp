@@ -462,9 +462,9 @@ void TAccountWizardDialog::UpdateMailParams(bool FromProtocolList)
     AccNameEd->setText(address);
     const QString domain = sectionName(FKind, address);
     const bool pop3 = code % 2 == 0;
-    TProviderSection section;
-    if (MailSetupHooks().ProviderSection)
-        section = MailSetupHooks().ProviderSection(domain.toLower());
+    const TProviderSection section = MailSetupHooks().ProviderSection
+                                         ? MailSetupHooks().ProviderSection(domain.toLower())
+                                         : ProviderSectionOf(domain);
     if (!section.Found) {
         InSSLCBChange();
         const int in = FindServer(FServers, pop3 ? 1 : 0, InSSLCB->currentIndex());
