@@ -3,6 +3,7 @@
 #include "app/start/settings.h"
 #include "app/utils/web_download.h"
 #include "db/database.h"
+#include "mail/discovery/mx_lookup.h"
 #include "modules/mailsetup/account_wizard.h"
 #include "modules/mailsetup/mail_setup_hooks.h"
 #include "modules/pgp/pgp_services.h"
@@ -19,6 +20,9 @@ void InstallMailSetupServices()
             RunNewAccountWizard(&form->Database(), QApplication::activeWindow());
     };
     MailSetupHooks().ShowPGPWizard = [](TDB *Database, QWidget *Parent) { ShowPGPWizard(Database, Parent); };
+    MailSetupHooks().DetectProvider = [](const QString &Address, QString &MXHost) {
+        return DetectMailProvider(Address, MXHost);
+    };
     MailSetupHooks().MakeDiscovery = [] {
         TWebAccess access;
         const TMainForm *form = MainForm();

@@ -10,6 +10,8 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_identities.h"
+#include "mail/oauth/oauth_providers.h"
+#include "mail/oauth/signin/auth_wait_dialog.h"
 #include "modules/mailsetup/mail_setup_hooks.h"
 #include "modules/mailsetup/mail_setup_logic.h"
 #include "modules/mailsetup/server_identity_dialogs.h"
@@ -39,6 +41,10 @@ constexpr int txtPort = 1499, txtAppPassword = 4261, txtNeedsAuth = 6415;
 constexpr int txtAccountName = 6403, txtCheckNow = 6509, txtGlobalFolders = 6510, txtExplainGlobal = 6511;
 constexpr int txtSetUpPGP = 6512, txtExplainPGP = 6513;
 constexpr int txtBack = 14, txtNext = 15, txtFinish = 16, txtCancel = 11;
+constexpr int txtNoMailAccess = 4320, txtOtherAccount = 4290;
+// The scopes a mail sign-in needs granted: the mail protocols and the account's address.
+constexpr const char *GoogleMailScope = "https://mail.google.com/";
+constexpr const char *GoogleEmailScope = "https://www.googleapis.com/auth/userinfo.email";
 constexpr int txtSearching = 6648, txtChecking = 6665, txtNoDomain = 6646, txtWarningCaption = 81;
 constexpr int txtOffline = 6645, txtNotReachable = 6647, txtRefused = 6649, txtErrorCaption = 80;
 
@@ -342,8 +348,7 @@ void TAccountWizardDialog::UpdateButtons()
 {
     const int page = ActivePage();
     PrevBtn->setEnabled(!FBusy && page > 0);
-    // The provider sign-in road is not part of this build: a sign-in account cannot go on.
-    NextBtn->setEnabled(!FBusy && !(page == 1 && !GooglePan->isHidden()));
+    NextBtn->setEnabled(!FBusy);
     NextBtn->setText(LangText(page == PageCount - 1 ? txtFinish : txtNext));
 }
 
@@ -363,7 +368,10 @@ void TAccountWizardDialog::NextBtnClick()
         break;
     }
     case 1:
-        startCredentialCheck(true);
+        if (GooglePan->isHidden())
+            startCredentialCheck(true);
+        else
+            signInStep();
         break;
     case 2:
         startCredentialCheck(false);
@@ -462,9 +470,9 @@ void TAccountWizardDialog::UpdateMailParams(bool FromProtocolList)
     AccNameEd->setText(address);
     const QString domain = sectionName(FKind, address);
     const bool pop3 = code % 2 == 0;
-    TProviderSection section;
-    if (MailSetupHooks().ProviderSection)
-        section = MailSetupHooks().ProviderSection(domain.toLower());
+    const TProviderSection section = MailSetupHooks().ProviderSection
+                                         ? MailSetupHooks().ProviderSection(domain.toLower())
+                                         : ProviderSectionOf(domain);
     if (!section.Found) {
         InSSLCBChange();
         const int in = FindServer(FServers, pop3 ? 1 : 0, InSSLCB->currentIndex());
@@ -508,6 +516,88 @@ void TAccountWizardDialog::InSSLCBChange()
 void TAccountWizardDialog::OutSSLCBChange()
 {
     OutPortEd->setText(QString::number(DefaultOutgoingPort(OutSSLCB->currentIndex())));
+}
+
+void TAccountWizardDialog::signInStep()
+{
+    const QString address = EmailEd->text().trimmed();
+    TOAuthSession session;
+    QString code;
+    try {
+        switch (FKind) {
+        case mpkYahoo:
+            code = YahooCodeFromBrowser(YahooMailAuthorizationURL(address, session));
+            break;
+        case mpkYandex:
+            code = CodeFromRedirectText(WaitForAuthRedirect(YandexMailAuthorizationURL(address, session), true));
+            break;
+        case mpkOutlookCom:
+        case mpkOffice365:
+            code = MicrosoftCodeFromRedirect(MicrosoftMailAuthorizationURL(address, session));
+            break;
+        default:
+            code = GoogleSignInInBrowser(GoogleMailAuthorizationURL(address, session));
+        }
+    } catch (const std::exception &) {
+        // No code yet: the page stays as it was and the user may try again.
+        return;
+    }
+    if (code.isEmpty())
+        return;
+    FBusy = true;
+    UpdateButtons();
+    OpenStatusWithText(LangText(txtCaption), LangText(txtChecking), false);
+    QString access, refresh, email, failure;
+    try {
+        switch (FKind) {
+        case mpkYahoo:
+            YahooMailTokens(code, session, access, refresh, email, nullptr);
+            break;
+        case mpkYandex:
+            YandexMailTokens(code, session, access, refresh, email, nullptr);
+            break;
+        case mpkOutlookCom:
+        case mpkOffice365:
+            MicrosoftMailTokens(code, session, access, refresh, email, nullptr);
+            break;
+        default: {
+            QString scope;
+            if (!GoogleExchangeCode(code, session, access, refresh, &scope))
+                break;
+            if (!scope.isEmpty() && (!scope.contains(QLatin1StringView(GoogleMailScope)) ||
+                                     !scope.contains(QLatin1StringView(GoogleEmailScope)))) {
+                failure = LangText(txtNoMailAccess);
+                break;
+            }
+            email = GoogleFetchAccountEmail(access, refresh);
+        }
+        }
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    CloseStatus();
+    FBusy = false;
+    if (failure.isEmpty() && !email.isEmpty() && email.toLower() != address.toLower())
+    {
+        // The text names the signed-in address first, then the typed one.
+        failure = LangText(txtOtherAccount);
+        for (const QString &value : {email, address})
+            if (const qsizetype at = failure.indexOf(QStringLiteral("%s")); at >= 0)
+                failure.replace(at, 2, value);
+    }
+    if (!failure.isEmpty() || email.isEmpty() || refresh.isEmpty()) {
+        if (!failure.isEmpty())
+            MailSetupAsk(this, failure, txtErrorCaption, QMessageBox::Critical);
+        UpdateButtons();
+        return;
+    }
+    // The refresh token is the account's secret: it is stored only through the account object.
+    InLoginEd->setText(QLatin1String(OAuthLoginName));
+    InPassEd->setText(refresh);
+    OutAuthCB->setChecked(true);
+    OutLoginEd->setText(QLatin1String(OAuthLoginName));
+    OutPassEd->setText(refresh);
+    goToPage(PageCount - 1);
 }
 
 void TAccountWizardDialog::startCredentialCheck(bool IncomingPage)

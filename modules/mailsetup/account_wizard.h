@@ -70,6 +70,8 @@ public:
 private:
     void goToPage(int Page);
     void startCredentialCheck(bool IncomingPage);
+    // The provider sign-in of an OAuth2 account: code, tokens, then the last page.
+    void signInStep();
     void credentialsChecked(bool IncomingPage, const TCredCheckResult &Result);
     void cancelTimerTimer();
     void buildPages();

@@ -1,6 +1,7 @@
 #include "modules/mailsetup/mail_setup_logic.h"
 
 #include "app/core/language.h"
+#include "mail/discovery/provider_table.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_identities.h"
@@ -88,6 +89,34 @@ QString CompleteProviderHost(const QString &Host, const QString &Prefix, const Q
     if (!Host.contains(QLatin1Char('.')))
         return Host + QLatin1Char('.') + Domain;
     return Host;
+}
+
+TProviderSection ProviderSectionFromKeys(const QHash<QString, QString> &Keys)
+{
+    TProviderSection s;
+    s.Found = true;
+    const auto number = [&Keys](const char *Key, int Default) {
+        bool ok = false;
+        const int value = Keys.value(QLatin1StringView(Key)).toInt(&ok);
+        return ok ? value : Default;
+    };
+    s.SSL = qBound(0, number("SSL", 2), 2);
+    s.SMTPSSL = number("SMTPSSL", -1) > 2 ? -1 : number("SMTPSSL", -1);
+    s.IMAPPort = number("IMAPPort", 0);
+    s.POPPort = number("POPPort", 0);
+    s.SMTPPort = number("SMTPPort", 0);
+    s.IMAP = Keys.value(QStringLiteral("IMAP"));
+    s.POP = Keys.value(QStringLiteral("POP"));
+    s.SMTP = Keys.value(QStringLiteral("SMTP"));
+    s.InFullLogin = Keys.value(QStringLiteral("InFullLogin")) != QLatin1StringView("0");
+    s.OutFullLogin = Keys.value(QStringLiteral("OutFullLogin")) != QLatin1StringView("0");
+    return s;
+}
+
+TProviderSection ProviderSectionOf(const QString &Name)
+{
+    TProviderKeys keys;
+    return ProviderTableSection(Name, keys) ? ProviderSectionFromKeys(keys) : TProviderSection();
 }
 
 TWizardServers ServersFromProviderSection(const TProviderSection &Section, bool POP3, const QString &Address,

@@ -5,6 +5,7 @@
 // server-folder modes and the entries of the outgoing-server list. The windows call these and
 // only wire and paint.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,12 @@ struct TProviderSection
     int SMTPSSL = -1;                            // -1: the incoming mode
     bool InFullLogin = true, OutFullLogin = true;
 };
+// A section of the shipped provider table; Found false when the table has no such section.
+// Numbers that are not numbers keep the section's defaults; InFullLogin/OutFullLogin are false
+// only for "0".
+TProviderSection ProviderSectionOf(const QString &Name);
+// The same from the keys of one section.
+TProviderSection ProviderSectionFromKeys(const QHash<QString, QString> &Keys);
 // The server fields the wizard proposes.
 struct TWizardServers
 {

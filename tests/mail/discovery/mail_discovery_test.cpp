@@ -4,6 +4,7 @@
 
 #include "mail/discovery/mail_discovery.h"
 #include "mail/discovery/check_thread.h"
+#include "mail/discovery/provider_table.h"
 #include "tests/common/wait_until.h"
 
 #include "tests/common/peer_process.h"
@@ -21,6 +22,34 @@
 #include <memory>
 
 namespace {
+
+TEST(MailDiscovery, ProviderTableText)
+{
+    const TProviderTable t = ParseProviderTable("; comment\r\nIMAP=ignored\r\n[Example.ORG]\r\nIMAP = mx \r\n"
+                                                "# other comment\r\nSMTPSSL=1\r\n[empty.test]\r\n\r\n[bad\r\n"
+                                                "[example.org]\nPOP=pop3\nIMAP=in\n");
+    ASSERT_EQ(t.size(), 2);
+    const TProviderKeys org = t.value("example.org");
+    EXPECT_EQ(org.value("IMAP"), "in"); // a later key replaces the earlier one
+    EXPECT_EQ(org.value("SMTPSSL"), "1");
+    EXPECT_EQ(org.value("POP"), "pop3");
+    EXPECT_TRUE(t.contains("empty.test"));
+    EXPECT_TRUE(t.value("empty.test").isEmpty());
+}
+
+TEST(MailDiscovery, ShippedProviderTable)
+{
+    // Every section of the shipped file is known, with the names the set-up asks for by kind.
+    ASSERT_EQ(ProviderTable().size(), 21);
+    for (const char *name : {"gmail.com", "outlook.com", "office365", "zohopro", "zohoproeu", "yahoo.com", "yandex.ru"}) {
+        TProviderKeys keys;
+        EXPECT_TRUE(ProviderTableSection(QString::fromLatin1(name).toUpper(), keys)) << name;
+    }
+    TProviderKeys keys;
+    ASSERT_TRUE(ProviderTableSection("zohopro", keys));
+    EXPECT_EQ(keys.value("IMAP"), "imappro.zoho.com");
+    EXPECT_FALSE(ProviderTableSection("example.org", keys));
+}
 
 TEST(MailDiscovery, DomainsAndMailExchangers)
 {

@@ -10,6 +10,10 @@
 #include "app/core/progress_status.h"
 #include "mail/discovery/server_probes.h"
 #include "mail/model/mail_folders.h"
+#include "mail/model/mail_identities.h"
+#include "mail/oauth/oauth_providers.h"
+#include "app/widgets/link_opening.h"
+#include "tests/common/peer_process.h"
 #include "tests/common/screenshot.h"
 #include "tests/mail/mime/print_qstring.h"
 #include "tests/common/wait_until.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
@@ -289,7 +294,7 @@ TEST_P(AccountWizardTest, KnownProviderAndProviderTable)
         EXPECT_FALSE(wizard.GooglePan->isHidden());
         EXPECT_FALSE(wizard.InServEd->isEnabled());
         EXPECT_FALSE(wizard.InPassEd->isEnabled());
-        EXPECT_FALSE(wizard.NextBtn->isEnabled());
+        EXPECT_TRUE(wizard.NextBtn->isEnabled()); // Next starts the sign-in
         // Back to the address: a password account goes on as usual.
         QTest::mouseClick(wizard.PrevBtn, Qt::LeftButton);
         wizard.EmailEd->setText("jo@example.org");
@@ -339,6 +344,79 @@ TEST_P(AccountWizardTest, HostedMailDomainPreselectsTheMailbox)
     EXPECT_EQ(wizard.ProtocolCode(), 5);
     EXPECT_FALSE(wizard.GooglePan->isHidden());
     EXPECT_FALSE(wizard.InServEd->isEnabled());
+}
+
+// A Google account signs in at the fake provider, with curl as the browser following its redirect
+// to the wizard's loopback listener; the refresh token becomes the stored password. A sign-in
+// as another account stores nothing and keeps the page.
+TEST_P(AccountWizardTest, GoogleSignInAtTheFakeProvider)
+{
+    TPeerProcess provider(SystemPython(),
+                          {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/oauth_peer.py"), "g-id", "g-secret",
+                           "y-id", "y-secret", "a-id"});
+    ASSERT_TRUE(provider.Started()) << provider.Errors().toStdString();
+    const TOAuthProviderTable saved = OAuthProviders();
+    TOAuthProviderTable &t = OAuthProviders();
+    t.GoogleClientId = "g-id";
+    t.GoogleClientSecret = "g-secret";
+    t.GoogleAccountsHost = t.GoogleAPIHost = QStringLiteral("http://127.0.0.1:%1").arg(provider.Port("port"));
+    t.GoogleRedirectURI = QStringLiteral("http://127.0.0.1/");
+    t.Timeout = 20000;
+    std::vector<std::unique_ptr<QProcess>> browsers;
+    QStringList opened;
+    SetOpenLinkTargetHandler([&browsers, &opened](const QString &url) {
+        opened << url;
+        browsers.push_back(std::make_unique<QProcess>());
+        browsers.back()->start("curl", {"-s", "-L", "--max-time", "30", url});
+    });
+    MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkGoogle; };
+
+    const struct
+    {
+        const char *typed;
+        bool signedIn;
+    } cases[] = {{"other@gmail.example", false}, {"Someone@gmail.example", true}};
+    for (const auto &c : cases) {
+        asked.clear();
+        TMailAccount *account = accounts->AddNew();
+        TAccountWizardDialog wizard(*account);
+        wizard.show();
+        firstPage(wizard, c.typed);
+        ASSERT_TRUE(waitIdle(wizard));
+        ASSERT_EQ(wizard.ActivePage(), 1);
+        ASSERT_FALSE(wizard.GooglePan->isHidden()) << c.typed;
+        ASSERT_TRUE(wizard.NextBtn->isEnabled());
+        QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+        ASSERT_TRUE(waitIdle(wizard));
+        ASSERT_FALSE(opened.isEmpty());
+        EXPECT_TRUE(opened.last().contains("code_challenge=")) << opened.last().toStdString();
+        if (!c.signedIn) {
+            ASSERT_EQ(asked.size(), 1) << c.typed;
+            EXPECT_TRUE(asked[0].contains("someone@gmail.example")) << asked[0].toStdString();
+            EXPECT_TRUE(asked[0].contains(c.typed)) << asked[0].toStdString();
+            EXPECT_EQ(wizard.ActivePage(), 1);
+            EXPECT_NE(wizard.InLoginEd->text(), OAuthLoginName);
+            continue;
+        }
+        EXPECT_TRUE(asked.isEmpty()) << asked.join("; ").toStdString();
+        ASSERT_EQ(wizard.ActivePage(), 3);
+        EXPECT_EQ(wizard.InLoginEd->text(), OAuthLoginName);
+        const QString refresh = wizard.InPassEd->text();
+        EXPECT_FALSE(refresh.isEmpty());
+        QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+        EXPECT_EQ(wizard.result(), QDialog::Accepted);
+        auto stored = reload(account->idAccount());
+        TMailAccount *a = stored->Get(0);
+        EXPECT_EQ(a->InLogin(), OAuthLoginName);
+        EXPECT_EQ(a->InPass(), refresh);
+        EXPECT_EQ(a->InServer(), "imap.gmail.com"); // from the shipped provider table
+        EXPECT_FALSE(fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
+                         .contains(refresh));
+    }
+    for (auto &b : browsers)
+        b->waitForFinished(30000);
+    SetOpenLinkTargetHandler(nullptr);
+    OAuthProviders() = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, AccountWizardTest, ::testing::Values(""));

@@ -76,6 +76,63 @@ TEST(MailSetupLogic, ProtocolListsByKind)
     EXPECT_EQ(WizardPreselectedProtocol(0), 0);
 }
 
+TEST(MailSetupLogic, ProviderSectionFromKeys)
+{
+    const TProviderSection none = ProviderSectionFromKeys({});
+    EXPECT_TRUE(none.Found);
+    EXPECT_EQ(none.SSL, 2);
+    EXPECT_EQ(none.SMTPSSL, -1);
+    EXPECT_TRUE(none.InFullLogin);
+    EXPECT_TRUE(none.OutFullLogin);
+    const TProviderSection all = ProviderSectionFromKeys({{"IMAP", "in"},
+                                                          {"POP", "pop3.example.org"},
+                                                          {"SMTP", "out"},
+                                                          {"IMAPPort", "1993"},
+                                                          {"POPPort", "1995"},
+                                                          {"SMTPPort", "2525"},
+                                                          {"SSL", "1"},
+                                                          {"SMTPSSL", "0"},
+                                                          {"InFullLogin", "0"},
+                                                          {"OutFullLogin", "yes"}});
+    EXPECT_EQ(all.IMAP, "in");
+    EXPECT_EQ(all.POP, "pop3.example.org");
+    EXPECT_EQ(all.SMTP, "out");
+    EXPECT_EQ(all.IMAPPort, 1993);
+    EXPECT_EQ(all.POPPort, 1995);
+    EXPECT_EQ(all.SMTPPort, 2525);
+    EXPECT_EQ(all.SSL, 1);
+    EXPECT_EQ(all.SMTPSSL, 0);
+    EXPECT_FALSE(all.InFullLogin);
+    EXPECT_TRUE(all.OutFullLogin);
+    // Text where a number belongs keeps the default instead of becoming port or mode 0.
+    const TProviderSection bad = ProviderSectionFromKeys({{"IMAPPort", "x"}, {"SSL", "tls"}, {"SMTPSSL", "7"}});
+    EXPECT_EQ(bad.IMAPPort, 0);
+    EXPECT_EQ(bad.SSL, 2);
+    EXPECT_EQ(bad.SMTPSSL, -1);
+}
+
+TEST(MailSetupLogic, ShippedProviderTable)
+{
+    // The file beside the program: a consumer section, a special section by its kind name (any
+    // case), and a domain the table does not know.
+    const TProviderSection gmail = ProviderSectionOf("GMail.com");
+    ASSERT_TRUE(gmail.Found);
+    const TWizardServers g = ServersFromProviderSection(gmail, false, "jo@gmail.com", "gmail.com");
+    EXPECT_EQ(g.InHost, "imap.gmail.com");
+    EXPECT_EQ(g.InPort, 993);
+    EXPECT_EQ(g.OutHost, "smtp.gmail.com");
+    EXPECT_EQ(g.OutPort, 465);
+    const TProviderSection office = ProviderSectionOf("office365");
+    ASSERT_TRUE(office.Found);
+    const TWizardServers o = ServersFromProviderSection(office, false, "jo@corp.example", "office365");
+    EXPECT_EQ(o.OutSSL, 1);
+    EXPECT_EQ(o.OutPort, 587);
+    const TProviderSection icloud = ProviderSectionOf("icloud.com");
+    ASSERT_TRUE(icloud.Found);
+    EXPECT_EQ(ServersFromProviderSection(icloud, false, "jo@icloud.com", "icloud.com").InLogin, "jo");
+    EXPECT_FALSE(ProviderSectionOf("example.org").Found);
+}
+
 TEST(MailSetupLogic, ProviderSectionUse)
 {
     const QString address = "jo.smith@example.org", domain = "example.org";

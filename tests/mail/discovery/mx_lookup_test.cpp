@@ -1,0 +1,118 @@
+// The mail-exchanger look-up against a private DNS peer on 127.0.0.1 (tests/servers/dns_peer.py):
+// record choice and classification, a name error, servers without records or without an answer,
+// and the order of the resolvers.
+
+#include "mail/discovery/mx_lookup.h"
+
+#include "tests/common/peer_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const char *const Zone = R"({"mx": {
+  "corp.test": [[10, "mx2.corp.test"], [5, "Corp-Test.MAIL.protection.outlook.com"]],
+  "same.test": [[10, "first.yandex.net"], [10, "second.google.com"]],
+  "zoho.com": [[10, "mx.zoho.com"]],
+  "hosted.test": [[10, "mx.zoho.eu"]],
+  "own.test": [[10, "mx1.mail.own.test"]]},
+  "nx": ["gone.test"]})";
+
+class MXLookup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        peer = std::make_unique<TPeerProcess>(
+            SystemPython(), QStringList{QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/dns_peer.py"),
+                                        QString::fromLatin1(Zone)});
+        ASSERT_TRUE(peer->Started()) << peer->Errors().toStdString();
+    }
+    QString server(const char *Port) const { return QStringLiteral("127.0.0.1:%1").arg(peer->Port(Port)); }
+    TDNSOptions options(const QStringList &Servers, int TimeoutMs = 5000) const
+    {
+        TDNSOptions o;
+        o.Servers = Servers;
+        o.TimeoutMs = TimeoutMs;
+        return o;
+    }
+
+    std::unique_ptr<TPeerProcess> peer;
+};
+
+TEST_F(MXLookup, KindAndMailExchanger)
+{
+    const struct
+    {
+        const char *address;
+        TMailProviderKind kind;
+        const char *mxHost;
+    } cases[] = {
+        // The lower preference wins over the order of the records; the host is lower-cased.
+        {"jo@Corp.test", mpkOffice365, "corp-test.mail.protection.outlook.com"},
+        // Equal preferences: the first record.
+        {"jo@same.test", mpkYandex, "first.yandex.net"},
+        // The address's own domain comes before the exchanger's name.
+        {"jo@zoho.com", mpkZoho, "mx.zoho.com"},
+        {"jo@hosted.test", mpkZohoProEU, "mx.zoho.eu"},
+        {"jo@own.test", mpkUnknown, "mx1.mail.own.test"},
+        {"jo@gone.test", mpkNoDomain, ""},
+    };
+    for (const auto &c : cases) {
+        QString mxHost = "stale";
+        EXPECT_EQ(DetectMailProvider(c.address, mxHost, options({server("port")})), c.kind) << c.address;
+        EXPECT_EQ(mxHost, c.mxHost) << c.address;
+    }
+}
+
+TEST_F(MXLookup, ServersWithoutRecordsOrAnswerHandOver)
+{
+    // The first server knows no records and the second never answers: the third is asked.
+    QString mxHost;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(DetectMailProvider("jo@corp.test", mxHost,
+                                 options({server("empty_port"), server("silent_port"), server("port")}, 800)),
+              mpkOffice365);
+    EXPECT_EQ(mxHost, "corp-test.mail.protection.outlook.com");
+    EXPECT_GE(clock.elapsed(), 700); // the silent server was waited for, once, within its limit
+    // A domain that the answering server has no records for is no answer at all.
+    EXPECT_THROW(DetectMailProvider("jo@unknown.test", mxHost, options({server("port"), server("empty_port")})),
+                 std::runtime_error);
+    EXPECT_TRUE(mxHost.isEmpty());
+    EXPECT_THROW(DetectMailProvider("jo@corp.test", mxHost, options({server("silent_port")}, 500)),
+                 std::runtime_error);
+    // No domain, no question.
+    EXPECT_THROW(DetectMailProvider("no-domain", mxHost, options({server("port")})), std::runtime_error);
+}
+
+TEST_F(MXLookup, SingleQueryAnswers)
+{
+    QList<TMXRecord> records;
+    EXPECT_EQ(QueryMXRecords(server("port"), "corp.test", 5000, records), TMXAnswer::Records);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].preference, 10);
+    EXPECT_EQ(records[0].host, "mx2.corp.test");
+    EXPECT_EQ(QueryMXRecords(server("port"), "gone.test", 5000, records), TMXAnswer::NameError);
+    EXPECT_EQ(QueryMXRecords(server("empty_port"), "corp.test", 5000, records), TMXAnswer::NoRecords);
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_EQ(QueryMXRecords(server("silent_port"), "corp.test", 300, records), TMXAnswer::Failed);
+    EXPECT_EQ(QueryMXRecords("not an address", "corp.test", 300, records), TMXAnswer::Failed);
+}
+
+TEST(MXLookupOrder, SystemResolversFirst)
+{
+    EXPECT_EQ(DNSServerOrder({"10.0.0.2", "10.0.0.3"}, {"192.0.2.1", "192.0.2.2"}),
+              QStringList({"10.0.0.2", "10.0.0.3", "192.0.2.1", "192.0.2.2"}));
+    // A public resolver that the system already uses is asked once, in the system's place.
+    EXPECT_EQ(DNSServerOrder({"192.0.2.2", "10.0.0.2"}, {"192.0.2.1", "192.0.2.2"}),
+              QStringList({"192.0.2.2", "10.0.0.2", "192.0.2.1"}));
+    EXPECT_EQ(DNSServerOrder({}, {"192.0.2.1"}), QStringList({"192.0.2.1"}));
+}
+
+} // namespace
