@@ -12,6 +12,7 @@
 #include "ui/richtext/document/rv_rtf.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/link_opening.h"
 
@@ -382,7 +383,7 @@ void AttachEditCommands(TRichEditFrame &Frame)
         const bool done = RichViewEditPaste(f->Document(), c, *Source);
         e->setTextCursor(c);
         if (done && f->OnHashTag)
-            CollectHashTags(Source->text(), false, f->OnHashTag);
+            CollectHashTags(Source->text(), Settings::Tags.DontDetect, f->OnHashTag);
         return done;
     };
     const auto writable = [e] { return !e->isReadOnly(); };
