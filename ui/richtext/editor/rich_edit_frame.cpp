@@ -9,6 +9,7 @@
 #include "ui/richtext/editor/format_commands.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
+#include "ui/richtext/editor/edit_commands.h"
 #include "ui/richtext/editor/style_gallery.h"
 
 #include "ui/richtext/editor/editor_services.h"
@@ -36,6 +37,7 @@
 #include <QTextList>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
@@ -94,6 +96,27 @@ void TRVEditor::keyPressEvent(QKeyEvent *Event)
     QTextEdit::keyPressEvent(Event);
     if (AfterKey)
         AfterKey(Event);
+}
+
+QMimeData *TRVEditor::createMimeDataFromSelection() const
+{
+    return MakeMimeData ? MakeMimeData() : QTextEdit::createMimeDataFromSelection();
+}
+
+bool TRVEditor::canInsertFromMimeData(const QMimeData *Source) const
+{
+    if (PasteMimeData)
+        return !Source->formats().isEmpty();
+    return QTextEdit::canInsertFromMimeData(Source);
+}
+
+void TRVEditor::insertFromMimeData(const QMimeData *Source)
+{
+    if (PasteMimeData) {
+        PasteMimeData(Source);
+        ensureCursorVisible();
+    } else
+        QTextEdit::insertFromMimeData(Source);
 }
 
 // --- composition ---------------------------------------------------------------------------------
@@ -209,6 +232,7 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     createActions();
     createTabMenu();
     AttachLinkCommands(*this);
+    AttachEditCommands(*this);
     AttachTextItemCommands(*this);
     m_linkPopList = std::make_unique<TLinkPopList>(*this);
     m_editor->BeforeKey = [this](QKeyEvent *Event) {

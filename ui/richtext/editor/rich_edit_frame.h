@@ -62,9 +62,16 @@ public:
     // not), AfterKey once the editor handled it.
     std::function<bool(QKeyEvent *Event)> BeforeKey;
     std::function<void(QKeyEvent *Event)> AfterKey;
+    // The frame's clipboard: what a copy or drag of the selection carries, and the paste of
+    // clipboard or dropped data (true: inserted). Unset, the plain editor's own handling runs.
+    std::function<QMimeData *()> MakeMimeData;
+    std::function<bool(const QMimeData *Source)> PasteMimeData;
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *Source) const override;
+    void insertFromMimeData(const QMimeData *Source) override;
 
 private:
     std::unique_ptr<TRVDocument> m_doc;

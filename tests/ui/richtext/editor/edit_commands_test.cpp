@@ -1,0 +1,230 @@
+#include "ui/richtext/editor/edit_commands.h"
+
+#include "editor_fixture.h"
+#include "tests/common/screenshot.h"
+
+#include "app/widgets/clipboard.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray RedPNG()
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// "Hello" with an anchor, a picture, a check box and "world", all selected.
+void FillSample(TRVDocument &Doc, QTextCursor &Cursor)
+{
+    Cursor = QTextCursor(Doc.Document());
+    Doc.InsertText(Cursor, QStringLiteral("Hello "), 0, {}, {QStringLiteral("spotQ9"), QStringLiteral("7")});
+    Doc.InsertPicture(Cursor, RedPNG(), "png", 0, 0);
+    Doc.InsertCheckBox(Cursor, true);
+    Doc.InsertText(Cursor, QStringLiteral(" world"), 0);
+    Cursor.select(QTextCursor::Document);
+}
+
+int Checkpoints(const TRVDocument &Doc)
+{
+    int n = 0;
+    for (const TRVItem &item : Doc.Items())
+        n += item.Checkpoint.IsEmpty() ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+TEST(CopyWithHTML, PicturesTravelInsideTheHTMLAndAnchorsOnlyWhereAsked)
+{
+    RegisterClipboardFormats();
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        QTextCursor sel;
+        FillSample(doc, sel);
+        std::unique_ptr<QMimeData> mime(SelectionMimeData(doc, sel, keep));
+        ASSERT_TRUE(mime);
+        const QString html = mime->html();
+        // The picture and the check box, both inside the HTML; no file of any kind is referred to.
+        EXPECT_EQ(html.count(QStringLiteral("src=\"data:image/png;base64,")), 2) << html.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("QRVLimg")));
+        EXPECT_FALSE(html.contains(QStringLiteral("spotQ9")));
+        EXPECT_TRUE(html.contains(QStringLiteral("Hello")));
+        EXPECT_EQ(mime->text(), QStringLiteral("Hello  world"));
+        TRVDocument back(TRVStyle::NoteEditorStyle());
+        ASSERT_TRUE(LoadRVFFromStream(back, mime->data(RVFClipboardFormat())));
+        EXPECT_EQ(Checkpoints(back), keep ? 1 : 0);
+        EXPECT_EQ(mime->data(RTFClipboardFormat).contains("spotQ9"), keep);
+        EXPECT_EQ(mime->data(RTFClipboardFormat), mime->data(RTFClipboardQRVLFormat));
+        // The embedded picture is the copied one.
+        const int at = html.indexOf(QStringLiteral("base64,")) + 7;
+        const QByteArray data = QByteArray::fromBase64(html.mid(at, html.indexOf(u'"', at) - at).toLatin1());
+        const QImage image = QImage::fromData(data);
+        EXPECT_EQ(image.size(), QSize(4, 3));
+        EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
+    }
+    TRVDocument doc(TRVStyle::NoteEditorStyle());
+    QTextCursor none(doc.Document());
+    EXPECT_EQ(SelectionMimeData(doc, none, true), nullptr);
+}
+
+TEST(PasteRoutes, ChosenByWhatTheClipboardHolds)
+{
+    RegisterClipboardFormats();
+    struct Case
+    {
+        const char *Name;
+        bool Link, Image, Text, Html, Native;
+        TPasteRoute Route;
+    } cases[] = {
+        {"item links first", true, true, true, true, true, prItemLinks},
+        {"bare picture", false, true, false, false, false, prBitmap},
+        {"picture and text", false, true, true, false, false, prGeneral},
+        {"picture and our stream", false, true, false, false, true, prGeneral},
+        {"html", false, false, true, true, false, prHTML},
+        {"html beside our stream", false, false, true, true, true, prGeneral},
+        {"plain text", false, false, true, false, false, prGeneral},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QMimeData mime;
+        if (c.Link)
+            mime.setData(LinkClipboardFormat, "x");
+        if (c.Image)
+            mime.setImageData(QImage(2, 2, QImage::Format_RGB32));
+        if (c.Text)
+            mime.setText(QStringLiteral("t"));
+        if (c.Html)
+            mime.setHtml(QStringLiteral("<b>t</b>"));
+        if (c.Native)
+            mime.setData(RVFClipboardFormat(), "x");
+        EXPECT_EQ(ChoosePasteRoute(mime), c.Route);
+    }
+}
+
+TEST(PasteRoutes, ABarePictureArrivesOpaque)
+{
+    RegisterClipboardFormats();
+    QImage shot(3, 3, QImage::Format_ARGB32);
+    shot.fill(QColor(10, 20, 30, 0)); // a screen copy with an empty alpha channel
+    QMimeData mime;
+    mime.setImageData(shot);
+    TRVDocument doc(TRVStyle::NoteEditorStyle());
+    QTextCursor c(doc.Document());
+    ASSERT_TRUE(RichViewEditPaste(doc, c, mime));
+    const QList<TRVItem> items = doc.Items();
+    ASSERT_EQ(items.size(), 1);
+    ASSERT_EQ(items[0].Kind, rvikPicture);
+    QTextCursor probe(doc.Document());
+    probe.setPosition(1);
+    const QImage image = PictureImage(probe.charFormat().property(rvpPictureData).toByteArray(), "png");
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(10, 20, 30, 255));
+}
+
+TEST(PasteLinkified, AnchorsDroppedProtectionClearedAddressesLinked)
+{
+    RegisterClipboardFormats();
+    TRVDocument source(TRVStyle::NoteEditorStyle());
+    TFontInfo locked = source.Style().TextStyles[0];
+    locked.Protection = true;
+    const int lockedNo = source.Style().TextStyles.FindOrAdd(locked, 0);
+    QTextCursor s(source.Document());
+    source.InsertText(s, QStringLiteral("see http://example.org/a now"), lockedNo, {}, {QStringLiteral("a1"), {}});
+    s.select(QTextCursor::Document);
+    std::unique_ptr<QMimeData> mime(SelectionMimeData(source, s, true));
+    ASSERT_TRUE(mime);
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain);
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        QTextCursor c(doc.Document());
+        ASSERT_TRUE(PasteLinkified(doc, c, *mime, plain));
+        EXPECT_EQ(doc.Document()->toPlainText(), QStringLiteral("see http://example.org/a now"));
+        EXPECT_EQ(LinkRuns(doc), QStringList{QStringLiteral("http://example.org/a>http://example.org/a")});
+        EXPECT_EQ(Checkpoints(doc), 0);
+        for (const TRVItem &item : doc.Items())
+            EXPECT_FALSE(doc.Style().TextStyles[item.StyleNo].Protection) << item.Text.toStdString();
+        // One undo takes the whole paste back.
+        doc.Document()->undo();
+        EXPECT_TRUE(doc.Document()->toPlainText().isEmpty());
+    }
+}
+
+TEST(ChangeCase, ShiftF3Cycles)
+{
+    struct Case
+    {
+        const char *Before, *After;
+    } cases[] = {
+        {"hello big world", "HELLO BIG WORLD"},
+        {"HELLO BIG WORLD", "Hello Big World"},
+        {"Hello Big World", "hello big world"},
+        {"hELLo", "hello"},
+        {"don't stop", "DON'T STOP"},
+        {"DON'T STOP", "Don'T Stop"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Before);
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        QTextCursor cur(doc.Document());
+        doc.InsertText(cur, QStringLiteral("x "), 0);
+        doc.InsertText(cur, QString::fromLatin1(c.Before), 1);
+        cur.setPosition(2);
+        cur.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        ChangeCaseExecute(doc, cur);
+        EXPECT_EQ(doc.Document()->toPlainText(), QStringLiteral("x ") + QString::fromLatin1(c.After));
+        EXPECT_EQ(cur.selectedText(), QString::fromLatin1(c.After)); // the selection stays
+        EXPECT_EQ(doc.Items().last().StyleNo, 1);                      // and so does the style
+        doc.Document()->undo();
+        EXPECT_EQ(doc.Document()->toPlainText(), QStringLiteral("x ") + QString::fromLatin1(c.Before));
+    }
+}
+
+TEST_F(EditorFrameTest, ContextMenuOffersTheLinkEntriesOnlyOnALink)
+{
+    const qint64 id = makeNote(QStringLiteral("Menu"), {QStringLiteral("plain text here")});
+    frame->LoadNote(loaded(id));
+    TRVEditor *e = frame->ActiveEditor();
+    QTextCursor c = e->textCursor();
+    c.movePosition(QTextCursor::End);
+    frame->Document().InsertText(c, QStringLiteral(" site"), GetLinkTextStyle(frame->Document(), true, 0),
+                                 QStringLiteral("http://example.org"));
+    const auto item = [this](const char *Name) {
+        return frame->EditPM->findChild<QAction *>(QLatin1String(Name));
+    };
+    struct Case
+    {
+        int Caret;
+        bool Link;
+    } cases[] = {{2, false}, {18, true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.Caret);
+        QTextCursor at = e->textCursor();
+        at.setPosition(k.Caret);
+        e->setTextCursor(at);
+        EditPMPopup(*frame, QPoint(1, 1));
+        EXPECT_EQ(item("InsertLinkMI")->text(), LangText(k.Link ? 447 : 426));
+        EXPECT_EQ(item("RemoveLinkMI")->isVisible(), k.Link);
+        EXPECT_EQ(item("FolowLinkMI")->isVisible(), k.Link);
+        EXPECT_EQ(item("CopyLinkMI")->isVisible(), k.Link);
+        EXPECT_FALSE(item("AnchorMI")->isVisible());
+        EXPECT_EQ(e->textCursor().position(), k.Caret); // the lookup leaves the caret alone
+    }
+    frame->UpdateActions();
+    frame->EditPM->popup(frame->mapToGlobal(QPoint(40, 80)));
+    QTRY_VERIFY(frame->EditPM->isVisible());
+    qrvltest::saveScreenshot(frame->EditPM, QStringLiteral("editor_context_menu"));
+    frame->EditPM->hide();
+}
