@@ -1,0 +1,226 @@
+// Mail settings merged between two real files: outgoing servers and the POP3 received lists of
+// paired accounts.
+
+#include "tests/exchange/merge/merge_fixture.h"
+
+#include "exchange/merge/merge_mail_accounts.h"
+
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_identities.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+class MergeMail : public MergeTest
+{
+protected:
+    qint32 addServer(TDB &DB, const QString &Host, const QString &Login, const QString &Pass, quint16 Port)
+    {
+        TMailSMTPServerList list(&DB);
+        TMailSMTPServer *server = list.AddNew();
+        server->SetServer(Host);
+        server->SetLogin(Login);
+        server->SetPass(Pass);
+        server->SetPort(Port);
+        list.Store(false);
+        return server->idServer();
+    }
+
+    // Host, port, login and password of every server, sorted.
+    QStringList servers(TDB &DB)
+    {
+        TMailSMTPServerList list(&DB);
+        list.LoadAll();
+        QStringList out;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TMailSMTPServer *s = list.Get(i);
+            out.append(QStringLiteral("%1:%2 %3/%4").arg(s->Server()).arg(s->Port()).arg(s->StoredLogin(), s->Pass()));
+        }
+        out.sort();
+        return out;
+    }
+
+    qint32 addAccount(TDB &DB, const QString &Name)
+    {
+        TMailAccountList list(&DB);
+        TMailAccount *account = list.AddNew();
+        account->SetName(Name);
+        list.Store();
+        return account->idAccount();
+    }
+
+    QStringList received(TDB &DB, qint32 idAccount)
+    {
+        TRetrievedMessageList list;
+        LoadReceivedUIDList(DB, idAccount, list);
+        QStringList out;
+        for (const TRetrievedMessageInfo &e : list)
+            out.append(e.ID);
+        out.sort();
+        return out;
+    }
+
+    void mergeServers(quint8 Mode, bool DeleteMissing)
+    {
+        std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkSMTPServers, *first, *second, stQRVLSync);
+        DbMergeSMTPServers(*first, *second, *records, Mode, DeleteMissing);
+    }
+};
+
+TEST_F(MergeMail, ServerTravelsWithoutItsPasswordAndPairsOnce)
+{
+    addServer(*second, QStringLiteral("smtp.example.org"), QStringLiteral("ann"), QStringLiteral("secret2"), 587);
+    addServer(*first, QStringLiteral("mail.example.net"), QStringLiteral("bob"), QStringLiteral("secret1"), 465);
+
+    mergeServers(MergeBothWays, false);
+
+    EXPECT_EQ(servers(*first), QStringList({QStringLiteral("mail.example.net:465 bob/secret1"),
+                                            QStringLiteral("smtp.example.org:587 ann/")}));
+    EXPECT_EQ(servers(*second), QStringList({QStringLiteral("mail.example.net:465 bob/"),
+                                             QStringLiteral("smtp.example.org:587 ann/secret2")}));
+    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkSMTPServers, *first, *second, stQRVLSync);
+    EXPECT_EQ(records->Count(), 2);
+
+    // A copy carries its source's stamp, so a repeat finds nothing changed and adds nothing.
+    const auto state = [&](TDB &DB) {
+        QStringList out = servers(DB);
+        TMailSMTPServerList list(&DB);
+        list.LoadAll();
+        for (int i = 0; i < list.Count(); ++i)
+            out.append(QString::number(list.Get(i)->LastChanged(), 'g', 17));
+        return out;
+    };
+    const QStringList firstBefore = state(*first), secondBefore = state(*second);
+    mergeServers(MergeBothWays, false);
+    EXPECT_EQ(state(*first), firstBefore);
+    EXPECT_EQ(state(*second), secondBefore);
+    EXPECT_EQ(LoadMergeRecords(mkSMTPServers, *first, *second, stQRVLSync)->Count(), 2);
+}
+
+TEST_F(MergeMail, PairedServerTakesTheNewerSettingsButKeepsItsPassword)
+{
+    addServer(*first, QStringLiteral("smtp.example.org"), QStringLiteral("ann"), QStringLiteral("mine"), 25);
+    addServer(*second, QStringLiteral("smtp.example.org"), QStringLiteral("ann"), QStringLiteral("theirs"), 587);
+
+    mergeServers(MergeSecondToFirst, false);
+
+    EXPECT_EQ(servers(*first), QStringList({QStringLiteral("smtp.example.org:587 ann/mine")}));
+    EXPECT_EQ(servers(*second), QStringList({QStringLiteral("smtp.example.org:587 ann/theirs")}));
+}
+
+TEST_F(MergeMail, OAuthLoginArrivesAsTheSignInWord)
+{
+    addServer(*second, QStringLiteral("smtp.example.org"), QLatin1String(OAuthLoginPrefix) + QStringLiteral("ann"),
+              QString(), 587);
+
+    mergeServers(MergeSecondToFirst, false);
+
+    EXPECT_EQ(servers(*first),
+              QStringList({QStringLiteral("smtp.example.org:587 %1/").arg(QLatin1String(OAuthLoginName))}));
+}
+
+TEST_F(MergeMail, DeleteMissingRemovesAServerTheMasterLacks)
+{
+    addServer(*first, QStringLiteral("keep.example.org"), QStringLiteral("a"), QString(), 25);
+    mergeServers(MergeFirstToSecond, false);
+    ASSERT_EQ(servers(*second).size(), 1);
+    addServer(*second, QStringLiteral("extra.example.org"), QStringLiteral("b"), QString(), 25);
+
+    mergeServers(MergeFirstToSecond, true);
+
+    EXPECT_EQ(servers(*second), QStringList({QStringLiteral("keep.example.org:25 a/")}));
+}
+
+TEST(ReceivedInfoIndexTest, FindsTheLastEntryWithThatId)
+{
+    const TRetrievedMessageList list{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}, {QStringLiteral("a"), 3}};
+    EXPECT_EQ(ReceivedInfoIndex(list, QStringLiteral("a")), 2);
+    EXPECT_EQ(ReceivedInfoIndex(list, QStringLiteral("b")), 1);
+    EXPECT_EQ(ReceivedInfoIndex(list, QStringLiteral("A")), -1);
+    EXPECT_EQ(ReceivedInfoIndex({}, QStringLiteral("a")), -1);
+}
+
+class ReceivedLists : public MergeMail
+{
+protected:
+    void SetUp() override
+    {
+        MergeMail::SetUp();
+        idA = addAccount(*first, QStringLiteral("Home"));
+        idOther = addAccount(*first, QStringLiteral("Other"));
+        idB = addAccount(*second, QStringLiteral("Home"));
+        idLoneB = addAccount(*second, QStringLiteral("Lone"));
+        records = LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync);
+        records->Add(idB, idA);
+        StoreReceivedUID(*first, idA, QStringLiteral("x"), 10);
+        StoreReceivedUID(*first, idA, QStringLiteral("y,1"), 11);
+        StoreReceivedUID(*first, idOther, QStringLiteral("x"), 12);
+        StoreReceivedUID(*first, idOther, QStringLiteral("solo"), 13);
+        StoreReceivedUID(*second, idB, QStringLiteral("y,1"), 14);
+        StoreReceivedUID(*second, idB, QStringLiteral("z"), 15);
+        StoreReceivedUID(*second, idLoneB, QStringLiteral("lone"), 16);
+    }
+
+    void merge(quint8 Mode, bool DeleteMissing)
+    {
+        TMailAccountList firstAccounts(first.get());
+        firstAccounts.LoadAll();
+        DbMergeReceivedMessageInfo(*first, *second, *records, firstAccounts, Mode, DeleteMissing);
+    }
+
+    qint32 idA = 0, idOther = 0, idB = 0, idLoneB = 0;
+    std::unique_ptr<TMergeRecords> records;
+};
+
+TEST_F(ReceivedLists, BothWaysFillsTheGapsWithoutDoubles)
+{
+    merge(MergeBothWays, false);
+
+    const QStringList all{QStringLiteral("x"), QStringLiteral("y,1"), QStringLiteral("z")};
+    EXPECT_EQ(received(*first, idA), all);
+    EXPECT_EQ(received(*second, idB), all);
+    // Accounts without a partner keep their lists.
+    EXPECT_EQ(received(*first, idOther), QStringList({QStringLiteral("solo"), QStringLiteral("x")}));
+    EXPECT_EQ(received(*second, idLoneB), QStringList({QStringLiteral("lone")}));
+
+    merge(MergeBothWays, false);
+    EXPECT_EQ(received(*first, idA), all);
+    EXPECT_EQ(received(*second, idB), all);
+}
+
+TEST_F(ReceivedLists, DateTravelsWithTheId)
+{
+    merge(MergeFirstToSecond, false);
+
+    TRetrievedMessageList list;
+    LoadReceivedUIDList(*second, idB, list);
+    const int at = ReceivedInfoIndex(list, QStringLiteral("x"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(list[size_t(at)].Date, 10);
+    // One way only: the first keeps what it had.
+    EXPECT_EQ(received(*first, idA), QStringList({QStringLiteral("x"), QStringLiteral("y,1")}));
+}
+
+TEST_F(ReceivedLists, DeleteMissingRemovesTheIdFromEveryAccountOfTheTarget)
+{
+    merge(MergeSecondToFirst, true);
+
+    EXPECT_EQ(received(*first, idA), QStringList({QStringLiteral("y,1"), QStringLiteral("z")}));
+    EXPECT_EQ(received(*first, idOther), QStringList({QStringLiteral("solo")}));
+    EXPECT_EQ(received(*second, idB), QStringList({QStringLiteral("y,1"), QStringLiteral("z")}));
+}
+
+TEST_F(ReceivedLists, DeleteMissingTowardsTheSecond)
+{
+    merge(MergeFirstToSecond, true);
+
+    EXPECT_EQ(received(*second, idB), QStringList({QStringLiteral("x"), QStringLiteral("y,1")}));
+    EXPECT_EQ(received(*second, idLoneB), QStringList({QStringLiteral("lone")}));
+    EXPECT_EQ(received(*first, idA), QStringList({QStringLiteral("x"), QStringLiteral("y,1")}));
+}
+
+} // namespace
