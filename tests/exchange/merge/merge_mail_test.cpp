@@ -9,6 +9,8 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_identities.h"
 
+#include "app/core/exception.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -221,6 +223,167 @@ TEST_F(ReceivedLists, DeleteMissingTowardsTheSecond)
     EXPECT_EQ(received(*second, idB), QStringList({QStringLiteral("x"), QStringLiteral("y,1")}));
     EXPECT_EQ(received(*second, idLoneB), QStringList({QStringLiteral("lone")}));
     EXPECT_EQ(received(*first, idA), QStringList({QStringLiteral("x"), QStringLiteral("y,1")}));
+}
+
+class MailAccounts : public MergeMail
+{
+protected:
+    struct TMade
+    {
+        qint32 Account = 0, Identity = 0, Server = 0;
+    };
+
+    // An account with a password, one identity as its default and an outgoing server.
+    TMade addFullAccount(TDB &DB, const QString &Name, const QString &User, const QString &Email)
+    {
+        TMade made;
+        made.Server = addServer(DB, QStringLiteral("smtp.") + Name + QStringLiteral(".org"), User,
+                                QStringLiteral("pw"), 587);
+        TMailAccountList list(&DB);
+        TMailAccount *account = list.AddNew();
+        account->SetName(Name);
+        account->SetInServer(QStringLiteral("pop.") + Name + QStringLiteral(".org"));
+        account->SetInLogin(User);
+        account->SetInPass(QStringLiteral("inpw"));
+        account->SetidOutServer(made.Server);
+        made.Account = account->idAccount();
+        TMailIdentityList identities(&DB, made.Account);
+        TMailIdentity *identity = identities.AddNew();
+        identity->SetUserName(User);
+        identity->SetEmail(Email);
+        identities.Store(false);
+        made.Identity = identity->idIdentity();
+        account->SetidIdentity(made.Identity);
+        list.Store();
+        return made;
+    }
+
+    void mergeAccounts(quint8 Mode, bool DeleteMissing = false)
+    {
+        std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync);
+        TMailAccountList firstAccounts(first.get()), secondAccounts(second.get());
+        DbMergeMailAccounts(*first, *second, *records, firstAccounts, secondAccounts, Mode, DeleteMissing,
+                            stQRVLSync);
+    }
+
+    // For every account: its name, incoming server and password, its default identity's address
+    // and outgoing server's host, and the addresses of the identities that name it as their account.
+    QStringList accounts(TDB &DB)
+    {
+        TMailAccountList list(&DB);
+        list.LoadAll();
+        TMailIdentityList identities(&DB, 0);
+        identities.LoadAll();
+        TMailSMTPServerList servers(&DB);
+        servers.LoadAll();
+        QStringList out;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TMailAccount *a = list.Get(i);
+            const TMailIdentity *def = identities.FindIdentity(a->idIdentity());
+            const TMailSMTPServer *server = servers.FindServer(a->idOutServer());
+            QStringList own;
+            for (int j = 0; j < identities.Count(); ++j)
+                if (identities.Get(j)->idAccount() == a->idAccount())
+                    own.append(identities.Get(j)->Email());
+            out.append(QStringLiteral("%1 in=%2/%3 def=%4 out=%5 ids=%6")
+                           .arg(a->Name(), a->InServer(), a->InPass(), def ? def->Email() : QStringLiteral("-"),
+                                server ? server->Server() : QStringLiteral("-"), own.join(u',')));
+        }
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(MailAccounts, AccountsPairOnceAndEveryLinkLandsOnThePartner)
+{
+    addFullAccount(*first, QStringLiteral("home"), QStringLiteral("ann"), QStringLiteral("ann@home.org"));
+    addFullAccount(*second, QStringLiteral("work"), QStringLiteral("bob"), QStringLiteral("bob@work.org"));
+    addFullAccount(*second, QStringLiteral("home"), QStringLiteral("ann"), QStringLiteral("ann@home.org"));
+
+    mergeAccounts(MergeBothWays);
+
+    // The copy of "work" has no password; the "home" accounts paired by name keep their own.
+    const QStringList firstWant{
+        QStringLiteral("home in=pop.home.org/inpw def=ann@home.org out=smtp.home.org ids=ann@home.org"),
+        QStringLiteral("work in=pop.work.org/ def=bob@work.org out=smtp.work.org ids=bob@work.org")};
+    EXPECT_EQ(accounts(*first), firstWant);
+    const QStringList secondWant{
+        QStringLiteral("home in=pop.home.org/inpw def=ann@home.org out=smtp.home.org ids=ann@home.org"),
+        QStringLiteral("work in=pop.work.org/inpw def=bob@work.org out=smtp.work.org ids=bob@work.org")};
+    EXPECT_EQ(accounts(*second), secondWant);
+    EXPECT_EQ(LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync)->Count(), 2);
+
+    mergeAccounts(MergeBothWays);
+    EXPECT_EQ(accounts(*first), firstWant);
+    EXPECT_EQ(accounts(*second), secondWant);
+    EXPECT_EQ(LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync)->Count(), 2);
+    EXPECT_EQ(LoadMergeRecords(mkMailIdentities, *first, *second, stQRVLSync)->Count(), 2);
+}
+
+TEST_F(MailAccounts, GlobalFoldersPairWithEachOtherEvenWhenRenamed)
+{
+    {
+        TMailAccountList list(first.get());
+        list.GlobalFolders()->SetName(QStringLiteral("Local mail"));
+        list.Store();
+    }
+    TMailAccountList(second.get()).GlobalFolders();
+
+    mergeAccounts(MergeBothWays);
+    mergeAccounts(MergeBothWays);
+
+    // No copy of either: each file still holds only its own account 1, and both show one name.
+    QStringList names;
+    for (TDB *db : {first.get(), second.get()}) {
+        TMailAccountList list(db);
+        list.LoadAll();
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Get(0)->idAccount(), GlobalFoldersAccountID);
+        names.append(list.Get(0)->Name());
+    }
+    EXPECT_EQ(names[0], names[1]);
+    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync);
+    ASSERT_EQ(records->Count(), 1);
+    EXPECT_TRUE(records->FindIDs(GlobalFoldersAccountID, GlobalFoldersAccountID));
+}
+
+TEST_F(MailAccounts, OneWayMergeLeavesTheOtherSidesOwnIdentityAlone)
+{
+    addFullAccount(*first, QStringLiteral("home"), QStringLiteral("ann"), QStringLiteral("ann@home.org"));
+    addFullAccount(*second, QStringLiteral("work"), QStringLiteral("bob"), QStringLiteral("bob@work.org"));
+
+    ASSERT_NO_THROW(mergeAccounts(MergeSecondToFirst));
+
+    EXPECT_EQ(accounts(*first).size(), 2);
+    EXPECT_EQ(accounts(*second),
+              QStringList({QStringLiteral("work in=pop.work.org/inpw def=bob@work.org out=smtp.work.org "
+                                          "ids=bob@work.org")}));
+}
+
+TEST_F(MailAccounts, IdentityWhoseAccountHasNoPartnerIsAnError)
+{
+    // An identity of an account that the one-way merge does not carry, yet paired by address with
+    // an identity of the first file: after the copy it has no account to point to.
+    addFullAccount(*first, QStringLiteral("home"), QStringLiteral("ann"), QStringLiteral("ann@home.org"));
+    const TMade lone = addFullAccount(*second, QStringLiteral("work"), QStringLiteral("bob"), QStringLiteral("bob@work.org"));
+    {
+        TMailIdentityList identities(first.get(), 0);
+        identities.LoadAll();
+        identities.Get(0)->SetidAccount(0);
+        identities.Store(false);
+    }
+    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkMailIdentities, *first, *second, stQRVLSync);
+    TMailIdentityList firstIdentities(first.get(), 0);
+    firstIdentities.LoadAll();
+    records->Add(lone.Identity, firstIdentities.Get(0)->idIdentity());
+    records->Store(false);
+
+    try {
+        mergeAccounts(MergeFirstToSecond);
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Identity sync error."));
+    }
 }
 
 } // namespace
