@@ -4,9 +4,11 @@
 #include "tests/exchange/merge/merge_fixture.h"
 
 #include "exchange/merge/merge_mail_accounts.h"
+#include "exchange/merge/merge_mail_folders.h"
 
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
+#include "mail/model/mail_folders.h"
 #include "mail/model/mail_identities.h"
 
 #include "app/core/exception.h"
@@ -384,6 +386,149 @@ TEST_F(MailAccounts, IdentityWhoseAccountHasNoPartnerIsAnError)
     } catch (const Exception &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Identity sync error."));
     }
+}
+
+class MailFolders : public MailAccounts
+{
+protected:
+    // An account with its default folders, the Inbox under another stored name.
+    qint32 addAccountWithFolders(TDB &DB, const QString &Name, const QString &InboxName)
+    {
+        TMailAccountList list(&DB);
+        TMailAccount *account = list.AddNew();
+        account->SetName(Name);
+        account->CreateDefaultFolders();
+        TMailFolderList &folders = account->Folders();
+        for (int i = 0; i < folders.Count(); ++i)
+            if (folders.Get(i)->FolderType() == mftInbox)
+                folders.Get(i)->LoadStoredSubject(InboxName);
+        TWriteTransaction tr(DB, 1);
+        account->Store(true);
+        account->StoreFolders(true);
+        tr.Commit();
+        return account->idAccount();
+    }
+
+    qint64 addFolder(TDB &DB, qint32 idAccount, const QString &Name, qint64 idParent)
+    {
+        TMailAccountList list(&DB);
+        list.Load(idAccount, true);
+        TMailFolderList &folders = list.Get(0)->Folders();
+        list.LoadFolders();
+        TMailFolder *folder = folders.AddNew();
+        folder->SetName(Name);
+        folder->SetidParent(idParent);
+        folder->Store(false);
+        return folder->idItem();
+    }
+
+    // "account:path" of every folder, a special folder named by its type.
+    QStringList tree(TDB &DB)
+    {
+        TMailAccountList list(&DB);
+        list.LoadAll();
+        list.LoadFolders();
+        QStringList out;
+        for (int i = 0; i < list.Count(); ++i) {
+            TMailAccount *account = list.Get(i);
+            TMailFolderList &folders = account->Folders();
+            const auto label = [](TMailFolder *F) {
+                return F->FolderType() >= 0 ? QStringLiteral("#%1").arg(F->FolderType()) : F->Name();
+            };
+            for (int j = 0; j < folders.Count(); ++j) {
+                TMailFolder *folder = folders.Get(j);
+                QString path = label(folder);
+                for (TMailFolder *up = folders.FindFolder(folder->idParent()); up;
+                     up = folders.FindFolder(up->idParent()))
+                    path = label(up) + u'/' + path;
+                out.append(account->Name() + u':' + path);
+            }
+        }
+        out.sort();
+        return out;
+    }
+
+    void mergeFolders(quint8 Mode, bool DeleteMissing = false)
+    {
+        std::unique_ptr<TMergeRecords> accounts = LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync);
+        std::unique_ptr<TMergeRecords> folders = LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync);
+        DbMergeMailFolders(*first, *second, *folders, *accounts, Mode, DeleteMissing, stQRVLSync);
+    }
+};
+
+TEST_F(MailFolders, TreeArrivesUnderPartnerParentsAndSpecialFoldersPairByType)
+{
+    const qint32 home = addAccountWithFolders(*first, QStringLiteral("home"), QStringLiteral("Inbox"));
+    addAccountWithFolders(*second, QStringLiteral("home"), QStringLiteral("Posteingang"));
+    const qint64 projects = addFolder(*first, home, QStringLiteral("Projects"), 0);
+    const qint64 year = addFolder(*first, home, QStringLiteral("2026"), projects);
+    addFolder(*first, home, QStringLiteral("Q1"), year);
+    TMailAccountList accounts(first.get());
+    accounts.Load(home, true);
+    accounts.LoadFolders();
+    const qint64 inbox = accounts.Get(0)->GetSpecialFolders(mftInbox);
+    addFolder(*first, home, QStringLiteral("Family"), inbox);
+
+    mergeFolders(MergeBothWays);
+
+    const QStringList want = tree(*first);
+    EXPECT_TRUE(want.contains(QStringLiteral("home:Projects/2026/Q1")));
+    EXPECT_TRUE(want.contains(QStringLiteral("home:#0/Family")));
+    EXPECT_EQ(tree(*second), want);
+    const int folderRecords = LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync)->Count();
+    EXPECT_EQ(folderRecords, want.size());
+
+    mergeFolders(MergeBothWays);
+    EXPECT_EQ(tree(*first), want);
+    EXPECT_EQ(tree(*second), want);
+    EXPECT_EQ(LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync)->Count(), folderRecords);
+}
+
+TEST_F(MailFolders, CopiedSpecialFolderTakesTheTargetAccountsSlot)
+{
+    const qint32 home = addAccountWithFolders(*first, QStringLiteral("home"), QStringLiteral("Inbox"));
+    {
+        const qint64 junk = addFolder(*first, home, QStringLiteral("Junk"), 0);
+        TMailAccountList list(first.get());
+        list.Load(home, true);
+        list.Get(0)->SetSpecialFolders(mftSpam, qint32(junk));
+        list.Get(0)->Store(false);
+    }
+    const qint32 mirror = addAccountWithFolders(*second, QStringLiteral("home"), QStringLiteral("Inbox"));
+    ASSERT_TRUE(tree(*first).contains(QStringLiteral("home:#6")));
+    ASSERT_FALSE(tree(*second).contains(QStringLiteral("home:#6")));
+
+    mergeFolders(MergeFirstToSecond);
+
+    EXPECT_EQ(tree(*second), tree(*first));
+
+    TMailAccountList list(second.get());
+    list.Load(mirror, true);
+    list.LoadFolders();
+    const qint64 spam = list.Get(0)->GetSpecialFolders(mftSpam);
+    ASSERT_NE(spam, 0);
+    ASSERT_NE(list.Get(0)->Folders().FindFolder(spam), nullptr);
+    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync);
+    const TSyncInfo *record = records->FindRemote(spam);
+    ASSERT_NE(record, nullptr);
+    TMailAccountList firstList(first.get());
+    firstList.Load(home, true);
+    EXPECT_EQ(record->idLocalRecord(), firstList.Get(0)->GetSpecialFolders(mftSpam));
+}
+
+TEST_F(MailFolders, FolderGoneFromTheMasterStaysInTheOtherFileWithoutDeleteMissing)
+{
+    const qint32 home = addAccountWithFolders(*first, QStringLiteral("home"), QStringLiteral("Inbox"));
+    const qint64 old = addFolder(*first, home, QStringLiteral("Old"), 0);
+    mergeFolders(MergeFirstToSecond);
+    ASSERT_TRUE(tree(*second).contains(QStringLiteral("home:Old")));
+    first->ExecWriteSQL(1, QStringLiteral("delete from MailFolderView where idFolder=:P0"), old, false);
+
+    mergeFolders(MergeFirstToSecond);
+
+    EXPECT_TRUE(tree(*second).contains(QStringLiteral("home:Old")));
+    EXPECT_FALSE(tree(*first).contains(QStringLiteral("home:Old")));
+    EXPECT_EQ(LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync)->FindLocal(old), nullptr);
 }
 
 } // namespace
