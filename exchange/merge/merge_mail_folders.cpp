@@ -1,13 +1,16 @@
 #include "exchange/merge/merge_mail_folders.h"
 
 #include "exchange/merge/merge_mail_accounts.h"
-#include "exchange/merge/merge_procedure.h"
+#include "exchange/merge/merge_settings_lists.h"
 
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
+#include "mail/model/mail_rules.h"
 
 #include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 
 #include <algorithm>
 #include <vector>
@@ -190,4 +193,71 @@ void DbMergeMailFolders(TDB &First, TDB &Second, TMergeRecords &FolderRecords, T
     firstAccounts.StoreFolders();
     secondAccounts.StoreFolders();
     FolderRecords.Store(false);
+}
+
+void CopyMailRuleAcross(const TMailRule &Source, TMailRule &Target, const TMergeRecords &FolderRecords,
+                        bool FromFirst)
+{
+    Target.SetName(Source.Name());
+    Target.SetEnabled(Source.Enabled());
+    Target.SetApplyAll(Source.ApplyAll());
+    Target.SetApplyToOutMessages(Source.ApplyToOutMessages());
+    Target.SetIndex(Source.Index());
+    Target.ConditionsClear();
+    for (int i = 0; i < Source.ConditionsCount(); ++i) {
+        const TMailRuleCondition &from = *Source.GetCondition(i);
+        TMailRuleCondition &to = *Target.AddNewCondition();
+        to.Field = from.Field;
+        to.Check = from.Check;
+        to.Text = from.Text;
+    }
+    Target.ActionsClear();
+    for (int i = 0; i < Source.ActionsCount(); ++i) {
+        const TMailRuleAction &from = *Source.GetAction(i);
+        TMailRuleAction &to = *Target.AddNewAction();
+        to.Action = from.Action;
+        to.idFolder = qint32(MergePartner(from.idFolder, &FolderRecords, FromFirst));
+        to.Text = from.Text;
+    }
+    Target.SetModified(true);
+}
+
+void DbMergeMailRules(TDB &First, TDB &Second, const TMergeRecords &FolderRecords, quint8 Mode,
+                      bool DeleteMissing, TSyncType SyncType)
+{
+    using namespace settings_merge;
+    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkMailRules, First, Second, SyncType);
+    TMailRuleList firstList(&First), secondList(&Second);
+    for (TMailRuleList *list : {&firstList, &secondList}) {
+        list->LoadAll();
+        list->LoadCondActions();
+    }
+    TSettingsSide<TMailRule> first{allOf<TMailRule>(firstList), [&] { return firstList.AddNew(); },
+                                   [&](qint64 Id) { firstList.DeleteRule(qint32(Id), false); }};
+    TSettingsSide<TMailRule> second{allOf<TMailRule>(secondList), [&] { return secondList.AddNew(); },
+                                    [&](qint64 Id) { secondList.DeleteRule(qint32(Id), false); }};
+    std::vector<std::pair<TDB *, std::pair<qint32, TDateTime>>> stamps;
+    TSettingsType<TMailRule> type;
+    type.Id = [](const TMailRule &R) { return qint64(R.idRule()); };
+    type.Changed = [](const TMailRule &R) { return R.LastChanged(); };
+    type.Match = [](const TMailRule &B, const TMailRule &A) { return B.Name() == A.Name(); };
+    type.Copy = [&](const TMailRule &Source, TMailRule &Target, bool FromFirst) {
+        CopyMailRuleAcross(Source, Target, FolderRecords, FromFirst);
+        stamps.push_back({FromFirst ? &Second : &First, {Target.idRule(), Source.LastChanged()}});
+    };
+    MergeSettingsLists(first, second, *records, type, Mode, DeleteMissing);
+    for (TMailRuleList *list : {&firstList, &secondList}) {
+        list->Store(false);
+        list->StoreCondActions(false);
+    }
+    // A copy keeps its source's stamp, so the next merge does not take it for a change.
+    for (const auto &[db, stamp] : stamps) {
+        TWriteTransaction tr(*db, 1);
+        TSQL *sql = db->PrepareWriteSQL(1, QStringLiteral("update MailRuleView set LastChanged=:P0 where idRule=:P1"));
+        sql->Params()[0].SetAsDateTime(stamp.second);
+        sql->Params()[1].SetAsInteger(stamp.first);
+        sql->ExecQuery();
+        tr.Commit();
+    }
+    records->Store(false);
 }

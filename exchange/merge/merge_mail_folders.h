@@ -8,6 +8,7 @@
 class TDB;
 class TMailAccountList;
 class TMailFolder;
+class TMailRule;
 
 // The folder with that id in any account of the list; null when none.
 TMailFolder *FindMailFolderInAccounts(const TMailAccountList &Accounts, qint64 ID);
@@ -24,3 +25,11 @@ void CopyMailFolderAcross(TMailFolder &Source, TMailFolder &Target, const TMerge
 // FolderRecords (kind 13).
 void DbMergeMailFolders(TDB &First, TDB &Second, TMergeRecords &FolderRecords, TMergeRecords &AccountRecords,
                         quint8 Mode, bool DeleteMissing, TSyncType SyncType);
+
+// Name, flags and position; new conditions (new ids) and actions, each action's folder its
+// partner (0 without one). The after-spam-filter flag stays the target's own.
+void CopyMailRuleAcross(const TMailRule &Source, TMailRule &Target, const TMergeRecords &FolderRecords,
+                        bool FromFirst);
+// Rules pair by name. Loads its own records (kind 15); stores both rule lists and the records.
+void DbMergeMailRules(TDB &First, TDB &Second, const TMergeRecords &FolderRecords, quint8 Mode,
+                      bool DeleteMissing, TSyncType SyncType);

@@ -10,6 +10,7 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
 #include "mail/model/mail_identities.h"
+#include "mail/model/mail_rules.h"
 
 #include "app/core/exception.h"
 
@@ -529,6 +530,56 @@ TEST_F(MailFolders, FolderGoneFromTheMasterStaysInTheOtherFileWithoutDeleteMissi
     EXPECT_TRUE(tree(*second).contains(QStringLiteral("home:Old")));
     EXPECT_FALSE(tree(*first).contains(QStringLiteral("home:Old")));
     EXPECT_EQ(LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync)->FindLocal(old), nullptr);
+}
+
+TEST_F(MailFolders, RuleActionsNameThePartnerFolderOrNone)
+{
+    const qint32 home = addAccountWithFolders(*first, QStringLiteral("home"), QStringLiteral("Inbox"));
+    const qint64 invoices = addFolder(*first, home, QStringLiteral("Invoices"), 0);
+    {
+        TMailRuleList rules(first.get());
+        TMailRule *rule = rules.AddNew();
+        rule->SetName(QStringLiteral("bills"));
+        TMailRuleCondition *condition = rule->AddNewCondition();
+        condition->Field = 3;
+        condition->Check = 1;
+        condition->Text = QStringLiteral("invoice");
+        TMailRuleAction *move = rule->AddNewAction();
+        move->Action = 1;
+        move->idFolder = qint32(invoices);
+        TMailRuleAction *gone = rule->AddNewAction();
+        gone->Action = 2;
+        gone->idFolder = 987654;
+        rules.Store(false);
+        rules.StoreCondActions(false);
+    }
+
+    const auto mergeAll = [&] {
+        mergeFolders(MergeFirstToSecond);
+        std::unique_ptr<TMergeRecords> folders = LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync);
+        DbMergeMailRules(*first, *second, *folders, MergeFirstToSecond, false, stQRVLSync);
+    };
+    mergeAll();
+    mergeAll();
+
+    std::unique_ptr<TMergeRecords> folders = LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync);
+    const TSyncInfo *partner = folders->FindLocal(invoices);
+    ASSERT_NE(partner, nullptr);
+    TMailRuleList rules(second.get());
+    rules.LoadAll();
+    rules.LoadCondActions();
+    ASSERT_EQ(rules.Count(), 1);
+    const TMailRule *rule = rules.Get(0);
+    EXPECT_EQ(rule->Name(), QStringLiteral("bills"));
+    ASSERT_EQ(rule->ConditionsCount(), 1);
+    EXPECT_EQ(rule->GetCondition(0)->Field, 3);
+    EXPECT_EQ(rule->GetCondition(0)->Check, 1);
+    EXPECT_EQ(rule->GetCondition(0)->Text, QStringLiteral("invoice"));
+    ASSERT_EQ(rule->ActionsCount(), 2);
+    EXPECT_EQ(rule->GetAction(0)->Action, 1);
+    EXPECT_EQ(rule->GetAction(0)->idFolder, partner->idRecord());
+    EXPECT_NE(partner->idRecord(), invoices);
+    EXPECT_EQ(rule->GetAction(1)->idFolder, 0);
 }
 
 } // namespace
