@@ -82,9 +82,11 @@ void DbMergeSMTPServers(TDB &First, TDB &Second, TMergeRecords &Records, quint8 
     TMailSMTPServerList firstList(&First), secondList(&Second);
     firstList.LoadAll();
     secondList.LoadAll();
-    TSettingsSide<TMailSMTPServer> first{allOf<TMailSMTPServer>(firstList), [&] { return firstList.AddNew(); },
+    TSettingsSide<TMailSMTPServer> first{allOf<TMailSMTPServer>(firstList),
+                                         [&] { return firstList.AddNew(); },
                                          [&](qint64 Id) { firstList.DeleteServer(qint32(Id)); }};
-    TSettingsSide<TMailSMTPServer> second{allOf<TMailSMTPServer>(secondList), [&] { return secondList.AddNew(); },
+    TSettingsSide<TMailSMTPServer> second{allOf<TMailSMTPServer>(secondList),
+                                          [&] { return secondList.AddNew(); },
                                           [&](qint64 Id) { secondList.DeleteServer(qint32(Id)); }};
     std::vector<TStampFix> stamps;
     TSettingsType<TMailSMTPServer> type;
@@ -120,14 +122,16 @@ bool MailIdentitiesMatch(const TMailIdentity &B, const TMailIdentity &A)
     return B.UserName() == A.UserName() && B.Email() == A.Email();
 }
 
-void DbMergeMailIdentities(TDB &First, TDB &Second, TMergeRecords &Records, TMailIdentityList &FirstIdentities,
-                           TMailIdentityList &SecondIdentities, quint8 Mode, bool DeleteMissing)
+void DbMergeMailIdentities(TDB &First, TDB &Second, TMergeRecords &Records,
+                           TMailIdentityList &FirstIdentities, TMailIdentityList &SecondIdentities,
+                           quint8 Mode, bool DeleteMissing)
 {
     Q_UNUSED(First);
     Q_UNUSED(Second);
     FirstIdentities.LoadAll();
     SecondIdentities.LoadAll();
-    TSettingsSide<TMailIdentity> first{allOf<TMailIdentity>(FirstIdentities), [&] { return FirstIdentities.AddNew(); },
+    TSettingsSide<TMailIdentity> first{allOf<TMailIdentity>(FirstIdentities),
+                                       [&] { return FirstIdentities.AddNew(); },
                                        [&](qint64 Id) { FirstIdentities.DeleteIdentity(qint32(Id)); }};
     TSettingsSide<TMailIdentity> second{allOf<TMailIdentity>(SecondIdentities),
                                         [&] { return SecondIdentities.AddNew(); },
@@ -136,14 +140,17 @@ void DbMergeMailIdentities(TDB &First, TDB &Second, TMergeRecords &Records, TMai
     type.Id = [](const TMailIdentity &I) { return qint64(I.idIdentity()); };
     type.Changed = [](const TMailIdentity &I) { return I.LastChanged(); };
     type.Match = MailIdentitiesMatch;
-    type.Copy = [](const TMailIdentity &Source, TMailIdentity &Target, bool) { CopyMailIdentityAcross(Source, Target); };
+    type.Copy = [](const TMailIdentity &Source, TMailIdentity &Target, bool) {
+        CopyMailIdentityAcross(Source, Target);
+    };
     MergeSettingsLists(first, second, Records, type, Mode, DeleteMissing);
 }
 
 // --- accounts ---
 
-void CopyMailAccountAcross(const TMailAccount &Source, TMailAccount &Target, const TMergeRecords &IdentityRecords,
-                           const TMergeRecords &ServerRecords, bool FromFirst)
+void CopyMailAccountAcross(const TMailAccount &Source, TMailAccount &Target,
+                           const TMergeRecords &IdentityRecords, const TMergeRecords &ServerRecords,
+                           bool FromFirst)
 {
     Target.SetName(Source.Name());
     Target.SetidIdentity(qint32(MergePartner(Source.idIdentity(), &IdentityRecords, FromFirst)));
@@ -166,21 +173,26 @@ void CopyMailAccountAcross(const TMailAccount &Source, TMailAccount &Target, con
     Target.SetSpamDeleteDays(Source.SpamDeleteDays());
 }
 
-void DbMergeMailAccounts(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMailAccountList &FirstAccounts,
-                         TMailAccountList &SecondAccounts, quint8 Mode, bool DeleteMissing, TSyncType SyncType)
+void DbMergeMailAccounts(TDB &First, TDB &Second, TMergeRecords &AccountRecords,
+                         TMailAccountList &FirstAccounts, TMailAccountList &SecondAccounts, quint8 Mode,
+                         bool DeleteMissing, TSyncType SyncType)
 {
     TMailIdentityList firstIdentities(&First, 0), secondIdentities(&Second, 0);
-    std::unique_ptr<TMergeRecords> identityRecords = LoadMergeRecords(mkMailIdentities, First, Second, SyncType);
+    std::unique_ptr<TMergeRecords> identityRecords =
+        LoadMergeRecords(mkMailIdentities, First, Second, SyncType);
     std::unique_ptr<TMergeRecords> serverRecords = LoadMergeRecords(mkSMTPServers, First, Second, SyncType);
 
-    DbMergeMailIdentities(First, Second, *identityRecords, firstIdentities, secondIdentities, Mode, DeleteMissing);
+    DbMergeMailIdentities(First, Second, *identityRecords, firstIdentities, secondIdentities, Mode,
+                          DeleteMissing);
     DbMergeSMTPServers(First, Second, *serverRecords, Mode, DeleteMissing);
 
     FirstAccounts.LoadAll();
     SecondAccounts.LoadAll();
-    TSettingsSide<TMailAccount> first{allOf<TMailAccount>(FirstAccounts), [&] { return FirstAccounts.AddNew(); },
+    TSettingsSide<TMailAccount> first{allOf<TMailAccount>(FirstAccounts),
+                                      [&] { return FirstAccounts.AddNew(); },
                                       [&](qint64 Id) { FirstAccounts.DeleteAccount(qint32(Id)); }};
-    TSettingsSide<TMailAccount> second{allOf<TMailAccount>(SecondAccounts), [&] { return SecondAccounts.AddNew(); },
+    TSettingsSide<TMailAccount> second{allOf<TMailAccount>(SecondAccounts),
+                                       [&] { return SecondAccounts.AddNew(); },
                                        [&](qint64 Id) { SecondAccounts.DeleteAccount(qint32(Id)); }};
     std::vector<TStampFix> stamps;
     TSettingsType<TMailAccount> type;

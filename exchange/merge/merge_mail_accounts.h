@@ -32,21 +32,24 @@ void CopyMailIdentityAcross(const TMailIdentity &Source, TMailIdentity &Target);
 // Same user name and same address.
 bool MailIdentitiesMatch(const TMailIdentity &B, const TMailIdentity &A);
 // The settings-list walk over the identities of every account; stores nothing.
-void DbMergeMailIdentities(TDB &First, TDB &Second, TMergeRecords &Records, TMailIdentityList &FirstIdentities,
-                           TMailIdentityList &SecondIdentities, quint8 Mode, bool DeleteMissing);
+void DbMergeMailIdentities(TDB &First, TDB &Second, TMergeRecords &Records,
+                           TMailIdentityList &FirstIdentities, TMailIdentityList &SecondIdentities,
+                           quint8 Mode, bool DeleteMissing);
 
 // Everything but the incoming password and the special-folder slots; the default identity and the
 // outgoing server become their partners (0 without one). FromFirst: Source lies in the first
 // database.
-void CopyMailAccountAcross(const TMailAccount &Source, TMailAccount &Target, const TMergeRecords &IdentityRecords,
-                           const TMergeRecords &ServerRecords, bool FromFirst);
+void CopyMailAccountAcross(const TMailAccount &Source, TMailAccount &Target,
+                           const TMergeRecords &IdentityRecords, const TMergeRecords &ServerRecords,
+                           bool FromFirst);
 
 // Servers, identities and accounts (loaded into the two lists, which stay the caller's), then the
 // identities' accounts linked to partners, then the received lists and the identities'
 // attachments. Raises "Identity sync error." when a paired identity's partner is gone or a
 // just-copied identity's account has no partner.
-void DbMergeMailAccounts(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMailAccountList &FirstAccounts,
-                         TMailAccountList &SecondAccounts, quint8 Mode, bool DeleteMissing, TSyncType SyncType);
+void DbMergeMailAccounts(TDB &First, TDB &Second, TMergeRecords &AccountRecords,
+                         TMailAccountList &FirstAccounts, TMailAccountList &SecondAccounts, quint8 Mode,
+                         bool DeleteMissing, TSyncType SyncType);
 
 // The index of the entry with that server id, searched from the end; -1 when absent.
 int ReceivedInfoIndex(const TRetrievedMessageList &List, const QString &ServerId);

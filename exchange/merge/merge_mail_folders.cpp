@@ -102,7 +102,8 @@ void DbMergeMailFolders(TDB &First, TDB &Second, TMergeRecords &FolderRecords, T
                         quint8 Mode, bool DeleteMissing, TSyncType SyncType)
 {
     TMailAccountList firstAccounts(&First), secondAccounts(&Second);
-    DbMergeMailAccounts(First, Second, AccountRecords, firstAccounts, secondAccounts, Mode, DeleteMissing, SyncType);
+    DbMergeMailAccounts(First, Second, AccountRecords, firstAccounts, secondAccounts, Mode, DeleteMissing,
+                        SyncType);
     for (TMailAccountList *accounts : {&firstAccounts, &secondAccounts}) {
         accounts->LoadFolders();
         for (int i = 0; i < accounts->Count(); ++i)
@@ -143,8 +144,8 @@ void DbMergeMailFolders(TDB &First, TDB &Second, TMergeRecords &FolderRecords, T
             continue;
         if (TSyncInfo *record = FolderRecords.FindRemote(idB)) {
             if (TMailFolder *a = FindMailFolderInAccounts(firstAccounts, record->idLocalRecord()))
-                applyCopy(RecordedPairCopy(a->LastChanged(), b->LastChanged(), record->LastChanged(), Mode), *a, *b,
-                          FolderRecords, record);
+                applyCopy(RecordedPairCopy(a->LastChanged(), b->LastChanged(), record->LastChanged(), Mode),
+                          *a, *b, FolderRecords, record);
             continue;
         }
         auto found = std::find_if(pool.rbegin(), pool.rend(), [&](TMailFolder *A) {
@@ -155,7 +156,8 @@ void DbMergeMailFolders(TDB &First, TDB &Second, TMergeRecords &FolderRecords, T
             pool.erase(std::next(found).base());
             TSyncInfo *record = FolderRecords.Add(idB, a->idItem());
             if (a->LastChanged() != b->LastChanged())
-                applyCopy(MatchedPairCopy(a->LastChanged(), b->LastChanged(), Mode), *a, *b, FolderRecords, record);
+                applyCopy(MatchedPairCopy(a->LastChanged(), b->LastChanged(), Mode), *a, *b, FolderRecords,
+                          record);
             continue;
         }
         if (Mode == MergeFirstToSecond && DeleteMissing) {
@@ -253,7 +255,8 @@ void DbMergeMailRules(TDB &First, TDB &Second, const TMergeRecords &FolderRecord
     // A copy keeps its source's stamp, so the next merge does not take it for a change.
     for (const auto &[db, stamp] : stamps) {
         TWriteTransaction tr(*db, 1);
-        TSQL *sql = db->PrepareWriteSQL(1, QStringLiteral("update MailRuleView set LastChanged=:P0 where idRule=:P1"));
+        TSQL *sql = db->PrepareWriteSQL(
+            1, QStringLiteral("update MailRuleView set LastChanged=:P0 where idRule=:P1"));
         sql->Params()[0].SetAsDateTime(stamp.second);
         sql->Params()[1].SetAsInteger(stamp.first);
         sql->ExecQuery();

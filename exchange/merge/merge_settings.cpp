@@ -9,8 +9,6 @@
 
 #include "db/db_connection.h"
 
-
-
 using namespace settings_merge;
 
 // --- users ---

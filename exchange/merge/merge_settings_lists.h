@@ -6,6 +6,8 @@
 
 #include "exchange/merge/merge_procedure.h"
 
+#include "db/db_connection.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -45,7 +47,8 @@ template <class T> struct TSettingsType
     std::function<bool(qint64 idRecord, qint64 idLocalRecord)> HasRecord;
 };
 
-template <class T> T *newCopy(TSettingsSide<T> &Side, const TSettingsType<T> &Type, const T &Source, bool InFirst)
+template <class T>
+T *newCopy(TSettingsSide<T> &Side, const TSettingsType<T> &Type, const T &Source, bool InFirst)
 {
     T *copy = Type.NewFor ? Type.NewFor(Source, InFirst) : nullptr;
     if (!copy) {
@@ -56,7 +59,8 @@ template <class T> T *newCopy(TSettingsSide<T> &Side, const TSettingsType<T> &Ty
 }
 
 template <class T>
-TSyncInfo *addRecord(TMergeRecords &Records, const TSettingsType<T> &Type, qint64 idRecord, qint64 idLocalRecord)
+TSyncInfo *addRecord(TMergeRecords &Records, const TSettingsType<T> &Type, qint64 idRecord,
+                     qint64 idLocalRecord)
 {
     if (Type.HasRecord && Type.HasRecord(idRecord, idLocalRecord))
         return nullptr;
@@ -140,8 +144,8 @@ void MergeSettingsLists(TSettingsSide<T> &First, TSettingsSide<T> &Second, TMerg
         const qint64 idB = Type.Id(*b);
         if (TSyncInfo *record = Records.FindRemote(idB)) {
             if (T *a = firstById.value(record->idLocalRecord()))
-                applyCopy(RecordedPairCopy(Type.Changed(*a), Type.Changed(*b), record->LastChanged(), Mode), *a, *b,
-                          Type, record);
+                applyCopy(RecordedPairCopy(Type.Changed(*a), Type.Changed(*b), record->LastChanged(), Mode),
+                          *a, *b, Type, record);
             continue;
         }
         auto found = std::find_if(pool.rbegin(), pool.rend(), [&](T *a) { return Type.Match(*b, *a); });
@@ -185,6 +189,5 @@ template <class T, class TList> std::vector<T *> allOf(const TList &List)
         out.push_back(List.Get(i));
     return out;
 }
-
 
 } // namespace settings_merge

@@ -43,7 +43,10 @@ protected:
         QStringList out;
         for (int i = 0; i < list.Count(); ++i) {
             const TMailSMTPServer *s = list.Get(i);
-            out.append(QStringLiteral("%1:%2 %3/%4").arg(s->Server()).arg(s->Port()).arg(s->StoredLogin(), s->Pass()));
+            out.append(QStringLiteral("%1:%2 %3/%4")
+                           .arg(s->Server())
+                           .arg(s->Port())
+                           .arg(s->StoredLogin(), s->Pass()));
         }
         out.sort();
         return out;
@@ -78,8 +81,10 @@ protected:
 
 TEST_F(MergeMail, ServerTravelsWithoutItsPasswordAndPairsOnce)
 {
-    addServer(*second, QStringLiteral("smtp.example.org"), QStringLiteral("ann"), QStringLiteral("secret2"), 587);
-    addServer(*first, QStringLiteral("mail.example.net"), QStringLiteral("bob"), QStringLiteral("secret1"), 465);
+    addServer(*second, QStringLiteral("smtp.example.org"), QStringLiteral("ann"), QStringLiteral("secret2"),
+              587);
+    addServer(*first, QStringLiteral("mail.example.net"), QStringLiteral("bob"), QStringLiteral("secret1"),
+              465);
 
     mergeServers(MergeBothWays, false);
 
@@ -109,7 +114,8 @@ TEST_F(MergeMail, ServerTravelsWithoutItsPasswordAndPairsOnce)
 TEST_F(MergeMail, PairedServerTakesTheNewerSettingsButKeepsItsPassword)
 {
     addServer(*first, QStringLiteral("smtp.example.org"), QStringLiteral("ann"), QStringLiteral("mine"), 25);
-    addServer(*second, QStringLiteral("smtp.example.org"), QStringLiteral("ann"), QStringLiteral("theirs"), 587);
+    addServer(*second, QStringLiteral("smtp.example.org"), QStringLiteral("ann"), QStringLiteral("theirs"),
+              587);
 
     mergeServers(MergeSecondToFirst, false);
 
@@ -119,8 +125,8 @@ TEST_F(MergeMail, PairedServerTakesTheNewerSettingsButKeepsItsPassword)
 
 TEST_F(MergeMail, OAuthLoginArrivesAsTheSignInWord)
 {
-    addServer(*second, QStringLiteral("smtp.example.org"), QLatin1String(OAuthLoginPrefix) + QStringLiteral("ann"),
-              QString(), 587);
+    addServer(*second, QStringLiteral("smtp.example.org"),
+              QLatin1String(OAuthLoginPrefix) + QStringLiteral("ann"), QString(), 587);
 
     mergeServers(MergeSecondToFirst, false);
 
@@ -142,7 +148,8 @@ TEST_F(MergeMail, DeleteMissingRemovesAServerTheMasterLacks)
 
 TEST(ReceivedInfoIndexTest, FindsTheLastEntryWithThatId)
 {
-    const TRetrievedMessageList list{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}, {QStringLiteral("a"), 3}};
+    const TRetrievedMessageList list{
+        {QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}, {QStringLiteral("a"), 3}};
     EXPECT_EQ(ReceivedInfoIndex(list, QStringLiteral("a")), 2);
     EXPECT_EQ(ReceivedInfoIndex(list, QStringLiteral("b")), 1);
     EXPECT_EQ(ReceivedInfoIndex(list, QStringLiteral("A")), -1);
@@ -263,7 +270,8 @@ protected:
 
     void mergeAccounts(quint8 Mode, bool DeleteMissing = false)
     {
-        std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync);
+        std::unique_ptr<TMergeRecords> records =
+            LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync);
         TMailAccountList firstAccounts(first.get()), secondAccounts(second.get());
         DbMergeMailAccounts(*first, *second, *records, firstAccounts, secondAccounts, Mode, DeleteMissing,
                             stQRVLSync);
@@ -289,7 +297,8 @@ protected:
                 if (identities.Get(j)->idAccount() == a->idAccount())
                     own.append(identities.Get(j)->Email());
             out.append(QStringLiteral("%1 in=%2/%3 def=%4 out=%5 ids=%6")
-                           .arg(a->Name(), a->InServer(), a->InPass(), def ? def->Email() : QStringLiteral("-"),
+                           .arg(a->Name(), a->InServer(), a->InPass(),
+                                def ? def->Email() : QStringLiteral("-"),
                                 server ? server->Server() : QStringLiteral("-"), own.join(u',')));
         }
         out.sort();
@@ -368,7 +377,8 @@ TEST_F(MailAccounts, IdentityWhoseAccountHasNoPartnerIsAnError)
     // An identity of an account that the one-way merge does not carry, yet paired by address with
     // an identity of the first file: after the copy it has no account to point to.
     addFullAccount(*first, QStringLiteral("home"), QStringLiteral("ann"), QStringLiteral("ann@home.org"));
-    const TMade lone = addFullAccount(*second, QStringLiteral("work"), QStringLiteral("bob"), QStringLiteral("bob@work.org"));
+    const TMade lone = addFullAccount(*second, QStringLiteral("work"), QStringLiteral("bob"),
+                                      QStringLiteral("bob@work.org"));
     {
         TMailIdentityList identities(first.get(), 0);
         identities.LoadAll();
@@ -451,7 +461,8 @@ protected:
 
     void mergeFolders(quint8 Mode, bool DeleteMissing = false)
     {
-        std::unique_ptr<TMergeRecords> accounts = LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync);
+        std::unique_ptr<TMergeRecords> accounts =
+            LoadMergeRecords(mkMailAccounts, *first, *second, stQRVLSync);
         std::unique_ptr<TMergeRecords> folders = LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync);
         DbMergeMailFolders(*first, *second, *folders, *accounts, Mode, DeleteMissing, stQRVLSync);
     }
