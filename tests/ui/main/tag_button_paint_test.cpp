@@ -95,7 +95,7 @@ TEST_F(TagButtonPaint, ButtonTakesItsTagColourAndTheCrossBlendsIntoIt)
         EXPECT_NE(rendered(&button).pixelColor(10, 11), tagColor) << tag;
         if (QString(tag) == "work") {
             button.hovered = false;
-            saveScreenshot(&button, "tag_button_shared_paint");
+            qrvltest::saveScreenshot(&button, "tag_button_shared_paint");
         }
     }
 }
