@@ -356,6 +356,7 @@ private:
     int editCheckAndAsk(qint64 idItem, int &ItemType);
     int question(const QString &Text, int Caption, unsigned Flags);
     void installServices();
+    void installEditorServices();
     void moduleToolbarFor(TSyncForm *Form);
 
     std::unique_ptr<TDatabase> FDB;

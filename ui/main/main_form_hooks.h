@@ -36,6 +36,9 @@ struct TItemEditorHooks
         ShowNoteEditor;
     std::function<void(qint64 id, TUndoStack *undo, bool single, bool deleted)> ShowTaskEditor;
     std::function<void(qint64 id, TUndoStack *undo, bool deleted)> ShowToDoEditor;
+    // A new event or to-do, its title (tag text) and text filled in, stored only when confirmed.
+    std::function<void(const QString &titleHTML, const QString &text)> ShowNewTaskEditor;
+    std::function<void(const QString &titleHTML, const QString &text)> ShowNewToDoEditor;
     std::function<void(qint64 id)> ShowMessageWindow;
     // A new message; params: mailto or query text; account 0: the default one.
     std::function<void(const QString &params, qint64 account)> ShowMessageEditor;

@@ -259,9 +259,14 @@ void TMainForm::AppIdle()
 
     if (!FDB->Connected() || FOpening || FClosing)
         return;
+    if (FIdle->Backup.WarningDue(FDB->BackupRunning(), FDB->BackupSize())) {
+        question(LangText(txtBackupFailed), txtErrorCaption, MB_OK | MB_ICONWARNING);
+        if (!FDB->Connected() || FOpening || FClosing)
+            return;
+    }
     if ((Settings::Backup.FolderType >= 0 || Settings::Backup.OnlineType >= 0) &&
-        !IsTemporaryFile(FDB->DatabaseName()))
-        FDB->CheckStartBackup(false);
+        !IsTemporaryFile(FDB->DatabaseName()) && FDB->CheckStartBackup(false))
+        FIdle->Backup.Started();
     const QDate today = QDate::currentDate();
     if (today != FIdle->LastDate) {
         FIdle->LastDate = today;

@@ -338,4 +338,5 @@ void TMainForm::installServices()
             form->EditItem(id, type, false, ItemURLParam(url));
     };
     SetLinkOpeningServices(std::move(links));
+    installEditorServices();
 }

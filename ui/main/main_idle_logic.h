@@ -152,6 +152,29 @@ enum class TUnlockDecision { Allow, AskPassword };
 TUnlockDecision UnlockPrivateItemsDecision(bool PrivateHiddenForType, bool ModuleIsCurrent,
                                            bool ModuleIsLocked, bool ListHoldsPrivate);
 
+// Watches the scheduled backup across idle passes. A backup may start and end between two passes,
+// so a start is reported as well as the running state; the warning is due once a backup that was
+// seen has ended and its recorded size says it failed (-1; -2 is a cancel, not a fault).
+class TBackupWatch
+{
+public:
+    void Started() { FSeen = true; }
+    // True once per failed backup.
+    bool WarningDue(bool Running, qint64 LastSize)
+    {
+        if (Running) {
+            FSeen = true;
+            return false;
+        }
+        const bool ended = FSeen;
+        FSeen = false;
+        return ended && LastSize == -1;
+    }
+
+private:
+    bool FSeen = false;
+};
+
 // A second start's command-line tail, as the running instance reads it.
 struct THandOverCommand
 {

@@ -28,6 +28,7 @@ struct TMainForm::TIdleParts
     TNewMailBatch Batch;
     TClipboardCountdown Countdown;
     bool FirstIdleDone = false;
+    TBackupWatch Backup;
     QDate LastDate;
     std::unique_ptr<QSystemTrayIcon> TrayIcon;
     std::unique_ptr<QSystemTrayIcon> MailTrayIcon;

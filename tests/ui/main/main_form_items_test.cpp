@@ -10,6 +10,9 @@
 #include "db/db_password_change.h"
 #include "tests/items/core/bookkeeping_rows.h"
 #include "ui/common/main_window_services.h"
+#include "ui/richtext/editor/editor_services.h"
+#include "app/start/environment.h"
+#include "items/core/tags.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -318,4 +321,45 @@ TEST_F(MainFormItemsTest, ItemLinksOfTheOpenDatabaseOpenTheirEditor)
               TLinkAction::OpenItem);
     form->DBClose();
     EXPECT_NE(LinkActionFor(url, false, false), TLinkAction::OpenItem);
+}
+
+TEST_F(MainFormItemsTest, RichTextRequestsReachTheEditorsOfThisDatabaseOnly)
+{
+    TSelectingForm *notes = nullptr;
+    RegisterModuleForm(ModuleOfItemType(itNote), [&](QWidget *parent) {
+        auto f = std::make_unique<TSelectingForm>(parent);
+        notes = f.get();
+        return f;
+    });
+    QStringList made;
+    ItemEditorHooks().ShowNewTaskEditor = [&](const QString &title, const QString &text) {
+        made << "event " + title + " | " + text;
+    };
+    ItemEditorHooks().ShowNewToDoEditor = [&](const QString &title, const QString &text) {
+        made << "todo " + title + " | " + text;
+    };
+    const qint64 note = NewItemID(itNote), todo = NewItemID(itToDo);
+    TEditorFrameServices &rich = EditorFrameServices();
+    ASSERT_TRUE(rich.EditItem && rich.SelectNote && rich.KnownTagNames && rich.CreateTaskFromItem &&
+                rich.CreateToDoFromItem);
+
+    rich.EditItem(&form->Database(), note, "7/intro");
+    rich.EditItem(&form->Database(), todo, QString());
+    TDB other;
+    rich.EditItem(&other, note, QString());
+    EXPECT_EQ(opened, (QStringList{QString("note %1 page 7 anchor intro").arg(note), QString("todo %1").arg(todo)}));
+
+    rich.CreateTaskFromItem(&form->Database(), "<a href=\"x\">Plan</a>", "call Ann");
+    rich.CreateToDoFromItem(&form->Database(), "<a href=\"y\">Plan</a>", "buy milk");
+    rich.CreateTaskFromItem(&other, "t", "ignored");
+    EXPECT_EQ(made, (QStringList{"event <a href=\"x\">Plan</a> | call Ann", "todo <a href=\"y\">Plan</a> | buy milk"}));
+
+    rich.SelectNote(&form->Database(), note);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(form->ViewMode(), ModuleOfItemType(itNote));
+    EXPECT_EQ(notes->selected, QStringList{QString("%1 ").arg(note)});
+
+    AddKnownTags({"zeta", "Alpha"});
+    const QStringList tags = rich.KnownTagNames();
+    EXPECT_TRUE(tags.contains("zeta") && tags.contains("Alpha"));
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(IdleLock, ActionByState)
 {
     const qint64 minute = 60000;
@@ -297,4 +299,40 @@ TEST(JumpList, TasksFollowTheEnabledModulesAndTheMailAccount)
     ModuleEnabled[3] = false;
     EXPECT_FALSE(words(JumpListTasks(true, true)).contains("newnote"));
     ModuleEnabled.fill(true);
+}
+
+TEST(BackupWarning, DueOnceAfterASeenBackupFailed)
+{
+    struct Step
+    {
+        bool started; // CheckStartBackup started one in this pass
+        bool running;
+        qint64 size;
+        bool due;
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"failed while watched", {{true, true, 0, false}, {false, true, 0, false}, {false, false, -1, true},
+                                  {false, false, -1, false}}},
+        {"started and failed between passes", {{true, false, 0, false}, {false, false, -1, true}}},
+        {"succeeded", {{true, true, 0, false}, {false, false, 4096, false}}},
+        {"cancelled is no fault", {{true, true, 0, false}, {false, false, -2, false}}},
+        // A failure recorded before this program watched (an earlier session) warns nothing here.
+        {"old failure", {{false, false, -1, false}, {false, false, -1, false}}},
+        {"second failure warns again", {{true, true, 0, false}, {false, false, -1, true}, {true, true, -1, false},
+                                         {false, false, -1, true}}},
+    };
+    for (const auto &c : cases) {
+        TBackupWatch watch;
+        int n = 0;
+        for (const Step &s : c.steps) {
+            EXPECT_EQ(watch.WarningDue(s.running, s.size), s.due) << c.name << " pass " << n;
+            if (s.started)
+                watch.Started();
+            ++n;
+        }
+    }
 }
