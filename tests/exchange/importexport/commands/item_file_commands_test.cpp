@@ -11,7 +11,10 @@
 #include "exchange/merge/merge_file_exchange.h"
 #include "exchange/merge/merge_records.h"
 #include "items/core/database_params.h"
+#include "items/modules/contacts.h"
 #include "items/modules/pass_entries.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,51 @@ TEST_F(ItemFiles, CancelEndsSilentlyAndAnUndeletableFileIsReported)
     EXPECT_EQ(messages[0], LangText(1610));
     EXPECT_EQ(caption, LangText(80));
     EXPECT_TRUE(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
+}
+
+// A new file over an old one: the to-do lands in a copy of its own list, the file keeps no default
+// list of its own, and the assigned contact travels with it.
+TEST_F(ItemFiles, NewFileToDoExportCarriesItsListAndAssignee)
+{
+    TContactList contacts(fresh.get(), false, false, false);
+    TContact *ann = contacts.AddNew();
+    ann->SetFieldByID(1, QStringLiteral("Ann"));
+    contacts.Store(false);
+    TToDoListInfoList lists(fresh.get());
+    TTreeInfo *work = lists.AddNew();
+    work->SetName(QStringLiteral("Work"));
+    lists.Store(false);
+    {
+        TToDoList todos(fresh.get(), false);
+        TToDo *todo = todos.AddNew();
+        todo->SetTitle(QStringLiteral("Report"));
+        todo->SetidList(qint32(work->idTree()));
+        todo->SetAssignees({QString::number(ann->idItem())});
+        todos.Store(false);
+    }
+    writeFile(QStringLiteral("todos.qrvl"), "an older file of that name");
+    saveAnswer = tmp.filePath(QStringLiteral("todos.qrvl"));
+    lineAnswer = 0;
+    FileExpToDosQRVLMIClick(nullptr, true);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(CountWithLabel(1, itToDo))) << messages[0].toStdString();
+
+    std::unique_ptr<TDatabase> other = OpenExportTarget(*fresh, saveAnswer, false, false);
+    ASSERT_TRUE(other);
+    TToDoListInfoList fileLists(other.get());
+    fileLists.Load();
+    QStringList names;
+    for (int i = 0; i < fileLists.Count(); ++i)
+        names << fileLists.Items(i)->Name();
+    EXPECT_EQ(names, QStringList{QStringLiteral("Work")});
+    TToDoList fileToDos(other.get(), false);
+    fileToDos.LoadAll();
+    ASSERT_EQ(fileToDos.Count(), 1);
+    EXPECT_EQ(fileToDos.Get(0)->Title(), QStringLiteral("Report"));
+    TContactList fileContacts(other.get(), false, false, false);
+    fileContacts.LoadAll();
+    ASSERT_EQ(fileContacts.Count(), 1) << "the assignee travels with the to-do";
+    EXPECT_EQ(fileContacts.Get(0)->GetFieldByID(1), QStringLiteral("Ann"));
 }
 
 // The summary box as the user sees it.
