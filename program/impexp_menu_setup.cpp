@@ -41,6 +41,7 @@ void InstallImportExportMenus(QWidget *mainForm)
     // Below the database commands, in a group of their own above the password command.
     QAction *before = form->Action(QStringLiteral("FilePassword"));
     AttachImportExportMenus(file, before, form);
+    RegisterItemFileCommands(file, form);
     if (before)
         file->insertSeparator(before);
 }

@@ -48,6 +48,22 @@ void FileExpToDosCSVMIClick(QWidget *Owner);
 void FileExpMailEMLMIClick(QWidget *Owner, bool FromMenu);
 void FileExpMailPDFMIClick(QWidget *Owner, bool FromMenu);
 
+// The item-file (".qrvl") commands. The imports merge a file into the open database for one module
+// (all: every enabled one); the exports merge the chosen items into a new file (NewFile, any old file
+// of that name replaced) or into an existing one. RegisterItemFileCommands attaches them to their rows
+// of the submenus that AttachImportExportMenus put into FileMenu.
+void FileImpQRVLMIClick(QWidget *Owner);
+void FileImpTasksQRVLMIClick(QWidget *Owner);
+void FileImpToDosQRVLMIClick(QWidget *Owner);
+void FileImpNotesQRVLMIClick(QWidget *Owner);
+void FileImpContQRVLMIClick(QWidget *Owner);
+void FileImpPassQRVLMIClick(QWidget *Owner);
+void FileExpToDosQRVLMIClick(QWidget *Owner, bool NewFile);
+void FileExpNotesQRVLMIClick(QWidget *Owner, bool NewFile);
+void FileExpContQRVLMIClick(QWidget *Owner, bool NewFile);
+void FileExpPassQRVLMIClick(QWidget *Owner, bool NewFile);
+void RegisterItemFileCommands(QMenu *FileMenu, QWidget *Owner);
+
 // The preparation steps that choose and load what is exported; the item-file exports use them too.
 // False when the user cancelled.
 class TNoteView;
