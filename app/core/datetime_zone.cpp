@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace qrvl {
@@ -15,6 +16,30 @@ namespace {
 constexpr qint64 FileTimeEpochJulianDay = 2305814;
 constexpr quint64 FileTimeTicksPerMSec = 10000;
 constexpr quint64 FileTimeTicksPerDay = FileTimeTicksPerMSec * MSecsPerDay;
+
+// Asking for the system zone looks its name and rules up afresh each time, which is a large share of
+// reading a message's dates. Each thread keeps the zone it was last told, and asks again when TZ
+// changes or, since the zone configured for the machine can change while we run, after a second.
+const QTimeZone &systemZone()
+{
+    struct Cached
+    {
+        bool valid = false;
+        QByteArray tz;
+        std::chrono::steady_clock::time_point checkedAt;
+        QTimeZone zone;
+    };
+    thread_local Cached cached;
+    const auto now = std::chrono::steady_clock::now();
+    QByteArray tz = qgetenv("TZ");
+    if (!cached.valid || tz != cached.tz || now - cached.checkedAt >= std::chrono::seconds(1)) {
+        cached.zone = QTimeZone::systemTimeZone();
+        cached.tz = std::move(tz);
+        cached.checkedAt = now;
+        cached.valid = true;
+    }
+    return cached.zone;
+}
 
 TDateTime utcToLocal(TDateTime value)
 {
@@ -90,7 +115,7 @@ int ZoneBiasForDate(TDateTime value)
     const QDate date = DateOf(value);
     if (!date.isValid())
         return 0;
-    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QTimeZone &zone = systemZone();
     const QDateTime local(date, TimeOf(value), zone);
     if (local.isValid())
         return local.offsetFromUtc() / 60;
@@ -102,7 +127,7 @@ int ZoneBiasForDate(TDateTime value)
 int ZoneBiasForUTC(TDateTime value)
 {
     const QDateTime utc(DateOf(value), TimeOf(value), Qt::UTC);
-    return utc.isValid() ? QTimeZone::systemTimeZone().offsetFromUtc(utc) / 60 : 0;
+    return utc.isValid() ? systemZone().offsetFromUtc(utc) / 60 : 0;
 }
 
 TDateTime UTCToLocalTime(TDateTime value)

@@ -5,6 +5,7 @@
 #include "tests/app/core/scoped_zone.h"
 
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,29 @@ TEST(ZoneBias, LocalReadingsAroundAChangeOfTheClocks)
     for (const Case &c : cases)
         EXPECT_EQ(ZoneBiasForDate(c.local), c.bias)
             << DateTimeToQDateTime(c.local).toString(Qt::ISODate).toStdString();
+}
+
+// The zone is remembered between calls; a change of TZ must take effect at once, back and forth.
+TEST(ZoneBias, FollowsAChangeOfZoneAtOnce)
+{
+    struct Case
+    {
+        const char *zone;
+        TDateTime utc;
+        int bias;
+    } cases[] = {
+        {"Europe/Berlin", at(2024, 3, 31, 0, 59, 59), 60},   {"Europe/Berlin", at(2024, 3, 31, 1, 0), 120},
+        {"America/New_York", at(2024, 3, 31, 1, 0), -240},   {"Europe/Berlin", at(2024, 10, 27, 0, 59), 120},
+        {"Europe/Berlin", at(2024, 10, 27, 1, 0), 60},       {"Asia/Kolkata", at(2024, 10, 27, 1, 0), 330},
+        {"America/New_York", at(2024, 11, 3, 5, 59), -240},  {"America/New_York", at(2024, 11, 3, 6, 0), -300},
+        {"Europe/Berlin", at(2024, 11, 3, 6, 0), 60},
+    };
+    for (const Case &c : cases) {
+        ScopedZone zone(c.zone);
+        EXPECT_EQ(ZoneBiasForUTC(c.utc), c.bias) << c.zone << " " << DateTimeToQDateTime(c.utc).toString(Qt::ISODate).toStdString();
+        const int summer = c.zone == std::string("Asia/Kolkata") ? 330 : c.zone == std::string("Europe/Berlin") ? 120 : -240;
+        EXPECT_EQ(ZoneBiasForDate(at(2024, 7, 1, 12)), summer) << c.zone;
+    }
 }
 
 TEST(ZoneBias, ZeroIsTheNullDateOnlyOnTheWayToLocal)
