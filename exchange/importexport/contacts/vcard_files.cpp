@@ -6,6 +6,7 @@
 #include "app/utils/file_utils.h"
 #include "app/vcard/vcard.h"
 #include "db/db_connection.h"
+#include "exchange/importexport/contacts/contact_duplicates.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
 #include "exchange/importexport/contacts/vcard_mapping.h"
 #include "items/core/attachment_store.h"
@@ -72,17 +73,6 @@ QStringList SplitVCardFile(const QString &text)
 }
 
 namespace {
-
-// Drops a new contact from the import. One that a reminder entry had stored already loses its row
-// as well (inside the import's transaction): a skipped or merged duplicate must not stay behind.
-void removeContact(TContactList &List, TContact *Contact)
-{
-    if (Contact->IsStored())
-        List.DeleteItems(QString::number(Contact->idItem()), false, true);
-    const int index = List.IndexOfItem(Contact);
-    if (index >= 0)
-        List.Delete(index);
-}
 
 } // namespace
 
@@ -169,58 +159,14 @@ int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 i
         newContacts.push_back(fresh.Get(i));
     for (int i = 0; i < existing.Count(); ++i)
         oldContacts.push_back(existing.Get(i));
-    TVCardPairs pairs = PairVCardContacts(newContacts, oldContacts);
+    const TVCardPairs pairs = PairVCardContacts(newContacts, oldContacts);
 
-    const size_t pairCount = pairs.Equal.size() + pairs.Similar.size();
-    if (pairCount > 0) {
-        int choice = 0;
-        const auto &choose = ContactExchangeHooks().ChooseRadioOption;
-        const QString text = LangText(680).replace(QStringLiteral("%d"), QString::number(pairCount));
-        if (choose && !choose(LangText(1608), text, LangText(681), LangText(682).split(u'\r'), choice))
-            return -1;
-        if (choice == 0) {
-            for (const auto *list : {&pairs.Equal, &pairs.Similar})
-                for (const auto &[n, e] : *list) {
-                    removeContact(fresh, newContacts[size_t(n)]);
-                    --count;
-                }
-        } else if (choice == 2) {
-            for (const auto &[n, e] : pairs.Equal) {
-                removeContact(fresh, newContacts[size_t(n)]);
-                --count;
-            }
-            // In the order of the sorted "new=existing" id lines.
-            std::sort(pairs.Similar.begin(), pairs.Similar.end(), [&](const auto &a, const auto &b) {
-                const QString la = QString::number(newContacts[size_t(a.first)]->idItem()) + u'=' +
-                                   QString::number(oldContacts[size_t(a.second)]->idItem());
-                const QString lb = QString::number(newContacts[size_t(b.first)]->idItem()) + u'=' +
-                                   QString::number(oldContacts[size_t(b.second)]->idItem());
-                return la.compare(lb, Qt::CaseInsensitive) < 0;
-            });
-            TContactList trash(&DB, false, false, false);
-            trash.SetDefaultidAccount(idAccount);
-            QStringList trashIds;
-            for (const auto &[n, e] : pairs.Similar) {
-                TContact *source = newContacts[size_t(n)];
-                TContact *target = oldContacts[size_t(e)];
-                if (MergeVCardContact(*source, *target)) {
-                    TContact *copy = trash.AddNew();
-                    const qint64 id = copy->idItem();
-                    copy->Assign(*target, true);
-                    copy->SetidItem(id);
-                    copy->SetModified(true);
-                    trashIds << QString::number(id);
-                } else {
-                    --count;
-                }
-                removeContact(fresh, source);
-            }
-            trash.Store(true);
-            if (!trashIds.isEmpty())
-                trash.DeleteItems(trashIds.join(u','), true, true);
-            existing.Store(true);
-        }
-    }
+    // The result counts the new contacts stored and the stored ones a row updated.
+    int merged = 0;
+    if (!ResolveContactDuplicates(DB, fresh, existing, newContacts, oldContacts, pairs, 1608, MergeVCardContact,
+                                  [&](TContact *, TContact *, bool Merged) { merged += Merged ? 1 : 0; }))
+        return -1;
+    count = fresh.Count() + merged;
 
     fresh.Store(true);
     if (fresh.Count() > 0 && idGroup != 0) {

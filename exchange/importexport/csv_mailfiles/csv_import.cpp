@@ -1,6 +1,7 @@
 #include "exchange/importexport/csv_mailfiles/csv_import.h"
 
 #include "app/core/language.h"
+#include "exchange/importexport/contacts/contact_duplicates.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
 #include "exchange/importexport/contacts/vcard_files.h"
 #include "exchange/importexport/csv_mailfiles/csv_reader.h"
@@ -48,13 +49,6 @@ bool fillEmptyContactFields(TContact &Source, TContact &Target)
         }
     }
     return copied;
-}
-
-void removeFromList(TContactList &List, TContact *Contact)
-{
-    const int index = List.IndexOfItem(Contact);
-    if (index >= 0)
-        List.Delete(index);
 }
 
 TContactGroup *groupNamed(TContactList &Groups, const QString &Name, bool &Added)
@@ -132,62 +126,25 @@ int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, 
     for (int i = 0; i < existing.Count(); ++i)
         oldContacts.push_back(existing.Get(i));
     const TVCardPairs found = PairVCardContacts(newContacts, oldContacts);
-    std::vector<std::pair<int, int>> same, similar;
+    // Same means every field equal here, a stricter test than the vCard import's.
+    TVCardPairs pairs;
     for (const auto *list : {&found.Equal, &found.Similar})
         for (const auto &pair : *list)
             (contactsAreEqual(*newContacts[size_t(pair.first)], *oldContacts[size_t(pair.second)])
-                 ? same
-                 : similar)
+                 ? pairs.Equal
+                 : pairs.Similar)
                 .push_back(pair);
 
     TImportTransaction transaction(DB);
-    if (!same.empty() || !similar.empty()) {
-        int choice = 0;
-        const auto &choose = ContactExchangeHooks().ChooseRadioOption;
-        const QString text = LangText(680).replace(QStringLiteral("%d"),
-                                                   QString::number(same.size() + similar.size()));
-        if (choose && !choose(LangText(1600), text, LangText(681), LangText(682).split(u'|'), choice))
-            return -1;
-        if (choice == 0) {
-            for (const auto *list : {&same, &similar})
-                for (const auto &pair : *list)
-                    removeFromList(fresh, newContacts[size_t(pair.first)]);
-        } else if (choice == 2) {
-            for (const auto &pair : same)
-                removeFromList(fresh, newContacts[size_t(pair.first)]);
-            std::sort(similar.begin(), similar.end(), [&](const auto &a, const auto &b) {
-                auto line = [&](const std::pair<int, int> &p) {
-                    return QString::number(newContacts[size_t(p.first)]->idItem()) + u'=' +
-                           QString::number(oldContacts[size_t(p.second)]->idItem());
-                };
-                return line(a) < line(b);
-            });
-            // Each updated contact leaves its merged state as a copy in the trash.
-            TContactList trash(&DB, false, false, false);
-            QStringList trashIds;
-            for (const auto &pair : similar) {
-                TContact *source = newContacts[size_t(pair.first)];
-                TContact *target = oldContacts[size_t(pair.second)];
-                if (fillEmptyContactFields(*source, *target)) {
-                    TContact *copy = trash.AddNew();
-                    const qint64 id = copy->idItem();
-                    copy->Assign(*target, true);
-                    copy->SetidItem(id);
-                    copy->SetModified(true);
-                    trashIds << QString::number(id);
-                    // The memberships follow the stored contact that took the row's values.
-                    if (memberships.contains(source))
-                        memberships[target] = memberships.value(source);
-                }
-                memberships.remove(source);
-                removeFromList(fresh, source);
-            }
-            trash.Store(true);
-            if (!trashIds.isEmpty())
-                trash.DeleteItems(trashIds.join(u','), true, true);
-            existing.Store(true);
-        }
-    }
+    if (!ResolveContactDuplicates(DB, fresh, existing, newContacts, oldContacts, pairs, 1600,
+                                  fillEmptyContactFields,
+                                  [&](TContact *Source, TContact *Target, bool Merged) {
+                                      // The memberships follow the stored contact that took the row's values.
+                                      if (Merged && memberships.contains(Source))
+                                          memberships[Target] = memberships.value(Source);
+                                      memberships.remove(Source);
+                                  }))
+        return -1;
     fresh.Store(true);
 
     QHash<TContactGroup *, QStringList> members;

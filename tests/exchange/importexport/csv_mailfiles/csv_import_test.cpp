@@ -19,8 +19,9 @@ protected:
         ContactsTest::SetUp();
         ContactExchangeHooks() = {};
         ContactExchangeHooks().ChooseRadioOption = [this](const QString &, const QString &, const QString &,
-                                                          const QStringList &, int &Index) {
+                                                          const QStringList &Options, int &Index) {
             ++asked;
+            options = Options;
             if (answer < 0)
                 return false;
             Index = answer;
@@ -91,6 +92,7 @@ protected:
     }
 
     int asked = 0;
+    QStringList options;
     int answer = 0;
     qint32 extraField = 0;
     qint64 annId = 0;
@@ -113,6 +115,8 @@ TEST_F(CSVContactImport, DuplicateChoices)
         asked = 0;
         EXPECT_EQ(ImportContactsFromCSVTable(*fresh, table(), 0, 0), c.result);
         EXPECT_EQ(asked, 1);
+        // Skip, import as new, update: one radio button each.
+        EXPECT_EQ(options.size(), 3);
         EXPECT_EQ(storedContactCount(), c.stored);
         EXPECT_EQ(deletedCount(), c.trash);
     }
