@@ -8,7 +8,9 @@
 #include "db/db_events.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "app/core/progress_status.h"
 #include "mail/engine/graph_worker.h"
+#include "mail/engine/imap_actions.h"
 #include "mail/engine/mail_check.h"
 #include "mail/engine/mail_log.h"
 #include "mail/engine/new_mail.h"
@@ -16,6 +18,8 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_identities.h"
 #include "mail/model/mail_services.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -522,6 +526,34 @@ void QueueIMAPLoadMessage(TMailAccount &Account, qint32 Folder, qint64 MessageId
 {
     queue(Account, iaLoadMessage, Folder, QString::number(MessageId), QString(), QString(),
           std::move(MessageAndCallback), false);
+}
+
+void LoadMessagesFully(TMessageList &List, QObject *Context, const std::function<void(TMessage *Message)> &Callback)
+{
+    // Read only when a message needs its server: a list of complete messages touches no account.
+    std::unique_ptr<TMailAccountList> accounts;
+    for (int i = List.Count() - 1; i >= 0; --i) {
+        TMessage *message = List.Get(i);
+        if (message->FullLoaded()) {
+            Callback(message);
+        } else {
+            if (!accounts) {
+                accounts = std::make_unique<TMailAccountList>(List.DB());
+                accounts->LoadAll();
+                accounts->LoadFolders();
+            }
+            TMailFolder *folder = accounts->FindFolder(message->idFolder());
+            if (TMailAccount *account = folder ? folder->Account() : nullptr) {
+                auto request = std::make_shared<TIMAPLoadRequest>();
+                request->Context = Context;
+                request->Target = message;
+                request->Done = Callback;
+                QueueIMAPLoadMessage(*account, message->idFolder(), message->idItem(), std::move(request));
+            }
+        }
+        if (StatusCancelled())
+            break;
+    }
 }
 
 void QueueIMAPLoadMessageSync(TMailAccount &Account, qint32 Folder, qint64 MessageId, const QString &Text)

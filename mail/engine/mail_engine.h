@@ -22,6 +22,8 @@
 class QObject;
 class TDB;
 class TMailAccount;
+class TMessage;
+class TMessageList;
 
 // The activity window, filled in by its window code; until then nothing is shown.
 struct TMailActivityHooks
@@ -98,4 +100,10 @@ void QueueIMAPMoveFolder(TMailAccount &Account, qint32 Folder, qint32 NewParent,
 void QueueIMAPQuota(TMailAccount &Account, qint32 Folder, std::shared_ptr<TIMAPActionPayload> Callback);
 void QueueIMAPLoadMessage(TMailAccount &Account, qint32 Folder, qint64 MessageId,
                           std::shared_ptr<TIMAPActionPayload> MessageAndCallback);
+// Every message of List with its full source, last message first: one already complete goes to
+// Callback at once, any other is loaded by its account's IMAP worker and reaches Callback on
+// Context's thread once that load ended (not at all when Context is gone first). The messages stay
+// the caller's and must live as long as Context. Stops after a message when the user cancelled the
+// progress window.
+void LoadMessagesFully(TMessageList &List, QObject *Context, const std::function<void(TMessage *Message)> &Callback);
 void QueueIMAPLoadMessageSync(TMailAccount &Account, qint32 Folder, qint64 MessageId, const QString &Text);

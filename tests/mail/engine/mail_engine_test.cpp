@@ -6,6 +6,8 @@
 
 #include "app/start/settings.h"
 #include "db/db_events.h"
+#include "app/core/progress_status.h"
+#include "mail/engine/imap_actions.h"
 #include "mail/engine/mail_activity.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
@@ -258,6 +260,78 @@ TEST_F(MailEngineTest, QueueFunctionsFillTheirActions)
         EXPECT_TRUE(IsIMAPActionPending(everyAction(*manager).front().Action));
         StopAccountThreads(imap.idAccount());
     }
+}
+
+TEST_F(MailEngineTest, LoadMessagesFullyCallsCompleteMessagesAtOnceAndLoadsTheOthers)
+{
+    TMailAccount &imap = account(1);
+    const qint32 inbox = imap.GetSpecialFolders(mftInbox);
+    TMessageList list(fresh.get());
+    const auto add = [&](const char *Source) {
+        TMessage *m = list.AddNew();
+        m->SetSourceText(Source);
+        m->SetidAccount(imap.idAccount());
+        m->SetidFolder(inbox);
+        m->Store(false, true, false);
+        return m;
+    };
+    TMessage *headersOnly1 = add("From: a@example.org\r\nSubject: one\r\n");
+    TMessage *complete = add("From: b@example.org\r\nSubject: two\r\n\r\nThe whole text of the second letter.\r\n");
+    TMessage *headersOnly2 = add("From: c@example.org\r\nSubject: three\r\n");
+    ASSERT_FALSE(headersOnly1->FullLoaded());
+    ASSERT_FALSE(headersOnly2->FullLoaded());
+    ASSERT_TRUE(complete->FullLoaded());
+
+    auto context = std::make_unique<QObject>();
+    std::vector<TMessage *> called;
+    LoadMessagesFully(list, context.get(), [&](TMessage *m) { called.push_back(m); });
+    EXPECT_EQ(called, std::vector<TMessage *>{complete}) << "only the complete message at once";
+
+    TIMAPThreadManager *manager = AccountManager(imap, false);
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return everyAction(*manager).size() >= 2; }));
+    const std::vector<TIMAPActionData> actions = everyAction(*manager);
+    EXPECT_EQ(describe(actions), QStringLiteral("14:%1:%2::|14:%1:%3::")
+                                     .arg(inbox)
+                                     .arg(std::min(headersOnly1->idItem(), headersOnly2->idItem()))
+                                     .arg(std::max(headersOnly1->idItem(), headersOnly2->idItem())));
+    // Each load carries its own message and hands it to the caller's procedure on the caller's thread.
+    for (const TIMAPActionData &a : actions) {
+        auto *request = dynamic_cast<TIMAPLoadRequest *>(a.Payload.get());
+        ASSERT_TRUE(request);
+        ASSERT_TRUE(request->Target);
+        EXPECT_EQ(QString::number(request->Target->idItem()), a.Arg1);
+        EXPECT_TRUE(request->Deliver([request] { request->Done(request->Target); }));
+    }
+    QCoreApplication::sendPostedEvents();
+    std::vector<TMessage *> expected{complete, headersOnly1, headersOnly2}, got = called;
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected);
+    // Once the caller is gone nothing reaches it.
+    context.reset();
+    for (const TIMAPActionData &a : actions)
+        EXPECT_FALSE(a.Payload->Deliver([] {}));
+}
+
+TEST_F(MailEngineTest, LoadMessagesFullyStopsWhenTheUserCancels)
+{
+    TMailAccount &imap = account(1);
+    TMessageList list(fresh.get());
+    for (int i = 0; i < 3; ++i) {
+        TMessage *m = list.AddNew();
+        m->SetSourceText(QStringLiteral("Subject: %1\r\n\r\nA text long enough to be a body.\r\n").arg(i).toUtf8());
+        m->SetidFolder(imap.GetSpecialFolders(mftInbox));
+    }
+    OpenStatus(QStringLiteral("load"), 0, true);
+    TStatus *status = FindThreadStatus(CurrentStatusThreadId());
+    ASSERT_TRUE(status);
+    status->Cancel = true;
+    QObject context;
+    std::vector<TMessage *> called;
+    LoadMessagesFully(list, &context, [&](TMessage *m) { called.push_back(m); });
+    CloseStatus();
+    EXPECT_EQ(called, std::vector<TMessage *>{list.Get(2)}) << "the last message, then the walk stops";
 }
 
 TEST_F(MailEngineTest, FetchMailboxListEndsWhenTheManagerStops)
