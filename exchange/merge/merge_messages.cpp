@@ -1,6 +1,7 @@
 #include "exchange/merge/merge_messages.h"
 #include "exchange/merge/merge_mail_folders.h"
 #include "exchange/merge/merge_procedure.h"
+#include "exchange/merge/merge_view_settings.h"
 
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace {
+
+// The message list view of the view settings.
+constexpr qint32 MessageListViewNumber = 7;
 
 QString millis(TDateTime Value)
 {
@@ -178,4 +182,5 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
     if (!deletes.Second.isEmpty())
         secondList.DeleteItems(deletes.Second.join(QLatin1Char(',')), true, false);
     MessageRecords.Store(false);
+    DbMergeViewSettings(First, Second, MessageListViewNumber, nullptr, folderRecords.get(), &MessageRecords, Mode);
 }
