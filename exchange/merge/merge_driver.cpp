@@ -4,6 +4,7 @@
 #include "exchange/merge/merge_contacts.h"
 #include "exchange/merge/merge_events.h"
 #include "exchange/merge/merge_links.h"
+#include "exchange/merge/merge_messages.h"
 #include "exchange/merge/merge_note_icons.h"
 #include "exchange/merge/merge_notes.h"
 #include "exchange/merge/merge_passwords.h"
@@ -80,12 +81,6 @@ void SettleIdClash(TDB &First, TDB &Second, TSyncType SyncType)
     First.SetidDB(newId);
 }
 
-void mergeMail()
-{
-    // Refused rather than passed over: a caller asking for mail must not be told it was merged.
-    throw Exception(QStringLiteral("Mail cannot be merged between database files."));
-}
-
 } // namespace
 
 void MergeDatabaseParam(TDB &First, TDB &Second, quint8 Mode, const QString &Name)
@@ -153,7 +148,8 @@ void MergeDatabases(TDB &First, TDB &Second, quint8 Mode, int ItemTypes, bool De
     const TMergeRecords *profiles = records.Loaded(mkSyncProfiles);
 
     if (ItemTypes & MergeMailBit) {
-        mergeMail();
+        DbMergeMessages(First, Second, records.Load(mkMailAccounts), records.Load(mkMessages),
+                        records.Loaded(mkCategories), Mode, DeleteMissing, SyncType);
         MergeDatabaseParam(First, Second, Mode, QStringLiteral("SpamFilterMessages"));
         MergeDatabaseParam(First, Second, Mode, QStringLiteral("SpamFilterWords"));
         if (StatusCancelled())

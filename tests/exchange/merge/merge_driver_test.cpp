@@ -16,6 +16,11 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "mail/pgp/pgp_store.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_folders.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
 
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
@@ -503,10 +508,39 @@ TEST_F(MergeDriver, SummariesShowTheCountsOfTheChosenTypes)
     ResetLanguages();
 }
 
-// Mail is refused, not passed over in silence.
-TEST_F(MergeDriver, MailIsRefused)
+// The mail bit merges the accounts with their folders and the messages, and a mail-only merge
+// brings no contacts.
+TEST_F(MergeDriver, MailBitMergesAccountsFoldersAndMessages)
 {
-    EXPECT_THROW(merge(MergeFirstToSecond, MergeMailBit), Exception);
+    qint32 inbox = 0;
+    {
+        TMailAccountList list(first.get());
+        TMailAccount *account = list.AddNew();
+        account->SetName(QStringLiteral("home"));
+        account->CreateDefaultFolders();
+        TWriteTransaction tr(*first, 1);
+        account->Store(true);
+        account->StoreFolders(true);
+        tr.Commit();
+        inbox = account->GetSpecialFolders(mftInbox);
+        TMessageList messages(first.get());
+        TMessage *m = messages.AddNew();
+        m->SetidFolder(inbox);
+        m->SetidAccount(account->idAccount());
+        m->SetSourceText("From: ann@example.org\r\nSubject: travels\r\nMessage-ID: <d@example.org>\r\n\r\nbody\r\n");
+        messages.Store(false);
+    }
+    addContact(*first, QStringLiteral("Ann"), QStringLiteral("Stay"));
+
+    merge(MergeFirstToSecond, MergeMailBit);
+
+    TMessageList copied(second.get());
+    copied.LoadAll();
+    ASSERT_EQ(copied.Count(), 1);
+    EXPECT_EQ(copied.Get(0)->Subject(), QStringLiteral("travels"));
+    std::unique_ptr<TMergeRecords> folders = LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync);
+    EXPECT_TRUE(folders->FindIDs(inbox, copied.Get(0)->idFolder()));
+    EXPECT_TRUE(contactNames(*second).isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,186 @@
+#include "exchange/merge/merge_messages.h"
+#include "exchange/merge/merge_mail_folders.h"
+#include "exchange/merge/merge_procedure.h"
+#include "exchange/merge/merge_view_settings.h"
+
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+
+#include "items/core/categories.h"
+
+#include "db/db_connection.h"
+
+#include "app/core/exception.h"
+#include "app/core/progress_status.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The message list view of the view settings.
+constexpr qint32 MessageListViewNumber = 7;
+
+QString millis(TDateTime Value)
+{
+    return QString::number(qint64(std::llround(Value * 86400000.0)));
+}
+
+// What two matching messages always share; the folder is given as the first database's id, so a
+// message of the second database is looked up through its folder's partner.
+QString matchKey(TMessage &M, qint64 FirstFolder)
+{
+    return QStringList{millis(M.Created()), millis(M.Received()), M.MessageID(), M.Subject(), M.From(),
+                       QString::number(FirstFolder)}
+        .join(QChar(0));
+}
+
+// Copies Source into a new message of Target's database, written at once and freed; the new id.
+qint64 copyIntoNew(TMessage &Source, TDB &Target, const TMessageMergeRecords &Records, bool FromFirst)
+{
+    TMessageList list(&Target);
+    TMessage *copy = list.AddNew();
+    CopyMessageAcross(Source, *copy, Records, FromFirst);
+    return copy->idItem();
+}
+
+void applyCopy(TMergeCopy Copy, TMessage &A, TMessage &B, const TMessageMergeRecords &Records)
+{
+    if (Copy == TMergeCopy::FirstToSecond)
+        CopyMessageAcross(A, B, Records, true);
+    else if (Copy == TMergeCopy::SecondToFirst)
+        CopyMessageAcross(B, A, Records, false);
+}
+
+} // namespace
+
+bool MessagesMatch(TMessage &B, TMessage &A, const TMergeRecords &FolderRecords)
+{
+    return millis(B.Created()) == millis(A.Created()) && millis(B.Received()) == millis(A.Received()) &&
+           B.MessageID() == A.MessageID() && B.Subject() == A.Subject() && B.From() == A.From() &&
+           FolderRecords.FindIDs(A.idFolder(), B.idFolder());
+}
+
+void CopyMessageAcross(TMessage &Source, TMessage &Target, const TMessageMergeRecords &Records, bool FromFirst)
+{
+    Target.Assign(Source, false);
+    const qint64 folder = MergePartner(Source.idFolder(), Records.Folders, FromFirst);
+    if (folder == 0)
+        throw Exception(QStringLiteral("Message sync error."));
+    Target.SetidFolder(qint32(folder));
+    Target.SetidAccount(qint32(MergePartner(Source.idAccount(), Records.Accounts, FromFirst)));
+    const qint64 parent = Source.RawidParent();
+    if (parent > 0) {
+        const qint64 partner = MergePartner(parent, Records.Messages, FromFirst);
+        Target.SetidParent(partner > 0 ? partner : -1);
+    } else {
+        Target.SetidParent(parent);
+    }
+    Target.Category().Assign(&Source.Category(), true);
+    Target.Category().SetidCategory(qint32(MergePartner(Source.Category().idCategory(), Records.Categories,
+                                                        FromFirst)));
+    Target.SetCreated(Source.Created());
+    Target.SetLastChanged(Source.LastChanged());
+    Target.Store(false, true, true);
+}
+
+void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMergeRecords &MessageRecords,
+                     const TMergeRecords *CategoryRecords, quint8 Mode, bool DeleteMissing, TSyncType SyncType)
+{
+    std::unique_ptr<TMergeRecords> folderRecords = LoadMergeRecords(mkMailFolders, First, Second, SyncType);
+    DbMergeMailFolders(First, Second, *folderRecords, AccountRecords, Mode, DeleteMissing, SyncType);
+    DbMergeMailRules(First, Second, *folderRecords, Mode, DeleteMissing, SyncType);
+
+    const TMessageMergeRecords records{folderRecords.get(), &AccountRecords, &MessageRecords, CategoryRecords};
+    TMessageList firstList(&First);
+    TMessageList secondList(&Second);
+    firstList.LoadAll();
+    secondList.LoadAll();
+    // Parents first, so that a reply finds its parent's partner.
+    firstList.SortByLevel(false);
+    secondList.SortByLevel(false);
+
+    TMergeDeleteLists deletes;
+    {
+        // Records of vanished messages are dropped only when the pass runs to its end.
+        TWriteTransaction tr(*MessageRecords.List().DB(), 1);
+        if (!DbMergeDeletions(MessageRecords, firstList, secondList, Mode, DeleteMissing, deletes))
+            return;
+        tr.Commit();
+    }
+
+    // The unpaired messages of the first database, by match key; each key's list keeps list order
+    // and is searched from its end. Taken ones leave the key list and are remembered for the
+    // walk over what stays.
+    std::vector<TMessage *> pool;
+    QHash<QString, std::vector<TMessage *>> byKey;
+    for (int i = 0; i < firstList.Count(); ++i) {
+        TMessage *a = firstList.Get(i);
+        if (a->Tag() != 0)
+            continue;
+        pool.push_back(a);
+        byKey[matchKey(*a, a->idFolder())].push_back(a);
+    }
+    QSet<TMessage *> taken;
+
+    const int total = secondList.Count();
+    for (int i = 0; i < total; ++i) {
+        TMessage &b = *secondList.Get(i);
+        if (b.Tag() == MergeTagDeleting || b.Tag() == MergeTagLeftOut)
+            continue;
+        if (b.Tag() != 0) {
+            auto *record = reinterpret_cast<TSyncInfo *>(b.Tag());
+            auto *a = static_cast<TMessage *>(record->PLocalRecord);
+            const TMergeCopy copy = RecordedPairCopy(a->LastChanged(), b.LastChanged(), record->LastChanged(), Mode);
+            applyCopy(copy, *a, b, records);
+            if (copy != TMergeCopy::None)
+                record->SetChanged(true);
+        } else {
+            TMessage *a = nullptr;
+            const qint64 folder = MergePartner(b.idFolder(), folderRecords.get(), false);
+            if (folder != 0) {
+                auto found = byKey.find(matchKey(b, folder));
+                if (found != byKey.end() && !found->empty()) {
+                    a = found->back();
+                    found->pop_back();
+                }
+            }
+            if (a) {
+                taken.insert(a);
+                MessageRecords.Add(b.idItem(), a->idItem());
+                if (a->LastChanged() != b.LastChanged())
+                    applyCopy(MatchedPairCopy(a->LastChanged(), b.LastChanged(), Mode), *a, b, records);
+            } else if (Mode == MergeFirstToSecond && DeleteMissing) {
+                deletes.Second.append(QString::number(b.idItem()));
+            } else if (ModeToFirst(Mode)) {
+                MessageRecords.Add(b.idItem(), copyIntoNew(b, First, records, false));
+            }
+        }
+        SetStatusProgress(i + 1, total);
+        if (StatusCancelled())
+            return;
+    }
+
+    for (size_t i = 0; i < pool.size(); ++i) {
+        TMessage &a = *pool[i];
+        if (taken.contains(&a))
+            continue;
+        if (Mode == MergeSecondToFirst && DeleteMissing)
+            deletes.First.append(QString::number(a.idItem()));
+        else if (ModeToSecond(Mode))
+            MessageRecords.Add(copyIntoNew(a, Second, records, true), a.idItem());
+        SetStatusProgress(int(i + 1), int(pool.size()));
+        if (StatusCancelled())
+            return;
+    }
+
+    if (!deletes.First.isEmpty())
+        firstList.DeleteItems(deletes.First.join(QLatin1Char(',')), true, false);
+    if (!deletes.Second.isEmpty())
+        secondList.DeleteItems(deletes.Second.join(QLatin1Char(',')), true, false);
+    MessageRecords.Store(false);
+    DbMergeViewSettings(First, Second, MessageListViewNumber, nullptr, folderRecords.get(), &MessageRecords, Mode);
+}
