@@ -4,6 +4,7 @@
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
 #include "app/start/settings.h"
+#include "platform/desktop/desktop_entry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,23 +100,6 @@ QString desktopEntryValue(const QString &text, const QString &key)
             return line.mid(equals + 1).trimmed();
     }
     return QString();
-}
-
-// An argument of a desktop entry's Exec key, quoted and escaped so that blanks, quotes, dollar
-// signs and percent signs in the path reach the program unchanged.
-QString execArgument(const QString &argument)
-{
-    QString quoted = QStringLiteral("\"");
-    for (const QChar c : argument) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted += u'\\';
-        if (c == u'%')
-            quoted += u'%';
-        quoted += c;
-    }
-    quoted += u'"';
-    // The key's value is itself a string whose backslashes are escaped once more.
-    return quoted.replace(u'\\', QLatin1String("\\\\"));
 }
 
 } // namespace
@@ -244,7 +228,7 @@ QString AutorunDesktopEntry(const QString &programPath)
                           "Name=%1\n"
                           "Exec=%2 /autorun\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(ProgramTitle, execArgument(programPath));
+        .arg(ProgramTitle, DesktopExecArgument(programPath));
 }
 
 bool AutorunIsOn()

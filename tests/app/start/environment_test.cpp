@@ -177,7 +177,7 @@ TEST_F(AutorunTest, ProgramPathIsQuotedForTheExecKey)
         const char *path;
         const char *exec;
     } cases[] = {
-        {"/usr/bin/qrvl", R"(Exec="/usr/bin/qrvl" /autorun)"},
+        {"/usr/bin/qrvl", R"(Exec=/usr/bin/qrvl /autorun)"},
         {"/home/a b/Mail 100%/qrvl", R"(Exec="/home/a b/Mail 100%%/qrvl" /autorun)"},
         {"/opt/$HOME/`x`/\"q\"", R"(Exec="/opt/\\$HOME/\\`x\\`/\\"q\\"" /autorun)"},
         {"/opt/back\\slash", R"(Exec="/opt/back\\\\slash" /autorun)"},
