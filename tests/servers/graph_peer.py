@@ -44,6 +44,8 @@ import sys
 import threading
 import urllib.parse
 
+from http_peer_base import PeerHandler, b64url
+
 CLIENT_ID = sys.argv[1] if len(sys.argv) > 1 else "test-client"
 BULK = int(sys.argv[2]) if len(sys.argv) > 2 else 2500
 LOCK = threading.RLock()
@@ -149,31 +151,11 @@ def resolve_folder(id_or_name):
     return None
 
 
-def b64url(data):
-    return base64.urlsafe_b64encode(data).rstrip(b"=").decode()
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
+class Handler(PeerHandler):
     protocol_version = "HTTP/1.0"
-
-    def log_message(self, *args):
-        pass
+    type_when_empty = False
 
     # -- answers
-    def answer(self, status, body=b"", content_type="application/json", headers=None):
-        if isinstance(body, (dict, list)):
-            body = json.dumps(body).encode()
-        elif isinstance(body, str):
-            body = body.encode()
-        self.send_response(status)
-        if body:
-            self.send_header("Content-Type", content_type)
-        for k, v in (headers or {}).items():
-            self.send_header(k, v)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
     def graph_error(self, status, code, message):
         self.answer(status, {"error": {"code": code, "message": message, "innerError": {"date": "now"}}})
 
@@ -197,18 +179,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.route(method, url, urllib.parse.parse_qs(url.query), body, entry)
             except BrokenPipeError:
                 pass
-
-    def do_GET(self):
-        self.handle_any("GET")
-
-    def do_POST(self):
-        self.handle_any("POST")
-
-    def do_PATCH(self):
-        self.handle_any("PATCH")
-
-    def do_DELETE(self):
-        self.handle_any("DELETE")
 
     def route(self, method, url, query, body, entry):
         path = url.path

@@ -20,7 +20,6 @@ Test controls: GET /__log, GET /__state (every secret issued), POST /__control (
   {"expire": true}      every access token issued so far is refused (401)
   {"revoke": true}      every refresh token is refused (400)
 """
-import base64
 import hashlib
 import http.server
 import json
@@ -28,6 +27,8 @@ import secrets
 import sys
 import threading
 import urllib.parse
+
+from http_peer_base import PeerHandler, b64url
 
 ARGS = sys.argv[1:] + [""] * 5
 PROVIDERS = {
@@ -43,34 +44,14 @@ STATE = {"codes": {}, "access": {}, "refresh": {}, "issued": [], "deny": False, 
          "html": False, "no_access": False, "revoke": False}
 
 
-def b64url(data):
-    return base64.urlsafe_b64encode(data).rstrip(b"=").decode()
-
-
 def fresh(kind):
     value = kind + "-" + secrets.token_urlsafe(18)
     STATE["issued"].append(value)
     return value
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+class Handler(PeerHandler):
     protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
-    def answer(self, status, body=b"", content_type="application/json", headers=None):
-        if isinstance(body, (dict, list)):
-            body = json.dumps(body).encode()
-        elif isinstance(body, str):
-            body = body.encode()
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        for k, v in (headers or {}).items():
-            self.send_header(k, v)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
 
     def handle_any(self, method):
         url = urllib.parse.urlsplit(self.path)
@@ -82,12 +63,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with LOCK:
             LOG.append(entry)
             self.route(method, url, body, entry)
-
-    def do_GET(self):
-        self.handle_any("GET")
-
-    def do_POST(self):
-        self.handle_any("POST")
 
     def route(self, method, url, body, entry):
         path = url.path
