@@ -13,6 +13,7 @@
 #include "db/db_password_change.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -89,6 +90,17 @@ std::unique_ptr<TTreeInfoList> containerList(TDB &Target, bool Notes, qint64 Id)
     return list;
 }
 
+// Whether FileName is the file of the open database (its name may carry a "host:" in front).
+bool isOpenDatabaseFile(TDB &OpenDatabase, const QString &FileName)
+{
+    QString open = OpenDatabase.DatabaseName();
+    const qsizetype colon = open.indexOf(QStringLiteral(":/"));
+    if (colon > 0)
+        open = open.mid(colon + 1);
+    const QString openPath = QFileInfo(open).canonicalFilePath();
+    return !openPath.isEmpty() && openPath == QFileInfo(FileName).canonicalFilePath();
+}
+
 } // namespace
 
 bool ImportFromDatabaseFile(TDB &OpenDatabase, const QString &FileName, int ItemTypes)
@@ -105,6 +117,12 @@ bool ImportFromDatabaseFile(TDB &OpenDatabase, const QString &FileName, int Item
 std::unique_ptr<TDatabase> OpenExportTarget(TDB &OpenDatabase, const QString &FileName, bool NewFile,
                                             bool ForPasswords, QString *Error)
 {
+    // Replacing the open database's own file would delete the data being exported.
+    if (isOpenDatabaseFile(OpenDatabase, FileName)) {
+        if (Error)
+            *Error = LangText(txtCannotReplaceFile);
+        return nullptr;
+    }
     if (NewFile) {
         if (QFile::exists(FileName) && !QFile::remove(FileName)) {
             if (Error)

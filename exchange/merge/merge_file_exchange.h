@@ -34,6 +34,7 @@ bool ImportFromDatabaseFile(TDB &OpenDatabase, const QString &FileName, int Item
 // name is deleted first (Error then holds language text 1610 when that fails) and a fresh one is
 // created. ForPasswords: a new file that receives password entries is given the data password and
 // cipher of OpenDatabase, so that the entries are not stored in the clear.
+// The open database's own file is never a target (Error holds text 1610).
 std::unique_ptr<TDatabase> OpenExportTarget(TDB &OpenDatabase, const QString &FileName, bool NewFile,
                                             bool ForPasswords, QString *Error = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "exchange/merge/merge_attachments.h"
 #include "exchange/merge/merge_settings_lists.h"
+#include "exchange/merge/merge_stamps.h"
 
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
@@ -35,22 +36,13 @@ void deleteReceived(TDB &DB, const QStringList &ServerIds)
 using namespace settings_merge;
 
 // The setters stamp the present; a copy must carry its source's stamp instead, or the next merge
-// would take it for a change made since. Written after the list is stored.
-struct TStampFix
+// would take it for a change made since. Written after the list is stored, each in a transaction
+// of its own.
+void writeStamps(const std::vector<TChangeStamp> &Stamps, const QString &UpdateSQL)
 {
-    TDB *DB;
-    qint32 Id;
-    TDateTime Changed;
-};
-
-void writeStamps(const std::vector<TStampFix> &Fixes, const QString &UpdateSQL)
-{
-    for (const TStampFix &fix : Fixes) {
-        TWriteTransaction tr(*fix.DB, 1);
-        TSQL *sql = fix.DB->PrepareWriteSQL(1, UpdateSQL);
-        sql->Params()[0].SetAsDateTime(fix.Changed);
-        sql->Params()[1].SetAsInteger(fix.Id);
-        sql->ExecQuery();
+    for (const TChangeStamp &stamp : Stamps) {
+        TWriteTransaction tr(*stamp.DB, 1);
+        WriteChangeStamps(UpdateSQL, {stamp});
         tr.Commit();
     }
 }
@@ -88,7 +80,7 @@ void DbMergeSMTPServers(TDB &First, TDB &Second, TMergeRecords &Records, quint8 
     TSettingsSide<TMailSMTPServer> second{allOf<TMailSMTPServer>(secondList),
                                           [&] { return secondList.AddNew(); },
                                           [&](qint64 Id) { secondList.DeleteServer(qint32(Id)); }};
-    std::vector<TStampFix> stamps;
+    std::vector<TChangeStamp> stamps;
     TSettingsType<TMailSMTPServer> type;
     type.Id = [](const TMailSMTPServer &S) { return qint64(S.idServer()); };
     type.Changed = [](const TMailSMTPServer &S) { return S.LastChanged(); };
@@ -194,7 +186,7 @@ void DbMergeMailAccounts(TDB &First, TDB &Second, TMergeRecords &AccountRecords,
     TSettingsSide<TMailAccount> second{allOf<TMailAccount>(SecondAccounts),
                                        [&] { return SecondAccounts.AddNew(); },
                                        [&](qint64 Id) { SecondAccounts.DeleteAccount(qint32(Id)); }};
-    std::vector<TStampFix> stamps;
+    std::vector<TChangeStamp> stamps;
     TSettingsType<TMailAccount> type;
     type.Id = [](const TMailAccount &A) { return qint64(A.idAccount()); };
     type.Changed = [](const TMailAccount &A) { return A.LastChanged(); };

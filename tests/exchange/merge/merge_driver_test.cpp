@@ -29,6 +29,7 @@
 #include "db/db_password_change.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -325,6 +326,30 @@ TEST_F(MergeDriver, ExportWithNothingChosenMergesNothing)
     EXPECT_EQ(MergedItemCounts[0], 0);
     EXPECT_TRUE(contactNames(*second).isEmpty());
     EXPECT_FALSE(userLines(*second).contains(QStringLiteral("ALICE")));
+}
+
+// The open database's own file, however spelt, is refused as a target: a new-file export would
+// otherwise delete the data it exports.
+TEST_F(MergeDriver, ExportRefusesTheOpenDatabasesOwnFile)
+{
+    addContact(*first, QStringLiteral("Ada"), QStringLiteral("Lovelace"));
+    const QFileInfo own(first->DatabaseName());
+    ASSERT_TRUE(own.exists());
+    ActivateLanguage(RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    ASSERT_FALSE(LangText(1610).isEmpty());
+    const QString spellings[] = {own.filePath(), own.path() + QStringLiteral("/./") + own.fileName()};
+    for (const QString &path : spellings)
+        for (const bool newFile : {true, false}) {
+            QString error;
+            EXPECT_FALSE(OpenExportTarget(*first, path, newFile, false, &error)) << path.toStdString();
+            EXPECT_EQ(error, LangText(1610)) << path.toStdString();
+        }
+    EXPECT_TRUE(own.exists());
+    EXPECT_EQ(contactNames(*first), QStringList{QStringLiteral("Ada Lovelace")});
+    // Another file is still a target.
+    QString error;
+    EXPECT_TRUE(OpenExportTarget(*first, newFile(QStringLiteral("-other.qrvl")), true, false, &error));
+    EXPECT_TRUE(error.isEmpty());
 }
 
 // A new file: the to-dos land in a copy of their own list and the placeholder list is gone.

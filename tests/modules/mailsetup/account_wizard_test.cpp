@@ -25,8 +25,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QThread>
 #include <QTest>
 
 #include <atomic>
@@ -223,10 +225,23 @@ TEST_P(AccountWizardTest, CancelledDiscoveryGuessesAndDropsTheLateReport)
 {
     QSemaphore release;
     std::atomic<bool> detecting{false};
-    MailSetupHooks().DetectProvider = [&release, &detecting](const QString &, QString &) {
+    std::atomic<QThread *> worker{nullptr};
+    MailSetupHooks().DetectProvider = [&release, &detecting, &worker](const QString &, QString &) {
+        worker = QThread::currentThread();
         detecting = true;
         release.tryAcquire(1, 30000);
         return mpkUnknown;
+    };
+    // Lets the blocked discovery go on and waits for its end, then delivers what it posted before
+    // it ended: a report not dropped would arrive now.
+    const auto releaseToTheEnd = [&release, &worker] {
+        const QPointer<QThread> thread(worker.load());
+        release.release();
+        const bool ended =
+            qrvltest::waitUntil([&thread] { return thread.isNull() || thread->isFinished(); }, 30000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return ended;
     };
     TMailAccount *account = accounts->AddNew();
     {
@@ -241,9 +256,8 @@ TEST_P(AccountWizardTest, CancelledDiscoveryGuessesAndDropsTheLateReport)
         EXPECT_EQ(wizard.OutServCB->currentText(), "mail.slow.example");
         EXPECT_EQ(wizard.InPortEd->text(), "993");
         wizard.InServEd->setText("typed.example");
-        release.release();
         // The discovery now finds the peers' document; its report must not overwrite the page.
-        QTest::qWait(300);
+        ASSERT_TRUE(releaseToTheEnd());
         EXPECT_EQ(wizard.InServEd->text(), "typed.example");
         EXPECT_EQ(wizard.ActivePage(), 1);
     }
@@ -255,9 +269,7 @@ TEST_P(AccountWizardTest, CancelledDiscoveryGuessesAndDropsTheLateReport)
         firstPage(wizard, "jo@slow.example");
         ASSERT_TRUE(qrvltest::waitUntil([&detecting] { return detecting.load(); }));
     }
-    release.release();
-    QTest::qWait(100);
-    SUCCEED();
+    EXPECT_TRUE(releaseToTheEnd());
 }
 
 TEST_P(AccountWizardTest, UnknownDomainNamesTheDomain)
