@@ -32,8 +32,8 @@ class TSignedInUserKeeper
 public:
     TSignedInUserKeeper()
         : m_userMask(CurrentUserMask), m_writeMask(CurrentWriteAccessMask), m_fullAccess(CurrentFullAccess),
-          m_categories(CategoriesReadOnly), m_contactFields(ContactFieldsReadOnly), m_noteIcons(NoteIconsReadOnly),
-          m_login(DBLoginUser), m_password(DBLoginPassword)
+          m_categories(CategoriesReadOnly), m_contactFields(ContactFieldsReadOnly),
+          m_noteIcons(NoteIconsReadOnly), m_login(DBLoginUser), m_password(DBLoginPassword)
     {
     }
     ~TSignedInUserKeeper()
@@ -105,11 +105,16 @@ bool isOpenDatabaseFile(TDB &OpenDatabase, const QString &FileName)
 
 bool ImportFromDatabaseFile(TDB &OpenDatabase, const QString &FileName, int ItemTypes)
 {
+    // Merging a file into itself brings nothing, and its device-id clash rule would drop the
+    // database's own sync records.
+    if (isOpenDatabaseFile(OpenDatabase, FileName))
+        return false;
     std::unique_ptr<TDatabase> other = openOther(FileName);
     if (!other)
         return false;
     ClearMergeCounts();
-    MergeDatabases(OpenDatabase, *other, MergeSecondToFirst, ItemTypes, false, QString(), QString(), stQRVLSync);
+    MergeDatabases(OpenDatabase, *other, MergeSecondToFirst, ItemTypes, false, QString(), QString(),
+                   stQRVLSync);
     other.reset();
     return true;
 }
@@ -143,7 +148,8 @@ std::unique_ptr<TDatabase> OpenExportTarget(TDB &OpenDatabase, const QString &Fi
 
 qint64 PrepareExportContainer(TDB &Target, bool Notes)
 {
-    const qint64 id = Notes ? EnsureDefaultNoteTree(&Target, 0, false) : EnsureDefaultToDoList(&Target, 0, false);
+    const qint64 id =
+        Notes ? EnsureDefaultNoteTree(&Target, 0, false) : EnsureDefaultToDoList(&Target, 0, false);
     std::unique_ptr<TTreeInfoList> list = containerList(Target, Notes, id);
     if (list->Count() == 0)
         return 0;

@@ -27,7 +27,8 @@ inline constexpr char UnmatchableContainerName[] = "_$%some_unusual_name_to_not_
 
 // Import of FileName into OpenDatabase for the item groups of ItemTypes (the merge's bits).
 // False when the file could not be opened (the database layer has told the user, or the user
-// cancelled the password question); then nothing was merged. The counters hold the result.
+// cancelled the password question) or is the open database's own file; then nothing was merged.
+// The counters hold the result.
 bool ImportFromDatabaseFile(TDB &OpenDatabase, const QString &FileName, int ItemTypes);
 
 // The target of an export, open; null when it cannot be prepared. NewFile: an existing file of that

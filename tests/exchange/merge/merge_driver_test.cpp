@@ -90,7 +90,8 @@ protected:
         users.Load();
         QStringList out;
         for (int i = 0; i < users.Count(); ++i)
-            out.append(users.Get(i)->Name() + (users.Get(i)->FullAccess() ? QStringLiteral(":full") : QString()));
+            out.append(users.Get(i)->Name() +
+                       (users.Get(i)->FullAccess() ? QStringLiteral(":full") : QString()));
         out.sort();
         return out;
     }
@@ -132,7 +133,8 @@ protected:
         keys.LoadAll();
         QStringList out;
         for (int i = 0; i < keys.Count(); ++i)
-            out.append(QString::number(keys.Get(i)->idKey) + u'=' + QString::fromLatin1(keys.Get(i)->PublicData));
+            out.append(QString::number(keys.Get(i)->idKey) + u'=' +
+                       QString::fromLatin1(keys.Get(i)->PublicData));
         out.sort();
         return out;
     }
@@ -282,7 +284,8 @@ TEST_F(MergeDriver, CraftedFileChangesNoUserProfileOrStoredKey)
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(list->Get(0)->Name(), QStringLiteral("Work"));
     EXPECT_EQ(list->Get(0)->URL(), QStringLiteral("https://127.0.0.1:2/dav"));
-    EXPECT_EQ(keyLines(*first), (QStringList{QStringLiteral("4242=stored key"), QStringLiteral("5151=new key")}));
+    EXPECT_EQ(keyLines(*first),
+              (QStringList{QStringLiteral("4242=stored key"), QStringLiteral("5151=new key")}));
     EXPECT_TRUE(ReadDatabaseParam(*first, QStringLiteral("OfflineMode")).isEmpty());
     // The users were still paired by login, for the access masks.
     EXPECT_GE(recordCount(*second, mkUsers) + recordCount(*first, mkUsers), 2);
@@ -335,7 +338,8 @@ TEST_F(MergeDriver, ExportRefusesTheOpenDatabasesOwnFile)
     addContact(*first, QStringLiteral("Ada"), QStringLiteral("Lovelace"));
     const QFileInfo own(first->DatabaseName());
     ASSERT_TRUE(own.exists());
-    ActivateLanguage(RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    ActivateLanguage(
+        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
     ASSERT_FALSE(LangText(1610).isEmpty());
     const QString spellings[] = {own.filePath(), own.path() + QStringLiteral("/./") + own.fileName()};
     for (const QString &path : spellings)
@@ -352,11 +356,27 @@ TEST_F(MergeDriver, ExportRefusesTheOpenDatabasesOwnFile)
     EXPECT_TRUE(error.isEmpty());
 }
 
+// Importing the open database's own file merges nothing, whatever the spelling of its path.
+TEST_F(MergeDriver, ImportRefusesTheOpenDatabasesOwnFile)
+{
+    addContact(*first, QStringLiteral("Ada"), QStringLiteral("Lovelace"));
+    const QFileInfo own(first->DatabaseName());
+    ASSERT_TRUE(own.exists());
+    const int syncRows = first->ReadFieldAsInteger(QStringLiteral("select count(*) from SyncInfo"));
+    const QString spellings[] = {own.filePath(), own.path() + QStringLiteral("/./") + own.fileName()};
+    for (const QString &path : spellings)
+        EXPECT_FALSE(ImportFromDatabaseFile(*first, path, MergeContactsBit | MergeNotesBit))
+            << path.toStdString();
+    EXPECT_EQ(contactNames(*first), QStringList{QStringLiteral("Ada Lovelace")});
+    EXPECT_EQ(first->ReadFieldAsInteger(QStringLiteral("select count(*) from SyncInfo")), syncRows);
+}
+
 // A new file: the to-dos land in a copy of their own list and the placeholder list is gone.
 TEST_F(MergeDriver, NewFileExportPutsToDosIntoCopiesOfTheirLists)
 {
     const qint64 todo = addToDo(*first, addList(*first, QStringLiteral("Work")), QStringLiteral("Report"));
-    const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".qrvl");
+    const QString path =
+        s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".qrvl");
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("an older file of that name");
@@ -393,7 +413,8 @@ TEST_F(MergeDriver, NewFileForPasswordsTakesTheDataPassword)
     EXPECT_NE(target->ReadFieldAsInt64(QStringLiteral("select PasswordHash from DBParams")), 0);
 
     // Other exports leave a new file without one.
-    std::unique_ptr<TDatabase> plain = OpenExportTarget(*first, newFile(QStringLiteral("-plain.qrvl")), true, false);
+    std::unique_ptr<TDatabase> plain =
+        OpenExportTarget(*first, newFile(QStringLiteral("-plain.qrvl")), true, false);
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->Password().isEmpty());
 }
@@ -452,8 +473,9 @@ TEST_F(MergeDriver, ParameterFollowsTheModeAndAnEmptySourceDeletes)
         QString First, Second, ExpectFirst, ExpectSecond;
     };
     const QString a = QStringLiteral("a"), b = QStringLiteral("b");
-    for (const Case &c : {Case{MergeFirstToSecond, a, b, a, a}, Case{MergeSecondToFirst, a, b, b, b},
-                          Case{MergeBothWays, a, b, a, b}, Case{MergeFirstToSecond, QString(), b, QString(), QString()}}) {
+    for (const Case &c :
+         {Case{MergeFirstToSecond, a, b, a, a}, Case{MergeSecondToFirst, a, b, b, b},
+          Case{MergeBothWays, a, b, a, b}, Case{MergeFirstToSecond, QString(), b, QString(), QString()}}) {
         WriteDatabaseParam(*first, QStringLiteral("Locations"), c.First);
         WriteDatabaseParam(*second, QStringLiteral("Locations"), c.Second);
         MergeDatabaseParam(*first, *second, c.Mode, QStringLiteral("Locations"));
@@ -491,11 +513,14 @@ TEST_F(MergeDriver, ProfilesTravelOnlyWithASelectedEventOfTheirAccount)
         events.Store(false);
         return QString::number(event->idItem());
     };
-    const QString local = addEvent(1, QStringLiteral("Lunch")), shared = addEvent(account, QStringLiteral("Review"));
-    const QString contact = QString::number(addContact(*first, QStringLiteral("Ada"), QStringLiteral("Lovelace")));
+    const QString local = addEvent(1, QStringLiteral("Lunch")),
+                  shared = addEvent(account, QStringLiteral("Review"));
+    const QString contact =
+        QString::number(addContact(*first, QStringLiteral("Ada"), QStringLiteral("Lovelace")));
 
     EXPECT_FALSE(SelectionInSyncAccounts(*first, *second, MergeFirstToSecond, MergeEventsBit, local));
-    EXPECT_TRUE(SelectionInSyncAccounts(*first, *second, MergeFirstToSecond, MergeEventsBit, local + u',' + shared));
+    EXPECT_TRUE(
+        SelectionInSyncAccounts(*first, *second, MergeFirstToSecond, MergeEventsBit, local + u',' + shared));
     EXPECT_FALSE(SelectionInSyncAccounts(*first, *second, MergeFirstToSecond, MergeToDosBit, shared));
     // Mode 2 reads the second file, which has no such event.
     EXPECT_FALSE(SelectionInSyncAccounts(*first, *second, MergeSecondToFirst, MergeEventsBit, shared));
@@ -513,7 +538,8 @@ TEST_F(MergeDriver, ProfilesTravelOnlyWithASelectedEventOfTheirAccount)
 // something was passed over.
 TEST_F(MergeDriver, SummariesShowTheCountsOfTheChosenTypes)
 {
-    ActivateLanguage(RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    ActivateLanguage(
+        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
     MergedItemCounts[0] = 3;
     MergedItemCounts[3] = 2;
     SkippedItemCounts[3] = 1;
@@ -523,7 +549,8 @@ TEST_F(MergeDriver, SummariesShowTheCountsOfTheChosenTypes)
     ASSERT_EQ(lines.size(), 3) << import.toStdString();
     EXPECT_EQ(lines[0], LangText(1704));
     EXPECT_EQ(lines[1], LangText(3237).replace(QStringLiteral("%s"), CountWithLabel(3, 0)) + u'.');
-    EXPECT_EQ(lines[2], LangText(3237).replace(QStringLiteral("%s"), CountWithLabel(2, 3)) + QStringLiteral(". ") +
+    EXPECT_EQ(lines[2], LangText(3237).replace(QStringLiteral("%s"), CountWithLabel(2, 3)) +
+                            QStringLiteral(". ") +
                             LangText(3238).replace(QStringLiteral("%s"), CountWithLabel(1, 3)) + u'.');
     EXPECT_FALSE(import.contains(CountWithLabel(9, 2)));
 
@@ -552,7 +579,8 @@ TEST_F(MergeDriver, MailBitMergesAccountsFoldersAndMessages)
         TMessage *m = messages.AddNew();
         m->SetidFolder(inbox);
         m->SetidAccount(account->idAccount());
-        m->SetSourceText("From: ann@example.org\r\nSubject: travels\r\nMessage-ID: <d@example.org>\r\n\r\nbody\r\n");
+        m->SetSourceText(
+            "From: ann@example.org\r\nSubject: travels\r\nMessage-ID: <d@example.org>\r\n\r\nbody\r\n");
         messages.Store(false);
     }
     addContact(*first, QStringLiteral("Ann"), QStringLiteral("Stay"));
