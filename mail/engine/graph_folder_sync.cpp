@@ -111,7 +111,8 @@ void TExchangeThread::installRuleCallbacks()
                 FCom->PatchMessage(id, Body);
         };
     };
-    FRules->OnFlagMessage = patch("OnFlagMessage ", QStringLiteral("{\"flag\":{\"flagStatus\":\"flagged\"}}"));
+    FRules->OnFlagMessage =
+        patch("OnFlagMessage ", QStringLiteral("{\"flag\":{\"flagStatus\":\"flagged\"}}"));
     FRules->OnMarkRead = patch("OnMarkRead ", QStringLiteral("{\"isRead\":true}"));
     FRules->OnMarkUnRead = patch("OnMarkUnRead ", QStringLiteral("{\"isRead\":false}"));
     FRules->OnTagMessage = [](TMessage *Message) {
@@ -119,8 +120,8 @@ void TExchangeThread::installRuleCallbacks()
         MailLog(QStringLiteral("OnTagMessage ") + QString::number(Message->idItem()));
     };
     FRules->OnCopyMessage = [this, remote](TMessage *Message, qint32, qint32 ToFolder) {
-        MailLog(QStringLiteral("OnCopyMessage ") + QString::number(Message->idItem()) + QStringLiteral(" to folder ") +
-                QString::number(ToFolder));
+        MailLog(QStringLiteral("OnCopyMessage ") + QString::number(Message->idItem()) +
+                QStringLiteral(" to folder ") + QString::number(ToFolder));
         const QString id = remote(Message), target = RemoteFolderId(ToFolder);
         if (!id.isEmpty() && !target.isEmpty())
             FCom->CopyMessage(id, target);
@@ -134,7 +135,9 @@ void TExchangeThread::installRuleCallbacks()
         if (!id.isEmpty())
             Message->SetSourceText(sourceOf(*FCom, id));
     };
-    FRules->OnForwardMessage = [this](TMessage *Message, const QString &Text) { RuleForwardMessage(Message, Text); };
+    FRules->OnForwardMessage = [this](TMessage *Message, const QString &Text) {
+        RuleForwardMessage(Message, Text);
+    };
 }
 
 void TExchangeThread::SyncFolder(const TIMAPActionData &Action)
@@ -170,8 +173,8 @@ void TExchangeThread::SyncFolder(const TIMAPActionData &Action)
             }
         }
     } runEnd{this};
-    const bool sendAfter =
-        idFolder != 0 && idFolder == FAccount->GetSpecialFolders(mftOutbox) && Action.Arg3 == QLatin1String("1");
+    const bool sendAfter = idFolder != 0 && idFolder == FAccount->GetSpecialFolders(mftOutbox) &&
+                           Action.Arg3 == QLatin1String("1");
     const auto startSend = [&] {
         if (sendAfter) {
             MailLog(QStringLiteral("SendAfterSync"));
@@ -255,7 +258,8 @@ void TExchangeThread::SyncFolder(const TIMAPActionData &Action)
         try {
             for (int i = 0; i < listed; ++i) {
                 TOCMailMessage *record = FCom->GetMailMessage(i);
-                MailLog(QStringLiteral("ID ") + record->Id + QStringLiteral("  ") + record->InternetMessageId);
+                MailLog(QStringLiteral("ID ") + record->Id + QStringLiteral("  ") +
+                        record->InternetMessageId);
                 const int index = FSyncInfo->IndexOfSyncInfo(TextHashID(record->Id), false);
                 if (index >= 0 && FSyncInfo->Get(index)->IDStr() == record->Id) {
                     TSyncInfo *row = FSyncInfo->Get(index);
@@ -288,7 +292,8 @@ void TExchangeThread::SyncFolder(const TIMAPActionData &Action)
                     messages.Get(*local)->SetTag(reinterpret_cast<qintptr>(row));
                 } else {
                     // Deleted here: the server copy goes too.
-                    MailLog(QStringLiteral("Deleted id=") + QString::number(row->idLocalRecord()) + u' ' + row->IDStr());
+                    MailLog(QStringLiteral("Deleted id=") + QString::number(row->idLocalRecord()) + u' ' +
+                            row->IDStr());
                     try {
                         FCom->DeleteMessageById(row->IDStr(), false);
                     } catch (const Exception &e) {
@@ -312,14 +317,8 @@ void TExchangeThread::SyncFolder(const TIMAPActionData &Action)
             throw;
         }
         if (!localDeletes.isEmpty()) {
-            MailLog(QStringLiteral("Delete local ") + localDeletes.join(u','));
-            for (int i = messages.Count() - 1; i >= 0; --i)
-                if (messages.Get(i)->Tag() == -1)
-                    messages.Delete(i);
-            FDBConn->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"),
-                                  localDeletes.join(u','), false);
+            DeleteLocalMessages(*FDBConn, messages, localDeletes, idFolder);
             NewMail().RemoveMessages(localDeletes.join(u','));
-            TMailEvents::Instance().PostFolderChanged(0, idFolder);
         }
         if (Cancelled())
             return;
@@ -412,7 +411,8 @@ void TExchangeThread::SyncFolder(const TIMAPActionData &Action)
                     continue;
                 if (FAccount->SpamFilter() && record->Size < WholeLimit && isInbox && !record->IsRead())
                     StoreNewMessage(record, true, false);
-                else if (FFolderSyncType == 4 && (!record->IsRead() || GraphMessageDate(*record) >= recentLimit()))
+                else if (FFolderSyncType == 4 &&
+                         (!record->IsRead() || GraphMessageDate(*record) >= recentLimit()))
                     StoreNewMessage(record, true, false);
                 else
                     StoreNewMessage(record, false, false);
@@ -504,13 +504,13 @@ int TExchangeThread::FindLocalMessage(TOCMailMessage *Record)
             m->FromAddress().compare(from, Qt::CaseInsensitive) == 0)
             return i;
     }
-    MailLog(QStringLiteral("M  ") + QString::number(GraphMessageDate(*Record), 'f', 6) + QStringLiteral("  ") + id +
-            QStringLiteral("  ") + Record->Subject + QStringLiteral("  ") + from);
+    MailLog(QStringLiteral("M  ") + QString::number(GraphMessageDate(*Record), 'f', 6) +
+            QStringLiteral("  ") + id + QStringLiteral("  ") + Record->Subject + QStringLiteral("  ") + from);
     for (int i = 0; i < FMessages->Count(); ++i) {
         TMessage *m = FMessages->Get(i);
         MailLog(QStringLiteral("M") + QString::number(i) + u' ' + QString::number(m->Created(), 'f', 6) +
-                QStringLiteral("  ") + m->MessageID() + QStringLiteral("  ") + m->Subject() + QStringLiteral("  ") +
-                m->FromAddress());
+                QStringLiteral("  ") + m->MessageID() + QStringLiteral("  ") + m->Subject() +
+                QStringLiteral("  ") + m->FromAddress());
     }
     return -1;
 }
@@ -554,7 +554,8 @@ void TExchangeThread::StoreNewMessage(TOCMailMessage *Record, bool LoadFull, boo
     } else {
         const QString headers = QStringLiteral("From: ") + Record->From.Text() + QStringLiteral("\r\nTo: ") +
                                 Record->ToRecipients.EMailAddresses() + QStringLiteral("\r\nSubject: ") +
-                                Record->Subject + QStringLiteral("\r\nMessage-Id: ") + Record->InternetMessageId;
+                                Record->Subject + QStringLiteral("\r\nMessage-Id: ") +
+                                Record->InternetMessageId;
         message.SetSourceText(ToAnsi(headers));
         message.SetReceived(Record->ReceivedDateTime);
         message.SetSent(Record->SentDateTime);

@@ -130,7 +130,9 @@ void TIMAPThread::installRuleCallbacks()
         if (!TrimRawRight(source).isEmpty())
             Message->SetSourceText(source);
     };
-    FRules->OnForwardMessage = [this](TMessage *Message, const QString &Text) { RuleForwardMessage(Message, Text); };
+    FRules->OnForwardMessage = [this](TMessage *Message, const QString &Text) {
+        RuleForwardMessage(Message, Text);
+    };
 }
 
 void TIMAPThread::SyncFolder()
@@ -178,8 +180,8 @@ void TIMAPThread::SyncFolder()
         const qint32 validity = qint32(FClient->MailBox().UIDValidity.toLongLong());
         if (index >= 0 && folderRows.Get(index)->Hash() != validity) {
             TSyncInfo *row = folderRows.Get(index);
-            MailLog(QStringLiteral("UIDValidity Old ") + QString::number(row->Hash()) + QStringLiteral(" New ") +
-                    QString::number(validity));
+            MailLog(QStringLiteral("UIDValidity Old ") + QString::number(row->Hash()) +
+                    QStringLiteral(" New ") + QString::number(validity));
             row->SetHash(validity);
             row->Store(0);
             TSyncInfoList(FDB.get(), stIMAP).Delete(idAccount(), idFolder);
@@ -277,15 +279,7 @@ void TIMAPThread::SyncFolder()
         throw;
     }
     // Row pointers of the deleted rows are gone; the surviving rows were not moved in memory.
-    if (!localDeletes.isEmpty()) {
-        MailLog(QStringLiteral("Delete local ") + localDeletes.join(u','));
-        for (int i = messages.Count() - 1; i >= 0; --i)
-            if (messages.Get(i)->Tag() == -1)
-                messages.Delete(i);
-        FDB->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"), localDeletes.join(u','),
-                          false);
-        TMailEvents::Instance().PostFolderChanged(0, idFolder);
-    }
+    DeleteLocalMessages(*FDB, messages, localDeletes, idFolder);
 
     // Known messages: the server's flags win.
     NextPhase(messages.Count());
@@ -309,7 +303,8 @@ void TIMAPThread::SyncFolder()
                 const bool wasUnread = message->Unread();
                 message->SetFlagsStr(record->Flags);
                 if (message->Modified()) {
-                    MailLog(QStringLiteral("FlagsStr ") + QString::number(message->idItem()) + u' ' + record->Flags);
+                    MailLog(QStringLiteral("FlagsStr ") + QString::number(message->idItem()) + u' ' +
+                            record->Flags);
                     message->Store(false);
                     if (wasUnread && record->Flags.contains(QStringLiteral("\\Seen"), Qt::CaseInsensitive))
                         NewMail().RemoveMessages(QString::number(message->idItem()));
@@ -344,11 +339,10 @@ void TIMAPThread::SyncFolder()
         MailLog(QStringLiteral("New msg ") + newUIDs.join(u','));
     bool cancel = false;
     const auto storeWhole = [&](quint32 UID) {
-        return FClient->FetchMessage(QString::number(UID),
-                                     [this](const QString &AUID, const QByteArray &ASource, const QString &AFlags,
-                                            bool &ACancel, qint32 ASize) {
-                                         StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize);
-                                     });
+        return FClient->FetchMessage(
+            QString::number(UID),
+            [this](const QString &AUID, const QByteArray &ASource, const QString &AFlags, bool &ACancel,
+                   qint32 ASize) { StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize); });
     };
     if (unlinked || FMode == 0 || FMode == 1 || FMode == 4) {
         QStringList batch = newUIDs;
@@ -390,13 +384,15 @@ void TIMAPThread::SyncFolder()
                         whole = true;
                     else {
                         const TDateTime date = InternetStrToDateTime(headerField(info->Header, "Date"));
-                        whole = date != 0 && int(date) == int(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+                        whole = date != 0 &&
+                                int(date) == int(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
                     }
                 }
                 if (whole)
                     storeWhole(info->UID);
                 else
-                    StoreServerMessage(QString::number(info->UID), info->Header, info->Flags, cancel, info->Size);
+                    StoreServerMessage(QString::number(info->UID), info->Header, info->Flags, cancel,
+                                       info->Size);
                 newUIDs.removeAll(QString::number(info->UID));
             }
         }
@@ -425,8 +421,8 @@ void TIMAPThread::SyncFolder()
     }
     if (!headerOnly.isEmpty()) {
         MailLog(QStringLiteral("Delete local ") + headerOnly.join(u','));
-        FDB->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"), headerOnly.join(u','),
-                          false);
+        FDB->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"),
+                          headerOnly.join(u','), false);
         TMailEvents::Instance().PostFolderChanged(0, idFolder);
     }
     if (!upload.isEmpty()) {
@@ -480,7 +476,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         folderRows.Load(idAccount(), 0);
         TMailFolder *target = account.FindFolder(Target);
         bool changed = false;
-        if (target && folderRows.IndexOfSyncInfo(Target, true) < 0 && CreateServerFolder(*target, changed, folderRows))
+        if (target && folderRows.IndexOfSyncInfo(Target, true) < 0 &&
+            CreateServerFolder(*target, changed, folderRows))
             TMailEvents::Instance().PostListReload(idAccount());
         const QString path = MailBoxPath(Target);
         if (path.isEmpty() || !checked(FClient->MoveMessages(uidSet, path), What)) {
@@ -496,7 +493,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         // Rule callbacks may act on the server copy before the store: give the message an id first.
         ruled = FRules->ProcessMessage(message, false, false);
         if (!ruled && message.Unread() && account.SpamFilter() && message.FullLoaded()) {
-            const bool excluded = Settings::SpamFilter.ExclContacts && IsAddressInContacts(*FDB, message.FromAddress());
+            const bool excluded =
+                Settings::SpamFilter.ExclContacts && IsAddressInContacts(*FDB, message.FromAddress());
             if (!excluded && SpamFilterInstance()->Score(message) >= SpamScore) {
                 isSpam = true;
                 MailLog(QStringLiteral("Spam ") + message.MessageID());
@@ -509,7 +507,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
                 message.SetUnread(!Settings::SpamFilter.MarkRead);
                 storeMessage();
                 if (Settings::SpamFilter.MarkRead)
-                    checked(FClient->StoreFlags(uidSet, QStringLiteral("\\Seen"), true), QStringLiteral("Spam \\Seen"));
+                    checked(FClient->StoreFlags(uidSet, QStringLiteral("\\Seen"), true),
+                            QStringLiteral("Spam \\Seen"));
                 moveTo(spam, QStringLiteral("Spam move"));
             }
         }
@@ -524,7 +523,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
             message.SetidFolder(deleted);
             message.SetUnread(false);
             storeMessage();
-            checked(FClient->StoreFlags(uidSet, QStringLiteral("\\Seen"), true), QStringLiteral("Rule \\Seen"));
+            checked(FClient->StoreFlags(uidSet, QStringLiteral("\\Seen"), true),
+                    QStringLiteral("Rule \\Seen"));
             moveTo(deleted, QStringLiteral("Rule delete"));
         } else {
             if (message.Modified())

@@ -16,6 +16,7 @@
 #include "mail/engine/new_mail.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
+#include "mail/model/mail_events.h"
 #include "mail/model/mail_identities.h"
 #include "mail/model/mail_services.h"
 #include "mail/model/message.h"
@@ -140,7 +141,10 @@ public:
     }
     TMailThreadKind Kind() const override { return TMailThreadKind(FThread.Kind()); }
     qint32 AccountId() const override { return FThread.idAccount(); }
-    QString AccountName() const override { return FThread.Kind() == mtkWorker ? QString() : FThread.AccountName(); }
+    QString AccountName() const override
+    {
+        return FThread.Kind() == mtkWorker ? QString() : FThread.AccountName();
+    }
     QString Caption() const override { return FThread.Caption(); }
     double Progress() const override { return double(FThread.Progress()); }
     QString StateText() const override { return FThread.ErrorText(); }
@@ -228,9 +232,10 @@ void StartMailThread(TMailAccount &Account, int Kind, bool ShowWindow)
         if (Kind == mtkReceive || Kind == mtkSend) {
             if (!findAccountRun(Account.idAccount(), Kind)) {
                 std::unique_ptr<TMailThread> run =
-                    Kind == mtkReceive ? std::make_unique<TMailThread>(db, Account.idAccount(), Kind)
-                                       : (SendRunFactory ? SendRunFactory(db, Account.idAccount())
-                                                         : std::make_unique<TMailThread>(db, Account.idAccount(), Kind));
+                    Kind == mtkReceive
+                        ? std::make_unique<TMailThread>(db, Account.idAccount(), Kind)
+                        : (SendRunFactory ? SendRunFactory(db, Account.idAccount())
+                                          : std::make_unique<TMailThread>(db, Account.idAccount(), Kind));
                 if (run) {
                     run->start();
                     mailThreads->push_back(std::move(run));
@@ -528,7 +533,8 @@ void QueueIMAPLoadMessage(TMailAccount &Account, qint32 Folder, qint64 MessageId
           std::move(MessageAndCallback), false);
 }
 
-void LoadMessagesFully(TMessageList &List, QObject *Context, const std::function<void(TMessage *Message)> &Callback)
+void LoadMessagesFully(TMessageList &List, QObject *Context,
+                       const std::function<void(TMessage *Message)> &Callback)
 {
     // Read only when a message needs its server: a list of complete messages touches no account.
     std::unique_ptr<TMailAccountList> accounts;
@@ -559,4 +565,16 @@ void LoadMessagesFully(TMessageList &List, QObject *Context, const std::function
 void QueueIMAPLoadMessageSync(TMailAccount &Account, qint32 Folder, qint64 MessageId, const QString &Text)
 {
     queue(Account, iaLoadMessageSync, Folder, QString::number(MessageId), Text, QString(), nullptr, false);
+}
+
+void DeleteLocalMessages(TDB &DB, TMessageList &Messages, const QStringList &Ids, qint64 idFolder)
+{
+    if (Ids.isEmpty())
+        return;
+    MailLog(QStringLiteral("Delete local ") + Ids.join(u','));
+    for (int i = Messages.Count() - 1; i >= 0; --i)
+        if (Messages.Get(i)->Tag() == -1)
+            Messages.Delete(i);
+    DB.ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"), Ids.join(u','), false);
+    TMailEvents::Instance().PostFolderChanged(0, idFolder);
 }

@@ -81,6 +81,9 @@ void ShowMailActivity(bool KeepOpen);
 int MailThreadCount();
 
 bool IsFolderSynced(TMailAccount *Account, qint32 FolderId);
+// A folder sync's local deletes: the rows tagged -1 leave Messages (the others stay where they are
+// in memory), the ids' rows are deleted in write transaction 1 and the folder's views are told.
+void DeleteLocalMessages(TDB &DB, TMessageList &Messages, const QStringList &Ids, qint64 idFolder);
 
 void QueueIMAPSyncFolderList(TMailAccount &Account);
 void QueueIMAPSyncFolder(TMailAccount &Account, qint32 Folder);
@@ -105,5 +108,6 @@ void QueueIMAPLoadMessage(TMailAccount &Account, qint32 Folder, qint64 MessageId
 // Context's thread once that load ended (not at all when Context is gone first). The messages stay
 // the caller's and must live as long as Context. Stops after a message when the user cancelled the
 // progress window.
-void LoadMessagesFully(TMessageList &List, QObject *Context, const std::function<void(TMessage *Message)> &Callback);
+void LoadMessagesFully(TMessageList &List, QObject *Context,
+                       const std::function<void(TMessage *Message)> &Callback);
 void QueueIMAPLoadMessageSync(TMailAccount &Account, qint32 Folder, qint64 MessageId, const QString &Text);
