@@ -151,12 +151,13 @@ public:
     using QObject::QObject;
     QSizeF intrinsicSize(QTextDocument *, int, const QTextFormat &) override
     {
-        return QSizeF(12 + 2 * 5, 12 + 2 * 1);
+        return QSizeF(CheckBoxSize + 2 * CheckBoxHSpacing, CheckBoxSize + 2 * CheckBoxVSpacing);
     }
     void drawObject(QPainter *p, const QRectF &rect, QTextDocument *, int,
                     const QTextFormat &format) override
     {
-        const QRectF box(rect.x() + 5, rect.y() + 1, 12, 12);
+        const QRectF box(rect.x() + CheckBoxHSpacing, rect.y() + CheckBoxVSpacing, CheckBoxSize,
+                         CheckBoxSize);
         p->save();
         p->setPen(QColor(0x1B, 0x1B, 0x1B));
         p->setBrush(Qt::white);

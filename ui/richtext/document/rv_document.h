@@ -44,6 +44,10 @@ enum TRVFormatProperty {
 
 // Object type of in-text check boxes.
 inline constexpr int CheckBoxObjectType = QTextFormat::UserObject + 1;
+// A check box is a 12 x 12 picture with 5 pixels of space left and right, 1 above and below.
+inline constexpr int CheckBoxSize = 12;
+inline constexpr int CheckBoxHSpacing = 5;
+inline constexpr int CheckBoxVSpacing = 1;
 inline constexpr char CheckBoxChecked[] = "CHECKED";
 inline constexpr char CheckBoxUnchecked[] = "UNCHECKED";
 

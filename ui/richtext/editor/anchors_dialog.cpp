@@ -7,39 +7,49 @@
 #include "ui/richtext/document/rv_document.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/utils/tag_filter.h"
+#include "app/widgets/window_look.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/link_opening.h"
 #include "items/core/anchors.h"
+#include "items/core/database_params.h"
 #include "items/core/item_url.h"
+#include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-constexpr int W = 520;
-constexpr int H = 380;
-constexpr int M = 8;
-constexpr int BtnW = 96;
 constexpr int AnchorRole = Qt::UserRole + 1;
+// The dialog's designed size.
+constexpr int DesignedWidth = 600;
+constexpr int DesignedHeight = 450;
 
-QPushButton *button(QWidget *parent, const char *name, int text, int y)
+QPushButton *button(QWidget *parent, const char *name, int text)
 {
     auto *b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
     SetTag(b, -text);
-    b->setGeometry(W - M - BtnW, y, BtnW, 25);
     return b;
 }
 
@@ -48,6 +58,18 @@ TDB *frameDB(TRichEditFrame *frame)
     TNoteTab *page = frame ? frame->CurrentPage() : nullptr;
     return page ? page->Anchors().DB() : nullptr;
 }
+
+// Rows compare the text of the sort column as the user reads it: case-insensitive, by locale.
+class TAnchorRow : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &Other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return qrvl::CompareTextNoCase(text(column), Other.text(column)) < 0;
+    }
+};
 
 } // namespace
 
@@ -83,48 +105,85 @@ QString SuggestedAnchorName(const QTextCursor &Cursor)
 
 TAnchorsDialog::TAnchorsDialog(QWidget *Owner, TRichEditFrame *Frame, qint64 PageID)
     : TParentModalForm(Owner), FFrame(Frame), FPageID(PageID),
-      FAnchors(std::make_unique<TAnchorList>(frameDB(Frame), 0))
+      FAnchors(std::make_unique<TAnchorList>(frameDB(Frame), 0)),
+      FTrees(std::make_unique<TNoteTreeInfoList>(frameDB(Frame)))
 {
     setObjectName(QStringLiteral("TAnchorsDialog"));
     SetTag(this, -19369);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     SetTag(Label1, -19367);
-    Label1->setGeometry(M, M, 200, 18);
     NameEd = new QLineEdit(this);
     NameEd->setObjectName(QStringLiteral("NameEd"));
-    NameEd->setGeometry(M, 26, W - 3 * M - BtnW, 24);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     SetTag(Label2, -19368);
-    Label2->setGeometry(M, 58, 60, 22);
     FindCB = new QLineEdit(this);
     FindCB->setObjectName(QStringLiteral("FindCB"));
-    FindCB->setGeometry(M + 64, 58, 180, 22);
     OnlyNoteCB = new QCheckBox(this);
     OnlyNoteCB->setObjectName(QStringLiteral("OnlyNoteCB"));
     SetTag(OnlyNoteCB, -19362);
-    OnlyNoteCB->setGeometry(M + 256, 58, W - 3 * M - BtnW - 256, 22);
     AnchorsVT = new QTreeWidget(this);
     AnchorsVT->setObjectName(QStringLiteral("AnchorsVT"));
-    AnchorsVT->setGeometry(M, 88, W - 3 * M - BtnW, H - 88 - M);
     AnchorsVT->setColumnCount(2);
     AnchorsVT->setRootIsDecorated(false);
+    AnchorsVT->setUniformRowHeights(true);
     AnchorsVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AnchorsVT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     AnchorsVT->setHeaderLabels({LangText(19360), LangText(19361)});
     AnchorsVT->headerItem()->setToolTip(0, LangText(2320).replace(QLatin1String("%s"), LangText(19360)));
     AnchorsVT->headerItem()->setToolTip(1, LangText(2320).replace(QLatin1String("%s"), LangText(19361)));
-    AnchorsVT->setColumnWidth(0, 180);
-    AnchorsVT->setSortingEnabled(true);
-    AnchorsVT->sortByColumn(0, Qt::AscendingOrder);
-    AddBtn = button(this, "AddBtn", 19363, 26);
-    RenameBtn = button(this, "RenameBtn", 19364, 88);
-    DeleteBtn = button(this, "DeleteBtn", 19365, 118);
-    GoToBtn = button(this, "GoToBtn", 19366, 148);
-    CopyLinkBtn = button(this, "CopyLinkBtn", 499, 178);
-    CancelBtn = button(this, "CancelBtn", 11, H - M - 25);
-    setFixedSize(W, H);
+    QHeaderView *header = AnchorsVT->header();
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    FieldsPM = new QMenu(this);
+    FieldsPM->setObjectName(QStringLiteral("FieldsPM"));
+    PathMI = FieldsPM->addAction(LangText(19361));
+    PathMI->setObjectName(QStringLiteral("PathMI"));
+    PathMI->setCheckable(true);
+    PathMI->setChecked(true);
+    AddBtn = button(this, "AddBtn", 19363);
+    RenameBtn = button(this, "RenameBtn", 19364);
+    DeleteBtn = button(this, "DeleteBtn", 19365);
+    GoToBtn = button(this, "GoToBtn", 19366);
+    CopyLinkBtn = button(this, "CopyLinkBtn", 499);
+    CancelBtn = button(this, "CancelBtn", 11);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0, 1, 3);
+    grid->addWidget(NameEd, 1, 0, 1, 3);
+    grid->addWidget(AddBtn, 1, 3);
+    grid->addWidget(Label2, 2, 0);
+    grid->addWidget(FindCB, 2, 1);
+    grid->addWidget(OnlyNoteCB, 2, 2);
+    grid->addWidget(AnchorsVT, 3, 0, 1, 3);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {RenameBtn, DeleteBtn, GoToBtn, CopyLinkBtn})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(CancelBtn);
+    grid->addLayout(buttons, 3, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    setMinimumSize(420, 300);
+    resize(DesignedWidth, DesignedHeight);
     TranslateComponent(this);
+
+    // The per-database view of the list: its sort and the path column.
+    if (TDB *db = FAnchors->DB()) {
+        FSortColumn = ReadDatabaseParam(*db, QStringLiteral("AnchorsSort")).toInt();
+        const int width = ReadDatabaseParam(*db, QStringLiteral("AnchorsPathWidth")).toInt();
+        if (width > 0)
+            FPathWidth = width;
+        if (ReadDatabaseParam(*db, QStringLiteral("AnchorsHidePath")) == QLatin1String("1"))
+            PathMI->setChecked(false);
+    }
+    if (std::abs(FSortColumn) > AnchorsVT->columnCount())
+        FSortColumn = 0;
+    AnchorsVT->setColumnHidden(1, !PathMI->isChecked());
+    fitColumns();
+    OnlyNoteCB->setChecked(Settings::Notes.AnchorsOnlyInCurrent);
 
     connect(AddBtn, &QPushButton::clicked, this, &TAnchorsDialog::AddBtnClick);
     connect(RenameBtn, &QPushButton::clicked, this, &TAnchorsDialog::RenameBtnClick);
@@ -141,6 +200,12 @@ TAnchorsDialog::TAnchorsDialog(QWidget *Owner, TRichEditFrame *Frame, qint64 Pag
             NameEd->setText(row->text(0));
     });
     connect(AnchorsVT, &QTreeWidget::itemDoubleClicked, this, &TAnchorsDialog::GoToBtnClick);
+    connect(header, &QHeaderView::sectionClicked, this, &TAnchorsDialog::HeaderClick);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint &at) { FieldsPM->popup(header->mapToGlobal(at)); });
+    connect(header, &QHeaderView::sectionResized, this, &TAnchorsDialog::ColumnResized);
+    connect(PathMI, &QAction::toggled, this, &TAnchorsDialog::PathMIClick);
+    AnchorsVT->viewport()->installEventFilter(this);
 
     if (FFrame && FFrame->ActiveEditor())
         NameEd->setText(SuggestedAnchorName(FFrame->ActiveEditor()->textCursor()));
@@ -148,6 +213,89 @@ TAnchorsDialog::TAnchorsDialog(QWidget *Owner, TRichEditFrame *Frame, qint64 Pag
 }
 
 TAnchorsDialog::~TAnchorsDialog() = default;
+
+void TAnchorsDialog::fitColumns()
+{
+    // The name column takes whatever the path column leaves of the row.
+    const QScopedValueRollback<bool> fitting(FFitting, true);
+    const int row = AnchorsVT->viewport()->width();
+    if (AnchorsVT->isColumnHidden(1)) {
+        AnchorsVT->setColumnWidth(0, row);
+        return;
+    }
+    const int path = std::clamp(FPathWidth, 20, std::max(20, row - 40));
+    AnchorsVT->setColumnWidth(1, path);
+    AnchorsVT->setColumnWidth(0, std::max(40, row - path));
+}
+
+void TAnchorsDialog::ColumnResized(int Column, int, int NewSize)
+{
+    if (FFitting || AnchorsVT->isColumnHidden(1) || NewSize <= 0)
+        return;
+    // Moving the border between the columns, or the path column's own edge, sets the path width.
+    FPathWidth = Column == 1 ? NewSize : std::max(20, AnchorsVT->viewport()->width() - NewSize);
+    FPathWidthChanged = true;
+    fitColumns();
+}
+
+void TAnchorsDialog::PathMIClick(bool Shown)
+{
+    AnchorsVT->setColumnHidden(1, !Shown);
+    FPathWidthChanged = true;
+    fitColumns();
+}
+
+void TAnchorsDialog::HeaderClick(int Column)
+{
+    FSortColumn = std::abs(FSortColumn) == Column + 1 ? -FSortColumn : Column + 1;
+    applySort();
+}
+
+void TAnchorsDialog::applySort()
+{
+    QHeaderView *header = AnchorsVT->header();
+    header->setSortIndicatorShown(FSortColumn != 0);
+    if (FSortColumn == 0)
+        return;
+    const Qt::SortOrder order = FSortColumn > 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    header->setSortIndicator(std::abs(FSortColumn) - 1, order);
+    AnchorsVT->sortItems(std::abs(FSortColumn) - 1, order);
+}
+
+bool TAnchorsDialog::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == AnchorsVT->viewport() && Event->type() == QEvent::Resize)
+        fitColumns();
+    return TParentModalForm::eventFilter(Watched, Event);
+}
+
+void TAnchorsDialog::hideEvent(QHideEvent *Event)
+{
+    if (TDB *db = FAnchors->DB()) {
+        WriteDatabaseParam(*db, QStringLiteral("AnchorsSort"), QString::number(FSortColumn));
+        if (FPathWidthChanged)
+            WriteDatabaseParam(*db, QStringLiteral("AnchorsPathWidth"), QString::number(FPathWidth));
+        WriteDatabaseParam(*db, QStringLiteral("AnchorsHidePath"),
+                           PathMI->isChecked() ? QString() : QStringLiteral("1"));
+    }
+    Settings::Notes.AnchorsOnlyInCurrent = OnlyNoteCB->isChecked();
+    Settings::MainForm.AnchorsMaximized = isMaximized();
+    if (!isMaximized())
+        Settings::MainForm.Anchors = geometry();
+    TParentModalForm::hideEvent(Event);
+}
+
+void TAnchorsDialog::PlaceOnScreen()
+{
+    const QRect saved = Settings::MainForm.Anchors;
+    if (saved.width() > 0 && saved.height() > 0) {
+        setGeometry(FitRectToDesktop(QRect(saved.topLeft(), saved.size().expandedTo(minimumSize()))));
+    } else if (const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr) {
+        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    if (Settings::MainForm.AnchorsMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
 
 TAnchor *TAnchorsDialog::anchorOf(QTreeWidgetItem *Row) const
 {
@@ -184,18 +332,26 @@ void TAnchorsDialog::FillList()
     const TAnchor *focused = anchorOf(AnchorsVT->currentItem());
     const qint32 focusedId = focused ? focused->idAnchor() : 0;
     FAnchors->Clear();
+    if (FAnchors->DB())
+        FTrees->Load();
     if (!OnlyNoteCB->isChecked() && FAnchors->DB())
         FAnchors->LoadAll();
+    // With several note trees a location begins with its tree.
+    const auto location = [this](TAnchor *a) {
+        if (isOwnPage(a))
+            return QString();
+        const int tree = FTrees->Count() > 1 ? FTrees->IndexOfItem(a->idTree()) : -1;
+        return tree >= 0 ? FTrees->Items(tree)->Name() + u'\\' + a->Path() : a->Path();
+    };
     const QString filter = FindCB->text();
     AnchorsVT->setUpdatesEnabled(false);
-    AnchorsVT->setSortingEnabled(false);
     AnchorsVT->clear();
     QTreeWidgetItem *current = nullptr;
     auto addRow = [&](int index) {
         TAnchor *a = FAnchors->Get(index);
         if (!filter.isEmpty() && !a->Name().contains(filter, Qt::CaseInsensitive))
             return;
-        auto *row = new QTreeWidgetItem(AnchorsVT, {a->Name(), isOwnPage(a) ? QString() : a->Path()});
+        auto *row = new TAnchorRow(AnchorsVT, QStringList{a->Name(), location(a)});
         row->setData(0, AnchorRole, index);
         if (focusedId != 0 && a->idAnchor() == focusedId)
             current = row;
@@ -214,7 +370,7 @@ void TAnchorsDialog::FillList()
             a->SetItemNo(cp.Position); // the position in the text, for going to it
             addRow(FAnchors->Count() - 1);
         }
-    AnchorsVT->setSortingEnabled(true);
+    applySort();
     AnchorsVT->setUpdatesEnabled(true);
     if (current) {
         AnchorsVT->setCurrentItem(current);
@@ -348,5 +504,6 @@ void TAnchorsDialog::CopyLinkBtnClick()
 bool ShowAnchorsDialog(QWidget *Owner, TRichEditFrame *Frame, qint64 PageID)
 {
     TAnchorsDialog dialog(Owner, Frame, PageID);
-    return dialog.ShowParentModal() == QDialog::Accepted;
+    dialog.PlaceOnScreen();
+    return dialog.ShowParentModal(true) == QDialog::Accepted;
 }

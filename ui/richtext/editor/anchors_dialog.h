@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTextCursor;
@@ -20,6 +22,7 @@ class QTreeWidgetItem;
 class TAnchor;
 class TAnchorList;
 class TNoteList;
+class TNoteTreeInfoList;
 class TNoteTab;
 class TRichEditFrame;
 
@@ -35,6 +38,9 @@ public:
     QCheckBox *OnlyNoteCB;
     QPushButton *AddBtn, *RenameBtn, *DeleteBtn, *GoToBtn, *CopyLinkBtn, *CancelBtn;
     QLabel *Label1, *Label2;
+    // The header's menu: shows or hides the path column.
+    QMenu *FieldsPM;
+    QAction *PathMI;
 
     // Asks for the new name (caption 35, prompt 6094); empty: an input box. Tests answer it.
     std::function<bool(QWidget *Owner, QString &Name)> AskName;
@@ -48,8 +54,25 @@ public:
     void RenameBtnClick();
     void GoToBtnClick();
     void CopyLinkBtnClick();
+    void HeaderClick(int Column);
+    void PathMIClick(bool Shown);
+    // The saved bounds fitted to the desktop, maximized when it was; centred on the owner before
+    // anything was saved.
+    void PlaceOnScreen();
+
+    // +n sorts column n - 1 ascending, -n descending, 0 leaves the rows unsorted.
+    int SortColumn() const { return FSortColumn; }
+    int PathWidth() const { return FPathWidth; }
+
+protected:
+    // Keeps the list's view for the database and the bounds and the switch for the program.
+    void hideEvent(QHideEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    void ColumnResized(int Column, int OldSize, int NewSize);
+    void fitColumns();
+    void applySort();
     TAnchor *anchorOf(QTreeWidgetItem *Row) const;
     bool isOwnPage(const TAnchor *Anchor) const;
     // Another page of the anchor, loaded with its note into Notes; null when it is gone or the
@@ -59,6 +82,11 @@ private:
     TRichEditFrame *FFrame;
     qint64 FPageID;
     std::unique_ptr<TAnchorList> FAnchors;
+    std::unique_ptr<TNoteTreeInfoList> FTrees;
+    int FSortColumn = 0;
+    int FPathWidth = 220; // the path column's designed width
+    bool FPathWidthChanged = false;
+    bool FFitting = false;
 };
 
 // Shows the dialog; true when it closed with a go-to.

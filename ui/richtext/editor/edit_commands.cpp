@@ -350,7 +350,11 @@ void EditPMPopup(TRichEditFrame &Frame, const QPoint &Pos)
         QTextCursor probe(editor->document());
         probe.setPosition(hit + 1);
         const QTextCharFormat f = probe.charFormat();
-        probe.setPosition(hit);
+        // The corner is that of the whole item (a run of one format), not of the character hit.
+        const QList<TRVItem> items = doc.Items();
+        int itemNo = -1, offset = 0;
+        PositionToItem(items, hit + 1, itemNo, offset); // the item holding the character at hit
+        probe.setPosition(itemNo >= 0 ? items.at(itemNo).Position : hit);
         const QRect corner = editor->cursorRect(probe);
         const QPoint d = Pos - corner.topLeft();
         if (f.hasProperty(rvpCheckpointName) && std::abs(d.x()) <= 8 && std::abs(d.y()) <= 8) {

@@ -308,6 +308,11 @@ void TFormatCommands::ApplyParaCode(int Code)
         return;
     TRVDocument &doc = F.Document();
     QTextCursor cursor = editor->textCursor();
+    if (Code == fcCheckBoxIndent) {
+        ApplyCheckBoxIndent(doc, cursor.position());
+        RichViewEditCurParaStyleChanged();
+        return;
+    }
     State.SelectionHasCheckBoxes =
         (Code == fcIndentLess || Code == fcIndentMore) && SelectionHasCheckBoxes(doc, cursor);
     doc.ConvertParaStyles(cursor, [&](int no) { return RichViewEditParaStyleConversion(no, Code); });

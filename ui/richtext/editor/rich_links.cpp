@@ -1,4 +1,5 @@
 #include "ui/richtext/editor/rich_links.h"
+#include "ui/richtext/editor/format_logic.h"
 
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_item_rtf.h"
@@ -314,6 +315,7 @@ int AddCheckBoxes(TRVDocument &Doc, QTextCursor &Cursor)
             const bool isFirst = block == first;
             if (!startsWithBox(Doc, block)) {
                 Doc.InsertCheckBox(edit, false);
+                ApplyCheckBoxIndent(Doc, block.position());
                 ++count;
                 firstGotBox = isFirst;
             }
@@ -325,6 +327,25 @@ int AddCheckBoxes(TRVDocument &Doc, QTextCursor &Cursor)
     WidenSelectionByBoxes(selStart, selLength, count, firstGotBox);
     RVSetSelection(Cursor, selStart, selLength);
     return count;
+}
+
+int CheckBoxParaIndent()
+{
+    return 2 * CheckBoxHSpacing + CheckBoxSize + 2;
+}
+
+void ApplyCheckBoxIndent(TRVDocument &Doc, int Position)
+{
+    const QTextBlock block = Doc.Document()->findBlock(Position);
+    TFormatState state;
+    state.CaretOnCheckBox = startsWithBox(Doc, block);
+    if (!state.CaretOnCheckBox)
+        return;
+    state.CheckBoxIndent = CheckBoxParaIndent();
+    QTextCursor at(block);
+    Doc.ApplyParaStyleConversion(at, fcCheckBoxIndent, [&state](TParaInfo &Style, int, int Code) {
+        ConvertParaStyle(Style, Code, state);
+    });
 }
 
 int RemoveCheckBoxes(TRVDocument &Doc, QTextCursor &Cursor)

@@ -43,6 +43,12 @@ bool SelectLinkAtCaret(TRVDocument &Doc, QTextCursor &Cursor, QString &Target);
 // An unchecked box before every selected paragraph that does not start with one (lists end); the
 // selection is kept over the same text. Returns the number of boxes added.
 int AddCheckBoxes(TRVDocument &Doc, QTextCursor &Cursor);
+// The hanging indent of a check-box paragraph: its wrapped lines start under the text, not under
+// the box.
+int CheckBoxParaIndent();
+// The check-box indent on the paragraph at Position when its first item is a check box; any other
+// paragraph stays as it is.
+void ApplyCheckBoxIndent(TRVDocument &Doc, int Position);
 // Removes the check boxes of the selected paragraphs (from the first one's start), keeping the
 // selection over the same text. Returns the number removed.
 int RemoveCheckBoxes(TRVDocument &Doc, QTextCursor &Cursor);

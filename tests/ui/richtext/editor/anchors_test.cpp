@@ -5,12 +5,16 @@
 
 #include "tests/common/screenshot.h"
 
+#include "app/start/settings.h"
 #include "items/core/anchors.h"
+#include "items/core/database_params.h"
 
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +22,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -357,4 +363,115 @@ TEST_F(AnchorsTest, AnAnchorInATableCellIsResolvedInItsCell)
     QTextCursor inCell(frame->Document().Document());
     inCell.setPosition(cps[0].Position);
     EXPECT_NE(inCell.currentTable(), nullptr);
+}
+
+// The dialog's view outlives it: the sort and the path column are kept for the database, the
+// bounds and the switch for the program, and the next opening shows them again.
+TEST_F(AnchorsTest, TheDialogKeepsItsSortPathColumnAndBoundsBetweenOpenings)
+{
+    RegisterNoteAnchorServices();
+    const Settings::TMainFormSection savedLayout = Settings::MainForm;
+    const bool savedOnlyNote = Settings::Notes.AnchorsOnlyInCurrent;
+    Settings::MainForm.Anchors = QRect();
+    Settings::MainForm.AnchorsMaximized = false;
+    Settings::Notes.AnchorsOnlyInCurrent = false;
+    const qint64 zulu = makeNote(QStringLiteral("Zulu"), {QStringLiteral("Apple pie")});
+    const qint64 alpha = makeNote(QStringLiteral("Alpha"), {QStringLiteral("Mango juice")});
+    const qint64 home = makeNote(QStringLiteral("Home"), {QStringLiteral("Kiwi tart")});
+    for (const auto &[note, start, name] :
+         {std::tuple{zulu, "Apple", "apple"}, std::tuple{alpha, "Mango", "mango"}}) {
+        frame->LoadNote(loaded(note));
+        mark(QString::fromLatin1(start), QString::fromLatin1(name));
+        frame->SaveNote();
+        frame->ReleaseNote();
+    }
+    frame->LoadNote(loaded(home));
+    mark(QStringLiteral("Kiwi"), QStringLiteral("kiwi"));
+    const qint64 page = pageId(home, 0);
+    const auto rows = [](TAnchorsDialog &d) {
+        QStringList names;
+        for (int i = 0; i < d.AnchorsVT->topLevelItemCount(); ++i)
+            names << d.AnchorsVT->topLevelItem(i)->text(0);
+        return names;
+    };
+    const auto param = [this](const char *Name) { return ReadDatabaseParam(*fresh, QLatin1String(Name)); };
+    const auto clickHeader = [](TAnchorsDialog &d, int Column) {
+        QHeaderView *h = d.AnchorsVT->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(Column) + 10, h->height() / 2));
+    };
+    {
+        TAnchorsDialog d(frame.get(), frame.get(), page);
+        d.PlaceOnScreen();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_EQ(d.SortColumn(), 0);
+        EXPECT_EQ(d.size(), QSize(600, 450));
+        // The name column takes the row the path column leaves.
+        const int row = d.AnchorsVT->viewport()->width();
+        EXPECT_EQ(d.AnchorsVT->columnWidth(1), d.PathWidth());
+        EXPECT_EQ(d.AnchorsVT->columnWidth(0) + d.AnchorsVT->columnWidth(1), row);
+        // By path ascending (this page's own anchor has none), then descending.
+        clickHeader(d, 1);
+        EXPECT_EQ(d.SortColumn(), 2);
+        EXPECT_EQ(rows(d), QStringList({"kiwi", "mango", "apple"}));
+        clickHeader(d, 1);
+        EXPECT_EQ(d.SortColumn(), -2);
+        EXPECT_EQ(rows(d), QStringList({"apple", "mango", "kiwi"}));
+        // The filter keeps the order.
+        QTest::keyClicks(d.FindCB, QStringLiteral("p"));
+        EXPECT_EQ(rows(d), QStringList({"apple"}));
+        d.FindCB->clear();
+        EXPECT_EQ(rows(d), QStringList({"apple", "mango", "kiwi"}));
+        const QString shot = qrvltest::saveScreenshot(&d, QStringLiteral("anchors_dialog_sorted"));
+        EXPECT_FALSE(QImage(shot).isNull());
+        // The header's menu hides the path column; the names fill the row.
+        ASSERT_TRUE(d.PathMI->isChecked());
+        d.PathMI->trigger();
+        EXPECT_TRUE(d.AnchorsVT->isColumnHidden(1));
+        EXPECT_EQ(d.AnchorsVT->columnWidth(0), row);
+        d.OnlyNoteCB->setChecked(true);
+        d.resize(700, 520);
+        d.reject();
+    }
+    EXPECT_EQ(param("AnchorsSort"), QStringLiteral("-2"));
+    EXPECT_EQ(param("AnchorsHidePath"), QStringLiteral("1"));
+    EXPECT_EQ(param("AnchorsPathWidth"), QStringLiteral("220"));
+    EXPECT_TRUE(Settings::Notes.AnchorsOnlyInCurrent);
+    EXPECT_EQ(Settings::MainForm.Anchors.size(), QSize(700, 520));
+    Settings::Notes.AnchorsOnlyInCurrent = false;
+    {
+        TAnchorsDialog d(frame.get(), frame.get(), page);
+        d.PlaceOnScreen();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_EQ(d.size(), QSize(700, 520));
+        EXPECT_EQ(d.SortColumn(), -2);
+        EXPECT_EQ(rows(d), QStringList({"apple", "mango", "kiwi"}));
+        EXPECT_FALSE(d.PathMI->isChecked());
+        EXPECT_TRUE(d.AnchorsVT->isColumnHidden(1));
+        // Shown again and narrowed by dragging the border between the columns.
+        d.PathMI->trigger();
+        EXPECT_FALSE(d.AnchorsVT->isColumnHidden(1));
+        const int row = d.AnchorsVT->viewport()->width();
+        d.AnchorsVT->header()->resizeSection(0, row - 150);
+        EXPECT_EQ(d.AnchorsVT->columnWidth(1), 150);
+        // Sorting by name.
+        clickHeader(d, 0);
+        EXPECT_EQ(rows(d), QStringList({"apple", "kiwi", "mango"}));
+        d.reject();
+    }
+    EXPECT_EQ(param("AnchorsSort"), QStringLiteral("1"));
+    EXPECT_EQ(param("AnchorsHidePath"), QString());
+    EXPECT_EQ(param("AnchorsPathWidth"), QStringLiteral("150"));
+    {
+        TAnchorsDialog d(frame.get(), frame.get(), page);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_EQ(d.AnchorsVT->columnWidth(1), 150);
+        EXPECT_EQ(d.AnchorsVT->columnWidth(0), d.AnchorsVT->viewport()->width() - 150);
+        d.reject();
+    }
+    Settings::MainForm = savedLayout;
+    Settings::Notes.AnchorsOnlyInCurrent = savedOnlyNote;
 }

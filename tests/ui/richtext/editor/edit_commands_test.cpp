@@ -3,12 +3,20 @@
 #include "editor_fixture.h"
 #include "tests/common/screenshot.h"
 
-#include "app/widgets/clipboard.h"
+#include "ui/richtext/editor/page_anchors.h"
 
+#include "app/widgets/clipboard.h"
+#include "items/core/anchors.h"
+#include "items/core/item_url.h"
+
+#include <QAction>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -227,4 +235,45 @@ TEST_F(EditorFrameTest, ContextMenuOffersTheLinkEntriesOnlyOnALink)
     QTRY_VERIFY(frame->EditPM->isVisible());
     qrvltest::saveScreenshot(frame->EditPM, QStringLiteral("editor_context_menu"));
     frame->EditPM->hide();
+}
+
+// The anchor entry shows only while the mouse rests within 8 pixels of the anchored item's corner
+// (the item's, not that of the character under the mouse), and copies the anchor's link.
+TEST_F(EditorFrameTest, ContextMenuOffersTheAnchorOnlyAtItsItemsCorner)
+{
+    const qint64 id =
+        makeNote(QStringLiteral("Anchored"), {QStringLiteral("Intro\r\nLonger paragraph text")});
+    frame->LoadNote(loaded(id));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    TRVEditor *e = frame->ActiveEditor();
+    TRVDocument &doc = frame->Document();
+    const int start = doc.Document()->findBlockByNumber(1).position();
+    SetCheckpointAt(doc, start, 6, QStringLiteral("longer"), QString());
+    e->SetModified(true);
+    QTextCursor at(e->document());
+    at.setPosition(start);
+    const QPoint corner = e->cursorRect(at).topLeft();
+    QAction *anchorMI = frame->EditPM->findChild<QAction *>(QStringLiteral("AnchorMI"));
+    ASSERT_NE(anchorMI, nullptr);
+    struct Case
+    {
+        QPoint Offset;
+        bool Shown;
+    } cases[] = {{{2, 2}, true}, {{8, 8}, true}, {{12, 2}, false}, {{30, 4}, false}, {{2, -40}, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(k.Offset.x()).arg(k.Offset.y()).toStdString());
+        EditPMPopup(*frame, corner + k.Offset);
+        EXPECT_EQ(anchorMI->isVisible(), k.Shown);
+    }
+    PutTextOnClipboard(QStringLiteral("before"), true);
+    EditPMPopup(*frame, corner + QPoint(2, 2));
+    anchorMI->trigger();
+    // The page was stored first, so the link names the anchor's stored id.
+    const qint64 page = frame->CurrentPage()->idItem();
+    TAnchorList rows(fresh.get(), page);
+    rows.Load();
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              MakeItemURL(fresh.get(), itAnchor, rows.Get(0)->idAnchor(), page));
 }

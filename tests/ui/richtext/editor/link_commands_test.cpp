@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -102,4 +104,52 @@ TEST_F(EditorFrameTest, CheckBoxesSurviveSavingAndLoading)
     EXPECT_EQ(editorText(), QStringLiteral("Milk\r\nBread"));
     for (const TRVItem &item : frame->Document().Items())
         EXPECT_NE(item.Kind, rvikCheckBox);
+}
+
+// A paragraph that gets a check box hangs its wrapped lines under its text, not under the box.
+// The indent is part of the one undo step, is stored with the page and comes back with it; a
+// paragraph without a box keeps its own.
+TEST_F(EditorFrameTest, CheckBoxParagraphsHangTheirLinesUnderTheirText)
+{
+    const qint64 id = makeNote(QStringLiteral("Shopping"), {QStringLiteral("Milk\r\nBread\r\nEggs")});
+    frame->LoadNote(loaded(id));
+    TRVEditor *editor = frame->ActiveEditor();
+    const auto margins = [this] {
+        QStringList out;
+        for (QTextBlock b = frame->Document().Document()->begin(); b.isValid(); b = b.next())
+            out << QStringLiteral("%1/%2")
+                       .arg(b.blockFormat().leftMargin())
+                       .arg(b.blockFormat().textIndent());
+        return out;
+    };
+    const QStringList plain = margins();
+    ASSERT_EQ(plain, QStringList({"0/0", "0/0", "0/0"}));
+    // The box and its spacing fit inside the indent, so the text starts where wrapped lines do.
+    const int indent = CheckBoxParaIndent();
+    EXPECT_GE(indent, CheckBoxSize + 2 * CheckBoxHSpacing);
+    const QString hanging = QStringLiteral("%1/%2").arg(indent).arg(-indent);
+
+    QTextCursor c = editor->textCursor();
+    c.setPosition(1);
+    c.setPosition(frame->Document().Document()->findBlockByNumber(1).position() + 2, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    frame->UpdateActions();
+    frame->Action(QStringLiteral("ChBoxes"))->trigger();
+    EXPECT_EQ(margins(), QStringList({hanging, hanging, "0/0"}));
+    // Code 465 on a paragraph without a box changes nothing.
+    ApplyCheckBoxIndent(frame->Document(), frame->Document().Document()->findBlockByNumber(2).position());
+    EXPECT_EQ(margins(), QStringList({hanging, hanging, "0/0"}));
+    editor->undo();
+    EXPECT_EQ(margins(), plain);
+    EXPECT_EQ(editorText(), QStringLiteral("Milk\r\nBread\r\nEggs"));
+    editor->redo();
+    EXPECT_EQ(margins(), QStringList({hanging, hanging, "0/0"}));
+
+    frame->SaveNote();
+    const QByteArray rtf = storedNote(id)->Items(0)->Tabs().Items(0)->FormatedText();
+    const QByteArray twips = QByteArray::number(indent * 15);
+    EXPECT_EQ(rtf.count("\\li" + twips + "\\fi-" + twips), 2) << rtf.toStdString();
+    frame->ReleaseNote();
+    frame->LoadNote(loaded(id));
+    EXPECT_EQ(margins(), QStringList({hanging, hanging, "0/0"}));
 }
