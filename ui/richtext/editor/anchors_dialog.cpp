@@ -341,7 +341,7 @@ void TAnchorsDialog::FillList()
         if (isOwnPage(a))
             return QString();
         const int tree = FTrees->Count() > 1 ? FTrees->IndexOfItem(a->idTree()) : -1;
-        return tree >= 0 ? FTrees->Items(tree)->Name() + u'\\' + a->Path() : a->Path();
+        return tree >= 0 ? FTrees->Items(tree)->Name() + a->Path() : a->Path(); // a path begins with a backslash
     };
     const QString filter = FindCB->text();
     AnchorsVT->setUpdatesEnabled(false);

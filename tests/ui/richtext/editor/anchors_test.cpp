@@ -8,6 +8,7 @@
 #include "app/start/settings.h"
 #include "items/core/anchors.h"
 #include "items/core/database_params.h"
+#include "items/modules/item_containers.h"
 
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -474,4 +475,31 @@ TEST_F(AnchorsTest, TheDialogKeepsItsSortPathColumnAndBoundsBetweenOpenings)
     }
     Settings::MainForm = savedLayout;
     Settings::Notes.AnchorsOnlyInCurrent = savedOnlyNote;
+}
+
+// With a single note tree a location is the note path and page; with several it begins with the
+// tree's name.
+TEST_F(AnchorsTest, WithSeveralNoteTreesALocationBeginsWithItsTree)
+{
+    RegisterNoteAnchorServices();
+    const qint64 other = makeNote(QStringLiteral("Garden"), {QStringLiteral("Roses")});
+    const qint64 home = makeNote(QStringLiteral("Home"), {QStringLiteral("Hall")});
+    frame->LoadNote(loaded(other));
+    mark(QStringLiteral("Roses"), QStringLiteral("roses"));
+    frame->SaveNote();
+    frame->ReleaseNote();
+    frame->LoadNote(loaded(home));
+    const auto location = [this, home] {
+        TAnchorsDialog d(frame.get(), frame.get(), pageId(home, 0));
+        return d.AnchorsVT->topLevelItemCount() == 1 ? d.AnchorsVT->topLevelItem(0)->text(1) : QString();
+    };
+    const QString path = location();
+    EXPECT_EQ(path, QStringLiteral("\\Garden\\Page 1\\"));
+    TNoteTreeInfoList trees(fresh.get());
+    trees.Load();
+    ASSERT_EQ(trees.Count(), 1);
+    const QString treeName = trees.Items(0)->Name();
+    trees.AddNew()->SetName(QStringLiteral("Archive"));
+    trees.Store(false);
+    EXPECT_EQ(location(), treeName + path);
 }
