@@ -4,7 +4,9 @@
 #include "tests/common/screenshot.h"
 
 #include "ui/richtext/editor/page_anchors.h"
+#include "ui/richtext/editor/rich_links.h"
 
+#include "app/start/settings.h"
 #include "app/widgets/clipboard.h"
 #include "items/core/anchors.h"
 #include "items/core/item_url.h"
@@ -276,4 +278,40 @@ TEST_F(EditorFrameTest, ContextMenuOffersTheAnchorOnlyAtItsItemsCorner)
     ASSERT_EQ(rows.Count(), 1);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               MakeItemURL(fresh.get(), itAnchor, rows.Get(0)->idAnchor(), page));
+}
+
+// Every paste into the page goes through the paste routes: addresses of the pasted text become
+// links, and its hash tags are reported to the frame unless tag detection is off.
+TEST_F(EditorFrameTest, PastedTextLinksItsAddressesAndReportsItsTags)
+{
+    const bool savedDontDetect = Settings::Tags.DontDetect;
+    const qint64 id = makeNote(QStringLiteral("Pasted"), {QStringLiteral("start")});
+    frame->LoadNote(loaded(id));
+    TRVEditor *e = frame->ActiveEditor();
+    QStringList reported;
+    frame->OnHashTag = [&reported](const QString &Tag) { reported << Tag; };
+    for (const bool dontDetect : {false, true}) {
+        SCOPED_TRACE(dontDetect);
+        Settings::Tags.DontDetect = dontDetect;
+        reported.clear();
+        QTextCursor c = e->textCursor();
+        c.movePosition(QTextCursor::End);
+        e->setTextCursor(c);
+        PutTextOnClipboard(QStringLiteral(" see www.example.org for #milk, #eggs"), true);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(reported, dontDetect ? QStringList() : QStringList({"milk", "eggs"}));
+    }
+    Settings::Tags.DontDetect = savedDontDetect;
+    int links = 0;
+    for (const TRVItem &item : frame->Document().Items())
+        if (IsLinkItem(frame->Document(), item)) {
+            ++links;
+            EXPECT_EQ(item.Text, QStringLiteral("www.example.org"));
+            EXPECT_TRUE(item.Tag.endsWith(QStringLiteral("://www.example.org"))) << item.Tag.toStdString();
+        }
+    EXPECT_EQ(links, 2);
+    EXPECT_EQ(
+        editorText(),
+        QStringLiteral("start see www.example.org for #milk, #eggs see www.example.org for #milk, #eggs"));
 }
