@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -341,7 +342,8 @@ void TAnchorsDialog::FillList()
         if (isOwnPage(a))
             return QString();
         const int tree = FTrees->Count() > 1 ? FTrees->IndexOfItem(a->idTree()) : -1;
-        return tree >= 0 ? FTrees->Items(tree)->Name() + a->Path() : a->Path(); // a path begins with a backslash
+        return tree >= 0 ? FTrees->Items(tree)->Name() + a->Path()
+                         : a->Path(); // a path begins with a backslash
     };
     const QString filter = FindCB->text();
     AnchorsVT->setUpdatesEnabled(false);
@@ -499,6 +501,7 @@ void TAnchorsDialog::CopyLinkBtnClick()
     PutStreamOnClipboard(LinkRecordStream(a->Link(), a->Name()), LinkClipboardFormat, true);
     PutTextOnClipboard(a->Link(), false);
     CopyLinkBtn->setToolTip(LangText(496));
+    QToolTip::showText(CopyLinkBtn->mapToGlobal(QPoint(0, -24)), LangText(496), CopyLinkBtn);
 }
 
 bool ShowAnchorsDialog(QWidget *Owner, TRichEditFrame *Frame, qint64 PageID)

@@ -2,12 +2,15 @@
 
 #include "ui/richtext/editor/anchors_dialog.h"
 #include "ui/richtext/editor/page_anchors.h"
+#include "ui/richtext/editor/rich_links.h"
 
 #include "tests/common/screenshot.h"
 
 #include "app/start/settings.h"
+#include "app/widgets/clipboard.h"
 #include "items/core/anchors.h"
 #include "items/core/database_params.h"
+#include "items/core/item_url.h"
 #include "items/modules/item_containers.h"
 
 #include "db/engine/ib_sql.h"
@@ -15,6 +18,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -502,4 +507,34 @@ TEST_F(AnchorsTest, WithSeveralNoteTreesALocationBeginsWithItsTree)
     trees.AddNew()->SetName(QStringLiteral("Archive"));
     trees.Store(false);
     EXPECT_EQ(location(), treeName + path);
+}
+
+// Copy link puts the anchor's link record (its link, then its name) and the link as text on the
+// clipboard.
+TEST_F(AnchorsTest, CopyLinkPutsTheAnchorsRecordAndLinkOnTheClipboard)
+{
+    RegisterNoteAnchorServices();
+    const qint64 other = makeNote(QStringLiteral("Atlas"), {QStringLiteral("North\r\nSouth")});
+    const qint64 home = makeNote(QStringLiteral("Home"), {QStringLiteral("Hall")});
+    frame->LoadNote(loaded(other));
+    mark(QStringLiteral("South"), QStringLiteral("south"));
+    frame->SaveNote();
+    frame->ReleaseNote();
+    frame->LoadNote(loaded(home));
+    TAnchorList rows(fresh.get(), pageId(other, 0));
+    rows.Load();
+    ASSERT_EQ(rows.Count(), 1);
+    const QString link = rows.Get(0)->Link();
+
+    TAnchorsDialog d(frame.get(), frame.get(), pageId(home, 0));
+    ASSERT_EQ(d.AnchorsVT->topLevelItemCount(), 1);
+    EXPECT_FALSE(d.CopyLinkBtn->isEnabled());
+    d.AnchorsVT->setCurrentItem(d.AnchorsVT->topLevelItem(0));
+    ASSERT_TRUE(d.CopyLinkBtn->isEnabled());
+    QTest::mouseClick(d.CopyLinkBtn, Qt::LeftButton);
+    QByteArray record;
+    ASSERT_TRUE(GetClipboardStream(record, LinkClipboardFormat));
+    EXPECT_EQ(record, LinkRecordStream(link, QStringLiteral("south")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+    EXPECT_EQ(ItemURLItemID(link), other);
 }
