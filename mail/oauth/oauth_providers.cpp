@@ -6,6 +6,7 @@
 #include "app/core/exception.h"
 #include "app/core/ini_file.h"
 #include "app/core/program_folders.h"
+#include "app/start/auth_redirect_scheme.h"
 #include "app/utils/internet.h"
 #include "app/utils/log_files.h"
 #include "mail/model/mail_services.h"
@@ -48,15 +49,6 @@ TOAuthProviderTable publishedTable()
     t.YahooLoginHost = QStringLiteral("https://api.login.yahoo.com");
     t.YahooAPIHost = QStringLiteral("https://api.login.yahoo.com");
     return t;
-}
-
-// The custom scheme of the Google redirect: the client id's labels in reverse order, as the
-// installed-application registration wants.
-QString googleSchemeRedirect(const QString &ClientId)
-{
-    QStringList labels = ClientId.split(u'.');
-    std::reverse(labels.begin(), labels.end());
-    return labels.join(u'.') + QStringLiteral(":/auth");
 }
 
 QString enc(const QString &value)
@@ -237,7 +229,7 @@ bool LoadOAuthProviderSettings(TOAuthProviderTable &Table, const QString &FileNa
     take("Google", "ClientSecret", Table.GoogleClientSecret);
     take("Google", "RedirectURI", Table.GoogleRedirectURI);
     if (Table.GoogleRedirectURI.isEmpty() && !Table.GoogleClientId.isEmpty())
-        Table.GoogleRedirectURI = googleSchemeRedirect(Table.GoogleClientId);
+        Table.GoogleRedirectURI = GoogleSchemeRedirect(Table.GoogleClientId);
     take("Microsoft", "ClientId", Table.MicrosoftClientId);
     take("Microsoft", "RedirectURI", Table.MicrosoftRedirectURI);
     take("Yandex", "ClientId", Table.YandexClientId);
