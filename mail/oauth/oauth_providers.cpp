@@ -95,6 +95,16 @@ std::unique_ptr<THTTPClient> newClient()
     return client;
 }
 
+// Google's endpoints are asked for JSON first.
+const QString GoogleAccept = QStringLiteral("Accept: application/json;charset=UTF-8,*/*;q=0.8");
+
+std::unique_ptr<THTTPClient> googleClient()
+{
+    auto client = newClient();
+    client->RequestHeaders = {GoogleAccept};
+    return client;
+}
+
 // A captive portal or a proxy answers with a page, not with JSON.
 void checkNotHTML(const THTTPClient &client)
 {
@@ -300,7 +310,7 @@ bool GoogleExchangeCode(const QString &Code, const TOAuthSession &Session, QStri
                         QString &RefreshToken, QString *GrantedScope)
 {
     const TOAuthProviderTable &table = OAuthProviders();
-    const auto client = newClient();
+    const auto client = googleClient();
     QJsonObject tokens;
     try {
         const QByteArray answer = post(
@@ -324,9 +334,9 @@ bool GoogleExchangeCode(const QString &Code, const TOAuthSession &Session, QStri
 QString GoogleFetchAccountEmail(QString &AccessToken, QString &RefreshToken)
 {
     const TOAuthProviderTable &table = OAuthProviders();
-    const auto client = newClient();
+    const auto client = googleClient();
     for (bool renewed = false;;) {
-        client->RequestHeaders = {QStringLiteral("Authorization: Bearer ") + AccessToken};
+        client->RequestHeaders = {GoogleAccept, QStringLiteral("Authorization: Bearer ") + AccessToken};
         try {
             const QByteArray answer =
                 get(*client, host(table.GoogleAPIHost) + "/oauth2/v2/userinfo?fields=email");
@@ -337,7 +347,7 @@ QString GoogleFetchAccountEmail(QString &AccessToken, QString &RefreshToken)
                 throw;
         }
         renewed = true;
-        client->RequestHeaders.clear();
+        client->RequestHeaders = {GoogleAccept};
         QJsonObject tokens;
         try {
             const QByteArray answer = post(
