@@ -2,6 +2,7 @@
 
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
+#include "app/start/auth_redirect_scheme.h"
 #include "app/start/environment.h"
 #include "app/start/handover.h"
 #include "app/start/instance.h"
@@ -22,8 +23,7 @@ std::function<bool(const QString &text)> ItemURLTest = [](const QString &text) {
 
 namespace {
 
-// The redirect schemes of the program's OAuth clients: the Google client's reversed id and our own.
-const QLatin1String GoogleRedirectScheme("com.googleusercontent.apps.907315826440");
+// The redirect scheme of the program's own OAuth client (Google's follows its registration file).
 const QLatin1String OwnRedirectScheme("qrvl-auth:/auth");
 
 // Files a running instance opens or imports: mail, calendar and contact files.
@@ -112,7 +112,8 @@ TStartupResult runStartup(const QStringList &givenArguments)
 TFirstArgument ClassifyFirstArgument(const QString &argument)
 {
     const QString lower = argument.toLower();
-    if (lower.startsWith(GoogleRedirectScheme) || lower.startsWith(OwnRedirectScheme))
+    const QString &google = GoogleRedirectScheme();
+    if ((!google.isEmpty() && lower.startsWith(google + u':')) || lower.startsWith(OwnRedirectScheme))
         return TFirstArgument::AuthRedirect;
     if (lower.contains(QLatin1String("/jumplist")))
         return TFirstArgument::JumpList;

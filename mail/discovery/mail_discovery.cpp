@@ -6,27 +6,6 @@
 
 namespace {
 
-// Mail-exchanger host parts of the large hosted providers, first match wins.
-const struct
-{
-    const char *part;
-    TMailProviderKind kind;
-} MXClasses[] = {
-    {"zoho.com", mpkZohoPro},
-    {"zoho.eu", mpkZohoProEU},
-    {"google.com", mpkGoogle},
-    {"googlemail.com", mpkGoogle},
-    {"olc.protection.outlook.com", mpkOutlookCom},
-    {"mail.protection.outlook.com", mpkOffice365},
-    {"yandex.ru", mpkYandex},
-    {"yandex.net", mpkYandex},
-    {"yahoodns.net", mpkYahoo},
-    {"yahoo.com", mpkYahoo},
-};
-
-// Personal addresses at Zoho's own mail domains.
-const char *const ZohoMailDomains[] = {"zoho.com", "zohomail.com", "zoho.eu", "zohomail.eu"};
-
 // The rows of guessed hosts; "@" stands for the address's domain, "#" for the MX domain.
 const struct
 {
@@ -101,7 +80,7 @@ QString MXDomainOf(const QString &MXHost)
 }
 
 TMailProviderKind ClassifyMailExchanger(const QString &Domain, const QList<TMXRecord> &Records,
-                                        QString &MXHost)
+                                        QString &MXHost, const TDiscoverySettings &Settings)
 {
     MXHost.clear();
     if (Records.isEmpty())
@@ -111,12 +90,11 @@ TMailProviderKind ClassifyMailExchanger(const QString &Domain, const QList<TMXRe
         if (r.preference < best->preference)
             best = &r;
     MXHost = best->host.toLower();
-    for (const char *zoho : ZohoMailDomains)
-        if (Domain == QLatin1StringView(zoho))
-            return mpkZoho;
-    for (const auto &c : MXClasses)
-        if (MXHost.contains(QLatin1StringView(c.part)))
-            return c.kind;
+    if (Settings.ZohoMailDomains.contains(Domain, Qt::CaseInsensitive))
+        return mpkZoho;
+    for (const TMXClass &c : Settings.MXClasses)
+        if (MXHost.contains(c.Part))
+            return TMailProviderKind(c.Kind);
     return mpkUnknown;
 }
 

@@ -8,6 +8,8 @@
 // Threading: plain functions; DiscoverServers runs on the caller's (worker) thread and appends to
 // the list it is given.
 
+#include "mail/discovery/discovery_settings.h"
+
 #include <QList>
 #include <QString>
 
@@ -52,7 +54,8 @@ QString MXDomainOf(const QString &MXHost);
 // The record with the lowest preference (the first among equals) gives MXHost, lower-cased, and
 // the kind; the address's own domain is tested first. Empty records: mpkUnknown, MXHost empty.
 TMailProviderKind ClassifyMailExchanger(const QString &Domain, const QList<TMXRecord> &Records,
-                                        QString &MXHost);
+                                        QString &MXHost,
+                                        const TDiscoverySettings &Settings = DiscoverySettings());
 // The last server of the kind and security mode in the list; -1 when none.
 int FindServer(const TMailServerList &Servers, quint8 Kind, qint32 Security);
 // Appends the servers of a "config-v1.1.xml" document; false when the text is not such a document.
@@ -69,8 +72,8 @@ struct TDiscoveryHooks
     // True once the user cancelled or the time is up.
     std::function<bool()> ShouldStop;
     // The public database of providers' settings ("<base>/v1.1/<domain>"); empty: not asked.
-    QString ISPDBBase;
-    QString Office365Host = QStringLiteral("outlook.office365.com");
+    QString ISPDBBase = DiscoverySettings().ISPDBBase;
+    QString Office365Host = DiscoverySettings().Office365Host;
 };
 
 // The hosted-mail autodiscover service, asked for EWS and then REST.

@@ -6,6 +6,7 @@
 #include "app/core/exception.h"
 #include "app/core/ini_file.h"
 #include "app/core/program_folders.h"
+#include "app/start/auth_redirect_scheme.h"
 #include "app/utils/internet.h"
 #include "app/utils/log_files.h"
 #include "mail/model/mail_services.h"
@@ -50,15 +51,6 @@ TOAuthProviderTable publishedTable()
     return t;
 }
 
-// The custom scheme of the Google redirect: the client id's labels in reverse order, as the
-// installed-application registration wants.
-QString googleSchemeRedirect(const QString &ClientId)
-{
-    QStringList labels = ClientId.split(u'.');
-    std::reverse(labels.begin(), labels.end());
-    return labels.join(u'.') + QStringLiteral(":/auth");
-}
-
 QString enc(const QString &value)
 {
     return PercentEncodeURL(value.toUtf8());
@@ -100,6 +92,16 @@ std::unique_ptr<THTTPClient> newClient()
     client->ReadTimeout = table.Timeout;
     if (table.Proxy.Type >= 0)
         ConfigureHTTPClient(*client, table.Proxy);
+    return client;
+}
+
+// Google's endpoints are asked for JSON first.
+const QString GoogleAccept = QStringLiteral("Accept: application/json;charset=UTF-8,*/*;q=0.8");
+
+std::unique_ptr<THTTPClient> googleClient()
+{
+    auto client = newClient();
+    client->RequestHeaders = {GoogleAccept};
     return client;
 }
 
@@ -237,7 +239,7 @@ bool LoadOAuthProviderSettings(TOAuthProviderTable &Table, const QString &FileNa
     take("Google", "ClientSecret", Table.GoogleClientSecret);
     take("Google", "RedirectURI", Table.GoogleRedirectURI);
     if (Table.GoogleRedirectURI.isEmpty() && !Table.GoogleClientId.isEmpty())
-        Table.GoogleRedirectURI = googleSchemeRedirect(Table.GoogleClientId);
+        Table.GoogleRedirectURI = GoogleSchemeRedirect(Table.GoogleClientId);
     take("Microsoft", "ClientId", Table.MicrosoftClientId);
     take("Microsoft", "RedirectURI", Table.MicrosoftRedirectURI);
     take("Yandex", "ClientId", Table.YandexClientId);
@@ -308,7 +310,7 @@ bool GoogleExchangeCode(const QString &Code, const TOAuthSession &Session, QStri
                         QString &RefreshToken, QString *GrantedScope)
 {
     const TOAuthProviderTable &table = OAuthProviders();
-    const auto client = newClient();
+    const auto client = googleClient();
     QJsonObject tokens;
     try {
         const QByteArray answer = post(
@@ -332,9 +334,9 @@ bool GoogleExchangeCode(const QString &Code, const TOAuthSession &Session, QStri
 QString GoogleFetchAccountEmail(QString &AccessToken, QString &RefreshToken)
 {
     const TOAuthProviderTable &table = OAuthProviders();
-    const auto client = newClient();
+    const auto client = googleClient();
     for (bool renewed = false;;) {
-        client->RequestHeaders = {QStringLiteral("Authorization: Bearer ") + AccessToken};
+        client->RequestHeaders = {GoogleAccept, QStringLiteral("Authorization: Bearer ") + AccessToken};
         try {
             const QByteArray answer =
                 get(*client, host(table.GoogleAPIHost) + "/oauth2/v2/userinfo?fields=email");
@@ -345,7 +347,7 @@ QString GoogleFetchAccountEmail(QString &AccessToken, QString &RefreshToken)
                 throw;
         }
         renewed = true;
-        client->RequestHeaders.clear();
+        client->RequestHeaders = {GoogleAccept};
         QJsonObject tokens;
         try {
             const QByteArray answer = post(

@@ -4,9 +4,11 @@
 #include "db/db_connection.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
+#include "mail/discovery/mail_discovery.h"
 #include "mail/model/mail_identities.h"
 #include "modules/mailsetup/mail_setup_hooks.h"
 #include "modules/mailsetup/mail_setup_logic.h"
+#include "modules/mailsetup/mail_sign_in.h"
 #include "modules/mailsetup/server_identity_dialogs.h"
 
 #include <QCheckBox>
@@ -226,7 +228,7 @@ void TAccountEditDialog::buildServersPage()
     cred->addRow(LangText(txtPassword), InPassEd);
     inLayout->addWidget(CredPnl);
     ReOAuthBtn = button(inGroup, "ReOAuthBtn", txtSignInAgain);
-    ReOAuthBtn->setEnabled(false); // the provider sign-in road is not part of this build
+    connect(ReOAuthBtn, &QPushButton::clicked, this, [this] { GMailBtnClick(); });
     inLayout->addWidget(ReOAuthBtn, 0, Qt::AlignLeft);
     layout->addWidget(inGroup);
 
@@ -688,6 +690,51 @@ void TAccountEditDialog::InRecAllCBClick()
     UseIdleCB->setChecked(false);
 }
 
+void TAccountEditDialog::GMailBtnClick()
+{
+    const int kind = ProviderKindOfService(FAccount.OAuthService());
+    const TMailSignIn signIn = SignInMailAccount(kind, EmailEd->text());
+    if (signIn.Outcome != TMailSignIn::SignedIn) {
+        // A cancel or a failed token request ends quietly with the fields as they were; the
+        // set-up's own refusals are explained.
+        if (!signIn.Refusal.isEmpty())
+            MailSetupAsk(this, signIn.Refusal, txtErrorCaption, QMessageBox::Critical);
+        return;
+    }
+    const bool google = kind == mpkGoogle;
+    const bool pop3 = google && FAccount.InProtocol() == 0;
+    const TWizardServers hosts =
+        ServersFromProviderSection(ProviderSectionOf(ProviderSectionName(kind, signIn.Email)), pop3, signIn.Email,
+                                   ProviderSectionName(kind, signIn.Email));
+    // Nothing is stored here: the new token reaches the database with OK, through the password
+    // field and the server list.
+    InPassEd->setText(signIn.RefreshToken);
+    bool touched = false;
+    for (int i = FServers->Count() - 1; i >= 0; --i) {
+        TMailSMTPServer *server = FServers->Get(i);
+        if (!server->Server().isEmpty() && server->Login() == QLatin1String(OAuthLoginName) &&
+            server->DisplayLogin() == signIn.Email) {
+            server->SetPass(signIn.RefreshToken);
+            touched = true;
+        }
+    }
+    if (!touched) {
+        TMailSMTPServer *server = FServers->AddNew();
+        server->SetServer(hosts.OutHost);
+        server->SetLogin(QLatin1String(OAuthLoginName));
+        server->SetPass(signIn.RefreshToken);
+        server->SetDisplayLogin(signIn.Email);
+        server->SetPort(google ? 465 : 587);
+        server->SetSSL(google ? 2 : 1);
+        FillServerList();
+    }
+    InLoginEd->setText(QLatin1String(OAuthLoginName));
+    InSSLCB->setCurrentIndex(2);
+    InServEd->setText(hosts.InHost);
+    InPortEd->setText(pop3 ? QStringLiteral("995") : QStringLiteral("993"));
+    UpdateCredentialsPanel();
+}
+
 void TAccountEditDialog::OKBtnClick()
 {
     std::vector<qint32> listedServers;
@@ -726,7 +773,8 @@ void TAccountEditDialog::OKBtnClick()
     identities.Store(true);
     FServers->Store(true);
     transaction.Commit();
-    MailSetupCall(MailSetupHooks().RestartAutoMailCheck);
+    if (MailSetupHooks().RestartAutoMailCheck)
+        MailSetupHooks().RestartAutoMailCheck(*FAccount.DB());
 }
 
 bool ShowAccountEditor(TMailAccount &Account, QWidget *Parent)

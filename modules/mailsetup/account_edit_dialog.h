@@ -60,6 +60,8 @@ public:
 
     void FormShow();
     void OKBtnClick();
+    // Sign in again: new tokens for an OAuth2 account, stored with OK.
+    void GMailBtnClick();
     void InSSLCBChange();
     void UpdateCredentialsPanel();
     void FillIdentities();

@@ -10,10 +10,10 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_identities.h"
-#include "mail/oauth/oauth_providers.h"
-#include "mail/oauth/signin/auth_wait_dialog.h"
 #include "modules/mailsetup/mail_setup_hooks.h"
 #include "modules/mailsetup/mail_setup_logic.h"
+#include "modules/mailsetup/mail_sign_in.h"
+#include "modules/mailsetup/mail_wizard_log.h"
 #include "modules/mailsetup/server_identity_dialogs.h"
 
 #include <QCheckBox>
@@ -41,10 +41,10 @@ constexpr int txtPort = 1499, txtAppPassword = 4261, txtNeedsAuth = 6415;
 constexpr int txtAccountName = 6403, txtCheckNow = 6509, txtGlobalFolders = 6510, txtExplainGlobal = 6511;
 constexpr int txtSetUpPGP = 6512, txtExplainPGP = 6513;
 constexpr int txtBack = 14, txtNext = 15, txtFinish = 16, txtCancel = 11;
-constexpr int txtNoMailAccess = 4320, txtOtherAccount = 4290;
+constexpr int txtNoRestAPI = 6516;
+// The protocol entry of a hosted mailbox reached through the Graph protocol.
+constexpr int GraphProtocolCode = 5;
 // The scopes a mail sign-in needs granted: the mail protocols and the account's address.
-constexpr const char *GoogleMailScope = "https://mail.google.com/";
-constexpr const char *GoogleEmailScope = "https://www.googleapis.com/auth/userinfo.email";
 constexpr int txtSearching = 6648, txtChecking = 6665, txtNoDomain = 6646, txtWarningCaption = 81;
 constexpr int txtOffline = 6645, txtNotReachable = 6647, txtRefused = 6649, txtErrorCaption = 80;
 
@@ -66,29 +66,6 @@ int knownKind(const QString &Address)
         if (domain == QLatin1String(d.Domain))
             return d.Kind;
     return 0;
-}
-
-// The provider-table section of a kind, which is also the domain the servers are completed with.
-QString sectionName(int Kind, const QString &Address)
-{
-    switch (Kind) {
-    case mpkGoogle:
-        return QStringLiteral("gmail.com");
-    case mpkOutlookCom:
-        return QStringLiteral("outlook.com");
-    case mpkOffice365:
-        return QStringLiteral("office365");
-    case mpkZohoPro:
-        return QStringLiteral("zohopro");
-    case mpkZohoProEU:
-        return QStringLiteral("zohoproeu");
-    case mpkYahoo:
-        return QStringLiteral("yahoo.com");
-    case mpkYandex:
-        return QStringLiteral("yandex.ru");
-    default:
-        return Address.section(QLatin1Char('@'), 1);
-    }
 }
 
 class TWizardStepDelegate : public QStyledItemDelegate
@@ -397,6 +374,7 @@ void TAccountWizardDialog::StartDiscovery(const QString &Address)
         return;
     }
     FServers.clear();
+    WizardLogAdd(QStringLiteral("Looking for the servers of ") + MailDomainOf(address));
     TDiscoveryHooks hooks =
         MailSetupHooks().MakeDiscovery ? MailSetupHooks().MakeDiscovery() : MailSetupHooks().Discovery;
     if (!hooks.Probe)
@@ -438,6 +416,10 @@ void TAccountWizardDialog::DiscoveryDone(int Kind, const TMailServerList &Server
     FKind = Kind;
     FServers = Servers;
     dropThread(FCheck);
+    WizardLogAdd(QStringLiteral("Provider kind %1, %2 servers found").arg(Kind).arg(Servers.size()));
+    for (const TMailServer &server : Servers)
+        WizardLogAdd(QStringLiteral("Server kind %1: %2:%3, security %4")
+                         .arg(server.kind).arg(server.host).arg(server.port).arg(server.security));
     if (Kind == mpkNoDomain) {
         const QString domain = EmailEd->text().trimmed().section(QLatin1Char('@'), 1);
         if (MailSetupAsk(this, LangText(txtNoDomain).replace(QStringLiteral("%s"), domain), txtWarningCaption, QMessageBox::Warning,
@@ -468,7 +450,7 @@ void TAccountWizardDialog::UpdateMailParams(bool FromProtocolList)
     InPassEd->setEnabled(ownServers);
     const QString address = EmailEd->text().trimmed();
     AccNameEd->setText(address);
-    const QString domain = sectionName(FKind, address);
+    const QString domain = ProviderSectionName(FKind, address);
     const bool pop3 = code % 2 == 0;
     const TProviderSection section = MailSetupHooks().ProviderSection
                                          ? MailSetupHooks().ProviderSection(domain.toLower())
@@ -520,83 +502,42 @@ void TAccountWizardDialog::OutSSLCBChange()
 
 void TAccountWizardDialog::signInStep()
 {
-    const QString address = EmailEd->text().trimmed();
-    TOAuthSession session;
-    QString code;
-    try {
-        switch (FKind) {
-        case mpkYahoo:
-            code = YahooCodeFromBrowser(YahooMailAuthorizationURL(address, session));
-            break;
-        case mpkYandex:
-            code = CodeFromRedirectText(WaitForAuthRedirect(YandexMailAuthorizationURL(address, session), true));
-            break;
-        case mpkOutlookCom:
-        case mpkOffice365:
-            code = MicrosoftCodeFromRedirect(MicrosoftMailAuthorizationURL(address, session));
-            break;
-        default:
-            code = GoogleSignInInBrowser(GoogleMailAuthorizationURL(address, session));
-        }
-    } catch (const std::exception &) {
-        // No code yet: the page stays as it was and the user may try again.
-        return;
-    }
-    if (code.isEmpty())
-        return;
     FBusy = true;
     UpdateButtons();
-    OpenStatusWithText(LangText(txtCaption), LangText(txtChecking), false);
-    QString access, refresh, email, failure;
-    try {
-        switch (FKind) {
-        case mpkYahoo:
-            YahooMailTokens(code, session, access, refresh, email, nullptr);
-            break;
-        case mpkYandex:
-            YandexMailTokens(code, session, access, refresh, email, nullptr);
-            break;
-        case mpkOutlookCom:
-        case mpkOffice365:
-            MicrosoftMailTokens(code, session, access, refresh, email, nullptr);
-            break;
-        default: {
-            QString scope;
-            if (!GoogleExchangeCode(code, session, access, refresh, &scope))
-                break;
-            if (!scope.isEmpty() && (!scope.contains(QLatin1StringView(GoogleMailScope)) ||
-                                     !scope.contains(QLatin1StringView(GoogleEmailScope)))) {
-                failure = LangText(txtNoMailAccess);
-                break;
-            }
-            email = GoogleFetchAccountEmail(access, refresh);
-        }
-        }
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    CloseStatus();
+    const TMailSignIn signIn = SignInMailAccount(FKind, EmailEd->text().trimmed());
     FBusy = false;
-    if (failure.isEmpty() && !email.isEmpty() && email.toLower() != address.toLower())
-    {
-        // The text names the signed-in address first, then the typed one.
-        failure = LangText(txtOtherAccount);
-        for (const QString &value : {email, address})
-            if (const qsizetype at = failure.indexOf(QStringLiteral("%s")); at >= 0)
-                failure.replace(at, 2, value);
-    }
-    if (!failure.isEmpty() || email.isEmpty() || refresh.isEmpty()) {
-        if (!failure.isEmpty())
-            MailSetupAsk(this, failure, txtErrorCaption, QMessageBox::Critical);
-        UpdateButtons();
+    UpdateButtons();
+    switch (signIn.Outcome) {
+    case TMailSignIn::NoCode:
+        // The page stays as it was and the user may try again.
         return;
+    case TMailSignIn::NoRestAPISupport:
+        // The mailbox cannot be reached through the Graph protocol: offer the first protocol of
+        // the list (the mail protocols of the same sign-in) and go on with it.
+        if (ProtocolCode() == GraphProtocolCode) {
+            if (MailSetupAsk(this, LangText(txtNoRestAPI), txtErrorCaption, QMessageBox::Critical,
+                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+                ProtocolCB->setCurrentIndex(0);
+                NextBtnClick();
+            }
+            return;
+        }
+        MailSetupAsk(this, signIn.Error, txtErrorCaption, QMessageBox::Critical);
+        return;
+    case TMailSignIn::Failed:
+        if (!signIn.Refusal.isEmpty() || !signIn.Error.isEmpty())
+            MailSetupAsk(this, signIn.Refusal.isEmpty() ? signIn.Error : signIn.Refusal, txtErrorCaption,
+                         QMessageBox::Critical);
+        return;
+    case TMailSignIn::SignedIn:
+        break;
     }
     // The refresh token is the account's secret: it is stored only through the account object.
     InLoginEd->setText(QLatin1String(OAuthLoginName));
-    InPassEd->setText(refresh);
+    InPassEd->setText(signIn.RefreshToken);
     OutAuthCB->setChecked(true);
     OutLoginEd->setText(QLatin1String(OAuthLoginName));
-    OutPassEd->setText(refresh);
+    OutPassEd->setText(signIn.RefreshToken);
     goToPage(PageCount - 1);
 }
 
@@ -622,6 +563,10 @@ void TAccountWizardDialog::startCredentialCheck(bool IncomingPage)
         OutPassEd->setText(InPassEd->text());
     FBusy = true;
     UpdateButtons();
+    // Hosts and logins only: the passwords stay out of the log.
+    WizardLogAdd(QStringLiteral("Checking the logins: %1 at %2:%3, %4 at %5:%6")
+                     .arg(input.InLogin, input.InHost).arg(input.InPort)
+                     .arg(input.OutLogin, input.OutHost).arg(input.OutPort));
     OpenStatusWithText(LangText(txtCaption), LangText(txtChecking), false);
     FCred = std::make_unique<TCredCheckThread>(
         input, [this, IncomingPage](const TCredCheckResult &result) { credentialsChecked(IncomingPage, result); });
@@ -634,6 +579,8 @@ void TAccountWizardDialog::credentialsChecked(bool IncomingPage, const TCredChec
     FBusy = false;
     dropThread(FCred);
     UpdateButtons();
+    WizardLogAdd(QStringLiteral("Logins checked: incoming %1, outgoing %2, not reachable %3")
+                     .arg(int(Result.IncomingAccepted)).arg(int(Result.OutgoingAccepted)).arg(int(Result.NotReachable)));
     const bool offline = NoInternetFlag.load();
     if (offline && MailSetupAsk(this, LangText(txtOffline), txtErrorCaption, QMessageBox::Critical,
                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -685,7 +632,7 @@ void TAccountWizardDialog::FinishAccount()
     server->SetServer(OutServCB->currentText().trimmed());
     server->SetSSL(qint8(qMax(0, OutSSLCB->currentIndex())));
     server->SetPort(quint16(PortFromText(OutPortEd->text(), 25)));
-    if ((FKind == mpkOutlookCom || FKind == mpkOffice365) && ProtocolCode() == 5) {
+    if ((FKind == mpkOutlookCom || FKind == mpkOffice365) && ProtocolCode() == GraphProtocolCode) {
         protocol = 2;
         server->SetSSL(1);
         server->SetPort(587);
@@ -722,7 +669,8 @@ void TAccountWizardDialog::FinishAccount()
         transaction.Commit();
     }
     MailSetupCall(MailSetupHooks().RefreshMailModule);
-    MailSetupCall(MailSetupHooks().RestartAutoMailCheck);
+    if (MailSetupHooks().RestartAutoMailCheck)
+        MailSetupHooks().RestartAutoMailCheck(*FAccount.DB());
     if (PGPCB->isChecked() && MailSetupHooks().ShowPGPWizard)
         MailSetupHooks().ShowPGPWizard(FAccount.DB(), this);
     MailSetupCall(MailSetupHooks().UpdateJumpList);

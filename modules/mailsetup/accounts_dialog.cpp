@@ -261,6 +261,9 @@ void TAccountsDialog::OKBtnClick()
     }
     FDB.ExecWriteSQL(1, QStringLiteral("update ParamView set MailDefAccount=:P0"), FidDefault, true);
     transaction.Commit();
+    // Deleted accounts leave the schedule and the order decides between accounts due together.
+    if (MailSetupHooks().RestartAutoMailCheck)
+        MailSetupHooks().RestartAutoMailCheck(FDB);
     MailSetupCall(MailSetupHooks().UpdateJumpList);
 }
 

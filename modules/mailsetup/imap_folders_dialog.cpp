@@ -1,10 +1,16 @@
 #include "modules/mailsetup/imap_folders_dialog.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/utils/digests.h"
+#include "items/core/sync_info.h"
 #include "mail/engine/mail_engine.h"
+#include "mail/engine/outlook_com.h"
+#include "mail/engine/outlook_records.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
+#include "mail/model/mail_services.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -13,7 +19,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -55,6 +63,45 @@ TMailboxListSource &MailboxListSource()
         FetchMailboxList(Account, Context, [Done, id](const QStringList &List, bool Ok) {
             Done(List, AccountMailboxSeparator(id), Ok);
         });
+    };
+    return source;
+}
+
+TGraphFolderSource &GraphFolderSource()
+{
+    static TGraphFolderSource source = [](TMailAccount &Account, QObject *Context,
+                                          std::function<void(const TGraphFolderList &)> Done) {
+        const QString refreshToken = Account.InPass();
+        const Settings::TProxySection proxy = Settings::Proxy;
+        QPointer<QObject> context(Context);
+        QThread *thread = QThread::create([refreshToken, proxy, context, Done] {
+            TGraphFolderList list;
+            TOutlookCom com;
+            com.FScope = MicrosoftOAuthScope(false, false, false, false, true);
+            com.SetProxyHost(proxy.Host);
+            com.SetProxyPort(quint16(proxy.Port));
+            com.SetProxyUser(proxy.Username);
+            com.SetProxyPassword(proxy.Password);
+            com.SetUseProxy(quint8(proxy.Type));
+            com.SetTimeouts(5000, 5000);
+            // No sign-in window from here: a refused token leaves the folders known locally.
+            com.OnAuthorize = [](TOutlookCom &, const QString &, QString &Code) { Code.clear(); };
+            com.SetRefreshToken(refreshToken);
+            try {
+                com.LoadFolderTree(QString(), true, true);
+                for (int i = 0; i < com.MailFolderCount(); ++i) {
+                    const TOCMailFolder *folder = com.GetMailFolder(i);
+                    list.Folders.push_back({folder->Id, folder->ParentFolderId(), folder->DisplayName});
+                }
+                list.Ok = true;
+            } catch (const std::exception &) {
+            }
+            list.RefreshToken = com.FRefreshToken;
+            QMetaObject::invokeMethod(
+                qApp, [context, Done, list] { if (context) Done(list); }, Qt::QueuedConnection);
+        });
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
     };
     return source;
 }
@@ -122,12 +169,51 @@ void TIMAPFoldersDialog::FormActivate()
         return;
     account->LoadFolders();
     FillFolderTree();
-    // Only an IMAP server lists mailboxes; a hosted mailbox keeps the folders known here.
-    if (account->InProtocol() != 1)
+    if (account->InProtocol() == 1 && MailboxListSource())
+        MailboxListSource()(*account, this, [this](const QStringList &List, QChar Separator, bool Ok) {
+            mailboxesListed(List, Separator, Ok);
+        });
+    else if (account->InProtocol() == 2 && GraphFolderSource())
+        GraphFolderSource()(*account, this, [this](const TGraphFolderList &List) { graphFoldersListed(List); });
+}
+
+void TIMAPFoldersDialog::graphFoldersListed(const TGraphFolderList &List)
+{
+    TMailAccount *account = Account();
+    if (!account)
         return;
-    MailboxListSource()(*account, this, [this](const QStringList &List, QChar Separator, bool Ok) {
-        mailboxesListed(List, Separator, Ok);
-    });
+    // A renewal may have spent the stored refresh token: the new one is kept at once.
+    if (!List.RefreshToken.isEmpty() && List.RefreshToken != account->InPass()) {
+        account->SetInPass(List.RefreshToken);
+        account->Store(false);
+    }
+    if (!List.Ok)
+        return; // the folders known locally stay
+    TSyncInfoList rows(&FDB, stExchange);
+    rows.Load(account->idAccount(), 0);
+    for (const TGraphFolder &remote : List.Folders) {
+        const int index = rows.IndexOfSyncInfo(remote.Id);
+        qint64 parent = 0;
+        if (!remote.ParentId.isEmpty() && !rows.FindID(TextHashID(remote.ParentId), parent, false))
+            parent = 0;
+        // Without a mapping: a folder of that name under the parent (a special folder by its
+        // name), one not mapped to another server folder, else a new one.
+        TMailFolder *local = index < 0 ? account->FindFolder(remote.Name, parent, true, QString(), true, &rows)
+                                       : account->FindFolder(rows.Get(index)->idLocalRecord());
+        if (!local)
+            continue;
+        local->SetidParent(parent);
+        local->SetName(remote.Name);
+        // Only the aligned folder is stored here: the choices in the tree wait for OK.
+        if (local->Modified()) {
+            if (local->FolderType() >= 0)
+                account->Store(false);
+            local->Store(false);
+        }
+        if (index < 0)
+            rows.Get(rows.Add(TextHashID(remote.Id), local->idItem(), remote.Id, QString()))->Store(0);
+    }
+    FillFolderTree();
 }
 
 void TIMAPFoldersDialog::mailboxesListed(const QStringList &List, QChar Separator, bool Ok)

@@ -1,8 +1,10 @@
 #pragma once
 
-// The server folders of one IMAP account as a tree: per folder whether it is synchronised and in
-// which mode. The server's mailbox list arrives as an answer to a request (no waiting loop) and
-// names the local special folders after the server's folders; nothing is stored before OK.
+// The server folders of one IMAP or hosted-mailbox (Graph) account as a tree: per folder whether
+// it is synchronised and in which mode. The server's folder list arrives as an answer to a request
+// (no waiting loop). An IMAP list names the local special folders after the server's folders; a
+// hosted mailbox's folder tree first brings the local folders in line (new folders, names, tree
+// position and their mappings, stored at once). The choices in the tree are stored only on OK.
 
 #include "modules/mailsetup/mail_setup_logic.h"
 
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTreeWidget;
@@ -48,6 +51,7 @@ protected:
 
 private:
     void mailboxesListed(const QStringList &List, QChar Separator, bool Ok);
+    void graphFoldersListed(const struct TGraphFolderList &List);
     void refreshTexts();
 
     TDB &FDB;
@@ -62,5 +66,26 @@ private:
 using TMailboxListSource = std::function<void(TMailAccount &Account, QObject *Context,
                                               std::function<void(const QStringList &, QChar, bool)> Done)>;
 TMailboxListSource &MailboxListSource();
+
+// One folder of a hosted mailbox as its server lists it.
+struct TGraphFolder
+{
+    QString Id;
+    QString ParentId; // empty at the top
+    QString Name;
+};
+struct TGraphFolderList
+{
+    bool Ok = false;
+    std::vector<TGraphFolder> Folders; // parents before their children
+    // The refresh token after the sign-in (the service may hand out a new one).
+    QString RefreshToken;
+};
+// Where a hosted mailbox's folder tree comes from: by default the mail interface, signed in with
+// the account's refresh token, on a thread of its own. Done runs on the user-interface thread,
+// not at all once Context is gone.
+using TGraphFolderSource =
+    std::function<void(TMailAccount &Account, QObject *Context, std::function<void(const TGraphFolderList &)> Done)>;
+TGraphFolderSource &GraphFolderSource();
 
 bool ShowIMAPFoldersDialog(TDB &Database, qint32 idAccount, QWidget *Parent = nullptr);

@@ -1,6 +1,12 @@
 #include "modules/mailsetup/mail_setup_hooks.h"
 
 #include "app/core/language.h"
+#include "mail/engine/mail_check.h"
+
+void RestartEngineMailChecks(const TDB &Database)
+{
+    RestartAutoMailCheck(Database);
+}
 
 TMailSetupHooks &MailSetupHooks()
 {

@@ -17,6 +17,9 @@ class TMailIdentity;
 class TMailSMTPServer;
 struct TProviderSection;
 
+// The engine's restart of the automatic mail checks, the default of the hook below.
+void RestartEngineMailChecks(const TDB &Database);
+
 struct TMailSetupHooks
 {
     // A message box; returns the button pressed. Default: QMessageBox.
@@ -36,9 +39,10 @@ struct TMailSetupHooks
     // Called on the user-interface thread when a discovery starts, so it may read window state
     // (the offline switch); its hooks then run on the discovery's thread. Empty: Discovery.
     std::function<TDiscoveryHooks()> MakeDiscovery;
-    // After a change of accounts: the mail module's view, the automatic checks, the jump list.
+    // After a change of accounts: the mail module's view, the automatic checks (by default the
+    // engine's restart, so a changed check interval takes effect), the jump list.
     std::function<void()> RefreshMailModule;
-    std::function<void()> RestartAutoMailCheck;
+    std::function<void(const TDB &Database)> RestartAutoMailCheck = RestartEngineMailChecks;
     std::function<void()> UpdateJumpList;
     std::function<void()> MailUnreadChanged;
     std::function<void(TDB *Database, QWidget *Parent)> ShowPGPWizard;

@@ -1,5 +1,7 @@
 #include "modules/mailsetup/mail_setup_logic.h"
 
+#include "mail/discovery/mail_discovery.h"
+
 #include "app/core/language.h"
 #include "mail/discovery/provider_table.h"
 #include "mail/model/mail_account.h"
@@ -216,4 +218,42 @@ QStringList SMTPServerUsers(const TMailSMTPServer &Server, const TMailAccountLis
 QString IdentityEntryText(const TMailIdentity &Identity)
 {
     return (Identity.UserName() + QStringLiteral(" <") + Identity.Email() + QLatin1Char('>')).trimmed();
+}
+
+QString ProviderSectionName(int Kind, const QString &Address)
+{
+    switch (Kind) {
+    case mpkGoogle:
+        return QStringLiteral("gmail.com");
+    case mpkOutlookCom:
+        return QStringLiteral("outlook.com");
+    case mpkOffice365:
+        return QStringLiteral("office365");
+    case mpkZohoPro:
+        return QStringLiteral("zohopro");
+    case mpkZohoProEU:
+        return QStringLiteral("zohoproeu");
+    case mpkYahoo:
+        return QStringLiteral("yahoo.com");
+    case mpkYandex:
+        return QStringLiteral("yandex.ru");
+    default:
+        return Address.section(QLatin1Char('@'), 1);
+    }
+}
+
+int ProviderKindOfService(int Service)
+{
+    switch (Service) {
+    case mosOutlook:
+        return mpkOutlookCom;
+    case mosOffice365:
+        return mpkOffice365;
+    case mosYandex:
+        return mpkYandex;
+    case mosYahoo:
+        return mpkYahoo;
+    default:
+        return mpkGoogle;
+    }
 }

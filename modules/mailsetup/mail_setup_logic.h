@@ -50,6 +50,12 @@ struct TProviderSection
     int SMTPSSL = -1;                            // -1: the incoming mode
     bool InFullLogin = true, OutFullLogin = true;
 };
+// The provider-table section of a provider kind (the hosted providers' own names), else the
+// address's domain; it is also the domain that incomplete hosts are completed with.
+QString ProviderSectionName(int Kind, const QString &Address);
+// The provider kind whose sign-in renews an account of the stored OAuth service (a
+// TMailOAuthService); an unknown service takes Google's road.
+int ProviderKindOfService(int Service);
 // A section of the shipped provider table; Found false when the table has no such section.
 // Numbers that are not numbers keep the section's defaults; InFullLogin/OutFullLogin are false
 // only for "0".

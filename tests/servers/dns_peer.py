@@ -5,7 +5,9 @@ Usage: dns_peer.py '<JSON zone>'   zone: {"mx": {"name": [[preference, "host"], 
 
 Three ports, printed as one JSON line: "port" answers from the zone (names in "nx" get a name
 error, others an empty answer), "empty_port" answers every query without records, "silent_port"
-reads queries and never answers. Runs until standard input closes (or 300 seconds pass).
+reads queries and never answers. The same number as "silent_port" is also a TCP port that answers
+from the zone (two-byte length before each message): a resolver that only a proxy reaches. Runs
+until standard input closes (or 300 seconds pass).
 """
 import json
 import os
@@ -67,12 +69,61 @@ def serve(sock, zone, silent):
             print("dns_peer:", error, file=sys.stderr)
 
 
+def read_exactly(conn, n):
+    data = b""
+    while len(data) < n:
+        chunk = conn.recv(n - len(data))
+        if not chunk:
+            raise ConnectionError("closed")
+        data += chunk
+    return data
+
+
+def serve_tcp_connection(conn, zone):
+    with conn:
+        try:
+            while True:
+                size = struct.unpack(">H", read_exactly(conn, 2))[0]
+                reply = answer(read_exactly(conn, size), zone)
+                conn.sendall(struct.pack(">H", len(reply)) + reply)
+        except (OSError, ConnectionError):
+            pass
+
+
+def serve_tcp(listener, zone):
+    while True:
+        try:
+            conn, _ = listener.accept()
+        except OSError:
+            return
+        threading.Thread(target=serve_tcp_connection, args=(conn, zone), daemon=True).start()
+
+
+def tcp_and_udp_pair():
+    """A TCP listener and a UDP socket on the same port number, both chosen by the system."""
+    while True:
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(8)
+        udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            udp.bind(("127.0.0.1", listener.getsockname()[1]))
+            return listener, udp
+        except OSError:
+            listener.close()
+            udp.close()
+
+
 def main():
     zone = json.loads(sys.argv[1])
     ports = {}
     for key, z, silent in (("port", zone, False), ("empty_port", None, False), ("silent_port", None, True)):
-        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        sock.bind(("127.0.0.1", 0))
+        if silent:
+            listener, sock = tcp_and_udp_pair()
+            threading.Thread(target=serve_tcp, args=(listener, zone), daemon=True).start()
+        else:
+            sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            sock.bind(("127.0.0.1", 0))
         ports[key] = sock.getsockname()[1]
         threading.Thread(target=serve, args=(sock, z, silent), daemon=True).start()
     print(json.dumps(ports), flush=True)

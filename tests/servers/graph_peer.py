@@ -17,7 +17,8 @@ Mail interface: /me, mail folders (well-known names, child folders, create, rena
   PATCH, move, copy (Location header), DELETE, $value, sendMail, send, base64 MIME upload.
 Test controls: GET /__log (requests seen), GET /__state (tokens issued), POST /__control (JSON):
   {"fail": [{"path": "/v1.0/me", "status": 401, "times": 1, "json": true, "after": 0}]}
-                            injected error answers, after letting "after" matching requests through
+                            injected error answers, after letting "after" matching requests through;
+                            a rule may also give the error's "code" and "message"
   {"revoke": true}          every refresh token is refused from now on
   {"rotate": false}         token answers carry no new refresh token
   {"access_expired": true}  every access token issued so far is refused
@@ -201,7 +202,8 @@ class Handler(PeerHandler):
                 if rule["times"] > 0 and rule["seen"] > rule.get("after", 0):
                     rule["times"] -= 1
                     if rule.get("json", True):
-                        return self.graph_error(rule["status"], "Injected", "Injected failure %d" % rule["status"])
+                        return self.graph_error(rule["status"], rule.get("code", "Injected"),
+                                                rule.get("message", "Injected failure %d" % rule["status"]))
                     return self.answer(rule["status"], "plain failure", "text/plain")
             auth = self.headers.get("Authorization", "")
             if path == "/v1.0/echo":

@@ -58,7 +58,7 @@ class Handler(PeerHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
         entry = {"method": method, "route": url.path, "query": url.query,
-                 "auth": self.headers.get("Authorization", ""),
+                 "auth": self.headers.get("Authorization", ""), "accept": self.headers.get("Accept", ""),
                  "contentType": self.headers.get("Content-Type", ""), "body": body.decode("utf-8", "replace")}
         with LOCK:
             LOG.append(entry)

@@ -1,3 +1,4 @@
+#include "app/start/auth_redirect_scheme.h"
 #include "app/start/startup.h"
 
 #include "app/core/program_folders.h"
@@ -13,11 +14,45 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace starttest;
 
 namespace {
 
 const QString Peer = QStringLiteral(QRVL_INSTANCE_PEER);
+
+TEST(FirstArgument, GoogleSchemeFollowsTheRegistrationFile)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char *file;
+        const char *scheme;
+    } cases[] = {
+        {"[Google]\nClientId=123-abc.apps.googleusercontent.com\n", "com.googleusercontent.apps.123-abc"},
+        // A redirect set in the file wins over the client id.
+        {"[Google]\nClientId=1.apps.example.com\nRedirectURI=Org.Example.Own:/cb\n", "org.example.own"},
+        // The loopback road never comes through a start-up: no scheme at all.
+        {"[Google]\nClientId=1.apps.example.com\nRedirectURI=http://127.0.0.1/\n", ""},
+        {"[Yahoo]\nClientId=x\n", ""},
+    };
+    for (const auto &c : cases) {
+        const QString name = folder.filePath("oauth.ini");
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.file);
+        file.close();
+        EXPECT_EQ(GoogleRedirectSchemeOf(name), c.scheme) << c.file;
+    }
+    EXPECT_EQ(GoogleRedirectSchemeOf(folder.filePath("missing.ini")), "");
+    EXPECT_EQ(GoogleSchemeRedirect("907315826440.apps.googleusercontent.com"),
+              "com.googleusercontent.apps.907315826440:/auth");
+    // The shipped registration gives the scheme the start-up takes as a sign-in answer.
+    EXPECT_EQ(GoogleRedirectSchemeOf(QStringLiteral(QRVL_SOURCE_DIR "/resources/mail/oauth.ini")),
+              "com.googleusercontent.apps.907315826440");
+}
 
 TEST(FirstArgument, Classification)
 {

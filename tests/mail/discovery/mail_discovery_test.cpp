@@ -51,6 +51,52 @@ TEST(MailDiscovery, ShippedProviderTable)
     EXPECT_FALSE(ProviderTableSection("example.org", keys));
 }
 
+TEST(MailDiscovery, DiscoverySettingsFile)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("discovery.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[DNS]\r\nPublicResolvers= 192.0.2.53 , [2001:db8::53]:5353 ,\r\nTimeoutMs=soon\r\n"
+                "[MailExchangers]\r\nMX.Hosted.Test=3\r\nknown.test=4\r\nmx.test=x\r\nmailhost.test=1\r\n"
+                "[Services]\r\nISPDBBase=https://ispdb.test\r\n");
+    }
+    TDiscoverySettings s;
+    ASSERT_TRUE(LoadDiscoverySettings(s, file));
+    EXPECT_EQ(s.PublicResolvers, QStringList({"192.0.2.53", "[2001:db8::53]:5353"}));
+    EXPECT_EQ(s.DNSTimeoutMs, 2500); // not a number: kept
+    // The section replaces the whole list in file order; kinds no exchanger can name are left out.
+    EXPECT_EQ(s.MXClasses, (QList<TMXClass>{{"mx.hosted.test", 3}, {"mailhost.test", 1}}));
+    EXPECT_EQ(s.ZohoMailDomains, TDiscoverySettings().ZohoMailDomains);
+    EXPECT_EQ(s.Office365Host, "outlook.office365.com");
+    EXPECT_EQ(s.ISPDBBase, "https://ispdb.test");
+
+    QString mxHost;
+    EXPECT_EQ(ClassifyMailExchanger("jo.test", {{10, "in.MX.hosted.test"}}, mxHost, s), mpkOffice365);
+    EXPECT_EQ(ClassifyMailExchanger("jo.test", {{10, "aspmx.l.google.com"}}, mxHost, s), mpkUnknown);
+
+    TDiscoverySettings untouched;
+    EXPECT_FALSE(LoadDiscoverySettings(untouched, folder.filePath("missing.ini")));
+    EXPECT_EQ(untouched.MXClasses, TDiscoverySettings().MXClasses);
+}
+
+TEST(MailDiscovery, ShippedDiscoverySettings)
+{
+    // The file beside the program states the built-in values, so editing it is the way to change them.
+    TDiscoverySettings shipped;
+    ASSERT_TRUE(LoadDiscoverySettings(shipped, QStringLiteral(QRVL_SOURCE_DIR "/resources/mail/discovery.ini")));
+    const TDiscoverySettings builtIn;
+    EXPECT_EQ(shipped.PublicResolvers, builtIn.PublicResolvers);
+    EXPECT_EQ(shipped.DNSTimeoutMs, builtIn.DNSTimeoutMs);
+    EXPECT_EQ(shipped.MXClasses, builtIn.MXClasses);
+    EXPECT_EQ(shipped.ZohoMailDomains, builtIn.ZohoMailDomains);
+    EXPECT_EQ(shipped.Office365Host, builtIn.Office365Host);
+    EXPECT_EQ(shipped.ISPDBBase, builtIn.ISPDBBase);
+    EXPECT_EQ(DiscoverySettings().MXClasses, builtIn.MXClasses);
+    EXPECT_EQ(TDiscoveryHooks().Office365Host, "outlook.office365.com");
+}
+
 TEST(MailDiscovery, DomainsAndMailExchangers)
 {
     const struct

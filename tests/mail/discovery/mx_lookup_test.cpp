@@ -4,11 +4,16 @@
 
 #include "mail/discovery/mx_lookup.h"
 
+#include "platform/line_connection.h"
 #include "tests/common/peer_process.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <stdexcept>
@@ -103,6 +108,89 @@ TEST_F(MXLookup, SingleQueryAnswers)
     EXPECT_TRUE(records.isEmpty());
     EXPECT_EQ(QueryMXRecords(server("silent_port"), "corp.test", 300, records), TMXAnswer::Failed);
     EXPECT_EQ(QueryMXRecords("not an address", "corp.test", 300, records), TMXAnswer::Failed);
+}
+
+// The resolver behind "silent_port" answers only over TCP, so only the pass through the proxy
+// can find its records; the proxy's own log shows the connection it made.
+TEST_F(MXLookup, SecondPassThroughTheSocksProxy)
+{
+    QTemporaryDir webFolder;
+    TPeerProcess web(SystemPython(), {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/web_peers.py"),
+                                      webFolder.path(), webFolder.path()});
+    ASSERT_TRUE(web.Started()) << web.Errors().toStdString();
+    const quint16 socks = web.Port("socks");
+    const quint16 silent = peer->Port("silent_port");
+
+    QString mxHost;
+    EXPECT_THROW(DetectMailProvider("jo@corp.test", mxHost, options({server("silent_port")}, 500)),
+                 std::runtime_error);
+
+    const struct
+    {
+        TSocksVersion version;
+        const char *user, *password, *logged;
+    } proxies[] = {
+        {TSocksVersion::Socks5, "", "", "SOCKS"},
+        {TSocksVersion::Socks5, "proxyuser", "proxypw", "SOCKS-AUTH"},
+        {TSocksVersion::Socks4, "mailuser", "", "SOCKS4"},
+    };
+    // The limit covers a loaded machine's proxy round trips; the direct pass waits it out once
+    // per look-up on the silent resolver.
+    for (const auto &p : proxies) {
+        TDNSOptions o = options({server("empty_port"), server("silent_port")}, 2500);
+        o.Proxy = std::make_shared<const TSocksProxy>(
+            TSocksProxy{p.version, QStringLiteral("127.0.0.1"), socks, p.user, p.password});
+        EXPECT_EQ(DetectMailProvider("jo@corp.test", mxHost, o), mpkOffice365) << p.logged;
+        EXPECT_EQ(mxHost, "corp-test.mail.protection.outlook.com") << p.logged;
+        if (&p == &proxies[0]) {
+            EXPECT_EQ(DetectMailProvider("jo@gone.test", mxHost, o), mpkNoDomain) << p.logged;
+            EXPECT_TRUE(mxHost.isEmpty());
+        }
+    }
+
+    // The proxy's log, from the peer's origin server.
+    TLineConnection http;
+    http.SetConnectTimeout(5000);
+    http.SetReadTimeout(5000);
+    http.Connect(QStringLiteral("127.0.0.1"), web.Port("http"));
+    http.Write("GET /__log HTTP/1.0\r\n\r\n");
+    qint64 length = 0;
+    for (QByteArray line = http.ReadLine(); !line.isEmpty(); line = http.ReadLine())
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    const QByteArray body = http.ReadBytes(length);
+    const QJsonArray log = QJsonDocument::fromJson(body).array();
+    ASSERT_FALSE(log.isEmpty()) << body.toStdString();
+    QStringList seen;
+    for (const QJsonValue &entry : log) {
+        const QJsonObject e = entry.toObject();
+        if (e.value("method").toString().startsWith("SOCKS") && e.contains("port"))
+            seen << QStringLiteral("%1 %2").arg(e.value("method").toString()).arg(e.value("port").toInt());
+        if (e.value("method") == "SOCKS-AUTH")
+            EXPECT_EQ(e.value("user"), "proxyuser");
+    }
+    // Each proxy carried the questions to the TCP resolver (the empty one is asked first over
+    // TCP as well, on its own port number, which nothing serves).
+    for (const char *kind : {"SOCKS", "SOCKS4"})
+        EXPECT_TRUE(seen.contains(QStringLiteral("%1 %2").arg(kind).arg(silent))) << seen.join(", ").toStdString();
+
+    // A proxy that does not speak SOCKS is no answer.
+    TDNSOptions broken = options({server("silent_port")}, 2500);
+    broken.Proxy = std::make_shared<const TSocksProxy>(
+        TSocksProxy{TSocksVersion::Socks5, QStringLiteral("127.0.0.1"), web.Port("http"), {}, {}});
+    EXPECT_THROW(DetectMailProvider("jo@corp.test", mxHost, broken), std::runtime_error);
+}
+
+TEST_F(MXLookup, QueriesThroughTheProxyRefuseBadServerTexts)
+{
+    QList<TMXRecord> records;
+    const TSocksProxy none;
+    // Without a proxy the TCP question goes straight to the resolver.
+    EXPECT_EQ(QueryMXRecordsThroughProxy(server("silent_port"), "corp.test", 2000, none, records), TMXAnswer::Records);
+    EXPECT_EQ(records.size(), 2);
+    for (const char *bad : {"[::1", "127.0.0.1:", "127.0.0.1:99999", "127.0.0.1:x", ""})
+        EXPECT_EQ(QueryMXRecordsThroughProxy(bad, "corp.test", 300, none, records), TMXAnswer::Failed) << bad;
+    EXPECT_TRUE(records.isEmpty());
 }
 
 TEST(MXLookupOrder, SystemResolversFirst)

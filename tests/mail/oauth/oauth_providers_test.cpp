@@ -269,6 +269,14 @@ TEST_F(OAuthProviders_, GoogleSignInRenewalAndRefusals)
     EXPECT_EQ(GoogleFetchAccountEmail(access, refresh), "");
     EXPECT_EQ(access, keptAccess);
     EXPECT_EQ(refresh, keptRefresh);
+    // Every request to Google, the renewals included, asked for JSON first.
+    for (const QString route : {"/o/oauth2/token", "/oauth2/v2/userinfo"}) {
+        const QList<QJsonObject> seen = requests(route);
+        ASSERT_GE(seen.size(), 2) << route.toStdString();
+        for (const QJsonObject &entry : seen)
+            EXPECT_EQ(entry.value("accept").toString(), "application/json;charset=UTF-8,*/*;q=0.8")
+                << route.toStdString();
+    }
 }
 
 TEST_F(OAuthProviders_, RedirectsWithoutTheRightStateOrWithoutConsentGiveNoCode)

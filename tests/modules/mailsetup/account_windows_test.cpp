@@ -8,10 +8,20 @@
 #include "modules/mailsetup/server_identity_dialogs.h"
 
 #include "app/core/language.h"
+#include "app/core/timer_thread.h"
 #include "mail/model/mail_folders.h"
 #include "tests/common/screenshot.h"
 #include "tests/mail/mime/print_qstring.h"
+#include "tests/modules/mailsetup/sign_in_peers.h"
 #include "tests/modules/mailsetup/mail_setup_fixture.h"
+#include "app/start/environment.h"
+#include "app/start/settings.h"
+#include "items/core/sync_info.h"
+#include "mail/engine/outlook_com.h"
+#include "mail/oauth/oauth_providers.h"
+#include "tests/common/peer_process.h"
+#include "tests/common/wait_until.h"
+#include "tests/mail/engine/graph_peer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +39,7 @@
 namespace {
 
 using mailsetuptest::MailSetupTest;
+using mailsetuptest::TCurlBrowser;
 
 void choose(QComboBox *combo, int index)
 {
@@ -232,7 +243,7 @@ TEST_P(AccountEditorTest, OKStoresInOneGoCancelStoresNothing)
     EXPECT_EQ(dialog.IdentitiesLB->item(0)->text(), "Joanna <jo@work.example>");
     retype(dialog.InPortEd, "not a port");
     bool restarted = false;
-    MailSetupHooks().RestartAutoMailCheck = [&restarted] { restarted = true; };
+    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) { restarted = Database.DatabaseName() == fresh->DatabaseName(); };
     QTest::mouseClick(dialog.findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(restarted);
@@ -242,6 +253,66 @@ TEST_P(AccountEditorTest, OKStoresInOneGoCancelStoresNothing)
     EXPECT_EQ(stored->Get(0)->Name(), "Office");
     EXPECT_EQ(stored->Get(0)->InPort(), 143); // IMAP's own port, not POP3's
     EXPECT_EQ(stored->Get(0)->DefIdentity()->UserName(), "Joanna");
+}
+
+// The editor's OK and the accounts list's OK restart the engine's automatic checks, so a new
+// interval is scheduled at once and a deleted account is no longer checked.
+TEST_P(AccountEditorTest, SavedAccountsReachTheRunningMailChecks)
+{
+    TMailAccount &account = storedAccountWith("Work", "jo@work.example", "smtp.work.example", 1);
+    account.SetInReceivingAll(true);
+    account.SetCheckEvery(0);
+    account.Store(false);
+    const qint32 id = account.idAccount();
+    const int mailModule = ModuleOfItemType(itMessage);
+    const bool mailWasEnabled = ModuleEnabled[mailModule];
+    ModuleEnabled[mailModule] = true;
+    struct Restore
+    {
+        int module;
+        bool was;
+        ~Restore() { ModuleEnabled[module] = was; }
+    } restore{mailModule, mailWasEnabled};
+    StartAutoMailCheck(*fresh, false);
+    TMailCheckManager *manager = MailCheckManager();
+    ASSERT_NE(manager, nullptr);
+    const TDateTime start = 46000.5; // the manager's clock, fixed
+    manager->Now = [start] { return start; };
+    std::vector<qint32> runs;
+    manager->StartRun = [&runs](TMailAccount &a, int) { runs.push_back(a.idAccount()); };
+    manager->CheckOf(id).LastCheck = start;
+    manager->Schedule();
+    EXPECT_FALSE(manager->Timer().Enabled()); // not checked periodically yet
+
+    {
+        TAccountEditDialog dialog(account);
+        dialog.show();
+        dialog.PageControl->setCurrentIndex(3);
+        QTest::mouseClick(dialog.CheckEveryCB, Qt::LeftButton);
+        dialog.CheckEveryEd->setValue(15);
+        QTest::mouseClick(dialog.findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    ASSERT_EQ(MailCheckManager(), manager);
+    ASSERT_NE(manager->Current(), nullptr);
+    EXPECT_EQ(manager->Current()->idAccount(), id);
+    EXPECT_EQ(manager->Current()->CheckEvery(), 15);
+    EXPECT_TRUE(manager->Timer().Enabled());
+    EXPECT_NEAR(manager->Timer().DueTime(), start + 15 * TMailCheckManager::OneMinute, 1e-7);
+    EXPECT_TRUE(runs.empty());
+
+    TAccountsDialog list(*fresh);
+    list.show();
+    for (int i = 0; i < list.AccountsLB->count(); ++i)
+        if (list.AccountsLB->item(i)->text().startsWith("Work"))
+            list.AccountsLB->setCurrentRow(i);
+    answers = {QMessageBox::Yes};
+    QTest::mouseClick(list.DeleteBtn, Qt::LeftButton);
+    QTest::mouseClick(list.findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
+    EXPECT_EQ(count("MailAccountView where idAccount=" + QString::number(id)), 0);
+    EXPECT_EQ(manager->Current(), nullptr);
+    EXPECT_FALSE(manager->Timer().Enabled());
+    EXPECT_TRUE(runs.empty());
 }
 
 TEST_P(AccountEditorTest, NumberFieldsAndLeaveOnServer)
@@ -333,6 +404,89 @@ TEST_P(AccountEditorTest, ServersInUseStayAndOthersGoOnOK)
     EXPECT_EQ(count("MailSMTPServerView"), 2);
     EXPECT_EQ(fresh->ReadFieldAsInteger("select count(*) from MailSMTPServerView where idServer=:P0", unusedServer), 0);
     EXPECT_EQ(fresh->ReadFieldAsInteger("select Port from MailSMTPServerView where idServer=:P0", otherServer), 2525);
+}
+
+// Sign in again at the fake provider (curl as the browser): a sign-in as another account changes
+// nothing; the right one gives the new refresh token to the password field and to the OAuth
+// server of that address, or adds one such server when the account has none. OK stores it.
+TEST_P(AccountEditorTest, SignInAgainRenewsTheTokens)
+{
+    mailsetuptest::TFakeGoogle provider;
+    ASSERT_TRUE(provider.Started()) << provider.Errors().toStdString();
+    TCurlBrowser browser;
+
+    TMailAccount &account = storedAccountWith("Google", "someone@gmail.example", "smtp.old.example", 1);
+    account.SetInServer("imap.gmail.com");
+    account.SetInLogin(OAuthLoginName);
+    account.SetInPass("old-token");
+    account.Store(false);
+    const qint32 id = account.idAccount(), outServer = account.idOutServer();
+    const auto oauthServers = [this] {
+        TMailSMTPServerList all(fresh.get());
+        all.LoadAll();
+        QStringList texts;
+        for (int i = 0; i < all.Count(); ++i) {
+            const TMailSMTPServer *s = all.Get(i);
+            if (s->Login() == OAuthLoginName)
+                texts << QStringLiteral("%1:%2/%3 %4 %5 #%6")
+                             .arg(s->Server()).arg(s->Port()).arg(int(s->SSL())).arg(s->DisplayLogin(), s->Pass())
+                             .arg(s->idServer());
+        }
+        return texts;
+    };
+
+    QString first;
+    {
+        TAccountEditDialog dialog(account);
+        dialog.show();
+        dialog.PageControl->setCurrentIndex(1);
+        ASSERT_TRUE(dialog.ReOAuthBtn->isVisible());
+        ASSERT_TRUE(dialog.ReOAuthBtn->isEnabled());
+        const int listed = dialog.SMTPServersLB->count();
+        retype(dialog.EmailEd, "other@gmail.example");
+        QTest::mouseClick(dialog.ReOAuthBtn, Qt::LeftButton);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains("someone@gmail.example") && asked[0].contains("other@gmail.example"))
+            << asked[0].toStdString();
+        EXPECT_EQ(dialog.InPassEd->text(), "old-token");
+        EXPECT_EQ(dialog.SMTPServersLB->count(), listed);
+
+        asked.clear();
+        retype(dialog.EmailEd, "Someone@gmail.example");
+        QTest::mouseClick(dialog.ReOAuthBtn, Qt::LeftButton);
+        EXPECT_TRUE(asked.isEmpty()) << asked.join("; ").toStdString();
+        first = dialog.InPassEd->text();
+        EXPECT_NE(first, "old-token");
+        EXPECT_FALSE(first.isEmpty());
+        // No server signs in as that address yet: one is added to the list.
+        EXPECT_EQ(dialog.SMTPServersLB->count(), listed + 1);
+        EXPECT_EQ(dialog.InServEd->text(), "imap.gmail.com");
+        EXPECT_EQ(dialog.InPortEd->text(), "993");
+        EXPECT_TRUE(dialog.CredPnl->isHidden());
+        qrvltest::saveScreenshot(&dialog, "mailsetup_account_editor_signed_in_again");
+        EXPECT_TRUE(oauthServers().isEmpty()); // nothing stored before OK
+        QTest::mouseClick(dialog.findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
+    }
+    QStringList servers = oauthServers();
+    ASSERT_EQ(servers.size(), 1);
+    EXPECT_TRUE(servers[0].startsWith("smtp.gmail.com:465/2 someone@gmail.example " + first + " #"))
+        << servers[0].toStdString();
+    EXPECT_EQ(reload(id)->Get(0)->InPass(), first);
+    EXPECT_EQ(reload(id)->Get(0)->idOutServer(), outServer); // the account's own choice stays
+
+    // Again: the address's server gets the new token, no server is added.
+    TAccountEditDialog dialog(account);
+    dialog.show();
+    QTest::mouseClick(dialog.ReOAuthBtn, Qt::LeftButton);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("; ").toStdString();
+    const QString second = dialog.InPassEd->text();
+    EXPECT_NE(second, first);
+    QTest::mouseClick(dialog.findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
+    servers = oauthServers();
+    ASSERT_EQ(servers.size(), 1);
+    EXPECT_TRUE(servers[0].startsWith("smtp.gmail.com:465/2 someone@gmail.example " + second + " #"))
+        << servers[0].toStdString();
+    EXPECT_EQ(reload(id)->Get(0)->InPass(), second);
 }
 
 TEST_P(AccountEditorTest, IdentitiesAddDeleteAndDefault)
@@ -462,11 +616,18 @@ INSTANTIATE_TEST_SUITE_P(Plain, AccountsListTest, ::testing::Values(""));
 class FoldersDialogTest : public MailSetupTest
 {
 protected:
+    void SetUp() override
+    {
+        MailSetupTest::SetUp();
+        savedGraphSource = GraphFolderSource();
+    }
     void TearDown() override
     {
         MailboxListSource() = nullptr;
+        GraphFolderSource() = savedGraphSource;
         MailSetupTest::TearDown();
     }
+    TGraphFolderSource savedGraphSource;
 };
 
 TEST_P(FoldersDialogTest, SubscriptionsModesAndServerNames)
@@ -539,14 +700,86 @@ TEST_P(FoldersDialogTest, SubscriptionsModesAndServerNames)
 TEST_P(FoldersDialogTest, HostedMailboxIsNotAskedForAnIMAPList)
 {
     TMailAccount &account = storedAccountWith("Hosted", "jo@hosted.example", "smtp.hosted.example", 2);
-    int requests = 0;
+    int requests = 0, graphRequests = 0;
     MailboxListSource() = [&requests](TMailAccount &, QObject *, std::function<void(const QStringList &, QChar, bool)>) {
         ++requests;
+    };
+    GraphFolderSource() = [&graphRequests](TMailAccount &, QObject *, std::function<void(const TGraphFolderList &)>) {
+        ++graphRequests;
     };
     TIMAPFoldersDialog dialog(*fresh, account.idAccount());
     dialog.show();
     EXPECT_EQ(requests, 0);
+    EXPECT_EQ(graphRequests, 1);
     EXPECT_EQ(dialog.FoldersVT->topLevelItemCount(), 5);
+}
+
+// A hosted mailbox's folder tree (the mail interface's test peer) brings the local folders in
+// line when the dialog opens: the inbox takes the server's name, new folders appear in their
+// place and every folder gets its mapping, stored at once; a second opening adds nothing.
+TEST_P(FoldersDialogTest, HostedMailboxFoldersAreAligned)
+{
+    GraphPeer peer(0);
+    ASSERT_TRUE(peer.Started()) << peer.Errors().toStdString();
+    const Settings::TMailSection savedMail = Settings::Mail;
+    Settings::Mail.GraphClientId = QString::fromLatin1(GraphPeer::ClientId);
+    Settings::Mail.GraphLoginHost = peer.Base();
+    Settings::Mail.GraphEndpoint = peer.Base() + "/v1.0";
+    QString token;
+    {
+        auto com = peer.Client();
+        com->LoadUserInfo();
+        token = com->FRefreshToken;
+    }
+    TMailAccount &account = storedAccountWith("Hosted", "test@example.org", "smtp.office365.com", 2);
+    account.SetInServer("outlook.office365.com");
+    account.SetInLogin(OAuthLoginName);
+    account.SetInPass(token);
+    account.Store(false);
+    const qint32 id = account.idAccount();
+    const qint32 inbox = account.GetSpecialFolders(mftInbox);
+    const auto mappings = [this, id] {
+        return fresh->ReadFieldAsInteger(
+            QStringLiteral("select count(*) from SyncInfoView where SyncType=%1 and idDevice=:P0").arg(int(stExchange)), id);
+    };
+    const auto storedName = [this](qint64 folder) {
+        return fresh->ReadFieldAsString("select Name from MailFolderView where idFolder=:P0", folder);
+    };
+    int mapped = 0;
+    for (int round = 0; round < 2; ++round) {
+        TIMAPFoldersDialog dialog(*fresh, id);
+        dialog.show();
+        ASSERT_TRUE(qrvltest::waitUntil([&dialog] { return dialog.NodeOf("2026") != nullptr; }, 30000));
+        QTreeWidgetItem *projects = dialog.NodeOf("Projects");
+        ASSERT_TRUE(projects);
+        ASSERT_TRUE(projects->parent());
+        EXPECT_EQ(dialog.FolderOf(projects->parent())->idItem(), inbox); // under the local inbox
+        EXPECT_EQ(dialog.NodeOf("2026")->parent(), projects);
+        EXPECT_TRUE(dialog.NodeOf("Receipts"));
+        if (round == 0) {
+            qrvltest::saveScreenshot(&dialog, "mailsetup_server_folders_hosted");
+            mapped = mappings();
+            EXPECT_GE(mapped, 20); // every server folder, the well-known ones included
+            // The server's inbox is the local one: no second folder of that name.
+            EXPECT_EQ(fresh->ReadFieldAsInteger(
+                          "select count(*) from MailFolderView where Name='Inbox' and idAccount=:P0", id),
+                      0);
+            EXPECT_EQ(storedName(dialog.FolderOf(projects)->idItem()), "Projects");
+            // The choices in the tree still wait for OK.
+            const int mode = dialog.FolderOf(projects)->SyncType();
+            dialog.ModeClick(projects);
+            dialog.reject();
+            EXPECT_EQ(fresh->ReadFieldAsInteger("select SyncType from MailFolderView where idFolder=:P0",
+                                                dialog.FolderOf(projects)->idItem()),
+                      mode);
+        } else {
+            EXPECT_EQ(mappings(), mapped);
+            EXPECT_EQ(fresh->ReadFieldAsInteger(
+                          "select count(*) from MailFolderView where Name='Projects' and idAccount=:P0", id),
+                      1);
+        }
+    }
+    Settings::Mail = savedMail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, FoldersDialogTest, ::testing::Values(""));

@@ -18,7 +18,18 @@
 #include "tests/mail/mime/print_qstring.h"
 #include "tests/common/wait_until.h"
 #include "tests/mail/mime/mail_peers.h"
+#include "tests/modules/mailsetup/sign_in_peers.h"
 #include "tests/modules/mailsetup/mail_setup_fixture.h"
+#include "tests/mail/engine/graph_peer.h"
+#include "modules/mailsetup/mail_wizard_log.h"
+#include "app/core/program_folders.h"
+#include "app/start/settings.h"
+#include "app/utils/log_files.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +45,32 @@
 #include <atomic>
 
 namespace {
+
+// Full logs on, into a folder of the test's own, while the object lives; the wizard's log is
+// closed at the end.
+struct TFullLogsOn
+{
+    TFullLogsOn() : savedFolder(LogsFolder), savedOn(Settings::Sync.FullLogs)
+    {
+        LogsFolder = folder.path() + u'/';
+        Settings::Sync.FullLogs = true;
+    }
+    ~TFullLogsOn()
+    {
+        FreeWizardLog();
+        Settings::Sync.FullLogs = savedOn;
+        LogsFolder = savedFolder;
+    }
+    // What the wizard's log holds so far.
+    static QString WizardLogText()
+    {
+        QFile file(WizardLog() ? WizardLog()->FileName() : QString());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    QTemporaryDir folder;
+    QString savedFolder;
+    bool savedOn;
+};
 
 // The peers of the protocol tests, reached from a database test.
 struct Peers : MailPeerSuite
@@ -140,7 +177,7 @@ TEST_P(AccountWizardTest, IMAPAccountEndToEnd)
     qrvltest::saveScreenshot(&wizard, "mailsetup_wizard_finish");
     EXPECT_EQ(count("MailAccountView where idAccount<>1"), 0); // nothing before Finish
     bool restarted = false;
-    MailSetupHooks().RestartAutoMailCheck = [&restarted] { restarted = true; };
+    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) { restarted = Database.DatabaseName() == fresh->DatabaseName(); };
     QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_TRUE(restarted);
@@ -363,24 +400,9 @@ TEST_P(AccountWizardTest, HostedMailDomainPreselectsTheMailbox)
 // as another account stores nothing and keeps the page.
 TEST_P(AccountWizardTest, GoogleSignInAtTheFakeProvider)
 {
-    TPeerProcess provider(SystemPython(),
-                          {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/oauth_peer.py"), "g-id", "g-secret",
-                           "y-id", "y-secret", "a-id"});
+    mailsetuptest::TFakeGoogle provider;
     ASSERT_TRUE(provider.Started()) << provider.Errors().toStdString();
-    const TOAuthProviderTable saved = OAuthProviders();
-    TOAuthProviderTable &t = OAuthProviders();
-    t.GoogleClientId = "g-id";
-    t.GoogleClientSecret = "g-secret";
-    t.GoogleAccountsHost = t.GoogleAPIHost = QStringLiteral("http://127.0.0.1:%1").arg(provider.Port("port"));
-    t.GoogleRedirectURI = QStringLiteral("http://127.0.0.1/");
-    t.Timeout = 20000;
-    std::vector<std::unique_ptr<QProcess>> browsers;
-    QStringList opened;
-    SetOpenLinkTargetHandler([&browsers, &opened](const QString &url) {
-        opened << url;
-        browsers.push_back(std::make_unique<QProcess>());
-        browsers.back()->start("curl", {"-s", "-L", "--max-time", "30", url});
-    });
+    mailsetuptest::TCurlBrowser browser;
     MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkGoogle; };
 
     const struct
@@ -400,8 +422,8 @@ TEST_P(AccountWizardTest, GoogleSignInAtTheFakeProvider)
         ASSERT_TRUE(wizard.NextBtn->isEnabled());
         QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
         ASSERT_TRUE(waitIdle(wizard));
-        ASSERT_FALSE(opened.isEmpty());
-        EXPECT_TRUE(opened.last().contains("code_challenge=")) << opened.last().toStdString();
+        ASSERT_FALSE(browser.opened.isEmpty());
+        EXPECT_TRUE(browser.opened.last().contains("code_challenge=")) << browser.opened.last().toStdString();
         if (!c.signedIn) {
             ASSERT_EQ(asked.size(), 1) << c.typed;
             EXPECT_TRUE(asked[0].contains("someone@gmail.example")) << asked[0].toStdString();
@@ -425,10 +447,90 @@ TEST_P(AccountWizardTest, GoogleSignInAtTheFakeProvider)
         EXPECT_FALSE(fresh->ReadFieldAsString("select InLogin from MailAccountView where idAccount=:P0", a->idAccount())
                          .contains(refresh));
     }
-    for (auto &b : browsers)
-        b->waitForFinished(30000);
-    SetOpenLinkTargetHandler(nullptr);
+}
+
+// A hosted mailbox without Graph mail access: the wizard offers the mail protocols of the same
+// sign-in (text 6516). No keeps the page; Yes takes the first protocol and signs in again. The
+// wizard's log tells the steps and holds none of the codes and tokens the provider handed out.
+TEST_P(AccountWizardTest, MailboxWithoutGraphAccessOffersTheMailProtocols)
+{
+    GraphPeer peer(0);
+    ASSERT_TRUE(peer.Started()) << peer.Errors().toStdString();
+    const TOAuthProviderTable saved = OAuthProviders();
+    TOAuthProviderTable &t = OAuthProviders();
+    t.MicrosoftClientId = QString::fromLatin1(GraphPeer::ClientId);
+    t.MicrosoftLoginHost = peer.Base();
+    t.MicrosoftGraphEndpoint = peer.Base() + "/v1.0";
+    t.Timeout = 20000;
+    TFullLogsOn logs;
+    mailsetuptest::TCurlBrowser browser;
+    MailSetupHooks().DetectProvider = [](const QString &, QString &) { return mpkOffice365; };
+    const QJsonObject refuseMailbox{
+        {"fail", QJsonArray{QJsonObject{{"path", "/v1.0/me"}, {"status", 400}, {"times", 1},
+                                        {"code", "ErrorNoRestApiSupport"}, {"message", "norestapisupport"}}}}};
+
+    TMailAccount *account = accounts->AddNew();
+    TAccountWizardDialog wizard(*account);
+    wizard.show();
+    firstPage(wizard, "Test@Example.org");
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(wizard.ProtocolCode(), 5);
+
+    const struct
+    {
+        QMessageBox::StandardButton answer;
+        int page, protocol;
+    } cases[] = {{QMessageBox::No, 1, 5}, {QMessageBox::Yes, 3, 3}};
+    for (const auto &c : cases) {
+        peer.Control(refuseMailbox);
+        asked.clear();
+        answers = {c.answer};
+        QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+        ASSERT_TRUE(waitIdle(wizard));
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked[0], LangText(6516));
+        EXPECT_EQ(asked.size(), 1) << asked.join("; ").toStdString();
+        EXPECT_EQ(wizard.ActivePage(), c.page);
+        EXPECT_EQ(wizard.ProtocolCode(), c.protocol);
+    }
+    EXPECT_EQ(browser.opened.size(), 3); // the second answer signs in once more
+    EXPECT_EQ(wizard.InLoginEd->text(), OAuthLoginName);
+    EXPECT_FALSE(wizard.InPassEd->text().isEmpty());
+
+    const QString text = TFullLogsOn::WizardLogText();
+    EXPECT_TRUE(text.contains("Getting tokens")) << text.toStdString();
+    EXPECT_TRUE(text.contains("The account has no mailbox for the Graph protocol")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Successful getting tokens")) << text.toStdString();
+    const QStringList issued = peer.Issued();
+    ASSERT_FALSE(issued.isEmpty());
+    for (const QString &secret : issued)
+        EXPECT_FALSE(text.contains(secret)) << "a code or token reached the log";
+    EXPECT_FALSE(text.contains(wizard.InPassEd->text()));
     OAuthProviders() = saved;
+}
+
+// The password check's steps reach the log with hosts and logins, never the password.
+TEST_P(AccountWizardTest, LogHoldsNoPassword)
+{
+    TFullLogsOn logs;
+    TMailAccount *account = accounts->AddNew();
+    TAccountWizardDialog wizard(*account);
+    wizard.show();
+    firstPage(wizard, address);
+    ASSERT_TRUE(waitIdle(wizard));
+    ASSERT_EQ(wizard.ActivePage(), 1);
+    wizard.InPassEd->setText(password);
+    QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle(wizard));
+    EXPECT_EQ(wizard.ActivePage(), 3);
+    const QString text = TFullLogsOn::WizardLogText();
+    EXPECT_TRUE(text.contains("Looking for the servers of mailtest.example")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Checking the logins: " + address)) << text.toStdString();
+    EXPECT_TRUE(text.contains("Logins checked: incoming 1, outgoing 1")) << text.toStdString();
+    ASSERT_FALSE(password.isEmpty());
+    EXPECT_FALSE(text.contains(password));
+    Settings::Sync.FullLogs = false;
+    EXPECT_EQ(WizardLog(), nullptr); // no file while full logs are off
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, AccountWizardTest, ::testing::Values(""));

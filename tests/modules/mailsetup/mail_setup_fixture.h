@@ -3,6 +3,7 @@
 // A fresh database with the English texts for the account windows, the set-up hooks reset around
 // each test, and the questions the windows ask recorded and answered from a queue.
 
+#include "mail/engine/mail_check.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_identities.h"
@@ -30,6 +31,8 @@ protected:
     }
     void TearDown() override
     {
+        // The windows restart the engine's checks on OK; their connection goes before the database.
+        StopAutoMailCheck();
         MailSetupHooks() = {};
         MailAccountTest::TearDown();
     }
