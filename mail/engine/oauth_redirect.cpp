@@ -26,7 +26,7 @@ namespace {
 const qint64 RequestLimit = 16384;
 
 // Texts of the pages the browser shows after the redirect.
-const int TextSignInDone = 6480;
+const int TextSignInDone = 3917;
 const int TextSignInRefused = 6481;
 
 QByteArray page(int status, const QString &text)
