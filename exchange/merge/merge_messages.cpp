@@ -178,16 +178,25 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
     // and is searched from its end. Taken ones leave the key list and are remembered for the
     // walk over what stays.
     std::vector<TMessage *> pool;
+    for (int i = 0; i < firstList.Count(); ++i)
+        if (firstList.Get(i)->Tag() == 0)
+            pool.push_back(firstList.Get(i));
+    // The keys read every pooled message's stored headers, so they are made only when the first
+    // unrecorded message of the second file needs a search: a merge into a new file or a repeat
+    // never needs them.
     QHash<QString, std::vector<TMessage *>> byKey;
-    for (int i = 0; i < firstList.Count(); ++i) {
-        TMessage *a = firstList.Get(i);
-        if (a->Tag() != 0)
-            continue;
-        pool.push_back(a);
-        byKey[matchKey(*a, a->idFolder())].push_back(a);
-        // The key read the stored headers; they are read again only for a message that is copied.
-        a->Reset();
-    }
+    bool keyed = false;
+    const auto poolKeys = [&]() -> QHash<QString, std::vector<TMessage *>> & {
+        if (!keyed) {
+            keyed = true;
+            for (TMessage *a : pool) {
+                byKey[matchKey(*a, a->idFolder())].push_back(a);
+                // The headers are read again only for a message that is copied.
+                a->Reset();
+            }
+        }
+        return byKey;
+    };
     QSet<TMessage *> taken;
 
     TMessageBatch batch(First, Second);
@@ -211,8 +220,9 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
             TMessage *a = nullptr;
             const qint64 folder = MergePartner(b.idFolder(), folderRecords.get(), false);
             if (folder != 0) {
-                auto found = byKey.find(matchKey(b, folder));
-                if (found != byKey.end() && !found->empty()) {
+                auto &keys = poolKeys();
+                auto found = keys.find(matchKey(b, folder));
+                if (found != keys.end() && !found->empty()) {
                     a = found->back();
                     found->pop_back();
                 }
