@@ -19,6 +19,8 @@
 #include "app/core/exception.h"
 #include "app/core/progress_status.h"
 #include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -386,6 +388,42 @@ TEST_F(MergeMessages, CancelInTheWalkKeepsTheCopiesButStoresNoRecords)
     merge(MergeSecondToFirst);
     EXPECT_EQ(messages(*first).size(), 3);
     EXPECT_EQ(recordCount(*first, mkMessages) + recordCount(*second, mkMessages), 3);
+}
+
+TEST_F(MergeMessages, MessageListSettingsFollowTheFolderAndTheSelectedMessage)
+{
+    const qint32 inboxA = addInbox(*first, QStringLiteral("home"));
+    addInbox(*second, QStringLiteral("home"));
+    const qint64 chosen = addMessage(*first, inboxA, "chosen", "<c@example.org>");
+    first->StartTransaction(1);
+    TSQL *sql = first->PrepareWriteSQL(
+        1, QStringLiteral(
+               "insert into ViewParamView (idParent,SortFields,SelectedItem,idView) values(:P0,:P1,:P2,7)"));
+    sql->Params()[0].SetAsInt64(inboxA);
+    sql->Params()[1].SetAsString(QStringLiteral("-204"));
+    sql->Params()[2].SetAsInt64(chosen);
+    sql->ExecQuery();
+    first->CommitTransaction(1);
+
+    merge(MergeFirstToSecond);
+
+    std::unique_ptr<TMergeRecords> folders = LoadMergeRecords(mkMailFolders, *first, *second, stQRVLSync);
+    std::unique_ptr<TMergeRecords> records = LoadMergeRecords(mkMessages, *first, *second, stQRVLSync);
+    qint64 inboxB = 0, chosenB = 0;
+    ASSERT_TRUE(folders->FindID(inboxA, inboxB));
+    ASSERT_TRUE(records->FindID(chosen, chosenB));
+    QStringList rows;
+    TSQL *read = second->ExecReadSQL(QStringLiteral(
+        "select idParent,SortFields,SelectedItem from ViewParamView where idView=7 order by idParent"));
+    while (!read->Eof()) {
+        rows << QStringLiteral("%1|%2|%3")
+                    .arg(read->Fields(0).AsInt64())
+                    .arg(read->Fields(1).AsString())
+                    .arg(read->Fields(2).AsInt64());
+        read->Next();
+    }
+    read->Close();
+    EXPECT_EQ(rows, QStringList({QStringLiteral("%1|-204|%2").arg(inboxB).arg(chosenB)}));
 }
 
 } // namespace
