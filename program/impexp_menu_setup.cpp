@@ -2,6 +2,7 @@
 
 #include "exchange/importexport/commands/impexp_commands.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
+#include "exchange/itemfiles/event_item_file.h"
 #include "db/database.h"
 #include "mail/model/mail_account_list.h"
 #include "ui/main/main_form.h"
@@ -42,6 +43,7 @@ void InstallImportExportMenus(QWidget *mainForm)
     QAction *before = form->Action(QStringLiteral("FilePassword"));
     AttachImportExportMenus(file, before, form);
     RegisterItemFileCommands(file, form);
+    RegisterEventItemFileCommands(file, form);
     if (before)
         file->insertSeparator(before);
 }

@@ -61,11 +61,21 @@ bool hasFolder(const QString &FileName)
     return FileName.contains(u'/') || FileName.contains(u'\\');
 }
 
+// What two matching attachments share: the content id of a message's inline part, else the name.
+QString matchName(const TAttachment &Attachment, TItemType OwnerType)
+{
+    if (OwnerType == itMessage && !Attachment.CID().isEmpty())
+        return QStringLiteral("cid\n") + Attachment.CID();
+    return Attachment.FileName();
+}
+
 } // namespace
 
-bool AttachmentsMatch(const TAttachment &B, const TAttachment *A, const TMergeRecords &OwnerRecords)
+bool AttachmentsMatch(const TAttachment &B, const TAttachment *A, const TMergeRecords &OwnerRecords,
+                      TItemType OwnerType)
 {
-    return A && A->FileName() == B.FileName() && OwnerRecords.FindIDs(B.idParent(), A->idParent());
+    return A && matchName(*A, OwnerType) == matchName(B, OwnerType) &&
+           OwnerRecords.FindIDs(B.idParent(), A->idParent());
 }
 
 void CopyAttachmentAcross(const TAttachment &Source, TAttachment &Target, qint64 TargetOwner,
@@ -168,7 +178,7 @@ bool DbMergeAttachments(TDB &First, TDB &Second, TItemType OwnerType, const TMer
     QHash<qint64, TAttachment *> firstById;
     for (int i = 0; i < firstList.Count(); ++i)
         firstById.insert(firstList.Get(i)->idAttachment(), firstList.Get(i));
-    TMergePool<TAttachment> pool([](TAttachment *a) { return a->FileName(); });
+    TMergePool<TAttachment> pool([OwnerType](TAttachment *a) { return matchName(*a, OwnerType); });
     for (qint64 id : poolIds)
         if (TAttachment *a = firstById.value(id))
             pool.Add(a);
@@ -189,7 +199,7 @@ bool DbMergeAttachments(TDB &First, TDB &Second, TItemType OwnerType, const TMer
                          *a, *b))
                     record->SetChanged(true);
         } else if (TAttachment *a = pool.Take(b, [&](TAttachment *candidate) {
-                       return AttachmentsMatch(*b, candidate, OwnerRecords);
+                       return AttachmentsMatch(*b, candidate, OwnerRecords, OwnerType);
                    })) {
             records->Add(b->idAttachment(), a->idAttachment());
             copy(MatchedPairCopy(a->LastChanged(), b->LastChanged(), Mode), *a, *b);

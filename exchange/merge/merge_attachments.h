@@ -11,8 +11,10 @@
 class TAttachment;
 
 // A pair of attachments: B unpaired in the second database, A in the first; equal file names on
-// owners that the owner records pair (or both without owner).
-bool AttachmentsMatch(const TAttachment &B, const TAttachment *A, const TMergeRecords &OwnerRecords);
+// owners that the owner records pair (or both without owner). An inline part of a message is
+// matched by its content id instead: each file that stored the message made up its own name.
+bool AttachmentsMatch(const TAttachment &B, const TAttachment *A, const TMergeRecords &OwnerRecords,
+                      TItemType OwnerType);
 
 // Overwrites Target with Source under TargetOwner (0: Source's owner translated through
 // OwnerRecords; an owner without partner raises "Attachment sync error."). A note attachment's

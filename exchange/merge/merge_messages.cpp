@@ -1,4 +1,5 @@
 #include "exchange/merge/merge_messages.h"
+#include "exchange/merge/merge_attachments.h"
 #include "exchange/merge/merge_mail_folders.h"
 #include "exchange/merge/merge_procedure.h"
 #include "exchange/merge/merge_view_settings.h"
@@ -11,6 +12,7 @@
 #include "db/db_connection.h"
 
 #include "app/core/exception.h"
+#include "app/core/language.h"
 #include "app/core/progress_status.h"
 
 #include <QHash>
@@ -23,6 +25,9 @@ namespace {
 
 // The message list view of the view settings.
 constexpr qint32 MessageListViewNumber = 7;
+// Steps of the progress bar: the folder merge, the loading, the deletion pass, the two walks and
+// the attachment merge with its own three.
+constexpr int MessageStatusSteps = 22;
 
 QString millis(TDateTime Value)
 {
@@ -33,10 +38,57 @@ QString millis(TDateTime Value)
 // message of the second database is looked up through its folder's partner.
 QString matchKey(TMessage &M, qint64 FirstFolder)
 {
-    return QStringList{millis(M.Created()), millis(M.Received()), M.MessageID(), M.Subject(), M.From(),
-                       QString::number(FirstFolder)}
+    return QStringList{
+        millis(M.Created()),         millis(M.Received()), M.MessageID(), M.Subject(), M.From(),
+        QString::number(FirstFolder)}
         .join(QChar(0));
 }
+
+// Copies of the walk are written in batches of this many per write transaction: a commit of its
+// own for every message made the merge of a large mailbox wait on the disk for each one.
+constexpr int MessagesPerCommit = 500;
+
+// The running write transactions of the walk on both files. A cancel commits what was written;
+// a failure rolls the unfinished batch back (its records were never stored, so the next merge
+// simply copies those messages again).
+class TMessageBatch
+{
+public:
+    TMessageBatch(TDB &First, TDB &Second) : m_dbs{&First, &Second} { start(); }
+    ~TMessageBatch()
+    {
+        for (TDB *db : m_dbs)
+            if (db->InTransaction(1))
+                db->RollbackTransaction(1);
+    }
+    TMessageBatch(const TMessageBatch &) = delete;
+    TMessageBatch &operator=(const TMessageBatch &) = delete;
+
+    void Written()
+    {
+        if (++m_pending < MessagesPerCommit)
+            return;
+        Commit();
+        start();
+    }
+    void Commit()
+    {
+        for (TDB *db : m_dbs)
+            if (db->InTransaction(1))
+                db->CommitTransaction(1);
+        m_pending = 0;
+    }
+
+private:
+    void start()
+    {
+        for (TDB *db : m_dbs)
+            if (!db->InTransaction(1))
+                db->StartTransaction(1);
+    }
+    TDB *m_dbs[2];
+    int m_pending = 0;
+};
 
 // Copies Source into a new message of Target's database, written at once and freed; the new id.
 qint64 copyIntoNew(TMessage &Source, TDB &Target, const TMessageMergeRecords &Records, bool FromFirst)
@@ -64,7 +116,8 @@ bool MessagesMatch(TMessage &B, TMessage &A, const TMergeRecords &FolderRecords)
            FolderRecords.FindIDs(A.idFolder(), B.idFolder());
 }
 
-void CopyMessageAcross(TMessage &Source, TMessage &Target, const TMessageMergeRecords &Records, bool FromFirst)
+void CopyMessageAcross(TMessage &Source, TMessage &Target, const TMessageMergeRecords &Records,
+                       bool FromFirst)
 {
     Target.Assign(Source, false);
     const qint64 folder = MergePartner(Source.idFolder(), Records.Folders, FromFirst);
@@ -80,21 +133,28 @@ void CopyMessageAcross(TMessage &Source, TMessage &Target, const TMessageMergeRe
         Target.SetidParent(parent);
     }
     Target.Category().Assign(&Source.Category(), true);
-    Target.Category().SetidCategory(qint32(MergePartner(Source.Category().idCategory(), Records.Categories,
-                                                        FromFirst)));
+    Target.Category().SetidCategory(
+        qint32(MergePartner(Source.Category().idCategory(), Records.Categories, FromFirst)));
     Target.SetCreated(Source.Created());
     Target.SetLastChanged(Source.LastChanged());
-    Target.Store(false, true, true);
+    // Inside the walk's running transaction when there is one, else in one of its own.
+    TQRVLItemList *list = Target.List();
+    Target.Store(list && list->DB() && list->DB()->InTransaction(1), true, true);
 }
 
 void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMergeRecords &MessageRecords,
-                     const TMergeRecords *CategoryRecords, quint8 Mode, bool DeleteMissing, TSyncType SyncType)
+                     const TMergeRecords *CategoryRecords, quint8 Mode, bool DeleteMissing,
+                     TSyncType SyncType)
 {
+    SetStatusText(LangText(1035)); // "Merging mail..."
+    SetStatusStepCount(MessageStatusSteps);
     std::unique_ptr<TMergeRecords> folderRecords = LoadMergeRecords(mkMailFolders, First, Second, SyncType);
     DbMergeMailFolders(First, Second, *folderRecords, AccountRecords, Mode, DeleteMissing, SyncType);
     DbMergeMailRules(First, Second, *folderRecords, Mode, DeleteMissing, SyncType);
+    StatusStep();
 
-    const TMessageMergeRecords records{folderRecords.get(), &AccountRecords, &MessageRecords, CategoryRecords};
+    const TMessageMergeRecords records{folderRecords.get(), &AccountRecords, &MessageRecords,
+                                       CategoryRecords};
     TMessageList firstList(&First);
     TMessageList secondList(&Second);
     firstList.LoadAll();
@@ -102,6 +162,7 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
     // Parents first, so that a reply finds its parent's partner.
     firstList.SortByLevel(false);
     secondList.SortByLevel(false);
+    StatusStep();
 
     TMergeDeleteLists deletes;
     {
@@ -111,21 +172,34 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
             return;
         tr.Commit();
     }
+    StatusStep();
 
     // The unpaired messages of the first database, by match key; each key's list keeps list order
     // and is searched from its end. Taken ones leave the key list and are remembered for the
     // walk over what stays.
     std::vector<TMessage *> pool;
+    for (int i = 0; i < firstList.Count(); ++i)
+        if (firstList.Get(i)->Tag() == 0)
+            pool.push_back(firstList.Get(i));
+    // The keys read every pooled message's stored headers, so they are made only when the first
+    // unrecorded message of the second file needs a search: a merge into a new file or a repeat
+    // never needs them.
     QHash<QString, std::vector<TMessage *>> byKey;
-    for (int i = 0; i < firstList.Count(); ++i) {
-        TMessage *a = firstList.Get(i);
-        if (a->Tag() != 0)
-            continue;
-        pool.push_back(a);
-        byKey[matchKey(*a, a->idFolder())].push_back(a);
-    }
+    bool keyed = false;
+    const auto poolKeys = [&]() -> QHash<QString, std::vector<TMessage *>> & {
+        if (!keyed) {
+            keyed = true;
+            for (TMessage *a : pool) {
+                byKey[matchKey(*a, a->idFolder())].push_back(a);
+                // The headers are read again only for a message that is copied.
+                a->Reset();
+            }
+        }
+        return byKey;
+    };
     QSet<TMessage *> taken;
 
+    TMessageBatch batch(First, Second);
     const int total = secondList.Count();
     for (int i = 0; i < total; ++i) {
         TMessage &b = *secondList.Get(i);
@@ -134,16 +208,21 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
         if (b.Tag() != 0) {
             auto *record = reinterpret_cast<TSyncInfo *>(b.Tag());
             auto *a = static_cast<TMessage *>(record->PLocalRecord);
-            const TMergeCopy copy = RecordedPairCopy(a->LastChanged(), b.LastChanged(), record->LastChanged(), Mode);
+            const TMergeCopy copy =
+                RecordedPairCopy(a->LastChanged(), b.LastChanged(), record->LastChanged(), Mode);
             applyCopy(copy, *a, b, records);
             if (copy != TMergeCopy::None)
                 record->SetChanged(true);
+            // The pair is done: what a copy or a comparison read of A (its source, parsed
+            // structure, attachments) is not needed again.
+            a->Reset();
         } else {
             TMessage *a = nullptr;
             const qint64 folder = MergePartner(b.idFolder(), folderRecords.get(), false);
             if (folder != 0) {
-                auto found = byKey.find(matchKey(b, folder));
-                if (found != byKey.end() && !found->empty()) {
+                auto &keys = poolKeys();
+                auto found = keys.find(matchKey(b, folder));
+                if (found != keys.end() && !found->empty()) {
                     a = found->back();
                     found->pop_back();
                 }
@@ -153,16 +232,24 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
                 MessageRecords.Add(b.idItem(), a->idItem());
                 if (a->LastChanged() != b.LastChanged())
                     applyCopy(MatchedPairCopy(a->LastChanged(), b.LastChanged(), Mode), *a, b, records);
+                a->Reset();
             } else if (Mode == MergeFirstToSecond && DeleteMissing) {
                 deletes.Second.append(QString::number(b.idItem()));
             } else if (ModeToFirst(Mode)) {
                 MessageRecords.Add(b.idItem(), copyIntoNew(b, First, records, false));
             }
         }
+        // A handled message of the second file is never needed again: only its row stays loaded,
+        // so a large mailbox does not pile up in memory message by message.
+        b.Reset();
+        batch.Written();
         SetStatusProgress(i + 1, total);
-        if (StatusCancelled())
+        if (StatusCancelled()) {
+            batch.Commit();
             return;
+        }
     }
+    StatusStep();
 
     for (size_t i = 0; i < pool.size(); ++i) {
         TMessage &a = *pool[i];
@@ -172,15 +259,28 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
             deletes.First.append(QString::number(a.idItem()));
         else if (ModeToSecond(Mode))
             MessageRecords.Add(copyIntoNew(a, Second, records, true), a.idItem());
+        a.Reset();
+        batch.Written();
         SetStatusProgress(int(i + 1), int(pool.size()));
-        if (StatusCancelled())
+        if (StatusCancelled()) {
+            batch.Commit();
             return;
+        }
     }
+    batch.Commit();
 
     if (!deletes.First.isEmpty())
         firstList.DeleteItems(deletes.First.join(QLatin1Char(',')), true, false);
     if (!deletes.Second.isEmpty())
         secondList.DeleteItems(deletes.Second.join(QLatin1Char(',')), true, false);
     MessageRecords.Store(false);
-    DbMergeViewSettings(First, Second, MessageListViewNumber, nullptr, folderRecords.get(), &MessageRecords, Mode);
+    DbMergeViewSettings(First, Second, MessageListViewNumber, nullptr, folderRecords.get(), &MessageRecords,
+                        Mode);
+    firstList.Clear();
+    secondList.Clear();
+    folderRecords.reset();
+
+    // The attachments are rows of their own, taken out of the stored source when a message was
+    // first written; they follow their messages through the message records.
+    DbMergeAttachments(First, Second, itMessage, MessageRecords, Mode, DeleteMissing, SyncType);
 }
