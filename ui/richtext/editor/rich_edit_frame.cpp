@@ -11,6 +11,7 @@
 #include "ui/richtext/editor/link_commands.h"
 #include "ui/richtext/editor/edit_commands.h"
 #include "ui/richtext/editor/style_gallery.h"
+#include "ui/richtext/editor/search_highlight.h"
 
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_tabs.h"
@@ -253,7 +254,7 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     m_editor->AfterKey = [this](QKeyEvent *Event) { m_linkPopList->KeyAfter(Event); };
     AttachFormatCommands(*this);
     AttachStyleGallery(*this);
-    AttachFrameSpelling(m_editor, EditPM, this);
+    AttachSearchHighlight(*this, AttachFrameSpelling(m_editor, EditPM, this));
     // The list of open frames goes with the database: the next load after a close registers the
     // engine alert with the database then open.
     static const char afterCloseKey = 0;

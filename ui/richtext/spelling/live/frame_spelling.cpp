@@ -107,6 +107,8 @@ void TFrameSpelling::EditPMPopup()
 {
     clearWordItems();
     FMisspelledWord.clear();
+    // Switching single dictionaries is offered only where there is a choice to make.
+    SpellCheckSMI->menuAction()->setVisible(liveSpellingWanted() && Checker()->GetDictionaries().Count() > 1);
     int start = 0, end = 0;
     QString word;
     if (m_editor->isReadOnly() || !m_live->MisspellingAt(m_editor->textCursor().position(), start, end, word))

@@ -40,7 +40,8 @@ public:
     QAction *SpellSettMI = nullptr;
 
     // Before the context menu shows: the suggestions for the misspelt word at the caret and the
-    // add and ignore items, or none of them when the caret is on no misspelt word.
+    // add and ignore items, or none of them when the caret is on no misspelt word. The
+    // dictionaries submenu shows only with live spelling on and more than one dictionary.
     void EditPMPopup();
     // Replaces the misspelt word at the caret by the chosen suggestion (one undo step).
     void WordClick(const QString &ACaption);

@@ -205,9 +205,8 @@ void TREHunSpell::checkBlockText(const QString &AText, int ABlockPosition, QList
     TMainParsingEngine &engine = Engine();
     engine.Initialize(&parser, 2);
     const int caret = hasFocus() ? caretPosition() : -1;
-    TSpell *checker = Checker();
     for (QString word = engine.NextWord(&parser); !word.isEmpty(); word = engine.NextWord(&parser)) {
-        if (checker->CheckWord(word))
+        if (!isMisspelt(word))
             continue;
         int p = 0, line = 0;
         parser.GetPosition(p, line);
@@ -236,6 +235,14 @@ void TREHunSpell::recheckPending(bool AForce)
     }
 }
 
+bool TREHunSpell::isMisspelt(const QString &AWord)
+{
+    bool misspelt = !Checker()->CheckWord(AWord);
+    if (OnSpellingCheck)
+        OnSpellingCheck(this, AWord, misspelt);
+    return misspelt;
+}
+
 QList<TMisspelling> TREHunSpell::Misspellings(const QTextBlock &ABlock) const
 {
     if (auto *cache = dynamic_cast<TLineCache *>(ABlock.userData()))
@@ -257,7 +264,7 @@ bool TREHunSpell::MisspellingAt(int APosition, int &AStart, int &AEnd, QString &
     parser.Initialize(text);
     Engine().Initialize(&parser, 2);
     for (QString word = Engine().NextWord(&parser); !word.isEmpty(); word = Engine().NextWord(&parser)) {
-        if (Checker()->CheckWord(word))
+        if (!isMisspelt(word))
             continue;
         int p = 0, line = 0;
         parser.GetPosition(p, line);

@@ -63,6 +63,11 @@ public:
     // again), 2 replace the word by the returned text.
     std::function<void(QWidget *AControl, QPoint AAt, QString &AWord, int &AResult)> OnWordPopup;
 
+    // The last word on live marks: AMisspelled comes in as the checker's verdict and the handler may
+    // clear it (an owner that marks something else in the text keeps the two apart). Unset, the
+    // checker's verdict stands. The dialog check does not ask it.
+    std::function<void(TREHunSpell *ASender, const QString &AWord, bool &AMisspelled)> OnSpellingCheck;
+
     // Handles a context-menu request at a viewport point; true when a misspelt word was there.
     bool ContextMenu(QPoint AViewportPos);
 
@@ -83,6 +88,8 @@ private:
     friend class TSpellHighlighter;
     void updateActive();
     bool isReadOnly() const;
+    // The live verdict: the checker's, then OnSpellingCheck's.
+    bool isMisspelt(const QString &AWord);
     bool hasFocus() const;
     int caretPosition() const;
     QTextDocument *document() const;

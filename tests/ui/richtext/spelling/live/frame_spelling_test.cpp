@@ -226,6 +226,27 @@ TEST_F(FrameSpellingTest, TheDictionariesSubmenuSwitchesDictionariesByWholeName)
     EXPECT_TRUE(loaded("en") && loaded("en_US") && loaded("en-US"));
 }
 
+TEST_F(FrameSpellingTest, TheDictionariesSubmenuShowsOnlyWithLiveSpellingAndAChoiceOfDictionaries)
+{
+    const QString own = m_dir.path() + "/Dict/";
+    struct Case
+    {
+        const char *extra; // a second dictionary, or none
+        int modules;
+        bool shown;
+    } cases[] = {{"", 0x7FFF, false}, {"en_GB", 0x7FFF, true}, {"en_GB", 0x7FFF & ~4, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.extra) + " / " + std::to_string(c.modules));
+        if (*c.extra)
+            copyPair(own, c.extra);
+        Settings::Options.SpellCheckModules = c.modules;
+        TSpell spell(own);
+        TFrameSpelling frame(m_editor, m_editPM, &m_owner, &spell);
+        frame.EditPMPopup();
+        EXPECT_EQ(frame.SpellCheckSMI->menuAction()->isVisible(), c.shown);
+    }
+}
+
 TEST_F(FrameSpellingTest, WithoutDictionariesTheSubmenuHoldsOnlyItsFixedItems)
 {
     QTemporaryDir empty;

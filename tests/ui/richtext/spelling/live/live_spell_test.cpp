@@ -174,6 +174,35 @@ TEST_F(LiveSpellTest, AnEditorDestroyedWhileAttachedLeavesTheCheckerDetached)
     EXPECT_EQ(drawnUnderlines(next.document()->firstBlock()), QStringList());
 }
 
+TEST_F(LiveSpellTest, TheOwnersVerdictDecidesTheMarksAndThePopUp)
+{
+    QTextEdit editor;
+    editor.setPlainText("good quikc jumpd bad");
+    TREHunSpell live;
+    live.SetChecker(m_spell.get());
+    QStringList asked;
+    // The handler sees the checker's verdict and keeps only "jumpd" marked.
+    live.OnSpellingCheck = [&](TREHunSpell *sender, const QString &word, bool &misspelt) {
+        EXPECT_EQ(sender, &live);
+        asked << word + (misspelt ? "!" : "");
+        misspelt = misspelt && word != "quikc";
+    };
+    live.AttachControl(&editor);
+    const QTextBlock block = editor.document()->firstBlock();
+    EXPECT_EQ(asked, QStringList({"good", "quikc!", "jumpd!", "bad"}));
+    EXPECT_EQ(marked(live, block), QStringList({"jumpd"}));
+    EXPECT_EQ(drawnUnderlines(block), QStringList({"jumpd"}));
+    int start = 0, end = 0;
+    QString word;
+    EXPECT_FALSE(live.MisspellingAt(7, start, end, word));
+    ASSERT_TRUE(live.MisspellingAt(12, start, end, word));
+    EXPECT_EQ(word, QStringLiteral("jumpd"));
+    // Cleared, the checker's verdict stands again.
+    live.OnSpellingCheck = {};
+    live.RecheckAll();
+    EXPECT_EQ(marked(live, editor.document()->firstBlock()), QStringList({"quikc", "jumpd"}));
+}
+
 TEST_F(LiveSpellTest, RightClickingAMisspeltWordRaisesThePopUpAndReplacesExactlyThatWord)
 {
     QTextEdit editor;
