@@ -27,7 +27,6 @@
 #include "mail/model/spam_filter.h"
 #include "mail/mime/message.h"
 
-#include <QDateTime>
 #include <QHash>
 
 #include <exception>
@@ -383,7 +382,7 @@ void TIMAPThread::SyncFolder()
         auto *record = static_cast<TMessageInfo *>(row->PRecord);
         if (isSyncedMode(FMode)) {
             if (message->FullLoaded() && message->Created() > row->LastChanged() &&
-                message->Created() < qrvl::QDateTimeToDateTime(QDateTime::currentDateTime())) {
+                message->Created() < Now()) {
                 MailLog(QStringLiteral("Ch ") + QString::number(message->idItem()));
                 reupload.append(QString::number(message->idItem()));
             } else if (message->FlagsStr() != record->Flags) {
@@ -473,8 +472,7 @@ void TIMAPThread::SyncFolder()
                         whole = true;
                     else {
                         const TDateTime date = InternetStrToDateTime(headerField(info->Header, "Date"));
-                        whole = date != 0 &&
-                                int(date) == int(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+                        whole = date != 0 && int(date) == int(Now());
                     }
                 }
                 if (whole)

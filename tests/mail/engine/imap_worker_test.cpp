@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -254,6 +255,8 @@ protected:
             if (intakeBatch > 0)
                 static_cast<TIMAPThread &>(manager->Worker(i)).SetIntakeBatch(intakeBatch);
             manager->Worker(i).AfterMessage = afterMessage;
+            if (clock)
+                manager->Worker(i).Now = clock;
         }
         manager->start();
     }
@@ -419,6 +422,33 @@ protected:
     int intakeBatch = 0;
     // Called by a worker after each new message it stored (the count in its sync).
     std::function<void(int)> afterMessage;
+    // The workers' clock ("today" of the intake); empty keeps the real one.
+    std::function<TDateTime()> clock;
+    // The loaded message of a folder with this subject; nullptr when none.
+    std::unique_ptr<TMessageList> loaded;
+    TMessage *loadMessage(qint32 idFolder, const QString &subject)
+    {
+        loaded = std::make_unique<TMessageList>(fresh.get());
+        loaded->LoadFromFolder(idFolder, false);
+        for (int i = 0; i < loaded->Count(); ++i)
+            if (loaded->Get(i)->Subject() == subject)
+                return loaded->Get(i);
+        return nullptr;
+    }
+    // The server mailbox of a local folder (its stored name, else its shown one; top level only).
+    QString mailboxOf(qint32 idFolder)
+    {
+        TMailFolder *f = account->FindFolder(qint64(idFolder));
+        return !f ? QString() : f->Subject().isEmpty() ? f->Name() : f->Subject();
+    }
+    void setInboxMode(int mode)
+    {
+        reloadAccount();
+        TMailFolder *inbox = account->FindFolder(qint64(account->GetSpecialFolders(mftInbox)));
+        ASSERT_TRUE(inbox);
+        inbox->SetSyncType(mode);
+        inbox->Store(false);
+    }
 
 private:
     bool m_fullLogs = false;
@@ -1137,6 +1167,187 @@ TEST_F(IMAPWorkerTest, AFailureInsideAnIntakeBatchLosesNothingAlreadyReported)
     EXPECT_TRUE(announcedAreStored());
     EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 8);
     EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
+}
+
+QByteArray datedSource(const QString &id, const QString &subject, const QString &date, const QByteArray &body)
+{
+    return (QStringLiteral("From: anna@example.org\r\nTo: test@example.org\r\nSubject: %1\r\n"
+                           "Message-ID: <%2@example.org>\r\nDate: %3\r\n\r\n")
+                .arg(subject, id, date)
+                .toUtf8() +
+            body + "\r\n");
+}
+
+// Whether a new server message is downloaded whole or as its header, by the folder's mode, the
+// account's spam filter, the message's size, read state and date.
+TEST_F(IMAPWorkerTest, NewMailComesWholeOrAsHeaderByModeSizeAndReadState)
+{
+    // "Today" is 5 March 2024 for the workers: noon UTC stays on that date in every time zone the
+    // test runs in.
+    clock = [] {
+        return qrvl::QDateTimeToDateTime(QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC).toLocalTime());
+    };
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const QString today = QStringLiteral("Tue, 5 Mar 2024 12:00:00 +0000");
+    const QString yesterday = QStringLiteral("Mon, 4 Mar 2024 12:00:00 +0000");
+    const QByteArray small = QByteArray(100 * 1024, 'a');
+    const QByteArray large = QByteArray(2 * 1024 * 1024, 'b');
+    struct TCase
+    {
+        const char *Name;
+        int Mode;
+        bool SpamFilter;
+        const QByteArray &Body;
+        bool Read;
+        const QString &Date;
+        bool Whole;
+    } cases[] = {
+        {"mode 1, filter on, unread 100 KiB", 1, true, small, false, yesterday, true},
+        {"mode 1, filter on, unread 2 MiB", 1, true, large, false, yesterday, false},
+        {"mode 1, filter off, unread 100 KiB", 1, false, small, false, today, false},
+        {"mode 2, read 2 MiB of yesterday", 2, false, large, true, yesterday, true},
+        {"mode 2, filter on, unread 2 MiB", 2, true, large, false, yesterday, true},
+        {"mode 4, unread 2 MiB", 4, false, large, false, yesterday, true},
+        {"mode 4, read, of yesterday", 4, false, small, true, yesterday, false},
+        {"mode 4, read, of today", 4, false, small, true, today, true},
+    };
+    int n = 0;
+    for (const TCase &c : cases) {
+        setInboxMode(c.Mode);
+        account->SetSpamFilter(c.SpamFilter);
+        account->Store(false);
+        const QString subject = QStringLiteral("case %1").arg(++n);
+        deliver(datedSource(QStringLiteral("m%1").arg(n), subject, c.Date, c.Body));
+        if (c.Read) {
+            setServerFlags(subject, QStringLiteral("\\Seen"));
+        }
+        run(iaSyncFolder, inbox);
+        TMessage *message = loadMessage(inbox, subject);
+        ASSERT_TRUE(message) << c.Name;
+        EXPECT_EQ(message->FullLoaded(), c.Whole) << c.Name;
+        EXPECT_EQ(message->Unread(), !c.Read) << c.Name;
+    }
+    EXPECT_EQ(rowsOf(inbox), n) << "every message is linked, whole or not";
+}
+
+// More new UIDs than one header fetch takes: the batches of 500 go on until every one is stored.
+TEST_F(IMAPWorkerTest, HeadersComeInBatchesUntilEveryNewMessageIsStored)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(1);
+    // Straight into the maildir, read: delivering 520 messages one by one would take long.
+    constexpr int Count = 520;
+    const QString cur = dovecot->Text(QStringLiteral("maildir")) + QStringLiteral("/cur/");
+    for (int i = 0; i < Count; ++i) {
+        QFile file(cur + QStringLiteral("%1.M%2P1.test:2,S").arg(1700000000 + i).arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mailSource(QStringLiteral("h%1").arg(i), QStringLiteral("anna@example.org"),
+                              QStringLiteral("header %1").arg(i), "Text."));
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                                {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), cur}),
+              0);
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(subjectsIn(inbox).size(), Count);
+    EXPECT_EQ(rowsOf(inbox), Count);
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), Count);
+    EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
+}
+
+// What the intake does with a message beyond storing it, locally and on the server: spam marked
+// read (MarkRead), a rule's delete, a rule's move to another account, and a keyword another client
+// sets that becomes a tag.
+TEST_F(IMAPWorkerTest, IntakeActionsReachTheServer)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const qint32 deleted = account->GetSpecialFolders(mftDeletedItems);
+    ASSERT_NE(deleted, 0);
+    setInboxMode(1);
+    account->SetSpamFilter(true);
+    account->Store(false);
+    const bool markRead = Settings::SpamFilter.MarkRead;
+    Settings::SpamFilter.MarkRead = true;
+    struct TRestore
+    {
+        bool MarkRead;
+        ~TRestore() { Settings::SpamFilter.MarkRead = MarkRead; }
+    } restore{markRead};
+
+    // Another account with a folder of its own, for a rule's move out of this one.
+    TMailAccount *other = accounts->AddNew();
+    other->SetName(QStringLiteral("Home"));
+    other->SetInProtocol(1);
+    other->Store(false);
+    TMailFolder *home = other->FindFolder(QStringLiteral("Kept"), 0, true, QString(), false, nullptr);
+    ASSERT_TRUE(home);
+    home->Store(false);
+    const qint32 homeId = qint32(home->idItem());
+    {
+        TMailRuleList rules(fresh.get());
+        const auto addRule = [&](const QString &word, int kind, qint32 folder) {
+            TMailRule *rule = rules.AddNew();
+            rule->SetName(word);
+            TMailRuleCondition *condition = rule->AddNewCondition();
+            condition->Field = rfSubject;
+            condition->Check = rcContains;
+            condition->Text = word;
+            TMailRuleAction *action = rule->AddNewAction();
+            action->Action = kind;
+            action->idFolder = folder;
+        };
+        addRule(QStringLiteral("junk"), raDelete, 0);
+        addRule(QStringLiteral("for home"), raMove, homeId);
+        rules.Store(false);
+        rules.StoreCondActions(false);
+    }
+    trainSpamFilter();
+    deliver(mailSource(QStringLiteral("k"), QStringLiteral("anna@example.org"), QStringLiteral("keyword"),
+                       "meeting agenda project"));
+    run(iaSyncFolder, inbox);
+
+    deliver(mailSource(QStringLiteral("s"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
+                       "viagra casino lottery"));
+    deliver(mailSource(QStringLiteral("j"), QStringLiteral("anna@example.org"), QStringLiteral("junk mail"),
+                       "meeting agenda project"));
+    deliver(mailSource(QStringLiteral("h"), QStringLiteral("anna@example.org"), QStringLiteral("for home"),
+                       "meeting agenda project"));
+    setServerFlags(QStringLiteral("keyword"), QStringLiteral("Work"));
+    run(iaSyncFolder, inbox);
+    reloadAccount();
+    const qint32 spam = account->GetSpecialFolders(mftSpam);
+    ASSERT_NE(spam, 0);
+
+    struct TCase
+    {
+        const char *Name;
+        QString Subject;
+        qint32 Folder;
+        bool Unread;
+        QString Mailbox;
+        QString ServerView;
+    } cases[] = {
+        {"spam, marked read", QStringLiteral("offer"), spam, false, mailboxOf(spam),
+         QStringLiteral("offer \\Seen")},
+        {"rule delete: read, in Deleted Items", QStringLiteral("junk mail"), deleted, false,
+         mailboxOf(deleted), QStringLiteral("junk mail \\Seen")},
+        {"rule move to another account", QStringLiteral("for home"), homeId, true, QStringLiteral("INBOX"),
+         QStringLiteral("for home \\Deleted")},
+        {"a keyword becomes a tag", QStringLiteral("keyword"), inbox, true, QStringLiteral("INBOX"),
+         QStringLiteral("keyword Work")},
+    };
+    for (const TCase &c : cases) {
+        TMessage *message = loadMessage(c.Folder, c.Subject);
+        ASSERT_TRUE(message) << c.Name;
+        EXPECT_EQ(message->Unread(), c.Unread) << c.Name;
+        EXPECT_TRUE(serverView(c.Mailbox).contains(c.ServerView))
+            << c.Name << ": " << serverView(c.Mailbox).join(u'|').toStdString();
+    }
+    TMessage *keyword = loadMessage(inbox, QStringLiteral("keyword"));
+    ASSERT_TRUE(keyword);
+    EXPECT_TRUE(keyword->FlagsStr().contains(QStringLiteral("Work"))) << keyword->FlagsStr().toStdString();
 }
 
 // A free worker tests its connection with a NOOP when its wait runs out; one the server dropped is
