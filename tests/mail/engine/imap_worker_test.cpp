@@ -27,6 +27,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/mail/engine/mail_road_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -545,20 +546,7 @@ TEST_F(IMAPWorkerTest, NewMailPassesRulesAndTheSpamFilterOnce)
     run(iaSyncFolders, -1);
     reloadAccount();
     ASSERT_EQ(serverView(QStringLiteral("Invoices")), QStringList{});
-    {
-        TMailRuleList rules(fresh.get());
-        TMailRule *rule = rules.AddNew();
-        rule->SetName(QStringLiteral("invoice"));
-        TMailRuleCondition *condition = rule->AddNewCondition();
-        condition->Field = rfSubject;
-        condition->Check = rcContains;
-        condition->Text = QStringLiteral("invoice");
-        TMailRuleAction *action = rule->AddNewAction();
-        action->Action = raMove;
-        action->idFolder = invoicesId;
-        rules.Store(false);
-        rules.StoreCondActions(false);
-    }
+    StoreMoveRule(*fresh, QStringLiteral("invoice"), invoicesId);
     trainSpamFilter();
 
     deliver(mailSource(QStringLiteral("plain"), QStringLiteral("anna@example.org"), QStringLiteral("hello"),
@@ -660,20 +648,7 @@ TEST_F(IMAPWorkerTest, ARefusedRuleMoveIsReportedAndNotFiledTwice)
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
     const qint32 bills = folderNamed(QStringLiteral("Bills"));
     ASSERT_NE(bills, 0);
-    {
-        TMailRuleList rules(fresh.get());
-        TMailRule *rule = rules.AddNew();
-        rule->SetName(QStringLiteral("bill"));
-        TMailRuleCondition *condition = rule->AddNewCondition();
-        condition->Field = rfSubject;
-        condition->Check = rcContains;
-        condition->Text = QStringLiteral("bill");
-        TMailRuleAction *action = rule->AddNewAction();
-        action->Action = raMove;
-        action->idFolder = bills;
-        rules.Store(false);
-        rules.StoreCondActions(false);
-    }
+    StoreMoveRule(*fresh, QStringLiteral("bill"), bills);
     ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("delete"), QStringLiteral("-u"),
                          QStringLiteral("test"), QStringLiteral("Bills")}));
     deliver(mailSource(QStringLiteral("bill"), QStringLiteral("shop@example.org"), QStringLiteral("a bill"),
@@ -1285,24 +1260,8 @@ TEST_F(IMAPWorkerTest, IntakeActionsReachTheServer)
     ASSERT_TRUE(home);
     home->Store(false);
     const qint32 homeId = qint32(home->idItem());
-    {
-        TMailRuleList rules(fresh.get());
-        const auto addRule = [&](const QString &word, int kind, qint32 folder) {
-            TMailRule *rule = rules.AddNew();
-            rule->SetName(word);
-            TMailRuleCondition *condition = rule->AddNewCondition();
-            condition->Field = rfSubject;
-            condition->Check = rcContains;
-            condition->Text = word;
-            TMailRuleAction *action = rule->AddNewAction();
-            action->Action = kind;
-            action->idFolder = folder;
-        };
-        addRule(QStringLiteral("junk"), raDelete, 0);
-        addRule(QStringLiteral("for home"), raMove, homeId);
-        rules.Store(false);
-        rules.StoreCondActions(false);
-    }
+    StoreSubjectRule(*fresh, QStringLiteral("junk"), raDelete, 0);
+    StoreMoveRule(*fresh, QStringLiteral("for home"), homeId);
     trainSpamFilter();
     deliver(mailSource(QStringLiteral("k"), QStringLiteral("anna@example.org"), QStringLiteral("keyword"),
                        "meeting agenda project"));
