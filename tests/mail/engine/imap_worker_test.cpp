@@ -1367,6 +1367,41 @@ TEST(IMAPWorkerConnectTest, RetryPausesAndClientRebuilds)
         EXPECT_EQ(IMAPNeedsNewClient(c.Usable, c.Failed, built, c.Now), c.NewClient) << c.Name;
 }
 
+class IMAPWorkerInboxOnlyTest : public IMAPWorkerTest
+{
+protected:
+    QStringList peerOptions() const override { return {QStringLiteral("--inbox-only")}; }
+};
+
+// A server that keeps every mailbox below INBOX refuses a new top-level folder: the folder list
+// moves it below the Inbox and makes it there, the default folders of a first sync included.
+TEST_F(IMAPWorkerInboxOnlyTest, NewTopLevelFoldersAreMadeBelowTheInbox)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    ASSERT_NE(inbox, 0);
+    const qint32 sent = account->GetSpecialFolders(mftSentItems);
+    ASSERT_NE(sent, 0);
+    EXPECT_EQ(account->FindFolder(qint64(sent))->idParent(), inbox);
+
+    TMailFolder *projects =
+        account->FindFolder(QStringLiteral("Projects"), 0, true, QString(), false, nullptr);
+    ASSERT_TRUE(projects);
+    projects->Store(false);
+    account->Store(false);
+    const qint32 projectsId = qint32(projects->idItem());
+    run(iaSyncFolders, -1);
+    reloadAccount();
+    ASSERT_TRUE(account->FindFolder(qint64(projectsId)));
+    EXPECT_EQ(account->FindFolder(qint64(projectsId))->idParent(), inbox);
+    EXPECT_EQ(serverView(QStringLiteral("INBOX.Projects")), QStringList{}) << "made, empty";
+    TSyncInfoList rows(fresh.get(), stIMAP);
+    rows.Load(account->idAccount(), 0);
+    qint64 hash = 0;
+    ASSERT_TRUE(rows.FindID(projectsId, hash, true));
+    EXPECT_EQ(hash, TextHashID(QStringLiteral("INBOX.Projects")));
+}
+
 class IMAPWorkerOAuthTest : public IMAPWorkerTest
 {
 protected:
