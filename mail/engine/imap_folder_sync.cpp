@@ -185,8 +185,13 @@ void TIMAPThread::commitBatch()
 
 void TIMAPThread::rollbackBatch()
 {
-    if (FBatchOpen && FDB->InTransaction(1))
-        FDB->RollbackTransaction(1);
+    // Also runs while an exception unwinds: a database that fails here too must not end the thread.
+    try {
+        if (FBatchOpen && FDB->InTransaction(1))
+            FDB->RollbackTransaction(1);
+    } catch (const Exception &e) {
+        MailLog(e.message());
+    }
     FBatchOpen = false;
     FBatched = 0;
     if (FBatchRows)
