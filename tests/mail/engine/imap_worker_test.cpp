@@ -1461,7 +1461,8 @@ TEST_F(IMAPWorkerOAuthTest, FiveWorkersLogInWithOneFetchedToken)
     EXPECT_EQ(fetches.load(), 1);
     for (int i = 0; i < manager->WorkerCount(); ++i)
         EXPECT_TRUE(manager->Worker(i).Error().isEmpty()) << manager->Worker(i).Error().toStdString();
-    EXPECT_EQ(logins("XOAUTH2"), 5);
+    // The server's log process writes the lines of the logins a moment later.
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return logins("XOAUTH2") == 5; }, Wait)) << logins("XOAUTH2");
 }
 
 } // namespace
