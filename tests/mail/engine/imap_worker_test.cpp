@@ -1337,6 +1337,45 @@ TEST_F(IMAPWorkerTest, AFailedKeepAliveDropsTheConnectionAndTheNextActionReconne
     EXPECT_GT(logins("PLAIN"), before);
 }
 
+// A kept connection serves the next action; once the account's settings changed (its LastChanged
+// grew), the next action logs in again with the new settings.
+TEST_F(IMAPWorkerTest, AChangedAccountMakesTheNextActionConnectAgain)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    struct TCase
+    {
+        const char *Name;
+        bool Change;
+        int NewLogins;
+    } cases[] = {
+        {"unchanged: the kept connection", false, 0},
+        {"settings changed: a new login", true, 1},
+        {"unchanged again", false, 0},
+    };
+    for (const TCase &c : cases) {
+        // Every login of the workers so far is in the server's log.
+        int before = -1;
+        ASSERT_TRUE(qrvltest::waitUntil(
+            [&] {
+                const int now = logins("PLAIN");
+                const bool settled = now == before;
+                before = now;
+                return settled;
+            },
+            Wait));
+        if (c.Change) {
+            reloadAccount();
+            account->SetName(QStringLiteral("Work, renamed"));
+            account->Store(false);
+        }
+        // Only one sync, so only one worker is asked.
+        run(iaSyncFolder, inbox);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return logins("PLAIN") == before + c.NewLogins; }, Wait))
+            << c.Name << ": " << logins("PLAIN") - before;
+    }
+}
+
 TEST(IMAPWorkerConnectTest, RetryPausesAndClientRebuilds)
 {
     struct TPause
