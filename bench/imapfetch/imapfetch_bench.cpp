@@ -1,5 +1,6 @@
 // Header fetch of the engine's IMAP client beside Python's imaplib, against one private dovecot.
 
+#include "bench/common/bench_dovecot.h"
 #include "bench/common/mail_corpus.h"
 #include "mail/engine/imap4_commands.h"
 #include "platform/line_connection.h"
@@ -75,23 +76,11 @@ int main(int argc, char **argv)
         TTestCertificates certificates(folder.path());
         if (!certificates.Ok())
             throw std::runtime_error("could not make test certificates");
-        const QString script = qrvltest::sourceDir() + QStringLiteral("/tests/servers/dovecot_imap_peer.py");
-        TPeerProcess dovecot(SystemPython(),
-                             {script, certificates.Localhost().Certificate, certificates.Localhost().Key});
-        if (!dovecot.Started())
-            throw std::runtime_error(("dovecot did not start: " + dovecot.Errors()).toStdString());
+        const std::unique_ptr<TPeerProcess> peer = StartBenchIMAPDovecot(certificates);
+        TPeerProcess &dovecot = *peer;
 
-        // The corpus goes straight into the maildir: delivering 10,000 messages one by one would
-        // take longer than the measurement.
         QTemporaryDir corpusFolder;
-        const TMailCorpus corpus = WriteMailCorpus(corpusFolder.path(), count, 45);
-        const QString cur = dovecot.Text(QStringLiteral("maildir")) + QStringLiteral("/cur/");
-        for (int i = 0; i < corpus.Files.size(); ++i)
-            if (!QFile::copy(corpus.Files.at(i),
-                             cur + QStringLiteral("%1.M%2P1.bench:2,S").arg(1700000000 + i).arg(i)))
-                throw std::runtime_error("could not fill the maildir");
-        QProcess::execute(QStringLiteral("chown"),
-                          {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), cur});
+        FillBenchInbox(dovecot, WriteMailCorpus(corpusFolder.path(), count, 45).Files, QStringLiteral("S"));
 
         fetchOurs(dovecot, count); // warm-up: dovecot builds its indexes and caches
         QElapsedTimer timer;

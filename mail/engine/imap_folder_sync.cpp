@@ -1,9 +1,10 @@
 // The IMAP worker's folder synchronisation and new-message intake.
 //
-// Order of commits: a new message is committed first and its sync row right after it; a server
-// command (move, \Seen, \Deleted) touches its copy only after both. A crash in between leaves a
-// local message without a row, which the next synchronisation links again by Message-ID and sender
-// instead of storing it twice. LastUID is stored last.
+// Order of commits: a new message and its sync row commit together, plain new messages many to a
+// transaction; a server command (move, \Seen, \Deleted) touches a copy only after its message is
+// committed, and the new-mail list hears of a message only then. A failure inside a batch rolls the
+// batch back: nothing of it was announced or done on the server, its UIDs still have no rows, and
+// the next synchronisation fetches them again. LastUID is stored last.
 #include "mail/engine/imap_thread.h"
 
 #include "app/core/language.h"
@@ -26,9 +27,9 @@
 #include "mail/model/spam_filter.h"
 #include "mail/mime/message.h"
 
-#include <QDateTime>
 #include <QHash>
 
+#include <exception>
 #include <thread>
 
 namespace {
@@ -135,6 +136,69 @@ void TIMAPThread::installRuleCallbacks()
     };
 }
 
+void TIMAPThread::openBatch()
+{
+    if (FBatchOpen)
+        return;
+    if (!FBatchRows) {
+        // A list of the folder's rows, emptied: what is added to it is stored as the folder's.
+        FBatchRows = std::make_unique<TSyncInfoList>(FDB.get(), stIMAP);
+        FBatchRows->Load(idAccount(), FAction.FolderId);
+        FBatchRows->Clear();
+    }
+    FDB->StartTransaction(1);
+    FBatchOpen = true;
+    FBatched = 0;
+}
+
+void TIMAPThread::commitBatch()
+{
+    if (!FBatchOpen)
+        return;
+    try {
+        FBatchRows->Store(false, true);
+        FDB->CommitTransaction(1);
+    } catch (...) {
+        rollbackBatch();
+        throw;
+    }
+    FBatchOpen = false;
+    FBatched = 0;
+    FBatchRows->Clear();
+    if (FBatchNotices.empty())
+        return;
+    QStringList ids;
+    QHash<qint64, bool> quiet;
+    for (const auto &[id, doNotNotify] : FBatchNotices) {
+        ids.append(QString::number(id));
+        quiet.insert(id, doNotNotify);
+    }
+    FBatchNotices.clear();
+    TMessageList stored(FDB.get());
+    stored.Load(ids.join(u','));
+    for (int i = 0; i < stored.Count(); ++i) {
+        TMessage &message = *stored.Get(i);
+        message.SetDoNotNotify(quiet.value(message.idItem()));
+        NewMail().AddMessage(message);
+    }
+}
+
+void TIMAPThread::rollbackBatch()
+{
+    // Also runs while an exception unwinds: a database that fails here too must not end the thread.
+    try {
+        if (FBatchOpen && FDB->InTransaction(1))
+            FDB->RollbackTransaction(1);
+    } catch (const Exception &e) {
+        MailLog(e.message());
+    }
+    FBatchOpen = false;
+    FBatched = 0;
+    if (FBatchRows)
+        FBatchRows->Clear();
+    FBatchNotices.clear();
+}
+
 void TIMAPThread::SyncFolder()
 {
     TMailAccount &account = *FAccounts->FindAccount(idAccount());
@@ -194,8 +258,35 @@ void TIMAPThread::SyncFolder()
     MailLog(QStringLiteral("SyncType ") + QString::number(FMode));
     TMessageList messages(FDB.get());
     messages.LoadFromFolder(idFolder, false);
-    messages.OnNewMessage = [](TMessage *Message) { NewMail().AddMessage(*Message); };
+    messages.OnNewMessage = [this](TMessage *Message) {
+        if (FBatchOpen)
+            FBatchNotices.emplace_back(Message->idItem(), Message->DoNotNotify());
+        else
+            NewMail().AddMessage(*Message);
+    };
     FMessages = &messages;
+    FIntakeCount = 0;
+    FBatchRows.reset();
+    // What a cancel leaves open is complete (each message with its row) and is kept; a failure's
+    // batch is rolled back.
+    struct TBatchEnd
+    {
+        TIMAPThread *Thread;
+        int Exceptions = std::uncaught_exceptions();
+        ~TBatchEnd()
+        {
+            if (std::uncaught_exceptions() > Exceptions) {
+                Thread->rollbackBatch();
+                return;
+            }
+            try {
+                Thread->commitBatch();
+            } catch (const Exception &e) {
+                MailLog(e.message());
+                Thread->setError(e.message());
+            }
+        }
+    } batchEnd{this};
     MailLog(QStringLiteral("Messages.Count ") + QString::number(messages.Count()));
     if (Cancelled())
         return;
@@ -296,7 +387,7 @@ void TIMAPThread::SyncFolder()
         auto *record = static_cast<TMessageInfo *>(row->PRecord);
         if (isSyncedMode(FMode)) {
             if (message->FullLoaded() && message->Created() > row->LastChanged() &&
-                message->Created() < qrvl::QDateTimeToDateTime(QDateTime::currentDateTime())) {
+                message->Created() < Now()) {
                 MailLog(QStringLiteral("Ch ") + QString::number(message->idItem()));
                 reupload.append(QString::number(message->idItem()));
             } else if (message->FlagsStr() != record->Flags) {
@@ -357,6 +448,8 @@ void TIMAPThread::SyncFolder()
                     return;
                 const int local = FindLocalMessage(info->Header);
                 if (local >= 0) {
+                    // The row is stored alone, in the transaction a batch would hold.
+                    commitBatch();
                     TMessage *message = messages.Get(local);
                     int index = FSyncInfo->IndexOfSyncInfo(message->idItem(), true);
                     if (index < 0)
@@ -384,8 +477,7 @@ void TIMAPThread::SyncFolder()
                         whole = true;
                     else {
                         const TDateTime date = InternetStrToDateTime(headerField(info->Header, "Date"));
-                        whole = date != 0 &&
-                                int(date) == int(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+                        whole = date != 0 && int(date) == int(Now());
                     }
                 }
                 if (whole)
@@ -395,6 +487,7 @@ void TIMAPThread::SyncFolder()
                                        info->Size);
                 newUIDs.removeAll(QString::number(info->UID));
             }
+            commitBatch();
         }
     }
     NextPhase(int(newUIDs.size()));
@@ -407,6 +500,7 @@ void TIMAPThread::SyncFolder()
             storeWhole(quint32(uid.toUInt()));
         }
     }
+    commitBatch();
     MailLog(QStringLiteral("LastUID ") + QString::number(maxUID));
     StoreFolderLastUID(*FDB, idFolder, qint32(maxUID));
 
@@ -490,6 +584,10 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     bool isSpam = false;
     bool ruled = false;
     if (idFolder == account.GetSpecialFolders(mftInbox)) {
+        // Rules may store copies and act on the server at once: what the batch holds is committed
+        // first.
+        if (FRules->Count() > 0)
+            commitBatch();
         // Rule callbacks may act on the server copy before the store: give the message an id first.
         ruled = FRules->ProcessMessage(message, false, false);
         if (!ruled && message.Unread() && account.SpamFilter() && message.FullLoaded()) {
@@ -498,6 +596,7 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
             if (!excluded && SpamFilterInstance()->Score(message) >= SpamScore) {
                 isSpam = true;
                 MailLog(QStringLiteral("Spam ") + message.MessageID());
+                commitBatch();
                 if (account.GetSpecialFolders(mftSpam) == 0) {
                     account.CreateSpamFolder();
                     TMailEvents::Instance().PostListReload(0);
@@ -540,6 +639,12 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
                     storeRow();
             }
         }
+    } else if (!isSpam && FBatchSize > 1) {
+        openBatch();
+        message.Store(true, true, true);
+        FBatchRows->Add(UID.toLongLong(), message.idItem(), 0, QString(), QString());
+        row->SetidLocalRecord(message.idItem());
+        ++FBatched;
     } else if (!isSpam) {
         storeMessage();
         storeRow();
@@ -548,4 +653,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     SpamFilterInstance()->AddMessage(message, &account,
                                      isSpam || (spamFolder != 0 && message.idFolder() == spamFolder));
     ++FItemsDone;
+    if (AfterMessage)
+        AfterMessage(++FIntakeCount);
+    if (FBatchOpen && FBatched >= FBatchSize)
+        commitBatch();
 }

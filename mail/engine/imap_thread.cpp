@@ -8,6 +8,7 @@
 #include "items/core/sync_info.h"
 #include "mail/engine/imap4_commands.h"
 #include "mail/engine/mail_log.h"
+#include "mail/mime/sasl.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
@@ -51,6 +52,17 @@ QString BuildUIDSet(QStringList &List, int Maximum)
         start = i;
     }
     return pieces.join(u',');
+}
+
+int IMAPRetryPause(int Attempt)
+{
+    return std::min(Attempt * 5000, 15000);
+}
+
+bool IMAPNeedsNewClient(bool HasUsableClient, int FailedAttempts, TDateTime Built, TDateTime Now)
+{
+    constexpr TDateTime ClientLife = 20.0 / (24 * 60);
+    return !HasUsableClient || FailedAttempts > 20 || Now - Built > ClientLife;
 }
 
 int IndexOfMailBoxHash(qint64 Hash, const QStringList &Names)
@@ -154,32 +166,29 @@ void TIMAPThread::connectClient()
         if (isInterruptionRequested() || Cancelled())
             throw Exception(LangText(6053));
         SetStatus(LangText(8667));
-        FAccounts = std::make_unique<TMailAccountList>(FDB.get());
-        FAccounts->Load(idAccount(), true);
-        account = FAccounts->FindAccount(idAccount());
-        FAccount = account;
-        if (!account)
-            throw Exception(QStringLiteral("Account not found"));
-        setAccountName(account->Name());
-        logout();
-        MailLog(QStringLiteral("Host: ") + account->InServer());
-        FAccountChanged = account->LastChanged();
-        auto client = std::make_unique<TIMAP4>();
-        InitMailConnection(client->Connection(), account->InSSL() > 0);
-        client->UseTLS = account->InSSL() == 1 ? utUseExplicitTLS
-                         : account->InSSL() > 1 ? utUseImplicitTLS
-                                                : utNoTLSSupport;
-        client->Host = account->InServer();
-        if (account->InPort() != 0)
-            client->Port = account->InPort();
-        client->AuthType = iatUserPass;
-        client->Username = account->InLogin();
-        client->Password = account->InPass();
-        client->SetConnectTimeout(account->Timeout() * 1000);
-        client->SetReadTimeout(account->Timeout() * 1000);
-        {
-            std::lock_guard<std::mutex> lock(FClientLock);
-            FClient = std::move(client);
+        bool reloaded = false;
+        if (!account || FDB->ReadFieldAsDateTime(
+                            QStringLiteral("select LastChanged from MailAccountView where idAccount=:P0"),
+                            idAccount()) > FAccountChanged) {
+            FAccount = nullptr;
+            FAccounts = std::make_unique<TMailAccountList>(FDB.get());
+            FAccounts->Load(idAccount(), true);
+            account = FAccounts->FindAccount(idAccount());
+            FAccount = account;
+            if (!account)
+                throw Exception(QStringLiteral("Account not found"));
+            reloaded = true;
+        }
+        const bool usable = FClient && !FClient->Connection().Cancelled();
+        if (reloaded || IMAPNeedsNewClient(usable, attempt, FClientBuilt, Now())) {
+            buildClient(*account);
+            attempt = 0;
+        } else {
+            try {
+                FClient->Disconnect(false);
+            } catch (...) {
+                // Only the socket is closed; the server may be gone already.
+            }
         }
         try {
             FClient->Connect(true);
@@ -197,10 +206,58 @@ void TIMAPThread::connectClient()
         }
         // Waits on the worker's own clock, not on the manager's event, so no wake-up meant for the
         // manager is taken; a cancel or shutdown ends the wait at the next poll.
-        QDeadlineTimer pause(std::min(attempt * 5000, 15000));
+        QDeadlineTimer pause(IMAPRetryPause(attempt));
         while (!pause.hasExpired() && !Cancelled() && !isInterruptionRequested())
             QThread::msleep(20);
     }
+}
+
+void TIMAPThread::buildClient(TMailAccount &Account)
+{
+    MailLog(QStringLiteral("Host: ") + Account.InServer());
+    setAccountName(Account.Name());
+    logout();
+    FSASL.reset();
+    FAccountChanged = Account.LastChanged();
+    auto client = std::make_unique<TIMAP4>();
+    InitMailConnection(client->Connection(), Account.InSSL() > 0);
+    client->UseTLS = Account.InSSL() == 1  ? utUseExplicitTLS
+                     : Account.InSSL() > 1 ? utUseImplicitTLS
+                                           : utNoTLSSupport;
+    client->Host = Account.InServer();
+    if (Account.InPort() != 0)
+        client->Port = Account.InPort();
+    if (Account.InLogin() == QStringLiteral("XOAUTH2")) {
+        QString user, token;
+        if (!Manager().SharedOAuthToken(
+                [&](QString &User, QString &AccessToken) { return fetchToken(Account, User, AccessToken); },
+                [this] { return Cancelled() || isInterruptionRequested(); }, user, token))
+            throw Exception(QStringLiteral("Checking OAuth credentials error"));
+        FSASL = std::make_unique<TMyOAuth2SASL>(user, token);
+        client->AuthType = iatSASL;
+        client->SASLMechanisms().AddEntry()->SASL = FSASL.get();
+    } else {
+        client->AuthType = iatUserPass;
+        client->Username = Account.InLogin();
+        client->Password = Account.InPass();
+    }
+    client->SetConnectTimeout(Account.Timeout() * 1000);
+    client->SetReadTimeout(Account.Timeout() * 1000);
+    FClientBuilt = Now();
+    std::lock_guard<std::mutex> lock(FClientLock);
+    FClient = std::move(client);
+}
+
+bool TIMAPThread::fetchToken(TMailAccount &Account, QString &User, QString &AccessToken)
+{
+    if (Manager().OAuthFetch)
+        return Manager().OAuthFetch(User, AccessToken);
+    const bool ok = FetchOAuthToken(Account);
+    // A new refresh token stored with the account is not a change of its settings.
+    FAccountChanged = Account.LastChanged();
+    User = FOAuthEmail;
+    AccessToken = FAccessToken;
+    return ok;
 }
 
 void TIMAPThread::run()
@@ -386,10 +443,12 @@ void TIMAPThread::KeepAlive()
     if (!FClient || !isConnected())
         return;
     SetStatus(LangText(8667));
+    // A dead connection is dropped; the next action connects again.
     try {
         FClient->KeepAlive();
+        if (!isConnected())
+            logout();
     } catch (const Exception &e) {
-        // A dead connection is dropped; the next action connects again.
         MailLog(e.message());
         logout();
     }
@@ -594,7 +653,8 @@ bool TIMAPThread::CreateServerFolder(TMailFolder &Folder, bool &Changed, TSyncIn
     if (mode <= 0 || mode == 3)
         return false;
     TMailFolder *parent = Folder.ParentFolder();
-    if (parent && Rows.IndexOfSyncInfo(parent->idItem(), true) < 0 && !CreateServerFolder(*parent, Changed, Rows))
+    if (parent && Rows.IndexOfSyncInfo(parent->idItem(), true) < 0 &&
+        !CreateServerFolder(*parent, Changed, Rows))
         return false;
     const QString name = MailBoxPath(Folder.idItem());
     MailLog(QStringLiteral("CreateFolder ") + name);

@@ -16,11 +16,13 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
 class TIMAP4;
 class TMailFolder;
+class TMyOAuth2SASL;
 class TSyncInfoList;
 struct TMessageInfo;
 
@@ -29,6 +31,11 @@ struct TMessageInfo;
 QString BuildUIDSet(QStringList &List, int Maximum);
 // The index of the last name whose TextHashID is Hash; -1 when none.
 int IndexOfMailBoxHash(qint64 Hash, const QStringList &Names);
+// The pause before connection attempt Attempt + 1 after Attempt failures: 5, 10, then 15 s.
+int IMAPRetryPause(int Attempt);
+// Whether a reconnection builds a new client: none yet, its connection was cancelled, more than 20
+// attempts failed with it, or it was built more than 20 minutes before Now.
+bool IMAPNeedsNewClient(bool HasUsableClient, int FailedAttempts, TDateTime Built, TDateTime Now);
 // Registers TIMAPThread as the maker of IMAP accounts' workers.
 void RegisterIMAPWorker();
 
@@ -47,6 +54,12 @@ public:
     // Local message ids (comma list) to their UID set, through the loaded rows; ids without a row
     // are dropped.
     QString UIDSetOf(const QString &Ids) const;
+    // A server connection is kept (it may have died unseen since its last use).
+    bool HasClient() const
+    {
+        std::lock_guard<std::mutex> lock(FClientLock);
+        return FClient != nullptr;
+    }
     // In IDLE on the Inbox (selected; anything new from now on is reported).
     bool InIdle() const { return FInIdle; }
     // UIDs to the comma list of their local message ids; UIDs without a row are dropped.
@@ -61,6 +74,9 @@ public:
     void MatchNewUIDs(qint32 idFolder, const QString &Ids);
     // Fetches the bodies of header-only messages among Ids (rows of the selected folder loaded).
     void LoadMissingBodies(const QString &Ids);
+    // How many plain new messages (no rule, no spam) commit together, each with its row; 1 commits
+    // every message alone. Set before the worker starts.
+    void SetIntakeBatch(int Messages) { FBatchSize = std::max(1, Messages); }
 
 protected:
     void run() override;
@@ -72,6 +88,10 @@ protected:
 
 private:
     void connectClient();
+    // Builds a new client for the loaded account (the shared token for OAuth accounts).
+    void buildClient(TMailAccount &Account);
+    // The account's token through the sign-in service, or the manager's seam.
+    bool fetchToken(TMailAccount &Account, QString &User, QString &AccessToken);
     // Opens the database and makes sure the connection is up; false when the attempt was given up
     // because the worker was cancelled (other failures raise).
     bool connected();
@@ -82,11 +102,17 @@ private:
     bool CreateServerFolder(TMailFolder &Folder, bool &Changed, TSyncInfoList &Rows);
     void SyncFolder();
     int FindLocalMessage(const QByteArray &Header);
-    void StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags,
-                            bool &Cancel, qint32 Size);
+    void StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags, bool &Cancel,
+                            qint32 Size);
     // A server command on one UID after a rule or the spam filter; a refusal is logged and kept as
     // the worker's error.
     bool checked(bool Ok, const QString &What);
+    // The intake's write transaction: opened by the first plain new message, committed after
+    // FBatchSize of them, at the end of each header batch and before LastUID is stored. The new-mail
+    // notices of its messages wait for the commit; nothing on the server is touched while it is open.
+    void openBatch();
+    void commitBatch();
+    void rollbackBatch();
     void installRuleCallbacks();
 
     // The actions of codes 2-9, 11, 13 and 14.
@@ -117,11 +143,22 @@ private:
     std::unique_ptr<TDB> FDB;
     std::unique_ptr<TMailAccountList> FAccounts;
     std::unique_ptr<TIMAP4> FClient;
+    // The client's XOAUTH2 mechanism (the client only points at it), holding the shared token.
+    std::unique_ptr<TMyOAuth2SASL> FSASL;
     mutable std::mutex FClientLock;
     TDateTime FAccountChanged = 0;
+    TDateTime FClientBuilt = 0;
     std::unique_ptr<TSyncInfoList> FSyncInfo;
     TIMAPActionData FAction;
     TMessageList *FMessages = nullptr;
     TMailRuleList *FRules = nullptr;
     int FMode = 0;
+    int FBatchSize = 100;
+    bool FBatchOpen = false;
+    int FBatched = 0;
+    // New messages stored in this folder sync (the AfterMessage seam counts with it).
+    int FIntakeCount = 0;
+    std::unique_ptr<TSyncInfoList> FBatchRows;
+    // Stored messages waiting for the commit to be announced: id, no notice.
+    std::vector<std::pair<qint64, bool>> FBatchNotices;
 };

@@ -588,3 +588,71 @@ void TIMAPThreadManager::wakeManager()
 {
     FManagerEvent.SetEvent();
 }
+
+bool TIMAPThreadManager::SharedOAuthToken(const TOAuthFetch &Fetch, const std::function<bool()> &Stop,
+                                          QString &User, QString &AccessToken)
+{
+    std::unique_lock lock(FLock);
+    const auto fresh = [&] {
+        return !FOAuthEmail.isEmpty() && !FAccessToken.isEmpty() && Now() - FTokenTime <= TokenLife;
+    };
+    while (FTokenFetching) {
+        const quint64 fetches = FTokenFetches;
+        ++FTokenWaiters;
+        struct TWaiting
+        {
+            std::atomic<int> &Count;
+            ~TWaiting() { --Count; }
+        } waiting{FTokenWaiters};
+        // Polled, so a worker that is told to stop does not wait for a sign-in that may take long.
+        while (FTokenFetching && FTokenFetches == fetches) {
+            if (Stop && Stop())
+                return false;
+            FTokenDone.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        if (FTokenFetches != fetches) {
+            if (FTokenFailed)
+                return false;
+            break;
+        }
+    }
+    if (fresh()) {
+        User = FOAuthEmail;
+        AccessToken = FAccessToken;
+        return true;
+    }
+    FTokenFetching = true;
+    lock.unlock();
+    MailLog(QStringLiteral("RefreshToken"));
+    QString user, token;
+    bool ok = false;
+    struct TPublish
+    {
+        TIMAPThreadManager &Manager;
+        std::unique_lock<std::recursive_mutex> &Lock;
+        bool &Ok;
+        QString &User, &Token;
+        ~TPublish()
+        {
+            Lock.lock();
+            Manager.FTokenFetching = false;
+            Manager.FTokenFailed = !Ok;
+            ++Manager.FTokenFetches;
+            if (Ok) {
+                Manager.FOAuthEmail = User;
+                Manager.FAccessToken = Token;
+                Manager.FTokenTime = Manager.Now();
+            }
+            Manager.FTokenDone.notify_all();
+        }
+    };
+    {
+        TPublish publish{*this, lock, ok, user, token};
+        ok = Fetch(user, token) && !user.isEmpty() && !token.isEmpty();
+    }
+    if (ok) {
+        User = user;
+        AccessToken = token;
+    }
+    return ok;
+}

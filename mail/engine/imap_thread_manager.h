@@ -18,6 +18,7 @@
 
 #include <QPointer>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -179,6 +180,21 @@ public:
     // Worker side: the worker finished its action and is free again.
     void WorkerIdle();
 
+    // The OAuth access token the account's workers share; it serves for TokenLife after its fetch.
+    // When none is fresh, one caller runs Fetch while the others wait for its outcome: the fetch
+    // runs outside the lock, since it waits for the user-interface thread, which may itself wait
+    // for this lock to queue an action. A failed fetch fails its waiters too (they do not fetch
+    // again). Stop ends a wait early (a cancelled or ending worker). False without a token.
+    using TOAuthFetch = std::function<bool(QString &User, QString &AccessToken)>;
+    static constexpr TDateTime TokenLife = 1.0 / 24;
+    bool SharedOAuthToken(const TOAuthFetch &Fetch, const std::function<bool()> &Stop, QString &User,
+                          QString &AccessToken);
+    // How many callers wait for a running token fetch.
+    int TokenWaiters() const { return FTokenWaiters.load(); }
+    // Test seam: when set, workers fetch the account's token through it instead of the account's
+    // sign-in service.
+    TOAuthFetch OAuthFetch;
+
 protected:
     void run() override;
 
@@ -205,6 +221,14 @@ private:
     std::atomic<bool> FFirstSync{false};
     std::atomic<bool> FStopping{false};
     const bool FIsExchange;
+    // The shared token (under FLock): FOAuthEmail and FAccessToken of the base, fetched at
+    // FTokenTime; FTokenFetch counts finished fetches so a waiter knows when its fetch ended.
+    TDateTime FTokenTime = 0;
+    bool FTokenFetching = false;
+    bool FTokenFailed = false;
+    quint64 FTokenFetches = 0;
+    std::atomic<int> FTokenWaiters{0};
+    std::condition_variable_any FTokenDone;
 };
 
 // How many workers an account gets: the setting, 3 for the Yahoo mail service (code 8), never

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The private dovecot of dovecot_peer.py with what the IMAP client tests need on top.
 
-Usage: dovecot_imap_peer.py <certificate.pem> <key.pem> [--no-move] [--no-quota] [--oauth2]
+Usage: dovecot_imap_peer.py <certificate.pem> <key.pem> [--no-move] [--no-quota] [--oauth2] [--inbox-only]
 
 --no-move   the server does not announce MOVE (the client must fall back to COPY).
 --no-quota  the server does not announce QUOTA (MOVE stays).
+--inbox-only  every mailbox lives below INBOX (namespace prefix "INBOX.", separator "."): a
+            top-level CREATE is refused.
 --oauth2    XOAUTH2 through dovecot's oauth2 passdb (dovecot_peer.py --xoauth2): the token
             "good-token" is the user "test", every other token is refused. LOGIN with the
             password still works.
@@ -29,6 +31,8 @@ def main():
         sys.argv += ["--xoauth2", GOOD_TOKEN]
     if "--no-move" in options:
         dovecot_peer.CONFIG += "imap_capability = IMAP4rev1 LITERAL+ SASL-IR ID ENABLE IDLE UIDPLUS QUOTA NAMESPACE\n"
+    if "--inbox-only" in options:
+        dovecot_peer.CONFIG += "namespace inbox {{\n  inbox = yes\n  prefix = INBOX.\n  separator = .\n}}\n"
     if "--no-quota" in options:
         dovecot_peer.CONFIG += "imap_capability = IMAP4rev1 LITERAL+ SASL-IR ID ENABLE IDLE UIDPLUS MOVE NAMESPACE\n"
     original_dumps = json.dumps

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <thread>
+
 namespace {
 
 class ThreadManagerTest : public FreshDatabaseTest
@@ -313,6 +317,96 @@ TEST_F(ThreadManagerTest, PayloadsReachOnlyALivingReceiver)
     EXPECT_FALSE(payload.Deliver([&] { ++delivered; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered, 1);
+}
+
+// The workers of an account share one OAuth token: however many ask at once, one fetch runs (outside
+// the lock: the queue stays usable meanwhile) and every caller gets its token; it is fetched again
+// only once it is older than an hour; a failed fetch fails its waiters without a fetch of their own.
+TEST_F(ThreadManagerTest, WorkersShareOneOAuthTokenFetch)
+{
+    auto m = manager(2);
+    TDateTime clock = 45000.5;
+    m->Now = [&clock] { return clock; };
+    std::atomic<int> fetches{0};
+    std::atomic<bool> release{false};
+    std::atomic<bool> fail{false};
+    const TIMAPThreadManager::TOAuthFetch fetch = [&](QString &User, QString &Token) {
+        const int n = ++fetches;
+        // Held until the test lets go, so every other caller arrives while it runs.
+        while (!release)
+            QThread::msleep(2);
+        User = QStringLiteral("me@example.org");
+        Token = QStringLiteral("token-%1").arg(n);
+        return !fail;
+    };
+    // Five callers at once, each with its own slot for its outcome.
+    using TResults = std::vector<std::pair<bool, QString>>;
+    const auto ask = [&](TResults &results) {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < results.size(); ++i)
+            threads.emplace_back([&, i] {
+                QString user, token;
+                const bool ok = m->SharedOAuthToken(fetch, nullptr, user, token);
+                results[i] = {ok, ok ? user + u' ' + token : QString()};
+            });
+        return threads;
+    };
+
+    struct TCase
+    {
+        const char *Name;
+        TDateTime Advance;
+        bool Fail;
+        int Fetches;
+        bool Ok;
+        QString Token;
+    } cases[] = {
+        {"fresh start: one fetch for five", 0, false, 1, true, QStringLiteral("me@example.org token-1")},
+        {"59 minutes on: reused", 59.0 / 1440, false, 1, true, QStringLiteral("me@example.org token-1")},
+        {"61 minutes on: fetched again once", 2.0 / 1440, false, 2, true,
+         QStringLiteral("me@example.org token-2")},
+        {"another hour, a failing fetch: all fail, one fetch", 61.0 / 1440, true, 3, false, QString()},
+    };
+    for (const TCase &c : cases) {
+        clock += c.Advance;
+        fail = c.Fail;
+        release = false;
+        const int before = fetches.load();
+        TResults results(5);
+        std::vector<std::thread> threads = ask(results);
+        if (c.Fetches > before) {
+            EXPECT_TRUE(qrvltest::waitUntil([&] {
+                return fetches.load() == c.Fetches && m->TokenWaiters() == 4;
+            })) << c.Name;
+            // While the fetch runs, the queue's lock is free.
+            m->AddAction(iaSyncFolder, 7);
+            EXPECT_EQ(m->QueuedCount(), 1) << c.Name;
+            m->CancelActions(iaSyncFolder);
+        }
+        release = true;
+        for (std::thread &t : threads)
+            t.join();
+        EXPECT_EQ(fetches.load(), c.Fetches) << c.Name;
+        for (const auto &[ok, token] : results) {
+            EXPECT_EQ(ok, c.Ok) << c.Name;
+            EXPECT_EQ(token, c.Token) << c.Name;
+        }
+    }
+    // A caller told to stop gives up its wait for a running fetch.
+    release = false;
+    fail = false;
+    clock += 1;
+    std::thread fetcher([&] {
+        QString user, token;
+        m->SharedOAuthToken(fetch, nullptr, user, token);
+    });
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return fetches.load() == 4; }));
+    QString user, token;
+    EXPECT_FALSE(m->SharedOAuthToken(
+        fetch, [] { return true; }, user, token));
+    EXPECT_EQ(fetches.load(), 4);
+    release = true;
+    fetcher.join();
 }
 
 } // namespace

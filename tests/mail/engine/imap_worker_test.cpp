@@ -27,10 +27,16 @@
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/mail/engine/mail_road_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QMap>
 #include <QProcess>
@@ -44,11 +50,12 @@ constexpr int Wait = 60000;
 
 QByteArray mailSource(const QString &id, const QString &from, const QString &subject, const QByteArray &body)
 {
-    return (QStringLiteral("From: %1\r\nTo: test@example.org\r\nSubject: %2\r\nMessage-ID: <%3@example.org>\r\n"
-                           "Date: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\n")
-                .arg(from, subject, id)
-                .toUtf8() +
-            body + "\r\n");
+    return (
+        QStringLiteral("From: %1\r\nTo: test@example.org\r\nSubject: %2\r\nMessage-ID: <%3@example.org>\r\n"
+                       "Date: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\n")
+            .arg(from, subject, id)
+            .toUtf8() +
+        body + "\r\n");
 }
 
 QString subjectOf(const QByteArray &header)
@@ -68,8 +75,8 @@ TEST(IMAPWorkerUIDSetTest, BuildsRunsPairsAndBatches)
         QString Set;
         int Left;
     } cases[] = {
-        {{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("10"),
-          QStringLiteral("12")},
+        {{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("9"),
+          QStringLiteral("10"), QStringLiteral("12")},
          0,
          QStringLiteral("3:5,9,10,12"),
          0},
@@ -229,9 +236,10 @@ protected:
     // The flags a second client gives one message of INBOX, by subject.
     void setServerFlags(const QString &subject, const QString &flags)
     {
-        ASSERT_TRUE(doveadm({QStringLiteral("flags"), QStringLiteral("add"), QStringLiteral("-u"),
-                             QStringLiteral("test"), flags, QStringLiteral("mailbox"), QStringLiteral("INBOX"),
-                             QStringLiteral("header"), QStringLiteral("Subject"), subject}));
+        ASSERT_TRUE(
+            doveadm({QStringLiteral("flags"), QStringLiteral("add"), QStringLiteral("-u"),
+                     QStringLiteral("test"), flags, QStringLiteral("mailbox"), QStringLiteral("INBOX"),
+                     QStringLiteral("header"), QStringLiteral("Subject"), subject}));
     }
 
     void startManager()
@@ -241,7 +249,26 @@ protected:
             [](TIMAPThreadManager &m, const TDB &db, int) -> std::unique_ptr<TSyncThread> {
                 return std::make_unique<TIMAPThread>(m, db, m.idAccount());
             });
+        // Before the workers start: their first wait already takes the interval.
+        for (int i = 0; i < manager->WorkerCount(); ++i) {
+            if (keepAliveInterval > 0)
+                manager->Worker(i).SetKeepAliveInterval(keepAliveInterval);
+            if (intakeBatch > 0)
+                static_cast<TIMAPThread &>(manager->Worker(i)).SetIntakeBatch(intakeBatch);
+            manager->Worker(i).AfterMessage = afterMessage;
+            if (clock)
+                manager->Worker(i).Now = clock;
+        }
         manager->start();
+    }
+    // The lines of the server's log that tell of a login with Method.
+    int logins(const char *Method)
+    {
+        QFile log(
+            QFileInfo(dovecot->Text(QStringLiteral("config"))).dir().filePath(QStringLiteral("dovecot.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return -1;
+        return int(log.readAll().count(QByteArray("Login: user=<test>, method=") + Method));
     }
     // Queues an action and waits until the manager has nothing left to do.
     void run(quint8 code, qint32 folderId, bool expectNoError = true)
@@ -323,7 +350,8 @@ protected:
         for (int i = 0; i < rows.Count(); ++i) {
             TMessageList list(fresh.get());
             list.Load(QString::number(rows.Get(i)->idLocalRecord()));
-            uids.insert(list.Count() ? list.Get(0)->Subject() : QStringLiteral("(gone)"), rows.Get(i)->idRecord());
+            uids.insert(list.Count() ? list.Get(0)->Subject() : QStringLiteral("(gone)"),
+                        rows.Get(i)->idRecord());
         }
         return uids;
     }
@@ -341,7 +369,8 @@ protected:
         list.LoadFromFolder(idFolder, false);
         QStringList subjects;
         for (int i = 0; i < list.Count(); ++i)
-            subjects.append(list.Get(i)->Subject() + (list.Get(i)->Unread() ? QString() : QStringLiteral(" read")));
+            subjects.append(list.Get(i)->Subject() +
+                            (list.Get(i)->Unread() ? QString() : QStringLiteral(" read")));
         subjects.sort();
         return subjects;
     }
@@ -367,8 +396,8 @@ protected:
             for (const bool spam : {true, false}) {
                 TMessage *m = list.AddNew();
                 m->SetidAccount(account->idAccount());
-                m->SetSourceText(mailSource(QStringLiteral("t%1%2").arg(i).arg(spam), QStringLiteral("x@example.org"),
-                                            QStringLiteral("note"),
+                m->SetSourceText(mailSource(QStringLiteral("t%1%2").arg(i).arg(spam),
+                                            QStringLiteral("x@example.org"), QStringLiteral("note"),
                                             spam ? "viagra casino lottery" : "meeting agenda project"));
                 SpamFilterInstance()->AddMessage(*m, account, spam);
             }
@@ -388,6 +417,39 @@ protected:
     std::unique_ptr<TMailAccountList> accounts;
     TMailAccount *account = nullptr;
     std::unique_ptr<TIMAPThreadManager> manager;
+    // How long a free worker waits before its NOOP; 0 keeps the workers' own.
+    int keepAliveInterval = 0;
+    // How many plain new messages commit together; 0 keeps the workers' own.
+    int intakeBatch = 0;
+    // Called by a worker after each new message it stored (the count in its sync).
+    std::function<void(int)> afterMessage;
+    // The workers' clock ("today" of the intake); empty keeps the real one.
+    std::function<TDateTime()> clock;
+    // The loaded message of a folder with this subject; nullptr when none.
+    std::unique_ptr<TMessageList> loaded;
+    TMessage *loadMessage(qint32 idFolder, const QString &subject)
+    {
+        loaded = std::make_unique<TMessageList>(fresh.get());
+        loaded->LoadFromFolder(idFolder, false);
+        for (int i = 0; i < loaded->Count(); ++i)
+            if (loaded->Get(i)->Subject() == subject)
+                return loaded->Get(i);
+        return nullptr;
+    }
+    // The server mailbox of a local folder (its stored name, else its shown one; top level only).
+    QString mailboxOf(qint32 idFolder)
+    {
+        TMailFolder *f = account->FindFolder(qint64(idFolder));
+        return !f ? QString() : f->Subject().isEmpty() ? f->Name() : f->Subject();
+    }
+    void setInboxMode(int mode)
+    {
+        reloadAccount();
+        TMailFolder *inbox = account->FindFolder(qint64(account->GetSpecialFolders(mftInbox)));
+        ASSERT_TRUE(inbox);
+        inbox->SetSyncType(mode);
+        inbox->Store(false);
+    }
 
 private:
     bool m_fullLogs = false;
@@ -400,9 +462,11 @@ TEST_F(IMAPWorkerTest, FirstSyncMakesTheFoldersAndStoresMailWithoutNotices)
                          QStringLiteral("test"), QStringLiteral("Projects")}));
     ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
                          QStringLiteral("test"), QStringLiteral("[Later]")}));
-    deliver(mailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("hello"), "Hi."));
-    deliver(mailSource(QStringLiteral("b"), QStringLiteral("bob@example.org"), QStringLiteral("plan"), "Plan."),
-            QStringLiteral("Projects"));
+    deliver(
+        mailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("hello"), "Hi."));
+    deliver(
+        mailSource(QStringLiteral("b"), QStringLiteral("bob@example.org"), QStringLiteral("plan"), "Plan."),
+        QStringLiteral("Projects"));
     setServerFlags(QStringLiteral("hello"), QStringLiteral("\\Seen"));
 
     firstSync();
@@ -423,7 +487,8 @@ TEST_F(IMAPWorkerTest, FirstSyncMakesTheFoldersAndStoresMailWithoutNotices)
     EXPECT_EQ(serverView(QStringLiteral("Projects")), QStringList{QStringLiteral("plan")});
 
     // A second run stores nothing twice; a new message now is announced.
-    deliver(mailSource(QStringLiteral("c"), QStringLiteral("carl@example.org"), QStringLiteral("news"), "News."));
+    deliver(
+        mailSource(QStringLiteral("c"), QStringLiteral("carl@example.org"), QStringLiteral("news"), "News."));
     run(iaSyncFolder, inbox);
     EXPECT_EQ(subjectsIn(inbox), (QStringList{QStringLiteral("hello read"), QStringLiteral("news")}));
     EXPECT_EQ(NewMail().Count(), 1);
@@ -444,8 +509,8 @@ TEST_F(IMAPWorkerTest, FolderListFollowsRenamesAndLocalDeletes)
     // Another client renames Old; the user deletes Gone locally.
     ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("rename"), QStringLiteral("-u"),
                          QStringLiteral("test"), QStringLiteral("Old"), QStringLiteral("New")}));
-    fresh->ExecSQLBatch(1, QStringLiteral("delete from MailFolderView where idFolder=:P0"), QString::number(gone),
-                        false);
+    fresh->ExecSQLBatch(1, QStringLiteral("delete from MailFolderView where idFolder=:P0"),
+                        QString::number(gone), false);
     run(iaSyncFolders, -1);
     reloadAccount();
     // A renamed mailbox is one gone (its folder goes the way of a deleted folder, into Deleted
@@ -471,7 +536,8 @@ TEST_F(IMAPWorkerTest, NewMailPassesRulesAndTheSpamFilterOnce)
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
     account->SetSpamFilter(true);
-    TMailFolder *invoices = account->FindFolder(QStringLiteral("Invoices"), 0, true, QString(), false, nullptr);
+    TMailFolder *invoices =
+        account->FindFolder(QStringLiteral("Invoices"), 0, true, QString(), false, nullptr);
     ASSERT_TRUE(invoices);
     invoices->Store(false);
     account->Store(false);
@@ -480,26 +546,13 @@ TEST_F(IMAPWorkerTest, NewMailPassesRulesAndTheSpamFilterOnce)
     run(iaSyncFolders, -1);
     reloadAccount();
     ASSERT_EQ(serverView(QStringLiteral("Invoices")), QStringList{});
-    {
-        TMailRuleList rules(fresh.get());
-        TMailRule *rule = rules.AddNew();
-        rule->SetName(QStringLiteral("invoice"));
-        TMailRuleCondition *condition = rule->AddNewCondition();
-        condition->Field = rfSubject;
-        condition->Check = rcContains;
-        condition->Text = QStringLiteral("invoice");
-        TMailRuleAction *action = rule->AddNewAction();
-        action->Action = raMove;
-        action->idFolder = invoicesId;
-        rules.Store(false);
-        rules.StoreCondActions(false);
-    }
+    StoreMoveRule(*fresh, QStringLiteral("invoice"), invoicesId);
     trainSpamFilter();
 
     deliver(mailSource(QStringLiteral("plain"), QStringLiteral("anna@example.org"), QStringLiteral("hello"),
                        "About the meeting agenda."));
-    deliver(mailSource(QStringLiteral("inv"), QStringLiteral("shop@example.org"), QStringLiteral("Your invoice"),
-                       "Please pay."));
+    deliver(mailSource(QStringLiteral("inv"), QStringLiteral("shop@example.org"),
+                       QStringLiteral("Your invoice"), "Please pay."));
     deliver(mailSource(QStringLiteral("spam"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
                        "viagra casino lottery"));
     run(iaSyncFolder, inbox);
@@ -595,23 +648,11 @@ TEST_F(IMAPWorkerTest, ARefusedRuleMoveIsReportedAndNotFiledTwice)
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
     const qint32 bills = folderNamed(QStringLiteral("Bills"));
     ASSERT_NE(bills, 0);
-    {
-        TMailRuleList rules(fresh.get());
-        TMailRule *rule = rules.AddNew();
-        rule->SetName(QStringLiteral("bill"));
-        TMailRuleCondition *condition = rule->AddNewCondition();
-        condition->Field = rfSubject;
-        condition->Check = rcContains;
-        condition->Text = QStringLiteral("bill");
-        TMailRuleAction *action = rule->AddNewAction();
-        action->Action = raMove;
-        action->idFolder = bills;
-        rules.Store(false);
-        rules.StoreCondActions(false);
-    }
+    StoreMoveRule(*fresh, QStringLiteral("bill"), bills);
     ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("delete"), QStringLiteral("-u"),
                          QStringLiteral("test"), QStringLiteral("Bills")}));
-    deliver(mailSource(QStringLiteral("bill"), QStringLiteral("shop@example.org"), QStringLiteral("a bill"), "Pay."));
+    deliver(mailSource(QStringLiteral("bill"), QStringLiteral("shop@example.org"), QStringLiteral("a bill"),
+                       "Pay."));
     run(iaSyncFolder, inbox, false);
     bool reported = false;
     for (int i = 0; i < manager->WorkerCount(); ++i)
@@ -634,12 +675,18 @@ TEST(IMAPResponseCodeTest, ReadsTheWordsOfAResponseCode)
         int Words;
         QStringList Expected;
     } cases[] = {
-        {QStringLiteral("[COPYUID 38505 304 3956] Done"), QStringLiteral("COPYUID"), 4,
+        {QStringLiteral("[COPYUID 38505 304 3956] Done"),
+         QStringLiteral("COPYUID"),
+         4,
          {QStringLiteral("COPYUID"), QStringLiteral("38505"), QStringLiteral("304"), QStringLiteral("3956")}},
         // UID sets are words too; the worker reads them as no number.
-        {QStringLiteral("[COPYUID 1 3:5 7:9] Moved"), QStringLiteral("COPYUID"), 4,
+        {QStringLiteral("[COPYUID 1 3:5 7:9] Moved"),
+         QStringLiteral("COPYUID"),
+         4,
          {QStringLiteral("COPYUID"), QStringLiteral("1"), QStringLiteral("3:5"), QStringLiteral("7:9")}},
-        {QStringLiteral("[APPENDUID 38505 3955] APPEND completed"), QStringLiteral("APPENDUID"), 3,
+        {QStringLiteral("[APPENDUID 38505 3955] APPEND completed"),
+         QStringLiteral("APPENDUID"),
+         3,
          {QStringLiteral("APPENDUID"), QStringLiteral("38505"), QStringLiteral("3955")}},
         // An untagged OK line, another code, a wrong count, no closing bracket: nothing.
         {QStringLiteral("OK [COPYUID 1 2 3] Moved"), QStringLiteral("COPYUID"), 4, {}},
@@ -660,8 +707,8 @@ protected:
     void movesKeepTheirRows(bool withMove)
     {
         for (const char *s : {"one", "two", "three", "four"})
-            deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"), QString::fromLatin1(s),
-                               "Text."));
+            deliver(mailSource(QString::fromLatin1(s), QStringLiteral("anna@example.org"),
+                               QString::fromLatin1(s), "Text."));
         ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
                              QStringLiteral("test"), QStringLiteral("Projects")}));
         firstSync();
@@ -689,7 +736,8 @@ protected:
         server = serverUIDs(QStringLiteral("Projects"));
         EXPECT_EQ(rowUIDs(projects), server);
         EXPECT_EQ(serverView(QStringLiteral("Projects")),
-                  (QStringList{QStringLiteral("one"), QStringLiteral("three \\Seen"), QStringLiteral("two \\Seen")}));
+                  (QStringList{QStringLiteral("one"), QStringLiteral("three \\Seen"),
+                               QStringLiteral("two \\Seen")}));
         EXPECT_EQ(serverView(QStringLiteral("INBOX")).size(), withMove ? 1 : 4)
             << "without MOVE the old copies wait, flagged \\Deleted, for an expunge";
 
@@ -724,7 +772,8 @@ TEST_F(IMAPWorkerNoMoveTest, MovesKeepTheRowsWithoutMove)
 
 TEST_F(IMAPWorkerTest, ChangeFlagsAddsRemovesAndReplaces)
 {
-    deliver(mailSource(QStringLiteral("one"), QStringLiteral("anna@example.org"), QStringLiteral("one"), "Text."));
+    deliver(mailSource(QStringLiteral("one"), QStringLiteral("anna@example.org"), QStringLiteral("one"),
+                       "Text."));
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
     const QString id = QString::number(messageIn(inbox, QStringLiteral("one")));
@@ -749,7 +798,8 @@ TEST_F(IMAPWorkerTest, ChangeFlagsAddsRemovesAndReplaces)
 
 TEST_F(IMAPWorkerTest, AppendLinksNewCopiesReplacesDraftsAndSkipsHeaderOnlyMessages)
 {
-    deliver(mailSource(QStringLiteral("old"), QStringLiteral("anna@example.org"), QStringLiteral("old"), "Old."));
+    deliver(
+        mailSource(QStringLiteral("old"), QStringLiteral("anna@example.org"), QStringLiteral("old"), "Old."));
     setServerFlags(QStringLiteral("old"), QStringLiteral("\\Seen"));
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
@@ -781,8 +831,8 @@ TEST_F(IMAPWorkerTest, AppendLinksNewCopiesReplacesDraftsAndSkipsHeaderOnlyMessa
     // Edited: the new copy goes up, the old one loses \Draft and is flagged \Deleted.
     store(draft, drafts, QStringLiteral("draft v2"), "Second.");
     runAction(iaAppend, drafts, draftId);
-    EXPECT_EQ(serverView(QStringLiteral("Drafts")),
-              (QStringList{QStringLiteral("draft v1 \\Deleted \\Seen"), QStringLiteral("draft v2 \\Draft \\Seen")}));
+    EXPECT_EQ(serverView(QStringLiteral("Drafts")), (QStringList{QStringLiteral("draft v1 \\Deleted \\Seen"),
+                                                                 QStringLiteral("draft v2 \\Draft \\Seen")}));
     EXPECT_EQ(rowUIDs(drafts), serverUIDs(QStringLiteral("Drafts")));
     EXPECT_EQ(rowsOf(drafts), 1);
 
@@ -805,8 +855,8 @@ TEST_F(IMAPWorkerTest, RenameUpdatesTheRowsOfEverySubfolder)
     const QString separator(manager->Separator());
     ASSERT_FALSE(separator.isEmpty());
     ASSERT_TRUE(doveadm({QStringLiteral("mailbox"), QStringLiteral("create"), QStringLiteral("-u"),
-                         QStringLiteral("test"), QStringLiteral("Top"), QStringLiteral("Top") + separator +
-                         QStringLiteral("Sub")}));
+                         QStringLiteral("test"), QStringLiteral("Top"),
+                         QStringLiteral("Top") + separator + QStringLiteral("Sub")}));
     run(iaSyncFolders, -1);
     reloadAccount();
     const qint32 top = folderNamed(QStringLiteral("Top"));
@@ -879,7 +929,8 @@ TEST_F(IMAPWorkerTest, SearchAndBodyLoadsReachTheirCallers)
 
 TEST_F(IMAPWorkerTest, QuotaReportsTheStorageUsageAndLimit)
 {
-    deliver(mailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("a"), "Text."));
+    deliver(
+        mailSource(QStringLiteral("a"), QStringLiteral("anna@example.org"), QStringLiteral("a"), "Text."));
     firstSync();
     const auto [usage, limit] = quotaReport();
     EXPECT_GE(usage, 0);
@@ -984,8 +1035,8 @@ TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
     ASSERT_TRUE(qrvltest::waitUntil(idling, Long)) << "a free worker goes into IDLE when nothing is queued";
     deliver(mailSource(QStringLiteral("n1"), QStringLiteral("anna@example.org"), QStringLiteral("first news"),
                        "Text."));
-    EXPECT_TRUE(qrvltest::waitUntil([&] { return subjectsIn(inbox) == QStringList{QStringLiteral("first news")}; },
-                                    Long));
+    EXPECT_TRUE(qrvltest::waitUntil(
+        [&] { return subjectsIn(inbox) == QStringList{QStringLiteral("first news")}; }, Long));
 
     // The server drops every connection of the user; the idling worker's sync connects again.
     ASSERT_TRUE(qrvltest::waitUntil(idling, Long));
@@ -994,7 +1045,8 @@ TEST_F(IMAPWorkerTest, IdleFetchesNewMailAndComesBackAfterTheConnectionDrops)
                        "Text."));
     EXPECT_TRUE(qrvltest::waitUntil(
         [&] {
-            return subjectsIn(inbox) == QStringList{QStringLiteral("first news"), QStringLiteral("second news")};
+            return subjectsIn(inbox) ==
+                   QStringList{QStringLiteral("first news"), QStringLiteral("second news")};
         },
         Long));
     ASSERT_TRUE(qrvltest::waitUntil(idling, Long)) << "and the worker goes back into IDLE";
@@ -1012,7 +1064,8 @@ TEST_F(IMAPWorkerTest, AnOutboxSyncAskedToSendStartsTheSendRun)
     TMessageList list(fresh.get());
     TMessage &waiting = *list.AddNew();
     waiting.SetSourceText(mailSource(QStringLiteral("out"), QStringLiteral("me@example.org"),
-                                     QStringLiteral("to send"), "This message waits in the Outbox to be sent."));
+                                     QStringLiteral("to send"),
+                                     "This message waits in the Outbox to be sent."));
     waiting.SetidFolder(outbox);
     waiting.SetidAccount(account->idAccount());
     waiting.SetStatus(msNew);
@@ -1036,6 +1089,419 @@ TEST_F(IMAPWorkerTest, AnOutboxSyncAskedToSendStartsTheSendRun)
     runAction(iaSyncFolder, outbox, QString(), QString(), QStringLiteral("1"));
     EXPECT_EQ(asked.load(), 1);
     EXPECT_EQ(askedFor.load(), account->idAccount());
+}
+
+// New messages commit several to a transaction. A failure inside a batch takes back that batch
+// only: every message announced before it is stored with its row, the server copies are untouched,
+// LastUID stays, and the next sync brings the rest without storing anything twice.
+TEST_F(IMAPWorkerTest, AFailureInsideAnIntakeBatchLosesNothingAlreadyReported)
+{
+    intakeBatch = 3;
+    std::atomic<int> failAt{0};
+    afterMessage = [&failAt](int Count) {
+        if (Count == failAt.load())
+            throw Exception(QStringLiteral("cut in the middle of a batch"));
+    };
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    for (int i = 1; i <= 8; ++i)
+        deliver(mailSource(QStringLiteral("b%1").arg(i), QStringLiteral("anna@example.org"),
+                           QStringLiteral("batch %1").arg(i), "Text."));
+    const auto announcedAreStored = [&] {
+        QStringList stored;
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(inbox, false);
+        for (int i = 0; i < list.Count(); ++i)
+            stored.append(QString::number(list.Get(i)->idItem()));
+        for (int i = 0; i < NewMail().Count(); ++i)
+            if (!stored.contains(QString::number(NewMail().GetItem(i).idMessage)))
+                return false;
+        return true;
+    };
+
+    failAt = 5;
+    run(iaSyncFolder, inbox, false);
+    bool reported = false;
+    for (int i = 0; i < manager->WorkerCount(); ++i)
+        reported = reported || manager->Worker(i).Error().contains(QStringLiteral("cut in the middle"));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(subjectsIn(inbox),
+              (QStringList{QStringLiteral("batch 1"), QStringLiteral("batch 2"), QStringLiteral("batch 3")}))
+        << "the first batch of three is kept, the second (4 and 5) is taken back";
+    EXPECT_EQ(rowsOf(inbox), 3);
+    EXPECT_EQ(NewMail().Count(), 3);
+    EXPECT_TRUE(announcedAreStored());
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 0);
+    EXPECT_EQ(serverView(QStringLiteral("INBOX")).size(), 8);
+
+    failAt = 0;
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(subjectsIn(inbox).size(), 8);
+    EXPECT_EQ(rowsOf(inbox), 8);
+    EXPECT_EQ(NewMail().Count(), 8);
+    EXPECT_TRUE(announcedAreStored());
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 8);
+    EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
+}
+
+QByteArray datedSource(const QString &id, const QString &subject, const QString &date, const QByteArray &body)
+{
+    return (QStringLiteral("From: anna@example.org\r\nTo: test@example.org\r\nSubject: %1\r\n"
+                           "Message-ID: <%2@example.org>\r\nDate: %3\r\n\r\n")
+                .arg(subject, id, date)
+                .toUtf8() +
+            body + "\r\n");
+}
+
+// Whether a new server message is downloaded whole or as its header, by the folder's mode, the
+// account's spam filter, the message's size, read state and date.
+TEST_F(IMAPWorkerTest, NewMailComesWholeOrAsHeaderByModeSizeAndReadState)
+{
+    // "Today" is 5 March 2024 for the workers: noon UTC stays on that date in every time zone the
+    // test runs in.
+    clock = [] {
+        return qrvl::QDateTimeToDateTime(QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC).toLocalTime());
+    };
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const QString today = QStringLiteral("Tue, 5 Mar 2024 12:00:00 +0000");
+    const QString yesterday = QStringLiteral("Mon, 4 Mar 2024 12:00:00 +0000");
+    const QByteArray small = QByteArray(100 * 1024, 'a');
+    const QByteArray large = QByteArray(2 * 1024 * 1024, 'b');
+    struct TCase
+    {
+        const char *Name;
+        int Mode;
+        bool SpamFilter;
+        const QByteArray &Body;
+        bool Read;
+        const QString &Date;
+        bool Whole;
+    } cases[] = {
+        {"mode 1, filter on, unread 100 KiB", 1, true, small, false, yesterday, true},
+        {"mode 1, filter on, unread 2 MiB", 1, true, large, false, yesterday, false},
+        {"mode 1, filter off, unread 100 KiB", 1, false, small, false, today, false},
+        {"mode 2, read 2 MiB of yesterday", 2, false, large, true, yesterday, true},
+        {"mode 2, filter on, unread 2 MiB", 2, true, large, false, yesterday, true},
+        {"mode 4, unread 2 MiB", 4, false, large, false, yesterday, true},
+        {"mode 4, read, of yesterday", 4, false, small, true, yesterday, false},
+        {"mode 4, read, of today", 4, false, small, true, today, true},
+    };
+    int n = 0;
+    for (const TCase &c : cases) {
+        setInboxMode(c.Mode);
+        account->SetSpamFilter(c.SpamFilter);
+        account->Store(false);
+        const QString subject = QStringLiteral("case %1").arg(++n);
+        deliver(datedSource(QStringLiteral("m%1").arg(n), subject, c.Date, c.Body));
+        if (c.Read) {
+            setServerFlags(subject, QStringLiteral("\\Seen"));
+        }
+        run(iaSyncFolder, inbox);
+        TMessage *message = loadMessage(inbox, subject);
+        ASSERT_TRUE(message) << c.Name;
+        EXPECT_EQ(message->FullLoaded(), c.Whole) << c.Name;
+        EXPECT_EQ(message->Unread(), !c.Read) << c.Name;
+    }
+    EXPECT_EQ(rowsOf(inbox), n) << "every message is linked, whole or not";
+}
+
+// More new UIDs than one header fetch takes: the batches of 500 go on until every one is stored.
+TEST_F(IMAPWorkerTest, HeadersComeInBatchesUntilEveryNewMessageIsStored)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(1);
+    // Straight into the maildir, read: delivering 520 messages one by one would take long.
+    constexpr int Count = 520;
+    const QString cur = dovecot->Text(QStringLiteral("maildir")) + QStringLiteral("/cur/");
+    for (int i = 0; i < Count; ++i) {
+        QFile file(cur + QStringLiteral("%1.M%2P1.test:2,S").arg(1700000000 + i).arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mailSource(QStringLiteral("h%1").arg(i), QStringLiteral("anna@example.org"),
+                              QStringLiteral("header %1").arg(i), "Text."));
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                                {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), cur}),
+              0);
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(subjectsIn(inbox).size(), Count);
+    EXPECT_EQ(rowsOf(inbox), Count);
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), Count);
+    EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
+}
+
+// What the intake does with a message beyond storing it, locally and on the server: spam marked
+// read (MarkRead), a rule's delete, a rule's move to another account, and a keyword another client
+// sets that becomes a tag.
+TEST_F(IMAPWorkerTest, IntakeActionsReachTheServer)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const qint32 deleted = account->GetSpecialFolders(mftDeletedItems);
+    ASSERT_NE(deleted, 0);
+    setInboxMode(1);
+    account->SetSpamFilter(true);
+    account->Store(false);
+    const bool markRead = Settings::SpamFilter.MarkRead;
+    Settings::SpamFilter.MarkRead = true;
+    struct TRestore
+    {
+        bool MarkRead;
+        ~TRestore() { Settings::SpamFilter.MarkRead = MarkRead; }
+    } restore{markRead};
+
+    // Another account with a folder of its own, for a rule's move out of this one.
+    TMailAccount *other = accounts->AddNew();
+    other->SetName(QStringLiteral("Home"));
+    other->SetInProtocol(1);
+    other->Store(false);
+    TMailFolder *home = other->FindFolder(QStringLiteral("Kept"), 0, true, QString(), false, nullptr);
+    ASSERT_TRUE(home);
+    home->Store(false);
+    const qint32 homeId = qint32(home->idItem());
+    StoreSubjectRule(*fresh, QStringLiteral("junk"), raDelete, 0);
+    StoreMoveRule(*fresh, QStringLiteral("for home"), homeId);
+    trainSpamFilter();
+    deliver(mailSource(QStringLiteral("k"), QStringLiteral("anna@example.org"), QStringLiteral("keyword"),
+                       "meeting agenda project"));
+    run(iaSyncFolder, inbox);
+
+    deliver(mailSource(QStringLiteral("s"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
+                       "viagra casino lottery"));
+    deliver(mailSource(QStringLiteral("j"), QStringLiteral("anna@example.org"), QStringLiteral("junk mail"),
+                       "meeting agenda project"));
+    deliver(mailSource(QStringLiteral("h"), QStringLiteral("anna@example.org"), QStringLiteral("for home"),
+                       "meeting agenda project"));
+    setServerFlags(QStringLiteral("keyword"), QStringLiteral("Work"));
+    run(iaSyncFolder, inbox);
+    reloadAccount();
+    const qint32 spam = account->GetSpecialFolders(mftSpam);
+    ASSERT_NE(spam, 0);
+
+    struct TCase
+    {
+        const char *Name;
+        QString Subject;
+        qint32 Folder;
+        bool Unread;
+        QString Mailbox;
+        QString ServerView;
+    } cases[] = {
+        {"spam, marked read", QStringLiteral("offer"), spam, false, mailboxOf(spam),
+         QStringLiteral("offer \\Seen")},
+        {"rule delete: read, in Deleted Items", QStringLiteral("junk mail"), deleted, false,
+         mailboxOf(deleted), QStringLiteral("junk mail \\Seen")},
+        {"rule move to another account", QStringLiteral("for home"), homeId, true, QStringLiteral("INBOX"),
+         QStringLiteral("for home \\Deleted")},
+        {"a keyword becomes a tag", QStringLiteral("keyword"), inbox, true, QStringLiteral("INBOX"),
+         QStringLiteral("keyword Work")},
+    };
+    for (const TCase &c : cases) {
+        TMessage *message = loadMessage(c.Folder, c.Subject);
+        ASSERT_TRUE(message) << c.Name;
+        EXPECT_EQ(message->Unread(), c.Unread) << c.Name;
+        EXPECT_TRUE(serverView(c.Mailbox).contains(c.ServerView))
+            << c.Name << ": " << serverView(c.Mailbox).join(u'|').toStdString();
+    }
+    TMessage *keyword = loadMessage(inbox, QStringLiteral("keyword"));
+    ASSERT_TRUE(keyword);
+    EXPECT_TRUE(keyword->FlagsStr().contains(QStringLiteral("Work"))) << keyword->FlagsStr().toStdString();
+}
+
+// A free worker tests its connection with a NOOP when its wait runs out; one the server dropped is
+// let go then, and the next action connects again instead of failing on it.
+TEST_F(IMAPWorkerTest, AFailedKeepAliveDropsTheConnectionAndTheNextActionReconnects)
+{
+    keepAliveInterval = 200;
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    const auto withClient = [&] {
+        int n = 0;
+        for (int i = 0; i < manager->WorkerCount(); ++i)
+            n += static_cast<TIMAPThread &>(manager->Worker(i)).HasClient() ? 1 : 0;
+        return n;
+    };
+    ASSERT_GT(withClient(), 0);
+    const int before = logins("PLAIN");
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(doveadm({QStringLiteral("kick"), QStringLiteral("test")}));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return withClient() == 0; }, Wait))
+        << "the keep-alive found every connection dead";
+    EXPECT_EQ(logins("PLAIN"), before) << "nothing connected meanwhile";
+
+    deliver(mailSource(QStringLiteral("k"), QStringLiteral("anna@example.org"),
+                       QStringLiteral("after the kick"), "Text."));
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("after the kick")});
+    EXPECT_GT(logins("PLAIN"), before);
+}
+
+// A kept connection serves the next action; once the account's settings changed (its LastChanged
+// grew), the next action logs in again with the new settings.
+TEST_F(IMAPWorkerTest, AChangedAccountMakesTheNextActionConnectAgain)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    struct TCase
+    {
+        const char *Name;
+        bool Change;
+        int NewLogins;
+    } cases[] = {
+        {"unchanged: the kept connection", false, 0},
+        {"settings changed: a new login", true, 1},
+        {"unchanged again", false, 0},
+    };
+    for (const TCase &c : cases) {
+        // Every login of the workers so far is in the server's log.
+        int before = -1;
+        ASSERT_TRUE(qrvltest::waitUntil(
+            [&] {
+                const int now = logins("PLAIN");
+                const bool settled = now == before;
+                before = now;
+                return settled;
+            },
+            Wait));
+        if (c.Change) {
+            reloadAccount();
+            account->SetName(QStringLiteral("Work, renamed"));
+            account->Store(false);
+        }
+        // Only one sync, so only one worker is asked.
+        run(iaSyncFolder, inbox);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return logins("PLAIN") == before + c.NewLogins; }, Wait))
+            << c.Name << ": " << logins("PLAIN") - before;
+    }
+}
+
+TEST(IMAPWorkerConnectTest, RetryPausesAndClientRebuilds)
+{
+    struct TPause
+    {
+        int Attempt, Milliseconds;
+    } pauses[] = {{1, 5000}, {2, 10000}, {3, 15000}, {4, 15000}, {30, 15000}};
+    for (const TPause &p : pauses)
+        EXPECT_EQ(IMAPRetryPause(p.Attempt), p.Milliseconds) << p.Attempt;
+
+    const TDateTime built = 45000.25;
+    const TDateTime minute = 1.0 / 1440;
+    struct TCase
+    {
+        const char *Name;
+        bool Usable;
+        int Failed;
+        TDateTime Now;
+        bool NewClient;
+    } cases[] = {
+        {"no client", false, 0, built, true},
+        {"fresh client, first failure", true, 1, built + minute, false},
+        {"20 failures", true, 20, built + minute, false},
+        {"21 failures", true, 21, built + minute, true},
+        {"19 minutes old", true, 3, built + 19 * minute, false},
+        {"21 minutes old", true, 3, built + 21 * minute, true},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(IMAPNeedsNewClient(c.Usable, c.Failed, built, c.Now), c.NewClient) << c.Name;
+}
+
+class IMAPWorkerInboxOnlyTest : public IMAPWorkerTest
+{
+protected:
+    QStringList peerOptions() const override { return {QStringLiteral("--inbox-only")}; }
+};
+
+// A server that keeps every mailbox below INBOX refuses a new top-level folder: the folder list
+// moves it below the Inbox and makes it there, the default folders of a first sync included.
+TEST_F(IMAPWorkerInboxOnlyTest, NewTopLevelFoldersAreMadeBelowTheInbox)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    ASSERT_NE(inbox, 0);
+    const qint32 sent = account->GetSpecialFolders(mftSentItems);
+    ASSERT_NE(sent, 0);
+    EXPECT_EQ(account->FindFolder(qint64(sent))->idParent(), inbox);
+
+    TMailFolder *projects =
+        account->FindFolder(QStringLiteral("Projects"), 0, true, QString(), false, nullptr);
+    ASSERT_TRUE(projects);
+    projects->Store(false);
+    account->Store(false);
+    const qint32 projectsId = qint32(projects->idItem());
+    run(iaSyncFolders, -1);
+    reloadAccount();
+    ASSERT_TRUE(account->FindFolder(qint64(projectsId)));
+    EXPECT_EQ(account->FindFolder(qint64(projectsId))->idParent(), inbox);
+    EXPECT_EQ(serverView(QStringLiteral("INBOX.Projects")), QStringList{}) << "made, empty";
+    TSyncInfoList rows(fresh.get(), stIMAP);
+    rows.Load(account->idAccount(), 0);
+    qint64 hash = 0;
+    ASSERT_TRUE(rows.FindID(projectsId, hash, true));
+    EXPECT_EQ(hash, TextHashID(QStringLiteral("INBOX.Projects")));
+}
+
+class IMAPWorkerOAuthTest : public IMAPWorkerTest
+{
+protected:
+    QStringList peerOptions() const override { return {QStringLiteral("--oauth2")}; }
+};
+
+// Five workers of an OAuth account connect at once: one token fetch serves them all, and the server
+// (which checks every token with its introspection endpoint) lets each of them in with it.
+TEST_F(IMAPWorkerOAuthTest, FiveWorkersLogInWithOneFetchedToken)
+{
+    account->SetInLogin(QStringLiteral("XOAUTH2"));
+    account->SetInPass(QStringLiteral("the stored refresh token"));
+    account->Store(false);
+    const int threadCount = Settings::Mail.IMAPThreadCount;
+    Settings::Mail.IMAPThreadCount = 5;
+    struct TRestore
+    {
+        int Count;
+        ~TRestore() { Settings::Mail.IMAPThreadCount = Count; }
+    } restore{threadCount};
+    manager = std::make_unique<TIMAPThreadManager>(
+        *fresh, account->idAccount(), false, QStringLiteral("test@example.org"),
+        [](TIMAPThreadManager &m, const TDB &db, int) -> std::unique_ptr<TSyncThread> {
+            return std::make_unique<TIMAPThread>(m, db, m.idAccount());
+        });
+    ASSERT_EQ(manager->WorkerCount(), 5);
+    std::atomic<int> fetches{0};
+    std::atomic<bool> allBusy{false};
+    manager->OAuthFetch = [&](QString &User, QString &Token) {
+        ++fetches;
+        // The token comes back only once every worker has its action: all five want it together.
+        const QDeadlineTimer deadline(Wait);
+        while (!deadline.hasExpired() && !allBusy) {
+            int busy = 0;
+            for (int i = 0; i < manager->WorkerCount(); ++i)
+                busy += manager->Worker(i).CurCode() != iaNone ? 1 : 0;
+            allBusy = busy == manager->WorkerCount();
+            QThread::msleep(5);
+        }
+        User = QStringLiteral("test");
+        Token = QStringLiteral("good-token");
+        return true;
+    };
+    manager->start();
+
+    QObject context;
+    // An action reports only after its worker logged in (no Inbox yet, so no quota: -1).
+    std::atomic<int> reports{0};
+    for (int i = 0; i < 5; ++i) {
+        auto request = std::make_shared<TIMAPQuotaRequest>();
+        request->Context = &context;
+        request->Done = [&](qint64, qint64) { ++reports; };
+        manager->AddAction(iaQuota, 0, QString(), QString(), QString(), request);
+    }
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return reports == 5 && !manager->IsWorking(); }, 3 * Wait));
+    EXPECT_TRUE(allBusy.load()) << "the five actions ran side by side";
+    EXPECT_EQ(fetches.load(), 1);
+    for (int i = 0; i < manager->WorkerCount(); ++i)
+        EXPECT_TRUE(manager->Worker(i).Error().isEmpty()) << manager->Worker(i).Error().toStdString();
+    // The server's log process writes the lines of the logins a moment later.
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return logins("XOAUTH2") == 5; }, Wait)) << logins("XOAUTH2");
 }
 
 } // namespace

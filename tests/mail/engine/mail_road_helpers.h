@@ -16,13 +16,15 @@
 #include <QString>
 #include <QStringList>
 
-inline QByteArray MailSource(const QString &Id, const QString &From, const QString &Subject, const QByteArray &Body)
+inline QByteArray MailSource(const QString &Id, const QString &From, const QString &Subject,
+                             const QByteArray &Body)
 {
-    return (QStringLiteral("From: %1\r\nTo: test@example.org\r\nSubject: %2\r\nMessage-ID: <%3@example.org>\r\n"
-                           "Date: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\n")
-                .arg(From, Subject, Id)
-                .toUtf8() +
-            Body + "\r\n");
+    return (
+        QStringLiteral("From: %1\r\nTo: test@example.org\r\nSubject: %2\r\nMessage-ID: <%3@example.org>\r\n"
+                       "Date: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\n")
+            .arg(From, Subject, Id)
+            .toUtf8() +
+        Body + "\r\n");
 }
 
 // doveadm with the peer's configuration file; true when it ended with 0.
@@ -40,8 +42,9 @@ inline bool Doveadm(const QString &Config, QStringList Args, const QByteArray &I
     return process.waitForFinished(TimeoutMs) && process.exitCode() == 0;
 }
 
-// A stored rule (after the spam filter) that moves messages whose subject holds Word.
-inline void StoreMoveRule(TDB &DB, const QString &Word, qint32 Folder)
+// A stored rule (after the spam filter) that takes Action (raMove, raDelete ...) with Folder on
+// messages whose subject holds Word.
+inline void StoreSubjectRule(TDB &DB, const QString &Word, int Action, qint32 Folder)
 {
     TMailRuleList rules(&DB);
     TMailRule *rule = rules.AddNew();
@@ -51,10 +54,16 @@ inline void StoreMoveRule(TDB &DB, const QString &Word, qint32 Folder)
     condition->Check = rcContains;
     condition->Text = Word;
     TMailRuleAction *action = rule->AddNewAction();
-    action->Action = raMove;
+    action->Action = Action;
     action->idFolder = Folder;
     rules.Store(false);
     rules.StoreCondActions(false);
+}
+
+// A stored rule (after the spam filter) that moves messages whose subject holds Word.
+inline void StoreMoveRule(TDB &DB, const QString &Word, qint32 Folder)
+{
+    StoreSubjectRule(DB, Word, raMove, Folder);
 }
 
 // Twelve spam ("viagra casino lottery") and twelve good ("meeting agenda project") messages.
@@ -66,8 +75,9 @@ inline void TrainSpamFilter(TDB &DB, TMailAccount &Account)
             TMessage *m = list.AddNew();
             m->SetidAccount(Account.idAccount());
             m->SetidFolder(Account.GetSpecialFolders(mftInbox));
-            m->SetSourceText(MailSource(QStringLiteral("t%1%2").arg(i).arg(spam), QStringLiteral("x@example.org"),
-                                        QStringLiteral("note"), spam ? "viagra casino lottery" : "meeting agenda project"));
+            m->SetSourceText(MailSource(QStringLiteral("t%1%2").arg(i).arg(spam),
+                                        QStringLiteral("x@example.org"), QStringLiteral("note"),
+                                        spam ? "viagra casino lottery" : "meeting agenda project"));
             SpamFilterInstance()->AddMessage(*m, &Account, spam);
         }
 }

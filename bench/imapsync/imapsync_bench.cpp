@@ -1,0 +1,186 @@
+// The first synchronisation of an IMAP Inbox (mode 2: every message whole) through the real
+// account, thread manager and worker into a new database, beside mbsync pulling the same Inbox into
+// a Maildir with FSync on, against one private dovecot.
+
+#include "bench/common/bench_database.h"
+#include "bench/common/bench_dovecot.h"
+#include "bench/common/mail_corpus.h"
+#include "mail/engine/imap_thread.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_folders.h"
+#include "mail/model/spam_filter.h"
+#include "app/start/settings.h"
+#include "platform/line_connection.h"
+#include "tests/common/peer_process.h"
+#include "tests/common/test_certificates.h"
+#include "tests/common/test_support.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr int Long = 1800000;
+
+// Reads every message once, so dovecot's indexes and caches are built before either side runs.
+const char *const WarmUpScript = R"py(
+import imaplib, sys
+client = imaplib.IMAP4("127.0.0.1", int(sys.argv[1]))
+client.login(sys.argv[2], sys.argv[3])
+client.select("INBOX", readonly=True)
+client.fetch("1:*", "(FLAGS RFC822.SIZE BODY.PEEK[])")
+client.logout()
+)py";
+
+void waitIdle(TIMAPThreadManager &Manager)
+{
+    const QDeadlineTimer deadline(Long);
+    while (Manager.IsWorking()) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("the manager did not finish");
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    for (int i = 0; i < Manager.WorkerCount(); ++i)
+        if (!Manager.Worker(i).Error().isEmpty())
+            throw std::runtime_error(("worker error: " + Manager.Worker(i).Error()).toStdString());
+}
+
+int countRows(TDB &DB, const QString &SQL, qint64 Param)
+{
+    return DB.ReadFieldAsInteger(SQL, Param);
+}
+
+// Ours: the folder list first (not timed), then the timed sync of the mode-2 Inbox. Messages per
+// second; Stored receives the number of whole messages with a sync row.
+double syncOurs(TDB &DB, TPeerProcess &Dovecot, int &Stored)
+{
+    TMailAccountList accounts(&DB);
+    TMailAccount *account = accounts.AddNew();
+    account->SetName(QStringLiteral("Bench"));
+    account->SetInProtocol(1);
+    account->SetInServer(QStringLiteral("localhost"));
+    account->SetInPort(Dovecot.Port(QStringLiteral("imap")));
+    account->SetInSSL(1);
+    account->SetInLogin(Dovecot.Text(QStringLiteral("user")));
+    account->SetInPass(Dovecot.Text(QStringLiteral("password")));
+    account->SetUseIdle(false);
+    account->Store(false);
+    const qint32 idAccount = account->idAccount();
+
+    TIMAPThreadManager manager(DB, idAccount, false, QStringLiteral("test@example.org"),
+                               [](TIMAPThreadManager &m, const TDB &db, int) -> std::unique_ptr<TSyncThread> {
+                                   return std::make_unique<TIMAPThread>(m, db, m.idAccount());
+                               });
+    manager.start();
+    manager.AddAction(iaSyncFolders, -1);
+    waitIdle(manager);
+    accounts.Load(idAccount, true);
+    account = accounts.FindAccount(idAccount);
+    account->LoadFolders();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    TMailFolder *folder = account->FindFolder(qint64(inbox));
+    if (!folder)
+        throw std::runtime_error("no Inbox after the folder list");
+    folder->SetSyncType(2);
+    folder->Store(false);
+
+    QElapsedTimer timer;
+    timer.start();
+    manager.AddAction(iaSyncFolder, inbox);
+    waitIdle(manager);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    Stored = countRows(DB,
+                       QStringLiteral("select count(*) from SyncInfoView s join MessageView m on "
+                                      "m.idMessage=s.idLocalRecord where s.idDatabase=:P0"),
+                       inbox);
+    return Stored / seconds;
+}
+
+double syncMbsync(TPeerProcess &Dovecot, const QString &CAFile, const QString &Folder, int &Stored)
+{
+    const QString maildir = Folder + QStringLiteral("/mail");
+    QDir().mkpath(maildir);
+    const QString config = Folder + QStringLiteral("/mbsyncrc");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("could not write the mbsync configuration");
+    file.write(QStringLiteral("FSync yes\n\n"
+                              "IMAPAccount bench\nHost localhost\nPort %1\nUser %2\nPass %3\n"
+                              "SSLType STARTTLS\nCertificateFile %4\nAuthMechs LOGIN\n\n"
+                              "IMAPStore bench-far\nAccount bench\n\n"
+                              "MaildirStore bench-near\nPath %5/\nInbox %5/INBOX\n\n"
+                              "Channel bench\nFar :bench-far:\nNear :bench-near:\nPatterns INBOX\n"
+                              "Sync Pull\nCreate Near\nSyncState *\n")
+                   .arg(Dovecot.Port(QStringLiteral("imap")))
+                   .arg(Dovecot.Text(QStringLiteral("user")), Dovecot.Text(QStringLiteral("password")),
+                        CAFile, maildir)
+                   .toUtf8());
+    file.close();
+    QProcess mbsync;
+    QElapsedTimer timer;
+    timer.start();
+    mbsync.start(QStringLiteral("mbsync"),
+                 {QStringLiteral("-q"), QStringLiteral("-c"), config, QStringLiteral("bench")});
+    if (!mbsync.waitForFinished(Long) || mbsync.exitCode() != 0)
+        throw std::runtime_error(("mbsync failed: " + mbsync.readAllStandardError()).toStdString());
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    Stored = int(QDir(maildir + QStringLiteral("/INBOX/cur")).entryList(QDir::Files).size() +
+                 QDir(maildir + QStringLiteral("/INBOX/new")).entryList(QDir::Files).size());
+    return Stored / seconds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    try {
+        // Made first: the database engine is prepared before anything else uses it.
+        TBenchDatabase database;
+        QTemporaryDir folder;
+        TTestCertificates certificates(folder.path());
+        if (!certificates.Ok())
+            throw std::runtime_error("could not make test certificates");
+        TLineConnection::SetExtraCAFileForTests(certificates.CAFile());
+        const std::unique_ptr<TPeerProcess> peer = StartBenchIMAPDovecot(certificates);
+        TPeerProcess &dovecot = *peer;
+
+        QTemporaryDir corpusFolder;
+        FillBenchInbox(dovecot, WriteMailCorpus(corpusFolder.path(), count, 45).Files, QStringLiteral(""));
+        QProcess warmUp;
+        warmUp.start(SystemPython(),
+                     {QStringLiteral("-c"), QString::fromLatin1(WarmUpScript),
+                      QString::number(dovecot.Port(QStringLiteral("imap"))),
+                      dovecot.Text(QStringLiteral("user")), dovecot.Text(QStringLiteral("password"))});
+        if (!warmUp.waitForFinished(Long) || warmUp.exitCode() != 0)
+            throw std::runtime_error(("warm-up failed: " + warmUp.readAllStandardError()).toStdString());
+
+        Settings::Sync.FullLogs = false;
+        SpamFilterConnection = [&database] { return &database.DB(); };
+        int ours = 0, theirs = 0;
+        const double oursRate = syncOurs(database.DB(), dovecot, ours);
+        QTemporaryDir mbsyncFolder;
+        const double theirRate = syncMbsync(dovecot, certificates.CAFile(), mbsyncFolder.path(), theirs);
+        SpamFilterConnection = nullptr;
+
+        std::printf("messages: ours %d, mbsync %d (of %d)\n", ours, theirs, count);
+        std::printf("imapsync: ours %.0f msg/s, mbsync %.0f msg/s, ratio %.2f\n", oursRate, theirRate,
+                    oursRate / theirRate);
+        return ours == count && theirs == count ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "imapsync: %s\n", e.what());
+        return 2;
+    }
+}
