@@ -7,6 +7,8 @@
 #include "ui/common/pop_list_form.h"
 #include "ui/richtext/editor/editor_logic.h"
 #include "ui/richtext/editor/format_commands.h"
+#include "ui/richtext/editor/date_format_commands.h"
+#include "ui/richtext/editor/table_commands.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
 #include "ui/richtext/editor/edit_commands.h"
@@ -252,6 +254,8 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     };
     m_editor->AfterKey = [this](QKeyEvent *Event) { m_linkPopList->KeyAfter(Event); };
     AttachFormatCommands(*this);
+    AttachTableCommands(*this);
+    AttachDateInsertCommands(*this);
     AttachStyleGallery(*this);
     AttachFrameSpelling(m_editor, EditPM, this);
     // The list of open frames goes with the database: the next load after a close registers the
@@ -511,12 +515,13 @@ void TRichEditFrame::UpdateActions()
 {
     const bool hasPage = CurrentPage() != nullptr;
     for (TActionEntry &entry : m_actions) {
+        // A command whose part has not been built yet is not offered at all; an update function
+        // may hide its command too (the table commands outside a table).
+        entry.Action->setVisible(bool(entry.Execute));
         bool enabled = false;
         if (entry.Execute)
             enabled = hasPage && (!entry.Update || entry.Update());
         entry.Action->setEnabled(enabled);
-        // A command whose part has not been built yet is not offered at all.
-        entry.Action->setVisible(bool(entry.Execute));
     }
 }
 
