@@ -65,7 +65,11 @@ TTableSortDialog::TTableSortDialog(QWidget *Owner) : TParentModalForm(Owner)
 
 void TTableSortDialog::SetRows(int FirstRow, int LastRow)
 {
-    RowsLbl->setText(LangText(19708).arg(FirstRow + 1).arg(LastRow + 1));
+    QString text = LangText(19708);
+    for (int row : {FirstRow + 1, LastRow + 1})
+        if (const qsizetype at = text.indexOf(QLatin1String("%d")); at >= 0)
+            text.replace(at, 2, QString::number(row));
+    RowsLbl->setText(text);
 }
 
 bool AskTableSort(QWidget *Owner, const QStringList &Columns, int FirstRow, int LastRow, bool HeadingLocked,
