@@ -8,6 +8,7 @@
 #include "ui/richtext/editor/editor_logic.h"
 #include "ui/richtext/editor/format_commands.h"
 #include "ui/richtext/editor/date_format_commands.h"
+#include "ui/richtext/editor/page_copy.h"
 #include "ui/richtext/editor/symbol_commands.h"
 #include "ui/richtext/editor/table_commands.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
@@ -258,6 +259,7 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     AttachTableCommands(*this);
     AttachDateInsertCommands(*this);
     AttachSymbolCommands(*this);
+    AttachPageCopyCommands(*this);
     AttachStyleGallery(*this);
     AttachFrameSpelling(m_editor, EditPM, this);
     // The list of open frames goes with the database: the next load after a close registers the
