@@ -11,6 +11,7 @@
 #include "ui/richtext/editor/page_copy.h"
 #include "ui/richtext/editor/symbol_commands.h"
 #include "ui/richtext/editor/table_commands.h"
+#include "ui/richtext/editor/table_list_commands.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
 #include "ui/richtext/editor/edit_commands.h"
@@ -260,6 +261,7 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     AttachDateInsertCommands(*this);
     AttachSymbolCommands(*this);
     AttachPageCopyCommands(*this);
+    AttachListCommands(*this);
     AttachStyleGallery(*this);
     AttachFrameSpelling(m_editor, EditPM, this);
     // The list of open frames goes with the database: the next load after a close registers the
