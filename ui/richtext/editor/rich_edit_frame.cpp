@@ -12,6 +12,7 @@
 #include "ui/richtext/editor/symbol_commands.h"
 #include "ui/richtext/editor/table_commands.h"
 #include "ui/richtext/editor/table_list_commands.h"
+#include "ui/richtext/editor/toolbar_layout.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
 #include "ui/richtext/editor/edit_commands.h"
@@ -264,6 +265,7 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     AttachListCommands(*this);
     AttachStyleGallery(*this);
     AttachFrameSpelling(m_editor, EditPM, this);
+    AttachToolbarLayout(*this); // last: it lays out what the others put on the toolbar
     // The list of open frames goes with the database: the next load after a close registers the
     // engine alert with the database then open.
     static const char afterCloseKey = 0;

@@ -605,7 +605,9 @@ void AttachTableCommands(TRichEditFrame &Frame)
     button->setObjectName(QStringLiteral("TableSMI"));
     SetTag(button, -145);
     button->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(button);
+    // Owned by the frame: the overflow layout hides the button (which disables it and its
+    // children) while the menu is still reached through the overflow submenu.
+    auto *menu = new QMenu(&Frame);
     menu->setObjectName(QStringLiteral("TableSM"));
     auto *paletteAction = new QWidgetAction(menu);
     auto *palette = new TTablePalette(menu);
