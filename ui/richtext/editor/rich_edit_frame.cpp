@@ -7,6 +7,12 @@
 #include "ui/common/pop_list_form.h"
 #include "ui/richtext/editor/editor_logic.h"
 #include "ui/richtext/editor/format_commands.h"
+#include "ui/richtext/editor/date_format_commands.h"
+#include "ui/richtext/editor/page_copy.h"
+#include "ui/richtext/editor/symbol_commands.h"
+#include "ui/richtext/editor/table_commands.h"
+#include "ui/richtext/editor/table_list_commands.h"
+#include "ui/richtext/editor/toolbar_layout.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
 #include "ui/richtext/editor/edit_commands.h"
@@ -253,8 +259,14 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     };
     m_editor->AfterKey = [this](QKeyEvent *Event) { m_linkPopList->KeyAfter(Event); };
     AttachFormatCommands(*this);
+    AttachTableCommands(*this);
+    AttachDateInsertCommands(*this);
+    AttachSymbolCommands(*this);
+    AttachPageCopyCommands(*this);
+    AttachListCommands(*this);
     AttachStyleGallery(*this);
     AttachSearchHighlight(*this, AttachFrameSpelling(m_editor, EditPM, this));
+    AttachToolbarLayout(*this); // last: it lays out what the others put on the toolbar
     // The list of open frames goes with the database: the next load after a close registers the
     // engine alert with the database then open.
     static const char afterCloseKey = 0;
@@ -512,12 +524,13 @@ void TRichEditFrame::UpdateActions()
 {
     const bool hasPage = CurrentPage() != nullptr;
     for (TActionEntry &entry : m_actions) {
+        // A command whose part has not been built yet is not offered at all; an update function
+        // may hide its command too (the table commands outside a table).
+        entry.Action->setVisible(bool(entry.Execute));
         bool enabled = false;
         if (entry.Execute)
             enabled = hasPage && (!entry.Update || entry.Update());
         entry.Action->setEnabled(enabled);
-        // A command whose part has not been built yet is not offered at all.
-        entry.Action->setVisible(bool(entry.Execute));
     }
 }
 

@@ -1,0 +1,402 @@
+#include "ui/richtext/editor/toolbar_layout.h"
+
+#include "ui/richtext/editor/rich_edit_frame.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/language_form.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+// The toolbar's items: name (action or widget), caption text number, layout class.
+struct TItemDef
+{
+    const char *Name;
+    int Id;
+    int Class;
+};
+const TItemDef ItemDefs[] = {
+    {"TBXToolbar2", 0, tlcNormal},       {"Paste", 115, tlcNormal},
+    {"Bold", 450, tlcNormal},            {"Italic", 451, tlcNormal},
+    {"Underline", 452, tlcNormal},       {"Strike", 475, tlcNormal},
+    {"SubscriptBtn", 457, tlcNormal},    {"SuperscriptBtn", 458, tlcNormal},
+    {"FontSizeUp", 503, tlcNormal},      {"FontSizeDown", 504, tlcNormal},
+    {"FontColorMI", 455, tlcNormal},     {"BackColorMI", 456, tlcNormal},
+    {"FontMoreSMI", 536, tlcOverflow},   {"LeftBtn", 459, tlcNormal},
+    {"CenterBtn", 460, tlcNormal},       {"RightBtn", 461, tlcNormal},
+    {"JustifyBtn", 462, tlcNormal},      {"AlignSMI", 549, tlcOverflow},
+    {"IndentLeftTBI", 463, tlcNormal},   {"IndentRightTBI", 464, tlcNormal},
+    {"ParaColorMI", 471, tlcNormal},     {"PageColorMI", 19380, tlcNormal},
+    {"ClearFormat", 19305, tlcNormal},   {"ChBoxes", 19314, tlcNormal},
+    {"BulletsBtn", 466, tlcNormal},      {"NumberingBtn", 465, tlcNormal},
+    {"ParaMoreSMI", 537, tlcOverflow},   {"TBXToolbar3", 0, tlcNormal},
+    {"Undo", 19300, tlcNormal},          {"Redo", 19301, tlcNormal},
+    {"InsImage", 19307, tlcNormal},      {"InsHyperlink", 572, tlcNormal},
+    {"InsAnchor", 19313, tlcNormal},     {"InsDateTimeDialog", 19310, tlcLastMoreOnly},
+    {"InsSymbol", 19311, tlcLastMoreOnly}, {"InsHorLine", 19312, tlcLastMoreOnly},
+    {"TableSMI", 145, tlcNormal},        {"LastMoreSMI", 548, tlcLastMore},
+};
+
+const TItemDef *itemDef(const QString &Name)
+{
+    for (const TItemDef &d : ItemDefs)
+        if (Name == QLatin1String(d.Name))
+            return &d;
+    return nullptr;
+}
+
+// The copies each submenu holds.
+struct TMenuDef
+{
+    const char *Name;
+    std::initializer_list<const char *> Children;
+};
+const TMenuDef MenuDefs[] = {
+    {"AlignSMI", {"LeftBtn", "RightBtn", "CenterBtn", "JustifyBtn"}},
+    {"FontMoreSMI",
+     {"FontSizeUp", "FontSizeDown", "Bold", "Italic", "Underline", "Strike", "SubscriptBtn", "SuperscriptBtn",
+      "BackColorMI", "FontColorMI", "ParaColorMI", "ClearFormat"}},
+    {"ParaMoreSMI",
+     {"BulletsBtn", "NumberingBtn", "ChBoxes", "IndentLeftTBI", "IndentRightTBI", "LeftBtn", "RightBtn",
+      "CenterBtn", "JustifyBtn"}},
+    {"LastMoreSMI",
+     {"TableSMI", "InsImage", "InsHyperlink", "InsAnchor", "InsDateTimeDialog", "InsSymbol", "InsHorLine",
+      "PageColorMI"}},
+};
+
+// The overflow steps in their order: the items that move and the submenu they move to.
+struct TStep
+{
+    std::initializer_list<const char *> Names;
+    const char *Menu;
+};
+const TStep Steps[] = {
+    {{"JustifyBtn", "CenterBtn", "RightBtn", "LeftBtn"}, "AlignSMI"},
+    {{"SubscriptBtn", "SuperscriptBtn"}, "FontMoreSMI"},
+    {{"Strike"}, "FontMoreSMI"},
+    {{"ChangeCase"}, "FontMoreSMI"},
+    {{"IndentLeftTBI", "IndentRightTBI"}, "ParaMoreSMI"},
+    {{"PageColorMI"}, "LastMoreSMI"},
+    {{"InsAnchor"}, "LastMoreSMI"},
+    {{"InsHyperlink"}, "LastMoreSMI"},
+    {{"InsImage"}, "LastMoreSMI"},
+    {{"ClearFormat"}, "FontMoreSMI"},
+    {{"FontSizeUp", "FontSizeDown"}, "FontMoreSMI"},
+    {{"AlignSMI", "JustifyBtn", "CenterBtn", "RightBtn", "LeftBtn"}, "ParaMoreSMI"},
+    {{"BulletsBtn", "NumberingBtn", "ChBoxes"}, "ParaMoreSMI"},
+    {{"TableSMI"}, "LastMoreSMI"},
+    {{"AttachFile"}, "LastMoreSMI"},
+    {{"ParaColorMI"}, "FontMoreSMI"},
+    {{"BackColorMI"}, "FontMoreSMI"},
+    {{"FontColorMI"}, "FontMoreSMI"},
+    {{"Bold", "Italic", "Underline"}, "FontMoreSMI"},
+};
+
+bool isMenu(const TToolbarModelItem &Item)
+{
+    return Item.Class == tlcOverflow || Item.Class == tlcLastMore;
+}
+
+void settle(TToolbarModel &M, const QString &MenuName)
+{
+    TToolbarModelMenu *menu = M.Menu(MenuName);
+    TToolbarModelItem *item = M.Item(MenuName);
+    if (!menu || !item)
+        return;
+    QString single;
+    int n = 0;
+    for (const TToolbarModelItem &c : menu->Children)
+        if (c.Visible) {
+            ++n;
+            single = c.Name;
+        }
+    item->Visible = n > 1;
+    if (n == 1)
+        if (TToolbarModelItem *back = M.Item(single))
+            back->Visible = true;
+}
+
+void moveToSubmenu(TToolbarModel &M, const QString &Name, const QString &MenuName, const QSet<int> &Hidden)
+{
+    TToolbarModelItem *item = M.Item(Name);
+    if (!item || (Name != QLatin1String("AlignSMI") && Hidden.contains(item->Id)))
+        return;
+    item->Visible = false;
+    if (TToolbarModelMenu *menu = M.Menu(MenuName))
+        for (TToolbarModelItem &c : menu->Children)
+            if (c.Name == Name)
+                c.Visible = true;
+}
+
+} // namespace
+
+int TToolbarModel::NeededWidth() const
+{
+    int w = 0;
+    for (const TToolbarModelItem &i : Items)
+        if (i.Visible)
+            w += i.Width;
+    return w;
+}
+
+TToolbarModelItem *TToolbarModel::Item(const QString &Name)
+{
+    for (TToolbarModelItem &i : Items)
+        if (i.Name == Name)
+            return &i;
+    return nullptr;
+}
+
+TToolbarModelMenu *TToolbarModel::Menu(const QString &Name)
+{
+    for (TToolbarModelMenu &m : Menus)
+        if (m.Name == Name)
+            return &m;
+    return nullptr;
+}
+
+bool TToolbarModel::ChildVisible(const QString &MenuName, const QString &Name) const
+{
+    for (const TToolbarModelMenu &m : Menus)
+        if (m.Name == MenuName)
+            for (const TToolbarModelItem &c : m.Children)
+                if (c.Name == Name)
+                    return c.Visible;
+    return false;
+}
+
+TToolbarModel EditorToolbarModel(const QHash<QString, int> &Widths)
+{
+    TToolbarModel m;
+    for (const TItemDef &d : ItemDefs)
+        m.Items.append({QLatin1String(d.Name), d.Id, d.Class, Widths.value(QLatin1String(d.Name)), true});
+    for (const TMenuDef &d : MenuDefs) {
+        TToolbarModelMenu menu{QLatin1String(d.Name), {}};
+        const bool last = QLatin1String(d.Name) == QLatin1String("LastMoreSMI");
+        for (const char *child : d.Children) {
+            const TItemDef *def = itemDef(QLatin1String(child));
+            // In the last submenu the copies of the buttons that live only there stand in class 100.
+            const int cls = last && def && def->Class == tlcLastMoreOnly ? tlcLastMore : tlcNormal;
+            menu.Children.append({QLatin1String(child), def ? def->Id : 0, cls, 0, false});
+        }
+        m.Menus.append(menu);
+    }
+    return m;
+}
+
+void LayoutToolbarModel(TToolbarModel &M, const QSet<int> &Hidden, bool MultiLine, int Available)
+{
+    if (MultiLine) {
+        for (TToolbarModelItem &i : M.Items)
+            i.Visible = !isMenu(i) && !Hidden.contains(i.Id);
+        return;
+    }
+    for (TToolbarModelMenu &menu : M.Menus)
+        for (TToolbarModelItem &c : menu.Children)
+            c.Visible = c.Class == tlcLastMore && !Hidden.contains(c.Id);
+    for (TToolbarModelItem &i : M.Items) {
+        if (i.Class == tlcLastMoreOnly || i.Class == tlcOverflow)
+            i.Visible = false;
+        else if (i.Class == tlcLastMore)
+            i.Visible = true;
+        else
+            i.Visible = !Hidden.contains(i.Id);
+    }
+    settle(M, QStringLiteral("LastMoreSMI"));
+    for (const TStep &step : Steps) {
+        if (M.NeededWidth() <= Available)
+            break;
+        for (const char *name : step.Names)
+            moveToSubmenu(M, QLatin1String(name), QLatin1String(step.Menu), Hidden);
+        settle(M, QLatin1String(step.Menu));
+    }
+}
+
+namespace {
+
+struct TMenuButtonDef
+{
+    const char *Name;
+    int TextNo;
+    const char *After; // the item it follows on the toolbar; empty: the end
+};
+const TMenuButtonDef MenuButtons[] = {
+    {"FontMoreSMI", 536, "BackColorMI"},
+    {"AlignSMI", 549, "JustifyBtn"},
+    {"ParaMoreSMI", 537, "NumberingBtn"},
+    {"LastMoreSMI", 548, ""},
+};
+
+QString itemName(QToolBar *Bar, QAction *A)
+{
+    if (!A->objectName().isEmpty())
+        return A->objectName();
+    QWidget *w = Bar->widgetForAction(A);
+    return w ? w->objectName() : QString();
+}
+
+QHash<TRichEditFrame *, TToolbarLayouter *> &layouters()
+{
+    static QHash<TRichEditFrame *, TToolbarLayouter *> map;
+    return map;
+}
+
+} // namespace
+
+TToolbarLayouter::TToolbarLayouter(TRichEditFrame &Frame) : F(Frame)
+{
+    QToolBar *bar = F.TBXToolbar1;
+    for (QAction *a : bar->actions())
+        m_items.append({itemName(bar, a), a});
+    for (const TMenuButtonDef &def : MenuButtons) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QLatin1String(def.Name));
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setText(LangText(def.TextNo));
+        SetTag(button, -def.TextNo);
+        auto *menu = new QMenu(button);
+        button->setMenu(menu);
+        m_menus.insert(QLatin1String(def.Name), button);
+        qsizetype at = m_items.size();
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            if (*def.After && m_items[i].first == QLatin1String(def.After))
+                at = i + 1;
+        QAction *before = at < m_items.size() ? m_items[at].second : nullptr;
+        QAction *action = before ? bar->insertWidget(before, button) : bar->addWidget(button);
+        m_items.insert(at, {QLatin1String(def.Name), action});
+    }
+    // The copies: each runs its toolbar item (a button with a menu lends it its menu).
+    for (const TMenuDef &def : MenuDefs) {
+        QMenu *menu = m_menus.value(QLatin1String(def.Name))->menu();
+        for (const char *child : def.Children) {
+            QAction *original = nullptr;
+            for (const auto &item : m_items)
+                if (item.first == QLatin1String(child))
+                    original = item.second;
+            if (!original)
+                continue;
+            const TItemDef *d = itemDef(QLatin1String(child));
+            auto *copy = menu->addAction(d ? LangText(d->Id) : QString(child));
+            copy->setObjectName(QLatin1String(child) + QStringLiteral("Copy"));
+            auto *button = qobject_cast<QWidgetAction *>(original)
+                               ? qobject_cast<QToolButton *>(bar->widgetForAction(original))
+                               : nullptr;
+            if (button) {
+                // The button's own menu opens where the copy was chosen; sharing it as a submenu
+                // would tie its enabled state to the copy's visibility.
+                if (button->popupMode() == QToolButton::InstantPopup && button->menu())
+                    QObject::connect(copy, &QAction::triggered, button,
+                                     [button] { button->menu()->popup(QCursor::pos()); });
+                else
+                    QObject::connect(copy, &QAction::triggered, button, &QToolButton::click);
+            } else {
+                QObject::connect(copy, &QAction::triggered, original, &QAction::trigger);
+            }
+            m_copies[QLatin1String(def.Name)].append({QLatin1String(child), copy});
+        }
+    }
+}
+
+void TToolbarLayouter::LayoutToolbar()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    QToolBar *bar = F.TBXToolbar1;
+    bar->setUpdatesEnabled(false);
+    // Widths of what stands on the toolbar now (captions change with the language); the others
+    // keep the width they had when last seen.
+    const int spacing = bar->style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, bar);
+    for (const auto &[name, action] : m_items)
+        if (QWidget *w = bar->widgetForAction(action))
+            m_widths.insert(name, w->sizeHint().width() + spacing);
+    QHash<QString, int> widths;
+    // A command without a handler is not offered at all; the widget items show by this layout.
+    for (const auto &[name, action] : m_items)
+        widths.insert(name, qobject_cast<QWidgetAction *>(action) || action->isVisible() ? m_widths.value(name) : 0);
+    m_model = EditorToolbarModel(widths);
+    QSet<int> hidden;
+    for (const QString &id : Settings::Notes.ToolbarHideItems)
+        hidden.insert(id.toInt());
+    const int extension = bar->style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, bar);
+    const int handle = bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar);
+    const int available = bar->contentsRect().width() - extension - handle -
+                          2 * bar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, bar);
+    LayoutToolbarModel(m_model, hidden, Settings::Notes.ToolbarMultiLine, available);
+    // Widget items stay on the toolbar and show or hide; the commands' own actions, whose
+    // visibility the frame sets by their handlers, come off the toolbar and go back in order.
+    QWidgetAction *(*asWidget)(QAction *) = [](QAction *a) { return qobject_cast<QWidgetAction *>(a); };
+    for (const auto &item : m_items)
+        if (!asWidget(item.second))
+            bar->removeAction(item.second);
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const auto &[name, action] = m_items[i];
+        const TToolbarModelItem *m = m_model.Item(name);
+        const bool visible = !m || m->Visible;
+        if (asWidget(action)) {
+            action->setVisible(visible);
+            continue;
+        }
+        if (!visible)
+            continue;
+        QAction *before = nullptr;
+        for (qsizetype j = i + 1; j < m_items.size() && !before; ++j)
+            if (asWidget(m_items[j].second))
+                before = m_items[j].second;
+        bar->insertAction(before, action);
+    }
+    for (auto it = m_copies.cbegin(); it != m_copies.cend(); ++it)
+        for (const auto &[name, copy] : it.value())
+            copy->setVisible(m_model.ChildVisible(it.key(), name));
+    bar->setUpdatesEnabled(true);
+    bar->update();
+    m_busy = false;
+}
+
+namespace {
+
+// Lays the toolbar out again whenever the frame's width changes.
+class TResizeWatch : public QObject
+{
+public:
+    explicit TResizeWatch(TToolbarLayouter &L, QObject *Parent) : QObject(Parent), m_l(L) {}
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            m_l.LayoutToolbar();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    TToolbarLayouter &m_l;
+};
+
+} // namespace
+
+void AttachToolbarLayout(TRichEditFrame &Frame)
+{
+    auto *layouter = new TToolbarLayouter(Frame);
+    layouters().insert(&Frame, layouter);
+    auto *watch = new TResizeWatch(*layouter, &Frame);
+    Frame.TBXToolbar1->installEventFilter(watch);
+    QObject::connect(&Frame, &QObject::destroyed, [f = &Frame, layouter] {
+        layouters().remove(f);
+        delete layouter;
+    });
+    Frame.AddPageLoadStep([layouter](TRichEditFrame &, TNoteTab &) { layouter->LayoutToolbar(); });
+}
+
+TToolbarLayouter *ToolbarLayouter(TRichEditFrame &Frame)
+{
+    return layouters().value(&Frame);
+}

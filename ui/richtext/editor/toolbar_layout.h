@@ -1,0 +1,80 @@
+#pragma once
+
+// The one-line layout of the note editor's toolbar: when the toolbar is too narrow, buttons move
+// group by group, in a fixed order, into four overflow submenus, and come back when there is room
+// (each layout starts afresh). A submenu left with one button is hidden and the button stays on
+// the toolbar; a button the user hid never comes back through the overflow. In multi-line mode
+// nothing overflows. The decisions are plain data (TToolbarModel) so they can be checked without
+// a display; TToolbarLayouter applies them to the frame's toolbar. User-interface thread.
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class TRichEditFrame;
+
+// Layout classes: a button shown only in the last overflow submenu in one-line mode, an overflow
+// submenu shown by need, the last overflow submenu (and its copies of the first class).
+enum TToolbarLayoutClass { tlcNormal = 0, tlcLastMoreOnly = 98, tlcOverflow = 99, tlcLastMore = 100 };
+
+struct TToolbarModelItem
+{
+    QString Name;
+    int Id = 0; // the caption's text number; what the user's hidden list holds
+    int Class = tlcNormal;
+    int Width = 0;
+    bool Visible = true;
+};
+
+struct TToolbarModelMenu
+{
+    QString Name;
+    // Copies of toolbar items by name, with their ids and classes.
+    QList<TToolbarModelItem> Children;
+};
+
+struct TToolbarModel
+{
+    QList<TToolbarModelItem> Items; // the toolbar's top-level items in order, submenus included
+    QList<TToolbarModelMenu> Menus; // AlignSMI, FontMoreSMI, ParaMoreSMI, LastMoreSMI
+    int NeededWidth() const;
+    TToolbarModelItem *Item(const QString &Name);
+    TToolbarModelMenu *Menu(const QString &Name);
+    bool ChildVisible(const QString &Menu, const QString &Name) const;
+};
+
+// The model of the editor's toolbar: its items (Widths by name, 0 for unknown) and the four
+// submenus with their copies.
+TToolbarModel EditorToolbarModel(const QHash<QString, int> &Widths);
+// Lays the model out for Available pixels; Hidden: the ids the user hid.
+void LayoutToolbarModel(TToolbarModel &Model, const QSet<int> &Hidden, bool MultiLine, int Available);
+
+// Keeps the frame's toolbar laid out by the model: the four submenus are added to it, and
+// every layout puts on the toolbar exactly the items the model shows.
+class TToolbarLayouter
+{
+public:
+    explicit TToolbarLayouter(TRichEditFrame &Frame);
+    void LayoutToolbar();
+    const TToolbarModel &Model() const { return m_model; }
+    QToolButton *Submenu(const QString &Name) const { return m_menus.value(Name); }
+
+private:
+    TRichEditFrame &F;
+    QList<QPair<QString, QAction *>> m_items; // the toolbar's actions by model name, in order
+    QHash<QString, QToolButton *> m_menus;
+    QHash<QString, QList<QPair<QString, QAction *>>> m_copies;
+    QHash<QString, int> m_widths;
+    TToolbarModel m_model;
+    bool m_busy = false;
+};
+
+void AttachToolbarLayout(TRichEditFrame &Frame);
+TToolbarLayouter *ToolbarLayouter(TRichEditFrame &Frame);
