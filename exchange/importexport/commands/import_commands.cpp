@@ -28,15 +28,6 @@ namespace {
 
 const QString CSVFilter = QStringLiteral("*.csv (*.csv)");
 
-qint64 calendarForNewItem(TDB &DB)
-{
-    const TImpExpHost &host = ImpExpHost();
-    if (ActiveViewMode() == 1 && host.CalendarForNewItem)
-        if (const qint64 id = host.CalendarForNewItem(ActiveForm()))
-            return id;
-    return EnsureDefaultCalendar(DB, 0, false);
-}
-
 qint64 toDoListForNewItem(TDB &DB)
 {
     const TImpExpHost &host = ImpExpHost();
@@ -68,7 +59,7 @@ void iCalImport(QWidget *Owner, bool Events)
     QString source;
     if (!InputImportSource(Settings::iCalLocalFiles, Settings::iCalWebFiles, source))
         return;
-    const qint64 container = Events ? calendarForNewItem(*db) : toDoListForNewItem(*db);
+    const qint64 container = Events ? CalendarForNewItem(*db) : toDoListForNewItem(*db);
     SaveActive();
     if (ImportiCalendarSource(*db, source, Events, container))
         ShowModule(Events ? 1 : 2);
@@ -134,7 +125,7 @@ void FileImpTasksCSVMIClick(QWidget *Owner)
     const QStringList files = AskImportFiles(Owner, CSVFilter, QStringLiteral(".csv"), false);
     if (files.isEmpty())
         return;
-    const qint64 calendar = calendarForNewItem(*db);
+    const qint64 calendar = CalendarForNewItem(*db);
     SaveActive();
     if (ImportEventsFromCSV(*db, files.first(), qint32(calendar)))
         ShowModule(1);
