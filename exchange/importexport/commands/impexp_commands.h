@@ -26,6 +26,7 @@ void FileImpExpMIPopup(QMenu *Menu);
 void FileImpTasksiCalMIClick(QWidget *Owner);
 void FileImpToDosiCalMIClick(QWidget *Owner);
 void FileImpTasksCSVMIClick(QWidget *Owner);
+void FileImpToDosCSVMIClick(QWidget *Owner);
 void FileImpNotesTextMIClick(QWidget *Owner);
 void FileImpNotesTreePadMIClick(QWidget *Owner);
 void FileImpNotesKeyNoteMIClick(QWidget *Owner);

@@ -85,8 +85,7 @@ void buildImport(QMenu *Import, QWidget *Owner)
     addRows(addSubmenu(Import, "FileImpToDosMI", 122, 1024), Owner,
             {{"FileImpToDosiCalMI", 0, "iCal (*.ics)...", FileImpToDosiCalMIClick},
              {"FileImpToDosQRVLMI", 3248, nullptr, {}},
-             // The to-do CSV engine is not there yet.
-             {"FileImpToDosCSVMI", 3222, nullptr, {}}});
+             {"FileImpToDosCSVMI", 3222, nullptr, FileImpToDosCSVMIClick}});
     addRows(addSubmenu(Import, "FileImpNotesMI", 123, 2048), Owner,
             {{"FileImpNotesTextMI", 3221, nullptr, FileImpNotesTextMIClick},
              {"FileImpNotesTreePadMI", 0, "TreePad (*.hjt)...", FileImpNotesTreePadMIClick},
