@@ -26,6 +26,7 @@ void FileImpExpMIPopup(QMenu *Menu);
 void FileImpTasksiCalMIClick(QWidget *Owner);
 void FileImpToDosiCalMIClick(QWidget *Owner);
 void FileImpTasksCSVMIClick(QWidget *Owner);
+void FileImpToDosCSVMIClick(QWidget *Owner);
 void FileImpNotesTextMIClick(QWidget *Owner);
 void FileImpNotesTreePadMIClick(QWidget *Owner);
 void FileImpNotesKeyNoteMIClick(QWidget *Owner);
@@ -42,6 +43,10 @@ void FileExpNotesMIClick(QWidget *Owner, int Format);
 void FileExpContMIClick(QWidget *Owner, int Format);
 void FileExpContvCardMIClick(QWidget *Owner);
 void FileExpPassCSVMIClick(QWidget *Owner);
+void FileExpTasksHTMLMIClick(QWidget *Owner);
+void FileExpTasksiCalMIClick(QWidget *Owner);
+void FileExpTasksCSVMIClick(QWidget *Owner);
+void FileExpToDosHTMLMIClick(QWidget *Owner);
 void FileExpToDosiCalMIClick(QWidget *Owner);
 void FileExpToDosCSVMIClick(QWidget *Owner);
 // FromMenu false: the mail module's Save as (the selection, its own messages).
@@ -78,6 +83,11 @@ bool PrepareNoteExport(TNoteView &View, bool &Headers, bool &AsOne, bool &SplitP
 bool PrepareContactExport(TContactView &Contacts, TGroupView &Groups, bool ForCSV, bool OwnFormat);
 bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries);
 bool PrepareToDoExport(QWidget *Owner, TToDoView &View, const QString &Caption);
+// Asks the period (with Layout: also the HTML layout, 0 day, 1 week, 2 month, 4 table) and the
+// calendar, and loads the events of the calendar overlapping it (or the selected ones) into View,
+// sorted by start unless the layout is the table.
+class TTaskView;
+bool PrepareEventExport(QWidget *Owner, TTaskView &View, double &FromDate, double &ToDate, int *Layout);
 // Writes one message as "<date> <subject>.eml" into LastExportDir, below the folder tree of its
 // mail folder when FolderView (a whole-folder run) is given.
 void ExportMessageToEmlFile(TMessage &Message, TMailFolderView *FolderView);

@@ -24,6 +24,8 @@ void ShowModule(int ViewMode);
 bool UnlockModule(int ViewMode);
 // The private-items question when the list holds private items.
 bool UnlockPrivate(int ItemType, TQRVLItemList &List);
+// The calendar the active calendar module offers new items, else the default calendar.
+qint64 CalendarForNewItem(TDB &DB);
 // The selection of a module window ("" when the window was never made).
 QString ModuleSelection(int ViewMode);
 QString ModuleDisplayed(int ViewMode);

@@ -7,6 +7,8 @@
 #include "app/start/settings.h"
 #include "app/widgets/base_forms.h"
 #include "db/db_connection.h"
+#include "exchange/importexport/dialogs/event_period_dialogs.h"
+#include "items/modules/default_calendars.h"
 #include "items/core/item_list.h"
 #include "mail/model/message_list.h"
 #include "ui/common/choice_dialogs.h"
@@ -84,6 +86,15 @@ void fillDialogs(TImpExpDialogs &d)
         return ChooseRadioOptionSimple(Owner, Caption, Lines, Index);
     };
     d.Overwrite = overwrite;
+    d.ChooseEventViewPeriod = [](QWidget *Owner, TDB *DB, int &ViewMode, TDateTime &Date, TDateTime &EndDate,
+                                 QStringList *Categories, qint32 &idCalendar, bool &SelectedOnly) {
+        return ::ChooseEventViewPeriod(DB, ViewMode, Date, EndDate, Categories, idCalendar, SelectedOnly,
+                                       Owner);
+    };
+    d.ChooseEventRange = [](QWidget *Owner, TDB *DB, TDateTime &FromDate, TDateTime &ToDate,
+                            QStringList *Categories, qint32 &idCalendar, bool &SelectedOnly) {
+        return ::ChooseEventRange(DB, FromDate, ToDate, Categories, idCalendar, SelectedOnly, Owner);
+    };
     d.Inform = [](QWidget *Owner, const QString &Text, const QString &Caption) {
         QMessageBox::information(Owner, Caption, Text);
     };
@@ -152,6 +163,15 @@ bool UnlockPrivate(int ItemType, TQRVLItemList &List)
     for (int i = 0; i < List.Count() && !holds; ++i)
         holds = List.Get(i)->Status() == isPrivate;
     return !ImpExpHost().UnlockPrivateItems || ImpExpHost().UnlockPrivateItems(ItemType, holds);
+}
+
+qint64 CalendarForNewItem(TDB &DB)
+{
+    const TImpExpHost &host = ImpExpHost();
+    if (ActiveViewMode() == 1 && host.CalendarForNewItem)
+        if (const qint64 id = host.CalendarForNewItem(ActiveForm()))
+            return id;
+    return EnsureDefaultCalendar(DB, 0, false);
 }
 
 QString ModuleSelection(int ViewMode)

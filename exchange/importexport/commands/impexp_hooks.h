@@ -6,6 +6,8 @@
 // means "not available": no database, no module window, no mail account.
 // User-interface thread only.
 
+#include "app/core/datetime.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,13 @@ struct TImpExpHost
     std::function<qint64(TSyncForm *Form)> ToDoListForNewItem;
     std::function<qint64(TSyncForm *Form)> NoteTreeForNewItem;
     std::function<qint32(TSyncForm *Form)> ContactAccountForNewItem;
+    // The calendar module window's layout: 0 day, 1 week, 2 month, 4 table, any other value another
+    // view (the year view, the week agenda).
+    std::function<int(TSyncForm *Form)> CalendarViewKind;
+    // The day the calendar module shows; unset, today.
+    std::function<TDateTime(TSyncForm *Form)> CalendarCurrentDate;
+    // The dates of the calendar table view's from and to pickers.
+    std::function<void(TSyncForm *Form, TDateTime &From, TDateTime &To)> CalendarTableDates;
     // The contacts module shows its collected-addresses group.
     std::function<bool(TSyncForm *Form)> ShowsCollectedAddresses;
     // The remembered folder of the mail module's folder tree (a folder or an account id).
@@ -70,6 +79,14 @@ struct TImpExpDialogs
     std::function<bool(QWidget *Owner, const QString &Caption, const QStringList &Lines, int &Index)>
         ChooseLine;
     std::function<TOverwriteAnswer(QWidget *Owner, const QString &Text)> Overwrite;
+    // The event export's period questions (the view period with its layout, or a date range); the
+    // outputs as the dialogs give them, true on OK.
+    std::function<bool(QWidget *Owner, TDB *DB, int &ViewMode, TDateTime &Date, TDateTime &EndDate,
+                       QStringList *Categories, qint32 &idCalendar, bool &SelectedOnly)>
+        ChooseEventViewPeriod;
+    std::function<bool(QWidget *Owner, TDB *DB, TDateTime &FromDate, TDateTime &ToDate,
+                       QStringList *Categories, qint32 &idCalendar, bool &SelectedOnly)>
+        ChooseEventRange;
     // The information box of a command's result (caption, text).
     std::function<void(QWidget *Owner, const QString &Text, const QString &Caption)> Inform;
 };

@@ -85,8 +85,7 @@ void buildImport(QMenu *Import, QWidget *Owner)
     addRows(addSubmenu(Import, "FileImpToDosMI", 122, 1024), Owner,
             {{"FileImpToDosiCalMI", 0, "iCal (*.ics)...", FileImpToDosiCalMIClick},
              {"FileImpToDosQRVLMI", 3248, nullptr, {}},
-             // The to-do CSV engine is not there yet.
-             {"FileImpToDosCSVMI", 3222, nullptr, {}}});
+             {"FileImpToDosCSVMI", 3222, nullptr, FileImpToDosCSVMIClick}});
     addRows(addSubmenu(Import, "FileImpNotesMI", 123, 2048), Owner,
             {{"FileImpNotesTextMI", 3221, nullptr, FileImpNotesTextMIClick},
              {"FileImpNotesTreePadMI", 0, "TreePad (*.hjt)...", FileImpNotesTreePadMIClick},
@@ -111,15 +110,14 @@ void buildImport(QMenu *Import, QWidget *Owner)
 void buildExport(QMenu *Export, QWidget *Owner)
 {
     QMenu *tasks = addSubmenu(Export, "FileExpTasksMI", 121, 512);
-    // The event exports wait for their range dialogs and the calendar page writer.
     addRows(tasks, Owner,
-            {{"FileExpTasksHTMLMI", 3224, nullptr, {}},
-             {"FileExpTasksiCalMI", 0, "iCal (*.ics)...", {}},
-             {"FileExpTasksCSVMI", 3222, nullptr, {}}});
+            {{"FileExpTasksHTMLMI", 3224, nullptr, FileExpTasksHTMLMIClick},
+             {"FileExpTasksiCalMI", 0, "iCal (*.ics)...", FileExpTasksiCalMIClick},
+             {"FileExpTasksCSVMI", 3222, nullptr, FileExpTasksCSVMIClick}});
     addItemFileExport(tasks, "FileExpTasksQRVLMI", "FileExpTasksQRVLNewMI", "FileExpTasksQRVLExistMI");
     QMenu *todos = addSubmenu(Export, "FileExpToDosMI", 122, 1024);
     addRows(todos, Owner,
-            {{"FileExpToDosHTMLMI", 3224, nullptr, {}},
+            {{"FileExpToDosHTMLMI", 3224, nullptr, FileExpToDosHTMLMIClick},
              {"FileExpToDosiCalMI", 0, "iCal (*.ics)...", FileExpToDosiCalMIClick},
              {"FileExpToDosCSVMI", 3222, nullptr, FileExpToDosCSVMIClick}});
     addItemFileExport(todos, "FileExpToDoQRVLMI", "FileExpToDosQRVLNewMI", "FileExpToDosQRVLExistMI");

@@ -28,15 +28,6 @@ namespace {
 
 const QString CSVFilter = QStringLiteral("*.csv (*.csv)");
 
-qint64 calendarForNewItem(TDB &DB)
-{
-    const TImpExpHost &host = ImpExpHost();
-    if (ActiveViewMode() == 1 && host.CalendarForNewItem)
-        if (const qint64 id = host.CalendarForNewItem(ActiveForm()))
-            return id;
-    return EnsureDefaultCalendar(DB, 0, false);
-}
-
 qint64 toDoListForNewItem(TDB &DB)
 {
     const TImpExpHost &host = ImpExpHost();
@@ -59,6 +50,39 @@ qint32 contactAccount()
     return 1;
 }
 
+// The open database once the user has chosen the files; null when none is open or the user
+// cancelled the file question.
+TDB *databaseAndFiles(QWidget *Owner, const QString &Filter, const QString &Suffix, bool Multi,
+                      QStringList &Files)
+{
+    TDB *db = OpenDatabase();
+    if (!db)
+        return nullptr;
+    Files = AskImportFiles(Owner, Filter, Suffix, Multi);
+    return Files.isEmpty() ? nullptr : db;
+}
+
+// Runs an engine inside a progress status and reports: the failure text for a negative count,
+// else the summary with the count, and the module of the imported items is shown.
+void countedImport(QWidget *Owner, const QString &StatusTitle, int Steps, const std::function<int()> &Engine,
+                   const std::function<QString(int)> &CountText, int ViewMode)
+{
+    int count;
+    {
+        TStatusScope status(StatusTitle, Steps);
+        count = Engine();
+    }
+    if (count < 0)
+        return ImportFailed(Owner);
+    ImportSummary(Owner, CountText(count));
+    ShowModule(ViewMode);
+}
+
+QString noteCount(int Count)
+{
+    return ItemCountText(Count, itNote);
+}
+
 void iCalImport(QWidget *Owner, bool Events)
 {
     Q_UNUSED(Owner);
@@ -68,7 +92,7 @@ void iCalImport(QWidget *Owner, bool Events)
     QString source;
     if (!InputImportSource(Settings::iCalLocalFiles, Settings::iCalWebFiles, source))
         return;
-    const qint64 container = Events ? calendarForNewItem(*db) : toDoListForNewItem(*db);
+    const qint64 container = Events ? CalendarForNewItem(*db) : toDoListForNewItem(*db);
     SaveActive();
     if (ImportiCalendarSource(*db, source, Events, container))
         ShowModule(Events ? 1 : 2);
@@ -78,32 +102,21 @@ void iCalImport(QWidget *Owner, bool Events)
 void noteFileImport(QWidget *Owner, const QString &Filter, const QString &Suffix,
                     const std::function<int(TDB &, const QString &)> &Engine)
 {
-    TDB *db = OpenDatabase();
+    QStringList files;
+    TDB *db = databaseAndFiles(Owner, Filter, Suffix, false, files);
     if (!db)
         return;
-    const QStringList files = AskImportFiles(Owner, Filter, Suffix, false);
-    if (files.isEmpty())
-        return;
     SaveActive();
-    int count;
-    {
-        TStatusScope status(QString(), 1);
-        count = Engine(*db, files.first());
-    }
-    if (count < 0)
-        return ImportFailed(Owner);
-    ImportSummary(Owner, ItemCountText(count, itNote));
-    ShowModule(3);
+    countedImport(
+        Owner, QString(), 1, [&] { return Engine(*db, files.first()); }, noteCount, 3);
 }
 
 void passwordImport(QWidget *Owner, const QString &Filter, const QString &Suffix,
                     const std::function<int(TDB &, const QString &)> &Engine)
 {
-    TDB *db = OpenDatabase();
+    QStringList files;
+    TDB *db = databaseAndFiles(Owner, Filter, Suffix, false, files);
     if (!db)
-        return;
-    const QStringList files = AskImportFiles(Owner, Filter, Suffix, false);
-    if (files.isEmpty())
         return;
     SaveActive();
     const int count = Engine(*db, files.first());
@@ -128,27 +141,35 @@ void FileImpToDosiCalMIClick(QWidget *Owner)
 
 void FileImpTasksCSVMIClick(QWidget *Owner)
 {
-    TDB *db = OpenDatabase();
+    QStringList files;
+    TDB *db = databaseAndFiles(Owner, CSVFilter, QStringLiteral(".csv"), false, files);
     if (!db)
         return;
-    const QStringList files = AskImportFiles(Owner, CSVFilter, QStringLiteral(".csv"), false);
-    if (files.isEmpty())
-        return;
-    const qint64 calendar = calendarForNewItem(*db);
+    const qint64 calendar = CalendarForNewItem(*db);
     SaveActive();
     if (ImportEventsFromCSV(*db, files.first(), qint32(calendar)))
         ShowModule(1);
 }
 
-void FileImpNotesTextMIClick(QWidget *Owner)
+void FileImpToDosCSVMIClick(QWidget *Owner)
 {
-    TDB *db = OpenDatabase();
+    QStringList files;
+    TDB *db = databaseAndFiles(Owner, CSVFilter, QStringLiteral(".csv"), false, files);
     if (!db)
         return;
-    QStringList files =
-        AskImportFiles(Owner, QStringLiteral("*.rtf;*.txt (*.rtf *.txt);;*.rtf (*.rtf);;*.txt (*.txt)"),
-                       QStringLiteral(".rtf"), true);
-    if (files.isEmpty())
+    const qint64 list = toDoListForNewItem(*db);
+    SaveActive();
+    if (ImportToDosFromCSV(*db, files.first(), qint32(list)))
+        ShowModule(2);
+}
+
+void FileImpNotesTextMIClick(QWidget *Owner)
+{
+    QStringList files;
+    TDB *db =
+        databaseAndFiles(Owner, QStringLiteral("*.rtf;*.txt (*.rtf *.txt);;*.rtf (*.rtf);;*.txt (*.txt)"),
+                         QStringLiteral(".rtf"), true, files);
+    if (!db)
         return;
     qint64 current = 0;
     const QString selection = ModuleSelection(3);
@@ -163,15 +184,9 @@ void FileImpNotesTextMIClick(QWidget *Owner)
     if (tree == 0)
         tree = EnsureDefaultNoteTree(db, 0, false);
     SaveActive();
-    int count;
-    {
-        TStatusScope status(QString(), 1);
-        count = ImportNoteTextFiles(db, files, current, mode, qint32(tree));
-    }
-    if (count < 0)
-        return ImportFailed(Owner);
-    ImportSummary(Owner, ItemCountText(count, itNote));
-    ShowModule(3);
+    countedImport(
+        Owner, QString(), 1, [&] { return ImportNoteTextFiles(db, files, current, mode, qint32(tree)); },
+        noteCount, 3);
 }
 
 void FileImpNotesTreePadMIClick(QWidget *Owner)
@@ -188,11 +203,9 @@ void FileImpNotesKeyNoteMIClick(QWidget *Owner)
 
 void FileImpContCSVMIClick(QWidget *Owner)
 {
-    TDB *db = OpenDatabase();
+    QStringList files;
+    TDB *db = databaseAndFiles(Owner, CSVFilter, QStringLiteral(".csv"), false, files);
     if (!db)
-        return;
-    const QStringList files = AskImportFiles(Owner, CSVFilter, QStringLiteral(".csv"), false);
-    if (files.isEmpty())
         return;
     const qint64 group = firstSelected(itContGroup);
     const qint32 account = contactAccount();
@@ -203,55 +216,34 @@ void FileImpContCSVMIClick(QWidget *Owner)
 
 void FileImpContvCardMIClick(QWidget *Owner)
 {
-    TDB *db = OpenDatabase();
+    QStringList files;
+    TDB *db = databaseAndFiles(Owner, QStringLiteral("*.vcf (*.vcf)"), QStringLiteral(".vcf"), true, files);
     if (!db)
-        return;
-    const QStringList files =
-        AskImportFiles(Owner, QStringLiteral("*.vcf (*.vcf)"), QStringLiteral(".vcf"), true);
-    if (files.isEmpty())
         return;
     const qint64 group = firstSelected(itContGroup);
     const qint32 account = contactAccount();
     SaveActive();
-    int count;
-    {
-        TStatusScope status(LangText(1722), 2);
-        count = ImportVCardFiles(*db, files, group, account);
-    }
-    if (count < 0)
-        return ImportFailed(Owner);
-    ImportSummary(Owner, ItemCountText(count, itContact));
-    ShowModule(4);
+    countedImport(
+        Owner, LangText(1722), 2, [&] { return ImportVCardFiles(*db, files, group, account); },
+        [](int Count) { return ItemCountText(Count, itContact); }, 4);
 }
 
 void FileImpMailEMLMIClick(QWidget *Owner)
 {
-    TDB *db = OpenDatabase();
+    QStringList files;
+    TDB *db = databaseAndFiles(Owner, QStringLiteral("*.eml (*.eml)"), QStringLiteral(".eml"), true, files);
     if (!db)
         return;
-    const QStringList files =
-        AskImportFiles(Owner, QStringLiteral("*.eml (*.eml)"), QStringLiteral(".eml"), true);
-    if (files.isEmpty())
-        return;
     SaveActive();
-    int count;
-    {
-        TStatusScope status(QString(), 1);
-        count = ImportEmlFiles(*db, files, 0);
-    }
-    if (count < 0)
-        return ImportFailed(Owner);
-    ImportSummary(Owner, MessageCountText(count));
-    ShowModule(5);
+    countedImport(
+        Owner, QString(), 1, [&] { return ImportEmlFiles(*db, files, 0); }, MessageCountText, 5);
 }
 
 void FileImpPassCSVMIClick(QWidget *Owner)
 {
-    TDB *db = OpenDatabase();
+    QStringList files;
+    TDB *db = databaseAndFiles(Owner, CSVFilter, QStringLiteral(".csv"), false, files);
     if (!db)
-        return;
-    const QStringList files = AskImportFiles(Owner, CSVFilter, QStringLiteral(".csv"), false);
-    if (files.isEmpty())
         return;
     const qint64 group = firstSelected(itPassGroup);
     SaveActive();

@@ -60,9 +60,10 @@ int idCount(const QString &IDs)
     return int(IDs.split(u',', Qt::SkipEmptyParts).size());
 }
 
+// The lines of a multi-line text (the language layer hands them over separated by CR).
 QStringList lines(int Text)
 {
-    return LangText(Text).split(u'|');
+    return LangText(Text).split(u'\r');
 }
 
 } // namespace
@@ -238,6 +239,7 @@ bool PrepareToDoExport(QWidget *Owner, TToDoView &View, const QString &Caption)
         todos.LoadAll();
     else
         todos.Load(line == 1 ? ModuleDisplayed(2) : ModuleSelection(2));
+    View.DeleteCategories();
     View.Sort();
     return true;
 }

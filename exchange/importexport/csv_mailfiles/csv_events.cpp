@@ -7,6 +7,11 @@
 #include "items/core/categories.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "items/core/field_definitions.h"
+#include "items/core/task_fields.h"
+#include "items/views/todo_view.h"
 
 #include <cmath>
 #include <memory>
@@ -16,8 +21,8 @@ namespace {
 // The field a caption names among the texts the event import knows; 0 for none.
 int captionText(const QString &Caption)
 {
-    static constexpr int Known[] = {8553, 1918, 931, 8554, 833, 932, 2203, 1938,
-                                    1916, 1915, 1903, 1902, 226, 225};
+    static constexpr int Known[] = {8553, 1918, 931,  8554, 833, 932, 2203, 1938, 1916,
+                                    1915, 1903, 1902, 226,  225, 934, 1901, 935};
     for (int n : Known)
         if (Caption == LangText(n))
             return n;
@@ -25,9 +30,10 @@ int captionText(const QString &Caption)
 }
 
 // One date pass: DateText, TimeText and WholeText columns combined into Values; rows whose cell
-// does not read are flagged.
-void datePass(const TCSVTable &Table, const QHash<QString, QString> &DateFormats, int DateText,
-              int TimeText, int WholeText, std::vector<TDateTime> &Values, std::vector<bool> &Bad)
+// does not read are flagged. For to-dos such a cell empties the value instead, and a time cell
+// that reads as more than 400 days is a whole date and time.
+void datePass(const TCSVTable &Table, const QHash<QString, QString> &DateFormats, int DateText, int TimeText,
+              int WholeText, std::vector<TDateTime> &Values, std::vector<bool> &Bad, bool ForToDos = false)
 {
     for (int c = 0; c < Table.ColumnCount(); ++c) {
         const int text = captionText(Table.Captions[c]);
@@ -37,14 +43,17 @@ void datePass(const TCSVTable &Table, const QHash<QString, QString> &DateFormats
         for (size_t r = 0; r < Values.size(); ++r) {
             const TDateTime value = ParseCSVDateTime(Table.GetCell(int(r), c), format);
             if (value == -1) {
-                Bad[r] = true;
+                if (ForToDos)
+                    Values[r] = 0;
+                else
+                    Bad[r] = true;
                 continue;
             }
             const double days = std::trunc(Values[r]);
             if (text == DateText)
                 Values[r] = (Values[r] - days) + std::trunc(value);
             else if (text == TimeText)
-                Values[r] = days + value;
+                Values[r] = ForToDos && value > 400 ? value : days + value;
             else
                 Values[r] = value;
         }
@@ -58,7 +67,118 @@ int toInt(const QString &Text, int Default)
     return ok ? value : Default;
 }
 
+// The fields both kinds fill alike; false for a caption that is none of them.
+bool applyCommonField(TBaseTask &Item, int Text, const QString &Cell, TCategoryList *Categories)
+{
+    switch (Text) {
+    case 1938:
+        Item.SetLocation(Cell);
+        return true;
+    case 1902:
+        Item.SetTitleHTML(Cell);
+        return true;
+    case 226:
+        Item.SetTextHTML(Cell);
+        return true;
+    case 225:
+        Item.SetTags(Cell);
+        return true;
+    case 1915:
+        Item.SetPriority(toInt(Cell, 0));
+        return true;
+    case 1903:
+        Item.SetCompletion(toInt(Cell, -1));
+        return true;
+    case 1916:
+        Item.Category().SetidCategory(Categories->FindCategory(Cell, true));
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+QStringList ToDoCSVFieldNames(TDB &DB)
+{
+    QStringList names;
+    for (int n : {8553, 1918, 931, 934, 1901, 935, 1938, 1916, 1915, 1903, 1902, 226})
+        names << LangText(n);
+    TToDoList todos(&DB, false);
+    for (int i = 0; i < todos.Fields().Count(); ++i)
+        if (todos.Fields().Get(i)->Enabled() > 0)
+            names << todos.Fields().Get(i)->Name();
+    names << LangText(225);
+    return names;
+}
+
+int ImportToDosFromCSVTable(TDB &DB, const TCSVTable &Table, const QHash<QString, QString> &DateFormats,
+                            qint32 idList)
+{
+    TToDoView view(&DB, TToDoView::ModuleView);
+    view.Load(0);
+    TToDoList &todos = view.ToDos();
+    todos.SetDefaultidList(idList);
+    const size_t rows = Table.Rows.size();
+    std::vector<TToDo *> items;
+    for (size_t r = 0; r < rows; ++r)
+        items.push_back(static_cast<TToDo *>(todos.AddNew()));
+    std::vector<bool> unused(rows, false);
+    std::vector<TDateTime> start(rows, 0), due(rows, 0);
+    datePass(Table, DateFormats, 8553, 1918, 931, start, unused, true);
+    datePass(Table, DateFormats, 934, 1901, 935, due, unused, true);
+    for (size_t r = 0; r < rows; ++r) {
+        items[r]->SetStartTime(start[r] >= 1 ? start[r] : 0);
+        if (due[r] < 1)
+            items[r]->SetEndTime(0);
+        else if (due[r] == std::trunc(due[r]))
+            items[r]->SetDueDate(due[r]);
+        else
+            items[r]->SetEndTime(due[r]);
+    }
+    static constexpr int DateTexts[] = {8553, 1918, 931, 934, 1901, 935};
+    std::unique_ptr<TCategoryList> categories;
+    TImportTransaction transaction(DB);
+    for (int c = 0; c < Table.ColumnCount(); ++c) {
+        const QString &caption = Table.Captions[c];
+        if (caption.isEmpty())
+            continue;
+        const int text = captionText(caption);
+        if (std::find(std::begin(DateTexts), std::end(DateTexts), text) != std::end(DateTexts))
+            continue;
+        if (text == 1916 && !categories) {
+            categories = std::make_unique<TCategoryList>(&DB);
+            categories->Load({ctCategory});
+        }
+        qint32 idField = 0;
+        if (text == 0) {
+            // A field of the user: an existing column of that name, else a new field definition.
+            // Names of the built-in columns take no values.
+            const int column = view.Fields().IndexOfField(caption);
+            if (column >= 0 && view.Fields().Get(column)->idField() < FirstUserFieldID)
+                continue;
+            if (column >= 0) {
+                idField = view.Fields().Get(column)->idField();
+            } else {
+                const int position = todos.Fields().AddField(caption, 0);
+                if (position < 0)
+                    continue;
+                todos.Fields().Store(true);
+                idField = todos.Fields().Get(position)->idField();
+            }
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            const QString cell = Table.GetCell(int(r), c);
+            if (!applyCommonField(*items[r], text, cell, categories.get()) && idField != 0)
+                items[r]->SetFieldByID(idField, cell);
+        }
+    }
+    if (categories)
+        categories->Store(true);
+    todos.Store(true);
+    transaction.Commit();
+    return todos.Count();
+}
 
 int ImportEventsFromCSVTable(TDB &DB, const TCSVTable &Table, const QHash<QString, QString> &DateFormats,
                              qint32 idCalendar)
@@ -89,19 +209,10 @@ int ImportEventsFromCSVTable(TDB &DB, const TCSVTable &Table, const QHash<QStrin
         for (size_t r = 0; r < rows; ++r) {
             const QString cell = Table.GetCell(int(r), c);
             TTask *event = items[r];
-            switch (text) {
-            case 2203:
+            if (text == 2203)
                 event->SetAllDay(cell == u"yes" || cell == u"1" || cell == u"true");
-                break;
-            case 1938: event->SetLocation(cell); break;
-            case 1902: event->SetTitleHTML(cell); break;
-            case 226: event->SetTextHTML(cell); break;
-            case 225: event->SetTags(cell); break;
-            case 1915: event->SetPriority(toInt(cell, 0)); break;
-            case 1903: event->SetCompletion(toInt(cell, -1)); break;
-            case 1916: event->Category().SetidCategory(categories->FindCategory(cell, true)); break;
-            default: break;
-            }
+            else
+                applyCommonField(*event, text, cell, categories.get());
         }
     }
     for (size_t r = rows; r-- > 0;)

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class TDB;
 struct TCSVTable;
@@ -26,3 +27,14 @@ int ImportPassEntriesFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGrou
 // The number of events stored (one transaction, categories included).
 int ImportEventsFromCSVTable(TDB &DB, const TCSVTable &Table, const QHash<QString, QString> &DateFormats,
                              qint32 idCalendar);
+
+// The names a to-do column may take: the built-in ones (the first twelve are the date, location,
+// category, priority, completion, title and notes columns), the to-do fields of the user, tags.
+QStringList ToDoCSVFieldNames(TDB &DB);
+// One to-do per row in to-do list idList; start and due from the date columns read with the format
+// of DateFormats under each column's caption (a cell that does not read leaves that date empty).
+// Any other caption names a to-do field of the user, made when there is none of that name; the
+// names of built-in columns take no values. The number of to-dos stored (one transaction, new
+// fields and categories included).
+int ImportToDosFromCSVTable(TDB &DB, const TCSVTable &Table, const QHash<QString, QString> &DateFormats,
+                            qint32 idList);

@@ -6,6 +6,10 @@
 #include "app/utils/date_texts.h"
 #include "exchange/importexport/csv_mailfiles/csv_dates.h"
 #include "exchange/importexport/csv_mailfiles/csv_import.h"
+#include "exchange/importexport/dialogs/container_source.h"
+#include "app/start/settings.h"
+#include "app/widgets/menu_sources.h"
+#include "app/widgets/select_combos.h"
 #include "items/core/field_definitions.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
@@ -31,8 +35,10 @@
 
 namespace {
 
-constexpr int EventFieldTexts[] = {8553, 1918, 931, 8554, 833, 932, 2203,
+constexpr int EventFieldTexts[] = {8553, 1918, 931,  8554, 833,  932, 2203,
                                    1938, 1916, 1915, 1903, 1902, 226, 225};
+// The built-in to-do columns; custom field names follow them in the list.
+constexpr int ToDoFieldTexts[] = {8553, 1918, 931, 934, 1901, 935, 1938, 1916, 1915, 1903, 1902, 226, 225};
 
 } // namespace
 
@@ -40,7 +46,9 @@ constexpr int EventFieldTexts[] = {8553, 1918, 931, 8554, 833, 932, 2203,
 class TCSVTableModel : public QAbstractTableModel
 {
 public:
-    explicit TCSVTableModel(TCSVTable &Table, QObject *parent) : QAbstractTableModel(parent), m_table(Table) {}
+    explicit TCSVTableModel(TCSVTable &Table, QObject *parent) : QAbstractTableModel(parent), m_table(Table)
+    {
+    }
     int rowCount(const QModelIndex &parent) const override
     {
         return parent.isValid() ? 0 : int(m_table.Rows.size());
@@ -54,7 +62,8 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         // One line per cell: a multi-line value shows its line breaks as blanks.
-        return m_table.GetCell(index.row(), index.column()).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        return m_table.GetCell(index.row(), index.column())
+            .replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -97,6 +106,10 @@ TImportCSVDialog::TImportCSVDialog(TDB &DB, QWidget *owner) : TParentModalForm(o
     Label73 = new QLabel(LangText(1586) + u'\n' + LangText(1587), DateTimeFormatGB);
     Label73->setWordWrap(true);
     DateTimeFormatGB->setVisible(false);
+    Label2 = new QLabel(LangText(121), this);
+    CalendarsCB = new QComboBox(this);
+    Label2->setVisible(false);
+    CalendarsCB->setVisible(false);
     CaptionsCB = new QCheckBox(LangText(1605), this);
     DateFormatLab = new QLabel(this);
     OKBtn = new QPushButton(LangText(10), this);
@@ -119,6 +132,8 @@ TImportCSVDialog::TImportCSVDialog(TDB &DB, QWidget *owner) : TParentModalForm(o
     rightLayout->addWidget(DelimiterEd);
     rightLayout->addWidget(fieldGroup);
     rightLayout->addWidget(DateTimeFormatGB);
+    rightLayout->addWidget(Label2);
+    rightLayout->addWidget(CalendarsCB);
     rightLayout->addStretch();
     auto *top = new QHBoxLayout;
     top->addWidget(CaptionsCB);
@@ -146,6 +161,8 @@ TImportCSVDialog::TImportCSVDialog(TDB &DB, QWidget *owner) : TParentModalForm(o
     connect(FieldNameCB, &QComboBox::currentTextChanged, this, [this] { FieldNameCBChange(); });
     connect(DateTimeFormatCB, &QComboBox::currentTextChanged, this, [this] { DateTimeFormatCBChange(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CalendarsCB, qOverload<int>(&QComboBox::activated), this,
+            [this](int Index) { CalendarsCBSelect(Index); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -158,7 +175,8 @@ TImportCSVDialog::~TImportCSVDialog()
 
 void TImportCSVDialog::FormShow()
 {
-    DateFormatLab->setText(LangText(1606).replace(QStringLiteral("%s"), qrvl::GlobalFormatSettings().ShortDateFormat));
+    DateFormatLab->setText(
+        LangText(1606).replace(QStringLiteral("%s"), qrvl::GlobalFormatSettings().ShortDateFormat));
     QStringList names;
     if (FForEvents) {
         DateFormatLab->setText(LangText(1609));
@@ -166,6 +184,18 @@ void TImportCSVDialog::FormShow()
             names << LangText(n);
         DateTimeFormatGB->setVisible(true);
         FieldNameCB->setEditable(false);
+        FContainers = MakeDatabaseContainers(FDB, false);
+        CalendarsCB->setItemDelegate(new TColoredEntryDelegate(CalendarsCB, false, UseDarkTheme()));
+        FillCalendarsCombo(*FContainers, CalendarsCB, FidTarget, false);
+    } else if (FForToDos) {
+        DateFormatLab->setText(LangText(1609));
+        names = ToDoCSVFieldNames(FDB);
+        DateTimeFormatGB->setVisible(true);
+        FieldNameCB->setEditable(true);
+        FContainers = MakeDatabaseContainers(FDB, true);
+        CalendarsCB->setItemDelegate(new TColoredEntryDelegate(CalendarsCB, true, UseDarkTheme()));
+        FillToDoListsCombo(*FContainers, CalendarsCB, FidTarget, false);
+        Label2->setText(LangText(1926));
     } else if (FForPasswords) {
         TPassEntryList entries(&FDB, false);
         for (int i = 0; i < entries.Fields().Count(); ++i)
@@ -180,6 +210,8 @@ void TImportCSVDialog::FormShow()
         names << LangText(225);
         FieldNameCB->setEditable(true);
     }
+    Label2->setVisible(forSchedule());
+    CalendarsCB->setVisible(forSchedule());
     FUpdating = true;
     FieldNameCB->addItems(names);
     FieldNameCB->setCurrentIndex(-1);
@@ -193,10 +225,29 @@ void TImportCSVDialog::FormShow()
 
 int TImportCSVDialog::captionText(const QString &Caption) const
 {
+    if (FForToDos) {
+        for (int n : ToDoFieldTexts)
+            if (Caption.compare(LangText(n), Qt::CaseInsensitive) == 0)
+                return n;
+        return 0;
+    }
     for (int n : EventFieldTexts)
         if (Caption.compare(LangText(n), Qt::CaseInsensitive) == 0)
             return n;
     return 0;
+}
+
+void TImportCSVDialog::CalendarsCBSelect(int Index)
+{
+    // An account heading has no calendar or list behind it: the entry below it is meant.
+    if (Index >= 0 && !CalendarsCB->itemData(Index).isValid() && Index + 1 < CalendarsCB->count())
+        CalendarsCB->setCurrentIndex(Index + 1);
+}
+
+qint32 TImportCSVDialog::ChosenTarget() const
+{
+    const QVariant data = CalendarsCB->currentData();
+    return data.isValid() ? qint32(data.toLongLong()) : FidTarget;
 }
 
 void TImportCSVDialog::DelimiterEdChange()
@@ -204,7 +255,7 @@ void TImportCSVDialog::DelimiterEdChange()
     if (DelimiterEd->text().isEmpty())
         return;
     const QChar delimiter = DelimiterEd->text()[0];
-    if (FForEvents) {
+    if (forSchedule()) {
         QStringList names;
         for (int i = 0; i < FieldNameCB->count(); ++i)
             names << FieldNameCB->itemText(i);
@@ -238,7 +289,7 @@ void TImportCSVDialog::guessDateFormats()
 {
     for (auto it = FDateFormats.begin(); it != FDateFormats.end();)
         it = it.value().isEmpty() ? FDateFormats.erase(it) : std::next(it);
-    if (!FForEvents)
+    if (!forSchedule())
         return;
     for (int c = 0; c < FTable.ColumnCount(); ++c) {
         const QString caption = FTable.Captions[c];
@@ -303,7 +354,7 @@ void TImportCSVDialog::FieldNameCBChange()
     FModel->captionChanged(column);
     (name.isEmpty() ? NoImportRB : ImportToRB)->setChecked(true);
     const int text = captionText(name);
-    if (FForEvents) {
+    if (forSchedule()) {
         DateTimeFormatGB->setEnabled(IsDateField(text));
         FUpdating = true;
         DateTimeFormatCB->clear();
@@ -336,14 +387,16 @@ void TImportCSVDialog::DateTimeFormatCBChange()
 
 void TImportCSVDialog::OKBtnClick()
 {
-    if (FForEvents) {
-        for (QString &caption : FTable.Captions)
-            if (captionText(caption) == 0)
-                caption.clear();
+    if (forSchedule()) {
+        if (FForEvents)
+            for (QString &caption : FTable.Captions)
+                if (captionText(caption) == 0)
+                    caption.clear();
         guessDateFormats();
         for (const QString &caption : FTable.Captions)
             if (IsDateField(captionText(caption)) && !FDateFormats.contains(caption)) {
-                QMessageBox::critical(this, LangText(80), LangText(936).replace(QStringLiteral("%s"), caption));
+                QMessageBox::critical(this, LangText(80),
+                                      LangText(936).replace(QStringLiteral("%s"), caption));
                 return;
             }
         // One warning for the first cell that does not read: its event would not be made.
@@ -352,16 +405,22 @@ void TImportCSVDialog::OKBtnClick()
             const QString caption = FTable.Captions[c];
             if (!IsDateField(captionText(caption)))
                 continue;
-            for (size_t r = 0; r < FTable.Rows.size() && !unreadable; ++r)
-                unreadable = ParseCSVDateTime(FTable.GetCell(int(r), c), FDateFormats.value(caption)) == -1;
+            for (size_t r = 0; r < FTable.Rows.size() && !unreadable; ++r) {
+                const QString cell = FTable.GetCell(int(r), c);
+                // An empty date of a to-do is no error: the to-do has no such date.
+                if (FForToDos && cell.trimmed().isEmpty())
+                    continue;
+                unreadable = ParseCSVDateTime(cell, FDateFormats.value(caption)) == -1;
+            }
         }
-        if (unreadable && QMessageBox::question(this, LangText(81), LangText(937), QMessageBox::Yes | QMessageBox::No) !=
-                              QMessageBox::Yes)
+        if (unreadable && QMessageBox::question(this, LangText(81), LangText(FForToDos ? 938 : 937),
+                                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
     }
     const int unnamed = int(FTable.Captions.count(QString()));
     if (unnamed > 0 &&
-        QMessageBox::question(this, LangText(82), LangText(1604).replace(QStringLiteral("%d"), QString::number(unnamed)),
+        QMessageBox::question(this, LangText(82),
+                              LangText(1604).replace(QStringLiteral("%d"), QString::number(unnamed)),
                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     accept();
@@ -380,25 +439,28 @@ void reportCount(int Count, int Kind)
 namespace {
 
 // Shows the dialog; on OK stores under the status window and reports the count of kind Kind. A
-// negative count (the user cancelled a question of the store) reports nothing.
+// negative count (the user cancelled a question of the store, which stored nothing) brings the
+// dialog back with its mapping, as a Cancel of a question in the dialog would.
 bool runImport(TImportCSVDialog &Dialog, int Kind, const std::function<int()> &Store)
 {
     Dialog.FormShow();
-    if (Dialog.ShowParentModal() != QDialog::Accepted)
-        return false;
-    OpenStatus(LangText(1714), 1, false);
-    int count = 0;
-    try {
-        count = Store();
-    } catch (...) {
+    for (;;) {
+        if (Dialog.ShowParentModal() != QDialog::Accepted)
+            return false;
+        OpenStatus(LangText(1714), 1, false);
+        int count = 0;
+        try {
+            count = Store();
+        } catch (...) {
+            CloseStatus();
+            throw;
+        }
         CloseStatus();
-        throw;
+        if (count < 0)
+            continue;
+        reportCount(count, Kind);
+        return true;
     }
-    CloseStatus();
-    if (count < 0)
-        return false;
-    reportCount(count, Kind);
-    return true;
 }
 
 } // namespace
@@ -417,13 +479,33 @@ bool ImportContactsOrPasswordsFromCSV(TDB &DB, const QString &FileName, qint64 i
     });
 }
 
-bool ImportEventsFromCSV(TDB &DB, const QString &FileName, qint32 idCalendar)
+namespace {
+
+// Events or to-dos: the dialog with its date formats and its calendar or list combo (Target
+// preselected), stored into the entry chosen there.
+bool scheduleImport(TDB &DB, const QString &FileName, bool ForToDos, qint32 Target)
 {
     TImportCSVDialog dialog(DB);
     dialog.FFileName = FileName;
-    dialog.FForEvents = true;
-    dialog.FidTarget = idCalendar;
-    return runImport(dialog, 3, [&] {
-        return ImportEventsFromCSVTable(DB, dialog.Table(), dialog.DateFormats(), idCalendar);
+    dialog.FForEvents = !ForToDos;
+    dialog.FForToDos = ForToDos;
+    dialog.FidTarget = Target;
+    return runImport(dialog, ForToDos ? 4 : 3, [&] {
+        return ForToDos
+                   ? ImportToDosFromCSVTable(DB, dialog.Table(), dialog.DateFormats(), dialog.ChosenTarget())
+                   : ImportEventsFromCSVTable(DB, dialog.Table(), dialog.DateFormats(),
+                                              dialog.ChosenTarget());
     });
+}
+
+} // namespace
+
+bool ImportEventsFromCSV(TDB &DB, const QString &FileName, qint32 idCalendar)
+{
+    return scheduleImport(DB, FileName, false, idCalendar);
+}
+
+bool ImportToDosFromCSV(TDB &DB, const QString &FileName, qint32 idList)
+{
+    return scheduleImport(DB, FileName, true, idList);
 }

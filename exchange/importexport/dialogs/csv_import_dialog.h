@@ -8,6 +8,8 @@
 #include "exchange/importexport/csv_mailfiles/csv_reader.h"
 
 #include <QHash>
+
+#include <memory>
 #include <QStringList>
 
 class QCheckBox;
@@ -20,6 +22,7 @@ class QRadioButton;
 class QTableView;
 class TDB;
 class TCSVTableModel;
+class TContainerSource;
 
 class TImportCSVDialog : public TParentModalForm
 {
@@ -32,6 +35,7 @@ public:
     qint64 FidGroup = 0;
     bool FForPasswords = false;
     bool FForEvents = false;
+    bool FForToDos = false;
     qint32 FidTarget = 0;
 
     QTableView *FieldsVT;
@@ -42,6 +46,9 @@ public:
     QGroupBox *DateTimeFormatGB;
     QComboBox *DateTimeFormatCB;
     QLabel *Label73;
+    // The calendar (events) or to-do list (to-dos) the items go to.
+    QLabel *Label2;
+    QComboBox *CalendarsCB;
     QCheckBox *CaptionsCB;
     QLabel *DateFormatLab;
     QPushButton *OKBtn;
@@ -56,6 +63,10 @@ public:
     void DateTimeFormatCBChange();
     void OKBtnClick();
 
+    void CalendarsCBSelect(int Index);
+    // The calendar or to-do list chosen in CalendarsCB.
+    qint32 ChosenTarget() const;
+
     const TCSVTable &Table() const { return FTable; }
     const QHash<QString, QString> &DateFormats() const { return FDateFormats; }
     int FocusedColumn() const;
@@ -65,6 +76,7 @@ private:
     void loadFile();
     void guessDateFormats();
     int captionText(const QString &Caption) const;
+    bool forSchedule() const { return FForEvents || FForToDos; }
 
     TDB &FDB;
     QStringList FLines;
@@ -72,9 +84,12 @@ private:
     QHash<QString, QString> FDateFormats;
     TCSVTableModel *FModel;
     bool FUpdating = false;
+    std::unique_ptr<TContainerSource> FContainers;
 };
 
 // The number stored is shown in an information box. True when the user confirmed the dialog.
 bool ImportContactsOrPasswordsFromCSV(TDB &DB, const QString &FileName, qint64 idGroup, bool ForPasswords,
                                       qint32 idAccount);
 bool ImportEventsFromCSV(TDB &DB, const QString &FileName, qint32 idCalendar);
+// idList: the to-do list to preselect.
+bool ImportToDosFromCSV(TDB &DB, const QString &FileName, qint32 idList);

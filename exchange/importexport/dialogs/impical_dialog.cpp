@@ -1,6 +1,6 @@
 #include "exchange/importexport/dialogs/impical_dialog.h"
 
-#include "exchange/importexport/dialogs/container_rows.h"
+#include "exchange/importexport/dialogs/container_source.h"
 #include "exchange/importexport/dialogs/import_logic.h"
 #include "exchange/importexport/icalendar/ical_import.h"
 #include "exchange/importexport/icalendar/ical_objects.h"
@@ -39,39 +39,6 @@ constexpr int txtFrom = 1754;
 constexpr int txtTo = 1755;
 constexpr int txtCalendar = 121;
 constexpr int txtToDoList = 1926;
-
-// The calendars or to-do lists of the database for the combo box.
-class DatabaseContainers : public TContainerSource
-{
-public:
-    DatabaseContainers(TDB &DB, bool ToDoLists) : m_db(DB), m_toDoLists(ToDoLists) {}
-
-    std::vector<TAccountInfo> accounts() override
-    {
-        std::vector<TAccountInfo> result;
-        for (const TAccountRow &row : LoadContainerAccounts(m_db, m_toDoLists))
-            result.push_back({row.idAccount, row.Name});
-        return result;
-    }
-    std::vector<TContainerInfo> containers() override
-    {
-        std::vector<TContainerInfo> result;
-        for (const TContainerRow &row : LoadContainerRows(m_db, m_toDoLists))
-            result.push_back(infoOf(row));
-        return result;
-    }
-    TContainerInfo addNewStored() override { return infoOf(AddStoredContainer(m_db, m_toDoLists)); }
-
-private:
-    static TContainerInfo infoOf(const TContainerRow &Row)
-    {
-        return {Row.id,       Row.Name, TColor(Row.Color), Row.ReadOnly, TCalendarType(Row.CalendarType),
-                Row.idAccount};
-    }
-
-    TDB &m_db;
-    bool m_toDoLists;
-};
 
 QDate dateOf(TDateTime Value)
 {
@@ -152,7 +119,7 @@ void TImpiCalDialog::FormShow()
     TranslateComponent(this);
     ApplyDatePickerFormats(this);
     std::vector<std::pair<TDateTime, TDateTime>> spans;
-    m_lists = std::make_unique<DatabaseContainers>(m_db, !m_isEvents);
+    m_lists = MakeDatabaseContainers(m_db, !m_isEvents);
     if (m_isEvents) {
         FillCalendarsCombo(*m_lists, CalendarsCB, m_selectedID, false);
         GroupBox1->setTitle(LangText(txtEvents));

@@ -66,8 +66,9 @@ protected:
             return saveAnswer;
         };
         d.SelectFolder = [this](QWidget *, const QString &, const QString &) { return folderAnswer; };
-        d.ChooseLine = [this](QWidget *, const QString &, const QStringList &, int &Index) {
+        d.ChooseLine = [this](QWidget *, const QString &, const QStringList &Lines, int &Index) {
             shownLines << Index;
+            offeredLines << Lines;
             if (lineAnswer >= 0)
                 Index = lineAnswer;
             return lineAnswer >= 0;
@@ -110,6 +111,8 @@ protected:
     QString folderAnswer;
     int lineAnswer = 0;
     QList<int> shownLines;
+    // The lines of each line question, one list per question.
+    QList<QStringList> offeredLines;
     QStringList messages;
 
 private:

@@ -50,10 +50,14 @@ TEST_F(ImpExpMenu, BothMenusStandBeforeTheGivenRowWithTheirModuleSubmenus)
     EXPECT_EQ(visibleRows(menu("FileImpMI")),
               QStringList({"FileImpTasksMI", "FileImpToDosMI", "FileImpNotesMI", "FileImpContMI",
                            "FileImpMailMI", "FileImpPassMI"}));
-    // The event exports are not there yet: their submenu stays away rather than showing nothing.
-    EXPECT_EQ(
-        visibleRows(menu("FileExpMI")),
-        QStringList({"FileExpToDosMI", "FileExpNotesMI", "FileExpContMI", "FileExpMailMI", "FileExpPassMI"}));
+    EXPECT_EQ(visibleRows(menu("FileExpMI")),
+              QStringList({"FileExpTasksMI", "FileExpToDosMI", "FileExpNotesMI", "FileExpContMI",
+                           "FileExpMailMI", "FileExpPassMI"}));
+    EXPECT_EQ(visibleRows(menu("FileExpTasksMI")),
+              QStringList({"FileExpTasksHTMLMI", "FileExpTasksiCalMI", "FileExpTasksCSVMI"}));
+    EXPECT_EQ(visibleRows(menu("FileExpToDosMI")),
+              QStringList({"FileExpToDosHTMLMI", "FileExpToDosiCalMI", "FileExpToDosCSVMI"}));
+    EXPECT_EQ(visibleRows(menu("FileImpToDosMI")), QStringList({"FileImpToDosiCalMI", "FileImpToDosCSVMI"}));
     EXPECT_EQ(visibleRows(menu("FileExpNotesMI")), QStringList({"FileExpNotesHTMLMI", "FileExpNotesRTFMI",
                                                                 "FileExpNotesTXTMI", "FileExpNotesDOCXMI"}));
     EXPECT_EQ(action("FileImpTasksiCalMI")->text(), u"iCal (*.ics)...");

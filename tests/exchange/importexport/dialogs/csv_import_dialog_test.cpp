@@ -4,7 +4,11 @@
 #include "exchange/importexport/dialogs/csv_import_dialog.h"
 
 #include "exchange/importexport/csv_mailfiles/csv_dates.h"
+#include "exchange/importexport/contacts/contact_exchange.h"
 #include "exchange/importexport/csv_mailfiles/csv_import.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "app/utils/date_texts.h"
 #include "items/core/field_definitions.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
@@ -17,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,8 +64,9 @@ protected:
 TEST_F(CSVImportDialogTest, ContactColumnsMappedByHeaderAndByHand)
 {
     const QString first = contactFieldName(1), last = contactFieldName(2);
-    const QByteArray csv = (first + u';' + last + QStringLiteral(";Shoe size;Empty\r\n"
-                            "Ann;Lee;38;\r\n\"Bob\";\"Roe; Jr.\";44;\r\nCarol;\"New\";;\r\n"))
+    const QByteArray csv = (first + u';' + last +
+                            QStringLiteral(";Shoe size;Empty\r\n"
+                                           "Ann;Lee;38;\r\n\"Bob\";\"Roe; Jr.\";44;\r\nCarol;\"New\";;\r\n"))
                                .toUtf8();
     TImportCSVDialog dialog(*fresh);
     dialog.FFileName = writeFile(csv);
@@ -99,18 +105,21 @@ TEST_F(CSVImportDialogTest, EventColumnsGetTheirDateFormats)
 {
     TImportCSVDialog dialog(*fresh);
     showEvents(dialog, LangText(1902) + u',' + LangText(8553) + u',' + LangText(1918) +
-                           QStringLiteral(",Colour\r\nDentist,2024-03-05,14:30,red\r\nTrip,2024-04-01,8:00,blue\r\n"));
+                           QStringLiteral(
+                               ",Colour\r\nDentist,2024-03-05,14:30,red\r\nTrip,2024-04-01,8:00,blue\r\n"));
     EXPECT_EQ(dialog.DelimiterEd->text(), QStringLiteral(","));
     EXPECT_TRUE(dialog.CaptionsCB->isChecked()) << "a first line naming fields is a header";
     EXPECT_FALSE(dialog.CaptionsCB->isEnabled());
     EXPECT_TRUE(dialog.DateTimeFormatGB->isVisible());
-    EXPECT_EQ(dialog.Table().Captions, (QStringList{LangText(1902), LangText(8553), LangText(1918), QString()}));
+    EXPECT_EQ(dialog.Table().Captions,
+              (QStringList{LangText(1902), LangText(8553), LangText(1918), QString()}));
     dialog.FocusColumn(1);
     EXPECT_TRUE(dialog.DateTimeFormatGB->isEnabled());
     EXPECT_EQ(dialog.DateTimeFormatCB->count(), 6);
     // The first pattern under which every cell reads is taken; it must give the right days.
     const QString dateFormat = dialog.DateTimeFormatCB->currentText();
-    EXPECT_DOUBLE_EQ(ParseCSVDateTime(QStringLiteral("2024-03-05"), dateFormat), qrvl::EncodeDate(2024, 3, 5));
+    EXPECT_DOUBLE_EQ(ParseCSVDateTime(QStringLiteral("2024-03-05"), dateFormat),
+                     qrvl::EncodeDate(2024, 3, 5));
     dialog.FocusColumn(2);
     EXPECT_EQ(dialog.DateTimeFormatCB->count(), 24);
     EXPECT_FALSE(dialog.DateTimeFormatCB->currentText().isEmpty());
@@ -123,7 +132,8 @@ TEST_F(CSVImportDialogTest, EventColumnsGetTheirDateFormats)
 TEST_F(CSVImportDialogTest, UnreadableDateAsksOnceAndNoKeepsTheDialogOpen)
 {
     TImportCSVDialog dialog(*fresh);
-    showEvents(dialog, LangText(1902) + u',' + LangText(931) + QStringLiteral("\r\nA,3/5/2024 14:30\r\nB,\r\nC,\r\n"));
+    showEvents(dialog, LangText(1902) + u',' + LangText(931) +
+                           QStringLiteral("\r\nA,3/5/2024 14:30\r\nB,\r\nC,\r\n"));
     ASSERT_FALSE(dialog.DateFormats().value(LangText(931)).isEmpty());
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         int shown = 0;
@@ -139,6 +149,93 @@ TEST_F(CSVImportDialogTest, UnreadableDateAsksOnceAndNoKeepsTheDialogOpen)
         EXPECT_EQ(text, LangText(937));
         EXPECT_EQ(dialog.result(), answer == QMessageBox::Yes ? int(QDialog::Accepted) : 0);
     }
+}
+
+TEST_F(CSVImportDialogTest, ToDosImportThroughTheDialogIntoTheChosenList)
+{
+    TToDoListInfoList lists(fresh.get());
+    TTreeInfo *errands = lists.AddNew();
+    errands->SetName(QStringLiteral("Errands"));
+    lists.Store(false);
+    const QString csv = LangText(1902) + QStringLiteral(";Budget;") + LangText(935) +
+                        QStringLiteral("\r\nBuy milk;3;2024-03-08 17:00\r\nFix bike;;\r\n");
+    int shown = 0;
+    QString report;
+    qrvltest::onNextModal<TImportCSVDialog>(
+        [&](TImportCSVDialog *dialog) {
+            EXPECT_TRUE(dialog->CaptionsCB->isChecked()) << "the first line names to-do fields";
+            EXPECT_TRUE(dialog->DateTimeFormatGB->isVisible());
+            EXPECT_TRUE(dialog->CalendarsCB->isVisible());
+            EXPECT_EQ(dialog->Label2->text(), LangText(1926));
+            EXPECT_TRUE(dialog->FieldNameCB->isEditable());
+            EXPECT_GE(dialog->FieldNameCB->findText(LangText(934)), 0);
+            // The user's own column name stays; the due column has its format guessed.
+            EXPECT_EQ(dialog->Table().Captions,
+                      (QStringList{LangText(1902), QStringLiteral("Budget"), LangText(935)}));
+            EXPECT_FALSE(dialog->DateFormats().value(LangText(935)).isEmpty());
+            const int index = dialog->CalendarsCB->findText(QStringLiteral("Errands"), Qt::MatchContains);
+            ASSERT_GE(index, 0);
+            dialog->CalendarsCB->setCurrentIndex(index);
+            dialog->FocusColumn(2);
+            qrvltest::saveScreenshot(dialog, QStringLiteral("csv_import_dialog_todos"));
+            qrvltest::onNextModal<QMessageBox>([&](QMessageBox *box) {
+                report = box->text();
+                box->accept();
+            });
+            // The empty due cell of the second row is no unreadable date: no question.
+            dialog->OKBtn->click();
+        },
+        &shown);
+    EXPECT_TRUE(ImportToDosFromCSV(*fresh, writeFile(csv.toUtf8()), 0));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(report.contains(ItemCountText(2, 4))) << report.toStdString();
+    TToDoList todos(fresh.get(), false);
+    todos.LoadAll();
+    ASSERT_EQ(todos.Count(), 2);
+    for (int i = 0; i < todos.Count(); ++i)
+        EXPECT_EQ(todos.Get(i)->idList(), qint32(errands->idTree()));
+}
+
+TEST_F(CSVImportDialogTest, CancelOfTheDuplicateQuestionReturnsToTheDialog)
+{
+    const QString first = contactFieldName(1), last = contactFieldName(2);
+    TContactList existing(fresh.get(), false, false, false);
+    TContact *ann = existing.AddNew();
+    ann->SetFieldByID(1, QStringLiteral("Ann"));
+    ann->SetFieldByID(2, QStringLiteral("Lee"));
+    existing.Store(false);
+    const QString file =
+        writeFile((first + u';' + last + QStringLiteral("\r\nAnn;Lee\r\nBob;Roe\r\n")).toUtf8());
+
+    const auto saved = ContactExchangeHooks().ChooseRadioOption;
+    int questions = 0;
+    ContactExchangeHooks().ChooseRadioOption = [&](const QString &, const QString &, const QString &,
+                                                   const QStringList &, int &Index) {
+        // Cancel first, then "import them as new contacts".
+        Index = 1;
+        return ++questions > 1;
+    };
+    int dialogs = 0;
+    std::function<void(TImportCSVDialog *)> confirm = [&](TImportCSVDialog *dialog) {
+        // The user says the first line holds the captions; shown again, the dialog keeps that.
+        if (dialogs == 1)
+            dialog->CaptionsCB->click();
+        EXPECT_TRUE(dialog->CaptionsCB->isChecked());
+        EXPECT_EQ(dialog->Table().Captions, (QStringList{first, last})) << "the mapping is kept";
+        if (dialogs == 1)
+            qrvltest::onNextModal<TImportCSVDialog>(confirm, &dialogs);
+        else
+            qrvltest::onNextModal<QMessageBox>([](QMessageBox *box) { box->accept(); });
+        dialog->OKBtn->click();
+    };
+    qrvltest::onNextModal<TImportCSVDialog>(confirm, &dialogs);
+    EXPECT_TRUE(ImportContactsOrPasswordsFromCSV(*fresh, file, 0, false, 0));
+    ContactExchangeHooks().ChooseRadioOption = saved;
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(questions, 2);
+    TContactList stored(fresh.get(), false, false, false);
+    stored.LoadAccount(1);
+    EXPECT_EQ(stored.Count(), 3) << "the cancelled run stored nothing, the second stored both rows";
 }
 
 } // namespace

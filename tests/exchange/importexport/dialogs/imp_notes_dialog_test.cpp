@@ -29,6 +29,9 @@ TEST_F(ImpNotesDialog, WithoutACurrentNoteOnlyNewNotesCanBeChosen)
     dialog.show();
     qrvltest::saveScreenshot(&dialog, QStringLiteral("imp_notes_dialog_no_note"));
     EXPECT_EQ(dialog.GroupBox1->title(), LangText(1723));
+    // Text 1722 is the caption of every import question (vCard files too): it names no format.
+    EXPECT_EQ(dialog.windowTitle(), LangText(1722));
+    EXPECT_FALSE(dialog.windowTitle().contains(QStringLiteral("vCard")));
     EXPECT_EQ(dialog.ImpOpt1->text(), LangText(1729));
     EXPECT_FALSE(LangText(1729).isEmpty());
     EXPECT_TRUE(dialog.ImpOpt1->isChecked());
@@ -44,7 +47,8 @@ TEST_F(ImpNotesDialog, EachOptionGivesItsModeAndCancelGivesNone)
     {
         QRadioButton *TImpNotesDialog::*Option;
         int mode;
-    } cases[] = {{&TImpNotesDialog::ImpOpt1, 0}, {&TImpNotesDialog::ImpOpt2, 1}, {&TImpNotesDialog::ImpOpt3, 2}};
+    } cases[] = {
+        {&TImpNotesDialog::ImpOpt1, 0}, {&TImpNotesDialog::ImpOpt2, 1}, {&TImpNotesDialog::ImpOpt3, 2}};
     for (const Case &k : cases) {
         qrvltest::onNextModal<TImpNotesDialog>([&k](TImpNotesDialog *dialog) {
             EXPECT_TRUE(dialog->ImpOpt2->isEnabled());
