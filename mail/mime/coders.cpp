@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <cstring>
+
 namespace {
 
 constexpr TIdCodingTable makeTable(const char *alphabet, int alsoZero = -1)
@@ -481,29 +483,31 @@ void TIdDecoderQuotedPrintable::DecodeData(const QByteArray &AData)
 
     QByteArray out;
     out.reserve(input.size());
+    const char *in = input.constData();
     const qsizetype n = input.size();
     qsizetype i = 0;
     const auto skipLineEnds = [&] {
-        for (int k = 0; k < 2 && i < n && isLineEnd(input[i]); ++k)
+        for (int k = 0; k < 2 && i < n && isLineEnd(in[i]); ++k)
             ++i;
     };
     while (i < n) {
-        const char c = input[i];
-        if (c != '=') {
-            out += c;
-            ++i;
-            continue;
-        }
+        // Everything up to the next "=" is taken as it is, in one piece.
+        const auto *eq = static_cast<const char *>(std::memchr(in + i, '=', size_t(n - i)));
+        const qsizetype next = eq ? eq - in : n;
+        out.append(in + i, next - i);
+        i = next;
+        if (i >= n)
+            break;
         ++i;
         int value = 0;
         int digits = 0;
-        while (digits < 2 && i < n && HexDigitValue(static_cast<unsigned char>(input[i])) >= 0) {
-            value = value * 16 + HexDigitValue(static_cast<unsigned char>(input[i]));
+        while (digits < 2 && i < n && HexDigitValue(static_cast<unsigned char>(in[i])) >= 0) {
+            value = value * 16 + HexDigitValue(static_cast<unsigned char>(in[i]));
             ++digits;
             ++i;
         }
         if (digits > 0) {
-            if (value == ' ' && i < n && isLineEnd(input[i])) {
+            if (value == ' ' && i < n && isLineEnd(in[i])) {
                 out += " \r\n";
                 skipLineEnds();
             } else {

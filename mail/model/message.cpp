@@ -14,12 +14,31 @@
 #include "mail/mime/header_coder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 namespace {
 
 constexpr char NoBreakRun[] = "\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0";
+
+// Whether a line holds the no-break run. Every source line is asked, and almost none holds the
+// run's first byte at all: that byte is looked for first, the whole run only from there.
+bool holdsNoBreakRun(const QByteArray &line)
+{
+    const char *data = line.constData();
+    const qsizetype size = line.size();
+    constexpr qsizetype runSize = sizeof(NoBreakRun) - 1;
+    for (const char *at = data; size - (at - data) >= runSize;) {
+        at = static_cast<const char *>(std::memchr(at, NoBreakRun[0], size_t(size - (at - data) - runSize + 1)));
+        if (!at)
+            return false;
+        if (std::memcmp(at, NoBreakRun, runSize) == 0)
+            return true;
+        ++at;
+    }
+    return false;
+}
 
 // Detaches a raw list's change event for a scope and puts it back on every way out.
 class DetachedChangeEvent
@@ -356,10 +375,10 @@ void TMessage::SourceChanged()
         DetachedChangeEvent detached(FSource);
         // Most sources hold no such run: the structure scan is only needed when one does.
         const bool anyRun = std::any_of(lines.begin(), lines.end(),
-                                        [](const QByteArray &line) { return line.contains(NoBreakRun); });
+                                        holdsNoBreakRun);
         const QList<bool> textLines = anyRun ? textLineMask(lines) : QList<bool>();
         for (qsizetype i = 0; anyRun && i < lines.size(); ++i)
-            if (textLines[i] && lines[i].contains(NoBreakRun))
+            if (textLines[i] && holdsNoBreakRun(lines[i]))
                 FSource.Put(i, QByteArray(lines[i]).replace(NoBreakRun, " "));
     }
 

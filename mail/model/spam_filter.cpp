@@ -223,6 +223,26 @@ QString SpamFilterHeaderText(TMessage &Message)
     return result;
 }
 
+namespace {
+
+// The lower-case form of a token. Most tokens are plain ASCII, which is lowered here in one pass
+// into a string of its final size; any other character leaves the whole token to the general
+// conversion, whose rules (a letter that lowers to two, a final sigma) stay the only ones.
+QString lowerToken(const QChar *data, qsizetype length)
+{
+    QString token(length, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(token.data());
+    for (qsizetype k = 0; k < length; ++k) {
+        const char16_t c = data[k].unicode();
+        if (c >= 0x80)
+            return QString(data, length).toLower();
+        out[k] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return token;
+}
+
+} // namespace
+
 QStringList SpamFilterTokens(const QString &Text)
 {
     QSet<QString> seen;
@@ -243,11 +263,12 @@ QStringList SpamFilterTokens(const QString &Text)
             --end;
         const qsizetype length = end - start;
         if (length >= 4 && length <= 20) {
-            QString token = QString(data + start, length).toLower();
-            if (!seen.contains(token)) {
-                seen.insert(token);
+            QString token = lowerToken(data + start, length);
+            // One hash look-up per token: the set grows only for a new one.
+            const qsizetype before = seen.size();
+            seen.insert(token);
+            if (seen.size() != before)
                 tokens << token;
-            }
         }
     }
     std::sort(tokens.begin(), tokens.end());

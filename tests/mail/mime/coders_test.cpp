@@ -325,6 +325,10 @@ TEST(CodersTest, QuotedPrintableDecodeOwnRules)
         {"a=xz", "axz", "an = before a non-hex character is dropped; Python keeps =xz"},
         {"a=\n\nb", "ab", "a soft break swallows up to two line-end bytes; Python keeps one line end"},
         {"trail  \t", "trail", "blanks at the very end are transport padding; Python keeps them"},
+        {"=41=42plain=43", "ABplainC", "escapes back to back, plain text between them, one at the end"},
+        {"==41", "A", "an = before another = is dropped, the second one still escapes"},
+        {"=", "", "a lone = is dropped"},
+        {"", "", "nothing in, nothing out"},
     };
     for (const Case &c : cases) {
         TIdDecoderQuotedPrintable decoder;

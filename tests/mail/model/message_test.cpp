@@ -386,6 +386,33 @@ TEST_F(MessageTest, NoBreakRunsLeaveAttachmentBytesAlone)
     EXPECT_EQ(attachment->DataBytes(), expected);
 }
 
+TEST_F(MessageTest, NoBreakRunsAreFoundWhereverTheyStartInALine)
+{
+    // Lines where a search that looks for the run's first byte first could miss a run or find
+    // one that is not there: a lone first byte before the run, the run at either end, a run cut
+    // short by the line end, and runs longer than one.
+    const QByteArray run = "\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0";
+    const QList<QByteArray> lines = {
+        run,
+        run + "tail",
+        "head" + run,
+        "\xC2" + run + "x",
+        "\xC2\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0",
+        "x\xC2\xA0\xC2\xA0\xC2\xA0\xC2",
+        "x\xC2\xA0\xC2\xA0\xC2\xA0",
+        "\xC2\xA0\xC2\xA0 \xC2\xA0\xC2\xA0",
+        "a" + run + "\xC2\xA0" "b" + run + run,
+        "plain \xC2\xAB text \xC2\xBB",
+    };
+    QByteArray source = "Subject: s\nContent-Type: text/plain; charset=utf-8\n\n";
+    for (const QByteArray &line : lines)
+        source += line + "\n";
+    TMessage &message = fromSource(source);
+    const QList<QByteArray> items = message.Source().Items();
+    for (const QByteArray &line : lines)
+        EXPECT_TRUE(items.contains(QByteArray(line).replace(run, " "))) << line.toHex().toStdString();
+}
+
 TEST_F(MessageTest, NoBreakRunsInsideAnEnclosedMessageFollowItsParts)
 {
     const QByteArray run = "\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0";

@@ -86,6 +86,28 @@ TEST(SpamFilterTokens, Table)
     EXPECT_FALSE(SpamFilterTokens(many).contains(QStringLiteral("tok0500")));
 }
 
+TEST(SpamFilterTokens, LowerCaseMatchesTheGeneralConversion)
+{
+    // Plain ASCII tokens are lowered by a shortcut; each of these must come out as the general
+    // conversion lowers it, including letters that lower to two characters or to a non-ASCII one.
+    const char16_t *words[] = {
+        u"MiXeD-Case_09", u"ABCDEFGHIJKLMNOPQRST", u"A1B2C3D4", u"Stra\u00DFE", u"\u0130STANBUL",
+        u"KELVIN\u212A", u"\u01C5EMAL", u"\uFF21\uFF22\uFF23\uFF24", u"\u03A3\u039F\u03A6\u039F\u03A3",
+        u"caf\u00C9s", u"\U0001D400BCDE",
+    };
+    QString text;
+    QStringList expected;
+    for (const char16_t *word : words) {
+        const QString w = QString::fromUtf16(word);
+        text += w + u' ' + w.toUpper() + u' ';
+        for (const QString &form : {w, w.toUpper()})
+            if (form.size() >= 4 && form.size() <= 20 && !expected.contains(form.toLower()))
+                expected << form.toLower();
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SpamFilterTokens(text), expected);
+}
+
 TEST(SpamFilterLines, MessageIdsWithSeparatorsSurvive)
 {
     struct Case
