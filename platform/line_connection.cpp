@@ -1,5 +1,6 @@
 #include "platform/line_connection.h"
 
+#include <QHash>
 #include <QIODevice>
 
 #include <openssl/err.h>
@@ -29,6 +30,16 @@ constexpr int BlockSize = 32768;
 
 std::mutex ExtraCAMutex;
 QString ExtraCAFile;
+
+std::mutex HostAddressMutex;
+QHash<QString, QString> HostAddresses; // lower-case host name -> numeric address
+
+// The numeric address a test gave this host name; empty when the system's resolver answers.
+QString hostAddressForTests(const QString &host)
+{
+    std::lock_guard<std::mutex> guard(HostAddressMutex);
+    return HostAddresses.value(host.toLower());
+}
 
 QString systemErrorText(int error)
 {
@@ -135,6 +146,15 @@ void TLineConnection::SetExtraCAFileForTests(const QString &path)
     ExtraCAFile = path;
 }
 
+void TLineConnection::SetHostAddressForTests(const QString &host, const QString &address)
+{
+    std::lock_guard<std::mutex> guard(HostAddressMutex);
+    if (address.isEmpty())
+        HostAddresses.remove(host.toLower());
+    else
+        HostAddresses.insert(host.toLower(), address);
+}
+
 template <class E> void TLineConnection::failWith(const QString &message)
 {
     d->close();
@@ -175,7 +195,10 @@ void TLineConnection::connectSocket(const QString &host, quint16 port)
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *found = nullptr;
-    const QByteArray hostBytes = host.toUtf8();
+    const QString given = hostAddressForTests(host);
+    if (!given.isEmpty())
+        hints.ai_flags = AI_NUMERICHOST;
+    const QByteArray hostBytes = given.isEmpty() ? host.toUtf8() : given.toUtf8();
     const QByteArray portText = QByteArray::number(port);
     const int rc = getaddrinfo(hostBytes.constData(), portText.constData(), &hints, &found);
     if (rc != 0)

@@ -159,6 +159,10 @@ public:
     // Test seam: one more CA certificate file (PEM) that every connection trusts besides the
     // system store. Empty removes it.
     static void SetExtraCAFileForTests(const QString &path);
+    // Test seam: connections to this host name (any case) go to the numeric address instead of
+    // what the system's resolver says, so a provider's own host name can lead to a loopback peer.
+    // The name stays the connection's host name (TLS checks it). An empty address removes it.
+    static void SetHostAddressForTests(const QString &host, const QString &address);
 
 private:
     struct Impl;

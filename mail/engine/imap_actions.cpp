@@ -260,6 +260,18 @@ void TIMAPThread::MoveMessages(quint8 Code)
     if (Code != iaMove) {
         if (!FClient->StoreFlags(set, QStringLiteral("\\Seen"), Code == iaSeenAndMove))
             MailLog(FClient->LastCmdResult().Text.join(u' '));
+        // A message filed this way (a sent message from the Outbox, a rule's move) is no draft
+        // here: the server copy loses \Draft too, or the next sync of the target would make the
+        // local message a draft again.
+        TMessageList local(FDB.get());
+        local.Load(a.Arg1);
+        QStringList filed;
+        for (int i = 0; i < local.Count(); ++i)
+            if (local.Get(i)->Status() != msDraft)
+                filed.append(QString::number(local.Get(i)->idItem()));
+        const QString notDrafts = UIDSetOf(filed.join(u','));
+        if (!notDrafts.isEmpty() && !FClient->StoreFlags(notDrafts, QStringLiteral("\\Draft"), false))
+            MailLog(FClient->LastCmdResult().Text.join(u' '));
         FItemsDone = 1;
         SetStatus(QStringLiteral("Moving messages..."));
     }

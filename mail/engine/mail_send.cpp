@@ -80,8 +80,18 @@ int TMailThread::chooseToSend(TMailAccount &Account, TMessageList &Messages, TMa
             Messages.Delete(i);
             continue;
         }
-        if (Servers.IndexOfServer(server) < 0)
+        if (Servers.IndexOfServer(server) < 0) {
+            // Load replaces the list, so a server that is not stored must not empty it.
+            TMailSMTPServerList stored(Account.DB());
+            stored.Load(server);
+            if (stored.IndexOfServer(server) < 0) {
+                // No pass could ever take it; the run says so instead of ending as if all went out.
+                FServerMissing = true;
+                Messages.Delete(i);
+                continue;
+            }
             Servers.Load(server);
+        }
         FBytesTotal += message.Size();
     }
     if (Messages.Count() == 0)
@@ -170,8 +180,11 @@ void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
     TMailSMTPServerList servers(&DB);
     QSet<qint64> failedIds;
     int due = chooseToSend(Account, messages, servers, failedIds);
-    if (due == 0)
+    if (due == 0) {
+        if (FServerMissing)
+            setError(LangText(6310));
         return;
+    }
     const qint32 outbox = Account.GetSpecialFolders(mftOutbox);
     setCaption(SendCaption(due, FBytesTotal));
     int sent = 0;
@@ -304,6 +317,8 @@ void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
         setError(FFailedText.isEmpty() ? FFailedAddress : FFailedAddress + QStringLiteral(": ") + FFailedText);
     else if (FFailedCount > 1)
         setError(LangText(6308));
+    else if (FServerMissing)
+        setError(LangText(6310));
     QueueIMAPExpunge(Account, outbox);
     MailLog(QStringLiteral("Send end"));
 }

@@ -28,8 +28,11 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
     TMailSMTPServerList servers(&DB);
     QSet<qint64> failedIds;
     int due = chooseToSend(Account, messages, servers, failedIds);
-    if (due == 0)
+    if (due == 0) {
+        if (FServerMissing)
+            setError(LangText(6310));
         return;
+    }
     setCaption(SendCaption(due, FBytesTotal));
     int sent = 0;
     while (servers.Count() > 0) {
@@ -97,5 +100,7 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
         due = chooseToSend(Account, messages, servers, failedIds);
         FBytesTotal = 0;
     }
+    if (FServerMissing && Error().isEmpty())
+        setError(LangText(6310));
     MailLog(QStringLiteral("Send end"));
 }

@@ -150,8 +150,9 @@ private:
     void storeUnreadable(TMessageList &Messages, TMailAccount &Account, const QByteArray &Source,
                          bool FirstReceive, qint32 Inbox);
 
-    // Section A of the send runs: the due messages of the Outbox stay in Messages, Servers holds
-    // the server of the frontmost one; the number of due messages. Messages that failed earlier in
+    // The send runs' choice: the due messages of the Outbox stay in Messages, Servers holds the
+    // server of the frontmost one; the number of due messages. A message whose server is not
+    // stored stays in the Outbox and marks the run (FServerMissing). Messages that failed earlier in
     // the run (Failed) are not tried again: a refused recipient stays refused, and another pass
     // for its server would hold back the other servers' messages.
     int chooseToSend(TMailAccount &Account, TMessageList &Messages, TMailSMTPServerList &Servers,
@@ -167,6 +168,7 @@ private:
 
     std::atomic<int> FFailedCount{0};
     QString FFailedAddress, FFailedText;
+    bool FServerMissing = false;
     qint32 FTargetFolder = 0;
 
     mutable QMutex FTextLock;

@@ -311,6 +311,37 @@ TEST_F(LineConnectionTest, RefusedConnectionNamesTheEndpoint)
     }
 }
 
+TEST_F(LineConnectionTest, AHostNameGivenByATestLeadsToItsAddressUntilRemoved)
+{
+    // ".invalid" never resolves, so only the given address can lead anywhere.
+    const QString name = QStringLiteral("Smtp.Provider.invalid");
+    peer.Send("* OK given\r\n");
+    peer.Start();
+    ASSERT_NE(peer.Port(), 0);
+    connection.SetConnectTimeout(LongWait);
+    connection.SetReadTimeout(LongWait);
+    TLineConnection::SetHostAddressForTests(QStringLiteral("smtp.provider.INVALID"), QStringLiteral("127.0.0.1"));
+    struct TRemove
+    {
+        ~TRemove() { TLineConnection::SetHostAddressForTests(QStringLiteral("smtp.provider.invalid"), QString()); }
+    } remove;
+    connection.Connect(name, peer.Port());
+    EXPECT_EQ(connection.Host(), name);
+    EXPECT_EQ(connection.ReadLine(), "* OK given");
+    expectPeerDone();
+    connection.Disconnect();
+
+    TLineConnection::SetHostAddressForTests(name, QString());
+    TLineConnection other;
+    other.SetConnectTimeout(LongWait);
+    try {
+        other.Connect(name, peer.Port());
+        FAIL() << "connected without the given address";
+    } catch (const ENetworkError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("could not be resolved"))) << e.what();
+    }
+}
+
 TEST_F(LineConnectionTest, ConnectTimeOutEndsAConnectThatHangs)
 {
     const bool hung = onAHangingListener([](quint16 port) {

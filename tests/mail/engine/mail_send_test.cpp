@@ -298,6 +298,31 @@ TEST_F(MailSendTest, ARefusalIsTriedOnceAndHoldsBackNoOtherServer)
     EXPECT_EQ(folderOf(ok), sentItems);
 }
 
+TEST_F(MailSendTest, AMessageWithoutAStoredServerStaysAndTheRunSaysSo)
+{
+    EnglishTexts english;
+    // Bob's server row is gone (deleted behind the account's back).
+    const qint32 bobServer = account->Identities().Get(1)->idServer();
+    ASSERT_NE(bobServer, 0);
+    fresh->ExecWriteSQL(1, QStringLiteral("delete from MailSMTPServerView where idServer=:P0"), bobServer, false);
+
+    // Bob's message first in the Outbox: Ann's behind it still goes out.
+    const qint64 stranded = outboxMessage(QStringLiteral("Bob <bob@example.org>"), QStringLiteral("To: z@example.org\r\n"));
+    const qint64 ok = outboxMessage(QStringLiteral("Ann <ann@example.org>"), QStringLiteral("To: ok@example.org\r\n"));
+    auto run = send();
+    EXPECT_EQ(run->Error(), LangText(6310));
+    EXPECT_EQ(first->Envelopes().size(), 1);
+    EXPECT_EQ(second->Envelopes().size(), 0);
+    EXPECT_EQ(folderOf(stranded), outbox);
+    EXPECT_EQ(folderOf(ok), sentItems);
+
+    // Alone in the Outbox it still makes the run report, though nothing is due.
+    run = send();
+    EXPECT_EQ(run->Error(), LangText(6310));
+    EXPECT_EQ(first->Envelopes().size(), 1);
+    EXPECT_EQ(folderOf(stranded), outbox);
+}
+
 TEST_F(MailSendTest, OutgoingRulesFileTheSentCopy)
 {
     const qint32 drafts = account->GetSpecialFolders(mftDrafts);
