@@ -13,7 +13,7 @@
 // Threads: made on the user-interface thread by the manager's factory; the client, the database
 // connection and the account list are made and used on the worker's own thread only. No lock is
 // held while the client signs in: a sign-in may open the interactive sign-in window on the
-// user-interface thread.
+// user-interface thread. Destroying the worker gives up such a sign-in instead of waiting for it.
 
 #include "mail/engine/imap_thread_manager.h"
 
@@ -26,6 +26,7 @@ class TMailRuleList;
 class TMessageList;
 class TOCMailMessage;
 class TOutlookCom;
+class TSignInHandOff;
 class TSyncInfoList;
 
 class TExchangeThread : public TSyncThread
@@ -95,6 +96,9 @@ private:
     std::unique_ptr<TDB> FDBConn;
     std::unique_ptr<TMailAccountList> FAccounts;
     std::unique_ptr<TOutlookCom> FCom;
+    // The client's interactive sign-in; the destructor cancels it (made and cancelled on the
+    // user-interface thread, used on the worker's).
+    const std::unique_ptr<TSignInHandOff> FSignIn;
     QString FLastAccessToken;
     TDateTime FLastSignIn = 0;
     TDateTime FRememberedChange = 0;

@@ -21,6 +21,20 @@
 
 #include <QBuffer>
 
+void InitGraphMailClient(TOutlookCom &Com)
+{
+    // The client's own client id and loopback redirect (a free port per sign-in, never a fixed one
+    // another program may hold) stay as the client sets them.
+    Com.FScope = MicrosoftOAuthScope(false, false, false, false, true);
+    Com.OnAuthorize = &TOutlookCom::AuthorizeOnUiThread;
+    const Settings::TProxySection &proxy = Settings::Proxy;
+    Com.SetProxyHost(proxy.Host);
+    Com.SetProxyPort(quint16(proxy.Port));
+    Com.SetProxyUser(proxy.Username);
+    Com.SetProxyPassword(proxy.Password);
+    Com.SetUseProxy(quint8(proxy.Type));
+}
+
 void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
 {
     MailLog(QStringLiteral("Send begin"));
@@ -35,16 +49,7 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
     while (servers.Count() > 0) {
         TMailSMTPServer &server = *servers.Get(0);
         TOutlookCom com;
-        // The client's own client id and loopback redirect (a free port per sign-in, never a fixed
-        // one another program may hold), as the hosted-mailbox workers use them.
-        com.FScope = MicrosoftOAuthScope(false, false, false, false, true);
-        com.OnAuthorize = &TOutlookCom::AuthorizeOnUiThread;
-        const Settings::TProxySection &proxy = Settings::Proxy;
-        com.SetProxyHost(proxy.Host);
-        com.SetProxyPort(quint16(proxy.Port));
-        com.SetProxyUser(proxy.Username);
-        com.SetProxyPassword(proxy.Password);
-        com.SetUseProxy(quint8(proxy.Type));
+        InitGraphMailClient(com);
         com.SetRefreshToken(server.Pass());
         const TMailIdentity *identity = Account.Identities().FindIdentity(Account.idIdentity());
         if (!identity || com.AccountEmail().toLower() != identity->Email().toLower()) {

@@ -37,6 +37,7 @@ class TMessageList;
 class TIdMessage;
 class TIdPOP3;
 class TMailSMTPServerList;
+class TOutlookCom;
 struct TSocksProxy;
 
 
@@ -182,6 +183,9 @@ TSocksProxy MailProxy(int Type, const QString &Host, int Port, const QString &Us
 // Puts the program's proxy settings on a mail connection. TLS itself is the client's choice
 // (implicit or by the start-TLS command) and always goes over the proxy.
 void InitMailConnection(TLineConnection &Connection, bool UseTLS);
+// Readies a hosted-mailbox client for an account's mail: the mail scope, the interactive sign-in on
+// the user-interface thread (AuthorizeOnUiThread) and the program's proxy settings.
+void InitGraphMailClient(TOutlookCom &Com);
 
 // An error text that is UTF-8 read as single bytes, read as UTF-8 again; any other text as it is.
 QString ReadableErrorText(const QString &Text);
