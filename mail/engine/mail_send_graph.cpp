@@ -37,24 +37,15 @@ void InitGraphMailClient(TOutlookCom &Com)
 
 void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
 {
-    MailLog(QStringLiteral("Send begin"));
-    TMessageList messages(&DB);
-    TMailSMTPServerList servers(&DB);
-    QSet<qint64> failedIds;
-    int due = chooseToSend(Account, messages, servers, failedIds);
-    if (due == 0)
-        return;
-    setCaption(SendCaption(due, FBytesTotal));
-    int sent = 0;
-    while (servers.Count() > 0) {
-        TMailSMTPServer &server = *servers.Get(0);
+    const bool completed = sendInPasses(DB, Account, [&](TMailSMTPServer &server, TMessageList &messages,
+                                                         QSet<qint64> &failedIds, int due) {
         TOutlookCom com;
         InitGraphMailClient(com);
         com.SetRefreshToken(server.Pass());
         const TMailIdentity *identity = Account.Identities().FindIdentity(Account.idIdentity());
         if (!identity || com.AccountEmail().toLower() != identity->Email().toLower()) {
             setError(LangText(4283));
-            return;
+            return false;
         }
         if (!com.FRefreshToken.isEmpty() && com.FRefreshToken != server.Pass()) {
             server.SetPass(com.FRefreshToken);
@@ -62,45 +53,35 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
         }
         com.SetTimeouts(Account.Timeout() * 1000, Account.Timeout() * 1000);
         if (FCancelled)
-            return;
+            return false;
         setCaption(SendCaption(due, FBytesTotal));
         FBytesDone = 0;
-        const qint32 passServer = server.idServer();
-        while (messages.Count() > 0) {
-            TMessage &message = *messages.Get(0);
+        sendPassMessages(Account, messages, server.idServer(), [&](TMessage &message, TIdMessage &mime) {
             const qint64 id = message.idItem();
-            if (serverOf(Account, message) == passServer) {
-                TIdMessage &mime = prepareToSend(message, ++sent);
-                MailLog(QStringLiteral("Sending ") + QString::number(id));
-                try {
-                    QBuffer stream;
-                    stream.open(QIODevice::ReadWrite);
-                    mime.SaveToStream(stream);
-                    stream.seek(0);
-                    // The client keeps the created draft among its messages.
-                    TOCMailMessage *draft = com.UploadMIMEMessage(stream, false);
-                    if (!draft)
-                        throw Exception(QStringLiteral("The service did not take the message."));
-                    draft->Send();
-                    MailLog(QStringLiteral("Send ") + QString::number(message.Size()));
-                    const qint32 folder = message.idFolder();
-                    messages.DeleteMessage(id);
-                    TMailEvents::Instance().PostFolderChanged(folder, 0);
-                    TMailEvents::Instance().PostUnreadChanged();
-                } catch (const Exception &e) {
-                    failedIds.insert(id);
-                    setError(e.message());
-                    MailLog(e.message());
-                }
+            MailLog(QStringLiteral("Sending ") + QString::number(id));
+            try {
+                QBuffer stream;
+                stream.open(QIODevice::ReadWrite);
+                mime.SaveToStream(stream);
+                stream.seek(0);
+                // The client keeps the created draft among its messages.
+                TOCMailMessage *draft = com.UploadMIMEMessage(stream, false);
+                if (!draft)
+                    throw Exception(QStringLiteral("The service did not take the message."));
+                draft->Send();
+                MailLog(QStringLiteral("Send ") + QString::number(message.Size()));
+                const qint32 folder = message.idFolder();
+                messages.DeleteMessage(id);
+                TMailEvents::Instance().PostFolderChanged(folder, 0);
+                TMailEvents::Instance().PostUnreadChanged();
+            } catch (const Exception &e) {
+                failedIds.insert(id);
+                setError(e.message());
+                MailLog(e.message());
             }
-            if (messages.Count() > 0 && messages.Get(0)->idItem() == id)
-                messages.Delete(0);
-            QThread::yieldCurrentThread();
-            if (FCancelled)
-                return;
-        }
-        due = chooseToSend(Account, messages, servers, failedIds);
-        FBytesTotal = 0;
-    }
-    MailLog(QStringLiteral("Send end"));
+        });
+        return !FCancelled;
+    });
+    if (completed)
+        MailLog(QStringLiteral("Send end"));
 }

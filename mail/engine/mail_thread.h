@@ -36,6 +36,7 @@ class TMessage;
 class TMessageList;
 class TIdMessage;
 class TIdPOP3;
+class TMailSMTPServer;
 class TMailSMTPServerList;
 class TOutlookCom;
 struct TSocksProxy;
@@ -163,10 +164,23 @@ private:
     // Shows the message's number in the status and makes its MIME form with its attachments in
     // the message's character set.
     TIdMessage &prepareToSend(TMessage &Message, int Number);
+    // One server pass of a send run: readies Server's connection and hands the pass's messages to
+    // sendPassMessages; false ends the run at once.
+    using TSendPass = std::function<bool(TMailSMTPServer &Server, TMessageList &Messages,
+                                         QSet<qint64> &Failed, int Due)>;
+    // The frame both send runs share: "Send begin", the due messages, then one Pass per server
+    // until none is due. False when nothing was due or a pass ended the run.
+    bool sendInPasses(TDB &DB, TMailAccount &Account, const TSendPass &Pass);
+    // The messages of one pass, first to last: Send gets each due message of Server with its MIME
+    // form; those of other servers wait for their pass. Returns early when the run is cancelled.
+    void sendPassMessages(TMailAccount &Account, TMessageList &Messages, qint32 Server,
+                          const std::function<void(TMessage &Message, TIdMessage &Mime)> &Send);
     // A sent message becomes the account's Sent copy and passes the outgoing rules.
     void fileSentCopy(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMessage &Message);
 
     std::atomic<int> FFailedCount{0};
+    // The number of the message being sent in this run (shown in the status).
+    int FSendNumber = 0;
     QString FFailedAddress, FFailedText;
     qint32 FTargetFolder = 0;
 
