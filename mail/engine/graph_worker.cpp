@@ -8,6 +8,7 @@
 #include "mail/engine/mail_log.h"
 #include "mail/engine/outlook_com.h"
 #include "mail/engine/outlook_records.h"
+#include "mail/engine/sign_in_hand_off.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
@@ -62,7 +63,7 @@ bool isSyncedMode(int SyncType)
 } // namespace
 
 TExchangeThread::TExchangeThread(TIMAPThreadManager &Manager, const TDB &DB, qint32 AccountId)
-    : TSyncThread(Manager, DB, AccountId, stExchange), FSignIn(std::make_unique<TSignInHandOff>())
+    : TSyncThread(Manager, DB, AccountId, stExchange)
 {
     setCaption(QStringLiteral("Stream ") + QString::number(Manager.WorkerCount()));
 }
@@ -110,11 +111,8 @@ void TExchangeThread::signIn()
 {
     if (!FCom) {
         FCom = std::make_unique<TOutlookCom>();
-        InitGraphMailClient(*FCom);
-        // A sign-in window the worker waits for must not hold up the worker's destruction.
-        FCom->OnAuthorize = [this](TOutlookCom &, const QString &URL, QString &Code) {
-            FSignIn->Authorize(URL, Code);
-        };
+        // A sign-in window the worker waits for does not hold up the worker's destruction.
+        InitGraphMailClient(*FCom, *FSignIn);
     }
     const TDateTime now = Now();
     {

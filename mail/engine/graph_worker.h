@@ -26,7 +26,6 @@ class TMailRuleList;
 class TMessageList;
 class TOCMailMessage;
 class TOutlookCom;
-class TSignInHandOff;
 class TSyncInfoList;
 
 class TExchangeThread : public TSyncThread
@@ -96,9 +95,6 @@ private:
     std::unique_ptr<TDB> FDBConn;
     std::unique_ptr<TMailAccountList> FAccounts;
     std::unique_ptr<TOutlookCom> FCom;
-    // The client's interactive sign-in; the destructor cancels it (made and cancelled on the
-    // user-interface thread, used on the worker's).
-    const std::unique_ptr<TSignInHandOff> FSignIn;
     QString FLastAccessToken;
     TDateTime FLastSignIn = 0;
     TDateTime FRememberedChange = 0;

@@ -10,6 +10,7 @@
 #include "mail/engine/mail_log.h"
 #include "mail/engine/outlook_com.h"
 #include "mail/engine/outlook_records.h"
+#include "mail/engine/sign_in_hand_off.h"
 #include "mail/mime/message.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_events.h"
@@ -21,12 +22,12 @@
 
 #include <QBuffer>
 
-void InitGraphMailClient(TOutlookCom &Com)
+void InitGraphMailClient(TOutlookCom &Com, TSignInHandOff &SignIn)
 {
     // The client's own client id and loopback redirect (a free port per sign-in, never a fixed one
     // another program may hold) stay as the client sets them.
     Com.FScope = MicrosoftOAuthScope(false, false, false, false, true);
-    Com.OnAuthorize = &TOutlookCom::AuthorizeOnUiThread;
+    Com.OnAuthorize = [&SignIn](TOutlookCom &, const QString &URL, QString &Code) { SignIn.Authorize(URL, Code); };
     const Settings::TProxySection &proxy = Settings::Proxy;
     Com.SetProxyHost(proxy.Host);
     Com.SetProxyPort(quint16(proxy.Port));
@@ -40,7 +41,7 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
     const bool completed = sendInPasses(DB, Account, [&](TMailSMTPServer &server, TMessageList &messages,
                                                          QSet<qint64> &failedIds, int due) {
         TOutlookCom com;
-        InitGraphMailClient(com);
+        InitGraphMailClient(com, *FSignIn);
         com.SetRefreshToken(server.Pass());
         const TMailIdentity *identity = Account.Identities().FindIdentity(Account.idIdentity());
         if (!identity || com.AccountEmail().toLower() != identity->Email().toLower()) {

@@ -39,6 +39,7 @@ class TIdPOP3;
 class TMailSMTPServer;
 class TMailSMTPServerList;
 class TOutlookCom;
+class TSignInHandOff;
 struct TSocksProxy;
 
 
@@ -141,6 +142,10 @@ protected:
     int FOAuthService = 0;
     QString FOAuthEmail;
     QString FAccessToken, FRefreshToken;
+    // The interactive sign-in of the thread's hosted-mailbox client. The destructor gives it up
+    // first: the thread may wait for a sign-in window on the user-interface thread, which may be
+    // the destroying thread itself.
+    const std::unique_ptr<TSignInHandOff> FSignIn;
 
 private:
     // The manager sets its workers' captions and step counters.
@@ -198,8 +203,8 @@ TSocksProxy MailProxy(int Type, const QString &Host, int Port, const QString &Us
 // (implicit or by the start-TLS command) and always goes over the proxy.
 void InitMailConnection(TLineConnection &Connection, bool UseTLS);
 // Readies a hosted-mailbox client for an account's mail: the mail scope, the interactive sign-in on
-// the user-interface thread (AuthorizeOnUiThread) and the program's proxy settings.
-void InitGraphMailClient(TOutlookCom &Com);
+// the user-interface thread through SignIn and the program's proxy settings.
+void InitGraphMailClient(TOutlookCom &Com, TSignInHandOff &SignIn);
 
 // An error text that is UTF-8 read as single bytes, read as UTF-8 again; any other text as it is.
 QString ReadableErrorText(const QString &Text);

@@ -5,6 +5,7 @@
 #include "mail/engine/oauth_redirect.h"
 #include "mail/engine/outlook_com.h"
 #include "mail/engine/outlook_records.h"
+#include "mail/engine/sign_in_hand_off.h"
 #include "tests/mail/engine/graph_peer.h"
 
 #include "app/core/exception.h"
