@@ -185,8 +185,12 @@ void TExchangeThread::SyncFolder(const TIMAPActionData &Action)
     FSyncInfo = std::make_unique<TSyncInfoList>(FDBConn.get(), stExchange);
     FSyncInfo->Load(FidAccount, 0);
     const int folderRow = FSyncInfo->IndexOfSyncInfo(qint64(idFolder), true);
-    if (folderRow < 0)
+    if (folderRow < 0) {
+        // An Outbox the server has no folder for still sends: the send run was asked for through
+        // this sync, and nothing else would start it.
+        startSend();
         return;
+    }
     const QString remoteFolder = FSyncInfo->Get(folderRow)->IDStr();
     TOCMailFolder *server = FCom->LoadMailFolder(remoteFolder);
     if (!server) {

@@ -2,17 +2,16 @@
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
-#include "app/start/settings.h"
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
 #include "items/core/sync_info.h"
 #include "mail/engine/mail_log.h"
 #include "mail/engine/outlook_com.h"
 #include "mail/engine/outlook_records.h"
+#include "mail/engine/sign_in_hand_off.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
-#include "mail/model/mail_services.h"
 
 #include <QThread>
 
@@ -72,9 +71,14 @@ TExchangeThread::TExchangeThread(TIMAPThreadManager &Manager, const TDB &DB, qin
 TExchangeThread::~TExchangeThread()
 {
     MailLog(QStringLiteral("Destroy begin"));
-    // The body ended (the base waits for it); what it made on its thread goes with it.
+    // The body may be waiting for a sign-in window on the user-interface thread, which may be this
+    // very thread or be waiting for it: the worker gives the sign-in up (a code that comes later is
+    // dropped) and its body ends.
+    TerminateAndWake();
+    FSignIn->Cancel();
     TSyncThread::Cancel(false);
     wait();
+    // What the body made on its thread goes with it.
     FCom.reset();
     FAccounts.reset();
     FDBConn.reset();
@@ -107,14 +111,8 @@ void TExchangeThread::signIn()
 {
     if (!FCom) {
         FCom = std::make_unique<TOutlookCom>();
-        FCom->FScope = MicrosoftOAuthScope(false, false, false, false, true);
-        FCom->OnAuthorize = &TOutlookCom::AuthorizeOnUiThread;
-        const Settings::TProxySection &p = Settings::Proxy;
-        FCom->SetProxyHost(p.Host);
-        FCom->SetProxyPort(quint16(p.Port));
-        FCom->SetProxyUser(p.Username);
-        FCom->SetProxyPassword(p.Password);
-        FCom->SetUseProxy(quint8(p.Type));
+        // A sign-in window the worker waits for does not hold up the worker's destruction.
+        InitGraphMailClient(*FCom, *FSignIn);
     }
     const TDateTime now = Now();
     {

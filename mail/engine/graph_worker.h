@@ -13,7 +13,7 @@
 // Threads: made on the user-interface thread by the manager's factory; the client, the database
 // connection and the account list are made and used on the worker's own thread only. No lock is
 // held while the client signs in: a sign-in may open the interactive sign-in window on the
-// user-interface thread.
+// user-interface thread. Destroying the worker gives up such a sign-in instead of waiting for it.
 
 #include "mail/engine/imap_thread_manager.h"
 

@@ -173,7 +173,7 @@ void TMailThread::fileSentCopy(TDB &DB, TMailAccount &Account, TMessageList &Mes
     TMailEvents::Instance().PostUnreadChanged();
 }
 
-void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
+bool TMailThread::sendInPasses(TDB &DB, TMailAccount &Account, const TSendPass &Pass)
 {
     MailLog(QStringLiteral("Send begin"));
     TMessageList messages(&DB);
@@ -183,13 +183,41 @@ void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
     if (due == 0) {
         if (FServerMissing)
             setError(LangText(6310));
-        return;
+        return false;
     }
-    const qint32 outbox = Account.GetSpecialFolders(mftOutbox);
     setCaption(SendCaption(due, FBytesTotal));
-    int sent = 0;
+    FSendNumber = 0;
     while (servers.Count() > 0) {
-        TMailSMTPServer &server = *servers.Get(0);
+        if (!Pass(*servers.Get(0), messages, failedIds, due))
+            return false;
+        due = chooseToSend(Account, messages, servers, failedIds);
+        FBytesTotal = 0;
+    }
+    return true;
+}
+
+void TMailThread::sendPassMessages(TMailAccount &Account, TMessageList &Messages, qint32 Server,
+                                   const std::function<void(TMessage &Message, TIdMessage &Mime)> &Send)
+{
+    while (Messages.Count() > 0) {
+        TMessage &message = *Messages.Get(0);
+        const qint64 id = message.idItem();
+        if (serverOf(Account, message) == Server)
+            Send(message, prepareToSend(message, ++FSendNumber));
+        // Send may have taken the message out of the list already.
+        if (Messages.Count() > 0 && Messages.Get(0)->idItem() == id)
+            Messages.Delete(0);
+        QThread::yieldCurrentThread();
+        if (FCancelled)
+            return;
+    }
+}
+
+void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
+{
+    const qint32 outbox = Account.GetSpecialFolders(mftOutbox);
+    const bool completed = sendInPasses(DB, Account, [&](TMailSMTPServer &server, TMessageList &messages,
+                                                         QSet<qint64> &failedIds, int due) {
         // The client only points at its SASL mechanism, so the mechanism outlives it.
         std::unique_ptr<TMyOAuth2SASL> sasl;
         TIdSMTP client;
@@ -212,7 +240,7 @@ void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
         } release{this};
         if (server.Login() == QStringLiteral("XOAUTH2")) {
             if (!FetchOAuthToken(Account))
-                return;
+                return false;
             client.AuthType = satSASL;
             sasl = std::make_unique<TMyOAuth2SASL>(FOAuthEmail, FAccessToken);
             client.SASLMechanisms().AddEntry()->SASL = sasl.get();
@@ -236,83 +264,72 @@ void TMailThread::SendSMTP(TDB &DB, TMailAccount &Account)
         };
         if (FCancelled) {
             disconnect();
-            return;
+            return false;
         }
         setCaption(SendCaption(due, FBytesTotal));
         FBytesDone = 0;
-        const qint32 passServer = server.idServer();
         try {
-            while (messages.Count() > 0) {
-                TMessage &message = *messages.Get(0);
+            sendPassMessages(Account, messages, server.idServer(), [&](TMessage &message, TIdMessage &mime) {
                 const qint64 id = message.idItem();
-                if (serverOf(Account, message) == passServer) {
-                    TIdMessage &mime = prepareToSend(message, ++sent);
-                    TIdEMailAddressList envelope;
-                    envelope.AddItems(&mime.Recipients());
-                    envelope.AddItems(&mime.CCList());
-                    envelope.AddItems(&mime.BccList());
-                    bool failed = false;
+                TIdEMailAddressList envelope;
+                envelope.AddItems(&mime.Recipients());
+                envelope.AddItems(&mime.CCList());
+                envelope.AddItems(&mime.BccList());
+                bool failed = false;
+                try {
+                    for (qsizetype i = 0; i < envelope.Count(); ++i)
+                        envelope[i]->Address = QString::fromLatin1(EncodeInternationalAddress(envelope[i]->Address));
+                } catch (const EInternationalMailbox &e) {
+                    ++FFailedCount;
+                    FFailedAddress = e.message();
+                    FFailedText.clear();
+                    failed = true;
+                    MailLog(e.message());
+                }
+                mime.BccList().Clear();
+                if (!failed) {
+                    MailLog(QStringLiteral("Sending ") + QString::number(id));
+                    const int refusedBefore = FFailedCount;
                     try {
-                        for (qsizetype i = 0; i < envelope.Count(); ++i)
-                            envelope[i]->Address = QString::fromLatin1(EncodeInternationalAddress(envelope[i]->Address));
-                    } catch (const EInternationalMailbox &e) {
-                        ++FFailedCount;
-                        FFailedAddress = e.message();
-                        FFailedText.clear();
-                        failed = true;
+                        client.SendMail(mime, envelope);
+                    } catch (const Exception &e) {
+                        // A refusal this message's recipients caused fails only this message.
+                        if (FFailedCount == refusedBefore)
+                            throw;
                         MailLog(e.message());
-                    }
-                    mime.BccList().Clear();
-                    if (!failed) {
-                        MailLog(QStringLiteral("Sending ") + QString::number(id));
-                        const int refusedBefore = FFailedCount;
-                        try {
-                            client.SendMail(mime, envelope);
-                        } catch (const Exception &e) {
-                            // A refusal this message's recipients caused fails only this message.
-                            if (FFailedCount == refusedBefore)
-                                throw;
-                            MailLog(e.message());
-                            failed = true;
-                        }
-                    }
-                    if (failed)
-                        failedIds.insert(id);
-                    if (!failed) {
-                        MailLog(QStringLiteral("Send ") + QString::number(message.Size()));
-                        FBytesDone += message.Size();
-                        if (Account.InProtocol() == 1 && providerFilesSentCopy(server.Server())) {
-                            messages.DeleteMessage(id);
-                            TMailEvents::Instance().PostFolderChanged(outbox, 0);
-                            TMailEvents::Instance().PostUnreadChanged();
-                            QThread::msleep(1000);
-                            QueueIMAPSyncFolder(Account, Account.GetSpecialFolders(mftSentItems));
-                            if (FCancelled)
-                                break;
-                            continue;
-                        }
-                        fileSentCopy(DB, Account, messages, message);
+                        failed = true;
                     }
                 }
-                if (messages.Count() > 0 && messages.Get(0)->idItem() == id)
-                    messages.Delete(0);
-                QThread::yieldCurrentThread();
-                if (FCancelled)
-                    break;
-            }
+                if (failed) {
+                    failedIds.insert(id);
+                    return;
+                }
+                MailLog(QStringLiteral("Send ") + QString::number(message.Size()));
+                FBytesDone += message.Size();
+                if (Account.InProtocol() == 1 && providerFilesSentCopy(server.Server())) {
+                    messages.DeleteMessage(id);
+                    TMailEvents::Instance().PostFolderChanged(outbox, 0);
+                    TMailEvents::Instance().PostUnreadChanged();
+                    QThread::msleep(1000);
+                    QueueIMAPSyncFolder(Account, Account.GetSpecialFolders(mftSentItems));
+                    return;
+                }
+                fileSentCopy(DB, Account, messages, message);
+            });
         } catch (...) {
             client.Disconnect(false);
             throw;
         }
         if (FCancelled) {
             disconnect();
-            return;
+            return false;
         }
-        due = chooseToSend(Account, messages, servers, failedIds);
         SetStatus(LangText(8668));
         disconnect();
-        FBytesTotal = 0;
-    }
+        return true;
+    });
+    if (!completed)
+        return;
     if (FFailedCount == 1)
         setError(FFailedText.isEmpty() ? FFailedAddress : FFailedAddress + QStringLiteral(": ") + FFailedText);
     else if (FFailedCount > 1)

@@ -10,6 +10,7 @@
 #include "mail/engine/mail_log.h"
 #include "mail/engine/outlook_com.h"
 #include "mail/engine/outlook_records.h"
+#include "mail/engine/sign_in_hand_off.h"
 #include "mail/mime/message.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_events.h"
@@ -21,38 +22,31 @@
 
 #include <QBuffer>
 
+void InitGraphMailClient(TOutlookCom &Com, TSignInHandOff &SignIn)
+{
+    // The client's own client id and loopback redirect (a free port per sign-in, never a fixed one
+    // another program may hold) stay as the client sets them.
+    Com.FScope = MicrosoftOAuthScope(false, false, false, false, true);
+    Com.OnAuthorize = [&SignIn](TOutlookCom &, const QString &URL, QString &Code) { SignIn.Authorize(URL, Code); };
+    const Settings::TProxySection &proxy = Settings::Proxy;
+    Com.SetProxyHost(proxy.Host);
+    Com.SetProxyPort(quint16(proxy.Port));
+    Com.SetProxyUser(proxy.Username);
+    Com.SetProxyPassword(proxy.Password);
+    Com.SetUseProxy(quint8(proxy.Type));
+}
+
 void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
 {
-    MailLog(QStringLiteral("Send begin"));
-    TMessageList messages(&DB);
-    TMailSMTPServerList servers(&DB);
-    QSet<qint64> failedIds;
-    int due = chooseToSend(Account, messages, servers, failedIds);
-    if (due == 0) {
-        if (FServerMissing)
-            setError(LangText(6310));
-        return;
-    }
-    setCaption(SendCaption(due, FBytesTotal));
-    int sent = 0;
-    while (servers.Count() > 0) {
-        TMailSMTPServer &server = *servers.Get(0);
+    const bool completed = sendInPasses(DB, Account, [&](TMailSMTPServer &server, TMessageList &messages,
+                                                         QSet<qint64> &failedIds, int due) {
         TOutlookCom com;
-        // The client's own client id and loopback redirect (a free port per sign-in, never a fixed
-        // one another program may hold), as the hosted-mailbox workers use them.
-        com.FScope = MicrosoftOAuthScope(false, false, false, false, true);
-        com.OnAuthorize = &TOutlookCom::AuthorizeOnUiThread;
-        const Settings::TProxySection &proxy = Settings::Proxy;
-        com.SetProxyHost(proxy.Host);
-        com.SetProxyPort(quint16(proxy.Port));
-        com.SetProxyUser(proxy.Username);
-        com.SetProxyPassword(proxy.Password);
-        com.SetUseProxy(quint8(proxy.Type));
+        InitGraphMailClient(com, *FSignIn);
         com.SetRefreshToken(server.Pass());
         const TMailIdentity *identity = Account.Identities().FindIdentity(Account.idIdentity());
         if (!identity || com.AccountEmail().toLower() != identity->Email().toLower()) {
             setError(LangText(4283));
-            return;
+            return false;
         }
         if (!com.FRefreshToken.isEmpty() && com.FRefreshToken != server.Pass()) {
             server.SetPass(com.FRefreshToken);
@@ -60,46 +54,37 @@ void TMailThread::SendGraph(TDB &DB, TMailAccount &Account)
         }
         com.SetTimeouts(Account.Timeout() * 1000, Account.Timeout() * 1000);
         if (FCancelled)
-            return;
+            return false;
         setCaption(SendCaption(due, FBytesTotal));
         FBytesDone = 0;
-        const qint32 passServer = server.idServer();
-        while (messages.Count() > 0) {
-            TMessage &message = *messages.Get(0);
+        sendPassMessages(Account, messages, server.idServer(), [&](TMessage &message, TIdMessage &mime) {
             const qint64 id = message.idItem();
-            if (serverOf(Account, message) == passServer) {
-                TIdMessage &mime = prepareToSend(message, ++sent);
-                MailLog(QStringLiteral("Sending ") + QString::number(id));
-                try {
-                    QBuffer stream;
-                    stream.open(QIODevice::ReadWrite);
-                    mime.SaveToStream(stream);
-                    stream.seek(0);
-                    // The client keeps the created draft among its messages.
-                    TOCMailMessage *draft = com.UploadMIMEMessage(stream, false);
-                    if (!draft)
-                        throw Exception(QStringLiteral("The service did not take the message."));
-                    draft->Send();
-                    MailLog(QStringLiteral("Send ") + QString::number(message.Size()));
-                    const qint32 folder = message.idFolder();
-                    messages.DeleteMessage(id);
-                    TMailEvents::Instance().PostFolderChanged(folder, 0);
-                    TMailEvents::Instance().PostUnreadChanged();
-                } catch (const Exception &e) {
-                    failedIds.insert(id);
-                    setError(e.message());
-                    MailLog(e.message());
-                }
+            MailLog(QStringLiteral("Sending ") + QString::number(id));
+            try {
+                QBuffer stream;
+                stream.open(QIODevice::ReadWrite);
+                mime.SaveToStream(stream);
+                stream.seek(0);
+                // The client keeps the created draft among its messages.
+                TOCMailMessage *draft = com.UploadMIMEMessage(stream, false);
+                if (!draft)
+                    throw Exception(QStringLiteral("The service did not take the message."));
+                draft->Send();
+                MailLog(QStringLiteral("Send ") + QString::number(message.Size()));
+                const qint32 folder = message.idFolder();
+                messages.DeleteMessage(id);
+                TMailEvents::Instance().PostFolderChanged(folder, 0);
+                TMailEvents::Instance().PostUnreadChanged();
+            } catch (const Exception &e) {
+                failedIds.insert(id);
+                setError(e.message());
+                MailLog(e.message());
             }
-            if (messages.Count() > 0 && messages.Get(0)->idItem() == id)
-                messages.Delete(0);
-            QThread::yieldCurrentThread();
-            if (FCancelled)
-                return;
-        }
-        due = chooseToSend(Account, messages, servers, failedIds);
-        FBytesTotal = 0;
-    }
+        });
+        return !FCancelled;
+    });
+    if (!completed)
+        return;
     if (FServerMissing && Error().isEmpty())
         setError(LangText(6310));
     MailLog(QStringLiteral("Send end"));

@@ -8,6 +8,7 @@
 #include "app/start/settings.h"
 #include "db/db_connection.h"
 #include "mail/engine/mail_log.h"
+#include "mail/engine/sign_in_hand_off.h"
 #include "mail/mime/mail_line_client.h"
 #include "mail/mime/pop3.h"
 #include "mail/model/mail_account.h"
@@ -28,7 +29,8 @@ std::atomic<qint32> threadCounter{0};
 } // namespace
 
 TMailThread::TMailThread(const TDB &DB, qint32 AccountId, quint8 Kind)
-    : FNumber(threadCounter.fetch_add(1)), FidAccount(AccountId), FKind(Kind)
+    : FNumber(threadCounter.fetch_add(1)), FidAccount(AccountId), FKind(Kind),
+      FSignIn(std::make_unique<TSignInHandOff>())
 {
     MailLog(QString::number(Kind) + QStringLiteral(" Create"));
     FDatabaseName = DB.DatabaseName();
@@ -41,6 +43,7 @@ TMailThread::TMailThread(const TDB &DB, qint32 AccountId, quint8 Kind)
 TMailThread::~TMailThread()
 {
     MailLog(QStringLiteral("Destroy begin"));
+    FSignIn->Cancel();
     if (isRunning()) {
         requestInterruption();
         Cancel(true);

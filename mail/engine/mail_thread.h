@@ -36,7 +36,10 @@ class TMessage;
 class TMessageList;
 class TIdMessage;
 class TIdPOP3;
+class TMailSMTPServer;
 class TMailSMTPServerList;
+class TOutlookCom;
+class TSignInHandOff;
 struct TSocksProxy;
 
 
@@ -139,6 +142,10 @@ protected:
     int FOAuthService = 0;
     QString FOAuthEmail;
     QString FAccessToken, FRefreshToken;
+    // The interactive sign-in of the thread's hosted-mailbox client. The destructor gives it up
+    // first: the thread may wait for a sign-in window on the user-interface thread, which may be
+    // the destroying thread itself.
+    const std::unique_ptr<TSignInHandOff> FSignIn;
 
 private:
     // The manager sets its workers' captions and step counters.
@@ -163,10 +170,23 @@ private:
     // Shows the message's number in the status and makes its MIME form with its attachments in
     // the message's character set.
     TIdMessage &prepareToSend(TMessage &Message, int Number);
+    // One server pass of a send run: readies Server's connection and hands the pass's messages to
+    // sendPassMessages; false ends the run at once.
+    using TSendPass = std::function<bool(TMailSMTPServer &Server, TMessageList &Messages,
+                                         QSet<qint64> &Failed, int Due)>;
+    // The frame both send runs share: "Send begin", the due messages, then one Pass per server
+    // until none is due. False when nothing was due or a pass ended the run.
+    bool sendInPasses(TDB &DB, TMailAccount &Account, const TSendPass &Pass);
+    // The messages of one pass, first to last: Send gets each due message of Server with its MIME
+    // form; those of other servers wait for their pass. Returns early when the run is cancelled.
+    void sendPassMessages(TMailAccount &Account, TMessageList &Messages, qint32 Server,
+                          const std::function<void(TMessage &Message, TIdMessage &Mime)> &Send);
     // A sent message becomes the account's Sent copy and passes the outgoing rules.
     void fileSentCopy(TDB &DB, TMailAccount &Account, TMessageList &Messages, TMessage &Message);
 
     std::atomic<int> FFailedCount{0};
+    // The number of the message being sent in this run (shown in the status).
+    int FSendNumber = 0;
     QString FFailedAddress, FFailedText;
     bool FServerMissing = false;
     qint32 FTargetFolder = 0;
@@ -184,6 +204,9 @@ TSocksProxy MailProxy(int Type, const QString &Host, int Port, const QString &Us
 // Puts the program's proxy settings on a mail connection. TLS itself is the client's choice
 // (implicit or by the start-TLS command) and always goes over the proxy.
 void InitMailConnection(TLineConnection &Connection, bool UseTLS);
+// Readies a hosted-mailbox client for an account's mail: the mail scope, the interactive sign-in on
+// the user-interface thread through SignIn and the program's proxy settings.
+void InitGraphMailClient(TOutlookCom &Com, TSignInHandOff &SignIn);
 
 // An error text that is UTF-8 read as single bytes, read as UTF-8 again; any other text as it is.
 QString ReadableErrorText(const QString &Text);

@@ -1,11 +1,11 @@
 #include "mail/engine/outlook_com.h"
 
 #include "mail/engine/oauth_redirect.h"
+#include "mail/engine/sign_in_hand_off.h"
 #include "mail/engine/outlook_json.h"
 #include "mail/engine/outlook_records.h"
 
 #include "app/core/datetime_zone.h"
-#include "app/core/run_on_ui_thread.h"
 #include "app/start/settings.h"
 #include "app/utils/internet.h"
 #include "app/utils/internet_http.h"
@@ -259,7 +259,7 @@ QString TOutlookCom::QueryAuthorizationCode(const QString &URL)
 
 void TOutlookCom::AuthorizeOnUiThread(TOutlookCom &, const QString &URL, QString &Code)
 {
-    RunOnUiThread([&] { Code = QueryAuthorizationCode(URL); });
+    TSignInHandOff().Authorize(URL, Code);
 }
 
 TOutlookCom::TAnswer TOutlookCom::Request(const QString &Method, const QString &URL, const QByteArray *Body,

@@ -102,7 +102,8 @@ public:
     static QString QueryAuthorizationCode(const QString &URL);
     static std::function<QString(const QString &URL)> QueryAuthorizationCodeHook;
     // An OnAuthorize handler for worker threads: QueryAuthorizationCode on the user-interface
-    // thread, the worker waiting meanwhile.
+    // thread, the worker waiting meanwhile (a TSignInHandOff, sign_in_hand_off.h, that nobody
+    // cancels).
     static void AuthorizeOnUiThread(TOutlookCom &Sender, const QString &URL, QString &Code);
 
     // Account information.

@@ -453,6 +453,7 @@ class Handler(PeerHandler):
             if dest is None:
                 return self.graph_error(404, "ErrorItemNotFound", "Destination not found")
             copy = add_message(dest["id"], m["subject"], read=m["isRead"], mime=m["mime"])
+            copy["flag"] = dict(m["flag"])
             if tail == ["move"]:
                 del MESSAGES[m["id"]]
                 REMOVED.append((bump(), m["folder"], m["id"]))

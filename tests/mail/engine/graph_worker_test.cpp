@@ -4,14 +4,18 @@
 
 #include "mail/engine/graph_worker.h"
 
+#include "app/core/exception.h"
 #include "app/start/settings.h"
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
 #include "items/core/sync_info.h"
+#include "mail/engine/mail_engine.h"
 #include "mail/engine/outlook_com.h"
 #include "mail/engine/outlook_records.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
+#include "mail/model/mail_folders.h"
+#include "mail/model/mail_identities.h"
 #include "mail/engine/new_mail.h"
 #include "mail/model/mail_rules.h"
 #include "mail/model/mail_services.h"
@@ -25,10 +29,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMap>
+#include <QRegularExpression>
+#include <QThread>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -373,6 +387,32 @@ protected:
             60000))
             << errors();
     }
+    // Incoming rules, each taking the mail whose subject contains its word, with its actions
+    // (action, target folder).
+    struct TSubjectRule
+    {
+        const char *Word;
+        std::vector<std::pair<int, qint32>> Actions;
+    };
+    void storeSubjectRules(const std::vector<TSubjectRule> &list)
+    {
+        TMailRuleList rules(fresh.get());
+        for (const TSubjectRule &r : list) {
+            TMailRule *rule = rules.AddNew();
+            rule->SetName(QString::fromLatin1(r.Word));
+            TMailRuleCondition *condition = rule->AddNewCondition();
+            condition->Field = rfSubject;
+            condition->Check = rcContains;
+            condition->Text = QString::fromLatin1(r.Word);
+            for (const auto &[action, folder] : r.Actions) {
+                TMailRuleAction *act = rule->AddNewAction();
+                act->Action = action;
+                act->idFolder = folder;
+            }
+        }
+        rules.Store(false);
+        rules.StoreCondActions(false);
+    }
     std::string errors()
     {
         std::string text;
@@ -509,7 +549,8 @@ TEST_F(GraphFolderSyncTest, SourceOrHeadersByModeSizeAndListing)
     syncFolder(receipts, [&] { return !deltaToken(receipts).isEmpty(); });
     const QString later = addOnServer({{"folder", "f-receipts"}, {"subject", "Receipt 2"}, {"read", true}});
     syncFolder(receipts, [&] { return localMessages(receipts).size() == 2; });
-    const TLocalMessage *second = bySubject(localMessages(receipts), "Receipt 2");
+    const auto receiptsNow = localMessages(receipts);
+    const TLocalMessage *second = bySubject(receiptsNow, "Receipt 2");
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->Full);
     EXPECT_FALSE(second->Unread);
@@ -685,25 +726,7 @@ TEST_F(GraphFolderSyncTest, NewInboxMailPassesTheRulesAndTheSpamFilterOnceOnBoth
     }
     ASSERT_NE(deleted, 0);
     ASSERT_NE(spam, 0);
-    {
-        TMailRuleList rules(fresh.get());
-        const auto add = [&](const char *word, int action, qint32 folder) {
-            TMailRule *rule = rules.AddNew();
-            rule->SetName(QString::fromLatin1(word));
-            TMailRuleCondition *condition = rule->AddNewCondition();
-            condition->Field = rfSubject;
-            condition->Check = rcContains;
-            condition->Text = QString::fromLatin1(word);
-            TMailRuleAction *act = rule->AddNewAction();
-            act->Action = action;
-            act->idFolder = folder;
-        };
-        add("unwanted", raDelete, 0);
-        add("receipt", raMove, receipts);
-        add("forwarded", raMove, elsewhere);
-        rules.Store(false);
-        rules.StoreCondActions(false);
-    }
+    storeSubjectRules({{"unwanted", {{raDelete, 0}}}, {"receipt", {{raMove, receipts}}}, {"forwarded", {{raMove, elsewhere}}}});
     const QString unwanted = addOnServer({{"folder", "wk-inbox"}, {"subject", "unwanted offer"}, {"body", "meeting agenda"}});
     const QString receipt = addOnServer({{"folder", "wk-inbox"}, {"subject", "Your receipt"}, {"body", "meeting agenda"}});
     const QString forwarded = addOnServer({{"folder", "wk-inbox"}, {"subject", "forwarded note"}, {"body", "meeting agenda"}});
@@ -827,6 +850,309 @@ TEST_F(GraphFolderSyncTest, AStoredMessageWithoutRowIsLinkedByMinuteMessageIdAnd
     EXPECT_EQ(manager->QueuedCount(), 0) << "nothing to upload";
     com->LoadMessages("f-receipts", false, false);
     EXPECT_EQ(com->MailMessageCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The routes of the folder listings the peer saw from request First on, in order: the folder
+// syncs as they ran.
+QStringList listedFolders(const QJsonArray &Log, int First)
+{
+    static const QRegularExpression listing(QStringLiteral("^/v1.0/me/mailFolders/([^/]+)/messages(/delta)?$"));
+    QStringList out;
+    for (int i = First; i < Log.size(); ++i) {
+        const QRegularExpressionMatch m = listing.match(Log[i].toObject().value("route").toString());
+        if (m.hasMatch() && !out.contains(m.captured(1)))
+            out << m.captured(1);
+    }
+    return out;
+}
+
+TEST_F(GraphFolderSyncTest, TheFirstImportRaisesNoNoticesStartsWithTheInboxAndLoadsUnreadMailLater)
+{
+    // Mail in folders whose names sort before the Inbox's.
+    addOnServer({{"folder", "f-bulk"}, {"subject", "Bulk mail"}, {"read", true}});
+    addOnServer({{"folder", "wk-archive"}, {"subject", "Archived"}, {"read", true}});
+    startManager();
+    const int first = int(peer->Log().size());
+    // Folder id 0: every synchronised folder is synced after the list, the Inbox first.
+    manager->AddAction(iaSyncFolders, 0);
+    qint32 inbox = 0;
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] {
+            if (folderRows() == 0)
+                return false;
+            inbox = stored().GetSpecialFolders(mftInbox);
+            return inbox != 0 && localMessages(inbox).size() == 3 && workersFree();
+        },
+        60000))
+        << errors();
+    const QStringList order = listedFolders(peer->Log(), first);
+    ASSERT_GE(order.size(), 2) << order.join(',').toStdString();
+    EXPECT_EQ(order.first(), "wk-inbox") << order.join(',').toStdString();
+
+    // Unread mail was imported and raised no notice; its source came afterwards by its own request.
+    const auto rows = messageRows(inbox);
+    int unread = 0;
+    for (const TLocalMessage &m : localMessages(inbox)) {
+        const auto loads = peer->Requests("/v1.0/me/messages/" + rows.value(m.Id) + "/$value");
+        if (m.Unread) {
+            ++unread;
+            EXPECT_TRUE(m.Full) << m.Subject.toStdString();
+            EXPECT_EQ(loads.size(), 1) << m.Subject.toStdString();
+        } else {
+            EXPECT_EQ(loads.size(), 0) << m.Subject.toStdString();
+        }
+    }
+    EXPECT_EQ(unread, 2);
+    EXPECT_EQ(NewMail().Count(), 0);
+
+    // Once the folders are known, new mail is announced again.
+    manager->AddAction(iaSyncFolders, -1);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return workersFree() && !manager->FirstSync(); }, 60000)) << errors();
+    addOnServer({{"folder", "wk-inbox"}, {"subject", "After the import"}});
+    syncFolder(inbox, [&] { return bySubject(localMessages(inbox), "After the import") != nullptr; });
+    ASSERT_EQ(NewMail().Count(), 1);
+    EXPECT_TRUE(NewMail().HasMessage(bySubject(localMessages(inbox), "After the import")->Id));
+}
+
+TEST_F(GraphFolderSyncTest, RulesThatMarkFlagCopyAndMoveReachTheServerCopy)
+{
+    const qint32 inbox = syncFolderList();
+    ASSERT_NE(inbox, 0);
+    syncFolder(inbox, [&] { return localMessages(inbox).size() == 3; });
+    const qint32 receipts = qint32(folderNamed(stored(), "Receipts")->idItem());
+    storeSubjectRules({{"invoice", {{raMarkRead, 0}, {raFlag, 0}, {raMove, receipts}}},
+                       {"reopen", {{raMarkUnread, 0}}},
+                       {"keep a copy", {{raCopy, receipts}}}});
+    const QString invoice = addOnServer({{"folder", "wk-inbox"}, {"subject", "An invoice"}});
+    const QString reopen = addOnServer({{"folder", "wk-inbox"}, {"subject", "Please reopen"}, {"read", true}});
+    const QString copied = addOnServer({{"folder", "wk-inbox"}, {"subject", "Please keep a copy"}});
+    syncFolder(inbox, [&] { return bySubject(localMessages(inbox), "Please keep a copy") != nullptr; });
+
+    const auto patches = [&](const QString &id) {
+        QStringList out;
+        for (const auto &r : peer->Requests("/v1.0/me/messages/" + id, "PATCH"))
+            if (r.toObject().value("route").toString() == "/v1.0/me/messages/" + id)
+                out << r.toObject().value("body").toString();
+        return out;
+    };
+    const auto posts = [&](const QString &id, const char *what) {
+        return int(peer->Requests("/v1.0/me/messages/" + id + "/" + what, "POST").size());
+    };
+    // Read and flagged on the server copy before it moved, then moved once: the moved copy keeps both.
+    EXPECT_EQ(patches(invoice),
+              (QStringList{"{\"isRead\":true}", "{\"flag\":{\"flagStatus\":\"flagged\"}}"}));
+    EXPECT_EQ(posts(invoice, "move"), 1);
+    com->LoadMessages("f-receipts", false, false);
+    const TOCMailMessage *moved = nullptr, *copy = nullptr;
+    for (int i = 0; i < com->MailMessageCount(); ++i) {
+        const TOCMailMessage *m = com->GetMailMessage(i);
+        if (m->Subject == "An invoice")
+            moved = m;
+        else if (m->Subject == "Please keep a copy")
+            copy = m;
+    }
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(moved->IsRead());
+    EXPECT_EQ(moved->FlagStatus, 2);
+    const auto inReceipts = localMessages(receipts);
+    const TLocalMessage *local = bySubject(inReceipts, "An invoice");
+    ASSERT_TRUE(local);
+    EXPECT_FALSE(local->Unread);
+    EXPECT_TRUE(local->Flagged);
+    EXPECT_EQ(messageRows(receipts).value(local->Id), moved->Id);
+
+    // A read message made unread: one patch, and the local copy stays in the Inbox unread.
+    EXPECT_EQ(patches(reopen), QStringList{"{\"isRead\":false}"});
+    ASSERT_TRUE(bySubject(localMessages(inbox), "Please reopen"));
+    EXPECT_TRUE(bySubject(localMessages(inbox), "Please reopen")->Unread);
+
+    // A copy on both sides; the original stays in the Inbox with its row.
+    EXPECT_EQ(posts(copied, "copy"), 1);
+    EXPECT_TRUE(copy) << "the server copy in Receipts";
+    EXPECT_TRUE(bySubject(inReceipts, "Please keep a copy"));
+    EXPECT_TRUE(messageRows(inbox).values().contains(copied));
+    EXPECT_TRUE(patches(copied).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphFolderSyncTest, AnOutboxSyncAskedToSendStartsTheSendRun)
+{
+    // The send run signs in with a refresh token of its own: the service spends one per renewal.
+    auto sender = peer->Client();
+    sender->LoadUserInfo();
+    syncFolderList();
+    qint32 outbox = 0;
+    {
+        TMailAccount &a = stored();
+        outbox = a.GetSpecialFolders(mftOutbox);
+        TMailSMTPServer *server = a.OutServer();
+        server->SetServer(QStringLiteral("outlook.office365.com"));
+        server->SetPass(sender->FRefreshToken);
+        server->Store(false);
+        TMailIdentity *identity = a.DefIdentity();
+        identity->SetEmail(QStringLiteral("test@example.org"));
+        identity->Store(false);
+        // A changed name makes the account store its new server and identity ids too.
+        a.SetName(QStringLiteral("Hosted, sending"));
+        a.Store(false);
+    }
+    ASSERT_NE(outbox, 0);
+    std::atomic<int> runs{0};
+    // The engine's list owns the run; it lives until StopAllMailThreads.
+    std::atomic<TMailThread *> run{nullptr};
+    SendRunFactory = [&](const TDB &DB, qint32 AccountId) {
+        ++runs;
+        auto made = std::make_unique<TMailThread>(DB, AccountId, mtkSend);
+        run = made.get();
+        return made;
+    };
+    const auto sends = [&] {
+        int count = 0;
+        for (const QJsonValue &r : peer->Requests("/v1.0/me/messages/", "POST"))
+            if (r.toObject().value("route").toString().endsWith("/send"))
+                ++count;
+        return count;
+    };
+    const auto outboxSyncs = [&] { return int(peer->Requests("/v1.0/me/mailFolders/wk-outbox").size()); };
+
+    struct Case
+    {
+        const char *Name, *Arg3;
+        bool NoFolderRow, Sends;
+    };
+    const Case cases[] = {{"a plain sync", "", false, false},
+                          {"a sync for sending", "1", false, true},
+                          {"a sync for sending, the Outbox without server folder", "1", true, true}};
+    int number = 0;
+    for (const Case &c : cases) {
+        {
+            TMessageList list(fresh.get());
+            TMessage *m = list.AddNew();
+            m->SetSourceText(QStringLiteral("From: test@example.org\r\nTo: x@example.org\r\nSubject: Out %1\r\n"
+                                            "Date: Tue, 5 Mar 2024 10:00:00 +0000\r\n\r\nhello\r\n")
+                                 .arg(++number)
+                                 .toLatin1());
+            m->SetidAccount(idAccount);
+            m->SetidFolder(outbox);
+            m->Store(false, true, false);
+        }
+        if (c.NoFolderRow) {
+            TSyncInfoList rows(fresh.get(), stExchange);
+            rows.Load(idAccount, 0);
+            const int index = rows.IndexOfSyncInfo(qint64(outbox), true);
+            ASSERT_GE(index, 0);
+            rows.Delete(index, false);
+        }
+        const int due = int(localMessages(outbox).size());
+        const int runsBefore = runs, sendsBefore = sends(), syncsBefore = outboxSyncs();
+        manager->AddAction(iaSyncFolder, outbox, QString(), QString(), QString::fromLatin1(c.Arg3));
+        if (c.Sends) {
+            ASSERT_TRUE(qrvltest::waitUntil(
+                [&] { return localMessages(outbox).empty() && sends() == sendsBefore + due && workersFree(); },
+                60000))
+                << c.Name << " " << errors() << " runs " << runs - runsBefore << " sends " << sends() - sendsBefore
+                << " of " << due << " " << (run ? run.load()->Error().toStdString() : std::string());
+            EXPECT_EQ(runs, runsBefore + 1) << c.Name;
+        } else {
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return outboxSyncs() > syncsBefore && workersFree(); }, 60000))
+                << c.Name << " " << errors();
+            EXPECT_EQ(runs, runsBefore) << c.Name;
+            EXPECT_EQ(sends(), sendsBefore) << c.Name;
+            EXPECT_EQ(int(localMessages(outbox).size()), due) << c.Name;
+        }
+        // The finished run leaves the engine's list, so that the next sync may start another.
+        StopAllMailThreads();
+    }
+    SendRunFactory = nullptr;
+}
+
+TEST_F(GraphWorkerTest, DestroyingAWorkerThatWaitsForASignInWindowReturnsPromptly)
+{
+    // A revoked refresh token: the worker falls back to the interactive sign-in.
+    peer->Control({{"revoke", true}});
+    const auto tokenRequests = [&](const char *grant) {
+        int count = 0;
+        for (const auto &r : peer->Requests("/common/oauth2/v2.0/token"))
+            if (r.toObject().value("body").toString().contains(QLatin1String("grant_type=") + grant))
+                ++count;
+        return count;
+    };
+    // Ends the program when a destruction hangs, so that the fault shows as a failure with a message.
+    const auto destroyWatched = [&](qint64 &elapsed) {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool finished = false;
+        std::thread watchdog([&] {
+            std::unique_lock l(lock);
+            if (!changed.wait_for(l, std::chrono::seconds(60), [&] { return finished; })) {
+                std::fprintf(stderr, "The worker's destruction still waits after 60 s\n");
+                std::abort();
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        manager.reset();
+        elapsed = timer.elapsed();
+        {
+            std::lock_guard l(lock);
+            finished = true;
+        }
+        changed.notify_all();
+        watchdog.join();
+    };
+
+    struct Case
+    {
+        const char *Name;
+        bool WindowOpen;
+    };
+    for (const Case &c : {Case{"the sign-in window is open", true}, Case{"the window has not come up yet", false}}) {
+        int windows = 0;
+        qint64 elapsed = -1;
+        QString lateCode;
+        const int refusedBefore = tokenRequests("refresh_token"), codesBefore = tokenRequests("authorization_code");
+        TOutlookCom::QueryAuthorizationCodeHook = [&](const QString &url) {
+            ++windows;
+            if (c.WindowOpen) {
+                // The account's workers are stopped while the user is still signing in.
+                destroyWatched(elapsed);
+                // Then the user completes the sign-in: a real code, handed back after the worker left.
+                SignInThroughLoopback(url, lateCode);
+            }
+            return lateCode;
+        };
+        startManager();
+        manager->AddAction(iaSyncFolders, -1);
+        if (c.WindowOpen) {
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return elapsed >= 0; }, 60000)) << c.Name;
+            EXPECT_FALSE(lateCode.isEmpty()) << c.Name;
+            EXPECT_TRUE(peer->Issued().contains(lateCode)) << c.Name;
+        } else {
+            // Without running this thread's events: the worker's refresh grant is refused twice, then
+            // it asks this thread for the window, which does not get to show it before the stop.
+            const QDeadlineTimer deadline(60000);
+            while (tokenRequests("refresh_token") < refusedBefore + 2 && !deadline.hasExpired())
+                QThread::msleep(10);
+            ASSERT_FALSE(deadline.hasExpired()) << c.Name;
+            destroyWatched(elapsed);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        TOutlookCom::QueryAuthorizationCodeHook = nullptr;
+        EXPECT_LT(elapsed, 10000) << c.Name;
+        EXPECT_EQ(windows, c.WindowOpen ? 1 : 0) << c.Name;
+        // The late code was dropped: never exchanged, and the account keeps its stored token.
+        EXPECT_EQ(tokenRequests("authorization_code"), codesBefore) << c.Name;
+        EXPECT_EQ(stored().InPass(), firstToken) << c.Name;
+        EXPECT_EQ(folderRows(), 0) << c.Name;
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -156,6 +157,46 @@ TEST_F(MailSendGraphTest, ASignInForAnotherAddressSendsNothing)
     message->Store(false, true, false);
     const auto run = send();
     EXPECT_EQ(run->Error(), LangText(4283));
+    EXPECT_EQ(uploads(), 0);
+    EXPECT_EQ(outboxCount(), 1);
+}
+
+TEST_F(MailSendGraphTest, DestroyingARunThatWaitsForASignInWindowReturnsPromptly)
+{
+    outboxMessage(QStringLiteral("waiting"));
+    // A revoked refresh token: the run falls back to the interactive sign-in.
+    peer->Control({{QStringLiteral("revoke"), true}});
+    const auto codeGrants = [&] {
+        int count = 0;
+        for (const QJsonValue &r : peer->Requests(QStringLiteral("/common/oauth2/v2.0/token")))
+            if (r.toObject().value(QStringLiteral("body")).toString().contains(
+                    QLatin1String("grant_type=authorization_code")))
+                ++count;
+        return count;
+    };
+    // The set-up's own sign-in through the browser.
+    const int grantsBefore = codeGrants();
+    auto run = std::make_unique<TMailThread>(*fresh, account->idAccount(), mtkSend);
+    qint64 elapsed = -1;
+    QString lateCode;
+    TOutlookCom::QueryAuthorizationCodeHook = [&](const QString &url) {
+        // The run is stopped while the user is still signing in, then the user completes it.
+        QElapsedTimer timer;
+        timer.start();
+        run.reset();
+        elapsed = timer.elapsed();
+        SignInThroughLoopback(url, lateCode);
+        return lateCode;
+    };
+    run->start();
+    const bool destroyed = qrvltest::waitUntil([&] { return elapsed >= 0; }, 60000);
+    TOutlookCom::QueryAuthorizationCodeHook = nullptr;
+    ASSERT_TRUE(destroyed);
+    EXPECT_LT(elapsed, 10000);
+    // The code that came after the run left was never exchanged, and nothing was sent.
+    ASSERT_FALSE(lateCode.isEmpty());
+    EXPECT_TRUE(peer->Issued().contains(lateCode));
+    EXPECT_EQ(codeGrants(), grantsBefore);
     EXPECT_EQ(uploads(), 0);
     EXPECT_EQ(outboxCount(), 1);
 }

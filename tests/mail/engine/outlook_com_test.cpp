@@ -5,17 +5,25 @@
 #include "mail/engine/oauth_redirect.h"
 #include "mail/engine/outlook_com.h"
 #include "mail/engine/outlook_records.h"
+#include "mail/engine/sign_in_hand_off.h"
 #include "tests/mail/engine/graph_peer.h"
 
+#include "app/core/exception.h"
 #include "app/utils/internet_http.h"
+#include "tests/common/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QThread>
 #include <QUrlQuery>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -795,6 +803,66 @@ TEST(GraphRecords, NewMessageCarriesItsHeaders)
     ASSERT_EQ(headers.size(), 2);
     EXPECT_EQ(headers[0].toObject(), QJsonObject({{"name", "X-One"}, {"value", "1"}}));
     EXPECT_EQ(headers[1].toObject(), QJsonObject({{"name", "X-Two"}, {"value", "a: b"}}));
+}
+
+} // namespace
+
+namespace {
+
+// A worker thread's sign-in handed to this (the user-interface) thread, where the sign-in window
+// is played by QueryAuthorizationCodeHook.
+TEST(SignInHandOff, TheWaitingSideCanGiveUpAndALateCodeIsDropped)
+{
+    enum TWhen { Never, BeforeTheCall, WhileTheWindowIsOpen };
+    struct Case
+    {
+        const char *Name;
+        TWhen Cancel;
+        int Windows;
+        const char *Code, *Failure;
+    };
+    const Case cases[] = {{"not cancelled", Never, 1, "code-1", ""},
+                          {"cancelled before the call", BeforeTheCall, 0, "", "Authorization cancelled"},
+                          {"cancelled with the window open", WhileTheWindowIsOpen, 1, "", "Authorization cancelled"}};
+    for (const Case &c : cases) {
+        TSignInHandOff handOff;
+        std::atomic<bool> done{false};
+        QString code, failure;
+        int windows = 0;
+        bool windowOnThisThread = true, waitEndedWithWindowOpen = false;
+        TOutlookCom::QueryAuthorizationCodeHook = [&](const QString &url) {
+            ++windows;
+            windowOnThisThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            EXPECT_EQ(url, "https://login.example/authorize?state=1") << c.Name;
+            if (c.Cancel == WhileTheWindowIsOpen) {
+                handOff.Cancel();
+                // The worker's wait ends while the window is still open; its code comes too late.
+                waitEndedWithWindowOpen = qrvltest::waitUntil([&] { return done.load(); }, 20000);
+            }
+            return QStringLiteral("code-1");
+        };
+        if (c.Cancel == BeforeTheCall)
+            handOff.Cancel();
+        std::thread worker([&] {
+            try {
+                handOff.Authorize(QStringLiteral("https://login.example/authorize?state=1"), code);
+            } catch (const Exception &e) {
+                failure = e.message();
+            }
+            done = true;
+        });
+        const bool finished = qrvltest::waitUntil([&] { return done.load(); }, 20000);
+        worker.join();
+        // A request still queued may not show a window once the wait was given up.
+        QCoreApplication::processEvents();
+        TOutlookCom::QueryAuthorizationCodeHook = nullptr;
+        ASSERT_TRUE(finished) << c.Name;
+        EXPECT_EQ(windows, c.Windows) << c.Name;
+        EXPECT_TRUE(windowOnThisThread) << c.Name;
+        EXPECT_EQ(code, c.Code) << c.Name;
+        EXPECT_EQ(failure, c.Failure) << c.Name;
+        EXPECT_EQ(waitEndedWithWindowOpen, c.Cancel == WhileTheWindowIsOpen) << c.Name;
+    }
 }
 
 } // namespace
