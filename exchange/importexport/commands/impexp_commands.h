@@ -75,13 +75,16 @@ class TNoteView;
 class TContactView;
 class TGroupView;
 class TPassEntryView;
+class TPassGroupView;
 class TToDoView;
 class TMessage;
 class TMailFolderView;
 bool PrepareNoteExport(TNoteView &View, bool &Headers, bool &AsOne, bool &SplitPages, int &Naming,
                        bool OwnFormat);
 bool PrepareContactExport(TContactView &Contacts, TGroupView &Groups, bool ForCSV, bool OwnFormat);
-bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries);
+// With a group view, all password groups are loaded too (only those holding a loaded entry when the
+// selection was chosen).
+bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries, TPassGroupView *Groups = nullptr);
 bool PrepareToDoExport(QWidget *Owner, TToDoView &View, const QString &Caption);
 // Asks the period (with Layout: also the HTML layout, 0 day, 1 week, 2 month, 4 table) and the
 // calendar, and loads the events of the calendar overlapping it (or the selected ones) into View,

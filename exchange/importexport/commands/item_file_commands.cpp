@@ -17,6 +17,7 @@
 #include "items/core/categories.h"
 #include "items/modules/contacts.h"
 #include "items/modules/pass_entries.h"
+#include "items/modules/pass_groups.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/contact_views.h"
@@ -199,9 +200,10 @@ void FileExpPassQRVLMIClick(QWidget *Owner, bool NewFile)
     QString filter;
     {
         TPassEntryView view(OpenDatabase());
-        if (!PreparePassEntryExport(Owner, view) || !UnlockPrivate(itPassEntry, view.PassEntries()))
+        TPassGroupView groups(OpenDatabase());
+        if (!PreparePassEntryExport(Owner, view, &groups) || !UnlockPrivate(itPassEntry, view.PassEntries()))
             return;
-        filter = view.PassEntries().GetID();
+        filter = joinLists(view.PassEntries().GetID(), groups.Groups().GetID());
     }
     exportItems(Owner, NewFile, MergePassEntriesBit, itPassEntry, filter, QString(), 0);
 }

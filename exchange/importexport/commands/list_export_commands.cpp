@@ -16,6 +16,7 @@
 #include "exchange/importexport/icalendar/ical_export.h"
 #include "items/modules/contacts.h"
 #include "items/modules/pass_entries.h"
+#include "items/modules/pass_groups.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/contact_views.h"
 #include "items/views/todo_view.h"
@@ -188,18 +189,34 @@ void FileExpContvCardMIClick(QWidget *Owner)
     ExportSummary(Owner, ItemCountText(count, itContact));
 }
 
-bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries)
+bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries, TPassGroupView *Groups)
 {
     Entries.Load(0);
     int line = idCount(ModuleSelection(6)) > 1 ? 1 : 0;
     if (!ImpExpDialogs().ChooseLine(Owner, LangText(6813), lines(1773), line))
         return false;
+    if (Groups) {
+        Groups->Groups().SetLoadPrivate(Settings::Options.ExportPrivate);
+        Groups->Groups().LoadAll();
+    }
     TPassEntryList &entries = Entries.PassEntries();
     entries.SetLoadPrivate(Settings::Options.ExportPrivate);
     if (line == 1)
         entries.Load(ModuleSelection(6));
     else
         entries.LoadAll();
+    if (Groups && line == 1) {
+        // A group none of whose entries goes along would arrive empty.
+        QSet<QString> loaded;
+        for (int i = 0; i < entries.Count(); ++i)
+            loaded.insert(QString::number(entries.Get(i)->idItem()));
+        TPassGroupList &groups = Groups->Groups();
+        for (int i = groups.Count() - 1; i >= 0; --i) {
+            const QStringList &members = groups.Get(i)->PassEntries();
+            if (std::none_of(members.begin(), members.end(), [&](const QString &id) { return loaded.contains(id); }))
+                groups.Delete(i);
+        }
+    }
     Entries.Sort();
     return true;
 }

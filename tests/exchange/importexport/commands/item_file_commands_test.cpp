@@ -13,6 +13,7 @@
 #include "items/core/database_params.h"
 #include "items/modules/contacts.h"
 #include "items/modules/pass_entries.h"
+#include "items/modules/pass_groups.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 
@@ -155,6 +156,56 @@ TEST_F(ItemFiles, ExportTakesOnlyTheChosenEntries)
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0], exportSummary(int(c.Expected.size())));
         EXPECT_EQ(fileEntryTitles(saveAnswer + QStringLiteral(".qrvl")), c.Expected);
+    }
+}
+
+// Password groups go along with the entries: all of them with all entries, only the groups
+// holding a chosen entry with the selection.
+TEST_F(ItemFiles, PasswordGroupsGoAlongWithTheirEntries)
+{
+    addEntries(*fresh, {QStringLiteral("Bank"), QStringLiteral("Shop")});
+    TPassEntryList all(fresh.get(), false);
+    all.LoadAll();
+    ASSERT_EQ(all.Count(), 2);
+    const QString first = QString::number(all.Get(0)->idItem());
+    const QString second = QString::number(all.Get(1)->idItem());
+    {
+        TPassGroupList groups(fresh.get(), false);
+        TPassGroup *money = groups.AddNew();
+        money->SetTitle(QStringLiteral("Money"));
+        TPassGroup *shopping = groups.AddNew();
+        shopping->SetTitle(QStringLiteral("Shopping"));
+        groups.Store(false);
+        money->SetPassEntries({first});
+        shopping->SetPassEntries({second});
+    }
+    const auto fileGroupTitles = [this](const QString &Path) {
+        std::unique_ptr<TDatabase> other = OpenExportTarget(*fresh, Path, false, false);
+        EXPECT_TRUE(other) << Path.toStdString();
+        QStringList titles;
+        if (!other)
+            return titles;
+        TPassGroupList groups(other.get(), false);
+        groups.LoadAll();
+        for (int i = 0; i < groups.Count(); ++i)
+            titles << groups.Get(i)->Subject();
+        titles.sort();
+        return titles;
+    };
+    const struct
+    {
+        int Line;
+        QString Selection;
+        QStringList Groups;
+    } cases[] = {{0, QString(), {QStringLiteral("Money"), QStringLiteral("Shopping")}},
+                 {1, first, {QStringLiteral("Money")}}};
+    int run = 0;
+    for (const auto &c : cases) {
+        forms[6].Selection = c.Selection;
+        lineAnswer = c.Line;
+        saveAnswer = tmp.filePath(QStringLiteral("groups%1").arg(run++));
+        FileExpPassQRVLMIClick(nullptr, true);
+        EXPECT_EQ(fileGroupTitles(saveAnswer + QStringLiteral(".qrvl")), c.Groups) << "line " << c.Line;
     }
 }
 
