@@ -9,13 +9,16 @@
 void InstallMailIconServices()
 {
     RegisterMailIconDecoder();
-    MailIconSettings().WebAccess = [] {
-        TWebAccess access;
-        const TMainForm *form = MainForm();
-        // Without the main window nobody can say the program is online.
-        access.Offline = !form || form->Offline();
-        access.Proxy = TProxySettings{Settings::Proxy.Type, Settings::Proxy.Host, Settings::Proxy.Port,
-                                      Settings::Proxy.Username, Settings::Proxy.Password};
-        return access;
-    };
+    MailIconSettings().WebAccess = MainWindowWebAccess;
+}
+
+TWebAccess MainWindowWebAccess()
+{
+    TWebAccess access;
+    const TMainForm *form = MainForm();
+    // Without the main window nobody can say the program is online.
+    access.Offline = !form || form->Offline();
+    access.Proxy = TProxySettings{Settings::Proxy.Type, Settings::Proxy.Host, Settings::Proxy.Port,
+                                  Settings::Proxy.Username, Settings::Proxy.Password};
+    return access;
 }

@@ -32,6 +32,7 @@
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
 #include "program/pgp_setup.h"
+#include "program/picture_import_setup.h"
 #include "program/spam_filter_setup.h"
 #include "program/mail_icons_setup.h"
 #include "program/mail_engine_setup.h"
@@ -85,6 +86,7 @@ int runMainBlock(QApplication &app)
     InstallICalImportServices();
     InstallSpamFilterServices();
     InstallMailIconServices();
+    InstallPictureImportServices();
     InstallPGPServices();
     InstallMailSetupServices();
     InstallMailEngineServices();

@@ -1,6 +1,7 @@
 #include "ui/richtext/editor/edit_commands.h"
 
 #include "ui/richtext/editor/link_commands.h"
+#include "ui/richtext/editor/picture_import.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/editor/rich_linkify.h"
 #include "ui/richtext/editor/rich_links.h"
@@ -199,7 +200,8 @@ TPasteRoute ChoosePasteRoute(const QMimeData &Data)
     return prGeneral;
 }
 
-bool RichViewEditPaste(TRVDocument &Doc, QTextCursor &Cursor, const QMimeData &Data)
+bool RichViewEditPaste(TRVDocument &Doc, QTextCursor &Cursor, const QMimeData &Data,
+                       const TImportPicture &ImportPicture)
 {
     bool done = false;
     switch (ChoosePasteRoute(Data)) {
@@ -222,9 +224,9 @@ bool RichViewEditPaste(TRVDocument &Doc, QTextCursor &Cursor, const QMimeData &D
     case prHTML: {
         TRVUndoGroup group(Cursor);
         if (Data.hasFormat(RTFClipboardFormat))
-            PasteClipboardHTMLAsRTF(Doc, Cursor, Data.html());
+            PasteClipboardHTMLAsRTF(Doc, Cursor, Data.html(), ImportPicture);
         else
-            PasteClipboardHTMLAsRVF(Doc, Cursor, Data.html());
+            PasteClipboardHTMLAsRVF(Doc, Cursor, Data.html(), ImportPicture);
         done = true;
         break;
     }
@@ -384,7 +386,7 @@ void AttachEditCommands(TRichEditFrame &Frame)
     };
     e->PasteMimeData = [f, e](const QMimeData *Source) {
         QTextCursor c = e->textCursor();
-        const bool done = RichViewEditPaste(f->Document(), c, *Source);
+        const bool done = PasteWithPictureImport(*f, c, *Source);
         e->setTextCursor(c);
         if (done && f->OnHashTag)
             CollectHashTags(Source->text(), Settings::Tags.DontDetect, f->OnHashTag);

@@ -6,6 +6,8 @@
 // linkifying paste shared with the other rich-text editors, the case cycle, the horizontal line
 // and the context menu's link and anchor entries. User-interface thread.
 
+#include "ui/richtext/document/html_import.h"
+
 #include <QString>
 
 class QMimeData;
@@ -34,7 +36,9 @@ bool CopyPageViewWithHTML(const TRVDocument &Doc, const QTextCursor &Selection);
 enum TPasteRoute { prItemLinks, prBitmap, prHTML, prGeneral };
 TPasteRoute ChoosePasteRoute(const QMimeData &Data);
 // Pastes Data at the cursor by its route; true when something was inserted.
-bool RichViewEditPaste(TRVDocument &Doc, QTextCursor &Cursor, const QMimeData &Data);
+// ImportPicture: where pictures the pasted HTML names come from (none: they stay out).
+bool RichViewEditPaste(TRVDocument &Doc, QTextCursor &Cursor, const QMimeData &Data,
+                       const TImportPicture &ImportPicture = {});
 // The general paste: through a scratch document whose addresses become links, whose anchors are
 // dropped and whose styles lose their protection, inserted as one undo step. PlainText takes only
 // the text (in the paragraph style at the cursor).

@@ -15,7 +15,9 @@
 #include "ui/richtext/editor/toolbar_layout.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
+#include "ui/richtext/editor/drop_files.h"
 #include "ui/richtext/editor/edit_commands.h"
+#include "ui/richtext/editor/picture_commands.h"
 #include "ui/richtext/editor/style_gallery.h"
 #include "ui/richtext/editor/search_highlight.h"
 
@@ -240,6 +242,8 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     createTabMenu();
     AttachLinkCommands(*this);
     AttachEditCommands(*this);
+    AttachPictureCommands(*this);
+    AttachDropFiles(*this);
     AttachTextItemCommands(*this);
     m_linkPopList = std::make_unique<TLinkPopList>(*this);
     m_editor->BeforeKey = [this](QKeyEvent *Event) {
