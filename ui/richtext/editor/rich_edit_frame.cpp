@@ -9,6 +9,7 @@
 #include "ui/richtext/editor/format_commands.h"
 #include "ui/richtext/editor/date_format_commands.h"
 #include "ui/richtext/editor/page_copy.h"
+#include "ui/richtext/editor/emoji_palette.h"
 #include "ui/richtext/editor/symbol_commands.h"
 #include "ui/richtext/editor/table_commands.h"
 #include "ui/richtext/editor/table_list_commands.h"
@@ -266,6 +267,7 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     AttachTableCommands(*this);
     AttachDateInsertCommands(*this);
     AttachSymbolCommands(*this);
+    AttachEmojiPalette(*this);
     AttachPageCopyCommands(*this);
     AttachListCommands(*this);
     AttachStyleGallery(*this);
