@@ -4,6 +4,7 @@
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "exchange/importexport/contacts/rich_text_pages.h"
+#include "exchange/importexport/notes_html/docx_writer.h"
 #include "exchange/importexport/notes_html/html_writer.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
@@ -169,8 +170,14 @@ int ExportNotesToFile(TNoteList &Notes, const QString &FileName, bool WithHeader
         };
         writeFile(FileName, SaveHTMLToStream(editor, options));
     } else if (ext == u"docx") {
-        // No DOCX writer yet: refuse rather than write text under a DOCX name.
-        throw std::runtime_error(QStringLiteral("DOCX export is not available: %1").arg(FileName).toStdString());
+        // Contents entries carry no target here: DOCX links go to outside addresses only.
+        TDOCXWriteOptions options;
+        options.LinkTarget = [&links](int LinkID, const TRVItem &Item) {
+            QString target, extras;
+            links.WriteHyperlink(LinkID, Item.Tag, THyperlinkFormat::Other, target, extras);
+            return target;
+        };
+        writeFile(FileName, SaveDOCXToStream(editor, options));
     } else if (ext == u"rtf") {
         writeFile(FileName, SaveRTFToStream(editor, links.WriteOptions()));
     } else {

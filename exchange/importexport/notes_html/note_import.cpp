@@ -8,6 +8,7 @@
 #include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
+#include "items/views/tree_views.h"
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_rtf.h"
 #include "ui/richtext/document/rv_style.h"
@@ -187,6 +188,7 @@ int ImportKeyNoteFile(TDB *DB, const QString &FileName)
     TOutlineImport import(DB);
     import.Begin();
     int done = 0;
+    qint64 firstTree = 0;
     try {
         for (const TKNNote &note : list) {
             TNoteTreeInfoList trees(DB);
@@ -194,6 +196,8 @@ int ImportKeyNoteFile(TDB *DB, const QString &FileName)
             tree->SetName(note.Name);
             trees.Store(true);
             const qint32 idTree = qint32(tree->idTree());
+            if (firstTree == 0)
+                firstTree = idTree;
             if (note.isEmpty()) {
                 import.AddNote(0, note.Name, note.Text, idTree);
                 if (!import.Step(++done, total))
@@ -209,6 +213,13 @@ int ImportKeyNoteFile(TDB *DB, const QString &FileName)
     } catch (...) {
         import.Rollback();
         throw;
+    }
+    // The notes module opens on the view's remembered tree: make that the first new one.
+    if (firstTree != 0) {
+        TNoteView view(DB, false);
+        view.Load(0);
+        view.SetSelectedID(firstTree);
+        view.Store();
     }
     return done;
 }

@@ -5,6 +5,7 @@
 #include "app/core/progress_status.h"
 #include "exchange/importexport/notes_html/note_files.h"
 #include "exchange/importexport/notes_html/note_import.h"
+#include "items/views/tree_views.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
@@ -116,6 +117,15 @@ TEST_F(OutlineFiles, TabbedOutlineFileBecomesTreesOfNotes)
         names << trees.Items(i)->Name();
     EXPECT_TRUE(names.contains(u"First tab"));
     EXPECT_TRUE(names.contains(u"Second tab"));
+    // The notes view now remembers the first new tree, so the module opens there.
+    qint64 first = 0;
+    for (int i = 0; i < trees.Count(); ++i)
+        if (trees.Items(i)->Name() == u"First tab")
+            first = trees.Items(i)->idTree();
+    ASSERT_NE(first, 0);
+    TNoteView view(fresh.get(), false);
+    view.Load(0);
+    EXPECT_EQ(view.SelectedID(), first);
 }
 
 TEST_F(OutlineFiles, CancelledOutlineImportsLeaveNothing)

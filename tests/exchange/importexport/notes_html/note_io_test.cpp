@@ -1,6 +1,7 @@
-// Text and RTF files into notes, and notes out to HTML, RTF and text files, on a real database.
+// Text and RTF files into notes, and notes out to HTML, RTF, DOCX and text files, on a real database.
 
 #include "tests/exchange/importexport/contacts/contacts_fixture.h"
+#include "tests/exchange/importexport/notes_html/docx_read_back.h"
 
 #include "app/core/progress_status.h"
 #include "exchange/importexport/notes_html/note_export.h"
@@ -342,8 +343,53 @@ TEST_F(NoteIO, AFileThatCannotBeWrittenRaises)
     makeNote(made, "N", {"P", "x"});
     auto notes = treeNotes();
     EXPECT_THROW(ExportNotesToFile(*notes, tmp.filePath("no/such/dir/n.rtf"), false), std::exception);
-    EXPECT_THROW(ExportNotesToFile(*notes, tmp.filePath("n.docx"), false), std::exception);
-    EXPECT_FALSE(QFile::exists(tmp.filePath("n.docx")));
+    EXPECT_THROW(ExportNotesToFile(*notes, tmp.filePath("no/such/dir/n.docx"), false), std::exception);
+    EXPECT_FALSE(QFile::exists(tmp.filePath("no/such/dir/n.docx")));
+}
+
+TEST_F(NoteIO, ADOCXExportWithHeadersReadsBack)
+{
+    TRVDocument doc;
+    QTextCursor c(doc.Document());
+    doc.InsertText(c, QStringLiteral("pic: "), 0);
+    doc.InsertPicture(c, samplePng(), "png", 0, 0);
+    TNoteList made(fresh.get());
+    TNote *a = makeNote(made, "Alpha <&>", {"A1", "\u0416 alpha\r\nsecond line", "A2", "x"});
+    a->Tabs().Items(1)->SetText(doc.SaveText());
+    a->Tabs().Items(1)->SetFormatedText(SaveRTFToStream(doc));
+    made.Store(false);
+    makeNote(made, "Beta", {"B1", "beta one"}, a->idItem());
+    auto notes = treeNotes();
+    ASSERT_EQ(ExportNotesToFile(*notes, tmp.filePath("n.docx"), true), 2);
+    EXPECT_TRUE(notes->Items(0)->Tabs().Items(0)->FormatedText().isEmpty());
+    const QJsonObject back = ReadDocxBack(tmp.filePath("n.docx"));
+    const QStringList texts = DocxParagraphTexts(back);
+    ASSERT_GE(texts.size(), 10);
+    // The contents, then per note a listed title with its anchor, the information line and the pages.
+    EXPECT_EQ(texts.mid(0, 2), QStringList({"Alpha <&>", "    Beta"}));
+    const QJsonArray paragraphs = back.value("paragraphs").toArray();
+    const int title = texts.indexOf("Alpha <&>", 1);
+    ASSERT_GT(title, 1);
+    EXPECT_FALSE(paragraphs[title]["list"].isNull());
+    EXPECT_EQ(paragraphs[title]["bookmarks"].toArray(), QJsonArray({"Note0"}));
+    EXPECT_TRUE(paragraphs[0]["list"].isNull());
+    // DOCX contents entries carry no target.
+    for (const QJsonValue &r : paragraphs[0]["runs"].toArray())
+        EXPECT_EQ(r["link"].toString(), "");
+    const QJsonArray info = paragraphs[title + 1]["runs"].toArray();
+    ASSERT_FALSE(info.isEmpty());
+    EXPECT_EQ(info[0]["size"].toDouble(), 8);
+    EXPECT_TRUE(texts[title + 1].endsWith(LangText(1966) + QStringLiteral(": \\)")));
+    EXPECT_EQ(texts.mid(title + 2, 3), QStringList({"A1:", "\u0416 alpha", "second line"}));
+    EXPECT_TRUE(texts.contains("A2:"));
+    EXPECT_TRUE(texts.contains("pic: "));
+    EXPECT_FALSE(texts.contains("<|>A1:"));
+    EXPECT_TRUE(texts.contains("B1:"));
+    EXPECT_TRUE(texts.contains("beta one"));
+    const QJsonArray pictures = back.value("pictures").toArray();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures[0]["content_type"].toString(), "image/png");
+    EXPECT_EQ(pictures[0]["width"].toInt(), 5 * 9525);
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Reads a .docx file with an independent reader and prints what it holds as JSON, so that the
+C++ tests can check our writer against a second opinion rather than against its own output."""
+import hashlib
+import json
+import sys
+
+import docx
+from docx.oxml.ns import qn
+
+R_ID = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
+
+
+def run_info(r, link=None):
+    font = r.font
+    return {
+        "text": r.text,
+        "bold": bool(font.bold),
+        "italic": bool(font.italic),
+        "underline": bool(font.underline),
+        "strike": bool(font.strike),
+        "color": str(font.color.rgb) if font.color is not None and font.color.type is not None else "",
+        "size": font.size.pt if font.size is not None else 0,
+        "font": font.name or "",
+        "link": link or "",
+        "pictures": len(r._r.findall(".//" + qn("w:drawing"))),
+    }
+
+
+def paragraph_info(p, part):
+    runs = []
+    # Runs inside links are not among p.runs in every version of the reader: walk the children.
+    for child in p._p.iterchildren():
+        if child.tag == qn("w:r"):
+            runs.append(run_info(docx.text.run.Run(child, p)))
+        elif child.tag == qn("w:hyperlink"):
+            rid = child.get(R_ID)
+            target = part.rels[rid].target_ref if rid else "#" + (child.get(qn("w:anchor")) or "")
+            for r in child.findall(qn("w:r")):
+                runs.append(run_info(docx.text.run.Run(r, p), target))
+    numpr = p._p.find(qn("w:pPr") + "/" + qn("w:numPr"))
+    num = None
+    if numpr is not None:
+        num = {"ilvl": int(numpr.find(qn("w:ilvl")).get(qn("w:val"))),
+               "numId": int(numpr.find(qn("w:numId")).get(qn("w:val")))}
+    bookmarks = [b.get(qn("w:name")) for b in p._p.findall(qn("w:bookmarkStart"))]
+    return {"text": "".join(r["text"] for r in runs), "style": p.style.name, "list": num,
+            "alignment": str(p.alignment) if p.alignment is not None else "", "bookmarks": bookmarks,
+            "runs": runs}
+
+
+def numbering_formats(document):
+    """numId -> list of numFmt per level."""
+    out = {}
+    part = document.part.numbering_part
+    root = part.element
+    abstracts = {}
+    for a in root.findall(qn("w:abstractNum")):
+        abstracts[a.get(qn("w:abstractNumId"))] = [
+            l.find(qn("w:numFmt")).get(qn("w:val")) for l in a.findall(qn("w:lvl"))]
+    for n in root.findall(qn("w:num")):
+        out[n.get(qn("w:numId"))] = abstracts.get(n.find(qn("w:abstractNumId")).get(qn("w:val")), [])
+    return out
+
+
+def main():
+    document = docx.Document(sys.argv[1])
+    part = document.part
+    pictures = []
+    for shape in document.inline_shapes:
+        blip = shape._inline.find(".//" + qn("a:blip"))
+        image = part.related_parts[blip.get(qn("r:embed"))]
+        pictures.append({"width": int(shape.width), "height": int(shape.height),
+                         "content_type": image.content_type,
+                         "sha1": hashlib.sha1(image.blob).hexdigest()})
+    tables = []
+    for t in document.tables:
+        rows = []
+        for row in t.rows:
+            rows.append([c.text for c in row.cells])
+        tables.append(rows)
+    result = {
+        "paragraphs": [paragraph_info(p, part) for p in document.paragraphs],
+        "tables": tables,
+        "pictures": pictures,
+        "numbering": numbering_formats(document),
+    }
+    json.dump(result, sys.stdout, ensure_ascii=False)
+
+
+main()
