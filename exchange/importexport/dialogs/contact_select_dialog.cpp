@@ -6,6 +6,8 @@
 #include "app/widgets/language_form.h"
 #include "app/widgets/window_look.h"
 #include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 #include "items/core/id_lists.h"
 #include "items/core/item_rows_by_id.h"
 #include "ui/common/dialog_buttons.h"
@@ -64,6 +66,23 @@ int CountContactsOfSelectedGroups(TDB &Database, const QString &Selection)
         QStringLiteral("select count(C.idContact) from ContactEditView C left join Assignees A on "
                        "A.idContact=C.idContact where Status=0 and CollAdr=0 and idTask in(%1)")
             .arg(groups));
+}
+
+QString ContactIDsOfSelectedGroups(TDB &Database, const QString &Selection)
+{
+    const QString groups = ValidatedIDList(FilterCommaIDsByType(Selection, itContGroup));
+    if (groups.isEmpty())
+        return QString();
+    TSQL *sql = Database.PrepareReadSQL(
+        QStringLiteral("select distinct C.idContact from ContactEditView C join Assignees A on "
+                       "A.idContact=C.idContact where Status=0 and CollAdr=0 and idTask in(%1)")
+            .arg(groups));
+    sql->ExecQuery();
+    QStringList ids;
+    for (; !sql->Eof(); sql->Next())
+        ids << QString::number(sql->Fields(0).AsInt64());
+    sql->Close();
+    return ids.join(u',');
 }
 
 TContSelectDialog::TContSelectDialog(TDB &Database, const QString &Selection, TFieldList *ContactFields,

@@ -56,6 +56,9 @@ private:
 // The number of memberships of live contacts in the groups of the selection (0 without a group).
 int CountContactsOfSelectedGroups(TDB &Database, const QString &Selection);
 
+// The live contacts that belong to a group of the selection, as a comma list ("" without a group).
+QString ContactIDsOfSelectedGroups(TDB &Database, const QString &Selection);
+
 // OneKind: contacts or groups (radio buttons), else contacts and/or groups (check boxes). Flags
 // as TContSelectDialog::Flags; true on OK.
 bool ChooseContactsForExport(TDB &Database, const QString &Selection, int &Flags, TFieldList *ContactFields,
