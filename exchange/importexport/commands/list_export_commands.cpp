@@ -12,8 +12,10 @@
 #include "app/utils/file_utils.h"
 #include "exchange/importexport/contacts/contact_export.h"
 #include "exchange/importexport/contacts/vcard_files.h"
+#include "exchange/importexport/dialogs/contact_select_dialog.h"
 #include "exchange/importexport/dialogs/notes_select_dialog.h"
 #include "exchange/importexport/icalendar/ical_export.h"
+#include "items/core/item_rows_by_id.h"
 #include "items/modules/contacts.h"
 #include "items/modules/pass_entries.h"
 #include "items/modules/pass_groups.h"
@@ -21,6 +23,8 @@
 #include "items/views/contact_views.h"
 #include "items/views/todo_view.h"
 #include "items/views/tree_views.h"
+
+#include <QApplication>
 
 using namespace impexp;
 
@@ -85,8 +89,15 @@ bool PrepareContactExport(TContactView &Contacts, TGroupView &Groups, bool ForCS
             }
     }
     int flags = 1;
-    if (!ChooseExportContacts(flags, idCount(ModuleSelection(4)) > 1))
+    TDB *db = OpenDatabase();
+    const QString selection = ModuleSelection(4);
+    if (OwnFormat) {
+        if (!ChooseExportContacts(flags, idCount(selection) > 1))
+            return false;
+    } else if (!db || !ChooseContactsForExport(*db, selection, flags, &Contacts.Fields(), &Groups.Fields(), ForCSV,
+                                               QApplication::activeWindow())) {
         return false;
+    }
     // A CSV file holds one kind of row: with the groups chosen it holds only the groups.
     if (ForCSV && (flags & 8))
         flags = 8;
@@ -103,10 +114,14 @@ bool PrepareContactExport(TContactView &Contacts, TGroupView &Groups, bool ForCS
     groups.SetLoadPrivate(Settings::Options.ExportPrivate);
     if (flags & 1)
         contacts.LoadAll();
+    else if (flags & 2)
+        contacts.Load(ContactIDsOfSelectedGroups(*db, selection));
     else if (flags & 4)
-        contacts.Load(ModuleSelection(4));
+        contacts.Load(selection);
     if (flags & 8)
         groups.LoadAll();
+    else if (flags & 16)
+        groups.Load(FilterCommaIDsByType(selection, itContGroup));
     Contacts.Sort();
     Groups.Sort();
     return true;

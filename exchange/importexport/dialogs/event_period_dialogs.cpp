@@ -1,6 +1,7 @@
 #include "exchange/importexport/dialogs/event_period_dialogs.h"
 
 #include "exchange/importexport/dialogs/container_source.h"
+#include "exchange/importexport/dialogs/tagged_widget.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -43,18 +44,9 @@ constexpr int txtCalendar = 121;
 constexpr TDateTime AllFrom = 1;
 constexpr TDateTime AllTo = 400000;
 
-template <class Widget> Widget *make(QWidget *Parent, const char *Name, int Text)
-{
-    auto *widget = new Widget(Parent);
-    widget->setObjectName(QLatin1String(Name));
-    if (Text)
-        SetTag(widget, -Text);
-    return widget;
-}
-
 QDateEdit *datePicker(QWidget *Parent, const char *Name)
 {
-    auto *picker = make<QDateEdit>(Parent, Name, 0);
+    auto *picker = MakeTaggedWidget<QDateEdit>(Parent, Name, 0);
     picker->setCalendarPopup(true);
     return picker;
 }
@@ -152,7 +144,7 @@ TSelTasksDialog2::TSelTasksDialog2(TDB *Database, TDateTime Date, QStringList *C
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    TasksViewModeRG = make<QGroupBox>(this, "TasksViewModeRG", txtViewMode);
+    TasksViewModeRG = MakeTaggedWidget<QGroupBox>(this, "TasksViewModeRG", txtViewMode);
     TasksViewModeButtons = new QButtonGroup(this);
     auto *modes = new QVBoxLayout(TasksViewModeRG);
     for (int i = 0; i < 3; ++i) {
@@ -164,15 +156,15 @@ TSelTasksDialog2::TSelTasksDialog2(TDB *Database, TDateTime Date, QStringList *C
     TasksViewModeButtons->button(0)->setChecked(true);
     layout->addWidget(TasksViewModeRG);
 
-    GroupBox1 = make<QGroupBox>(this, "GroupBox1", txtWhich);
+    GroupBox1 = MakeTaggedWidget<QGroupBox>(this, "GroupBox1", txtWhich);
     auto *grid = new QGridLayout(GroupBox1);
-    AllRB = make<QRadioButton>(GroupBox1, "AllRB", txtAll);
+    AllRB = MakeTaggedWidget<QRadioButton>(GroupBox1, "AllRB", txtAll);
     AllRB->setChecked(true);
-    Label1 = make<QLabel>(GroupBox1, "Label1", txtFrom);
+    Label1 = MakeTaggedWidget<QLabel>(GroupBox1, "Label1", txtFrom);
     FromDateDTP = datePicker(GroupBox1, "FromDateDTP");
-    Label2 = make<QLabel>(GroupBox1, "Label2", txtTo);
+    Label2 = MakeTaggedWidget<QLabel>(GroupBox1, "Label2", txtTo);
     ToDateDTP = datePicker(GroupBox1, "ToDateDTP");
-    SelectedRB = make<QRadioButton>(GroupBox1, "SelectedRB", txtSelected);
+    SelectedRB = MakeTaggedWidget<QRadioButton>(GroupBox1, "SelectedRB", txtSelected);
     grid->addWidget(AllRB, 0, 0, 1, 4);
     grid->addWidget(Label1, 1, 0);
     grid->addWidget(FromDateDTP, 1, 1);
@@ -182,12 +174,12 @@ TSelTasksDialog2::TSelTasksDialog2(TDB *Database, TDateTime Date, QStringList *C
     layout->addWidget(GroupBox1);
 
     auto *calendarRow = new QHBoxLayout;
-    Label3 = make<QLabel>(this, "Label3", txtCalendar);
+    Label3 = MakeTaggedWidget<QLabel>(this, "Label3", txtCalendar);
     calendarRow->addWidget(Label3);
     calendarRow->addWidget(CalendarsCB, 1);
     layout->addLayout(calendarRow);
 
-    CategoriesBtn = make<QPushButton>(this, "CategoriesBtn", txtCategories);
+    CategoriesBtn = MakeTaggedWidget<QPushButton>(this, "CategoriesBtn", txtCategories);
     CreateOKCancel(this, OKBtn, CancelBtn);
     layout->addLayout(buttonRow(CategoriesBtn, OKBtn, CancelBtn));
 
@@ -285,18 +277,18 @@ TSelTasksDialog::TSelTasksDialog(TDB *Database, QStringList *Categories, qint32 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    GroupBox1 = make<QGroupBox>(this, "GroupBox1", txtWhich);
+    GroupBox1 = MakeTaggedWidget<QGroupBox>(this, "GroupBox1", txtWhich);
     auto *grid = new QGridLayout(GroupBox1);
-    AllRB = make<QRadioButton>(GroupBox1, "AllRB", txtAll);
+    AllRB = MakeTaggedWidget<QRadioButton>(GroupBox1, "AllRB", txtAll);
     AllRB->setChecked(true);
-    CurrentRB = make<QRadioButton>(GroupBox1, "CurrentRB", txtCurrent);
-    CurrentCB = make<QComboBox>(GroupBox1, "CurrentCB", 0);
-    DateRB = make<QRadioButton>(GroupBox1, "DateRB", txtFrom);
+    CurrentRB = MakeTaggedWidget<QRadioButton>(GroupBox1, "CurrentRB", txtCurrent);
+    CurrentCB = MakeTaggedWidget<QComboBox>(GroupBox1, "CurrentCB", 0);
+    DateRB = MakeTaggedWidget<QRadioButton>(GroupBox1, "DateRB", txtFrom);
     FromDateDTP = datePicker(GroupBox1, "FromDateDTP");
-    Label2 = make<QLabel>(GroupBox1, "Label2", txtTo);
+    Label2 = MakeTaggedWidget<QLabel>(GroupBox1, "Label2", txtTo);
     ToDateDTP = datePicker(GroupBox1, "ToDateDTP");
-    Label3 = make<QLabel>(GroupBox1, "Label3", txtCalendar);
-    SelectedRB = make<QRadioButton>(GroupBox1, "SelectedRB", txtSelected);
+    Label3 = MakeTaggedWidget<QLabel>(GroupBox1, "Label3", txtCalendar);
+    SelectedRB = MakeTaggedWidget<QRadioButton>(GroupBox1, "SelectedRB", txtSelected);
     grid->addWidget(AllRB, 0, 0, 1, 4);
     grid->addWidget(CurrentRB, 1, 0);
     grid->addWidget(CurrentCB, 1, 1, 1, 3);
@@ -309,7 +301,7 @@ TSelTasksDialog::TSelTasksDialog(TDB *Database, QStringList *Categories, qint32 
     grid->addWidget(CalendarsCB, 4, 1, 1, 3);
     layout->addWidget(GroupBox1);
 
-    CategoriesBtn = make<QPushButton>(this, "CategoriesBtn", txtCategories);
+    CategoriesBtn = MakeTaggedWidget<QPushButton>(this, "CategoriesBtn", txtCategories);
     CreateOKCancel(this, OKBtn, CancelBtn);
     // OK first works out the range, then closes.
     disconnect(OKBtn, nullptr, this, nullptr);

@@ -8,6 +8,7 @@
 
 #include "app/utils/date_texts.h"
 #include "exchange/importexport/commands/impexp_commands.h"
+#include "exchange/importexport/dialogs/contact_select_dialog.h"
 #include "exchange/importexport/dialogs/exclusive_dialog.h"
 #include "exchange/importexport/dialogs/file_name_dialog.h"
 #include "exchange/importexport/dialogs/imp_notes_dialog.h"
@@ -83,12 +84,14 @@ protected:
             d->OKBtn->click();
         });
     }
-    // Answers the contact selection: all contacts, with or without the groups.
+    // Answers the contact export's choice: all contacts, or (for a CSV file, one kind) all groups.
     void chooseContacts(bool Groups)
     {
-        onNextModal<TNotesSelectDialog>([Groups](TNotesSelectDialog *d) {
-            d->AllRB->setChecked(true);
-            d->AllLeafsCB->setChecked(Groups);
+        onNextModal<TContSelectDialog>([Groups](TContSelectDialog *d) {
+            EXPECT_TRUE(d->GroupsRB->isVisibleTo(d)) << "a CSV file holds one kind";
+            (Groups ? d->GroupsRB : d->ContactsRB)->click();
+            d->ContAllRB->click();
+            d->GroupAllRB->click();
             d->OKBtn->click();
         });
     }
