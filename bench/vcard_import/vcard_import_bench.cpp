@@ -10,6 +10,7 @@
 
 #include "app/vcard/vcard.h"
 #include "bench/common/bench_database.h"
+#include "bench/common/paired_contacts.h"
 #include "db/db_connection.h"
 #include "items/modules/contacts.h"
 
@@ -23,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-const char *const First[] = {"Anna",  "Ben", "Çelik", "Dörte", "Émile",
-                             "Frank", "Gül", "Hana",  "Ivan",  "Jürgen"};
-const char *const Last[] = {"Miller",    "Smith",  "Novák", "García", "Okafor",
-                            "Lindqvist", "Tanaka", "Rossi", "Øberg"};
 
 QByteArray runScript(const QStringList &args)
 {
@@ -97,18 +93,8 @@ int main(int argc, char **argv)
 
     TBenchDatabase bench;
     TDB &db = bench.DB();
-    {
-        // The same names as the script's cards 0..1999, so the import finds pairs.
-        TContactList list(&db, false, false, false);
-        for (int k = 0; k < stored; ++k) {
-            TContact *c = list.AddNew();
-            c->SetFieldByID(
-                1, QStringLiteral("%1 %2").arg(QString::fromUtf8(First[k % std::size(First)])).arg(k));
-            c->SetFieldByID(2, QString::fromUtf8(Last[k % std::size(Last)]));
-            c->SetFieldByID(21, QStringLiteral("Company %1").arg(k % 50));
-        }
-        list.Store(false);
-    }
+    // The same names as the script's cards 0..1999, so the import finds pairs.
+    StorePairedContacts(db, stored);
 
     int cards = 0;
     int pairs = 0;
