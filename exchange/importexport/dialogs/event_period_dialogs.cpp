@@ -1,7 +1,6 @@
 #include "exchange/importexport/dialogs/event_period_dialogs.h"
 
 #include "exchange/importexport/dialogs/container_source.h"
-#include "exchange/importexport/dialogs/tagged_widget.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -9,6 +8,7 @@
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_sources.h"
 #include "app/widgets/select_combos.h"
+#include "app/widgets/tagged_widget.h"
 #include "ui/common/category_picker.h"
 #include "ui/common/dialog_buttons.h"
 

@@ -1,9 +1,8 @@
 #include "exchange/importexport/dialogs/select_dialogs.h"
 
-#include "exchange/importexport/dialogs/tagged_widget.h"
-
 #include "app/core/language.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/tagged_widget.h"
 #include "items/views/view.h"
 #include "ui/common/category_picker.h"
 #include "ui/common/dialog_buttons.h"

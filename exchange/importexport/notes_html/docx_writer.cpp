@@ -162,8 +162,7 @@ private:
                                      "<w:pPrDefault><w:pPr/></w:pPrDefault></w:docDefaults>"
                                      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
                                      "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>")
-                          .arg(QLatin1String(MainNs), esc(base.FontName))
-                          .arg(base.Size * 2);
+                          .arg(QLatin1String(MainNs), esc(base.FontName), QString::number(base.Size * 2));
         for (int level = 1; level <= 6; ++level)
             out += QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"Heading%1\">"
                                   "<w:name w:val=\"heading %1\"/><w:basedOn w:val=\"Normal\"/>"
@@ -200,9 +199,8 @@ private:
                 abstracts += QStringLiteral("<w:lvl w:ilvl=\"%1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"%2\"/>"
                                             "<w:lvlText w:val=\"%3\"/><w:lvlJc w:val=\"left\"/>"
                                             "<w:pPr><w:ind w:left=\"%4\" w:hanging=\"360\"/></w:pPr>")
-                                 .arg(l)
-                                 .arg(QLatin1String(formats[type]), esc(text))
-                                 .arg(qMax(indent, 360));
+                                 .arg(QString::number(l), QLatin1String(formats[type]), esc(text),
+                                      QString::number(qMax(indent, 360)));
                 // A bullet keeps to a font that has the character: the text's own font.
                 QString rpr;
                 if (level.FontSize > 0)

@@ -27,6 +27,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/mail/engine/imap_server_view.h"
 #include "tests/mail/engine/mail_road_helpers.h"
 
 #include <gtest/gtest.h>
@@ -56,14 +57,6 @@ QByteArray mailSource(const QString &id, const QString &from, const QString &sub
             .arg(from, subject, id)
             .toUtf8() +
         body + "\r\n");
-}
-
-QString subjectOf(const QByteArray &header)
-{
-    for (const QByteArray &line : header.split('\n'))
-        if (line.toLower().startsWith("subject:"))
-            return QString::fromLatin1(line.mid(8).trimmed());
-    return QString();
 }
 
 TEST(IMAPWorkerUIDSetTest, BuildsRunsPairsAndBatches)
@@ -209,30 +202,7 @@ protected:
         client.Connect(true);
     }
     // A second client's look at a mailbox: "subject flags" of each message, deleted ones included.
-    QStringList serverView(const QString &mailbox)
-    {
-        TIMAP4 client;
-        connectSecondClient(client);
-        QStringList view;
-        if (client.SelectMailBox(mailbox)) {
-            TMessageInfoList list;
-            if (client.MailBox().TotalMsgs > 0) {
-                EXPECT_TRUE(client.FetchMessageInfos(QStringLiteral("1:*"), list, true, true));
-            }
-            for (const auto &info : list) {
-                QStringList flags = info->Flags.split(u' ', Qt::SkipEmptyParts);
-                flags.removeAll(QStringLiteral("\\Recent"));
-                flags.sort();
-                view.append((subjectOf(info->Header) + u' ' + flags.join(u' ')).trimmed());
-            }
-            FreeMessageInfos(list);
-        } else {
-            view.append(QStringLiteral("(no mailbox)"));
-        }
-        client.Disconnect(true);
-        view.sort();
-        return view;
-    }
+    QStringList serverView(const QString &mailbox) { return ImapServerView(*dovecot, mailbox, Wait); }
     // The flags a second client gives one message of INBOX, by subject.
     void setServerFlags(const QString &subject, const QString &flags)
     {
@@ -336,7 +306,7 @@ protected:
             EXPECT_TRUE(client.FetchMessageInfos(QStringLiteral("1:*"), list, true, false));
         }
         for (const auto &info : list)
-            uids.insert(subjectOf(info->Header), info->UID);
+            uids.insert(ImapSubjectOfHeader(info->Header), info->UID);
         FreeMessageInfos(list);
         client.Disconnect(true);
         return uids;

@@ -6,6 +6,7 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/tagged_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,19 +23,9 @@
 
 namespace {
 
-template <class T>
-T *named(QWidget *parent, const char *name, int textNo = 0)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    if (textNo)
-        SetTag(w, -textNo);
-    return w;
-}
-
 QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi, int value)
 {
-    auto *b = named<QSpinBox>(parent, name);
+    auto *b = MakeTaggedWidget<QSpinBox>(parent, name, 0);
     b->setRange(lo, hi);
     b->setValue(value);
     return b;
@@ -48,32 +39,32 @@ TTableParamDialog::TTableParamDialog(QWidget *Owner) : TParentModalForm(Owner)
     SetTag(this, -550);
     auto *root = new QVBoxLayout(this);
 
-    GroupBox1 = named<QGroupBox>(this, "GroupBox1", 551);
+    GroupBox1 = MakeTaggedWidget<QGroupBox>(this, "GroupBox1", 551);
     auto *size = new QGridLayout(GroupBox1);
     ColCountUD = spin(GroupBox1, "ColCountUD", 1, 100, 1);
     RowCountUD = spin(GroupBox1, "RowCountUD", 1, 1000, 1);
     WidthUD = spin(GroupBox1, "WidthUD", 0, 10000, 100);
     WidthUD->setGroupSeparatorShown(false);
-    WidthCB = named<QComboBox>(GroupBox1, "WidthCB", 3703);
-    Label3 = named<QLabel>(GroupBox1, "Label3", 3702);
-    size->addWidget(named<QLabel>(GroupBox1, "Label1", 552), 0, 0);
+    WidthCB = MakeTaggedWidget<QComboBox>(GroupBox1, "WidthCB", 3703);
+    Label3 = MakeTaggedWidget<QLabel>(GroupBox1, "Label3", 3702);
+    size->addWidget(MakeTaggedWidget<QLabel>(GroupBox1, "Label1", 552), 0, 0);
     size->addWidget(ColCountUD, 0, 1);
-    size->addWidget(named<QLabel>(GroupBox1, "Label2", 553), 1, 0);
+    size->addWidget(MakeTaggedWidget<QLabel>(GroupBox1, "Label2", 553), 1, 0);
     size->addWidget(RowCountUD, 1, 1);
     size->addWidget(Label3, 2, 0);
     size->addWidget(WidthUD, 2, 1);
     size->addWidget(WidthCB, 2, 2);
     root->addWidget(GroupBox1);
 
-    GroupBox2 = named<QGroupBox>(this, "GroupBox2", 556);
+    GroupBox2 = MakeTaggedWidget<QGroupBox>(this, "GroupBox2", 556);
     auto *layout = new QGridLayout(GroupBox2);
-    TLAutosizeRB = named<QRadioButton>(GroupBox2, "TLAutosizeRB", 557);
-    TLFitWindowRB = named<QRadioButton>(GroupBox2, "TLFitWindowRB", 558);
-    TLCustomSizeRB = named<QRadioButton>(GroupBox2, "TLCustomSizeRB", 559);
+    TLAutosizeRB = MakeTaggedWidget<QRadioButton>(GroupBox2, "TLAutosizeRB", 557);
+    TLFitWindowRB = MakeTaggedWidget<QRadioButton>(GroupBox2, "TLFitWindowRB", 558);
+    TLCustomSizeRB = MakeTaggedWidget<QRadioButton>(GroupBox2, "TLCustomSizeRB", 559);
     TLAutosizeRB->setChecked(true);
     TLWidthUD = spin(GroupBox2, "TLWidthUD", 1, 10000, 100);
     TLWidthUD->setGroupSeparatorShown(false);
-    TLWidthCB = named<QComboBox>(GroupBox2, "TLWidthCB", 3703);
+    TLWidthCB = MakeTaggedWidget<QComboBox>(GroupBox2, "TLWidthCB", 3703);
     layout->addWidget(TLAutosizeRB, 0, 0, 1, 3);
     layout->addWidget(TLFitWindowRB, 1, 0, 1, 3);
     layout->addWidget(TLCustomSizeRB, 2, 0);
@@ -81,7 +72,7 @@ TTableParamDialog::TTableParamDialog(QWidget *Owner) : TParentModalForm(Owner)
     layout->addWidget(TLWidthCB, 2, 2);
     root->addWidget(GroupBox2);
 
-    RememberCB = named<QCheckBox>(this, "RememberCB", 560);
+    RememberCB = MakeTaggedWidget<QCheckBox>(this, "RememberCB", 560);
     root->addWidget(RememberCB);
     root->addStretch(1);
     root->addWidget(AddOkCancelButtons(*this, OKBtn, CancelBtn));
@@ -156,30 +147,30 @@ TTableSplitDialog::TTableSplitDialog(QWidget *Owner) : TParentModalForm(Owner)
     setObjectName(QStringLiteral("TableSplitDialog"));
     SetTag(this, -554);
     auto *root = new QVBoxLayout(this);
-    SplitToGB = named<QGroupBox>(this, "SplitToGB", 555);
+    SplitToGB = MakeTaggedWidget<QGroupBox>(this, "SplitToGB", 555);
     auto *choice = new QVBoxLayout(SplitToGB);
-    SpecRB = named<QRadioButton>(SplitToGB, "SpecRB", 8650);
-    OrigRB = named<QRadioButton>(SplitToGB, "OrigRB", 8651);
+    SpecRB = MakeTaggedWidget<QRadioButton>(SplitToGB, "SpecRB", 8650);
+    OrigRB = MakeTaggedWidget<QRadioButton>(SplitToGB, "OrigRB", 8651);
     SpecRB->setChecked(true);
     OrigRB->setEnabled(false);
     choice->addWidget(SpecRB);
     choice->addWidget(OrigRB);
     root->addWidget(SplitToGB);
 
-    SpecGB = named<QGroupBox>(this, "SpecGB");
-    auto *spec = new QGridLayout(SpecGB);
+    SpecGB = MakeTaggedWidget<QGroupBox>(this, "SpecGB", 0);
+    auto *split = new QGridLayout(SpecGB);
     ColCountUD = spin(SpecGB, "ColCountUD", 1, 100, 1);
     RowCountUD = spin(SpecGB, "RowCountUD", 1, 1000, 1);
-    spec->addWidget(named<QLabel>(SpecGB, "Label1", 552), 0, 0);
-    spec->addWidget(ColCountUD, 0, 1);
-    spec->addWidget(named<QLabel>(SpecGB, "Label2", 553), 1, 0);
-    spec->addWidget(RowCountUD, 1, 1);
+    split->addWidget(MakeTaggedWidget<QLabel>(SpecGB, "Label1", 552), 0, 0);
+    split->addWidget(ColCountUD, 0, 1);
+    split->addWidget(MakeTaggedWidget<QLabel>(SpecGB, "Label2", 553), 1, 0);
+    split->addWidget(RowCountUD, 1, 1);
     root->addWidget(SpecGB);
 
-    OrigGB = named<QGroupBox>(this, "OrigGB");
+    OrigGB = MakeTaggedWidget<QGroupBox>(this, "OrigGB", 0);
     auto *orig = new QVBoxLayout(OrigGB);
-    ColsCB = named<QCheckBox>(OrigGB, "ColsCB", 8652);
-    RowsCB = named<QCheckBox>(OrigGB, "RowsCB", 8653);
+    ColsCB = MakeTaggedWidget<QCheckBox>(OrigGB, "ColsCB", 8652);
+    RowsCB = MakeTaggedWidget<QCheckBox>(OrigGB, "RowsCB", 8653);
     orig->addWidget(ColsCB);
     orig->addWidget(RowsCB);
     root->addWidget(OrigGB);

@@ -4,6 +4,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/tagged_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,16 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T>
-T *named(QWidget *parent, const char *name, int textNo = 0)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    if (textNo)
-        SetTag(w, -textNo);
-    return w;
-}
 
 QLabel *caption(QWidget *parent, int textNo)
 {
@@ -40,16 +31,16 @@ TTableSortDialog::TTableSortDialog(QWidget *Owner) : TParentModalForm(Owner)
     SetTag(this, -19700);
     auto *root = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    ColumnCB = named<QComboBox>(this, "ColumnCB");
-    OrderCB = named<QComboBox>(this, "OrderCB", 19702);
-    DataTypeCB = named<QComboBox>(this, "DataTypeCB", 19704);
+    ColumnCB = MakeTaggedWidget<QComboBox>(this, "ColumnCB", 0);
+    OrderCB = MakeTaggedWidget<QComboBox>(this, "OrderCB", 19702);
+    DataTypeCB = MakeTaggedWidget<QComboBox>(this, "DataTypeCB", 19704);
     form->addRow(caption(this, 19701), ColumnCB);
     form->addRow(caption(this, 19703), OrderCB);
     form->addRow(caption(this, 19705), DataTypeCB);
     root->addLayout(form);
-    CaseCB = named<QCheckBox>(this, "CaseCB", 19706);
-    HeadingCB = named<QCheckBox>(this, "HeadingCB", 19707);
-    RowsLbl = named<QLabel>(this, "RowsLbl");
+    CaseCB = MakeTaggedWidget<QCheckBox>(this, "CaseCB", 19706);
+    HeadingCB = MakeTaggedWidget<QCheckBox>(this, "HeadingCB", 19707);
+    RowsLbl = MakeTaggedWidget<QLabel>(this, "RowsLbl", 0);
     root->addWidget(CaseCB);
     root->addWidget(HeadingCB);
     root->addWidget(RowsLbl);

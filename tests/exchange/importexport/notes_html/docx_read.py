@@ -63,6 +63,24 @@ def numbering_formats(document):
     return out
 
 
+def numbering_levels(document):
+    """numId -> list of [lvlText, left indent] per level, as written (no number taken for granted)."""
+    out = {}
+    root = document.part.numbering_part.element
+    abstracts = {}
+    for a in root.findall(qn("w:abstractNum")):
+        levels = []
+        for l in a.findall(qn("w:lvl")):
+            text = l.find(qn("w:lvlText"))
+            ind = l.find(qn("w:pPr") + "/" + qn("w:ind"))
+            levels.append([text.get(qn("w:val")) if text is not None else None,
+                           ind.get(qn("w:left")) if ind is not None else None])
+        abstracts[a.get(qn("w:abstractNumId"))] = levels
+    for n in root.findall(qn("w:num")):
+        out[n.get(qn("w:numId"))] = abstracts.get(n.find(qn("w:abstractNumId")).get(qn("w:val")), [])
+    return out
+
+
 def main():
     document = docx.Document(sys.argv[1])
     part = document.part
@@ -84,6 +102,7 @@ def main():
         "tables": tables,
         "pictures": pictures,
         "numbering": numbering_formats(document),
+        "numbering_levels": numbering_levels(document),
     }
     json.dump(result, sys.stdout, ensure_ascii=False)
 

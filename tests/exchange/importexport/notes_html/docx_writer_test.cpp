@@ -202,6 +202,19 @@ TEST_F(DocxWriter, ListsLinksAndAnchors)
         ASSERT_GT(formats.size(), l.Level);
         const char *expected[2][2] = {{"bullet", "bullet"}, {"decimal", "lowerRoman"}};
         EXPECT_EQ(formats[l.Level].toString(), expected[l.List][l.Level]);
+
+        // The level text keeps its own number place holder, and the indent is a number: a list
+        // text of "%1." must not be taken for a place of the writer's own.
+        const QJsonArray levels =
+            back.value("numbering_levels").toObject().value(QString::number(list["numId"].toInt())).toArray();
+        ASSERT_GT(levels.size(), l.Level);
+        const QJsonArray level = levels[l.Level].toArray();
+        const QString text[2][2] = {{QStringLiteral("\u2022"), QStringLiteral("\u2022")},
+                                    {QStringLiteral("%1."), QStringLiteral("%2.")}};
+        EXPECT_EQ(level[0].toString(), text[l.List][l.Level]);
+        bool numeric = false;
+        EXPECT_GE(level[1].toString().toInt(&numeric), 360) << level[1].toString().toStdString();
+        EXPECT_TRUE(numeric) << level[1].toString().toStdString();
     }
 
     const QJsonArray runs = paragraphWith(back, "see site and nowhere").value("runs").toArray();
