@@ -419,7 +419,8 @@ void TAccountWizardDialog::DiscoveryDone(int Kind, const TMailServerList &Server
     WizardLogAdd(QStringLiteral("Provider kind %1, %2 servers found").arg(Kind).arg(Servers.size()));
     for (const TMailServer &server : Servers)
         WizardLogAdd(QStringLiteral("Server kind %1: %2:%3, security %4")
-                         .arg(server.kind).arg(server.host).arg(server.port).arg(server.security));
+                         .arg(QString::number(server.kind), server.host, QString::number(server.port),
+                              QString::number(server.security)));
     if (Kind == mpkNoDomain) {
         const QString domain = EmailEd->text().trimmed().section(QLatin1Char('@'), 1);
         if (MailSetupAsk(this, LangText(txtNoDomain).replace(QStringLiteral("%s"), domain), txtWarningCaption, QMessageBox::Warning,
@@ -565,8 +566,8 @@ void TAccountWizardDialog::startCredentialCheck(bool IncomingPage)
     UpdateButtons();
     // Hosts and logins only: the passwords stay out of the log.
     WizardLogAdd(QStringLiteral("Checking the logins: %1 at %2:%3, %4 at %5:%6")
-                     .arg(input.InLogin, input.InHost).arg(input.InPort)
-                     .arg(input.OutLogin, input.OutHost).arg(input.OutPort));
+                     .arg(input.InLogin, input.InHost, QString::number(input.InPort), input.OutLogin,
+                          input.OutHost, QString::number(input.OutPort)));
     OpenStatusWithText(LangText(txtCaption), LangText(txtChecking), false);
     FCred = std::make_unique<TCredCheckThread>(
         input, [this, IncomingPage](const TCredCheckResult &result) { credentialsChecked(IncomingPage, result); });
