@@ -1,4 +1,5 @@
 #include "ui/richtext/dialogs/table_dialogs.h"
+#include "ui/richtext/dialogs/named_widget.h"
 
 #include "ui/richtext/dialogs/dialog_show.h"
 
@@ -21,16 +22,6 @@
 #include <cstdlib>
 
 namespace {
-
-template <class T>
-T *named(QWidget *parent, const char *name, int textNo = 0)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    if (textNo)
-        SetTag(w, -textNo);
-    return w;
-}
 
 QSpinBox *spin(QWidget *parent, const char *name, int lo, int hi, int value)
 {

@@ -1,4 +1,5 @@
 #include "ui/richtext/dialogs/table_sort_dialog.h"
+#include "ui/richtext/dialogs/named_widget.h"
 
 #include "ui/richtext/dialogs/dialog_show.h"
 
@@ -14,16 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T>
-T *named(QWidget *parent, const char *name, int textNo = 0)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    if (textNo)
-        SetTag(w, -textNo);
-    return w;
-}
 
 QLabel *caption(QWidget *parent, int textNo)
 {
