@@ -1,4 +1,5 @@
 #include "ui/richtext/dialogs/table_dialogs.h"
+#include "ui/richtext/dialogs/named_widget.h"
 
 #include "ui/richtext/dialogs/dialog_show.h"
 

@@ -1,4 +1,5 @@
 #include "ui/richtext/dialogs/table_sort_dialog.h"
+#include "ui/richtext/dialogs/named_widget.h"
 
 #include "ui/richtext/dialogs/dialog_show.h"
 

@@ -12,6 +12,8 @@
 #include "ui/richtext/editor/emoji_palette.h"
 #include "ui/richtext/editor/symbol_commands.h"
 #include "ui/richtext/editor/table_commands.h"
+#include "ui/richtext/editor/table_props_command.h"
+#include "ui/richtext/editor/tab_lines.h"
 #include "ui/richtext/editor/table_list_commands.h"
 #include "ui/richtext/editor/toolbar_layout.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
@@ -265,6 +267,8 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     m_editor->AfterKey = [this](QKeyEvent *Event) { m_linkPopList->KeyAfter(Event); };
     AttachFormatCommands(*this);
     AttachTableCommands(*this);
+    AttachTablePropsCommand(*this);
+    AttachTabLinesSetting(*this);
     AttachDateInsertCommands(*this);
     AttachSymbolCommands(*this);
     AttachEmojiPalette(*this);
