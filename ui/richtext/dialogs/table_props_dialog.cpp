@@ -1,8 +1,8 @@
 #include "ui/richtext/dialogs/table_props_dialog.h"
-#include "ui/richtext/dialogs/named_widget.h"
 
 #include "ui/richtext/dialogs/dialog_show.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/tagged_widget.h"
 #include "app/widgets/language_form.h"
 
 #include <QComboBox>
@@ -64,25 +64,25 @@ TTablePropsDialog::TTablePropsDialog(QWidget *Owner) : TParentModalForm(Owner)
     SetTag(this, -19760);
     auto *root = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    WidthKindCB = named<QComboBox>(this, "WidthKindCB", 19762);
-    WidthUD = named<QSpinBox>(this, "WidthUD");
+    WidthKindCB = MakeTaggedWidget<QComboBox>(this, "WidthKindCB", 19762);
+    WidthUD = MakeTaggedWidget<QSpinBox>(this, "WidthUD", 0);
     WidthUD->setGroupSeparatorShown(false);
     const auto spin = [this](const char *name, int hi) {
-        auto *b = named<QSpinBox>(this, name);
+        auto *b = MakeTaggedWidget<QSpinBox>(this, name, 0);
         b->setRange(0, hi);
         return b;
     };
     BorderUD = spin("BorderUD", 20);
     PaddingUD = spin("PaddingUD", 100);
     SpacingUD = spin("SpacingUD", 100);
-    AlignCB = named<QComboBox>(this, "AlignCB", 19767);
+    AlignCB = MakeTaggedWidget<QComboBox>(this, "AlignCB", 19767);
     auto *width = new QHBoxLayout;
     width->addWidget(WidthKindCB, 1);
     width->addWidget(WidthUD);
     const std::pair<const char *, int> labels[] = {
         {"WidthLbl", 19761}, {"BorderLbl", 19763}, {"PaddingLbl", 19764}, {"SpacingLbl", 19765}, {"AlignLbl", 19766}};
     for (int row = 0; row < 5; ++row)
-        grid->addWidget(named<QLabel>(this, labels[row].first, labels[row].second), row, 0);
+        grid->addWidget(MakeTaggedWidget<QLabel>(this, labels[row].first, labels[row].second), row, 0);
     grid->addLayout(width, 0, 1);
     grid->addWidget(BorderUD, 1, 1);
     grid->addWidget(PaddingUD, 2, 1);

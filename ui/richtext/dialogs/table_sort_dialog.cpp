@@ -1,5 +1,4 @@
 #include "ui/richtext/dialogs/table_sort_dialog.h"
-#include "ui/richtext/dialogs/named_widget.h"
 
 #include "ui/richtext/dialogs/dialog_show.h"
 
