@@ -129,7 +129,7 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
             }
             qsizetype q = p + 1;
             qsizetype end = -1; // the closing quote
-            qsizetype next = line.size();
+            qsizetype next = -1; // where the following field starts; set once the line is whole
             for (;;) {
                 const qsizetype k = line.indexOf(u'"', q);
                 if (k < 0) {
@@ -139,10 +139,13 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
                         Lines.removeAt(i + 1);
                         continue;
                     }
+                    next = line.size();
                     break;
                 }
                 if (k == line.size() - 1) {
+                    // The value ends the row, which may have grown by the lines joined above.
                     end = k;
+                    next = line.size();
                     break;
                 }
                 if (line[k + 1] == u'"') {

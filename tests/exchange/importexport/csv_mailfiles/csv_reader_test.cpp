@@ -62,6 +62,40 @@ TEST(CSVReader, ParsingCases)
     }
 }
 
+struct TextCase
+{
+    const char *name;
+    const char *text;
+    std::vector<QStringList> rows;
+};
+
+// Whole files split and parsed with commas; the expected rows are what a strict reader of quoted
+// fields makes of the same text.
+TEST(CSVReader, MultiLineValuesKeepTheirColumns)
+{
+    const TextCase cases[] = {
+        {"last column over two lines", "a,\"x\r\ny\"\r\nb,c\r\n", {{"a", "x\r\ny"}, {"b", "c"}}},
+        {"last column over three lines", "a,\"1\r\n2\r\n3\"\r\nb,c\r\n",
+         {{"a", "1\r\n2\r\n3"}, {"b", "c"}}},
+        {"doubled quotes on the continuation", "a,\"say\r\n\"\"hi\"\"\"\r\nb,c\r\n",
+         {{"a", "say\r\n\"hi\""}, {"b", "c"}}},
+        {"last row ends inside the file's last value", "a,b\r\nc,\"x\r\ny\"",
+         {{"a", "b"}, {"c", "x\r\ny"}}},
+        {"single column", "\"x\r\ny\"\r\nz\r\n", {{"x\r\ny"}, {"z"}}},
+        {"first column followed by a delimiter", "\"x\r\ny\",b\r\nc,d\r\n",
+         {{"x\r\ny", "b"}, {"c", "d"}}},
+        {"continuation ending in an escaped quote", "a,\"p\r\nq\"\"\"\r\nb,c\r\n",
+         {{"a", "p\r\nq\""}, {"b", "c"}}},
+    };
+    for (const TextCase &c : cases) {
+        const TCSVTable table = ParseCSVLines(SplitCSVText(QString::fromUtf8(c.text)), u',', false);
+        ASSERT_EQ(table.Rows.size(), c.rows.size()) << c.name;
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(table.Rows[r], c.rows[r]) << c.name << " row " << r;
+        EXPECT_EQ(table.ColumnCount(), int(c.rows[0].size())) << c.name;
+    }
+}
+
 TEST(CSVReader, EmptyColumnsGoAlsoWhenNamed)
 {
     const TCSVTable table = ParseCSVLines({"First;Unused;Last", "Ann;;Lee", "Bob;;Roe"}, u';', true);
