@@ -24,6 +24,39 @@ QString dequoted(const QString &Field)
     return Field.mid(1, Field.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
+// Occurrences of Ch outside double quotes; Quoted carries an open quote from line to line.
+int countUnquoted(const QString &Line, QChar Ch, bool &Quoted)
+{
+    int count = 0;
+    for (QChar c : Line) {
+        if (c == u'"')
+            Quoted = !Quoted;
+        else if (c == Ch && !Quoted)
+            ++count;
+    }
+    return count;
+}
+
+// True when Ch occurs equally often (and at least once) in every record; Count is that number.
+// A record goes on over the next line while a quote is open.
+bool steadyPerRecord(const QStringList &Lines, QChar Ch, int &Count)
+{
+    Count = -1;
+    int current = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        current += countUnquoted(Lines[i], Ch, quoted);
+        if (quoted && i + 1 < Lines.size())
+            continue;
+        if (Count < 0)
+            Count = current;
+        if (current != Count || Count == 0)
+            return false;
+        current = 0;
+    }
+    return Count > 0;
+}
+
 } // namespace
 
 QString TCSVTable::GetCell(int Row, int Column) const
@@ -65,28 +98,16 @@ QStringList ReadCSVLines(const QString &FileName)
 int CountUnquoted(const QString &Line, QChar Ch)
 {
     bool quoted = false;
-    int count = 0;
-    for (QChar c : Line) {
-        if (c == u'"')
-            quoted = !quoted;
-        else if (c == Ch && !quoted)
-            ++count;
-    }
-    return count;
+    return countUnquoted(Line, Ch, quoted);
 }
 
 QChar DetectDelimiter(const QStringList &Lines, QChar ListSeparator)
 {
     QChar result = ListSeparator;
-    if (Lines.isEmpty())
-        return result;
     int best = 0;
     for (char16_t candidate : DelimiterCandidates) {
-        int count = CountUnquoted(Lines[0], candidate);
-        for (int i = 1; i < Lines.size() && count > 0; ++i)
-            if (CountUnquoted(Lines[i], candidate) != count)
-                count = 0;
-        if (count > best) {
+        int count = 0;
+        if (steadyPerRecord(Lines, candidate, count) && count > best) {
             best = count;
             result = candidate;
         }

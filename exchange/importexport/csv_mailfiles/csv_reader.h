@@ -27,8 +27,9 @@ QStringList SplitCSVText(const QString &Text);
 
 // Occurrences of Ch outside double quotes.
 int CountUnquoted(const QString &Line, QChar Ch);
-// The candidate that occurs equally often (and at least once) on every line, the most frequent
-// winning and the earlier candidate on a tie; ListSeparator when none qualifies.
+// The candidate that occurs equally often (and at least once) in every record, the most frequent
+// winning and the earlier candidate on a tie; ListSeparator when none qualifies. A line break
+// inside double quotes does not end a record.
 QChar DetectDelimiter(const QStringList &Lines, QChar ListSeparator);
 // True when a part of the first line (split at Delimiter, double quotes grouping) is a field name.
 bool FirstLineNamesField(const QStringList &Lines, QChar Delimiter, const QStringList &FieldNames);

@@ -28,6 +28,28 @@ TEST(CSVReader, DelimiterGuess)
         EXPECT_EQ(DetectDelimiter(c.lines, u'!'), c.expected) << c.name;
 }
 
+struct TextDelimiterCase
+{
+    const char *name;
+    const char *text;
+    QChar expected;
+};
+
+// A quoted line break does not end a record, so it must not break the count either.
+TEST(CSVReader, DelimiterGuessCountsWholeRecords)
+{
+    const TextDelimiterCase cases[] = {
+        {"value over two lines in the middle", "a,\"x\r\ny\",c\r\nd,e,f\r\n", u','},
+        {"value over two lines at the end", "a;\"x\r\ny\"\r\nb;c\r\n", u';'},
+        {"commas inside the spanning value do not count", "a;\"1,2\r\n3,4,5\"\r\nb;c\r\n", u';'},
+        {"blank line inside a value", "a,\"x\r\n\r\ny\"\r\nb,c\r\n", u','},
+        {"doubled quotes before the break", "a,\"say \"\"hi\"\"\r\nthere\"\r\nb,c\r\n", u','},
+        {"records that really differ still fall back", "a,b\r\n\"x\r\ny\",c,d\r\n", u'!'},
+    };
+    for (const TextDelimiterCase &c : cases)
+        EXPECT_EQ(DetectDelimiter(SplitCSVText(QString::fromUtf8(c.text)), u'!'), c.expected) << c.name;
+}
+
 struct ParseCase
 {
     const char *name;
