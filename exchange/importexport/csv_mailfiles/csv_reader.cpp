@@ -134,6 +134,9 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
         table.Rows.emplace_back();
         const int r = int(table.Rows.size()) - 1;
         QString line = Lines[i];
+        // The first line not yet taken into a row: a quoted value that goes on takes lines from
+        // here, and the outer loop resumes after them, so no line is ever moved.
+        qsizetype following = i + 1;
         qsizetype p = 0;
         int c = 0;
         while (p < line.size()) {
@@ -154,10 +157,9 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
             for (;;) {
                 const qsizetype k = line.indexOf(u'"', q);
                 if (k < 0) {
-                    if (i + 1 < Lines.size()) {
+                    if (following < Lines.size()) {
                         q = line.size();
-                        line += QStringLiteral("\r\n") + Lines[i + 1];
-                        Lines.removeAt(i + 1);
+                        line += QStringLiteral("\r\n") + Lines[following++];
                         continue;
                     }
                     next = line.size();
@@ -188,6 +190,7 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
             p = next;
             ++c;
         }
+        i = following - 1;
     }
     if (FirstRowCaptions && !table.Rows.empty()) {
         for (int c = 0; c < table.ColumnCount(); ++c)

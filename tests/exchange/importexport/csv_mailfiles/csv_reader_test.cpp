@@ -106,6 +106,9 @@ TEST(CSVReader, MultiLineValuesKeepTheirColumns)
         {"single column", "\"x\r\ny\"\r\nz\r\n", {{"x\r\ny"}, {"z"}}},
         {"first column followed by a delimiter", "\"x\r\ny\",b\r\nc,d\r\n",
          {{"x\r\ny", "b"}, {"c", "d"}}},
+        {"several multi-line values one after another",
+         "\"a\r\nb\",\"c\r\nd\"\r\n\"e\r\nf\",g\r\nh,\"i\r\nj\r\nk\"\r\nl,m\r\n",
+         {{"a\r\nb", "c\r\nd"}, {"e\r\nf", "g"}, {"h", "i\r\nj\r\nk"}, {"l", "m"}}},
         {"continuation ending in an escaped quote", "a,\"p\r\nq\"\"\"\r\nb,c\r\n",
          {{"a", "p\r\nq\""}, {"b", "c"}}},
     };
