@@ -1,7 +1,7 @@
 // The events' item-file export on real database files: chosen events into a new file and again
 // into that existing file, only the selected ones, a cancel, and the menu rows it fills.
 
-#include "tests/exchange/importexport/commands/commands_fixture.h"
+#include "tests/exchange/importexport/commands/item_file_fixture.h"
 
 #include "app/core/program_folders.h"
 #include "app/utils/date_texts.h"
@@ -21,29 +21,9 @@
 
 namespace {
 
-class EventItemFile : public CommandsTest
+class EventItemFile : public ItemFileTest
 {
 protected:
-    void SetUp() override
-    {
-        CommandsTest::SetUp();
-        m_hooks = DatabaseHooks;
-        m_version = ProgramVersionText;
-        ProgramVersionText = QStringLiteral("12.1.0");
-        Settings::Options.DBSameUserWarning = false;
-        Settings::Files.FileClosed = true;
-        Settings::Backup.Error = false;
-        DatabaseHooks = {};
-        InstallDatabaseParamHooks();
-        Settings::Files.LastExportDir = tmp.path() + u'/';
-    }
-    void TearDown() override
-    {
-        DatabaseHooks = m_hooks;
-        ProgramVersionText = m_version;
-        CommandsTest::TearDown();
-    }
-
     // Events in a calendar of their own; their ids in the order given.
     QList<qint64> addEvents(const QString &Calendar, const QStringList &Titles)
     {
@@ -100,10 +80,6 @@ protected:
                     LangText(3238).replace(QStringLiteral("%s"), CountWithLabel(Skipped, itTask));
         return text + u'.';
     }
-
-private:
-    TDatabaseHooks m_hooks;
-    QString m_version;
 };
 
 TEST_F(EventItemFile, EventsTravelToANewFileAndUpdateItWithoutDoubles)

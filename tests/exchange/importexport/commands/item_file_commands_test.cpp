@@ -1,7 +1,7 @@
 // The item-file commands on real database files: chosen items exported to a new file and into an
 // existing one, the file imported back, and the summaries the user sees.
 
-#include "tests/exchange/importexport/commands/commands_fixture.h"
+#include "tests/exchange/importexport/commands/item_file_fixture.h"
 #include "tests/common/screenshot.h"
 
 #include "app/core/program_folders.h"
@@ -24,28 +24,9 @@
 
 namespace {
 
-class ItemFiles : public CommandsTest
+class ItemFiles : public ItemFileTest
 {
 protected:
-    void SetUp() override
-    {
-        CommandsTest::SetUp();
-        m_hooks = DatabaseHooks;
-        m_version = ProgramVersionText;
-        ProgramVersionText = QStringLiteral("12.1.0");
-        Settings::Options.DBSameUserWarning = false;
-        Settings::Files.FileClosed = true;
-        Settings::Backup.Error = false;
-        DatabaseHooks = {};
-        InstallDatabaseParamHooks();
-        Settings::Files.LastExportDir = tmp.path() + u'/';
-    }
-    void TearDown() override
-    {
-        DatabaseHooks = m_hooks;
-        ProgramVersionText = m_version;
-        CommandsTest::TearDown();
-    }
     void addEntries(TDB &DB, const QStringList &Titles)
     {
         TPassEntryList entries(&DB, false);
@@ -82,10 +63,6 @@ protected:
         return LangText(1705) + QStringLiteral("\r\n") + LangText(1742) + u' ' + CountWithLabel(Count, itPassEntry) +
                passedOver(Skipped) + u'.';
     }
-
-private:
-    TDatabaseHooks m_hooks;
-    QString m_version;
 };
 
 // Export to a new file over an old file of that name, again into that existing file (no doubles),
