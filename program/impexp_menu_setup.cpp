@@ -2,9 +2,14 @@
 
 #include "exchange/importexport/commands/impexp_commands.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
+#include "exchange/importexport/dialogs/select_dialogs.h"
 #include "exchange/itemfiles/event_item_file.h"
 #include "db/database.h"
+#include "mail/engine/imap_thread_manager.h"
+#include "mail/engine/mail_engine.h"
 #include "mail/model/mail_account_list.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
 #include "ui/main/main_form.h"
 
 #include <QAction>
@@ -32,9 +37,18 @@ void InstallImportExportMenus(QWidget *mainForm)
         return main && main->UnlockPrivateItems(type, holds);
     };
     host.FirstSelectedOfType = [main](int type) { return main ? main->SelectedIDOfType(type) : 0; };
+    // A whole-folder EML export waits for the messages the mail engine still has to download.
+    host.LoadMessagesFully = [](TMessageList &Messages, QObject *Context,
+                                const std::function<void(TMessage &)> &Write) {
+        LoadMessagesFully(Messages, Context, [Write](TMessage *Message) { Write(*Message); });
+    };
+    host.CancelMessageLoads = [] { CancelIMAPActions(iaLoadMessage); };
     host.HasMailAccount = [main] {
         return main && main->Database().Connected() && HasMailAccount(&main->Database(), false);
     };
+
+    // The exports' selection window lives from start-up as long as the main window.
+    SelectDialog(form);
 
     QMenu *file = form->TopMenu(QStringLiteral("FileMI"));
     if (!file)

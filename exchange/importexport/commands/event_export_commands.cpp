@@ -178,7 +178,7 @@ void FileExpToDosHTMLMIClick(QWidget *Owner)
         return;
     SaveActive();
     TToDoView view(db, TToDoView::ModuleView);
-    if (!PrepareToDoExport(Owner, view, LangText(1758)) || !UnlockPrivate(itToDo, view.ToDos()))
+    if (!PrepareToDoExport(Owner, view, LangText(1758), true) || !UnlockPrivate(itToDo, view.ToDos()))
         return;
     const QString file = AskExportFile(Owner, QString(), HTMLFilter, QStringLiteral(".htm"));
     if (file.isEmpty())

@@ -84,8 +84,9 @@ bool PrepareNoteExport(TNoteView &View, bool &Headers, bool &AsOne, bool &SplitP
 bool PrepareContactExport(TContactView &Contacts, TGroupView &Groups, bool ForCSV, bool OwnFormat);
 // With a group view, all password groups are loaded too (only those holding a loaded entry when the
 // selection was chosen).
-bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries, TPassGroupView *Groups = nullptr);
-bool PrepareToDoExport(QWidget *Owner, TToDoView &View, const QString &Caption);
+bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries, TPassGroupView *Groups = nullptr,
+                            bool OwnFormat = false);
+bool PrepareToDoExport(QWidget *Owner, TToDoView &View, const QString &Caption, bool WithFields);
 // Asks the period (with Layout: also the HTML layout, 0 day, 1 week, 2 month, 4 table) and the
 // calendar, and loads the events of the calendar overlapping it (or the selected ones) into View,
 // sorted by start unless the layout is the table.

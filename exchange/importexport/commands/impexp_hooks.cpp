@@ -8,6 +8,7 @@
 #include "app/widgets/base_forms.h"
 #include "db/db_connection.h"
 #include "exchange/importexport/dialogs/event_period_dialogs.h"
+#include "exchange/importexport/dialogs/select_dialogs.h"
 #include "items/modules/default_calendars.h"
 #include "items/core/item_list.h"
 #include "mail/model/message_list.h"
@@ -84,6 +85,11 @@ void fillDialogs(TImpExpDialogs &d)
     };
     d.ChooseLine = [](QWidget *Owner, const QString &Caption, const QStringList &Lines, int &Index) {
         return ChooseRadioOptionSimple(Owner, Caption, Lines, Index);
+    };
+    d.SelectItems = [](QWidget *Owner, TDB *DB, const QString &Caption, const QStringList &Lines, int &Index,
+                       bool KeepIndex, TFieldList *Fields, QStringList *Categories) {
+        return ChooseWithSelectDialog(Owner, DB, Caption, Lines.join(u'\r'), Index, KeepIndex, Fields,
+                                      Categories);
     };
     d.Overwrite = overwrite;
     d.ChooseEventViewPeriod = [](QWidget *Owner, TDB *DB, int &ViewMode, TDateTime &Date, TDateTime &EndDate,

@@ -13,8 +13,10 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 class TDB;
+class TFieldList;
 class TSyncForm;
 
 struct TImpExpHost
@@ -53,10 +55,14 @@ struct TImpExpHost
     std::function<bool(TSyncForm *Form)> ShowsCollectedAddresses;
     // The remembered folder of the mail module's folder tree (a folder or an account id).
     std::function<qint64(TDB &DB)> CurrentMailFolder;
-    // Hands each message of the list to Write once it is held completely; the default hands them
-    // all over at once.
-    std::function<void(class TMessageList &Messages, const std::function<void(class TMessage &)> &Write)>
+    // Hands each message of the list to Write once it is held completely: the complete ones at once,
+    // the others when their download arrived, on the UI thread, and not at all once Context is gone.
+    // Unset, all are handed over at once.
+    std::function<void(class TMessageList &Messages, QObject *Context,
+                       const std::function<void(class TMessage &)> &Write)>
         LoadMessagesFully;
+    // Drops the downloads LoadMessagesFully queued (the user cancelled the run).
+    std::function<void()> CancelMessageLoads;
 };
 TImpExpHost &ImpExpHost();
 
@@ -78,6 +84,12 @@ struct TImpExpDialogs
     // One of the lines, Index in and out; false when cancelled.
     std::function<bool(QWidget *Owner, const QString &Caption, const QStringList &Lines, int &Index)>
         ChooseLine;
+    // The shared selection window of the exports: one of Lines, Index in (the starting line when
+    // KeepIndex, else the first) and out; the Fields button over Fields and the Categories button
+    // over Categories when given (both edited in place). True on OK.
+    std::function<bool(QWidget *Owner, TDB *DB, const QString &Caption, const QStringList &Lines, int &Index,
+                       bool KeepIndex, TFieldList *Fields, QStringList *Categories)>
+        SelectItems;
     std::function<TOverwriteAnswer(QWidget *Owner, const QString &Text)> Overwrite;
     // The event export's period questions (the view period with its layout, or a date range); the
     // outputs as the dialogs give them, true on OK.

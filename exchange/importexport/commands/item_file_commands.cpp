@@ -146,7 +146,7 @@ void FileExpToDosQRVLMIClick(QWidget *Owner, bool NewFile)
     QString filter, categories;
     {
         TToDoView view(OpenDatabase(), 3);
-        if (!PrepareToDoExport(Owner, view, LangText(1758)) || !UnlockPrivate(itToDo, view.ToDos()))
+        if (!PrepareToDoExport(Owner, view, LangText(1758), false) || !UnlockPrivate(itToDo, view.ToDos()))
             return;
         TToDoList &todos = view.ToDos();
         filter = todos.GetID();
@@ -201,7 +201,8 @@ void FileExpPassQRVLMIClick(QWidget *Owner, bool NewFile)
     {
         TPassEntryView view(OpenDatabase());
         TPassGroupView groups(OpenDatabase());
-        if (!PreparePassEntryExport(Owner, view, &groups) || !UnlockPrivate(itPassEntry, view.PassEntries()))
+        if (!PreparePassEntryExport(Owner, view, &groups, true) ||
+            !UnlockPrivate(itPassEntry, view.PassEntries()))
             return;
         filter = joinLists(view.PassEntries().GetID(), groups.Groups().GetID());
     }

@@ -177,7 +177,7 @@ void FileExpContvCardMIClick(QWidget *Owner)
     SaveActive();
     TContactView view(db, collectedAddresses(), false);
     int line = 0;
-    if (!ImpExpDialogs().ChooseLine(Owner, LangText(1756), lines(1773), line))
+    if (!ImpExpDialogs().SelectItems(Owner, db, LangText(1756), lines(1773), line, false, nullptr, nullptr))
         return;
     TContactList &contacts = view.Contacts();
     contacts.SetLoadPrivate(Settings::Options.ExportPrivate);
@@ -204,11 +204,13 @@ void FileExpContvCardMIClick(QWidget *Owner)
     ExportSummary(Owner, ItemCountText(count, itContact));
 }
 
-bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries, TPassGroupView *Groups)
+bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries, TPassGroupView *Groups, bool OwnFormat)
 {
     Entries.Load(0);
+    // Several selected entries: the dialog opens on "the selected ones".
     int line = idCount(ModuleSelection(6)) > 1 ? 1 : 0;
-    if (!ImpExpDialogs().ChooseLine(Owner, LangText(6813), lines(1773), line))
+    if (!ImpExpDialogs().SelectItems(Owner, Entries.DB(), LangText(6813), lines(1773), line, true,
+                                     OwnFormat ? nullptr : &Entries.Fields(), nullptr))
         return false;
     if (Groups) {
         Groups->Groups().SetLoadPrivate(Settings::Options.ExportPrivate);
@@ -228,7 +230,8 @@ bool PreparePassEntryExport(QWidget *Owner, TPassEntryView &Entries, TPassGroupV
         TPassGroupList &groups = Groups->Groups();
         for (int i = groups.Count() - 1; i >= 0; --i) {
             const QStringList &members = groups.Get(i)->PassEntries();
-            if (std::none_of(members.begin(), members.end(), [&](const QString &id) { return loaded.contains(id); }))
+            if (std::none_of(members.begin(), members.end(),
+                             [&](const QString &id) { return loaded.contains(id); }))
                 groups.Delete(i);
         }
     }
@@ -253,7 +256,7 @@ void FileExpPassCSVMIClick(QWidget *Owner)
     ExportSummary(Owner, ItemCountText(view.PassEntries().Count(), itPassEntry));
 }
 
-bool PrepareToDoExport(QWidget *Owner, TToDoView &View, const QString &Caption)
+bool PrepareToDoExport(QWidget *Owner, TToDoView &View, const QString &Caption, bool WithFields)
 {
     View.Load(0);
     if (View.ViewMode() != 2)
@@ -263,8 +266,11 @@ bool PrepareToDoExport(QWidget *Owner, TToDoView &View, const QString &Caption)
     todos.LoadAll();
     View.HideEmptyFields();
     int line = 0;
-    if (!ImpExpDialogs().ChooseLine(Owner, Caption, lines(1760), line))
+    QStringList categories = View.ShowCategories();
+    if (!ImpExpDialogs().SelectItems(Owner, View.DB(), Caption, lines(1760), line, false,
+                                     WithFields ? &View.Fields() : nullptr, &categories))
         return false;
+    View.SetShowCategories(categories);
     todos.SetLoadPrivate(Settings::Options.ExportPrivate);
     todos.Clear();
     if (line == 0)
@@ -285,7 +291,7 @@ void toDoExport(QWidget *Owner, bool Calendar)
         return;
     SaveActive();
     TToDoView view(db, 3);
-    if (!PrepareToDoExport(Owner, view, LangText(1758)) || !UnlockPrivate(itToDo, view.ToDos()))
+    if (!PrepareToDoExport(Owner, view, LangText(1758), !Calendar) || !UnlockPrivate(itToDo, view.ToDos()))
         return;
     const QString file =
         Calendar ? AskExportFile(Owner, QString(), QStringLiteral("*.ics (*.ics)"), QStringLiteral(".ics"))

@@ -7,6 +7,7 @@
 #include "exchange/importexport/commands/impexp_hooks.h"
 
 #include "app/core/datetime.h"
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/start/settings.h"
@@ -19,6 +20,11 @@
 #include "mail/model/message_list.h"
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
 
 using namespace impexp;
 
@@ -43,15 +49,110 @@ qint64 rememberedFolder(TDB &DB, TMailFolderView &FolderView)
     return FolderView.SelectedID();
 }
 
-void handOver(TMessageList &Messages, const std::function<void(TMessage &)> &Write)
+// One EML run, from the folder choice until every message of the list is written or the user
+// cancels. Messages that must be downloaded first arrive later, from the mail engine, so the run
+// outlives the command when they are pending; it reports and frees itself at its end.
+class TEmlExportRun : public QObject
 {
-    if (ImpExpHost().LoadMessagesFully) {
-        ImpExpHost().LoadMessagesFully(Messages, Write);
-        return;
+public:
+    TEmlExportRun(TDB *DB, QWidget *Owner, bool FromMenu)
+        : m_messages(DB), m_owner(Owner), m_fromMenu(FromMenu)
+    {
+        m_poll.setInterval(100);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (StatusCancelled())
+                finish(true);
+        });
     }
-    while (Messages.Count() > 0 && !StatusCancelled())
-        Write(*Messages.Get(0));
-}
+    TMessageList &Messages() { return m_messages; }
+    std::unique_ptr<TMailFolderView> FolderView;
+    bool Done() const { return m_done; }
+
+    void Start()
+    {
+        m_count = m_messages.Count();
+        OpenStatus(LangText(m_fromMenu ? 1025 : 6690), m_count, true);
+        const auto write = [this](TMessage &Message) { Write(Message); };
+        if (ImpExpHost().LoadMessagesFully)
+            ImpExpHost().LoadMessagesFully(m_messages, this, write);
+        else
+            while (m_messages.Count() > 0 && !StatusCancelled())
+                write(*m_messages.Get(0));
+        if (!m_done && (m_messages.Count() == 0 || StatusCancelled() || !m_error.isEmpty()))
+            finish(StatusCancelled());
+        if (!m_done)
+            m_poll.start();
+    }
+
+private:
+    void Write(TMessage &Message)
+    {
+        if (m_done)
+            return;
+        {
+            // The message leaves the list whatever happens to its file.
+            struct TRemove
+            {
+                TMessageList &List;
+                TMessage &Item;
+                ~TRemove()
+                {
+                    const int at = List.IndexOfItem(&Item);
+                    if (at >= 0)
+                        List.Delete(at);
+                }
+            } remove{m_messages, Message};
+            if (m_error.isEmpty()) {
+                try {
+                    ExportMessageToEmlFile(Message, FolderView.get());
+                } catch (const Exception &E) {
+                    m_error = E.message();
+                }
+            }
+        }
+        // Called from the engine after Start returned: this delivery may end the run.
+        if (m_poll.isActive() && (m_messages.Count() == 0 || !m_error.isEmpty()))
+            finish(false);
+    }
+
+    void finish(bool Cancelled)
+    {
+        m_done = true;
+        m_poll.stop();
+        if ((Cancelled || !m_error.isEmpty()) && m_messages.Count() > 0 && ImpExpHost().CancelMessageLoads)
+            ImpExpHost().CancelMessageLoads();
+        CloseStatus();
+        const int count = Cancelled || !m_error.isEmpty() ? -1 : m_count;
+        QWidget *owner = m_owner.data();
+        if (!m_error.isEmpty())
+            ImpExpDialogs().Inform(owner, m_error, LangText(80));
+        else if (m_fromMenu && count < 0)
+            ExportFailed(owner);
+        else if (m_fromMenu)
+            ExportSummary(owner, MessageCountText(count));
+        else if (count < 0)
+            ImpExpDialogs().Inform(owner, LangText(6692), LangText(83));
+        else
+            ImpExpDialogs().Inform(owner, LangText(6678), LangText(6680));
+        // A run that outlived its command frees itself; one that ended inside it is the command's.
+        if (m_detached)
+            deleteLater();
+    }
+
+public:
+    // The command returns while downloads are pending: from now on the run owns itself.
+    void Detach() { m_detached = true; }
+
+private:
+    TMessageList m_messages;
+    QPointer<QWidget> m_owner;
+    bool m_fromMenu;
+    int m_count = 0;
+    bool m_done = false;
+    bool m_detached = false;
+    QString m_error;
+    QTimer m_poll;
+};
 
 } // namespace
 
@@ -86,49 +187,23 @@ void FileExpMailEMLMIClick(QWidget *Owner, bool FromMenu)
     }
     if (AskExportFolder(Owner).isEmpty())
         return;
-    TMessageList messages(db);
-    std::unique_ptr<TMailFolderView> folderView;
+    auto run = std::make_unique<TEmlExportRun>(db, Owner, FromMenu);
+    TMessageList &messages = run->Messages();
     if (scope == 1) {
         messages.Load(ModuleSelection(5));
     } else {
-        folderView = std::make_unique<TMailFolderView>(db);
-        const qint64 id = rememberedFolder(*db, *folderView);
-        folderView->Accounts().LoadAll();
-        folderView->Accounts().LoadFolders();
+        run->FolderView = std::make_unique<TMailFolderView>(db);
+        TMailFolderView &folderView = *run->FolderView;
+        const qint64 id = rememberedFolder(*db, folderView);
+        folderView.Accounts().LoadAll();
+        folderView.Accounts().LoadFolders();
         messages.LoadFromFolder(qint32(id), false);
         if (messages.Count() == 0)
             messages.LoadFromAccount(qint32(id), false);
     }
-    int count = messages.Count();
-    {
-        TStatusScope status(LangText(FromMenu ? 1025 : 6690), count);
-        TMailFolderView *view = folderView.get();
-        handOver(messages, [&messages, view](TMessage &Message) {
-            // The message leaves the list whatever happens to its file.
-            struct TRemove
-            {
-                TMessageList &List;
-                TMessage &Item;
-                ~TRemove()
-                {
-                    const int at = List.IndexOfItem(&Item);
-                    if (at >= 0)
-                        List.Delete(at);
-                }
-            } remove{messages, Message};
-            ExportMessageToEmlFile(Message, view);
-        });
-        if (StatusCancelled())
-            count = -1;
-    }
-    if (FromMenu) {
-        if (count < 0)
-            return ExportFailed(Owner);
-        return ExportSummary(Owner, MessageCountText(count));
-    }
-    if (count < 0)
-        return ImpExpDialogs().Inform(Owner, LangText(6692), LangText(83));
-    ImpExpDialogs().Inform(Owner, LangText(6678), LangText(6680));
+    run->Start();
+    if (!run->Done())
+        run.release()->Detach();
 }
 
 void FileExpMailPDFMIClick(QWidget *Owner, bool FromMenu)

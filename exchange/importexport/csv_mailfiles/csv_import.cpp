@@ -1,6 +1,7 @@
 #include "exchange/importexport/csv_mailfiles/csv_import.h"
 
 #include "app/core/language.h"
+#include "db/database.h"
 #include "exchange/importexport/contacts/contact_duplicates.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
 #include "exchange/importexport/contacts/vcard_files.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -62,6 +64,14 @@ TContactGroup *groupNamed(TContactList &Groups, const QString &Name, bool &Added
     return group;
 }
 
+// An enabled definition of that name is used as it is: that changes no definition, so it needs no
+// right to edit fields. -1 when there is none.
+int enabledFieldNamed(const TBaseFieldList &Fields, const QString &Name)
+{
+    const int index = Fields.IndexOfFieldByName(Name);
+    return index >= 0 && index < Fields.EnabledCount() ? index : -1;
+}
+
 // One new item per row, then each captioned column applied left to right: notes into NotesField,
 // tags, a caption Special takes (returns true), else the field of that name (enabled or made).
 template <typename TList, typename TItem, typename FSpecial>
@@ -84,7 +94,9 @@ std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 No
         if (Special(caption, c, items))
             continue;
         if (caption != LangText(NotesText)) {
-            const int index = List.Fields().AddField(caption, 0);
+            int index = enabledFieldNamed(List.Fields(), caption);
+            if (index < 0)
+                index = List.Fields().AddField(caption, 0);
             if (index < 0)
                 continue;
             idField = List.Fields().Get(index)->idField();
@@ -96,6 +108,26 @@ std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 No
 }
 
 } // namespace
+
+QStringList CSVCaptionsNeedingNewFields(TDB &DB, const TCSVTable &Table, bool ForPasswords)
+{
+    if (!ContactFieldsReadOnly)
+        return {};
+    std::unique_ptr<TBaseFieldList> fields;
+    if (ForPasswords)
+        fields = std::make_unique<TPassEntryFieldList>(&DB);
+    else
+        fields = std::make_unique<TContactFieldList>(&DB, false);
+    QStringList refused;
+    for (const QString &caption : Table.Captions) {
+        if (caption.isEmpty() || caption == LangText(TagsText) || caption == LangText(NotesText) ||
+            (!ForPasswords && caption == LangText(GroupsText)))
+            continue;
+        if (enabledFieldNamed(*fields, caption) < 0 && !refused.contains(caption))
+            refused << caption;
+    }
+    return refused;
+}
 
 int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, qint32 idAccount)
 {

@@ -15,6 +15,13 @@
 class TDB;
 struct TCSVTable;
 
+// A caption that names no enabled field asks for a new or re-enabled field definition, which a
+// user without the right to edit fields may not make; such a column would store nothing. The
+// captions of those columns of Table (contacts, or password entries), in column order; empty when
+// the user holds the right or every caption names an enabled field, notes, tags or (contacts)
+// groups.
+QStringList CSVCaptionsNeedingNewFields(TDB &DB, const TCSVTable &Table, bool ForPasswords);
+
 // The number of contacts stored, -1 when the user cancelled the duplicate question. idGroup
 // (0: none) receives all of them; idAccount above 0 is the account of new contacts and groups.
 int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, qint32 idAccount);

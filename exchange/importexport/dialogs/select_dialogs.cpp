@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -26,17 +27,26 @@ constexpr int txtWhich = 1778;
 constexpr int txtFields = 1762;
 constexpr int txtCategories = 1794;
 
-std::unique_ptr<TSelectDialog> &selectDialog()
+// Made over the main window, the window is the main window's child and goes with it; made without
+// an owner (tests), it is held here until FreeSelectDialog.
+struct TSelectDialogHolder
 {
-    static std::unique_ptr<TSelectDialog> dialog;
-    return dialog;
+    QPointer<TSelectDialog> dialog;
+    std::unique_ptr<TSelectDialog> orphan;
+};
+
+TSelectDialogHolder &selectDialog()
+{
+    static TSelectDialogHolder holder;
+    return holder;
 }
 
 } // namespace
 
 // --- the column choice ---
 
-TSelectFieldsDialog::TSelectFieldsDialog(TFieldList &Fields, QWidget *owner) : TParentModalForm(owner), FFields(Fields)
+TSelectFieldsDialog::TSelectFieldsDialog(TFieldList &Fields, QWidget *owner)
+    : TParentModalForm(owner), FFields(Fields)
 {
     setObjectName(QStringLiteral("TSelectFieldsDialog"));
     SetTag(this, -txtFieldsCaption);
@@ -191,15 +201,46 @@ void TSelectDialog::CategoriesBtnClick()
 
 TSelectDialog &SelectDialog(QWidget *MainWindow)
 {
-    std::unique_ptr<TSelectDialog> &dialog = selectDialog();
-    if (!dialog) {
-        dialog = std::make_unique<TSelectDialog>(MainWindow);
+    TSelectDialogHolder &holder = selectDialog();
+    if (!holder.dialog) {
+        auto dialog = std::make_unique<TSelectDialog>(MainWindow);
         TranslateComponent(dialog.get());
+        holder.dialog = dialog.get();
+        if (MainWindow)
+            dialog.release();
+        else
+            holder.orphan = std::move(dialog);
     }
-    return *dialog;
+    return *holder.dialog;
 }
 
 void FreeSelectDialog()
 {
-    selectDialog().reset();
+    TSelectDialogHolder &holder = selectDialog();
+    if (holder.orphan)
+        holder.orphan.reset();
+    else
+        delete holder.dialog.data();
+}
+
+bool ChooseWithSelectDialog(QWidget *Owner, TDB *Database, const QString &Caption, const QString &Lines,
+                            int &Index, bool KeepIndex, TFieldList *Fields, QStringList *Categories)
+{
+    TSelectDialog &dialog = SelectDialog(Owner);
+    dialog.setWindowTitle(Caption);
+    dialog.SetLines(Lines);
+    dialog.FieldList = Fields;
+    dialog.CategoryList = Categories;
+    dialog.Database = Database;
+    dialog.KeepItemIndex = KeepIndex;
+    if (KeepIndex)
+        dialog.SetItemIndex(Index);
+    const bool ok = dialog.ShowParentModal() == QDialog::Accepted;
+    if (ok)
+        Index = dialog.ItemIndex();
+    // The window outlives the command: nothing of this caller may stay in it.
+    dialog.FieldList = nullptr;
+    dialog.CategoryList = nullptr;
+    dialog.KeepItemIndex = false;
+    return ok;
 }

@@ -82,7 +82,15 @@ private:
     QVBoxLayout *m_lines;
 };
 
-// The one selection window of the run, made on first use over the given owner (the main window).
+// The one selection window of the run, made at start-up (or on first use) over the given owner, the
+// main window, whose child it then is; without an owner it is held until FreeSelectDialog.
 TSelectDialog &SelectDialog(QWidget *MainWindow = nullptr);
-// Frees it, at the end of the run (and between tests).
+// Frees it (between tests; the main window frees its own).
 void FreeSelectDialog();
+
+// One use of that window: Caption, one radio line per line of Lines (split at CR or "|"), the
+// Fields button over Fields and the Categories button over Categories (Database's) when given.
+// Index: the line to start on when KeepIndex (else the first), out: the chosen line. Afterwards the
+// window keeps no field or category list and KeepItemIndex is off. True on OK.
+bool ChooseWithSelectDialog(QWidget *Owner, TDB *Database, const QString &Caption, const QString &Lines,
+                            int &Index, bool KeepIndex, TFieldList *Fields, QStringList *Categories);

@@ -7,10 +7,13 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 
 #include <stdexcept>
@@ -214,6 +217,18 @@ private:
             abstracts += QStringLiteral("</w:abstractNum>");
             nums += QStringLiteral("<w:num w:numId=\"%1\"><w:abstractNumId w:val=\"%2\"/></w:num>").arg(n + 1).arg(n);
         }
+        // Every further list of a style numbers from 1 again, as the document shows it: a num of
+        // the same abstract numbering would otherwise go on counting.
+        for (const TListNum &extra : m_extraNums) {
+            nums += QStringLiteral("<w:num w:numId=\"%1\"><w:abstractNumId w:val=\"%2\"/>")
+                        .arg(extra.NumId)
+                        .arg(extra.ListNo);
+            for (int l = 0; l < lists[extra.ListNo].Levels.size() && l < 9; ++l)
+                nums += QStringLiteral(
+                            "<w:lvlOverride w:ilvl=\"%1\"><w:startOverride w:val=\"1\"/></w:lvlOverride>")
+                            .arg(l);
+            nums += QStringLiteral("</w:num>");
+        }
         return QString::fromLatin1(XmlHead) + QStringLiteral("<w:numbering xmlns:w=\"%1\">").arg(QLatin1String(MainNs)) +
                abstracts + nums + QStringLiteral("</w:numbering>");
     }
@@ -249,6 +264,25 @@ private:
         return out + QStringLiteral("</w:rPr>");
     }
 
+    // The numbering of the list the item's paragraph belongs to: the first list of each style
+    // takes the style's own num, each further one a num of its own that starts again.
+    int numId(const TRVItem &First)
+    {
+        const QTextList *list = m_doc.Document()->findBlock(First.Position).textList();
+        if (!list)
+            return First.ListNo + 1;
+        if (const auto found = m_numOfList.constFind(list); found != m_numOfList.constEnd())
+            return found.value();
+        int id = First.ListNo + 1;
+        if (m_styleUsed.contains(First.ListNo)) {
+            id = m_doc.Style().ListStyles.size() + int(m_extraNums.size()) + 1;
+            m_extraNums.append({id, First.ListNo});
+        }
+        m_styleUsed.insert(First.ListNo);
+        m_numOfList.insert(list, id);
+        return id;
+    }
+
     // "heading 1" ... "heading 6" among the style templates name the paragraph's heading level.
     int headingLevel(const TParaInfo &Para) const
     {
@@ -266,7 +300,7 @@ private:
         return 0;
     }
 
-    QString paraProps(const TRVItem &First) const
+    QString paraProps(const TRVItem &First)
     {
         const TParaInfos &paras = m_doc.Style().ParaStyles;
         const TParaInfo &p = paras.at(First.ParaNo >= 0 && First.ParaNo < paras.size() ? First.ParaNo : 0);
@@ -278,7 +312,7 @@ private:
         if (listed)
             out += QStringLiteral("<w:numPr><w:ilvl w:val=\"%1\"/><w:numId w:val=\"%2\"/></w:numPr>")
                        .arg(qBound(0, First.ListLevel, 8))
-                       .arg(First.ListNo + 1);
+                       .arg(numId(First));
         if (p.BackgroundColor.isValid())
             out += QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"%1\"/>").arg(hex(p.BackgroundColor));
         out += QStringLiteral("<w:spacing w:before=\"%1\" w:after=\"%2\" w:line=\"%3\" w:lineRule=\"auto\"/>")
@@ -462,18 +496,74 @@ private:
                    .arg(name, rel);
     }
 
+    // Column widths in twips: fixed widths as the document gives them, percentages of the page's
+    // text width, and the columns without a width share what is left.
+    static QList<int> columnWidths(const QTextTableFormat &Format, int Columns)
+    {
+        constexpr int TextWidth = 9026;
+        const QList<QTextLength> constraints = Format.columnWidthConstraints();
+        QList<int> widths(Columns, 0);
+        int taken = 0, open = 0;
+        for (int c = 0; c < Columns; ++c) {
+            const QTextLength length = c < constraints.size() ? constraints[c] : QTextLength();
+            if (length.type() == QTextLength::FixedLength)
+                widths[c] = twips(qRound(length.rawValue()));
+            else if (length.type() == QTextLength::PercentageLength)
+                widths[c] = qRound(TextWidth * length.rawValue() / 100);
+            if (widths[c] <= 0)
+                ++open;
+            taken += qMax(0, widths[c]);
+        }
+        const int share = open > 0 ? qMax(TextWidth - taken, 360 * open) / open : 0;
+        for (int &width : widths)
+            if (width <= 0)
+                width = share;
+        return widths;
+    }
+
+    static QString margins(const char *Tag, qreal Top, qreal Left, qreal Bottom, qreal Right)
+    {
+        QString out = QStringLiteral("<w:%1>").arg(QLatin1String(Tag));
+        const std::pair<const char *, qreal> sides[] = {
+            {"top", Top}, {"left", Left}, {"bottom", Bottom}, {"right", Right}};
+        for (const auto &[side, pixels] : sides)
+            out += QStringLiteral("<w:%1 w:w=\"%2\" w:type=\"dxa\"/>")
+                       .arg(QLatin1String(side))
+                       .arg(twips(qRound(pixels)));
+        return out + QStringLiteral("</w:%1>").arg(QLatin1String(Tag));
+    }
+
+    static QString shading(const QBrush &Brush)
+    {
+        return Brush.style() == Qt::NoBrush
+                   ? QString()
+                   : QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"%1\"/>")
+                         .arg(hex(Brush.color()));
+    }
+
     void table(QTextTable *Table, QString &Out)
     {
         if (!Table || Table->rows() == 0 || Table->columns() == 0)
             return;
         const int columns = Table->columns();
-        const int width = 9026 / columns; // the text width of the page, shared evenly
+        const QTextTableFormat format = Table->format();
+        const QList<int> widths = columnWidths(format, columns);
         Out += QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>");
+        // Border widths are in eighths of a point; a pixel is three quarters of a point.
+        const QString border =
+            format.border() > 0
+                ? QStringLiteral("w:val=\"single\" w:sz=\"%1\" w:space=\"0\" w:color=\"%2\"")
+                      .arg(qMax(2, qRound(format.border() * 6)))
+                      .arg(format.borderBrush().style() == Qt::NoBrush ? QStringLiteral("auto")
+                                                                       : hex(format.borderBrush().color()))
+                : QStringLiteral("w:val=\"nil\"");
         for (const char *side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-            Out += QStringLiteral("<w:%1 w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>")
-                       .arg(QLatin1String(side));
-        Out += QStringLiteral("</w:tblBorders></w:tblPr><w:tblGrid>");
-        for (int c = 0; c < columns; ++c)
+            Out += QStringLiteral("<w:%1 %2/>").arg(QLatin1String(side), border);
+        Out += QStringLiteral("</w:tblBorders>");
+        const qreal padding = format.cellPadding();
+        Out += margins("tblCellMar", padding, padding, padding, padding);
+        Out += QStringLiteral("</w:tblPr><w:tblGrid>");
+        for (int width : widths)
             Out += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(width);
         Out += QStringLiteral("</w:tblGrid>");
         for (int r = 0; r < Table->rows(); ++r) {
@@ -481,12 +571,23 @@ private:
             for (int c = 0; c < columns;) {
                 const QTextTableCell cell = Table->cellAt(r, c);
                 const int span = qMax(1, cell.columnSpan());
-                QString props = QStringLiteral("<w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(width * span);
+                int width = 0;
+                for (int i = cell.column(); i < cell.column() + span && i < columns; ++i)
+                    width += widths[i];
+                QString props = QStringLiteral("<w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(width);
                 if (span > 1)
                     props += QStringLiteral("<w:gridSpan w:val=\"%1\"/>").arg(span);
                 if (cell.rowSpan() > 1)
                     props += cell.row() == r ? QStringLiteral("<w:vMerge w:val=\"restart\"/>")
                                              : QStringLiteral("<w:vMerge/>");
+                const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                // A cell without its own colour shows the table's.
+                props += shading(cellFormat.background().style() != Qt::NoBrush ? cellFormat.background()
+                                                                                : format.background());
+                if (cellFormat.hasProperty(QTextFormat::TableCellTopPadding) ||
+                    cellFormat.hasProperty(QTextFormat::TableCellLeftPadding))
+                    props += margins("tcMar", cellFormat.topPadding(), cellFormat.leftPadding(),
+                                     cellFormat.bottomPadding(), cellFormat.rightPadding());
                 props += QStringLiteral("</w:tcPr>");
                 QString content;
                 // The rows below the first of a merged cell carry an empty continuation.
@@ -531,8 +632,17 @@ private:
         return file.readAll();
     }
 
+    struct TListNum
+    {
+        int NumId;
+        int ListNo;
+    };
+
     const TRVDocument &m_doc;
     const TDOCXWriteOptions &m_opt;
+    QHash<const QTextList *, int> m_numOfList;
+    QSet<int> m_styleUsed;
+    QList<TListNum> m_extraNums;
     QString m_rels;
     QList<TMedia> m_media;
     int m_relCount = 0;

@@ -4,7 +4,9 @@
 #include "ui/richtext/document/rv_style.h"
 
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 
 namespace {
@@ -60,6 +62,35 @@ private:
             .arg(QString::fromLatin1(align[qBound(0, p.Alignment, 3)]));
     }
 
+    // The marker of a list paragraph in its level's font: a bullet, or the paragraph's number in
+    // its list as the document counts it ("3.", "c.", "iii.").
+    QString listMarker(const TRVItem &Item) const
+    {
+        const TRVListInfos &lists = m_doc.Style().ListStyles;
+        TRVListLevel level;
+        if (Item.ListNo < lists.size() && !lists[Item.ListNo].Levels.isEmpty())
+            level = lists[Item.ListNo].Levels.at(
+                qBound(0, Item.ListLevel, int(lists[Item.ListNo].Levels.size()) - 1));
+        QString css;
+        if (!level.FontName.isEmpty())
+            css +=
+                QStringLiteral("font-family:'%1';").arg(QString(level.FontName).remove(u'\'').remove(u'"'));
+        if (level.FontSize > 0)
+            css += QStringLiteral("font-size:%1pt;").arg(level.FontSize);
+        if (level.FontColor.isValid())
+            css += QStringLiteral("color:%1;").arg(level.FontColor.name());
+        QString text = QStringLiteral("&bull;");
+        if (level.HasNumbering()) {
+            const QTextBlock block = m_doc.Document()->findBlock(Item.Position);
+            if (QTextList *list = block.textList())
+                text = list->itemText(block).toHtmlEscaped();
+        }
+        if (css.isEmpty())
+            return text;
+        css.chop(1);
+        return QStringLiteral("<span style=\"%1\">%2</span>").arg(css, text);
+    }
+
     bool isLink(const TRVItem &Item) const
     {
         const TFontInfos &styles = m_doc.Style().TextStyles;
@@ -91,7 +122,7 @@ private:
                 Out += QStringLiteral("<p style=\"%1\">").arg(paraCSS(item.ParaNo));
                 open = true;
                 if (item.ListNo >= 0)
-                    Out += QStringLiteral("&bull;&nbsp;");
+                    Out += listMarker(item) + QStringLiteral("&nbsp;");
             }
             if (!item.Checkpoint.Name.isEmpty())
                 Out += QStringLiteral("<a name=\"%1\"></a>").arg(item.Checkpoint.Name.toHtmlEscaped());
@@ -104,8 +135,9 @@ private:
                 if (isLink(item)) {
                     const QString href = m_opt.LinkTarget ? m_opt.LinkTarget(m_linkId, item) : item.Tag;
                     ++m_linkId;
-                    Out += href.isEmpty() ? span
-                                          : QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), span);
+                    Out += href.isEmpty()
+                               ? span
+                               : QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), span);
                 } else {
                     Out += span;
                 }

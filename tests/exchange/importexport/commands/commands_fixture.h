@@ -12,6 +12,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <map>
 
 // A module window that only tells its selection and shown items.
@@ -73,6 +74,17 @@ protected:
                 Index = lineAnswer;
             return lineAnswer >= 0;
         };
+        d.SelectItems = [this](QWidget *, TDB *, const QString &Caption, const QStringList &Lines, int &Index,
+                               bool KeepIndex, TFieldList *Fields, QStringList *Categories) {
+            shownLines << Index;
+            offeredLines << Lines;
+            selectCalls.push_back({Caption, KeepIndex, Fields != nullptr, Categories != nullptr});
+            if (onSelect)
+                onSelect(Fields, Categories);
+            if (lineAnswer >= 0)
+                Index = lineAnswer;
+            return lineAnswer >= 0;
+        };
         d.Inform = [this](QWidget *, const QString &Text, const QString &) { messages << Text; };
     }
     void TearDown() override
@@ -110,7 +122,18 @@ protected:
     QStringList proposedNames;
     QString folderAnswer;
     int lineAnswer = 0;
+    // The starting line of each line question (for the selection window: the line it keeps).
     QList<int> shownLines;
+    struct TSelectCall
+    {
+        QString Caption;
+        bool KeepIndex;
+        bool WithFields;
+        bool WithCategories;
+    };
+    // Each use of the shared selection window; onSelect may edit the lists it offers.
+    std::vector<TSelectCall> selectCalls;
+    std::function<void(TFieldList *Fields, QStringList *Categories)> onSelect;
     // The lines of each line question, one list per question.
     QList<QStringList> offeredLines;
     QStringList messages;

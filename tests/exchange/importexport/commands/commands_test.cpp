@@ -8,6 +8,7 @@
 
 #include "app/utils/date_texts.h"
 #include "exchange/importexport/commands/impexp_commands.h"
+#include "exchange/importexport/commands/impexp_common.h"
 #include "exchange/importexport/dialogs/contact_select_dialog.h"
 #include "exchange/importexport/dialogs/exclusive_dialog.h"
 #include "exchange/importexport/dialogs/file_name_dialog.h"
@@ -20,12 +21,16 @@
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 #include "items/modules/pass_entries.h"
+#include "mail/model/message.h"
 #include "mail/model/message_list.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QMessageBox>
@@ -418,6 +423,74 @@ TEST_F(Commands, EmlFolderExportBuildsTheFolderTreeInsideTheChosenFolder)
         << "nothing was written beside the chosen folder";
     ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(messages[0].endsWith(u"2 messages")) << messages[0].toStdString();
+}
+
+// Messages the mail engine still has to download arrive after the command returned: the run waits
+// for them and reports once the last one is written; a cancel drops the pending downloads.
+TEST_F(Commands, EmlFolderExportWaitsForMessagesStillDownloading)
+{
+    fresh->ExecSQLStrings(
+        1,
+        QStringLiteral(
+            "insert into MailAccountView (idAccount, Name, InboxFolder) values (101, 'A', 10);"
+            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, 'Inbox');"),
+        false, false);
+    for (const char *subject : {"One", "Two", "Three"})
+        ASSERT_EQ(
+            ImportEmlFiles(*fresh,
+                           {put(QStringLiteral("%1.eml").arg(QLatin1String(subject)),
+                                QByteArray("From: a@b.example\r\nSubject: ") + subject + "\r\n\r\nBody\r\n")},
+                           10),
+            1);
+    hasMail = true;
+    lineAnswer = 0;
+    ImpExpHost().CurrentMailFolder = [](TDB &) { return qint64(10); };
+    int cancelled = 0;
+    ImpExpHost().CancelMessageLoads = [&] { ++cancelled; };
+
+    struct TCase
+    {
+        const char *Name;
+        bool Deliver; // false: the downloads never come and the user cancels
+        int Files;
+        QString Report;
+    };
+    const TCase cases[] = {{"delivered later", true, 3, impexp::MessageCountText(3)},
+                           {"cancelled", false, 1, LangText(1739)}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        folderAnswer = out.path();
+        messages.clear();
+        cancelled = 0;
+        QPointer<QObject> run;
+        ImpExpHost().LoadMessagesFully = [&](TMessageList &List, QObject *Context,
+                                             const std::function<void(TMessage &)> &Write) {
+            run = Context;
+            // The last message is held completely, the others come from the server.
+            Write(*List.Get(List.Count() - 1));
+            if (c.Deliver)
+                QTimer::singleShot(0, Context, [&List, Write] {
+                    while (List.Count() > 0)
+                        Write(*List.Get(0));
+                });
+        };
+        FileExpMailEMLMIClick(nullptr, true);
+        const QDir inbox(out.path() + QStringLiteral("/Inbox"));
+        EXPECT_EQ(inbox.entryList({QStringLiteral("*.eml")}, QDir::Files).size(), 1);
+        EXPECT_TRUE(messages.isEmpty()) << "no report while messages are pending";
+        ASSERT_FALSE(run.isNull());
+        if (!c.Deliver) {
+            ASSERT_TRUE(CancelThreadStatus(CurrentStatusThreadId()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
+        EXPECT_TRUE(messages[0].contains(c.Report)) << messages[0].toStdString();
+        EXPECT_EQ(inbox.entryList({QStringLiteral("*.eml")}, QDir::Files).size(), c.Files);
+        EXPECT_EQ(cancelled, c.Deliver ? 0 : 1);
+        QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 20000);
+        EXPECT_FALSE(StatusWindowVisible());
+    }
 }
 
 } // namespace

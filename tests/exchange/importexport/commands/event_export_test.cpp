@@ -15,6 +15,9 @@
 #include "items/modules/event_list.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
+#include "db/database.h"
+#include "items/core/categories.h"
+#include "items/views/view.h"
 
 #include <QLocale>
 
@@ -245,6 +248,86 @@ TEST_F(EventExport, ToDoPageFromTheMenuOffersThreeLinesAndWritesTheTree)
     EXPECT_TRUE(page.contains(QStringLiteral("<b>Book train</b>")));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(ItemCountText(2, itToDo)));
+}
+
+// The to-do, password and vCard exports ask with the shared selection window, each with what it
+// may offer: to-dos their columns (not for iCalendar) and categories, passwords their columns and
+// the line kept, vCard nothing.
+TEST_F(EventExport, ListExportsAskWithTheSharedSelectionWindow)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Run;
+        int Caption;
+        bool Keep;
+        bool Fields;
+        bool Categories;
+    };
+    const TCase cases[] = {
+        {"to-do page", [] { FileExpToDosHTMLMIClick(nullptr); }, 1758, false, true, true},
+        {"to-do CSV", [] { FileExpToDosCSVMIClick(nullptr); }, 1758, false, true, true},
+        {"to-do iCalendar", [] { FileExpToDosiCalMIClick(nullptr); }, 1758, false, false, true},
+        {"passwords CSV", [] { FileExpPassCSVMIClick(nullptr); }, 6813, true, true, false},
+        {"vCard", [] { FileExpContvCardMIClick(nullptr); }, 1756, false, false, false},
+    };
+    lineAnswer = -1;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        selectCalls.clear();
+        c.Run();
+        ASSERT_EQ(selectCalls.size(), 1u);
+        EXPECT_EQ(selectCalls[0].Caption, LangText(c.Caption));
+        EXPECT_EQ(selectCalls[0].KeepIndex, c.Keep);
+        EXPECT_EQ(selectCalls[0].WithFields, c.Fields);
+        EXPECT_EQ(selectCalls[0].WithCategories, c.Categories);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << "Cancel ends each command silently";
+}
+
+TEST_F(EventExport, ToDoCSVTakesTheColumnsAndCategoriesChosenInTheWindow)
+{
+    const bool readOnly = CategoriesReadOnly;
+    CategoriesReadOnly = false;
+    TCategoryList categories(fresh.get());
+    categories.Load();
+    const qint32 travel = categories.FindCategory(QStringLiteral("Travel"), true);
+    categories.Store(false);
+    CategoriesReadOnly = readOnly;
+    ASSERT_GT(travel, 0);
+    TToDoList list(fresh.get(), false);
+    TToDo *pack = list.AddNew();
+    pack->SetTitle(QStringLiteral("Pack bags"));
+    pack->SetLocation(QStringLiteral("Hall"));
+    pack->Category().SetidCategory(travel);
+    pack->Store(false);
+    TToDo *rent = list.AddNew();
+    rent->SetTitle(QStringLiteral("Pay rent"));
+    rent->SetLocation(QStringLiteral("Bank"));
+    rent->Store(false);
+
+    QString hidden;
+    onSelect = [&](TFieldList *Fields, QStringList *Categories) {
+        ASSERT_NE(Fields, nullptr);
+        ASSERT_NE(Categories, nullptr);
+        // The location column goes off; only the travel category stays.
+        for (int i = 0; i < Fields->Count(); ++i)
+            if (Fields->Get(i)->Visible() && Fields->Get(i)->Name() == LangText(1938)) {
+                hidden = Fields->Get(i)->Name();
+                Fields->Get(i)->SetVisible(false);
+            }
+        *Categories = {QString::number(travel)};
+    };
+    saveAnswer = tmp.filePath(QStringLiteral("todos.csv"));
+    FileExpToDosCSVMIClick(nullptr);
+    ASSERT_FALSE(hidden.isEmpty()) << "the location column was offered";
+    const QString csv = written();
+    EXPECT_TRUE(csv.contains(u"Pack bags")) << csv.toStdString();
+    EXPECT_FALSE(csv.contains(u"Pay rent")) << "another category";
+    EXPECT_FALSE(csv.contains(u"Hall")) << "the location column was left out";
+    EXPECT_FALSE(csv.section(u'\n', 0, 0).contains(hidden));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(ItemCountText(1, itToDo)));
 }
 
 } // namespace

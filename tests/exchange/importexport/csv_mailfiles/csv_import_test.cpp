@@ -1,6 +1,7 @@
 #include "exchange/importexport/csv_mailfiles/csv_import.h"
 
 #include "exchange/importexport/contacts/contact_exchange.h"
+#include "db/database.h"
 #include "exchange/importexport/csv_mailfiles/csv_reader.h"
 #include "items/core/field_definitions.h"
 #include "items/modules/contact_fields.h"
@@ -198,6 +199,60 @@ TEST_F(CSVContactImport, PasswordEntriesFromFile)
             EXPECT_EQ(stored.Get(i)->GetFieldByID(stored.Fields().Get(pin)->idField()), "1234");
         }
     EXPECT_TRUE(bank);
+}
+
+} // namespace
+
+namespace {
+
+// Without the right to edit field definitions, columns naming enabled fields still store their
+// values; only the captions that would need a new or re-enabled definition are refused, and the
+// dialog is told which ones before anything is stored.
+TEST_F(CSVContactImport, WithoutTheFieldRightEnabledFieldsKeepTheirValues)
+{
+    ContactFieldsReadOnly = true;
+    TCSVTable t;
+    t.Captions = {
+        fieldName(1),  fieldName(2),  fieldName(21), fieldName(extraField),     QStringLiteral("Shoe size"),
+        LangText(226), LangText(225), LangText(220), QStringLiteral("Hat size")};
+    t.Rows = {{"Dora", "Day", "Dunn Ltd", "x1", "38", "likes tea", "vip", "Club", "7"}};
+    EXPECT_EQ(CSVCaptionsNeedingNewFields(*fresh, t, false),
+              (QStringList{QStringLiteral("Shoe size"), QStringLiteral("Hat size")}));
+
+    ASSERT_EQ(ImportContactsFromCSVTable(*fresh, t, 0, 0), 1);
+    EXPECT_EQ(asked, 0) << "Dora pairs with no stored contact";
+    TContactList list(fresh.get(), false, false, false);
+    list.LoadAccount(1);
+    TContact *dora = storedNamed(list, "Dora", "x1");
+    ASSERT_NE(dora, nullptr) << "the first name and the other enabled fields were dropped";
+    EXPECT_EQ(dora->GetFieldByID(2), u"Day");
+    EXPECT_EQ(dora->GetFieldByID(21), u"Dunn Ltd");
+    EXPECT_EQ(dora->GetFieldByID(99), u"likes tea");
+    EXPECT_EQ(dora->Tags(), u"vip");
+    EXPECT_EQ(groupMembers("Club"), QStringList{QString::number(dora->idItem())});
+    EXPECT_LT(list.Fields().IndexOfFieldByName(QStringLiteral("Shoe size")), 0) << "no field was made";
+
+    // With the right every caption can be stored.
+    ContactFieldsReadOnly = false;
+    EXPECT_TRUE(CSVCaptionsNeedingNewFields(*fresh, t, false).isEmpty());
+}
+
+TEST_F(CSVContactImport, WithoutTheFieldRightPasswordColumnsOfEnabledFieldsAreStored)
+{
+    TPassEntryList probe(fresh.get(), false);
+    TCSVTable t;
+    t.Captions = {probe.Fields().FindField(PassTitleFieldID)->Name(), QStringLiteral("PIN"), LangText(226)};
+    t.Rows = {{"Bank", "1234", "note"}};
+    ContactFieldsReadOnly = true;
+    EXPECT_EQ(CSVCaptionsNeedingNewFields(*fresh, t, true), QStringList{QStringLiteral("PIN")});
+    ASSERT_EQ(ImportPassEntriesFromCSVTable(*fresh, t, 0), 1);
+    TPassEntryList stored(fresh.get(), false);
+    stored.LoadAll();
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Get(0)->GetFieldByID(PassTitleFieldID), u"Bank");
+    EXPECT_EQ(stored.Get(0)->GetFieldByID(PassNotesFieldID), u"note");
+    EXPECT_LT(stored.Fields().IndexOfFieldByName(QStringLiteral("PIN")), 0);
+    ContactFieldsReadOnly = false;
 }
 
 } // namespace

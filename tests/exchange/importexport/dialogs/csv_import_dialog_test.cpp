@@ -5,6 +5,7 @@
 
 #include "exchange/importexport/csv_mailfiles/csv_dates.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
+#include "db/database.h"
 #include "exchange/importexport/csv_mailfiles/csv_import.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
@@ -236,6 +237,49 @@ TEST_F(CSVImportDialogTest, CancelOfTheDuplicateQuestionReturnsToTheDialog)
     TContactList stored(fresh.get(), false, false, false);
     stored.LoadAccount(1);
     EXPECT_EQ(stored.Count(), 3) << "the cancelled run stored nothing, the second stored both rows";
+}
+
+TEST_F(CSVImportDialogTest, WithoutTheFieldRightANewFieldNameKeepsTheDialogOpen)
+{
+    const QString first = contactFieldName(1);
+    TImportCSVDialog dialog(*fresh);
+    dialog.FFileName = writeFile((first + QStringLiteral(";Shoe size\r\nAnn;38\r\n")).toUtf8());
+    dialog.CaptionsCB->setChecked(true);
+    dialog.FormShow();
+    dialog.show();
+    ASSERT_EQ(dialog.Table().Captions, (QStringList{first, QStringLiteral("Shoe size")}));
+    ContactFieldsReadOnly = true;
+    int shown = 0;
+    QString title, text;
+    qrvltest::onNextModal<QMessageBox>(
+        [&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        },
+        &shown);
+    dialog.OKBtnClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(title, LangText(80));
+    EXPECT_EQ(text, LangText(939).replace(QStringLiteral("%s"), QStringLiteral("Shoe size")));
+    EXPECT_NE(dialog.result(), int(QDialog::Accepted)) << "nothing may be imported yet";
+
+    // Left out, the column no longer stops the import: the unnamed-column question follows.
+    dialog.FocusColumn(1);
+    dialog.NoImportRB->setChecked(true);
+    dialog.ImportRBClick();
+    shown = 0;
+    qrvltest::onNextModal<QMessageBox>(
+        [&](QMessageBox *box) {
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        },
+        &shown);
+    dialog.OKBtnClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(text, LangText(1604).replace(QStringLiteral("%d"), QStringLiteral("1")));
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    ContactFieldsReadOnly = false;
 }
 
 } // namespace

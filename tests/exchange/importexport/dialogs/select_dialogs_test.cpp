@@ -54,7 +54,8 @@ protected:
     }
     static void clickLine(QListWidget *List, int Row)
     {
-        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(Row)).center());
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
+                          List->visualItemRect(List->item(Row)).center());
     }
 
     EnglishTexts english;
@@ -164,7 +165,8 @@ TEST_F(SelectDialogs, RangeWindowKeepsItsLineOnlyWhenAskedAndOffersTheFields)
         onNextModal<TSelectFieldsDialog>([&](TSelectFieldsDialog *f) {
             clickLine(f->FieldsLB, 0);
             QTest::mouseClick(f->OKBtn, Qt::LeftButton);
-            onNextModal<TSelectDialog>([](TSelectDialog *again) { QTest::mouseClick(again->OKBtn, Qt::LeftButton); });
+            onNextModal<TSelectDialog>(
+                [](TSelectDialog *again) { QTest::mouseClick(again->OKBtn, Qt::LeftButton); });
         });
         QTest::mouseClick(d->FieldsBtn, Qt::LeftButton);
     });
@@ -184,6 +186,75 @@ TEST_F(SelectDialogs, RangeWindowKeepsItsLineOnlyWhenAskedAndOffersTheFields)
     });
     EXPECT_EQ(dialog.ShowParentModal(), QDialog::Rejected);
     EXPECT_FALSE(fieldsShown);
+}
+
+TEST_F(SelectDialogs, OneUseOfTheSharedWindowLeavesNothingOfItsCaller)
+{
+    QStringList categories{QStringLiteral("7")};
+    struct TCase
+    {
+        const char *Name;
+        bool Keep;
+        bool WithFields;
+        bool WithCategories;
+        int Choose; // -1: Cancel
+        int ShownLine;
+        int Index; // after the call
+    };
+    const TCase cases[] = {
+        {"kept line 1, chosen 2", true, true, false, 2, 1, 2},
+        {"not kept: starts on 0", false, false, true, 1, 0, 1},
+        {"cancel keeps Index", true, false, false, -1, 1, 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        int index = 1;
+        int shownLine = -1;
+        bool fieldsShown = false, categoriesShown = false;
+        QString caption;
+        QStringList lineTexts;
+        onNextModal<TSelectDialog>([&](TSelectDialog *d) {
+            caption = d->windowTitle();
+            shownLine = d->ItemIndex();
+            fieldsShown = d->FieldsBtn->isVisible();
+            categoriesShown = d->CategoriesBtn->isVisible();
+            lineTexts = d->Lines();
+            if (c.Choose >= 0) {
+                // On the indicator: a short label leaves the button's middle outside its hit area.
+                QAbstractButton *line = d->ItemsButtons->button(c.Choose);
+                QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(6, line->height() / 2));
+                QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+            } else
+                QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+        });
+        EXPECT_EQ(ChooseWithSelectDialog(nullptr, fresh.get(), QStringLiteral("Export things"),
+                                         QStringLiteral("One\rTwo\rThree"), index, c.Keep,
+                                         c.WithFields ? &fields() : nullptr,
+                                         c.WithCategories ? &categories : nullptr),
+                  c.Choose >= 0);
+        EXPECT_EQ(caption, u"Export things");
+        EXPECT_EQ(lineTexts, (QStringList{"One", "Two", "Three"}));
+        EXPECT_EQ(shownLine, c.ShownLine);
+        EXPECT_EQ(fieldsShown, c.WithFields);
+        EXPECT_EQ(categoriesShown, c.WithCategories);
+        EXPECT_EQ(index, c.Index);
+        EXPECT_EQ(SelectDialog().FieldList, nullptr);
+        EXPECT_EQ(SelectDialog().CategoryList, nullptr);
+        EXPECT_FALSE(SelectDialog().KeepItemIndex);
+    }
+}
+
+TEST_F(SelectDialogs, MadeOverTheMainWindowItGoesWithIt)
+{
+    auto main = std::make_unique<QWidget>();
+    TSelectDialog *dialog = &SelectDialog(main.get());
+    EXPECT_EQ(dialog->parentWidget(), main.get());
+    EXPECT_EQ(&SelectDialog(), dialog);
+    main.reset();
+    // The main window freed it; the next use makes a new one instead of showing a freed window.
+    TSelectDialog &again = SelectDialog();
+    EXPECT_EQ(again.parentWidget(), nullptr);
+    FreeSelectDialog();
 }
 
 } // namespace

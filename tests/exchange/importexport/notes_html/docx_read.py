@@ -81,6 +81,46 @@ def numbering_levels(document):
     return out
 
 
+def table_props(t):
+    """What a table says about its looks: grid widths, cell margins, border, cell fills and margins."""
+    tbl = t._tbl
+    grid = [int(g.get(qn("w:w"))) for g in tbl.findall(qn("w:tblGrid") + "/" + qn("w:gridCol"))]
+    margins = {}
+    mar = tbl.find(qn("w:tblPr") + "/" + qn("w:tblCellMar"))
+    if mar is not None:
+        for side in mar:
+            margins[side.tag.split("}")[1]] = int(side.get(qn("w:w")))
+    top = tbl.find(qn("w:tblPr") + "/" + qn("w:tblBorders") + "/" + qn("w:top"))
+    border = {"val": top.get(qn("w:val")), "sz": int(top.get(qn("w:sz")) or 0) if top.get(qn("w:sz")) else 0,
+              "color": top.get(qn("w:color")) or ""} if top is not None else None
+    cells = []
+    for tr in tbl.findall(qn("w:tr")):
+        row = []
+        for tc in tr.findall(qn("w:tc")):
+            shd = tc.find(qn("w:tcPr") + "/" + qn("w:shd"))
+            width = tc.find(qn("w:tcPr") + "/" + qn("w:tcW"))
+            cell_mar = tc.find(qn("w:tcPr") + "/" + qn("w:tcMar"))
+            row.append({"fill": shd.get(qn("w:fill")) if shd is not None else "",
+                        "width": int(width.get(qn("w:w"))) if width is not None else 0,
+                        "margins": {m.tag.split("}")[1]: int(m.get(qn("w:w"))) for m in cell_mar}
+                        if cell_mar is not None else {}})
+        cells.append(row)
+    return {"grid": grid, "margins": margins, "border": border, "cells": cells}
+
+
+def num_restarts(document):
+    """numId -> {level: start} of the level overrides that start a list again."""
+    out = {}
+    for n in document.part.numbering_part.element.findall(qn("w:num")):
+        starts = {}
+        for o in n.findall(qn("w:lvlOverride")):
+            start = o.find(qn("w:startOverride"))
+            if start is not None:
+                starts[o.get(qn("w:ilvl"))] = int(start.get(qn("w:val")))
+        out[n.get(qn("w:numId"))] = starts
+    return out
+
+
 def main():
     document = docx.Document(sys.argv[1])
     part = document.part
@@ -100,6 +140,8 @@ def main():
     result = {
         "paragraphs": [paragraph_info(p, part) for p in document.paragraphs],
         "tables": tables,
+        "table_props": [table_props(t) for t in document.tables],
+        "num_restarts": num_restarts(document),
         "pictures": pictures,
         "numbering": numbering_formats(document),
         "numbering_levels": numbering_levels(document),

@@ -94,6 +94,7 @@ protected:
         file.close();
         return ReadDocxBack(name);
     }
+    QJsonArray back(const TRVDocument &Doc) { return writeAndRead(Doc).value("table_props").toArray(); }
     QTemporaryDir tmp;
 };
 
@@ -135,12 +136,10 @@ TEST_F(DocxWriter, RunsKeepTheirFontSizeColourAndEmphasis)
         const char *Colour;
         double Size;
     };
-    const Expected cases[] = {{"plain ", false, false, false, "000000", 10},
-                              {"bold", true, false, false, "000000", 10},
-                              {"italic", false, true, false, "000000", 10},
-                              {"under", false, false, true, "000000", 10},
-                              {"red", false, false, false, "FF0000", 14},
-                              {"all", true, true, true, "123456", 9}};
+    const Expected cases[] = {
+        {"plain ", false, false, false, "000000", 10}, {"bold", true, false, false, "000000", 10},
+        {"italic", false, true, false, "000000", 10},  {"under", false, false, true, "000000", 10},
+        {"red", false, false, false, "FF0000", 14},    {"all", true, true, true, "123456", 9}};
     for (int i = 0; i < 6; ++i) {
         const QJsonObject r = runs[i].toObject();
         SCOPED_TRACE(cases[i].Text);
@@ -162,8 +161,11 @@ TEST_F(DocxWriter, ListsLinksAndAnchors)
         const char *Text;
         int List, Level;
     };
-    const Line lines[] = {{"one", ListBullets, 0}, {"inner", ListBullets, 1}, {"first", ListNumbers, 0},
-                          {"sub", ListNumbers, 1}, {"loose", -1, 0}};
+    const Line lines[] = {{"one", ListBullets, 0},
+                          {"inner", ListBullets, 1},
+                          {"first", ListNumbers, 0},
+                          {"sub", ListNumbers, 1},
+                          {"loose", -1, 0}};
     for (const Line &l : lines) {
         doc.AddNL(QString::fromLatin1(l.Text), Plain, 0);
         QTextCursor c(doc.Document());
@@ -286,6 +288,94 @@ TEST_F(DocxWriter, AnEmptyDocumentIsStillAValidFile)
     const QJsonObject back = writeAndRead(doc);
     EXPECT_TRUE(back.contains("paragraphs"));
     EXPECT_TRUE(back.value("tables").toArray().isEmpty());
+}
+
+// Each separate list of a style starts from 1 again, as the document shows it; the paragraphs of
+// one list keep one numbering.
+TEST_F(DocxWriter, SeparateListsOfOneStyleStartAgain)
+{
+    TRVDocument doc(sampleStyle());
+    struct Line
+    {
+        const char *Text;
+        int List;
+    };
+    const Line lines[] = {{"a1", ListNumbers}, {"a2", ListNumbers}, {"gap", -1},
+                          {"b1", ListNumbers}, {"b2", ListNumbers}, {"dot", ListBullets}};
+    for (const Line &l : lines) {
+        doc.AddNL(QString::fromLatin1(l.Text), Plain, 0);
+        QTextCursor c(doc.Document());
+        c.movePosition(QTextCursor::End);
+        if (l.List >= 0)
+            doc.SetListMarker(c, l.List, 0);
+    }
+    const QJsonObject back = writeAndRead(doc);
+    const auto numOf = [&](const char *Text) {
+        return paragraphWith(back, Text).value("list")["numId"].toInt();
+    };
+    EXPECT_EQ(numOf("a1"), numOf("a2"));
+    EXPECT_EQ(numOf("b1"), numOf("b2"));
+    EXPECT_NE(numOf("a1"), numOf("b1"));
+    const QJsonObject numbering = back.value("numbering").toObject();
+    const QJsonObject restarts = back.value("num_restarts").toObject();
+    for (const char *text : {"a1", "b1"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(numbering.value(QString::number(numOf(text))).toArray().first().toString(), "decimal");
+    }
+    EXPECT_TRUE(restarts.value(QString::number(numOf("a1"))).toObject().isEmpty())
+        << "the first list counts on";
+    EXPECT_EQ(restarts.value(QString::number(numOf("b1"))).toObject().value("0").toInt(), 1);
+    EXPECT_EQ(numbering.value(QString::number(numOf("dot"))).toArray().first().toString(), "bullet");
+    EXPECT_TRUE(restarts.value(QString::number(numOf("dot"))).toObject().isEmpty());
+}
+
+TEST_F(DocxWriter, TablesKeepTheirWidthsPaddingBordersAndColours)
+{
+    TRVDocument doc(sampleStyle());
+    QTextCursor c(doc.Document());
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                      QTextLength(QTextLength::PercentageLength, 50), QTextLength()});
+    format.setCellPadding(4);
+    format.setBorder(2);
+    format.setBorderBrush(QColor(255, 0, 0));
+    format.setBackground(QColor(0xEE, 0xEE, 0xEE));
+    QTextTable *table = c.insertTable(2, 3, format);
+    QTextTableCellFormat yellow;
+    yellow.setBackground(QColor(255, 255, 0));
+    table->cellAt(0, 1).setFormat(yellow);
+    QTextTableCellFormat padded;
+    padded.setPadding(6);
+    table->cellAt(1, 1).setFormat(padded);
+    table->mergeCells(1, 1, 1, 2);
+    c.movePosition(QTextCursor::End);
+    QTextTableFormat bare;
+    bare.setBorder(0);
+    c.insertTable(1, 2, bare);
+
+    const QJsonArray tables = back(doc);
+    ASSERT_EQ(tables.size(), 2);
+    const QJsonObject first = tables[0].toObject();
+    // 100 px fixed, half of the 9026-twip text width, the rest for the open column.
+    EXPECT_EQ(first["grid"].toArray(), QJsonArray({1500, 4513, 3013}));
+    EXPECT_EQ(first["margins"].toObject(),
+              QJsonObject({{"top", 60}, {"left", 60}, {"bottom", 60}, {"right", 60}}));
+    EXPECT_EQ(first["border"]["val"].toString(), "single");
+    EXPECT_EQ(first["border"]["sz"].toInt(), 12);
+    EXPECT_EQ(first["border"]["color"].toString(), "FF0000");
+    const QJsonArray rows = first["cells"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0]["fill"].toString(), "EEEEEE") << "the table's colour";
+    EXPECT_EQ(rows[0][1]["fill"].toString(), "FFFF00") << "the cell's own colour";
+    ASSERT_EQ(rows[1].toArray().size(), 2);
+    EXPECT_EQ(rows[1][1]["width"].toInt(), 4513 + 3013) << "a merged cell spans its columns";
+    EXPECT_EQ(rows[1][1]["margins"]["top"].toInt(), 90);
+    EXPECT_TRUE(rows[1][0]["margins"].toObject().isEmpty());
+
+    const QJsonObject second = tables[1].toObject();
+    EXPECT_EQ(second["border"]["val"].toString(), "nil");
+    EXPECT_EQ(second["grid"].toArray(), QJsonArray({4513, 4513}));
+    EXPECT_EQ(second["cells"][0][0]["fill"].toString(), "");
 }
 
 } // namespace

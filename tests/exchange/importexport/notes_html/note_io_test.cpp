@@ -2,6 +2,7 @@
 
 #include "tests/exchange/importexport/contacts/contacts_fixture.h"
 #include "tests/exchange/importexport/notes_html/docx_read_back.h"
+#include "tests/common/test_support.h"
 
 #include "app/core/progress_status.h"
 #include "exchange/importexport/notes_html/note_export.h"
@@ -15,6 +16,8 @@
 #include "ui/richtext/document/rv_rtf.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
@@ -168,6 +171,40 @@ TEST_F(NoteIO, ASingleRTFFileSplitsAtItsPageTitleLines)
         ASSERT_EQ(note->Tabs().Count(), k.texts.size()) << n;
         for (int i = 0; i < k.texts.size(); ++i)
             EXPECT_EQ(note->Tabs().Items(i)->Text(), k.texts.at(i)) << n << " page " << i;
+    }
+}
+
+// A file in the form word processors write (font and colour tables, paragraph settings, a
+// Windows-1252 byte in a title line, a \u escape, a hyperlink field; tests/fixtures/rtf/README.md)
+// splits at its title lines into pages that keep their formatting.
+TEST_F(NoteIO, AWordProcessorRTFFileSplitsIntoFormattedPages)
+{
+    const QString file = tmp.filePath(QStringLiteral("week.rtf"));
+    ASSERT_TRUE(QFile::copy(qrvltest::fixturePath(QStringLiteral("rtf/note_pages.rtf")), file));
+    QStringList files{file};
+    ASSERT_EQ(ImportNoteTextFiles(fresh.get(), files, 0, 0, idTree), 1);
+    auto notes = treeNotes();
+    TNote *note = noteTitled(*notes, "week");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(pageNames(note), (QStringList{"Shopping list", QStringLiteral("Caf\u00e9 plans")}));
+    ASSERT_EQ(note->Tabs().Count(), 2);
+    EXPECT_EQ(note->Tabs().Items(0)->Text(), u"Bread\r\nMilk two litres");
+    EXPECT_EQ(note->Tabs().Items(1)->Text(), QStringLiteral("meet at 10 \u2014 bring the map\r\nexample"));
+    // Each page's stored document keeps its runs' looks.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        TRVDocument page;
+        ASSERT_EQ(LoadRTFFromStream(page, note->Tabs().Items(i)->FormatedText()), rvrtfOK);
+        bool marked = false;
+        for (QTextBlock b = page.Document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (i == 0 && it.fragment().text() == u"two litres")
+                    marked = f.fontWeight() == QFont::Bold && f.foreground().color() == QColor(192, 0, 0);
+                if (i == 1 && it.fragment().text() == u"map")
+                    marked = f.fontItalic();
+            }
+        EXPECT_TRUE(marked) << "the formatted run lost its look";
     }
 }
 
