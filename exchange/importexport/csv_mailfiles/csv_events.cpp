@@ -1,6 +1,7 @@
 #include "exchange/importexport/csv_mailfiles/csv_import.h"
 
 #include "app/core/language.h"
+#include "db/database.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
 #include "exchange/importexport/csv_mailfiles/csv_dates.h"
 #include "exchange/importexport/csv_mailfiles/csv_reader.h"
@@ -110,6 +111,20 @@ QStringList ToDoCSVFieldNames(TDB &DB)
             names << todos.Fields().Get(i)->Name();
     names << LangText(225);
     return names;
+}
+
+QStringList ToDoCSVCaptionsNeedingNewFields(TDB &DB, const TCSVTable &Table)
+{
+    if (!ContactFieldsReadOnly)
+        return {};
+    TToDoView view(&DB, TToDoView::ModuleView);
+    view.Load(0);
+    QStringList refused;
+    for (const QString &caption : Table.Captions)
+        if (!caption.isEmpty() && captionText(caption) == 0 && view.Fields().IndexOfField(caption) < 0 &&
+            !refused.contains(caption))
+            refused << caption;
+    return refused;
 }
 
 int ImportToDosFromCSVTable(TDB &DB, const TCSVTable &Table, const QHash<QString, QString> &DateFormats,

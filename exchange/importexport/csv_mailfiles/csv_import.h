@@ -38,6 +38,9 @@ int ImportEventsFromCSVTable(TDB &DB, const TCSVTable &Table, const QHash<QStrin
 // The names a to-do column may take: the built-in ones (the first twelve are the date, location,
 // category, priority, completion, title and notes columns), the to-do fields of the user, tags.
 QStringList ToDoCSVFieldNames(TDB &DB);
+// The captions of Table's columns that would make a new to-do field (no built-in name, no field of
+// the user of that name) while the user may not edit fields; such a column would store nothing.
+QStringList ToDoCSVCaptionsNeedingNewFields(TDB &DB, const TCSVTable &Table);
 // One to-do per row in to-do list idList; start and due from the date columns read with the format
 // of DateFormats under each column's caption (a cell that does not read leaves that date empty).
 // Any other caption names a to-do field of the user, made when there is none of that name; the

@@ -417,10 +417,11 @@ void TImportCSVDialog::OKBtnClick()
                                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
     }
-    if (!forSchedule()) {
+    if (!FForEvents) {
         // Without the right to edit fields such a column would store nothing while the import
         // reported success: the user chooses an existing field or leaves the column out instead.
-        const QStringList refused = CSVCaptionsNeedingNewFields(FDB, FTable, FForPasswords);
+        const QStringList refused = FForToDos ? ToDoCSVCaptionsNeedingNewFields(FDB, FTable)
+                                              : CSVCaptionsNeedingNewFields(FDB, FTable, FForPasswords);
         if (!refused.isEmpty()) {
             QMessageBox::critical(this, LangText(80),
                                   LangText(939).replace(QStringLiteral("%s"), refused.first()));

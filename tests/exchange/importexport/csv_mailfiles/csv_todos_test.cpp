@@ -5,6 +5,7 @@
 #include "exchange/importexport/csv_mailfiles/csv_import.h"
 
 #include "app/core/language.h"
+#include "db/database.h"
 #include "exchange/importexport/csv_mailfiles/csv_reader.h"
 #include "items/core/categories.h"
 #include "items/core/field_definitions.h"
@@ -99,6 +100,31 @@ TEST_F(CSVToDoImport, OtherColumnsFillTheUsersFields)
     EXPECT_EQ(items["c"]->GetFieldByID(budget), u"7");
     EXPECT_TRUE(ToDoCSVFieldNames(*fresh).contains(QStringLiteral("Budget")));
     CategoriesReadOnly = true;
+}
+
+TEST_F(CSVToDoImport, WithoutTheFieldRightOnlyNewFieldNamesAreRefused)
+{
+    TCSVTable table;
+    table.Captions = {LangText(1902), QStringLiteral("Budget")};
+    table.Rows = {{"a", "120"}};
+    ASSERT_EQ(ImportToDosFromCSVTable(*fresh, table, {}, defaultList()), 1);
+
+    // "Budget" exists now and "Assigned to" is a built-in column: only "Mood" would be a new field.
+    ContactFieldsReadOnly = true;
+    table.Captions = {LangText(1902), QStringLiteral("Budget"), LangText(1917), QStringLiteral("Mood")};
+    table.Rows = {{"b", "7", "Bob", "happy"}};
+    EXPECT_EQ(ToDoCSVCaptionsNeedingNewFields(*fresh, table), QStringList{QStringLiteral("Mood")});
+    ASSERT_EQ(ImportToDosFromCSVTable(*fresh, table, {}, defaultList()), 1);
+    TToDoList todos(fresh.get(), false);
+    auto items = stored(todos);
+    const int budget = todos.Fields().IndexOfFieldByName(QStringLiteral("Budget"));
+    ASSERT_GE(budget, 0);
+    EXPECT_EQ(items["b"]->GetFieldByID(todos.Fields().Get(budget)->idField()), u"7")
+        << "an existing field takes its values without the right";
+    EXPECT_LT(todos.Fields().IndexOfFieldByName(QStringLiteral("Mood")), 0);
+
+    ContactFieldsReadOnly = false;
+    EXPECT_TRUE(ToDoCSVCaptionsNeedingNewFields(*fresh, table).isEmpty());
 }
 
 } // namespace
