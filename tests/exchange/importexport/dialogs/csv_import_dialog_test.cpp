@@ -241,45 +241,59 @@ TEST_F(CSVImportDialogTest, CancelOfTheDuplicateQuestionReturnsToTheDialog)
 
 TEST_F(CSVImportDialogTest, WithoutTheFieldRightANewFieldNameKeepsTheDialogOpen)
 {
-    const QString first = contactFieldName(1);
-    TImportCSVDialog dialog(*fresh);
-    dialog.FFileName = writeFile((first + QStringLiteral(";Shoe size\r\nAnn;38\r\n")).toUtf8());
-    dialog.CaptionsCB->setChecked(true);
-    dialog.FormShow();
-    dialog.show();
-    ASSERT_EQ(dialog.Table().Captions, (QStringList{first, QStringLiteral("Shoe size")}));
-    ContactFieldsReadOnly = true;
-    int shown = 0;
-    QString title, text;
-    qrvltest::onNextModal<QMessageBox>(
-        [&](QMessageBox *box) {
-            title = box->windowTitle();
-            text = box->text();
-            box->accept();
-        },
-        &shown);
-    dialog.OKBtnClick();
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(title, LangText(80));
-    EXPECT_EQ(text, LangText(939).replace(QStringLiteral("%s"), QStringLiteral("Shoe size")));
-    EXPECT_NE(dialog.result(), int(QDialog::Accepted)) << "nothing may be imported yet";
+    struct TCase
+    {
+        const char *Name;
+        bool ToDos;
+        QString FirstCaption;
+        const char *NewField;
+    };
+    const TCase cases[] = {{"contacts", false, contactFieldName(1), "Shoe size"},
+                           {"to-dos", true, LangText(1902), "Mood"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString newField = QString::fromLatin1(c.NewField);
+        TImportCSVDialog dialog(*fresh);
+        dialog.FFileName =
+            writeFile((c.FirstCaption + u';' + newField + QStringLiteral("\r\nAnn;38\r\n")).toUtf8());
+        dialog.FForToDos = c.ToDos;
+        dialog.CaptionsCB->setChecked(true);
+        dialog.FormShow();
+        dialog.show();
+        ASSERT_EQ(dialog.Table().Captions, (QStringList{c.FirstCaption, newField}));
+        ContactFieldsReadOnly = true;
+        int shown = 0;
+        QString title, text;
+        qrvltest::onNextModal<QMessageBox>(
+            [&](QMessageBox *box) {
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            },
+            &shown);
+        dialog.OKBtnClick();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(title, LangText(80));
+        EXPECT_EQ(text, LangText(939).replace(QStringLiteral("%s"), newField));
+        EXPECT_NE(dialog.result(), int(QDialog::Accepted)) << "nothing may be imported yet";
 
-    // Left out, the column no longer stops the import: the unnamed-column question follows.
-    dialog.FocusColumn(1);
-    dialog.NoImportRB->setChecked(true);
-    dialog.ImportRBClick();
-    shown = 0;
-    qrvltest::onNextModal<QMessageBox>(
-        [&](QMessageBox *box) {
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        },
-        &shown);
-    dialog.OKBtnClick();
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(text, LangText(1604).replace(QStringLiteral("%d"), QStringLiteral("1")));
-    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
-    ContactFieldsReadOnly = false;
+        // Left out, the column no longer stops the import: the unnamed-column question follows.
+        dialog.FocusColumn(1);
+        dialog.NoImportRB->setChecked(true);
+        dialog.ImportRBClick();
+        shown = 0;
+        qrvltest::onNextModal<QMessageBox>(
+            [&](QMessageBox *box) {
+                text = box->text();
+                box->button(QMessageBox::Ok)->click();
+            },
+            &shown);
+        dialog.OKBtnClick();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(text, LangText(1604).replace(QStringLiteral("%d"), QStringLiteral("1")));
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+        ContactFieldsReadOnly = false;
+    }
 }
 
 } // namespace
