@@ -199,6 +199,9 @@ void TMainForm::buildIdle()
                     MailTrayIconClick();
             });
     ::MainFormCommandLine = [this](const QString &tail) { return MainFormCommandLine(tail); };
+    // Commands left in the entry by a run that ended without closing its database would start
+    // a new item in no database.
+    UpdateJumpList(true);
 }
 
 void TMainForm::DayCountsChanged(const QString &AlertName)

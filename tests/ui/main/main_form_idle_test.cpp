@@ -795,6 +795,24 @@ TEST_F(MainFormHandOverTest, NewItemCommandsShowTheirModulesPicture)
     EXPECT_EQ(code, 0) << out.toStdString();
 }
 
+TEST_F(MainFormHandOverTest, ANewWindowEmptiesCommandsLeftByAnEarlierRun)
+{
+    form.reset();
+    EXPECT_FALSE(::MainFormCommandLine) << "no hand-over reaches a window that is gone";
+    // What a run that ended without closing its database leaves behind.
+    ASSERT_TRUE(WriteDesktopEntry(
+        UserDesktopEntryPath(),
+        DesktopEntryText("Quorvantelix Mail", "qrvl %u", QString(),
+                         {{"newtask", "New event", "qrvl /jumplist newtask", QString()}})));
+    form = std::make_unique<TMainForm>();
+    QFile entry(UserDesktopEntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains("[Desktop Entry]")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Actions=")) << text.toStdString();
+    EXPECT_FALSE(text.contains("/jumplist"));
+}
+
 namespace {
 
 // Busy days kept in memory, so the test decides when they change.
