@@ -18,7 +18,9 @@ TSoundKind SoundKindOf(const QString &FileName)
     return TSoundKind::ThemeSound;
 }
 
-TSoundPlayer::TSoundPlayer(QObject *parent) : QObject(parent) {}
+TSoundPlayer::TSoundPlayer(QObject *parent) : QObject(parent)
+{
+}
 
 TSoundPlayer::~TSoundPlayer()
 {

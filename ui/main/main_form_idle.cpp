@@ -191,8 +191,7 @@ void TMainForm::buildIdle()
                 if (r == QSystemTrayIcon::Trigger)
                     TrayIconClick();
             });
-    FIdle->MailTrayIcon =
-        std::make_unique<QSystemTrayIcon>(NavGlyphIcon(ngMail, NewMailColor, 32));
+    FIdle->MailTrayIcon = std::make_unique<QSystemTrayIcon>(NavGlyphIcon(ngMail, NewMailColor, 32));
     connect(FIdle->MailTrayIcon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason r) {
                 if (r == QSystemTrayIcon::Trigger)
@@ -587,8 +586,8 @@ QString TMainForm::newMailImage()
     if (TempFolder.isEmpty())
         return QString();
     const QString path = TempFolder + QStringLiteral("MailNew.png");
-    if (FIdle->NewMailImageWritten || (QDir().mkpath(TempFolder) &&
-                                       NavGlyphIcon(ngMail, NewMailColor, 64).pixmap(64).save(path, "PNG")))
+    if (FIdle->NewMailImageWritten ||
+        (QDir().mkpath(TempFolder) && NavGlyphIcon(ngMail, NewMailColor, 64).pixmap(64).save(path, "PNG")))
         FIdle->NewMailImageWritten = true;
     return FIdle->NewMailImageWritten ? path : QString();
 }

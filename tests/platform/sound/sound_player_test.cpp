@@ -75,14 +75,10 @@ TEST(SoundKind, ByTheNamesExtensionInAnyCase)
         const char *name;
         TSoundKind kind;
     } cases[] = {
-        {"/home/ann/ding.wav", TSoundKind::Wave},
-        {"DING.WAV", TSoundKind::Wave},
-        {"/home/ann/tune.mp3", TSoundKind::MP3},
-        {"tune.Mp3", TSoundKind::MP3},
-        {"message-new-email", TSoundKind::ThemeSound},
-        {"SystemAsterisk", TSoundKind::ThemeSound},
-        {"/home/ann/tune.ogg", TSoundKind::ThemeSound},
-        {"/home/ann/wav", TSoundKind::ThemeSound},
+        {"/home/ann/ding.wav", TSoundKind::Wave},       {"DING.WAV", TSoundKind::Wave},
+        {"/home/ann/tune.mp3", TSoundKind::MP3},        {"tune.Mp3", TSoundKind::MP3},
+        {"message-new-email", TSoundKind::ThemeSound},  {"SystemAsterisk", TSoundKind::ThemeSound},
+        {"/home/ann/tune.ogg", TSoundKind::ThemeSound}, {"/home/ann/wav", TSoundKind::ThemeSound},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SoundKindOf(QString::fromUtf8(c.name)), c.kind) << c.name;
@@ -106,8 +102,9 @@ TEST_F(SoundPlayerTest, WaveFilesLoadAndBrokenOnesAreNotPlayed)
         m_player.PlaySomeSound(path);
         ASSERT_NE(m_player.WaveEffect(), nullptr);
         EXPECT_EQ(m_player.WaveEffect()->source(), QUrl::fromLocalFile(path)) << c.name;
-        EXPECT_TRUE(qrvltest::waitUntil([&] { return m_player.WaveEffect()->status() != QSoundEffect::Loading; }))
-            << c.name;
+        EXPECT_TRUE(qrvltest::waitUntil([&] {
+            return m_player.WaveEffect()->status() != QSoundEffect::Loading;
+        })) << c.name;
         EXPECT_EQ(m_player.WaveEffect()->status(), c.status) << c.name;
         EXPECT_FALSE(m_player.MP3Playing());
     }

@@ -776,8 +776,9 @@ TEST_F(MainFormHandOverTest, NewItemCommandsShowTheirModulesPicture)
     {
         const char *word;
         const char *picture;
-    } cases[] = {{"newtask", "Calendar.png"}, {"newtodo", "ToDo.png"},         {"newnote", "Notes.png"},
-                 {"newcontact", "Contacts.png"}, {"newmessage", "Mail.png"}, {"newpassword", "Passwords.png"}};
+    } cases[] = {{"newtask", "Calendar.png"}, {"newtodo", "ToDo.png"},
+                 {"newnote", "Notes.png"},    {"newcontact", "Contacts.png"},
+                 {"newmessage", "Mail.png"},  {"newpassword", "Passwords.png"}};
     for (const auto &c : cases) {
         const QString section = "[Desktop Action " + QString(c.word) + "]";
         const int at = text.indexOf(section);
@@ -800,10 +801,10 @@ TEST_F(MainFormHandOverTest, ANewWindowEmptiesCommandsLeftByAnEarlierRun)
     form.reset();
     EXPECT_FALSE(::MainFormCommandLine) << "no hand-over reaches a window that is gone";
     // What a run that ended without closing its database leaves behind.
-    ASSERT_TRUE(WriteDesktopEntry(
-        UserDesktopEntryPath(),
-        DesktopEntryText("Quorvantelix Mail", "qrvl %u", QString(),
-                         {{"newtask", "New event", "qrvl /jumplist newtask", QString()}})));
+    ASSERT_TRUE(
+        WriteDesktopEntry(UserDesktopEntryPath(),
+                          DesktopEntryText("Quorvantelix Mail", "qrvl %u", QString(),
+                                           {{"newtask", "New event", "qrvl /jumplist newtask", QString()}})));
     form = std::make_unique<TMainForm>();
     QFile entry(UserDesktopEntryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
