@@ -137,6 +137,7 @@ TMainForm::~TMainForm()
     FSubCalFrame.reset();
     FSubForm.reset();
     MainWindowServices() = {};
+    ::MainFormCommandLine = nullptr;
     if (TheMainForm == this)
         TheMainForm = nullptr;
     MainLogStep(QStringLiteral("FormDestroy OK"));

@@ -36,6 +36,7 @@ class QKeyEvent;
 class TAccountErrors;
 class TGlobalHotKeys;
 class TSessionEnd;
+class TSoundPlayer;
 struct TViewContext;
 enum class TViewCommand;
 class TNavigationPanel;
@@ -228,6 +229,10 @@ public:
     // The main (Mail false) or the new-mail tray icon.
     const QSystemTrayIcon *TrayIcon(bool Mail) const;
     void UpdateNewMail();
+    // A change notice for events or to-dos: the next idle pass recounts the busy days and repaints
+    // the month calendars shown.
+    void DayCountsChanged(const QString &AlertName);
+    bool DayCountsStale() const;
     void Win10MailTimerTimer();
     // No new-mail batch is running.
     bool NewMailNoticesIdle() const;
@@ -237,6 +242,10 @@ public:
     void QueueToast(const QString &Title, const QString &Text);
     void ToastTimerTimer();
     void MailToastClick();
+    // A ".wav" file, an ".mp3" file (one at a time; false when ignored) or a sound of the theme.
+    void PlaySomeSound(const QString &FileName);
+    bool PlayMP3Sound(const QString &FileName);
+    const TSoundPlayer &Sounds() const;
     // Puts a password on the clipboard, marked so that clipboard managers keep no copy, and starts
     // the countdown that clears it.
     void PutPasswordOnClipboard(const QString &Password);
@@ -257,6 +266,9 @@ public:
     bool MainFormCommandLine(const QString &Text);
     // The desktop entry's new-item commands; ClearOnly or no database: none.
     void UpdateJumpList(bool ClearOnly);
+    // The picture of a module's new-item command (module numbers as the view modes); empty when the
+    // database folder cannot hold it.
+    QString ModuleIconFile(int Module) const;
 
     // Sync, subscription, cloud, mail and tool commands, printing (main_form_sync_menu.cpp).
     void FileSyncMIPopup();
@@ -326,6 +338,8 @@ private slots:
     void ViewModeMIClick();
 
 private:
+    // The picture of new-mail notices, written to the temporary folder; empty when it cannot be.
+    QString newMailImage();
     void buildFrame();
     void buildStatusBar();
     void unhookStatusBar();

@@ -209,6 +209,7 @@ void TMainForm::handleAlert(const QString &Name)
         return;
     }
     FItemsChanged = true;
+    DayCountsChanged(Name);
     if (Name.compare(QLatin1String("CONTACT"), Qt::CaseInsensitive) == 0) {
         FContactsChanged = true;
         if (FPictures)

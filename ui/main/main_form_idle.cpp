@@ -5,6 +5,7 @@
 #include "ui/main/main_form.h"
 
 #include "app/core/language.h"
+#include "app/core/program_folders.h"
 #include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
@@ -14,6 +15,7 @@
 #include "items/core/item_url.h"
 #include "app/utils/file_utils.h"
 #include "items/core/trash.h"
+#include "items/modules/busy_counts.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
@@ -36,6 +38,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -62,7 +65,10 @@ enum : int {
 };
 
 const int MailModule = 5;
+// The new-mail tray icon and notice picture: the mail glyph in a colour that stands out.
+const QColor NewMailColor(0xe0, 0x6c, 0x00);
 const int TrashModule = 7;
+const int CalendarModule = 1;
 
 // Wall clock in milliseconds unless a test set its own.
 qint64 wallNow()
@@ -77,6 +83,13 @@ QString oneLine(const QString &text)
     s.replace(u'\n', QStringLiteral("   "));
     s.replace(u'\r', QStringLiteral("   "));
     return s.trimmed();
+}
+
+void repaintWithChildren(QWidget *widget)
+{
+    widget->update();
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        child->update();
 }
 
 } // namespace
@@ -178,14 +191,28 @@ void TMainForm::buildIdle()
                 if (r == QSystemTrayIcon::Trigger)
                     TrayIconClick();
             });
-    FIdle->MailTrayIcon =
-        std::make_unique<QSystemTrayIcon>(NavGlyphIcon(ngMail, QColor(0xe0, 0x6c, 0x00), 32));
+    FIdle->MailTrayIcon = std::make_unique<QSystemTrayIcon>(NavGlyphIcon(ngMail, NewMailColor, 32));
     connect(FIdle->MailTrayIcon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason r) {
                 if (r == QSystemTrayIcon::Trigger)
                     MailTrayIconClick();
             });
     ::MainFormCommandLine = [this](const QString &tail) { return MainFormCommandLine(tail); };
+    // Commands left in the entry by a run that ended without closing its database would start
+    // a new item in no database.
+    UpdateJumpList(true);
+}
+
+void TMainForm::DayCountsChanged(const QString &AlertName)
+{
+    if (AlertName.compare(QLatin1String("TASK"), Qt::CaseInsensitive) == 0 ||
+        AlertName.compare(QLatin1String("TODO"), Qt::CaseInsensitive) == 0)
+        FIdle->DayCountsStale = true;
+}
+
+bool TMainForm::DayCountsStale() const
+{
+    return FIdle->DayCountsStale;
 }
 
 bool TMainForm::ClosedByIdleLock() const
@@ -267,6 +294,15 @@ void TMainForm::AppIdle()
     if ((Settings::Backup.FolderType >= 0 || Settings::Backup.OnlineType >= 0) &&
         !IsTemporaryFile(FDB->DatabaseName()) && FDB->CheckStartBackup(false))
         FIdle->Backup.Started();
+    if (FIdle->DayCountsStale && IsItemTypeEnabled(itTask)) {
+        FIdle->DayCountsStale = false;
+        // The month calendars recount the days around the one they show as they repaint.
+        MarkBusyCountsStale();
+        if (FViewMode == CalendarModule && FActiveForm)
+            repaintWithChildren(FActiveForm);
+        if (FSubCalFrame)
+            repaintWithChildren(FSubCalFrame.get());
+    }
     const QDate today = QDate::currentDate();
     if (today != FIdle->LastDate) {
         FIdle->LastDate = today;
@@ -532,6 +568,8 @@ void TMainForm::ShowToast(const QString &Title, const QString &Text, const QStri
     if (!Action.isEmpty())
         body += u'\n' + Action.left(TDesktopNotifications::MaxTextUnits);
     const bool mail = Kind == 0;
+    if (mail && Settings::Mail.PlaySound && QFileInfo(Settings::Mail.SoundFile).isFile())
+        PlaySomeSound(Settings::Mail.SoundFile);
     if (!FIdle->NoticeClickConnected) {
         FIdle->NoticeClickConnected = true;
         connect(n, &TDesktopNotifications::actionInvoked, this, [this](uint, const QString &action) {
@@ -539,7 +577,34 @@ void TMainForm::ShowToast(const QString &Title, const QString &Text, const QStri
                 MailToastClick();
         });
     }
-    n->notify(Title, body, mail);
+    n->notify(Title, body, mail, mail ? newMailImage() : QString());
+}
+
+QString TMainForm::newMailImage()
+{
+    // Written once per run: the picture is the same for every notice.
+    if (TempFolder.isEmpty())
+        return QString();
+    const QString path = TempFolder + QStringLiteral("MailNew.png");
+    if (FIdle->NewMailImageWritten ||
+        (QDir().mkpath(TempFolder) && NavGlyphIcon(ngMail, NewMailColor, 64).pixmap(64).save(path, "PNG")))
+        FIdle->NewMailImageWritten = true;
+    return FIdle->NewMailImageWritten ? path : QString();
+}
+
+void TMainForm::PlaySomeSound(const QString &FileName)
+{
+    FIdle->Sounds.PlaySomeSound(FileName);
+}
+
+bool TMainForm::PlayMP3Sound(const QString &FileName)
+{
+    return FIdle->Sounds.PlayMP3Sound(FileName);
+}
+
+const TSoundPlayer &TMainForm::Sounds() const
+{
+    return FIdle->Sounds;
 }
 
 void TMainForm::QueueToast(const QString &Title, const QString &Text)
@@ -785,6 +850,19 @@ bool TMainForm::MainFormCommandLine(const QString &Text)
     return false;
 }
 
+QString TMainForm::ModuleIconFile(int Module) const
+{
+    // Beside the database, named after the module; drawn from the module's glyph when missing.
+    const QFileInfo database(FDB->DatabaseName());
+    if (!database.isAbsolute() || !database.dir().exists() || Module < 0 || Module >= ModuleCount)
+        return QString();
+    const QString path = database.dir().filePath(QLatin1String(ModuleNames[Module]) + QStringLiteral(".png"));
+    if (QFileInfo(path).isFile() ||
+        NavGlyphIcon(Module, QColor(0x2d, 0x6c, 0xc0), 48).pixmap(48).save(path, "PNG"))
+        return path;
+    return QString();
+}
+
 void TMainForm::UpdateJumpList(bool ClearOnly)
 {
     const QString path = UserDesktopEntryPath();
@@ -794,7 +872,7 @@ void TMainForm::UpdateJumpList(bool ClearOnly)
     if (!ClearOnly)
         for (const TJumpListTask &t : JumpListTasks(FDB->Connected(), account))
             actions.append({t.Word, LangText(t.TitleText).remove(u'&'),
-                            exe + QStringLiteral(" /jumplist ") + t.Word, QString()});
+                            exe + QStringLiteral(" /jumplist ") + t.Word, ModuleIconFile(t.Module)});
     // Errors never reach the user: the launcher simply offers no commands then.
     WriteDesktopEntry(path, DesktopEntryText(QStringLiteral("Quorvantelix Mail"), exe + QStringLiteral(" %u"),
                                              QString(), actions));

@@ -4,6 +4,7 @@
 // Private to ui/main.
 
 #include "platform/desktop/notifications.h"
+#include "platform/sound/sound_player.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_idle_logic.h"
 
@@ -35,6 +36,9 @@ struct TMainForm::TIdleParts
     std::unique_ptr<TDesktopNotifications> Notices;
     bool NoticesChecked = false;
     bool NoticeClickConnected = false;
+    TSoundPlayer Sounds;
+    bool NewMailImageWritten = false;
+    bool DayCountsStale = false;
 
     TDesktopNotifications *notices()
     {

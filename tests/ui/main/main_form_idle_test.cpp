@@ -4,6 +4,7 @@
 
 #include "tests/ui/main/main_form_fixture.h"
 
+#include "app/core/program_folders.h"
 #include "app/start/environment.h"
 #include "app/start/handover.h"
 #include "app/widgets/startup_window.h"
@@ -12,11 +13,14 @@
 #include "items/core/item_types.h"
 #include "desktop_peers.h"
 #include "items/core/item_url.h"
+#include "items/modules/busy_counts.h"
+#include "platform/sound/sound_player.h"
 #include "tests/items/core/bookkeeping_rows.h"
 #include "platform/desktop/desktop_entry.h"
 #include "tests/common/screenshot.h"
 #include "ui/common/password_dialog.h"
 #include "tests/common/wait_until.h"
+#include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
 #include "ui/main/status_panels.h"
 
@@ -30,6 +34,11 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QImage>
+#include <QSoundEffect>
+#include <QUrl>
+#include <QVBoxLayout>
 
 using qrvltest::waitUntil;
 
@@ -702,4 +711,199 @@ TEST_F(MainFormIdleTest, ARestoreFromTheTaskbarAsksForALockedModuleAndAWrongPass
     ASSERT_TRUE(waitUntil([&] { return prompts == 2 && !form->Minimized(); }));
     EXPECT_FALSE(form->isMinimized());
     EXPECT_FALSE(LockedModuleSet & (1u << 3));
+}
+
+TEST_F(MainFormNoticesTest, NewMailNoticesCarryTheirPictureAndTheChosenSound)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString oldTemp = TempFolder;
+    TempFolder = temp.path() + "/notices/";
+    // Not decodable: the player only has to be asked for it.
+    const QString sound = temp.filePath("ding.wav");
+    QFile f(sound);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RIFF");
+    f.close();
+
+    const struct
+    {
+        bool playSound;
+        QString soundFile;
+        int kind;
+        bool heard;
+    } cases[] = {
+        {false, sound, 0, false},
+        {true, temp.filePath("missing.wav"), 0, false},
+        {true, sound, 1, false}, // a queued notice of another kind
+        {true, sound, 0, true},
+    };
+    int notices = 0;
+    for (const auto &c : cases) {
+        Settings::Mail.PlaySound = c.playSound;
+        Settings::Mail.SoundFile = c.soundFile;
+        form->ShowToast("Ann Example", "Hello", QString(), c.kind);
+        ASSERT_EQ(mock.calls("Notify").size(), ++notices);
+        const QString icon = mock.calls("Notify").last().value(2).toString();
+        if (c.kind == 0) {
+            EXPECT_EQ(icon, TempFolder + "MailNew.png");
+            EXPECT_EQ(QImage(icon).size(), QSize(64, 64));
+        } else {
+            EXPECT_TRUE(icon.isEmpty());
+        }
+        if (c.heard) {
+            ASSERT_NE(form->Sounds().WaveEffect(), nullptr);
+            EXPECT_EQ(form->Sounds().WaveEffect()->source(), QUrl::fromLocalFile(sound));
+        } else {
+            EXPECT_EQ(form->Sounds().WaveEffect(), nullptr) << c.soundFile.toStdString() << " " << c.kind;
+        }
+    }
+    TempFolder = oldTemp;
+}
+
+TEST_F(MainFormHandOverTest, NewItemCommandsShowTheirModulesPicture)
+{
+    const QDir folder = QFileInfo(file).dir();
+    // A picture the user put there is kept.
+    QImage own(10, 10, QImage::Format_ARGB32);
+    own.fill(Qt::red);
+    ASSERT_TRUE(own.save(folder.filePath("Notes.png")));
+    form->UpdateJumpList(false);
+    QFile entry(UserDesktopEntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    const struct
+    {
+        const char *word;
+        const char *picture;
+    } cases[] = {{"newtask", "Calendar.png"}, {"newtodo", "ToDo.png"},
+                 {"newnote", "Notes.png"},    {"newcontact", "Contacts.png"},
+                 {"newmessage", "Mail.png"},  {"newpassword", "Passwords.png"}};
+    for (const auto &c : cases) {
+        const QString section = "[Desktop Action " + QString(c.word) + "]";
+        const int at = text.indexOf(section);
+        ASSERT_GE(at, 0) << c.word;
+        const QString path = folder.filePath(c.picture);
+        const int end = text.indexOf("\n[", at + 1);
+        EXPECT_TRUE(text.mid(at, end < 0 ? -1 : end - at).contains("\nIcon=" + path + "\n")) << c.word;
+        EXPECT_FALSE(QImage(path).isNull()) << c.picture;
+    }
+    EXPECT_EQ(QImage(folder.filePath("Notes.png")).size(), QSize(10, 10)) << "the user's own picture stays";
+    EXPECT_EQ(QImage(folder.filePath("Calendar.png")).size(), QSize(48, 48));
+    int code = -1;
+    const QString out = runProcess("desktop-file-validate", {entry.fileName()},
+                                   QProcessEnvironment::systemEnvironment(), &code);
+    EXPECT_EQ(code, 0) << out.toStdString();
+}
+
+TEST_F(MainFormHandOverTest, ANewWindowEmptiesCommandsLeftByAnEarlierRun)
+{
+    form.reset();
+    EXPECT_FALSE(::MainFormCommandLine) << "no hand-over reaches a window that is gone";
+    // What a run that ended without closing its database leaves behind.
+    ASSERT_TRUE(
+        WriteDesktopEntry(UserDesktopEntryPath(),
+                          DesktopEntryText("Quorvantelix Mail", "qrvl %u", QString(),
+                                           {{"newtask", "New event", "qrvl /jumplist newtask", QString()}})));
+    form = std::make_unique<TMainForm>();
+    QFile entry(UserDesktopEntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains("[Desktop Entry]")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Actions=")) << text.toStdString();
+    EXPECT_FALSE(text.contains("/jumplist"));
+}
+
+namespace {
+
+// Busy days kept in memory, so the test decides when they change.
+class TMemoryBusyDays : public TBusyDaySource
+{
+public:
+    bool Connected() const override { return true; }
+    qint32 idDB() const override { return 56; }
+    std::vector<TBusyPeriod> EventPeriods(TDateTime, TDateTime) override { return Events; }
+    std::vector<TBusyPeriod> ScheduledToDoPeriods(TDateTime, TDateTime) override { return {}; }
+    std::vector<TBusyPeriod> Events;
+};
+
+// Stands in for a month calendar: it reads the busy count of one day each time it paints.
+class TBusyDayProbe : public QWidget
+{
+public:
+    TBusyDayProbe(TBusyDaySource &source, TDateTime day, QWidget *parent)
+        : QWidget(parent), m_source(source), m_day(day)
+    {
+        setMinimumSize(40, 40);
+    }
+    int Count = -1;
+    int Paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        Count = DayBusyCount(m_source, m_day);
+        ++Paints;
+    }
+
+private:
+    TBusyDaySource &m_source;
+    TDateTime m_day;
+};
+
+} // namespace
+
+TEST_F(MainFormIdleTest, AnEventChangeRepaintsTheSideBarCalendarWithNewCounts)
+{
+    const TDateTime day = qrvl::EncodeDate(2026, 6, 15);
+    TMemoryBusyDays days;
+    days.Events = {{day + 0.4, day + 0.5}};
+    TBusyDayProbe *probe = nullptr;
+    SideBarHooks().CreateCalendarPane = [&](QWidget *parent) {
+        auto pane = std::make_unique<QWidget>(parent);
+        auto *layout = new QVBoxLayout(pane.get());
+        probe = new TBusyDayProbe(days, day, pane.get());
+        layout->addWidget(probe);
+        return pane;
+    };
+    MarkBusyCountsStale();
+    Settings::MainForm.ShowSubFormCalendar[form->ViewMode()] = true;
+    form->show();
+    form->UpdateSideBar();
+    ASSERT_NE(probe, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return probe->Count == 1; }));
+
+    days.Events.push_back({day + 0.6, day + 0.7});
+    int paints = probe->Paints;
+    probe->update();
+    ASSERT_TRUE(waitUntil([&] { return probe->Paints > paints; }));
+    EXPECT_EQ(probe->Count, 1) << "the counts are kept until a change notice";
+
+    const struct
+    {
+        const char *alert;
+        bool stale;
+    } alerts[] = {{"NOTE", false}, {"CONTACT", false}, {"TODO", true}, {"task", true}};
+    for (const auto &a : alerts) {
+        form->DayCountsChanged(a.alert);
+        EXPECT_EQ(form->DayCountsStale(), a.stale) << a.alert;
+        // Without the event module nothing is recounted until it is back.
+        ModuleEnabled[1] = false;
+        form->AppIdle();
+        EXPECT_EQ(form->DayCountsStale(), a.stale) << a.alert;
+        ModuleEnabled[1] = true;
+        if (!a.stale) {
+            paints = probe->Paints;
+            probe->update();
+            ASSERT_TRUE(waitUntil([&] { return probe->Paints > paints; }));
+            EXPECT_EQ(probe->Count, 1) << a.alert;
+            continue;
+        }
+        form->AppIdle();
+        EXPECT_FALSE(form->DayCountsStale()) << a.alert;
+        ASSERT_TRUE(waitUntil([&] { return probe->Count == int(days.Events.size()); }))
+            << "the idle pass repaints with fresh counts after " << a.alert;
+        days.Events.push_back({day + 0.8, day + 0.85});
+    }
+    SideBarHooks() = {};
 }
