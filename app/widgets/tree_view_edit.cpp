@@ -46,6 +46,8 @@ bool TListTreeView::EndEditNode()
         return true;
     if (m_endingEdit)
         return false;
+    // Hiding the editor hands its focus to whatever comes next in the window; it belongs here.
+    const bool hadFocus = m_editLink->OwnsWidget(QApplication::focusWidget());
     m_endingEdit = true;
     const bool ended = m_editLink->EndEdit();
     m_endingEdit = false;
@@ -53,6 +55,8 @@ bool TListTreeView::EndEditNode()
         return false;
     m_editLink.reset();
     m_editedCell = QPersistentModelIndex();
+    if (hadFocus)
+        setFocus();
     return true;
 }
 
