@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QTimerEvent>
 
 void TListTreeView::LinkRelease::operator()(IVTEditLink *link) const
@@ -98,6 +99,15 @@ bool TListTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *
         }
     }
     return EditNode(index);
+}
+
+void TListTreeView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_editLink && m_editLink->OwnsWidget(QApplication::focusWidget())) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void TListTreeView::timerEvent(QTimerEvent *event)

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <array>
 
 TDateTimeFrame::TDateTimeFrame(QWidget *parent)
@@ -38,16 +39,28 @@ void TDateTimeFrame::LayoutParts()
         EnableCB->setGeometry(0, (h - EnableCB->sizeHint().height()) / 2, w, EnableCB->sizeHint().height());
         x = w;
     }
+    // The text of today (or now) plus room for the button, and never less than the picker needs
+    // for its frame and button in this style.
     const QFontMetrics fm(font());
     const QString today = DateDTP->locale().toString(QDate::currentDate(), DateDTP->displayFormat());
-    DateDTP->setGeometry(x, 0, fm.horizontalAdvance(today) + h, h);
+    DateDTP->setGeometry(x, 0, std::max(fm.horizontalAdvance(today) + h, DateDTP->sizeHint().width()), h);
     int right = DateDTP->geometry().right() + 1;
     if (!TimeDTP->isHidden()) {
         const QString now = TimeDTP->locale().toString(QTime::currentTime(), TimeDTP->displayFormat());
-        TimeDTP->setGeometry(right - 1, 0, fm.horizontalAdvance(now) + h, h);
+        TimeDTP->setGeometry(right - 1, 0,
+                             std::max(fm.horizontalAdvance(now) + h, TimeDTP->sizeHint().width()), h);
         right = TimeDTP->geometry().right() + 1;
     }
+    if (right != m_partsWidth) {
+        m_partsWidth = right;
+        updateGeometry();
+    }
     resize(right, h);
+}
+
+QSize TDateTimeFrame::sizeHint() const
+{
+    return {m_partsWidth, DateDTP->sizeHint().height()};
 }
 
 void TDateTimeFrame::SetDateTime(TDateTime Value)

@@ -35,6 +35,8 @@ public:
     bool MoveFocus(bool Forward);
     // Lays the parts out for the frame's height and sizes the frame to them.
     void LayoutParts();
+    // The width of the laid-out parts and a picker's own height.
+    QSize sizeHint() const override;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -45,4 +47,5 @@ protected:
 
 private:
     int m_laidOutHeight = -1;
+    int m_partsWidth = 0;
 };

@@ -436,6 +436,7 @@ bool TVTDateTimeEdit::PrepareEdit(TListTreeView *Tree, const QModelIndex &Node, 
 {
     TVTCustomEditor::PrepareEdit(Tree, Node, Column);
     auto *frame = new TDateTimeFrame(EditParent());
+    frame->setAutoFillBackground(true);
     SetEditControl(frame);
     frame->FWantTab = FTabToForm;
     frame->TimeDTP->setHidden(!FShowTime);
