@@ -192,4 +192,18 @@ TEST(TreeEditLinks, AClickInTheTreeEndsTheEdit)
     EXPECT_EQ(f.calls.last(), QStringLiteral("end"));
 }
 
+// A double click (press, release, press, double click) edits the cell under the mouse.
+TEST(TreeEditLinks, DoubleClickEditsTheCellUnderTheMouse)
+{
+    EditFixture f;
+    f.tree.setEditTriggers(QAbstractItemView::DoubleClicked);
+    const QPoint p = f.tree.visualRect(f.model.index(2, 1)).center();
+    QTest::mousePress(f.tree.viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseRelease(f.tree.viewport(), Qt::LeftButton, {}, p);
+    QTest::mousePress(f.tree.viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(f.tree.viewport(), Qt::LeftButton, {}, p);
+    ASSERT_TRUE(f.tree.IsEditing());
+    EXPECT_EQ(f.createdFor, std::make_pair(2, 1));
+}
+
 } // namespace
