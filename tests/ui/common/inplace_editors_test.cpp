@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -274,6 +275,30 @@ TEST(InPlaceEditors, FocusTakenElsewhereEndsTheEdit)
     EXPECT_EQ(reports.value, value(QStringLiteral("Pay rent")));
     EXPECT_FALSE(list.tree->FEditDoneWithEnterKey);
     EXPECT_TRUE(list.other->hasFocus());
+}
+
+// Window shortcuts on the keys that end an edit do not take them from the editor.
+TEST(InPlaceEditors, WindowShortcutsLeaveEnterAndEscapeToTheEditor)
+{
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        EditList list;
+        int triggered = 0;
+        auto *action = new QAction(&list.window);
+        action->setShortcut(QKeySequence(key));
+        QObject::connect(action, &QAction::triggered, [&] { ++triggered; });
+        list.window.addAction(action);
+        Reports reports;
+        list.open(new TVTTextEdit(QStringLiteral("Plan"), reports.event<const QString &>()), 0, 0);
+        QTest::keyClicks(list.focused(), QStringLiteral(" trip"));
+        QTest::keyClick(list.focused(), key);
+        EXPECT_EQ(triggered, 0);
+        EXPECT_FALSE(list.tree->IsEditing());
+        EXPECT_EQ(reports.count, key == Qt::Key_Return ? 1 : 0);
+        // Outside an edit the shortcut works.
+        QTest::keyClick(list.tree, key);
+        EXPECT_EQ(triggered, 1);
+    }
 }
 
 // Tab goes to the window when a next column exists, and stays put otherwise.
