@@ -194,12 +194,21 @@ TEST(InPlaceEditors, KeysEndOrCancelWithOneReport)
         {"entry cleared by Delete", lines, 1, noAction, Qt::Key_Delete, 1, value(-1), true},
         {"priority picked", priority, 1, pick(1), Qt::Key_Return, 1, value(qint8(2)), true},
         {"priority untouched", priority, 1, noAction, Qt::Key_Return, 0, {}, true},
+        {"priority out of range untouched",
+         [](Reports &r) -> TVTCustomEditor * { return new TVTPriorityEdit(9, r.event<qint8>()); },
+         1,
+         noAction,
+         Qt::Key_Return,
+         0,
+         {},
+         true},
         {"completion untouched", completion, 2, noAction, Qt::Key_Return, 0, {}, true},
         {"completion picked", completion, 2, pick(5), Qt::Key_Return, 1, value(qint8(100)), true},
         {"date unticked", dateTime, 3,
          [](EditList &l, TVTCustomEditor *) { QTest::keyClick(l.focused(), Qt::Key_Space); }, Qt::Key_Return,
          1, value(TDateTime(0)), true},
         {"date untouched, Escape", dateTime, 3, noAction, Qt::Key_Escape, 0, {}, false},
+        {"date untouched, Enter", dateTime, 3, noAction, Qt::Key_Return, 0, {}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -559,6 +568,7 @@ TEST_F(InPlaceCategoryEdit, ListsTheDatabaseCategoriesAndReportsTheChosenOne)
         {"none chosen", travel, LangText(875), 1, -1, QString()},
         {"none to none", 0, LangText(875), 0, 0, QString()},
         {"none to one", 0, QStringLiteral("Travel"), 1, travel, QStringLiteral("Travel")},
+        {"deleted category untouched", 77777, QString(), 0, 0, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -576,7 +586,8 @@ TEST_F(InPlaceCategoryEdit, ListsTheDatabaseCategoriesAndReportsTheChosenOne)
         TVTComboBox *combo = editor->Combo();
         ASSERT_EQ(combo->count(), stored.Count() + 1);
         EXPECT_EQ(combo->itemText(0), LangText(875));
-        EXPECT_EQ(combo->currentText(), c.given ? stored.FindCategory(c.given)->Name() : LangText(875));
+        const TCategory *given = stored.FindCategory(c.given);
+        EXPECT_EQ(combo->currentText(), given ? given->Name() : LangText(875));
         if (!c.pick.isEmpty())
             combo->setCurrentIndex(combo->findText(c.pick));
         QTest::keyClick(list.focused(), Qt::Key_Return);
