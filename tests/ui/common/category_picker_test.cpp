@@ -3,9 +3,9 @@
 #include "app/core/language.h"
 #include "items/core/categories.h"
 #include "items/core/tags.h"
+#include "category_fixture.h"
 #include "modal_helper.h"
 #include "tests/common/screenshot.h"
-#include "tests/items/fresh_database.h"
 
 #include <gtest/gtest.h>
 
@@ -57,21 +57,8 @@ TEST(CategoryPickerLogic, UntaggedAndNoCategoryEntriesOpenSelectedByTheirValues)
     EXPECT_EQ(PickPreselection(categories, {QStringLiteral("0"), QStringLiteral("999")}), (QList<bool>{true, false}));
 }
 
-class CategoryPicker : public FreshDatabaseTest
+class CategoryPicker : public CategoryDatabaseTest
 {
-protected:
-    qint32 category(const QString &name, qint32 color)
-    {
-        const bool readOnly = CategoriesReadOnly;
-        CategoriesReadOnly = false;
-        TCategoryList list(fresh.get());
-        TCategory *cat = list.AddNew();
-        cat->SetName(name);
-        cat->SetColor(color);
-        list.Store(false);
-        CategoriesReadOnly = readOnly;
-        return cat->idCategory();
-    }
 };
 
 TEST_F(CategoryPicker, CategoriesOpenWithTheChosenOnesAndOKWaitsForAClick)
