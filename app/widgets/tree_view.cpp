@@ -72,7 +72,11 @@ TListTreeView::TListTreeView(QWidget *parent) : QTreeView(parent)
     setUniformRowHeights(true);
     setDragDropMode(DragDrop);
     setDefaultDropAction(Qt::MoveAction);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { editFocusChanged(now); });
 }
+
+TListTreeView::~TListTreeView() = default;
 
 void TListTreeView::setHotIndex(const QModelIndex &index)
 {

@@ -9,18 +9,23 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/tree_model.h"
 
+#include <QBasicTimer>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class IVTEditLink;
 
 class TListTreeView : public QTreeView
 {
     Q_OBJECT
 public:
     explicit TListTreeView(QWidget *parent = nullptr);
+    ~TListTreeView() override;
 
     // Set only to override Options/GridLinesColor, Options/AlternateLinesColor and the program's
     // dark look, which are read at every paint otherwise.
@@ -52,6 +57,22 @@ public:
     bool isEditableTree() const { return editTriggers() != NoEditTriggers; }
     QColor unfocusedSelectionColor() const;
 
+    // In-place editing through edit links (tree_edit_link.h). The host creates the link for a
+    // cell, or returns null to refuse; the tree owns it from then on. The edit triggers and
+    // CanEditCell decide when the user starts an edit; EditNode starts one directly.
+    std::function<IVTEditLink *(const QModelIndex &node, int column)> OnCreateEditor;
+    // Set by an editor when its edit ended with Enter, cleared when an edit begins, so that the
+    // host can move on to the next cell.
+    bool FEditDoneWithEnterKey = false;
+    // Ends a running edit first; false when it refuses to end, no link is made or it fails to start.
+    bool EditNode(const QModelIndex &cell);
+    // True when nothing is edited; false when the editor keeps the edit going.
+    bool EndEditNode();
+    void CancelEditNode();
+    bool IsEditing() const { return m_editLink != nullptr; }
+    IVTEditLink *EditLink() const { return m_editLink.get(); }
+    QModelIndex EditedCell() const { return m_editedCell; }
+
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
@@ -60,9 +81,23 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
+    struct LinkRelease
+    {
+        void operator()(IVTEditLink *link) const;
+    };
     TDropMode currentDropMode() const;
+    void editFocusChanged(QWidget *now);
+
+    std::unique_ptr<IVTEditLink, LinkRelease> m_editLink;
+    QPersistentModelIndex m_editedCell;
+    bool m_endingEdit = false;
+    QBasicTimer m_delayedEdit;
 
     QPersistentModelIndex m_hot;
     QPersistentModelIndex m_dropTarget;
