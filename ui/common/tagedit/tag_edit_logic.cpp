@@ -4,7 +4,10 @@
 #include "app/tagtext/html_to_tag_text.h"
 #include "app/tagtext/text_tags.h"
 #include "app/tagtext/url_scan.h"
+#include "app/widgets/tag_text_draw.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 
 namespace {
@@ -185,4 +188,12 @@ QString ResponseHtmlOf(const QString &TagText, const QString &FontFamily, int Po
     const QString css = QStringLiteral("font-family: %1; font-size: %2pt").arg(FontFamily).arg(PointSize);
     return QLatin1String("<DIV style=\"") + css.toHtmlEscaped() + QLatin1String("\">") +
            LineBreaksToBR(TagText) + QLatin1String("</DIV>");
+}
+
+int TagTextLineWidth(const QString &TagText, const QFont &Font)
+{
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&scratch);
+    canvas.setFont(Font);
+    return MeasureTagText(canvas, TagText, QRect(0, 0, 100000, 1000), DT_CALCRECT | DT_SINGLELINE);
 }

@@ -5,6 +5,8 @@
 // places of the two drop zones and the answer of a replace-all. Plain functions, any thread.
 
 #include <QRect>
+
+class QFont;
 #include <QString>
 
 #include <functional>
@@ -60,3 +62,6 @@ QString CannedResponseTagText(const QString &Html);
 // The frame's tag text as a new canned response: line breaks as "<br>", in a "DIV" styled with the
 // editor's font.
 QString ResponseHtmlOf(const QString &TagText, const QString &FontFamily, int PointSize);
+
+// The width of a tag text drawn on one line in Font.
+int TagTextLineWidth(const QString &TagText, const QFont &Font);
