@@ -18,6 +18,7 @@
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/spelling/live/live_spell.h"
 
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/clipboard.h"
@@ -38,6 +39,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextList>
 #include <QVBoxLayout>
@@ -709,10 +711,29 @@ void TTagEditFrame::RemoveLinkMIClick()
 
 void TTagEditFrame::FollowLinkMIClick()
 {
+    const int caret = RichViewEdit->textCursor().position();
+    if (!followLinkAt(caret))
+        followLinkAt(caret - 1);
+}
+
+bool TTagEditFrame::followLinkAt(int Position)
+{
     QString target;
-    if (linkAt(RichViewEdit->textCursor().position(), target) ||
-        linkAt(RichViewEdit->textCursor().position() - 1, target))
-        OpenLinkTarget(target);
+    if (!linkAt(Position, target))
+        return false;
+    try {
+        OpenLinkTarget(target, QString(), true);
+    } catch (const Exception &e) {
+        // The user chose to drop a link whose file is gone.
+        if (e.message() == QLatin1String("remove") && !RichViewEdit->isReadOnly()) {
+            const TLinkRun run = linkRunAt(Position);
+            QTextCursor cursor(Document().Document());
+            cursor.setPosition(run.Start);
+            cursor.setPosition(run.End, QTextCursor::KeepAnchor);
+            replaceLinkRun(Document(), cursor, run.Text, QString());
+        }
+    }
+    return true;
 }
 
 void TTagEditFrame::SetLinkTextAtCaret(const QString &NewText)
@@ -898,20 +919,18 @@ bool TTagEditFrame::eventFilter(QObject *Watched, QEvent *Event)
             return true;
         if (Event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(Event);
-            QString target;
-            const int position = RichViewEdit->cursorForPosition(mouse->position().toPoint()).position();
             const bool follow =
                 mouse->button() == Qt::MiddleButton ||
                 (mouse->button() == Qt::LeftButton &&
                  (SingleClickLinks || mouse->modifiers() & (Qt::AltModifier | Qt::ControlModifier)));
-            if (follow && !RichViewEdit->textCursor().hasSelection() &&
-                (linkAt(position, target) || linkAt(position - 1, target)) &&
-                RichViewEdit->cursorRect(RichViewEdit->cursorForPosition(mouse->position().toPoint()))
-                    .adjusted(-20, -4, 20, 4)
-                    .contains(mouse->position().toPoint())) {
-                OpenLinkTarget(target);
+            // The character under the pointer itself, not the nearest caret place.
+            const QPoint at =
+                mouse->position().toPoint() + QPoint(RichViewEdit->horizontalScrollBar()->value(),
+                                                     RichViewEdit->verticalScrollBar()->value());
+            const int position = RichViewEdit->document()->documentLayout()->hitTest(at, Qt::ExactHit);
+            if (follow && position >= 0 && !RichViewEdit->textCursor().hasSelection() &&
+                followLinkAt(position))
                 return true;
-            }
         }
         if (Event->type() == QEvent::Wheel && FPopList && FPopList->isVisible()) {
             QApplication::sendEvent(FPopList->ListLB()->viewport(), Event);

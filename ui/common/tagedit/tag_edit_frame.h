@@ -162,6 +162,8 @@ private:
     TLinkRun linkRunAt(int Position) const;
     void followLinkText(const TLinkRun &Before);
     bool linkAt(int Position, QString &Target) const;
+    // Opens the link at Position; false when there is none.
+    bool followLinkAt(int Position);
     bool editorKeyPress(QKeyEvent *Event);
     bool chooseColor(QColor &Color);
     void applyList(bool Numbered);

@@ -5,6 +5,7 @@
 #include "ui/common/pop_list_form.h"
 
 #include "app/core/language.h"
+#include "app/widgets/link_opening.h"
 
 #include <QDropEvent>
 #include <QImage>
@@ -322,4 +323,40 @@ TEST_F(TagEditFrameTest, ScreenshotOfTheDropZones)
     frame->SimpleMode = true;
     frame->ShowDropZones();
     EXPECT_FALSE(frame->DropZone2->isVisible());
+}
+
+TEST_F(TagEditFrameTest, ClicksFollowLinksWithCtrlOrAltOrWhenSingleClickLinks)
+{
+    QStringList opened;
+    SetOpenLinkTargetHandler([&](const QString &Url) { opened << Url; });
+    frame->LoadTagText(QStringLiteral("go <a href=\"http://x.org/\">there</a> now"));
+    QWidget *viewport = frame->RichViewEdit->viewport();
+    QTextCursor onLink(frame->Document().Document());
+    onLink.setPosition(5);
+    const QPoint link = frame->RichViewEdit->cursorRect(onLink).center() + QPoint(2, 0);
+    onLink.setPosition(0);
+    const QPoint plain = frame->RichViewEdit->cursorRect(onLink).center() + QPoint(2, 0);
+    const struct
+    {
+        QPoint At;
+        Qt::MouseButton Button;
+        Qt::KeyboardModifiers Modifiers;
+        bool SingleClick;
+        bool Opens;
+    } clicks[] = {
+        {link, Qt::LeftButton, Qt::NoModifier, false, false},
+        {link, Qt::LeftButton, Qt::ControlModifier, false, true},
+        {link, Qt::LeftButton, Qt::AltModifier, false, true},
+        {link, Qt::LeftButton, Qt::NoModifier, true, true},
+        {link, Qt::MiddleButton, Qt::NoModifier, false, true},
+        {plain, Qt::LeftButton, Qt::ControlModifier, false, false},
+    };
+    for (const auto &c : clicks) {
+        opened.clear();
+        frame->SingleClickLinks = c.SingleClick;
+        QTest::mouseClick(viewport, c.Button, c.Modifiers, c.At);
+        EXPECT_EQ(opened, c.Opens ? QStringList(QStringLiteral("http://x.org/")) : QStringList())
+            << c.Button << " " << int(c.Modifiers) << " " << c.SingleClick;
+    }
+    SetOpenLinkTargetHandler(nullptr);
 }
