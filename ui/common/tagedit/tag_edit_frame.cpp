@@ -240,11 +240,6 @@ void TTagEditFrame::createActions()
             TagEditServices().EditCannedResponses(this, QString());
     });
     on("FindNext", [this] { FindNextExecute(); });
-    auto *find = new QAction(this);
-    find->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
-    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QAction::triggered, this, [this] { FindExecute(); });
-    addAction(find);
 }
 
 void TTagEditFrame::createMenu()

@@ -48,7 +48,9 @@ public:
         setWindowTitle(LangText(513));
         auto *grid = new QGridLayout(this);
         FindEdit = new QLineEdit(F.FFind.FindText, this);
+        FindEdit->setObjectName(QStringLiteral("FindEdit"));
         ReplaceEdit = new QLineEdit(F.FFind.ReplaceText, this);
+        ReplaceEdit->setObjectName(QStringLiteral("ReplaceEdit"));
         MatchCaseCB = new QCheckBox(LangText(19947), this);
         WholeWordCB = new QCheckBox(LangText(19948), this);
         UpCB = new QCheckBox(LangText(19951), this);
@@ -64,13 +66,12 @@ public:
             int TextNo;
             bool Replace, All;
         } buttons[] = {{509, false, false}, {19950, true, false}, {19949, true, true}};
-        int column = 0;
         auto *row = new QHBoxLayout;
         for (const auto &b : buttons) {
             auto *button = new QPushButton(LangText(b.TextNo), this);
+            button->setObjectName(QStringLiteral("Button%1").arg(b.TextNo));
             connect(button, &QPushButton::clicked, this, [this, b] { search(b.Replace, b.All); });
             row->addWidget(button);
-            ++column;
         }
         auto *close = new QPushButton(LangText(41), this);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -7,7 +7,10 @@
 #include "app/core/language.h"
 #include "app/widgets/link_opening.h"
 
+#include <QDialog>
 #include <QDropEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -359,4 +362,40 @@ TEST_F(TagEditFrameTest, ClicksFollowLinksWithCtrlOrAltOrWhenSingleClickLinks)
             << c.Button << " " << int(c.Modifiers) << " " << c.SingleClick;
     }
     SetOpenLinkTargetHandler(nullptr);
+}
+
+TEST_F(TagEditFrameTest, CtrlFOpensTheFindDialog)
+{
+    int shown = 0;
+    TagEditServices().ShowFindDialog = [&](TTagEditFrame &Frame) {
+        EXPECT_EQ(&Frame, frame);
+        ++shown;
+    };
+    frame->LoadTagText(QStringLiteral("text"));
+    focusEditor();
+    key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(editorText(), QStringLiteral("text"));
+}
+
+TEST_F(TagEditFrameTest, TheOwnFindDialogReplacesAllAndIsShownOnScreen)
+{
+    frame->LoadTagText(QStringLiteral("red, Red and red"));
+    QString shotPath;
+    // The dialog runs modally: the test plays the user once its event loop is running.
+    QTimer::singleShot(0, frame, [&] {
+        auto *dialog = frame->findChild<QDialog *>(QStringLiteral("FindDialog"));
+        ASSERT_NE(dialog, nullptr); // then FindExecute did not get as far as its dialog
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+        dialog->findChild<QLineEdit *>(QStringLiteral("FindEdit"))->setText(QStringLiteral("red"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("ReplaceEdit"))->setText(QStringLiteral("blue"));
+        shotPath = qrvltest::saveScreenshot(dialog, QStringLiteral("tag_edit_find_dialog"));
+        dialog->findChild<QPushButton *>(QStringLiteral("Button19949"))->click();
+        dialog->reject();
+    });
+    frame->FindExecute();
+    EXPECT_FALSE(QImage(shotPath).isNull());
+    EXPECT_EQ(editorText(), QStringLiteral("blue, blue and blue"));
+    EXPECT_EQ(informed, QStringList(LangText(512).arg(3) + u'|' + LangText(83)));
+    EXPECT_TRUE(frame->FFind.ReplaceAll);
 }
