@@ -5,6 +5,7 @@
 #include "ui/common/tagedit/tag_edit_xhtml.h"
 
 #include "ui/common/pop_list_form.h"
+#include "ui/common/popup_hints.h"
 #include "ui/richtext/dialogs/date_format_dialog.h"
 #include "ui/richtext/dialogs/hyperlink_dialog.h"
 #include "ui/richtext/document/html_import.h"
@@ -711,6 +712,33 @@ void TTagEditFrame::FollowLinkMIClick()
         followLinkAt(caret - 1);
 }
 
+int TTagEditFrame::characterAt(const QPoint &ViewportPoint) const
+{
+    const QPoint at = ViewportPoint + QPoint(RichViewEdit->horizontalScrollBar()->value(),
+                                             RichViewEdit->verticalScrollBar()->value());
+    return RichViewEdit->document()->documentLayout()->hitTest(at, Qt::ExactHit);
+}
+
+// Over a link: its hint below and right of the pointer, and the link cursor when a click would
+// follow it. Elsewhere the hint goes.
+void TTagEditFrame::linkHover(QMouseEvent *Event)
+{
+    const QPoint point = Event->position().toPoint();
+    const int position = characterAt(point);
+    QString target;
+    if (position < 0 || !linkAt(position, target)) {
+        HidePopupHint();
+        RichViewEdit->viewport()->setCursor(Qt::IBeamCursor);
+        return;
+    }
+    TDB *db = TagEditServices().Database ? TagEditServices().Database() : nullptr;
+    const QString hint = LinkHintAt(RichViewEdit, Document(), db, point);
+    if (!hint.isEmpty())
+        ShowPopupHint(Event->globalPosition().toPoint() + QPoint(8, 8 + font().pointSize()), hint);
+    const bool follows = SingleClickLinks || Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    RichViewEdit->viewport()->setCursor(follows ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
 bool TTagEditFrame::followLinkAt(int Position)
 {
     QString target;
@@ -919,14 +947,13 @@ bool TTagEditFrame::eventFilter(QObject *Watched, QEvent *Event)
                 (mouse->button() == Qt::LeftButton &&
                  (SingleClickLinks || mouse->modifiers() & (Qt::AltModifier | Qt::ControlModifier)));
             // The character under the pointer itself, not the nearest caret place.
-            const QPoint at =
-                mouse->position().toPoint() + QPoint(RichViewEdit->horizontalScrollBar()->value(),
-                                                     RichViewEdit->verticalScrollBar()->value());
-            const int position = RichViewEdit->document()->documentLayout()->hitTest(at, Qt::ExactHit);
+            const int position = characterAt(mouse->position().toPoint());
             if (follow && position >= 0 && !RichViewEdit->textCursor().hasSelection() &&
                 followLinkAt(position))
                 return true;
         }
+        if (Event->type() == QEvent::MouseMove)
+            linkHover(static_cast<QMouseEvent *>(Event));
         if (Event->type() == QEvent::Wheel && FPopList && FPopList->isVisible()) {
             QApplication::sendEvent(FPopList->ListLB()->viewport(), Event);
             return true;

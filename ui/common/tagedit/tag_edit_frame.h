@@ -28,6 +28,7 @@ class QAction;
 class QMenu;
 class QKeyEvent;
 class QMimeData;
+class QMouseEvent;
 class QLabel;
 class QTextCursor;
 class TAttachmentsFrame;
@@ -162,6 +163,9 @@ private:
     TLinkRun linkRunAt(int Position) const;
     void followLinkText(const TLinkRun &Before);
     bool linkAt(int Position, QString &Target) const;
+    // The document position of the character under a viewport point; -1 where there is none.
+    int characterAt(const QPoint &ViewportPoint) const;
+    void linkHover(QMouseEvent *Event);
     // Opens the link at Position; false when there is none.
     bool followLinkAt(int Position);
     bool editorKeyPress(QKeyEvent *Event);

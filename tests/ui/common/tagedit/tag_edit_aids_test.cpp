@@ -3,8 +3,10 @@
 #include "tests/common/screenshot.h"
 
 #include "ui/common/pop_list_form.h"
+#include "ui/richtext/spelling/live/frame_spelling.h"
 
 #include "app/core/language.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/link_opening.h"
 
 #include <QDialog>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -398,4 +401,89 @@ TEST_F(TagEditFrameTest, TheOwnFindDialogReplacesAllAndIsShownOnScreen)
     EXPECT_EQ(editorText(), QStringLiteral("blue, blue and blue"));
     EXPECT_EQ(informed, QStringList(LangText(512).arg(3) + u'|' + LangText(83)));
     EXPECT_TRUE(frame->FFind.ReplaceAll);
+}
+
+TEST_F(TagEditFrameTest, SentenceStartsAreCapitalisedOnlyWhereAskedAndNotRightAfterBackspace)
+{
+    const struct
+    {
+        bool FrameAllows, SettingOn;
+        const char *Keys;
+        const char *Text;
+    } cases[] = {
+        {true, true, "hello. world", "Hello. World"},
+        {true, false, "hello. world", "hello. world"},
+        {false, true, "hello. world", "hello. world"},
+        {true, true, "e.g. this", "E.g. This"},
+    };
+    for (const auto &c : cases) {
+        frame->Capitalize = c.FrameAllows;
+        Settings::Options.CapitalizeFirstLetter = c.SettingOn;
+        frame->LoadTagText(QString());
+        play(frame, QString::fromUtf8(c.Keys));
+        EXPECT_EQ(editorText(), QString::fromUtf8(c.Text)) << c.Keys;
+    }
+    // A letter typed again after Backspace stays as typed.
+    frame->Capitalize = true;
+    Settings::Options.CapitalizeFirstLetter = true;
+    frame->LoadTagText(QString());
+    play(frame, QStringLiteral("x"));
+    key(Qt::Key_Backspace);
+    play(frame, QStringLiteral("x"));
+    EXPECT_EQ(editorText(), QStringLiteral("x"));
+}
+
+TEST_F(TagEditFrameTest, TheOwnersKeyHandlerSeesKeysFirstAndCanSwallowThem)
+{
+    QList<int> seen;
+    frame->OnEditorKeyDown = [&](QWidget *Editor, int &Key, Qt::KeyboardModifiers) {
+        EXPECT_EQ(Editor, frame->RichViewEdit);
+        seen << Key;
+        if (Key == Qt::Key_X)
+            Key = 0;
+    };
+    frame->LoadTagText(QString());
+    play(frame, QStringLiteral("axb"));
+    EXPECT_EQ(seen, QList<int>({Qt::Key_A, Qt::Key_X, Qt::Key_B}));
+    EXPECT_EQ(editorText(), QStringLiteral("ab"));
+}
+
+TEST_F(TagEditFrameTest, EveryCommandShowsItsLanguageText)
+{
+    QList<QAction *> actions = frame->actions() + frame->EditPM->actions() + frame->CannedRespSMI->actions();
+    int checked = 0;
+    for (QAction *action : actions) {
+        if (action->isSeparator() || action->menu() == frame->Spelling()->SpellCheckSMI)
+            continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        ASSERT_LT(Tag(action), 0);
+        EXPECT_FALSE(LangText(-Tag(action)).isEmpty());
+        EXPECT_EQ(action->text(), LangText(-Tag(action)));
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+    for (const int textNo : {411, 512, 6641, 6642, 19945, 19946, 19947, 19948, 19949, 19950, 19951})
+        EXPECT_FALSE(LangText(textNo).isEmpty()) << textNo;
+}
+
+TEST_F(TagEditFrameTest, TheLinkCursorShowsWhereAClickWouldFollowTheLink)
+{
+    frame->LoadTagText(QStringLiteral("go <a href=\"http://x.org/\">there</a> now"));
+    QWidget *viewport = frame->RichViewEdit->viewport();
+    QTextCursor at(frame->Document().Document());
+    at.setPosition(5);
+    const QPoint link = frame->RichViewEdit->cursorRect(at).center() + QPoint(2, 0);
+    at.setPosition(0);
+    const QPoint plain = frame->RichViewEdit->cursorRect(at).center() + QPoint(2, 0);
+    const auto move = [&](QPoint Point, Qt::KeyboardModifiers Modifiers) {
+        QMouseEvent event(QEvent::MouseMove, Point, viewport->mapToGlobal(Point), Qt::NoButton, Qt::NoButton,
+                          Modifiers);
+        QApplication::sendEvent(viewport, &event);
+        return viewport->cursor().shape();
+    };
+    EXPECT_EQ(move(link, Qt::ControlModifier), Qt::PointingHandCursor);
+    EXPECT_EQ(move(link, Qt::NoModifier), Qt::IBeamCursor);
+    EXPECT_EQ(move(plain, Qt::ControlModifier), Qt::IBeamCursor);
+    frame->SingleClickLinks = true;
+    EXPECT_EQ(move(link, Qt::NoModifier), Qt::PointingHandCursor);
 }
