@@ -206,7 +206,6 @@ private:
     bool FMultiLineNow = true;
     bool FLiveSpelling = false;
     bool FNoCapitalize = false;
-    bool FShiftTabs = false;
     int FCurStyle = 0;
     QColor FTextColor;
     QColor FBackColor;
@@ -218,7 +217,6 @@ private:
     bool FHashPending = false;
     bool FInPopSelect = false;
     bool FFoundState = false;
-    int FLastLinkPos = -1;
 };
 
 // Removes every link with that target (any case) from a tag text, keeping the link texts; true when
