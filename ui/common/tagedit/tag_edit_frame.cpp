@@ -25,7 +25,9 @@
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/link_opening.h"
+#include "app/widgets/menu_builders.h"
 #include "app/widgets/menu_shortcuts.h"
 #include "items/modules/link_search.h"
 
@@ -254,8 +256,16 @@ void TTagEditFrame::createMenu()
     for (const char *name : {"Cut", "Copy", "Paste", "PastePlain", "SelectAll"})
         EditPM->addAction(Action(QLatin1String(name)));
     EditPM->addSeparator();
-    for (const char *name : {"Bold", "Italic", "Underline", "Strike", "FontColor", "FontBgColor"})
+    for (const char *name : {"Bold", "Italic", "Underline", "Strike"})
         EditPM->addAction(Action(QLatin1String(name)));
+    FontColorMI = EditPM->addMenu(LangText(455));
+    FontColorMI->setObjectName(QStringLiteral("FontColorMI"));
+    SetTag(FontColorMI->menuAction(), -455);
+    connect(FontColorMI, &QMenu::aboutToShow, this, [this] { colorMenuPopup(false); });
+    FontBackColorMI = EditPM->addMenu(LangText(456));
+    FontBackColorMI->setObjectName(QStringLiteral("FontBackColorMI"));
+    SetTag(FontBackColorMI->menuAction(), -456);
+    connect(FontBackColorMI, &QMenu::aboutToShow, this, [this] { colorMenuPopup(true); });
     EditPM->addSeparator();
     FollowLinkMI = EditPM->addAction(LangText(545), this, [this] { FollowLinkMIClick(); });
     FollowLinkMI->setObjectName(QStringLiteral("FollowLinkMI"));
@@ -548,6 +558,40 @@ void TTagEditFrame::SetBackColor(const QColor &Color)
     ApplyStyleCode(fcBackColor);
 }
 
+// The colour lists: the default (window text, or no background), the palette and "More...", which
+// opens the colour dialog with the colour at the caret.
+void TTagEditFrame::colorMenuPopup(bool Background)
+{
+    TRVDocument &doc = Document();
+    const TFontInfo &style =
+        doc.Style().TextStyles.at(styleNoOf(RichViewEdit->textCursor().charFormat(), doc));
+    const QColor windowText = palette().color(QPalette::WindowText);
+    const QColor current = Background ? style.BackColor : style.Color;
+    const TColor currentColor = !current.isValid()                       ? clNone
+                                : (!Background && current == windowText) ? clWindowText
+                                                                         : FromQColor(current);
+    BuildTextColorMenu(
+        Background ? FontBackColorMI : FontColorMI,
+        [this, Background, current, windowText](QAction *Item) {
+            const TColor chosen = TColor(MenuItemTag(Item));
+            QColor color;
+            if (chosen == TColor(-1)) {
+                color = current.isValid() ? current : windowText;
+                if (!chooseColor(color))
+                    return;
+            } else if (chosen == clWindowText) {
+                color = windowText;
+            } else if (chosen != clNone) {
+                color = ToQColor(chosen);
+            }
+            if (Background)
+                SetBackColor(color);
+            else
+                SetTextColor(color);
+        },
+        Background ? clNone : clWindowText, currentColor);
+}
+
 bool TTagEditFrame::chooseColor(QColor &Color)
 {
     if (TagEditServices().ChooseColor)
@@ -580,6 +624,8 @@ void TTagEditFrame::updateActions()
     }
     Action(QStringLiteral("FontColor"))->setEnabled(format);
     Action(QStringLiteral("FontBgColor"))->setEnabled(format);
+    FontColorMI->menuAction()->setEnabled(format);
+    FontBackColorMI->menuAction()->setEnabled(format);
     Action(QStringLiteral("Hyperlink"))->setEnabled(writable && !PlainText);
     Action(QStringLiteral("InsDateTime"))->setEnabled(writable && !PlainText);
     Action(QStringLiteral("InsDateTimeDialog"))->setEnabled(writable);

@@ -131,6 +131,8 @@ public:
     void InsertCannedResponse(const QString &Name, const QString &Html);
     void SaveAsResponseExecute();
     QMenu *CannedRespSMI = nullptr;
+    QMenu *FontColorMI = nullptr;
+    QMenu *FontBackColorMI = nullptr;
     QAction *FollowLinkMI = nullptr;
     QAction *RemoveLinkMI = nullptr;
 
@@ -170,6 +172,7 @@ private:
     bool followLinkAt(int Position);
     bool editorKeyPress(QKeyEvent *Event);
     bool chooseColor(QColor &Color);
+    void colorMenuPopup(bool Background);
     void applyList(bool Numbered);
     void createActions();
     void createMenu();

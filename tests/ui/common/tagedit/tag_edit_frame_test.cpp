@@ -3,6 +3,7 @@
 #include "tests/common/screenshot.h"
 
 #include "app/core/language.h"
+#include "app/widgets/menu_builders.h"
 
 #include <QAction>
 #include <QImage>
@@ -301,4 +302,40 @@ TEST_F(TagEditFrameTest, ScreenshotOfFramesWithFormattingLinksAndPrompt)
                 grey || (c.red() > 0x80 && c.red() < 0xB0 && c.red() == c.green() && c.green() == c.blue());
         }
     EXPECT_TRUE(grey);
+}
+
+TEST_F(TagEditFrameTest, ColourListsColourTheSelectionOrTakeTheColourAway)
+{
+    frame->LoadTagText(QStringLiteral("<fb color=\"#FFFF00\">one</fb> two"));
+    focusEditor();
+    const auto choose = [&](QMenu *Menu, const std::function<bool(TColor)> &Which) {
+        emit Menu->aboutToShow();
+        for (QAction *item : Menu->actions())
+            if (!item->isSeparator() && Which(TColor(MenuItemTag(item)))) {
+                item->trigger();
+                return true;
+            }
+        return false;
+    };
+    QTextCursor cursor = frame->RichViewEdit->textCursor();
+    cursor.setPosition(4);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    frame->RichViewEdit->setTextCursor(cursor);
+    // "More..." asks for a colour, starting from the one at the caret.
+    QColor offered;
+    TagEditServices().ChooseColor = [&](QWidget *, QColor &Color) {
+        offered = Color;
+        Color = QColor(0x12, 0x34, 0x56);
+        return true;
+    };
+    ASSERT_TRUE(choose(frame->FontColorMI, [](TColor c) { return c == TColor(-1); }));
+    EXPECT_EQ(offered, frame->palette().color(QPalette::WindowText));
+    EXPECT_EQ(frame->SaveTagText(),
+              QStringLiteral("<fb color=\"#FFFF00\">one</fb> <font color=\"#123456\">two</font>"));
+    // The default background entry takes the background away.
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    frame->RichViewEdit->setTextCursor(cursor);
+    ASSERT_TRUE(choose(frame->FontBackColorMI, [](TColor c) { return c == clNone; }));
+    EXPECT_EQ(frame->SaveTagText(), QStringLiteral("one <font color=\"#123456\">two</font>"));
 }
