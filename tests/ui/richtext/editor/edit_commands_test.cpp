@@ -1,10 +1,13 @@
 #include "ui/richtext/editor/edit_commands.h"
 
 #include "editor_fixture.h"
+#include "test_pictures.h"
 #include "tests/common/screenshot.h"
 
 #include "ui/richtext/editor/page_anchors.h"
 #include "ui/richtext/editor/rich_links.h"
+#include "ui/richtext/editor/table_commands.h"
+#include "ui/richtext/dialogs/table_dialogs.h"
 
 #include "app/start/settings.h"
 #include "app/widgets/clipboard.h"
@@ -20,28 +23,18 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray RedPNG()
-{
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 // "Hello" with an anchor, a picture, a check box and "world", all selected.
 void FillSample(TRVDocument &Doc, QTextCursor &Cursor)
 {
     Cursor = QTextCursor(Doc.Document());
     Doc.InsertText(Cursor, QStringLiteral("Hello "), 0, {}, {QStringLiteral("spotQ9"), QStringLiteral("7")});
-    Doc.InsertPicture(Cursor, RedPNG(), "png", 0, 0);
+    Doc.InsertPicture(Cursor, ColouredPNG(Qt::red, QSize(4, 3)), "png", 0, 0);
     Doc.InsertCheckBox(Cursor, true);
     Doc.InsertText(Cursor, QStringLiteral(" world"), 0);
     Cursor.select(QTextCursor::Document);
@@ -314,4 +307,91 @@ TEST_F(EditorFrameTest, PastedTextLinksItsAddressesAndReportsItsTags)
     EXPECT_EQ(
         editorText(),
         QStringLiteral("start see www.example.org for #milk, #eggs see www.example.org for #milk, #eggs"));
+}
+
+// The context menu reads top to bottom in its groups: undo, clipboard, table rows, columns,
+// deleting, cells, paragraph, picture, links, items from the text, spelling and line numbers. The
+// table entries show only with the caret in a table.
+TEST_F(EditorFrameTest, ContextMenuKeepsItsOrderAndOffersTableEntriesInTables)
+{
+    const qint64 id = makeNote(QStringLiteral("Order"), {QStringLiteral("one two")});
+    frame->LoadNote(loaded(id));
+    QStringList names;
+    for (QAction *a : frame->EditPM->actions())
+        names << (a->isSeparator() ? QStringLiteral("|")
+                  : a->menu()      ? a->menu()->objectName()
+                                   : a->objectName());
+    const QStringList expected = {"Undo",
+                                  "Redo",
+                                  "|",
+                                  "Cut",
+                                  "Copy",
+                                  "CopyLinkMI",
+                                  "AnchorMI",
+                                  "Paste",
+                                  "PastePlain",
+                                  "SelectAll",
+                                  "|",
+                                  "TableInsRow",
+                                  "TableInsRowBelow",
+                                  "|",
+                                  "TableInsCol",
+                                  "TableInsColRight",
+                                  "|",
+                                  "TableDelRow",
+                                  "TableDelCol",
+                                  "|",
+                                  "TableSplitCells",
+                                  "TableMergeCells",
+                                  "TableSort",
+                                  "TablePropertMI",
+                                  "|",
+                                  "ParagraphMI",
+                                  "BulNumMI",
+                                  "StyleSMI",
+                                  "|",
+                                  "ImageMI",
+                                  "|",
+                                  "FolowLinkMI",
+                                  "InsertLinkMI",
+                                  "RemoveLinkMI",
+                                  "|",
+                                  "CreateMI",
+                                  "|",
+                                  "SpellCheckSMI",
+                                  "LineNumbers"};
+    EXPECT_EQ(names.mid(0, expected.size()), expected) << names.join(u' ').toStdString();
+    // Every entry has its words.
+    for (QAction *a : frame->EditPM->actions()) {
+        if (!a->isSeparator())
+            EXPECT_FALSE(a->text().isEmpty()) << names.at(frame->EditPM->actions().indexOf(a)).toStdString();
+    }
+    QMenu *create = frame->EditPM->findChild<QMenu *>(QStringLiteral("CreateMI"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->title(), LangText(6121));
+    EXPECT_EQ(create->actions(), QList<QAction *>({frame->Action(QStringLiteral("CreateEvent")),
+                                                   frame->Action(QStringLiteral("CreateToDo"))}));
+
+    const auto shown = [this](const char *Name) {
+        frame->UpdateActions();
+        return frame->Action(QLatin1String(Name))->isVisible();
+    };
+    TRVEditor *e = frame->ActiveEditor();
+    e->setFocus();
+    EXPECT_FALSE(shown("TableInsRow"));
+    QTextCursor c = e->textCursor();
+    c.movePosition(QTextCursor::End);
+    QTextTable *t = InsertNewTable(c, 2, 2, twmAutosize, 0);
+    ASSERT_NE(t, nullptr);
+    e->setTextCursor(t->cellAt(0, 0).firstCursorPosition());
+    for (const char *name : {"TableInsRow", "TableInsRowBelow", "TableInsCol", "TableInsColRight",
+                             "TableSort", "TableSplitCells"})
+        EXPECT_TRUE(shown(name)) << name;
+    // As a right click opens it: prepared for the caret in the cell (no link there).
+    EditPMPopup(*frame, e->cursorRect().center());
+    EXPECT_FALSE(frame->EditPM->findChild<QAction *>(QStringLiteral("FolowLinkMI"))->isVisible());
+    frame->EditPM->popup(frame->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->EditPM->isVisible(); }));
+    qrvltest::saveScreenshot(frame->EditPM, QStringLiteral("editor_context_menu_table"));
+    frame->EditPM->hide();
 }
