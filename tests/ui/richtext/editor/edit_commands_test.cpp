@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -394,4 +395,60 @@ TEST_F(EditorFrameTest, ContextMenuKeepsItsOrderAndOffersTableEntriesInTables)
     ASSERT_TRUE(QTest::qWaitFor([this] { return frame->EditPM->isVisible(); }));
     qrvltest::saveScreenshot(frame->EditPM, QStringLiteral("editor_context_menu_table"));
     frame->EditPM->hide();
+}
+
+// Before the menu opens: "create from the text" needs the focus, a selection and the calendar or
+// to-do module; the paragraph entries need a writable page.
+TEST_F(EditorFrameTest, ContextMenuOffersCreateAndParagraphEntriesByTheState)
+{
+    const TModuleFlags saved = ModuleEnabled;
+    const struct Restore
+    {
+        const TModuleFlags &Flags;
+        ~Restore() { ModuleEnabled = Flags; }
+    } restore{saved};
+    EditorFrameServices().CreateTaskFromItem = [](TDB *, const QString &, const QString &) {};
+    const qint64 id = makeNote(QStringLiteral("Create"), {QStringLiteral("one two three")});
+    frame->LoadNote(loaded(id));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    TRVEditor *e = frame->ActiveEditor();
+    const auto entry = [this](const char *Name) -> QAction * {
+        for (QAction *a : frame->EditPM->actions())
+            if (a->objectName() == QLatin1String(Name) || (a->menu() && a->menu()->objectName() == QLatin1String(Name)))
+                return a;
+        return nullptr;
+    };
+    ASSERT_NE(entry("CreateMI"), nullptr);
+    ASSERT_NE(entry("ParagraphMI"), nullptr);
+    ASSERT_NE(entry("BulNumMI"), nullptr);
+    const struct
+    {
+        bool Focus, Selection, Calendar, ReadOnly;
+        bool Create, Paragraph;
+    } cases[] = {
+        {true, true, true, false, true, true},   {true, false, true, false, false, true},
+        {false, true, true, false, false, true}, {true, true, false, false, false, true},
+        {true, true, true, true, true, false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Focus << k.Selection << k.Calendar << k.ReadOnly);
+        ModuleEnabled[1] = k.Calendar;
+        ModuleEnabled[2] = false; // the to-do module, without a to-do service anyway
+        e->setReadOnly(k.ReadOnly);
+        if (k.Focus)
+            e->setFocus();
+        else
+            frame->TBXToolbar1->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e->hasFocus() == k.Focus; }));
+        QTextCursor c = e->textCursor();
+        c.setPosition(0);
+        c.setPosition(k.Selection ? 3 : 0, QTextCursor::KeepAnchor);
+        e->setTextCursor(c);
+        frame->UpdateActions();
+        emit frame->EditPM->aboutToShow();
+        EXPECT_EQ(entry("CreateMI")->isVisible(), k.Create);
+        EXPECT_EQ(entry("ParagraphMI")->isEnabled(), k.Paragraph);
+        EXPECT_EQ(entry("BulNumMI")->isEnabled(), k.Paragraph);
+    }
 }
