@@ -195,10 +195,11 @@ TEST(DISABLED_ClipboardPeer, CopyLink)
     serveUntilInputEnds();
 }
 
-TEST(DISABLED_ClipboardPeer, PasteHTML)
+// Pastes what another program offers in Type and reports the route, the text and the links.
+void pasteAndReport(const QString &Type)
 {
     RegisterClipboardFormats();
-    const QMimeData *data = clipboardWith(QStringLiteral("text/html"));
+    const QMimeData *data = clipboardWith(Type);
     ASSERT_NE(data, nullptr);
     TRVDocument doc(TRVStyle::NoteEditorStyle());
     QTextCursor c(doc.Document());
@@ -210,6 +211,16 @@ TEST(DISABLED_ClipboardPeer, PasteHTML)
         if (IsLinkItem(doc, item))
             links << item.Text + u'>' + item.Tag;
     report(QStringLiteral("links ") + links.join(u','));
+}
+
+TEST(DISABLED_ClipboardPeer, PasteHTML)
+{
+    pasteAndReport(QStringLiteral("text/html"));
+}
+
+TEST(DISABLED_ClipboardPeer, PasteRTF)
+{
+    pasteAndReport(QStringLiteral("text/rtf"));
 }
 
 TEST(DISABLED_ClipboardPeer, PasteLink)
@@ -242,17 +253,34 @@ TEST_F(ClipboardAcrossPrograms, OurCopyReachesAnotherProgram)
               QStringLiteral("Read the site"));
 }
 
-// Another program's HTML is pasted by the HTML route, text and link kept.
-TEST_F(ClipboardAcrossPrograms, AnotherProgramsHTMLIsPasted)
+// Another program's HTML goes the HTML route, its RTF the general one; text and links are kept.
+TEST_F(ClipboardAcrossPrograms, AnotherProgramsHTMLAndRTFArePasted)
 {
-    XclipIn other(x.display(), QStringLiteral("text/html"),
-                  QByteArray("<html><body><p>Gr\xc3\xbc\xc3\x9f"
-                             "e <a href=\"https://example.net/a?b=1&amp;c=2\">dort</a></p></body></html>"));
-    ASSERT_TRUE(other.Owning());
-    OurSide ours(QStringLiteral("PasteHTML"), x.display());
-    EXPECT_EQ(ours.waitFor(QStringLiteral("route")), QString::number(prHTML));
-    EXPECT_EQ(ours.waitFor(QStringLiteral("text")), QStringLiteral("Grüße dort"));
-    EXPECT_EQ(ours.waitFor(QStringLiteral("links")), QStringLiteral("dort>https://example.net/a?b=1&c=2"));
+    const struct
+    {
+        const char *Role, *Type;
+        QByteArray Bytes;
+        TPasteRoute Route;
+        QString Text, Links;
+    } cases[] = {
+        {"PasteHTML", "text/html",
+         QByteArray("<html><body><p>Gr\xc3\xbc\xc3\x9f"
+                    "e <a href=\"https://example.net/a?b=1&amp;c=2\">dort</a></p></body></html>"),
+         prHTML, QStringLiteral("Grüße dort"), QStringLiteral("dort>https://example.net/a?b=1&c=2")},
+        {"PasteRTF", "text/rtf",
+         QByteArray("{\\rtf1\\ansi Caf\\'e9 {\\field{\\*\\fldinst HYPERLINK \"http://example.org/r\"}"
+                    "{\\fldrslt here}}}"),
+         prGeneral, QStringLiteral("Café here"), QStringLiteral("here>http://example.org/r")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Type);
+        XclipIn other(x.display(), QLatin1String(k.Type), k.Bytes);
+        ASSERT_TRUE(other.Owning());
+        OurSide ours(QLatin1String(k.Role), x.display());
+        EXPECT_EQ(ours.waitFor(QStringLiteral("route")), QString::number(k.Route));
+        EXPECT_EQ(ours.waitFor(QStringLiteral("text")), k.Text);
+        EXPECT_EQ(ours.waitFor(QStringLiteral("links")), k.Links);
+    }
 }
 
 // Item-link records travel both ways byte for byte, and a pasted one takes the item-link route.

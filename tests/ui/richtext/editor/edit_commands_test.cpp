@@ -172,12 +172,12 @@ TEST(ChangeCase, ShiftF3Cycles)
     {
         const char *Before, *After;
     } cases[] = {
-        {"hello big world", "HELLO BIG WORLD"},
-        {"HELLO BIG WORLD", "Hello Big World"},
-        {"Hello Big World", "hello big world"},
-        {"hELLo", "hello"},
-        {"don't stop", "DON'T STOP"},
-        {"DON'T STOP", "Don'T Stop"},
+        {"hello big world", "Hello Big World"},
+        {"Hello Big World", "HELLO BIG WORLD"},
+        {"HELLO BIG WORLD", "hello big world"},
+        {"hELLo", "HELLO"},
+        {"don't stop", "Don'T Stop"},
+        {"DON'T STOP", "don't stop"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Before);
@@ -193,6 +193,36 @@ TEST(ChangeCase, ShiftF3Cycles)
         EXPECT_EQ(doc.Items().last().StyleNo, 1);                      // and so does the style
         doc.Document()->undo();
         EXPECT_EQ(doc.Document()->toPlainText(), QStringLiteral("x ") + QString::fromLatin1(c.Before));
+    }
+}
+
+// Only the inside of a word selected: lower case turns upper, not capitalised; with the caret
+// alone the word at it changes and the caret stays where it was, with no selection.
+TEST(ChangeCase, InsideAWordAndAtTheCaret)
+{
+    const struct
+    {
+        int From, To;
+        const char *After;
+        int Caret;
+        bool Selected;
+    } cases[] = {
+        {3, 5, "x hELlo world", 5, true},       // inside a word
+        {4, 4, "x Hello world", 4, false},      // the caret in a word
+        {4, 10, "x hello World", 10, true},     // from inside a word across the next: only that one starts
+        {2, 13, "x Hello World", 13, true},     // whole words
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.After);
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        QTextCursor cur(doc.Document());
+        doc.InsertText(cur, QStringLiteral("x hello world"), 0);
+        cur.setPosition(k.From);
+        cur.setPosition(k.To, QTextCursor::KeepAnchor);
+        ChangeCaseExecute(doc, cur);
+        EXPECT_EQ(doc.Document()->toPlainText(), QString::fromLatin1(k.After));
+        EXPECT_EQ(cur.position(), k.Caret);
+        EXPECT_EQ(cur.hasSelection(), k.Selected);
     }
 }
 
