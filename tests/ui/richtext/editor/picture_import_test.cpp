@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -220,9 +221,12 @@ TEST_F(PictureImportTest, TheStatusPanelTellsOfTheDownloadsMeanwhile)
     QStringList shown;
     QList<int> requestsSeen;
     PictureImportStatus().Get = [] { return QStringLiteral("12 notes"); };
+    QList<bool> hourglass;
     PictureImportStatus().Set = [&](const QString &Text) {
         shown << Text;
         requestsSeen << int(server.Paths().size());
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        hourglass << (cursor && cursor->shape() == Qt::WaitCursor);
     };
     const struct Reset
     {
@@ -238,6 +242,9 @@ TEST_F(PictureImportTest, TheStatusPanelTellsOfTheDownloadsMeanwhile)
     EXPECT_EQ(shown, QStringList({LangText(439) + QStringLiteral(" %1/a.png %1/b.png").arg(base),
                                   QStringLiteral("12 notes")}));
     EXPECT_EQ(requestsSeen, QList<int>({0, 2}));
+    // The hourglass shows while the HTML is read and is gone afterwards.
+    EXPECT_EQ(hourglass, QList<bool>({true, true}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     shown.clear();
     PictureImportWebAccess() = [] { return TWebAccess{true, {}}; };
