@@ -360,7 +360,12 @@ void ChangeCaseExecute(TRVDocument &Doc, QTextCursor &Cursor)
 void InsHorLineExecute(TRVDocument &Doc, QTextCursor &Cursor)
 {
     TRVUndoGroup group(Cursor);
-    Doc.InsertBreak(Cursor);
+    // A paragraph break, the line as a paragraph of its own, and the caret below it: what is typed
+    // next must not land in the line's paragraph.
+    Cursor.insertBlock();
+    Cursor.insertBlock();
+    QTextCursor line(Cursor.block().previous());
+    Doc.InsertBreak(line);
 }
 
 namespace {

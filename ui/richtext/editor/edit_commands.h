@@ -49,6 +49,8 @@ bool PasteLinkified(TRVDocument &Doc, QTextCursor &Cursor, const QMimeData &Data
 // case becomes lower case; mixed becomes upper case. So whole words cycle lower → Capitalised →
 // UPPER → lower. Runs keep their formats; the selection is kept. One undo step.
 void ChangeCaseExecute(TRVDocument &Doc, QTextCursor &Cursor);
+// A paragraph break at the caret, then a horizontal line as a paragraph of its own; the caret goes
+// below the line. One undo step.
 void InsHorLineExecute(TRVDocument &Doc, QTextCursor &Cursor);
 
 // Before the context menu opens at Pos (viewport coordinates): shows the link and anchor entries

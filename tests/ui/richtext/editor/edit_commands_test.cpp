@@ -226,6 +226,42 @@ TEST(ChangeCase, InsideAWordAndAtTheCaret)
     }
 }
 
+// The horizontal line stands in a paragraph of its own after a paragraph break at the caret, and
+// the caret waits below it; one undo takes it all back.
+TEST(HorizontalLine, StandsAloneWithTheCaretBelow)
+{
+    const struct
+    {
+        int Caret;
+        QStringList Blocks; // "-" for the line
+        int CaretBlock;
+    } cases[] = {
+        {2, {"ab", "-", "cd"}, 2},
+        {4, {"abcd", "-", ""}, 2},
+        {0, {"", "-", "abcd"}, 2},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Caret);
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        QTextCursor cur(doc.Document());
+        doc.InsertText(cur, QStringLiteral("abcd"), 0);
+        cur.setPosition(k.Caret);
+        InsHorLineExecute(doc, cur);
+        QStringList blocks;
+        for (QTextBlock b = doc.Document()->begin(); b.isValid(); b = b.next())
+            blocks << (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) ? QStringLiteral("-")
+                                                                                                   : b.text());
+        EXPECT_EQ(blocks, k.Blocks);
+        EXPECT_EQ(cur.blockNumber(), k.CaretBlock);
+        EXPECT_EQ(cur.positionInBlock(), 0);
+        cur.insertText(QStringLiteral("x"));
+        EXPECT_FALSE(cur.block().blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+        doc.Document()->undo();
+        doc.Document()->undo();
+        EXPECT_EQ(doc.Document()->toPlainText(), QStringLiteral("abcd"));
+    }
+}
+
 TEST_F(EditorFrameTest, ContextMenuOffersTheLinkEntriesOnlyOnALink)
 {
     const qint64 id = makeNote(QStringLiteral("Menu"), {QStringLiteral("plain text here")});
