@@ -7,6 +7,7 @@
 #include "ui/common/dropper.h"
 
 #include "app/widgets/base_forms.h"
+#include "tests/common/input_end.h"
 #include "tests/ui/common/attachments_fixture.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +40,7 @@ void report(const QString &line)
 // Runs the event loop until the test closes this helper's standard input (or done says so).
 void waitForInputEnd(const std::function<bool()> &done = {})
 {
-    bool closed = false;
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[64];
-        if (::read(0, buffer, sizeof buffer) <= 0) {
-            closed = true;
-            input.setEnabled(false);
-        }
-    });
-    QTest::qWaitFor([&] { return closed || (done && done()); }, WaitMs);
+    qrvltest::serveUntilInputEnds(WaitMs, done);
 }
 
 QString globalCenter(QWidget *widget, QRect rect)

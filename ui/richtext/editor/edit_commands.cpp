@@ -280,27 +280,65 @@ bool PasteLinkified(TRVDocument &Doc, QTextCursor &Cursor, const QMimeData &Data
     return true;
 }
 
+namespace {
+
+// Lower-case text becomes capitalised words when whole words are selected, upper case when only
+// the inside of a word is.
+bool SelectionStartsWords(const QTextDocument &Doc, int Start, const QString &Text)
+{
+    if (Start == 0 || !Doc.characterAt(Start - 1).isLetterOrNumber())
+        return true;
+    for (int i = 0; i + 1 < Text.size(); ++i)
+        if (!Text[i].isLetterOrNumber())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void ChangeCaseExecute(TRVDocument &Doc, QTextCursor &Cursor)
 {
-    if (!Cursor.hasSelection())
+    // With the caret alone the word at it changes and the caret stays where it was.
+    const int kept = Cursor.hasSelection() ? -1 : Cursor.position();
+    if (kept >= 0)
         Cursor.select(QTextCursor::WordUnderCursor);
     if (!Cursor.hasSelection())
         return;
     const int start = Cursor.selectionStart(), end = Cursor.selectionEnd();
     const QString text = Cursor.selectedText();
-    const QString lower = text.toLower(), upper = text.toUpper();
-    QString capital = lower;
-    for (int i = 0; i < capital.size(); ++i)
-        if (capital[i].isLetter() && (i == 0 || !capital[i - 1].isLetterOrNumber()))
-            capital[i] = capital[i].toUpper();
-    // The cycle goes on from what the text is now; mixed text starts it with lower case.
-    QString next = lower;
-    if (text == lower && text != upper)
-        next = upper;
-    else if (text == upper && text != capital)
-        next = capital;
-    if (next == text)
+    bool anyLower = false, anyUpper = false;
+    for (const QChar ch : text) {
+        anyLower = anyLower || ch.isLower();
+        anyUpper = anyUpper || ch.isUpper();
+    }
+    const bool words = SelectionStartsWords(*Doc.Document(), start, text);
+    // All lower case (or no letters): capitalised words or upper case; all upper case: lower case;
+    // mixed: upper case. Repeated, whole words go lower → Capitalised → UPPER → lower.
+    enum { toLower, toUpper, toCapital } mode = toUpper;
+    if (!anyUpper)
+        mode = words ? toCapital : (anyLower ? toUpper : toLower);
+    else if (!anyLower)
+        mode = toLower;
+    QString next = text.toLower();
+    if (mode == toUpper)
+        next = text.toUpper();
+    else if (mode == toCapital)
+        for (int i = 0; i < next.size(); ++i)
+            if (next[i].isLetter() && (i == 0 ? SelectionStartsWords(*Doc.Document(), start, QString())
+                                              : !next[i - 1].isLetterOrNumber()))
+                next[i] = next[i].toUpper();
+    const auto finish = [&] {
+        if (kept >= 0) {
+            Cursor.setPosition(kept);
+        } else {
+            Cursor.setPosition(start);
+            Cursor.setPosition(end, QTextCursor::KeepAnchor);
+        }
+    };
+    if (next == text) {
+        finish();
         return;
+    }
     TRVUndoGroup group(Cursor);
     // Character by character, so that every run keeps its own format and object characters stay.
     QTextCursor c(Doc.Document());
@@ -316,14 +354,18 @@ void ChangeCaseExecute(TRVDocument &Doc, QTextCursor &Cursor)
         }();
         c.insertText(QString(next[i]), f);
     }
-    Cursor.setPosition(start);
-    Cursor.setPosition(end, QTextCursor::KeepAnchor);
+    finish();
 }
 
 void InsHorLineExecute(TRVDocument &Doc, QTextCursor &Cursor)
 {
     TRVUndoGroup group(Cursor);
-    Doc.InsertBreak(Cursor);
+    // A paragraph break, the line as a paragraph of its own, and the caret below it: what is typed
+    // next must not land in the line's paragraph.
+    Cursor.insertBlock();
+    Cursor.insertBlock();
+    QTextCursor line(Cursor.block().previous());
+    Doc.InsertBreak(line);
 }
 
 namespace {

@@ -44,9 +44,13 @@ bool RichViewEditPaste(TRVDocument &Doc, QTextCursor &Cursor, const QMimeData &D
 // the text (in the paragraph style at the cursor).
 bool PasteLinkified(TRVDocument &Doc, QTextCursor &Cursor, const QMimeData &Data, bool PlainText);
 
-// Shift+F3: lower case → upper case → capitalised words → lower case, on the selection (or the
-// word at the caret); the selection is kept. One undo step.
+// Shift+F3 on the selection (or on the word at the caret, the caret staying where it was): all
+// lower case becomes capitalised words when whole words are selected, else upper case; all upper
+// case becomes lower case; mixed becomes upper case. So whole words cycle lower → Capitalised →
+// UPPER → lower. Runs keep their formats; the selection is kept. One undo step.
 void ChangeCaseExecute(TRVDocument &Doc, QTextCursor &Cursor);
+// A paragraph break at the caret, then a horizontal line as a paragraph of its own; the caret goes
+// below the line. One undo step.
 void InsHorLineExecute(TRVDocument &Doc, QTextCursor &Cursor);
 
 // Before the context menu opens at Pos (viewport coordinates): shows the link and anchor entries

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QEvent>
 #include <QIcon>
 #include <QMenu>
@@ -188,6 +189,13 @@ TFormatCommands::TFormatCommands(TRichEditFrame &Frame) : QObject(&Frame), F(Fra
     F.EditPM->addAction(ParagraphMI);
 
     connect(F.FontsCB, &QComboBox::currentTextChanged, this, [this] { FontsCBChange(); });
+    // Typing a partial name applies nothing; leaving the field settles what was typed.
+    if (QLineEdit *edit = F.FontsCB->lineEdit())
+        connect(edit, &QLineEdit::editingFinished, this, [this] {
+            QString text = F.FontsCB->currentText();
+            if (FontsCBAcceptText(text) && text != F.FontsCB->currentText())
+                F.FontsCB->setCurrentText(text);
+        });
     connect(F.FontSizeCB, &QComboBox::currentTextChanged, this, [this] { FontSizeCBChange(); });
     connect(e, &QTextEdit::cursorPositionChanged, this, [this] {
         RichViewEditCurTextStyleChanged();
@@ -337,8 +345,28 @@ void TFormatCommands::FontsCBChange()
 {
     if (FUpdatingFontControls)
         return;
-    State.FontName = F.FontsCB->currentText();
+    const int line = F.FontsCB->findText(F.FontsCB->currentText(), Qt::MatchFixedString);
+    if (line < 0)
+        return; // still typing, or a name no installed font has
+    FFontIndex = line;
+    State.FontName = F.FontsCB->itemText(line);
     ApplyTextCode(fcFontName);
+}
+
+bool TFormatCommands::FontsCBAcceptText(QString &NewText)
+{
+    if (F.FontsCB->findText(NewText, Qt::MatchFixedString) >= 0)
+        return true;
+    const QSignalBlocker block(F.FontsCB);
+    if (FFontIndex >= 0 && FFontIndex < F.FontsCB->count()) {
+        F.FontsCB->setCurrentIndex(FFontIndex);
+        NewText = F.FontsCB->itemText(FFontIndex);
+    } else {
+        // The text's own font is not installed here: its name comes back, and nothing is applied.
+        NewText = FShownFontName;
+        F.FontsCB->setCurrentText(NewText);
+    }
+    return true;
 }
 
 void TFormatCommands::FontSizeCBChange()
@@ -579,6 +607,8 @@ void TFormatCommands::RichViewEditCurTextStyleChanged()
         const QSignalBlocker sizes(F.FontSizeCB);
         if (editor->isEnabled()) {
             const int line = F.FontsCB->findText(s.FontName, Qt::MatchFixedString);
+            FShownFontName = s.FontName;
+            FFontIndex = line;
             if (line >= 0)
                 F.FontsCB->setCurrentIndex(line);
             else

@@ -39,6 +39,12 @@ public:
 
     void FontStyleBtnClick(int Code);
     void FontsCBChange();
+    // A font name the user typed: a listed font passes; any other name is replaced by the line of
+    // the last listed font (FFontIndex), so a name that is not installed never reaches the text.
+    // Answers whether NewText (possibly replaced) is accepted.
+    bool FontsCBAcceptText(QString &NewText);
+    int FFontIndex = -1;
+    QString FShownFontName; // the caret's font name as the combo last showed it
     void FontSizeCBChange();
     void ParaStyleBtnClick(int Code);
     void ParaColorBtnClick();

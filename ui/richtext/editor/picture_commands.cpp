@@ -1,5 +1,6 @@
 #include "ui/richtext/editor/picture_commands.h"
 
+#include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include "ui/richtext/dialogs/dialog_show.h"
@@ -8,10 +9,12 @@
 #include "ui/richtext/document/rv_document.h"
 
 #include "app/core/language.h"
+#include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
 
 #include <QAction>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
@@ -134,8 +137,15 @@ void ImageSaveExecute(TRichEditFrame &Frame)
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             name = dialog.selectedFiles().constFirst();
     }
-    if (!name.isEmpty())
-        SavePictureToFile(item, name);
+    // A full disk or a folder without write access must not pass for a saved picture.
+    if (name.isEmpty() || SavePictureToFile(item, name))
+        return;
+    const QString text = LangText(19866).replace(QStringLiteral("%s"), QDir::toNativeSeparators(name));
+    const QString caption = LangText(19308);
+    if (const auto &tell = EditorFrameServices().MessageBox)
+        tell(&Frame, text, caption, MB_OK | MB_ICONERROR);
+    else
+        ShowWindowMessageBox(&Frame, text, caption, MB_OK | MB_ICONERROR);
 }
 
 bool ImagePropMIClick(TRichEditFrame &Frame)

@@ -9,6 +9,8 @@
 #include "items/core/item.h"
 #include "items/modules/notes.h"
 
+#include "app/core/language.h"
+
 #include "ui/richtext/editor/edit_commands.h"
 
 #include <QBuffer>
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <atomic>
@@ -30,6 +33,12 @@
 std::function<TWebAccess()> &PictureImportWebAccess()
 {
     static std::function<TWebAccess()> hook;
+    return hook;
+}
+
+TPictureImportStatus &PictureImportStatus()
+{
+    static TPictureImportStatus hook;
     return hook;
 }
 
@@ -146,7 +155,14 @@ void TPictureImporter::Prefetch(const QString &HTML)
         if (!m_cache.Find(url, data, format))
             wanted << url;
     const TWebAccess access = PictureImportWebAccess() ? PictureImportWebAccess()() : TWebAccess{true, {}};
+    const TPictureImportStatus &status = PictureImportStatus();
+    const bool show = !wanted.isEmpty() && !access.Offline && status.Get && status.Set;
+    const QString before = show ? status.Get() : QString();
+    if (show)
+        status.Set(LangText(439) + u' ' + wanted.join(u' '));
     m_downloaded = DownloadPicturesTogether(wanted, access);
+    if (show)
+        status.Set(before);
     m_prefetched = true;
 }
 
@@ -226,10 +242,14 @@ bool PasteWithPictureImport(TRichEditFrame &Frame, QTextCursor &Cursor, const QM
     }
     TPictureImporter importer(FrameImportedImages(Frame), parts.get());
     const bool html = ChoosePasteRoute(Data) == prHTML;
-    if (html)
-        importer.Prefetch(Data.html());
-    const bool done = RichViewEditPaste(Frame.Document(), Cursor, Data, importer.Callback());
-    if (html)
+    if (!html)
+        return RichViewEditPaste(Frame.Document(), Cursor, Data, importer.Callback());
+    // Reading HTML with its pictures takes a while: the hourglass shows until it is done.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([&Frame] {
         ClearImportedImages(Frame);
-    return done;
+        QGuiApplication::restoreOverrideCursor();
+    });
+    importer.Prefetch(Data.html());
+    return RichViewEditPaste(Frame.Document(), Cursor, Data, importer.Callback());
 }

@@ -28,6 +28,16 @@ class TRichEditFrame;
 // proxy. Unset: offline.
 std::function<TWebAccess()> &PictureImportWebAccess();
 
+// The status line that tells the user pictures are downloading (the main window's second status
+// panel): read before the downloads, written while they run, given its caption back afterwards.
+// Unset: nothing is shown.
+struct TPictureImportStatus
+{
+    std::function<QString()> Get;
+    std::function<void(const QString &Text)> Set;
+};
+TPictureImportStatus &PictureImportStatus();
+
 // The cache of imported pictures: location (compared without case) → picture bytes and format.
 class TImportedImages
 {

@@ -16,6 +16,8 @@
 #include "ui/richtext/editor/tab_lines.h"
 #include "ui/richtext/editor/table_list_commands.h"
 #include "ui/richtext/editor/toolbar_layout.h"
+#include "ui/richtext/editor/toolbar_picker.h"
+#include "ui/richtext/editor/edit_menu.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
 #include "ui/richtext/editor/drop_files.h"
@@ -277,6 +279,8 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     AttachStyleGallery(*this);
     AttachSearchHighlight(*this, AttachFrameSpelling(m_editor, EditPM, this));
     AttachToolbarLayout(*this); // last: it lays out what the others put on the toolbar
+    AttachToolbarPicker(*this);
+    ArrangeEditMenu(*this);
     // The list of open frames goes with the database: the next load after a close registers the
     // engine alert with the database then open.
     static const char afterCloseKey = 0;

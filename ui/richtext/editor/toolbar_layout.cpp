@@ -26,7 +26,7 @@ struct TItemDef
     int Class;
 };
 const TItemDef ItemDefs[] = {
-    {"TBXToolbar2", 0, tlcNormal},       {"Paste", 115, tlcNormal},
+    {"TBXToolbar2", 696, tlcNormal},     {"Paste", 115, tlcNormal},
     {"Bold", 450, tlcNormal},            {"Italic", 451, tlcNormal},
     {"Underline", 452, tlcNormal},       {"Strike", 475, tlcNormal},
     {"SubscriptBtn", 457, tlcNormal},    {"SuperscriptBtn", 458, tlcNormal},

@@ -1,10 +1,13 @@
 #include "ui/richtext/editor/edit_commands.h"
 
 #include "editor_fixture.h"
+#include "test_pictures.h"
 #include "tests/common/screenshot.h"
 
 #include "ui/richtext/editor/page_anchors.h"
 #include "ui/richtext/editor/rich_links.h"
+#include "ui/richtext/editor/table_commands.h"
+#include "ui/richtext/dialogs/table_dialogs.h"
 
 #include "app/start/settings.h"
 #include "app/widgets/clipboard.h"
@@ -20,28 +23,19 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray RedPNG()
-{
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 // "Hello" with an anchor, a picture, a check box and "world", all selected.
 void FillSample(TRVDocument &Doc, QTextCursor &Cursor)
 {
     Cursor = QTextCursor(Doc.Document());
     Doc.InsertText(Cursor, QStringLiteral("Hello "), 0, {}, {QStringLiteral("spotQ9"), QStringLiteral("7")});
-    Doc.InsertPicture(Cursor, RedPNG(), "png", 0, 0);
+    Doc.InsertPicture(Cursor, ColouredPNG(Qt::red, QSize(4, 3)), "png", 0, 0);
     Doc.InsertCheckBox(Cursor, true);
     Doc.InsertText(Cursor, QStringLiteral(" world"), 0);
     Cursor.select(QTextCursor::Document);
@@ -178,12 +172,12 @@ TEST(ChangeCase, ShiftF3Cycles)
     {
         const char *Before, *After;
     } cases[] = {
-        {"hello big world", "HELLO BIG WORLD"},
-        {"HELLO BIG WORLD", "Hello Big World"},
-        {"Hello Big World", "hello big world"},
-        {"hELLo", "hello"},
-        {"don't stop", "DON'T STOP"},
-        {"DON'T STOP", "Don'T Stop"},
+        {"hello big world", "Hello Big World"},
+        {"Hello Big World", "HELLO BIG WORLD"},
+        {"HELLO BIG WORLD", "hello big world"},
+        {"hELLo", "HELLO"},
+        {"don't stop", "Don'T Stop"},
+        {"DON'T STOP", "don't stop"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Before);
@@ -199,6 +193,72 @@ TEST(ChangeCase, ShiftF3Cycles)
         EXPECT_EQ(doc.Items().last().StyleNo, 1);                      // and so does the style
         doc.Document()->undo();
         EXPECT_EQ(doc.Document()->toPlainText(), QStringLiteral("x ") + QString::fromLatin1(c.Before));
+    }
+}
+
+// Only the inside of a word selected: lower case turns upper, not capitalised; with the caret
+// alone the word at it changes and the caret stays where it was, with no selection.
+TEST(ChangeCase, InsideAWordAndAtTheCaret)
+{
+    const struct
+    {
+        int From, To;
+        const char *After;
+        int Caret;
+        bool Selected;
+    } cases[] = {
+        {3, 5, "x hELlo world", 5, true},       // inside a word
+        {4, 4, "x Hello world", 4, false},      // the caret in a word
+        {4, 10, "x hello World", 10, true},     // from inside a word across the next: only that one starts
+        {2, 13, "x Hello World", 13, true},     // whole words
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.After);
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        QTextCursor cur(doc.Document());
+        doc.InsertText(cur, QStringLiteral("x hello world"), 0);
+        cur.setPosition(k.From);
+        cur.setPosition(k.To, QTextCursor::KeepAnchor);
+        ChangeCaseExecute(doc, cur);
+        EXPECT_EQ(doc.Document()->toPlainText(), QString::fromLatin1(k.After));
+        EXPECT_EQ(cur.position(), k.Caret);
+        EXPECT_EQ(cur.hasSelection(), k.Selected);
+    }
+}
+
+// The horizontal line stands in a paragraph of its own after a paragraph break at the caret, and
+// the caret waits below it; one undo takes it all back.
+TEST(HorizontalLine, StandsAloneWithTheCaretBelow)
+{
+    const struct
+    {
+        int Caret;
+        QStringList Blocks; // "-" for the line
+        int CaretBlock;
+    } cases[] = {
+        {2, {"ab", "-", "cd"}, 2},
+        {4, {"abcd", "-", ""}, 2},
+        {0, {"", "-", "abcd"}, 2},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Caret);
+        TRVDocument doc(TRVStyle::NoteEditorStyle());
+        QTextCursor cur(doc.Document());
+        doc.InsertText(cur, QStringLiteral("abcd"), 0);
+        cur.setPosition(k.Caret);
+        InsHorLineExecute(doc, cur);
+        QStringList blocks;
+        for (QTextBlock b = doc.Document()->begin(); b.isValid(); b = b.next())
+            blocks << (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) ? QStringLiteral("-")
+                                                                                                   : b.text());
+        EXPECT_EQ(blocks, k.Blocks);
+        EXPECT_EQ(cur.blockNumber(), k.CaretBlock);
+        EXPECT_EQ(cur.positionInBlock(), 0);
+        cur.insertText(QStringLiteral("x"));
+        EXPECT_FALSE(cur.block().blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+        doc.Document()->undo();
+        doc.Document()->undo();
+        EXPECT_EQ(doc.Document()->toPlainText(), QStringLiteral("abcd"));
     }
 }
 
@@ -314,4 +374,147 @@ TEST_F(EditorFrameTest, PastedTextLinksItsAddressesAndReportsItsTags)
     EXPECT_EQ(
         editorText(),
         QStringLiteral("start see www.example.org for #milk, #eggs see www.example.org for #milk, #eggs"));
+}
+
+// The context menu reads top to bottom in its groups: undo, clipboard, table rows, columns,
+// deleting, cells, paragraph, picture, links, items from the text, spelling and line numbers. The
+// table entries show only with the caret in a table.
+TEST_F(EditorFrameTest, ContextMenuKeepsItsOrderAndOffersTableEntriesInTables)
+{
+    const qint64 id = makeNote(QStringLiteral("Order"), {QStringLiteral("one two")});
+    frame->LoadNote(loaded(id));
+    QStringList names;
+    for (QAction *a : frame->EditPM->actions())
+        names << (a->isSeparator() ? QStringLiteral("|")
+                  : a->menu()      ? a->menu()->objectName()
+                                   : a->objectName());
+    const QStringList expected = {"Undo",
+                                  "Redo",
+                                  "|",
+                                  "Cut",
+                                  "Copy",
+                                  "CopyLinkMI",
+                                  "AnchorMI",
+                                  "Paste",
+                                  "PastePlain",
+                                  "SelectAll",
+                                  "|",
+                                  "TableInsRow",
+                                  "TableInsRowBelow",
+                                  "|",
+                                  "TableInsCol",
+                                  "TableInsColRight",
+                                  "|",
+                                  "TableDelRow",
+                                  "TableDelCol",
+                                  "|",
+                                  "TableSplitCells",
+                                  "TableMergeCells",
+                                  "TableSort",
+                                  "TablePropertMI",
+                                  "|",
+                                  "ParagraphMI",
+                                  "BulNumMI",
+                                  "StyleSMI",
+                                  "|",
+                                  "ImageMI",
+                                  "|",
+                                  "FolowLinkMI",
+                                  "InsertLinkMI",
+                                  "RemoveLinkMI",
+                                  "|",
+                                  "CreateMI",
+                                  "|",
+                                  "SpellCheckSMI",
+                                  "LineNumbers"};
+    EXPECT_EQ(names.mid(0, expected.size()), expected) << names.join(u' ').toStdString();
+    // Every entry has its words.
+    for (QAction *a : frame->EditPM->actions()) {
+        if (!a->isSeparator())
+            EXPECT_FALSE(a->text().isEmpty()) << names.at(frame->EditPM->actions().indexOf(a)).toStdString();
+    }
+    QMenu *create = frame->EditPM->findChild<QMenu *>(QStringLiteral("CreateMI"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->title(), LangText(6121));
+    EXPECT_EQ(create->actions(), QList<QAction *>({frame->Action(QStringLiteral("CreateEvent")),
+                                                   frame->Action(QStringLiteral("CreateToDo"))}));
+
+    const auto shown = [this](const char *Name) {
+        frame->UpdateActions();
+        return frame->Action(QLatin1String(Name))->isVisible();
+    };
+    TRVEditor *e = frame->ActiveEditor();
+    e->setFocus();
+    EXPECT_FALSE(shown("TableInsRow"));
+    QTextCursor c = e->textCursor();
+    c.movePosition(QTextCursor::End);
+    QTextTable *t = InsertNewTable(c, 2, 2, twmAutosize, 0);
+    ASSERT_NE(t, nullptr);
+    e->setTextCursor(t->cellAt(0, 0).firstCursorPosition());
+    for (const char *name : {"TableInsRow", "TableInsRowBelow", "TableInsCol", "TableInsColRight",
+                             "TableSort", "TableSplitCells"})
+        EXPECT_TRUE(shown(name)) << name;
+    // As a right click opens it: prepared for the caret in the cell (no link there).
+    EditPMPopup(*frame, e->cursorRect().center());
+    EXPECT_FALSE(frame->EditPM->findChild<QAction *>(QStringLiteral("FolowLinkMI"))->isVisible());
+    frame->EditPM->popup(frame->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->EditPM->isVisible(); }));
+    qrvltest::saveScreenshot(frame->EditPM, QStringLiteral("editor_context_menu_table"));
+    frame->EditPM->hide();
+}
+
+// Before the menu opens: "create from the text" needs the focus, a selection and the calendar or
+// to-do module; the paragraph entries need a writable page.
+TEST_F(EditorFrameTest, ContextMenuOffersCreateAndParagraphEntriesByTheState)
+{
+    const TModuleFlags saved = ModuleEnabled;
+    const struct Restore
+    {
+        const TModuleFlags &Flags;
+        ~Restore() { ModuleEnabled = Flags; }
+    } restore{saved};
+    EditorFrameServices().CreateTaskFromItem = [](TDB *, const QString &, const QString &) {};
+    const qint64 id = makeNote(QStringLiteral("Create"), {QStringLiteral("one two three")});
+    frame->LoadNote(loaded(id));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    TRVEditor *e = frame->ActiveEditor();
+    const auto entry = [this](const char *Name) -> QAction * {
+        for (QAction *a : frame->EditPM->actions())
+            if (a->objectName() == QLatin1String(Name) || (a->menu() && a->menu()->objectName() == QLatin1String(Name)))
+                return a;
+        return nullptr;
+    };
+    ASSERT_NE(entry("CreateMI"), nullptr);
+    ASSERT_NE(entry("ParagraphMI"), nullptr);
+    ASSERT_NE(entry("BulNumMI"), nullptr);
+    const struct
+    {
+        bool Focus, Selection, Calendar, ReadOnly;
+        bool Create, Paragraph;
+    } cases[] = {
+        {true, true, true, false, true, true},   {true, false, true, false, false, true},
+        {false, true, true, false, false, true}, {true, true, false, false, false, true},
+        {true, true, true, true, true, false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Focus << k.Selection << k.Calendar << k.ReadOnly);
+        ModuleEnabled[1] = k.Calendar;
+        ModuleEnabled[2] = false; // the to-do module, without a to-do service anyway
+        e->setReadOnly(k.ReadOnly);
+        if (k.Focus)
+            e->setFocus();
+        else
+            frame->TBXToolbar1->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e->hasFocus() == k.Focus; }));
+        QTextCursor c = e->textCursor();
+        c.setPosition(0);
+        c.setPosition(k.Selection ? 3 : 0, QTextCursor::KeepAnchor);
+        e->setTextCursor(c);
+        frame->UpdateActions();
+        emit frame->EditPM->aboutToShow();
+        EXPECT_EQ(entry("CreateMI")->isVisible(), k.Create);
+        EXPECT_EQ(entry("ParagraphMI")->isEnabled(), k.Paragraph);
+        EXPECT_EQ(entry("BulNumMI")->isEnabled(), k.Paragraph);
+    }
 }

@@ -95,6 +95,21 @@ protected:
         a->trigger();
     }
     TRVDocument &doc() { return frame->Document(); }
+    // An installed font of the font list, not Current (a serif one where there is one).
+    QString listedFontOtherThan(const QString &Current)
+    {
+        QString any;
+        for (int i = 0; i < frame->FontsCB->count(); ++i) {
+            const QString name = frame->FontsCB->itemText(i);
+            if (name.compare(Current, Qt::CaseInsensitive) == 0)
+                continue;
+            if (name.contains(QStringLiteral("Serif")))
+                return name;
+            if (any.isEmpty())
+                any = name;
+        }
+        return any;
+    }
 
     QTemporaryDir styles;
     TFormatCommands *commands = nullptr;
@@ -136,8 +151,11 @@ TEST_F(FormatCommandsTest, ScriptSizeAndFontCommandsGoThroughTheStyles)
     EXPECT_EQ(frame->FontSizeCB->currentText(), QStringLiteral("14"));
     frame->FontSizeCB->setCurrentText(QStringLiteral("big"));
     EXPECT_EQ(describeRuns(doc()).last(), QStringLiteral("word:0:10"));
-    frame->FontsCB->setCurrentText(QStringLiteral("Serif"));
-    EXPECT_EQ(doc().Style().TextStyles.at(doc().Items().last().StyleNo).FontName, QStringLiteral("Serif"));
+    const QString serif =
+        listedFontOtherThan(doc().Style().TextStyles.at(doc().Items().last().StyleNo).FontName);
+    ASSERT_FALSE(serif.isEmpty());
+    frame->FontsCB->setCurrentText(serif);
+    EXPECT_EQ(doc().Style().TextStyles.at(doc().Items().last().StyleNo).FontName, serif);
     // Four commands, four steps back to the start.
     for (int i = 0; i < 5; ++i)
         trigger("Undo");
@@ -446,4 +464,48 @@ TEST_F(FormatCommandsTest, AStylesShortcutAppliesItFromTheKeyboard)
     QTest::keyClick(frame->ActiveEditor(), Qt::Key_7, Qt::ControlModifier);
     EXPECT_EQ(describeRuns(doc()), (QStringList{"one :1:12", "two:1:11"}));
     EXPECT_EQ(frame->StyleCB->currentIndex(), 6);
+}
+
+// A font name typed into the font list reaches the text only when an installed font has it;
+// leaving the field with any other name brings the last listed font back, and the text keeps it.
+TEST_F(FormatCommandsTest, ATypedFontNameMustBeListed)
+{
+    const qint64 id = makeNote(QStringLiteral("Fonts"), {QStringLiteral("word")});
+    frame->LoadNote(loaded(id));
+    frame->ActiveEditor()->setFocus();
+    select(0, 4);
+    const QString before = doc().Style().TextStyles.at(doc().Items().last().StyleNo).FontName;
+    const QString listed = listedFontOtherThan(before);
+    ASSERT_FALSE(listed.isEmpty());
+    QLineEdit *edit = frame->FontsCB->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    const auto fontOfText = [this] {
+        return doc().Style().TextStyles.at(doc().Items().last().StyleNo).FontName;
+    };
+
+    // Typed letter by letter: the partial names apply nothing.
+    edit->clear();
+    const QString unlisted = QStringLiteral("No Such Font Qx");
+    for (int n = 1; n <= unlisted.size(); ++n) {
+        edit->setText(unlisted.left(n));
+        ASSERT_EQ(fontOfText(), before) << n;
+    }
+    emit edit->editingFinished();
+    EXPECT_EQ(frame->FontsCB->currentText().compare(before, Qt::CaseInsensitive), 0);
+    EXPECT_EQ(fontOfText(), before);
+
+    // A listed name applies; typed wrong afterwards, the field returns to it.
+    edit->setText(listed.toUpper());
+    EXPECT_EQ(fontOfText(), listed);
+    edit->setText(QStringLiteral("Zz"));
+    emit edit->editingFinished();
+    EXPECT_EQ(frame->FontsCB->currentText(), listed);
+    EXPECT_EQ(fontOfText(), listed);
+
+    QString typed = QStringLiteral("Nope");
+    EXPECT_TRUE(commands->FontsCBAcceptText(typed));
+    EXPECT_EQ(typed, listed);
+    typed = listed;
+    EXPECT_TRUE(commands->FontsCBAcceptText(typed));
+    EXPECT_EQ(typed, listed);
 }

@@ -254,3 +254,34 @@ TEST_F(PictureCommandsTest, PropertiesDialogResizesAndReplacesThePicture)
     };
     EXPECT_FALSE(ImagePropMIClick(*frame));
 }
+
+// A picture that cannot be written (a folder that does not exist) is reported to the user, naming
+// the file; a written one is not.
+TEST_F(PictureCommandsTest, AFailedPictureSaveIsReported)
+{
+    pageWithPicture();
+    TRVEditor *e = frame->ActiveEditor();
+    QTextCursor onPicture = e->textCursor();
+    onPicture.setPosition(1);
+    e->setTextCursor(onPicture);
+    const struct
+    {
+        QString Target;
+        bool Written;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("fine.png")), true},
+        {dir.filePath(QStringLiteral("no such folder/lost.png")), false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Target.toStdString());
+        questions.clear();
+        PictureFileChoosers().SavePicture = [&](const QString &, const QString &) { return k.Target; };
+        menuItem("SaveImageMI")->trigger();
+        EXPECT_EQ(QFile::exists(k.Target), k.Written);
+        if (k.Written)
+            EXPECT_TRUE(questions.isEmpty());
+        else
+            EXPECT_EQ(questions, QStringList({LangText(19866).replace(QStringLiteral("%s"), k.Target) + u'|' +
+                                              LangText(19308)}));
+    }
+}

@@ -1,6 +1,7 @@
 #include "ui/richtext/editor/picture_import.h"
 
 #include "editor_fixture.h"
+#include "test_pictures.h"
 
 #include "ui/richtext/editor/drop_files.h"
 
@@ -9,6 +10,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -31,17 +33,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray ColouredPNG(QColor Color, QSize Size = QSize(6, 4))
-{
-    QImage image(Size, QImage::Format_RGB32);
-    image.fill(Color);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 QColor ColourOf(const QByteArray &Data, const QByteArray &Format)
 {
@@ -219,6 +210,48 @@ TEST_F(PictureImportTest, APastesWebPicturesAreFetchedTogetherOncePerAddress)
     EXPECT_TRUE(server.AllTogether());
     EXPECT_EQ(pictureColours(), QList<QColor>(4, QColor(Qt::magenta)));
     EXPECT_EQ(FrameImportedImages(*frame).Count(), 0);
+}
+
+// While a paste's pictures download, the status panel says so with their addresses; afterwards
+// it shows what it showed before. Offline nothing downloads and the panel is left alone.
+TEST_F(PictureImportTest, TheStatusPanelTellsOfTheDownloadsMeanwhile)
+{
+    TGatheringServer server(2, std::chrono::milliseconds(5000));
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.Port());
+    QStringList shown;
+    QList<int> requestsSeen;
+    PictureImportStatus().Get = [] { return QStringLiteral("12 notes"); };
+    QList<bool> hourglass;
+    PictureImportStatus().Set = [&](const QString &Text) {
+        shown << Text;
+        requestsSeen << int(server.Paths().size());
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        hourglass << (cursor && cursor->shape() == Qt::WaitCursor);
+    };
+    const struct Reset
+    {
+        ~Reset() { PictureImportStatus() = {}; }
+    } reset;
+    const qint64 id = makeNote(QStringLiteral("Status"), {QStringLiteral("x")});
+    frame->LoadNote(loaded(id));
+    QMimeData data;
+    data.setHtml(QStringLiteral("<p><img src=\"%1/a.png\"><img src=\"%1/b.png\"><img src=\"%1/a.png\"></p>")
+                     .arg(base));
+    QTextCursor c = frame->ActiveEditor()->textCursor();
+    ASSERT_TRUE(PasteWithPictureImport(*frame, c, data));
+    EXPECT_EQ(shown, QStringList({LangText(439) + QStringLiteral(" %1/a.png %1/b.png").arg(base),
+                                  QStringLiteral("12 notes")}));
+    EXPECT_EQ(requestsSeen, QList<int>({0, 2}));
+    // The hourglass shows while the HTML is read and is gone afterwards.
+    EXPECT_EQ(hourglass, QList<bool>({true, true}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    shown.clear();
+    PictureImportWebAccess() = [] { return TWebAccess{true, {}}; };
+    QTextCursor again = frame->ActiveEditor()->textCursor();
+    ASSERT_TRUE(PasteWithPictureImport(*frame, again, data));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(server.Paths().size(), 2);
 }
 
 // Offline, nothing goes out: every web picture becomes the placeholder.
