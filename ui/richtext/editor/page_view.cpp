@@ -25,6 +25,7 @@
 #include <QTextFragment>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +112,12 @@ TPageView::TPageView(TRichEditFrame &Frame) : QObject(&Frame), m_frame(Frame)
         if (OnScrolled)
             OnScrolled();
     });
-    connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { fixScrollRange(); });
+    connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        fixScrollRange();
+        // The previews below the text move with its end.
+        if (OnScrolled)
+            OnScrolled();
+    });
     connect(e, &QTextEdit::cursorPositionChanged, this, [this] {
         if (m_transformed)
             QMetaObject::invokeMethod(
@@ -483,6 +488,8 @@ bool TPageView::eventFilter(QObject *Watched, QEvent *Event)
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
             return m_transformed && !m_forwarding && forwardMouse(Event);
+        case QEvent::Wheel:
+            return wheelZoom(static_cast<QWheelEvent *>(Event));
         case QEvent::Resize:
             // A new text width may leave a picture wider than the text, or room for its own size.
             QMetaObject::invokeMethod(
@@ -515,6 +522,15 @@ bool TPageView::eventFilter(QObject *Watched, QEvent *Event)
             button->setStyleSheet(QString());
     }
     return false;
+}
+
+bool TPageView::wheelZoom(QWheelEvent *Event)
+{
+    if (!(Event->modifiers() & Qt::ControlModifier) || Event->angleDelta().y() == 0)
+        return false;
+    SetZoomPercent(WheelZoom(Zoom(), Event->angleDelta().y()));
+    Event->accept();
+    return true;
 }
 
 void TPageView::FrameResized()
@@ -685,4 +701,21 @@ void TPageView::PictureResized(const QString &Tag)
 {
     if (const qint64 tag = PictureTagNumber(Tag))
         FResizedImages.insert(tag);
+}
+
+void TPageView::PictureFollowsWidth(const QString &Tag)
+{
+    FResizedImages.remove(PictureTagNumber(Tag));
+}
+
+QString TPageView::ResizedImagesText(const QString &Loaded) const
+{
+    QStringList ordinals;
+    const QList<TPictureRef> list = pictures(editorOf(m_frame)->document());
+    if (list.isEmpty())
+        return Loaded;
+    for (int i = 0; i < list.size(); ++i)
+        if (FResizedImages.contains(PictureTagNumber(list[i].Format.property(rvpTag).toString())))
+            ordinals << QString::number(i);
+    return ordinals.join(u',');
 }

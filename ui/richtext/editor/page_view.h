@@ -24,6 +24,7 @@ class QEvent;
 class QMenu;
 class QPaintEvent;
 class QTimer;
+class QWheelEvent;
 class TRichEditFrame;
 class TRuler;
 class TRulerSelector;
@@ -63,8 +64,13 @@ public:
 
     void FitPicturesToWidth(bool Force);
     void LoadResizedPictures(const QString &List);
-    // A picture the user resized keeps its size (its tag joins the resized set).
+    // A picture the user resized keeps its size (its tag joins the resized set); one set back to
+    // its own size follows the text width again.
     void PictureResized(const QString &Tag);
+    void PictureFollowsWidth(const QString &Tag);
+    // The ordinals of the resized pictures, as the page stores them ("0,3"). A page without
+    // pictures has nothing to number and keeps the list it was loaded with (Loaded).
+    QString ResizedImagesText(const QString &Loaded = {}) const;
     const QSet<qint64> &ResizedImages() const { return FResizedImages; }
     bool FInsertingPicture = false;
 
@@ -94,6 +100,8 @@ private:
     bool paintPage(QPaintEvent *Event);
     bool forwardMouse(QEvent *Event);
     bool sliderMouse(QEvent *Event);
+    // Ctrl + wheel over the page zooms every editor.
+    bool wheelZoom(QWheelEvent *Event);
     void ensureCaretVisible();
     QSize naturalPictureSize(const QString &Name, const QByteArray &Data, const QByteArray &Format);
 

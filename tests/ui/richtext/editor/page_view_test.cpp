@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTextFragment>
+#include <QWheelEvent>
 
 namespace {
 
@@ -100,6 +102,37 @@ TEST_F(PageViewTest, ZoomButtonsStepAndShowThePercent)
     EXPECT_EQ(Settings::MainForm.NotesScalePercent, 100);
     QTest::mouseClick(frame->ScaleMinusBtn, Qt::LeftButton);
     EXPECT_EQ(Settings::MainForm.NotesScalePercent, 90);
+}
+
+TEST_F(PageViewTest, CtrlWheelAndPresetsZoom)
+{
+    QWidget *vp = frame->ActiveEditor()->viewport();
+    const auto wheel = [vp](int Delta, Qt::KeyboardModifiers Modifiers) {
+        const QPointF at(20, 20);
+        QWheelEvent event(at, vp->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &event);
+    };
+    for (int expected : {125, 156, 195}) {
+        wheel(120, Qt::ControlModifier);
+        EXPECT_EQ(Settings::MainForm.NotesScalePercent, expected);
+    }
+    view->ResetZoom();
+    for (int expected : {80, 64, 51}) {
+        wheel(-120, Qt::ControlModifier);
+        EXPECT_EQ(Settings::MainForm.NotesScalePercent, expected);
+    }
+    // Without Ctrl the wheel scrolls and leaves the zoom.
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(Settings::MainForm.NotesScalePercent, 51);
+    // The presets under the percent label.
+    QStringList captions;
+    for (QAction *preset : view->ScalePM->actions())
+        captions << preset->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("200%")}));
+    view->ScalePM->actions().at(2)->trigger();
+    EXPECT_EQ(Settings::MainForm.NotesScalePercent, 200);
+    EXPECT_EQ(frame->ScalePercentLbl->text(), QStringLiteral("200%"));
 }
 
 TEST_F(PageViewTest, OneZoomChangeReachesEveryOpenFrame)
@@ -282,6 +315,31 @@ TEST_F(PageViewTest, StoredResizedListNamesPicturesByOrdinal)
     ASSERT_EQ(tags.size(), 2);
     EXPECT_TRUE(view->ResizedImages().contains(tags[1].toLongLong()));
     EXPECT_FALSE(view->ResizedImages().contains(tags[0].toLongLong()));
+    EXPECT_EQ(view->ResizedImagesText(), QStringLiteral("1"));
+    view->PictureResized(tags[0]);
+    EXPECT_EQ(view->ResizedImagesText(), QStringLiteral("0,1"));
+    view->PictureFollowsWidth(tags[1]);
+    EXPECT_EQ(view->ResizedImagesText(), QStringLiteral("0"));
+}
+
+TEST_F(PageViewTest, AUserSizeSurvivesSavingAndLoadingThePage)
+{
+    insertPicture(3000, 300);
+    view->UpdatePageLayout();
+    int pos = 0;
+    QTextImageFormat f = firstPicture(&pos);
+    view->PictureResized(f.property(rvpTag).toString());
+    QTextCursor c(frame->ActiveEditor()->document());
+    c.setPosition(pos);
+    c.setPosition(pos + 1, QTextCursor::KeepAnchor);
+    f.setWidth(120);
+    f.setHeight(12);
+    c.setCharFormat(f);
+    frame->SaveTab(false);
+    EXPECT_EQ(storedNote(idNote)->Items(0)->Tabs().Items(0)->ResizedImages(), QStringLiteral("0"));
+    frame->TabsTCChange();
+    EXPECT_EQ(int(firstPicture().width()), 120);
+    EXPECT_EQ(view->ResizedImagesText(), QStringLiteral("0"));
 }
 
 TEST_F(PageViewTest, LoadingAPageLeavesNothingToUndo)
