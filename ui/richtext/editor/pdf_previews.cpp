@@ -14,6 +14,7 @@
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScrollBar>
@@ -56,6 +57,15 @@ TPdfPreviews::TPdfPreviews(TRichEditFrame &Frame, TPageView &View)
     : QObject(&Frame), m_frame(Frame), m_view(View)
 {
     setObjectName(QStringLiteral("PdfPreviews"));
+    Frame.RVPanel->installEventFilter(this);
+}
+
+bool TPdfPreviews::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == m_frame.RVPanel && Event->type() == QEvent::EnabledChange &&
+        !m_frame.RVPanel->isEnabled() && PdfPreviewsInUse())
+        HidePdfPreviews(true);
+    return false;
 }
 
 TPdfPreviews::~TPdfPreviews() = default;

@@ -49,6 +49,10 @@ public:
     // The viewer's password request, recorded for the layout.
     void PdfViewerNotice() { m_needPassword = true; }
 
+protected:
+    // A frame without a page (its page panel disabled by the control state) shows no previews.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     TRichEditFrame &m_frame;
     TPageView &m_view;

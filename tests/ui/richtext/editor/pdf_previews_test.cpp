@@ -187,6 +187,19 @@ TEST_F(PdfPreviewsTest, LoadingAgainReusesThePanes)
     EXPECT_EQ(PageViewOf(*frame)->AdditionalScroll(), 0);
 }
 
+TEST_F(PdfPreviewsTest, AFrameWithoutANoteShowsNoPreviews)
+{
+    pdftest::writePdf(file("a.pdf"), 1);
+    attach(file("a.pdf"));
+    frame->LoadNote(loaded(idNote));
+    ASSERT_EQ(shownPanes().size(), 1);
+    frame->LoadNote(nullptr);
+    EXPECT_TRUE(shownPanes().isEmpty());
+    EXPECT_FALSE(previews().Pane(0)->isVisible());
+    EXPECT_TRUE(previews().Key(0).isEmpty());
+    EXPECT_EQ(PageViewOf(*frame)->AdditionalScroll(), 0);
+}
+
 TEST_F(PdfPreviewsTest, PanesLieBelowTheTextAndScrollWithIt)
 {
     pdftest::writePdf(file("a.pdf"), 1);
