@@ -1,5 +1,6 @@
 #include "ui/richtext/editor/emoji_palette.h"
 
+#include "ui/richtext/editor/page_view.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include "app/widgets/colors.h"
@@ -114,8 +115,11 @@ void InsertEmoji(TRichEditFrame &Frame, int Index)
     cursor.beginEditBlock();
     // The picture goes in at its fixed size with a tag of its own, by which a later fitting of
     // pictures to the page width can tell it to leave the emoji alone.
+    const QString tag = QString::number(RandomPositiveInt64());
     Frame.Document().InsertPicture(cursor, emoji.Emoji(Index).PNGData, "png", EmojiInsertSize, EmojiInsertSize,
-                                   QString::number(RandomPositiveInt64()));
+                                   tag);
+    if (TPageView *view = PageViewOf(Frame))
+        view->PictureResized(tag);
     cursor.endEditBlock();
     e->setTextCursor(cursor);
     e->viewport()->update();

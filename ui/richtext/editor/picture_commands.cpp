@@ -1,6 +1,7 @@
 #include "ui/richtext/editor/picture_commands.h"
 
 #include "ui/richtext/editor/editor_services.h"
+#include "ui/richtext/editor/page_view.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include "ui/richtext/dialogs/dialog_show.h"
@@ -184,6 +185,13 @@ bool ImagePropMIClick(TRichEditFrame &Frame)
     item.removeSelectedText();
     Frame.Document().InsertPicture(item, dialog.PictureData(), dialog.PictureFormat(), newWidth, newHeight,
                                    tag, checkpoint);
+    // A chosen size stays when the page narrows; the picture's own size follows the text width.
+    if (TPageView *view = PageViewOf(Frame)) {
+        if (dialog.ChosenWidth() > 0 || dialog.ChosenHeight() > 0)
+            view->PictureResized(tag);
+        else
+            view->PictureFollowsWidth(tag);
+    }
     QTextCursor c = e->textCursor();
     c.setPosition(at);
     c.setPosition(at + 1, QTextCursor::KeepAnchor);

@@ -28,6 +28,8 @@
 
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_tabs.h"
+#include "ui/richtext/editor/page_view.h"
+#include "ui/richtext/editor/pdf_previews.h"
 
 #include "ui/richtext/document/rv_document.h"
 
@@ -278,6 +280,7 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     AttachListCommands(*this);
     AttachStyleGallery(*this);
     AttachSearchHighlight(*this, AttachFrameSpelling(m_editor, EditPM, this));
+    AttachPdfPreviews(*this, AttachPageView(*this));
     AttachToolbarLayout(*this); // last: it lays out what the others put on the toolbar
     AttachToolbarPicker(*this);
     ArrangeEditMenu(*this);

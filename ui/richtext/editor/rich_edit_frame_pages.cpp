@@ -7,6 +7,7 @@
 
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/page_tabs.h"
+#include "ui/richtext/editor/page_view.h"
 
 #include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/document/rv_item_rtf.h"
@@ -466,7 +467,8 @@ void TRichEditFrame::SaveTab(bool InTransaction)
     int selLength = 0;
     RVGetSelection(m_editor->textCursor(), selStart, selLength);
     page->SetCarPos(selStart);
-    page->SetResizedImages(m_resizedImages);
+    const TPageView *view = PageViewOf(*this);
+    page->SetResizedImages(view ? view->ResizedImagesText(m_resizedImages) : m_resizedImages);
     try {
         page->Store(InTransaction);
     } catch (...) {
