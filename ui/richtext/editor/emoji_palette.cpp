@@ -2,7 +2,9 @@
 
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include "app/core/language.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/language_form.h"
 #include "items/core/item_types.h"
 #include "ui/richtext/dialogs/emoji_list.h"
 #include "ui/richtext/document/rv_document.h"
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr int EmojiInsertSize = 21;
+constexpr int EmojiCaption = 19770;
 
 } // namespace
 
@@ -112,10 +115,11 @@ void InsertEmoji(TRichEditFrame &Frame, int Index)
         return;
     QTextCursor cursor = e->textCursor();
     cursor.beginEditBlock();
-    // The picture goes in at its fixed size with a tag of its own, by which a later fitting of
-    // pictures to the page width can tell it to leave the emoji alone.
-    Frame.Document().InsertPicture(cursor, emoji.Emoji(Index).PNGData, "png", EmojiInsertSize, EmojiInsertSize,
-                                   QString::number(RandomPositiveInt64()));
+    // The picture goes in at its fixed size with a tag of its own; the tag joins the frame's
+    // keep-size set, so fitting pictures to the page width leaves the emoji alone.
+    const QString tag = QString::number(RandomPositiveInt64());
+    Frame.Document().InsertPicture(cursor, emoji.Emoji(Index).PNGData, "png", EmojiInsertSize, EmojiInsertSize, tag);
+    Frame.FResizedImages.insert(tag);
     cursor.endEditBlock();
     e->setTextCursor(cursor);
     e->viewport()->update();
@@ -129,6 +133,8 @@ void AttachEmojiPalette(TRichEditFrame &Frame)
     button->setObjectName(QStringLiteral("EmojiSMI"));
     button->setPopupMode(QToolButton::InstantPopup);
     button->setText(QStringLiteral("☺"));
+    button->setToolTip(LangText(EmojiCaption));
+    SetTag(button, -EmojiCaption);
     auto *menu = new QMenu(&Frame);
     menu->setObjectName(QStringLiteral("EmojiSM"));
     auto *paletteAction = new QWidgetAction(menu);

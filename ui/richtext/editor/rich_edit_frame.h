@@ -23,6 +23,7 @@
 #include "app/core/colors.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTextEdit>
 #include <QWidget>
@@ -170,6 +171,9 @@ public:
     TLinkPopList &LinkPopList() { return *m_linkPopList; }
     // A tag the user typed after "#" or chose from its list.
     std::function<void(const QString &Tag)> OnHashTag;
+    // Tags of the pictures of the current page that keep their own size when pictures are fitted
+    // to the page width (emoji, pictures the user sized).
+    QSet<QString> FResizedImages;
 
     // Components (names as the other editor parts address them).
     TRichEditTabs *TabsTC = nullptr;
