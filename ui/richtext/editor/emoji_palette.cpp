@@ -22,6 +22,22 @@ namespace {
 constexpr int EmojiInsertSize = 21;
 constexpr int EmojiCaption = 19770;
 
+// Runs Changed whenever the watched editor turns read-only or writable.
+class TReadOnlyWatch : public QObject
+{
+public:
+    TReadOnlyWatch(std::function<void()> Changed, QObject *Parent) : QObject(Parent), m_changed(std::move(Changed)) {}
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::ReadOnlyChange)
+            m_changed();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
 } // namespace
 
 TEmojiPalette::TEmojiPalette(TEmojiDialog &Emoji, QWidget *Parent) : QWidget(Parent), m_emoji(Emoji)
@@ -148,21 +164,25 @@ void AttachEmojiPalette(TRichEditFrame &Frame)
     paletteAction->setDefaultWidget(palette);
     menu->addAction(paletteAction);
     button->setMenu(menu);
-    button->setEnabled(emoji.Loaded());
     Frame.TBXToolbar1->addWidget(button);
+    // The button offers the set once it is in, and only on a page that can be written to.
+    const auto refresh = [f, button] {
+        button->setEnabled(TEmojiDialog::Instance().Loaded() && !f->ActiveEditor()->isReadOnly());
+    };
+    Frame.ActiveEditor()->installEventFilter(new TReadOnlyWatch(refresh, button));
     // Each shown page binds the shared set's completion to this frame and asks for the set.
     // The set outlives the frames, so its completion holds guarded pointers.
-    Frame.AddPageLoadStep([button, palette](TRichEditFrame &, TNoteTab &) {
+    Frame.AddPageLoadStep([button, palette, refresh](TRichEditFrame &, TNoteTab &) {
         TEmojiDialog &set = TEmojiDialog::Instance();
-        set.OnLoaded = [button = QPointer<QToolButton>(button), palette = QPointer<TEmojiPalette>(palette)](
-                           TEmojiDialog &Sender) {
+        set.OnLoaded = [button = QPointer<QToolButton>(button), palette = QPointer<TEmojiPalette>(palette),
+                        refresh](TEmojiDialog &) {
             if (!button || !palette)
                 return;
-            button->setEnabled(Sender.Loaded());
+            refresh();
             palette->setFixedSize(palette->sizeHint());
             palette->update();
         };
-        button->setEnabled(set.Loaded());
+        refresh();
         set.StartLoading();
     });
 }

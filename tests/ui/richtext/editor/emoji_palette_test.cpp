@@ -112,6 +112,11 @@ TEST_F(EmojiPaletteTest, AClickInsertsTheEmojiAtItsOwnSizeAsOneUndoStep)
 TEST_F(EmojiPaletteTest, NothingGoesInOnAReadOnlyPageOrOutsideTheSet)
 {
     loadNoteWithSet();
+    EXPECT_TRUE(button()->isEnabled());
+    frame->ActiveEditor()->setReadOnly(true);
+    EXPECT_FALSE(button()->isEnabled()) << "a locked page offers no emoji";
+    frame->ActiveEditor()->setReadOnly(false);
+    EXPECT_TRUE(button()->isEnabled());
     InsertEmoji(*frame, 40);
     InsertEmoji(*frame, -1);
     frame->ActiveEditor()->setReadOnly(true);
