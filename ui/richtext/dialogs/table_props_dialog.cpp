@@ -5,7 +5,14 @@
 #include "app/widgets/tagged_widget.h"
 #include "app/widgets/language_form.h"
 
+#include "app/core/language.h"
+#include "app/widgets/colors.h"
+
+#include <QColorDialog>
 #include <QComboBox>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -36,6 +43,10 @@ TTableProps TableProps(const QTextTableFormat &Format)
     p.Border = int(std::lround(Format.border()));
     p.Padding = int(std::lround(Format.cellPadding()));
     p.Spacing = int(std::lround(Format.cellSpacing()));
+    // The colour every table format starts with counts as none chosen.
+    if (Format.borderBrush().style() != Qt::NoBrush &&
+        Format.borderBrush().color() != QTextTableFormat().borderBrush().color())
+        p.BorderColor = Format.borderBrush().color();
     const Qt::Alignment h = Format.alignment() & Qt::AlignHorizontal_Mask;
     p.Align = h & Qt::AlignHCenter ? taCenter : h & Qt::AlignRight ? taRight : taLeft;
     return p;
@@ -49,6 +60,21 @@ void ApplyTableProps(QTextTableFormat &Format, const TTableProps &Props)
         Format.setWidth(QTextLength(QTextLength::FixedLength, std::clamp(Props.Width, 1, MaxPixels)));
     else
         Format.clearProperty(QTextFormat::FrameWidth);
+    if (Props.WidthKind != twkAuto) {
+        QList<QTextLength> columns = Format.columnWidthConstraints();
+        qreal fixed = 0;
+        for (const QTextLength &c : columns)
+            if (c.type() == QTextLength::FixedLength)
+                fixed += c.rawValue();
+        if (fixed > 0) {
+            for (QTextLength &c : columns)
+                if (c.type() == QTextLength::FixedLength)
+                    c = QTextLength(QTextLength::PercentageLength, 100 * c.rawValue() / fixed);
+            Format.setColumnWidthConstraints(columns);
+        }
+    }
+    if (Props.BorderColor.isValid())
+        Format.setBorderBrush(Props.BorderColor);
     Format.setBorder(std::max(0, Props.Border));
     Format.setCellPadding(std::max(0, Props.Padding));
     Format.setCellSpacing(std::max(0, Props.Spacing));
@@ -76,18 +102,38 @@ TTablePropsDialog::TTablePropsDialog(QWidget *Owner) : TParentModalForm(Owner)
     PaddingUD = spin("PaddingUD", 100);
     SpacingUD = spin("SpacingUD", 100);
     AlignCB = MakeTaggedWidget<QComboBox>(this, "AlignCB", 19767);
+    const auto colorButton = [this](const char *name, bool allowNone) {
+        auto *b = MakeTaggedWidget<QToolButton>(this, name, 0);
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        auto *menu = new QMenu(b);
+        if (allowNone)
+            connect(menu->addAction(LangText(19773)), &QAction::triggered, b, [this, b] { SetColor(b, QColor()); });
+        connect(menu->addAction(LangText(19774)), &QAction::triggered, b, [this, b] {
+            const QColor c = QColorDialog::getColor(Color(b).isValid() ? Color(b) : QColor(Qt::white), this);
+            if (c.isValid())
+                SetColor(b, c);
+        });
+        b->setMenu(menu);
+        return b;
+    };
+    BorderColorBtn = colorButton("BorderColorBtn", false);
+    CellColorBtn = colorButton("CellColorBtn", true);
     auto *width = new QHBoxLayout;
     width->addWidget(WidthKindCB, 1);
     width->addWidget(WidthUD);
     const std::pair<const char *, int> labels[] = {
-        {"WidthLbl", 19761}, {"BorderLbl", 19763}, {"PaddingLbl", 19764}, {"SpacingLbl", 19765}, {"AlignLbl", 19766}};
-    for (int row = 0; row < 5; ++row)
+        {"WidthLbl", 19761}, {"BorderLbl", 19763},    {"PaddingLbl", 19764},  {"SpacingLbl", 19765},
+        {"AlignLbl", 19766}, {"BorderColorLbl", 19771}, {"CellColorLbl", 19772}};
+    for (int row = 0; row < 7; ++row)
         grid->addWidget(MakeTaggedWidget<QLabel>(this, labels[row].first, labels[row].second), row, 0);
     grid->addLayout(width, 0, 1);
     grid->addWidget(BorderUD, 1, 1);
     grid->addWidget(PaddingUD, 2, 1);
     grid->addWidget(SpacingUD, 3, 1);
     grid->addWidget(AlignCB, 4, 1);
+    grid->addWidget(BorderColorBtn, 5, 1, Qt::AlignLeft);
+    grid->addWidget(CellColorBtn, 6, 1, Qt::AlignLeft);
     root->addLayout(grid);
     root->addStretch(1);
     root->addWidget(AddOkCancelButtons(*this, OKBtn, CancelBtn));
@@ -114,6 +160,30 @@ void TTablePropsDialog::SetProps(const TTableProps &Props)
     PaddingUD->setValue(Props.Padding);
     SpacingUD->setValue(Props.Spacing);
     AlignCB->setCurrentIndex(Props.Align);
+    SetColor(BorderColorBtn, Props.BorderColor);
+    SetColor(CellColorBtn, Props.CellColor);
+}
+
+void TTablePropsDialog::SetColor(QToolButton *Button, const QColor &Color)
+{
+    Button->setProperty("chosenColor", Color);
+    QPixmap swatch(ScaleToDPI(24), ScaleToDPI(14));
+    swatch.fill(Qt::transparent);
+    {
+        QPainter p(&swatch);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setBrush(Color.isValid() ? QBrush(Color) : QBrush(Qt::NoBrush));
+        p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+        if (!Color.isValid())
+            p.drawLine(swatch.rect().bottomLeft(), swatch.rect().topRight());
+    }
+    Button->setIcon(swatch);
+    Button->setText(Color.isValid() ? Color.name() : LangText(19773));
+}
+
+QColor TTablePropsDialog::Color(const QToolButton *Button) const
+{
+    return Button->property("chosenColor").value<QColor>();
 }
 
 TTableProps TTablePropsDialog::Props() const
@@ -125,6 +195,8 @@ TTableProps TTablePropsDialog::Props() const
     p.Padding = PaddingUD->value();
     p.Spacing = SpacingUD->value();
     p.Align = std::max(0, AlignCB->currentIndex());
+    p.BorderColor = Color(BorderColorBtn);
+    p.CellColor = Color(CellColorBtn);
     return p;
 }
 

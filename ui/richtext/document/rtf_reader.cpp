@@ -68,10 +68,28 @@ struct Block
     std::shared_ptr<Table> table;
 };
 
+struct CellDef
+{
+    int hmerge = 0, vmerge = 0;
+    int valign = 0; // 0 top, 1 centre, 2 bottom
+    QColor back;
+    int widthType = 0, width = 0; // 2: fiftieths of a percent, 3: twips
+};
+
 struct Cell
 {
     QList<Block> blocks;
     int hmerge = 0, vmerge = 0; // 1 first, 2 continued
+    CellDef def;
+};
+
+// The table's look from its first row definition; -1: not given (a bare table's defaults).
+struct RowDef
+{
+    int align = 0; // 0 left, 1 centre, 2 right
+    int padding = -1, spacing = -1, border = -1; // twips
+    int widthType = 0, width = 0;
+    QColor borderColor;
 };
 
 struct Table
@@ -79,11 +97,7 @@ struct Table
     QList<QList<Cell>> rows;
     QList<Cell> row;
     Cell cell;
-};
-
-struct CellDef
-{
-    int hmerge = 0, vmerge = 0;
+    RowDef def;
 };
 
 struct State
@@ -163,6 +177,7 @@ private:
 
     void emitBlocks(TRVDocument &doc, QTextCursor &c, const QList<Block> &blocks, bool &fresh, int depth);
     void emitTable(TRVDocument &doc, QTextCursor &c, const Table &t, int depth);
+    RowDef &rowLook() { return m_rowLooks[qMin(m_rowDefDepth, MaxTableDepth)]; }
     int styleNo(TRVDocument &doc, const Inline &in);
     int paraNo(TRVDocument &doc, const Para &p);
 
@@ -202,6 +217,8 @@ private:
     std::vector<std::shared_ptr<Table>> m_tables;
     Para m_para;
     QHash<int, QList<CellDef>> m_rowDefs;
+    QHash<int, RowDef> m_rowLooks;
+    bool m_tableBorder = false; // border words describe the table's border
     int m_rowDefDepth = 1;
     CellDef m_cellDef;
     qsizetype m_pos = 0;
@@ -534,7 +551,10 @@ void Reader::endPara(int kind)
         for (int i = 0; i < t.row.size() && i < defs.size(); ++i) {
             t.row[i].hmerge = defs.at(i).hmerge;
             t.row[i].vmerge = defs.at(i).vmerge;
+            t.row[i].def = defs.at(i);
         }
+        if (t.rows.isEmpty())
+            t.def = m_rowLooks.value(qMin(d, MaxTableDepth));
         if (!t.row.isEmpty())
             t.rows.append(t.row);
         t.row.clear();
@@ -697,6 +717,7 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
     else if (is(w, "deff")) m_deff = arg;
     // Paragraph formatting
     else if (is(w, "pard")) {
+        m_tableBorder = false;
         s.para = TParaInfo();
         s.nativePara = -1;
         s.intbl = false;
@@ -718,19 +739,39 @@ void Reader::word(QByteArrayView w, bool hasArg, int arg)
     else if (is(w, "qrvlpara")) s.nativePara = arg;
     else if (is(w, "intbl")) s.intbl = true;
     else if (is(w, "itap")) s.itap = qBound(0, arg, 1000), s.intbl = s.itap > 0;
-    else if (is(w, "brdrb")) s.border = true;
+    else if (is(w, "brdrb")) s.border = true, m_tableBorder = false;
     else if (is(w, "ls")) s.ls = arg;
     else if (is(w, "ilvl")) s.ilvl = qBound(0, arg, 8);
     // Tables
     else if (is(w, "trowd")) {
         m_rowDefDepth = s.dest == dNestProps ? qMax(2, s.itap) : 1;
         m_rowDefs[qMin(m_rowDefDepth, MaxTableDepth)].clear();
+        m_rowLooks[qMin(m_rowDefDepth, MaxTableDepth)] = {};
         m_cellDef = {};
-    } else if (is(w, "clmgf")) m_cellDef.hmerge = 1;
+        m_tableBorder = false;
+    } else if (is(w, "trqc")) rowLook().align = 1;
+    else if (is(w, "trqr")) rowLook().align = 2;
+    else if (is(w, "trpaddl")) rowLook().padding = qBound(0, arg, 30000);
+    else if (is(w, "trspdl")) rowLook().spacing = qBound(0, arg, 30000);
+    else if (is(w, "trftsWidth")) rowLook().widthType = arg;
+    else if (is(w, "trwWidth")) rowLook().width = qBound(0, arg, 1000000);
+    else if (is(w, "trbrdrt") || is(w, "trbrdrl") || is(w, "trbrdrb") || is(w, "trbrdrr")) m_tableBorder = true;
+    else if (is(w, "clbrdrt") || is(w, "clbrdrl") || is(w, "clbrdrb") || is(w, "clbrdrr")) m_tableBorder = false;
+    else if (m_tableBorder && is(w, "brdrnone")) rowLook().border = 0;
+    else if (m_tableBorder && is(w, "brdrs") && rowLook().border < 0) rowLook().border = 15;
+    else if (m_tableBorder && is(w, "brdrw")) rowLook().border = qBound(0, arg, 30000);
+    else if (m_tableBorder && is(w, "brdrcf")) rowLook().borderColor = colour(arg, QColor());
+    else if (is(w, "clvertalc")) m_cellDef.valign = 1;
+    else if (is(w, "clvertalb")) m_cellDef.valign = 2;
+    else if (is(w, "clcbpat")) m_cellDef.back = colour(arg, QColor());
+    else if (is(w, "clftsWidth")) m_cellDef.widthType = arg;
+    else if (is(w, "clwWidth")) m_cellDef.width = qBound(0, arg, 1000000);
+    else if (is(w, "clmgf")) m_cellDef.hmerge = 1;
     else if (is(w, "clmrg")) m_cellDef.hmerge = 2;
     else if (is(w, "clvmgf")) m_cellDef.vmerge = 1;
     else if (is(w, "clvmrg")) m_cellDef.vmerge = 2;
     else if (is(w, "cellx")) {
+        m_tableBorder = false; // the row's border words come before its cells
         QList<CellDef> &defs = m_rowDefs[qMin(m_rowDefDepth, MaxTableDepth)];
         if (defs.size() < MaxTableCells)
             defs.append(m_cellDef);
@@ -1024,9 +1065,34 @@ void Reader::emitTable(TRVDocument &doc, QTextCursor &c, const Table &t, int dep
     if (cols == 0)
         return;
     QTextTableFormat tf;
-    tf.setCellPadding(2);
-    tf.setBorder(1);
-    tf.setCellSpacing(0);
+    const RowDef &look = t.def;
+    tf.setCellPadding(look.padding >= 0 ? look.padding / 15.0 : 2);
+    tf.setBorder(look.border >= 0 ? look.border / 15.0 : 1);
+    tf.setCellSpacing(look.spacing >= 0 ? look.spacing / 15.0 : 0);
+    if (look.borderColor.isValid())
+        tf.setBorderBrush(look.borderColor);
+    if (look.align)
+        tf.setAlignment(look.align == 1 ? Qt::AlignHCenter : Qt::AlignRight);
+    if (look.widthType == 2 && look.width > 0)
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, qMin(100.0, look.width / 50.0)));
+    else if (look.widthType == 3 && look.width > 0)
+        tf.setWidth(QTextLength(QTextLength::FixedLength, look.width / 15.0));
+    // Column widths from the first row's cells, when any cell gives one.
+    QList<QTextLength> columns;
+    bool anyColumn = false;
+    if (!t.rows.isEmpty())
+        for (const Cell &cell : t.rows.first()) {
+            const CellDef &d = cell.def;
+            if (d.widthType == 2 && d.width > 0)
+                columns.append(QTextLength(QTextLength::PercentageLength, qMin(100.0, d.width / 50.0)));
+            else if (d.widthType == 3 && d.width > 0)
+                columns.append(QTextLength(QTextLength::FixedLength, d.width / 15.0));
+            else
+                columns.append(QTextLength());
+            anyColumn = anyColumn || columns.last().type() != QTextLength::VariableLength;
+        }
+    if (anyColumn && columns.size() == cols)
+        tf.setColumnWidthConstraints(columns);
     QTextTable *table = c.insertTable(int(t.rows.size()), cols, tf);
     for (int r = 0; r < t.rows.size(); ++r) {
         const auto &row = t.rows.at(r);
@@ -1036,6 +1102,20 @@ void Reader::emitTable(TRVDocument &doc, QTextCursor &c, const Table &t, int dep
             emitBlocks(doc, cc, row.at(col).blocks, fresh, depth);
         }
     }
+    // The cells' own look after the content, which would set their formats anew.
+    for (int r = 0; r < t.rows.size(); ++r)
+        for (int col = 0; col < t.rows.at(r).size(); ++col) {
+            const CellDef &d = t.rows.at(r).at(col).def;
+            if (d.valign == 0 && !d.back.isValid())
+                continue;
+            QTextTableCell cell = table->cellAt(r, col);
+            QTextCharFormat f = cell.format();
+            if (d.valign)
+                f.setVerticalAlignment(d.valign == 1 ? QTextCharFormat::AlignMiddle : QTextCharFormat::AlignBottom);
+            if (d.back.isValid())
+                f.setBackground(d.back);
+            cell.setFormat(f);
+        }
     // Merges after the content: continued cells are empty, so nothing moves.
     for (int r = 0; r < t.rows.size(); ++r) {
         const auto &row = t.rows.at(r);

@@ -426,9 +426,63 @@ private:
         }
     }
 
+    // The table's look in the row definition; only what differs from what a reader assumes for a
+    // bare table (padding 2, border 1, no spacing, left, automatic width) is written.
+    QByteArray tableLook(const QTextTableFormat &f)
+    {
+        const auto tw = [](qreal px) { return QByteArray::number(qRound(px * 15)); };
+        QByteArray out;
+        const Qt::Alignment h = f.alignment() & Qt::AlignHorizontal_Mask;
+        if (h & Qt::AlignHCenter)
+            out += "\\trqc";
+        else if (h & Qt::AlignRight)
+            out += "\\trqr";
+        if (qRound(f.cellPadding()) != 2)
+            for (const char *side : {"l", "t", "r", "b"})
+                out += QByteArray("\\trpadd") + side + tw(f.cellPadding()) + "\\trpaddf" + side + '3';
+        if (f.cellSpacing() > 0)
+            for (const char *side : {"l", "t", "r", "b"})
+                out += QByteArray("\\trspd") + side + tw(f.cellSpacing()) + "\\trspdf" + side + '3';
+        const QTextLength w = f.width();
+        if (w.type() == QTextLength::PercentageLength)
+            out += "\\trftsWidth2\\trwWidth" + QByteArray::number(qRound(w.rawValue() * 50));
+        else if (w.type() == QTextLength::FixedLength)
+            out += "\\trftsWidth3\\trwWidth" + tw(w.rawValue());
+        // The colour every table format starts with is what a reader gives a bare table too.
+        const bool brush = f.borderBrush().style() != Qt::NoBrush &&
+                           f.borderBrush().color() != QTextTableFormat().borderBrush().color();
+        if (qRound(f.border()) != 1 || brush)
+            for (const char *side : {"t", "l", "b", "r"}) {
+                out += QByteArray("\\trbrdr") + side;
+                out += f.border() <= 0 ? QByteArray("\\brdrnone") : "\\brdrs\\brdrw" + tw(f.border());
+                if (brush)
+                    out += "\\brdrcf" + QByteArray::number(colorIndex(f.borderBrush().color()));
+            }
+        return out;
+    }
+
+    // A cell's vertical alignment, colour and column width, when it has them.
+    QByteArray cellLook(const QTextTableCell &cell, const QTextLength &column)
+    {
+        QByteArray out;
+        const QTextCharFormat f = cell.format();
+        if (f.verticalAlignment() == QTextCharFormat::AlignMiddle)
+            out += "\\clvertalc";
+        else if (f.verticalAlignment() == QTextCharFormat::AlignBottom)
+            out += "\\clvertalb";
+        if (f.background().style() != Qt::NoBrush)
+            out += "\\clcbpat" + QByteArray::number(colorIndex(f.background().color()));
+        if (column.type() == QTextLength::PercentageLength)
+            out += "\\clftsWidth2\\clwWidth" + QByteArray::number(qRound(column.rawValue() * 50));
+        else if (column.type() == QTextLength::FixedLength)
+            out += "\\clftsWidth3\\clwWidth" + QByteArray::number(qRound(column.rawValue() * 15));
+        return out;
+    }
+
     QByteArray rowDefinition(QTextTable *t, int r)
     {
-        QByteArray out = "\\trowd\\trgaph108\\trleft0";
+        QByteArray out = "\\trowd\\trgaph108\\trleft0" + tableLook(t->format());
+        const QList<QTextLength> columns = t->format().columnWidthConstraints();
         const int cols = t->columns();
         const int width = 9000 / qMax(1, cols);
         for (int c = 0; c < cols; ++c) {
@@ -441,6 +495,7 @@ private:
                 out += "\\clmrg";
             else if (cell.columnSpan() > 1)
                 out += "\\clmgf";
+            out += cellLook(cell, columns.value(c));
             out += "\\cellx" + QByteArray::number((c + 1) * width);
         }
         return out;

@@ -3,7 +3,9 @@
 #include "ui/richtext/editor/page_view.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include "app/core/language.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/language_form.h"
 #include "items/core/item_types.h"
 #include "ui/richtext/dialogs/emoji_list.h"
 #include "ui/richtext/document/rv_document.h"
@@ -19,6 +21,23 @@
 namespace {
 
 constexpr int EmojiInsertSize = 21;
+constexpr int EmojiCaption = 19770;
+
+// Runs Changed whenever the watched editor turns read-only or writable.
+class TReadOnlyWatch : public QObject
+{
+public:
+    TReadOnlyWatch(std::function<void()> Changed, QObject *Parent) : QObject(Parent), m_changed(std::move(Changed)) {}
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::ReadOnlyChange)
+            m_changed();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 } // namespace
 
@@ -133,6 +152,8 @@ void AttachEmojiPalette(TRichEditFrame &Frame)
     button->setObjectName(QStringLiteral("EmojiSMI"));
     button->setPopupMode(QToolButton::InstantPopup);
     button->setText(QStringLiteral("☺"));
+    button->setToolTip(LangText(EmojiCaption));
+    SetTag(button, -EmojiCaption);
     auto *menu = new QMenu(&Frame);
     menu->setObjectName(QStringLiteral("EmojiSM"));
     auto *paletteAction = new QWidgetAction(menu);
@@ -146,21 +167,25 @@ void AttachEmojiPalette(TRichEditFrame &Frame)
     paletteAction->setDefaultWidget(palette);
     menu->addAction(paletteAction);
     button->setMenu(menu);
-    button->setEnabled(emoji.Loaded());
     Frame.TBXToolbar1->addWidget(button);
+    // The button offers the set once it is in, and only on a page that can be written to.
+    const auto refresh = [f, button] {
+        button->setEnabled(TEmojiDialog::Instance().Loaded() && !f->ActiveEditor()->isReadOnly());
+    };
+    Frame.ActiveEditor()->installEventFilter(new TReadOnlyWatch(refresh, button));
     // Each shown page binds the shared set's completion to this frame and asks for the set.
     // The set outlives the frames, so its completion holds guarded pointers.
-    Frame.AddPageLoadStep([button, palette](TRichEditFrame &, TNoteTab &) {
+    Frame.AddPageLoadStep([button, palette, refresh](TRichEditFrame &, TNoteTab &) {
         TEmojiDialog &set = TEmojiDialog::Instance();
-        set.OnLoaded = [button = QPointer<QToolButton>(button), palette = QPointer<TEmojiPalette>(palette)](
-                           TEmojiDialog &Sender) {
+        set.OnLoaded = [button = QPointer<QToolButton>(button), palette = QPointer<TEmojiPalette>(palette),
+                        refresh](TEmojiDialog &) {
             if (!button || !palette)
                 return;
-            button->setEnabled(Sender.Loaded());
+            refresh();
             palette->setFixedSize(palette->sizeHint());
             palette->update();
         };
-        button->setEnabled(set.Loaded());
+        refresh();
         set.StartLoading();
     });
 }

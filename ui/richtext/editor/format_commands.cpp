@@ -3,6 +3,7 @@
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/editor/rich_links.h"
+#include "ui/richtext/editor/table_commands.h"
 
 #include "ui/richtext/dialogs/paragraph_dialog.h"
 #include "ui/richtext/document/rv_document.h"
@@ -423,18 +424,7 @@ void TFormatCommands::ParaColorBtnClick()
     int r0, nr, c0, nc;
     cursor.selectedTableCells(&r0, &nr, &c0, &nc);
     TRVUndoGroup group(cursor);
-    for (int r = r0; r < r0 + nr; ++r)
-        for (int c = c0; c < c0 + nc; ++c) {
-            QTextTableCell cell = table->cellAt(r, c);
-            if (!cell.isValid() || cell.row() != r || cell.column() != c)
-                continue;
-            QTextCharFormat f = cell.format();
-            if (State.LastParaColor.isValid())
-                f.setBackground(State.LastParaColor);
-            else
-                f.clearBackground();
-            cell.setFormat(f);
-        }
+    SetCellsBackground(*table, r0, nr, c0, nc, State.LastParaColor);
 }
 
 void TFormatCommands::setPageColorOfPage(TColor Color)

@@ -23,6 +23,7 @@
 #include "app/core/colors.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTextEdit>
 #include <QWidget>

@@ -132,6 +132,22 @@ void removeBand(QTextTable &Table, int First, int Count, bool Rows)
 
 } // namespace
 
+void SetCellsBackground(QTextTable &Table, int FirstRow, int RowCount, int FirstCol, int ColCount, const QColor &Color)
+{
+    for (int r = FirstRow; r < FirstRow + RowCount; ++r)
+        for (int c = FirstCol; c < FirstCol + ColCount; ++c) {
+            QTextTableCell cell = Table.cellAt(r, c);
+            if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                continue;
+            QTextCharFormat f = cell.format();
+            if (Color.isValid())
+                f.setBackground(Color);
+            else
+                f.clearBackground();
+            cell.setFormat(f);
+        }
+}
+
 bool TableCellSelection(const QTextCursor &Cursor, int &FirstRow, int &RowCount, int &FirstCol, int &ColCount)
 {
     QTextTable *table = Cursor.currentTable();

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QColor;
 class QTextCursor;
 class QTextTable;
 class TRichEditFrame;
@@ -18,6 +19,9 @@ class TRichEditFrame;
 // The cell selection of the table at the cursor, counting the cell being edited as selected
 // (with its spans); false when the cursor is not in a table.
 bool TableCellSelection(const QTextCursor &Cursor, int &FirstRow, int &RowCount, int &FirstCol, int &ColCount);
+// Gives the cells of that range the background Color (none when invalid); a merged cell counts by
+// its first row and column.
+void SetCellsBackground(QTextTable &Table, int FirstRow, int RowCount, int FirstCol, int ColCount, const QColor &Color);
 
 // Inserts a Rows × Cols table with the look of new tables and puts the caret into its first cell.
 // Mode/Value: the width as the insert dialog answers it; CellWidth above 0 gives every cell that

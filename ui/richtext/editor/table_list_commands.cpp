@@ -176,8 +176,12 @@ void AttachListCommands(TRichEditFrame &Frame)
     };
     QObject::connect(e, &QTextEdit::cursorPositionChanged, f, showState);
     QObject::connect(e->document(), &QTextDocument::contentsChanged, f, showState);
-    Frame.TBXToolbar1->addAction(bullets);
-    Frame.TBXToolbar1->addAction(numbering);
+    // The list buttons stand with the paragraph buttons, before the check boxes.
+    QAction *before = Frame.Action(QStringLiteral("ChBoxes"));
+    if (before && !Frame.TBXToolbar1->actions().contains(before))
+        before = nullptr;
+    Frame.TBXToolbar1->insertAction(before, bullets);
+    Frame.TBXToolbar1->insertAction(before, numbering);
     Frame.EditPM->addAction(dialog);
     showState();
 }

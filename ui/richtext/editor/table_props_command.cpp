@@ -1,6 +1,7 @@
 #include "ui/richtext/editor/table_props_command.h"
 
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/editor/table_commands.h"
 
 #include "ui/richtext/dialogs/table_props_dialog.h"
 #include "ui/richtext/document/rv_document.h"
@@ -20,7 +21,14 @@ void TablePropertMIClick(TRichEditFrame &Frame)
     QTextTable *table = c.currentTable();
     if (!table)
         return;
-    const TTableProps before = TableProps(table->format());
+    // The chosen cells: those of a cell selection, else the caret's cell.
+    int row = 0, rows = 0, col = 0, cols = 0;
+    if (!TableCellSelection(c, row, rows, col, cols))
+        return;
+    TTableProps before = TableProps(table->format());
+    const QTextCharFormat first = table->cellAt(row, col).format();
+    if (first.background().style() != Qt::NoBrush)
+        before.CellColor = first.background().color();
     TTableProps props = before;
     if (!AskTableProps(Frame.window(), props) || props == before)
         return;
@@ -28,6 +36,8 @@ void TablePropertMIClick(TRichEditFrame &Frame)
     ApplyTableProps(format, props);
     TRVUndoGroup group(c);
     table->setFormat(format);
+    if (props.CellColor != before.CellColor)
+        SetCellsBackground(*table, row, rows, col, cols, props.CellColor);
 }
 
 void AttachTablePropsCommand(TRichEditFrame &Frame)

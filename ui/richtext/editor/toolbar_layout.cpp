@@ -4,9 +4,15 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/language_form.h"
 
 #include <QAction>
+#include <climits>
+#include <QBoxLayout>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
@@ -44,7 +50,8 @@ const TItemDef ItemDefs[] = {
     {"InsImage", 19307, tlcNormal},      {"InsHyperlink", 572, tlcNormal},
     {"InsAnchor", 19313, tlcNormal},     {"InsDateTimeDialog", 19310, tlcLastMoreOnly},
     {"InsSymbol", 19311, tlcLastMoreOnly}, {"InsHorLine", 19312, tlcLastMoreOnly},
-    {"TableSMI", 145, tlcNormal},        {"LastMoreSMI", 548, tlcLastMore},
+    {"TableSMI", 145, tlcNormal},        {"EmojiSMI", 19770, tlcNormal},
+    {"LastMoreSMI", 548, tlcLastMore},
 };
 
 const TItemDef *itemDef(const QString &Name)
@@ -222,6 +229,25 @@ void LayoutToolbarModel(TToolbarModel &M, const QSet<int> &Hidden, bool MultiLin
     }
 }
 
+QList<int> WrapToolbarRows(const TToolbarModel &Model, int Available)
+{
+    QList<int> rows;
+    int row = 0, used = 0;
+    for (const TToolbarModelItem &i : Model.Items) {
+        if (!i.Visible) {
+            rows.append(-1);
+            continue;
+        }
+        if (used > 0 && used + i.Width > Available) {
+            ++row;
+            used = 0;
+        }
+        rows.append(row);
+        used += i.Width;
+    }
+    return rows;
+}
+
 namespace {
 
 struct TMenuButtonDef
@@ -256,8 +282,14 @@ QHash<TRichEditFrame *, TToolbarLayouter *> &layouters()
 TToolbarLayouter::TToolbarLayouter(TRichEditFrame &Frame) : F(Frame)
 {
     QToolBar *bar = F.TBXToolbar1;
-    for (QAction *a : bar->actions())
+    for (QAction *a : bar->actions()) {
         m_items.append({itemName(bar, a), a});
+        // The button chooser knows the buttons by their tags: the caption's text number, negated.
+        QObject *tagged = qobject_cast<QWidgetAction *>(a) ? static_cast<QObject *>(bar->widgetForAction(a)) : a;
+        const TItemDef *d = itemDef(m_items.last().first);
+        if (tagged && d && d->Id && Tag(tagged) == 0)
+            SetTag(tagged, -d->Id);
+    }
     for (const TMenuButtonDef &def : MenuButtons) {
         auto *button = new QToolButton(bar);
         button->setObjectName(QLatin1String(def.Name));
@@ -307,6 +339,64 @@ TToolbarLayouter::TToolbarLayouter(TRichEditFrame &Frame) : F(Frame)
     }
 }
 
+QToolBar *TToolbarLayouter::holder(QAction *A) const
+{
+    if (F.TBXToolbar1->actions().contains(A))
+        return F.TBXToolbar1;
+    // Hidden rows too: a hidden widget item may stay on a row that has nothing else to show.
+    for (QToolBar *t : m_rows)
+        if (t->actions().contains(A))
+            return t;
+    return nullptr;
+}
+
+QList<QToolBar *> TToolbarLayouter::Rows() const
+{
+    QList<QToolBar *> rows{F.TBXToolbar1};
+    for (QToolBar *r : m_rows)
+        if (!r->isHidden())
+            rows.append(r);
+    return rows;
+}
+
+QToolBar *TToolbarLayouter::HolderOf(const QString &Name) const
+{
+    for (const auto &[name, action] : m_items)
+        if (name == Name)
+            return holder(action);
+    return nullptr;
+}
+
+QToolBar *TToolbarLayouter::row(int Index)
+{
+    QToolBar *bar = F.TBXToolbar1;
+    if (Index == 0)
+        return bar;
+    while (m_rows.size() < Index) {
+        // A further row right below the ones before it, looking and enabled like the toolbar.
+        auto *r = new QToolBar(bar->parentWidget());
+        r->setObjectName(QStringLiteral("TBXToolbar1Row%1").arg(m_rows.size() + 2));
+        r->setIconSize(bar->iconSize());
+        r->setToolButtonStyle(bar->toolButtonStyle());
+        r->setEnabled(bar->isEnabled());
+        r->hide();
+        if (m_rowFilter)
+            r->installEventFilter(m_rowFilter);
+        if (auto *box = qobject_cast<QBoxLayout *>(bar->parentWidget()->layout()))
+            box->insertWidget(box->indexOf(bar) + int(m_rows.size()) + 1, r);
+        m_rows.append(r);
+    }
+    QToolBar *r = m_rows[Index - 1];
+    r->show();
+    return r;
+}
+
+void TToolbarLayouter::FollowEnabled()
+{
+    for (QToolBar *r : m_rows)
+        r->setEnabled(F.TBXToolbar1->isEnabled());
+}
+
 void TToolbarLayouter::LayoutToolbar()
 {
     if (m_busy)
@@ -314,12 +404,20 @@ void TToolbarLayouter::LayoutToolbar()
     m_busy = true;
     QToolBar *bar = F.TBXToolbar1;
     bar->setUpdatesEnabled(false);
-    // Widths of what stands on the toolbar now (captions change with the language); the others
+    // The combos have fixed edit widths; their lists may be wider than the edits.
+    const struct { QComboBox *Box; int Edit, List; } combos[] = {
+        {F.FontsCB, 110, 300}, {F.FontSizeCB, 40, 40}, {F.StyleCB, 110, 160}};
+    for (const auto &c : combos) {
+        c.Box->setFixedWidth(ScaleToDPI(c.Edit));
+        c.Box->view()->setMinimumWidth(ScaleToDPI(c.List));
+    }
+    // Widths of what stands on a toolbar now (captions change with the language); the others
     // keep the width they had when last seen.
     const int spacing = bar->style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, bar);
     for (const auto &[name, action] : m_items)
-        if (QWidget *w = bar->widgetForAction(action))
-            m_widths.insert(name, w->sizeHint().width() + spacing);
+        if (QToolBar *on = holder(action))
+            if (QWidget *w = on->widgetForAction(action))
+                m_widths.insert(name, w->sizeHint().width() + spacing);
     QHash<QString, int> widths;
     // A command without a handler is not offered at all; the widget items show by this layout.
     for (const auto &[name, action] : m_items)
@@ -328,32 +426,54 @@ void TToolbarLayouter::LayoutToolbar()
     QSet<int> hidden;
     for (const QString &id : Settings::Notes.ToolbarHideItems)
         hidden.insert(id.toInt());
+    const bool multiLine = Settings::Notes.ToolbarMultiLine;
     const int extension = bar->style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, bar);
     const int handle = bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar);
-    const int available = bar->contentsRect().width() - extension - handle -
-                          2 * bar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, bar);
-    LayoutToolbarModel(m_model, hidden, Settings::Notes.ToolbarMultiLine, available);
-    // Widget items stay on the toolbar and show or hide; the commands' own actions, whose
-    // visibility the frame sets by their handlers, come off the toolbar and go back in order.
-    QWidgetAction *(*asWidget)(QAction *) = [](QAction *a) { return qobject_cast<QWidgetAction *>(a); };
-    for (const auto &item : m_items)
-        if (!asWidget(item.second))
-            bar->removeAction(item.second);
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        const auto &[name, action] = m_items[i];
+    const int margins = 2 * bar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, bar);
+    // Wrapped rows never need the toolbar's own extension button.
+    const int available = bar->contentsRect().width() - handle - margins - (multiLine ? 0 : extension);
+    LayoutToolbarModel(m_model, hidden, multiLine, available);
+    // The row of each item, -1 when not shown. Rows wrap in the toolbar's own order; items
+    // outside the model (added by other commands) always show.
+    TToolbarModel ordered;
+    for (const auto &[name, action] : m_items) {
         const TToolbarModelItem *m = m_model.Item(name);
-        const bool visible = !m || m->Visible;
-        if (asWidget(action)) {
-            action->setVisible(visible);
-            continue;
-        }
-        if (!visible)
+        ordered.Items.append(m ? *m : TToolbarModelItem{name, 0, tlcNormal, widths.value(name), true});
+    }
+    const QList<int> wrapped = WrapToolbarRows(ordered, multiLine ? available : INT_MAX);
+    QHash<QAction *, int> rowOf;
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        rowOf.insert(m_items[i].second, wrapped[i]);
+    const auto asWidget = [](QAction *a) { return qobject_cast<QWidgetAction *>(a); };
+    // The commands' own actions, whose visibility the frame sets by their handlers, come off the
+    // toolbars and go back in order; a widget item moves only when its row changes, and a hidden
+    // one stays where it is and only hides.
+    QHash<QAction *, QToolBar *> target;
+    for (const auto &[name, action] : m_items) {
+        const int r = rowOf.value(action);
+        QToolBar *now = holder(action);
+        target.insert(action, r < 0 ? (asWidget(action) ? now : nullptr) : this->row(r));
+        if (now && (!asWidget(action) || target.value(action) != now))
+            now->removeAction(action);
+    }
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        QAction *action = m_items[i].second;
+        QToolBar *to = target.value(action);
+        if (asWidget(action))
+            action->setVisible(rowOf.value(action) >= 0);
+        if (!to || holder(action) == to)
             continue;
         QAction *before = nullptr;
         for (qsizetype j = i + 1; j < m_items.size() && !before; ++j)
-            if (asWidget(m_items[j].second))
+            if (to->actions().contains(m_items[j].second))
                 before = m_items[j].second;
-        bar->insertAction(before, action);
+        to->insertAction(before, action);
+    }
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        bool used = false;
+        for (QAction *a : m_rows[r]->actions())
+            used = used || a->isVisible();
+        m_rows[r]->setVisible(used);
     }
     for (auto it = m_copies.cbegin(); it != m_copies.cend(); ++it)
         for (const auto &[name, copy] : it.value())
@@ -369,16 +489,27 @@ namespace {
 class TResizeWatch : public QObject
 {
 public:
-    explicit TResizeWatch(TToolbarLayouter &L, QObject *Parent) : QObject(Parent), m_l(L) {}
+    TResizeWatch(TToolbarLayouter &L, TRichEditFrame &F) : QObject(&F), m_l(L), m_f(F) {}
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Event->type() == QEvent::Resize)
+        const bool own = Watched == m_f.TBXToolbar1;
+        if (own && Event->type() == QEvent::Resize)
             m_l.LayoutToolbar();
+        else if (own && Event->type() == QEvent::EnabledChange)
+            m_l.FollowEnabled();
+        else if (Event->type() == QEvent::ContextMenu) {
+            // The chooser runs after this event: its picks lay the toolbar out again, which
+            // replaces the button the click came from.
+            const QPoint at = static_cast<QContextMenuEvent *>(Event)->globalPos();
+            QTimer::singleShot(0, &m_f, [f = &m_f, at] { TBXToolbar1MouseDown(*f, at); });
+            return true;
+        }
         return QObject::eventFilter(Watched, Event);
     }
 
 private:
     TToolbarLayouter &m_l;
+    TRichEditFrame &m_f;
 };
 
 } // namespace
@@ -387,8 +518,9 @@ void AttachToolbarLayout(TRichEditFrame &Frame)
 {
     auto *layouter = new TToolbarLayouter(Frame);
     layouters().insert(&Frame, layouter);
-    auto *watch = new TResizeWatch(*layouter, &Frame);
+    auto *watch = new TResizeWatch(*layouter, Frame);
     Frame.TBXToolbar1->installEventFilter(watch);
+    layouter->SetRowFilter(watch);
     QObject::connect(&Frame, &QObject::destroyed, [f = &Frame, layouter] {
         layouters().remove(f);
         delete layouter;
@@ -399,4 +531,40 @@ void AttachToolbarLayout(TRichEditFrame &Frame)
 TToolbarLayouter *ToolbarLayouter(TRichEditFrame &Frame)
 {
     return layouters().value(&Frame);
+}
+
+TToolbarChooser &ToolbarButtonChooser()
+{
+    static TToolbarChooser chooser;
+    return chooser;
+}
+
+void TBXToolbar1MouseDown(TRichEditFrame &Frame, QPoint ScreenPos)
+{
+    if (!ToolbarButtonChooser())
+        return;
+    QPointer<TRichEditFrame> frame(&Frame);
+    ToolbarButtonChooser()(
+        ScreenPos + QPoint(8, 8), Frame.TBXToolbar1,
+        [frame](QAction *Item) {
+            if (frame)
+                ToolbarItemsPicked(*frame, Item);
+        },
+        Settings::Notes.ToolbarMultiLine, Settings::Notes.ToolbarHideItems);
+}
+
+void ToolbarItemsPicked(TRichEditFrame &Frame, const QAction *Item)
+{
+    if (Item) {
+        const QString id = QString::number(-Tag(Item));
+        QStringList &hidden = Settings::Notes.ToolbarHideItems;
+        if (Item->isChecked())
+            hidden.removeAll(id);
+        else if (!hidden.contains(id)) {
+            hidden.append(id);
+            hidden.sort();
+        }
+    }
+    if (TToolbarLayouter *layouter = ToolbarLayouter(Frame))
+        layouter->LayoutToolbar();
 }

@@ -4,7 +4,8 @@
 // group by group, in a fixed order, into four overflow submenus, and come back when there is room
 // (each layout starts afresh). A submenu left with one button is hidden and the button stays on
 // the toolbar; a button the user hid never comes back through the overflow. In multi-line mode
-// nothing overflows. The decisions are plain data (TToolbarModel) so they can be checked without
+// nothing overflows and the toolbar wraps: what does not fit on its line goes on to further rows
+// below it. The decisions are plain data (TToolbarModel) so they can be checked without
 // a display; TToolbarLayouter applies them to the frame's toolbar. User-interface thread.
 
 #include <QHash>
@@ -14,8 +15,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 class QMenu;
+class QObject;
+class QPoint;
 class QToolBar;
 class QToolButton;
 class TRichEditFrame;
@@ -55,6 +60,9 @@ struct TToolbarModel
 TToolbarModel EditorToolbarModel(const QHash<QString, int> &Widths);
 // Lays the model out for Available pixels; Hidden: the ids the user hid.
 void LayoutToolbarModel(TToolbarModel &Model, const QSet<int> &Hidden, bool MultiLine, int Available);
+// The row each item stands on when the shown items wrap at Available pixels (-1: not shown). A row
+// takes items in order while they fit; an item wider than a whole row stands alone on its row.
+QList<int> WrapToolbarRows(const TToolbarModel &Model, int Available);
 
 // Keeps the frame's toolbar laid out by the model: the four submenus are added to it, and
 // every layout puts on the toolbar exactly the items the model shows.
@@ -65,9 +73,21 @@ public:
     void LayoutToolbar();
     const TToolbarModel &Model() const { return m_model; }
     QToolButton *Submenu(const QString &Name) const { return m_menus.value(Name); }
+    // The toolbars that hold the items: the frame's toolbar first, then the wrapped rows in use.
+    QList<QToolBar *> Rows() const;
+    // The toolbar that holds the item of that name, null when it is on none.
+    QToolBar *HolderOf(const QString &Name) const;
+    // The wrapped rows take the toolbar's enabled state.
+    void FollowEnabled();
+    // Watches the wrapped rows as it watches the toolbar (a right click opens the chooser).
+    void SetRowFilter(QObject *Filter) { m_rowFilter = Filter; }
 
 private:
+    QToolBar *holder(QAction *A) const;
+    QToolBar *row(int Index);
     TRichEditFrame &F;
+    QObject *m_rowFilter = nullptr;
+    QList<QToolBar *> m_rows; // the wrapped rows below the frame's toolbar, made when first needed
     QList<QPair<QString, QAction *>> m_items; // the toolbar's actions by model name, in order
     QHash<QString, QToolButton *> m_menus;
     QHash<QString, QList<QPair<QString, QAction *>>> m_copies;
@@ -78,3 +98,17 @@ private:
 
 void AttachToolbarLayout(TRichEditFrame &Frame);
 TToolbarLayouter *ToolbarLayouter(TRichEditFrame &Frame);
+
+// The toolbar-button chooser: opens at ScreenPos for the toolbar Bar and returns when it closes.
+// Each change is reported at once through Changed: the chooser's check item of a button (its tag
+// the button's, checked when the button is to show), or null when only the row mode changed, which
+// the chooser writes to MultiLine itself. Hidden: the ids of the hidden buttons. Set by the chooser.
+using TToolbarChooser = std::function<void(QPoint ScreenPos, QToolBar *Bar,
+                                           const std::function<void(QAction *Item)> &Changed, bool &MultiLine,
+                                           const QStringList &Hidden)>;
+TToolbarChooser &ToolbarButtonChooser();
+// A right click on the toolbar opens the chooser 8 pixels right of and below the click.
+void TBXToolbar1MouseDown(TRichEditFrame &Frame, QPoint ScreenPos);
+// The chooser's report: the item's id leaves the hidden list when it is checked and joins it when
+// not; the toolbar is laid out again in every case.
+void ToolbarItemsPicked(TRichEditFrame &Frame, const QAction *Item);

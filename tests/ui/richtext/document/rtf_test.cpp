@@ -510,3 +510,56 @@ TEST(RTFRoundTrip, LineSpacingOfAParagraphStyle)
         EXPECT_EQ(back.Document()->begin().blockFormat().lineHeight(), spacing == 100 ? 0 : spacing);
     }
 }
+
+TEST(RTFTables, TheTablesLookIsReadFromTheRowDefinition)
+{
+    const struct
+    {
+        const char *rtf;
+        Qt::Alignment align;
+        qreal border, padding, spacing;
+        QTextLength width;
+        QColor borderColor, cellColor;
+        QTextCharFormat::VerticalAlignment valign;
+    } cases[] = {
+        // A bare table: the look every reader gives it.
+        {"{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row}", Qt::Alignment(), 1, 2, 0,
+         QTextLength(), QColor(), QColor(), QTextCharFormat::AlignNormal},
+        // Centred, a red border of two pixels, a red first cell aligned to its bottom; the
+        // paragraph border in the first cell is no table border.
+        {"{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\trowd\\trqc\\trbrdrt\\brdrs\\brdrw30\\brdrcf1"
+         "\\clcbpat1\\clvertalb\\cellx2000\\cellx4000\\pard\\intbl\\brdrt\\brdrs\\brdrw90 a\\cell b\\cell\\row}",
+         Qt::AlignHCenter, 2, 2, 0, QTextLength(), QColor(Qt::red), QColor(Qt::red), QTextCharFormat::AlignBottom},
+        // Right, no border, padding and spacing in twips, half the width.
+        {"{\\rtf1 \\trowd\\trqr\\trpaddl75\\trspdl30\\trftsWidth2\\trwWidth2500\\trbrdrt\\brdrnone"
+         "\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row}",
+         Qt::AlignRight, 0, 5, 2, QTextLength(QTextLength::PercentageLength, 50), QColor(), QColor(),
+         QTextCharFormat::AlignNormal},
+    };
+    for (const auto &c : cases) {
+        TRVDocument doc;
+        ASSERT_EQ(LoadRTFFromStream(doc, c.rtf), rvrtfOK) << c.rtf;
+        QTextTable *table = nullptr;
+        for (const TRVItem &item : doc.Items())
+            if (item.Kind == rvikTable)
+                table = item.Table;
+        ASSERT_NE(table, nullptr) << c.rtf;
+        const QTextTableFormat f = table->format();
+        EXPECT_EQ(f.alignment() & Qt::AlignHorizontal_Mask, c.align) << c.rtf;
+        EXPECT_EQ(f.border(), c.border) << c.rtf;
+        EXPECT_EQ(f.cellPadding(), c.padding) << c.rtf;
+        EXPECT_EQ(f.cellSpacing(), c.spacing) << c.rtf;
+        EXPECT_EQ(f.width(), c.width) << c.rtf;
+        if (c.borderColor.isValid())
+            EXPECT_EQ(f.borderBrush().color(), c.borderColor) << c.rtf;
+        const QTextCharFormat first = table->cellAt(0, 0).format();
+        EXPECT_EQ(first.background().style() == Qt::NoBrush ? QColor() : first.background().color(), c.cellColor);
+        EXPECT_EQ(first.verticalAlignment(), c.valign) << c.rtf;
+        EXPECT_EQ(table->cellAt(0, 1).format().background().style(), Qt::NoBrush) << c.rtf;
+        // Written and read again, the look stays.
+        TRVDocument back;
+        const QByteArray once = SaveRTFToStream(doc);
+        ASSERT_EQ(LoadRTFFromStream(back, once), rvrtfOK);
+        EXPECT_EQ(SaveRTFToStream(back), once) << c.rtf;
+    }
+}

@@ -90,6 +90,8 @@ TEST_F(EmojiPaletteTest, AClickInsertsTheEmojiAtItsOwnSizeAsOneUndoStep)
     bool tagIsNumber = false;
     EXPECT_GE(pics[0].property(rvpTag).toString().toLongLong(&tagIsNumber), 0);
     EXPECT_TRUE(tagIsNumber);
+    EXPECT_TRUE(frame->FResizedImages.contains(pics[0].property(rvpTag).toString()))
+        << "the emoji's tag is in the frame's keep-size set";
     EXPECT_EQ(frame->Document().Items().size(), 2);
     // The picture keeps its size when the page is shown wider.
     frame->resize(1600, 700);
@@ -99,6 +101,8 @@ TEST_F(EmojiPaletteTest, AClickInsertsTheEmojiAtItsOwnSizeAsOneUndoStep)
     InsertEmoji(*frame, 0);
     ASSERT_EQ(pictures().size(), 2);
     EXPECT_NE(pictures()[0].property(rvpTag), pictures()[1].property(rvpTag));
+    for (const QTextImageFormat &pic : pictures())
+        EXPECT_TRUE(frame->FResizedImages.contains(pic.property(rvpTag).toString()));
     frame->ActiveEditor()->undo();
     EXPECT_EQ(pictures().size(), 1);
     frame->ActiveEditor()->undo();
@@ -108,6 +112,11 @@ TEST_F(EmojiPaletteTest, AClickInsertsTheEmojiAtItsOwnSizeAsOneUndoStep)
 TEST_F(EmojiPaletteTest, NothingGoesInOnAReadOnlyPageOrOutsideTheSet)
 {
     loadNoteWithSet();
+    EXPECT_TRUE(button()->isEnabled());
+    frame->ActiveEditor()->setReadOnly(true);
+    EXPECT_FALSE(button()->isEnabled()) << "a locked page offers no emoji";
+    frame->ActiveEditor()->setReadOnly(false);
+    EXPECT_TRUE(button()->isEnabled());
     InsertEmoji(*frame, 40);
     InsertEmoji(*frame, -1);
     frame->ActiveEditor()->setReadOnly(true);

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QSpinBox>
+#include <QToolButton>
+#include <QAbstractTextDocumentLayout>
 #include <QTextTable>
 
 namespace {
@@ -95,6 +97,121 @@ TEST_F(TablePropsCommandTest, TheDialogChangesTheTableAsOneUndoStep)
     EXPECT_EQ(snapshot(), after);
 }
 
+TEST_F(TablePropsCommandTest, TheChosenCellsTakeTheCellColourAndATableFromThePaletteItsWidth)
+{
+    // A palette table has columns fixed in pixels; asked for the full width it must take it.
+    QTextTableFormat palette = table()->format();
+    palette.setColumnWidthConstraints(QList<QTextLength>(3, QTextLength(QTextLength::FixedLength, 60)));
+    table()->setFormat(palette);
+    // Select the first two cells of the top row.
+    QTextCursor c = table()->cellAt(0, 0).firstCursorPosition();
+    c.setPosition(table()->cellAt(0, 1).firstCursorPosition().position(), QTextCursor::KeepAnchor);
+    editor()->setTextCursor(c);
+    const QColor yellow(0xFF, 0xF0, 0x80);
+    QColor shownCell(Qt::red);
+    RichDialogShowHook() = [&](TParentModalForm &f) {
+        auto &d = static_cast<TTablePropsDialog &>(f);
+        shownCell = d.Props().CellColor;
+        d.WidthKindCB->setCurrentIndex(twkPercent);
+        d.WidthUD->setValue(100);
+        d.SetColor(d.CellColorBtn, yellow);
+        d.SetColor(d.BorderColorBtn, QColor(Qt::blue));
+        return int(QDialog::Accepted);
+    };
+    const QString before = snapshot();
+    command()->trigger();
+    EXPECT_FALSE(shownCell.isValid()) << "cells without a colour show none";
+    const auto cellColor = [this](int r, int k) {
+        const QBrush b = table()->cellAt(r, k).format().background();
+        return b.style() == Qt::NoBrush ? QColor() : b.color();
+    };
+    EXPECT_EQ(cellColor(0, 0), yellow);
+    EXPECT_EQ(cellColor(0, 1), yellow);
+    EXPECT_FALSE(cellColor(0, 2).isValid());
+    EXPECT_FALSE(cellColor(1, 0).isValid());
+    EXPECT_EQ(table()->format().borderBrush().color(), QColor(Qt::blue));
+    // The table now spans the editor's width: its columns are shares, not pixels.
+    frame->resize(900, 500);
+    QApplication::processEvents();
+    for (const QTextLength &col : table()->format().columnWidthConstraints())
+        EXPECT_EQ(col.type(), QTextLength::PercentageLength);
+    QAbstractTextDocumentLayout *layout = editor()->document()->documentLayout();
+    const QRectF box = layout->frameBoundingRect(table());
+    const QRectF page = layout->frameBoundingRect(editor()->document()->rootFrame());
+    EXPECT_GT(box.width(), 0.9 * page.width()) << box.width() << " of " << page.width();
+    // One undo step takes back colours and width together.
+    frame->Document().Document()->undo();
+    EXPECT_EQ(snapshot(), before);
+
+    // The colour is shown for the caret's cell and "None" takes it away.
+    frame->Document().Document()->redo();
+    editor()->setTextCursor(table()->cellAt(0, 1).firstCursorPosition());
+    RichDialogShowHook() = [&](TParentModalForm &f) {
+        auto &d = static_cast<TTablePropsDialog &>(f);
+        shownCell = d.Props().CellColor;
+        d.SetColor(d.CellColorBtn, QColor());
+        return int(QDialog::Accepted);
+    };
+    command()->trigger();
+    EXPECT_EQ(shownCell, yellow);
+    EXPECT_FALSE(cellColor(0, 1).isValid());
+    EXPECT_EQ(cellColor(0, 0), yellow);
+}
+
+TEST_F(TablePropsCommandTest, TheTablesLookIsStoredWithThePage)
+{
+    const qint64 id = makeNote(QStringLiteral("Stored"), {QStringLiteral("Before")});
+    frame->LoadNote(loaded(id));
+    QTextCursor c = editor()->textCursor();
+    c.movePosition(QTextCursor::End);
+    QTextTable *t = InsertNewTable(c, 2, 3, twmAutosize, 0);
+    // Columns fixed in pixels, as the palette makes them.
+    QTextTableFormat pf = t->format();
+    pf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 50), QTextLength(QTextLength::FixedLength, 70),
+                                  QTextLength(QTextLength::FixedLength, 80)});
+    t->setFormat(pf);
+    editor()->setTextCursor(t->cellAt(0, 2).firstCursorPosition());
+    const QColor cellColor(0xC0, 0xE0, 0xFF), borderColor(0x20, 0x40, 0x80);
+    const struct { TTableProps props; } cases[] = {
+        {{twkAuto, 100, 2, 2, 0, taLeft, QColor(Qt::gray), QColor()}},
+        {{twkPercent, 80, 3, 5, 2, taCenter, borderColor, cellColor}},
+        {{twkPixels, 420, 0, 0, 0, taRight, borderColor, QColor()}},
+    };
+    for (const auto &k : cases) {
+        RichDialogShowHook() = [&k](TParentModalForm &f) {
+            static_cast<TTablePropsDialog &>(f).SetProps(k.props);
+            return int(QDialog::Accepted);
+        };
+        command()->trigger();
+        // A cell aligned to the middle keeps that too.
+        QTextTableCell middle = table()->cellAt(1, 1);
+        QTextCharFormat mf = middle.format();
+        mf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        middle.setFormat(mf);
+        const QTextTableFormat wrote = table()->format();
+        frame->SaveNote();
+        frame->ReleaseNote();
+        frame->LoadNote(loaded(id));
+        ASSERT_NE(table(), nullptr);
+        const QTextTableFormat read = table()->format();
+        TTableProps back = TableProps(read);
+        const QBrush cellBrush = table()->cellAt(0, 2).format().background();
+        back.CellColor = cellBrush.style() == Qt::NoBrush ? QColor() : cellBrush.color();
+        EXPECT_TRUE(back == k.props) << k.props.WidthKind << ' ' << back.Width << ' ' << back.Border << ' '
+                                     << back.Padding << ' ' << back.Spacing << ' ' << back.Align;
+        EXPECT_EQ(table()->cellAt(0, 0).format().background().style(), Qt::NoBrush);
+        EXPECT_EQ(table()->cellAt(1, 1).format().verticalAlignment(), QTextCharFormat::AlignMiddle);
+        // Column widths come back (percentages to a fiftieth of a percent).
+        const QList<QTextLength> cols = read.columnWidthConstraints(), was = wrote.columnWidthConstraints();
+        ASSERT_EQ(cols.size(), was.size());
+        for (qsizetype i = 0; i < cols.size(); ++i) {
+            EXPECT_EQ(cols[i].type(), was[i].type()) << i;
+            EXPECT_NEAR(cols[i].rawValue(), was[i].rawValue(), 0.02) << i;
+        }
+        editor()->setTextCursor(table()->cellAt(0, 2).firstCursorPosition());
+    }
+}
+
 TEST_F(TablePropsCommandTest, CancelOrNoChangeLeavesTableAndUndoAlone)
 {
     const struct { int result; bool change; } cases[] = {
@@ -152,6 +269,10 @@ TEST_F(TablePropsCommandTest, TheDialogScreenshot)
     EXPECT_EQ(d.WidthUD->value(), 420);
     EXPECT_TRUE(d.WidthUD->isEnabled());
     EXPECT_EQ(d.AlignCB->count(), 3);
+    EXPECT_EQ(d.BorderColorBtn->text(), QColor(Qt::gray).name()) << "the table's border colour";
+    EXPECT_EQ(d.CellColorBtn->text(), QStringLiteral("None"));
+    EXPECT_EQ(d.CellColorBtn->menu()->actions().size(), 2) << "none and a colour of one's choice";
+    EXPECT_EQ(d.BorderColorBtn->menu()->actions().size(), 1) << "a border always has a colour";
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Table properties"));
 }
 
@@ -186,6 +307,7 @@ TEST(TableProps, FormatRoundTrip)
         {twkAuto, 100, 0, 0, 0, taLeft},
         {twkPercent, 45, 2, 4, 1, taCenter},
         {twkPixels, 640, 1, 2, 0, taRight},
+        {twkPercent, 100, 1, 2, 0, taLeft, QColor(0x33, 0x66, 0x99)},
     };
     for (const TTableProps &p : cases) {
         QTextTableFormat f;
@@ -206,4 +328,35 @@ TEST(TableProps, OutOfRangeValuesAreClamped)
     EXPECT_EQ(f.border(), 0);
     EXPECT_EQ(f.cellPadding(), 0);
     EXPECT_EQ(f.cellSpacing(), 0);
+}
+
+TEST(TableProps, AGivenWidthTurnsFixedColumnsIntoShares)
+{
+    const QList<QTextLength> fixed{QTextLength(QTextLength::FixedLength, 100),
+                                   QTextLength(QTextLength::FixedLength, 300),
+                                   QTextLength(QTextLength::VariableLength, 0)};
+    const struct { int kind; QList<qreal> percents; } cases[] = {
+        {twkPercent, {25, 75, -1}},
+        {twkPixels, {25, 75, -1}},
+        {twkAuto, {}}, // an automatic table keeps its fixed columns
+    };
+    for (const auto &c : cases) {
+        QTextTableFormat f;
+        f.setColumnWidthConstraints(fixed);
+        ApplyTableProps(f, {c.kind, 80, 1, 2, 0, taLeft});
+        const QList<QTextLength> cols = f.columnWidthConstraints();
+        ASSERT_EQ(cols.size(), 3) << c.kind;
+        if (c.percents.isEmpty()) {
+            EXPECT_EQ(cols, fixed);
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (c.percents[i] < 0) {
+                EXPECT_EQ(cols[i].type(), QTextLength::VariableLength) << c.kind << ' ' << i;
+                continue;
+            }
+            EXPECT_EQ(cols[i].type(), QTextLength::PercentageLength) << c.kind << ' ' << i;
+            EXPECT_DOUBLE_EQ(cols[i].rawValue(), c.percents[i]) << c.kind << ' ' << i;
+        }
+    }
 }

@@ -3,8 +3,13 @@
 #include "ui/richtext/editor/toolbar_layout.h"
 
 #include "tests/common/screenshot.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/language_form.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolBar>
@@ -158,4 +163,162 @@ TEST_F(EditorFrameTest, TheToolbarOverflowsAndComesBack)
     QApplication::processEvents();
     EXPECT_TRUE(onBar("LeftBtn"));
     EXPECT_TRUE(onBar("Bold"));
+}
+
+TEST(ToolbarLayoutModel, WrappedRowsKeepTheOrderAndFitTheWidth)
+{
+    TToolbarModel m;
+    const int widths[] = {30, 40, 50, 200, 10, 10, 60};
+    for (int i = 0; i < 7; ++i)
+        m.Items.append({QString::number(i), 0, tlcNormal, widths[i], i != 5});
+    const struct { int available; QList<int> rows; } cases[] = {
+        {1000, {0, 0, 0, 0, 0, -1, 0}},
+        // 30+40 fit, 50 starts a new row; 200 is wider than a row and stands alone.
+        {100, {0, 0, 1, 2, 3, -1, 3}},
+        // 30+40+50 fill 120 exactly.
+        {120, {0, 0, 0, 1, 2, -1, 2}},
+        {119, {0, 0, 1, 2, 3, -1, 3}},
+        {250, {0, 0, 0, 1, 1, -1, 2}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(WrapToolbarRows(m, c.available), c.rows) << c.available;
+        // No row is wider than the width unless it holds a single item.
+        QHash<int, QPair<int, int>> rowUse; // row → (width, items)
+        const QList<int> rows = WrapToolbarRows(m, c.available);
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i] >= 0) {
+                rowUse[rows[i]].first += widths[i];
+                ++rowUse[rows[i]].second;
+            }
+        for (auto it = rowUse.cbegin(); it != rowUse.cend(); ++it)
+            EXPECT_TRUE(it->first <= c.available || it->second == 1) << c.available << " row " << it.key();
+    }
+}
+
+namespace {
+
+// Where the item of that name is shown: its toolbar, or null when it shows nowhere.
+QToolBar *shownOn(TRichEditFrame &Frame, const QString &Name)
+{
+    QToolBar *on = ToolbarLayouter(Frame)->HolderOf(Name);
+    if (!on || !on->isVisible())
+        return nullptr;
+    for (QAction *a : on->actions()) {
+        QWidget *w = on->widgetForAction(a);
+        if ((a->objectName() == Name || (w && w->objectName() == Name)))
+            return w && w->isVisible() && w->geometry().right() < on->width() ? on : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(EditorFrameTest, TheMultiLineToolbarWrapsEveryButtonOntoRows)
+{
+    Settings::Notes.ToolbarMultiLine = true;
+    Settings::Notes.ToolbarHideItems = {QStringLiteral("451")};
+    frame->LoadNote(loaded(makeNote(QStringLiteral("Rows"), {QStringLiteral("text")})));
+    frame->resize(700, 500);
+    frame->show();
+    QApplication::processEvents();
+    TToolbarLayouter *l = ToolbarLayouter(*frame);
+    const QList<QToolBar *> rows = l->Rows();
+    EXPECT_GE(rows.size(), 3) << "700 pixels cannot hold the toolbar on one or two rows";
+    for (const char *name : {"Paste", "Bold", "Underline", "LeftBtn", "JustifyBtn", "InsDateTimeDialog", "InsSymbol",
+                             "InsHorLine", "TableSMI", "EmojiSMI", "TBXToolbar2", "TBXToolbar3"})
+        EXPECT_NE(shownOn(*frame, QLatin1String(name)), nullptr) << name;
+    for (const char *name : {"Italic", "AlignSMI", "FontMoreSMI", "ParaMoreSMI", "LastMoreSMI"})
+        EXPECT_EQ(shownOn(*frame, QLatin1String(name)), nullptr) << name;
+    // The rows stand one below the other under the toolbar, in the toolbar's order.
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i]->y(), rows[i - 1]->geometry().bottom()) << i;
+    EXPECT_EQ(shownOn(*frame, QStringLiteral("Paste")), frame->TBXToolbar1);
+    EXPECT_EQ(shownOn(*frame, QStringLiteral("EmojiSMI")), rows.last());
+    EXPECT_EQ(frame->FontsCB->width(), ScaleToDPI(110));
+    EXPECT_EQ(frame->FontSizeCB->width(), ScaleToDPI(40));
+    EXPECT_EQ(frame->StyleCB->width(), ScaleToDPI(110));
+    EXPECT_GE(frame->FontsCB->view()->minimumWidth(), ScaleToDPI(300));
+    // The rows follow the toolbar's enabled state.
+    frame->TBXToolbar1->setEnabled(false);
+    for (QToolBar *r : rows)
+        EXPECT_FALSE(r->isEnabled());
+    frame->TBXToolbar1->setEnabled(true);
+    for (QToolBar *r : rows)
+        EXPECT_TRUE(r->isEnabled());
+    qrvltest::saveScreenshot(frame.get(), QStringLiteral("toolbar_multiline"));
+
+    // Back to one line: everything returns to the toolbar and the rows go away.
+    Settings::Notes.ToolbarMultiLine = false;
+    frame->resize(3200, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(l->Rows().size(), 1);
+    for (const char *name : {"Paste", "TBXToolbar2", "Bold", "NumberingBtn", "EmojiSMI", "LastMoreSMI"})
+        EXPECT_EQ(shownOn(*frame, QLatin1String(name)), frame->TBXToolbar1) << name;
+    EXPECT_EQ(shownOn(*frame, QStringLiteral("InsSymbol")), nullptr);
+    Settings::Notes.ToolbarHideItems.clear();
+}
+
+TEST_F(EditorFrameTest, ARightClickOpensTheChooserAndItsPicksHideAndShowButtons)
+{
+    Settings::Notes.ToolbarMultiLine = false;
+    Settings::Notes.ToolbarHideItems.clear();
+    frame->LoadNote(loaded(makeNote(QStringLiteral("Pick"), {QStringLiteral("text")})));
+    frame->resize(3200, 400);
+    frame->show();
+    QApplication::processEvents();
+    QPoint openedAt;
+    QToolBar *openedFor = nullptr;
+    QStringList hiddenSeen;
+    // The chooser: the user unticks bold, ticks it again, then switches to several rows.
+    ToolbarButtonChooser() = [&](QPoint At, QToolBar *Bar, const std::function<void(QAction *)> &Changed,
+                                 bool &MultiLine, const QStringList &Hidden) {
+        openedAt = At;
+        openedFor = Bar;
+        hiddenSeen = Hidden;
+        QAction bold;
+        bold.setCheckable(true);
+        SetTag(&bold, -450);
+        Changed(&bold);
+        QApplication::processEvents();
+        EXPECT_EQ(Settings::Notes.ToolbarHideItems, QStringList{QStringLiteral("450")});
+        EXPECT_EQ(shownOn(*frame, QStringLiteral("Bold")), nullptr) << "laid out at once";
+        bold.setChecked(true);
+        Changed(&bold);
+        QApplication::processEvents();
+        EXPECT_TRUE(Settings::Notes.ToolbarHideItems.isEmpty());
+        EXPECT_NE(shownOn(*frame, QStringLiteral("Bold")), nullptr);
+        MultiLine = true;
+        Changed(nullptr);
+    };
+    // The chooser reports buttons by their tags: every button of the layout carries its id.
+    for (const TToolbarModelItem &i : ToolbarLayouter(*frame)->Model().Items) {
+        if (i.Id == 0)
+            continue;
+        const QObject *item = frame->Action(i.Name);
+        if (!item)
+            item = frame->findChild<QAction *>(i.Name);
+        if (!item)
+            item = frame->findChild<QWidget *>(i.Name);
+        ASSERT_NE(item, nullptr) << i.Name.toStdString();
+        const int tag = Tag(item);
+        EXPECT_EQ(tag, -i.Id) << i.Name.toStdString();
+    }
+    QWidget *underline = nullptr;
+    for (QAction *a : frame->TBXToolbar1->actions())
+        if (a->objectName() == QLatin1String("Underline"))
+            underline = frame->TBXToolbar1->widgetForAction(a);
+    ASSERT_NE(underline, nullptr);
+    const QPoint local(3, 3);
+    const QPoint global = underline->mapToGlobal(local);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, local, global);
+    QApplication::sendEvent(underline, &click);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openedFor != nullptr; }));
+    ToolbarButtonChooser() = nullptr;
+    QApplication::processEvents();
+    EXPECT_EQ(openedFor, frame->TBXToolbar1);
+    EXPECT_EQ(openedAt, global + QPoint(8, 8));
+    EXPECT_TRUE(hiddenSeen.isEmpty());
+    EXPECT_TRUE(Settings::Notes.ToolbarMultiLine);
+    EXPECT_NE(shownOn(*frame, QStringLiteral("InsSymbol")), nullptr) << "several rows show the class-98 buttons";
+    Settings::Notes.ToolbarMultiLine = false;
 }
