@@ -1,6 +1,7 @@
 #include "ui/richtext/editor/toolbar_layout.h"
 
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/editor/toolbar_picker.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -498,10 +499,9 @@ public:
         else if (own && Event->type() == QEvent::EnabledChange)
             m_l.FollowEnabled();
         else if (Event->type() == QEvent::ContextMenu) {
-            // The chooser runs after this event: its picks lay the toolbar out again, which
-            // replaces the button the click came from.
-            const QPoint at = static_cast<QContextMenuEvent *>(Event)->globalPos();
-            QTimer::singleShot(0, &m_f, [f = &m_f, at] { TBXToolbar1MouseDown(*f, at); });
+            // The chooser stays open without blocking; its picks lay the toolbar out again later,
+            // after the button the click came from has handled this event.
+            TBXToolbar1MouseDown(m_f, static_cast<QContextMenuEvent *>(Event)->globalPos());
             return true;
         }
         return QObject::eventFilter(Watched, Event);
@@ -531,40 +531,4 @@ void AttachToolbarLayout(TRichEditFrame &Frame)
 TToolbarLayouter *ToolbarLayouter(TRichEditFrame &Frame)
 {
     return layouters().value(&Frame);
-}
-
-TToolbarChooser &ToolbarButtonChooser()
-{
-    static TToolbarChooser chooser;
-    return chooser;
-}
-
-void TBXToolbar1MouseDown(TRichEditFrame &Frame, QPoint ScreenPos)
-{
-    if (!ToolbarButtonChooser())
-        return;
-    QPointer<TRichEditFrame> frame(&Frame);
-    ToolbarButtonChooser()(
-        ScreenPos + QPoint(8, 8), Frame.TBXToolbar1,
-        [frame](QAction *Item) {
-            if (frame)
-                ToolbarItemsPicked(*frame, Item);
-        },
-        Settings::Notes.ToolbarMultiLine, Settings::Notes.ToolbarHideItems);
-}
-
-void ToolbarItemsPicked(TRichEditFrame &Frame, const QAction *Item)
-{
-    if (Item) {
-        const QString id = QString::number(-Tag(Item));
-        QStringList &hidden = Settings::Notes.ToolbarHideItems;
-        if (Item->isChecked())
-            hidden.removeAll(id);
-        else if (!hidden.contains(id)) {
-            hidden.append(id);
-            hidden.sort();
-        }
-    }
-    if (TToolbarLayouter *layouter = ToolbarLayouter(Frame))
-        layouter->LayoutToolbar();
 }

@@ -99,16 +99,3 @@ private:
 void AttachToolbarLayout(TRichEditFrame &Frame);
 TToolbarLayouter *ToolbarLayouter(TRichEditFrame &Frame);
 
-// The toolbar-button chooser: opens at ScreenPos for the toolbar Bar and returns when it closes.
-// Each change is reported at once through Changed: the chooser's check item of a button (its tag
-// the button's, checked when the button is to show), or null when only the row mode changed, which
-// the chooser writes to MultiLine itself. Hidden: the ids of the hidden buttons. Set by the chooser.
-using TToolbarChooser = std::function<void(QPoint ScreenPos, QToolBar *Bar,
-                                           const std::function<void(QAction *Item)> &Changed, bool &MultiLine,
-                                           const QStringList &Hidden)>;
-TToolbarChooser &ToolbarButtonChooser();
-// A right click on the toolbar opens the chooser 8 pixels right of and below the click.
-void TBXToolbar1MouseDown(TRichEditFrame &Frame, QPoint ScreenPos);
-// The chooser's report: the item's id leaves the hidden list when it is checked and joins it when
-// not; the toolbar is laid out again in every case.
-void ToolbarItemsPicked(TRichEditFrame &Frame, const QAction *Item);

@@ -1,6 +1,7 @@
 #include "editor_fixture.h"
 
 #include "ui/richtext/editor/emoji_palette.h"
+#include "ui/richtext/editor/page_view.h"
 
 #include "ui/richtext/dialogs/emoji_list.h"
 #include "tests/common/screenshot.h"
@@ -90,8 +91,9 @@ TEST_F(EmojiPaletteTest, AClickInsertsTheEmojiAtItsOwnSizeAsOneUndoStep)
     bool tagIsNumber = false;
     EXPECT_GE(pics[0].property(rvpTag).toString().toLongLong(&tagIsNumber), 0);
     EXPECT_TRUE(tagIsNumber);
-    EXPECT_TRUE(frame->FResizedImages.contains(pics[0].property(rvpTag).toString()))
-        << "the emoji's tag is in the frame's keep-size set";
+    ASSERT_NE(PageViewOf(*frame), nullptr);
+    EXPECT_TRUE(PageViewOf(*frame)->ResizedImages().contains(pics[0].property(rvpTag).toString().toLongLong()))
+        << "the emoji's tag is in the page view's keep-size set";
     EXPECT_EQ(frame->Document().Items().size(), 2);
     // The picture keeps its size when the page is shown wider.
     frame->resize(1600, 700);
@@ -102,7 +104,7 @@ TEST_F(EmojiPaletteTest, AClickInsertsTheEmojiAtItsOwnSizeAsOneUndoStep)
     ASSERT_EQ(pictures().size(), 2);
     EXPECT_NE(pictures()[0].property(rvpTag), pictures()[1].property(rvpTag));
     for (const QTextImageFormat &pic : pictures())
-        EXPECT_TRUE(frame->FResizedImages.contains(pic.property(rvpTag).toString()));
+        EXPECT_TRUE(PageViewOf(*frame)->ResizedImages().contains(pic.property(rvpTag).toString().toLongLong()));
     frame->ActiveEditor()->undo();
     EXPECT_EQ(pictures().size(), 1);
     frame->ActiveEditor()->undo();

@@ -258,7 +258,9 @@ TEST_F(EditorFrameTest, TheMultiLineToolbarWrapsEveryButtonOntoRows)
     Settings::Notes.ToolbarHideItems.clear();
 }
 
-TEST_F(EditorFrameTest, ARightClickOpensTheChooserAndItsPicksHideAndShowButtons)
+// The chooser reports buttons by their tags, so every button of the layout must carry its id
+// (the colour buttons once had none and could not be hidden).
+TEST_F(EditorFrameTest, EveryToolbarButtonCarriesItsIdAsTag)
 {
     Settings::Notes.ToolbarMultiLine = false;
     Settings::Notes.ToolbarHideItems.clear();
@@ -266,31 +268,6 @@ TEST_F(EditorFrameTest, ARightClickOpensTheChooserAndItsPicksHideAndShowButtons)
     frame->resize(3200, 400);
     frame->show();
     QApplication::processEvents();
-    QPoint openedAt;
-    QToolBar *openedFor = nullptr;
-    QStringList hiddenSeen;
-    // The chooser: the user unticks bold, ticks it again, then switches to several rows.
-    ToolbarButtonChooser() = [&](QPoint At, QToolBar *Bar, const std::function<void(QAction *)> &Changed,
-                                 bool &MultiLine, const QStringList &Hidden) {
-        openedAt = At;
-        openedFor = Bar;
-        hiddenSeen = Hidden;
-        QAction bold;
-        bold.setCheckable(true);
-        SetTag(&bold, -450);
-        Changed(&bold);
-        QApplication::processEvents();
-        EXPECT_EQ(Settings::Notes.ToolbarHideItems, QStringList{QStringLiteral("450")});
-        EXPECT_EQ(shownOn(*frame, QStringLiteral("Bold")), nullptr) << "laid out at once";
-        bold.setChecked(true);
-        Changed(&bold);
-        QApplication::processEvents();
-        EXPECT_TRUE(Settings::Notes.ToolbarHideItems.isEmpty());
-        EXPECT_NE(shownOn(*frame, QStringLiteral("Bold")), nullptr);
-        MultiLine = true;
-        Changed(nullptr);
-    };
-    // The chooser reports buttons by their tags: every button of the layout carries its id.
     for (const TToolbarModelItem &i : ToolbarLayouter(*frame)->Model().Items) {
         if (i.Id == 0)
             continue;
@@ -300,25 +277,6 @@ TEST_F(EditorFrameTest, ARightClickOpensTheChooserAndItsPicksHideAndShowButtons)
         if (!item)
             item = frame->findChild<QWidget *>(i.Name);
         ASSERT_NE(item, nullptr) << i.Name.toStdString();
-        const int tag = Tag(item);
-        EXPECT_EQ(tag, -i.Id) << i.Name.toStdString();
+        EXPECT_EQ(Tag(item), -i.Id) << i.Name.toStdString();
     }
-    QWidget *underline = nullptr;
-    for (QAction *a : frame->TBXToolbar1->actions())
-        if (a->objectName() == QLatin1String("Underline"))
-            underline = frame->TBXToolbar1->widgetForAction(a);
-    ASSERT_NE(underline, nullptr);
-    const QPoint local(3, 3);
-    const QPoint global = underline->mapToGlobal(local);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, local, global);
-    QApplication::sendEvent(underline, &click);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return openedFor != nullptr; }));
-    ToolbarButtonChooser() = nullptr;
-    QApplication::processEvents();
-    EXPECT_EQ(openedFor, frame->TBXToolbar1);
-    EXPECT_EQ(openedAt, global + QPoint(8, 8));
-    EXPECT_TRUE(hiddenSeen.isEmpty());
-    EXPECT_TRUE(Settings::Notes.ToolbarMultiLine);
-    EXPECT_NE(shownOn(*frame, QStringLiteral("InsSymbol")), nullptr) << "several rows show the class-98 buttons";
-    Settings::Notes.ToolbarMultiLine = false;
 }

@@ -1,4 +1,5 @@
 #include "ui/richtext/editor/toolbar_picker.h"
+#include "ui/richtext/editor/toolbar_layout.h"
 
 #include "editor_fixture.h"
 
@@ -40,9 +41,11 @@ protected:
                 return b;
         return nullptr;
     }
+    // On the toolbar or, in several-row mode, on one of the rows below it.
     bool onToolbar(const char *Name)
     {
-        return frame->TBXToolbar1->actions().contains(frame->Action(QLatin1String(Name)));
+        const QToolBar *holder = ToolbarLayouter(*frame)->HolderOf(QLatin1String(Name));
+        return holder && holder->actions().contains(frame->Action(QLatin1String(Name)));
     }
 };
 
