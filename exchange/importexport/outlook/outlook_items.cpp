@@ -142,8 +142,7 @@ void ImportOutlookContact(const IOutlookMessage &Message, TContact &Contact, TCo
     }
 }
 
-void ImportOutlookAppointment(const IOutlookMessage &Message, TTask &Event, TCategoryList &Categories,
-                              TDB &DB)
+void ImportOutlookAppointment(const IOutlookMessage &Message, TTask &Event, TCategoryList &Categories)
 {
     Event.SetAllDay(PropAsFlag(Message.NamedProp(npAppAllDayEvent)));
     Event.SetStartTime(PropAsLocalTime(Message.NamedProp(npAppointmentStart)));
@@ -166,8 +165,6 @@ void ImportOutlookAppointment(const IOutlookMessage &Message, TTask &Event, TCat
     TTaskRepeatInfo &Rule = Event.RepeatInfo();
     Rule.SetStartDate(std::floor(Event.StartTime()));
     RecurrenceToRepeatInfo(Rec, Rule);
-    Event.Store(true);
-    Rule.Store(DB, true);
 }
 
 void ImportOutlookTask(const IOutlookMessage &Message, TToDo &ToDo, TCategoryList &Categories, TDB &DB)
@@ -198,8 +195,6 @@ void ImportOutlookTask(const IOutlookMessage &Message, TToDo &ToDo, TCategoryLis
     TToDoRepeatInfo &Rule = ToDo.RepeatInfo();
     Rule.SetStartDate(std::floor(Rec.Start));
     RecurrenceToRepeatInfo(Rec, Rule);
-    ToDo.Store(true);
-    Rule.Store(DB, true);
 }
 
 void ImportOutlookNote(const IOutlookMessage &Message, TNote &Note)

@@ -101,9 +101,10 @@ TEST_F(OutlookItemImport, RecurringAppointmentWithReminderCategoryAndPrivacy)
         DB().StartTransaction(1);
         TTask *Event = Events.AddNew();
         Event->SetidCalendar(EnsureDefaultCalendar(DB(), 1, true));
-        ImportOutlookAppointment(Message, *Event, Categories, DB());
+        ImportOutlookAppointment(Message, *Event, Categories);
         EXPECT_GE(Event->Category().idCategory(), 100) << "a new category";
         Event->Store(true);
+        Event->RepeatInfo().Store(DB(), true);
         Categories.Store(true);
         DB().CommitTransaction(1);
         Id = Event->idItem();
@@ -152,7 +153,7 @@ TEST_F(OutlookItemImport, PastReminderAndUnreadablePatternLeaveThemOut)
     TCategoryList Categories(&DB());
     TTask *Event = Events.AddNew();
     Event->Category().SetidCategory(3);
-    ImportOutlookAppointment(Message, *Event, Categories, DB());
+    ImportOutlookAppointment(Message, *Event, Categories);
     EXPECT_EQ(Event->Reminders().Count(), 0);
     EXPECT_EQ(Event->RepeatInfo().StartDate(), 0.0) << "a cut pattern must not give a rule";
     EXPECT_EQ(Event->Priority(), -1);
@@ -195,6 +196,8 @@ TEST_F(OutlookItemImport, TaskDatesCompletionAndRecurrenceCreatedFlag)
     DB().StartTransaction(1);
     TToDo *Recurring = ToDos.AddNew();
     ImportOutlookTask(Message, *Recurring, Categories, DB());
+    Recurring->Store(true);
+    Recurring->RepeatInfo().Store(DB(), true);
     DB().CommitTransaction(1);
     ASSERT_NE(Recurring->idItem(), 0);
     TToDoList Loaded(&DB(), false);
