@@ -1,5 +1,6 @@
 #include "exchange/importexport/outlook/outlook_import_run.h"
 
+#include "exchange/importexport/outlook/outlook_folders.h"
 #include "exchange/importexport/outlook/outlook_items.h"
 #include "exchange/importexport/outlook/outlook_store.h"
 
@@ -16,7 +17,6 @@
 #include "items/modules/todo_lists.h"
 
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -29,33 +29,22 @@ enum : int {
     txtImportingToDos = 1013,
 };
 
-// Every folder of the file, the top folder first, each followed by its sub-folders: items of a
-// kind are taken wherever they lie, as users keep contacts in mail folders too.
-void CollectFolders(std::unique_ptr<IOutlookFolder> Folder, std::vector<std::unique_ptr<IOutlookFolder>> &Out)
-{
-    IOutlookFolder &Held = *Folder;
-    Out.push_back(std::move(Folder));
-    for (int i = 0; i < Held.FolderCount(); ++i)
-        CollectFolders(Held.SubFolder(i), Out);
-}
-
-using Folders = std::vector<std::unique_ptr<IOutlookFolder>>;
-
-void ForEachMessage(const Folders &All, TOutlookItemType Kind,
+// Items of a kind are taken from every folder, whatever the folder's own kind: users keep
+// contacts among their mail too.
+void ForEachMessage(const TFolderList &Folders, TOutlookItemType Kind,
                     const std::function<void(const IOutlookMessage &)> &Copy)
 {
-    for (size_t f = 0; f < All.size(); ++f) {
-        const IOutlookFolder &Folder = *All[f];
-        for (int i = 0; i < Folder.MessageCount(); ++i) {
-            const auto Message = Folder.Message(i);
-            if (ItemTypeOfMessageClass(PropAsText(Message->Prop(PR_MESSAGE_CLASS_W))) == Kind)
-                Copy(*Message);
-        }
-        SetStatusProgress(int(f), int(All.size()) - 1);
+    TOutlItemInfoList Items;
+    for (int f = 0; f < Folders.Count(); ++f) {
+        const IOutlookFolder &Folder = Folders.Get(f).Folder();
+        Items.LoadFolder(Folder, {Kind});
+        for (int i = 0; i < Items.Count(); ++i)
+            Copy(*Folder.Message(Items.Get(i).Index));
+        SetStatusProgress(f, Folders.Count() - 1);
     }
 }
 
-void ImportContacts(const Folders &All, TDB &DB)
+void ImportContacts(const TFolderList &All, TDB &DB)
 {
     SetStatusText(LangText(txtImportingContacts));
     TContactList Contacts(&DB, false, false, false);
@@ -79,7 +68,7 @@ template <class Item, class List> void StoreWithRules(List &Items, TCategoryList
     }
 }
 
-void ImportEvents(const Folders &All, TDB &DB, TDateTime FromDate, TDateTime ToDate)
+void ImportEvents(const TFolderList &All, TDB &DB, TDateTime FromDate, TDateTime ToDate)
 {
     SetStatusText(LangText(txtImportingEvents));
     TTaskList Events(&DB, false);
@@ -96,7 +85,7 @@ void ImportEvents(const Folders &All, TDB &DB, TDateTime FromDate, TDateTime ToD
     StoreWithRules<TTask>(Events, Categories, DB);
 }
 
-void ImportToDos(const Folders &All, TDB &DB)
+void ImportToDos(const TFolderList &All, TDB &DB)
 {
     SetStatusText(LangText(txtImportingToDos));
     TToDoList ToDos(&DB, false);
@@ -107,7 +96,7 @@ void ImportToDos(const Folders &All, TDB &DB)
     StoreWithRules<TToDo>(ToDos, Categories, DB);
 }
 
-void ImportNotes(const Folders &All, TDB &DB)
+void ImportNotes(const TFolderList &All, TDB &DB)
 {
     SetStatusText(LangText(txtImportingNotes));
     TNoteList Notes(&DB);
@@ -143,8 +132,8 @@ private:
 bool RunOutlookImport(const IOutlookStore &Store, TDB &DB, int Flags, TDateTime FromDate, TDateTime ToDate)
 {
     RunScope Scope(DB);
-    Folders All;
-    CollectFolders(Store.RootFolder(), All);
+    TFolderList All;
+    All.Load(Store, true);
     const struct
     {
         int Bit;

@@ -280,6 +280,7 @@ public:
     {
         return PropAsText(ItemProp(*m_file, m_item.get(), PR_CONTAINER_CLASS_W));
     }
+    TOutlookValue Prop(quint32 Tag) const override { return ItemProp(*m_file, m_item.get(), Tag); }
     int FolderCount() const override
     {
         int Count = 0;

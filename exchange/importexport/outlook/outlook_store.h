@@ -158,6 +158,7 @@ enum : quint32 {
     PR_HASATTACH = 0x0E1B000B,
     PR_DISPLAY_NAME_W = 0x3001001F,
     PR_CONTAINER_CLASS_W = 0x3613001F,
+    PR_ATTR_HIDDEN = 0x10F4000B,
 };
 
 // Refused when larger: a hostile file must not make the program load gigabytes for one value.
@@ -191,6 +192,7 @@ public:
     virtual ~IOutlookFolder() = default;
     virtual QString Name() const = 0;
     virtual QString ContainerClass() const = 0;
+    virtual TOutlookValue Prop(quint32 Tag) const = 0;
     virtual int FolderCount() const = 0;
     virtual std::unique_ptr<IOutlookFolder> SubFolder(int Index) const = 0;
     virtual int MessageCount() const = 0;

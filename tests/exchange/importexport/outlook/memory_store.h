@@ -65,8 +65,14 @@ public:
         m_folders.push_back(std::move(Folder));
         return *this;
     }
+    MemoryFolder &Set(quint32 Tag, const TOutlookValue &Value)
+    {
+        m_props[Tag >> 16] = Value;
+        return *this;
+    }
     QString Name() const override { return m_name; }
-    QString ContainerClass() const override { return {}; }
+    QString ContainerClass() const override { return PropAsText(Prop(PR_CONTAINER_CLASS_W)); }
+    TOutlookValue Prop(quint32 Tag) const override { return m_props.value(Tag >> 16); }
     int FolderCount() const override { return int(m_folders.size()); }
     std::unique_ptr<IOutlookFolder> SubFolder(int Index) const override;
     int MessageCount() const override { return int(m_messages.size()); }
@@ -74,6 +80,7 @@ public:
 
 private:
     QString m_name;
+    QHash<quint32, TOutlookValue> m_props;
     std::vector<std::shared_ptr<MemoryMessage>> m_messages;
     std::vector<std::shared_ptr<MemoryFolder>> m_folders;
 };
@@ -85,6 +92,7 @@ public:
     explicit FolderView(std::shared_ptr<MemoryFolder> F) : m_f(std::move(F)) {}
     QString Name() const override { return m_f->Name(); }
     QString ContainerClass() const override { return m_f->ContainerClass(); }
+    TOutlookValue Prop(quint32 Tag) const override { return m_f->Prop(Tag); }
     int FolderCount() const override { return m_f->FolderCount(); }
     std::unique_ptr<IOutlookFolder> SubFolder(int I) const override { return m_f->SubFolder(I); }
     int MessageCount() const override { return m_f->MessageCount(); }
