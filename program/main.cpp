@@ -29,6 +29,7 @@
 #include "program/contact_exchange_setup.h"
 #include "program/ical_import_setup.h"
 #include "program/impexp_menu_setup.h"
+#include "program/outlook_import_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
 #include "program/pgp_setup.h"
@@ -97,6 +98,7 @@ int runMainBlock(QApplication &app)
     InstallMainWindow();
     TMainObjects objects = CreateMainObjects();
     InstallImportExportMenus(objects.mainForm.get());
+    InstallOutlookImportCommand(objects.mainForm.get());
     OpenDatabaseAtFirstIdle(objects.mainForm.get(), MailtoAsSwitch(app.arguments().mid(1)));
     RunApplicationDialogsAtStart(objects.mainForm.get());
     THandOverServer handOver;

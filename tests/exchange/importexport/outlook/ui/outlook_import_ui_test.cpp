@@ -1,0 +1,132 @@
+// The Outlook import's options dialog and its File > Import command, driven as a user would on a
+// real database, with the dialog's screenshot.
+#include "exchange/importexport/outlook/ui/outlook_import_command.h"
+#include "exchange/importexport/outlook/ui/outlook_options_dialog.h"
+
+#include "exchange/importexport/commands/impexp_commands.h"
+#include "exchange/importexport/outlook/outlook_import_run.h"
+#include "tests/common/screenshot.h"
+#include "tests/exchange/importexport/commands/commands_fixture.h"
+#include "tests/ui/common/modal_helper.h"
+
+#include "app/core/language.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using OutlookImportUi = CommandsTest;
+
+TEST_F(OutlookImportUi, DialogShowsItsTextsAndEnablesOKAndDatesByTheKinds)
+{
+    TExpImpDialog Dialog;
+    Dialog.show();
+    EXPECT_EQ(Dialog.windowTitle(), LangText(1650));
+    EXPECT_EQ(Dialog.Label1->text(), LangText(842));
+    EXPECT_EQ(Dialog.ContactsCB->text(), LangText(124));
+    EXPECT_EQ(Dialog.OKBtn->text(), LangText(10));
+    EXPECT_EQ(Dialog.FromDateDTP->date(), QDate::currentDate().addMonths(-1));
+    EXPECT_EQ(Dialog.ToDateDTP->date(), QDate::currentDate().addMonths(24));
+    qrvltest::saveScreenshot(&Dialog, QStringLiteral("outlook_import_options_dialog"));
+
+    // Clicks in order; after each: OK enabled, dates enabled.
+    const struct
+    {
+        QCheckBox *TExpImpDialog::*Box;
+        bool ok, dates;
+    } Steps[] = {
+        {&TExpImpDialog::TasksCB, true, false}, {&TExpImpDialog::ContactsCB, true, false},
+        {&TExpImpDialog::NotesCB, true, false}, {&TExpImpDialog::ToDosCB, true, false},
+        {&TExpImpDialog::TasksCB, true, true},  {&TExpImpDialog::TasksCB, false, false},
+    };
+    for (const auto &Step : Steps) {
+        QTest::mouseClick(Dialog.*Step.Box, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(Dialog.OKBtn->isEnabled(), Step.ok) << (Dialog.*Step.Box)->objectName().toStdString();
+        EXPECT_EQ(Dialog.FromDateDTP->isEnabled(), Step.dates);
+        EXPECT_EQ(Dialog.ToDateDTP->isEnabled(), Step.dates);
+    }
+    // The to-do box has no handler of its own: taking the last kind away there left OK as it was;
+    // the next click on another box brought it to the truth.
+    EXPECT_FALSE(Dialog.ToDosCB->isChecked());
+}
+
+TEST_F(OutlookImportUi, OptionsComeBackOnOKAndStayOnCancel)
+{
+    int Flags = -1;
+    TDateTime From = 7, To = 8;
+    qrvltest::onNextModal<TExpImpDialog>(
+        [](TExpImpDialog *D) { QTest::mouseClick(D->CancelBtn, Qt::LeftButton); });
+    EXPECT_FALSE(RunOutlookOptionsDialog(nullptr, Flags, From, To));
+    EXPECT_EQ(Flags, -1);
+    EXPECT_EQ(From, 7);
+
+    qrvltest::onNextModal<TExpImpDialog>([](TExpImpDialog *D) {
+        QTest::mouseClick(D->NotesCB, Qt::LeftButton, {}, QPoint(4, 4));
+        D->FromDateDTP->setDate(QDate(2031, 1, 1));
+        D->ToDateDTP->setDate(QDate(2031, 1, 31));
+        QTest::mouseClick(D->OKBtn, Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunOutlookOptionsDialog(nullptr, Flags, From, To));
+    EXPECT_EQ(Flags, OutlookContacts | OutlookEvents | OutlookToDos);
+    EXPECT_EQ(From, qrvl::EncodeDate(2031, 1, 1));
+    EXPECT_EQ(To, qrvl::EncodeDate(2031, 1, 31));
+}
+
+TEST_F(OutlookImportUi, MenuRowRunsTheCommandAndAnUnreadableFileIsReportedWithNothingImported)
+{
+    QMenu File;
+    AttachImportExportMenus(&File, nullptr, nullptr);
+    QWidget Owner;
+    ASSERT_TRUE(RegisterOutlookImportCommand(&File, &Owner));
+    QAction *Row = File.findChild<QAction *>(QStringLiteral("FileImpOutlMI"));
+    ASSERT_NE(Row, nullptr);
+    QMenu *Import = File.findChild<QMenu *>(QStringLiteral("FileImpMI"));
+    ASSERT_NE(Import, nullptr);
+    FileImpExpMIPopup(Import);
+    EXPECT_TRUE(Row->isVisible()) << "a row with its command is shown";
+
+    openAnswer = {}; // the file question cancelled: nothing more is asked
+    Row->trigger();
+    ASSERT_EQ(openCalls.size(), 1u);
+    EXPECT_EQ(openCalls.back().Suffix, QStringLiteral(".pst"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    QTemporaryDir Dir;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        int text;
+    } Cases[] = {{"gone.pst", {}, 1737}, {"text.ost", "not a data file", 1736}};
+    for (const auto &C : Cases) {
+        const QString Path = Dir.filePath(C.name);
+        if (C.text != 1737) {
+            QFile F(Path);
+            ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+            F.write(C.bytes);
+        }
+        openAnswer = {Path};
+        messages.clear();
+        int Shown = 0;
+        qrvltest::onNextModal<TExpImpDialog>(
+            [](TExpImpDialog *D) { QTest::mouseClick(D->OKBtn, Qt::LeftButton); }, &Shown);
+        Row->trigger();
+        EXPECT_EQ(Shown, 1);
+        ASSERT_EQ(messages.size(), 1) << C.name;
+        EXPECT_TRUE(messages.first().startsWith(LangText(C.text).replace("%s", Path).section('\n', 0, 0)))
+            << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().endsWith(LangText(1738)));
+    }
+}
+
+} // namespace
