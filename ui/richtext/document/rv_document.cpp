@@ -144,8 +144,11 @@ template <class It> void collectItems(It it, QList<TRVItem> &out)
     }
 }
 
+// The layout takes a handler only through qobject_cast, which needs the meta-object: without
+// Q_OBJECT the registration fails quietly and boxes are laid out with no width.
 class CheckBoxHandler : public QObject, public QTextObjectInterface
 {
+    Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
     using QObject::QObject;
@@ -705,3 +708,5 @@ QImage PictureImage(const QByteArray &Data, const QByteArray &Format)
 {
     return pictureImage(Data, Format);
 }
+
+#include "rv_document.moc"

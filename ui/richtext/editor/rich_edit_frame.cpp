@@ -19,6 +19,8 @@
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
 #include "ui/richtext/editor/drop_files.h"
+#include "ui/richtext/editor/editor_events.h"
+#include "ui/richtext/editor/line_gutter.h"
 #include "ui/richtext/editor/edit_commands.h"
 #include "ui/richtext/editor/picture_commands.h"
 #include "ui/richtext/editor/style_gallery.h"
@@ -276,6 +278,8 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     AttachListCommands(*this);
     AttachStyleGallery(*this);
     AttachSearchHighlight(*this, AttachFrameSpelling(m_editor, EditPM, this));
+    AttachEditorEvents(*this);
+    AttachLineGutter(*this);
     AttachToolbarLayout(*this); // last: it lays out what the others put on the toolbar
     // The list of open frames goes with the database: the next load after a close registers the
     // engine alert with the database then open.
