@@ -3,7 +3,7 @@
 // middle and 200 characters are typed through QTest, each key followed by the event processing
 // that paints it. Beside it a plain QTextEdit holding a copy of the same document takes the same
 // keys at the same place. Prints both rates and their ratio.
-// Usage: qrvl_bench_typing [kilobytes] [keys].
+// Usage: qrvl_bench_typing [kilobytes] [keys] [nospell].
 
 #include "bench/common/bench_database.h"
 #include "app/start/settings.h"
@@ -13,6 +13,7 @@
 #include "ui/richtext/document/rv_rtf.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -52,9 +53,13 @@ QByteArray pageRTF(int Bytes, QString &PlainText)
     return SaveRTFToStream(doc);
 }
 
-// Keys per second of Count characters typed into Editor at its caret.
-double typeInto(QWidget *Editor, int Count)
+// Keys per second of Count characters typed into Editor at its caret. The text is laid out to its
+// end first, as it is after a moment of idle time: a layout still running lazily in the background
+// would make the first keys cheaper on one side only.
+double typeInto(QTextEdit *Editor, int Count)
 {
+    Editor->document()->documentLayout()->documentSize();
+    QApplication::processEvents();
     const QString text = QStringLiteral("typing goes on here, letter by letter. ");
     QElapsedTimer clock;
     clock.start();
@@ -76,6 +81,9 @@ int main(int argc, char **argv)
     const int kilobytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1024;
     const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
     ResetSettings(); // the settings a new user starts with: word wrap, live spelling
+    // "nospell": live spelling off, to see what it costs.
+    if (argc > 3 && QByteArray(argv[3]) == "nospell")
+        Settings::Options.SpellCheckModules = 0;
     TBenchDatabase bench;
     QString plain;
     const QByteArray rtf = pageRTF(kilobytes * 1024, plain);

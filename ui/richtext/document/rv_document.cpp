@@ -565,6 +565,10 @@ void TRVDocument::SetRunStyle(int From, int To, const QTextCharFormat &Old, int 
 
 void TRVDocument::RefreshFormats()
 {
+    // One edit block: a view lays the text out once at its end, not once per run (quadratic in a
+    // long page).
+    QTextCursor block(m_doc.get());
+    TRVUndoGroup group(block);
     QList<std::tuple<int, int, QTextCharFormat>> runs;
     forEachTextRun(m_doc.get(), 0, m_doc->characterCount(), [&](int s, int e, const QTextCharFormat &f) {
         runs.append({s, e, f});

@@ -723,4 +723,39 @@ TEST_F(EditorEventsTest, PointerShapesOverBoxesAndLinks)
     }
 }
 
+// A check box takes its room in the line (its painter is registered with the layout).
+TEST_F(EditorEventsTest, CheckBoxesAreLaidOutWithTheirWidth)
+{
+    show({QStringLiteral("task")});
+    addBoxes();
+    QTextCursor c(doc().Document());
+    const int before = editor()->cursorRect(c).left();
+    c.setPosition(1);
+    EXPECT_EQ(editor()->cursorRect(c).left() - before, CheckBoxSize + 2 * CheckBoxHSpacing);
+}
+
+// A long page recounts its words once typing pauses, not on every key; a short one at once.
+TEST_F(EditorEventsTest, WordCountOfALongPageWaitsForAPause)
+{
+    int reports = 0;
+    frame->OnWordCount = [&reports](TRichEditFrame &) { ++reports; };
+    QStringList lines;
+    for (int i = 0; i < 800; ++i)
+        lines << QStringLiteral("word %1 and some more words to make the page long").arg(i);
+    show(lines);
+    frame->UpdateWordCount();
+    const int words = frame->FWordCount;
+    reports = 0;
+    typeIn(QStringLiteral(" two more"));
+    EXPECT_EQ(reports, 0);
+    QTRY_COMPARE(reports, 1);
+    EXPECT_EQ(frame->FWordCount, words + 2);
+
+    show({QStringLiteral("short page")});
+    reports = 0;
+    typeIn(QStringLiteral(" x"));
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(frame->FWordCount, 3);
+}
+
 } // namespace
