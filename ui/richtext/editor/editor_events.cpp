@@ -180,6 +180,23 @@ QColor CheckBoxContinuationColor(const TFontInfo &Current, const TFontInfo &Styl
     return Current.Color;
 }
 
+QString LinkTargetAfterEdit(const QString &Target, const QString &OldText, const QString &NewText,
+                            bool &Removed)
+{
+    Removed = false;
+    const bool followed = Target.compare(OldText, Qt::CaseInsensitive) == 0 ||
+                          Target.compare(AddressToURL(OldText), Qt::CaseInsensitive) == 0;
+    if (!followed || NewText == OldText)
+        return Target;
+    const bool wasAddress = LooksLikeURL(OldText) || LooksLikeEmail(OldText);
+    const bool isAddress = LooksLikeURL(NewText) || LooksLikeEmail(NewText);
+    if (NewText.isEmpty() || (wasAddress && !isAddress)) {
+        Removed = true;
+        return {};
+    }
+    return isAddress ? AddressToURL(NewText) : Target;
+}
+
 bool RunAtPosition(const TRVDocument &Doc, int Position, TRVItem &Item)
 {
     const QTextDocument *doc = Doc.Document();
@@ -616,6 +633,7 @@ bool TEditorEvents::keyBefore(QKeyEvent *Event)
         if (tabInList(Event))
             return true;
     }
+    noteEditedLink();
     const QString text = Event->text();
     bool handled = false;
     if (Event->key() == Qt::Key_Backspace)
@@ -750,6 +768,7 @@ void TEditorEvents::switchDirection(QKeyEvent *Event)
 void TEditorEvents::keyAfter(QKeyEvent *Event)
 {
     FOverwriteSelection = false;
+    followEditedLink();
     if (m_outerAfter)
         m_outerAfter(Event);
     const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
@@ -767,6 +786,53 @@ void TEditorEvents::keyAfter(QKeyEvent *Event)
     if (FKeyHandled) {
         FKeyHandled = false;
         continueCheckBoxList();
+    }
+}
+
+void TEditorEvents::noteEditedLink()
+{
+    m_linkStart = -1;
+    TRVDocument &doc = FFrame.Document();
+    const QTextCursor cursor = FFrame.ActiveEditor()->textCursor();
+    // The link under the selection's start, or the one the caret stands in or right after.
+    TRVItem run;
+    const int at = cursor.selectionStart();
+    if (!(RunAtPosition(doc, at, run) && IsLinkItem(doc, run) &&
+          (cursor.hasSelection() || at > run.Position)) &&
+        !(at > 0 && RunAtPosition(doc, at - 1, run) && IsLinkItem(doc, run)))
+        return;
+    m_linkStart = run.Position;
+    m_linkText = run.Text;
+    m_linkTag = run.Tag;
+}
+
+void TEditorEvents::followEditedLink()
+{
+    const int start = std::exchange(m_linkStart, -1);
+    if (start < 0)
+        return;
+    TRVDocument &doc = FFrame.Document();
+    TRVItem run;
+    if (!RunAtPosition(doc, start, run) || !IsLinkItem(doc, run) || run.Tag != m_linkTag ||
+        run.Position != start || run.Text == m_linkText)
+        return;
+    bool removed = false;
+    const QString target = LinkTargetAfterEdit(m_linkTag, m_linkText, run.Text, removed);
+    if (target == m_linkTag && !removed)
+        return;
+    QTextCursor cursor(doc.Document());
+    cursor.setPosition(run.Position);
+    cursor.setPosition(run.Position + run.Length, QTextCursor::KeepAnchor);
+    QTextCharFormat old = cursor.charFormat();
+    old.setProperty(rvpTag, target);
+    {
+        TRVUndoGroup group(cursor);
+        if (removed) {
+            old.clearProperty(rvpTag);
+            doc.SetRunStyle(run.Position, run.Position + run.Length, old,
+                            GetLinkTextStyle(doc, false, run.StyleNo));
+        } else
+            doc.SetRunStyle(run.Position, run.Position + run.Length, old, run.StyleNo);
     }
 }
 

@@ -65,6 +65,13 @@ bool RunAtPoint(const QTextEdit &View, const TRVDocument &Doc, const QPoint &Vie
 // up to the paragraph's end or the next box; one undo step. False when no box stands there.
 bool ToggleCheckBox(TRVDocument &Doc, int Position, const QColor &WindowText);
 
+// The target a link takes after its text was edited from OldText to NewText: a target that
+// followed its text (equal to it or to its address form) follows the new text when that is a web
+// or mail address, and is dropped (Removed: the run becomes plain text) when an address became
+// words; any other target stays.
+QString LinkTargetAfterEdit(const QString &Target, const QString &OldText, const QString &NewText,
+                            bool &Removed);
+
 // Opens the link of Item through the link-opening rules (web and mail addresses and items at
 // once, files and other schemes after asking). Parameters written after a file name are dropped:
 // a link from pasted or shared text must never start a program with arguments. A link to a file
@@ -112,6 +119,8 @@ private:
     bool tabInList(QKeyEvent *Event);
     void capitalize(QKeyEvent *Event, bool &Handled);
     void switchDirection(QKeyEvent *Event);
+    void noteEditedLink();
+    void followEditedLink();
 
     TRichEditFrame &FFrame;
     std::function<bool(QKeyEvent *)> m_outerBefore;
@@ -130,6 +139,10 @@ private:
     TFontInfo FCopiedTextStyle;
     TParaInfo FCopiedParaStyle;
     int m_ctrlScanCode = 0;
+    // The link run the key may edit: its start, text and target before the key (start -1: none).
+    int m_linkStart = -1;
+    QString m_linkText;
+    QString m_linkTag;
 };
 
 TEditorEvents &AttachEditorEvents(TRichEditFrame &Frame);

@@ -136,6 +136,33 @@ TEST(EditorRules, StrikeOutRuleOfCheckBoxes)
     EXPECT_EQ(CheckBoxContinuationColor(struck, style0), red);
 }
 
+TEST(EditorRules, LinkTargetFollowsItsEditedText)
+{
+    struct Case
+    {
+        const char *Target, *Old, *New, *After;
+        bool Removed;
+    };
+    const Case cases[] = {
+        {"https://www.example.org", "www.example.org", "www.example.net", "https://www.example.net", false},
+        {"www.example.org", "www.example.org", "www.example.net", "https://www.example.net", false},
+        {"mailto:ann@example.org", "ann@example.org", "bob@example.org", "mailto:bob@example.org", false},
+        {"https://www.example.org", "www.example.org", "our web site", "", true},
+        {"https://www.example.org", "www.example.org", "", "", true},
+        {"https://example.org/docs", "the docs", "our docs", "https://example.org/docs", false},
+        {"https://example.org/docs", "the docs", "www.other.org", "https://example.org/docs", false},
+    };
+    for (const Case &c : cases) {
+        bool removed = false;
+        EXPECT_EQ(LinkTargetAfterEdit(QString::fromUtf8(c.Target), QString::fromUtf8(c.Old),
+                                      QString::fromUtf8(c.New), removed)
+                      .toStdString(),
+                  c.After)
+            << c.Old << " -> " << c.New;
+        EXPECT_EQ(removed, c.Removed) << c.Old << " -> " << c.New;
+    }
+}
+
 class EditorEventsTest : public EditorFrameTest
 {
 protected:
@@ -756,6 +783,22 @@ TEST_F(EditorEventsTest, WordCountOfALongPageWaitsForAPause)
     typeIn(QStringLiteral(" x"));
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(frame->FWordCount, 3);
+}
+
+// Editing the text of a link in place: its target follows the text while it is an address.
+TEST_F(EditorEventsTest, EditedLinkTextMovesItsTarget)
+{
+    show({QStringLiteral("see ")});
+    QTextCursor c = editor()->textCursor();
+    InsertItemLinks(doc(), c, QStringLiteral("www.example.org"), QStringLiteral("https://www.example.org"));
+    const int start = blockStart(0) + 4;
+    caretTo(start + 15, start + 12); // "org"
+    typeIn(QStringLiteral("net"));
+    EXPECT_EQ(LinkRuns(doc()), QStringList{QStringLiteral("www.example.net>https://www.example.net")});
+    caretTo(start + 15, start);
+    typeIn(QStringLiteral("words"));
+    EXPECT_TRUE(LinkRuns(doc()).isEmpty()) << LinkRuns(doc()).join(u'|').toStdString();
+    EXPECT_EQ(pageText(), QStringLiteral("see words"));
 }
 
 } // namespace
