@@ -476,6 +476,7 @@ bool TEditorEvents::mousePress(QMouseEvent *Event)
 {
     FFrame.LinkPopList().LinkPopListClosed();
     FCheckBoxDownItem = -1;
+    FSavedSelStart = FFrame.ActiveEditor()->textCursor().selectionStart();
     TRVItem item;
     const bool onItem =
         RunAtPoint(*FFrame.ActiveEditor(), FFrame.Document(), Event->position().toPoint(), item);
@@ -506,17 +507,28 @@ bool TEditorEvents::mouseRelease(QMouseEvent *Event)
         return false;
     const bool follow =
         (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || Event->button() == Qt::MiddleButton;
+    // The editor ends its own press with the release first; a middle release is kept from it, as
+    // it would paste the selection.
+    const auto forward = [this, editor, Event] {
+        m_forwarding = true;
+        QApplication::sendEvent(editor->viewport(), Event);
+        m_forwarding = false;
+    };
     if (follow) {
         if (!IsLinkItem(FFrame.Document(), item))
             return false;
+        if (Event->button() != Qt::MiddleButton)
+            forward();
         FollowLink(FFrame, item);
         return true;
     }
     if (item.Kind == rvikCheckBox && item.Position == FCheckBoxDownItem && !editor->isReadOnly()) {
         FCheckBoxDownItem = -1;
+        forward();
         ToggleCheckBox(FFrame.Document(), item.Position, editor->palette().color(QPalette::WindowText));
+        // The caret goes back where it stood before the press, without a selection.
         QTextCursor caret = editor->textCursor();
-        caret.setPosition(caret.selectionStart());
+        caret.setPosition(std::clamp(FSavedSelStart, 0, FFrame.Document().Document()->characterCount() - 1));
         editor->setTextCursor(caret);
         return true;
     }

@@ -131,6 +131,7 @@ private:
     bool FKeyPressDone = false;
     bool m_linkBeforeEnter = false;
     int FCheckBoxDownItem = -1;
+    int FSavedSelStart = 0;
     bool FFormatPainterSticky = false;
     bool m_applying = false;
     bool m_armed = false;

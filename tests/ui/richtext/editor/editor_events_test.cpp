@@ -287,6 +287,12 @@ TEST_F(EditorEventsTest, ClickOnCheckBoxTogglesItWithTheStrikeOutRule)
     }
     EXPECT_EQ(boxTag(2), QLatin1String(CheckBoxUnchecked));
     EXPECT_EQ(styleAt(blockStart(2) + 2).Style & fsStrikeOut, 0);
+    // The caret stays where it was before the clicks.
+    caretTo(blockStart(2) + 3);
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton, {}, boxPoint(0));
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton, {}, boxPoint(0));
+    EXPECT_EQ(editor()->textCursor().position(), blockStart(2) + 3);
+    EXPECT_FALSE(editor()->textCursor().hasSelection());
     // One undo step per click.
     QTest::mouseClick(editor()->viewport(), Qt::LeftButton, {}, boxPoint(2));
     ASSERT_EQ(boxTag(2), QLatin1String(CheckBoxChecked));
