@@ -2,7 +2,7 @@
 // shown in an editor frame (with the word count the notes window shows), the caret is put in the
 // middle and 200 characters are typed through QTest, each key followed by the event processing
 // that paints it. Beside it a plain QTextEdit holding a copy of the same document takes the same
-// keys at the same place. Prints both rates and their ratio.
+// keys at the same place, the two taking turns in four rounds. Prints both rates and their ratio.
 // Usage: qrvl_bench_typing [kilobytes] [keys] [nospell].
 
 #include "bench/common/bench_database.h"
@@ -53,21 +53,30 @@ QByteArray pageRTF(int Bytes, QString &PlainText)
     return SaveRTFToStream(doc);
 }
 
-// Keys per second of Count characters typed into Editor at its caret. The text is laid out to its
-// end first, as it is after a moment of idle time: a layout still running lazily in the background
-// would make the first keys cheaper on one side only.
-double typeInto(QTextEdit *Editor, int Count)
+// Nanoseconds for Count characters typed into Editor at its caret, each key followed by the event
+// processing that lays it out and paints it. First typed: the character at Offset of the text.
+qint64 typeInto(QTextEdit *Editor, int Count, int Offset)
 {
-    Editor->document()->documentLayout()->documentSize();
+    Editor->activateWindow();
+    Editor->setFocus();
     QApplication::processEvents();
     const QString text = QStringLiteral("typing goes on here, letter by letter. ");
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < Count; ++i) {
-        QTest::keyClick(Editor, text.at(i % text.size()).toLatin1());
+        QTest::keyClick(Editor, text.at((Offset + i) % text.size()).toLatin1());
         QApplication::processEvents();
     }
-    return Count * 1e9 / double(clock.nsecsElapsed());
+    return clock.nsecsElapsed();
+}
+
+void caretToMiddle(QTextEdit *Editor)
+{
+    QTextCursor caret = Editor->textCursor();
+    caret.setPosition(Editor->document()->characterCount() / 2);
+    caret.movePosition(QTextCursor::EndOfBlock);
+    Editor->setTextCursor(caret);
+    Editor->ensureCursorVisible();
 }
 
 } // namespace
@@ -120,28 +129,28 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the page did not load whole\n");
         return 1;
     }
-    QTextCursor caret = editor->textCursor();
-    caret.setPosition(size / 2);
-    caret.movePosition(QTextCursor::EndOfBlock);
-    editor->setTextCursor(caret);
-    editor->ensureCursorVisible();
-    editor->setFocus();
-    QApplication::processEvents();
-    const double ours = typeInto(editor, keys);
-    frame.hide();
-
     QTextEdit peer;
     peer.resize(1000, 800);
     peer.setDocument(editor->document()->clone(&peer));
     peer.show();
-    QTextCursor peerCaret = peer.textCursor();
-    peerCaret.setPosition(size / 2);
-    peerCaret.movePosition(QTextCursor::EndOfBlock);
-    peer.setTextCursor(peerCaret);
-    peer.ensureCursorVisible();
-    peer.setFocus();
-    QApplication::processEvents();
-    const double peerRate = typeInto(&peer, keys);
+    caretToMiddle(editor);
+    caretToMiddle(&peer);
+    // Both texts laid out to their end first, as after a moment of idle time: a layout still
+    // running lazily in the background would make the first keys cheaper on one side only.
+    editor->document()->documentLayout()->documentSize();
+    peer.document()->documentLayout()->documentSize();
+    // The two take turns in rounds, so that a change in the machine's load falls on both.
+    constexpr int Rounds = 4;
+    qint64 oursTime = 0, peerTime = 0;
+    int typed = 0;
+    for (int r = 0; r < Rounds; ++r) {
+        const int count = keys / Rounds + (r < keys % Rounds ? 1 : 0);
+        oursTime += typeInto(editor, count, typed);
+        peerTime += typeInto(&peer, count, typed);
+        typed += count;
+    }
+    const double ours = keys * 1e9 / double(oursTime);
+    const double peerRate = keys * 1e9 / double(peerTime);
     std::printf("word counts reported while typing: %d\n", counts);
     std::printf("typing: ours %.1f keys/s, qtextedit %.1f keys/s, ratio %.2f\n", ours, peerRate,
                 ours / peerRate);
