@@ -144,8 +144,11 @@ template <class It> void collectItems(It it, QList<TRVItem> &out)
     }
 }
 
+// The layout takes a handler only through qobject_cast, which needs the meta-object: without
+// Q_OBJECT the registration fails quietly and boxes are laid out with no width.
 class CheckBoxHandler : public QObject, public QTextObjectInterface
 {
+    Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
     using QObject::QObject;
@@ -562,6 +565,10 @@ void TRVDocument::SetRunStyle(int From, int To, const QTextCharFormat &Old, int 
 
 void TRVDocument::RefreshFormats()
 {
+    // One edit block: a view lays the text out once at its end, not once per run (quadratic in a
+    // long page).
+    QTextCursor block(m_doc.get());
+    TRVUndoGroup group(block);
     QList<std::tuple<int, int, QTextCharFormat>> runs;
     forEachTextRun(m_doc.get(), 0, m_doc->characterCount(), [&](int s, int e, const QTextCharFormat &f) {
         runs.append({s, e, f});
@@ -705,3 +712,5 @@ QImage PictureImage(const QByteArray &Data, const QByteArray &Format)
 {
     return pictureImage(Data, Format);
 }
+
+#include "rv_document.moc"

@@ -256,6 +256,13 @@ void TFormatCommands::RefreshColorButtons()
                                                         {PageColorMI, State.LastPageColor}};
     for (const auto &[button, color] : buttons) {
         button->setEnabled(on);
+        // This runs on every caret move: a new icon repaints the whole toolbar, so only a change
+        // makes one.
+        const QString shown = (color.isValid() ? color.name(QColor::HexArgb) : QStringLiteral("none")) +
+                              (on ? u'+' : u'-') + QString::number(button->devicePixelRatioF());
+        if (button->property("shownIcon").toString() == shown)
+            continue;
+        button->setProperty("shownIcon", shown);
         button->setIcon(ColorButtonIcon(button->property("glyph").toString(), color, on,
                                         button->devicePixelRatioF()));
     }

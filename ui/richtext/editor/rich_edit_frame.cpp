@@ -21,6 +21,8 @@
 #include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/editor/link_commands.h"
 #include "ui/richtext/editor/drop_files.h"
+#include "ui/richtext/editor/editor_events.h"
+#include "ui/richtext/editor/line_gutter.h"
 #include "ui/richtext/editor/edit_commands.h"
 #include "ui/richtext/editor/picture_commands.h"
 #include "ui/richtext/editor/style_gallery.h"
@@ -280,6 +282,8 @@ TRichEditFrame::TRichEditFrame(QWidget *Parent) : QWidget(Parent)
     AttachListCommands(*this);
     AttachStyleGallery(*this);
     AttachSearchHighlight(*this, AttachFrameSpelling(m_editor, EditPM, this));
+    AttachEditorEvents(*this);
+    AttachLineGutter(*this);
     AttachPdfPreviews(*this, AttachPageView(*this));
     AttachToolbarLayout(*this); // last: it lays out what the others put on the toolbar
     AttachToolbarPicker(*this);

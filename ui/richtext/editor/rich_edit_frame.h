@@ -59,6 +59,8 @@ public:
     TRVDocument &RVDocument() { return *m_doc; }
     bool Modified() const;
     void SetModified(bool Value);
+    // Room at the left of the text for the line-number gutter.
+    void SetGutterWidth(int Width) { setViewportMargins(Width, 0, 0, 0); }
     // The frame's typing aids: BeforeKey sees a key first (true: it used the key, the editor does
     // not), AfterKey once the editor handled it.
     std::function<bool(QKeyEvent *Event)> BeforeKey;

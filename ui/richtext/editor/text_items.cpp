@@ -24,12 +24,16 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTextTable>
 
 namespace {
 
 constexpr int CalendarModuleSlot = 1;
 constexpr int ToDoModuleSlot = 2;
+// Pages from this size on recount their words only after a pause of WordRecountDelay ms.
+constexpr int LongPageChars = 20000;
+constexpr int WordRecountDelay = 300;
 // How near a click must come to an anchor's mark.
 constexpr int AnchorClickReach = 8;
 
@@ -266,13 +270,23 @@ void AttachTextItemCommands(TRichEditFrame &Frame)
     Frame.SetActionHandler(QStringLiteral("ConvertToNote"), [frame] { ConvertToNoteExecute(*frame); },
                            [frame] { return frame->Note() && frame->Note()->Tabs().Count() > 1; });
     Frame.ActiveEditor()->viewport()->installEventFilter(new TAnchorClickFilter(Frame));
-    // The window's status bar follows every change and selection.
-    QObject::connect(Frame.ActiveEditor(), &QTextEdit::textChanged, frame, [frame] {
+    // The window's status bar follows every change and selection. Counting walks the whole page,
+    // so in a long page it waits for a pause in typing rather than running on every key.
+    auto *recount = new QTimer(frame);
+    recount->setSingleShot(true);
+    recount->setInterval(WordRecountDelay);
+    QObject::connect(recount, &QTimer::timeout, frame, [frame] {
         if (frame->OnWordCount)
             frame->UpdateWordCount();
     });
-    QObject::connect(Frame.ActiveEditor(), &QTextEdit::selectionChanged, frame, [frame] {
-        if (frame->OnWordCount)
+    const auto changed = [frame, recount] {
+        if (!frame->OnWordCount)
+            return;
+        if (frame->ActiveEditor()->document()->characterCount() < LongPageChars)
             frame->UpdateWordCount();
-    });
+        else
+            recount->start();
+    };
+    QObject::connect(Frame.ActiveEditor(), &QTextEdit::textChanged, frame, changed);
+    QObject::connect(Frame.ActiveEditor(), &QTextEdit::selectionChanged, frame, changed);
 }

@@ -185,6 +185,7 @@ void TREHunSpell::updateActive()
         return;
     m_active = active;
     m_pendingBlocks.clear();
+    m_verdicts.clear();
     if (m_highlighter)
         m_highlighter->rehighlight();
 }
@@ -192,6 +193,7 @@ void TREHunSpell::updateActive()
 void TREHunSpell::RecheckAll()
 {
     m_pendingBlocks.clear();
+    m_verdicts.clear(); // the word lists or dictionaries changed
     if (m_active && m_highlighter)
         m_highlighter->rehighlight();
 }
@@ -237,7 +239,14 @@ void TREHunSpell::recheckPending(bool AForce)
 
 bool TREHunSpell::isMisspelt(const QString &AWord)
 {
-    bool misspelt = !Checker()->CheckWord(AWord);
+    auto known = m_verdicts.constFind(AWord);
+    if (known == m_verdicts.constEnd()) {
+        constexpr int MaxVerdicts = 50000;
+        if (m_verdicts.size() >= MaxVerdicts)
+            m_verdicts.clear();
+        known = m_verdicts.insert(AWord, Checker()->CheckWord(AWord));
+    }
+    bool misspelt = !known.value();
     if (OnSpellingCheck)
         OnSpellingCheck(this, AWord, misspelt);
     return misspelt;

@@ -5,6 +5,7 @@
 // the document, its undo stack and its modified flag are never touched. A right-click on a
 // misspelt word raises OnWordPopup in place of the editor's own menu.
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -109,6 +110,9 @@ private:
     bool m_active = false;
     // Blocks that held the word being typed; they are checked again once the caret leaves it.
     QList<int> m_pendingBlocks;
+    // The checker's verdicts (true: correct) of words met since the last full recheck: each key
+    // rechecks its whole paragraph, and most of its words were judged a key before.
+    QHash<QString, bool> m_verdicts;
     int m_pendingCaret = -1;
     QList<QMetaObject::Connection> m_connections;
 };
