@@ -165,7 +165,9 @@ TPageView::~TPageView() = default;
 
 int TPageView::Zoom()
 {
-    return std::clamp(Settings::MainForm.NotesScalePercent, MinZoom, MaxZoom);
+    // No value yet (settings not read) means the plain 100 %, not the smallest zoom.
+    const int percent = Settings::MainForm.NotesScalePercent;
+    return percent > 0 ? std::clamp(percent, MinZoom, MaxZoom) : 100;
 }
 
 double TPageView::Scale() const

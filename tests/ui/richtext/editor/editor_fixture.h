@@ -63,6 +63,7 @@ protected:
         FreshDatabaseTest::SetUp();
         Settings::Notes.BackColor = clNone; // the default page colour: none
         Settings::Notes.WordWrap = true;
+        Settings::MainForm.NotesScalePercent = 100;
         EditorFrameServices() = {};
         EditorFrameServices().MessageBox = [this](QWidget *, const QString &text, const QString &caption,
                                                   unsigned) {
