@@ -63,7 +63,10 @@ protected:
         FreshDatabaseTest::SetUp();
         Settings::Notes.BackColor = clNone; // the default page colour: none
         Settings::Notes.WordWrap = true;
+        // The page layout is program-wide and a loaded page can change it: each test starts plain.
         Settings::MainForm.NotesScalePercent = 100;
+        Settings::Notes.ShowRuler = false;
+        Settings::Notes.MarginLeft = Settings::Notes.MarginTop = Settings::Notes.MarginRight = 0;
         EditorFrameServices() = {};
         EditorFrameServices().MessageBox = [this](QWidget *, const QString &text, const QString &caption,
                                                   unsigned) {
