@@ -205,7 +205,13 @@ void ImportOutlookNote(const IOutlookMessage &Message, TNote &Note)
     Note.SetTitle(LineEnd < 0 ? Body : Body.left(LineEnd));
     if (Note.Tabs().Count() == 0)
         Note.Tabs().AddNew();
-    // What follows the title and one line break pair.
-    Note.Tabs().Items(0)->SetText(Body.mid(Note.Title().size() + 2));
+    // What follows the title and its line break: CR LF as the file normally holds it, or a lone CR
+    // or LF, which must not cost the page its first character.
+    qsizetype Rest = Note.Title().size();
+    if (Body.mid(Rest, 2) == QLatin1String("\r\n"))
+        Rest += 2;
+    else if (Rest < Body.size())
+        ++Rest;
+    Note.Tabs().Items(0)->SetText(Body.mid(Rest));
     ApplyPrivacy(Message, Note);
 }

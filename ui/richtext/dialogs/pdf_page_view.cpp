@@ -66,9 +66,9 @@ bool TPdfPageView::OpenData(const QByteArray &Data)
     Close();
     // The document reads the device later on, so the bytes stay with the view.
     m_data = Data;
-    auto *device = new QBuffer(&m_data, m_doc.get());
-    device->open(QIODevice::ReadOnly);
-    m_doc->load(device);
+    m_device = new QBuffer(&m_data, this);
+    m_device->open(QIODevice::ReadOnly);
+    m_doc->load(m_device);
     return finishOpen();
 }
 
@@ -91,6 +91,9 @@ void TPdfPageView::Close()
 {
     m_passwordAsked = false;
     m_doc->close();
+    // Each opening from bytes makes its own reader: the last one goes with its document.
+    delete m_device;
+    m_device = nullptr;
     m_data.clear();
     m_cache.clear();
     delete m_selection;

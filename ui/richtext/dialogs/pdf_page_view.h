@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QBuffer;
 class QPdfDocument;
 
 class TPdfPageView : public QAbstractScrollArea
@@ -73,6 +74,7 @@ private:
 
     std::unique_ptr<QPdfDocument> m_doc;
     QByteArray m_data;
+    QBuffer *m_device = nullptr; // the reader over m_data while a document opened from bytes is open
     QList<int> m_pageTops;
     int m_contentWidth = 0;
     int m_contentHeight = 0;

@@ -229,6 +229,31 @@ TEST_F(OutlookItemImport, NoteTitleAndFirstPage)
                 1e-6);
 }
 
+// The page is what follows the title's line break, whichever break the file used.
+TEST_F(OutlookItemImport, NotePageAfterAnyLineBreak)
+{
+    const struct
+    {
+        const char *Body, *Title, *Page;
+    } Cases[] = {
+        {"Plan\r\nfirst\r\nsecond", "Plan", "first\r\nsecond"},
+        {"Plan\nfirst\nsecond", "Plan", "first\nsecond"},
+        {"Plan\rfirst", "Plan", "first"},
+        {"Plan\n\nafter a blank line", "Plan", "\nafter a blank line"},
+        {"Only a title", "Only a title", ""},
+        {"", "", ""},
+    };
+    for (const auto &c : Cases) {
+        MemoryMessage Message;
+        Message.Set(PR_BODY_W, TOutlookValue::Text(c.Body));
+        TNoteList Notes(&DB());
+        TNote *Note = Notes.AddNew();
+        ImportOutlookNote(Message, *Note);
+        EXPECT_EQ(Note->Title(), QString::fromUtf8(c.Title)) << c.Body;
+        EXPECT_EQ(Note->Tabs().Items(0)->Text(), QString::fromUtf8(c.Page)) << c.Body;
+    }
+}
+
 TEST_F(OutlookItemImport, ContactFieldsPhotoAndGroups)
 {
     const QByteArray Photo = QByteArray::fromBase64(

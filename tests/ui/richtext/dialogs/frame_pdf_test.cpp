@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -53,6 +55,30 @@ TEST_F(FramePdfTest, OnePageDocumentReadsOneOfOneAndDoesNotMove)
     EXPECT_EQ(pane->PageLbl->text(), QStringLiteral("1 / 1"));
     EXPECT_EQ(pane->TitlePan->text(), QStringLiteral("one.pdf"));
     EXPECT_EQ(pane->TitlePan->toolTip(), file("one.pdf"));
+}
+
+// A preview opened from bytes again and again (a page's attachments, note after note) keeps one
+// reader, and closing lets it go.
+TEST_F(FramePdfTest, DocumentsFromBytesKeepOneReaderAtATime)
+{
+    pdftest::writePdf(file("two.pdf"), 2);
+    pdftest::writePdf(file("three.pdf"), 3);
+    QFile two(file("two.pdf")), three(file("three.pdf"));
+    ASSERT_TRUE(two.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(three.open(QIODevice::ReadOnly));
+    const QByteArray twoBytes = two.readAll(), threeBytes = three.readAll();
+    TPdfPageView *view = pane->PDF;
+    const auto readers = [view] { return view->findChildren<QBuffer *>(Qt::FindDirectChildrenOnly).size(); };
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(view->OpenData(twoBytes));
+        EXPECT_EQ(view->PageCount(), 2);
+        ASSERT_TRUE(view->OpenData(threeBytes));
+        EXPECT_EQ(view->PageCount(), 3);
+        EXPECT_EQ(readers(), 1) << round;
+    }
+    view->Close();
+    EXPECT_EQ(view->PageCount(), 0);
+    EXPECT_EQ(readers(), 0);
 }
 
 TEST_F(FramePdfTest, NavigationWalksThePages)
