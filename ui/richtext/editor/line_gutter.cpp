@@ -17,7 +17,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
-#include <QPointer>
 #include <QTimer>
 
 #include <cmath>
