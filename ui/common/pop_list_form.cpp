@@ -241,3 +241,11 @@ bool TPopListForm::eventFilter(QObject *watched, QEvent *event)
     }
     return false;
 }
+
+void TPopListForm::Dismiss()
+{
+    m_state.OnSelect = nullptr;
+    m_state.OnGetItems = nullptr;
+    hide();
+    deleteLater();
+}

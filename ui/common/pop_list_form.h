@@ -43,6 +43,9 @@ public:
     // A Qt key of the editor; true when the list used it and the editor must not.
     bool ProcessKey(int qtKey);
     void RefreshList() { m_state.RefreshList(); }
+    // Done with the list: its owner's callbacks are cut off (a late key or search result reaches
+    // no one), it hides and is freed once the events under way are through.
+    void Dismiss();
     static TPopKey PopKeyOf(int qtKey);
 
     QListWidget *ListLB() const { return m_list; }

@@ -251,12 +251,8 @@ void TTagEditFrame::popListSelected(int Index, const QString &Typed)
 
 void TTagEditFrame::popListClosed()
 {
-    if (FPopList) {
-        FPopList->State().OnSelect = nullptr;
-        FPopList->State().OnGetItems = nullptr;
-        FPopList->hide();
-        FPopList->deleteLater();
-    }
+    if (FPopList)
+        FPopList->Dismiss();
     FPopList = nullptr;
     FSearchResults.reset();
 }

@@ -150,12 +150,8 @@ void TLinkPopList::LinkPopListChoose(int Index, const QString &Typed)
 
 void TLinkPopList::LinkPopListClosed()
 {
-    if (FPopList) {
-        FPopList->State().OnSelect = nullptr;
-        FPopList->State().OnGetItems = nullptr;
-        FPopList->hide();
-        FPopList->deleteLater();
-    }
+    if (FPopList)
+        FPopList->Dismiss();
     FPopList = nullptr;
     FLinkSearchResults.reset();
     FLinkSearch.reset();
