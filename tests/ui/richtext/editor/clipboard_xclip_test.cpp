@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
@@ -117,12 +118,19 @@ QProcessEnvironment displayEnv(const QString &Display)
 }
 
 // What xclip reads from the clipboard in the type given.
-QByteArray xclipOut(const QString &Display, const QString &Type)
+// A query that gets no answer in TimeoutMs (an owner that is just going away) gives nothing, so that
+// a caller waiting for an owner asks again.
+QByteArray xclipOut(const QString &Display, const QString &Type, int TimeoutMs = WaitMs)
 {
     QProcess xclip;
     xclip.setProcessEnvironment(displayEnv(Display));
     xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-o", "-t", Type});
-    if (!xclip.waitForFinished(WaitMs) || xclip.exitCode() != 0)
+    if (!xclip.waitForFinished(TimeoutMs)) {
+        xclip.kill();
+        xclip.waitForFinished();
+        return {};
+    }
+    if (xclip.exitCode() != 0)
         return {};
     return xclip.readAllStandardOutput();
 }
@@ -133,14 +141,19 @@ class XclipIn
 public:
     XclipIn(const QString &Display, const QString &Type, const QByteArray &Bytes)
     {
+        // xclip reads the bytes from a file, not a pipe: nothing depends on our event loop
+        // flushing a write while we wait.
+        QFile file(m_dir.filePath(QStringLiteral("clip")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size())
+            return;
+        file.close();
         m_process.setProcessEnvironment(displayEnv(Display));
-        m_process.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i", "-t", Type});
+        m_process.start(QStringLiteral("xclip"),
+                        {"-quiet", "-selection", "clipboard", "-i", "-t", Type, file.fileName()});
         m_process.waitForStarted(WaitMs);
-        m_process.write(Bytes);
-        m_process.closeWriteChannel();
         // xclip takes the clipboard once it has read everything: wait until it offers the type.
         m_owning = QTest::qWaitFor(
-            [&] { return xclipOut(Display, QStringLiteral("TARGETS")).contains(Type.toUtf8()); }, WaitMs);
+            [&] { return xclipOut(Display, QStringLiteral("TARGETS"), 2000).contains(Type.toUtf8()); }, WaitMs);
     }
     bool Owning() const { return m_owning; }
     ~XclipIn()
@@ -153,6 +166,7 @@ public:
     }
 
 private:
+    QTemporaryDir m_dir;
     QProcess m_process;
     bool m_owning = false;
 };
