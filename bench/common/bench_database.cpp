@@ -1,5 +1,6 @@
 #include "bench/common/bench_database.h"
 
+#include "app/core/program_folders.h"
 #include "db/engine/gds_library.h"
 #include "db/engine/ib_database.h"
 #include "db/schema/schema_script.h"
@@ -10,6 +11,9 @@ TBenchDatabase::TBenchDatabase()
 {
     if (!PrepareEmbeddedEngine(m_dir.path() + QStringLiteral("/firebird")))
         std::fprintf(stderr, "engine already loaded\n");
+    // Without a logs folder the SQL log's archive would land in the current folder.
+    if (LogsFolder.isEmpty())
+        LogsFolder = m_dir.path() + QStringLiteral("/Logs/");
     m_path = m_dir.path() + QStringLiteral("/bench.qrvl");
     {
         TDB creator;
