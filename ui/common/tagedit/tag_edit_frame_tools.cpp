@@ -318,7 +318,7 @@ void TTagEditFrame::createDropZones()
 void TTagEditFrame::ShowDropZones()
 {
     const TDropZoneRects rects =
-        DropZoneRects(RichViewEdit->viewport()->rect(), SimpleMode, logicalDpiY() / 96.0);
+        TagDropZoneRects(RichViewEdit->viewport()->rect(), SimpleMode, logicalDpiY() / 96.0);
     DropZone1->setGeometry(rects.Zone1);
     DropZone1->show();
     DropZone1->raise();
@@ -340,7 +340,7 @@ void TTagEditFrame::HideDropZones()
 void TTagEditFrame::DropFiles(const QStringList &Files, const QPoint &Point)
 {
     const TDropZoneRects rects =
-        DropZoneRects(RichViewEdit->viewport()->rect(), SimpleMode, logicalDpiY() / 96.0);
+        TagDropZoneRects(RichViewEdit->viewport()->rect(), SimpleMode, logicalDpiY() / 96.0);
     const int forceLink = DropForceLinkAt(rects, Point, SimpleMode);
     HideDropZones();
     if (Files.isEmpty())

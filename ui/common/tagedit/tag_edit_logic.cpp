@@ -144,7 +144,7 @@ QString FollowedLinkTarget(const QString &OldText, const QString &OldTarget, con
     return oldURL.isEmpty() ? OldTarget : QString();
 }
 
-TDropZoneRects DropZoneRects(const QRect &Client, bool SimpleMode, double Scale)
+TDropZoneRects TagDropZoneRects(const QRect &Client, bool SimpleMode, double Scale)
 {
     const int s20 = qRound(20 * Scale), s40 = qRound(40 * Scale), s60 = qRound(60 * Scale);
     const int left = Client.left() + 20;

@@ -48,7 +48,7 @@ struct TDropZoneRects
     QRect Zone1;
     QRect Zone2;
 };
-TDropZoneRects DropZoneRects(const QRect &Client, bool SimpleMode, double Scale);
+TDropZoneRects TagDropZoneRects(const QRect &Client, bool SimpleMode, double Scale);
 // How dropped files go to the attachments: 0 as copies (zone 1 or SimpleMode), 1 as links (zone 2),
 // -1 ask (outside the zones).
 int DropForceLinkAt(const TDropZoneRects &Zones, const QPoint &Point, bool SimpleMode);

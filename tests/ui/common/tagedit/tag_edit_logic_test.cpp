@@ -57,13 +57,13 @@ TEST(TagEditLogic, LinkTargetFollowsItsTextOnlyWhereItWasTheText)
 TEST(TagEditLogic, DropZonesSplitTheEditorAndDecideCopiesLinksOrAsking)
 {
     const QRect client(0, 0, 400, 260);
-    const TDropZoneRects two = DropZoneRects(client, false, 1.0);
+    const TDropZoneRects two = TagDropZoneRects(client, false, 1.0);
     EXPECT_EQ(two.Zone1, QRect(20, 20, 360, 100));
     EXPECT_EQ(two.Zone2, QRect(20, 140, 360, 100));
-    const TDropZoneRects scaled = DropZoneRects(client, false, 2.0);
+    const TDropZoneRects scaled = TagDropZoneRects(client, false, 2.0);
     EXPECT_EQ(scaled.Zone1, QRect(20, 40, 360, 70)); // vertical amounts scale, the side insets not
     EXPECT_EQ(scaled.Zone2, QRect(20, 150, 360, 70));
-    const TDropZoneRects simple = DropZoneRects(client, true, 1.0);
+    const TDropZoneRects simple = TagDropZoneRects(client, true, 1.0);
     EXPECT_EQ(simple.Zone1, QRect(20, 20, 360, 220));
     EXPECT_TRUE(simple.Zone2.isEmpty());
 
