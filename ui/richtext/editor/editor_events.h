@@ -17,6 +17,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 #include <functional>
 
 class QKeyEvent;
@@ -61,6 +63,9 @@ inline const QColor CheckedTextGray = QColor(0x80, 0x80, 0x80);
 bool RunAtPosition(const TRVDocument &Doc, int Position, TRVItem &Item);
 // The run under a point of the editor's viewport, or false when the point lies on no character.
 bool RunAtPoint(const QTextEdit &View, const TRVDocument &Doc, const QPoint &ViewportPoint, TRVItem &Item);
+// The anchor (checkpoint) of the main-text item whose top-left corner lies within 8 pixels of a
+// viewport point, the item being the one 8 pixels right of and below the point; false when none.
+bool AnchorNearPoint(const QTextEdit &View, const TRVDocument &Doc, const QPoint &ViewportPoint, QString &Name);
 // Ticks or clears the check box at Position and applies the strike-out rule to the text after it
 // up to the paragraph's end or the next box; one undo step. False when no box stands there.
 bool ToggleCheckBox(TRVDocument &Doc, int Position, const QColor &WindowText);
@@ -101,6 +106,12 @@ public:
     std::function<QLocale::Language()> KeyboardLanguage;
     std::function<int()> Zoom;
     std::function<void(int Percent)> SetZoom;
+    // The pop-up hint over links and anchors (at a screen point), and taking it down.
+    std::function<void(const QPoint &Global, const QString &Text)> ShowHint;
+    std::function<void()> HideHint;
+
+    // The mouse rests on a link (not on an anchor): the copy-link command is offered.
+    bool LinkUnderMouse() const { return m_linkUnderMouse; }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -139,6 +150,10 @@ private:
     qint64 FFormatPainterTick = 0;
     TFontInfo FCopiedTextStyle;
     TParaInfo FCopiedParaStyle;
+    // The colour of the cell the painter was armed in (invalid: a cell without colour); none
+    // outside tables.
+    std::optional<QColor> FCopiedCellColor;
+    bool m_linkUnderMouse = false;
     int m_ctrlScanCode = 0;
     // The link run the key may edit: its start, text and target before the key (start -1: none).
     int m_linkStart = -1;
