@@ -399,7 +399,6 @@ bool TEditorEvents::FormatPainterArmed() const
     return m_armed;
 }
 
-
 void TEditorEvents::CopyFormatExecute()
 {
     QAction *action = FFrame.Action(QStringLiteral("CopyFormat"));

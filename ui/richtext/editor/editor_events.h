@@ -5,8 +5,8 @@
 // the middle button follow, the format painter (one application, or several after a double
 // click), "---" and Enter making a horizontal line, Enter and Tab in check-box and numbered lists,
 // overwrite typing after Insert, capital letters at sentence starts, the right-to-left switch of
-// Ctrl with the right Shift, hints over links, and the wheel (Ctrl: zoom). The rules that need no
-// widget are free functions tested as tables; TEditorEvents wires them to one frame.
+// Ctrl with the right Shift, hints over links and anchors, and the wheel (Ctrl: zoom). The rules
+// that need no widget are free functions tested as tables; TEditorEvents wires them to one frame.
 // User-interface thread only.
 
 #include "ui/richtext/document/rv_style.h"
@@ -17,9 +17,8 @@
 #include <QPoint>
 #include <QString>
 
-#include <optional>
-
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QMouseEvent;
