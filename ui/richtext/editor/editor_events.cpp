@@ -1,10 +1,12 @@
 #include "ui/richtext/editor/editor_events.h"
 
 #include "ui/richtext/editor/editor_services.h"
+#include "ui/richtext/editor/format_commands.h"
 #include "ui/richtext/editor/item_pop_list.h"
 #include "ui/richtext/editor/page_view.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/editor/rich_links.h"
+#include "ui/richtext/editor/table_commands.h"
 
 #include "ui/common/pop_list_form.h"
 #include "ui/common/popup_hints.h"
@@ -295,6 +297,27 @@ bool ToggleCheckBox(TRVDocument &Doc, int Position, const QColor &WindowText)
     return true;
 }
 
+bool AnchorNearPoint(const QTextEdit &View, const TRVDocument &Doc, const QPoint &ViewportPoint, QString &Name)
+{
+    constexpr int Reach = 8;
+    TRVItem item;
+    if (!RunAtPoint(View, Doc, ViewportPoint + QPoint(Reach, Reach), item))
+        return false;
+    QTextCursor probe(Doc.Document());
+    probe.setPosition(item.Position);
+    // Anchors in table cells are not offered here.
+    if (probe.currentTable())
+        return false;
+    const QTextCharFormat format = formatAt(Doc.Document(), item.Position);
+    if (!format.hasProperty(rvpCheckpointName))
+        return false;
+    const QPoint d = ViewportPoint - View.cursorRect(probe).topLeft();
+    if (std::abs(d.x()) > Reach || std::abs(d.y()) > Reach)
+        return false;
+    Name = format.stringProperty(rvpCheckpointName);
+    return true;
+}
+
 void FollowLink(TRichEditFrame &Frame, const TRVItem &Item)
 {
     QString target = Item.Tag.isEmpty() ? AddressToURL(Item.Text.trimmed()) : Item.Tag;
@@ -338,6 +361,8 @@ TEditorEvents::TEditorEvents(TRichEditFrame &Frame) : QObject(&Frame), FFrame(Fr
     KeyboardLanguage = [] { return QGuiApplication::inputMethod()->locale().language(); };
     // The zoom is the page view's, shared by every open frame.
     Zoom = [] { return TPageView::Zoom(); };
+    ShowHint = [](const QPoint &Global, const QString &Text) { ShowPopupHint(Global, Text); };
+    HideHint = [] { HidePopupHint(); };
     SetZoom = [this](int Percent) {
         if (TPageView *view = PageViewOf(FFrame))
             view->SetZoomPercent(Percent);
@@ -399,6 +424,9 @@ void TEditorEvents::CopyFormatExecute()
     FCopiedTextStyle = doc.Style().TextStyles.at(styleNoOf(doc, cursor.charFormat()));
     const int paraNo = cursor.blockFormat().intProperty(rvpParaNo);
     FCopiedParaStyle = doc.Style().ParaStyles.value(paraNo, doc.Style().ParaStyles.value(0));
+    FCopiedCellColor.reset();
+    if (cursor.currentTable())
+        FCopiedCellColor = SelectedCellsColor(cursor);
     editor->viewport()->setCursor(formatPainterCursor());
 }
 
@@ -427,6 +455,10 @@ void TEditorEvents::ApplyFormatPainter()
         doc.ConvertTextStyles(cursor, [textNo](int) { return textNo; });
         const int paraNo = doc.Style().ParaStyles.FindOrAdd(FCopiedParaStyle);
         doc.ConvertParaStyles(cursor, [paraNo](int) { return paraNo; });
+        // Painted from a cell: the selected cells (the caret's cell) take its colour too.
+        int row = 0, rows = 0, col = 0, cols = 0;
+        if (FCopiedCellColor && TableCellSelection(cursor, row, rows, col, cols))
+            SetCellsBackground(*cursor.currentTable(), row, rows, col, cols, *FCopiedCellColor);
     }
     m_applying = false;
     editor->setTextCursor(before.hasSelection() ? cursor : before);
@@ -454,7 +486,7 @@ bool TEditorEvents::eventFilter(QObject *Watched, QEvent *Event)
             if (static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Delete)
                 FKeyPressDone = true;
         } else if (Event->type() == QEvent::FocusOut)
-            HidePopupHint();
+            HideHint();
         return false;
     }
     if (Watched != editor->viewport() || m_forwarding)
@@ -470,7 +502,7 @@ bool TEditorEvents::eventFilter(QObject *Watched, QEvent *Event)
     case QEvent::Wheel:
         return wheel(static_cast<QWheelEvent *>(Event));
     case QEvent::Leave:
-        HidePopupHint();
+        HideHint();
         return false;
     default:
         return false;
@@ -543,37 +575,39 @@ bool TEditorEvents::mouseRelease(QMouseEvent *Event)
 void TEditorEvents::mouseMove(QMouseEvent *Event)
 {
     TRVEditor *editor = FFrame.ActiveEditor();
+    TRVDocument &doc = FFrame.Document();
+    const QPoint point = Event->position().toPoint();
     if (!(Event->buttons() & Qt::LeftButton))
         FCheckBoxDownItem = -1;
-    if (FormatPainterArmed()) {
-        editor->viewport()->setCursor(formatPainterCursor());
-        return;
-    }
+    QString hint;
+    bool onAnchor = false;
     TRVItem item;
-    const QPoint point = Event->position().toPoint();
-    const bool onItem = RunAtPoint(*editor, FFrame.Document(), point, item);
-    if (onItem && item.Kind == rvikCheckBox) {
+    const bool onItem = RunAtPoint(*editor, doc, point, item);
+    if (FormatPainterArmed())
+        editor->viewport()->setCursor(formatPainterCursor());
+    else if (AnchorNearPoint(*editor, doc, point, hint)) {
+        onAnchor = true;
+        editor->viewport()->setCursor(Qt::PointingHandCursor);
+    } else if (onItem && item.Kind == rvikCheckBox)
         editor->viewport()->setCursor(Qt::ArrowCursor);
-        HidePopupHint();
-        return;
+    else {
+        if (onItem && IsLinkItem(doc, item)) {
+            TNote *note = FFrame.Note();
+            hint = LinkHintFor(note && note->List() ? note->List()->DB() : nullptr, doc, item);
+        }
+        const bool held = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        editor->viewport()->setCursor(!hint.isEmpty() && held ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
-    const bool link = onItem && IsLinkItem(FFrame.Document(), item);
-    const bool held = Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    editor->viewport()->setCursor(link && held ? Qt::PointingHandCursor : Qt::IBeamCursor);
-    if (!link) {
-        HidePopupHint();
-        return;
-    }
-    TNote *note = FFrame.Note();
-    const QString hint =
-        LinkHintFor(note && note->List() ? note->List()->DB() : nullptr, FFrame.Document(), item);
+    // Copying the link under the mouse is offered over a link, not over an anchor.
+    m_linkUnderMouse = !onAnchor && !hint.isEmpty();
+    FFrame.Action(QStringLiteral("CopyLink"))->setVisible(m_linkUnderMouse);
     if (hint.isEmpty()) {
-        HidePopupHint();
+        HideHint();
         return;
     }
-    // Below the text line: 8 pixels under the font's height.
-    const int size = item.StyleNo >= 0 ? FFrame.Document().Style().TextStyles.at(item.StyleNo).Size : 0;
-    ShowPopupHint(editor->viewport()->mapToGlobal(point + QPoint(8, 8 + size)), hint);
+    // Below the text line: 8 pixels under the font's height of the item under the mouse.
+    const int size = onItem && item.StyleNo >= 0 ? doc.Style().TextStyles.at(item.StyleNo).Size : 0;
+    ShowHint(editor->viewport()->mapToGlobal(point + QPoint(8, 8 + size)), hint);
 }
 
 bool TEditorEvents::wheel(QWheelEvent *Event)

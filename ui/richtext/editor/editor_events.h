@@ -5,8 +5,8 @@
 // the middle button follow, the format painter (one application, or several after a double
 // click), "---" and Enter making a horizontal line, Enter and Tab in check-box and numbered lists,
 // overwrite typing after Insert, capital letters at sentence starts, the right-to-left switch of
-// Ctrl with the right Shift, hints over links, and the wheel (Ctrl: zoom). The rules that need no
-// widget are free functions tested as tables; TEditorEvents wires them to one frame.
+// Ctrl with the right Shift, hints over links and anchors, and the wheel (Ctrl: zoom). The rules
+// that need no widget are free functions tested as tables; TEditorEvents wires them to one frame.
 // User-interface thread only.
 
 #include "ui/richtext/document/rv_style.h"
@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -61,6 +62,9 @@ inline const QColor CheckedTextGray = QColor(0x80, 0x80, 0x80);
 bool RunAtPosition(const TRVDocument &Doc, int Position, TRVItem &Item);
 // The run under a point of the editor's viewport, or false when the point lies on no character.
 bool RunAtPoint(const QTextEdit &View, const TRVDocument &Doc, const QPoint &ViewportPoint, TRVItem &Item);
+// The anchor (checkpoint) of the main-text item whose top-left corner lies within 8 pixels of a
+// viewport point, the item being the one 8 pixels right of and below the point; false when none.
+bool AnchorNearPoint(const QTextEdit &View, const TRVDocument &Doc, const QPoint &ViewportPoint, QString &Name);
 // Ticks or clears the check box at Position and applies the strike-out rule to the text after it
 // up to the paragraph's end or the next box; one undo step. False when no box stands there.
 bool ToggleCheckBox(TRVDocument &Doc, int Position, const QColor &WindowText);
@@ -101,6 +105,12 @@ public:
     std::function<QLocale::Language()> KeyboardLanguage;
     std::function<int()> Zoom;
     std::function<void(int Percent)> SetZoom;
+    // The pop-up hint over links and anchors (at a screen point), and taking it down.
+    std::function<void(const QPoint &Global, const QString &Text)> ShowHint;
+    std::function<void()> HideHint;
+
+    // The mouse rests on a link (not on an anchor): the copy-link command is offered.
+    bool LinkUnderMouse() const { return m_linkUnderMouse; }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -139,6 +149,10 @@ private:
     qint64 FFormatPainterTick = 0;
     TFontInfo FCopiedTextStyle;
     TParaInfo FCopiedParaStyle;
+    // The colour of the cell the painter was armed in (invalid: a cell without colour); none
+    // outside tables.
+    std::optional<QColor> FCopiedCellColor;
+    bool m_linkUnderMouse = false;
     int m_ctrlScanCode = 0;
     // The link run the key may edit: its start, text and target before the key (start -1: none).
     int m_linkStart = -1;

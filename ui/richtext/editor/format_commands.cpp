@@ -3,6 +3,7 @@
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/editor/rich_links.h"
+#include "ui/richtext/editor/style_gallery.h"
 #include "ui/richtext/editor/table_commands.h"
 
 #include "ui/richtext/dialogs/paragraph_dialog.h"
@@ -201,6 +202,7 @@ TFormatCommands::TFormatCommands(TRichEditFrame &Frame) : QObject(&Frame), F(Fra
     connect(e, &QTextEdit::cursorPositionChanged, this, [this] {
         RichViewEditCurTextStyleChanged();
         RichViewEditCurParaStyleChanged();
+        ShowCaretStyleLine();
     });
     // A page loaded: its colour steps belong to the page before.
     F.AddPageLoadStep([this](TRichEditFrame &, TNoteTab &) {
@@ -208,6 +210,7 @@ TFormatCommands::TFormatCommands(TRichEditFrame &Frame) : QObject(&Frame), F(Fra
         FPageColorRedo.clear();
         RichViewEditCurTextStyleChanged();
         RichViewEditCurParaStyleChanged();
+        ShowCaretStyleLine();
     });
     // A page made read-only (or writable again) switches the colour and paragraph buttons at once.
     e->installEventFilter(this);
@@ -635,6 +638,27 @@ void TFormatCommands::RichViewEditCurParaStyleChanged()
     RightBtn->setChecked(p.Alignment == rvaRight);
     CenterBtn->setChecked(p.Alignment == rvaCenter);
     JustifyBtn->setChecked(p.Alignment == rvaJustify);
+}
+
+void TFormatCommands::ShowCaretStyleLine()
+{
+    TStyleGallery *gallery = StyleGallery(F);
+    if (!gallery)
+        return;
+    QComboBox *cb = F.StyleCB;
+    if (cb->count() > 2) {
+        const TRVDocument &doc = F.Document();
+        const QTextCursor cursor = F.ActiveEditor()->textCursor();
+        const int id = CaretStyleTemplateId(doc.Style().TextStyles.at(caretStyleNo(doc, cursor)),
+                                            doc.Style().ParaStyles.at(caretParaNo(doc, cursor)),
+                                            doc.Style().StyleTemplates);
+        QList<int> lineIds;
+        for (int i = 0; i + 2 < cb->count(); ++i)
+            lineIds << cb->itemData(i).toInt();
+        const QSignalBlocker block(cb);
+        cb->setCurrentIndex(StyleComboLine(lineIds, id, doc.Style().StyleTemplates));
+    }
+    gallery->FStyleIndex = cb->currentIndex();
 }
 
 void AttachFormatCommands(TRichEditFrame &Frame)

@@ -65,6 +65,8 @@ public:
     // The toolbar follows the caret.
     void RichViewEditCurTextStyleChanged();
     void RichViewEditCurParaStyleChanged();
+    // The style combo shows the style template of the text at the caret.
+    void ShowCaretStyleLine();
     void RefreshColorButtons();
 
     QAction *SubscriptBtn = nullptr;

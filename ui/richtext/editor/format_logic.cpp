@@ -1,5 +1,6 @@
 #include "ui/richtext/editor/format_logic.h"
 
+#include <algorithm>
 #include <cmath>
 
 const QList<int> &FontSizeList()
@@ -201,4 +202,24 @@ int AlignmentOfCode(int Code)
     case fcAlignJustify: return rvaJustify;
     default: return rvaLeft;
     }
+}
+
+int CaretStyleTemplateId(const TFontInfo &Text, const TParaInfo &Para, const QList<TRVStyleTemplate> &Templates)
+{
+    for (int id : {Text.StyleTemplateId, Text.ParaStyleTemplateId, Para.StyleTemplateId})
+        if (id > 0)
+            return id;
+    return Templates.isEmpty() ? -1 : Templates.first().Id;
+}
+
+int StyleComboLine(const QList<int> &LineIds, int Id, const QList<TRVStyleTemplate> &Templates)
+{
+    const bool known = std::any_of(Templates.begin(), Templates.end(),
+                                   [Id](const TRVStyleTemplate &t) { return t.Id == Id; });
+    if (!known)
+        return 0;
+    for (int line = int(LineIds.size()) - 1; line >= 0; --line)
+        if (LineIds.at(line) == Id)
+            return line;
+    return 0;
 }

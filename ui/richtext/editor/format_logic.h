@@ -69,3 +69,11 @@ int ParaStyleIndexByName(const TRVStyle &Style, const QString &Name);
 
 // The alignment a paragraph code stands for.
 int AlignmentOfCode(int Code);
+
+// The style template the style combo shows for the caret: the template of its text style, else
+// the one whose paragraph part formatted that text, else its paragraph's template, else the first
+// template; -1 without templates.
+int CaretStyleTemplateId(const TFontInfo &Text, const TParaInfo &Para, const QList<TRVStyleTemplate> &Templates);
+// The combo line of template Id among the style lines whose ids are LineIds, searched from the
+// last line; line 0 when no template has the id or no line carries it.
+int StyleComboLine(const QList<int> &LineIds, int Id, const QList<TRVStyleTemplate> &Templates);

@@ -1,6 +1,7 @@
 #include "ui/richtext/editor/link_commands.h"
 
 #include "ui/richtext/editor/anchors_dialog.h"
+#include "ui/richtext/editor/editor_events.h"
 
 #include "ui/richtext/editor/page_anchors.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -101,6 +102,9 @@ void AttachLinkCommands(TRichEditFrame &Frame)
     Frame.SetActionHandler(QStringLiteral("InsHyperlink"), [frame] { InsHyperlinkBtnClick(*frame); },
                            [frame] { return editable(*frame); });
     Frame.SetActionHandler(QStringLiteral("CopyLink"), [frame] { CopyLinkExecute(*frame); }, [frame] {
+        // Offered only while the mouse rests on a link.
+        const TEditorEvents *events = EditorEventsOf(*frame);
+        frame->Action(QStringLiteral("CopyLink"))->setVisible(events && events->LinkUnderMouse());
         if (!frame->ActiveEditor())
             return false;
         QTextCursor c = frame->ActiveEditor()->textCursor();

@@ -3,15 +3,22 @@
 
 #include "editor_fixture.h"
 
+#include "tests/common/screenshot.h"
+
 #include "ui/richtext/editor/editor_events.h"
+#include "ui/richtext/editor/page_anchors.h"
 #include "ui/richtext/editor/page_view.h"
 #include "ui/richtext/editor/rich_linkify.h"
+#include "ui/richtext/editor/style_gallery.h"
+#include "ui/richtext/editor/table_commands.h"
 
 #include "app/widgets/link_opening.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QComboBox>
 #include <QTextLayout>
+#include <QTextTable>
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
@@ -254,6 +261,9 @@ public:
     QString pageText() const { return editorText(); }
     QStringList opened;
     TEditorEvents *events = nullptr;
+    // The hint last shown over the page (empty once taken down) and where.
+    QString shownHint;
+    QPoint shownHintAt;
 };
 
 // A press and release on one box ticks it, strikes out and greys the black text after it and
@@ -811,3 +821,245 @@ TEST_F(EditorEventsTest, EditedLinkTextMovesItsTarget)
 }
 
 } // namespace
+
+namespace {
+
+// A table of Rows x Cols after the page's text, each cell holding "r<row>c<col>".
+QTextTable *appendTable(TRVDocument &Doc, int Rows, int Cols)
+{
+    QTextCursor c(Doc.Document());
+    c.movePosition(QTextCursor::End);
+    QTextTable *table = c.insertTable(Rows, Cols);
+    for (int r = 0; r < Rows; ++r)
+        for (int col = 0; col < Cols; ++col) {
+            QTextCursor cell = table->cellAt(r, col).firstCursorPosition();
+            Doc.InsertText(cell, QStringLiteral("r%1c%2").arg(r).arg(col), 0);
+        }
+    return table;
+}
+
+int cellText(QTextTable *Table, int Row, int Col)
+{
+    return Table->cellAt(Row, Col).firstCursorPosition().position() + 1;
+}
+
+QColor cellColor(QTextTable *Table, int Row, int Col)
+{
+    const QBrush b = Table->cellAt(Row, Col).format().background();
+    return b.style() == Qt::NoBrush ? QColor() : b.color();
+}
+
+} // namespace
+
+// Shift-click in another cell of the table the caret is in selects the rectangle from the caret's
+// cell to the clicked one, either way round (the editor's own selection does it; the press must
+// reach it past the click handling here); the same cell, a plain click or a click outside the
+// table gives no cell range.
+TEST_F(EditorEventsTest, ShiftClickSelectsTheCellsBetween)
+{
+    show({QStringLiteral("before the table")});
+    QTextTable *table = appendTable(doc(), 3, 3);
+    struct Case
+    {
+        int FromRow, FromCol, ToRow, ToCol; // ToRow -1: the text before the table
+        Qt::KeyboardModifiers Modifiers;
+        bool Range;
+        int Row, Rows, Col, Cols;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 2, Qt::ShiftModifier, true, 0, 2, 0, 3},
+        {2, 2, 0, 1, Qt::ShiftModifier, true, 0, 3, 1, 2},
+        {1, 0, 1, 1, Qt::ShiftModifier, true, 1, 1, 0, 2},
+        {1, 1, 1, 1, Qt::ShiftModifier, false, 0, 0, 0, 0},
+        {0, 0, 2, 2, Qt::NoModifier, false, 0, 0, 0, 0},
+        {1, 1, -1, 0, Qt::ShiftModifier, false, 0, 0, 0, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.FromRow << "," << k.FromCol << " -> " << k.ToRow << "," << k.ToCol);
+        caretTo(cellText(table, k.FromRow, k.FromCol));
+        const QPoint to = k.ToRow < 0 ? pointOf(3) : pointOf(cellText(table, k.ToRow, k.ToCol));
+        QTest::mouseClick(editor()->viewport(), Qt::LeftButton, k.Modifiers, to);
+        int row = -1, rows = 0, col = -1, cols = 0;
+        ASSERT_EQ(GetCellSelection(editor()->textCursor(), row, rows, col, cols), k.Range);
+        if (k.Range)
+            EXPECT_EQ(QList<int>({row, rows, col, cols}), QList<int>({k.Row, k.Rows, k.Col, k.Cols}));
+    }
+    caretTo(cellText(table, 0, 0));
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton, Qt::ShiftModifier, pointOf(cellText(table, 1, 1)));
+    qrvltest::saveScreenshot(frame.get(), QStringLiteral("editor_table_cell_range"));
+}
+
+// Resting on an anchor's corner shows the hand and the anchor's name; over a link its hint (8
+// pixels below the text's size), the hand only with Ctrl, and the copy-link command; elsewhere no
+// hint at all.
+TEST_F(EditorEventsTest, HoverShowsAnchorNamesAndLinkHints)
+{
+    show({QStringLiteral("intro line"), QStringLiteral("Chapter one"), QStringLiteral("see ")});
+    SetCheckpointAt(doc(), blockStart(1), 7, QStringLiteral("chapter"), QString());
+    QTextCursor c = editor()->textCursor();
+    c.setPosition(blockStart(2));
+    c.movePosition(QTextCursor::EndOfBlock);
+    InsertItemLinks(doc(), c, QStringLiteral("example"), QStringLiteral("https://example.org"));
+    const int link = blockStart(2) + 6;
+    QString &hint = shownHint;
+    QPoint &hintAt = shownHintAt;
+    events->ShowHint = [&](const QPoint &Global, const QString &Text) {
+        hint = Text;
+        hintAt = Global;
+    };
+    events->HideHint = [&] { hint.clear(); };
+    QAction *copyLink = frame->Action(QStringLiteral("CopyLink"));
+    frame->UpdateActions();
+    EXPECT_FALSE(copyLink->isVisible());
+    QWidget *view = editor()->viewport();
+    QTextCursor anchorItem(doc().Document());
+    anchorItem.setPosition(blockStart(1));
+    const QPoint corner = editor()->cursorRect(anchorItem).topLeft();
+    struct Case
+    {
+        const char *What;
+        QPoint Point;
+        Qt::KeyboardModifiers Modifiers;
+        Qt::CursorShape Shape;
+        QString Hint; // the start of the hint; empty: none shown
+        bool CopyLink;
+    };
+    const Case cases[] = {
+        {"anchor corner", corner + QPoint(2, 2), {}, Qt::PointingHandCursor, QStringLiteral("chapter"), false},
+        {"link", pointOf(link), {}, Qt::IBeamCursor, QStringLiteral("https://example.org"), true},
+        {"anchored item far from its corner", pointOf(blockStart(1) + 6), {}, Qt::IBeamCursor, QString(), false},
+        {"link with Ctrl", pointOf(link), Qt::ControlModifier, Qt::PointingHandCursor,
+         QStringLiteral("https://example.org"), true},
+        {"plain text with Ctrl", pointOf(blockStart(0) + 4), Qt::ControlModifier, Qt::IBeamCursor, QString(), false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.What);
+        QMouseEvent move(QEvent::MouseMove, k.Point, view->mapToGlobal(k.Point), Qt::NoButton, Qt::NoButton,
+                         k.Modifiers);
+        QApplication::sendEvent(view, &move);
+        EXPECT_EQ(view->cursor().shape(), k.Shape);
+        EXPECT_EQ(copyLink->isVisible(), k.CopyLink);
+        if (k.Hint.isEmpty())
+            EXPECT_TRUE(hint.isEmpty()) << hint.toStdString();
+        else
+            EXPECT_TRUE(hint.startsWith(k.Hint)) << hint.toStdString();
+    }
+    // The link's hint stands 8 pixels right of the mouse and 8 below its text's size.
+    QMouseEvent move(QEvent::MouseMove, pointOf(link), view->mapToGlobal(pointOf(link)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_EQ(hintAt, view->mapToGlobal(pointOf(link) + QPoint(8, 8 + styleAt(link).Size)));
+    // The frame's command refresh keeps it offered while the mouse rests there.
+    frame->UpdateActions();
+    EXPECT_TRUE(copyLink->isVisible());
+}
+
+// Armed in a table cell, the painter gives the cells it paints that cell's colour (a cell without
+// colour clears theirs), to one cell or a range, as one undo step; armed outside a table it leaves
+// cell colours alone.
+TEST_F(EditorEventsTest, FormatPainterCarriesTheCellColour)
+{
+    show({QStringLiteral("outside")});
+    QTextTable *table = appendTable(doc(), 2, 2);
+    const QColor yellow(255, 255, 0);
+    SetCellsBackground(*table, 0, 1, 0, 1, yellow);
+    TFontInfo bold = doc().Style().TextStyles.at(0);
+    bold.Style = fsBold;
+    const int boldNo = doc().Style().TextStyles.FindOrAdd(bold, 0);
+    QTextCursor first(doc().Document());
+    first.setPosition(cellText(table, 0, 0) - 1);
+    first.setPosition(cellText(table, 0, 0) + 3, QTextCursor::KeepAnchor);
+    doc().ConvertTextStyles(first, [boldNo](int) { return boldNo; });
+    QAction *painter = frame->Action(QStringLiteral("CopyFormat"));
+    const auto bolded = [&](int Row, int Col) { return bool(styleAt(cellText(table, Row, Col)).Style & fsBold); };
+    const auto click = [&](int Row, int Col, Qt::KeyboardModifiers Modifiers = {}) {
+        QTest::mouseClick(editor()->viewport(), Qt::LeftButton, Modifiers, pointOf(cellText(table, Row, Col)));
+    };
+    ASSERT_TRUE(bolded(0, 0));
+    ASSERT_FALSE(bolded(1, 1));
+
+    // One cell, one undo step.
+    caretTo(cellText(table, 0, 0));
+    painter->trigger();
+    click(1, 1);
+    EXPECT_EQ(cellColor(table, 1, 1), yellow);
+    EXPECT_TRUE(bolded(1, 1));
+    doc().Document()->undo();
+    EXPECT_FALSE(cellColor(table, 1, 1).isValid());
+    EXPECT_FALSE(bolded(1, 1));
+
+    // A range chosen by Shift-click while armed.
+    caretTo(cellText(table, 0, 0));
+    painter->trigger();
+    caretTo(cellText(table, 0, 1));
+    click(1, 1, Qt::ShiftModifier);
+    EXPECT_EQ(cellColor(table, 0, 1), yellow);
+    EXPECT_EQ(cellColor(table, 1, 1), yellow);
+    EXPECT_TRUE(bolded(0, 1));
+    EXPECT_FALSE(cellColor(table, 1, 0).isValid());
+
+    // A cell without colour clears the colour of the cell it paints.
+    caretTo(cellText(table, 1, 0));
+    painter->trigger();
+    click(0, 0);
+    EXPECT_FALSE(cellColor(table, 0, 0).isValid());
+    EXPECT_FALSE(bolded(0, 0));
+
+    // Armed outside the table: text format only.
+    caretTo(2);
+    painter->trigger();
+    click(0, 1);
+    EXPECT_EQ(cellColor(table, 0, 1), yellow);
+    EXPECT_FALSE(EditorEventsOf(*frame)->FormatPainterArmed());
+}
+
+// The style combo shows the style template of the text at the caret as the caret moves.
+TEST_F(EditorEventsTest, StyleComboFollowsTheCaret)
+{
+    show({QStringLiteral("plain words"), QStringLiteral("a heading"), QStringLiteral("quoted text"),
+          QStringLiteral("orphan text")});
+    TStyleGallery *gallery = StyleGallery(*frame);
+    ASSERT_NE(gallery, nullptr);
+    gallery->Templates.clear();
+    for (const auto &[id, name] : {std::pair{1, "Normal"}, std::pair{5, "Heading"}, std::pair{7, "Quote"}}) {
+        TRVStyleTemplate t;
+        t.Id = id;
+        t.Name = QLatin1String(name);
+        gallery->Templates << t;
+    }
+    gallery->StyleTemplatesChanged();
+    ASSERT_EQ(frame->StyleCB->count(), 5);
+    TFontInfos &text = doc().Style().TextStyles;
+    TFontInfo heading = text.at(0), orphan = text.at(0);
+    heading.Style = fsBold | fsUnderline;
+    heading.StyleTemplateId = 5;
+    orphan.Style = fsItalic;
+    orphan.StyleTemplateId = 99; // a template that is gone
+    text << heading << orphan;
+    const int headingNo = int(text.size()) - 2, orphanNo = int(text.size()) - 1;
+    TParaInfo quote = doc().Style().ParaStyles.at(0);
+    quote.LeftIndent = 24;
+    quote.StyleTemplateId = 7;
+    doc().Style().ParaStyles << quote;
+    const int quoteNo = int(doc().Style().ParaStyles.size()) - 1;
+    const auto selectBlock = [this](int Block) {
+        QTextCursor c(doc().Document());
+        c.setPosition(blockStart(Block));
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        return c;
+    };
+    QTextCursor c = selectBlock(1);
+    doc().ConvertTextStyles(c, [headingNo](int) { return headingNo; });
+    c = selectBlock(3);
+    doc().ConvertTextStyles(c, [orphanNo](int) { return orphanNo; });
+    c = selectBlock(2);
+    doc().ConvertParaStyles(c, [quoteNo](int) { return quoteNo; });
+    caretTo(blockStart(0) + 2);
+    for (const auto &[block, line] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{2, 2}, std::pair{3, 0},
+                                      std::pair{1, 1}}) {
+        QTest::mouseClick(editor()->viewport(), Qt::LeftButton, {}, pointOf(blockStart(block) + 3));
+        ASSERT_EQ(editor()->textCursor().block().blockNumber(), block);
+        EXPECT_EQ(frame->StyleCB->currentIndex(), line) << block;
+        EXPECT_EQ(gallery->FStyleIndex, line) << block;
+    }
+}

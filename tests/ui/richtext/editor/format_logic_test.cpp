@@ -215,3 +215,42 @@ TEST(FormatConversion, StylesByName)
     EXPECT_EQ(ParaStyleIndexByName(st, QStringLiteral("x")), 0);
     EXPECT_EQ(ParaStyleIndexByName(st, QStringLiteral("X")), -1);
 }
+
+// The style line the combo shows for the caret: the text style's template first, then the
+// template whose paragraph part formatted the text, then the paragraph's, then the first one.
+TEST(FormatConversion, StyleComboFollowsTheCaretsTemplate)
+{
+    QList<TRVStyleTemplate> templates;
+    for (int id : {1, 5, 7}) {
+        TRVStyleTemplate t;
+        t.Id = id;
+        templates << t;
+    }
+    struct Case
+    {
+        int TextTemplate, TextParaTemplate, ParaTemplate;
+        int Id, Line;
+    };
+    const QList<int> lines = {1, 5, 7};
+    const Case cases[] = {
+        {5, 7, 7, 5, 1},    // the text's own template wins
+        {-1, 7, 5, 7, 2},   // then the paragraph part the text was formatted with
+        {0, -1, 5, 5, 1},   // then the paragraph's template
+        {-1, -1, -1, 1, 0}, // then the first template
+        {99, -1, -1, 99, 0}, // a template that is gone: the first line
+    };
+    for (const Case &c : cases) {
+        TFontInfo text;
+        text.StyleTemplateId = c.TextTemplate;
+        text.ParaStyleTemplateId = c.TextParaTemplate;
+        TParaInfo para;
+        para.StyleTemplateId = c.ParaTemplate;
+        const int id = CaretStyleTemplateId(text, para, templates);
+        EXPECT_EQ(id, c.Id) << c.TextTemplate << " " << c.TextParaTemplate << " " << c.ParaTemplate;
+        EXPECT_EQ(StyleComboLine(lines, id, templates), c.Line) << id;
+    }
+    EXPECT_EQ(CaretStyleTemplateId(TFontInfo(), TParaInfo(), {}), -1);
+    // A template without a line of its own, and the last of two equal lines.
+    EXPECT_EQ(StyleComboLine({1, 5}, 7, templates), 0);
+    EXPECT_EQ(StyleComboLine({1, 5, 5}, 5, templates), 2);
+}

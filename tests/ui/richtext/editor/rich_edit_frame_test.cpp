@@ -43,7 +43,8 @@ TEST_F(EditorFrameTest, AThreePageNoteOpensAsThreeTabsAndIsShownUsable)
     // The style lines (the default style first), then the two style commands.
     EXPECT_EQ(frame->StyleCB->itemText(0), LangText(432));
     EXPECT_EQ(frame->StyleCB->itemText(frame->StyleCB->count() - 2), QStringLiteral("Modify style..."));
-    EXPECT_EQ(frame->StyleCB->currentIndex(), -1);
+    // The combo shows the style of the text at the caret: plain text is the default style's.
+    EXPECT_EQ(frame->StyleCB->currentIndex(), 0);
     EXPECT_EQ(frame->FontsCB->currentText(), frame->Document().Style().TextStyles[0].FontName);
     // Only commands that are built are offered on the toolbar.
     EXPECT_TRUE(frame->Action(QStringLiteral("Undo"))->isVisible());
