@@ -28,12 +28,19 @@ public:
         m_attachments.push_back(Attachment);
         return *this;
     }
+    MemoryMessage &Recipient(int Type, const QString &Name, const QString &Address)
+    {
+        m_recipients.append({Type, Name, Address});
+        return *this;
+    }
     TOutlookValue Prop(quint32 Tag) const override { return m_props.value(Tag >> 16); }
     TOutlookValue NamedProp(TNamedProperty Property) const override { return m_named.value(Property); }
     int AttachmentCount() const override { return int(m_attachments.size()); }
     TOutlookAttachment Attachment(int Index) const override { return m_attachments.at(size_t(Index)); }
+    QList<TOutlookRecipient> Recipients() const override { return m_recipients; }
 
 private:
+    QList<TOutlookRecipient> m_recipients;
     QHash<quint32, TOutlookValue> m_props;
     QHash<int, TOutlookValue> m_named;
     std::vector<TOutlookAttachment> m_attachments;
@@ -110,6 +117,7 @@ public:
     TOutlookValue NamedProp(TNamedProperty P) const override { return m_m->NamedProp(P); }
     int AttachmentCount() const override { return m_m->AttachmentCount(); }
     TOutlookAttachment Attachment(int I) const override { return m_m->Attachment(I); }
+    QList<TOutlookRecipient> Recipients() const override { return m_m->Recipients(); }
 
 private:
     std::shared_ptr<MemoryMessage> m_m;
