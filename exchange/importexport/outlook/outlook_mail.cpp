@@ -317,8 +317,12 @@ QByteArray OutlookMailSource(const IOutlookMessage &Message)
     const auto Line = [](const char *Name, TDateTime Time) {
         return QByteArray(Name) + OutlookInternetDate(Time).toLatin1() + "\r\n";
     };
-    QByteArray Source = Line("Received: ", PropAsLocalTime(Message.Prop(PR_MESSAGE_DELIVERY_TIME))) +
-                        Line("Received: ", PropAsLocalTime(Message.Prop(PR_CLIENT_SUBMIT_TIME)));
+    // A time the item does not have (a draft was never submitted) gives no line: a line dated
+    // 1899 would become the message's sending or receiving date.
+    QByteArray Source;
+    for (const quint32 Tag : {PR_MESSAGE_DELIVERY_TIME, PR_CLIENT_SUBMIT_TIME})
+        if (const TDateTime Time = PropAsLocalTime(Message.Prop(Tag)); Time != 0)
+            Source += Line("Received: ", Time);
     if (FindRawHeaderValueInText("Date", Mime).isEmpty())
         Source += Line("Date: ", PropAsLocalTime(Message.Prop(PR_LAST_MODIFICATION_TIME)));
     return Source + Mime;

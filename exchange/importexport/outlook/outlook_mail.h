@@ -19,8 +19,9 @@ class TFolderList;
 // The item as an internet message. Raises EOutlookFileError when the file cannot be read, another
 // Exception when the message cannot be written.
 QByteArray OutlookMailToMime(const IOutlookMessage &Message);
-// The source stored for the item: the two "Received:" lines, a "Date:" line when the message has
-// no date of its own, then the message.
+// The source stored for the item: the two "Received:" lines (delivery, then submission; one the
+// item has no time for is left out), a "Date:" line when the message has no date of its own,
+// then the message.
 QByteArray OutlookMailSource(const IOutlookMessage &Message);
 // "Sat, 05 Dec 2026 14:03:09 +0100": the local time in English with the offset at that date.
 QString OutlookInternetDate(TDateTime Local);

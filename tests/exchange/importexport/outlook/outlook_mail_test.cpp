@@ -212,34 +212,36 @@ TEST(OutlookMailMime, SentMailTakesItsHeadersFromTheItem)
 
 TEST(OutlookMailMime, ReceivedLinesAndTheDateRule)
 {
+    auto Unsent = Draft("never delivered");
+    Unsent->Set(PR_MESSAGE_DELIVERY_TIME, TOutlookValue());
     const struct
     {
         const char *name;
         std::shared_ptr<MemoryMessage> item;
-        QDateTime delivered, submitted;
-        QString date; // the Date header expected, empty: from the message itself
+        QDateTime delivered, submitted; // invalid: the item has no such time
+        QString date;                   // the Date line put in front; empty: the message has its own
     } Cases[] = {
         {"received", ReceivedMail(), Utc(2031, 3, 3, 9, 0, 5), Utc(2031, 3, 3, 8, 59), {}},
         {"sent", SentMail(), Utc(2031, 3, 5, 10, 0, 1), Utc(2031, 3, 5, 10), {}},
         {"draft", Draft("d"), Utc(2031, 3, 7, 12), {}, OutlookInternetDate(Local(Utc(2031, 3, 8, 14, 30)))},
+        {"undelivered", Unsent, {}, {}, OutlookInternetDate(Local(Utc(2031, 3, 8, 14, 30)))},
     };
     for (const auto &C : Cases) {
         const QByteArray Source = OutlookMailSource(*C.item);
+        QList<QByteArray> Front;
+        for (const QDateTime &Time : {C.delivered, C.submitted})
+            if (Time.isValid())
+                Front << "Received: " + OutlookInternetDate(Local(Time)).toLatin1();
+        if (!C.date.isEmpty())
+            Front << "Date: " + C.date.toLatin1();
         const QList<QByteArray> Lines = Source.split('\n');
-        ASSERT_GE(Lines.size(), 3) << C.name;
-        EXPECT_EQ(Lines[0], "Received: " + OutlookInternetDate(Local(C.delivered)).toLatin1() + "\r")
-            << C.name;
-        EXPECT_EQ(Lines[1],
-                  "Received: " +
-                      OutlookInternetDate(C.submitted.isValid() ? Local(C.submitted) : 0).toLatin1() + "\r")
-            << C.name;
-        const QByteArray Date = FindRawHeaderValueInText("Date", Source);
-        if (C.date.isEmpty()) {
-            EXPECT_FALSE(Lines[2].startsWith("Date:")) << C.name << ": the message's own date stays";
-            EXPECT_FALSE(Date.isEmpty()) << C.name;
-        } else {
-            EXPECT_EQ(Lines[2], "Date: " + C.date.toLatin1() + "\r") << C.name;
-        }
+        ASSERT_GT(Lines.size(), Front.size()) << C.name;
+        for (qsizetype i = 0; i < Front.size(); ++i)
+            EXPECT_EQ(Lines[i], Front[i] + "\r") << C.name << " line " << i;
+        const QRegularExpression OurLine(QStringLiteral("^(Received|Date): [A-Z][a-z]{2}, \\d\\d "));
+        EXPECT_FALSE(OurLine.match(QString::fromLatin1(Lines[Front.size()])).hasMatch())
+            << C.name << ": nothing more in front";
+        EXPECT_FALSE(FindRawHeaderValueInText("Date", Source).isEmpty()) << C.name;
         EXPECT_EQ(Source.count("\nDate:") + int(Source.startsWith("Date:")), 1) << C.name << " one date only";
     }
 }
@@ -428,6 +430,8 @@ TEST_F(OutlookMailImport, ReadBackHeadersRecipientsBodiesAttachmentsAndDates)
     TMessage &Draft = *Drafts->Get(0);
     EXPECT_EQ(qrvl::DateTimeToQDateTime(Draft.Created()).toUTC(), Utc(2031, 3, 8, 14, 30))
         << "undated mail is dated by its last change";
+    EXPECT_EQ(qrvl::DateTimeToQDateTime(Draft.Sent()).toUTC(), Utc(2031, 3, 7, 12))
+        << "a draft that was never submitted is not sent in 1899";
     EXPECT_TRUE(Draft.BodyHTML().contains(QStringLiteral("<b>draft</b>")));
 }
 
