@@ -75,7 +75,27 @@ struct MailBodies
     QList<TOutlookAttachment> Attached;
 };
 
-MailBodies ReadBodies(const IOutlookMessage &Message)
+QByteArray MailToMime(const IOutlookMessage &Message, int Depth);
+
+// Mail attached to mail attached to mail...: deeper levels than this stay empty attachments, so a
+// hostile file cannot make the import recurse without end.
+constexpr int MaxAttachedMailDepth = 8;
+
+// An attached mail as a file of its own: the message text as it would be read, its dots not
+// doubled (the writer doubles them once more where the attachment is written).
+void TakeAttachedMail(TOutlookAttachment &One, const IOutlookMessage &Mail, int Depth)
+{
+    QByteArray Text = MailToMime(Mail, Depth);
+    if (Text.startsWith(".."))
+        Text.remove(0, 1);
+    Text.replace("\r\n..", "\r\n.");
+    One.Data = Text;
+    One.MimeType = QStringLiteral("message/rfc822");
+    if (One.FileName.isEmpty())
+        One.FileName = PropAsText(Mail.Prop(PR_SUBJECT_W)) + QStringLiteral(".eml");
+}
+
+MailBodies ReadBodies(const IOutlookMessage &Message, int Depth)
 {
     MailBodies Out;
     const QString Plain = PropAsText(Message.Prop(PR_BODY_W));
@@ -100,6 +120,9 @@ MailBodies ReadBodies(const IOutlookMessage &Message)
         Out.Texts.append({"text/html", Html, HtmlCharSet});
     for (int i = 0; i < Message.AttachmentCount(); ++i) {
         TOutlookAttachment One = Message.Attachment(i);
+        if (Depth < MaxAttachedMailDepth)
+            if (const auto Mail = Message.AttachedMessage(i))
+                TakeAttachedMail(One, *Mail, Depth + 1);
         // What the HTML shows by its content id stays beside it; everything else is attached.
         if (!Html.isEmpty() && !One.ContentId.isEmpty())
             Out.Inline.append(std::move(One));
@@ -239,11 +262,9 @@ QByteArray HeaderBlock(const QList<QByteArray> &Fields)
     return Block;
 }
 
-} // namespace
-
-QByteArray OutlookMailToMime(const IOutlookMessage &Message)
+QByteArray MailToMime(const IOutlookMessage &Message, int Depth)
 {
-    const MailBodies Bodies = ReadBodies(Message);
+    const MailBodies Bodies = ReadBodies(Message, Depth);
     const QList<TOutlookRecipient> Recipients = Message.Recipients();
     QString Transport = PropAsText(Message.Prop(PR_TRANSPORT_MESSAGE_HEADERS_W));
     const TDateTime Submitted = PropAsLocalTime(Message.Prop(PR_CLIENT_SUBMIT_TIME));
@@ -289,6 +310,13 @@ QByteArray OutlookMailToMime(const IOutlookMessage &Message)
         if (IsBodyField(Field) || (!HasBcc && FieldName(Field) == "bcc"))
             Fields.append(Field);
     return HeaderBlock(Fields) + Body;
+}
+
+} // namespace
+
+QByteArray OutlookMailToMime(const IOutlookMessage &Message)
+{
+    return MailToMime(Message, 0);
 }
 
 QString OutlookInternetDate(TDateTime Local)

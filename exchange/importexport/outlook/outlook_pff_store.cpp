@@ -223,6 +223,9 @@ bool MatchesName(libpff_name_to_id_map_entry_t *Map, const TNamedPropertyDef &De
     return QString::fromUtf8(Name.constData()) == QLatin1String(Def.Name);
 }
 
+std::unique_ptr<IOutlookMessage> ReadAttachedMessage(const std::shared_ptr<FileHandle> &File,
+                                                     libpff_item_t *Message, int Index);
+
 class PffMessage : public IOutlookMessage
 {
 public:
@@ -303,11 +306,48 @@ public:
     }
 
     QList<TOutlookRecipient> Recipients() const override { return ReadRecipients(*m_file, m_item.get()); }
+    std::unique_ptr<IOutlookMessage> AttachedMessage(int Index) const override
+    {
+        return ReadAttachedMessage(m_file, m_item.get(), Index);
+    }
 
 private:
     std::shared_ptr<FileHandle> m_file;
     ItemPtr m_item;
 };
+
+struct AttachmentHolder
+{
+    ItemPtr Attachment;
+};
+
+// A mail attached to a mail. Its attachment stays open while the message is read, and is closed
+// after it (the holder is the first base, so it is destroyed last).
+class PffAttachedMessage : private AttachmentHolder, public PffMessage
+{
+public:
+    PffAttachedMessage(std::shared_ptr<FileHandle> File, ItemPtr Attachment, ItemPtr Message)
+        : AttachmentHolder{std::move(Attachment)}, PffMessage(std::move(File), std::move(Message))
+    {
+    }
+};
+
+std::unique_ptr<IOutlookMessage> ReadAttachedMessage(const std::shared_ptr<FileHandle> &File,
+                                                     libpff_item_t *Message, int Index)
+{
+    PffError Error;
+    libpff_item_t *Raw = nullptr;
+    if (libpff_message_get_attachment(Message, Index, &Raw, &Error) != 1)
+        Fail(File->Name, Error.Text());
+    ItemPtr Attachment(Raw);
+    int Type = 0;
+    if (libpff_attachment_get_type(Raw, &Type, &Error) != 1 || Type != LIBPFF_ATTACHMENT_TYPE_ITEM)
+        return nullptr;
+    libpff_item_t *Inner = nullptr;
+    if (libpff_attachment_get_item(Raw, &Inner, &Error) != 1 || !Inner)
+        Fail(File->Name, Error.Text());
+    return std::make_unique<PffAttachedMessage>(File, std::move(Attachment), ItemPtr(Inner));
+}
 
 class PffFolder : public IOutlookFolder
 {

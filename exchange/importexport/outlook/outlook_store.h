@@ -210,6 +210,13 @@ public:
     virtual TOutlookAttachment Attachment(int Index) const = 0;
     // In the file's order.
     virtual QList<TOutlookRecipient> Recipients() const = 0;
+    // The mail an attachment holds as a message of its own (a forwarded mail); null for an
+    // attachment of data.
+    virtual std::unique_ptr<IOutlookMessage> AttachedMessage(int Index) const
+    {
+        Q_UNUSED(Index);
+        return nullptr;
+    }
 };
 
 class IOutlookFolder

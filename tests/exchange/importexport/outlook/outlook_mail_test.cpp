@@ -191,6 +191,52 @@ TEST(OutlookMailMime, ReceivedMailKeepsItsHeadersAndGetsTheRebuiltBody)
     EXPECT_EQ(Document->DataBytes(), QByteArray("%PDF-1.4 \x00\xff", 11));
 }
 
+TEST(OutlookMailMime, AttachedMailBecomesAMessageFileAndDeepNestingStops)
+{
+    auto Inner = std::make_shared<MemoryMessage>();
+    Inner->Set(PR_SUBJECT_W, TOutlookValue::Text("Forwarded"))
+        .Set(PR_SENDER_NAME_W, TOutlookValue::Text("Carol"))
+        .Set(PR_SENDER_EMAIL_ADDRESS_W, TOutlookValue::Text("carol@example.net"))
+        .Set(PR_BODY_W, TOutlookValue::Text(".starts with a dot\r\n.."))
+        .Recipient(TOutlookRecipient::To, "Bob", "bob@example.net");
+    auto Outer = SentMail();
+    Outer->AttachMessage(Inner);
+    TIdMessage Back;
+    Back.LoadFromBytes(OutlookMailToMime(*Outer));
+    const TIdAttachmentMemory *Attached = AttachmentPart(Back, "Forwarded.eml");
+    ASSERT_NE(Attached, nullptr);
+    EXPECT_TRUE(Attached->ContentType().startsWith(u"message/rfc822"));
+    TIdMessage Mail;
+    Mail.LoadFromBytes(Attached->DataBytes());
+    EXPECT_EQ(Mail.Subject, QStringLiteral("Forwarded"));
+    EXPECT_EQ(Mail.From().Address, QStringLiteral("carol@example.net"));
+    EXPECT_EQ(Mail.Body(), (QStringList{".starts with a dot", ".."})) << Attached->DataBytes().constData();
+
+    // Mail in mail, twenty deep: the levels below the limit are written, the rest stay empty.
+    auto Chain = std::make_shared<MemoryMessage>();
+    Chain->Set(PR_SUBJECT_W, TOutlookValue::Text("level 20"));
+    for (int Level = 19; Level >= 0; --Level) {
+        auto Up = std::make_shared<MemoryMessage>();
+        Up->Set(PR_SUBJECT_W, TOutlookValue::Text(QStringLiteral("level %1").arg(Level)))
+            .AttachMessage(Chain);
+        Chain = Up;
+    }
+    QByteArray Text = OutlookMailToMime(*Chain);
+    int Depth = 0;
+    for (;;) {
+        TIdMessage Level;
+        Level.LoadFromBytes(Text);
+        EXPECT_EQ(Level.Subject, QStringLiteral("level %1").arg(Depth));
+        const TIdAttachmentMemory *Next =
+            AttachmentPart(Level, QStringLiteral("level %1.eml").arg(Depth + 1));
+        if (!Next || Next->DataBytes().isEmpty())
+            break;
+        Text = Next->DataBytes();
+        ++Depth;
+    }
+    EXPECT_EQ(Depth, 8);
+}
+
 TEST(OutlookMailMime, SentMailTakesItsHeadersFromTheItem)
 {
     TIdMessage Back;
