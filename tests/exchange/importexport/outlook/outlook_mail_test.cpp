@@ -93,7 +93,8 @@ std::shared_ptr<MemoryMessage> SentMail()
         .Set(PR_INTERNET_MESSAGE_ID_W, TOutlookValue::Text("<sent-2@example.org>"))
         .Set(PR_IN_REPLY_TO_ID_W, TOutlookValue::Text("<notes-1@example.org>"))
         .Set(PR_IMPORTANCE, TOutlookValue::Long(2))
-        .Set(PR_RTF_COMPRESSED, TOutlookValue::Binary(LiteralRtf("{\\rtf1\\ansi Line one\\par Line two}")))
+        .Set(PR_RTF_COMPRESSED,
+             TOutlookValue::Binary(LiteralRtf("{\\rtf1\\ansi Line one\\par Line caf\\'e9}")))
         .Set(PR_MESSAGE_DELIVERY_TIME, TOutlookValue::Time(Utc(2031, 3, 5, 10, 0, 1)))
         .Set(PR_CLIENT_SUBMIT_TIME, TOutlookValue::Time(Utc(2031, 3, 5, 10, 0, 0)))
         .Set(PR_LAST_MODIFICATION_TIME, TOutlookValue::Time(Utc(2031, 3, 6)))
@@ -191,6 +192,28 @@ TEST(OutlookMailMime, ReceivedMailKeepsItsHeadersAndGetsTheRebuiltBody)
     EXPECT_EQ(Document->DataBytes(), QByteArray("%PDF-1.4 \x00\xff", 11));
 }
 
+TEST(OutlookMailMime, ReceivedMailWithOneBodyGetsOneSetOfBodyFields)
+{
+    auto Mail = std::make_shared<MemoryMessage>();
+    Mail->Set(PR_TRANSPORT_MESSAGE_HEADERS_W, TOutlookValue::Text(QString::fromLatin1(ReceivedHeaders)))
+        .Set(PR_BODY_W, TOutlookValue::Text(QStringLiteral("Gr\u00fc\u00dfe")));
+    const QByteArray Mime = OutlookMailToMime(*Mail);
+    const qsizetype HeaderEnd = Mime.indexOf("\r\n\r\n");
+    ASSERT_GT(HeaderEnd, 0);
+    const QByteArray Header = Mime.left(HeaderEnd + 2);
+    EXPECT_EQ(Header.count("\r\nMIME-Version: 1.0\r\n"), 1) << Mime.constData();
+    EXPECT_EQ(Header.count("\r\nContent-Type: "), 1) << Mime.constData();
+    EXPECT_EQ(Header.count("us-ascii"), 0) << Mime.constData();
+    TIdMessage Back;
+    Back.LoadFromBytes(Mime);
+    EXPECT_EQ(Back.Subject, QStringLiteral("Engine notes"));
+    const TIdText *Plain = TextPart(Back, "text/plain");
+    const QStringList Body = Plain ? Plain->Body() : Back.Body();
+    EXPECT_EQ(Body, QStringList{QString::fromLatin1("Gr\xc3\xbc\xc3\x9f"
+                                                    "e")})
+        << Mime.constData();
+}
+
 TEST(OutlookMailMime, AttachedMailBecomesAMessageFileAndDeepNestingStops)
 {
     auto Inner = std::make_shared<MemoryMessage>();
@@ -253,7 +276,8 @@ TEST(OutlookMailMime, SentMailTakesItsHeadersFromTheItem)
     EXPECT_EQ(Back.Priority, mpHigh);
     EXPECT_EQ(qrvl::DateTimeToQDateTime(Back.Date).toUTC(), Utc(2031, 3, 5, 10, 0, 0));
     EXPECT_TRUE(Back.ContentType().startsWith(u"text/plain")) << Back.ContentType().toStdString();
-    EXPECT_EQ(Back.Body(), (QStringList{"Line one", "Line two"}));
+    EXPECT_EQ(Back.CharSet.toLower(), QStringLiteral("utf-8"));
+    EXPECT_EQ(Back.Body(), (QStringList{"Line one", QString::fromLatin1("Line caf\xc3\xa9")}));
 }
 
 TEST(OutlookMailMime, ReceivedLinesAndTheDateRule)
@@ -468,7 +492,7 @@ TEST_F(OutlookMailImport, ReadBackHeadersRecipientsBodiesAttachmentsAndDates)
     EXPECT_EQ(Mine.RecipientAddresses(), QStringLiteral("bob@example.net,carol@example.net"));
     EXPECT_EQ(Mine.CC(), QStringLiteral("D\u00f6ra <dora@example.net>"));
     EXPECT_EQ(Mine.BCC(), QStringLiteral("\"Eve\" <eve@example.net>"));
-    EXPECT_EQ(Mine.BodyText().trimmed(), QStringLiteral("Line one\r\nLine two"));
+    EXPECT_EQ(Mine.BodyText().trimmed(), QStringLiteral("Line one\r\nLine caf\u00e9"));
     EXPECT_EQ(qrvl::DateTimeToQDateTime(Mine.Sent()).toUTC(), Utc(2031, 3, 5, 10));
 
     auto Drafts = Load("\\Drafts");
