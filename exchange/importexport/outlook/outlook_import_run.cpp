@@ -2,6 +2,7 @@
 
 #include "exchange/importexport/outlook/outlook_folders.h"
 #include "exchange/importexport/outlook/outlook_items.h"
+#include "exchange/importexport/outlook/outlook_mail.h"
 #include "exchange/importexport/outlook/outlook_store.h"
 
 #include "app/core/language.h"
@@ -129,7 +130,8 @@ private:
 
 } // namespace
 
-bool RunOutlookImport(const IOutlookStore &Store, TDB &DB, int Flags, TDateTime FromDate, TDateTime ToDate)
+bool RunOutlookImport(const IOutlookStore &Store, TDB &DB, int Flags, TDateTime FromDate, TDateTime ToDate,
+                      qint32 idAccount)
 {
     RunScope Scope(DB);
     TFolderList All;
@@ -143,6 +145,7 @@ bool RunOutlookImport(const IOutlookStore &Store, TDB &DB, int Flags, TDateTime 
         {OutlookEvents, [&] { ImportEvents(All, DB, FromDate, ToDate); }},
         {OutlookToDos, [&] { ImportToDos(All, DB); }},
         {OutlookNotes, [&] { ImportNotes(All, DB); }},
+        {OutlookMail, [&] { ImportOutlookMail(All, DB, idAccount); }},
     };
     for (const auto &Step : Steps) {
         if (!(Flags & Step.Bit))
@@ -155,8 +158,9 @@ bool RunOutlookImport(const IOutlookStore &Store, TDB &DB, int Flags, TDateTime 
     return true;
 }
 
-bool RunOutlookImport(const QString &FileName, TDB &DB, int Flags, TDateTime FromDate, TDateTime ToDate)
+bool RunOutlookImport(const QString &FileName, TDB &DB, int Flags, TDateTime FromDate, TDateTime ToDate,
+                      qint32 idAccount)
 {
     const auto Store = OpenOutlookDataFile(FileName);
-    return RunOutlookImport(*Store, DB, Flags, FromDate, ToDate);
+    return RunOutlookImport(*Store, DB, Flags, FromDate, ToDate, idAccount);
 }

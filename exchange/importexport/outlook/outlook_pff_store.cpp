@@ -149,6 +149,56 @@ TOutlookValue ItemProp(const FileHandle &File, libpff_item_t *Item, quint32 Tag)
     return ReadEntry(File, Raw);
 }
 
+// A mail's recipients are the record sets of its recipients item, one set per addressee.
+QList<TOutlookRecipient> ReadRecipients(const FileHandle &File, libpff_item_t *Message)
+{
+    enum : quint32 {
+        RecipientType = 0x0C15,
+        DisplayName = 0x3001,
+        EmailAddress = 0x3003,
+        SmtpAddress = 0x39FE,
+    };
+    QList<TOutlookRecipient> Out;
+    PffError Error;
+    libpff_item_t *Raw = nullptr;
+    const int Found = libpff_message_get_recipients(Message, &Raw, &Error);
+    if (Found == -1)
+        Fail(File.Name, Error.Text());
+    if (Found != 1 || !Raw)
+        return Out;
+    ItemPtr Recipients(Raw);
+    int Count = 0;
+    if (libpff_item_get_number_of_record_sets(Raw, &Count, &Error) != 1)
+        Fail(File.Name, Error.Text());
+    for (int i = 0; i < Count; ++i) {
+        libpff_record_set_t *RawSet = nullptr;
+        if (libpff_item_get_record_set_by_index(Raw, i, &RawSet, &Error) != 1)
+            Fail(File.Name, Error.Text());
+        std::unique_ptr<libpff_record_set_t, RecordSetFree> Set(RawSet);
+        const auto Value = [&](quint32 Id) {
+            libpff_record_entry_t *RawEntry = nullptr;
+            const int Has = libpff_record_set_get_entry_by_type(
+                RawSet, Id, 0, &RawEntry, LIBPFF_ENTRY_VALUE_FLAG_MATCH_ANY_VALUE_TYPE, &Error);
+            if (Has == -1)
+                Fail(File.Name, Error.Text());
+            if (Has != 1)
+                return TOutlookValue();
+            std::unique_ptr<libpff_record_entry_t, RecordEntryFree> Entry(RawEntry);
+            return ReadEntry(File, RawEntry);
+        };
+        TOutlookRecipient One;
+        const TOutlookValue Type = Value(RecipientType);
+        if (!Type.IsMissing())
+            One.Type = PropAsLong(Type) & 0xFF; // the high bits are delivery flags
+        One.Name = PropAsText(Value(DisplayName));
+        One.Address = PropAsText(Value(SmtpAddress));
+        if (One.Address.isEmpty())
+            One.Address = PropAsText(Value(EmailAddress));
+        Out.append(One);
+    }
+    return Out;
+}
+
 bool MatchesName(libpff_name_to_id_map_entry_t *Map, const TNamedPropertyDef &Def)
 {
     uint8_t Guid[16];
@@ -172,6 +222,9 @@ bool MatchesName(libpff_name_to_id_map_entry_t *Map, const TNamedPropertyDef &De
         return false;
     return QString::fromUtf8(Name.constData()) == QLatin1String(Def.Name);
 }
+
+std::unique_ptr<IOutlookMessage> ReadAttachedMessage(const std::shared_ptr<FileHandle> &File,
+                                                     libpff_item_t *Message, int Index);
 
 class PffMessage : public IOutlookMessage
 {
@@ -252,10 +305,49 @@ public:
         return Out;
     }
 
+    QList<TOutlookRecipient> Recipients() const override { return ReadRecipients(*m_file, m_item.get()); }
+    std::unique_ptr<IOutlookMessage> AttachedMessage(int Index) const override
+    {
+        return ReadAttachedMessage(m_file, m_item.get(), Index);
+    }
+
 private:
     std::shared_ptr<FileHandle> m_file;
     ItemPtr m_item;
 };
+
+struct AttachmentHolder
+{
+    ItemPtr Attachment;
+};
+
+// A mail attached to a mail. Its attachment stays open while the message is read, and is closed
+// after it (the holder is the first base, so it is destroyed last).
+class PffAttachedMessage : private AttachmentHolder, public PffMessage
+{
+public:
+    PffAttachedMessage(std::shared_ptr<FileHandle> File, ItemPtr Attachment, ItemPtr Message)
+        : AttachmentHolder{std::move(Attachment)}, PffMessage(std::move(File), std::move(Message))
+    {
+    }
+};
+
+std::unique_ptr<IOutlookMessage> ReadAttachedMessage(const std::shared_ptr<FileHandle> &File,
+                                                     libpff_item_t *Message, int Index)
+{
+    PffError Error;
+    libpff_item_t *Raw = nullptr;
+    if (libpff_message_get_attachment(Message, Index, &Raw, &Error) != 1)
+        Fail(File->Name, Error.Text());
+    ItemPtr Attachment(Raw);
+    int Type = 0;
+    if (libpff_attachment_get_type(Raw, &Type, &Error) != 1 || Type != LIBPFF_ATTACHMENT_TYPE_ITEM)
+        return nullptr;
+    libpff_item_t *Inner = nullptr;
+    if (libpff_attachment_get_item(Raw, &Inner, &Error) != 1 || !Inner)
+        Fail(File->Name, Error.Text());
+    return std::make_unique<PffAttachedMessage>(File, std::move(Attachment), ItemPtr(Inner));
+}
 
 class PffFolder : public IOutlookFolder
 {

@@ -159,6 +159,19 @@ enum : quint32 {
     PR_DISPLAY_NAME_W = 0x3001001F,
     PR_CONTAINER_CLASS_W = 0x3613001F,
     PR_ATTR_HIDDEN = 0x10F4000B,
+    PR_CLIENT_SUBMIT_TIME = 0x00390040,
+    PR_SENT_REPRESENTING_NAME_W = 0x0042001F,
+    PR_SENT_REPRESENTING_EMAIL_ADDRESS_W = 0x0065001F,
+    PR_SENT_REPRESENTING_ADDRTYPE_W = 0x0064001F,
+    PR_SENT_REPRESENTING_SMTP_ADDRESS_W = 0x5D02001F,
+    PR_SENDER_NAME_W = 0x0C1A001F,
+    PR_SENDER_ADDRTYPE_W = 0x0C1E001F,
+    PR_SENDER_EMAIL_ADDRESS_W = 0x0C1F001F,
+    PR_SENDER_SMTP_ADDRESS_W = 0x5D01001F,
+    PR_INTERNET_MESSAGE_ID_W = 0x1035001F,
+    PR_INTERNET_REFERENCES_W = 0x1039001F,
+    PR_IN_REPLY_TO_ID_W = 0x1042001F,
+    PR_INTERNET_CPID = 0x3FDE0003,
 };
 
 // Refused when larger: a hostile file must not make the program load gigabytes for one value.
@@ -174,6 +187,17 @@ struct TOutlookAttachment
     QByteArray Data;
 };
 
+// One addressee of a mail as the file keeps it. Address is the internet address where the file
+// has one (an Exchange entry's SMTP address), else the address as stored.
+struct TOutlookRecipient
+{
+    enum : int { To = 1, Cc = 2, Bcc = 3 };
+    int Type = To;
+    QString Name;
+    QString Address;
+    bool operator==(const TOutlookRecipient &) const = default;
+};
+
 class IOutlookMessage
 {
 public:
@@ -184,6 +208,15 @@ public:
     virtual int AttachmentCount() const = 0;
     // Raises EOutlookFileError for an attachment above OutlookMaxAttachmentSize.
     virtual TOutlookAttachment Attachment(int Index) const = 0;
+    // In the file's order.
+    virtual QList<TOutlookRecipient> Recipients() const = 0;
+    // The mail an attachment holds as a message of its own (a forwarded mail); null for an
+    // attachment of data.
+    virtual std::unique_ptr<IOutlookMessage> AttachedMessage(int Index) const
+    {
+        Q_UNUSED(Index);
+        return nullptr;
+    }
 };
 
 class IOutlookFolder

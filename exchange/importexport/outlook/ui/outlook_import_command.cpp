@@ -25,13 +25,14 @@ void FileImpOutlMIClick(QWidget *Owner)
         return;
     int Flags = 0;
     TDateTime FromDate = 0, ToDate = 0;
-    if (!RunOutlookOptionsDialog(Owner, Flags, FromDate, ToDate))
+    qint32 idAccount = 0;
+    if (!RunOutlookOptionsDialog(Owner, Flags, FromDate, ToDate, idAccount, DB))
         return;
     SaveActive();
     bool Done = false;
     try {
         // The range includes the whole last day.
-        Done = RunOutlookImport(Files.first(), *DB, Flags, FromDate, ToDate + 1);
+        Done = RunOutlookImport(Files.first(), *DB, Flags, FromDate, ToDate + 1, idAccount);
     } catch (const Exception &E) {
         // The run has rolled back; what went wrong is the file's, and the user should read it.
         ImpExpDialogs().Inform(Owner, E.message() + QStringLiteral("\r\n\r\n") + LangText(1738),

@@ -5,8 +5,11 @@
 #include "app/core/language.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/select_combos.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +28,8 @@ enum : int {
     txtToDos = 122,
     txtNotes = 123,
     txtContacts = 124,
+    txtMail = 127,
+    txtNoMailAccount = 1732,
     txtFrom = 842,
     txtTo = 843,
 };
@@ -59,6 +64,13 @@ TExpImpDialog::TExpImpDialog(QWidget *Owner) : TParentModalForm(Owner)
     TasksCB = CheckBox(GroupBox1, "TasksCB", txtEvents, true);
     NotesCB = CheckBox(GroupBox1, "NotesCB", txtNotes, true);
     ToDosCB = CheckBox(GroupBox1, "ToDosCB", txtToDos, true);
+    MessagesCB = CheckBox(GroupBox1, "MessagesCB", txtMail, false);
+    AccountsCB = new QComboBox(GroupBox1);
+    AccountsCB->setObjectName(QStringLiteral("AccountsCB"));
+    Label3 = new QLabel(GroupBox1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    SetTag(Label3, -txtNoMailAccount);
+    Label3->setWordWrap(true);
     const QDate Today = QDate::currentDate();
     Label1 = new QLabel(GroupBox1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -76,6 +88,9 @@ TExpImpDialog::TExpImpDialog(QWidget *Owner) : TParentModalForm(Owner)
     Grid->addWidget(ToDateDTP, 3, 2);
     Grid->addWidget(ToDosCB, 4, 0, 1, 4);
     Grid->addWidget(NotesCB, 5, 0, 1, 4);
+    Grid->addWidget(MessagesCB, 6, 0, 1, 4);
+    Grid->addWidget(AccountsCB, 7, 1, 1, 2);
+    Grid->addWidget(Label3, 8, 1, 1, 3);
     Grid->setColumnMinimumWidth(0, 16);
     Grid->setColumnStretch(3, 1);
     Layout->addWidget(GroupBox1);
@@ -95,23 +110,51 @@ TExpImpDialog::TExpImpDialog(QWidget *Owner) : TParentModalForm(Owner)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     for (QCheckBox *Box : {ContactsCB, TasksCB, NotesCB})
         connect(Box, &QCheckBox::clicked, this, &TExpImpDialog::ModuleCBClick);
+    connect(MessagesCB, &QCheckBox::clicked, this, &TExpImpDialog::MessagesCBClick);
     TranslateComponent(this);
     ApplyDatePickerFormats(this);
     setWindowTitle(LangText(txtCaption));
+    FillAccounts({}, 0);
+}
+
+void TExpImpDialog::FillAccounts(const std::vector<TAccountInfo> &Accounts, qint64 DefaultAccountId)
+{
+    AccountsCB->clear();
+    FillAccountsCombo(AccountsCB, Accounts, 0, DefaultAccountId);
+    const bool Offered = AccountsCB->currentIndex() >= 0;
+    MessagesCB->setEnabled(Offered);
+    MessagesCB->setChecked(Offered);
+    Label3->setVisible(!Offered);
+    AccountsCB->setVisible(Offered);
+    MessagesCBClick();
+}
+
+void TExpImpDialog::MessagesCBClick()
+{
+    AccountsCB->setEnabled(MessagesCB->isChecked());
     ModuleCBClick();
 }
 
 void TExpImpDialog::ModuleCBClick()
 {
     OKBtn->setEnabled(TasksCB->isChecked() || ToDosCB->isChecked() || NotesCB->isChecked() ||
-                      ContactsCB->isChecked());
+                      ContactsCB->isChecked() || MessagesCB->isChecked());
     FromDateDTP->setEnabled(TasksCB->isChecked());
     ToDateDTP->setEnabled(TasksCB->isChecked());
 }
 
-bool RunOutlookOptionsDialog(QWidget *Owner, int &Flags, TDateTime &FromDate, TDateTime &ToDate)
+bool RunOutlookOptionsDialog(QWidget *Owner, int &Flags, TDateTime &FromDate, TDateTime &ToDate,
+                             qint32 &idAccount, TDB *DB)
 {
     TExpImpDialog Dialog(Owner);
+    if (DB) {
+        TMailAccountList Accounts(DB);
+        Accounts.LoadAll();
+        std::vector<TAccountInfo> Infos;
+        for (int i = 0; i < Accounts.Count(); ++i)
+            Infos.push_back({Accounts.Get(i)->idAccount(), Accounts.Get(i)->Name()});
+        Dialog.FillAccounts(Infos, ReadDefaultMailAccountId(DB));
+    }
     if (Dialog.ShowParentModal() != QDialog::Accepted)
         return false;
     Flags = 0;
@@ -126,5 +169,9 @@ bool RunOutlookOptionsDialog(QWidget *Owner, int &Flags, TDateTime &FromDate, TD
         Flags |= OutlookNotes;
     if (Dialog.ContactsCB->isChecked())
         Flags |= OutlookContacts;
+    if (Dialog.MessagesCB->isChecked()) {
+        Flags |= OutlookMail;
+        idAccount = qint32(Dialog.AccountsCB->currentData().toLongLong());
+    }
     return true;
 }

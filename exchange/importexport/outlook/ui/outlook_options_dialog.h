@@ -1,17 +1,21 @@
 #pragma once
 
-// The options of an Outlook data-file import: which kinds to take and the date range of the
-// calendar events. The mail of a data file is not imported yet, so its choice is not offered.
-// UI thread only.
+// The options of an Outlook data-file import: which kinds to take, the date range of the calendar
+// events and the mail account that takes the mail (offered only when there is one). UI thread only.
 
 #include "app/core/datetime.h"
 #include "app/widgets/base_forms.h"
+#include "app/widgets/menu_sources.h"
+
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class TDB;
 
 class TExpImpDialog : public TParentModalForm
 {
@@ -24,6 +28,9 @@ public:
     QCheckBox *TasksCB;
     QCheckBox *NotesCB;
     QCheckBox *ToDosCB;
+    QCheckBox *MessagesCB;
+    QComboBox *AccountsCB;
+    QLabel *Label3;
     QLabel *Label1;
     QLabel *Label2;
     QDateEdit *FromDateDTP;
@@ -31,12 +38,21 @@ public:
     QPushButton *OKBtn;
     QPushButton *CancelBtn;
 
+    // The mail accounts to choose from (every one but the global folders' account, the default one
+    // selected; none without a default account). Mail is offered, and chosen, only when one is
+    // selected; otherwise Label3 says why it is not.
+    void FillAccounts(const std::vector<TAccountInfo> &Accounts, qint64 DefaultAccountId);
+
 public slots:
     // OK needs one kind at least; the dates matter only for events.
     void ModuleCBClick();
+    // The account list is for mail only.
+    void MessagesCBClick();
 };
 
-// Shows the dialog; on OK sets Flags (the run's kind bits) and, when events are chosen, FromDate
-// and ToDate (the pickers' dates, to be passed to the run with one day added to ToDate). False when
-// the user cancelled; nothing is changed then.
-bool RunOutlookOptionsDialog(QWidget *Owner, int &Flags, TDateTime &FromDate, TDateTime &ToDate);
+// Shows the dialog with the mail accounts of DB (none without DB); on OK sets Flags (the run's kind
+// bits), when events are chosen FromDate and ToDate (the pickers' dates, to be passed to the run
+// with one day added to ToDate), and when mail is chosen idAccount. False when the user cancelled;
+// nothing is changed then.
+bool RunOutlookOptionsDialog(QWidget *Owner, int &Flags, TDateTime &FromDate, TDateTime &ToDate,
+                             qint32 &idAccount, TDB *DB = nullptr);

@@ -28,12 +28,29 @@ public:
         m_attachments.push_back(Attachment);
         return *this;
     }
+    // A mail attached as a message of its own.
+    MemoryMessage &AttachMessage(std::shared_ptr<MemoryMessage> Message)
+    {
+        m_attachments.push_back({});
+        m_embedded.resize(m_attachments.size());
+        m_embedded.back() = std::move(Message);
+        return *this;
+    }
+    std::unique_ptr<IOutlookMessage> AttachedMessage(int Index) const override;
+    MemoryMessage &Recipient(int Type, const QString &Name, const QString &Address)
+    {
+        m_recipients.append({Type, Name, Address});
+        return *this;
+    }
     TOutlookValue Prop(quint32 Tag) const override { return m_props.value(Tag >> 16); }
     TOutlookValue NamedProp(TNamedProperty Property) const override { return m_named.value(Property); }
     int AttachmentCount() const override { return int(m_attachments.size()); }
     TOutlookAttachment Attachment(int Index) const override { return m_attachments.at(size_t(Index)); }
+    QList<TOutlookRecipient> Recipients() const override { return m_recipients; }
 
 private:
+    QList<TOutlookRecipient> m_recipients;
+    std::vector<std::shared_ptr<MemoryMessage>> m_embedded; // by attachment index, null for data
     QHash<quint32, TOutlookValue> m_props;
     QHash<int, TOutlookValue> m_named;
     std::vector<TOutlookAttachment> m_attachments;
@@ -110,10 +127,19 @@ public:
     TOutlookValue NamedProp(TNamedProperty P) const override { return m_m->NamedProp(P); }
     int AttachmentCount() const override { return m_m->AttachmentCount(); }
     TOutlookAttachment Attachment(int I) const override { return m_m->Attachment(I); }
+    QList<TOutlookRecipient> Recipients() const override { return m_m->Recipients(); }
+    std::unique_ptr<IOutlookMessage> AttachedMessage(int I) const override { return m_m->AttachedMessage(I); }
 
 private:
     std::shared_ptr<MemoryMessage> m_m;
 };
+
+inline std::unique_ptr<IOutlookMessage> MemoryMessage::AttachedMessage(int Index) const
+{
+    if (size_t(Index) >= m_embedded.size() || !m_embedded[size_t(Index)])
+        return nullptr;
+    return std::make_unique<MessageView>(m_embedded[size_t(Index)]);
+}
 
 inline std::unique_ptr<IOutlookFolder> MemoryFolder::SubFolder(int Index) const
 {

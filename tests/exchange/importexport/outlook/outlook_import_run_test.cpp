@@ -1,6 +1,7 @@
 // Whole import runs from an in-memory store into a real database: kinds from every folder, the
 // event date range, and runs that are cancelled or fail leaving nothing behind.
 #include "exchange/importexport/outlook/outlook_import_run.h"
+#include "tests/exchange/importexport/outlook/cancelling_window.h"
 #include "tests/exchange/importexport/outlook/memory_store.h"
 
 #include "app/core/language.h"
@@ -69,26 +70,6 @@ std::shared_ptr<MemoryFolder> SampleTree()
 }
 
 constexpr int AllKinds = OutlookContacts | OutlookEvents | OutlookToDos | OutlookNotes;
-
-// Calls off the run when the progress window is told a given status text.
-class CancellingWindow : public IStatusWindow
-{
-public:
-    explicit CancellingWindow(QString At) : m_at(std::move(At)) {}
-    void ShowFor(TStatus &, bool) override { m_visible = true; }
-    void SetText(const QString &Text) override
-    {
-        if (Text == m_at)
-            FindThreadStatus(CurrentStatusThreadId())->Cancel = true;
-    }
-    void SetBarPosition(int) override {}
-    void SetBarRange(int) override {}
-    bool IsVisible() const override { return m_visible; }
-
-private:
-    QString m_at;
-    bool m_visible = false;
-};
 
 class OutlookImportRun : public FreshDatabaseTest
 {

@@ -10,9 +10,12 @@
 #include "tests/ui/common/modal_helper.h"
 
 #include "app/core/language.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -64,9 +67,10 @@ TEST_F(OutlookImportUi, OptionsComeBackOnOKAndStayOnCancel)
 {
     int Flags = -1;
     TDateTime From = 7, To = 8;
+    qint32 Account = -1;
     qrvltest::onNextModal<TExpImpDialog>(
         [](TExpImpDialog *D) { QTest::mouseClick(D->CancelBtn, Qt::LeftButton); });
-    EXPECT_FALSE(RunOutlookOptionsDialog(nullptr, Flags, From, To));
+    EXPECT_FALSE(RunOutlookOptionsDialog(nullptr, Flags, From, To, Account));
     EXPECT_EQ(Flags, -1);
     EXPECT_EQ(From, 7);
 
@@ -76,10 +80,85 @@ TEST_F(OutlookImportUi, OptionsComeBackOnOKAndStayOnCancel)
         D->ToDateDTP->setDate(QDate(2031, 1, 31));
         QTest::mouseClick(D->OKBtn, Qt::LeftButton);
     });
-    EXPECT_TRUE(RunOutlookOptionsDialog(nullptr, Flags, From, To));
+    EXPECT_TRUE(RunOutlookOptionsDialog(nullptr, Flags, From, To, Account));
     EXPECT_EQ(Flags, OutlookContacts | OutlookEvents | OutlookToDos);
     EXPECT_EQ(From, qrvl::EncodeDate(2031, 1, 1));
     EXPECT_EQ(To, qrvl::EncodeDate(2031, 1, 31));
+}
+
+TEST_F(OutlookImportUi, MailIsOfferedOnlyWithAnAccountAndTheNoteSaysWhy)
+{
+    TExpImpDialog Without;
+    Without.show();
+    EXPECT_EQ(Without.MessagesCB->text(), LangText(127));
+    EXPECT_FALSE(Without.MessagesCB->isEnabled());
+    EXPECT_FALSE(Without.MessagesCB->isChecked());
+    EXPECT_FALSE(Without.AccountsCB->isVisible());
+    EXPECT_TRUE(Without.Label3->isVisible());
+    EXPECT_EQ(Without.Label3->text(), LangText(1732));
+    qrvltest::saveScreenshot(&Without, QStringLiteral("outlook_import_options_no_mail_account"));
+
+    TExpImpDialog With;
+    With.FillAccounts({{1, "Global folders"}, {101, "Home"}, {102, "Work"}}, 102);
+    With.show();
+    ASSERT_EQ(With.AccountsCB->count(), 2) << "the global folders' account is no choice";
+    EXPECT_EQ(With.AccountsCB->currentText(), QStringLiteral("Work"));
+    EXPECT_TRUE(With.MessagesCB->isEnabled());
+    EXPECT_TRUE(With.MessagesCB->isChecked());
+    EXPECT_TRUE(With.AccountsCB->isVisible());
+    EXPECT_TRUE(With.AccountsCB->isEnabled());
+    EXPECT_FALSE(With.Label3->isVisible());
+    qrvltest::saveScreenshot(&With, QStringLiteral("outlook_import_options_mail_account"));
+
+    // Clicks in order; after each: OK enabled, account list enabled.
+    const struct
+    {
+        QCheckBox *TExpImpDialog::*Box;
+        bool ok, accounts;
+    } Steps[] = {
+        {&TExpImpDialog::ContactsCB, true, true},   {&TExpImpDialog::TasksCB, true, true},
+        {&TExpImpDialog::NotesCB, true, true},      {&TExpImpDialog::ToDosCB, true, true},
+        {&TExpImpDialog::MessagesCB, false, false}, {&TExpImpDialog::MessagesCB, true, true},
+    };
+    for (const auto &Step : Steps) {
+        QTest::mouseClick(With.*Step.Box, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(With.OKBtn->isEnabled(), Step.ok) << (With.*Step.Box)->objectName().toStdString();
+        EXPECT_EQ(With.AccountsCB->isEnabled(), Step.accounts);
+    }
+
+    // No default account: nothing to choose from.
+    TExpImpDialog NoDefault;
+    NoDefault.FillAccounts({{101, "Home"}}, 0);
+    EXPECT_EQ(NoDefault.AccountsCB->count(), 0);
+    EXPECT_FALSE(NoDefault.MessagesCB->isEnabled());
+}
+
+TEST_F(OutlookImportUi, TheChosenAccountOfTheDatabaseComesBackOnOK)
+{
+    qint32 Home = 0;
+    {
+        TMailAccountList Accounts(fresh.get());
+        for (const char *Name : {"Home", "Work"}) {
+            TMailAccount *Account = Accounts.AddNew();
+            Account->SetName(QLatin1String(Name));
+            Account->Store(false);
+            if (!Home)
+                Home = Account->idAccount();
+        }
+    }
+    int Flags = 0;
+    TDateTime From = 0, To = 0;
+    qint32 Account = -1;
+    qrvltest::onNextModal<TExpImpDialog>([](TExpImpDialog *D) {
+        ASSERT_EQ(D->AccountsCB->count(), 2);
+        for (QCheckBox *Box : {D->ContactsCB, D->TasksCB, D->NotesCB, D->ToDosCB})
+            QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(4, 4));
+        D->AccountsCB->setCurrentIndex(D->AccountsCB->findText(QStringLiteral("Home")));
+        QTest::mouseClick(D->OKBtn, Qt::LeftButton);
+    });
+    EXPECT_TRUE(RunOutlookOptionsDialog(nullptr, Flags, From, To, Account, fresh.get()));
+    EXPECT_EQ(Flags, OutlookMail);
+    EXPECT_EQ(Account, Home);
 }
 
 TEST_F(OutlookImportUi, MenuRowRunsTheCommandAndAnUnreadableFileIsReportedWithNothingImported)
