@@ -103,20 +103,15 @@ protected:
         if (LangText(1012).isEmpty())
             ActivateLanguage(
                 RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
-        const QString Python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (Python.isEmpty())
-            GTEST_SKIP() << "python3 is not installed";
-        ASSERT_TRUE(m_dir.isValid());
-        m_file = m_dir.filePath(QStringLiteral("sample.pst"));
-        QByteArray Output;
-        ASSERT_EQ(RunProgram(Python,
-                             {qrvltest::sourceDir() + "/tests/exchange/importexport/outlook/pst/make_pst.py",
-                              m_file},
-                             &Output),
-                  0)
-            << Output.toStdString();
+        // Contact groups and event categories named in the file are new rows.
         m_categoriesReadOnly = CategoriesReadOnly;
         CategoriesReadOnly = false;
+        m_python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (m_python.isEmpty())
+            GTEST_SKIP() << "python3 is not installed";
+        ASSERT_TRUE(m_dir.isValid());
+        m_file = MakeFile(QStringLiteral("sample.pst"));
+        ASSERT_FALSE(HasFailure()) << "the script did not write the file";
     }
     void TearDown() override
     {
@@ -124,7 +119,19 @@ protected:
         FreshDatabaseTest::TearDown();
     }
 
+    // Runs the script into the test's folder; extra arguments choose a variant of the file.
+    QString MakeFile(const QString &Name, const QStringList &Options = {})
+    {
+        const QString Path = m_dir.filePath(Name);
+        QByteArray Output;
+        const QString Script = qrvltest::sourceDir() + "/tests/exchange/importexport/outlook/pst/make_pst.py";
+        EXPECT_EQ(RunProgram(m_python, QStringList{Script} << Options << Path, &Output), 0)
+            << Output.toStdString();
+        return Path;
+    }
+
     QTemporaryDir m_dir;
+    QString m_python;
     QString m_file;
     bool m_categoriesReadOnly = true;
 };
@@ -201,8 +208,9 @@ TEST_F(OutlookPstFile, ItemsReadWithNamedPropertiesAndAttachments)
     auto Contacts = FindFolder(*Root, QStringLiteral("Contacts"));
     ASSERT_TRUE(Contacts);
     auto Contact = Contacts->Message(0);
-    EXPECT_EQ(PropAsTextList(Contact->NamedProp(npCategories)), QStringList{QStringLiteral("Friends")})
-        << "a property named by text";
+    EXPECT_EQ(PropAsTextList(Contact->NamedProp(npCategories)),
+              QStringList({QStringLiteral("Friends"), QStringLiteral("Colleagues")}))
+        << "a multi-valued property named by text";
     EXPECT_TRUE(PropAsFlag(Contact->NamedProp(npHasPicture)));
     ASSERT_EQ(Contact->AttachmentCount(), 1);
     const TOutlookAttachment Picture = Contact->Attachment(0);
@@ -233,7 +241,11 @@ TEST_F(OutlookPstFile, ImportStoresContactEventTaskAndNote)
     EXPECT_TRUE(Grace->HasPicture());
     EXPECT_EQ(Grace->Picture(), Photo);
     Contacts.LoadGroupNames();
-    EXPECT_EQ(Grace->GroupNames(), QStringLiteral("Friends"));
+    QStringList Groups = Grace->GroupNames().split(u',');
+    for (QString &Name : Groups)
+        Name = Name.trimmed();
+    Groups.sort();
+    EXPECT_EQ(Groups, QStringList({QStringLiteral("Colleagues"), QStringLiteral("Friends")}));
 
     TTaskList Events(fresh.get(), false);
     Events.LoadAll();
@@ -276,6 +288,28 @@ TEST_F(OutlookPstFile, ImportStoresContactEventTaskAndNote)
     Shopping->LoadTabs(false);
     ASSERT_EQ(Shopping->Tabs().Count(), 1);
     EXPECT_EQ(Shopping->Tabs().Items(0)->Text(), QStringLiteral("Milk and bread"));
+}
+
+// An element offset past the end of a keyword list: the file is damaged, and nothing is read past
+// the value or stored.
+TEST_F(OutlookPstFile, DamagedMultiValuedPropertyIsAnErrorAndImportsNothing)
+{
+    const QString Damaged = MakeFile(QStringLiteral("damaged.pst"), {QStringLiteral("--damaged-keywords")});
+    auto Store = OpenOutlookDataFile(Damaged);
+    auto Contacts = FindFolder(*Store->RootFolder(), QStringLiteral("Contacts"));
+    ASSERT_TRUE(Contacts);
+    auto Contact = Contacts->Message(0);
+    EXPECT_EQ(PropAsText(Contact->Prop(0x3A11001F)), QStringLiteral("Hopper"))
+        << "the rest of the item reads";
+    EXPECT_THROW(Contact->NamedProp(npCategories), EOutlookFileError);
+
+    TContactList Before(fresh.get(), false, false, false);
+    Before.LoadAll();
+    EXPECT_THROW(RunOutlookImport(Damaged, *fresh, OutlookContacts, Day(2031, 1, 1), Day(2031, 2, 1)),
+                 EOutlookFileError);
+    TContactList After(fresh.get(), false, false, false);
+    After.LoadAll();
+    EXPECT_EQ(After.Count(), Before.Count());
 }
 
 } // namespace

@@ -8,7 +8,10 @@ task), Notes (a note) and Deleted Items. Everything fits in one allocation map, 
 in one block, so the layout stays simple: header, allocation map pages, data blocks, then the
 two B-trees.
 
-Usage: make_pst.py OUTPUT_FILE
+Usage: make_pst.py [--damaged-keywords] OUTPUT_FILE
+
+--damaged-keywords writes the contact's keyword list with an element offset past the value's end,
+as a damaged file may hold it.
 """
 
 import binascii
@@ -27,6 +30,7 @@ CONTACT = {
     "phone": "+1 555 0100",
     "company": "Navy",
 }
+CONTACT_KEYWORDS = ["Friends", "Colleagues"]
 # A valid 1x1 PNG: the importer keeps the bytes as they are.
 PHOTO = binascii.unhexlify(
     "89504e470d0a1a0a0000000d4948445200000001000000010806000000"
@@ -95,8 +99,14 @@ PT_MV_UNICODE, PT_MV_BINARY = 0x101F, 0x1102
 FIXED_SIZE = {PT_I2: 2, PT_LONG: 4, PT_BOOLEAN: 1, PT_DOUBLE: 8, PT_I8: 8, PT_SYSTIME: 8}
 
 
+class Stored(bytes):
+    """A value given in its stored form, written as it is."""
+
+
 def encode_value(ptype, value):
     """The stored bytes of one property value."""
+    if isinstance(value, Stored):
+        return bytes(value)
     if ptype == PT_I2:
         return struct.pack("<h", value)
     if ptype == PT_LONG:
@@ -578,7 +588,7 @@ class Builder:
         db.write(path)
 
 
-def populate(b):
+def populate(b, damaged_keywords=False):
     root, ipm = NID_ROOT_FOLDER, 0x8022
     inbox, contacts, calendar, tasks, notes, deleted = 0x8062, 0x8082, 0x80A2, 0x80C2, 0x80E2, 0x8042
     b.folder(root, "", "", root)
@@ -592,6 +602,9 @@ def populate(b):
 
     n = b.named
     c = CONTACT
+    keywords = CONTACT_KEYWORDS
+    if damaged_keywords:
+        keywords = Stored(struct.pack("<III", 2, 12, 0x400) + utf16("Friends"))
     b.message(contacts, [
         (PR_MESSAGE_CLASS, "IPM.Contact"), (PR_SUBJECT, c["display"]), (PR_DISPLAY_NAME, c["display"]),
         (0x3A06001F, c["given"]), (0x3A11001F, c["surname"]), (0x3A08001F, c["phone"]),
@@ -601,7 +614,7 @@ def populate(b):
         (n(PSETID_ADDRESS, 0x8080, PT_UNICODE), c["display"]),
         (n(PSETID_ADDRESS, 0x8005, PT_UNICODE), c["surname"] + ", " + c["given"]),
         (n(PSETID_ADDRESS, 0x8015, PT_BOOLEAN), True),
-        (n(PS_PUBLIC_STRINGS, "Keywords", PT_MV_UNICODE), ["Friends"]),
+        (n(PS_PUBLIC_STRINGS, "Keywords", PT_MV_UNICODE), keywords),
     ], attachments=[{"name": "ContactPicture.jpg", "mime": "image/png", "data": PHOTO, "photo": True}])
 
     b.message(calendar, [
@@ -647,12 +660,16 @@ def populate(b):
 
 
 def main(argv):
-    if len(argv) != 2:
+    args = argv[1:]
+    damaged = "--damaged-keywords" in args
+    if damaged:
+        args.remove("--damaged-keywords")
+    if len(args) != 1:
         sys.stderr.write(__doc__)
         return 2
     builder = Builder()
-    populate(builder)
-    builder.build(argv[1])
+    populate(builder, damaged)
+    builder.build(args[0])
     return 0
 
 
