@@ -19,6 +19,8 @@
 #include "tests/common/test_support.h"
 #include "tests/items/fresh_database.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -94,6 +96,12 @@ template <class GetItem, class Match> auto FindLoaded(int Count, GetItem At, Mat
     return nullptr;
 }
 
+QByteArray FileBytes(const QString &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
 class OutlookPstFile : public FreshDatabaseTest
 {
 protected:
@@ -164,6 +172,40 @@ TEST_F(OutlookPstFile, IsAcceptedByTheFileToolsAndListsEveryFolder)
         EXPECT_EQ(It->ContainerClass, E.ContainerClass) << E.Path.toStdString();
         EXPECT_EQ(It->Messages, E.Messages) << E.Path.toStdString();
     }
+}
+
+// Two independent readers of the format export the file's items: what they write out shows the
+// file is sound beyond what the store layer happens to read.
+TEST_F(OutlookPstFile, OtherReadersExportItsItems)
+{
+    const QString Exported = m_dir.filePath(QStringLiteral("exported"));
+    const QString Split = m_dir.filePath(QStringLiteral("split"));
+    ASSERT_TRUE(QDir().mkpath(Split));
+    QByteArray Output;
+    ASSERT_EQ(RunProgram(QStringLiteral("pffexport"), {"-q", "-t", Exported, m_file}, &Output), 0)
+        << Output.toStdString();
+    ASSERT_EQ(RunProgram(QStringLiteral("readpst"), {"-q", "-D", "-S", "-o", Split, m_file}, &Output), 0)
+        << Output.toStdString();
+    const QString Top = Exported + ".export/Top of Personal Folders/";
+    const QString Personal = Split + "/Personal Folders/";
+    const struct
+    {
+        QString File;
+        QByteArray Holds;
+    } Cases[] = {
+        {Top + "Contacts/Contact00001/Attachments/1_ContactPicture.jpg", Photo},
+        {Top + "Inbox/Message00001/Attachments/1_report.txt", "Revenue: 42\n"},
+        {Top + "Inbox/Message00001/Recipients.txt", "Grace Hopper"},
+        {Top + "Calendar/Appointment00001/Appointment.txt", "Room 4"},
+        {Top + "Tasks/Task00001/Task.txt", "Due date:\t\t\t\tApr 15, 2031"},
+        {Top + "Notes/Note00001/Message.txt", "Shopping"},
+        {Personal + "Calendar/1", "RRULE:FREQ=WEEKLY;COUNT=6;BYDAY=MO;WE"},
+        {Personal + "Contacts/1", "EMAIL:grace@example.org"},
+        {Personal + "Inbox/1", "Subject: Quarterly report"},
+        {Personal + "Inbox/1-report.txt", "Revenue: 42\n"},
+    };
+    for (const auto &C : Cases)
+        EXPECT_TRUE(FileBytes(C.File).contains(C.Holds)) << C.File.toStdString();
 }
 
 TEST_F(OutlookPstFile, ItemsReadWithNamedPropertiesAndAttachments)
