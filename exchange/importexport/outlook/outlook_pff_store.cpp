@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <libpff.h>
 
@@ -75,6 +76,48 @@ struct FileHandle
     }
 };
 
+// The stored bytes of one entry, refused above the size limit.
+QByteArray EntryData(const FileHandle &File, libpff_record_entry_t *Entry)
+{
+    PffError Error;
+    size_t Size = 0;
+    if (libpff_record_entry_get_data_size(Entry, &Size, &Error) != 1)
+        Fail(File.Name, Error.Text());
+    if (qint64(Size) > OutlookMaxPropertySize)
+        Fail(File.Name, QStringLiteral("A property of %1 bytes was refused.").arg(qint64(Size)));
+    QByteArray Data(qsizetype(Size), '\0');
+    if (Size &&
+        libpff_record_entry_get_data(Entry, reinterpret_cast<uint8_t *>(Data.data()), Size, &Error) != 1)
+        Fail(File.Name, Error.Text());
+    return Data;
+}
+
+// Texts and binaries of a multi-valued property: a count, the offset of every element from the
+// start, then the elements. The reader library reports no elements for these, so the layout is
+// read here; an offset outside the data or out of order makes the file damaged.
+QList<QByteArray> VariableElements(const FileHandle &File, const QByteArray &Data)
+{
+    const auto Damaged = [&] { Fail(File.Name, QStringLiteral("A multi-valued property is damaged.")); };
+    QList<QByteArray> Out;
+    if (Data.isEmpty())
+        return Out;
+    if (Data.size() < 4)
+        Damaged();
+    const quint32 Count = qFromLittleEndian<quint32>(Data.constData());
+    if (Count > quint32(Data.size() - 4) / 4)
+        Damaged();
+    const qsizetype Table = 4 + qsizetype(Count) * 4;
+    for (quint32 i = 0; i < Count; ++i) {
+        const quint32 From = qFromLittleEndian<quint32>(Data.constData() + 4 + i * 4);
+        const quint32 To =
+            i + 1 < Count ? qFromLittleEndian<quint32>(Data.constData() + 8 + i * 4) : quint32(Data.size());
+        if (From < Table || From > To || To > quint32(Data.size()))
+            Damaged();
+        Out.append(Data.mid(From, To - From));
+    }
+    return Out;
+}
+
 // Reads one record entry's value, refusing values above the size limit.
 TOutlookValue ReadEntry(const FileHandle &File, libpff_record_entry_t *Entry)
 {
@@ -84,6 +127,10 @@ TOutlookValue ReadEntry(const FileHandle &File, libpff_record_entry_t *Entry)
         return {};
     TOutlookValue Value;
     Value.Type = quint16(Type);
+    if (Type == PT_MV_UNICODE || Type == PT_MV_STRING8 || Type == PT_MV_BINARY) {
+        Value.Values = VariableElements(File, EntryData(File, Entry));
+        return Value;
+    }
     if (Type & 0x1000) {
         libpff_multi_value_t *Raw = nullptr;
         if (libpff_record_entry_get_multi_value(Entry, &Raw, &Error) != 1)
@@ -107,15 +154,7 @@ TOutlookValue ReadEntry(const FileHandle &File, libpff_record_entry_t *Entry)
         }
         return Value;
     }
-    size_t Size = 0;
-    if (libpff_record_entry_get_data_size(Entry, &Size, &Error) != 1)
-        Fail(File.Name, Error.Text());
-    if (qint64(Size) > OutlookMaxPropertySize)
-        Fail(File.Name, QStringLiteral("A property of %1 bytes was refused.").arg(qint64(Size)));
-    Value.Data.resize(qsizetype(Size));
-    if (Size && libpff_record_entry_get_data(Entry, reinterpret_cast<uint8_t *>(Value.Data.data()), Size,
-                                             &Error) != 1)
-        Fail(File.Name, Error.Text());
+    Value.Data = EntryData(File, Entry);
     return Value;
 }
 
