@@ -102,6 +102,7 @@ TPageView::TPageView(TRichEditFrame &Frame) : QObject(&Frame), m_frame(Frame)
 {
     setObjectName(QStringLiteral("PageView"));
     QTextEdit *e = editorOf(Frame);
+    m_editor = e;
     m_viewport = e->viewport();
     m_viewport->installEventFilter(this);
     Frame.installEventFilter(this);
@@ -119,10 +120,22 @@ TPageView::TPageView(TRichEditFrame &Frame) : QObject(&Frame), m_frame(Frame)
             OnScrolled();
     });
     connect(e, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (m_transformed)
-            QMetaObject::invokeMethod(
-                this, [this] { ensureCaretVisible(); }, Qt::QueuedConnection);
+        if (!m_transformed)
+            return;
+        restartCaret();
+        QMetaObject::invokeMethod(
+            this, [this] { ensureCaretVisible(); }, Qt::QueuedConnection);
     });
+    // The editor names the areas to repaint in its own unscaled terms; the view maps them through
+    // the zoom. Its text control is the child that asks for repaints.
+    for (QObject *child : e->children())
+        if (child->metaObject()->indexOfSignal("updateRequest(QRectF)") >= 0) {
+            connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(editorDamage(QRectF)));
+            break;
+        }
+    e->installEventFilter(this);
+    m_caretTimer = new QTimer(this);
+    connect(m_caretTimer, &QTimer::timeout, this, &TPageView::blinkCaret);
 
     // The rulers live in the frame's ruler places: the tab selector in the corner, then the scale.
     m_rulerSel = new TRulerSelector(Frame.RulerH);
@@ -339,6 +352,7 @@ void TPageView::applyEditorGeometry()
     }
     e->viewport()->update();
     fixScrollRange();
+    restartCaret(!e->hasFocus());
 }
 
 QPointF TPageView::DocumentToViewport(QPointF Point) const
@@ -363,6 +377,63 @@ QPointF TPageView::ViewportToDocument(QPointF Point) const
     const double dm = e->document()->documentMargin();
     const QPointF origin((m_layout.LeftMargin - dm) * z, m_layout.TopMargin * z);
     return (Point + scroll - origin) / z;
+}
+
+QRect TPageView::DocumentRectToViewport(const QRectF &Rect) const
+{
+    const QRectF shown(DocumentToViewport(Rect.topLeft()), DocumentToViewport(Rect.bottomRight()));
+    return shown.normalized().toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void TPageView::editorDamage(const QRectF &Rect)
+{
+    if (!m_transformed)
+        return; // the editor paints itself and repaints what it named
+    QWidget *vp = editorOf(m_frame)->viewport();
+    if (!Rect.isValid()) {
+        vp->update();
+        return;
+    }
+    const QRect shown = DocumentRectToViewport(Rect).intersected(vp->rect());
+    if (!shown.isEmpty())
+        vp->update(shown);
+}
+
+void TPageView::updateCaretArea()
+{
+    QTextEdit *e = editorOf(m_frame);
+    const QRect r = e->cursorRect();
+    // The editor's caret rectangle, less its scroll offset: the caret in document terms.
+    const QRectF caret = QRectF(r).translated(e->horizontalScrollBar()->value(), e->verticalScrollBar()->value());
+    QRect area = DocumentRectToViewport(caret);
+    if (!m_caretRect.isNull() && m_caretRect != caret)
+        area |= DocumentRectToViewport(m_caretRect);
+    m_caretRect = caret;
+    e->viewport()->update(area.intersected(e->viewport()->rect()));
+}
+
+void TPageView::restartCaret(bool Stop)
+{
+    QTextEdit *e = editorOf(m_frame);
+    const int flash = QApplication::cursorFlashTime();
+    m_caretOn = !Stop;
+    if (Stop || !m_transformed || !e->hasFocus() || flash <= 0)
+        m_caretTimer->stop();
+    else
+        m_caretTimer->start(flash / 2);
+    if (m_transformed)
+        updateCaretArea();
+}
+
+void TPageView::blinkCaret()
+{
+    if (!m_transformed) {
+        m_caretTimer->stop();
+        m_caretOn = true;
+        return;
+    }
+    m_caretOn = !m_caretOn;
+    updateCaretArea();
 }
 
 void TPageView::SetAdditionalScroll(int Value)
@@ -430,22 +501,21 @@ bool TPageView::paintPage(QPaintEvent *Event)
 {
     QTextEdit *e = editorOf(m_frame);
     QWidget *vp = e->viewport();
-    // The editor asks for repaints of areas in its own unscaled terms; draw all of it instead.
-    if (!Event->region().contains(vp->rect())) {
-        vp->update();
-        return true;
-    }
+    // Only the damaged area is drawn: the editor's requests arrive mapped through the zoom
+    // (editorDamage), and scrolling moves what is already drawn.
+    const QRect area = Event->rect();
     QPainter p(vp);
-    p.fillRect(vp->rect(), e->palette().brush(QPalette::Base));
+    p.fillRect(area, e->palette().brush(QPalette::Base));
     const double z = Scale();
     const QPointF origin = DocumentToViewport(QPointF(0, 0));
     p.translate(origin);
     p.scale(z, z);
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = e->palette();
-    ctx.clip = QRectF(ViewportToDocument(QPointF(0, 0)), QSizeF(vp->width() / z, vp->height() / z));
+    ctx.clip = QRectF(ViewportToDocument(QPointF(area.topLeft())), QSizeF(area.width() / z, area.height() / z))
+                   .adjusted(-1, -1, 1, 1);
     const QTextCursor cursor = e->textCursor();
-    if (e->hasFocus() && !e->isReadOnly())
+    if (m_caretOn && e->hasFocus() && !e->isReadOnly())
         ctx.cursorPosition = cursor.position();
     if (cursor.hasSelection()) {
         QAbstractTextDocumentLayout::Selection selection;
@@ -469,9 +539,15 @@ bool TPageView::forwardMouse(QEvent *Event)
     // The editor adds its scroll offset to what it receives; hand it the document point less that.
     const QPointF mapped = ViewportToDocument(me->position()) - scroll;
     QMouseEvent copy(me->type(), mapped, me->globalPosition(), me->button(), me->buttons(), me->modifiers());
+    // The editor keeps its caret in view by its own unscaled reckoning, which is wrong here: the
+    // page stays where it is, and the view brings the caret into view itself if it has to.
+    QScrollBar *h = e->horizontalScrollBar(), *v = e->verticalScrollBar();
+    const int hBefore = h->value(), vBefore = v->value();
     m_forwarding = true;
     QCoreApplication::sendEvent(e->viewport(), &copy);
     m_forwarding = false;
+    h->setValue(hBefore);
+    v->setValue(vBefore);
     Event->setAccepted(copy.isAccepted());
     if (Event->type() != QEvent::MouseMove)
         e->viewport()->update();
@@ -505,6 +581,13 @@ bool TPageView::eventFilter(QObject *Watched, QEvent *Event)
         default:
             return false;
         }
+    }
+    if (Watched == m_editor && m_transformed) {
+        if (Event->type() == QEvent::FocusIn)
+            restartCaret();
+        else if (Event->type() == QEvent::FocusOut)
+            restartCaret(true);
+        return false;
     }
     if (Watched == &m_frame && Event->type() == QEvent::Resize) {
         FrameResized();

@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QSet>
 
 #include <functional>
@@ -55,6 +57,12 @@ public:
     QPointF DocumentToViewport(QPointF Point) const;
     QPointF ViewportToDocument(QPointF Point) const;
 
+    // Whether the caret is drawn now; away from the plain page the view blinks it itself.
+    bool CaretShown() const { return m_caretOn; }
+    // An area of the document (layout coordinates) as the viewport shows it, rounded out to whole
+    // pixels with room for antialiasing.
+    QRect DocumentRectToViewport(const QRectF &Rect) const;
+
     // Room below the end of the text, in screen pixels.
     int AdditionalScroll() const { return m_additionalScroll; }
     void SetAdditionalScroll(int Value);
@@ -93,7 +101,15 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
+private Q_SLOTS:
+    // An area the editor wants repainted, in document terms (invalid: all of it).
+    void editorDamage(const QRectF &Rect);
+
 private:
+    // The caret blinks again from shown (a key, a move, focus); Stop leaves it hidden.
+    void restartCaret(bool Stop = false);
+    void blinkCaret();
+    void updateCaretArea();
     void createZoomBar();
     void applyEditorGeometry();
     void fixScrollRange();
@@ -106,12 +122,17 @@ private:
     QSize naturalPictureSize(const QString &Name, const QByteArray &Data, const QByteArray &Format);
 
     TRichEditFrame &m_frame;
+    QWidget *m_editor = nullptr;
     QWidget *m_viewport = nullptr;
     TPageLayout m_layout;
     bool m_transformed = false;
     bool m_forwarding = false;
     bool m_fixingRange = false;
     bool m_sliderSnapped = false;
+    bool m_caretOn = true;
+    QTimer *m_caretTimer = nullptr;
+    // Where the caret was last drawn, in document terms.
+    QRectF m_caretRect;
     int m_additionalScroll = 0;
     int m_resizeScrollOffset = 0;
     QSet<qint64> FResizedImages;

@@ -192,6 +192,99 @@ TEST_F(PageViewTest, ClicksAtTheZoomLandOnTheCharacterShown)
     }
 }
 
+// Gathers the areas the editor's viewport paints.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget *Viewport) { Viewport->installEventFilter(this); }
+    QRegion Painted;
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint) {
+            Painted |= static_cast<QPaintEvent *>(Event)->region();
+            ++Paints;
+        }
+        return false;
+    }
+};
+
+// The caret's rectangle as the viewport shows it at the zoom.
+QRect shownCaret(TPageView *View, QTextEdit *Editor)
+{
+    const QRectF caret = QRectF(Editor->cursorRect())
+                             .translated(Editor->horizontalScrollBar()->value(), Editor->verticalScrollBar()->value());
+    return View->DocumentRectToViewport(caret);
+}
+
+bool focusEditor(TRichEditFrame &Frame)
+{
+    Frame.activateWindow();
+    Frame.ActiveEditor()->setFocus();
+    return qrvltest::waitUntil([&] { return Frame.ActiveEditor()->hasFocus(); });
+}
+
+// Away from 100 % a key repaints the changed line where the zoom shows it, not the whole page.
+TEST_F(PageViewTest, AKeyAtTheZoomRepaintsItsLineOnly)
+{
+    QTextEdit *e = frame->ActiveEditor();
+    QString typed = QStringLiteral("Hello");
+    for (int zoom : {200, 150}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoomPercent(zoom);
+        ASSERT_TRUE(focusEditor(*frame));
+        QTextCursor caret(e->document());
+        caret.setPosition(5); // after "Hello"
+        e->setTextCursor(caret);
+        QTest::qWait(0);
+        PaintSpy spy(e->viewport());
+        QTest::keyClick(e, Qt::Key_X);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return spy.Paints > 0; }));
+        QTest::qWait(0);
+        const QRect painted = spy.Painted.boundingRect();
+        const QRect caretShown = shownCaret(view, e);
+        // The new character and the caret behind it lie in what was painted ...
+        EXPECT_TRUE(painted.contains(caretShown.center())) << caretShown.x() << "," << caretShown.y();
+        // ... which is about one line high at the zoom, far from the whole viewport.
+        EXPECT_LE(painted.height(), 3 * caretShown.height());
+        EXPECT_LT(painted.height(), e->viewport()->height() / 2);
+        typed += u'x';
+        EXPECT_TRUE(frame->PlainText().startsWith(typed + QStringLiteral(" world"))) << frame->PlainText().toStdString();
+    }
+}
+
+// Away from 100 % the view blinks the caret itself: it goes and comes back on its own, a key shows
+// it at once, and it is gone while the editor has no focus.
+TEST_F(PageViewTest, TheCaretBlinksAtTheZoom)
+{
+    QTextEdit *e = frame->ActiveEditor();
+    view->SetZoomPercent(200);
+    ASSERT_TRUE(focusEditor(*frame));
+    QTextCursor at(e->document());
+    at.setPosition(3);
+    e->setTextCursor(at);
+    const auto caretPixels = [&] {
+        const QRect r = shownCaret(view, e);
+        return e->viewport()->grab(r).toImage();
+    };
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !view->CaretShown(); }, 5000));
+    const QImage hidden = caretPixels();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return view->CaretShown(); }, 5000));
+    const QImage shown = caretPixels();
+    EXPECT_NE(hidden, shown); // the caret is drawn in one and not the other
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !view->CaretShown(); }, 5000));
+    QTest::keyClick(e, Qt::Key_Right);
+    EXPECT_TRUE(view->CaretShown());
+
+    frame->ScaleTB->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !e->hasFocus(); }));
+    EXPECT_FALSE(view->CaretShown());
+    ASSERT_TRUE(focusEditor(*frame));
+    EXPECT_TRUE(view->CaretShown());
+}
+
 TEST_F(PageViewTest, ZoomedPageWrapsAtTheVisibleWidthAndScrollsItsLength)
 {
     view->SetZoomPercent(200);
