@@ -200,6 +200,8 @@ TEST_F(LineGutterTest, NumbersFollowTheLinesAt200Percent)
         }
         EXPECT_GE(checked, 3);
     }
+    const QString path = qrvltest::saveScreenshot(frame.get(), QStringLiteral("editor_line_gutter_200"));
+    EXPECT_FALSE(QImage(path).isNull());
 }
 
 // Dragging from one paragraph up to another selects both and all between, caret at the top;
