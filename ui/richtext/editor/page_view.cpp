@@ -389,14 +389,21 @@ void TPageView::editorDamage(const QRectF &Rect)
 {
     if (!m_transformed)
         return; // the editor paints itself and repaints what it named
+    if (m_forwarding) {
+        // The scroll position is not the one shown until the event is through.
+        m_heldDamage << Rect;
+        return;
+    }
     QWidget *vp = editorOf(m_frame)->viewport();
     if (!Rect.isValid()) {
         vp->update();
         return;
     }
-    const QRect shown = DocumentRectToViewport(Rect).intersected(vp->rect());
-    if (!shown.isEmpty())
-        vp->update(shown);
+    // Cut to what is in view first: the editor names whole lines as endlessly wide.
+    const QRectF inView(ViewportToDocument(QPointF(0, 0)), ViewportToDocument(QPointF(vp->width(), vp->height())));
+    const QRectF damage = Rect.intersected(inView);
+    if (!damage.isEmpty())
+        vp->update(DocumentRectToViewport(damage).intersected(vp->rect()));
 }
 
 void TPageView::updateCaretArea()
@@ -458,19 +465,36 @@ void TPageView::fixScrollRange()
     m_fixingRange = true;
     QTextEdit *e = editorOf(m_frame);
     QWidget *vp = e->viewport();
-    const QSizeF size = e->document()->documentLayout()->documentSize();
-    const double z = Scale();
     QScrollBar *v = e->verticalScrollBar();
-    const double textEnd = TextBottom() + v->value();
-    const int vmax = std::max(0, int(std::ceil(textEnd)) + m_additionalScroll - vp->height());
+    QScrollBar *h = e->horizontalScrollBar();
+    const double z = Scale();
+    int vmax = 0, hmax = 0;
+    const auto ranges = [&] {
+        const double textEnd = TextBottom() + v->value();
+        vmax = std::max(0, int(std::ceil(textEnd)) + m_additionalScroll - vp->height());
+        const double width = Settings::Notes.WordWrap
+                                 ? m_layout.PageWidth * z
+                                 : std::max(m_layout.PageWidth * z,
+                                            e->document()->documentLayout()->documentSize().width() * z);
+        // A fraction of a pixel of page beyond the view (150 %) is no reason for a bar.
+        hmax = std::max(0, int(width) - vp->width());
+    };
+    ranges();
+    // The editor sets its own unscaled ranges whenever the text's size changes (each key); bars
+    // shown as needed would come and go with them, resizing and repainting the whole view each
+    // time. Away from the plain page they show by the view's ranges alone.
+    const auto policy = [this](int Max) {
+        return !m_transformed ? Qt::ScrollBarAsNeeded : Max > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    };
+    if (e->horizontalScrollBarPolicy() != policy(hmax) || e->verticalScrollBarPolicy() != policy(vmax)) {
+        e->setHorizontalScrollBarPolicy(policy(hmax));
+        e->setVerticalScrollBarPolicy(policy(vmax));
+        ranges(); // the view's size changed with the bars
+    }
     if (v->maximum() != vmax || v->minimum() != 0)
         v->setRange(0, vmax);
     v->setPageStep(vp->height());
     if (m_transformed) {
-        QScrollBar *h = e->horizontalScrollBar();
-        const double width = Settings::Notes.WordWrap ? m_layout.PageWidth * z
-                                                      : std::max(m_layout.PageWidth * z, size.width() * z);
-        const int hmax = std::max(0, int(std::ceil(width)) - vp->width());
         if (h->maximum() != hmax)
             h->setRange(0, hmax);
         h->setPageStep(vp->width());
@@ -531,6 +555,27 @@ bool TPageView::paintPage(QPaintEvent *Event)
     return true;
 }
 
+void TPageView::sendKeepingPage(QObject *Target, QEvent *Event)
+{
+    // The editor keeps its caret in view by its own unscaled reckoning, which is wrong here: the
+    // page stays where it is, and the view brings the caret into view itself if it has to (queued
+    // on the caret's move), so a key or a click scrolls nothing it need not. With the bars quiet
+    // the page does not move there and back either, which would repaint all of it.
+    QTextEdit *e = editorOf(m_frame);
+    QScrollBar *h = e->horizontalScrollBar(), *v = e->verticalScrollBar();
+    const int hBefore = h->value(), vBefore = v->value();
+    const QSignalBlocker hQuiet(h), vQuiet(v);
+    m_forwarding = true;
+    QCoreApplication::sendEvent(Target, Event);
+    m_forwarding = false;
+    // The editor may have set its own unscaled ranges meanwhile, unheard.
+    fixScrollRange();
+    h->setValue(hBefore);
+    v->setValue(vBefore);
+    for (const QRectF &damage : std::exchange(m_heldDamage, {}))
+        editorDamage(damage);
+}
+
 bool TPageView::forwardMouse(QEvent *Event)
 {
     auto *me = static_cast<QMouseEvent *>(Event);
@@ -539,15 +584,7 @@ bool TPageView::forwardMouse(QEvent *Event)
     // The editor adds its scroll offset to what it receives; hand it the document point less that.
     const QPointF mapped = ViewportToDocument(me->position()) - scroll;
     QMouseEvent copy(me->type(), mapped, me->globalPosition(), me->button(), me->buttons(), me->modifiers());
-    // The editor keeps its caret in view by its own unscaled reckoning, which is wrong here: the
-    // page stays where it is, and the view brings the caret into view itself if it has to.
-    QScrollBar *h = e->horizontalScrollBar(), *v = e->verticalScrollBar();
-    const int hBefore = h->value(), vBefore = v->value();
-    m_forwarding = true;
-    QCoreApplication::sendEvent(e->viewport(), &copy);
-    m_forwarding = false;
-    h->setValue(hBefore);
-    v->setValue(vBefore);
+    sendKeepingPage(e->viewport(), &copy);
     Event->setAccepted(copy.isAccepted());
     if (Event->type() != QEvent::MouseMove)
         e->viewport()->update();
@@ -583,11 +620,23 @@ bool TPageView::eventFilter(QObject *Watched, QEvent *Event)
         }
     }
     if (Watched == m_editor && m_transformed) {
-        if (Event->type() == QEvent::FocusIn)
+        switch (Event->type()) {
+        case QEvent::FocusIn:
             restartCaret();
-        else if (Event->type() == QEvent::FocusOut)
+            return false;
+        case QEvent::FocusOut:
             restartCaret(true);
-        return false;
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+            if (m_forwarding)
+                return false;
+            // Handed on whole (key hooks, shortcuts and all); this filter only holds the page.
+            sendKeepingPage(m_editor, Event);
+            return true;
+        default:
+            return false;
+        }
     }
     if (Watched == &m_frame && Event->type() == QEvent::Resize) {
         FrameResized();

@@ -8,12 +8,15 @@
 //
 // At 100 % with the default margins the editor paints and handles input itself, so typing costs
 // nothing extra; layout passes and picture fitting run on zoom, ruler and size changes only.
+// Elsewhere the view repaints only what the editor names as changed (mapped through the zoom),
+// blinks the caret itself, and keeps the page still while keys and clicks reach the editor.
 //
 // User-interface thread only.
 
 #include "ui/richtext/editor/zoom_logic.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointF>
 #include <QRect>
@@ -115,6 +118,8 @@ private:
     void fixScrollRange();
     bool paintPage(QPaintEvent *Event);
     bool forwardMouse(QEvent *Event);
+    // Sends Event to Target with the scroll position kept as it was.
+    void sendKeepingPage(QObject *Target, QEvent *Event);
     bool sliderMouse(QEvent *Event);
     // Ctrl + wheel over the page zooms every editor.
     bool wheelZoom(QWheelEvent *Event);
@@ -133,6 +138,8 @@ private:
     QTimer *m_caretTimer = nullptr;
     // Where the caret was last drawn, in document terms.
     QRectF m_caretRect;
+    // What the editor asked to repaint while an event was handed on to it.
+    QList<QRectF> m_heldDamage;
     int m_additionalScroll = 0;
     int m_resizeScrollOffset = 0;
     QSet<qint64> FResizedImages;

@@ -226,32 +226,56 @@ bool focusEditor(TRichEditFrame &Frame)
     return qrvltest::waitUntil([&] { return Frame.ActiveEditor()->hasFocus(); });
 }
 
-// Away from 100 % a key repaints the changed line where the zoom shows it, not the whole page.
+// Away from 100 % a key repaints the changed line where the zoom shows it, not the whole page, and
+// the page stays where it is, at its top or further down.
 TEST_F(PageViewTest, AKeyAtTheZoomRepaintsItsLineOnly)
 {
+    QStringList lines{QStringLiteral("Hello world")};
+    for (int i = 1; i < 60; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    frame->LoadNote(loaded(makeNote(QStringLiteral("Long"), {lines.join(QStringLiteral("\r\n"))})));
     QTextEdit *e = frame->ActiveEditor();
-    QString typed = QStringLiteral("Hello");
-    for (int zoom : {200, 150}) {
-        SCOPED_TRACE(zoom);
-        view->SetZoomPercent(zoom);
+    QScrollBar *bar = e->verticalScrollBar();
+    const struct
+    {
+        int Zoom;
+        int Block;
+    } cases[] = {{200, 0}, {150, 0}, {200, 40}, {50, 40}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(testing::Message() << test.Zoom << " % in block " << test.Block);
+        view->SetZoomPercent(test.Zoom);
         ASSERT_TRUE(focusEditor(*frame));
-        QTextCursor caret(e->document());
-        caret.setPosition(5); // after "Hello"
+        const QTextBlock block = e->document()->findBlockByNumber(test.Block);
+        const QString before = block.text();
+        QTextCursor caret(block);
+        caret.setPosition(block.position() + 4); // after "line" or "Hell"
         e->setTextCursor(caret);
+        // The view brings the caret into view once the events are through.
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            return e->viewport()->rect().contains(shownCaret(view, e).center());
+        }));
+        // The text laid out to its end at the new width, and what that repainted done with.
+        e->document()->documentLayout()->blockBoundingRect(e->document()->lastBlock());
         QTest::qWait(0);
+        const int value = bar->value();
+        EXPECT_EQ(value > 0, test.Block > 0); // further down, the page is scrolled
         PaintSpy spy(e->viewport());
         QTest::keyClick(e, Qt::Key_X);
         ASSERT_TRUE(qrvltest::waitUntil([&] { return spy.Paints > 0; }));
         QTest::qWait(0);
-        const QRect painted = spy.Painted.boundingRect();
-        const QRect caretShown = shownCaret(view, e);
+        EXPECT_EQ(e->document()->findBlockByNumber(test.Block).text(), before.left(4) + u'x' + before.mid(4));
+        EXPECT_EQ(bar->value(), value);
         // The new character and the caret behind it lie in what was painted ...
-        EXPECT_TRUE(painted.contains(caretShown.center())) << caretShown.x() << "," << caretShown.y();
-        // ... which is about one line high at the zoom, far from the whole viewport.
-        EXPECT_LE(painted.height(), 3 * caretShown.height());
-        EXPECT_LT(painted.height(), e->viewport()->height() / 2);
-        typed += u'x';
-        EXPECT_TRUE(frame->PlainText().startsWith(typed + QStringLiteral(" world"))) << frame->PlainText().toStdString();
+        const QRect caretShown = shownCaret(view, e);
+        EXPECT_TRUE(spy.Painted.contains(caretShown.center())) << caretShown.x() << "," << caretShown.y();
+        // ... which is about a line at the zoom (and the editor's own unscaled guess), far from the
+        // whole viewport.
+        qint64 area = 0;
+        for (const QRect &r : spy.Painted)
+            area += qint64(r.width()) * r.height();
+        const QSize viewport = e->viewport()->size();
+        EXPECT_LE(area, 3 * qint64(caretShown.height()) * viewport.width());
+        EXPECT_LT(area, qint64(viewport.width()) * viewport.height() / 4);
     }
 }
 
