@@ -102,6 +102,7 @@ TPageView::TPageView(TRichEditFrame &Frame) : QObject(&Frame), m_frame(Frame)
 {
     setObjectName(QStringLiteral("PageView"));
     QTextEdit *e = editorOf(Frame);
+    m_editor = e;
     m_viewport = e->viewport();
     m_viewport->installEventFilter(this);
     Frame.installEventFilter(this);
@@ -119,10 +120,22 @@ TPageView::TPageView(TRichEditFrame &Frame) : QObject(&Frame), m_frame(Frame)
             OnScrolled();
     });
     connect(e, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (m_transformed)
-            QMetaObject::invokeMethod(
-                this, [this] { ensureCaretVisible(); }, Qt::QueuedConnection);
+        if (!m_transformed)
+            return;
+        restartCaret();
+        QMetaObject::invokeMethod(
+            this, [this] { ensureCaretVisible(); }, Qt::QueuedConnection);
     });
+    // The editor names the areas to repaint in its own unscaled terms; the view maps them through
+    // the zoom. Its text control is the child that asks for repaints.
+    for (QObject *child : e->children())
+        if (child->metaObject()->indexOfSignal("updateRequest(QRectF)") >= 0) {
+            connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(editorDamage(QRectF)));
+            break;
+        }
+    e->installEventFilter(this);
+    m_caretTimer = new QTimer(this);
+    connect(m_caretTimer, &QTimer::timeout, this, &TPageView::blinkCaret);
 
     // The rulers live in the frame's ruler places: the tab selector in the corner, then the scale.
     m_rulerSel = new TRulerSelector(Frame.RulerH);
@@ -339,6 +352,7 @@ void TPageView::applyEditorGeometry()
     }
     e->viewport()->update();
     fixScrollRange();
+    restartCaret(!e->hasFocus());
 }
 
 QPointF TPageView::DocumentToViewport(QPointF Point) const
@@ -365,6 +379,70 @@ QPointF TPageView::ViewportToDocument(QPointF Point) const
     return (Point + scroll - origin) / z;
 }
 
+QRect TPageView::DocumentRectToViewport(const QRectF &Rect) const
+{
+    const QRectF shown(DocumentToViewport(Rect.topLeft()), DocumentToViewport(Rect.bottomRight()));
+    return shown.normalized().toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void TPageView::editorDamage(const QRectF &Rect)
+{
+    if (!m_transformed)
+        return; // the editor paints itself and repaints what it named
+    if (m_forwarding) {
+        // The scroll position is not the one shown until the event is through.
+        m_heldDamage << Rect;
+        return;
+    }
+    QWidget *vp = editorOf(m_frame)->viewport();
+    if (!Rect.isValid()) {
+        vp->update();
+        return;
+    }
+    // Cut to what is in view first: the editor names whole lines as endlessly wide.
+    const QRectF inView(ViewportToDocument(QPointF(0, 0)), ViewportToDocument(QPointF(vp->width(), vp->height())));
+    const QRectF damage = Rect.intersected(inView);
+    if (!damage.isEmpty())
+        vp->update(DocumentRectToViewport(damage).intersected(vp->rect()));
+}
+
+void TPageView::updateCaretArea()
+{
+    QTextEdit *e = editorOf(m_frame);
+    const QRect r = e->cursorRect();
+    // The editor's caret rectangle, less its scroll offset: the caret in document terms.
+    const QRectF caret = QRectF(r).translated(e->horizontalScrollBar()->value(), e->verticalScrollBar()->value());
+    QRect area = DocumentRectToViewport(caret);
+    if (!m_caretRect.isNull() && m_caretRect != caret)
+        area |= DocumentRectToViewport(m_caretRect);
+    m_caretRect = caret;
+    e->viewport()->update(area.intersected(e->viewport()->rect()));
+}
+
+void TPageView::restartCaret(bool Stop)
+{
+    QTextEdit *e = editorOf(m_frame);
+    const int flash = QApplication::cursorFlashTime();
+    m_caretOn = !Stop;
+    if (Stop || !m_transformed || !e->hasFocus() || flash <= 0)
+        m_caretTimer->stop();
+    else
+        m_caretTimer->start(flash / 2);
+    if (m_transformed)
+        updateCaretArea();
+}
+
+void TPageView::blinkCaret()
+{
+    if (!m_transformed) {
+        m_caretTimer->stop();
+        m_caretOn = true;
+        return;
+    }
+    m_caretOn = !m_caretOn;
+    updateCaretArea();
+}
+
 void TPageView::SetAdditionalScroll(int Value)
 {
     if (Value == m_additionalScroll)
@@ -387,19 +465,36 @@ void TPageView::fixScrollRange()
     m_fixingRange = true;
     QTextEdit *e = editorOf(m_frame);
     QWidget *vp = e->viewport();
-    const QSizeF size = e->document()->documentLayout()->documentSize();
-    const double z = Scale();
     QScrollBar *v = e->verticalScrollBar();
-    const double textEnd = TextBottom() + v->value();
-    const int vmax = std::max(0, int(std::ceil(textEnd)) + m_additionalScroll - vp->height());
+    QScrollBar *h = e->horizontalScrollBar();
+    const double z = Scale();
+    int vmax = 0, hmax = 0;
+    const auto ranges = [&] {
+        const double textEnd = TextBottom() + v->value();
+        vmax = std::max(0, int(std::ceil(textEnd)) + m_additionalScroll - vp->height());
+        const double width = Settings::Notes.WordWrap
+                                 ? m_layout.PageWidth * z
+                                 : std::max(m_layout.PageWidth * z,
+                                            e->document()->documentLayout()->documentSize().width() * z);
+        // A fraction of a pixel of page beyond the view (150 %) is no reason for a bar.
+        hmax = std::max(0, int(width) - vp->width());
+    };
+    ranges();
+    // The editor sets its own unscaled ranges whenever the text's size changes (each key); bars
+    // shown as needed would come and go with them, resizing and repainting the whole view each
+    // time. Away from the plain page they show by the view's ranges alone.
+    const auto policy = [this](int Max) {
+        return !m_transformed ? Qt::ScrollBarAsNeeded : Max > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    };
+    if (e->horizontalScrollBarPolicy() != policy(hmax) || e->verticalScrollBarPolicy() != policy(vmax)) {
+        e->setHorizontalScrollBarPolicy(policy(hmax));
+        e->setVerticalScrollBarPolicy(policy(vmax));
+        ranges(); // the view's size changed with the bars
+    }
     if (v->maximum() != vmax || v->minimum() != 0)
         v->setRange(0, vmax);
     v->setPageStep(vp->height());
     if (m_transformed) {
-        QScrollBar *h = e->horizontalScrollBar();
-        const double width = Settings::Notes.WordWrap ? m_layout.PageWidth * z
-                                                      : std::max(m_layout.PageWidth * z, size.width() * z);
-        const int hmax = std::max(0, int(std::ceil(width)) - vp->width());
         if (h->maximum() != hmax)
             h->setRange(0, hmax);
         h->setPageStep(vp->width());
@@ -430,22 +525,21 @@ bool TPageView::paintPage(QPaintEvent *Event)
 {
     QTextEdit *e = editorOf(m_frame);
     QWidget *vp = e->viewport();
-    // The editor asks for repaints of areas in its own unscaled terms; draw all of it instead.
-    if (!Event->region().contains(vp->rect())) {
-        vp->update();
-        return true;
-    }
+    // Only the damaged area is drawn: the editor's requests arrive mapped through the zoom
+    // (editorDamage), and scrolling moves what is already drawn.
+    const QRect area = Event->rect();
     QPainter p(vp);
-    p.fillRect(vp->rect(), e->palette().brush(QPalette::Base));
+    p.fillRect(area, e->palette().brush(QPalette::Base));
     const double z = Scale();
     const QPointF origin = DocumentToViewport(QPointF(0, 0));
     p.translate(origin);
     p.scale(z, z);
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = e->palette();
-    ctx.clip = QRectF(ViewportToDocument(QPointF(0, 0)), QSizeF(vp->width() / z, vp->height() / z));
+    ctx.clip = QRectF(ViewportToDocument(QPointF(area.topLeft())), QSizeF(area.width() / z, area.height() / z))
+                   .adjusted(-1, -1, 1, 1);
     const QTextCursor cursor = e->textCursor();
-    if (e->hasFocus() && !e->isReadOnly())
+    if (m_caretOn && e->hasFocus() && !e->isReadOnly())
         ctx.cursorPosition = cursor.position();
     if (cursor.hasSelection()) {
         QAbstractTextDocumentLayout::Selection selection;
@@ -461,6 +555,27 @@ bool TPageView::paintPage(QPaintEvent *Event)
     return true;
 }
 
+void TPageView::sendKeepingPage(QObject *Target, QEvent *Event)
+{
+    // The editor keeps its caret in view by its own unscaled reckoning, which is wrong here: the
+    // page stays where it is, and the view brings the caret into view itself if it has to (queued
+    // on the caret's move), so a key or a click scrolls nothing it need not. With the bars quiet
+    // the page does not move there and back either, which would repaint all of it.
+    QTextEdit *e = editorOf(m_frame);
+    QScrollBar *h = e->horizontalScrollBar(), *v = e->verticalScrollBar();
+    const int hBefore = h->value(), vBefore = v->value();
+    const QSignalBlocker hQuiet(h), vQuiet(v);
+    m_forwarding = true;
+    QCoreApplication::sendEvent(Target, Event);
+    m_forwarding = false;
+    // The editor may have set its own unscaled ranges meanwhile, unheard.
+    fixScrollRange();
+    h->setValue(hBefore);
+    v->setValue(vBefore);
+    for (const QRectF &damage : std::exchange(m_heldDamage, {}))
+        editorDamage(damage);
+}
+
 bool TPageView::forwardMouse(QEvent *Event)
 {
     auto *me = static_cast<QMouseEvent *>(Event);
@@ -469,9 +584,7 @@ bool TPageView::forwardMouse(QEvent *Event)
     // The editor adds its scroll offset to what it receives; hand it the document point less that.
     const QPointF mapped = ViewportToDocument(me->position()) - scroll;
     QMouseEvent copy(me->type(), mapped, me->globalPosition(), me->button(), me->buttons(), me->modifiers());
-    m_forwarding = true;
-    QCoreApplication::sendEvent(e->viewport(), &copy);
-    m_forwarding = false;
+    sendKeepingPage(e->viewport(), &copy);
     Event->setAccepted(copy.isAccepted());
     if (Event->type() != QEvent::MouseMove)
         e->viewport()->update();
@@ -502,6 +615,25 @@ bool TPageView::eventFilter(QObject *Watched, QEvent *Event)
                 },
                 Qt::QueuedConnection);
             return false;
+        default:
+            return false;
+        }
+    }
+    if (Watched == m_editor && m_transformed) {
+        switch (Event->type()) {
+        case QEvent::FocusIn:
+            restartCaret();
+            return false;
+        case QEvent::FocusOut:
+            restartCaret(true);
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+            if (m_forwarding)
+                return false;
+            // Handed on whole (key hooks, shortcuts and all); this filter only holds the page.
+            sendKeepingPage(m_editor, Event);
+            return true;
         default:
             return false;
         }

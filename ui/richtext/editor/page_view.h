@@ -8,14 +8,19 @@
 //
 // At 100 % with the default margins the editor paints and handles input itself, so typing costs
 // nothing extra; layout passes and picture fitting run on zoom, ruler and size changes only.
+// Elsewhere the view repaints only what the editor names as changed (mapped through the zoom),
+// blinks the caret itself, and keeps the page still while keys and clicks reach the editor.
 //
 // User-interface thread only.
 
 #include "ui/richtext/editor/zoom_logic.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QSet>
 
 #include <functional>
@@ -55,6 +60,12 @@ public:
     QPointF DocumentToViewport(QPointF Point) const;
     QPointF ViewportToDocument(QPointF Point) const;
 
+    // Whether the caret is drawn now; away from the plain page the view blinks it itself.
+    bool CaretShown() const { return m_caretOn; }
+    // An area of the document (layout coordinates) as the viewport shows it, rounded out to whole
+    // pixels with room for antialiasing.
+    QRect DocumentRectToViewport(const QRectF &Rect) const;
+
     // Room below the end of the text, in screen pixels.
     int AdditionalScroll() const { return m_additionalScroll; }
     void SetAdditionalScroll(int Value);
@@ -93,12 +104,22 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
+private Q_SLOTS:
+    // An area the editor wants repainted, in document terms (invalid: all of it).
+    void editorDamage(const QRectF &Rect);
+
 private:
+    // The caret blinks again from shown (a key, a move, focus); Stop leaves it hidden.
+    void restartCaret(bool Stop = false);
+    void blinkCaret();
+    void updateCaretArea();
     void createZoomBar();
     void applyEditorGeometry();
     void fixScrollRange();
     bool paintPage(QPaintEvent *Event);
     bool forwardMouse(QEvent *Event);
+    // Sends Event to Target with the scroll position kept as it was.
+    void sendKeepingPage(QObject *Target, QEvent *Event);
     bool sliderMouse(QEvent *Event);
     // Ctrl + wheel over the page zooms every editor.
     bool wheelZoom(QWheelEvent *Event);
@@ -106,12 +127,19 @@ private:
     QSize naturalPictureSize(const QString &Name, const QByteArray &Data, const QByteArray &Format);
 
     TRichEditFrame &m_frame;
+    QWidget *m_editor = nullptr;
     QWidget *m_viewport = nullptr;
     TPageLayout m_layout;
     bool m_transformed = false;
     bool m_forwarding = false;
     bool m_fixingRange = false;
     bool m_sliderSnapped = false;
+    bool m_caretOn = true;
+    QTimer *m_caretTimer = nullptr;
+    // Where the caret was last drawn, in document terms.
+    QRectF m_caretRect;
+    // What the editor asked to repaint while an event was handed on to it.
+    QList<QRectF> m_heldDamage;
     int m_additionalScroll = 0;
     int m_resizeScrollOffset = 0;
     QSet<qint64> FResizedImages;

@@ -4,9 +4,11 @@
 #include "editor_fixture.h"
 
 #include "ui/richtext/editor/line_gutter.h"
+#include "ui/richtext/editor/page_view.h"
 
 #include "tests/common/screenshot.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -27,6 +29,7 @@ protected:
     void TearDown() override
     {
         Settings::Notes.ShowLineNumbers = false;
+        Settings::MainForm.NotesScalePercent = 100;
         EditorFrameTest::TearDown();
     }
     // Shows Lines (a long one wraps in the narrow frame) with the gutter switched on.
@@ -133,6 +136,72 @@ TEST_F(LineGutterTest, NumbersCountFromTheStartWhenScrolled)
     EXPECT_GT(first, 20);
     for (int i = 1; i < shown.size(); ++i)
         EXPECT_EQ(shown[i].Number, shown[i - 1].Number + 1);
+}
+
+// At 200 % each number stays beside its line as the page view draws it, twice as tall, scrolled
+// or not: a click in the text at a number's height lands in that paragraph, and a press on the
+// number selects it.
+TEST_F(LineGutterTest, NumbersFollowTheLinesAt200Percent)
+{
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines << (i == 4 ? LongParagraph : QStringLiteral("line %1").arg(i));
+    show(lines);
+    TPageView *view = PageViewOf(*frame);
+    ASSERT_NE(view, nullptr);
+    TRVEditor *e = frame->ActiveEditor();
+    const int plainHeight = gutter->ShownNumbers().value(0).Rect.height();
+    view->SetZoomPercent(200);
+    QApplication::processEvents();
+    ASSERT_TRUE(view->Transformed());
+    // Gutter and viewport rows are the same rows of the editor.
+    ASSERT_EQ(gutter->mapTo(e, QPoint(0, 0)).y(), e->viewport()->mapTo(e, QPoint(0, 0)).y());
+
+    QScrollBar *bar = e->verticalScrollBar();
+    for (const int scrolled : {0, 1}) {
+        SCOPED_TRACE(scrolled);
+        if (scrolled) {
+            bar->setValue(bar->maximum() / 2);
+            QApplication::processEvents();
+            EXPECT_GT(numbers().value(0), 10); // down the page
+        }
+        const int value = bar->value();
+        const QList<int> wanted = numbers();
+        ASSERT_GE(wanted.size(), 3);
+        int checked = 0;
+        for (const int number : wanted) {
+            // A click keeps the caret in view; the next line is looked at where it was.
+            QApplication::processEvents();
+            bar->setValue(value);
+            TLineGutter::TShownNumber n;
+            for (const auto &s : gutter->ShownNumbers())
+                if (s.Number == number)
+                    n = s;
+            ASSERT_EQ(n.Number, number);
+            const int y = n.Rect.center().y();
+            if (n.Rect.top() < 0 || n.Rect.bottom() >= e->viewport()->height())
+                continue;
+            SCOPED_TRACE(n.Number);
+            const QTextBlock block = e->document()->findBlockByNumber(n.Number - 1);
+            // Where the page view draws the top of that paragraph.
+            const qreal top = e->document()->documentLayout()->blockBoundingRect(block).top() +
+                              block.layout()->lineAt(0).y();
+            EXPECT_NEAR(n.Rect.top(), view->DocumentToViewport(QPointF(0, top)).y(), 1);
+            EXPECT_NEAR(n.Rect.height(), 2 * plainHeight, 2);
+            QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, QPoint(40, y));
+            EXPECT_EQ(e->textCursor().blockNumber(), n.Number - 1);
+            EXPECT_EQ(bar->value(), value); // a click on a line in view does not scroll
+            QTest::mouseClick(gutter, Qt::LeftButton, {}, QPoint(gutter->width() / 2, y));
+            EXPECT_EQ(e->textCursor().selectedText(), block.text());
+            QApplication::processEvents();
+            if (block.layout()->lineCount() == 1)
+                EXPECT_EQ(bar->value(), value); // a line in view stays where it is
+            ++checked;
+        }
+        EXPECT_GE(checked, 3);
+    }
+    const QString path = qrvltest::saveScreenshot(frame.get(), QStringLiteral("editor_line_gutter_200"));
+    EXPECT_FALSE(QImage(path).isNull());
 }
 
 // Dragging from one paragraph up to another selects both and all between, caret at the top;

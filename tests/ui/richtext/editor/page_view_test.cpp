@@ -192,6 +192,123 @@ TEST_F(PageViewTest, ClicksAtTheZoomLandOnTheCharacterShown)
     }
 }
 
+// Gathers the areas the editor's viewport paints.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget *Viewport) { Viewport->installEventFilter(this); }
+    QRegion Painted;
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint) {
+            Painted |= static_cast<QPaintEvent *>(Event)->region();
+            ++Paints;
+        }
+        return false;
+    }
+};
+
+// The caret's rectangle as the viewport shows it at the zoom.
+QRect shownCaret(TPageView *View, QTextEdit *Editor)
+{
+    const QRectF caret = QRectF(Editor->cursorRect())
+                             .translated(Editor->horizontalScrollBar()->value(), Editor->verticalScrollBar()->value());
+    return View->DocumentRectToViewport(caret);
+}
+
+bool focusEditor(TRichEditFrame &Frame)
+{
+    Frame.activateWindow();
+    Frame.ActiveEditor()->setFocus();
+    return qrvltest::waitUntil([&] { return Frame.ActiveEditor()->hasFocus(); });
+}
+
+// Away from 100 % a key repaints the changed line where the zoom shows it, not the whole page, and
+// the page stays where it is, at its top or further down.
+TEST_F(PageViewTest, AKeyAtTheZoomRepaintsItsLineOnly)
+{
+    QStringList lines{QStringLiteral("Hello world")};
+    for (int i = 1; i < 60; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    frame->LoadNote(loaded(makeNote(QStringLiteral("Long"), {lines.join(QStringLiteral("\r\n"))})));
+    QTextEdit *e = frame->ActiveEditor();
+    QScrollBar *bar = e->verticalScrollBar();
+    const struct
+    {
+        int Zoom;
+        int Block;
+    } cases[] = {{200, 0}, {150, 0}, {200, 40}, {50, 40}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(testing::Message() << test.Zoom << " % in block " << test.Block);
+        view->SetZoomPercent(test.Zoom);
+        ASSERT_TRUE(focusEditor(*frame));
+        const QTextBlock block = e->document()->findBlockByNumber(test.Block);
+        const QString before = block.text();
+        QTextCursor caret(block);
+        caret.setPosition(block.position() + 4); // after "line" or "Hell"
+        e->setTextCursor(caret);
+        // The view brings the caret into view once the events are through.
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            return e->viewport()->rect().contains(shownCaret(view, e).center());
+        }));
+        // The text laid out to its end at the new width, and what that repainted done with.
+        e->document()->documentLayout()->blockBoundingRect(e->document()->lastBlock());
+        QTest::qWait(0);
+        const int value = bar->value();
+        EXPECT_EQ(value > 0, test.Block > 0); // further down, the page is scrolled
+        PaintSpy spy(e->viewport());
+        QTest::keyClick(e, Qt::Key_X);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return spy.Paints > 0; }));
+        QTest::qWait(0);
+        EXPECT_EQ(e->document()->findBlockByNumber(test.Block).text(), before.left(4) + u'x' + before.mid(4));
+        EXPECT_EQ(bar->value(), value);
+        // The new character and the caret behind it lie in what was painted ...
+        const QRect caretShown = shownCaret(view, e);
+        EXPECT_TRUE(spy.Painted.contains(caretShown.center())) << caretShown.x() << "," << caretShown.y();
+        // ... which is about a line at the zoom (and the editor's own unscaled guess), far from the
+        // whole viewport.
+        qint64 area = 0;
+        for (const QRect &r : spy.Painted)
+            area += qint64(r.width()) * r.height();
+        const QSize viewport = e->viewport()->size();
+        EXPECT_LE(area, 3 * qint64(caretShown.height()) * viewport.width());
+        EXPECT_LT(area, qint64(viewport.width()) * viewport.height() / 4);
+    }
+}
+
+// Away from 100 % the view blinks the caret itself: it goes and comes back on its own, a key shows
+// it at once, and it is gone while the editor has no focus.
+TEST_F(PageViewTest, TheCaretBlinksAtTheZoom)
+{
+    QTextEdit *e = frame->ActiveEditor();
+    view->SetZoomPercent(200);
+    ASSERT_TRUE(focusEditor(*frame));
+    QTextCursor at(e->document());
+    at.setPosition(3);
+    e->setTextCursor(at);
+    const auto caretPixels = [&] {
+        const QRect r = shownCaret(view, e);
+        return e->viewport()->grab(r).toImage();
+    };
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !view->CaretShown(); }, 5000));
+    const QImage hidden = caretPixels();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return view->CaretShown(); }, 5000));
+    const QImage shown = caretPixels();
+    EXPECT_NE(hidden, shown); // the caret is drawn in one and not the other
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !view->CaretShown(); }, 5000));
+    QTest::keyClick(e, Qt::Key_Right);
+    EXPECT_TRUE(view->CaretShown());
+
+    frame->ScaleTB->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !e->hasFocus(); }));
+    EXPECT_FALSE(view->CaretShown());
+    ASSERT_TRUE(focusEditor(*frame));
+    EXPECT_TRUE(view->CaretShown());
+}
+
 TEST_F(PageViewTest, ZoomedPageWrapsAtTheVisibleWidthAndScrollsItsLength)
 {
     view->SetZoomPercent(200);

@@ -12,9 +12,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace {
 
@@ -23,6 +23,9 @@ class TLineCache : public QTextBlockUserData
 {
 public:
     QList<TMisspelling> Ranges;
+    // The text the marks were laid over: the same offsets in a changed text are new marks.
+    QString Text;
+    bool TextChanged(const QTextBlock &ABlock) const { return ABlock.text() != Text; }
 };
 
 // Runs AWork on the editor as the kind it is; both kinds offer the same calls under the same names.
@@ -35,35 +38,97 @@ template <class Work> auto onEditor(QWidget *AEditor, Work &&AWork)
 
 } // namespace
 
-class TSpellHighlighter : public QSyntaxHighlighter
+// Lays the spell-check underline over the misspelt words of the blocks that change. A clean block
+// that was clean before is left quite alone: its layout is neither made nor touched, so a long
+// page's layouts are made by the text layout in one sweep (close together in memory, which keeps
+// moving them after each key cheap), and a key relays only the block it changed.
+class TSpellHighlighter : public QObject
 {
 public:
     TSpellHighlighter(TREHunSpell *AOwner, QTextDocument *ADocument)
-        : QSyntaxHighlighter(ADocument), m_owner(AOwner)
+        : QObject(ADocument), m_owner(AOwner), m_document(ADocument)
     {
         m_format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
         m_format.setUnderlineColor(Qt::red);
+        connect(ADocument, &QTextDocument::contentsChange, this, &TSpellHighlighter::contentsChange);
     }
 
-protected:
-    void highlightBlock(const QString &AText) override
+    void rehighlight()
     {
-        if (!m_owner->Active()) {
-            setCurrentBlockUserData(nullptr);
-            return;
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+            rehighlightBlock(block);
+    }
+
+    // Takes the marks away again (the checker lets go of the document).
+    void clear()
+    {
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+            apply(block, {});
+    }
+
+    void rehighlightBlock(const QTextBlock &ABlock)
+    {
+        QList<TMisspelling> ranges;
+        if (m_owner->Active()) {
+            bool typed = false;
+            m_owner->checkBlockText(ABlock.text(), ABlock.position(), ranges, typed);
+            if (typed && !m_owner->m_pendingBlocks.contains(ABlock.blockNumber()))
+                m_owner->m_pendingBlocks << ABlock.blockNumber();
         }
-        auto *cache = new TLineCache;
-        bool typed = false;
-        m_owner->checkBlockText(AText, currentBlock().position(), cache->Ranges, typed);
-        for (const TMisspelling &r : std::as_const(cache->Ranges))
-            setFormat(r.Start, r.End - r.Start, m_format);
-        setCurrentBlockUserData(cache);
-        if (typed && !m_owner->m_pendingBlocks.contains(currentBlock().blockNumber()))
-            m_owner->m_pendingBlocks << currentBlock().blockNumber();
+        apply(ABlock, std::move(ranges));
     }
 
 private:
+    void contentsChange(int AFrom, int, int AAdded)
+    {
+        QTextBlock block = m_document->findBlock(AFrom);
+        const QTextBlock last = m_document->findBlock(AFrom + AAdded);
+        for (; block.isValid(); block = block.next()) {
+            rehighlightBlock(block);
+            if (block == last)
+                break;
+        }
+    }
+
+    // The block's marks become ARanges; its layout changes only when they differ from before.
+    void apply(QTextBlock ABlock, QList<TMisspelling> ARanges)
+    {
+        auto *cache = dynamic_cast<TLineCache *>(ABlock.userData());
+        if (cache && cache->Ranges == ARanges && !cache->TextChanged(ABlock))
+            return;
+        if (!cache && ARanges.isEmpty())
+            return; // clean before and after
+        QTextLayout *layout = ABlock.layout();
+        // Text typed through an input method and not yet committed sits in the layout only; the
+        // marks after it move along.
+        const int preeditAt = layout->preeditAreaPosition();
+        const int preeditLength = int(layout->preeditAreaText().size());
+        QList<QTextLayout::FormatRange> formats;
+        for (const TMisspelling &r : std::as_const(ARanges)) {
+            QTextLayout::FormatRange f;
+            f.start = r.Start;
+            f.length = r.End - r.Start;
+            if (preeditLength > 0 && f.start >= preeditAt)
+                f.start += preeditLength;
+            f.format = m_format;
+            formats << f;
+        }
+        layout->setFormats(formats);
+        if (ARanges.isEmpty()) {
+            ABlock.setUserData(nullptr);
+        } else {
+            if (!cache) {
+                cache = new TLineCache;
+                ABlock.setUserData(cache);
+            }
+            cache->Ranges = std::move(ARanges);
+            cache->Text = ABlock.text();
+        }
+        m_document->markContentsDirty(ABlock.position(), ABlock.length());
+    }
+
     TREHunSpell *m_owner;
+    QTextDocument *m_document;
     QTextCharFormat m_format;
 };
 
@@ -129,9 +194,9 @@ void TREHunSpell::AttachControl(QWidget *AControl)
         m_control->removeEventFilter(this);
     if (m_viewport)
         m_viewport->removeEventFilter(this);
-    // Setting the document to none first takes the underlines away again.
+    // The underlines go with the highlighter.
     if (m_highlighter) {
-        m_highlighter->setDocument(nullptr);
+        m_highlighter->clear();
         delete m_highlighter;
         m_highlighter = nullptr;
     }
@@ -162,7 +227,6 @@ void TREHunSpell::AttachControl(QWidget *AControl)
     m_connections << connect(Checker(), &TSpell::SpellDictChanged, this, &TREHunSpell::RecheckAll);
     updateActive();
     m_highlighter = new TSpellHighlighter(this, document());
-    // The highlighter would wait for the event loop; the marks are wanted as soon as the editor shows.
     m_highlighter->rehighlight();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// Live spelling for QTextEdit and QPlainTextEdit: a highlighter pass lays a red spell-check
-// underline over every misspelt word of the blocks Qt asks it to format (the changed ones), so
-// the document, its undo stack and its modified flag are never touched. A right-click on a
+// Live spelling for QTextEdit and QPlainTextEdit: a highlighter lays a red spell-check underline
+// over every misspelt word of the blocks an edit changes, in the blocks' layouts only, so the
+// document, its undo stack and its modified flag are never touched. Blocks without misspelt words
+// that had none before are not touched at all. A right-click on a
 // misspelt word raises OnWordPopup in place of the editor's own menu.
 
 #include <QHash>

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -130,6 +132,66 @@ TEST_F(LiveSpellTest, TheWordBeingTypedIsMarkedOnlyWhenTheCaretOrTheFocusLeavesI
     ASSERT_TRUE(qrvltest::waitUntil([&] { return other->hasFocus(); }));
     EXPECT_EQ(marked(live, block), QStringList({"wrold", "agian", "mispelt"}));
     EXPECT_EQ(drawnUnderlines(block), QStringList({"wrold", "agian", "mispelt"}));
+}
+
+// Edits that move, split, join, mend and bring back misspelt words: after each, every block draws
+// exactly the words found misspelt in it, at their new places, in both editor kinds.
+TEST_F(LiveSpellTest, TheDrawnMarksFollowEveryKindOfEdit)
+{
+    using Edit = std::function<void(QTextDocument *)>;
+    const auto at = [](QTextDocument *Doc, int From, int To = -1) {
+        QTextCursor c(Doc);
+        c.setPosition(From);
+        if (To >= 0)
+            c.setPosition(To, QTextCursor::KeepAnchor);
+        return c;
+    };
+    const struct
+    {
+        const char *Name;
+        Edit Change;
+        QList<QStringList> Expected; // per block
+    } cases[] = {
+        {"text before a mark moves it", [&](QTextDocument *d) { at(d, 0).insertText("Big "); },
+         {{"quikc"}, {"homme"}}},
+        {"text after a mark leaves it", [&](QTextDocument *d) { at(d, 13).insertText(" ran"); },
+         {{"quikc"}, {"homme"}}},
+        {"a split puts the mark in the second block",
+         [&](QTextDocument *d) { at(d, 4).insertBlock(); }, {{}, {"quikc"}, {"homme"}}},
+        {"a join carries the second block's mark over",
+         [&](QTextDocument *d) { at(d, 13, 14).removeSelectedText(); }, {{"quikc", "foxwent", "homme"}}},
+        {"a mended word loses its mark", [&](QTextDocument *d) { at(d, 4, 9).insertText("quick"); },
+         {{}, {"homme"}}},
+        {"undoing the mend brings it back",
+         [&](QTextDocument *d) {
+             at(d, 4, 9).insertText("quick");
+             d->undo();
+         },
+         {{"quikc"}, {"homme"}}},
+        {"a new misspelt word is marked", [&](QTextDocument *d) { at(d, 0).insertText("Teh "); },
+         {{"Teh", "quikc"}, {"homme"}}},
+        {"an emptied block keeps nothing", [&](QTextDocument *d) { at(d, 0, 13).removeSelectedText(); },
+         {{}, {"homme"}}},
+    };
+    for (bool plain : {false, true})
+        for (const auto &test : cases) {
+            SCOPED_TRACE(std::string(plain ? "QPlainTextEdit: " : "QTextEdit: ") + test.Name);
+            std::unique_ptr<QWidget> editor(plain ? static_cast<QWidget *>(new QPlainTextEdit)
+                                                  : static_cast<QWidget *>(new QTextEdit));
+            setText(editor.get(), "The quikc fox\nwent homme");
+            TREHunSpell live;
+            live.SetChecker(m_spell.get());
+            live.AttachControl(editor.get());
+            QTextDocument *doc = documentOf(editor.get());
+            test.Change(doc);
+            QList<QStringList> drawn, found;
+            for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+                drawn << drawnUnderlines(b);
+                found << marked(live, b);
+            }
+            EXPECT_EQ(found, test.Expected);
+            EXPECT_EQ(drawn, test.Expected);
+        }
 }
 
 TEST_F(LiveSpellTest, AReadOnlyEditorShowsNoMarksAndSwitchingItChangesThemAtOnce)
