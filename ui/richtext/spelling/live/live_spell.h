@@ -3,7 +3,8 @@
 // Live spelling for QTextEdit and QPlainTextEdit: a highlighter pass lays a red spell-check
 // underline over every misspelt word of the blocks Qt asks it to format (the changed ones), so
 // the document, its undo stack and its modified flag are never touched. A right-click on a
-// misspelt word raises OnWordPopup in place of the editor's own menu.
+// misspelt word raises OnWordPopup in place of the editor's own menu. The HTML editor
+// (TWebBrowser in edit mode) is taken too: its marks are laid by THtmlLiveSpell (html_spelling.h).
 
 #include <QHash>
 #include <QObject>
@@ -21,6 +22,7 @@ class TMainParsingEngine;
 class TSpellHighlighter;
 class TQRVLSpellFrm;
 class TStringParser;
+class THtmlLiveSpell;
 
 // A misspelt word of a block: 0-based offset of its first character and the offset just past it.
 struct TMisspelling
@@ -37,9 +39,12 @@ public:
     explicit TREHunSpell(QObject *AParent = nullptr);
     ~TREHunSpell() override;
 
-    // The editor to check (a QTextEdit or QPlainTextEdit; anything else or nullptr detaches).
+    // The editor to check (a QTextEdit, QPlainTextEdit or TWebBrowser; anything else or nullptr
+    // detaches). A TWebBrowser counts as read-only in browse mode.
     void AttachControl(QWidget *AControl);
     QWidget *Control() const { return m_control; }
+    // The live spelling of an attached HTML editor; null for other editors.
+    THtmlLiveSpell *HtmlSpelling() const { return m_html.get(); }
     void SetLiveSpelling(bool AValue);
     bool LiveSpelling() const { return m_liveSpelling; }
     // Read-only editors show no underlines unless this is on.
@@ -56,7 +61,8 @@ public:
 
     // The misspelt words of a block that the last pass found.
     QList<TMisspelling> Misspellings(const QTextBlock &ABlock) const;
-    // The misspelt word at a document position; false when there is none.
+    // The misspelt word at a document position; false when there is none. For the HTML editor:
+    // among the words its last check found on the shown lines.
     bool MisspellingAt(int APosition, int &AStart, int &AEnd, QString &AWord);
 
     // Control, lower-left corner of the word in screen coordinates, the word (the handler may put
@@ -98,7 +104,9 @@ private:
                         bool &ATypedWordSkipped);
     // AForce: the focus left; otherwise only when the caret left the word being typed.
     void recheckPending(bool AForce = false);
-    void replaceWord(int ABlockPosition, TStringParser &AParser, int ALength, const QString &AReplacement);
+    // Takes a TWebBrowser; false for any other control.
+    bool attachHtml(QWidget *AControl);
+    friend class THtmlLiveSpell;
 
     QWidget *m_control = nullptr;
     QWidget *m_viewport = nullptr;
@@ -115,6 +123,7 @@ private:
     QHash<QString, bool> m_verdicts;
     int m_pendingCaret = -1;
     QList<QMetaObject::Connection> m_connections;
+    std::unique_ptr<THtmlLiveSpell> m_html;
 };
 
 // The default pop-up on a misspelt word: the checker's suggestions, then add to the dictionary
