@@ -458,6 +458,16 @@ Object.assign(H, {
       if (r && draw) drawMark(r);
     }
     return [boxes, state()];
+  },
+  // A selection out of sight is brought to the middle of the view.
+  centerSelection() {
+    const sel = doc.getSelection();
+    if (sel && sel.rangeCount > 0) {
+      const rect = sel.getRangeAt(0).getBoundingClientRect();
+      if (rect.top < 0 || rect.bottom > window.innerHeight)
+        window.scrollBy(0, (rect.top + rect.bottom - window.innerHeight) / 2);
+    }
+    return state();
   }
 });
 window.qrvlHelper = H;

@@ -1179,6 +1179,11 @@ int TWebBrowser::SpellingMarkCount() const
     return d->live() ? d->state.marks : 0;
 }
 
+void TWebBrowser::CenterSelection()
+{
+    d->call("centerSelection");
+}
+
 void TWebBrowser::SetSpellingMarks(const QList<TSpellingRange> &Ranges,
                                    std::function<void(const QList<QRect> &)> Done)
 {

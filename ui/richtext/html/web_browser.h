@@ -68,6 +68,8 @@ public:
     int SelLength() const;
     void SetSelLength(int Value);
     void SetSel(int Start, int End);
+    // Scrolls a selection that lies out of sight to the middle of the view.
+    void CenterSelection();
     QString SelText() const;
     void SetSelText(const QString &Value);
     void SelHTML(std::function<void(const QString &HTML)> Done);

@@ -279,7 +279,10 @@ bool THtmlLiveSpell::CheckSpelling()
     for (int i = 0; i < b->GetLineCount(); ++i)
         lines << TCheckLine{b->LineIndex(i), b->GetLine(i)};
     TCheckTarget target;
-    target.Select = [b](int AStart, int AEnd) { b->SetSel(AStart, AEnd); };
+    target.Select = [b](int AStart, int AEnd) {
+        b->SetSel(AStart, AEnd);
+        b->CenterSelection();
+    };
     target.Replace = [b](int AStart, int AEnd, const QString &AText) {
         b->SetSel(AStart, AEnd);
         b->SetSelText(AText);

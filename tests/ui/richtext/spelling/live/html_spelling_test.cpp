@@ -355,3 +355,21 @@ TEST_F(HtmlSpellingTest, TheDialogCheckLeavesAViewedMessageAlone)
     EXPECT_EQ(user.words(), QStringList());
     EXPECT_EQ(browser->GetLine(0), QStringLiteral("Thiss is wrng"));
 }
+
+TEST_F(HtmlSpellingTest, TheDialogCheckBringsAWordOutOfSightIntoView)
+{
+    QString html = QStringLiteral("<body>");
+    for (int i = 0; i < 80; ++i)
+        html += QStringLiteral("<p>a fine line</p>");
+    html += QStringLiteral("<p>the end wrng</p></body>");
+    load(html, false);
+    live->AttachControl(browser);
+    ASSERT_TRUE(waitUntil([&] { return browser->GetLineCount() == 81; }));
+    ASSERT_EQ(browser->GetFirstVisibleLine(), 0);
+    int firstVisible = -1;
+    SpellingUser user = htmlUser(browser, {{&TQRVLSpellFrm::btnIgnore, {}}});
+    user.look = [&](TQRVLSpellFrm &) { firstVisible = browser->GetFirstVisibleLine(); };
+    EXPECT_TRUE(live->CheckSpelling());
+    EXPECT_EQ(user.words(), QStringList({"wrng"}));
+    EXPECT_GT(firstVisible, 60) << "the last line is in view while the form asks";
+}
