@@ -2,12 +2,14 @@
 
 #include "ui/richtext/html/web_browser.h"
 #include "ui/richtext/spelling/live/dialog_check.h"
+#include "ui/richtext/spelling/live/line_edit_spelling.h"
 #include "ui/richtext/spelling/parsing_engine.h"
 #include "ui/richtext/spelling/spell.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QLineEdit>
 
 namespace {
 
@@ -22,7 +24,8 @@ constexpr int MaxShownLines = 400;
 bool TREHunSpell::attachHtml(QWidget *AControl)
 {
     auto *browser = dynamic_cast<TWebBrowser *>(AControl);
-    if (!browser)
+    auto *lineEdit = qobject_cast<QLineEdit *>(AControl);
+    if (!browser && !lineEdit)
         return false;
     Engine();
     m_control = AControl;
@@ -32,9 +35,17 @@ bool TREHunSpell::attachHtml(QWidget *AControl)
         m_active = false;
     });
     m_connections << connect(Checker(), &TSpell::SpellDictChanged, this, &TREHunSpell::RecheckAll);
-    m_html = std::make_unique<THtmlLiveSpell>(*this, browser);
+    if (browser)
+        m_html = std::make_unique<THtmlLiveSpell>(*this, browser);
+    else
+        m_html = std::make_unique<TLineEditLiveSpell>(*this, lineEdit);
     updateActive();
     return true;
+}
+
+THtmlLiveSpell *TREHunSpell::HtmlSpelling() const
+{
+    return dynamic_cast<THtmlLiveSpell *>(m_html.get());
 }
 
 THtmlLiveSpell::THtmlLiveSpell(TREHunSpell &AOwner, TWebBrowser *ABrowser)

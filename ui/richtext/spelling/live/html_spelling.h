@@ -7,6 +7,7 @@
 // TREHunSpell makes one when it is attached to a TWebBrowser and forwards to it. UI thread only.
 
 #include "ui/richtext/spelling/live/live_spell.h"
+#include "ui/richtext/spelling/live/spell_adapter.h"
 
 #include <QList>
 #include <QObject>
@@ -18,7 +19,7 @@
 
 class TWebBrowser;
 
-class THtmlLiveSpell : public QObject
+class THtmlLiveSpell : public TLiveSpellAdapter
 {
 public:
     // Takes over the browser's OnSpellRepaint and chains its OnDisplayChanged; both are given back
@@ -27,9 +28,9 @@ public:
     ~THtmlLiveSpell() override;
 
     // A viewed message (browse mode) cannot be edited.
-    bool ReadOnly() const;
+    bool ReadOnly() const override;
     // Checks the shown lines and lays the marks; ARecheck first forgets what the lines held.
-    void Refresh(bool ARecheck);
+    void Refresh(bool ARecheck) override;
 
     // A misspelt word of the lines last checked, the one being typed included.
     struct TFound
@@ -41,12 +42,12 @@ public:
         QRect Box;          // in view coordinates, once measured
     };
     const QList<TFound> &Found() const { return m_found; }
-    bool MisspellingAt(int APosition, int &AStart, int &AEnd, QString &AWord) const;
+    bool MisspellingAt(int APosition, int &AStart, int &AEnd, QString &AWord) const override;
     // A context-menu request at a view point, or with AKeyboard at the caret: raises the owner's
     // OnWordPopup on a misspelt word there; false when there is none.
-    bool ContextMenu(QPoint AViewPos, bool AKeyboard);
+    bool ContextMenu(QPoint AViewPos, bool AKeyboard) override;
     // The dialog check over the editor's lines (edit mode only).
-    bool CheckSpelling();
+    bool CheckSpelling() override;
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

@@ -23,6 +23,7 @@ class TSpellHighlighter;
 class TQRVLSpellFrm;
 class TStringParser;
 class THtmlLiveSpell;
+class TLiveSpellAdapter;
 
 // A misspelt word of a block: 0-based offset of its first character and the offset just past it.
 struct TMisspelling
@@ -39,12 +40,14 @@ public:
     explicit TREHunSpell(QObject *AParent = nullptr);
     ~TREHunSpell() override;
 
-    // The editor to check (a QTextEdit, QPlainTextEdit or TWebBrowser; anything else or nullptr
-    // detaches). A TWebBrowser counts as read-only in browse mode.
+    // The editor to check (a QTextEdit, QPlainTextEdit, QLineEdit or TWebBrowser; anything else or
+    // nullptr detaches). A TWebBrowser counts as read-only in browse mode.
     void AttachControl(QWidget *AControl);
     QWidget *Control() const { return m_control; }
     // The live spelling of an attached HTML editor; null for other editors.
-    THtmlLiveSpell *HtmlSpelling() const { return m_html.get(); }
+    THtmlLiveSpell *HtmlSpelling() const;
+    // The live spelling of an attached editor that is no text edit (HTML editor, line edit).
+    TLiveSpellAdapter *Adapter() const { return m_html.get(); }
     void SetLiveSpelling(bool AValue);
     bool LiveSpelling() const { return m_liveSpelling; }
     // Read-only editors show no underlines unless this is on.
@@ -104,9 +107,10 @@ private:
                         bool &ATypedWordSkipped);
     // AForce: the focus left; otherwise only when the caret left the word being typed.
     void recheckPending(bool AForce = false);
-    // Takes a TWebBrowser; false for any other control.
+    // Takes a TWebBrowser or a QLineEdit; false for any other control.
     bool attachHtml(QWidget *AControl);
     friend class THtmlLiveSpell;
+    friend class TLineEditLiveSpell;
 
     QWidget *m_control = nullptr;
     QWidget *m_viewport = nullptr;
@@ -123,7 +127,7 @@ private:
     QHash<QString, bool> m_verdicts;
     int m_pendingCaret = -1;
     QList<QMetaObject::Connection> m_connections;
-    std::unique_ptr<THtmlLiveSpell> m_html;
+    std::unique_ptr<TLiveSpellAdapter> m_html;
 };
 
 // The default pop-up on a misspelt word: the checker's suggestions, then add to the dictionary
