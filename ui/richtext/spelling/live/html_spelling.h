@@ -22,8 +22,8 @@ class TWebBrowser;
 class THtmlLiveSpell : public TLiveSpellAdapter
 {
 public:
-    // Takes over the browser's OnSpellRepaint and chains its OnDisplayChanged; both are given back
-    // when this object goes.
+    // Takes over the browser's OnSpellRepaint and chains its OnDisplayChanged (so the owner sets
+    // its own handler before attaching); both are given back when this object goes.
     THtmlLiveSpell(TREHunSpell &AOwner, TWebBrowser *ABrowser);
     ~THtmlLiveSpell() override;
 
