@@ -422,6 +422,18 @@ Object.assign(H, {
   addMark(start, end) {
     const r = rangeOf(start, end);
     if (!r || end <= start) return state();
+    drawMark(r);
+    return state();
+  },
+  clearMarks() { clearMarks(); return state(); },
+  rectOf(selector) {
+    const el = doc.querySelector(selector);
+    if (!el) return null;
+    const rect = el.getBoundingClientRect();
+    return [rect.left, rect.top, rect.width, rect.height];
+  }
+});
+function drawMark(r) {
     const layer = marksLayer();
     for (const rect of r.getClientRects()) {
       const m = doc.createElement('div');
@@ -432,14 +444,30 @@ Object.assign(H, {
       layer.appendChild(m);
     }
     markCount++;
-    return state();
+}
+Object.assign(H, {
+  // The speller's marks in one call, in place of those shown: each [start, end, draw] is measured
+  // and, with draw, marked. The answer gives each range's box in the view, null when it has none.
+  setMarks(list) {
+    clearMarks();
+    const boxes = [];
+    for (const [start, end, draw] of list) {
+      const r = end > start ? rangeOf(start, end) : null;
+      const rect = r && r.getBoundingClientRect();
+      boxes.push(rect && rect.width > 0 ? [rect.left, rect.top, rect.right, rect.bottom] : null);
+      if (r && draw) drawMark(r);
+    }
+    return [boxes, state()];
   },
-  clearMarks() { clearMarks(); return state(); },
-  rectOf(selector) {
-    const el = doc.querySelector(selector);
-    if (!el) return null;
-    const rect = el.getBoundingClientRect();
-    return [rect.left, rect.top, rect.width, rect.height];
+  // A selection out of sight is brought to the middle of the view.
+  centerSelection() {
+    const sel = doc.getSelection();
+    if (sel && sel.rangeCount > 0) {
+      const rect = sel.getRangeAt(0).getBoundingClientRect();
+      if (rect.top < 0 || rect.bottom > window.innerHeight)
+        window.scrollBy(0, (rect.top + rect.bottom - window.innerHeight) / 2);
+    }
+    return state();
   }
 });
 window.qrvlHelper = H;

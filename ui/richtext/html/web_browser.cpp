@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRect>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -493,7 +494,7 @@ void TWebBrowserPrivate::onReport(const QString &event, const QString &json)
         if (q->OnSpellRepaint)
             q->OnSpellRepaint();
     }
-    if (event == QLatin1String("repaint") && q->OnSpellRepaint)
+    if ((event == QLatin1String("repaint") || event == QLatin1String("ready")) && q->OnSpellRepaint)
         q->OnSpellRepaint();
 }
 
@@ -596,7 +597,11 @@ bool TWebBrowser::BrowseMode() const
 void TWebBrowser::SetBrowseMode(bool Value)
 {
     d->browseMode = Value;
-    d->call("setBrowse", {Value});
+    // Live spelling shows no marks in a viewed message and lays them again once it is editable.
+    d->call("setBrowse", {Value}, [this](const QVariant &) {
+        if (OnSpellRepaint)
+            OnSpellRepaint();
+    });
 }
 
 bool TWebBrowser::Modified() const
@@ -1172,6 +1177,35 @@ void TWebBrowser::ClearSpellingMarks()
 int TWebBrowser::SpellingMarkCount() const
 {
     return d->live() ? d->state.marks : 0;
+}
+
+void TWebBrowser::CenterSelection()
+{
+    d->call("centerSelection");
+}
+
+void TWebBrowser::SetSpellingMarks(const QList<TSpellingRange> &Ranges,
+                                   std::function<void(const QList<QRect> &)> Done)
+{
+    QJsonArray list;
+    for (const TSpellingRange &r : Ranges)
+        list.append(QJsonArray{r.Start, r.End, r.Draw});
+    QJsonArray args; // braces around one array would copy it instead of nesting it
+    args.append(list);
+    d->call("setMarks", args, [this, Done](const QVariant &v) {
+        // The page measures in its own pixels, which the zoom scales.
+        const qreal zoom = d->page->zoomFactor();
+        QList<QRect> boxes;
+        for (const QVariant &box : v.toList()) {
+            const QVariantList b = box.toList();
+            boxes << (b.size() == 4 ? QRectF(QPointF(b.at(0).toReal(), b.at(1).toReal()) * zoom,
+                                             QPointF(b.at(2).toReal(), b.at(3).toReal()) * zoom)
+                                          .toAlignedRect()
+                                    : QRect());
+        }
+        if (Done)
+            Done(boxes);
+    });
 }
 
 // --- Keyboard and mouse --------------------------------------------------------------------------

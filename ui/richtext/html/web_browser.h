@@ -17,6 +17,7 @@
 #include <memory>
 
 class QCursor;
+class QRect;
 struct TWebBrowserPrivate;
 
 enum TJustify { JustifyNone, JustifyLeft, JustifyCenter, JustifyRight, JustifyFull };
@@ -67,6 +68,8 @@ public:
     int SelLength() const;
     void SetSelLength(int Value);
     void SetSel(int Start, int End);
+    // Scrolls a selection that lies out of sight to the middle of the view.
+    void CenterSelection();
     QString SelText() const;
     void SetSelText(const QString &Value);
     void SelHTML(std::function<void(const QString &HTML)> Done);
@@ -174,11 +177,22 @@ public:
     void AddSpellingMark(int Start, int End);
     void ClearSpellingMarks();
     int SpellingMarkCount() const;
+    // The speller's marks in one call, in place of those shown: every range is measured, and marked
+    // when Draw is set. Done gets each range's box in view coordinates, empty when it has none.
+    struct TSpellingRange
+    {
+        int Start = 0;
+        int End = 0;
+        bool Draw = true;
+    };
+    void SetSpellingMarks(const QList<TSpellingRange> &Ranges,
+                          std::function<void(const QList<QRect> &Boxes)> Done = {});
 
     // --- Events for the owner -------------------------------------------------------------------
     std::function<void()> OnChange;         // the user or a command changed the document
     std::function<void()> OnDisplayChanged; // the selection or the formats at it changed
     std::function<void()> OnScroll;
+    // Also after a new document is ready and after the browse mode was switched.
     std::function<void()> OnSpellRepaint;
     // Key handlers may change the key, or set it to 0 to swallow it.
     std::function<void(int &Key, Qt::KeyboardModifiers Modifiers)> OnKeyDown;

@@ -3,6 +3,8 @@
 #include "app/core/language.h"
 #include "ui/richtext/spelling/parsing_engine.h"
 #include "ui/richtext/spelling/spell.h"
+#include "ui/richtext/spelling/live/dialog_check.h"
+#include "ui/richtext/spelling/live/html_spelling.h"
 #include "ui/richtext/spelling/live/spell_form.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 
@@ -169,6 +171,8 @@ QTextDocument *TREHunSpell::document() const
 
 bool TREHunSpell::isReadOnly() const
 {
+    if (m_html)
+        return m_html->ReadOnly();
     return !m_control || onEditor(m_control, [](auto *e) { return e->isReadOnly(); });
 }
 
@@ -204,7 +208,8 @@ void TREHunSpell::AttachControl(QWidget *AControl)
     m_viewport = nullptr;
     m_active = false;
     m_pendingBlocks.clear();
-    if (!AControl)
+    m_html.reset();
+    if (!AControl || attachHtml(AControl))
         return;
     auto *area = qobject_cast<QAbstractScrollArea *>(AControl);
     if (!qobject_cast<QTextEdit *>(AControl) && !qobject_cast<QPlainTextEdit *>(AControl))
@@ -252,12 +257,16 @@ void TREHunSpell::updateActive()
     m_verdicts.clear();
     if (m_highlighter)
         m_highlighter->rehighlight();
+    if (m_html)
+        m_html->Refresh(true);
 }
 
 void TREHunSpell::RecheckAll()
 {
     m_pendingBlocks.clear();
     m_verdicts.clear(); // the word lists or dictionaries changed
+    if (m_html)
+        m_html->Refresh(true);
     if (m_active && m_highlighter)
         m_highlighter->rehighlight();
 }
@@ -325,6 +334,8 @@ QList<TMisspelling> TREHunSpell::Misspellings(const QTextBlock &ABlock) const
 
 bool TREHunSpell::MisspellingAt(int APosition, int &AStart, int &AEnd, QString &AWord)
 {
+    if (m_html)
+        return m_html->MisspellingAt(APosition, AStart, AEnd, AWord);
     if (!m_active)
         return false;
     const QTextBlock block = document()->findBlock(APosition);
@@ -356,6 +367,8 @@ bool TREHunSpell::MisspellingAt(int APosition, int &AStart, int &AEnd, QString &
 
 bool TREHunSpell::ContextMenu(QPoint AViewportPos)
 {
+    if (m_html)
+        return m_html->ContextMenu(AViewportPos, false);
     if (!m_active || !m_viewport->rect().contains(AViewportPos))
         return false;
     const QTextCursor at = onEditor(m_control, [&](auto *e) { return e->cursorForPosition(AViewportPos); });
@@ -412,97 +425,34 @@ bool TREHunSpell::eventFilter(QObject *AWatched, QEvent *AEvent)
     return QObject::eventFilter(AWatched, AEvent);
 }
 
-void TREHunSpell::replaceWord(int ABlockPosition, TStringParser &AParser, int ALength,
-                              const QString &AReplacement)
-{
-    int p = 0, line = 0;
-    AParser.GetPosition(p, line);
-    // The parser's copy of the line and the document change alike, so the walk goes on behind
-    // the new word.
-    AParser.SelectWord(ALength);
-    AParser.ReplaceWord(AReplacement);
-    QTextCursor c(document());
-    c.setPosition(ABlockPosition + p - 1 - ALength);
-    c.setPosition(ABlockPosition + p - 1, QTextCursor::KeepAnchor);
-    c.insertText(AReplacement);
-}
-
 bool TREHunSpell::CheckSpelling()
 {
+    if (m_html)
+        return m_html->CheckSpelling();
     Cancelled = false;
     QTextDocument *doc = document();
     if (!doc)
         return true;
-    TSpell *checker = Checker();
-    std::unique_ptr<TQRVLSpellFrm> form;
-    TMainParsingEngine &engine = Engine();
-    for (QTextBlock block = doc->firstBlock(); block.isValid() && !Cancelled; block = block.next()) {
-        QString text = block.text();
-        TStringParser parser;
-        parser.Initialize(text);
-        engine.Initialize(&parser, 2);
-        for (QString word = engine.NextWord(&parser); !word.isEmpty() && !Cancelled;
-             word = engine.NextWord(&parser)) {
-            const int length = int(word.size());
-            if (checker->IgnoreList().Contains(word) || checker->GetUserWords().Contains(word))
-                continue;
-            QString replacement = word;
-            if (checker->FindAutoReplace(replacement)) {
-                replaceWord(block.position(), parser, length, replacement);
-                continue;
-            }
-            if (checker->CheckWord(word))
-                continue;
-            if (!form) {
-                form = std::make_unique<TQRVLSpellFrm>(m_control->window());
-                // The dictionaries button leads to the spelling options; the verdicts may change there.
-                form->btnDicts->setEnabled(bool(SpellOptionsOpener));
-                form->OnDictionaries = [this, &form] {
-                    if (SpellOptionsOpener)
-                        SpellOptionsOpener(form.get());
-                    RecheckAll();
-                };
-            }
-            QStringList suggestions;
-            checker->GetDictionaries().GetSuggestions(word, suggestions);
-            form->SetWord(word, suggestions);
-            int p = 0, line = 0;
-            parser.GetPosition(p, line);
-            QTextCursor selection(doc);
-            selection.setPosition(block.position() + p - 1 - length);
-            selection.setPosition(block.position() + p - 1, QTextCursor::KeepAnchor);
-            onEditor(m_control, [&](auto *e) {
-                e->setTextCursor(selection);
-                e->ensureCursorVisible();
-            });
-            const int result = form->exec();
-            replacement = form->CmbText();
-            static const QList<int> actions = {mrNo, mrNoToAll, mrYes, mrYesToAll, mrOk};
-            if (OnSpellAction && actions.contains(result))
-                OnSpellAction(this, word, replacement, int(actions.indexOf(result)));
-            switch (result) {
-            case mrOk:
-                checker->GetUserWords().Add(word);
-                break;
-            case mrNo:
-                break;
-            case mrNoToAll:
-                checker->IgnoreList().Add(word);
-                break;
-            case mrYesToAll:
-                checker->AddAutoReplace(word, replacement);
-                [[fallthrough]];
-            case mrYes:
-                replaceWord(block.position(), parser, length, replacement);
-                break;
-            default:
-                Cancelled = true;
-                break;
-            }
-        }
-    }
-    RecheckAll();
-    return !Cancelled;
+    QList<TCheckLine> lines;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next())
+        lines << TCheckLine{block.position(), block.text()};
+    TCheckTarget target;
+    target.Select = [&](int AStart, int AEnd) {
+        QTextCursor selection(doc);
+        selection.setPosition(AStart);
+        selection.setPosition(AEnd, QTextCursor::KeepAnchor);
+        onEditor(m_control, [&](auto *e) {
+            e->setTextCursor(selection);
+            e->ensureCursorVisible();
+        });
+    };
+    target.Replace = [&](int AStart, int AEnd, const QString &AText) {
+        QTextCursor c(doc);
+        c.setPosition(AStart);
+        c.setPosition(AEnd, QTextCursor::KeepAnchor);
+        c.insertText(AText);
+    };
+    return RunDialogCheck(*this, m_control->window(), lines, target);
 }
 
 void SpellingWordPopup(TSpell *AChecker, QWidget *AControl, QPoint AAt, QString &AWord, int &AResult,

@@ -4,7 +4,8 @@
 // over every misspelt word of the blocks an edit changes, in the blocks' layouts only, so the
 // document, its undo stack and its modified flag are never touched. Blocks without misspelt words
 // that had none before are not touched at all. A right-click on a
-// misspelt word raises OnWordPopup in place of the editor's own menu.
+// misspelt word raises OnWordPopup in place of the editor's own menu. The HTML editor
+// (TWebBrowser in edit mode) is taken too: its marks are laid by THtmlLiveSpell (html_spelling.h).
 
 #include <QHash>
 #include <QObject>
@@ -22,6 +23,8 @@ class TMainParsingEngine;
 class TSpellHighlighter;
 class TQRVLSpellFrm;
 class TStringParser;
+class THtmlLiveSpell;
+class TLiveSpellAdapter;
 
 // A misspelt word of a block: 0-based offset of its first character and the offset just past it.
 struct TMisspelling
@@ -38,9 +41,14 @@ public:
     explicit TREHunSpell(QObject *AParent = nullptr);
     ~TREHunSpell() override;
 
-    // The editor to check (a QTextEdit or QPlainTextEdit; anything else or nullptr detaches).
+    // The editor to check (a QTextEdit, QPlainTextEdit, QLineEdit or TWebBrowser; anything else or
+    // nullptr detaches). A TWebBrowser counts as read-only in browse mode.
     void AttachControl(QWidget *AControl);
     QWidget *Control() const { return m_control; }
+    // The live spelling of an attached HTML editor; null for other editors.
+    THtmlLiveSpell *HtmlSpelling() const;
+    // The live spelling of an attached editor that is no text edit (HTML editor, line edit).
+    TLiveSpellAdapter *Adapter() const { return m_html.get(); }
     void SetLiveSpelling(bool AValue);
     bool LiveSpelling() const { return m_liveSpelling; }
     // Read-only editors show no underlines unless this is on.
@@ -57,7 +65,8 @@ public:
 
     // The misspelt words of a block that the last pass found.
     QList<TMisspelling> Misspellings(const QTextBlock &ABlock) const;
-    // The misspelt word at a document position; false when there is none.
+    // The misspelt word at a document position; false when there is none. For the HTML editor:
+    // among the words its last check found on the shown lines.
     bool MisspellingAt(int APosition, int &AStart, int &AEnd, QString &AWord);
 
     // Control, lower-left corner of the word in screen coordinates, the word (the handler may put
@@ -99,7 +108,10 @@ private:
                         bool &ATypedWordSkipped);
     // AForce: the focus left; otherwise only when the caret left the word being typed.
     void recheckPending(bool AForce = false);
-    void replaceWord(int ABlockPosition, TStringParser &AParser, int ALength, const QString &AReplacement);
+    // Takes a TWebBrowser or a QLineEdit; false for any other control.
+    bool attachHtml(QWidget *AControl);
+    friend class THtmlLiveSpell;
+    friend class TLineEditLiveSpell;
 
     QWidget *m_control = nullptr;
     QWidget *m_viewport = nullptr;
@@ -116,6 +128,7 @@ private:
     QHash<QString, bool> m_verdicts;
     int m_pendingCaret = -1;
     QList<QMetaObject::Connection> m_connections;
+    std::unique_ptr<TLiveSpellAdapter> m_html;
 };
 
 // The default pop-up on a misspelt word: the checker's suggestions, then add to the dictionary

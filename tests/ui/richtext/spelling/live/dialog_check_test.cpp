@@ -9,6 +9,7 @@
 
 #include "en_us_fixture.h"
 #include "spell_test_support.h"
+#include "spelling_user.h"
 #include "tests/common/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -26,50 +27,14 @@
 
 namespace {
 
-// What the user saw on the form for one word, and the selection in the editor at that moment.
-struct Seen
-{
-    QString word;
-    QString firstSuggestion;
-    QString selected;
-};
-
-// Plays the user: whenever the spelling form is open it notes what it shows and presses the next
-// scripted button (optionally after typing a replacement).
-class User : public QObject
+// The user of a text editor, whose selection is read at once.
+class User : public SpellingUser
 {
 public:
-    struct Answer
+    User(QTextEdit *editor, QList<Answer> answers)
+        : SpellingUser([editor] { return editor->textCursor().selectedText(); }, std::move(answers))
     {
-        QPushButton *TQRVLSpellFrm::*button;
-        QString typed;
-    };
-    User(QTextEdit *editor, QList<Answer> answers) : m_editor(editor), m_answers(std::move(answers))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &User::poll);
-        m_timer.start(0);
     }
-    QList<Seen> seen;
-    std::function<void(TQRVLSpellFrm &)> look;
-
-private:
-    void poll()
-    {
-        auto *form = qobject_cast<TQRVLSpellFrm *>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible() || m_answers.isEmpty())
-            return;
-        seen << Seen{form->txtWrongWord->text(), form->CmbText(), m_editor->textCursor().selectedText()};
-        if (look)
-            look(*form);
-        const Answer a = m_answers.takeFirst();
-        if (!a.typed.isNull())
-            form->cmbEdit->setText(a.typed);
-        (form->*a.button)->click();
-    }
-
-    QTextEdit *m_editor;
-    QList<Answer> m_answers;
-    QTimer m_timer;
 };
 
 class DialogCheckTest : public EnUsSpellTest

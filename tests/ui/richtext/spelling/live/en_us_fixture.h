@@ -14,10 +14,10 @@
 
 #include <memory>
 
-class EnUsSpellTest : public ::testing::Test
+// The dictionary set-up on its own, for fixtures that derive from another fixture.
+struct EnUsDictionary
 {
-protected:
-    void SetUp() override
+    void setUpDictionary()
     {
         const QString enUs = QStringLiteral("/usr/share/hunspell/en_US");
         ASSERT_TRUE(m_dir.isValid());
@@ -32,14 +32,22 @@ protected:
         QFile::copy(enUs + ".dic", own + "en_US.dic");
         m_spell = std::make_unique<TSpell>(own);
     }
-    void TearDown() override
+    void tearDownDictionary()
     {
         m_spell.reset();
-        SystemDictFolder = m_savedSystem;
+        if (!m_savedSystem.isNull())
+            SystemDictFolder = m_savedSystem;
         Settings::Options.SpellNotActiveDict = m_savedSetting;
     }
 
     QTemporaryDir m_dir;
     QString m_savedSystem, m_savedSetting;
     std::unique_ptr<TSpell> m_spell;
+};
+
+class EnUsSpellTest : public ::testing::Test, protected EnUsDictionary
+{
+protected:
+    void SetUp() override { setUpDictionary(); }
+    void TearDown() override { tearDownDictionary(); }
 };
