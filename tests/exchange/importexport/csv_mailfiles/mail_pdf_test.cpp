@@ -1,11 +1,16 @@
 #include "exchange/importexport/csv_mailfiles/mail_pdf.h"
 
 #include "app/core/exception.h"
+#include "app/core/progress_status.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 
+#include "tests/exchange/importexport/csv_mailfiles/cancel_at_progress.h"
+
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QUrl>
@@ -29,6 +34,65 @@ void addMessage(TMessageList &List, const QByteArray &Subject, const QByteArray 
                                  "\r\nContent-Type: text/plain\r\n\r\n" + Body + "\r\n");
 }
 
+// A target that a run must leave as it was.
+void writeOldFile(const QString &Path)
+{
+    QFile old(Path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old content");
+}
+
+QByteArray fileContent(const QString &Path)
+{
+    QFile file(Path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Path.toStdString();
+    return file.readAll();
+}
+
+// A picture of Width by Height pixels as PNG, in base64 lines as a message carries it.
+QByteArray pngBase64(int Width, int Height)
+{
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QByteArray lines;
+    const QByteArray encoded = png.toBase64();
+    for (qsizetype i = 0; i < encoded.size(); i += 76)
+        lines += encoded.mid(i, 76) + "\r\n";
+    return lines;
+}
+
+// An HTML message with inline pictures: Html names them, Parts holds the related parts.
+QByteArray relatedMessage(const QByteArray &Subject, const QByteArray &Html, const QByteArray &Parts)
+{
+    return "From: Ann <ann@example.org>\r\nTo: bob@example.org\r\nSubject: " + Subject +
+           "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"rel\"\r\n\r\n"
+           "--rel\r\nContent-Type: text/html; charset=us-ascii\r\n\r\n" +
+           Html + "\r\n" + Parts + "--rel--\r\n";
+}
+
+QByteArray picturePart(const QByteArray &ContentID, int Width, int Height)
+{
+    return "--rel\r\nContent-Type: image/png\r\nContent-Transfer-Encoding: base64\r\nContent-ID: <" + ContentID +
+           ">\r\nContent-Disposition: inline\r\n\r\n" + pngBase64(Width, Height);
+}
+
+// The width and height of each picture pdfimages finds in the file, one-pixel stand-ins left out.
+QList<QSize> picturesIn(const QByteArray &List)
+{
+    QList<QSize> sizes;
+    const QList<QByteArray> lines = List.split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> columns = lines[i].simplified().split(' ');
+        if (columns.size() > 4 && columns[2] == "image" && !(columns[3] == "1" && columns[4] == "1"))
+            sizes.append(QSize(columns[3].toInt(), columns[4].toInt()));
+    }
+    return sizes;
+}
+
 class MailPdfTest : public ::testing::Test
 {
 protected:
@@ -38,7 +102,12 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             GTEST_SKIP() << "poppler-utils is not installed";
     }
-    void TearDown() override { RenderMessageForPrint() = saved; }
+    void TearDown() override
+    {
+        RenderMessageForPrint() = saved;
+        StatusWindowFactory = nullptr;
+        ClearAllStatuses();
+    }
     QTemporaryDir dir;
     std::function<QString(TMessage &)> saved = RenderMessageForPrint();
 };
@@ -62,11 +131,7 @@ TEST_F(MailPdfTest, ThreeMessagesOnePdfWithAPageEach)
 TEST_F(MailPdfTest, FailedRenderKeepsTheOldFile)
 {
     const QString target = dir.filePath(QStringLiteral("old.pdf"));
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old content");
-    }
+    writeOldFile(target);
     TMessageList list(nullptr);
     addMessage(list, "Fine", "x");
     addMessage(list, "Broken one", "y");
@@ -81,9 +146,7 @@ TEST_F(MailPdfTest, FailedRenderKeepsTheOldFile)
     } catch (const Exception &e) {
         EXPECT_EQ(e.message(), QStringLiteral("cannot render\nBroken one"));
     }
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old content");
+    EXPECT_EQ(fileContent(target), "old content");
 }
 
 TEST_F(MailPdfTest, NothingRenderedWritesNoFile)
@@ -123,6 +186,75 @@ TEST_F(MailPdfTest, LocalPicturesAndScriptsStayOut)
         if (columns.size() > 4)
             EXPECT_TRUE(columns[3] == "1" && columns[4] == "1") << lines[i].toStdString();
     }
+}
+
+TEST_F(MailPdfTest, CancelInTheProgressWindowKeepsTheOldFile)
+{
+    struct TCase
+    {
+        int CancelAt; // messages rendered when Cancel is clicked
+        bool OldFile; // a file of that name exists before the run
+    };
+    for (const TCase &c : {TCase{1, true}, TCase{3, true}, TCase{2, false}}) {
+        SCOPED_TRACE(c.CancelAt);
+        const QString target = dir.filePath(QStringLiteral("cancel%1.pdf").arg(c.CancelAt));
+        if (c.OldFile)
+            writeOldFile(target);
+        TMessageList list(nullptr);
+        addMessage(list, "One", "1");
+        addMessage(list, "Two", "2");
+        addMessage(list, "Three", "3");
+        int clicks = 0;
+        CancelAtProgress::Install(c.CancelAt, clicks);
+        OpenStatus(QString(), 1, true);
+        const int result = ExportMessagesToPDF(list, target);
+        CloseStatus();
+        StatusWindowFactory = nullptr;
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(list.Count(), 3 - c.CancelAt);
+        if (c.OldFile)
+            EXPECT_EQ(fileContent(target), "old content");
+        else
+            EXPECT_FALSE(QFile::exists(target));
+        // No temporary file is left beside the target.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.OldFile ? 1 : 0)
+            << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+        QFile::remove(target);
+    }
+}
+
+TEST_F(MailPdfTest, OwnInlinePicturesAreShownByContentID)
+{
+    // The first message shows its own picture (40 by 30). The second names the same content id and
+    // a remote picture but carries no part of that id: it gets neither the first message's picture
+    // nor anything from elsewhere. The third carries a 24 by 16 picture under the same content id
+    // as the first; each message shows its own.
+    TMessageList list(nullptr);
+    list.AddNew()->SetSourceText(relatedMessage(
+        "With picture", "<html><body><p>look</p><img src=\"cid:pic1@example.org\"></body></html>",
+        picturePart("pic1@example.org", 40, 30)));
+    list.AddNew()->SetSourceText(relatedMessage(
+        "Borrowing",
+        "<html><body><p>borrowed</p><img src=\"cid:pic1@example.org\">"
+        "<img src=\"http://127.0.0.1:9/remote.png\"></body></html>",
+        ""));
+    list.AddNew()->SetSourceText(relatedMessage(
+        "Same id", "<html><body><p>again</p><IMG SRC='CID:pic1@example.org'></body></html>",
+        picturePart("pic1@example.org", 24, 16)));
+    const QString target = dir.filePath(QStringLiteral("inline.pdf"));
+    ASSERT_EQ(ExportMessagesToPDF(list, target), 3);
+    const QByteArray text = runTool(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    for (const char *word : {"look", "borrowed", "again"})
+        EXPECT_TRUE(text.contains(word)) << word;
+    const QByteArray images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), target});
+    const QList<QSize> expected{QSize(40, 30), QSize(24, 16)};
+    EXPECT_EQ(picturesIn(images), expected) << images.toStdString();
+    // Page by page: the second page has no picture of its own.
+    const QByteArray second =
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"), QStringLiteral("2"),
+                                              QStringLiteral("-l"), QStringLiteral("2"), target});
+    EXPECT_TRUE(picturesIn(second).isEmpty()) << second.toStdString();
 }
 
 } // namespace
