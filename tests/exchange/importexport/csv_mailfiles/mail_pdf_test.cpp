@@ -5,12 +5,17 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 
+#include "tests/app/utils/web_peers.h"
 #include "tests/exchange/importexport/csv_mailfiles/cancel_at_progress.h"
 #include "tests/exchange/importexport/csv_mailfiles/inline_pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QImage>
 #include <QUrl>
@@ -213,6 +218,43 @@ TEST_F(MailPdfTest, OwnInlinePicturesAreShownByContentID)
         runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"), QStringLiteral("2"),
                                               QStringLiteral("-l"), QStringLiteral("2"), target});
     EXPECT_TRUE(picturesIn(second).isEmpty()) << second.toStdString();
+}
+
+TEST_F(MailPdfTest, NothingIsRequestedFromTheWeb)
+{
+    // Pictures, a script, a style sheet and a background on a web server that would serve them:
+    // the PDF shows the text only, and the server sees no request.
+    WebPeers peers;
+    ASSERT_TRUE(peers.started());
+    QImage image(50, 20, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    peers.putFile(QStringLiteral("remote.png"), png);
+    peers.putFile(QStringLiteral("s.js"), "document.write('ran')");
+    peers.putFile(QStringLiteral("s.css"), "p { color: red }");
+    TMessageList list(nullptr);
+    addMessage(list, "Web", "w");
+    RenderMessageForPrint() = [&](TMessage &) {
+        return QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1\"></head>"
+                              "<body background=\"%2\"><p>unreached</p><img src=\"%2\">"
+                              "<img src=\"%3\"><script src=\"%4\"></script></body></html>")
+            .arg(peers.url(QStringLiteral("/s.css")), peers.url(QStringLiteral("/remote.png")),
+                 peers.url(QStringLiteral("/remote.png?again")), peers.url(QStringLiteral("/s.js")));
+    };
+    const QString target = dir.filePath(QStringLiteral("web.pdf"));
+    ASSERT_EQ(ExportMessagesToPDF(list, target), 1);
+    const QByteArray text = runTool(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains("unreached")) << text.toStdString();
+    EXPECT_FALSE(text.contains("ran"));
+    const QByteArray images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), target});
+    EXPECT_TRUE(picturesIn(images).isEmpty()) << images.toStdString();
+    // The log's own request is the only one it lists: it was read, and nothing else came.
+    const QJsonArray log = peers.log();
+    ASSERT_EQ(log.size(), 1) << QJsonDocument(log).toJson().toStdString();
+    EXPECT_EQ(log[0].toObject().value(QStringLiteral("path")).toString(), QStringLiteral("/__log"));
 }
 
 } // namespace
