@@ -74,26 +74,33 @@ int enabledFieldNamed(const TBaseFieldList &Fields, const QString &Name)
 
 // One new item per row, then each captioned column applied left to right: notes into NotesField,
 // tags, a caption Special takes (returns true), else the field of that name (enabled or made).
+// The fields are worked out once per column before any value is set; the values then go in row
+// by row, so each item is filled while it is at hand.
 template <typename TList, typename TItem, typename FSpecial>
 std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 NotesField,
                                   FSpecial Special)
 {
+    constexpr qint32 TagsColumn = -1;
     std::vector<TItem *> items;
+    items.reserve(Table.Rows.size());
     for (size_t r = 0; r < Table.Rows.size(); ++r)
         items.push_back(List.AddNew());
+    // The columns that take values, with the field id each writes (TagsColumn: the tags).
+    std::vector<std::pair<int, qint32>> targets;
+    const QString tags = LangText(TagsText);
+    const QString notes = LangText(NotesText);
     for (int c = 0; c < Table.ColumnCount(); ++c) {
-        const QString caption = Table.Captions[c];
+        const QString &caption = Table.Captions[c];
         if (caption.isEmpty())
             continue;
-        qint32 idField = NotesField;
-        if (caption == LangText(TagsText)) {
-            for (size_t r = 0; r < items.size(); ++r)
-                items[r]->SetTags(Table.GetCell(int(r), c));
+        if (caption == tags) {
+            targets.emplace_back(c, TagsColumn);
             continue;
         }
         if (Special(caption, c, items))
             continue;
-        if (caption != LangText(NotesText)) {
+        qint32 idField = NotesField;
+        if (caption != notes) {
             int index = enabledFieldNamed(List.Fields(), caption);
             if (index < 0)
                 index = List.Fields().AddField(caption, 0);
@@ -101,8 +108,18 @@ std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 No
                 continue;
             idField = List.Fields().Get(index)->idField();
         }
-        for (size_t r = 0; r < items.size(); ++r)
-            items[r]->SetFieldByID(idField, Table.GetCell(int(r), c));
+        targets.emplace_back(c, idField);
+    }
+    for (size_t r = 0; r < items.size(); ++r) {
+        const QStringList &row = Table.Rows[r];
+        TItem &item = *items[r];
+        for (const auto &[column, idField] : targets) {
+            const QString value = column < row.size() ? row[column] : QString();
+            if (idField == TagsColumn)
+                item.SetTags(value);
+            else
+                item.SetFieldByID(idField, value);
+        }
     }
     return items;
 }

@@ -130,8 +130,10 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
 {
     TCSVTable table;
     Lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    table.Rows.reserve(size_t(Lines.size()));
     for (qsizetype i = 0; i < Lines.size(); ++i) {
-        table.Rows.emplace_back();
+        // Room for as many cells as the rows before had columns, so a row is not moved while it fills.
+        table.Rows.emplace_back().reserve(table.ColumnCount());
         const int r = int(table.Rows.size()) - 1;
         QString line = Lines[i];
         // The first line not yet taken into a row: a quoted value that goes on takes lines from

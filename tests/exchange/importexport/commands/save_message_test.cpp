@@ -2,6 +2,7 @@
 // file holds the message's source or its PDF, and a failed write is not reported as saved.
 
 #include "tests/exchange/importexport/commands/commands_fixture.h"
+#include "tests/exchange/importexport/csv_mailfiles/inline_pictures.h"
 #include "tests/items/english_texts.h"
 
 #include "app/core/language.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -146,6 +149,38 @@ TEST_F(SaveMessage, AFailedWriteKeepsTheOldFileAndIsNotReportedAsSaved)
     EXPECT_NE(messages[0], LangText(6678));
     EXPECT_TRUE(messages[0].contains(u"missing/x.eml")) << messages[0].toStdString();
     EXPECT_FALSE(QFile::exists(saveAnswer));
+}
+
+TEST_F(SaveMessage, AStoredMessageShowsItsInlinePictureInThePdf)
+{
+    // Stored, the picture lives beside the message as an attachment with a content id; the PDF
+    // still finds it by that id.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    using namespace inlinepictures;
+    const QString eml = tmp.filePath(QStringLiteral("picture.eml"));
+    QFile f(eml);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(relatedMessage("Pictured", "<html><body><p>see</p><img src=\"cid:logo@a.example\"></body></html>",
+                           picturePart("logo@a.example", 40, 30)));
+    f.close();
+    ASSERT_EQ(ImportEmlFiles(*fresh, {eml}, 10), 1);
+    TMessageList stored(fresh.get());
+    stored.LoadFromFolder(10, false);
+    TMessage *pictured = nullptr;
+    for (int i = 0; i < stored.Count(); ++i)
+        if (stored.Get(i)->Subject() == u"Pictured")
+            pictured = stored.Get(i);
+    ASSERT_NE(pictured, nullptr);
+    ASSERT_TRUE(pictured->StoredHasAttachments());
+    saveAnswer = tmp.filePath(QStringLiteral("pictured.pdf"));
+    SaveMessageToFile(*pictured);
+    EXPECT_EQ(messages, QStringList({LangText(6678)}));
+    QProcess pdfimages;
+    pdfimages.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), saveAnswer});
+    ASSERT_TRUE(pdfimages.waitForFinished(60000));
+    const QByteArray list = pdfimages.readAllStandardOutput();
+    EXPECT_EQ(picturesIn(list), QList<QSize>({QSize(40, 30)})) << list.toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "items/core/field_definitions.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/pass_entries.h"
+#include "tests/common/test_support.h"
 #include "tests/exchange/importexport/contacts/contacts_fixture.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,72 @@ TEST_F(CSVContactImport, PasswordEntriesFromFile)
             EXPECT_EQ(stored.Get(i)->GetFieldByID(stored.Fields().Get(pin)->idField()), "1234");
         }
     EXPECT_TRUE(bank);
+}
+
+TEST_F(CSVContactImport, SpreadsheetFilesImportAsTheyRead)
+{
+    // Files as spreadsheets save them (tests/fixtures/csv): the delimiter is guessed, the encoding
+    // follows the mark or the bytes, and every value reaches its field.
+    struct TContactValues
+    {
+        QString First, Last, Company, EMail, City, Notes;
+    };
+    struct TCase
+    {
+        const char *File;
+        QChar Delimiter;
+        std::vector<TContactValues> Contacts;
+    };
+    const TCase cases[] = {
+        {"contacts_utf8_bom.csv",
+         u',',
+         {{QStringLiteral("Zo\u00eb"), QStringLiteral("\u0141ukasik"), QStringLiteral("\u00d8rsted, Bergen & Co"),
+           "zoe@example.org", QStringLiteral("Krak\u00f3w"), "Said \"hello\" twice"},
+          {"Hans", QStringLiteral("M\u00fcller"), "", "hans@example.org", QStringLiteral("K\u00f6ln"),
+           "First line\r\nsecond line, with a comma"},
+          {"", "Nakamura", QStringLiteral("K\u014db\u014d"), "", "", ""}}},
+        {"contacts_cp1252_semicolon.csv",
+         u';',
+         {{QStringLiteral("J\u00fcrgen"), QStringLiteral("Wei\u00df"), QStringLiteral("Caf\u00e9 Gr\u00f6\u00dfe"),
+           "j@example.de", QStringLiteral("D\u00fcsseldorf"), QStringLiteral("Stra\u00dfe 5\r\nHinterhaus")},
+          {QStringLiteral("Ren\u00e9e"), "Dupont", QStringLiteral("Cr\u00e8me & Br\u00fbl\u00e9e"), "",
+           QStringLiteral("Besan\u00e7on"), ""}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File);
+        const QStringList lines =
+            ReadCSVLines(qrvltest::sourceDir() + QStringLiteral("/tests/fixtures/csv/") + QLatin1String(c.File));
+        // A tab as the fallback: only a real guess gives the file's delimiter.
+        const QChar delimiter = DetectDelimiter(lines, u'\t');
+        EXPECT_EQ(delimiter, c.Delimiter);
+        const TCSVTable table = ParseCSVLines(lines, delimiter, true);
+        ASSERT_EQ(table.Rows.size(), c.Contacts.size());
+        ASSERT_EQ(table.ColumnCount(), 6) << table.Captions.join(u'|').toStdString();
+        ASSERT_EQ(ImportContactsFromCSVTable(*fresh, table, 0, 0), int(c.Contacts.size()));
+        EXPECT_EQ(asked, 0);
+        auto stored = contacts();
+        stored->LoadAll();
+        const TBaseFieldList &fields = stored->Fields();
+        const int emailAt = fields.IndexOfFieldByName(QStringLiteral("E-mail"));
+        const int cityAt = fields.IndexOfFieldByName(QStringLiteral("City"));
+        ASSERT_GE(emailAt, 0);
+        ASSERT_GE(cityAt, 0);
+        const qint32 email = fields.Get(emailAt)->idField();
+        const qint32 city = fields.Get(cityAt)->idField();
+        for (const TContactValues &expected : c.Contacts) {
+            SCOPED_TRACE(expected.Last.toStdString());
+            TContact *found = nullptr;
+            for (int i = 0; i < stored->Count(); ++i)
+                if (stored->Get(i)->GetFieldByID(2) == expected.Last)
+                    found = stored->Get(i);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->GetFieldByID(1), expected.First);
+            EXPECT_EQ(found->GetFieldByID(21), expected.Company);
+            EXPECT_EQ(found->GetFieldByID(email), expected.EMail);
+            EXPECT_EQ(found->GetFieldByID(city), expected.City);
+            EXPECT_EQ(found->GetFieldByID(ContactNotesFieldID), expected.Notes);
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "exchange/importexport/csv_mailfiles/mail_files.h"
 
+#include "app/core/progress_status.h"
 #include "exchange/importexport/contacts/contact_exchange.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "tests/exchange/importexport/csv_mailfiles/cancel_at_progress.h"
 #include "tests/items/fresh_database.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,32 @@ TEST_F(MailFilesTest, UnreadableFileStoresNothingOfTheRun)
     const QString good = writeFile(QStringLiteral("a.eml"), Simple);
     EXPECT_THROW(ImportEmlFiles(*fresh, {good, tmp.filePath(QStringLiteral("missing.eml"))}, 23), Exception);
     EXPECT_EQ(folder(23)->Count(), 0);
+}
+
+TEST_F(MailFilesTest, CancelInTheProgressWindowStoresNothingOfTheRun)
+{
+    const QStringList files{writeFile(QStringLiteral("a.eml"), Simple),
+                            writeFile(QStringLiteral("b.eml"), Simple),
+                            writeFile(QStringLiteral("c.eml"), Simple)};
+    struct TCase
+    {
+        int CancelAt; // files stored when Cancel is clicked; beyond the count: never
+        int Result;
+        int Stored;
+    };
+    for (const TCase &c : {TCase{1, -1, 0}, TCase{3, -1, 0}, TCase{99, 3, 3}}) {
+        SCOPED_TRACE(c.CancelAt);
+        int clicks = 0;
+        CancelAtProgress::Install(c.CancelAt, clicks);
+        OpenStatus(QString(), 1, true);
+        int result = 0;
+        EXPECT_NO_THROW(result = ImportEmlFiles(*fresh, files, 23));
+        CloseStatus();
+        StatusWindowFactory = nullptr;
+        EXPECT_EQ(clicks, c.CancelAt <= files.size() ? 1 : 0);
+        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(folder(23)->Count(), c.Stored);
+    }
 }
 
 TEST_F(MailFilesTest, SaveAsEmlAndFileTitle)

@@ -146,7 +146,7 @@ TEST_F(SelectionDialogs, ContactVariant)
         qrvltest::onNextModal<TNotesSelectDialog>([&](TNotesSelectDialog *dialog) {
             EXPECT_FALSE(dialog->AllAllRB->isVisible());
             EXPECT_EQ(dialog->AllRB->isChecked(), !c.multiple);
-            EXPECT_EQ(dialog->AllRB->text(), QLatin1String("All contacts"));
+            EXPECT_EQ(dialog->AllRB->text(), QLatin1String("All entries"));
             EXPECT_EQ(dialog->AllLeafsCB->text(), QLatin1String("Contact groups too"));
             EXPECT_TRUE(dialog->AllLeafsCB->isEnabled());
             if (!c.multiple)
