@@ -2,7 +2,8 @@
 """Writes a small Outlook personal folders file (Unicode layout, no encoding) for the import tests.
 
 The file holds a message store, the name-to-id map, the root folder and below "Top of Personal
-Folders" one folder of each kind: Inbox (a mail with two recipients and an attachment), Contacts
+Folders" one folder of each kind: Inbox (a mail with two recipients and an attachment), Drafts
+(an unsent mail without transport headers: To, Cc and Bcc only in its recipient table), Contacts
 (a contact with a photo), Calendar (a weekly appointment with its recurrence pattern), Tasks (a
 task), Notes (a note) and Deleted Items. Everything fits in one allocation map, every node's data
 in one block, so the layout stays simple: header, allocation map pages, data blocks, then the
@@ -48,6 +49,8 @@ NOTE_BODY = "Shopping\r\nMilk and bread"
 MAIL_SUBJECT = "Quarterly report"
 MAIL_BODY = "Please find the report attached.\r\n"
 MAIL_ATTACHMENT = ("report.txt", b"Revenue: 42\n")
+DRAFT_SUBJECT = "Budget draft"
+DRAFT_BODY = "Numbers to follow.\r\n"
 
 # ---------------------------------------------------------------------------------------------
 # Checksums and small encoders.
@@ -591,6 +594,7 @@ class Builder:
 def populate(b, damaged_keywords=False):
     root, ipm = NID_ROOT_FOLDER, 0x8022
     inbox, contacts, calendar, tasks, notes, deleted = 0x8062, 0x8082, 0x80A2, 0x80C2, 0x80E2, 0x8042
+    drafts = 0x8102
     b.folder(root, "", "", root)
     b.folder(ipm, "Top of Personal Folders", "", root)
     b.folder(deleted, "Deleted Items", "", ipm)
@@ -599,6 +603,7 @@ def populate(b, damaged_keywords=False):
     b.folder(calendar, "Calendar", "IPF.Appointment", ipm)
     b.folder(tasks, "Tasks", "IPF.Task", ipm)
     b.folder(notes, "Notes", "IPF.StickyNote", ipm)
+    b.folder(drafts, "Drafts", "IPF.Note", ipm)
 
     n = b.named
     c = CONTACT
@@ -657,6 +662,15 @@ def populate(b, damaged_keywords=False):
         (PR_DISPLAY_TO, "Alan Turing"), (PR_TRANSPORT_HEADERS, headers),
     ], recipients=[(1, "Alan Turing", "alan@example.org"), (2, "Grace Hopper", "grace@example.org")],
         attachments=[{"name": MAIL_ATTACHMENT[0], "mime": "text/plain", "data": MAIL_ATTACHMENT[1]}])
+
+    # Never submitted nor delivered: no transport headers and no times but its last change.
+    b.message(drafts, [
+        (PR_MESSAGE_CLASS, "IPM.Note"), (PR_SUBJECT, DRAFT_SUBJECT), (PR_BODY, DRAFT_BODY),
+        (PR_IMPORTANCE, 1),
+        (PR_SENDER_NAME, sender[0]), (PR_SENDER_EMAIL, sender[1]), (PR_SENDER_ADDRTYPE, "SMTP"),
+        (PR_DISPLAY_TO, "Alan Turing"),
+    ], recipients=[(1, "Alan Turing", "alan@example.org"), (2, "Grace Hopper", "grace@example.org"),
+                   (3, "Eve Quiet", "eve@example.org")])
 
 
 def main(argv):
