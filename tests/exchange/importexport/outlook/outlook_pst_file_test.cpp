@@ -251,6 +251,17 @@ TEST_F(OutlookPstFile, FolderListStartsAtTheTopOfTheUsersFolders)
             Expected.insert(1, QStringLiteral("\\Deleted Items\\"));
         EXPECT_EQ(Paths, Expected) << WithDeleted;
     }
+
+    // A store entry that names a message, not a folder: the list falls back to the file's root.
+    const QString Misdirected =
+        MakeFile(QStringLiteral("misdirected.pst"), {QStringLiteral("--subtree-entry-to-message")});
+    auto Other = OpenOutlookDataFile(Misdirected);
+    EXPECT_EQ(Other->TopFolder()->Name(), Other->RootFolder()->Name());
+    TFolderList List;
+    List.Load(*Other, true);
+    ASSERT_GE(List.Count(), 3);
+    EXPECT_EQ(List.Get(1).Path(), QStringLiteral("\\Top of Personal Folders\\"));
+    EXPECT_EQ(List.Get(2).Path(), QStringLiteral("\\Top of Personal Folders\\Deleted Items\\"));
 }
 
 // Two independent readers of the format export the file's items: what they write out shows the
@@ -494,8 +505,16 @@ TEST_F(OutlookPstFileMail, ImportWithMailStoresEveryKindAndTheMailReadsBack)
     EXPECT_EQ(Draft.Subject(), QStringLiteral("Budget draft"));
     EXPECT_EQ(Draft.FromAddress(), QStringLiteral("ada@example.org"));
     EXPECT_EQ(Draft.RecipientAddresses(), QStringLiteral("alan@example.org"));
-    EXPECT_TRUE(Draft.CC().contains(QStringLiteral("grace@example.org"))) << Draft.CC().toStdString();
-    EXPECT_TRUE(Draft.BCC().contains(QStringLiteral("eve@example.org"))) << Draft.BCC().toStdString();
+    const struct
+    {
+        QString stored;
+        const char *name, *address;
+    } Addressees[] = {{Draft.CC(), "Grace Hopper", "grace@example.org"},
+                      {Draft.BCC(), "Eve Quiet", "eve@example.org"}};
+    for (const auto &A : Addressees) {
+        EXPECT_TRUE(A.stored.contains(QLatin1String(A.name))) << A.stored.toStdString();
+        EXPECT_TRUE(A.stored.contains(QLatin1String(A.address))) << A.stored.toStdString();
+    }
     EXPECT_FALSE(Draft.SourceFull().contains("Received:"));
     EXPECT_EQ(Utc(Draft.Created()), QDateTime(QDate(2030, 12, 1), QTime(8, 0), Qt::UTC));
     EXPECT_EQ(Draft.BodyText().trimmed(), QStringLiteral("Numbers to follow."));

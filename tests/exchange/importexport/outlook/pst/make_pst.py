@@ -9,10 +9,11 @@ task), Notes (a note) and Deleted Items. Everything fits in one allocation map, 
 in one block, so the layout stays simple: header, allocation map pages, data blocks, then the
 two B-trees.
 
-Usage: make_pst.py [--damaged-keywords] OUTPUT_FILE
+Usage: make_pst.py [--damaged-keywords] [--subtree-entry-to-message] OUTPUT_FILE
 
 --damaged-keywords writes the contact's keyword list with an element offset past the value's end,
-as a damaged file may hold it.
+as a damaged file may hold it. --subtree-entry-to-message points the store's entry of the top
+folder at a message instead.
 """
 
 import binascii
@@ -485,6 +486,7 @@ class Builder:
         self.names = NameMap()
         self.next_message = 0x10000
         self.folders = {}  # nid -> dict
+        self.subtree_entry_node = None  # the IPM subtree entry's node, when not the subtree's own
 
     def named(self, set_guid_bytes, key, ptype):
         return self.names.tag(set_guid_bytes, key, ptype)
@@ -548,7 +550,7 @@ class Builder:
             (0x0FF90102, STORE_UID),
             (PR_DISPLAY_NAME, "Personal Folders"),
             (0x35DF0003, 0x89),
-            (0x35E00102, entry_id(ipm)),
+            (0x35E00102, entry_id(self.subtree_entry_node or ipm)),
             (0x35E30102, entry_id(wastebasket)),
         ]))
 
@@ -678,10 +680,15 @@ def main(argv):
     damaged = "--damaged-keywords" in args
     if damaged:
         args.remove("--damaged-keywords")
+    misdirected = "--subtree-entry-to-message" in args
+    if misdirected:
+        args.remove("--subtree-entry-to-message")
     if len(args) != 1:
         sys.stderr.write(__doc__)
         return 2
     builder = Builder()
+    if misdirected:
+        builder.subtree_entry_node = (0x10000 << 5) | 0x04  # the first message written
     populate(builder, damaged)
     builder.build(args[0])
     return 0

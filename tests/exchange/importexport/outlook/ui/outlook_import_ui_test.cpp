@@ -278,6 +278,7 @@ TEST_F(OutlookImportUi, MenuRowImportsTheSampleFileWithItsMailIntoTheChosenAccou
             D->AccountsCB->setCurrentIndex(D->AccountsCB->findText(QStringLiteral("Work")));
             D->FromDateDTP->setDate(QDate(2031, 1, 1));
             D->ToDateDTP->setDate(QDate(2031, 1, 31));
+            qrvltest::saveScreenshot(D, QStringLiteral("outlook_import_options_sample_file"));
             QTest::mouseClick(D->OKBtn, Qt::LeftButton);
         },
         &Shown);
