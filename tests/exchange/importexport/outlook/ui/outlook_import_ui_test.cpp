@@ -262,14 +262,13 @@ TEST_F(OutlookImportUi, MenuRowImportsTheSampleFileWithItsMailIntoTheChosenAccou
             Account[QLatin1String(Name)] = One->idAccount();
         }
     }
-    // The file's contact names two groups: the database's owner may add them.
-    const bool CategoriesWereReadOnly = CategoriesReadOnly;
-    CategoriesReadOnly = false;
-
     QMenu File;
     QWidget Owner;
     QAction *Row = OutlookImportRow(File, Owner);
     ASSERT_NE(Row, nullptr);
+    // The file's contact names two groups: the database's owner may add them.
+    const bool CategoriesWereReadOnly = CategoriesReadOnly;
+    CategoriesReadOnly = false;
     openAnswer = {Sample};
     int Shown = 0;
     qrvltest::onNextModal<TExpImpDialog>(
