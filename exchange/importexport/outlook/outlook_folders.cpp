@@ -30,7 +30,7 @@ QString TFolder::FullName() const
 void TFolderList::Load(const IOutlookStore &Store, bool LoadDeletedItems)
 {
     m_folders.clear();
-    auto Top = std::make_unique<TFolder>(Store.RootFolder(), nullptr);
+    auto Top = std::make_unique<TFolder>(Store.TopFolder(), nullptr);
     TFolder *TopFolder = Top.get();
     m_folders.push_back(std::move(Top));
     IOutlookFolder &Root = TopFolder->Folder();

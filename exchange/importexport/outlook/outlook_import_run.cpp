@@ -75,14 +75,14 @@ void ImportEvents(const TFolderList &All, TDB &DB, TDateTime FromDate, TDateTime
     TTaskList Events(&DB, false);
     TCategoryList Categories(&DB);
     Categories.Load({ctCategory});
+    // The range is judged before the item is mapped: mapping adds the item's category to the
+    // list, and an event left out must not leave a new category behind.
     ForEachMessage(All, TOutlookItemType::itAppointment, [&](const IOutlookMessage &M) {
+        if (FromDate >= PropAsLocalTime(M.NamedProp(npAppointmentEnd)) ||
+            ToDate <= PropAsLocalTime(M.NamedProp(npAppointmentStart)))
+            return;
         ImportOutlookAppointment(M, *Events.AddNew(), Categories);
     });
-    for (int i = Events.Count() - 1; i >= 0; --i) {
-        const auto *Event = static_cast<TTask *>(Events.Get(i));
-        if (FromDate >= Event->EndTime() || ToDate <= Event->StartTime())
-            Events.Delete(i);
-    }
     StoreWithRules<TTask>(Events, Categories, DB);
 }
 

@@ -463,6 +463,33 @@ public:
             Fail(m_file->Name, Error.Text());
         return std::make_unique<PffFolder>(m_file, ItemPtr(Raw));
     }
+    std::unique_ptr<IOutlookFolder> TopFolder() const override
+    {
+        PffError Error;
+        libpff_item_t *RawStore = nullptr;
+        const int HasStore = libpff_file_get_message_store(m_file->File, &RawStore, &Error);
+        if (HasStore == -1)
+            Fail(m_file->Name, Error.Text());
+        if (HasStore != 1)
+            return RootFolder();
+        const ItemPtr MessageStore(RawStore);
+        const QByteArray Entry = PropAsBinary(ItemProp(*m_file, MessageStore.get(), PR_IPM_SUBTREE_ENTRYID));
+        // A store's entry identifier: flags (4 bytes), the store's UID (16), the node id (4).
+        enum : int { EntrySize = 24, NodeIdAt = 20 };
+        enum : quint32 { NodeTypeMask = 0x1F, NodeTypeFolder = 0x02 };
+        if (Entry.size() != EntrySize)
+            return RootFolder();
+        const quint32 Node = qFromLittleEndian<quint32>(Entry.constData() + NodeIdAt);
+        if ((Node & NodeTypeMask) != NodeTypeFolder)
+            return RootFolder();
+        libpff_item_t *Raw = nullptr;
+        const int Found = libpff_file_get_item_by_identifier(m_file->File, Node, &Raw, &Error);
+        if (Found == -1)
+            Fail(m_file->Name, Error.Text());
+        if (Found != 1)
+            return RootFolder();
+        return std::make_unique<PffFolder>(m_file, ItemPtr(Raw));
+    }
 
 private:
     std::shared_ptr<FileHandle> m_file;

@@ -159,6 +159,7 @@ enum : quint32 {
     PR_DISPLAY_NAME_W = 0x3001001F,
     PR_CONTAINER_CLASS_W = 0x3613001F,
     PR_ATTR_HIDDEN = 0x10F4000B,
+    PR_IPM_SUBTREE_ENTRYID = 0x35E00102,
     PR_CLIENT_SUBMIT_TIME = 0x00390040,
     PR_SENT_REPRESENTING_NAME_W = 0x0042001F,
     PR_SENT_REPRESENTING_EMAIL_ADDRESS_W = 0x0065001F,
@@ -237,7 +238,11 @@ class IOutlookStore
 public:
     virtual ~IOutlookStore() = default;
     virtual QString FileName() const = 0;
+    // The file's own root: above the folders a user sees, beside hidden search and view trees.
     virtual std::unique_ptr<IOutlookFolder> RootFolder() const = 0;
+    // The top of the folders a user sees (the store's IPM subtree, "Top of Personal Folders"):
+    // where folder lists and paths start. A store without such a subtree gives its root.
+    virtual std::unique_ptr<IOutlookFolder> TopFolder() const { return RootFolder(); }
 };
 
 // Opens a .pst or .ost file read-only. Raises EOutlookFileError naming the file: text 1737 when it

@@ -3,10 +3,12 @@
 #include "exchange/importexport/outlook/outlook_import_run.h"
 #include "tests/exchange/importexport/outlook/cancelling_window.h"
 #include "tests/exchange/importexport/outlook/memory_store.h"
+#include "tests/exchange/importexport/outlook/stored_items.h"
 
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "db/database.h"
+#include "items/core/categories.h"
 #include "items/modules/contacts.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -98,15 +100,8 @@ protected:
     };
     Count Counts()
     {
-        TContactList Contacts(fresh.get(), false, false, false);
-        Contacts.LoadAll();
-        TTaskList Events(fresh.get(), false);
-        Events.LoadAll();
-        TToDoList ToDos(fresh.get(), false);
-        ToDos.LoadAll();
-        TNoteList Notes(fresh.get());
-        Notes.LoadAll();
-        return {Contacts.Count(), Events.Count(), ToDos.Count(), Notes.Count()};
+        const StoredItems Stored(fresh.get());
+        return {Stored.Contacts.Count(), Stored.Events.Count(), Stored.ToDos.Count(), Stored.Notes.Count()};
     }
     bool Run(const IOutlookStore &Store, int Flags = AllKinds)
     {
@@ -138,6 +133,46 @@ TEST_F(OutlookImportRun, TakesEveryKindFromEveryFolderAndKeepsEventsInTheRange)
     // No duplicate detection: a second run adds the items again.
     EXPECT_TRUE(Run(Store, OutlookContacts));
     EXPECT_EQ(Counts().contacts, m_before.contacts + 4);
+}
+
+// Mapping an event adds its category: events the range leaves out must add none.
+TEST_F(OutlookImportRun, OnlyEventsInTheRangeMakeCategories)
+{
+    const auto Categorised = [](const char *Subject, const QDateTime &Start, const QDateTime &End,
+                                const char *Category) {
+        auto M = Event(QLatin1String(Subject), Start, End);
+        M->Set(npCategories, TOutlookValue::TextList({QLatin1String(Category)}));
+        return M;
+    };
+    auto Calendar = std::make_shared<MemoryFolder>("Calendar");
+    Calendar->Add(Categorised("In", Utc(2031, 1, 10, 9), Utc(2031, 1, 10, 10), "Inside the range"))
+        .Add(Categorised("Before", Utc(2030, 6, 1, 9), Utc(2030, 6, 1, 10), "Before the range"))
+        .Add(Categorised("After", Utc(2031, 3, 1, 9), Utc(2031, 3, 1, 10), "After the range"));
+    auto Top = std::make_shared<MemoryFolder>("Top of Personal Folders");
+    Top->AddFolder(Calendar);
+    MemoryStore Store(Top);
+    ASSERT_TRUE(Run(Store, OutlookEvents));
+
+    TCategoryList Categories(fresh.get());
+    Categories.Load();
+    QStringList Names;
+    for (int i = 0; i < Categories.Count(); ++i)
+        Names << Categories.Get(i)->Name();
+    EXPECT_TRUE(Names.contains("Inside the range")) << Names.join(", ").toStdString();
+    EXPECT_FALSE(Names.contains("Before the range")) << Names.join(", ").toStdString();
+    EXPECT_FALSE(Names.contains("After the range")) << Names.join(", ").toStdString();
+
+    TTaskList Events(fresh.get(), false);
+    Events.LoadAll();
+    ASSERT_EQ(Events.Count(), m_before.events + 1);
+    TTask *In = nullptr;
+    for (int i = 0; i < Events.Count(); ++i)
+        if (Events.Get(i)->Subject() == QLatin1String("In"))
+            In = static_cast<TTask *>(Events.Get(i));
+    ASSERT_NE(In, nullptr);
+    const TCategory *Its = Categories.FindCategory(In->Category().idCategory());
+    ASSERT_NE(Its, nullptr);
+    EXPECT_EQ(Its->Name(), QStringLiteral("Inside the range"));
 }
 
 TEST_F(OutlookImportRun, CancelOrFailureLeavesNothingOfTheRun)

@@ -2,16 +2,18 @@
 """Writes a small Outlook personal folders file (Unicode layout, no encoding) for the import tests.
 
 The file holds a message store, the name-to-id map, the root folder and below "Top of Personal
-Folders" one folder of each kind: Inbox (a mail with two recipients and an attachment), Contacts
+Folders" one folder of each kind: Inbox (a mail with two recipients and an attachment), Drafts
+(an unsent mail without transport headers: To, Cc and Bcc only in its recipient table), Contacts
 (a contact with a photo), Calendar (a weekly appointment with its recurrence pattern), Tasks (a
 task), Notes (a note) and Deleted Items. Everything fits in one allocation map, every node's data
 in one block, so the layout stays simple: header, allocation map pages, data blocks, then the
 two B-trees.
 
-Usage: make_pst.py [--damaged-keywords] OUTPUT_FILE
+Usage: make_pst.py [--damaged-keywords] [--subtree-entry-to-message] OUTPUT_FILE
 
 --damaged-keywords writes the contact's keyword list with an element offset past the value's end,
-as a damaged file may hold it.
+as a damaged file may hold it. --subtree-entry-to-message points the store's entry of the top
+folder at a message instead.
 """
 
 import binascii
@@ -48,6 +50,8 @@ NOTE_BODY = "Shopping\r\nMilk and bread"
 MAIL_SUBJECT = "Quarterly report"
 MAIL_BODY = "Please find the report attached.\r\n"
 MAIL_ATTACHMENT = ("report.txt", b"Revenue: 42\n")
+DRAFT_SUBJECT = "Budget draft"
+DRAFT_BODY = "Numbers to follow.\r\n"
 
 # ---------------------------------------------------------------------------------------------
 # Checksums and small encoders.
@@ -482,6 +486,7 @@ class Builder:
         self.names = NameMap()
         self.next_message = 0x10000
         self.folders = {}  # nid -> dict
+        self.subtree_entry_node = None  # the IPM subtree entry's node, when not the subtree's own
 
     def named(self, set_guid_bytes, key, ptype):
         return self.names.tag(set_guid_bytes, key, ptype)
@@ -545,7 +550,7 @@ class Builder:
             (0x0FF90102, STORE_UID),
             (PR_DISPLAY_NAME, "Personal Folders"),
             (0x35DF0003, 0x89),
-            (0x35E00102, entry_id(ipm)),
+            (0x35E00102, entry_id(self.subtree_entry_node or ipm)),
             (0x35E30102, entry_id(wastebasket)),
         ]))
 
@@ -591,6 +596,7 @@ class Builder:
 def populate(b, damaged_keywords=False):
     root, ipm = NID_ROOT_FOLDER, 0x8022
     inbox, contacts, calendar, tasks, notes, deleted = 0x8062, 0x8082, 0x80A2, 0x80C2, 0x80E2, 0x8042
+    drafts = 0x8102
     b.folder(root, "", "", root)
     b.folder(ipm, "Top of Personal Folders", "", root)
     b.folder(deleted, "Deleted Items", "", ipm)
@@ -599,6 +605,7 @@ def populate(b, damaged_keywords=False):
     b.folder(calendar, "Calendar", "IPF.Appointment", ipm)
     b.folder(tasks, "Tasks", "IPF.Task", ipm)
     b.folder(notes, "Notes", "IPF.StickyNote", ipm)
+    b.folder(drafts, "Drafts", "IPF.Note", ipm)
 
     n = b.named
     c = CONTACT
@@ -658,16 +665,30 @@ def populate(b, damaged_keywords=False):
     ], recipients=[(1, "Alan Turing", "alan@example.org"), (2, "Grace Hopper", "grace@example.org")],
         attachments=[{"name": MAIL_ATTACHMENT[0], "mime": "text/plain", "data": MAIL_ATTACHMENT[1]}])
 
+    # Never submitted nor delivered: no transport headers and no times but its last change.
+    b.message(drafts, [
+        (PR_MESSAGE_CLASS, "IPM.Note"), (PR_SUBJECT, DRAFT_SUBJECT), (PR_BODY, DRAFT_BODY),
+        (PR_IMPORTANCE, 1),
+        (PR_SENDER_NAME, sender[0]), (PR_SENDER_EMAIL, sender[1]), (PR_SENDER_ADDRTYPE, "SMTP"),
+        (PR_DISPLAY_TO, "Alan Turing"),
+    ], recipients=[(1, "Alan Turing", "alan@example.org"), (2, "Grace Hopper", "grace@example.org"),
+                   (3, "Eve Quiet", "eve@example.org")])
+
 
 def main(argv):
     args = argv[1:]
     damaged = "--damaged-keywords" in args
     if damaged:
         args.remove("--damaged-keywords")
+    misdirected = "--subtree-entry-to-message" in args
+    if misdirected:
+        args.remove("--subtree-entry-to-message")
     if len(args) != 1:
         sys.stderr.write(__doc__)
         return 2
     builder = Builder()
+    if misdirected:
+        builder.subtree_entry_node = (0x10000 << 5) | 0x04  # the first message written
     populate(builder, damaged)
     builder.build(args[0])
     return 0

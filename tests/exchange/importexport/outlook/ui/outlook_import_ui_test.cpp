@@ -7,11 +7,16 @@
 #include "exchange/importexport/outlook/outlook_import_run.h"
 #include "tests/common/screenshot.h"
 #include "tests/exchange/importexport/commands/commands_fixture.h"
+#include "tests/exchange/importexport/outlook/sample_file.h"
+#include "tests/exchange/importexport/outlook/stored_items.h"
 #include "tests/ui/common/modal_helper.h"
 
 #include "app/core/language.h"
+#include "db/database.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
+#include "mail/model/mail_folders.h"
+#include "mail/model/message_list.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +34,15 @@
 namespace {
 
 using OutlookImportUi = CommandsTest;
+
+// The File menu with its Import submenu and the Outlook row's command: the row, null without one.
+QAction *OutlookImportRow(QMenu &File, QWidget &Owner)
+{
+    AttachImportExportMenus(&File, nullptr, nullptr);
+    if (!RegisterOutlookImportCommand(&File, &Owner))
+        return nullptr;
+    return File.findChild<QAction *>(QStringLiteral("FileImpOutlMI"));
+}
 
 TEST_F(OutlookImportUi, DialogShowsItsTextsAndEnablesOKAndDatesByTheKinds)
 {
@@ -164,10 +178,8 @@ TEST_F(OutlookImportUi, TheChosenAccountOfTheDatabaseComesBackOnOK)
 TEST_F(OutlookImportUi, MenuRowRunsTheCommandAndAnUnreadableFileIsReportedWithNothingImported)
 {
     QMenu File;
-    AttachImportExportMenus(&File, nullptr, nullptr);
     QWidget Owner;
-    ASSERT_TRUE(RegisterOutlookImportCommand(&File, &Owner));
-    QAction *Row = File.findChild<QAction *>(QStringLiteral("FileImpOutlMI"));
+    QAction *Row = OutlookImportRow(File, Owner);
     ASSERT_NE(Row, nullptr);
     QMenu *Import = File.findChild<QMenu *>(QStringLiteral("FileImpMI"));
     ASSERT_NE(Import, nullptr);
@@ -206,6 +218,105 @@ TEST_F(OutlookImportUi, MenuRowRunsTheCommandAndAnUnreadableFileIsReportedWithNo
             << messages.first().toStdString();
         EXPECT_TRUE(messages.first().endsWith(LangText(1738)));
     }
+}
+
+// The subjects of the mail in an account's folder at Path ("\Inbox").
+QStringList SubjectsIn(TDB &DB, qint32 idAccount, const QString &Path)
+{
+    TMailAccountList Accounts(&DB);
+    Accounts.Load(idAccount, true);
+    Accounts.LoadFolders();
+    QStringList Subjects;
+    if (Accounts.Count() == 0)
+        return Subjects;
+    TMailFolder *Folder = Accounts.Get(0)->FindFolder(Path, u'\\', false, QString(), nullptr);
+    if (!Folder)
+        return Subjects;
+    TMessageList Messages(&DB);
+    Messages.LoadFromFolder(qint32(Folder->idItem()), false);
+    for (int i = 0; i < Messages.Count(); ++i)
+        Subjects << Messages.Get(i)->Subject();
+    return Subjects;
+}
+
+// As a new user would: File > Import > Outlook, the sample file picked, the options answered with
+// mail on into the account chosen and the range around the file's events; every kind is stored.
+TEST_F(OutlookImportUi, MenuRowImportsTheSampleFileWithItsMailIntoTheChosenAccount)
+{
+    const QString Python = SampleFilePython();
+    if (Python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    QTemporaryDir Dir;
+    const QString Sample = Dir.filePath(QStringLiteral("sample.pst"));
+    QByteArray Output;
+    ASSERT_EQ(WriteSampleFile(Python, Sample, {}, &Output), 0) << Output.toStdString();
+    std::map<QString, qint32> Account;
+    {
+        TMailAccountList Accounts(fresh.get());
+        for (const char *Name : {"Home", "Work"}) {
+            TMailAccount *One = Accounts.AddNew();
+            One->SetName(QLatin1String(Name));
+            One->CreateDefaultFolders();
+            One->Store(false);
+            One->StoreFolders(false);
+            Account[QLatin1String(Name)] = One->idAccount();
+        }
+    }
+    QMenu File;
+    QWidget Owner;
+    QAction *Row = OutlookImportRow(File, Owner);
+    ASSERT_NE(Row, nullptr);
+    // The file's contact names two groups: the database's owner may add them.
+    const bool CategoriesWereReadOnly = CategoriesReadOnly;
+    CategoriesReadOnly = false;
+    openAnswer = {Sample};
+    int Shown = 0;
+    qrvltest::onNextModal<TExpImpDialog>(
+        [](TExpImpDialog *D) {
+            EXPECT_TRUE(D->MessagesCB->isChecked()) << "mail is on when there is an account";
+            D->AccountsCB->setCurrentIndex(D->AccountsCB->findText(QStringLiteral("Work")));
+            D->FromDateDTP->setDate(QDate(2031, 1, 1));
+            D->ToDateDTP->setDate(QDate(2031, 1, 31));
+            qrvltest::saveScreenshot(D, QStringLiteral("outlook_import_options_sample_file"));
+            QTest::mouseClick(D->OKBtn, Qt::LeftButton);
+        },
+        &Shown);
+    Row->trigger();
+    CategoriesReadOnly = CategoriesWereReadOnly;
+    EXPECT_EQ(Shown, 1);
+    EXPECT_EQ(messages, QStringList{LangText(1704)});
+
+    EXPECT_EQ(SubjectsIn(*fresh, Account["Work"], QStringLiteral("\\Inbox")),
+              QStringList{QStringLiteral("Quarterly report")});
+    EXPECT_EQ(SubjectsIn(*fresh, Account["Work"], QStringLiteral("\\Drafts")),
+              QStringList{QStringLiteral("Budget draft")});
+    EXPECT_TRUE(SubjectsIn(*fresh, Account["Home"], QStringLiteral("\\Inbox")).isEmpty())
+        << "only the chosen account gets the mail";
+
+    const auto Names = [](int Count, auto At) {
+        QStringList Out;
+        for (int i = 0; i < Count; ++i)
+            Out << At(i);
+        return Out;
+    };
+    StoredItems Stored(fresh.get());
+    TContactList &Contacts = Stored.Contacts;
+    TTaskList &Events = Stored.Events;
+    TToDoList &ToDos = Stored.ToDos;
+    TNoteList &Notes = Stored.Notes;
+    const struct
+    {
+        QStringList stored;
+        const char *imported;
+    } Kinds[] = {
+        {Names(Contacts.Count(), [&](int i) { return Contacts.Get(i)->GetFieldByID(2); }), "Hopper"},
+        {Names(Events.Count(), [&](int i) { return Events.Get(i)->Subject(); }), "Team meeting"},
+        {Names(ToDos.Count(), [&](int i) { return ToDos.Get(i)->Title(); }), "File the taxes"},
+        {Names(Notes.Count(), [&](int i) { return Notes.Items(i)->Title(); }), "Shopping"},
+    };
+    for (const auto &Kind : Kinds)
+        EXPECT_TRUE(Kind.stored.contains(QLatin1String(Kind.imported)))
+            << Kind.stored.join(", ").toStdString();
 }
 
 } // namespace
