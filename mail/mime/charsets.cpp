@@ -2,6 +2,7 @@
 
 #include "app/core/ansi.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -247,24 +248,50 @@ QString NormalizeCharSetName(const QString &AName)
 
 int CharSetIndex(const QString &AName)
 {
+    // Every decoded text asks for its row: the table's names are normalized once.
+    static const QList<QString> normalized = [] {
+        QList<QString> names;
+        for (const TCharSet &row : CharSetTable)
+            names += NormalizeCharSetName(QString::fromLatin1(row.MimeName));
+        return names;
+    }();
     const QString key = NormalizeCharSetName(AName);
     for (int i = CharSetCount - 1; i >= 0; --i)
-        if (NormalizeCharSetName(QString::fromLatin1(CharSetTable[i].MimeName)) == key)
+        if (normalized[i] == key)
             return i;
     return -1;
 }
 
+bool AsciiIsItself(const TCharSet &ARow)
+{
+    // Single-byte tables and UTF-8 that map each of 0x00-0x7F to the same code point. Left out:
+    // UTF-7 ("+" starts a shifted run), ISO-2022-JP (escape sequences), and the multi-byte East
+    // Asian tables, which are simply not needed here.
+    static const char *const rows[] = {"ISO-8859-1", "ISO-8859-2", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6",
+                                       "ISO-8859-7", "ISO-8859-9", "ISO-8859-15", "CP1250",    "CP1251",
+                                       "CP1252",     "CP1253",     "CP1255",     "CP1256",      "CP1257",
+                                       "KOI8-R",     "KOI8-U",     "UTF-8"};
+    for (const char *name : rows)
+        if (qstrcmp(ARow.Converter, name) == 0)
+            return true;
+    return false;
+}
+
 QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes)
 {
-    const QString ansi = FromAnsi(ABytes);
     const TCharSet *row = rowOf(ACharSet);
     if (ABytes.isEmpty() || !row)
-        return ansi;
+        return FromAnsi(ABytes);
+    // Most mail text is plain ASCII: in these charsets that is the text itself, no converter needed.
+    if (AsciiIsItself(*row) && std::none_of(ABytes.begin(), ABytes.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        }))
+        return QString::fromLatin1(ABytes);
     if (row->CodePage == 0)
         return decodeByChar(*row, ABytes);
     QString text;
     // The whole buffer is converted: a zero byte is a character like any other.
-    return decodeWhole(*row, ABytes, text) ? text : ansi;
+    return decodeWhole(*row, ABytes, text) ? text : FromAnsi(ABytes);
 }
 
 QString DecodeFromCharSetStr(const QString &ACharSet, const QString &AText)

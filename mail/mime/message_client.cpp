@@ -67,9 +67,9 @@ QString withoutFolder(const QString &fileName)
 
 } // namespace
 
-void TIdMessageClient::ProcessMessage(TIdMessage &AMsg, const QByteArray &ASource, bool AHeaderOnly)
+void TIdMessageClient::ProcessMessage(TIdMessage &AMsg, QByteArray ASource, bool AHeaderOnly)
 {
-    TIdMessageLineSource source(ASource);
+    TIdMessageLineSource source(std::move(ASource));
     ProcessMessage(AMsg, source, AHeaderOnly);
 }
 

@@ -9,23 +9,22 @@
 
 namespace {
 
-bool lineIs(const QByteArray &line, const QString &text)
-{
-    return QString::fromLatin1(line).compare(text, Qt::CaseInsensitive) == 0;
-}
-
 // The message's boundary lines: "--b" starts a part, "--b--" closes the multipart.
 enum class BoundaryLine { None, Start, Close };
 
+// Asked for every body line: the boundary is compared in place, without building its lines. Case
+// is ignored as before (a letter folds to one letter, so only lines of the right length can match).
 BoundaryLine boundaryLineKind(const QByteArray &line, const QString &boundary)
 {
     if (boundary.isEmpty() || !line.startsWith("--"))
         return BoundaryLine::None;
-    if (lineIs(line, QStringLiteral("--") + boundary))
-        return BoundaryLine::Start;
-    if (lineIs(line, QStringLiteral("--") + boundary + QStringLiteral("--")))
-        return BoundaryLine::Close;
-    return BoundaryLine::None;
+    const qsizetype size = boundary.size();
+    const bool start = line.size() == size + 2;
+    if (!start && !(line.size() == size + 4 && line.endsWith("--")))
+        return BoundaryLine::None;
+    if (QLatin1StringView(line.constData() + 2, size).compare(boundary, Qt::CaseInsensitive) != 0)
+        return BoundaryLine::None;
+    return start ? BoundaryLine::Start : BoundaryLine::Close;
 }
 
 } // namespace
@@ -38,8 +37,8 @@ bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> 
     return false;
 }
 
-TIdMessageLineSource::TIdMessageLineSource(const QByteArray &AData)
-    : FData(AData), FHasCRLF(AData.contains("\r\n"))
+TIdMessageLineSource::TIdMessageLineSource(QByteArray AData)
+    : FData(std::move(AData)), FHasCRLF(FData.contains("\r\n"))
 {
     if (FData.endsWith('\n'))
         FData += ".\r\n";

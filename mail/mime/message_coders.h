@@ -25,7 +25,8 @@ bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> 
 class TIdMessageLineSource
 {
 public:
-    explicit TIdMessageLineSource(const QByteArray &AData);
+    // Taken by value: a source handed over whole (moved) gets its end marker without a copy.
+    explicit TIdMessageLineSource(QByteArray AData);
     // Up to LF, a CR before it dropped; at the very end, the rest.
     QByteArray ReadLn();
     // Up to CR LF: a bare LF or CR stays in the line (binary parts). In a source without any CR LF

@@ -51,6 +51,9 @@ bool isFontFaceQuote(const QString &text, qsizetype i)
 // appends what it keeps) and copying everything else.
 template <class F> QString mapFontFaceValues(const QString &text, F inside)
 {
+    // A quote opens a value only right after "face=": without one the text is copied as it is.
+    if (!text.contains(QLatin1String("face="), Qt::CaseInsensitive))
+        return text;
     QString out;
     out.reserve(text.size());
     QChar quote;

@@ -338,7 +338,8 @@ QByteArray TMessage::readerBytes()
     // keeps such body lines.
     TRawByteStringList &source = Source();
     QByteArray bytes;
-    bytes.reserve(source.Size());
+    // Room for the end mark the reader appends, so handing the bytes over copies nothing.
+    bytes.reserve(source.Size() + 8);
     for (const QByteArray &line : source.Items()) {
         bytes += line == "." ? QByteArray("..") : line;
         bytes += "\r\n";
@@ -382,21 +383,23 @@ void TMessage::SourceChanged()
                 FSource.Put(i, QByteArray(lines[i]).replace(NoBreakRun, " "));
     }
 
-    qsizetype bodyStart = FSource.Count();
-    for (qsizetype i = 0; i < FSource.Count(); ++i) {
-        if (FSource[i].isEmpty()) {
+    // The lines as they are now (the no-break runs replaced), read in place.
+    const QList<QByteArray> &items = FSource.Items();
+    qsizetype bodyStart = items.size();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].isEmpty()) {
             bodyStart = i;
             break;
         }
-        FHeaders.Add(FSource[i]);
+        FHeaders.Add(items[i]);
     }
     if (!FStoring && FBodyLength == 0) {
         qsizetype i = bodyStart;
-        while (i < FSource.Count() && FSource[i].isEmpty())
+        while (i < items.size() && items[i].isEmpty())
             ++i;
         qint64 length = 0;
-        for (; i < FSource.Count(); ++i)
-            length += FSource[i].size();
+        for (; i < items.size(); ++i)
+            length += items[i].size();
         FBodyLength = qint32(std::min<qint64>(length, std::numeric_limits<qint32>::max()));
     }
     updateDates();

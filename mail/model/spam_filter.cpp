@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 
@@ -108,20 +109,25 @@ bool isTrimmed(char16_t c)
     return c == u'.' || c == u'\'' || c == u'_' || c == u'-';
 }
 
-bool isDecodedHeader(const QString &Name)
+// Header names in any letter case. The names are ASCII, and no other byte lowers to an ASCII
+// letter, so comparing the raw name's ASCII letters case-insensitively is the whole test.
+bool isOneOf(QByteArrayView Name, std::initializer_list<const char *> Names)
 {
-    static const QSet<QString> names{QStringLiteral("subject"), QStringLiteral("from"), QStringLiteral("to"),
-                                     QStringLiteral("cc"), QStringLiteral("bcc")};
-    return names.contains(Name);
+    for (const char *name : Names)
+        if (Name.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
-bool isKeptHeader(const QString &Name)
+bool isDecodedHeader(QByteArrayView Name)
 {
-    static const QSet<QString> names{QStringLiteral("received"),   QStringLiteral("delivered-to"),
-                                     QStringLiteral("x-received"), QStringLiteral("return-path"),
-                                     QStringLiteral("x-mailer"),   QStringLiteral("x-originating-ip"),
-                                     QStringLiteral("list-id"),    QStringLiteral("user-agent")};
-    return names.contains(Name);
+    return isOneOf(Name, {"subject", "from", "to", "cc", "bcc"});
+}
+
+bool isKeptHeader(QByteArrayView Name)
+{
+    return isOneOf(Name, {"received", "delivered-to", "x-received", "return-path", "x-mailer", "x-originating-ip",
+                          "list-id", "user-agent"});
 }
 
 // The characters that would break a message line: its two separators, line ends and the escape.
@@ -206,7 +212,7 @@ QString SpamFilterHeaderText(TMessage &Message)
         const qsizetype colon = line.indexOf(": ");
         if (colon <= 0)
             continue;
-        const QString name = QString::fromLatin1(line.left(colon)).toLower();
+        const QByteArrayView name(line.constData(), colon);
         const bool decoded = isDecodedHeader(name);
         if (!decoded && !isKeptHeader(name))
             continue;
@@ -225,50 +231,68 @@ QString SpamFilterHeaderText(TMessage &Message)
 
 namespace {
 
-// The lower-case form of a token. Most tokens are plain ASCII, which is lowered here in one pass
-// into a string of its final size; any other character leaves the whole token to the general
-// conversion, whose rules (a letter that lowers to two, a final sigma) stay the only ones.
-QString lowerToken(const QChar *data, qsizetype length)
+// Separators below 0x80 by table: every character of every message is asked.
+constexpr auto AsciiSeparators = [] {
+    std::array<bool, 128> table{};
+    for (const char c : {'\t', '\n', '\r', ' ', ';', ',', ':', '(', ')', '{', '}', '"', '/', '\\', '<', '>', '!',
+                         '?', '[', ']', '|', '+', '*', '='})
+        table[size_t(c)] = true;
+    return table;
+}();
+
+bool isTokenSeparator(char16_t c)
 {
-    QString token(length, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(token.data());
-    for (qsizetype k = 0; k < length; ++k) {
-        const char16_t c = data[k].unicode();
-        if (c >= 0x80)
-            return QString(data, length).toLower();
-        out[k] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-    }
-    return token;
+    return c < 0x80 ? AsciiSeparators[c] : isSeparator(c);
 }
 
 } // namespace
 
 QStringList SpamFilterTokens(const QString &Text)
 {
-    QSet<QString> seen;
+    // Most tokens repeat: a token of plain ASCII is lowered into a buffer on the stack and looked
+    // up as a view, so only a new token becomes a string. A token holding any other character goes
+    // whole through the general conversion, whose rules (a letter that lowers to two, a final
+    // sigma) stay the only ones. Views into the list's strings stay valid while the list grows.
+    QSet<QStringView> seen;
+    seen.reserve(MaxTokens);
     QStringList tokens;
+    tokens.reserve(MaxTokens);
     const QChar *data = Text.constData();
     const qsizetype n = Text.size();
     qsizetype i = 0;
+    char16_t lowered[20];
+    const auto take = [&](QStringView token, auto makeString) {
+        if (seen.contains(token))
+            return;
+        tokens << makeString();
+        seen.insert(tokens.last());
+    };
     while (i < n && tokens.size() < MaxTokens) {
-        while (i < n && isSeparator(data[i].unicode()))
+        while (i < n && isTokenSeparator(data[i].unicode()))
             ++i;
         while (i < n && isTrimmed(data[i].unicode()))
             ++i;
         const qsizetype start = i;
-        while (i < n && !isSeparator(data[i].unicode()))
+        while (i < n && !isTokenSeparator(data[i].unicode()))
             ++i;
         qsizetype end = i;
         while (end > start && isTrimmed(data[end - 1].unicode()))
             --end;
         const qsizetype length = end - start;
-        if (length >= 4 && length <= 20) {
-            QString token = lowerToken(data + start, length);
-            // One hash look-up per token: the set grows only for a new one.
-            const qsizetype before = seen.size();
-            seen.insert(token);
-            if (seen.size() != before)
-                tokens << token;
+        if (length < 4 || length > 20)
+            continue;
+        bool ascii = true;
+        for (qsizetype k = 0; k < length && ascii; ++k) {
+            const char16_t c = data[start + k].unicode();
+            ascii = c < 0x80;
+            lowered[k] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        }
+        if (ascii) {
+            const QStringView token(lowered, length);
+            take(token, [&] { return token.toString(); });
+        } else {
+            const QString token = QString(data + start, length).toLower();
+            take(token, [&] { return token; });
         }
     }
     std::sort(tokens.begin(), tokens.end());

@@ -145,6 +145,32 @@ TEST(CharSetsTest, DecodingEdgeCases)
     EXPECT_EQ(DecodeFromCharSet(QStringLiteral("GBK"), QByteArray("a\0b", 3)), QStringLiteral("ab"));
 }
 
+// Plain ASCII skips the converter only where the converter itself gives the same text: each row
+// so marked decodes all 128 ASCII bytes alike with and without a byte that forces conversion.
+TEST(CharSetsTest, AsciiShortcutMatchesTheConverter)
+{
+    QByteArray ascii;
+    for (int b = 0; b < 128; ++b)
+        ascii += char(b);
+    int marked = 0;
+    for (const TCharSet &row : CharSetTable) {
+        const QString name = QString::fromLatin1(row.MimeName);
+        if (!AsciiIsItself(row))
+            continue;
+        ++marked;
+        EXPECT_EQ(DecodeFromCharSet(name, ascii), QString::fromLatin1(ascii)) << row.MimeName;
+        // Converted as a whole: the ASCII bytes in front of a high byte come out the same.
+        const QString converted = DecodeFromCharSet(name, ascii + "\xe9");
+        EXPECT_EQ(converted.left(128), QString::fromLatin1(ascii)) << row.MimeName;
+        EXPECT_EQ(converted.size(), 129) << row.MimeName;
+    }
+    EXPECT_EQ(marked, 18);
+    // Rows whose ASCII bytes mean something else still go through the converter.
+    EXPECT_EQ(DecodeFromCharSet(QStringLiteral("UTF-7"), "a+AOk-b"), QStringLiteral("a\u00e9b"));
+    EXPECT_EQ(DecodeFromCharSet(QStringLiteral("ISO-2022-JP"), "\x1b$B%F%9%H\x1b(B"),
+              QStringLiteral("\u30c6\u30b9\u30c8"));
+}
+
 // Mended: bytes after a zero byte used to be dropped; the whole buffer is converted now.
 TEST(CharSetsTest, ZeroBytesDoNotCutTheText)
 {
