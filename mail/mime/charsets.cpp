@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <QStringDecoder>
 #include <iconv.h>
 
 const TCharSet CharSetTable[CharSetCount] = {
@@ -280,13 +281,23 @@ bool AsciiIsItself(const TCharSet &ARow)
 QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes)
 {
     const TCharSet *row = rowOf(ACharSet);
+    // Most mail text is plain ASCII: in these charsets, and in the code page that stands in for an
+    // unknown one, that is the text itself, no converter needed.
+    const bool ascii = std::none_of(ABytes.begin(), ABytes.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (ascii && (!row || AsciiIsItself(*row)))
+        return QString::fromLatin1(ABytes);
     if (ABytes.isEmpty() || !row)
         return FromAnsi(ABytes);
-    // Most mail text is plain ASCII: in these charsets that is the text itself, no converter needed.
-    if (AsciiIsItself(*row) && std::none_of(ABytes.begin(), ABytes.end(), [](char c) {
-            return static_cast<unsigned char>(c) >= 0x80;
-        }))
-        return QString::fromLatin1(ABytes);
+    // Well-formed UTF-8 decodes alike everywhere; only text with faults needs the converter's
+    // way of replacing them. A leading byte order mark is left to the converter too, which keeps it.
+    if (qstrcmp(row->Converter, "UTF-8") == 0 && !ABytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = decoder.decode(ABytes);
+        if (!decoder.hasError())
+            return text;
+    }
     if (row->CodePage == 0)
         return decodeByChar(*row, ABytes);
     QString text;

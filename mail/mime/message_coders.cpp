@@ -14,7 +14,7 @@ enum class BoundaryLine { None, Start, Close };
 
 // Asked for every body line: the boundary is compared in place, without building its lines. Case
 // is ignored as before (a letter folds to one letter, so only lines of the right length can match).
-BoundaryLine boundaryLineKind(const QByteArray &line, const QString &boundary)
+BoundaryLine boundaryLineKind(QByteArrayView line, const QString &boundary)
 {
     if (boundary.isEmpty() || !line.startsWith("--"))
         return BoundaryLine::None;
@@ -64,15 +64,20 @@ QByteArray TIdMessageLineSource::readUpTo(const QByteArray &ATerminator)
 
 QByteArray TIdMessageLineSource::ReadLn()
 {
+    return ReadLnView().toByteArray();
+}
+
+QByteArrayView TIdMessageLineSource::ReadLnView()
+{
     // One search for the line end (the line and whether it was terminated), not two.
     const qsizetype end = FData.indexOf('\n', FPos);
     if (end < 0) {
-        QByteArray line = FData.mid(FPos);
+        const QByteArrayView line = QByteArrayView(FData).sliced(FPos);
         FPos = FData.size();
         return line;
     }
     const qsizetype length = end > FPos && FData[end - 1] == '\r' ? end - 1 - FPos : end - FPos;
-    QByteArray line = FData.mid(FPos, length);
+    const QByteArrayView line = QByteArrayView(FData).sliced(FPos, length);
     FPos = end + 1;
     return line;
 }
@@ -272,7 +277,32 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     bool firstLine = true;
     QByteArray collected;
     std::unique_ptr<TIdMessageDecoder> next;
+    // Encoded content that is not wanted is passed over line by line as views, without copies:
+    // only the message's end and the boundary lines matter (read as ReadLnRFC would read them).
+    const bool passOver = SkipContent && (qp || base64) && !binaryMode;
     for (;;) {
+        if (passOver && !FProcessFirstLine) {
+            if (!SourceStream || !SourceStream->Readable()) {
+                AMsgEnd = true;
+                break;
+            }
+            const QByteArrayView view = SourceStream->ReadLnView();
+            if (view == ".") {
+                AMsgEnd = true;
+                break;
+            }
+            // A ".." line stands for "."; neither is a boundary line.
+            const BoundaryLine kind = boundaryLineKind(view, MIMEBoundary);
+            if (kind == BoundaryLine::Start) {
+                next = std::make_unique<TIdMessageDecoderMIME>(FOwner);
+                break;
+            }
+            if (kind == BoundaryLine::Close) {
+                FOwner->MIMEBoundary().Pop();
+                break;
+            }
+            continue;
+        }
         QByteArray line;
         if (FProcessFirstLine) {
             FProcessFirstLine = false;

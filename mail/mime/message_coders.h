@@ -29,6 +29,8 @@ public:
     explicit TIdMessageLineSource(QByteArray AData);
     // Up to LF, a CR before it dropped; at the very end, the rest.
     QByteArray ReadLn();
+    // The same line as a view into the source, valid while the source lives.
+    QByteArrayView ReadLnView();
     // Up to CR LF: a bare LF or CR stays in the line (binary parts). In a source without any CR LF
     // (a file saved with Unix line ends) lines end at LF instead, or no part would ever end.
     QByteArray ReadLnCRLF();

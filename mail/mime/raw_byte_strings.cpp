@@ -39,6 +39,7 @@ void TRawByteStringList::Add(const QByteArray &S)
 void TRawByteStringList::Insert(qsizetype Index, const QByteArray &S)
 {
     Changing();
+    m_text.clear();
     m_items.insert(Index, S);
     Changed();
 }
@@ -51,6 +52,7 @@ QByteArray TRawByteStringList::Get(qsizetype Index) const
 void TRawByteStringList::Put(qsizetype Index, const QByteArray &S)
 {
     Changing();
+    m_text.clear();
     m_items[Index] = S;
     Changed();
 }
@@ -58,6 +60,7 @@ void TRawByteStringList::Put(qsizetype Index, const QByteArray &S)
 void TRawByteStringList::Delete(qsizetype Index)
 {
     Changing();
+    m_text.clear();
     m_items.removeAt(Index);
     Changed();
 }
@@ -67,6 +70,7 @@ void TRawByteStringList::Clear()
     if (m_items.isEmpty())
         return;
     Changing();
+    m_text.clear();
     m_items.clear();
     Changed();
 }
@@ -89,6 +93,8 @@ void TRawByteStringList::EndUpdate()
 
 QByteArray TRawByteStringList::Text() const
 {
+    if (!m_text.isNull())
+        return m_text;
     QByteArray out;
     out.reserve(Size());
     for (const QByteArray &line : m_items) {
@@ -102,8 +108,11 @@ void TRawByteStringList::SetText(const QByteArray &Value)
 {
     BeginUpdate();
     m_items.clear();
+    m_text.clear();
     const qsizetype n = Value.size();
     const bool hasNul = Value.contains('\0');
+    // Whether Value is already what Text() gives: every line ended by CR LF, no NUL to replace.
+    bool joinedForm = !hasNul;
     qsizetype pos = 0;
     while (pos < n) {
         qsizetype end = pos;
@@ -114,16 +123,22 @@ void TRawByteStringList::SetText(const QByteArray &Value)
             line.replace('\0', ' ');
         m_items.append(std::move(line));
         pos = end;
+        const bool crlf = pos + 1 < n && Value[pos] == '\r' && Value[pos + 1] == '\n';
+        joinedForm = joinedForm && crlf;
         if (pos < n && Value[pos] == '\r')
             ++pos;
         if (pos < n && Value[pos] == '\n')
             ++pos;
     }
+    if (joinedForm && n > 0)
+        m_text = Value;
     EndUpdate();
 }
 
 qint64 TRawByteStringList::Size() const
 {
+    if (!m_text.isNull())
+        return m_text.size();
     qint64 size = 0;
     for (const QByteArray &line : m_items)
         size += line.size() + 2;

@@ -13,7 +13,6 @@
 #include "mail/model/message_list.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -252,9 +251,12 @@ QStringList SpamFilterTokens(const QString &Text)
     // Most tokens repeat: a token of plain ASCII is lowered into a buffer on the stack and looked
     // up as a view, so only a new token becomes a string. A token holding any other character goes
     // whole through the general conversion, whose rules (a letter that lowers to two, a final
-    // sigma) stay the only ones. Views into the list's strings stay valid while the list grows.
-    QSet<QStringView> seen;
-    seen.reserve(MaxTokens);
+    // sigma) stay the only ones. The tokens seen are found through a small open-addressed table of
+    // their places in the list (at most a quarter full, as the list is capped).
+    constexpr size_t Slots = 2048;
+    static_assert(Slots >= 4 * MaxTokens);
+    std::array<qint16, Slots> seen;
+    seen.fill(-1);
     QStringList tokens;
     tokens.reserve(MaxTokens);
     const QChar *data = Text.constData();
@@ -262,10 +264,15 @@ QStringList SpamFilterTokens(const QString &Text)
     qsizetype i = 0;
     char16_t lowered[20];
     const auto take = [&](QStringView token, auto makeString) {
-        if (seen.contains(token))
-            return;
+        quint32 hash = 2166136261u;
+        for (const QChar c : token)
+            hash = (hash ^ c.unicode()) * 16777619u;
+        size_t slot = hash & (Slots - 1);
+        for (; seen[slot] >= 0; slot = (slot + 1) & (Slots - 1))
+            if (tokens[seen[slot]] == token)
+                return;
+        seen[slot] = qint16(tokens.size());
         tokens << makeString();
-        seen.insert(tokens.last());
     };
     while (i < n && tokens.size() < MaxTokens) {
         while (i < n && isTokenSeparator(data[i].unicode()))
