@@ -280,6 +280,15 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     // Encoded content that is not wanted is passed over line by line as views, without copies:
     // only the message's end and the boundary lines matter (read as ReadLnRFC would read them).
     const bool passOver = SkipContent && (qp || base64) && !binaryMode;
+    // A boundary line ends this part: the next one starts, or the multipart closes.
+    const auto endsPart = [&](QByteArrayView line) {
+        const BoundaryLine kind = boundaryLineKind(line, MIMEBoundary);
+        if (kind == BoundaryLine::Start)
+            next = std::make_unique<TIdMessageDecoderMIME>(FOwner);
+        else if (kind == BoundaryLine::Close)
+            FOwner->MIMEBoundary().Pop();
+        return kind != BoundaryLine::None;
+    };
     for (;;) {
         if (passOver && !FProcessFirstLine) {
             if (!SourceStream || !SourceStream->Readable()) {
@@ -292,15 +301,8 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
                 break;
             }
             // A ".." line stands for "."; neither is a boundary line.
-            const BoundaryLine kind = boundaryLineKind(view, MIMEBoundary);
-            if (kind == BoundaryLine::Start) {
-                next = std::make_unique<TIdMessageDecoderMIME>(FOwner);
+            if (endsPart(view))
                 break;
-            }
-            if (kind == BoundaryLine::Close) {
-                FOwner->MIMEBoundary().Pop();
-                break;
-            }
             continue;
         }
         QByteArray line;
@@ -316,17 +318,8 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
         } else {
             line = ReadLnRFC(AMsgEnd, binaryMode);
         }
-        if (AMsgEnd)
+        if (AMsgEnd || endsPart(line))
             break;
-        const BoundaryLine kind = boundaryLineKind(line, MIMEBoundary);
-        if (kind == BoundaryLine::Start) {
-            next = std::make_unique<TIdMessageDecoderMIME>(FOwner);
-            break;
-        }
-        if (kind == BoundaryLine::Close) {
-            FOwner->MIMEBoundary().Pop();
-            break;
-        }
         if (SkipContent && (qp || binhex || base64)) {
             // Encoded content not wanted: nothing to decode.
         } else if (qp) {
