@@ -1,6 +1,7 @@
 #include "mail/mime/message_coders.h"
 
 #include "app/core/ansi.h"
+#include "mail/mime/charsets.h"
 #include "mail/mime/coders.h"
 #include "mail/mime/header_coder.h"
 #include "mail/mime/message.h"
@@ -198,7 +199,7 @@ void TIdMessageDecoderMIME::ReadHeader()
         }
         if (raw.isEmpty())
             break;
-        const QString line = FromAnsi(raw);
+        const QString line = AnsiToText(raw);
         if (line[0] == u' ' || line[0] == u'\t') {
             if (FHeaders.isEmpty())
                 FHeaders += line.mid(1);

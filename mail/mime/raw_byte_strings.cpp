@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <cstring>
+
 TRawByteStringList::~TRawByteStringList()
 {
     OnChange = nullptr;
@@ -113,11 +115,16 @@ void TRawByteStringList::SetText(const QByteArray &Value)
     const bool hasNul = Value.contains('\0');
     // Whether Value is already what Text() gives: every line ended by CR LF, no NUL to replace.
     bool joinedForm = !hasNul;
+    m_items.reserve(Value.count('\n') + 1);
+    const char *data = Value.constData();
     qsizetype pos = 0;
     while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && Value[end] != '\r' && Value[end] != '\n')
-            ++end;
+        // The line ends at the first CR or LF: the LF by one search, a CR before it by a second
+        // search of that stretch only (both run over whole words at a time).
+        const void *lf = std::memchr(data + pos, '\n', size_t(n - pos));
+        const qsizetype lfAt = lf ? static_cast<const char *>(lf) - data : n;
+        const void *cr = std::memchr(data + pos, '\r', size_t(lfAt - pos));
+        const qsizetype end = cr ? static_cast<const char *>(cr) - data : lfAt;
         QByteArray line = Value.mid(pos, end - pos);
         if (hasNul)
             line.replace('\0', ' ');

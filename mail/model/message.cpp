@@ -449,7 +449,7 @@ void TMessage::updateDates()
 
 QString TMessage::headerText(const QByteArray &Name)
 {
-    return FromAnsi(FindRawHeaderValue(Name, Headers()));
+    return AnsiToText(FindRawHeaderValue(Name, Headers()));
 }
 
 QStringList TMessage::headerValues(const QByteArray &Name)
@@ -464,7 +464,7 @@ QStringList TMessage::headerValues(const QByteArray &Name)
         for (qsizetype j = i + 1;
              j < lines.size() && !lines[j].isEmpty() && (lines[j][0] == ' ' || lines[j][0] == '\t'); ++j)
             value += ' ' + lines[j].trimmed();
-        values += FromAnsi(value);
+        values += AnsiToText(value);
     }
     return values;
 }

@@ -361,12 +361,20 @@ bool TSFWordList::Search(const QString &Text, int &Index) const
 TSFWord *TSFWordList::Find(const QString &Text, bool Create)
 {
     QMutexLocker guard(&FLock);
+    if (m_indexed) {
+        if (TSFWord *word = m_index.value(Text))
+            return word;
+        if (!Create)
+            return nullptr;
+    }
     int index = 0;
     if (Search(Text, index))
         return m_items[size_t(index)].get();
     if (!Create)
         return nullptr;
     m_items.insert(m_items.begin() + index, std::make_unique<TSFWord>(Text));
+    if (m_indexed)
+        m_index.insert(Text, m_items[size_t(index)].get());
     FOwner->FModified = true;
     return m_items[size_t(index)].get();
 }
@@ -375,6 +383,8 @@ void TSFWordList::Clear()
 {
     QMutexLocker guard(&FLock);
     m_items.clear();
+    m_index.clear();
+    m_indexed = true;
 }
 
 void TSFWordList::Load(const QString &Text)
@@ -383,11 +393,23 @@ void TSFWordList::Load(const QString &Text)
     timer.start();
     QMutexLocker guard(&FLock);
     m_items.clear();
+    m_index.clear();
+    m_indexed = true;
     for (const QString &line : Text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const qsizetype eq = line.indexOf(u'=');
         auto word = std::make_unique<TSFWord>(eq < 0 ? line : line.left(eq));
         word->SetCounts(eq < 0 ? QString() : line.mid(eq + 1));
+        // Stored lists are ordered; one that is not is searched as before, without the index.
+        if (!m_items.empty() && !(m_items.back()->Text() < word->Text()))
+            m_indexed = false;
         m_items.push_back(std::move(word));
+    }
+    if (m_indexed) {
+        m_index.reserve(qsizetype(m_items.size()));
+        for (const auto &word : m_items)
+            m_index.insert(word->Text(), word.get());
+    } else {
+        m_index.clear();
     }
     SpamFilterLog(QStringLiteral("TSFWordList.Load  %1").arg(timer.elapsed()));
 }

@@ -1,5 +1,7 @@
 #include "mail/mime/charsets.h"
 
+#include "app/core/ansi.h"
+
 #include "python_oracle.h"
 
 #include <QRandomGenerator>
@@ -203,6 +205,19 @@ TEST(CharSetsTest, Utf8ShortcutMatchesTheConverter)
         ASSERT_TRUE(converted.startsWith(QChar(0xFEFF))) << bytes.toHex().constData();
         EXPECT_EQ(DecodeFromCharSet(QStringLiteral("UTF-8"), bytes), converted.mid(1)) << bytes.toHex().constData();
     }
+}
+
+TEST(CharSetsTest, AnsiShortcutMatchesTheCodePage)
+{
+    QByteArray every;
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray one(1, char(b));
+        EXPECT_EQ(AnsiToText(one), FromAnsi(one)) << b;
+        EXPECT_EQ(AnsiToText("ab" + one + "cd"), FromAnsi("ab" + one + "cd")) << b;
+        every += char(b);
+    }
+    EXPECT_EQ(AnsiToText(every), FromAnsi(every));
+    EXPECT_EQ(AnsiToText(QByteArray("a\0b", 3)), QString::fromLatin1(QByteArray("a\0b", 3)));
 }
 
 // Mended: bytes after a zero byte used to be dropped; the whole buffer is converted now.

@@ -158,6 +158,38 @@ TEST(SpamFilterTokens, HeaderTextKeepsTheListedFieldsInAnyCase)
                                                        "<l.example>\r\nb@example.org\r\n"));
 }
 
+// Look-ups answer as the ordered search does: words made, loaded, cleared; a loaded list out of
+// order (no list written here is) finds what the search finds, and what it misses stays missing.
+TEST(SpamFilterWords, LookUpsAnswerAsTheOrderedSearch)
+{
+    TSpamFilter filter;
+    TSFWordList &words = filter.Words();
+    const auto agrees = [&words](const QString &text) {
+        int index = 0;
+        const bool searched = words.Search(text, index);
+        TSFWord *found = words.Find(text, false);
+        return searched ? found == words.Get(index) : found == nullptr;
+    };
+    words.Load(QStringLiteral("alpha=1,2\r\nbeta=3,4\r\ngamma=5,6\r\n"));
+    for (const char *text : {"alpha", "beta", "gamma", "delta", "", "Alpha"})
+        EXPECT_TRUE(agrees(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(words.Find(QStringLiteral("beta"), false)->SpamCount(), 4);
+    TSFWord *delta = words.Find(QStringLiteral("delta"), true);
+    ASSERT_NE(delta, nullptr);
+    EXPECT_EQ(words.Find(QStringLiteral("delta"), false), delta);
+    EXPECT_EQ(words.Find(QStringLiteral("delta"), true), delta);
+    EXPECT_EQ(words.Count(), 4);
+    for (int i = 1; i < words.Count(); ++i)
+        EXPECT_LT(words.Get(i - 1)->Text(), words.Get(i)->Text());
+    words.Clear();
+    EXPECT_EQ(words.Find(QStringLiteral("alpha"), false), nullptr);
+    EXPECT_NE(words.Find(QStringLiteral("alpha"), true), nullptr);
+
+    words.Load(QStringLiteral("zeta=1,0\r\nalpha=2,0\r\nmu=3,0\r\nmu=4,0\r\nomega=5,0\r\n"));
+    for (const char *text : {"zeta", "alpha", "mu", "omega", "beta"})
+        EXPECT_TRUE(agrees(QString::fromLatin1(text))) << text;
+}
+
 TEST(SpamFilterLines, MessageIdsWithSeparatorsSurvive)
 {
     struct Case
