@@ -115,7 +115,6 @@ void TRawByteStringList::SetText(const QByteArray &Value)
     const bool hasNul = Value.contains('\0');
     // Whether Value is already what Text() gives: every line ended by CR LF, no NUL to replace.
     bool joinedForm = !hasNul;
-    m_items.reserve(Value.count('\n') + 1);
     const char *data = Value.constData();
     qsizetype pos = 0;
     while (pos < n) {
