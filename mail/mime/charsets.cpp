@@ -2,7 +2,9 @@
 
 #include "app/core/ansi.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <QStringDecoder>
 #include <iconv.h>
 
 const TCharSet CharSetTable[CharSetCount] = {
@@ -247,24 +249,60 @@ QString NormalizeCharSetName(const QString &AName)
 
 int CharSetIndex(const QString &AName)
 {
+    // Every decoded text asks for its row: the table's names are normalized once.
+    static const QList<QString> normalized = [] {
+        QList<QString> names;
+        for (const TCharSet &row : CharSetTable)
+            names += NormalizeCharSetName(QString::fromLatin1(row.MimeName));
+        return names;
+    }();
     const QString key = NormalizeCharSetName(AName);
     for (int i = CharSetCount - 1; i >= 0; --i)
-        if (NormalizeCharSetName(QString::fromLatin1(CharSetTable[i].MimeName)) == key)
+        if (normalized[i] == key)
             return i;
     return -1;
 }
 
+bool AsciiIsItself(const TCharSet &ARow)
+{
+    // Single-byte tables and UTF-8 that map each of 0x00-0x7F to the same code point. Left out:
+    // UTF-7 ("+" starts a shifted run), ISO-2022-JP (escape sequences), and the multi-byte East
+    // Asian tables, which are simply not needed here.
+    static const char *const rows[] = {"ISO-8859-1", "ISO-8859-2", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6",
+                                       "ISO-8859-7", "ISO-8859-9", "ISO-8859-15", "CP1250",    "CP1251",
+                                       "CP1252",     "CP1253",     "CP1255",     "CP1256",      "CP1257",
+                                       "KOI8-R",     "KOI8-U",     "UTF-8"};
+    for (const char *name : rows)
+        if (qstrcmp(ARow.Converter, name) == 0)
+            return true;
+    return false;
+}
+
 QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes)
 {
-    const QString ansi = FromAnsi(ABytes);
     const TCharSet *row = rowOf(ACharSet);
+    // Most mail text is plain ASCII: in these charsets, and in the code page that stands in for an
+    // unknown one, that is the text itself, no converter needed.
+    const bool ascii = std::none_of(ABytes.begin(), ABytes.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (ascii && (!row || AsciiIsItself(*row)))
+        return QString::fromLatin1(ABytes);
     if (ABytes.isEmpty() || !row)
-        return ansi;
+        return FromAnsi(ABytes);
+    // Well-formed UTF-8 decodes alike everywhere; only text with faults needs the converter's
+    // way of replacing them. A leading byte order mark is left to the converter too, which keeps it.
+    if (qstrcmp(row->Converter, "UTF-8") == 0 && !ABytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString text = decoder.decode(ABytes);
+        if (!decoder.hasError())
+            return text;
+    }
     if (row->CodePage == 0)
         return decodeByChar(*row, ABytes);
     QString text;
     // The whole buffer is converted: a zero byte is a character like any other.
-    return decodeWhole(*row, ABytes, text) ? text : ansi;
+    return decodeWhole(*row, ABytes, text) ? text : FromAnsi(ABytes);
 }
 
 QString DecodeFromCharSetStr(const QString &ACharSet, const QString &AText)
@@ -316,6 +354,15 @@ void ListCharSets(QStringList &AList)
     AList.clear();
     for (const TCharSet &row : CharSetTable)
         AList += QString::fromLatin1(row.DisplayName) + u'|' + QString::fromLatin1(row.MimeName);
+}
+
+QString AnsiToText(const QByteArray &ABytes)
+{
+    const bool latin1 = std::none_of(ABytes.begin(), ABytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 && b < 0xA0;
+    });
+    return latin1 ? QString::fromLatin1(ABytes) : FromAnsi(ABytes);
 }
 
 QByteArray NarrowToRawBytes(const QString &AText)

@@ -27,6 +27,9 @@ QString NormalizeCharSetName(const QString &AName);
 // The table row whose MIME name normalizes alike, searched from the last row; -1 for none.
 int CharSetIndex(const QString &AName);
 
+// Whether the row's converter gives bytes 0x00-0x7F as the same code points (its ASCII needs no
+// conversion).
+bool AsciiIsItself(const TCharSet &ARow);
 QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes);
 QString DecodeFromCharSetStr(const QString &ACharSet, const QString &AText);
 // Characters the charset cannot hold become ADefaultChar and set ALossy, except for the charsets
@@ -38,5 +41,8 @@ bool CharSetCanEncode(const QString &ACharSet, const QString &AText);
 // One "DisplayName|MimeName" line per row, in table order.
 void ListCharSets(QStringList &AList);
 
+// FromAnsi (the 8-bit code page) with its common case first: text without a byte of 0x80-0x9F,
+// where the code page and Latin-1 agree, is widened in one step.
+QString AnsiToText(const QByteArray &ABytes);
 QByteArray NarrowToRawBytes(const QString &AText);
 QString WidenRawBytes(const QByteArray &ABytes);

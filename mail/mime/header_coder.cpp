@@ -195,10 +195,11 @@ QByteArray TextToCharSetBytes(const QString &ACharSet, const QString &AText)
     return NarrowToRawBytes(AText);
 }
 
-QString DecodeEncodedWords(const QString &AHeader, const QString &ADefaultCharSet)
+namespace {
+
+// The encoded words of a header value decoded, the rest kept as it stands.
+QString decodeWords(const QString &AHeader)
 {
-    if (AHeader.isEmpty())
-        return {};
     const QString &src = AHeader;
     const qsizetype n = src.size();
     Finder question(src, isQuestion);
@@ -309,6 +310,17 @@ QString DecodeEncodedWords(const QString &AHeader, const QString &ADefaultCharSe
         decodedBefore = true;
     }
     out += src.mid(lastEnd);
+    return out;
+}
+
+} // namespace
+
+QString DecodeEncodedWords(const QString &AHeader, const QString &ADefaultCharSet)
+{
+    if (AHeader.isEmpty())
+        return {};
+    // Every encoded word opens with "=?": most values hold none and stay as they are.
+    QString out = AHeader.contains(u"=?") ? decodeWords(AHeader) : AHeader;
     if (out == AHeader && !ADefaultCharSet.isEmpty()) {
         QString text;
         CharSetBytesToText(ADefaultCharSet, ToAnsi(AHeader), text);

@@ -583,11 +583,11 @@ void TIdMessage::LoadFromStream(QIODevice &AStream, bool AHeadersOnly)
     LoadFromBytes(AStream.readAll(), AHeadersOnly);
 }
 
-void TIdMessage::LoadFromBytes(const QByteArray &ASource, bool AHeadersOnly)
+void TIdMessage::LoadFromBytes(QByteArray ASource, bool AHeadersOnly)
 {
     Clear();
     TIdMessageClient client;
-    client.ProcessMessage(*this, ASource, AHeadersOnly);
+    client.ProcessMessage(*this, std::move(ASource), AHeadersOnly);
 }
 
 void TIdMessage::SaveToStream(QIODevice &AStream, bool AHeadersOnly)

@@ -142,7 +142,7 @@ public:
     // exactly "." (stored sources have such lines doubled). Failures of decoding (a bad UU or
     // BinHex block) pass through with what was parsed so far kept in the object.
     void LoadFromStream(QIODevice &AStream, bool AHeadersOnly = false);
-    void LoadFromBytes(const QByteArray &ASource, bool AHeadersOnly = false);
+    void LoadFromBytes(QByteArray ASource, bool AHeadersOnly = false);
     // Writes the message (headers through UTF-8, bodies byte for byte, dot-stuffed) without an
     // end-of-data line; write failures raise an Exception.
     void SaveToStream(QIODevice &AStream, bool AHeadersOnly = false);

@@ -1,6 +1,7 @@
 #include "mail/mime/message_client.h"
 
 #include "app/core/ansi.h"
+#include "mail/mime/charsets.h"
 #include "mail/mime/header_coder.h"
 #include "mail/mime/message.h"
 #include "mail/mime/message_coders.h"
@@ -67,9 +68,9 @@ QString withoutFolder(const QString &fileName)
 
 } // namespace
 
-void TIdMessageClient::ProcessMessage(TIdMessage &AMsg, const QByteArray &ASource, bool AHeaderOnly)
+void TIdMessageClient::ProcessMessage(TIdMessage &AMsg, QByteArray ASource, bool AHeaderOnly)
 {
-    TIdMessageLineSource source(ASource);
+    TIdMessageLineSource source(std::move(ASource));
     ProcessMessage(AMsg, source, AHeaderOnly);
 }
 
@@ -108,7 +109,7 @@ QString TIdMessageClient::ReceiveHeader(TIdMessage &AMsg, const QString &AAltTer
     QString line;
     bool end = false;
     for (;;) {
-        line = FromAnsi(readMessageLine(end));
+        line = AnsiToText(readMessageLine(end));
         if (end) {
             // The end of the message is not the empty line that opens a body.
             line = QStringLiteral(".");

@@ -24,7 +24,7 @@ public:
     QString MsgLineFold = QStringLiteral("\t");
 
     // Reads the header block and, unless AHeaderOnly, the body from ASource.
-    void ProcessMessage(TIdMessage &AMsg, const QByteArray &ASource, bool AHeaderOnly);
+    void ProcessMessage(TIdMessage &AMsg, QByteArray ASource, bool AHeaderOnly);
     void ProcessMessage(TIdMessage &AMsg, TIdMessageLineSource &ASource, bool AHeaderOnly);
     // Reads header lines into AMsg.Headers and runs ProcessHeaders; returns the last line read.
     QString ReceiveHeader(TIdMessage &AMsg, const QString &AAltTerm = QString());

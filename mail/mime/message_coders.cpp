@@ -1,6 +1,7 @@
 #include "mail/mime/message_coders.h"
 
 #include "app/core/ansi.h"
+#include "mail/mime/charsets.h"
 #include "mail/mime/coders.h"
 #include "mail/mime/header_coder.h"
 #include "mail/mime/message.h"
@@ -9,23 +10,22 @@
 
 namespace {
 
-bool lineIs(const QByteArray &line, const QString &text)
-{
-    return QString::fromLatin1(line).compare(text, Qt::CaseInsensitive) == 0;
-}
-
 // The message's boundary lines: "--b" starts a part, "--b--" closes the multipart.
 enum class BoundaryLine { None, Start, Close };
 
-BoundaryLine boundaryLineKind(const QByteArray &line, const QString &boundary)
+// Asked for every body line: the boundary is compared in place, without building its lines. Case
+// is ignored as before (a letter folds to one letter, so only lines of the right length can match).
+BoundaryLine boundaryLineKind(QByteArrayView line, const QString &boundary)
 {
     if (boundary.isEmpty() || !line.startsWith("--"))
         return BoundaryLine::None;
-    if (lineIs(line, QStringLiteral("--") + boundary))
-        return BoundaryLine::Start;
-    if (lineIs(line, QStringLiteral("--") + boundary + QStringLiteral("--")))
-        return BoundaryLine::Close;
-    return BoundaryLine::None;
+    const qsizetype size = boundary.size();
+    const bool start = line.size() == size + 2;
+    if (!start && !(line.size() == size + 4 && line.endsWith("--")))
+        return BoundaryLine::None;
+    if (QLatin1StringView(line.constData() + 2, size).compare(boundary, Qt::CaseInsensitive) != 0)
+        return BoundaryLine::None;
+    return start ? BoundaryLine::Start : BoundaryLine::Close;
 }
 
 } // namespace
@@ -38,8 +38,8 @@ bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> 
     return false;
 }
 
-TIdMessageLineSource::TIdMessageLineSource(const QByteArray &AData)
-    : FData(AData), FHasCRLF(AData.contains("\r\n"))
+TIdMessageLineSource::TIdMessageLineSource(QByteArray AData)
+    : FData(std::move(AData)), FHasCRLF(FData.contains("\r\n"))
 {
     if (FData.endsWith('\n'))
         FData += ".\r\n";
@@ -65,15 +65,20 @@ QByteArray TIdMessageLineSource::readUpTo(const QByteArray &ATerminator)
 
 QByteArray TIdMessageLineSource::ReadLn()
 {
+    return ReadLnView().toByteArray();
+}
+
+QByteArrayView TIdMessageLineSource::ReadLnView()
+{
     // One search for the line end (the line and whether it was terminated), not two.
     const qsizetype end = FData.indexOf('\n', FPos);
     if (end < 0) {
-        QByteArray line = FData.mid(FPos);
+        const QByteArrayView line = QByteArrayView(FData).sliced(FPos);
         FPos = FData.size();
         return line;
     }
     const qsizetype length = end > FPos && FData[end - 1] == '\r' ? end - 1 - FPos : end - FPos;
-    QByteArray line = FData.mid(FPos, length);
+    const QByteArrayView line = QByteArrayView(FData).sliced(FPos, length);
     FPos = end + 1;
     return line;
 }
@@ -194,7 +199,7 @@ void TIdMessageDecoderMIME::ReadHeader()
         }
         if (raw.isEmpty())
             break;
-        const QString line = FromAnsi(raw);
+        const QString line = AnsiToText(raw);
         if (line[0] == u' ' || line[0] == u'\t') {
             if (FHeaders.isEmpty())
                 FHeaders += line.mid(1);
@@ -273,7 +278,34 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     bool firstLine = true;
     QByteArray collected;
     std::unique_ptr<TIdMessageDecoder> next;
+    // Encoded content that is not wanted is passed over line by line as views, without copies:
+    // only the message's end and the boundary lines matter (read as ReadLnRFC would read them).
+    const bool passOver = SkipContent && (qp || base64) && !binaryMode;
+    // A boundary line ends this part: the next one starts, or the multipart closes.
+    const auto endsPart = [&](QByteArrayView line) {
+        const BoundaryLine kind = boundaryLineKind(line, MIMEBoundary);
+        if (kind == BoundaryLine::Start)
+            next = std::make_unique<TIdMessageDecoderMIME>(FOwner);
+        else if (kind == BoundaryLine::Close)
+            FOwner->MIMEBoundary().Pop();
+        return kind != BoundaryLine::None;
+    };
     for (;;) {
+        if (passOver && !FProcessFirstLine) {
+            if (!SourceStream || !SourceStream->Readable()) {
+                AMsgEnd = true;
+                break;
+            }
+            const QByteArrayView view = SourceStream->ReadLnView();
+            if (view == ".") {
+                AMsgEnd = true;
+                break;
+            }
+            // A ".." line stands for "."; neither is a boundary line.
+            if (endsPart(view))
+                break;
+            continue;
+        }
         QByteArray line;
         if (FProcessFirstLine) {
             FProcessFirstLine = false;
@@ -287,17 +319,8 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
         } else {
             line = ReadLnRFC(AMsgEnd, binaryMode);
         }
-        if (AMsgEnd)
+        if (AMsgEnd || endsPart(line))
             break;
-        const BoundaryLine kind = boundaryLineKind(line, MIMEBoundary);
-        if (kind == BoundaryLine::Start) {
-            next = std::make_unique<TIdMessageDecoderMIME>(FOwner);
-            break;
-        }
-        if (kind == BoundaryLine::Close) {
-            FOwner->MIMEBoundary().Pop();
-            break;
-        }
         if (SkipContent && (qp || binhex || base64)) {
             // Encoded content not wanted: nothing to decode.
         } else if (qp) {

@@ -25,9 +25,12 @@ bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> 
 class TIdMessageLineSource
 {
 public:
-    explicit TIdMessageLineSource(const QByteArray &AData);
+    // Taken by value: a source handed over whole (moved) gets its end marker without a copy.
+    explicit TIdMessageLineSource(QByteArray AData);
     // Up to LF, a CR before it dropped; at the very end, the rest.
     QByteArray ReadLn();
+    // The same line as a view into the source, valid while the source lives.
+    QByteArrayView ReadLnView();
     // Up to CR LF: a bare LF or CR stays in the line (binary parts). In a source without any CR LF
     // (a file saved with Unix line ends) lines end at LF instead, or no part would ever end.
     QByteArray ReadLnCRLF();

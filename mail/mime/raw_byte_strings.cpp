@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <cstring>
+
 TRawByteStringList::~TRawByteStringList()
 {
     OnChange = nullptr;
@@ -39,6 +41,7 @@ void TRawByteStringList::Add(const QByteArray &S)
 void TRawByteStringList::Insert(qsizetype Index, const QByteArray &S)
 {
     Changing();
+    m_text.clear();
     m_items.insert(Index, S);
     Changed();
 }
@@ -51,6 +54,7 @@ QByteArray TRawByteStringList::Get(qsizetype Index) const
 void TRawByteStringList::Put(qsizetype Index, const QByteArray &S)
 {
     Changing();
+    m_text.clear();
     m_items[Index] = S;
     Changed();
 }
@@ -58,6 +62,7 @@ void TRawByteStringList::Put(qsizetype Index, const QByteArray &S)
 void TRawByteStringList::Delete(qsizetype Index)
 {
     Changing();
+    m_text.clear();
     m_items.removeAt(Index);
     Changed();
 }
@@ -67,6 +72,7 @@ void TRawByteStringList::Clear()
     if (m_items.isEmpty())
         return;
     Changing();
+    m_text.clear();
     m_items.clear();
     Changed();
 }
@@ -89,6 +95,8 @@ void TRawByteStringList::EndUpdate()
 
 QByteArray TRawByteStringList::Text() const
 {
+    if (!m_text.isNull())
+        return m_text;
     QByteArray out;
     out.reserve(Size());
     for (const QByteArray &line : m_items) {
@@ -102,28 +110,41 @@ void TRawByteStringList::SetText(const QByteArray &Value)
 {
     BeginUpdate();
     m_items.clear();
+    m_text.clear();
     const qsizetype n = Value.size();
     const bool hasNul = Value.contains('\0');
+    // Whether Value is already what Text() gives: every line ended by CR LF, no NUL to replace.
+    bool joinedForm = !hasNul;
+    const char *data = Value.constData();
     qsizetype pos = 0;
     while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && Value[end] != '\r' && Value[end] != '\n')
-            ++end;
+        // The line ends at the first CR or LF: the LF by one search, a CR before it by a second
+        // search of that stretch only (both run over whole words at a time).
+        const void *lf = std::memchr(data + pos, '\n', size_t(n - pos));
+        const qsizetype lfAt = lf ? static_cast<const char *>(lf) - data : n;
+        const void *cr = std::memchr(data + pos, '\r', size_t(lfAt - pos));
+        const qsizetype end = cr ? static_cast<const char *>(cr) - data : lfAt;
         QByteArray line = Value.mid(pos, end - pos);
         if (hasNul)
             line.replace('\0', ' ');
         m_items.append(std::move(line));
         pos = end;
+        const bool crlf = pos + 1 < n && Value[pos] == '\r' && Value[pos + 1] == '\n';
+        joinedForm = joinedForm && crlf;
         if (pos < n && Value[pos] == '\r')
             ++pos;
         if (pos < n && Value[pos] == '\n')
             ++pos;
     }
+    if (joinedForm && n > 0)
+        m_text = Value;
     EndUpdate();
 }
 
 qint64 TRawByteStringList::Size() const
 {
+    if (!m_text.isNull())
+        return m_text.size();
     qint64 size = 0;
     for (const QByteArray &line : m_items)
         size += line.size() + 2;

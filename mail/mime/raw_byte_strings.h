@@ -38,7 +38,8 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
-    // Every line followed by CR LF.
+    // Every line followed by CR LF. Text set in just that form is handed back as it was given
+    // (shared, not joined again) until a line changes.
     QByteArray Text() const;
     // Splits at CR LF, a lone CR or a lone LF; a NUL byte is kept as a space.
     void SetText(const QByteArray &Value);
@@ -61,5 +62,7 @@ protected:
 
 private:
     QList<QByteArray> m_items;
+    // Text() while the lines are still those SetText made of text already in that form; else null.
+    QByteArray m_text;
     int FUpdateCount = 0;
 };

@@ -51,6 +51,13 @@ bool isFontFaceQuote(const QString &text, qsizetype i)
 // appends what it keeps) and copying everything else.
 template <class F> QString mapFontFaceValues(const QString &text, F inside)
 {
+    // A quote opens a value only right after "face=": without one the text is copied as it is. The
+    // "=" signs are found by the fast search, the four letters before each compared only there.
+    bool anyFace = false;
+    for (qsizetype eq = text.indexOf(u'='); eq >= 0 && !anyFace; eq = text.indexOf(u'=', eq + 1))
+        anyFace = eq >= 4 && QStringView(text).mid(eq - 4, 4).compare(QLatin1String("face"), Qt::CaseInsensitive) == 0;
+    if (!anyFace)
+        return text;
     QString out;
     out.reserve(text.size());
     QChar quote;

@@ -40,6 +40,24 @@ bool holdsNoBreakRun(const QByteArray &line)
     return false;
 }
 
+// Whether joined lines (each ended by CR LF) hold a line that is a lone ".": each dot is found by
+// memchr and only its neighbours compared.
+bool holdsLoneDotLine(const QByteArray &text)
+{
+    const char *data = text.constData();
+    const qsizetype size = text.size();
+    for (const char *at = data; at < data + size; ++at) {
+        at = static_cast<const char *>(std::memchr(at, '.', size_t(data + size - at)));
+        if (!at)
+            return false;
+        const qsizetype i = at - data;
+        const bool lineStart = i == 0 || (i >= 2 && data[i - 2] == '\r' && data[i - 1] == '\n');
+        if (lineStart && i + 2 < size && data[i + 1] == '\r' && data[i + 2] == '\n')
+            return true;
+    }
+    return false;
+}
+
 // Detaches a raw list's change event for a scope and puts it back on every way out.
 class DetachedChangeEvent
 {
@@ -337,8 +355,14 @@ QByteArray TMessage::readerBytes()
     // The reader ends a message at a lone "." and turns ".." into "."; doubling the lone dots
     // keeps such body lines.
     TRawByteStringList &source = Source();
+    // Without such a line the reader takes the joined lines as they are (often the very text the
+    // source was set from).
+    const QByteArray text = source.Text();
+    if (!holdsLoneDotLine(text))
+        return text;
     QByteArray bytes;
-    bytes.reserve(source.Size());
+    // Room for the end mark the reader appends, so handing the bytes over copies nothing.
+    bytes.reserve(source.Size() + 8);
     for (const QByteArray &line : source.Items()) {
         bytes += line == "." ? QByteArray("..") : line;
         bytes += "\r\n";
@@ -382,21 +406,23 @@ void TMessage::SourceChanged()
                 FSource.Put(i, QByteArray(lines[i]).replace(NoBreakRun, " "));
     }
 
-    qsizetype bodyStart = FSource.Count();
-    for (qsizetype i = 0; i < FSource.Count(); ++i) {
-        if (FSource[i].isEmpty()) {
+    // The lines as they are now (the no-break runs replaced), read in place.
+    const QList<QByteArray> &items = FSource.Items();
+    qsizetype bodyStart = items.size();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].isEmpty()) {
             bodyStart = i;
             break;
         }
-        FHeaders.Add(FSource[i]);
+        FHeaders.Add(items[i]);
     }
     if (!FStoring && FBodyLength == 0) {
         qsizetype i = bodyStart;
-        while (i < FSource.Count() && FSource[i].isEmpty())
+        while (i < items.size() && items[i].isEmpty())
             ++i;
         qint64 length = 0;
-        for (; i < FSource.Count(); ++i)
-            length += FSource[i].size();
+        for (; i < items.size(); ++i)
+            length += items[i].size();
         FBodyLength = qint32(std::min<qint64>(length, std::numeric_limits<qint32>::max()));
     }
     updateDates();
@@ -423,7 +449,7 @@ void TMessage::updateDates()
 
 QString TMessage::headerText(const QByteArray &Name)
 {
-    return FromAnsi(FindRawHeaderValue(Name, Headers()));
+    return AnsiToText(FindRawHeaderValue(Name, Headers()));
 }
 
 QStringList TMessage::headerValues(const QByteArray &Name)
@@ -438,7 +464,7 @@ QStringList TMessage::headerValues(const QByteArray &Name)
         for (qsizetype j = i + 1;
              j < lines.size() && !lines[j].isEmpty() && (lines[j][0] == ' ' || lines[j][0] == '\t'); ++j)
             value += ' ' + lines[j].trimmed();
-        values += FromAnsi(value);
+        values += AnsiToText(value);
     }
     return values;
 }

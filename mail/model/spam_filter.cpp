@@ -13,9 +13,9 @@
 #include "mail/model/message_list.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 
@@ -108,20 +108,25 @@ bool isTrimmed(char16_t c)
     return c == u'.' || c == u'\'' || c == u'_' || c == u'-';
 }
 
-bool isDecodedHeader(const QString &Name)
+// Header names in any letter case. The names are ASCII, and no other byte lowers to an ASCII
+// letter, so comparing the raw name's ASCII letters case-insensitively is the whole test.
+bool isOneOf(QByteArrayView Name, std::initializer_list<const char *> Names)
 {
-    static const QSet<QString> names{QStringLiteral("subject"), QStringLiteral("from"), QStringLiteral("to"),
-                                     QStringLiteral("cc"), QStringLiteral("bcc")};
-    return names.contains(Name);
+    for (const char *name : Names)
+        if (Name.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
-bool isKeptHeader(const QString &Name)
+bool isDecodedHeader(QByteArrayView Name)
 {
-    static const QSet<QString> names{QStringLiteral("received"),   QStringLiteral("delivered-to"),
-                                     QStringLiteral("x-received"), QStringLiteral("return-path"),
-                                     QStringLiteral("x-mailer"),   QStringLiteral("x-originating-ip"),
-                                     QStringLiteral("list-id"),    QStringLiteral("user-agent")};
-    return names.contains(Name);
+    return isOneOf(Name, {"subject", "from", "to", "cc", "bcc"});
+}
+
+bool isKeptHeader(QByteArrayView Name)
+{
+    return isOneOf(Name, {"received", "delivered-to", "x-received", "return-path", "x-mailer", "x-originating-ip",
+                          "list-id", "user-agent"});
 }
 
 // The characters that would break a message line: its two separators, line ends and the escape.
@@ -206,7 +211,7 @@ QString SpamFilterHeaderText(TMessage &Message)
         const qsizetype colon = line.indexOf(": ");
         if (colon <= 0)
             continue;
-        const QString name = QString::fromLatin1(line.left(colon)).toLower();
+        const QByteArrayView name(line.constData(), colon);
         const bool decoded = isDecodedHeader(name);
         if (!decoded && !isKeptHeader(name))
             continue;
@@ -225,50 +230,76 @@ QString SpamFilterHeaderText(TMessage &Message)
 
 namespace {
 
-// The lower-case form of a token. Most tokens are plain ASCII, which is lowered here in one pass
-// into a string of its final size; any other character leaves the whole token to the general
-// conversion, whose rules (a letter that lowers to two, a final sigma) stay the only ones.
-QString lowerToken(const QChar *data, qsizetype length)
+// Separators below 0x80 by table: every character of every message is asked.
+constexpr auto AsciiSeparators = [] {
+    std::array<bool, 128> table{};
+    for (const char c : {'\t', '\n', '\r', ' ', ';', ',', ':', '(', ')', '{', '}', '"', '/', '\\', '<', '>', '!',
+                         '?', '[', ']', '|', '+', '*', '='})
+        table[size_t(c)] = true;
+    return table;
+}();
+
+bool isTokenSeparator(char16_t c)
 {
-    QString token(length, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(token.data());
-    for (qsizetype k = 0; k < length; ++k) {
-        const char16_t c = data[k].unicode();
-        if (c >= 0x80)
-            return QString(data, length).toLower();
-        out[k] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-    }
-    return token;
+    return c < 0x80 ? AsciiSeparators[c] : isSeparator(c);
 }
 
 } // namespace
 
 QStringList SpamFilterTokens(const QString &Text)
 {
-    QSet<QString> seen;
+    // Most tokens repeat: a token of plain ASCII is lowered into a buffer on the stack and looked
+    // up as a view, so only a new token becomes a string. A token holding any other character goes
+    // whole through the general conversion, whose rules (a letter that lowers to two, a final
+    // sigma) stay the only ones. The tokens seen are found through a small open-addressed table of
+    // their places in the list (at most a quarter full, as the list is capped).
+    constexpr size_t Slots = 2048;
+    static_assert(Slots >= 4 * MaxTokens);
+    std::array<qint16, Slots> seen;
+    seen.fill(-1);
     QStringList tokens;
+    tokens.reserve(MaxTokens);
     const QChar *data = Text.constData();
     const qsizetype n = Text.size();
     qsizetype i = 0;
+    char16_t lowered[20];
+    const auto take = [&](QStringView token, auto makeString) {
+        quint32 hash = 2166136261u;
+        for (const QChar c : token)
+            hash = (hash ^ c.unicode()) * 16777619u;
+        size_t slot = hash & (Slots - 1);
+        for (; seen[slot] >= 0; slot = (slot + 1) & (Slots - 1))
+            if (tokens[seen[slot]] == token)
+                return;
+        seen[slot] = qint16(tokens.size());
+        tokens << makeString();
+    };
     while (i < n && tokens.size() < MaxTokens) {
-        while (i < n && isSeparator(data[i].unicode()))
+        while (i < n && isTokenSeparator(data[i].unicode()))
             ++i;
         while (i < n && isTrimmed(data[i].unicode()))
             ++i;
         const qsizetype start = i;
-        while (i < n && !isSeparator(data[i].unicode()))
+        while (i < n && !isTokenSeparator(data[i].unicode()))
             ++i;
         qsizetype end = i;
         while (end > start && isTrimmed(data[end - 1].unicode()))
             --end;
         const qsizetype length = end - start;
-        if (length >= 4 && length <= 20) {
-            QString token = lowerToken(data + start, length);
-            // One hash look-up per token: the set grows only for a new one.
-            const qsizetype before = seen.size();
-            seen.insert(token);
-            if (seen.size() != before)
-                tokens << token;
+        if (length < 4 || length > 20)
+            continue;
+        bool ascii = true;
+        for (qsizetype k = 0; k < length && ascii; ++k) {
+            const char16_t c = data[start + k].unicode();
+            ascii = c < 0x80;
+            lowered[k] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        }
+        if (ascii) {
+            const QStringView token(lowered, length);
+            take(token, [&] { return token.toString(); });
+        } else {
+            const QString token = QString(data + start, length).toLower();
+            take(token, [&] { return token; });
         }
     }
     std::sort(tokens.begin(), tokens.end());
@@ -330,12 +361,20 @@ bool TSFWordList::Search(const QString &Text, int &Index) const
 TSFWord *TSFWordList::Find(const QString &Text, bool Create)
 {
     QMutexLocker guard(&FLock);
+    if (m_indexed) {
+        if (TSFWord *word = m_index.value(Text))
+            return word;
+        if (!Create)
+            return nullptr;
+    }
     int index = 0;
     if (Search(Text, index))
         return m_items[size_t(index)].get();
     if (!Create)
         return nullptr;
     m_items.insert(m_items.begin() + index, std::make_unique<TSFWord>(Text));
+    if (m_indexed)
+        m_index.insert(Text, m_items[size_t(index)].get());
     FOwner->FModified = true;
     return m_items[size_t(index)].get();
 }
@@ -344,6 +383,8 @@ void TSFWordList::Clear()
 {
     QMutexLocker guard(&FLock);
     m_items.clear();
+    m_index.clear();
+    m_indexed = true;
 }
 
 void TSFWordList::Load(const QString &Text)
@@ -352,11 +393,23 @@ void TSFWordList::Load(const QString &Text)
     timer.start();
     QMutexLocker guard(&FLock);
     m_items.clear();
+    m_index.clear();
+    m_indexed = true;
     for (const QString &line : Text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const qsizetype eq = line.indexOf(u'=');
         auto word = std::make_unique<TSFWord>(eq < 0 ? line : line.left(eq));
         word->SetCounts(eq < 0 ? QString() : line.mid(eq + 1));
+        // Stored lists are ordered; one that is not is searched as before, without the index.
+        if (!m_items.empty() && !(m_items.back()->Text() < word->Text()))
+            m_indexed = false;
         m_items.push_back(std::move(word));
+    }
+    if (m_indexed) {
+        m_index.reserve(qsizetype(m_items.size()));
+        for (const auto &word : m_items)
+            m_index.insert(word->Text(), word.get());
+    } else {
+        m_index.clear();
     }
     SpamFilterLog(QStringLiteral("TSFWordList.Load  %1").arg(timer.elapsed()));
 }

@@ -10,6 +10,7 @@
 // table's count lock. SpamFilterInstance must be created by one thread at a time.
 
 #include <QList>
+#include <QHash>
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QString>
@@ -65,6 +66,10 @@ public:
 private:
     TSpamFilter *FOwner;
     std::vector<std::unique_ptr<TSFWord>> m_items;
+    // The same words by text, for the look-ups of every scored message; kept only while the list
+    // is strictly ordered (as every list this class builds is), so it answers as the search would.
+    QHash<QString, TSFWord *> m_index;
+    bool m_indexed = true;
     mutable QMutex FLock;
     QMutex FCountLock;
 };

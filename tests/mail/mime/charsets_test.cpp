@@ -1,6 +1,10 @@
 #include "mail/mime/charsets.h"
 
+#include "app/core/ansi.h"
+
 #include "python_oracle.h"
+
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +147,77 @@ TEST(CharSetsTest, DecodingEdgeCases)
     EXPECT_EQ(DecodeFromCharSet(QStringLiteral("GBK"), "\xd6\xd0\xce"), QStringLiteral("\u4e2d?"));
     // A zero byte in the character-by-character rows is dropped, an invalid low byte kept.
     EXPECT_EQ(DecodeFromCharSet(QStringLiteral("GBK"), QByteArray("a\0b", 3)), QStringLiteral("ab"));
+}
+
+// Plain ASCII skips the converter only where the converter itself gives the same text: each row
+// so marked decodes all 128 ASCII bytes alike with and without a byte that forces conversion.
+TEST(CharSetsTest, AsciiShortcutMatchesTheConverter)
+{
+    QByteArray ascii;
+    for (int b = 0; b < 128; ++b)
+        ascii += char(b);
+    int marked = 0;
+    for (const TCharSet &row : CharSetTable) {
+        const QString name = QString::fromLatin1(row.MimeName);
+        if (!AsciiIsItself(row))
+            continue;
+        ++marked;
+        EXPECT_EQ(DecodeFromCharSet(name, ascii), QString::fromLatin1(ascii)) << row.MimeName;
+        // Converted as a whole: the ASCII bytes in front of a high byte come out the same.
+        const QString converted = DecodeFromCharSet(name, ascii + "\xe9");
+        EXPECT_EQ(converted.left(128), QString::fromLatin1(ascii)) << row.MimeName;
+        EXPECT_EQ(converted.size(), 129) << row.MimeName;
+    }
+    EXPECT_EQ(marked, 18);
+    // Rows whose ASCII bytes mean something else still go through the converter.
+    EXPECT_EQ(DecodeFromCharSet(QStringLiteral("UTF-7"), "a+AOk-b"), QStringLiteral("a\u00e9b"));
+    EXPECT_EQ(DecodeFromCharSet(QStringLiteral("ISO-2022-JP"), "\x1b$B%F%9%H\x1b(B"),
+              QStringLiteral("\u30c6\u30b9\u30c8"));
+}
+
+// Well-formed UTF-8 is decoded without the converter; the converter's answer is had by a leading
+// byte order mark (which it keeps as U+FEFF). Both must give the same text for every case, the
+// faulty ones included.
+TEST(CharSetsTest, Utf8ShortcutMatchesTheConverter)
+{
+    const QByteArray cases[] = {
+        "plain", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", QByteArray("nul\0inside", 11),
+        "\xef\xbf\xbe\xef\xbf\xbf", "\xef\xb7\x90", "\xc2\xa0\xc2\xa0", "\xf4\x8f\xbf\xbf",
+        // Faults: overlong, a surrogate, beyond U+10FFFF, cut at the end, a lone continuation byte,
+        // a five-byte lead, a lead followed by ASCII.
+        "a\xc0\xafb", "a\xed\xa0\x80b", "a\xf4\x90\x80\x80b", "ab\xe2\x82", "a\x80b", "a\xf8\x88\x80\x80\x80b",
+        "a\xc3b", "\xef\xbb\xbfinner \xef\xbb\xbf mark",
+    };
+    QRandomGenerator random(11);
+    QList<QByteArray> all(std::begin(cases), std::end(cases));
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        for (int k = 0; k < 12; ++k) {
+            char32_t code = char32_t(random.bounded(0x110000));
+            if (code >= 0xD800 && code <= 0xDFFF)
+                code = u'x';
+            text += QString::fromUcs4(&code, 1);
+        }
+        all += text.toUtf8();
+    }
+    for (const QByteArray &bytes : all) {
+        const QString converted = DecodeFromCharSet(QStringLiteral("UTF-8"), "\xef\xbb\xbf" + bytes);
+        ASSERT_TRUE(converted.startsWith(QChar(0xFEFF))) << bytes.toHex().constData();
+        EXPECT_EQ(DecodeFromCharSet(QStringLiteral("UTF-8"), bytes), converted.mid(1)) << bytes.toHex().constData();
+    }
+}
+
+TEST(CharSetsTest, AnsiShortcutMatchesTheCodePage)
+{
+    QByteArray every;
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray one(1, char(b));
+        EXPECT_EQ(AnsiToText(one), FromAnsi(one)) << b;
+        EXPECT_EQ(AnsiToText("ab" + one + "cd"), FromAnsi("ab" + one + "cd")) << b;
+        every += char(b);
+    }
+    EXPECT_EQ(AnsiToText(every), FromAnsi(every));
+    EXPECT_EQ(AnsiToText(QByteArray("a\0b", 3)), QString::fromLatin1(QByteArray("a\0b", 3)));
 }
 
 // Mended: bytes after a zero byte used to be dropped; the whole buffer is converted now.

@@ -65,6 +65,9 @@ const DecodeCase decodeCases[] = {
     {u"=?x-unknown?q?=E9?=", u"\u00e9", u"", false},
     {u"=?utf-8?x?abc?=", u"=?utf-8?x?abc?=", u"", false},
     {u"plain text", u"plain text", u"", true},
+    // "=" and "?" apart, or in the other order, open no word.
+    {u"a = ? b ?= c=", u"a = ? b ?= c=", u"", false},
+    {u"x?=y =\t?", u"x?=y =\t?", u"", false},
     {u"", u"", u"", false},
     {u"\u00cf\u00f0\u00e8\u00e2\u00e5\u00f2", u"\u041f\u0440\u0438\u0432\u0435\u0442", u"windows-1251",
      false},

@@ -296,3 +296,36 @@ TEST(MessageReaderTest, CreateAttachmentEvent)
 }
 
 } // namespace
+
+// A boundary line matches the boundary in any letter case and nothing longer or shorter: near
+// misses stay lines of the part they stand in.
+TEST(MessageReaderTest, BoundaryLinesMatchExactlyButForCase)
+{
+    TIdMessage msg;
+    msg.LoadFromBytes(crlf("MIME-Version: 1.0\n"
+                           "Content-Type: multipart/mixed; boundary=\"Mix.B\"\n"
+                           "\n"
+                           "--mix.b\n"
+                           "Content-Type: text/plain\n"
+                           "\n"
+                           "one\n"
+                           "--Mix.Bx\n"
+                           "--Mix.\n"
+                           "--Mix.B-\n"
+                           "--Mix.B---\n"
+                           "--Mix.B \n"
+                           "-Mix.B\n"
+                           "--MIX.B\n"
+                           "Content-Type: text/html\n"
+                           "\n"
+                           "two\n"
+                           "--mIX.b--\n"
+                           "Epilogue\n"));
+    ASSERT_EQ(msg.MessageParts().Count(), 2);
+    EXPECT_EQ(bodyOf(msg.MessageParts()[0]),
+              (QStringList{QStringLiteral("one"), QStringLiteral("--Mix.Bx"), QStringLiteral("--Mix."),
+                           QStringLiteral("--Mix.B-"), QStringLiteral("--Mix.B---"), QStringLiteral("--Mix.B "),
+                           QStringLiteral("-Mix.B")}));
+    EXPECT_EQ(bodyOf(msg.MessageParts()[1]), QStringList{QStringLiteral("two")});
+    EXPECT_EQ(msg.MIMEBoundary().Count(), 0);
+}

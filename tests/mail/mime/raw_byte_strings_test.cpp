@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,46 @@ TEST(RawByteStringListTest, TextSplitsAtEveryKindOfLineEnd)
         TRawByteStringList list;
         list.SetText(c.text);
         EXPECT_EQ(list.Items(), c.lines) << c.text.toHex().constData();
+    }
+}
+
+// Text() is the lines joined, whether the text was set in that form (and is handed back as given)
+// or not, and it follows every later change of a line.
+TEST(RawByteStringListTest, TextFollowsTheLinesAfterEveryChange)
+{
+    const auto joined = [](const TRawByteStringList &list) {
+        QByteArray out;
+        for (const QByteArray &line : list.Items())
+            out += line + "\r\n";
+        return out;
+    };
+    const QByteArray texts[] = {"a\r\nb\r\n", "a\r\nb", "a\nb\r\n", "a\rb\r\n", "\r\n", "x\r\n\r\n",
+                                QByteArray("a\0b\r\n", 5), "a\r\n\nb\r\n", ""};
+    for (const QByteArray &text : texts) {
+        TRawByteStringList list;
+        list.SetText(text);
+        EXPECT_EQ(list.Text(), joined(list)) << text.toHex().constData();
+        EXPECT_EQ(list.Size(), joined(list).size()) << text.toHex().constData();
+        const std::function<void(TRawByteStringList &)> changes[] = {
+            [](TRawByteStringList &l) { l.Add("more"); },
+            [](TRawByteStringList &l) { l.Insert(0, "first"); },
+            [](TRawByteStringList &l) {
+                if (l.Count() > 0)
+                    l.Put(0, "put");
+            },
+            [](TRawByteStringList &l) {
+                if (l.Count() > 0)
+                    l.Delete(l.Count() - 1);
+            },
+            [](TRawByteStringList &l) { l.Clear(); },
+        };
+        for (const auto &change : changes) {
+            TRawByteStringList changed;
+            changed.SetText(text);
+            change(changed);
+            EXPECT_EQ(changed.Text(), joined(changed)) << text.toHex().constData();
+            EXPECT_EQ(changed.Size(), joined(changed).size()) << text.toHex().constData();
+        }
     }
 }
 

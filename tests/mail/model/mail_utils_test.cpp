@@ -221,6 +221,21 @@ TEST(WrapTextLinesTest, FontFaceValuesAreNeverBroken)
               QStringLiteral("<font FACE='TimesNew Roman'>x"));
     EXPECT_EQ(JoinFontFaceValues(QStringLiteral("<p>\r\n<font face=\"Ari\r\nal\">a\r\nb")),
               QStringLiteral("<p>\r\n<font face=\"Arial\">a\r\nb"));
+    // Only a quote right after "face=" (any letter case) opens a value; look-alikes keep their breaks.
+    struct Case
+    {
+        const char *text;
+        const char *joined;
+    } cases[] = {
+        {"<font FaCe=\"A\r\nB\">", "<font FaCe=\"AB\">"},
+        {"<font face =\"A\r\nB\">", "<font face =\"A\r\nB\">"},
+        {"<font fac=\"A\r\nB\">", "<font fac=\"A\r\nB\">"},
+        {"say \"a\r\nb\" and 'c\r\nd'", "say \"a\r\nb\" and 'c\r\nd'"},
+        {"face=\r\n\"x\"", "face=\r\n\"x\""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(JoinFontFaceValues(QString::fromLatin1(c.text)), QString::fromLatin1(c.joined)) << c.text;
 }
 
 TEST(InternetDateToLocalTest, MatchesPythonAcrossSummerAndWinter)

@@ -239,3 +239,72 @@ TEST_F(MessageBodiesTest, SettingTextBuildsOneWrappedBody)
 }
 
 } // namespace
+
+namespace {
+
+// Sources of every shape the body text meets. Each is read for its body text twice: by the
+// text-only reading (no parse yet, attachments passed over) and after a whole parse; both must
+// agree, also with lines ended by LF alone (no joined text to hand over as it is).
+const char *const bodyShapes[] = {
+    // multipart/alternative, quoted-printable, Latin-1
+    "Subject: a\nMIME-Version: 1.0\nContent-Type: multipart/alternative; boundary=\"B\"\n\n--B\n"
+    "Content-Type: text/plain; charset=iso-8859-1\nContent-Transfer-Encoding: quoted-printable\n\n"
+    "M=FCller =\nsoft\n--B\nContent-Type: text/html; charset=iso-8859-1\n"
+    "Content-Transfer-Encoding: quoted-printable\n\n<p>M=FCller</p>\n--B--\n",
+    // base64 attachment before a base64 UTF-8 text part, folded Content-Type
+    "Subject: b\nMIME-Version: 1.0\nContent-Type: multipart/mixed;\n\tboundary=\"M\"\n\n--M\n"
+    "Content-Type: application/octet-stream; name=\"a.bin\"\nContent-Transfer-Encoding: base64\n"
+    "Content-Disposition: attachment; filename=\"a.bin\"\n\nAAECAwQF\nBgcICQ==\n--M\n"
+    "Content-Type: text/plain;\n charset=\"utf-8\"\nContent-Transfer-Encoding: base64\n\nR3LDvMOfZSwgV2VsdCDigqw=\n--M--\n",
+    // charsets: KOI8-R 8bit, Windows-1252 high range, unknown charset with high bytes, us-ascii
+    "Subject: c\nContent-Type: text/plain; charset=koi8-r\nContent-Transfer-Encoding: 8bit\n\n\xf0\xd2\xc9\xd7\xc5\xd4\n",
+    "Subject: d\nContent-Type: text/plain; charset=windows-1252\n\n\x80 \x93quoted\x94 \x9f\n",
+    "Subject: e\nContent-Type: text/plain; charset=x-unknown\n\ncaf\xe9 \x80\n",
+    "Subject: f\nContent-Type: text/plain; charset=us-ascii\n\nplain words only\n",
+    "Subject: g\nContent-Type: text/plain; charset=utf-8\n\nbad \xc3 byte and good \xc3\xa9\n",
+    // no body, headers only, HTML only
+    "Subject: h\nFrom: a@example.org\n\n",
+    "Subject: i\nFrom: a@example.org\n",
+    "Subject: j\nContent-Type: text/html; charset=utf-8\n\n<html><body><b>Bold</b> <font face=\"A\nrial\">x</font></body></html>\n",
+    // nested message/rfc822 holding its own multipart
+    "Subject: k\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"O\"\n\n--O\n"
+    "Content-Type: text/plain\n\nouter text\n--O\nContent-Type: message/rfc822\n\n"
+    "Subject: inner\nContent-Type: multipart/alternative; boundary=\"I\"\n\n--I\nContent-Type: text/plain\n\n"
+    "inner text\n--I--\n--O--\n",
+    // broken boundaries: never closed, trailing blanks, near misses, a part without its blank line
+    "Subject: l\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"X\"\n\n--X\n"
+    "Content-Type: text/plain\n\nnot closed\n--Xy\n--X \n",
+    "Subject: m\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"Y\"\n\n--Y\n"
+    "Content-Type: application/pdf\nContent-Transfer-Encoding: base64\n\nJVBERi0=\n--y\n"
+    "Content-Type: text/plain\nhere without blank\n--Y--\n",
+    // lone dots and dot pairs, in the text and inside a passed-over quoted-printable attachment
+    "Subject: n\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"D\"\n\n--D\n"
+    "Content-Type: application/x-data\nContent-Transfer-Encoding: quoted-printable\n"
+    "Content-Disposition: attachment\n\n.\n..\n--D\nContent-Type: text/plain\n\nfirst\n.\n..\nlast\n--D--\n",
+    ".\n",
+};
+
+} // namespace
+
+TEST_F(MessageBodiesTest, TextOnlyReadingMatchesTheWholeReader)
+{
+    for (const char *shape : bodyShapes) {
+        for (const bool lfOnly : {false, true}) {
+            const QByteArray source = lfOnly ? QByteArray(shape) : mailmodeltest::crlf(shape);
+            TMessage *textOnly = list.AddNew();
+            textOnly->SetSourceText(source);
+            TMessage *whole = list.AddNew();
+            whole->SetSourceText(source);
+            whole->Msg();
+            const QString text = textOnly->BodyText();
+            EXPECT_FALSE(textOnly->HasMsg()) << shape;
+            EXPECT_EQ(text, whole->BodyText()) << shape;
+            EXPECT_EQ(textOnly->MainCharSet(), whole->MainCharSet()) << shape;
+        }
+    }
+    // The table is not empty of text: most shapes give some.
+    TMessage &nested = fromSource(bodyShapes[10]);
+    EXPECT_EQ(nested.BodyText(), QStringLiteral("outer text"));
+    TMessage &dots = fromSource(bodyShapes[13]);
+    EXPECT_EQ(dots.BodyText(), QStringLiteral("first\r\n.\r\n.\r\nlast"));
+}

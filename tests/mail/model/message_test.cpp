@@ -41,6 +41,12 @@ TEST_F(MessageTest, LoneDotLineSurvivesParsing)
     TMessage &message = fromSource("Subject: dots\n\nfirst\n.\n..\nlast\n");
     const QStringList body = message.Msg().Body();
     EXPECT_EQ(body, (QStringList{"first", ".", ".", "last"}));
+    // The body text reads the same lines, with or without a parse made first, and also when the
+    // lone dot is the first line of the body.
+    EXPECT_EQ(fromSource("Subject: dots\n\nfirst\n.\n..\nlast\n").BodyText(),
+              QStringLiteral("first\r\n.\r\n.\r\nlast"));
+    EXPECT_EQ(fromSource("Subject: dots\n\n.\nend\n").BodyText(), QStringLiteral(".\r\nend"));
+    EXPECT_EQ(message.BodyText(), QStringLiteral("first\r\n.\r\n.\r\nlast"));
 }
 
 TEST_F(MessageTest, DecodedHeaderValues)

@@ -108,6 +108,88 @@ TEST(SpamFilterTokens, LowerCaseMatchesTheGeneralConversion)
     EXPECT_EQ(SpamFilterTokens(text), expected);
 }
 
+// Every separator ends a token, every other mark stays inside one; a token seen again in another
+// letter case counts once, also toward the 500-token cap.
+TEST(SpamFilterTokens, SeparatorsRepeatsAndTheCap)
+{
+    const char16_t separators[] = u"\t\n\r ;,:(){}\"/\\<>!?[]|+*=\u2018\u2019\u201C\u201D\u201E\u00AB\u00BB\u2026";
+    for (const char16_t *s = separators; *s; ++s) {
+        const QString text = QStringLiteral("Alpha") + QChar(*s) + QStringLiteral("beta2");
+        EXPECT_EQ(SpamFilterTokens(text), QStringList({QStringLiteral("alpha"), QStringLiteral("beta2")}))
+            << int(*s);
+    }
+    for (const char16_t c : u"#@&%$^~`\u00A0\u00E9") {
+        if (!c)
+            break;
+        const QString text = QStringLiteral("Alpha") + QChar(c) + QStringLiteral("Beta");
+        EXPECT_EQ(SpamFilterTokens(text), QStringList({text.toLower()})) << int(c);
+    }
+    EXPECT_EQ(SpamFilterTokens(QStringLiteral("Word WORD word w\u00D6rd W\u00F6RD")),
+              QStringList({QStringLiteral("word"), QStringLiteral("w\u00F6rd")}));
+    QString many;
+    for (int i = 0; i < 700; ++i)
+        many += QStringLiteral("TOK%1 tok%2 ").arg(i, 4, 10, QChar(u'0')).arg(i / 2, 4, 10, QChar(u'0'));
+    const QStringList capped = SpamFilterTokens(many);
+    EXPECT_EQ(capped.size(), 500);
+    EXPECT_TRUE(capped.contains(QStringLiteral("tok0499")));
+    EXPECT_FALSE(capped.contains(QStringLiteral("tok0500")));
+    EXPECT_TRUE(std::is_sorted(capped.begin(), capped.end()));
+}
+
+// The header text the filter reads: the listed names in any letter case, folded values joined,
+// addresses and the subject decoded; every other field, and a line without ": ", left out.
+TEST(SpamFilterTokens, HeaderTextKeepsTheListedFieldsInAnyCase)
+{
+    TMessageList list(nullptr);
+    TMessage *m = list.AddNew();
+    m->SetSourceText(mailmodeltest::crlf("SUBJECT: =?utf-8?q?Gr=C3=BC=C3=9Fe?= again\n"
+                                         "x-MAILER: Tool 1\n"
+                                         "Received: from a\n"
+                                         "\tby b\n"
+                                         "X-Other: dropped\n"
+                                         "Bcc:no-blank\n"
+                                         "S\xfc" "bject: dropped too\n"
+                                         "Subjects: dropped\n"
+                                         "LIST-id: <l.example>\n"
+                                         "to: b@example.org\n"
+                                         "\n"
+                                         "Body\n"));
+    EXPECT_EQ(SpamFilterHeaderText(*m), QStringLiteral("Gr\u00FC\u00DFe again\r\nTool 1\r\nfrom a by b\r\n"
+                                                       "<l.example>\r\nb@example.org\r\n"));
+}
+
+// Look-ups answer as the ordered search does: words made, loaded, cleared; a loaded list out of
+// order (no list written here is) finds what the search finds, and what it misses stays missing.
+TEST(SpamFilterWords, LookUpsAnswerAsTheOrderedSearch)
+{
+    TSpamFilter filter;
+    TSFWordList &words = filter.Words();
+    const auto agrees = [&words](const QString &text) {
+        int index = 0;
+        const bool searched = words.Search(text, index);
+        TSFWord *found = words.Find(text, false);
+        return searched ? found == words.Get(index) : found == nullptr;
+    };
+    words.Load(QStringLiteral("alpha=1,2\r\nbeta=3,4\r\ngamma=5,6\r\n"));
+    for (const char *text : {"alpha", "beta", "gamma", "delta", "", "Alpha"})
+        EXPECT_TRUE(agrees(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(words.Find(QStringLiteral("beta"), false)->SpamCount(), 4);
+    TSFWord *delta = words.Find(QStringLiteral("delta"), true);
+    ASSERT_NE(delta, nullptr);
+    EXPECT_EQ(words.Find(QStringLiteral("delta"), false), delta);
+    EXPECT_EQ(words.Find(QStringLiteral("delta"), true), delta);
+    EXPECT_EQ(words.Count(), 4);
+    for (int i = 1; i < words.Count(); ++i)
+        EXPECT_LT(words.Get(i - 1)->Text(), words.Get(i)->Text());
+    words.Clear();
+    EXPECT_EQ(words.Find(QStringLiteral("alpha"), false), nullptr);
+    EXPECT_NE(words.Find(QStringLiteral("alpha"), true), nullptr);
+
+    words.Load(QStringLiteral("zeta=1,0\r\nalpha=2,0\r\nmu=3,0\r\nmu=4,0\r\nomega=5,0\r\n"));
+    for (const char *text : {"zeta", "alpha", "mu", "omega", "beta"})
+        EXPECT_TRUE(agrees(QString::fromLatin1(text))) << text;
+}
+
 TEST(SpamFilterLines, MessageIdsWithSeparatorsSurvive)
 {
     struct Case
