@@ -400,7 +400,8 @@ void TPageView::editorDamage(const QRectF &Rect)
         return;
     }
     // Cut to what is in view first: the editor names whole lines as endlessly wide.
-    const QRectF inView(ViewportToDocument(QPointF(0, 0)), ViewportToDocument(QPointF(vp->width(), vp->height())));
+    const QRectF inView(ViewportToDocument(QPointF(0, 0)),
+                        ViewportToDocument(QPointF(vp->width(), vp->height())));
     const QRectF damage = Rect.intersected(inView);
     if (!damage.isEmpty())
         vp->update(DocumentRectToViewport(damage).intersected(vp->rect()));
@@ -411,7 +412,8 @@ void TPageView::updateCaretArea()
     QTextEdit *e = editorOf(m_frame);
     const QRect r = e->cursorRect();
     // The editor's caret rectangle, less its scroll offset: the caret in document terms.
-    const QRectF caret = QRectF(r).translated(e->horizontalScrollBar()->value(), e->verticalScrollBar()->value());
+    const QRectF caret =
+        QRectF(r).translated(e->horizontalScrollBar()->value(), e->verticalScrollBar()->value());
     QRect area = DocumentRectToViewport(caret);
     if (!m_caretRect.isNull() && m_caretRect != caret)
         area |= DocumentRectToViewport(m_caretRect);
@@ -484,7 +486,9 @@ void TPageView::fixScrollRange()
     // shown as needed would come and go with them, resizing and repainting the whole view each
     // time. Away from the plain page they show by the view's ranges alone.
     const auto policy = [this](int Max) {
-        return !m_transformed ? Qt::ScrollBarAsNeeded : Max > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        return !m_transformed ? Qt::ScrollBarAsNeeded
+               : Max > 0      ? Qt::ScrollBarAlwaysOn
+                              : Qt::ScrollBarAlwaysOff;
     };
     if (e->horizontalScrollBarPolicy() != policy(hmax) || e->verticalScrollBarPolicy() != policy(vmax)) {
         e->setHorizontalScrollBarPolicy(policy(hmax));
@@ -536,8 +540,9 @@ bool TPageView::paintPage(QPaintEvent *Event)
     p.scale(z, z);
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = e->palette();
-    ctx.clip = QRectF(ViewportToDocument(QPointF(area.topLeft())), QSizeF(area.width() / z, area.height() / z))
-                   .adjusted(-1, -1, 1, 1);
+    ctx.clip =
+        QRectF(ViewportToDocument(QPointF(area.topLeft())), QSizeF(area.width() / z, area.height() / z))
+            .adjusted(-1, -1, 1, 1);
     const QTextCursor cursor = e->textCursor();
     if (m_caretOn && e->hasFocus() && !e->isReadOnly())
         ctx.cursorPosition = cursor.position();
@@ -631,6 +636,8 @@ bool TPageView::eventFilter(QObject *Watched, QEvent *Event)
         case QEvent::InputMethod:
             if (m_forwarding)
                 return false;
+            if (Event->type() == QEvent::KeyPress && pageKey(static_cast<QKeyEvent *>(Event)))
+                return true;
             // Handed on whole (key hooks, shortcuts and all); this filter only holds the page.
             sendKeepingPage(m_editor, Event);
             return true;
@@ -656,6 +663,35 @@ bool TPageView::eventFilter(QObject *Watched, QEvent *Event)
             button->setStyleSheet(QString());
     }
     return false;
+}
+
+bool TPageView::pageKey(QKeyEvent *Event)
+{
+    // The editor would move the caret by its own unscaled page, two screens at 200 %: one screen
+    // of the zoomed page is the viewport's height divided by the zoom.
+    const int key = Event->key();
+    if ((key != Qt::Key_PageDown && key != Qt::Key_PageUp) ||
+        (Event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        return false;
+    QTextEdit *e = editorOf(m_frame);
+    const int sign = key == Qt::Key_PageDown ? 1 : -1;
+    const QPointF scroll(e->horizontalScrollBar()->value(), e->verticalScrollBar()->value());
+    const QPointF caret = QPointF(e->cursorRect().topLeft()) + scroll;
+    const QPointF target(caret.x(), caret.y() + sign * e->viewport()->height() / Scale());
+    const int position = e->document()->documentLayout()->hitTest(target, Qt::FuzzyHit);
+    if (position < 0)
+        return false;
+    QTextCursor cursor = e->textCursor();
+    cursor.setPosition(position, Event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                        : QTextCursor::MoveAnchor);
+    // The editor scrolls to the caret by its own reckoning here; the page then moves one screen.
+    QScrollBar *h = e->horizontalScrollBar(), *v = e->verticalScrollBar();
+    const int hBefore = h->value(), vBefore = v->value();
+    e->setTextCursor(cursor);
+    h->setValue(hBefore);
+    v->setValue(vBefore + sign * e->viewport()->height());
+    ensureCaretVisible();
+    return true;
 }
 
 bool TPageView::wheelZoom(QWheelEvent *Event)

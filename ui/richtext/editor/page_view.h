@@ -26,6 +26,7 @@
 #include <functional>
 
 class QEvent;
+class QKeyEvent;
 class QMenu;
 class QPaintEvent;
 class QTimer;
@@ -123,6 +124,7 @@ private:
     bool sliderMouse(QEvent *Event);
     // Ctrl + wheel over the page zooms every editor.
     bool wheelZoom(QWheelEvent *Event);
+    bool pageKey(QKeyEvent *Event);
     void ensureCaretVisible();
     QSize naturalPictureSize(const QString &Name, const QByteArray &Data, const QByteArray &Format);
 

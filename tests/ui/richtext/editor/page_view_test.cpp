@@ -214,8 +214,9 @@ protected:
 // The caret's rectangle as the viewport shows it at the zoom.
 QRect shownCaret(TPageView *View, QTextEdit *Editor)
 {
-    const QRectF caret = QRectF(Editor->cursorRect())
-                             .translated(Editor->horizontalScrollBar()->value(), Editor->verticalScrollBar()->value());
+    const QRectF caret =
+        QRectF(Editor->cursorRect())
+            .translated(Editor->horizontalScrollBar()->value(), Editor->verticalScrollBar()->value());
     return View->DocumentRectToViewport(caret);
 }
 
@@ -251,9 +252,8 @@ TEST_F(PageViewTest, AKeyAtTheZoomRepaintsItsLineOnly)
         caret.setPosition(block.position() + 4); // after "line" or "Hell"
         e->setTextCursor(caret);
         // The view brings the caret into view once the events are through.
-        ASSERT_TRUE(qrvltest::waitUntil([&] {
-            return e->viewport()->rect().contains(shownCaret(view, e).center());
-        }));
+        ASSERT_TRUE(qrvltest::waitUntil(
+            [&] { return e->viewport()->rect().contains(shownCaret(view, e).center()); }));
         // The text laid out to its end at the new width, and what that repainted done with.
         e->document()->documentLayout()->blockBoundingRect(e->document()->lastBlock());
         QTest::qWait(0);
@@ -485,3 +485,33 @@ TEST_F(PageViewTest, ScreenshotRulerAt200)
 }
 
 } // namespace
+
+// Page Down and Page Up move the caret and the page by one screen of the zoomed page, not by the
+// editor's unscaled page (two screens at 200 %, half a screen at 50 %); Shift keeps the anchor.
+TEST_F(PageViewTest, PageKeysMoveOneScreenAtTheZoom)
+{
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    frame->LoadNote(loaded(makeNote(QStringLiteral("Long"), {lines.join(QStringLiteral("\r\n"))})));
+    QTextEdit *e = frame->ActiveEditor();
+    for (const int zoom : {200, 50}) {
+        SCOPED_TRACE(testing::Message() << zoom << " %");
+        view->SetZoomPercent(zoom);
+        ASSERT_TRUE(focusEditor(*frame));
+        e->moveCursor(QTextCursor::Start);
+        e->verticalScrollBar()->setValue(0);
+        const double screen = e->viewport()->height() / view->Scale(); // document units
+        const auto caretY = [&] { return e->cursorRect().top() + e->verticalScrollBar()->value(); };
+        const int startY = caretY();
+        QTest::keyClick(e, Qt::Key_PageDown);
+        const int moved = caretY() - startY;
+        EXPECT_NEAR(moved, screen, screen * 0.15);
+        EXPECT_TRUE(e->viewport()->rect().contains(shownCaret(view, e).center()));
+        EXPECT_FALSE(e->textCursor().hasSelection());
+        QTest::keyClick(e, Qt::Key_PageUp, Qt::ShiftModifier);
+        EXPECT_NEAR(caretY(), startY, screen * 0.15);
+        EXPECT_TRUE(e->textCursor().hasSelection());
+        EXPECT_TRUE(e->viewport()->rect().contains(shownCaret(view, e).center()));
+    }
+}
