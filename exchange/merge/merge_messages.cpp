@@ -45,8 +45,13 @@ QString matchKey(TMessage &M, qint64 FirstFolder)
 }
 
 // Copies of the walk are written in batches of this many per write transaction: a commit of its
-// own for every message made the merge of a large mailbox wait on the disk for each one.
-constexpr int MessagesPerCommit = 500;
+// own for every message made the merge of a large mailbox wait on the disk for each one, and each
+// commit writes the index pages it touched again (5,000 was a fifth faster than 500 for 50,000
+// messages).
+constexpr int MessagesPerCommit = 5000;
+// Finished rows are freed after this many handled messages: often enough to keep the peak low,
+// seldom enough that the passes over the lists cost nothing next to the copies.
+constexpr int RowsPerFree = 500;
 
 // The running write transactions of the walk on both files. A cancel commits what was written;
 // a failure rolls the unfinished batch back (its records were never stored, so the next merge
@@ -64,14 +69,12 @@ public:
     TMessageBatch(const TMessageBatch &) = delete;
     TMessageBatch &operator=(const TMessageBatch &) = delete;
 
-    // True when a batch was committed just now.
-    bool Written()
+    void Written()
     {
         if (++m_pending < MessagesPerCommit)
-            return false;
+            return;
         Commit();
         start();
-        return true;
     }
     void Commit()
     {
@@ -111,6 +114,12 @@ class TFinishedRows
 public:
     TFinishedRows(TMessageList &First, TMessageList &Second) : m_lists{&First, &Second} {}
     void Mark(TMessage *Row) { m_rows.insert(Row); }
+    // Counts one handled message and frees the marked rows every RowsPerFree.
+    void Handled()
+    {
+        if (++m_handled % RowsPerFree == 0)
+            Free();
+    }
     void Free()
     {
         if (m_rows.isEmpty())
@@ -125,6 +134,7 @@ public:
 private:
     TMessageList *m_lists[2];
     QSet<const TQRVLItem *> m_rows;
+    int m_handled = 0;
 };
 
 void applyCopy(TMergeCopy Copy, TMessage &A, TMessage &B, const TMessageMergeRecords &Records)
@@ -280,8 +290,8 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
                 finished.Mark(&b);
             }
         }
-        if (batch.Written())
-            finished.Free();
+        batch.Written();
+        finished.Handled();
         SetStatusProgress(i + 1, total);
         if (StatusCancelled()) {
             batch.Commit();
@@ -304,8 +314,8 @@ void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMe
                 MessageRecords.Add(copyIntoNew(*a, Second, records, true), a->idItem());
             finished.Mark(a);
         }
-        if (batch.Written())
-            finished.Free();
+        batch.Written();
+        finished.Handled();
         SetStatusProgress(int(i + 1), int(pool.size()));
         if (StatusCancelled()) {
             batch.Commit();

@@ -390,7 +390,7 @@ TEST_F(MergeMessages, CancelInTheWalkKeepsTheCopiesButStoresNoRecords)
     EXPECT_EQ(recordCount(*first, mkMessages) + recordCount(*second, mkMessages), 3);
 }
 
-// More messages than one write batch holds, so that finished rows are freed while both walks still
+// More messages than are freed at a time, so that finished rows are freed while both walks still
 // run: the pool walk of a first merge, then the walk over recorded pairs, matched pairs, a
 // vanished and an unknown message.
 TEST_F(MergeMessages, RowsFreedDuringTheWalksLeaveEveryMessageRight)
