@@ -11,7 +11,6 @@
 #include "exchange/merge/merge_driver.h"
 #include "exchange/merge/merge_file_exchange.h"
 #include "items/core/categories.h"
-#include "items/modules/base_task_list.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/views/task_view.h"
@@ -47,27 +46,6 @@ QString askItemFile(QWidget *Owner, bool NewFile)
 
 } // namespace
 
-bool PrepareEventExport(QWidget *Owner, TTaskView &View)
-{
-    View.Load(0);
-    const QString selection = ModuleSelection(CalendarViewMode);
-    int line = 0;
-    if (!ImpExpDialogs().ChooseLine(Owner, LangText(1780), LangText(1799).split(u'|'), line))
-        return false;
-    TTaskList &events = View.Tasks();
-    events.SetLoadPrivate(Settings::Options.ExportPrivate);
-    events.Clear();
-    if (line == 1) {
-        // Only events: a to-do shown in the schedule may be part of the selection.
-        if (!selection.isEmpty() && selection != QLatin1String("0"))
-            events.Load(selection, ScheduleEvents);
-    } else {
-        events.Load(ScheduleEvents);
-    }
-    View.Sort();
-    return true;
-}
-
 void FileExpTasksQRVLMIClick(QWidget *Owner, bool NewFile)
 {
     TDB *db = OpenDatabase();
@@ -77,13 +55,22 @@ void FileExpTasksQRVLMIClick(QWidget *Owner, bool NewFile)
     QString filter, categories;
     {
         TTaskView view(db);
-        if (!PrepareEventExport(Owner, view) || !UnlockPrivate(itTask, view.Tasks()))
+        TDateTime from = 0, to = 0;
+        // The date range, calendar and categories of the other event exports, without a layout.
+        if (!PrepareEventExport(Owner, view, from, to, nullptr) || !UnlockPrivate(itTask, view.Tasks()))
             return;
-        TTaskList &events = view.Tasks();
-        filter = events.GetID();
-        for (int i = 0; i < events.Count(); ++i)
-            if (const qint32 category = events.Get(i)->Category().idCategory())
+        // The step loads the to-dos the schedule shows too; only the events go into this file.
+        const TQRVLItemList &events = view.Tasks();
+        QStringList ids;
+        for (int i = 0; i < events.Count(); ++i) {
+            auto *event = dynamic_cast<TTask *>(events.Get(i));
+            if (!event)
+                continue;
+            ids << QString::number(event->idItem());
+            if (const qint32 category = event->Category().idCategory())
                 AppendUniqueIds(categories, QString::number(category));
+        }
+        filter = ids.join(u',');
     }
     const QString file = askItemFile(Owner, NewFile);
     if (file.isEmpty())

@@ -6,13 +6,10 @@
 
 class QMenu;
 class QWidget;
-class TTaskView;
 
-// Asks which events to export (all of them, or the ones selected in the calendar module) and fills
-// the view's event list with them; private events only when private items are exported. False
-// when the user cancelled.
-bool PrepareEventExport(QWidget *Owner, TTaskView &View);
-
+// The events are chosen by the preparation step of the other event exports (date range, calendar,
+// categories, or the calendar module's selection); private events only when private items are
+// exported.
 void FileExpTasksQRVLMIClick(QWidget *Owner, bool NewFile);
 
 // Gives the two event rows of File > Export their command and shows them.

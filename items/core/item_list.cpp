@@ -52,6 +52,30 @@ void TQRVLItemList::Delete(int Index)
     Extract(Index);
 }
 
+int TQRVLItemList::DeleteWhere(const std::function<bool(TQRVLItem *Item)> &Done)
+{
+    std::vector<std::unique_ptr<TQRVLItem>> removed;
+    QSet<const TQRVLItem *> gone;
+    size_t kept = 0;
+    for (auto &item : m_items) {
+        if (Done(item.get())) {
+            indexRemove(item.get());
+            gone.insert(item.get());
+            removed.push_back(std::move(item));
+        } else {
+            if (&m_items[kept] != &item)
+                m_items[kept] = std::move(item);
+            ++kept;
+        }
+    }
+    m_items.resize(kept);
+    if (!gone.isEmpty())
+        for (const auto &item : m_items)
+            if (gone.contains(item->FParent))
+                item->FParent = nullptr;
+    return int(removed.size());
+}
+
 void TQRVLItemList::Reorder(const std::vector<int> &Order)
 {
     Q_ASSERT(Order.size() == m_items.size());

@@ -55,6 +55,10 @@ public:
     std::unique_ptr<TQRVLItem> Extract(int Index);
     // Removes and frees the item at Index; items whose cached parent it was forget it first.
     void Delete(int Index);
+    // Removes and frees every item Done picks, in one pass over the list (Delete scans the whole
+    // list for each item, which for a long walk that frees as it goes is quadratic); items whose
+    // cached parent went forget it. The relative order of the others stays. The count removed.
+    int DeleteWhere(const std::function<bool(TQRVLItem *Item)> &Done);
     virtual void Clear();
     // Puts the items in a new order: Order[i] is the old position of the item that goes to i, each
     // position once.

@@ -1,5 +1,6 @@
-// The events' item-file export on real database files: chosen events into a new file and again
-// into that existing file, only the selected ones, a cancel, and the menu rows it fills.
+// The events' item-file export on real database files: the events of the chosen calendar and date
+// range into a new file and again into that existing file, only the selected ones, a cancel, and
+// the menu rows it fills.
 
 #include "tests/exchange/importexport/commands/item_file_fixture.h"
 
@@ -24,7 +25,26 @@ namespace {
 class EventItemFile : public ItemFileTest
 {
 protected:
-    // Events in a calendar of their own; their ids in the order given.
+    void SetUp() override
+    {
+        ItemFileTest::SetUp();
+        viewMode = 1;
+        // The range question answered as the dialog would: the chosen range and calendar, only
+        // the selected events when that was offered and is wanted.
+        ImpExpDialogs().ChooseEventRange = [this](QWidget *, TDB *, TDateTime &From, TDateTime &To,
+                                                  QStringList *, qint32 &Calendar, bool &SelectedOnly) {
+            ++rangeQuestions;
+            offeredSelected << SelectedOnly;
+            From = rangeFrom;
+            To = rangeTo;
+            Calendar = chosenCalendar;
+            SelectedOnly = SelectedOnly && chooseSelected;
+            return answerOK;
+        };
+    }
+
+    // Events in a calendar of their own, one a day from day 46000; their ids in the order given.
+    // The calendar becomes the one the range question chooses.
     QList<qint64> addEvents(const QString &Calendar, const QStringList &Titles)
     {
         TCalendarList calendars(fresh.get());
@@ -41,6 +61,7 @@ protected:
             event->SetEndTime(46000 + i + 0.45);
         }
         events.Store(false);
+        chosenCalendar = calendar->idCalendar();
         QList<qint64> ids;
         for (int i = 0; i < events.Count(); ++i)
             ids << events.Get(i)->idItem();
@@ -80,6 +101,13 @@ protected:
                     LangText(3238).replace(QStringLiteral("%s"), CountWithLabel(Skipped, itTask));
         return text + u'.';
     }
+
+    TDateTime rangeFrom = 46000, rangeTo = 46100;
+    qint32 chosenCalendar = 0;
+    bool answerOK = true;
+    bool chooseSelected = false;
+    int rangeQuestions = 0;
+    QList<bool> offeredSelected;
 };
 
 TEST_F(EventItemFile, EventsTravelToANewFileAndUpdateItWithoutDoubles)
@@ -88,10 +116,10 @@ TEST_F(EventItemFile, EventsTravelToANewFileAndUpdateItWithoutDoubles)
         addEvents(QStringLiteral("Work"), {QStringLiteral("Standup"), QStringLiteral("Review")});
     const QString path = tmp.filePath(QStringLiteral("events.qrvl"));
     saveAnswer = path;
-    lineAnswer = 0; // all events
     FileExpTasksQRVLMIClick(nullptr, true);
+    EXPECT_EQ(rangeQuestions, 1);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], summary(2));
+    EXPECT_EQ(messages[0], summary(2)) << messages[0].toStdString();
     EXPECT_EQ(fileEvents(path), QStringList({QStringLiteral("Work|Review"), QStringLiteral("Work|Standup")}));
 
     // One event renamed, then exported into the existing file through the open dialog.
@@ -112,6 +140,22 @@ TEST_F(EventItemFile, EventsTravelToANewFileAndUpdateItWithoutDoubles)
               QStringList({QStringLiteral("Work|Daily standup"), QStringLiteral("Work|Review")}));
 }
 
+TEST_F(EventItemFile, OnlyTheChosenRangeAndCalendar)
+{
+    // Days 46000 to 46003 in Home, days 46000 and 46001 in Away.
+    addEvents(QStringLiteral("Away"), {QStringLiteral("Trip"), QStringLiteral("Flight")});
+    addEvents(QStringLiteral("Home"), {QStringLiteral("Gym"), QStringLiteral("Pool"), QStringLiteral("Run"),
+                                       QStringLiteral("Swim")});
+    rangeFrom = 46001;
+    rangeTo = 46002;
+    const QString path = tmp.filePath(QStringLiteral("range.qrvl"));
+    saveAnswer = path;
+    FileExpTasksQRVLMIClick(nullptr, true);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], summary(2)) << messages[0].toStdString();
+    EXPECT_EQ(fileEvents(path), QStringList({QStringLiteral("Home|Pool"), QStringLiteral("Home|Run")}));
+}
+
 TEST_F(EventItemFile, OnlyTheSelectedEventsOrNothingWhenCancelled)
 {
     const QList<qint64> ids = addEvents(
@@ -119,18 +163,22 @@ TEST_F(EventItemFile, OnlyTheSelectedEventsOrNothingWhenCancelled)
     const QString path = tmp.filePath(QStringLiteral("chosen.qrvl"));
 
     // Cancelled at the question: no file is asked for or made.
-    lineAnswer = -1;
+    answerOK = false;
     saveAnswer = path;
     FileExpTasksQRVLMIClick(nullptr, true);
+    EXPECT_EQ(rangeQuestions, 1);
     EXPECT_TRUE(proposedNames.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
 
+    // With a selection in the calendar module the question offers it; taken, only those go.
     forms[1].Selection = QStringLiteral("%1,%2").arg(ids[2]).arg(ids[0]);
-    lineAnswer = 1;
+    answerOK = true;
+    chooseSelected = true;
     FileExpTasksQRVLMIClick(nullptr, true);
+    EXPECT_EQ(offeredSelected, QList<bool>({false, true}));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], summary(2));
+    EXPECT_EQ(messages[0], summary(2)) << messages[0].toStdString();
     EXPECT_EQ(fileEvents(path), QStringList({QStringLiteral("Home|Gym"), QStringLiteral("Home|Run")}));
 }
 
@@ -147,9 +195,10 @@ TEST_F(EventItemFile, RegistrationShowsBothEventRows)
     EXPECT_TRUE(existRow->isVisible());
 
     // The row runs the export: the cancelled question is the only thing it asks.
-    lineAnswer = -1;
+    answerOK = false;
     newRow->trigger();
-    EXPECT_EQ(shownLines, QList<int>({0}));
+    EXPECT_EQ(rangeQuestions, 1);
+    EXPECT_TRUE(proposedNames.isEmpty());
 }
 
 } // namespace

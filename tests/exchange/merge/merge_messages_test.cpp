@@ -390,6 +390,72 @@ TEST_F(MergeMessages, CancelInTheWalkKeepsTheCopiesButStoresNoRecords)
     EXPECT_EQ(recordCount(*first, mkMessages) + recordCount(*second, mkMessages), 3);
 }
 
+// More messages than are freed at a time, so that finished rows are freed while both walks still
+// run: the pool walk of a first merge, then the walk over recorded pairs, matched pairs, a
+// vanished and an unknown message.
+TEST_F(MergeMessages, RowsFreedDuringTheWalksLeaveEveryMessageRight)
+{
+    constexpr int Count = 530;
+    const qint32 inboxA = addInbox(*first, QStringLiteral("home"));
+    const qint32 inboxB = addInbox(*second, QStringLiteral("home"));
+    const auto fill = [this](TDB &DB, qint32 Inbox, int From, int To) {
+        TMessageList list(&DB);
+        const qint32 account = accountOfFolder(DB, Inbox);
+        for (int i = From; i < To; ++i) {
+            TMessage *m = list.AddNew();
+            m->SetidFolder(Inbox);
+            m->SetidAccount(account);
+            const QByteArray n = QByteArray::number(i);
+            m->SetSourceText("From: ann@example.org\r\nSubject: m" + n + "\r\nMessage-ID: <" + n +
+                             "@example.org>\r\n\r\nbody of m" + n + "\r\n");
+            m->SetCreated(46000 + i / 1000.0);
+        }
+        list.Store(false);
+    };
+    fill(*first, inboxA, 0, Count);
+    // Also in the second file before any merge: paired by content, not copied.
+    fill(*second, inboxB, 7, 8);
+    merge(MergeFirstToSecond);
+    ASSERT_EQ(messages(*second).size(), Count);
+    EXPECT_EQ(recordCount(*first, mkMessages) + recordCount(*second, mkMessages), Count);
+
+    // Changed on either side of the batch boundary, one taken away, one unknown to the master.
+    qint64 gone = 0;
+    {
+        TMessageList list(first.get());
+        list.LoadAll();
+        for (int i = 0; i < list.Count(); ++i) {
+            TMessage *m = list.Get(i);
+            if (m->Subject() == QLatin1String("m3") || m->Subject() == QLatin1String("m520")) {
+                m->SetFlagged(true);
+                m->Store(false);
+            } else if (m->Subject() == QLatin1String("m9")) {
+                gone = m->idItem();
+            }
+        }
+        ASSERT_NE(gone, 0);
+        list.DeleteMessage(gone);
+    }
+    addMessage(*second, inboxB, "stranger", "<s@example.org>");
+    merge(MergeFirstToSecond, true);
+
+    QStringList expected;
+    for (int i = 0; i < Count; ++i)
+        if (i != 9)
+            expected << QStringLiteral("%1|m%2|body").arg(inboxB).arg(i);
+    expected.sort();
+    EXPECT_EQ(messages(*second), expected);
+    TMessageList list(second.get());
+    list.LoadAll();
+    QStringList flagged;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.Get(i)->Flagged())
+            flagged << list.Get(i)->Subject();
+    flagged.sort();
+    EXPECT_EQ(flagged, QStringList({QStringLiteral("m3"), QStringLiteral("m520")}));
+    EXPECT_EQ(recordCount(*first, mkMessages) + recordCount(*second, mkMessages), Count - 1);
+}
+
 TEST_F(MergeMessages, MessageListSettingsFollowTheFolderAndTheSelectedMessage)
 {
     const qint32 inboxA = addInbox(*first, QStringLiteral("home"));

@@ -53,6 +53,36 @@ TEST(ItemList, RemovedParentsAreForgotten)
     }
 }
 
+TEST(ItemList, DeleteWhereFreesThePickedOnesInOnePass)
+{
+    ItemStateGuard guard;
+    TTestItemList list(itNote);
+    TTestItem *root = list.AddItem(QStringLiteral("root"));
+    TTestItem *gone = list.AddItem(QStringLiteral("gone"), root->idItem());
+    TTestItem *orphan = list.AddItem(QStringLiteral("orphan"), gone->idItem());
+    TTestItem *last = list.AddItem(QStringLiteral("last"));
+    TTestItem *child = list.AddItem(QStringLiteral("child"), root->idItem());
+    ASSERT_EQ(orphan->Parent(), gone);
+    ASSERT_EQ(child->Parent(), root);
+    const qint64 goneId = gone->idItem(), lastId = last->idItem();
+    ASSERT_EQ(list.FindItem(lastId), last); // the id index exists before the removal
+
+    EXPECT_EQ(list.DeleteWhere([&](TQRVLItem *Item) { return Item == gone || Item == last; }), 2);
+    EXPECT_EQ(list.GetID(), QStringList({QString::number(root->idItem()), QString::number(orphan->idItem()),
+                                         QString::number(child->idItem())})
+                                .join(u','));
+    EXPECT_EQ(list.FindItem(goneId), nullptr);
+    EXPECT_EQ(list.FindItem(lastId), nullptr);
+    EXPECT_EQ(list.FindItem(child->idItem()), child);
+    EXPECT_EQ(orphan->Parent(), nullptr);
+    EXPECT_EQ(child->Parent(), root);
+
+    EXPECT_EQ(list.DeleteWhere([](TQRVLItem *) { return false; }), 0);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.DeleteWhere([](TQRVLItem *) { return true; }), 3);
+    EXPECT_EQ(list.Count(), 0);
+}
+
 TEST(ItemList, RemoveChildrenTakesTheWholeSubtree)
 {
     ItemStateGuard guard;
