@@ -222,6 +222,14 @@ public:
             Pos = NumEnd;
             if (Pos < m_in.size() && m_in[Pos] == ' ')
                 ++Pos;
+            if (Word == "bin" && HasNumber) {
+                // Raw bytes of a picture or object follow: passed over whole, so that a brace or
+                // backslash among them is not read as RTF.
+                const qint64 Length = m_in.mid(End, NumEnd - End).toLongLong();
+                Pos += qsizetype(qBound<qint64>(0, Length, m_in.size() - Pos));
+                GroupStart = false;
+                continue;
+            }
             control(Word, HasNumber, Number, GroupStart, State, PendingSkip);
             GroupStart = false;
         }
@@ -268,8 +276,6 @@ private:
             emitText(State, QString(QChar(Word == "emdash" ? 0x2014 : 0x2013)));
         } else if (Word == "bullet") {
             emitText(State, QString(QChar(0x2022)));
-        } else if (Word == "bin" && HasNumber) {
-            State.Skip = true; // binary data of a picture or object
         }
     }
 

@@ -89,6 +89,9 @@ TEST(OutlookRtf, BodyTextOfPlainAndHtmlMadeRtf)
          "</html>}}",
          "<html><p>Hi \xc3\xa9&amp;</p></html>", true},
         {"{\\rtf1{{{{", "", false},
+        // The bytes of a binary run are data, whatever they hold: braces in them end no group.
+        {"{\\rtf1 before {\\pict\\bin3 }x{} after}", "before  after", false},
+        {"{\\rtf1 a{\\*\\objdata\\bin2 \\'} b}", "a b", false},
     };
     for (const auto &C : Cases) {
         const TRtfBody Body = RtfBodyText(C.rtf);

@@ -4,6 +4,7 @@
 // offscreen, and the questions of the frame answered by the test.
 
 #include "ui/richtext/editor/editor_services.h"
+#include "ui/richtext/editor/page_view.h"
 #include "ui/richtext/editor/page_tabs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/editor/rich_links.h"
@@ -17,11 +18,13 @@
 #include "items/core/item_services.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
+#include "tests/common/wait_until.h"
 #include "tests/items/fresh_database.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <memory>
 
@@ -77,6 +80,14 @@ protected:
         frame = std::make_unique<TRichEditFrame>();
         frame->resize(900, 560);
         frame->show();
+    }
+    // The page view lays the page out again a while after the frame was resized, its first show
+    // included, and repaints all of it then. A test that measures what a step repaints, or where the
+    // page stands after it, waits for that first: on a busy machine it could land in the middle.
+    bool waitForResizeLayout() const
+    {
+        const TPageView *view = PageViewOf(*frame);
+        return view && qrvltest::waitUntil([view] { return !view->ScaleUpdateTimer->isActive(); });
     }
     void TearDown() override
     {

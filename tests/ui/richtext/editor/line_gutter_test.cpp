@@ -153,6 +153,7 @@ TEST_F(LineGutterTest, NumbersFollowTheLinesAt200Percent)
     const int plainHeight = gutter->ShownNumbers().value(0).Rect.height();
     view->SetZoomPercent(200);
     QApplication::processEvents();
+    ASSERT_TRUE(waitForResizeLayout());
     ASSERT_TRUE(view->Transformed());
     // Gutter and viewport rows are the same rows of the editor.
     ASSERT_EQ(gutter->mapTo(e, QPoint(0, 0)).y(), e->viewport()->mapTo(e, QPoint(0, 0)).y());

@@ -235,6 +235,7 @@ TEST_F(PageViewTest, AKeyAtTheZoomRepaintsItsLineOnly)
     for (int i = 1; i < 60; ++i)
         lines << QStringLiteral("line %1").arg(i);
     frame->LoadNote(loaded(makeNote(QStringLiteral("Long"), {lines.join(QStringLiteral("\r\n"))})));
+    ASSERT_TRUE(waitForResizeLayout());
     QTextEdit *e = frame->ActiveEditor();
     QScrollBar *bar = e->verticalScrollBar();
     const struct

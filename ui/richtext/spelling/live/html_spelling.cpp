@@ -130,23 +130,13 @@ void THtmlLiveSpell::checkLine(TLine &ALine, const QString &AText, int AStart, i
     ALine.Text = AText;
     ALine.Ranges.clear();
     ALine.TypedStart = ALine.TypedEnd = -1;
-    QString text = AText;
-    TStringParser parser;
-    parser.Initialize(text);
-    TMainParsingEngine &engine = m_owner.Engine();
-    engine.Initialize(&parser, 2);
-    for (QString word = engine.NextWord(&parser); !word.isEmpty(); word = engine.NextWord(&parser)) {
-        if (!m_owner.isMisspelt(word))
-            continue;
-        int p = 0, unused = 0;
-        parser.GetPosition(p, unused);
-        const int end = p - 1, start = end - int(word.size());
-        if (ACaret >= 0 && AStart + end == ACaret) {
-            ALine.TypedStart = start;
-            ALine.TypedEnd = end;
+    for (const TMisspelling &word : m_owner.misspeltWords(AText)) {
+        if (ACaret >= 0 && AStart + word.End == ACaret) {
+            ALine.TypedStart = word.Start;
+            ALine.TypedEnd = word.End;
             continue;
         }
-        ALine.Ranges << TMisspelling{start, end};
+        ALine.Ranges << word;
     }
     // A line holding the word being typed is checked again once the caret leaves the word.
     ALine.Dirty = ALine.TypedStart >= 0;

@@ -1,7 +1,6 @@
 #include "ui/richtext/spelling/live/line_edit_spelling.h"
 
 #include "ui/richtext/spelling/live/dialog_check.h"
-#include "ui/richtext/spelling/parsing_engine.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -93,17 +92,7 @@ void TLineEditLiveSpell::check(bool ALeft)
         m_ranges.clear();
         m_typed = {-1, -1};
         m_typedCaret = -1;
-        QString copy = text;
-        TStringParser parser;
-        parser.Initialize(copy);
-        TMainParsingEngine &engine = m_owner.Engine();
-        engine.Initialize(&parser, 2);
-        for (QString word = engine.NextWord(&parser); !word.isEmpty(); word = engine.NextWord(&parser)) {
-            if (!m_owner.isMisspelt(word))
-                continue;
-            int p = 0, unused = 0;
-            parser.GetPosition(p, unused);
-            const TMisspelling range{p - 1 - int(word.size()), p - 1};
+        for (const TMisspelling &range : m_owner.misspeltWords(text)) {
             if (range.End == caret) {
                 m_typed = range;
                 m_typedCaret = caret;

@@ -271,28 +271,37 @@ void TREHunSpell::RecheckAll()
         m_highlighter->rehighlight();
 }
 
-void TREHunSpell::checkBlockText(const QString &AText, int ABlockPosition, QList<TMisspelling> &ARanges,
-                                 bool &ATypedWordSkipped)
+QList<TMisspelling> TREHunSpell::misspeltWords(const QString &AText)
 {
     QString text = AText;
     TStringParser parser;
     parser.Initialize(text);
     TMainParsingEngine &engine = Engine();
     engine.Initialize(&parser, 2);
-    const int caret = hasFocus() ? caretPosition() : -1;
+    QList<TMisspelling> words;
     for (QString word = engine.NextWord(&parser); !word.isEmpty(); word = engine.NextWord(&parser)) {
         if (!isMisspelt(word))
             continue;
         int p = 0, line = 0;
         parser.GetPosition(p, line);
         const int end = p - 1;
+        words << TMisspelling{end - int(word.size()), end};
+    }
+    return words;
+}
+
+void TREHunSpell::checkBlockText(const QString &AText, int ABlockPosition, QList<TMisspelling> &ARanges,
+                                 bool &ATypedWordSkipped)
+{
+    const int caret = hasFocus() ? caretPosition() : -1;
+    for (const TMisspelling &word : misspeltWords(AText)) {
         // The word just being typed is judged once the caret leaves it.
-        if (caret >= 0 && ABlockPosition + end == caret) {
+        if (caret >= 0 && ABlockPosition + word.End == caret) {
             ATypedWordSkipped = true;
             m_pendingCaret = caret;
             continue;
         }
-        ARanges << TMisspelling{end - int(word.size()), end};
+        ARanges << word;
     }
 }
 

@@ -104,6 +104,8 @@ private:
     bool hasFocus() const;
     int caretPosition() const;
     QTextDocument *document() const;
+    // The misspelt words of a text (the live verdict), in order.
+    QList<TMisspelling> misspeltWords(const QString &AText);
     void checkBlockText(const QString &AText, int ABlockPosition, QList<TMisspelling> &ARanges,
                         bool &ATypedWordSkipped);
     // AForce: the focus left; otherwise only when the caret left the word being typed.
