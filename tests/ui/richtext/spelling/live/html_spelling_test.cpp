@@ -72,7 +72,8 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << "found " << found().join(',').toStdString() << " with " << browser->SpellingMarkCount()
-               << " marks, wanted " << words.join(',').toStdString();
+               << " marks, wanted " << words.join(',').toStdString() << "; first line \""
+               << browser->GetLine(0).toStdString() << "\", caret " << browser->SelStart();
     }
     void focusEditor()
     {
