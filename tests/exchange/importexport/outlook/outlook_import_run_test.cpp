@@ -2,6 +2,7 @@
 // event date range, and runs that are cancelled or fail leaving nothing behind.
 #include "exchange/importexport/outlook/outlook_import_run.h"
 #include "tests/exchange/importexport/outlook/cancelling_window.h"
+#include "tests/exchange/importexport/outlook/import_fixture.h"
 #include "tests/exchange/importexport/outlook/memory_store.h"
 #include "tests/exchange/importexport/outlook/stored_items.h"
 
@@ -73,25 +74,19 @@ std::shared_ptr<MemoryFolder> SampleTree()
 
 constexpr int AllKinds = OutlookContacts | OutlookEvents | OutlookToDos | OutlookNotes;
 
-class OutlookImportRun : public FreshDatabaseTest
+class OutlookImportRun : public OutlookImportTest
 {
 protected:
     void SetUp() override
     {
-        FreshDatabaseTest::SetUp();
-        if (LangText(1012).isEmpty())
-            ActivateLanguage(
-                RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
-        m_categoriesReadOnly = CategoriesReadOnly;
-        CategoriesReadOnly = false;
+        OutlookImportTest::SetUp();
         m_factory = StatusWindowFactory;
         m_before = Counts();
     }
     void TearDown() override
     {
         StatusWindowFactory = m_factory;
-        CategoriesReadOnly = m_categoriesReadOnly;
-        FreshDatabaseTest::TearDown();
+        OutlookImportTest::TearDown();
     }
     struct Count
     {
@@ -109,7 +104,6 @@ protected:
                                 qrvl::EncodeDate(2031, 2, 1));
     }
     Count m_before{};
-    bool m_categoriesReadOnly = true;
     std::function<std::unique_ptr<IStatusWindow>()> m_factory;
 };
 

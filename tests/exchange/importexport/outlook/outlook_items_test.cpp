@@ -2,6 +2,7 @@
 // store behind the same interface as the file reader.
 #include "exchange/importexport/outlook/outlook_items.h"
 #include "exchange/importexport/outlook/outlook_recurrence.h"
+#include "tests/exchange/importexport/outlook/import_fixture.h"
 #include "tests/exchange/importexport/outlook/memory_store.h"
 
 #include "app/core/datetime_format.h"
@@ -49,22 +50,10 @@ QByteArray WeeklyMondayFridayBlob(TDateTime Start)
     return Blob;
 }
 
-class OutlookItemImport : public FreshDatabaseTest
+class OutlookItemImport : public OutlookImportTest
 {
 protected:
-    void SetUp() override
-    {
-        FreshDatabaseTest::SetUp();
-        m_categoriesReadOnly = CategoriesReadOnly;
-        CategoriesReadOnly = false;
-    }
-    void TearDown() override
-    {
-        CategoriesReadOnly = m_categoriesReadOnly;
-        FreshDatabaseTest::TearDown();
-    }
     TDB &DB() { return *fresh; }
-    bool m_categoriesReadOnly = true;
     TDateTime NextYear(int m, int d, int hh = 0, int mm = 0)
     {
         return Day(QDate::currentDate().year() + 1, m, d, hh, mm);

@@ -6,6 +6,7 @@
 #include "exchange/importexport/outlook/outlook_recurrence.h"
 #include "exchange/importexport/outlook/outlook_store.h"
 #include "tests/exchange/importexport/outlook/cancelling_window.h"
+#include "tests/exchange/importexport/outlook/import_fixture.h"
 #include "tests/exchange/importexport/outlook/sample_file.h"
 #include "tests/exchange/importexport/outlook/stored_items.h"
 
@@ -97,18 +98,12 @@ QByteArray FileBytes(const QString &Path)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-class OutlookPstFile : public FreshDatabaseTest
+class OutlookPstFile : public OutlookImportTest
 {
 protected:
     void SetUp() override
     {
-        FreshDatabaseTest::SetUp();
-        if (LangText(1012).isEmpty())
-            ActivateLanguage(
-                RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
-        // Contact groups and event categories named in the file are new rows.
-        m_categoriesReadOnly = CategoriesReadOnly;
-        CategoriesReadOnly = false;
+        OutlookImportTest::SetUp();
         m_python = SampleFilePython();
         if (m_python.isEmpty())
             GTEST_SKIP() << "python3 is not installed";
@@ -116,12 +111,6 @@ protected:
         m_file = MakeFile(QStringLiteral("sample.pst"));
         ASSERT_FALSE(HasFailure()) << "the script did not write the file";
     }
-    void TearDown() override
-    {
-        CategoriesReadOnly = m_categoriesReadOnly;
-        FreshDatabaseTest::TearDown();
-    }
-
     // Runs the script into the test's folder; extra arguments choose a variant of the file.
     QString MakeFile(const QString &Name, const QStringList &Options = {})
     {
@@ -199,7 +188,6 @@ protected:
     QTemporaryDir m_dir;
     QString m_python;
     QString m_file;
-    bool m_categoriesReadOnly = true;
 };
 
 TEST_F(OutlookPstFile, IsAcceptedByTheFileToolsAndListsEveryFolder)
