@@ -263,14 +263,26 @@ int CharSetIndex(const QString &AName)
     return -1;
 }
 
+QString CharSetOfCodePage(int CodePage)
+{
+    if (CodePage == 65001)
+        return QStringLiteral("utf-8");
+    if (CodePage <= 0)
+        return {};
+    for (const TCharSet &Row : CharSetTable)
+        if (Row.CodePage == CodePage)
+            return QString::fromLatin1(Row.MimeName);
+    return {};
+}
+
 bool AsciiIsItself(const TCharSet &ARow)
 {
     // Single-byte tables and UTF-8 that map each of 0x00-0x7F to the same code point. Left out:
     // UTF-7 ("+" starts a shifted run), ISO-2022-JP (escape sequences), and the multi-byte East
     // Asian tables, which are simply not needed here.
-    static const char *const rows[] = {"ISO-8859-1", "ISO-8859-2", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6",
-                                       "ISO-8859-7", "ISO-8859-9", "ISO-8859-15", "CP1250",    "CP1251",
-                                       "CP1252",     "CP1253",     "CP1255",     "CP1256",      "CP1257",
+    static const char *const rows[] = {"ISO-8859-1", "ISO-8859-2", "ISO-8859-4",  "ISO-8859-5", "ISO-8859-6",
+                                       "ISO-8859-7", "ISO-8859-9", "ISO-8859-15", "CP1250",     "CP1251",
+                                       "CP1252",     "CP1253",     "CP1255",      "CP1256",     "CP1257",
                                        "KOI8-R",     "KOI8-U",     "UTF-8"};
     for (const char *name : rows)
         if (qstrcmp(ARow.Converter, name) == 0)
@@ -283,9 +295,8 @@ QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes)
     const TCharSet *row = rowOf(ACharSet);
     // Most mail text is plain ASCII: in these charsets, and in the code page that stands in for an
     // unknown one, that is the text itself, no converter needed.
-    const bool ascii = std::none_of(ABytes.begin(), ABytes.end(), [](char c) {
-        return static_cast<unsigned char>(c) >= 0x80;
-    });
+    const bool ascii = std::none_of(ABytes.begin(), ABytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (ascii && (!row || AsciiIsItself(*row)))
         return QString::fromLatin1(ABytes);
     if (ABytes.isEmpty() || !row)

@@ -26,6 +26,8 @@ extern const TCharSet CharSetTable[CharSetCount];
 QString NormalizeCharSetName(const QString &AName);
 // The table row whose MIME name normalizes alike, searched from the last row; -1 for none.
 int CharSetIndex(const QString &AName);
+// The MIME name of the row standing for a Windows code page ("utf-8" for 65001); empty for none.
+QString CharSetOfCodePage(int CodePage);
 
 // Whether the row's converter gives bytes 0x00-0x7F as the same code points (its ASCII needs no
 // conversion).

@@ -6,6 +6,7 @@
 
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
+#include "mail/mime/charsets.h"
 #include "mail/mime/message.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"

@@ -69,18 +69,6 @@ QByteArray DecompressRtf(const QByteArray &Input)
     return Out;
 }
 
-QString CharSetOfCodePage(int CodePage)
-{
-    if (CodePage == 65001)
-        return QStringLiteral("utf-8");
-    if (CodePage <= 0)
-        return {};
-    for (const TCharSet &Row : CharSetTable)
-        if (Row.CodePage == CodePage)
-            return QString::fromLatin1(Row.MimeName);
-    return {};
-}
-
 namespace {
 
 // Destinations whose text is no part of the body.

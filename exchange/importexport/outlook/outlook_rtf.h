@@ -17,6 +17,3 @@ struct TRtfBody
 };
 // Plain text of the RTF (paragraphs as CR LF), or the HTML it carries when it was made from HTML.
 TRtfBody RtfBodyText(const QByteArray &Rtf);
-
-// The MIME charset name of a Windows code page; empty when there is none.
-QString CharSetOfCodePage(int CodePage);

@@ -1,6 +1,7 @@
 // The compressed RTF bodies of mail: the published example stream, references into the starting
 // dictionary, stored-as-is bodies and damaged streams; and the body text taken from the RTF.
 #include "exchange/importexport/outlook/outlook_rtf.h"
+#include "mail/mime/charsets.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>
