@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -82,6 +83,23 @@ protected:
         browser->DocumentWidget()->setFocus();
         ASSERT_TRUE(waitUntil([&] { return browser->DocumentWidget()->hasFocus(); }));
     }
+    // The first page of a process on a loaded machine has been seen to drop the keys typed at it
+    // (its text and caret unchanged for good): a caret step that arrives shows the page takes keys
+    // before the test types. The document's window is asked again each round, focus included.
+    void waitForKeys()
+    {
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            focusEditor();
+            if (HasFatalFailure())
+                return;
+            const int caret = browser->SelStart();
+            QTest::keyClick(browser->DocumentWidget(), caret > 0 ? Qt::Key_Left : Qt::Key_Right);
+            if (QTest::qWaitFor([&] { return browser->SelStart() != caret; }, 3000))
+                return;
+        }
+        FAIL() << "the page never took a key";
+    }
 
     std::unique_ptr<QWidget> window;
     QLineEdit *other = nullptr;
@@ -114,7 +132,7 @@ TEST_F(HtmlSpellingTest, MisspeltWordsAreMarkedAsTypedAndTheWordAtTheCaretWaits)
     EXPECT_FALSE(browser->Modified());
     EXPECT_FALSE(browser->CanUndo());
 
-    focusEditor();
+    waitForKeys();
     ASSERT_FALSE(HasFatalFailure());
     QWidget *document = browser->DocumentWidget();
     browser->SetSelStart(13);
