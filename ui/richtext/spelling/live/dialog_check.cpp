@@ -6,9 +6,9 @@
 #include "ui/richtext/spelling/parsing_engine.h"
 #include "ui/richtext/spelling/spell.h"
 
+#include <QPointer>
 #include <QPushButton>
-
-#include <memory>
+#include <QScopeGuard>
 
 bool RunDialogCheck(TREHunSpell &AOwner, QWidget *AFormOwner, const QList<TCheckLine> &ALines,
                     const TCheckTarget &ATarget)
@@ -16,11 +16,20 @@ bool RunDialogCheck(TREHunSpell &AOwner, QWidget *AFormOwner, const QList<TCheck
     AOwner.Cancelled = false;
     TSpell *checker = AOwner.Checker();
     TMainParsingEngine &engine = AOwner.Engine();
-    std::unique_ptr<TQRVLSpellFrm> form;
+    // While the form asks, the owner's code (a handler, the dictionaries' options, anything the
+    // event loop runs) may close the editor or drop the checker; the walk then ends without
+    // touching either.
+    const QPointer<TREHunSpell> owner(&AOwner);
+    const QPointer<QWidget> editor(AOwner.Control());
+    const auto lost = [&] { return !owner || !editor || owner->Control() != editor; };
+    // A child of the editor's window, so it may go with the window while it is up.
+    QPointer<TQRVLSpellFrm> form;
+    const auto dropForm = qScopeGuard([&form] { delete form.data(); });
+    bool stopped = false;
     // What the replacements of earlier lines added to the positions of this one.
     int shift = 0;
     for (const TCheckLine &line : ALines) {
-        if (AOwner.Cancelled)
+        if (stopped || AOwner.Cancelled)
             break;
         QString text = line.Text;
         TStringParser parser;
@@ -49,13 +58,14 @@ bool RunDialogCheck(TREHunSpell &AOwner, QWidget *AFormOwner, const QList<TCheck
             if (checker->CheckWord(word))
                 continue;
             if (!form) {
-                form = std::make_unique<TQRVLSpellFrm>(AFormOwner);
+                form = new TQRVLSpellFrm(AFormOwner);
                 // The dictionaries button leads to the spelling options; the verdicts may change there.
                 form->btnDicts->setEnabled(bool(SpellOptionsOpener));
-                form->OnDictionaries = [&AOwner, &form] {
+                form->OnDictionaries = [owner, &form] {
                     if (SpellOptionsOpener)
-                        SpellOptionsOpener(form.get());
-                    AOwner.RecheckAll();
+                        SpellOptionsOpener(form.data());
+                    if (owner)
+                        owner->RecheckAll();
                 };
             }
             QStringList suggestions;
@@ -65,10 +75,19 @@ bool RunDialogCheck(TREHunSpell &AOwner, QWidget *AFormOwner, const QList<TCheck
             parser.GetPosition(p, unused);
             ATarget.Select(position + p - 1 - length, position + p - 1);
             const int result = form->exec();
+            stopped = !form || lost();
+            if (stopped)
+                break;
             replacement = form->CmbText();
             static const QList<int> actions = {mrNo, mrNoToAll, mrYes, mrYesToAll, mrOk};
-            if (AOwner.OnSpellAction && actions.contains(result))
-                AOwner.OnSpellAction(&AOwner, word, replacement, int(actions.indexOf(result)));
+            if (AOwner.OnSpellAction && actions.contains(result)) {
+                // A copy: the handler may drop the checker that holds it.
+                const auto onAction = AOwner.OnSpellAction;
+                onAction(&AOwner, word, replacement, int(actions.indexOf(result)));
+                stopped = lost();
+                if (stopped)
+                    break;
+            }
             switch (result) {
             case mrOk:
                 checker->GetUserWords().Add(word);
@@ -91,6 +110,11 @@ bool RunDialogCheck(TREHunSpell &AOwner, QWidget *AFormOwner, const QList<TCheck
         }
         shift += int(text.size()) - int(line.Text.size());
     }
-    AOwner.RecheckAll();
-    return !AOwner.Cancelled;
+    if (!owner)
+        return false;
+    // An editor closed halfway counts as a cancelled check.
+    if (stopped)
+        owner->Cancelled = true;
+    owner->RecheckAll();
+    return !owner->Cancelled;
 }

@@ -30,6 +30,8 @@ bool TREHunSpell::attachHtml(QWidget *AControl)
     Engine();
     m_control = AControl;
     m_connections << connect(m_control, &QObject::destroyed, this, [this] {
+        if (m_html)
+            m_html->EditorDestroyed();
         m_html.reset();
         m_control = nullptr;
         m_active = false;
@@ -87,6 +89,12 @@ THtmlLiveSpell::~THtmlLiveSpell()
     b->OnDisplayChanged = m_ownersDisplayChanged;
     b->SetSpellingMarks({});
     b->SetLineMirror(false);
+}
+
+void THtmlLiveSpell::EditorDestroyed()
+{
+    m_browser = nullptr;
+    m_proxy = nullptr;
 }
 
 TWebBrowser *THtmlLiveSpell::browser() const
@@ -239,17 +247,12 @@ void THtmlLiveSpell::popup(const TFound &AWord)
 {
     TWebBrowser *b = browser();
     const QPoint at = b->mapToGlobal(QPoint(AWord.Box.left(), AWord.Box.bottom()));
-    int result = 0;
-    QString answer = AWord.Word;
-    if (m_owner.OnWordPopup && !AWord.Word.isEmpty())
-        m_owner.OnWordPopup(b, at, answer, result);
-    if (result == 1) {
-        m_owner.RecheckAll();
-    } else if (result == 2 && browser()) {
-        b->SetSel(AWord.Start, AWord.End);
-        b->SetSelText(answer);
-        b->SetSelStart(AWord.Start + int(answer.size()));
-    }
+    RunWordPopup(m_owner, b, at, AWord.Word,
+                 [b, start = AWord.Start, end = AWord.End](const QString &AAnswer) {
+                     b->SetSel(start, end);
+                     b->SetSelText(AAnswer);
+                     b->SetSelStart(start + int(AAnswer.size()));
+                 });
 }
 
 bool THtmlLiveSpell::eventFilter(QObject *AWatched, QEvent *AEvent)

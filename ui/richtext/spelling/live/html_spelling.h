@@ -48,6 +48,7 @@ public:
     bool ContextMenu(QPoint AViewPos, bool AKeyboard) override;
     // The dialog check over the editor's lines (edit mode only).
     bool CheckSpelling() override;
+    void EditorDestroyed() override;
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

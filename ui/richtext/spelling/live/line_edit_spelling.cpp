@@ -59,6 +59,11 @@ TLineEditLiveSpell::~TLineEditLiveSpell()
     delete m_overlay.data();
 }
 
+void TLineEditLiveSpell::EditorDestroyed()
+{
+    m_edit = nullptr;
+}
+
 bool TLineEditLiveSpell::ReadOnly() const
 {
     return !m_edit || m_edit->isReadOnly();
@@ -182,16 +187,12 @@ void TLineEditLiveSpell::popup(int AStart, int AEnd)
 {
     const QRect box = WordBox(AStart, AEnd);
     const QString word = m_edit->text().mid(AStart, AEnd - AStart);
-    int result = 0;
-    QString answer = word;
-    if (m_owner.OnWordPopup && !word.isEmpty())
-        m_owner.OnWordPopup(m_edit, m_edit->mapToGlobal(box.bottomLeft()), answer, result);
-    if (result == 1) {
-        m_owner.RecheckAll();
-    } else if (result == 2 && m_edit) {
-        m_edit->setSelection(AStart, AEnd - AStart);
-        m_edit->insert(answer); // one undo step, the caret after the new word
-    }
+    QLineEdit *edit = m_edit;
+    RunWordPopup(m_owner, edit, edit->mapToGlobal(box.bottomLeft()), word,
+                 [edit, AStart, AEnd](const QString &AAnswer) {
+                     edit->setSelection(AStart, AEnd - AStart);
+                     edit->insert(AAnswer); // one undo step, the caret after the new word
+                 });
 }
 
 bool TLineEditLiveSpell::eventFilter(QObject *AWatched, QEvent *AEvent)

@@ -27,6 +27,7 @@ public:
     bool MisspellingAt(int APosition, int &AStart, int &AEnd, QString &AWord) const override;
     bool ContextMenu(QPoint APos, bool AKeyboard) override;
     bool CheckSpelling() override;
+    void EditorDestroyed() override;
 
     // The words marked now; the word being typed is not among them.
     QList<TMisspelling> Marks() const { return m_ranges; }

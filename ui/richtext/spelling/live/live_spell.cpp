@@ -5,6 +5,7 @@
 #include "ui/richtext/spelling/spell.h"
 #include "ui/richtext/spelling/live/dialog_check.h"
 #include "ui/richtext/spelling/live/html_spelling.h"
+#include "ui/richtext/spelling/live/spell_adapter.h"
 #include "ui/richtext/spelling/live/spell_form.h"
 #include "ui/richtext/spelling/live/frame_spelling.h"
 
@@ -13,7 +14,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -389,17 +392,12 @@ bool TREHunSpell::ContextMenu(QPoint AViewportPos)
     range.setPosition(start);
     const QRect rect = onEditor(m_control, [&](auto *e) { return e->cursorRect(range); });
     const QPoint global = m_viewport->mapToGlobal(QPoint(rect.left(), rect.bottom()));
-    int result = 0;
-    QString answer = word;
-    if (OnWordPopup && !word.isEmpty())
-        OnWordPopup(m_control, global, answer, result);
-    if (result == 1) {
-        RecheckAll();
-    } else if (result == 2) {
+    QWidget *editor = m_control;
+    RunWordPopup(*this, editor, global, word, [editor, range, end](const QString &AAnswer) mutable {
         range.setPosition(end, QTextCursor::KeepAnchor);
-        range.insertText(answer);
-        onEditor(m_control, [&](auto *e) { e->setTextCursor(range); });
-    }
+        range.insertText(AAnswer);
+        onEditor(editor, [&](auto *e) { e->setTextCursor(range); });
+    });
     return true;
 }
 
@@ -464,18 +462,42 @@ bool TREHunSpell::CheckSpelling()
     return RunDialogCheck(*this, m_control->window(), lines, target);
 }
 
+void RunWordPopup(TREHunSpell &AOwner, QWidget *AControl, QPoint AAt, const QString &AWord,
+                  const std::function<void(const QString &AReplacement)> &AReplace)
+{
+    if (!AOwner.OnWordPopup || AWord.isEmpty())
+        return;
+    const QPointer<TREHunSpell> owner(&AOwner);
+    const QPointer<QWidget> control(AControl);
+    // A copy: a handler that drops the checker (or sets another handler) frees the function it
+    // runs in, captures and all.
+    const auto handler = AOwner.OnWordPopup;
+    int result = 0;
+    QString answer = AWord;
+    handler(AControl, AAt, answer, result);
+    if (result == 1 && owner)
+        owner->RecheckAll();
+    else if (result == 2 && control)
+        AReplace(answer);
+}
+
 void SpellingWordPopup(TSpell *AChecker, QWidget *AControl, QPoint AAt, QString &AWord, int &AResult,
                        const std::function<QAction *(QMenu &)> &AChoose)
 {
     QStringList suggestions;
     AChecker->GetDictionaries().GetSuggestions(AWord, suggestions);
-    QMenu menu(AControl);
+    // The editor's child, so it opens on the editor's screen; an editor closed while the menu is up
+    // takes the menu along, and the menu's answer with it.
+    const QPointer<QMenu> menu = new QMenu(AControl);
+    const auto dropMenu = qScopeGuard([&menu] { delete menu.data(); });
     for (const QString &s : std::as_const(suggestions))
-        menu.addAction(s);
-    menu.addSeparator();
-    QAction *add = menu.addAction(LangText(442));
-    QAction *ignore = menu.addAction(LangText(443));
-    QAction *chosen = AChoose ? AChoose(menu) : menu.exec(AAt);
+        menu->addAction(s);
+    menu->addSeparator();
+    QAction *add = menu->addAction(LangText(442));
+    QAction *ignore = menu->addAction(LangText(443));
+    QAction *chosen = AChoose ? AChoose(*menu) : menu->exec(AAt);
+    if (!menu)
+        chosen = nullptr;
     if (!chosen) {
         AResult = 0;
     } else if (chosen == add) {

@@ -7,6 +7,11 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+class TREHunSpell;
+
 class TLiveSpellAdapter : public QObject
 {
 public:
@@ -19,4 +24,15 @@ public:
     virtual bool ContextMenu(QPoint APos, bool AKeyboard) = 0;
     // The dialog check over the editor's text.
     virtual bool CheckSpelling() = 0;
+    // The editor is being destroyed (the signal comes once its own class is gone, only its QObject
+    // part is left): the adapter lets go of it without touching it.
+    virtual void EditorDestroyed() = 0;
 };
+
+// The word pop-up of every editor kind: raises AOwner's OnWordPopup for AWord (lower-left corner
+// AAt) and acts on the answer, checking everything again or handing the replacement to AReplace.
+// The owner's handler, and the menu it shows, may close the editor or drop the checker with its
+// adapter: each step runs only while what it needs is still there, so AReplace may touch AControl
+// and values it captured, never the adapter.
+void RunWordPopup(TREHunSpell &AOwner, QWidget *AControl, QPoint AAt, const QString &AWord,
+                  const std::function<void(const QString &AReplacement)> &AReplace);

@@ -66,6 +66,8 @@ private:
             seen << Seen{guard->txtWrongWord->text(), guard->CmbText(), m_selected()};
             if (look)
                 look(*guard);
+            if (!guard)
+                return; // the look closed the form's window
             const Answer a =
                 m_answers.isEmpty() ? Answer{&TQRVLSpellFrm::btnCancel, {}} : m_answers.takeFirst();
             if (!a.typed.isNull())
