@@ -197,7 +197,10 @@ void TLineEditLiveSpell::popup(int AStart, int AEnd)
 
 bool TLineEditLiveSpell::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AWatched == m_edit) {
+    // The edit's teardown sends events too (its focus goes) once its own class is gone: only a
+    // whole edit is looked at.
+    auto *edit = qobject_cast<QLineEdit *>(AWatched);
+    if (edit && edit == m_edit) {
         switch (AEvent->type()) {
         case QEvent::FocusOut:
             // The word at the caret gets its mark once the user leaves the edit.
