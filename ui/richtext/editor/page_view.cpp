@@ -76,6 +76,30 @@ void setPictureFormat(QTextDocument *Doc, int Position, const QTextImageFormat &
     cursor.setCharFormat(Format);
 }
 
+// Puts the editor's scroll bars back where they were when it goes, the vertical one moved by
+// AShift: a call into the editor scrolls by the editor's own unscaled reckoning, which the page
+// does not follow.
+class TScrollKeeper
+{
+public:
+    explicit TScrollKeeper(QTextEdit *AEditor, int AShift = 0)
+        : m_h(AEditor->horizontalScrollBar()), m_v(AEditor->verticalScrollBar()), m_hBefore(m_h->value()),
+          m_vBefore(m_v->value() + AShift)
+    {
+    }
+    ~TScrollKeeper()
+    {
+        m_h->setValue(m_hBefore);
+        m_v->setValue(m_vBefore);
+    }
+    TScrollKeeper(const TScrollKeeper &) = delete;
+    TScrollKeeper &operator=(const TScrollKeeper &) = delete;
+
+private:
+    QScrollBar *m_h, *m_v;
+    int m_hBefore, m_vBefore;
+};
+
 } // namespace
 
 TPageView *PageViewOf(const TRichEditFrame &Frame)
@@ -567,16 +591,15 @@ void TPageView::sendKeepingPage(QObject *Target, QEvent *Event)
     // on the caret's move), so a key or a click scrolls nothing it need not. With the bars quiet
     // the page does not move there and back either, which would repaint all of it.
     QTextEdit *e = editorOf(m_frame);
-    QScrollBar *h = e->horizontalScrollBar(), *v = e->verticalScrollBar();
-    const int hBefore = h->value(), vBefore = v->value();
-    const QSignalBlocker hQuiet(h), vQuiet(v);
-    m_forwarding = true;
-    QCoreApplication::sendEvent(Target, Event);
-    m_forwarding = false;
-    // The editor may have set its own unscaled ranges meanwhile, unheard.
-    fixScrollRange();
-    h->setValue(hBefore);
-    v->setValue(vBefore);
+    const QSignalBlocker hQuiet(e->horizontalScrollBar()), vQuiet(e->verticalScrollBar());
+    {
+        const TScrollKeeper kept(e);
+        m_forwarding = true;
+        QCoreApplication::sendEvent(Target, Event);
+        m_forwarding = false;
+        // The editor may have set its own unscaled ranges meanwhile, unheard.
+        fixScrollRange();
+    }
     for (const QRectF &damage : std::exchange(m_heldDamage, {}))
         editorDamage(damage);
 }
@@ -685,11 +708,10 @@ bool TPageView::pageKey(QKeyEvent *Event)
     cursor.setPosition(position, Event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
                                                                         : QTextCursor::MoveAnchor);
     // The editor scrolls to the caret by its own reckoning here; the page then moves one screen.
-    QScrollBar *h = e->horizontalScrollBar(), *v = e->verticalScrollBar();
-    const int hBefore = h->value(), vBefore = v->value();
-    e->setTextCursor(cursor);
-    h->setValue(hBefore);
-    v->setValue(vBefore + sign * e->viewport()->height());
+    {
+        const TScrollKeeper kept(e, sign * e->viewport()->height());
+        e->setTextCursor(cursor);
+    }
     ensureCaretVisible();
     return true;
 }
