@@ -173,7 +173,9 @@ Tag readTag(const QString &text, qsizetype &pos)
     static const QRegularExpression hiddenStyle(
         QStringLiteral(R"(\bstyle\s*=\s*["']?[^"'>]*\bdisplay\s*:\s*none)"),
         QRegularExpression::CaseInsensitiveOption);
-    tag.hidden = hiddenStyle.match(attrs).hasMatch();
+    // Only attributes naming "display" can hide the element; most tags have none.
+    tag.hidden = attrs.contains(QLatin1StringView("display"), Qt::CaseInsensitive) &&
+                 hiddenStyle.match(attrs).hasMatch();
     pos = i < n ? i + 1 : n;
     return tag;
 }
@@ -208,13 +210,15 @@ class Renderer
 public:
     QString result() const { return out; }
 
-    void text(const QString &chunk)
+    void text(QStringView chunk)
     {
         bool afterCR = false;
-        for (QChar c : chunk) {
+        const qsizetype n = chunk.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = chunk[i];
             const bool crlf = afterCR && c == u'\n';
             afterCR = c == u'\r';
-            if (preDepth == 0 && (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f')) {
+            if (preDepth == 0 && isCollapsed(c)) {
                 pendingSpace = true;
                 continue;
             }
@@ -227,7 +231,14 @@ public:
             if (pendingSpace && !atLineStart())
                 out += u' ';
             pendingSpace = false;
-            out += c;
+            // The characters up to the next one handled above go out as they are, in one piece.
+            qsizetype end = i + 1;
+            while (end < n &&
+                   !(preDepth == 0 ? isCollapsed(chunk[end]) : chunk[end] == u'\r' || chunk[end] == u'\n'))
+                ++end;
+            out += chunk.mid(i, end - i);
+            afterCR = false;
+            i = end - 1;
         }
     }
 
@@ -265,6 +276,11 @@ public:
     int preDepth = 0;
 
 private:
+    static bool isCollapsed(QChar c)
+    {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
+    }
+
     bool atLineStart() const { return out.isEmpty() || out.endsWith(u'\n') || out.endsWith(u'\t'); }
 
     void flushBreaks()
@@ -373,7 +389,7 @@ QString ConvertHTMLToPlainText(const QString &html, bool ie7Layout)
         qsizetype end = pos + 1;
         while (end < n && source.at(end) != u'<' && source.at(end) != u'&')
             ++end;
-        r.text(source.mid(pos, end - pos));
+        r.text(QStringView(source).mid(pos, end - pos));
         pos = end;
     }
 

@@ -16,16 +16,42 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// The whole file in one read into a buffer of its size: what a receive run has in hand is the
+// message's bytes, so the file system's part is kept to one open, one size query and one read.
 QByteArray readFile(const QString &name)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray path = QFile::encodeName(name);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         throw Exception(QStringLiteral("cannot read ") + name);
-    return file.readAll();
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        throw Exception(QStringLiteral("cannot read ") + name);
+    }
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    ::close(fd);
+    if (done != bytes.size())
+        throw Exception(QStringLiteral("cannot read ") + name);
+    return bytes;
 }
 
 double seconds(const QElapsedTimer &timer)

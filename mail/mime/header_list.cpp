@@ -34,30 +34,36 @@ struct Param
     QString value;
 };
 
-// Splits "item; a=b; c="x;y"" at the semicolons outside double quotes.
+// The end of the piece that starts at From: the next semicolon outside double quotes (a
+// backslash inside quotes takes the next character as it is), or the end of the value.
+qsizetype pieceEnd(QStringView value, qsizetype from)
+{
+    bool quoted = false;
+    for (qsizetype i = from; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (quoted && c == u'\\' && i + 1 < value.size())
+            ++i;
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (c == u';' && !quoted)
+            return i;
+    }
+    return value.size();
+}
+
+// Splits "item; a=b; c="x;y"" at the semicolons outside double quotes; the pieces keep every
+// character as it stands.
 QStringList splitAtSemicolons(const QString &value)
 {
     QStringList parts;
-    QString current;
-    bool quoted = false;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (quoted && c == u'\\' && i + 1 < value.size()) {
-            current += c;
-            current += value[++i];
-            continue;
-        }
-        if (c == u'"')
-            quoted = !quoted;
-        if (c == u';' && !quoted) {
-            parts += current;
-            current.clear();
-            continue;
-        }
-        current += c;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = pieceEnd(value, start);
+        parts += value.mid(start, end - start);
+        if (end >= value.size())
+            return parts;
+        start = end + 1;
     }
-    parts += current;
-    return parts;
 }
 
 QString unquote(const QString &value)
@@ -344,7 +350,8 @@ void TIdHeaderList::SetParam(const QString &AName, const QString &AParam, const 
 
 QString ExtractHeaderItem(const QString &AHeaderLine)
 {
-    return splitAtSemicolons(AHeaderLine).value(0).trimmed();
+    // Asked for every part's type several times: only the first piece is cut out.
+    return QStringView(AHeaderLine).left(pieceEnd(AHeaderLine, 0)).trimmed().toString();
 }
 
 QString ExtractHeaderSubItem(const QString &AHeaderLine, const QString &ASubItem, TIdHeaderQuotingType)

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 bool isMultipart(const QString &contentType)
@@ -22,11 +24,14 @@ QStringList splitLines(const QByteArray &bytes)
     QStringList lines;
     qsizetype pos = 0;
     const qsizetype n = bytes.size();
+    const char *data = bytes.constData();
     while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        lines += QString::fromLatin1(bytes.constData() + pos, end - pos);
+        // The first LF by one search, a CR before it by a second search of that stretch only.
+        const void *lf = std::memchr(data + pos, '\n', size_t(n - pos));
+        const qsizetype lfAt = lf ? static_cast<const char *>(lf) - data : n;
+        const void *cr = std::memchr(data + pos, '\r', size_t(lfAt - pos));
+        const qsizetype end = cr ? static_cast<const char *>(cr) - data : lfAt;
+        lines += QString::fromLatin1(data + pos, end - pos);
         pos = end;
         if (pos < n && bytes[pos] == '\r') {
             ++pos;

@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 
+#include <utility>
+
 namespace {
 
 // The message's boundary lines: "--b" starts a part, "--b--" closes the multipart.
@@ -277,6 +279,9 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     bool binaryMode = !(sevenBit || qp || base64);
     bool firstLine = true;
     QByteArray collected;
+    // Unencoded content goes to the stream in pieces of some size, not a write per line.
+    QByteArray pending;
+    constexpr qsizetype PendingFlushSize = 64 * 1024;
     std::unique_ptr<TIdMessageDecoder> next;
     // Encoded content that is not wanted is passed over line by line as views, without copies:
     // only the message's end and the boundary lines matter (read as ReadLnRFC would read them).
@@ -306,7 +311,10 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
                 break;
             continue;
         }
+        // Lines read as ReadLnRFC reads them; those that end at LF are views into the source
+        // (no copy), the CR LF-ended lines of 8-bit content are read whole.
         QByteArray line;
+        QByteArrayView view;
         if (FProcessFirstLine) {
             FProcessFirstLine = false;
             line = FFirstLine;
@@ -316,39 +324,53 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
             }
             if (line == "..")
                 line = ".";
+            view = line;
+        } else if (binaryMode) {
+            line = ReadLnRFC(AMsgEnd, true);
+            view = line;
+        } else if (!SourceStream || !SourceStream->Readable()) {
+            AMsgEnd = true;
         } else {
-            line = ReadLnRFC(AMsgEnd, binaryMode);
+            view = SourceStream->ReadLnView();
+            if (view == ".")
+                AMsgEnd = true;
+            else if (view == "..")
+                view = QByteArrayView(".");
         }
-        if (AMsgEnd || endsPart(line))
+        if (AMsgEnd || endsPart(view))
             break;
         if (SkipContent && (qp || binhex || base64)) {
             // Encoded content not wanted: nothing to decode.
         } else if (qp) {
             if (!firstLine)
                 collected += "\r\n";
-            collected += line;
+            collected += view;
         } else if (binhex) {
-            collected += line;
+            collected += view;
         } else if (base64) {
-            const QByteArray trimmed = line.trimmed();
+            const QByteArrayView trimmed = view.trimmed();
             if (!trimmed.isEmpty())
-                decoder->DecodeData(trimmed);
+                decoder->DecodeData(trimmed.toByteArray());
         } else {
             // A "7bit" part holding a byte above 127 is 8-bit after all: its lines end at CR LF.
             if (!binaryMode)
-                for (const char c : line)
+                for (const char c : view)
                     if (static_cast<unsigned char>(c) > 127) {
                         binaryMode = true;
                         break;
                     }
             if (!SkipContent) {
                 if (!firstLine)
-                    ADestStream.write("\r\n", 2);
-                ADestStream.write(line);
+                    pending += "\r\n";
+                pending += view;
+                if (pending.size() >= PendingFlushSize)
+                    ADestStream.write(std::exchange(pending, QByteArray()));
             }
         }
         firstLine = false;
     }
+    if (!pending.isEmpty())
+        ADestStream.write(pending);
     if (decoder) {
         if ((binhex || qp) && !collected.isEmpty())
             decoder->DecodeData(collected);

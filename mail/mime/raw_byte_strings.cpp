@@ -33,13 +33,41 @@ void TRawByteStringList::SetUpdateState(bool Updating)
         Changed();
 }
 
+void TRawByteStringList::makeItems() const
+{
+    if (m_source.isNull())
+        return;
+    QList<QByteArray> items;
+    items.reserve(qsizetype(m_lines.size()));
+    for (const Line &line : m_lines)
+        items.append(m_source.mid(line.Start, line.Length));
+    m_items = std::move(items);
+    m_source = QByteArray();
+    m_lines = {};
+}
+
+const QList<QByteArray> &TRawByteStringList::Items() const
+{
+    makeItems();
+    return m_items;
+}
+
+QByteArrayView TRawByteStringList::LineView(qsizetype Index) const
+{
+    if (m_source.isNull())
+        return m_items.at(Index);
+    const Line &line = m_lines.at(size_t(Index));
+    return QByteArrayView(m_source.constData() + line.Start, line.Length);
+}
+
 void TRawByteStringList::Add(const QByteArray &S)
 {
-    Insert(m_items.size(), S);
+    Insert(Count(), S);
 }
 
 void TRawByteStringList::Insert(qsizetype Index, const QByteArray &S)
 {
+    makeItems();
     Changing();
     m_text.clear();
     m_items.insert(Index, S);
@@ -48,11 +76,15 @@ void TRawByteStringList::Insert(qsizetype Index, const QByteArray &S)
 
 QByteArray TRawByteStringList::Get(qsizetype Index) const
 {
-    return m_items.at(Index);
+    if (m_source.isNull())
+        return m_items.at(Index);
+    const Line &line = m_lines.at(size_t(Index));
+    return m_source.mid(line.Start, line.Length);
 }
 
 void TRawByteStringList::Put(qsizetype Index, const QByteArray &S)
 {
+    makeItems();
     Changing();
     m_text.clear();
     m_items[Index] = S;
@@ -61,6 +93,7 @@ void TRawByteStringList::Put(qsizetype Index, const QByteArray &S)
 
 void TRawByteStringList::Delete(qsizetype Index)
 {
+    makeItems();
     Changing();
     m_text.clear();
     m_items.removeAt(Index);
@@ -69,11 +102,13 @@ void TRawByteStringList::Delete(qsizetype Index)
 
 void TRawByteStringList::Clear()
 {
-    if (m_items.isEmpty())
+    if (IsEmpty())
         return;
     Changing();
     m_text.clear();
     m_items.clear();
+    m_source = QByteArray();
+    m_lines = {};
     Changed();
 }
 
@@ -99,8 +134,8 @@ QByteArray TRawByteStringList::Text() const
         return m_text;
     QByteArray out;
     out.reserve(Size());
-    for (const QByteArray &line : m_items) {
-        out += line;
+    for (qsizetype i = 0, n = Count(); i < n; ++i) {
+        out += LineView(i);
         out += "\r\n";
     }
     return out;
@@ -110,6 +145,8 @@ void TRawByteStringList::SetText(const QByteArray &Value)
 {
     BeginUpdate();
     m_items.clear();
+    m_source = QByteArray();
+    m_lines = {};
     m_text.clear();
     const qsizetype n = Value.size();
     const bool hasNul = Value.contains('\0');
@@ -124,10 +161,10 @@ void TRawByteStringList::SetText(const QByteArray &Value)
         const qsizetype lfAt = lf ? static_cast<const char *>(lf) - data : n;
         const void *cr = std::memchr(data + pos, '\r', size_t(lfAt - pos));
         const qsizetype end = cr ? static_cast<const char *>(cr) - data : lfAt;
-        QByteArray line = Value.mid(pos, end - pos);
         if (hasNul)
-            line.replace('\0', ' ');
-        m_items.append(std::move(line));
+            m_items.append(Value.mid(pos, end - pos).replace('\0', ' '));
+        else
+            m_lines.push_back({pos, end - pos});
         pos = end;
         const bool crlf = pos + 1 < n && Value[pos] == '\r' && Value[pos + 1] == '\n';
         joinedForm = joinedForm && crlf;
@@ -136,6 +173,9 @@ void TRawByteStringList::SetText(const QByteArray &Value)
         if (pos < n && Value[pos] == '\n')
             ++pos;
     }
+    // The lines stay places in Value (shared, not copied) until something asks for them whole.
+    if (!m_lines.empty())
+        m_source = Value;
     if (joinedForm && n > 0)
         m_text = Value;
     EndUpdate();
@@ -146,8 +186,12 @@ qint64 TRawByteStringList::Size() const
     if (!m_text.isNull())
         return m_text.size();
     qint64 size = 0;
-    for (const QByteArray &line : m_items)
-        size += line.size() + 2;
+    if (m_source.isNull())
+        for (const QByteArray &line : m_items)
+            size += line.size() + 2;
+    else
+        for (const Line &line : m_lines)
+            size += line.Length + 2;
     return size;
 }
 

@@ -2,12 +2,19 @@
 
 // The lines of a message source (or of its header block) kept as the bytes that came from the
 // server or the file: no character-set conversion ever happens here.
+//
+// Text set by SetText is kept whole with the places of its lines: most sources are only read
+// (joined again, or a few lines looked at), so the lines become strings of their own only when
+// Items() is asked for or a line changes. The list belongs to one thread at a time, like its
+// message: reading it may build those strings.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -22,10 +29,12 @@ public:
     // Clears both handlers first, so freeing a list fires nothing.
     virtual ~TRawByteStringList();
 
-    qsizetype Count() const { return m_items.size(); }
-    bool IsEmpty() const { return m_items.isEmpty(); }
-    const QList<QByteArray> &Items() const { return m_items; }
+    qsizetype Count() const { return m_source.isNull() ? m_items.size() : qsizetype(m_lines.size()); }
+    bool IsEmpty() const { return Count() == 0; }
+    const QList<QByteArray> &Items() const;
     QByteArray operator[](qsizetype Index) const { return Get(Index); }
+    // Line Index without a copy; valid until the list changes.
+    QByteArrayView LineView(qsizetype Index) const;
 
     void Add(const QByteArray &S);
     void Insert(qsizetype Index, const QByteArray &S);
@@ -61,7 +70,19 @@ protected:
     virtual void SetUpdateState(bool Updating);
 
 private:
-    QList<QByteArray> m_items;
+    struct Line
+    {
+        qsizetype Start;
+        qsizetype Length;
+    };
+    // Turns the kept text's lines into m_items (the form every change works on).
+    void makeItems() const;
+
+    // The lines as strings; empty while m_source holds them.
+    mutable QList<QByteArray> m_items;
+    // The text SetText was given and its lines' places, until makeItems; else null and empty.
+    mutable QByteArray m_source;
+    mutable std::vector<Line> m_lines;
     // Text() while the lines are still those SetText made of text already in that form; else null.
     QByteArray m_text;
     int FUpdateCount = 0;

@@ -24,13 +24,14 @@ constexpr char NoBreakRun[] = "\xC2\xA0\xC2\xA0\xC2\xA0\xC2\xA0";
 
 // Whether a line holds the no-break run. Every source line is asked, and almost none holds the
 // run's first byte at all: that byte is looked for first, the whole run only from there.
-bool holdsNoBreakRun(const QByteArray &line)
+bool holdsNoBreakRun(QByteArrayView line)
 {
     const char *data = line.constData();
     const qsizetype size = line.size();
     constexpr qsizetype runSize = sizeof(NoBreakRun) - 1;
     for (const char *at = data; size - (at - data) >= runSize;) {
-        at = static_cast<const char *>(std::memchr(at, NoBreakRun[0], size_t(size - (at - data) - runSize + 1)));
+        at = static_cast<const char *>(
+            std::memchr(at, NoBreakRun[0], size_t(size - (at - data) - runSize + 1)));
         if (!at)
             return false;
         if (std::memcmp(at, NoBreakRun, runSize) == 0)
@@ -394,35 +395,38 @@ void TMessage::SourceChanged()
     if (FMsg && !FStoring)
         FMsgStale = true;
 
-    const QList<QByteArray> lines = FSource.Items();
     {
         DetachedChangeEvent detached(FSource);
         // Most sources hold no such run: the structure scan is only needed when one does.
-        const bool anyRun = std::any_of(lines.begin(), lines.end(),
-                                        holdsNoBreakRun);
-        const QList<bool> textLines = anyRun ? textLineMask(lines) : QList<bool>();
-        for (qsizetype i = 0; anyRun && i < lines.size(); ++i)
-            if (textLines[i] && holdsNoBreakRun(lines[i]))
-                FSource.Put(i, QByteArray(lines[i]).replace(NoBreakRun, " "));
+        bool anyRun = false;
+        for (qsizetype i = 0, n = FSource.Count(); i < n && !anyRun; ++i)
+            anyRun = holdsNoBreakRun(FSource.LineView(i));
+        if (anyRun) {
+            const QList<QByteArray> lines = FSource.Items();
+            const QList<bool> textLines = textLineMask(lines);
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (textLines[i] && holdsNoBreakRun(lines[i]))
+                    FSource.Put(i, QByteArray(lines[i]).replace(NoBreakRun, " "));
+        }
     }
 
     // The lines as they are now (the no-break runs replaced), read in place.
-    const QList<QByteArray> &items = FSource.Items();
-    qsizetype bodyStart = items.size();
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items[i].isEmpty()) {
+    const qsizetype count = FSource.Count();
+    qsizetype bodyStart = count;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (FSource.LineView(i).isEmpty()) {
             bodyStart = i;
             break;
         }
-        FHeaders.Add(items[i]);
+        FHeaders.Add(FSource.Get(i));
     }
     if (!FStoring && FBodyLength == 0) {
         qsizetype i = bodyStart;
-        while (i < items.size() && items[i].isEmpty())
+        while (i < count && FSource.LineView(i).isEmpty())
             ++i;
         qint64 length = 0;
-        for (; i < items.size(); ++i)
-            length += items[i].size();
+        for (; i < count; ++i)
+            length += FSource.LineView(i).size();
         FBodyLength = qint32(std::min<qint64>(length, std::numeric_limits<qint32>::max()));
     }
     updateDates();

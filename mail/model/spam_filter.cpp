@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 
 std::function<TDB *()> SpamFilterConnection;
 
@@ -125,8 +126,8 @@ bool isDecodedHeader(QByteArrayView Name)
 
 bool isKeptHeader(QByteArrayView Name)
 {
-    return isOneOf(Name, {"received", "delivered-to", "x-received", "return-path", "x-mailer", "x-originating-ip",
-                          "list-id", "user-agent"});
+    return isOneOf(Name, {"received", "delivered-to", "x-received", "return-path", "x-mailer",
+                          "x-originating-ip", "list-id", "user-agent"});
 }
 
 // The characters that would break a message line: its two separators, line ends and the escape.
@@ -233,8 +234,8 @@ namespace {
 // Separators below 0x80 by table: every character of every message is asked.
 constexpr auto AsciiSeparators = [] {
     std::array<bool, 128> table{};
-    for (const char c : {'\t', '\n', '\r', ' ', ';', ',', ':', '(', ')', '{', '}', '"', '/', '\\', '<', '>', '!',
-                         '?', '[', ']', '|', '+', '*', '='})
+    for (const char c : {'\t', '\n', '\r', ' ', ';', ',', ':', '(', ')', '{', '}', '"',
+                         '/',  '\\', '<',  '>', '!', '?', '[', ']', '|', '+', '*', '='})
         table[size_t(c)] = true;
     return table;
 }();
@@ -302,7 +303,12 @@ QStringList SpamFilterTokens(const QString &Text)
             take(token, [&] { return token; });
         }
     }
-    std::sort(tokens.begin(), tokens.end());
+    // QString's order is that of the UTF-16 code units, which a plain comparison of the units
+    // gives without a call per comparison (tokens are short).
+    std::sort(tokens.begin(), tokens.end(), [](const QString &a, const QString &b) {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(a.constData()), size_t(a.size())) <
+               std::u16string_view(reinterpret_cast<const char16_t *>(b.constData()), size_t(b.size()));
+    });
     return tokens;
 }
 

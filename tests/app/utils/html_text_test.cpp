@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <ostream>
+#include <utility>
 
 static void PrintTo(const QString &s, std::ostream *os)
 {
@@ -64,6 +65,9 @@ TEST(HtmlText, VisibleText)
         {"<P\nCLASS=\"x\"\n>multi line tags</P\n>", false, "multi line tags"},
         {"a < b", false, "a < b"},
         {"<img src=x style=\"display:none\">after", false, "after"},
+        {"<span STYLE='Display:NONE'>x</span>y", false, "y"},
+        {"<div title=\"display: none\">shown</div>", false, "shown"},
+        {"<span data-display=none>kept</span>", false, "kept"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ConvertHTMLToPlainText(c.html, c.ie7), c.text) << c.html.toStdString();
@@ -128,6 +132,61 @@ TEST(HtmlText, CharacterReferences)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ConvertHTMLToPlainText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text)) << c.html;
+}
+
+// Text between tags: outside <pre> every run of blanks, tabs, line ends and form feeds is one
+// space (none at the ends); inside, blanks stay and each CR LF, CR or LF is one line break.
+// Random texts of those characters and others, against that rule written out plainly.
+TEST(HtmlText, TextRunsFollowTheWhiteSpaceRules)
+{
+    const QString alphabet = QString::fromUtf8("ab \t\r\n\f\v\u00e9x");
+    const auto collapsed = [](const QString &text) {
+        QStringList words;
+        QString word;
+        for (const QChar c : text) {
+            if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f') {
+                if (!word.isEmpty())
+                    words << std::exchange(word, QString());
+            } else {
+                word += c;
+            }
+        }
+        if (!word.isEmpty())
+            words << word;
+        return words.join(u' ');
+    };
+    const auto preformatted = [](const QString &text) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'\r' || c == u'\n') {
+                out += QStringLiteral("\r\n");
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+            } else {
+                out += c;
+            }
+        }
+        out.replace(QStringLiteral(" \r"), QStringLiteral("\r"));
+        while (out.endsWith(u'\n') || out.endsWith(u'\r') || out.endsWith(u' '))
+            out.chop(1);
+        return out;
+    };
+    quint32 state = 20261214;
+    const auto next = [&state](quint32 bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    for (int round = 0; round < 500; ++round) {
+        QString text;
+        const quint32 length = next(40);
+        for (quint32 k = 0; k < length; ++k)
+            text += alphabet[qsizetype(next(quint32(alphabet.size())))];
+        EXPECT_EQ(ConvertHTMLToPlainText(text), collapsed(text)) << text.toStdString();
+        EXPECT_EQ(ConvertHTMLToPlainText(QStringLiteral("<pre>") + text + QStringLiteral("</pre>")),
+                  preformatted(text))
+            << text.toStdString();
+    }
 }
 
 TEST(HtmlText, ManyReferencesConvertInLinearTime)

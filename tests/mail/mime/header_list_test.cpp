@@ -179,4 +179,82 @@ TEST(HeaderListTest, SetParamQuotesByKind)
     }
 }
 
+// The header's item and parameters, read piece by piece at the semicolons outside quotes, against
+// that rule written out one character at a time: a table of quoting cases and random values.
+TEST(HeaderListTest, ItemsAndParamsSplitOnlyAtUnquotedSemicolons)
+{
+    const auto pieces = [](const QString &value) {
+        QStringList parts;
+        QString current;
+        bool quoted = false;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const QChar c = value[i];
+            if (quoted && c == u'\\' && i + 1 < value.size()) {
+                current += c;
+                current += value[++i];
+                continue;
+            }
+            if (c == u'"')
+                quoted = !quoted;
+            if (c == u';' && !quoted) {
+                parts += current;
+                current.clear();
+                continue;
+            }
+            current += c;
+        }
+        parts += current;
+        return parts;
+    };
+    const auto unquoted = [](const QString &value) {
+        if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"'))
+            return value;
+        QString out;
+        for (qsizetype i = 1; i + 1 < value.size(); ++i) {
+            if (value[i] == u'\\' && i + 2 < value.size())
+                ++i;
+            out += value[i];
+        }
+        return out;
+    };
+    const auto param = [&](const QString &value, const QString &name) {
+        const QStringList parts = pieces(value);
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QString part = parts[i].trimmed();
+            const qsizetype eq = part.indexOf(u'=');
+            if (part.isEmpty() ||
+                (eq < 0 ? part : part.left(eq).trimmed()).compare(name, Qt::CaseInsensitive))
+                continue;
+            return eq < 0 ? QString() : unquoted(part.mid(eq + 1).trimmed());
+        }
+        return QString();
+    };
+    QStringList values = {QString(),
+                          "text/plain",
+                          " text/html ; charset=utf-8",
+                          "multipart/mixed; boundary=\"a;b\"; b=2",
+                          "x\"y;z\"; b=\"q\\\";r\"",
+                          "a\\;b; b=1",
+                          ";b=",
+                          "t; B = \"v\" ;"};
+    const QString alphabet = QStringLiteral("ab ;\"\\=B");
+    quint32 state = 7;
+    const auto next = [&state](quint32 bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    for (int round = 0; round < 600; ++round) {
+        QString value;
+        const quint32 length = next(24);
+        for (quint32 k = 0; k < length; ++k)
+            value += alphabet[qsizetype(next(quint32(alphabet.size())))];
+        values << value;
+    }
+    for (const QString &value : values) {
+        EXPECT_EQ(ExtractHeaderItem(value), pieces(value).value(0).trimmed()) << value.toStdString();
+        EXPECT_EQ(ExtractHeaderSubItem(value, QStringLiteral("b")), param(value, QStringLiteral("b")))
+            << value.toStdString();
+    }
+}
+
 } // namespace

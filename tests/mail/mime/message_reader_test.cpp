@@ -231,6 +231,14 @@ TEST(MessageReaderTest, PartDecoderEdges)
          "x", mcptAttachment, "x", ".profile", "application/x-a"},
         {"boundary with trailing blanks is text", "Content-Type: text/plain", "a\r\n--b  \r\nc", mcptText,
          "a|--b  |c", "", "text/plain"},
+        {"quoted-printable text with a dot line",
+         "Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable", "a=\r\n..\r\nb=3D",
+         mcptText, "a.|b=", "", "text/plain"},
+        {"base64 text with blanks around", "Content-Type: text/plain\r\nContent-Transfer-Encoding: base64",
+         "  aGk=  \r\n", mcptText, "hi", "", "text/plain"},
+        {"7bit text turns 8bit and keeps its bare LF",
+         "Content-Type: text/plain\r\nContent-Transfer-Encoding: 7bit", "one\r\nt\xE9o\r\nx\ny", mcptText,
+         "one|t\xE9o|x|y", "", "text/plain"},
         {"binhex by type", "Content-Type: application/mac-binhex40",
          "(This file must be converted with BinHex 4.0)\r\n:#'0[G5\"YC'&bEQ0KG'8J-Mi3!!!!!!!!!!!\"1P+Ai!!!!:",
          mcptAttachment, "", "", "application/mac-binhex40"},
@@ -324,8 +332,8 @@ TEST(MessageReaderTest, BoundaryLinesMatchExactlyButForCase)
     ASSERT_EQ(msg.MessageParts().Count(), 2);
     EXPECT_EQ(bodyOf(msg.MessageParts()[0]),
               (QStringList{QStringLiteral("one"), QStringLiteral("--Mix.Bx"), QStringLiteral("--Mix."),
-                           QStringLiteral("--Mix.B-"), QStringLiteral("--Mix.B---"), QStringLiteral("--Mix.B "),
-                           QStringLiteral("-Mix.B")}));
+                           QStringLiteral("--Mix.B-"), QStringLiteral("--Mix.B---"),
+                           QStringLiteral("--Mix.B "), QStringLiteral("-Mix.B")}));
     EXPECT_EQ(bodyOf(msg.MessageParts()[1]), QStringList{QStringLiteral("two")});
     EXPECT_EQ(msg.MIMEBoundary().Count(), 0);
 }

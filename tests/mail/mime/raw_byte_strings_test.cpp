@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,9 @@ TEST(RawByteStringListTest, TextFollowsTheLinesAfterEveryChange)
             out += line + "\r\n";
         return out;
     };
-    const QByteArray texts[] = {"a\r\nb\r\n", "a\r\nb", "a\nb\r\n", "a\rb\r\n", "\r\n", "x\r\n\r\n",
-                                QByteArray("a\0b\r\n", 5), "a\r\n\nb\r\n", ""};
+    const QByteArray texts[] = {
+        "a\r\nb\r\n",   "a\r\nb", "a\nb\r\n", "a\rb\r\n", "\r\n", "x\r\n\r\n", QByteArray("a\0b\r\n", 5),
+        "a\r\n\nb\r\n", ""};
     for (const QByteArray &text : texts) {
         TRawByteStringList list;
         list.SetText(text);
@@ -72,6 +74,93 @@ TEST(RawByteStringListTest, TextFollowsTheLinesAfterEveryChange)
             EXPECT_EQ(changed.Text(), joined(changed)) << text.toHex().constData();
             EXPECT_EQ(changed.Size(), joined(changed).size()) << text.toHex().constData();
         }
+    }
+}
+
+// The lines of set text are kept as places in it until they are asked for whole: counted, read
+// one by one, joined and measured, they answer as the lines split one by one, before and after
+// the list makes strings of them, and a change after either works on the right lines.
+TEST(RawByteStringListTest, KeptTextAnswersAsItsLines)
+{
+    const auto split = [](const QByteArray &text) {
+        QList<QByteArray> lines;
+        QByteArray line;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\r' || c == '\n') {
+                lines << std::exchange(line, QByteArray());
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                    ++i;
+            } else {
+                line += c == '\0' ? ' ' : c;
+            }
+        }
+        if (!line.isEmpty())
+            lines << line;
+        return lines;
+    };
+    const auto joined = [](const QList<QByteArray> &lines) {
+        QByteArray out;
+        for (const QByteArray &line : lines)
+            out += line + "\r\n";
+        return out;
+    };
+    const auto expectLines = [&](const TRawByteStringList &list, const QList<QByteArray> &lines,
+                                 const QByteArray &text) {
+        ASSERT_EQ(list.Count(), lines.size()) << text.toHex().constData();
+        EXPECT_EQ(list.IsEmpty(), lines.isEmpty());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(list.Get(i), lines[i]) << text.toHex().constData() << " line " << i;
+            EXPECT_EQ(list.LineView(i), lines[i]) << text.toHex().constData() << " line " << i;
+        }
+        EXPECT_EQ(list.Text(), joined(lines)) << text.toHex().constData();
+        EXPECT_EQ(list.Size(), joined(lines).size()) << text.toHex().constData();
+    };
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\0', '.', '\xC2', '\xA0'};
+    quint32 state = 49;
+    const auto next = [&state](quint32 bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    QList<QByteArray> texts = {"", "\r\n", "a", "a\r\nb\r\n", "a\rb\nc", "\n\n\r"};
+    for (int round = 0; round < 400; ++round) {
+        QByteArray text;
+        const quint32 length = next(30);
+        // Half the texts without NUL bytes and with CR LF ends only, the form most sources have.
+        const bool plain = round % 2 == 0;
+        for (quint32 k = 0; k < length; ++k) {
+            const char c = alphabet[next(sizeof(alphabet))];
+            if (plain && (c == '\0' || c == '\r' || c == '\n'))
+                text += "\r\n";
+            else
+                text += c;
+        }
+        texts << text;
+    }
+    for (const QByteArray &text : texts) {
+        const QList<QByteArray> lines = split(text);
+        TRawByteStringList list;
+        list.SetText(text);
+        expectLines(list, lines, text);
+        EXPECT_EQ(list.Items(), lines) << text.toHex().constData();
+        expectLines(list, lines, text);
+
+        // A change made before the lines were asked for whole.
+        TRawByteStringList changed;
+        changed.SetText(text);
+        QList<QByteArray> expected = lines;
+        changed.Add("end");
+        expected << "end";
+        if (!expected.isEmpty()) {
+            changed.Put(0, "first");
+            expected[0] = "first";
+        }
+        changed.Insert(1, "second");
+        expected.insert(1, "second");
+        changed.Delete(expected.size() - 1);
+        expected.removeLast();
+        expectLines(changed, expected, text);
+        EXPECT_EQ(changed.Items(), expected) << text.toHex().constData();
     }
 }
 
