@@ -95,12 +95,44 @@ private:
     int m_pending = 0;
 };
 
+// Everything of CopyMessageAcross but the store.
+void assignAcross(TMessage &Source, TMessage &Target, const TMessageMergeRecords &Records, bool FromFirst)
+{
+    Target.Assign(Source, false);
+    const qint64 folder = MergePartner(Source.idFolder(), Records.Folders, FromFirst);
+    if (folder == 0)
+        throw Exception(QStringLiteral("Message sync error."));
+    Target.SetidFolder(qint32(folder));
+    Target.SetidAccount(qint32(MergePartner(Source.idAccount(), Records.Accounts, FromFirst)));
+    const qint64 parent = Source.RawidParent();
+    if (parent > 0) {
+        const qint64 partner = MergePartner(parent, Records.Messages, FromFirst);
+        Target.SetidParent(partner > 0 ? partner : -1);
+    } else {
+        Target.SetidParent(parent);
+    }
+    Target.Category().Assign(&Source.Category(), true);
+    Target.Category().SetidCategory(
+        qint32(MergePartner(Source.Category().idCategory(), Records.Categories, FromFirst)));
+    Target.SetCreated(Source.Created());
+    Target.SetLastChanged(Source.LastChanged());
+}
+
+// Inside the walk's running transaction when there is one, else in one of its own.
+bool inWalkTransaction(TMessage &Target)
+{
+    TQRVLItemList *list = Target.List();
+    return list && list->DB() && list->DB()->InTransaction(1);
+}
+
 // Copies Source into a new message of Target's database, written at once and freed; the new id.
+// The copy's id was just made, so its store need not ask whether the row exists.
 qint64 copyIntoNew(TMessage &Source, TDB &Target, const TMessageMergeRecords &Records, bool FromFirst)
 {
     TMessageList list(&Target);
     TMessage *copy = list.AddNew();
-    CopyMessageAcross(Source, *copy, Records, FromFirst);
+    assignAcross(Source, *copy, Records, FromFirst);
+    copy->StoreNew(inWalkTransaction(*copy));
     return copy->idItem();
 }
 
@@ -157,27 +189,8 @@ bool MessagesMatch(TMessage &B, TMessage &A, const TMergeRecords &FolderRecords)
 void CopyMessageAcross(TMessage &Source, TMessage &Target, const TMessageMergeRecords &Records,
                        bool FromFirst)
 {
-    Target.Assign(Source, false);
-    const qint64 folder = MergePartner(Source.idFolder(), Records.Folders, FromFirst);
-    if (folder == 0)
-        throw Exception(QStringLiteral("Message sync error."));
-    Target.SetidFolder(qint32(folder));
-    Target.SetidAccount(qint32(MergePartner(Source.idAccount(), Records.Accounts, FromFirst)));
-    const qint64 parent = Source.RawidParent();
-    if (parent > 0) {
-        const qint64 partner = MergePartner(parent, Records.Messages, FromFirst);
-        Target.SetidParent(partner > 0 ? partner : -1);
-    } else {
-        Target.SetidParent(parent);
-    }
-    Target.Category().Assign(&Source.Category(), true);
-    Target.Category().SetidCategory(
-        qint32(MergePartner(Source.Category().idCategory(), Records.Categories, FromFirst)));
-    Target.SetCreated(Source.Created());
-    Target.SetLastChanged(Source.LastChanged());
-    // Inside the walk's running transaction when there is one, else in one of its own.
-    TQRVLItemList *list = Target.List();
-    Target.Store(list && list->DB() && list->DB()->InTransaction(1), true, true);
+    assignAcross(Source, Target, Records, FromFirst);
+    Target.Store(inWalkTransaction(Target), true, true);
 }
 
 void DbMergeMessages(TDB &First, TDB &Second, TMergeRecords &AccountRecords, TMergeRecords &MessageRecords,

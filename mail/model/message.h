@@ -192,6 +192,10 @@ public:
     // LoadAttachments takes a fresh message's attachments out of its MIME structure first. Without
     // InTransaction it runs in write transaction 1 of its own, rolled back when it fails.
     void Store(bool InTransaction, bool StoreMsg, bool LoadAttachments);
+    // Store(InTransaction, true, true) for a message the caller has just made with a new id, such
+    // as a copy into another database: its row is known not to exist, so the store does not ask.
+    // Were a row there after all, the insert fails on its key and nothing is overwritten.
+    void StoreNew(bool InTransaction);
     // The message part of the item stream ("QRVL Message"); a message read back gets a new id.
     void StoreToStream(QIODevice &Stream) override;
     void LoadFromStream(QIODevice &Stream) override;
@@ -226,6 +230,10 @@ protected:
 
 private:
     TDB *database() const;
+    void store(bool InTransaction, bool StoreMsg, bool LoadAttachments, std::optional<bool> Stored);
+    // IsStored(), answered from the running store when it knows (the answer cannot change before
+    // the store writes the row, so it is asked once, not by every step).
+    bool isStored();
     void prepareSource(bool LoadAttachments);
     void setRowParams(TSQL &Sql);
     void linkIntoParentFolder(qint64 Parent, qint32 ParentFolder);
@@ -294,6 +302,8 @@ private:
     TMessage *FFirstChild = nullptr;
     bool FHasAttachments = false;
     bool FBlobDamaged = false;
+    // Whether the row exists, as known while a store with blobs runs; unset otherwise.
+    std::optional<bool> FStoredKnown;
 };
 
 // The image content type of a file extension (".png" …); empty for anything else.

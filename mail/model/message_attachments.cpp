@@ -383,7 +383,7 @@ void TMessage::StripAttachmentParts(qsizetype &Index, TRawByteStringList &Output
 
 bool TMessage::loadAttachmentsForCall()
 {
-    if (IsStored() && !(HasAttachments() && Attachments().Count() > 0)) {
+    if (isStored() && !(HasAttachments() && Attachments().Count() > 0)) {
         LoadAttachments(Attachments(), false);
         return true;
     }
@@ -409,7 +409,7 @@ QByteArray TMessage::SourceFull()
 
 qint64 TMessage::FullSize()
 {
-    if (IsReadReport() || (!IsStored() && !(HasAttachments() && Attachments().Count() > 0)))
+    if (IsReadReport() || (!isStored() && !(HasAttachments() && Attachments().Count() > 0)))
         return Source().Size();
     return SourceFull().size();
 }

@@ -169,7 +169,7 @@ QByteArray TMessage::ReadBlob(const QString &Column)
     if (!columns.contains(Column))
         return QByteArray();
     TDB *db = database();
-    if (!db || !IsStored())
+    if (!db || !isStored())
         return QByteArray();
     TSQL *sql = db->PrepareReadSQL(QStringLiteral("select ") + Column +
                                    QStringLiteral(" from MessageView where idMessage=:P0"));
@@ -233,6 +233,11 @@ void TMessage::Store(bool InTransaction)
     Store(InTransaction, false, true);
 }
 
+bool TMessage::isStored()
+{
+    return FStoredKnown ? *FStoredKnown : IsStored();
+}
+
 void TMessage::prepareSource(bool LoadAttachments)
 {
     struct StoringScope
@@ -246,7 +251,7 @@ void TMessage::prepareSource(bool LoadAttachments)
     if (!FMsg || FMsgStale) {
         Msg();
         fresh = true;
-    } else if (!IsStored() && !(HasAttachments() && Attachments().Count() > 0)) {
+    } else if (!isStored() && !(HasAttachments() && Attachments().Count() > 0)) {
         const QByteArray text = FMsg->SaveToBytes();
         FSize = qint32(std::min<qint64>(text.size(), std::numeric_limits<qint32>::max()));
         SetSourceText(text);
@@ -261,13 +266,13 @@ void TMessage::prepareSource(bool LoadAttachments)
             StripAttachmentParts(index, stripped, 0);
             SetSourceText(stripped.Text());
         }
-    } else if (IsStored() || HasAttachments()) {
+    } else if (isStored() || HasAttachments()) {
         FMsg->SetEncoding(meMIME);
         SetSourceText(FMsg->SaveToBytes());
         UpdateSize();
     }
     FPGPFlags = 0;
-    if (IsStored()) {
+    if (isStored()) {
         FBodyText.clear();
         deriveBodyText();
     }
@@ -289,12 +294,28 @@ void TMessage::prepareSource(bool LoadAttachments)
 
 void TMessage::Store(bool InTransaction, bool StoreMsg, bool LoadAttachments)
 {
+    store(InTransaction, StoreMsg, LoadAttachments, std::nullopt);
+}
+
+void TMessage::StoreNew(bool InTransaction)
+{
+    store(InTransaction, true, true, false);
+}
+
+void TMessage::store(bool InTransaction, bool StoreMsg, bool LoadAttachments, std::optional<bool> Stored)
+{
     if (!FModified && !FCategory->Modified())
         return;
     TDB *db = database();
     if (!db)
         throw EMessageStorage(QStringLiteral("A message without a database connection cannot be stored."));
+    struct KnownScope
+    {
+        std::optional<bool> &Known;
+        ~KnownScope() { Known.reset(); }
+    } known{FStoredKnown};
     if (StoreMsg) {
+        FStoredKnown = FIsStored ? true : Stored ? *Stored : IsStored();
         if (FBlobDamaged)
             throw EMessageStorage(
                 QStringLiteral("Message %1 has a damaged stored source and is not written back.")
@@ -312,12 +333,13 @@ void TMessage::Store(bool InTransaction, bool StoreMsg, bool LoadAttachments)
         if (FCategory->Modified() && FCategory->LastChanged() > FLastChanged)
             FLastChanged = FCategory->LastChanged();
         if (StoreMsg) {
-            isNew = !IsStored();
+            isNew = !isStored();
             TSQL *sql = db->PrepareWriteSQL(1, isNew ? InsertWithBlobs : UpdateWithBlobs);
             setRowParams(*sql);
             sql->ExecQuery();
             FModified = false;
             FIsStored = true;
+            FStoredKnown = true;
             StoreAddresses(isNew);
             if (const qint64 parent = idParent(); isNew && parent > 0)
                 linkIntoParentFolder(parent, 0);

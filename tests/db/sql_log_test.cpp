@@ -1,11 +1,13 @@
 #include "app/core/program_folders.h"
 #include "app/start/settings.h"
 #include "db/sql_log.h"
+#include "tests/app/core/scoped_zone.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTime>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -40,6 +42,27 @@ TEST_F(SQLLogTest, KeepsTheNewestTwentyLinesNewestFirst)
                     .match(lines.first())
                     .hasMatch())
         << lines.first().toStdString();
+}
+
+// The clock is read when a line is added and shown as the local time of day: in a zone far from
+// UTC the shown time lies between the local times read before and after.
+TEST_F(SQLLogTest, LinesShowTheLocalTimeOfTheirAdding)
+{
+    for (const char *zone : {"Asia/Kolkata", "America/St_Johns", "UTC"}) {
+        qrvltest::ScopedZone scoped(zone);
+        FreeSQLLog();
+        const QTime before = QTime::currentTime();
+        SQLLogAdd(QStringLiteral("Prep select 1"));
+        const QTime after = QTime::currentTime();
+        const QString line = GetRecentSQLLog();
+        const QTime shown = QTime::fromString(line.left(12), QStringLiteral("hh:mm:ss.zzz"));
+        ASSERT_TRUE(shown.isValid()) << line.toStdString();
+        // Just after midnight "after" may have wrapped; the order holds otherwise.
+        if (before <= after) {
+            EXPECT_LE(before, shown) << zone << ' ' << line.toStdString();
+            EXPECT_LE(shown, after) << zone << ' ' << line.toStdString();
+        }
+    }
 }
 
 TEST_F(SQLLogTest, EmptyUntilSomethingIsLogged)

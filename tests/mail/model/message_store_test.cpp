@@ -451,6 +451,69 @@ TEST_P(MessageStoreTest, PastedMessageGetsANewIdAndKeepsItsContent)
     EXPECT_ANY_THROW(pasted.LoadFromStream(cut));
 }
 
+// A store told that the message is new (a copy with an id just made) writes what a store that asks
+// writes: the same blobs, columns, address rows, attachment rows and conversation link.
+TEST_P(MessageStoreTest, StoreNewWritesWhatAnAskingStoreWrites)
+{
+    TMessage &parent = newMessage("From: a@example.org\nSubject: parent\nMessage-ID: <p@x>\n\nFirst\n");
+    parent.Store(false, true, true);
+    const QByteArray sources[] = {
+        plainMessage,
+        "From: a@example.org\nTo: b@example.org\nSubject: html\nMIME-Version: 1.0\n"
+        "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
+        "--XX\nContent-Type: text/html; charset=utf-8\n\n<p>Some <b>bold</b> words</p>\n"
+        "--XX\nContent-Type: application/pdf; name=\"a.pdf\"\nContent-Transfer-Encoding: base64\n\n" +
+            QByteArray("%PDF-1.4\n").toBase64() + "\n--XX--\n",
+        "From: b@example.org\nSubject: Re: parent\nIn-Reply-To: <p@x>\n\nAn answer\n",
+        "Subject: empty body\n\n",
+    };
+    const char *columns[] = {"Headers", "Body", "BodyText"};
+    const QString counts[] = {
+        QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"),
+        QStringLiteral("select count(*) from AttachmentNameView where idParent=:P0"),
+        QStringLiteral("select count(*) from IndexView where idItem=:P0"),
+        QStringLiteral("select idParent from MessageView where idMessage=:P0"),
+        QStringLiteral("select MsgSize from MessageView where idMessage=:P0"),
+        QStringLiteral("select PGPFlags from MessageView where idMessage=:P0"),
+    };
+    for (const QByteArray &source : sources) {
+        // The reply lies in another folder than its parent, so it also gets a conversation link.
+        TMessage &asked = newMessage(source, 11);
+        asked.Store(false, true, true);
+        TMessage &told = newMessage(source, 11);
+        told.StoreNew(false);
+        EXPECT_FALSE(fresh->InTransaction(1));
+        for (const char *name : columns)
+            EXPECT_EQ(column(name, told.idItem()), column(name, asked.idItem()))
+                << name << source.toStdString();
+        for (const QString &sql : counts)
+            EXPECT_EQ(fresh->ReadFieldAsInt64(sql, told.idItem()),
+                      fresh->ReadFieldAsInt64(sql, asked.idItem()))
+                << sql.toStdString();
+        EXPECT_EQ(told.StoredHasAttachments(), asked.StoredHasAttachments());
+        EXPECT_FALSE(told.Modified());
+    }
+}
+
+// Were the caller wrong and a row there after all, the insert fails on its key and the stored
+// message stays as it was.
+TEST_P(MessageStoreTest, StoreNewOverAStoredIdFailsAndChangesNothing)
+{
+    TMessage &stored = newMessage(plainMessage);
+    stored.Store(false, true, true);
+    const QByteArray body = column("Body", stored.idItem());
+    TMessageList other(fresh.get());
+    TMessage *clash = other.AddNew();
+    clash->SetidItem(stored.idItem());
+    clash->SetidFolder(10);
+    clash->SetidAccount(101);
+    clash->SetSourceText(crlf("Subject: another\n\nOther words\n"));
+    EXPECT_ANY_THROW(clash->StoreNew(false));
+    EXPECT_FALSE(fresh->InTransaction(1));
+    EXPECT_EQ(column("Body", stored.idItem()), body);
+    EXPECT_EQ(reload(stored.idItem())->Get(0)->Subject(), QStringLiteral("Hello there"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ciphers, MessageStoreTest, ::testing::Values("", "a data password"),
                          [](const auto &info) { return std::string(*info.param ? "Enciphered" : "Plain"); });
 
