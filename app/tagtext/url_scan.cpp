@@ -104,6 +104,9 @@ QString AddressToURL(const QString &Text)
 
 QString WrapURLsInLinks(const QString &Text)
 {
+    // Only a token with a "." can become a link; most values (names, numbers) hold none.
+    if (!Text.contains(u'.'))
+        return Text;
     QString out = Text;
     qsizetype pos = 0;
     while (pos < out.size()) {
@@ -124,8 +127,12 @@ QString WrapURLsInLinks(const QString &Text)
             }
             --end;
         }
+        if (!QStringView(out).mid(pos, end - pos).contains(u'.')) {
+            pos = end;
+            continue;
+        }
         const QString token = out.mid(pos, end - pos);
-        if (token.contains(u'.') && (LooksLikeURL(token) || LooksLikeEmail(token))) {
+        if (LooksLikeURL(token) || LooksLikeEmail(token)) {
             const QString link = QLatin1String("<a href=") + QuoteTagTextAttribute(AddressToURL(token)) +
                                  u'>' + token + QLatin1String("</a>");
             out.replace(pos, end - pos, link);

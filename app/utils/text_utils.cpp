@@ -2,6 +2,8 @@
 
 #include "app/core/language.h"
 
+#include <algorithm>
+
 namespace {
 
 QString lookupName(const TCodeName *table, int count, const QString &code, const char *unknown)
@@ -128,10 +130,15 @@ QString SiteLanguageCode()
 
 QString ReplaceControlChars(const QString &text)
 {
+    // Most texts hold no control character and are handed back shared, not copied.
+    const auto isControl = [](QChar c) { return c.unicode() < 32; };
+    const qsizetype first = std::find_if(text.cbegin(), text.cend(), isControl) - text.cbegin();
+    if (first == text.size())
+        return text;
     QString out = text;
-    for (QChar &c : out)
-        if (c.unicode() < 32)
-            c = u' ';
+    for (qsizetype i = first; i < out.size(); ++i)
+        if (isControl(out[i]))
+            out[i] = u' ';
     return out;
 }
 

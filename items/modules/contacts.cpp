@@ -38,6 +38,16 @@ constexpr int CheckBoxText = 27;
 
 const QString LineBreak = QStringLiteral("\r\n");
 
+// The tag text of a plain value. Without "<", ">" or "&" there is nothing to escape and without
+// "." no address to link, so such a value (most names, numbers, notes) is its own tag text.
+QString valueTagText(const QString &Plain)
+{
+    const auto changes = [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'.'; };
+    if (std::none_of(Plain.cbegin(), Plain.cend(), changes))
+        return Plain;
+    return PlainTextToItemTagText(Plain);
+}
+
 // The generator of avatar colours: three draws of a 32-bit linear congruence give the three
 // channels, each from 25 to 224.
 struct TAvaColorGenerator
@@ -227,10 +237,11 @@ void TContact::updateSubject(qint32 idField, const QString &Plain)
 
 bool TContact::setValue(int Index, const QString &Plain, const QString &HTML)
 {
-    while (FFields.size() <= Index)
-        FFields.append(QString());
-    while (FFieldsHTML.size() <= Index)
-        FFieldsHTML.append(QString());
+    // One step, not one value at a time: within the room an import reserves, nothing moves.
+    if (FFields.size() <= Index)
+        FFields.resize(Index + 1);
+    if (FFieldsHTML.size() <= Index)
+        FFieldsHTML.resize(Index + 1);
     if (FFields.at(Index) == Plain && FFieldsHTML.at(Index) == HTML)
         return false;
     DoBeforeChange();
@@ -265,7 +276,7 @@ bool TContact::SetField(int Index, const QString &Value)
     if (Index < FFields.size() && FFields.at(Index) == value)
         return false;
     loadFieldsHTMLLinks();
-    return setValue(Index, value, PlainTextToItemTagText(value));
+    return setValue(Index, value, valueTagText(value));
 }
 
 bool TContact::SetFieldHTML(int Index, const QString &Value)

@@ -94,6 +94,13 @@ public:
     using TQRVLItem::TQRVLItem;
 
     const QStringList &FieldsRaw() const { return FFields; }
+    // Room for Count values in both value lists, so that values set one after the other do not
+    // grow them step by step (an import fills many new items). Changes no value.
+    void ReserveValues(qsizetype Count)
+    {
+        FFields.reserve(Count);
+        FFieldsHTML.reserve(Count);
+    }
     // The names of the groups that hold the item, joined by ", "; the list reads them for all its
     // items on the first call after a load.
     QString GroupNames();

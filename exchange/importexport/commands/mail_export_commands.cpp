@@ -19,6 +19,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -33,6 +34,21 @@ namespace {
 QString datePrefix(TMessage &Message)
 {
     return qrvl::DateTimeToQDateTime(Message.Created()).toString(QStringLiteral("yyyy_MM_dd_HH_mm "));
+}
+
+// The claimed file stays empty until the finished PDF replaces it; a message that ends without its
+// PDF (a cancel, nothing rendered, a failure) gives the name back instead of leaving an empty file.
+void exportToClaimedFile(TMessageList &Messages, const QString &File)
+{
+    int written = 0;
+    try {
+        written = ExportMessagesToPDF(Messages, File);
+    } catch (...) {
+        QFile::remove(File);
+        throw;
+    }
+    if (written <= 0)
+        QFile::remove(File);
 }
 
 QStringList scopeLines()
@@ -233,7 +249,7 @@ void FileExpMailPDFMIClick(QWidget *Owner, bool FromMenu)
                         ClaimNewFile(Settings::Files.LastExportDir + datePrefix(message) +
                                      SanitizeFileName(message.Subject()) + QStringLiteral(".pdf"));
                     if (!file.isEmpty())
-                        ExportMessagesToPDF(messages, file);
+                        exportToClaimedFile(messages, file);
                 }
                 SetStatusProgress(i + 1, int(ids.size()));
             }

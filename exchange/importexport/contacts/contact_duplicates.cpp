@@ -5,21 +5,27 @@
 #include "exchange/importexport/contacts/vcard_files.h"
 #include "items/modules/contacts.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 
 namespace {
 
-// Drops a new contact from the import. One that a reminder entry had stored already loses its row
-// as well (inside the import's transaction): a skipped or merged duplicate must not stay behind.
-void dropContact(TContactList &List, TContact *Contact)
+// Drops new contacts from the import, in one pass over the list (an import may drop tens of
+// thousands). One that a reminder entry had stored already loses its row as well (inside the
+// import's transaction): a skipped or merged duplicate must not stay behind.
+void dropContacts(TContactList &List, const std::vector<TContact *> &Contacts)
 {
-    if (Contact->IsStored())
-        List.DeleteItems(QString::number(Contact->idItem()), false, true);
-    const int index = List.IndexOfItem(Contact);
-    if (index >= 0)
-        List.Delete(index);
+    QSet<const TQRVLItem *> dropped;
+    dropped.reserve(qsizetype(Contacts.size()));
+    for (TContact *contact : Contacts) {
+        if (contact->IsStored())
+            List.DeleteItems(QString::number(contact->idItem()), false, true);
+        dropped.insert(contact);
+    }
+    if (!dropped.isEmpty())
+        List.DeleteWhere([&](TQRVLItem *Item) { return dropped.contains(Item); });
 }
 
 } // namespace
@@ -38,17 +44,21 @@ bool ResolveContactDuplicates(TDB &DB, TContactList &Fresh, TContactList &Stored
     // LangText gives the option list with CR between the options.
     if (choose && !choose(LangText(CaptionText), text, LangText(681), LangText(682).split(u'\r'), choice))
         return false;
+    std::vector<TContact *> dropped;
     if (choice == 0) {
         for (const auto *list : {&Pairs.Equal, &Pairs.Similar})
             for (const auto &pair : *list)
-                dropContact(Fresh, New[size_t(pair.first)]);
+                dropped.push_back(New[size_t(pair.first)]);
+        dropContacts(Fresh, dropped);
         return true;
     }
     if (choice != 2)
         return true;
 
     for (const auto &pair : Pairs.Equal)
-        dropContact(Fresh, New[size_t(pair.first)]);
+        dropped.push_back(New[size_t(pair.first)]);
+    dropContacts(Fresh, dropped);
+    dropped.clear();
     auto line = [&](const std::pair<int, int> &p) {
         return QString::number(New[size_t(p.first)]->idItem()) + u'=' +
                QString::number(Existing[size_t(p.second)]->idItem());
@@ -72,8 +82,9 @@ bool ResolveContactDuplicates(TDB &DB, TContactList &Fresh, TContactList &Stored
         }
         if (OnMergedPair)
             OnMergedPair(source, target, merged);
-        dropContact(Fresh, source);
+        dropped.push_back(source);
     }
+    dropContacts(Fresh, dropped);
     trash.Store(true);
     if (!trashIds.isEmpty())
         trash.DeleteItems(trashIds.join(u','), true, true);

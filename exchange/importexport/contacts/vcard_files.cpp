@@ -21,6 +21,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -37,14 +38,29 @@ bool sameFields(TContact &A, TContact &B, const qint32 *ids, size_t count)
     return true;
 }
 
-QString similarityKey(TContact &Contact)
+// The key of the fields a similar contact shares. The contacts of one list share its field
+// definitions, so the fields' positions are looked up once per list, not once per contact.
+class TSimilarityKey
 {
-    // A separator no field text holds keeps ("ab","c") and ("a","bc") apart.
-    QString key;
-    for (qint32 id : SimilarFields)
-        key += Contact.GetFieldByID(id) + QChar(0);
-    return key;
-}
+public:
+    QString operator()(TContact &Contact)
+    {
+        if (&Contact.Fields() != m_fields) {
+            m_fields = &Contact.Fields();
+            for (size_t i = 0; i < std::size(SimilarFields); ++i)
+                m_positions[i] = m_fields->IndexOfField(SimilarFields[i], false);
+        }
+        // A separator no field text holds keeps ("ab","c") and ("a","bc") apart.
+        QString key;
+        for (int position : m_positions)
+            key += Contact.GetField(position) + QChar(0);
+        return key;
+    }
+
+private:
+    const TContactFieldList *m_fields = nullptr;
+    int m_positions[std::size(SimilarFields)] = {};
+};
 
 } // namespace
 
@@ -115,6 +131,7 @@ TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vec
     };
     QHash<QString, Bucket> buckets;
     buckets.reserve(qsizetype(Existing.size()));
+    TSimilarityKey similarityKey;
     for (int i = 0; i < int(Existing.size()); ++i)
         buckets[similarityKey(*Existing[size_t(i)])].Indexes.push_back(i);
     TVCardPairs pairs;
@@ -163,7 +180,8 @@ int ImportVCardFiles(TDB &DB, const QStringList &Files, qint64 idGroup, qint32 i
 
     // The result counts the new contacts stored and the stored ones a row updated.
     int merged = 0;
-    if (!ResolveContactDuplicates(DB, fresh, existing, newContacts, oldContacts, pairs, 1608, MergeVCardContact,
+    if (!ResolveContactDuplicates(DB, fresh, existing, newContacts, oldContacts, pairs, 1608,
+                                  MergeVCardContact,
                                   [&](TContact *, TContact *, bool Merged) { merged += Merged ? 1 : 0; }))
         return -1;
     count = fresh.Count() + merged;

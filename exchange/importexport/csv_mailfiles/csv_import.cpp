@@ -77,8 +77,7 @@ int enabledFieldNamed(const TBaseFieldList &Fields, const QString &Name)
 // The fields are worked out once per column before any value is set; the values then go in row
 // by row, so each item is filled while it is at hand.
 template <typename TList, typename TItem, typename FSpecial>
-std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 NotesField,
-                                  FSpecial Special)
+std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 NotesField, FSpecial Special)
 {
     constexpr qint32 TagsColumn = -1;
     std::vector<TItem *> items;
@@ -110,9 +109,15 @@ std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 No
         }
         targets.emplace_back(c, idField);
     }
+    // Each item's value lists get room for the furthest field at once.
+    qsizetype values = 0;
+    for (const auto &target : targets)
+        if (target.second != TagsColumn)
+            values = std::max<qsizetype>(values, List.Fields().IndexOfField(target.second, false) + 1);
     for (size_t r = 0; r < items.size(); ++r) {
         const QStringList &row = Table.Rows[r];
         TItem &item = *items[r];
+        item.ReserveValues(values);
         for (const auto &[column, idField] : targets) {
             const QString value = column < row.size() ? row[column] : QString();
             if (idField == TagsColumn)

@@ -2,26 +2,36 @@
 
 #include "exchange/importexport/contacts/contact_exchange.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
-constexpr char16_t DelimiterCandidates[] = {u',', u';', u'\t', u'.', u':', u'&', u'+',
-                                            u'-', u'|', u'/', u'\\', u'*', u' '};
+constexpr char16_t DelimiterCandidates[] = {u',', u';', u'\t', u'.',  u':', u'&', u'+',
+                                            u'-', u'|', u'/',  u'\\', u'*', u' '};
 
 bool hasByteOrderMark(const QByteArray &Bytes)
 {
-    return Bytes.startsWith("\xEF\xBB\xBF") || Bytes.startsWith("\xFF\xFE") ||
-           Bytes.startsWith("\xFE\xFF");
+    return Bytes.startsWith("\xEF\xBB\xBF") || Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF");
 }
 
 // Outer quotes removed and doubled quotes made single; a field without its closing quote stays.
-QString dequoted(const QString &Field)
+QString dequoted(QStringView Field)
 {
     if (Field.size() < 2 || !Field.endsWith(u'"'))
-        return Field;
-    return Field.mid(1, Field.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return Field.toString();
+    const QStringView inner = Field.mid(1, Field.size() - 2);
+    if (!inner.contains(u'"'))
+        return inner.toString();
+    QString value;
+    value.reserve(inner.size());
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        value += inner[i];
+        if (inner[i] == u'"' && i + 1 < inner.size() && inner[i + 1] == u'"')
+            ++i;
+    }
+    return value;
 }
 
 // Occurrences of Ch outside double quotes; Quoted carries an open quote from line to line.
@@ -77,9 +87,24 @@ void TCSVTable::SetCell(int Row, int Column, const QString &Value)
 
 QStringList SplitCSVText(const QString &Text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = Text.split(breaks);
-    if (!lines.isEmpty() && lines.last().isEmpty())
+    // CR LF, LF and CR each end a line. One forward pass: a pattern split costs more than reading
+    // and decoding the whole file.
+    QStringList lines;
+    lines.reserve(Text.count(u'\n') + 1);
+    const QChar *data = Text.constData();
+    const qsizetype size = Text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines.append(Text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(Text.mid(start));
+    if (lines.last().isEmpty())
         lines.removeLast();
     return lines;
 }
@@ -129,7 +154,9 @@ bool FirstLineNamesField(const QStringList &Lines, QChar Delimiter, const QStrin
 TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaptions)
 {
     TCSVTable table;
-    Lines.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    Lines.removeIf([](const QString &line) {
+        return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+    });
     table.Rows.reserve(size_t(Lines.size()));
     for (qsizetype i = 0; i < Lines.size(); ++i) {
         // Room for as many cells as the rows before had columns, so a row is not moved while it fills.
@@ -154,7 +181,7 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
                 continue;
             }
             qsizetype q = p + 1;
-            qsizetype end = -1; // the closing quote
+            qsizetype end = -1;  // the closing quote
             qsizetype next = -1; // where the following field starts; set once the line is whole
             for (;;) {
                 const qsizetype k = line.indexOf(u'"', q);
@@ -187,8 +214,7 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
                 }
                 break;
             }
-            const QString field = end < 0 ? line.mid(p) : line.mid(p, end - p + 1);
-            table.SetCell(r, c, end < 0 ? field : dequoted(field));
+            table.SetCell(r, c, end < 0 ? line.mid(p) : dequoted(QStringView(line).mid(p, end - p + 1)));
             p = next;
             ++c;
         }

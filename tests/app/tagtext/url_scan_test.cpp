@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include <iterator>
+
 TEST(UrlScan, Classifies)
 {
     const struct
@@ -86,9 +90,30 @@ TEST(UrlScan, WrapsAddressesInLinks)
         {"{www.x.org}", "{<a href=\"https://www.x.org\">www.x.org</a>}"},
         {"<b>www.x.org</b>", "<b><a href=\"https://www.x.org\">www.x.org</a></b>"},
         {". : ) } x.com).", ". : ) } <a href=\"https://x.com\">x.com</a>)."},
+        // An address without a "." is no link, whatever its scheme.
+        {"mailto:ann http://localhost qrvl://12 www", "mailto:ann http://localhost qrvl://12 www"},
+        {"qrvl://12 www.x.org ann@host", "qrvl://12 <a href=\"https://www.x.org\">www.x.org</a> ann@host"},
+        {"Ann Smith, +1 555 0100", "Ann Smith, +1 555 0100"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(WrapURLsInLinks(c.text), c.wrapped) << show(c.text);
+}
+
+// A text without a "." is handed back at once. The full scan gives the same: a text is scanned
+// token by token, and a following " .." (a token that is never a link) puts the same tokens
+// through the full scan.
+TEST(UrlScan, TextsWithoutADotAgreeWithTheFullScan)
+{
+    const char16_t alphabet[] = {u'a', u'w', u'@', u':',      u'/',  u' ',  u',', u'(', u')',
+                                 u'<', u'>', u'"', u'\u201C', u'\t', u'\n', u'{', u'}', u'm'};
+    QRandomGenerator random(83);
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        for (int i = int(random.bounded(16)); i > 0; --i)
+            text += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        ASSERT_EQ(WrapURLsInLinks(text), text) << show(text);
+        ASSERT_EQ(WrapURLsInLinks(text + QStringLiteral(" ..")), text + QStringLiteral(" ..")) << show(text);
+    }
 }
 
 TEST(UrlScan, WrappedTextParsesToTheAddresses)

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QSet>
+
+#include <iterator>
 
 namespace {
 
@@ -102,6 +105,25 @@ TEST(TextUtils, ReplacesEveryControlCharacterByABlank)
     EXPECT_EQ(ReplaceControlChars(QString::fromUtf8("a\tb\r\nc\x1f\x7f\u00e9")),
               QString::fromUtf8("a b  c \x7f\u00e9"));
     EXPECT_EQ(ReplaceControlChars(QString(QChar(0)) + "x"), " x");
+    EXPECT_EQ(ReplaceControlChars("no control"), "no control");
+    EXPECT_EQ(ReplaceControlChars("end\n"), "end ");
+    EXPECT_EQ(ReplaceControlChars(QString()), QString());
+}
+
+// Texts without a control character come back as they are; the rest character by character.
+TEST(TextUtils, ControlCharactersOfRandomTexts)
+{
+    const char16_t alphabet[] = {u'a', u' ', u'\t', u'\r', u'\n', 0, 31, 32, 127, u'\u00e9'};
+    QRandomGenerator random(83);
+    for (int n = 0; n < 5000; ++n) {
+        QString text, expected;
+        for (int i = int(random.bounded(10)); i > 0; --i) {
+            const QChar c(alphabet[random.bounded(int(std::size(alphabet)))]);
+            text += c;
+            expected += c.unicode() < 32 ? QChar(u' ') : c;
+        }
+        ASSERT_EQ(ReplaceControlChars(text), expected) << text.toStdString();
+    }
 }
 
 TEST(TextUtils, ReadsHexPairs)

@@ -2,12 +2,14 @@
 // script: its seeded definitions, views and triggers are what the classes must fit.
 
 #include "items/core/item_services.h"
+#include "items/core/item_text.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
 #include "items/data/field_packing.h"
 #include "module_database.h"
 
 #include "app/tagtext/text_tags.h"
+#include "app/utils/text_utils.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
@@ -15,6 +17,9 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QRandomGenerator>
+
+#include <iterator>
 
 namespace {
 
@@ -224,6 +229,43 @@ TEST_F(ContactsTest, PlainValuesReadBackExactlyAsSet)
                 }
             EXPECT_TRUE(found);
         }
+    }
+}
+
+// A value without anything to escape or link is kept as its own tag text; every value must give
+// the tag text of the full conversion, checked on a table and on random texts of the characters
+// that matter.
+TEST_F(ContactsTest, TagTextOfAValueIsThatOfTheFullConversion)
+{
+    auto list = contacts();
+    TContact *contact = list->AddNew();
+    const auto check = [&](const QString &Value) {
+        for (qint32 idField : {21, 99}) { // control characters are blanked except in the notes
+            contact->SetFieldByID(idField, Value);
+            const QString plain = idField == 99 ? Value : ReplaceControlChars(Value);
+            ASSERT_EQ(contact->GetFieldByIDHTML(idField), PlainTextToItemTagText(plain))
+                << idField << " " << Value.toStdString();
+            ASSERT_EQ(contact->GetFieldByID(idField), plain);
+        }
+    };
+    const QString table[] = {
+        "Ann",         "",          "Smith & Sons", "a<b",  "x > y",     "v1.2", "www.example.org",
+        "a@b.example", "&lt; &gt;", "no dot\there", "end.", "Ωmega 東京"};
+    for (const QString &value : table) {
+        check(value);
+        if (HasFatalFailure())
+            return;
+    }
+    const char16_t alphabet[] = {u'a', u' ', u'.', u'<', u'>', u'&',  u'@',  u'w', u':',
+                                 u'/', u';', u'l', u't', u'g', u'\n', u'\t', u'"', u'\u00e9'};
+    QRandomGenerator random(83);
+    for (int n = 0; n < 3000; ++n) {
+        QString value;
+        for (int i = int(random.bounded(14)); i > 0; --i)
+            value += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        check(value);
+        if (HasFatalFailure())
+            return;
     }
 }
 

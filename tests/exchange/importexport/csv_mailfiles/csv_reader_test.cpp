@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <iterator>
 
 struct DelimiterCase
 {
@@ -50,6 +54,49 @@ TEST(CSVReader, DelimiterGuessCountsWholeRecords)
         EXPECT_EQ(DetectDelimiter(SplitCSVText(QString::fromUtf8(c.text)), u'!'), c.expected) << c.name;
 }
 
+struct LineCase
+{
+    const char *name;
+    const char *text;
+    QStringList lines;
+};
+
+TEST(CSVReader, LineBreaks)
+{
+    const LineCase cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb", {"a", "b"}},
+        {"CR", "a\rb\r", {"a", "b"}},
+        {"CR before CR LF is a line of its own", "a\r\r\nb", {"a", "", "b"}},
+        {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+        {"blank lines stay", "a\n\n\nb\n", {"a", "", "", "b"}},
+        {"only the last empty line goes", "a\n\n", {"a", ""}},
+        {"empty text", "", {}},
+        {"one break", "\r\n", {""}},
+        {"no break", "a,b", {"a,b"}},
+        {"break first", "\na", {"", "a"}},
+    };
+    for (const LineCase &c : cases)
+        EXPECT_EQ(SplitCSVText(QString::fromUtf8(c.text)), c.lines) << c.name;
+}
+
+// The line splitter against a pattern split of the same texts, made of the characters that matter.
+TEST(CSVReader, LineBreaksAgreeWithAPatternSplit)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    const char16_t alphabet[] = {u'a', u'\r', u'\n', u'"', u',', u' ', u'\u00E9'};
+    QRandomGenerator random(83);
+    for (int n = 0; n < 5000; ++n) {
+        QString text;
+        for (int i = int(random.bounded(12)); i > 0; --i)
+            text += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        QStringList expected = text.split(breaks);
+        if (expected.last().isEmpty())
+            expected.removeLast();
+        ASSERT_EQ(SplitCSVText(text), expected) << text.toStdString();
+    }
+}
+
 struct ParseCase
 {
     const char *name;
@@ -62,14 +109,15 @@ TEST(CSVReader, ParsingCases)
     const ParseCase cases[] = {
         {"quoted delimiter", {"\"a;b\";c"}, {{"a;b", "c"}}},
         {"doubled quotes", {"\"say \"\"hi\"\"\";x"}, {{"say \"hi\"", "x"}}},
-        {"value over two lines, blank line inside dropped",
-         {"\"one", "", "two\";z"},
-         {{"one\r\ntwo", "z"}}},
+        {"value over two lines, blank line inside dropped", {"\"one", "", "two\";z"}, {{"one\r\ntwo", "z"}}},
         {"text after closing quote dropped", {"\"ab\"x;cd"}, {{"ab", "cd"}}},
         {"empty middle cell", {"a;;b", "c;d;e"}, {{"a", "", "b"}, {"c", "d", "e"}}},
         {"trailing delimiter adds no column", {"a;b;", "c;d"}, {{"a", "b"}, {"c", "d"}}},
         {"unclosed quote at the end stays", {"x;\"abc"}, {{"x", "\"abc"}}},
         {"blanks and inner quotes kept", {" a ;b\"c"}, {{" a ", "b\"c"}}},
+        {"quotes only", {"\"\"\"\";\"\";x", "a;b;c"}, {{"\"", "", "x"}, {"a", "b", "c"}}},
+        {"doubled quotes one after the other", {"\"a\"\"\"\"b\";\"\"\"c\"\"\""}, {{"a\"\"b", "\"c\""}}},
+        {"line of blanks and tabs dropped", {"a;b", " \t ", "c;d"}, {{"a", "b"}, {"c", "d"}}},
     };
     for (const ParseCase &c : cases) {
         const TCSVTable table = ParseCSVLines(c.lines, u';', false);
@@ -97,19 +145,18 @@ TEST(CSVReader, MultiLineValuesKeepTheirColumns)
 {
     const TextCase cases[] = {
         {"last column over two lines", "a,\"x\r\ny\"\r\nb,c\r\n", {{"a", "x\r\ny"}, {"b", "c"}}},
-        {"last column over three lines", "a,\"1\r\n2\r\n3\"\r\nb,c\r\n",
-         {{"a", "1\r\n2\r\n3"}, {"b", "c"}}},
-        {"doubled quotes on the continuation", "a,\"say\r\n\"\"hi\"\"\"\r\nb,c\r\n",
+        {"last column over three lines", "a,\"1\r\n2\r\n3\"\r\nb,c\r\n", {{"a", "1\r\n2\r\n3"}, {"b", "c"}}},
+        {"doubled quotes on the continuation",
+         "a,\"say\r\n\"\"hi\"\"\"\r\nb,c\r\n",
          {{"a", "say\r\n\"hi\""}, {"b", "c"}}},
-        {"last row ends inside the file's last value", "a,b\r\nc,\"x\r\ny\"",
-         {{"a", "b"}, {"c", "x\r\ny"}}},
+        {"last row ends inside the file's last value", "a,b\r\nc,\"x\r\ny\"", {{"a", "b"}, {"c", "x\r\ny"}}},
         {"single column", "\"x\r\ny\"\r\nz\r\n", {{"x\r\ny"}, {"z"}}},
-        {"first column followed by a delimiter", "\"x\r\ny\",b\r\nc,d\r\n",
-         {{"x\r\ny", "b"}, {"c", "d"}}},
+        {"first column followed by a delimiter", "\"x\r\ny\",b\r\nc,d\r\n", {{"x\r\ny", "b"}, {"c", "d"}}},
         {"several multi-line values one after another",
          "\"a\r\nb\",\"c\r\nd\"\r\n\"e\r\nf\",g\r\nh,\"i\r\nj\r\nk\"\r\nl,m\r\n",
          {{"a\r\nb", "c\r\nd"}, {"e\r\nf", "g"}, {"h", "i\r\nj\r\nk"}, {"l", "m"}}},
-        {"continuation ending in an escaped quote", "a,\"p\r\nq\"\"\"\r\nb,c\r\n",
+        {"continuation ending in an escaped quote",
+         "a,\"p\r\nq\"\"\"\r\nb,c\r\n",
          {{"a", "p\r\nq\""}, {"b", "c"}}},
     };
     for (const TextCase &c : cases) {
@@ -144,9 +191,8 @@ TEST(CSVReader, FilesInUtf8AndAnsi)
     {
         const char *name;
         QByteArray bytes;
-    } files[] = {{"utf8.csv", text.toUtf8()},
-                 {"bom.csv", "\xEF\xBB\xBF" + text.toUtf8()},
-                 {"ansi.csv", ToAnsi(text)}};
+    } files[] = {
+        {"utf8.csv", text.toUtf8()}, {"bom.csv", "\xEF\xBB\xBF" + text.toUtf8()}, {"ansi.csv", ToAnsi(text)}};
     for (const auto &f : files) {
         QFile file(dir.filePath(f.name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
