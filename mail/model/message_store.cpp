@@ -368,6 +368,10 @@ void TMessage::store(bool InTransaction, bool StoreMsg, bool LoadAttachments, st
         // joins it meanwhile; end it here and let the caller see the error.
         if (!InTransaction && db->InTransaction(1))
             db->RollbackTransaction(1);
+        // The rollback took the new row with it: the next store must insert it again, not update
+        // a row that is not there.
+        if (isNew && !InTransaction)
+            FIsStored = false;
         FModified = true;
         throw;
     }

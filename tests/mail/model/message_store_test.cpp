@@ -332,6 +332,48 @@ TEST_P(MessageStoreTest, AFailedStoreRollsItsTransactionBack)
     fresh->RollbackTransaction(1);
 }
 
+// A step after the row's insert fails (an address row refused by a trigger while a session flag
+// is set): the rollback takes the row, so the next store must insert it, not update nothing.
+TEST_P(MessageStoreTest, AStoreFailingAfterItsRowIsWrittenLeavesTheNextStoreToInsertIt)
+{
+    fresh->ExecSQLStrings(
+        1,
+        QStringLiteral("create exception QrvlTestRefused 'refused';"
+                       "set term ^;"
+                       "create trigger QrvlTestRefuseAddress for MessageEmails before insert as "
+                       "begin if (rdb$get_context('USER_SESSION', 'REFUSE') = '1') then "
+                       "exception QrvlTestRefused; end^"
+                       "set term ;^"),
+        false, false);
+    auto refuse = [&](const char *value) {
+        fresh->ExecWriteSQL(
+            1,
+            QStringLiteral("select rdb$set_context('USER_SESSION', 'REFUSE', '%1') from rdb$database")
+                .arg(QLatin1String(value)),
+            false);
+    };
+    for (const bool asNew : {false, true}) {
+        SCOPED_TRACE(asNew ? "StoreNew" : "Store");
+        TMessage &m = newMessage(plainMessage);
+        refuse("1");
+        if (asNew)
+            EXPECT_ANY_THROW(m.StoreNew(false));
+        else
+            EXPECT_ANY_THROW(m.Store(false, true, true));
+        refuse("0");
+        EXPECT_FALSE(fresh->InTransaction(1));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), m.idItem()),
+                  0);
+        if (asNew)
+            m.StoreNew(false);
+        else
+            m.Store(false, true, true);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), m.idItem()),
+                  1);
+        EXPECT_EQ(reload(m.idItem())->Get(0)->Subject(), QStringLiteral("Hello there"));
+    }
+}
+
 TEST_P(MessageStoreTest, ADamagedBlobIsReportedAndNeverWrittenBack)
 {
     TMessage &m = newMessage(plainMessage);
