@@ -33,7 +33,8 @@ public:
     bool IsEmpty() const { return Count() == 0; }
     const QList<QByteArray> &Items() const;
     QByteArray operator[](qsizetype Index) const { return Get(Index); }
-    // Line Index without a copy; valid until the list changes.
+    // Line Index without a copy; valid until the list changes or Items() is asked for (which
+    // turns the lines into strings of their own and may free the text the view points into).
     QByteArrayView LineView(qsizetype Index) const;
 
     void Add(const QByteArray &S);

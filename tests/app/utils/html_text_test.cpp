@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QRandomGenerator>
 
 #include <ostream>
 #include <utility>
@@ -172,11 +173,8 @@ TEST(HtmlText, TextRunsFollowTheWhiteSpaceRules)
             out.chop(1);
         return out;
     };
-    quint32 state = 20261214;
-    const auto next = [&state](quint32 bound) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % bound;
-    };
+    QRandomGenerator random(20261214);
+    const auto next = [&random](quint32 bound) { return random.bounded(bound); };
     for (int round = 0; round < 500; ++round) {
         QString text;
         const quint32 length = next(40);

@@ -1,6 +1,7 @@
 #include "mail/mime/header_list.h"
 
 #include <gtest/gtest.h>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -238,17 +239,30 @@ TEST(HeaderListTest, ItemsAndParamsSplitOnlyAtUnquotedSemicolons)
                           ";b=",
                           "t; B = \"v\" ;"};
     const QString alphabet = QStringLiteral("ab ;\"\\=B");
-    quint32 state = 7;
-    const auto next = [&state](quint32 bound) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % bound;
-    };
+    QRandomGenerator random(7);
+    const auto next = [&random](quint32 bound) { return random.bounded(bound); };
     for (int round = 0; round < 600; ++round) {
         QString value;
         const quint32 length = next(24);
         for (quint32 k = 0; k < length; ++k)
             value += alphabet[qsizetype(next(quint32(alphabet.size())))];
         values << value;
+    }
+    // Literal answers, so the unquoting the reference shares with the code is checked too.
+    const struct
+    {
+        const char *value, *item, *b;
+    } known[] = {{"text/plain", "text/plain", ""},
+                 {"multipart/mixed; boundary=\"a;b\"; b=2", "multipart/mixed", "2"},
+                 {"t; B = \"v\" ;", "t", "v"},
+                 {"a; b=\"x\\\"y\"", "a", "x\"y"},
+                 {";b=", "", ""}};
+    for (const auto &row : known) {
+        EXPECT_EQ(ExtractHeaderItem(QString::fromLatin1(row.value)), QString::fromLatin1(row.item))
+            << row.value;
+        EXPECT_EQ(ExtractHeaderSubItem(QString::fromLatin1(row.value), QStringLiteral("b")),
+                  QString::fromLatin1(row.b))
+            << row.value;
     }
     for (const QString &value : values) {
         EXPECT_EQ(ExtractHeaderItem(value), pieces(value).value(0).trimmed()) << value.toStdString();

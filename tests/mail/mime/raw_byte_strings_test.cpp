@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <functional>
 #include <utility>
@@ -117,11 +118,8 @@ TEST(RawByteStringListTest, KeptTextAnswersAsItsLines)
         EXPECT_EQ(list.Size(), joined(lines).size()) << text.toHex().constData();
     };
     const char alphabet[] = {'a', 'b', '\r', '\n', '\0', '.', '\xC2', '\xA0'};
-    quint32 state = 49;
-    const auto next = [&state](quint32 bound) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % bound;
-    };
+    QRandomGenerator random(49);
+    const auto next = [&random](quint32 bound) { return random.bounded(bound); };
     QList<QByteArray> texts = {"", "\r\n", "a", "a\r\nb\r\n", "a\rb\nc", "\n\n\r"};
     for (int round = 0; round < 400; ++round) {
         QByteArray text;
