@@ -44,9 +44,7 @@ FUZZERS = qrvl_items_stream_fuzz:tests/fixtures/items/stream_lists \
 # the way they were written (it still finds part counts that change on a second load).
 # The engine library and Qt keep some memory until the process ends; leaks are not what this run
 # looks for. A finding stops the program with an error, so ctest and the fuzzers fail on it.
-# The browser engine's own library frees some objects through a base of another size, which the
-# size check reports inside that library on every HTML test; that check alone is turned off.
-SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:new_delete_type_mismatch=0 \
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 sanitize: deps

@@ -57,3 +57,19 @@ function(qrvl_add_test target)
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${QRVL_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
+
+# qrvl_browser_engine_tests(<test target>)
+# A program whose tests start the browser engine: the engine is heavy, so one such process runs
+# at a time. Under the sanitizers the engine's own library frees some objects through a base of
+# another size; the size check is turned off for these programs alone, so it stays on for the
+# rest of our code.
+function(qrvl_browser_engine_tests target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  foreach(shard RANGE 0 ${QRVL_TEST_SHARDS_LAST})
+    set_tests_properties(${target}/${shard} PROPERTIES
+      RESOURCE_LOCK qrvl_browser_engine
+      ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  endforeach()
+endfunction()
