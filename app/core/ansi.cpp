@@ -1,5 +1,7 @@
 #include "app/core/ansi.h"
 
+#include <algorithm>
+
 namespace {
 
 // 0x80..0x9F of Windows-1252; 0 marks the five unassigned positions. The rest is Latin-1.
@@ -9,7 +11,7 @@ const char16_t highTable[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-}  // namespace
+} // namespace
 
 char ToAnsiChar(char16_t c)
 {
@@ -37,6 +39,13 @@ QByteArray ToAnsi(const QString &text)
 
 QString FromAnsi(const QByteArray &bytes)
 {
+    // Most text holds no byte of 0x80-0x9F, where the code page and Latin-1 part: such text is
+    // widened in one step.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char ch) {
+            const auto b = static_cast<unsigned char>(ch);
+            return b >= 0x80 && b < 0xA0;
+        }))
+        return QString::fromLatin1(bytes);
     QString out;
     out.reserve(bytes.size());
     for (const char ch : bytes) {

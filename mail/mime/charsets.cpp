@@ -367,15 +367,6 @@ void ListCharSets(QStringList &AList)
         AList += QString::fromLatin1(row.DisplayName) + u'|' + QString::fromLatin1(row.MimeName);
 }
 
-QString AnsiToText(const QByteArray &ABytes)
-{
-    const bool latin1 = std::none_of(ABytes.begin(), ABytes.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b >= 0x80 && b < 0xA0;
-    });
-    return latin1 ? QString::fromLatin1(ABytes) : FromAnsi(ABytes);
-}
-
 QByteArray NarrowToRawBytes(const QString &AText)
 {
     QByteArray out(AText.size(), Qt::Uninitialized);

@@ -43,8 +43,5 @@ bool CharSetCanEncode(const QString &ACharSet, const QString &AText);
 // One "DisplayName|MimeName" line per row, in table order.
 void ListCharSets(QStringList &AList);
 
-// FromAnsi (the 8-bit code page) with its common case first: text without a byte of 0x80-0x9F,
-// where the code page and Latin-1 agree, is widened in one step.
-QString AnsiToText(const QByteArray &ABytes);
 QByteArray NarrowToRawBytes(const QString &AText);
 QString WidenRawBytes(const QByteArray &ABytes);

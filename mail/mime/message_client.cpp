@@ -114,7 +114,7 @@ QString TIdMessageClient::ReceiveHeader(TIdMessage &AMsg, const QString &AAltTer
     QString line;
     bool end = false;
     for (;;) {
-        line = AnsiToText(readMessageLine(end));
+        line = FromAnsi(readMessageLine(end));
         if (end) {
             // The end of the message is not the empty line that opens a body.
             line = QStringLiteral(".");

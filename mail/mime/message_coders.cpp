@@ -201,7 +201,7 @@ void TIdMessageDecoderMIME::ReadHeader()
         }
         if (raw.isEmpty())
             break;
-        const QString line = AnsiToText(raw);
+        const QString line = FromAnsi(raw);
         if (line[0] == u' ' || line[0] == u'\t') {
             if (FHeaders.isEmpty())
                 FHeaders += line.mid(1);

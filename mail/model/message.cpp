@@ -453,7 +453,7 @@ void TMessage::updateDates()
 
 QString TMessage::headerText(const QByteArray &Name)
 {
-    return AnsiToText(FindRawHeaderValue(Name, Headers()));
+    return FromAnsi(FindRawHeaderValue(Name, Headers()));
 }
 
 QStringList TMessage::headerValues(const QByteArray &Name)
@@ -468,7 +468,7 @@ QStringList TMessage::headerValues(const QByteArray &Name)
         for (qsizetype j = i + 1;
              j < lines.size() && !lines[j].isEmpty() && (lines[j][0] == ' ' || lines[j][0] == '\t'); ++j)
             value += ' ' + lines[j].trimmed();
-        values += AnsiToText(value);
+        values += FromAnsi(value);
     }
     return values;
 }

@@ -27,3 +27,18 @@ TEST(Ansi, UnmappableCharactersBecomeOneQuestionMark)
     // Unassigned bytes keep their code so nothing read from a file is lost.
     EXPECT_EQ(FromAnsi("\x81").at(0).unicode(), 0x81);
 }
+
+// Text without a byte of 0x80-0x9F is widened in one step; a byte of that range sends the whole
+// text through the code page, which must give every other byte the same character.
+TEST(Ansi, ShortcutMatchesTheCodePage)
+{
+    QByteArray every;
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray one(1, char(b));
+        EXPECT_EQ(FromAnsi(one + "\x80").chopped(1), FromAnsi(one)) << b;
+        EXPECT_EQ(FromAnsi("ab" + one + "cd" + "\x80").chopped(1), FromAnsi("ab" + one + "cd")) << b;
+        every += char(b);
+    }
+    EXPECT_EQ(FromAnsi(every).size(), 256);
+    EXPECT_EQ(FromAnsi(QByteArray("a\0b", 3)), QString::fromLatin1(QByteArray("a\0b", 3)));
+}

@@ -207,19 +207,6 @@ TEST(CharSetsTest, Utf8ShortcutMatchesTheConverter)
     }
 }
 
-TEST(CharSetsTest, AnsiShortcutMatchesTheCodePage)
-{
-    QByteArray every;
-    for (int b = 0; b < 256; ++b) {
-        const QByteArray one(1, char(b));
-        EXPECT_EQ(AnsiToText(one), FromAnsi(one)) << b;
-        EXPECT_EQ(AnsiToText("ab" + one + "cd"), FromAnsi("ab" + one + "cd")) << b;
-        every += char(b);
-    }
-    EXPECT_EQ(AnsiToText(every), FromAnsi(every));
-    EXPECT_EQ(AnsiToText(QByteArray("a\0b", 3)), QString::fromLatin1(QByteArray("a\0b", 3)));
-}
-
 // Mended: bytes after a zero byte used to be dropped; the whole buffer is converted now.
 TEST(CharSetsTest, ZeroBytesDoNotCutTheText)
 {
