@@ -2,6 +2,8 @@
 
 #include "app/tagtext/url_scan.h"
 
+#include <algorithm>
+
 namespace {
 
 // Spaced markers keep an address in angle brackets apart from its brackets while links are made.
@@ -12,6 +14,11 @@ const QString GtMarker = QStringLiteral(" ^ &gt; ^ ");
 
 QString PlainTextToItemTagText(const QString &Text)
 {
+    // Without "<", ">" or "&" there is nothing to escape and without "." no address to link, so
+    // such a text (most names, numbers, notes) is its own tag text.
+    if (std::none_of(Text.cbegin(), Text.cend(),
+                     [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'.'; }))
+        return Text;
     QString marked;
     marked.reserve(Text.size() + 8);
     for (qsizetype i = 0; i < Text.size(); ++i) {

@@ -38,16 +38,6 @@ constexpr int CheckBoxText = 27;
 
 const QString LineBreak = QStringLiteral("\r\n");
 
-// The tag text of a plain value. Without "<", ">" or "&" there is nothing to escape and without
-// "." no address to link, so such a value (most names, numbers, notes) is its own tag text.
-QString valueTagText(const QString &Plain)
-{
-    const auto changes = [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'.'; };
-    if (std::none_of(Plain.cbegin(), Plain.cend(), changes))
-        return Plain;
-    return PlainTextToItemTagText(Plain);
-}
-
 // The generator of avatar colours: three draws of a 32-bit linear congruence give the three
 // channels, each from 25 to 224.
 struct TAvaColorGenerator
@@ -276,7 +266,7 @@ bool TContact::SetField(int Index, const QString &Value)
     if (Index < FFields.size() && FFields.at(Index) == value)
         return false;
     loadFieldsHTMLLinks();
-    return setValue(Index, value, valueTagText(value));
+    return setValue(Index, value, PlainTextToItemTagText(value));
 }
 
 bool TContact::SetFieldHTML(int Index, const QString &Value)
