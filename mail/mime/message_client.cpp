@@ -5,11 +5,10 @@
 #include "mail/mime/header_coder.h"
 #include "mail/mime/message.h"
 #include "mail/mime/message_coders.h"
+#include "mail/mime/raw_byte_strings.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-
-#include <cstring>
 
 namespace {
 
@@ -26,11 +25,7 @@ QStringList splitLines(const QByteArray &bytes)
     const qsizetype n = bytes.size();
     const char *data = bytes.constData();
     while (pos < n) {
-        // The first LF by one search, a CR before it by a second search of that stretch only.
-        const void *lf = std::memchr(data + pos, '\n', size_t(n - pos));
-        const qsizetype lfAt = lf ? static_cast<const char *>(lf) - data : n;
-        const void *cr = std::memchr(data + pos, '\r', size_t(lfAt - pos));
-        const qsizetype end = cr ? static_cast<const char *>(cr) - data : lfAt;
+        const qsizetype end = RawLineEnd(data, pos, n);
         lines += QString::fromLatin1(data + pos, end - pos);
         pos = end;
         if (pos < n && bytes[pos] == '\r') {

@@ -7,6 +7,14 @@
 
 #include <cstring>
 
+qsizetype RawLineEnd(const char *Data, qsizetype Pos, qsizetype Size)
+{
+    const void *lf = std::memchr(Data + Pos, '\n', size_t(Size - Pos));
+    const qsizetype lfAt = lf ? static_cast<const char *>(lf) - Data : Size;
+    const void *cr = std::memchr(Data + Pos, '\r', size_t(lfAt - Pos));
+    return cr ? static_cast<const char *>(cr) - Data : lfAt;
+}
+
 TRawByteStringList::~TRawByteStringList()
 {
     OnChange = nullptr;
@@ -155,12 +163,7 @@ void TRawByteStringList::SetText(const QByteArray &Value)
     const char *data = Value.constData();
     qsizetype pos = 0;
     while (pos < n) {
-        // The line ends at the first CR or LF: the LF by one search, a CR before it by a second
-        // search of that stretch only (both run over whole words at a time).
-        const void *lf = std::memchr(data + pos, '\n', size_t(n - pos));
-        const qsizetype lfAt = lf ? static_cast<const char *>(lf) - data : n;
-        const void *cr = std::memchr(data + pos, '\r', size_t(lfAt - pos));
-        const qsizetype end = cr ? static_cast<const char *>(cr) - data : lfAt;
+        const qsizetype end = RawLineEnd(data, pos, n);
         if (hasNul)
             m_items.append(Value.mid(pos, end - pos).replace('\0', ' '));
         else

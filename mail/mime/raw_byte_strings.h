@@ -18,6 +18,11 @@
 
 class QIODevice;
 
+// Where the line starting at Pos ends: the first CR or LF from Pos on, or Size. The LF is found by
+// one search, a CR before it by a second search of that stretch only (both run over whole words
+// at a time), which is what reading a large source line by line spends its time on.
+qsizetype RawLineEnd(const char *Data, qsizetype Pos, qsizetype Size);
+
 class TRawByteStringList
 {
 public:
