@@ -283,9 +283,6 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     QByteArray pending;
     constexpr qsizetype PendingFlushSize = 64 * 1024;
     std::unique_ptr<TIdMessageDecoder> next;
-    // Encoded content that is not wanted is passed over line by line as views, without copies:
-    // only the message's end and the boundary lines matter (read as ReadLnRFC would read them).
-    const bool passOver = SkipContent && (qp || base64) && !binaryMode;
     // A boundary line ends this part: the next one starts, or the multipart closes.
     const auto endsPart = [&](QByteArrayView line) {
         const BoundaryLine kind = boundaryLineKind(line, MIMEBoundary);
@@ -296,21 +293,6 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
         return kind != BoundaryLine::None;
     };
     for (;;) {
-        if (passOver && !FProcessFirstLine) {
-            if (!SourceStream || !SourceStream->Readable()) {
-                AMsgEnd = true;
-                break;
-            }
-            const QByteArrayView view = SourceStream->ReadLnView();
-            if (view == ".") {
-                AMsgEnd = true;
-                break;
-            }
-            // A ".." line stands for "."; neither is a boundary line.
-            if (endsPart(view))
-                break;
-            continue;
-        }
         // Lines read as ReadLnRFC reads them; those that end at LF are views into the source
         // (no copy), the CR LF-ended lines of 8-bit content are read whole.
         QByteArray line;
