@@ -21,6 +21,8 @@
 
 #include <zlib.h>
 
+#include <QScopeGuard>
+
 #include <map>
 
 namespace {
@@ -309,11 +311,7 @@ void TMessage::store(bool InTransaction, bool StoreMsg, bool LoadAttachments, st
     TDB *db = database();
     if (!db)
         throw EMessageStorage(QStringLiteral("A message without a database connection cannot be stored."));
-    struct KnownScope
-    {
-        std::optional<bool> &Known;
-        ~KnownScope() { Known.reset(); }
-    } known{FStoredKnown};
+    const auto forget = qScopeGuard([this] { FStoredKnown.reset(); });
     if (StoreMsg) {
         FStoredKnown = FIsStored ? true : Stored ? *Stored : IsStored();
         if (FBlobDamaged)
