@@ -14,6 +14,7 @@
 #include "app/core/datetime.h"
 #include "items/data/field_packing.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -75,17 +76,21 @@ public:
 protected:
     friend class TBaseFieldList;
     bool MayEdit() const;
+    // Every change of the id goes through here: the list's look-up by id must learn of it.
+    void setIdField(qint32 Value);
 
     TBaseFieldList *FList;
     bool FModified = false;
     bool FUserDataModified = false;
-    qint32 FidField;
     TDateTime FLastChanged;
     qint8 FEnabled = -1;
     QString FName;
     qint32 FIndex = 0;
     TFieldType FType = ftText;
     QStringList FValues;
+
+private:
+    qint32 FidField;
 };
 
 class TBaseFieldList
@@ -149,6 +154,16 @@ protected:
     qint32 FidNoteField = 0;
 
 private:
+    // Each id's position, built on the first look-up after the definitions or an id changed:
+    // contacts read their values by field id in every list, sort and import.
+    static constexpr qint32 SmallIDs = 1024; // the built-in ids, looked up in an array
+    static constexpr int SharedID = -2;      // more than one definition has the id
+    void forgetPositions() { m_positionsKnown = false; }
+    void learnPositions() const;
+
     TDB *FDB;
     std::vector<std::unique_ptr<TBaseField>> m_items;
+    mutable bool m_positionsKnown = false;
+    mutable std::vector<qint16> m_smallPositions;
+    mutable QHash<qint32, int> m_largePositions;
 };

@@ -48,8 +48,8 @@ constexpr int NotesNameText = 226;
 TContactField::TContactField(TContactFieldList *List) : TBaseField(List)
 {
     // A user address group takes consecutive ids, so a new field must not sit right below one.
-    while (List && List->idInUse(FidField + 1))
-        FidField = RandomIntNotBelow(FirstUserFieldID);
+    while (List && List->idInUse(idField() + 1))
+        setIdField(RandomIntNotBelow(FirstUserFieldID));
 }
 
 const TContactFieldList *TContactField::contactList() const
@@ -66,9 +66,9 @@ void TContactField::touch()
 TFieldType TContactField::FieldType() const
 {
     for (const TIdRange &range : FixedTypes)
-        if (FidField >= range.First && FidField <= range.Last)
+        if (idField() >= range.First && idField() <= range.Last)
             return range.Type;
-    if (FType == ftAddress && FidField <= 1000)
+    if (FType == ftAddress && idField() <= 1000)
         return ftText;
     return FType;
 }
@@ -80,17 +80,17 @@ qint32 TContactField::idParent() const
     if (FidParent != 0)
         return FidParent;
     for (const TStandardAddress &address : StandardAddresses)
-        if (FidField >= address.Head && FidField < address.Head + 5)
+        if (idField() >= address.Head && idField() < address.Head + 5)
             return FidParent = address.Head;
     // Walk down the consecutive ids; a chain that ends in no address field makes this a head.
-    qint32 head = FidField;
+    qint32 head = idField();
     for (const TContactField *below = contactList() ? contactList()->FindField(head - 1) : nullptr;
          below && below->FieldType() == ftAddress; below = contactList()->FindField(head - 1)) {
         if (below->FidParent != 0) {
             head = below->FidParent;
             break;
         }
-        head = below->FidField;
+        head = below->idField();
     }
     return FidParent = head;
 }
@@ -108,7 +108,7 @@ QString TContactField::AddressName() const
     if (FieldType() != ftAddress)
         return QString();
     const qint32 head = idParent();
-    const TContactField *headField = head == FidField ? this : contactList()->FindField(head);
+    const TContactField *headField = head == idField() ? this : contactList()->FindField(head);
     if (headField && !headField->FName.isEmpty())
         return headField->FName;
     for (const TStandardAddress &address : StandardAddresses)
@@ -122,7 +122,7 @@ void TContactField::SetAddressName(const QString &Value)
     if (!MayEdit() || FieldType() != ftAddress)
         return;
     const qint32 head = idParent();
-    TContactField *headField = head == FidField ? this : contactList()->FindField(head);
+    TContactField *headField = head == idField() ? this : contactList()->FindField(head);
     if (!headField || headField->FName == Value)
         return;
     headField->FName = Value;
@@ -131,17 +131,17 @@ void TContactField::SetAddressName(const QString &Value)
 
 QString TContactField::Name() const
 {
-    if (FidField == ContactNotesFieldID)
+    if (idField() == ContactNotesFieldID)
         return LangText(NotesNameText);
     const bool address = FieldType() == ftAddress;
     const qint32 head = address ? idParent() : 0;
     // A head's stored name belongs to its whole group, not to the head field.
-    QString name = address && head == FidField ? QString() : FName;
-    if (name.isEmpty() && FidField < 1000)
-        name = LangText(FidField + FieldNameTextBase);
+    QString name = address && head == idField() ? QString() : FName;
+    if (name.isEmpty() && idField() < 1000)
+        name = LangText(idField() + FieldNameTextBase);
     if (address) {
         if (name.isEmpty())
-            name = LangText(FidField - head + AddressPartTextBase);
+            name = LangText(idField() - head + AddressPartTextBase);
         if (head >= 1000)
             name = (AddressName() + u' ' + name).trimmed();
     }
@@ -164,7 +164,7 @@ void TContactField::SetName(const QString &Value)
             name = name.trimmed();
         }
         // The default part caption is left unstored, so that it follows the language.
-        if (name == LangText(FidField - idParent() + AddressPartTextBase))
+        if (name == LangText(idField() - idParent() + AddressPartTextBase))
             name.clear();
     }
     if (name == FName)
@@ -191,13 +191,13 @@ void TContactField::SetShowAtBottom(bool Value)
 
 void TContactField::LoadFromSQL(TIBSQL &Query)
 {
-    FidField = Query.Fields(0).AsInteger();
+    setIdField(Query.Fields(0).AsInteger());
     FidParent = Query.Fields(1).AsInteger();
     FLastChanged = Query.Fields(2).AsDateTime();
     FEnabled = qint8(Query.Fields(3).AsInteger());
     FName = Query.Fields(4).AsUTF8String();
     FType = TFieldType(std::clamp(Query.Fields(5).AsInteger(), int(ftText), int(ftCheckList)));
-    if (FidField == 1 || FidField == 2 || FidField == 21)
+    if (idField() == 1 || idField() == 2 || idField() == 21)
         FType = ftText;
     FTaskCategory = Query.Fields(6).AsInteger();
     FShowAtBottom = Query.Fields(7).AsInteger() == 1;
@@ -219,7 +219,7 @@ void TContactField::StoreToSQL(TIBSQL &Query)
     params.Vars(6).SetAsInteger(FShowAtBottom ? 1 : 0);
     params.Vars(7).SetAsUTF8String(FieldValuesText(FValues));
     params.Vars(8).SetAsInteger(FidParent);
-    params.Vars(9).SetAsInteger(FidField);
+    params.Vars(9).SetAsInteger(idField());
     Query.ExecQuery();
     FModified = false;
 }

@@ -37,7 +37,7 @@ public:
     void SetidParent(qint32 Value);
     QString AddressName() const;
     void SetAddressName(const QString &Value);
-    bool IsAddressHead() const { return FieldType() == ftAddress && idParent() == FidField; }
+    bool IsAddressHead() const { return FieldType() == ftAddress && idParent() == idField(); }
 
     // The category of the birthday events of a date field; 0 none, -1 the field makes no events.
     qint32 TaskCategory() const { return FTaskCategory; }

@@ -37,6 +37,11 @@ inline constexpr qint32 PseudoAttachments = 92;
 inline constexpr qint32 PseudoCreated = 93;
 inline constexpr qint32 PseudoLastChanged = 94;
 inline constexpr qint32 PseudoTags = 95;
+constexpr bool IsPseudoField(qint32 ID)
+{
+    return ID == PseudoGroupNames || ID == PseudoAttachments || ID == PseudoCreated ||
+           ID == PseudoLastChanged || ID == PseudoTags;
+}
 // The text of pseudo field Pseudo of Item; false (Text untouched) for any other number.
 bool PseudoFieldText(TQRVLItem &Item, qint32 Pseudo, const std::function<QString()> &GroupNames,
                      QString &Text);

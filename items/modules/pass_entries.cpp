@@ -41,10 +41,10 @@ std::vector<TPackedFieldSlot> slotsOf(const TPassEntryFieldList &Fields)
 
 QString TPassEntryField::Name() const
 {
-    if (FidField == PassNotesFieldID)
+    if (idField() == PassNotesFieldID)
         return LangText(NotesNameText);
-    if (FName.isEmpty() && FidField < 1000)
-        return LangText(FidField + FieldNameTextBase);
+    if (FName.isEmpty() && idField() < 1000)
+        return LangText(idField() + FieldNameTextBase);
     return FName;
 }
 
@@ -59,7 +59,7 @@ void TPassEntryField::SetMasked(bool Value)
 
 void TPassEntryField::LoadFromSQL(TIBSQL &Query)
 {
-    FidField = Query.Fields(0).AsInteger();
+    setIdField(Query.Fields(0).AsInteger());
     FLastChanged = Query.Fields(1).AsDateTime();
     FEnabled = qint8(Query.Fields(2).AsInteger());
     FName = Query.Fields(3).AsUTF8String();
@@ -76,7 +76,7 @@ void TPassEntryField::StoreToSQL(TIBSQL &Query)
     params.Vars(1).SetAsInteger(FEnabled);
     params.Vars(2).SetAsUTF8String(FName);
     params.Vars(3).SetAsInteger(Masked() ? 1 : 0);
-    params.Vars(4).SetAsInteger(FidField);
+    params.Vars(4).SetAsInteger(idField());
     Query.ExecQuery();
     FModified = false;
 }

@@ -32,28 +32,39 @@ constexpr qint32 EqualFields[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 15
 
 bool sameFields(TContact &A, TContact &B, const qint32 *ids, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        if (A.GetFieldByID(ids[i]) != B.GetFieldByID(ids[i]))
-            return false;
-    return true;
+    return TContactFieldComparer(std::vector<qint32>(ids, ids + count)).Equal(A, B);
 }
 
-// The key of the fields a similar contact shares. The contacts of one list share its field
+// The texts of the fields a similar contact shares. The contacts of one list share its field
 // definitions, so the fields' positions are looked up once per list, not once per contact.
-class TSimilarityKey
+struct TSimilarityKey
+{
+    QString Texts[std::size(SimilarFields)];
+
+    bool operator==(const TSimilarityKey &Other) const
+    {
+        return std::equal(std::begin(Texts), std::end(Texts), std::begin(Other.Texts));
+    }
+};
+
+size_t qHash(const TSimilarityKey &Key, size_t Seed = 0)
+{
+    return qHashRange(std::begin(Key.Texts), std::end(Key.Texts), Seed);
+}
+
+class TSimilarityKeys
 {
 public:
-    QString operator()(TContact &Contact)
+    TSimilarityKey operator()(TContact &Contact)
     {
         if (&Contact.Fields() != m_fields) {
             m_fields = &Contact.Fields();
             for (size_t i = 0; i < std::size(SimilarFields); ++i)
                 m_positions[i] = m_fields->IndexOfField(SimilarFields[i], false);
         }
-        // A separator no field text holds keeps ("ab","c") and ("a","bc") apart.
-        QString key;
-        for (int position : m_positions)
-            key += Contact.GetField(position) + QChar(0);
+        TSimilarityKey key;
+        for (size_t i = 0; i < std::size(SimilarFields); ++i)
+            key.Texts[i] = Contact.GetField(m_positions[i]);
         return key;
     }
 
@@ -92,6 +103,40 @@ namespace {
 
 } // namespace
 
+TContactFieldComparer::TContactFieldComparer(std::vector<qint32> Ids) : m_ids(std::move(Ids))
+{
+}
+
+bool TContactFieldComparer::Equal(TContact &A, TContact &B)
+{
+    if (&A.Fields() != m_a || &B.Fields() != m_b) {
+        m_a = &A.Fields();
+        m_b = &B.Fields();
+        m_positions.clear();
+        const auto add = [&](qint32 id) {
+            if (IsPseudoField(id))
+                m_positions.push_back({id, -1, -1, true});
+            else
+                m_positions.push_back(
+                    {id, m_a->IndexOfField(id, false), m_b->IndexOfField(id, false), false});
+        };
+        if (m_ids.empty())
+            for (int i = 0; i < m_a->Count(); ++i)
+                add(m_a->Get(i)->idField());
+        else
+            std::for_each(m_ids.begin(), m_ids.end(), add);
+    }
+    for (const TPositions &field : m_positions) {
+        if (field.Pseudo) {
+            if (A.GetFieldByID(field.Id) != B.GetFieldByID(field.Id))
+                return false;
+        } else if (A.GetField(field.A) != B.GetField(field.B)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ContactsAreSimilar(TContact &A, TContact &B)
 {
     return sameFields(A, B, SimilarFields, std::size(SimilarFields));
@@ -129,9 +174,10 @@ TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vec
         std::vector<int> Indexes;
         size_t Next = 0;
     };
-    QHash<QString, Bucket> buckets;
+    QHash<TSimilarityKey, Bucket> buckets;
     buckets.reserve(qsizetype(Existing.size()));
-    TSimilarityKey similarityKey;
+    TSimilarityKeys similarityKey;
+    TContactFieldComparer equal(std::vector<qint32>(std::begin(EqualFields), std::end(EqualFields)));
     for (int i = 0; i < int(Existing.size()); ++i)
         buckets[similarityKey(*Existing[size_t(i)])].Indexes.push_back(i);
     TVCardPairs pairs;
@@ -140,7 +186,7 @@ TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vec
         if (it == buckets.end() || it->Next >= it->Indexes.size())
             continue;
         const int e = it->Indexes[it->Next++];
-        if (VCardContactsEqual(*New[size_t(n)], *Existing[size_t(e)]))
+        if (equal.Equal(*New[size_t(n)], *Existing[size_t(e)]))
             pairs.Equal.emplace_back(n, e);
         else
             pairs.Similar.emplace_back(n, e);

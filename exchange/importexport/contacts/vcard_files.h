@@ -15,6 +15,7 @@
 
 class TAttachmentList;
 class TContact;
+class TContactFieldList;
 class TContactView;
 class TDB;
 
@@ -25,6 +26,29 @@ bool VCardContactsEqual(TContact &A, TContact &B);
 // Fields 1-32 and 99: a non-empty source text goes to the target when the target's is empty or
 // the source changed later. True when any field was taken (also with the same text).
 bool MergeVCardContact(TContact &Source, TContact &Target);
+
+// Field-by-field equality of contacts, each field read as GetFieldByID reads it. The contacts of
+// one list share its field definitions, so the fields' positions are looked up once per pair of
+// lists, not once per contact and field: use one comparer while the definitions stay unchanged.
+class TContactFieldComparer
+{
+public:
+    // The fields compared; none: every definition of the first contact's list.
+    explicit TContactFieldComparer(std::vector<qint32> Ids = {});
+    bool Equal(TContact &A, TContact &B);
+
+private:
+    struct TPositions
+    {
+        qint32 Id;
+        int A, B;    // -1: the list has no such definition
+        bool Pseudo; // read by id: it is no definition of either list
+    };
+    std::vector<qint32> m_ids;
+    const TContactFieldList *m_a = nullptr;
+    const TContactFieldList *m_b = nullptr;
+    std::vector<TPositions> m_positions;
+};
 
 // Pairs of a new contact (first) and an existing one (second): for each new contact in list order
 // the first existing contact, in load order, that is similar and not yet paired. Keyed by a hash

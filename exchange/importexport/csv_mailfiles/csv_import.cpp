@@ -25,18 +25,6 @@ constexpr int GroupsText = 220;
 constexpr qint32 ContactNotesField = 99;
 constexpr qint32 GroupNameField = 80;
 
-// Every field definition of the list holds the same text in both.
-bool contactsAreEqual(TContact &A, TContact &B)
-{
-    const TBaseFieldList &fields = A.Fields();
-    for (int i = 0; i < fields.Count(); ++i) {
-        const qint32 id = fields.Get(i)->idField();
-        if (A.GetFieldByID(id) != B.GetFieldByID(id))
-            return false;
-    }
-    return true;
-}
-
 // Copies Source's values into the fields that are empty in Target; true when any was copied.
 bool fillEmptyContactFields(TContact &Source, TContact &Target)
 {
@@ -180,11 +168,13 @@ int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, 
     for (int i = 0; i < existing.Count(); ++i)
         oldContacts.push_back(existing.Get(i));
     const TVCardPairs found = PairVCardContacts(newContacts, oldContacts);
-    // Same means every field equal here, a stricter test than the vCard import's.
+    // Same means every field of the new contacts' definitions equal here, a stricter test than the
+    // vCard import's.
+    TContactFieldComparer contactsAreEqual;
     TVCardPairs pairs;
     for (const auto *list : {&found.Equal, &found.Similar})
         for (const auto &pair : *list)
-            (contactsAreEqual(*newContacts[size_t(pair.first)], *oldContacts[size_t(pair.second)])
+            (contactsAreEqual.Equal(*newContacts[size_t(pair.first)], *oldContacts[size_t(pair.second)])
                  ? pairs.Equal
                  : pairs.Similar)
                 .push_back(pair);

@@ -14,6 +14,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <limits>
 
 QString FieldValuesText(const QStringList &Values)
 {
@@ -40,6 +41,13 @@ TBaseField::TBaseField(TBaseFieldList *List)
 }
 
 TBaseField::~TBaseField() = default;
+
+void TBaseField::setIdField(qint32 Value)
+{
+    FidField = Value;
+    if (FList)
+        FList->forgetPositions();
+}
 
 bool TBaseField::MayEdit() const
 {
@@ -121,7 +129,7 @@ void TBaseField::LoadFromStream(QIODevice &Stream)
     const double lastChanged = ReadStreamDouble(Stream);
     if (type > ftCheckList)
         throw EItemStreamError(QStringLiteral("Unknown field type in a field definition"));
-    FidField = id;
+    setIdField(id);
     FEnabled = enabled;
     FName = name;
     FType = TFieldType(type);
@@ -182,6 +190,7 @@ void TBaseFieldList::Initialize()
 
 void TBaseFieldList::Delete(int AIndex)
 {
+    forgetPositions();
     if (AIndex < FEnabledCount)
         --FEnabledCount;
     m_items.erase(m_items.begin() + AIndex);
@@ -189,12 +198,14 @@ void TBaseFieldList::Delete(int AIndex)
 
 void TBaseFieldList::Clear()
 {
+    forgetPositions();
     m_items.clear();
     FEnabledCount = 0;
 }
 
 TBaseField *TBaseFieldList::Append(std::unique_ptr<TBaseField> Field)
 {
+    forgetPositions();
     m_items.push_back(std::move(Field));
     return m_items.back().get();
 }
@@ -203,6 +214,7 @@ void TBaseFieldList::Move(int From, int To)
 {
     if (From == To)
         return;
+    forgetPositions();
     auto item = std::move(m_items[size_t(From)]);
     m_items.erase(m_items.begin() + From);
     m_items.insert(m_items.begin() + To, std::move(item));
@@ -216,12 +228,38 @@ QString TBaseFieldList::GetEnabledID() const
     return ids.join(u',');
 }
 
+void TBaseFieldList::learnPositions() const
+{
+    m_smallPositions.assign(size_t(SmallIDs), qint16(-1));
+    m_largePositions.clear();
+    for (int i = 0; i < Count(); ++i) {
+        const qint32 id = Get(i)->idField();
+        if (id >= 0 && id < SmallIDs) {
+            qint16 &position = m_smallPositions[size_t(id)];
+            position =
+                position == -1 && i <= std::numeric_limits<qint16>::max() ? qint16(i) : qint16(SharedID);
+        } else {
+            const auto found = m_largePositions.constFind(id);
+            m_largePositions.insert(id, found == m_largePositions.cend() ? i : SharedID);
+        }
+    }
+    m_positionsKnown = true;
+}
+
 int TBaseFieldList::IndexOfField(qint32 ID, bool EnabledOnly) const
 {
-    for (int i = (EnabledOnly ? FEnabledCount : Count()) - 1; i >= 0; --i)
-        if (Get(i)->idField() == ID)
-            return i;
-    return -1;
+    if (!m_positionsKnown)
+        learnPositions();
+    const int index =
+        ID >= 0 && ID < SmallIDs ? m_smallPositions[size_t(ID)] : m_largePositions.value(ID, -1);
+    if (index == SharedID) {
+        // The last of them counts, within the enabled part when asked.
+        for (int i = (EnabledOnly ? FEnabledCount : Count()) - 1; i >= 0; --i)
+            if (Get(i)->idField() == ID)
+                return i;
+        return -1;
+    }
+    return EnabledOnly && index >= FEnabledCount ? -1 : index;
 }
 
 TBaseField *TBaseFieldList::FindField(qint32 ID) const
@@ -246,7 +284,7 @@ int TBaseFieldList::AddField(const QString &AName, qint32 AID)
     if (index < 0) {
         TBaseField *field = AddNew();
         if (AID != 0)
-            field->FidField = AID;
+            field->setIdField(AID);
         index = Count() - 1;
         field->SetIndex(index);
     }
@@ -330,7 +368,7 @@ void TBaseFieldList::LoadFromSQL(TIBSQL &Query)
     Query.Close();
     if (FidNoteField != 0) {
         TBaseField *notes = AddNew();
-        notes->FidField = FidNoteField;
+        notes->setIdField(FidNoteField);
         notes->FEnabled = 1;
         notes->FLastChanged = 0;
         notes->FModified = false;
@@ -370,7 +408,7 @@ void TBaseFieldList::Store(bool InTransaction)
 
 void TTaskField::LoadFromSQL(TIBSQL &Query)
 {
-    FidField = Query.Fields(0).AsInteger();
+    setIdField(Query.Fields(0).AsInteger());
     FName = Query.Fields(2).AsUTF8String();
     FIndex = Query.Fields(3).AsInteger();
     FType = TFieldType(std::clamp(Query.Fields(4).AsInteger(), int(ftText), int(ftCheckList)));
@@ -389,7 +427,7 @@ void TTaskField::StoreToSQL(TIBSQL &Query)
     params.Vars(2).SetAsUTF8String(FName);
     params.Vars(3).SetAsInteger(FType);
     params.Vars(4).SetAsUTF8String(FieldValuesText(FValues));
-    params.Vars(5).SetAsInteger(FidField);
+    params.Vars(5).SetAsInteger(idField());
     Query.ExecQuery();
     FModified = false;
 }

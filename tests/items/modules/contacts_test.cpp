@@ -85,6 +85,67 @@ TEST_F(ContactsTest, StandardFieldsHaveFixedTypesAndLanguageNames)
     EXPECT_EQ(groupFields.FindField(87)->AddressName(), "Address");
 }
 
+// Look-up by id answers from positions it keeps; every change of the definitions must reach them.
+// Random changes, each followed by every id looked up against a plain search of the list.
+TEST_F(ContactsTest, FieldLookUpByIdFollowsEveryChangeOfTheDefinitions)
+{
+    TContactFieldList fields(db.get(), false);
+    const auto searched = [&](qint32 id, bool enabledOnly) {
+        for (int i = (enabledOnly ? fields.EnabledCount() : fields.Count()) - 1; i >= 0; --i)
+            if (fields.Get(i)->idField() == id)
+                return i;
+        return -1;
+    };
+    const auto checkAll = [&](const char *step) {
+        std::vector<qint32> ids{0, -1, 1, 99, 1023, 1024, 5000, FirstUserFieldID};
+        for (int i = 0; i < fields.Count(); ++i)
+            ids.push_back(fields.Get(i)->idField());
+        for (qint32 id : ids)
+            for (bool enabledOnly : {false, true})
+                ASSERT_EQ(fields.IndexOfField(id, enabledOnly), searched(id, enabledOnly))
+                    << step << ", id " << id << (enabledOnly ? ", enabled only" : "");
+    };
+    checkAll("loaded");
+    QRandomGenerator random(8317);
+    int made = 0;
+    for (int step = 0; step < 300; ++step) {
+        if (fields.Count() == 0)
+            fields.TBaseFieldList::AddField(QStringLiteral("Own %1").arg(++made), 0);
+        const int any = int(random.bounded(fields.Count()));
+        const qint32 id = fields.Get(any)->idField();
+        switch (random.bounded(6)) {
+        case 0: // a field of the user's
+            fields.TBaseFieldList::AddField(QStringLiteral("Own %1").arg(++made), 0);
+            break;
+        case 1: // enabled again (moved into the enabled part)
+            fields.TBaseFieldList::AddField(QString(), id);
+            break;
+        case 2: // hidden, or removed when the user made it
+            fields.DeleteField(id, false, false);
+            break;
+        case 3: // a built-in id given to a new definition
+            fields.TBaseFieldList::AddField(QStringLiteral("Built-in %1").arg(step),
+                                            qint32(random.bounded(1, 200)));
+            break;
+        case 4: { // a definition read from a stream takes the id of another: two hold it now
+            QBuffer buffer;
+            buffer.open(QIODevice::ReadWrite);
+            fields.Get(any)->StoreToStream(buffer);
+            buffer.seek(0);
+            TBaseField *added = fields.AddNew();
+            checkAll("a new definition");
+            added->LoadFromStream(buffer);
+            break;
+        }
+        default:
+            fields.Delete(any);
+        }
+        checkAll(QByteArray::number(step).constData());
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST_F(ContactsTest, AddressGroupsAreAddedRenamedAndDeletedAsOne)
 {
     TContactFieldList fields(db.get(), false);

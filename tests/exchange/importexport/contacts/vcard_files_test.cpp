@@ -9,10 +9,12 @@
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/item_list.h"
+#include "items/modules/contact_fields.h"
 #include "items/views/contact_views.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -210,6 +212,60 @@ TEST_F(VCardFiles, OnlyTheFirstOfTwoSimilarCardsIsPaired)
     for (int i = 0; i < list->Count(); ++i)
         withPhone2 += list->Get(i)->GetFieldByID(3) == u"2";
     EXPECT_EQ(withPhone2, 1) << "the second card is imported as new";
+}
+
+// The comparer reads positions it looked up once per pair of lists; it must agree with reading
+// each field by id, also when the two lists order their definitions apart, one has a definition
+// the other lacks, and a pseudo field (the tags) is compared.
+TEST_F(VCardFiles, TheFieldComparerAgreesWithReadingEachFieldById)
+{
+    auto left = contacts();
+    auto right = contacts();
+    // Hidden in the right list only: it moves behind the enabled part there, and the right list
+    // gains a definition of the user's that the left one lacks.
+    right->Fields().DeleteField(3, false, false);
+    right->Fields().AddField(QStringLiteral("Locker"), 0);
+    ASSERT_NE(left->Fields().IndexOfField(5, false), right->Fields().IndexOfField(5, false))
+        << "the lists must place a field apart for this test";
+    const std::vector<qint32> compared{1, 2, 3, 5, 21, 99, 95};
+    QRandomGenerator random(4711);
+    TContactFieldComparer every;
+    TContactFieldComparer some(compared);
+    // Values first, comparisons after: a value set for a hidden field would enable it again.
+    std::vector<std::pair<TContact *, TContact *>> pairs;
+    const QString values[] = {QString(), QStringLiteral("x"), QStringLiteral("y")};
+    for (int round = 0; round < 400; ++round) {
+        TContact *a = left->AddNew();
+        TContact *b = right->AddNew();
+        for (qint32 id : compared) {
+            const QString value = values[random.bounded(3)];
+            // Mostly the same text on both sides, so that whole pairs come out equal too.
+            const QString other = random.bounded(10) < 9 ? value : values[random.bounded(3)];
+            for (auto [c, text] : {std::pair{a, value}, std::pair{b, other}}) {
+                if (id == 95)
+                    c->SetTags(text);
+                else if (id != 3 || c == a)
+                    c->SetFieldByID(id, text);
+            }
+        }
+        pairs.emplace_back(a, b);
+    }
+    int equal = 0;
+    for (const auto &[a, b] : pairs) {
+        bool byIdEvery = true;
+        for (int i = 0; i < left->Fields().Count(); ++i) {
+            const qint32 id = left->Fields().Get(i)->idField();
+            byIdEvery = byIdEvery && a->GetFieldByID(id) == b->GetFieldByID(id);
+        }
+        bool byIdSome = true;
+        for (qint32 id : compared)
+            byIdSome = byIdSome && a->GetFieldByID(id) == b->GetFieldByID(id);
+        ASSERT_EQ(every.Equal(*a, *b), byIdEvery) << a->ShortText().toStdString();
+        ASSERT_EQ(some.Equal(*a, *b), byIdSome) << a->ShortText().toStdString();
+        equal += byIdSome;
+    }
+    EXPECT_GT(equal, 20) << "too few equal pairs to show the comparer finds them";
+    EXPECT_LT(equal, 380) << "too few unequal pairs to show the comparer tells them apart";
 }
 
 TEST_F(VCardFiles, MergingOnlyKnownValuesChangesNothing)
