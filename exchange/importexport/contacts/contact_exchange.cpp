@@ -9,31 +9,49 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 TContactExchangeHooks &ContactExchangeHooks()
 {
     static TContactExchangeHooks hooks;
     return hooks;
 }
 
+namespace {
+
+[[noreturn]] void throwTooLarge(const QString &Shown)
+{
+    throw EImportFileTooLarge(LangText(19810)
+                                  .replace(QStringLiteral("%s"), Shown)
+                                  .replace(QStringLiteral("%d"), QString::number(MaxImportFileSize >> 20)));
+}
+
+} // namespace
+
+TImportFileReader::TImportFileReader(const QString &FileName)
+    : m_file(std::make_unique<QFile>(FileName)), m_shown(QDir::toNativeSeparators(FileName))
+{
+    if (!m_file->open(QIODevice::ReadOnly))
+        throw Exception(LangText(19811).replace(QStringLiteral("%s"), m_shown));
+    // Checked on the open file, so a file that grows meanwhile is still cut at the limit.
+    if (m_file->size() > MaxImportFileSize)
+        throwTooLarge(m_shown);
+}
+
+TImportFileReader::~TImportFileReader() = default;
+
+QByteArray TImportFileReader::Read(qint64 Size)
+{
+    QByteArray bytes = m_file->read(std::min(Size, MaxImportFileSize + 1 - m_read));
+    m_read += bytes.size();
+    if (m_read > MaxImportFileSize)
+        throwTooLarge(m_shown);
+    return bytes;
+}
+
 QByteArray ReadImportFile(const QString &FileName)
 {
-    QFile file(FileName);
-    const QString shown = QDir::toNativeSeparators(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(LangText(19811).replace(QStringLiteral("%s"), shown));
-    // Checked on the open file, so a file that grows meanwhile is still cut at the limit.
-    if (file.size() > MaxImportFileSize)
-        throw EImportFileTooLarge(
-            LangText(19810)
-                .replace(QStringLiteral("%s"), shown)
-                .replace(QStringLiteral("%d"), QString::number(MaxImportFileSize >> 20)));
-    QByteArray bytes = file.read(MaxImportFileSize + 1);
-    if (bytes.size() > MaxImportFileSize)
-        throw EImportFileTooLarge(
-            LangText(19810)
-                .replace(QStringLiteral("%s"), shown)
-                .replace(QStringLiteral("%d"), QString::number(MaxImportFileSize >> 20)));
-    return bytes;
+    return TImportFileReader(FileName).Read(MaxImportFileSize + 1);
 }
 
 QString DecodeImportText(const QByteArray &Bytes, bool Ansi)

@@ -11,7 +11,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QFile;
 class TDB;
 
 struct TContactExchangeHooks
@@ -59,6 +61,21 @@ inline constexpr qint64 MaxImportFileSize = 128LL * 1024 * 1024;
 // The file's bytes; EImportFileTooLarge (naming the file) above MaxImportFileSize, Exception when
 // it cannot be read.
 QByteArray ReadImportFile(const QString &FileName);
+// Opens the file for reading piece by piece, with the checks of ReadImportFile; Read gives the
+// next piece of at most Size bytes (empty at the end) and raises EImportFileTooLarge once more
+// than MaxImportFileSize bytes came (a file that grows while it is read).
+class TImportFileReader
+{
+public:
+    explicit TImportFileReader(const QString &FileName);
+    ~TImportFileReader();
+    QByteArray Read(qint64 Size);
+
+private:
+    std::unique_ptr<QFile> m_file;
+    QString m_shown;
+    qint64 m_read = 0;
+};
 // The text of the bytes: a byte-order mark decides the encoding; without one, UTF-8 or (Ansi) the
 // program's ANSI code page.
 QString DecodeImportText(const QByteArray &Bytes, bool Ansi);

@@ -16,6 +16,20 @@ bool hasByteOrderMark(const QByteArray &Bytes)
     return Bytes.startsWith("\xEF\xBB\xBF") || Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF");
 }
 
+// Whether the bytes end within a UTF-8 sequence that they started (a lead byte not followed by
+// all its continuation bytes).
+bool endsInsideSequence(const QByteArray &Tail)
+{
+    for (qsizetype back = 1; back <= Tail.size(); ++back) {
+        const auto byte = quint8(Tail[Tail.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: its lead comes before
+        const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back;
+    }
+    return false;
+}
+
 // Outer quotes removed and doubled quotes made single; a field without its closing quote stays.
 QString dequoted(QStringView Field)
 {
@@ -85,39 +99,96 @@ void TCSVTable::SetCell(int Row, int Column, const QString &Value)
     row[Column] = Value;
 }
 
+namespace {
+
+// Lines of a text that arrives in pieces: CR LF, LF and CR each end a line, also when a piece
+// ends between the CR and the LF.
+class TLineSplitter
+{
+public:
+    void Add(QStringView Piece)
+    {
+        const QChar *data = Piece.data();
+        const qsizetype size = Piece.size();
+        qsizetype start = 0;
+        if (m_afterCR && size > 0) {
+            m_afterCR = false;
+            if (data[0] == u'\n')
+                start = 1;
+        }
+        for (qsizetype i = start; i < size; ++i) {
+            const char16_t c = data[i].unicode();
+            if (c != u'\n' && c != u'\r')
+                continue;
+            const QStringView line = Piece.mid(start, i - start);
+            if (m_pending.isEmpty()) {
+                m_lines.append(line.toString());
+            } else {
+                m_pending += line;
+                m_lines.append(m_pending);
+                m_pending.clear();
+            }
+            if (c == u'\r') {
+                if (i + 1 == size)
+                    m_afterCR = true;
+                else if (data[i + 1] == u'\n')
+                    ++i;
+            }
+            start = i + 1;
+        }
+        m_pending += Piece.mid(start);
+    }
+    // The lines; the text after the last line end is a line unless it is empty.
+    QStringList Finish()
+    {
+        if (!m_pending.isEmpty())
+            m_lines.append(m_pending);
+        return std::move(m_lines);
+    }
+
+private:
+    QStringList m_lines;
+    QString m_pending;
+    bool m_afterCR = false;
+};
+
+} // namespace
+
 QStringList SplitCSVText(const QString &Text)
 {
-    // CR LF, LF and CR each end a line. One forward pass: a pattern split costs more than reading
-    // and decoding the whole file.
-    QStringList lines;
-    lines.reserve(Text.count(u'\n') + 1);
-    const QChar *data = Text.constData();
-    const qsizetype size = Text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(Text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    lines.append(Text.mid(start));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    TLineSplitter lines;
+    lines.Add(Text);
+    return lines.Finish();
 }
 
 QStringList ReadCSVLines(const QString &FileName)
 {
-    const QByteArray bytes = ReadImportFile(FileName);
-    if (hasByteOrderMark(bytes))
-        return SplitCSVText(DecodeImportText(bytes, false));
+    // UTF-8 is decoded and split piece by piece: a whole-file buffer and its whole-file text
+    // would each be memory written for the first time, which costs more than the decoding.
+    constexpr qint64 PieceSize = 256 * 1024;
+    TImportFileReader file(FileName);
+    QByteArray bytes = file.Read(PieceSize);
+    if (hasByteOrderMark(bytes) && !bytes.startsWith("\xEF\xBB\xBF"))
+        return SplitCSVText(DecodeImportText(bytes + file.Read(MaxImportFileSize + 1), false));
+    // The decoder drops a UTF-8 byte-order mark.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    // Bytes that are no UTF-8 come from a program that wrote the ANSI code page.
-    return SplitCSVText(utf8.hasError() ? DecodeImportText(bytes, true) : text);
+    TLineSplitter lines;
+    QString text(utf8.requiredSpace(PieceSize), Qt::Uninitialized);
+    QByteArray last;
+    while (!bytes.isEmpty()) {
+        QChar *end = utf8.appendToBuffer(text.data(), bytes);
+        // Bytes that are no UTF-8 come from a program that wrote the ANSI code page.
+        if (utf8.hasError())
+            return SplitCSVText(DecodeImportText(ReadImportFile(FileName), true));
+        lines.Add(QStringView(text.constData(), end - text.constData()));
+        last = (last + bytes).right(4);
+        bytes = file.Read(PieceSize);
+    }
+    // The decoder keeps a sequence that the end of the file cut off for a next piece, without an
+    // error: such a file is no UTF-8 either (an ANSI text whose last character is not ASCII).
+    if (endsInsideSequence(last))
+        return SplitCSVText(DecodeImportText(ReadImportFile(FileName), true));
+    return lines.Finish();
 }
 
 int CountUnquoted(const QString &Line, QChar Ch)

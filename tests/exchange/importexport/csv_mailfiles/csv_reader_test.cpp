@@ -1,6 +1,7 @@
 #include "exchange/importexport/csv_mailfiles/csv_reader.h"
 
 #include "app/core/ansi.h"
+#include "exchange/importexport/contacts/contact_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,11 @@ TEST(CSVReader, FilesInUtf8AndAnsi)
         const char *name;
         QByteArray bytes;
     } files[] = {
-        {"utf8.csv", text.toUtf8()}, {"bom.csv", "\xEF\xBB\xBF" + text.toUtf8()}, {"ansi.csv", ToAnsi(text)}};
+        {"utf8.csv", text.toUtf8()},
+        {"bom.csv", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"ansi.csv", ToAnsi(text)},
+        {"utf16.csv",
+         QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)}};
     for (const auto &f : files) {
         QFile file(dir.filePath(f.name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -200,5 +205,77 @@ TEST(CSVReader, FilesInUtf8AndAnsi)
         file.close();
         const QStringList lines = ReadCSVLines(file.fileName());
         EXPECT_EQ(lines, (QStringList{"Name;City", QStringLiteral("Jos\u00e9;K\u00f6ln")})) << f.name;
+    }
+    // Its last byte starts a UTF-8 sequence that the end cuts off: ANSI all the same.
+    QFile file(dir.filePath(QStringLiteral("ansi-ending-in-e-acute.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ToAnsi(QStringLiteral("Name;City\r\nJose;Caf\u00e9")));
+    file.close();
+    EXPECT_EQ(ReadCSVLines(file.fileName()), (QStringList{"Name;City", QStringLiteral("Jose;Caf\u00e9")}));
+}
+
+TEST(CSVReader, AFileAboveTheImportLimitIsRefusedByName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile big(dir.filePath(QStringLiteral("big.csv")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(MaxImportFileSize + 1));
+    big.close();
+    try {
+        ReadCSVLines(big.fileName());
+        FAIL() << "an oversized file is refused";
+    } catch (const EImportFileTooLarge &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("big.csv"))) << e.message().toStdString();
+    }
+}
+
+// Files are read and decoded in pieces: a line end or a character cut by the end of a piece must
+// read as in the whole text. Each file puts one kind of cut at every power of two from 4 KB to
+// 1 MB (where pieces may end), and one is dense with line ends and long characters throughout.
+TEST(CSVReader, FilesReadInPiecesGiveTheLinesOfTheWholeText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char *name;
+        QByteArray cut; // placed across each boundary
+        int before;     // of its bytes before the boundary
+    } cuts[] = {
+        {"CR LF", "\r\n", 1},
+        {"CR then a line", "\rx", 1},
+        {"LF LF", "\n\n", 1},
+        {"two-byte e-acute", "\xC3\xA9", 1},
+        {"three-byte euro, one byte before", "\xE2\x82\xAC", 1},
+        {"three-byte euro, two bytes before", "\xE2\x82\xAC", 2},
+        {"four-byte emoji", "\xF0\x9F\x98\x80", 2},
+        {"CR then a long character", "\r\xE2\x82\xAC", 1},
+    };
+    std::vector<std::pair<std::string, QByteArray>> files;
+    for (const auto &c : cuts) {
+        QByteArray bytes;
+        for (qsizetype boundary = 4096; boundary <= 1024 * 1024; boundary *= 2) {
+            while (bytes.size() < boundary - c.before)
+                bytes += bytes.size() % 61 == 60 ? '\n' : 'a';
+            bytes += c.cut;
+        }
+        files.emplace_back(c.name, bytes + "\nlast");
+    }
+    QRandomGenerator random(262144);
+    const char *pieces[] = {
+        "\r", "\n", "\r\n", "abc", ";", "\"", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    QByteArray dense;
+    while (dense.size() < 700 * 1024)
+        dense += pieces[random.bounded(int(std::size(pieces)))];
+    files.emplace_back("dense", dense);
+    for (const auto &[name, bytes] : files) {
+        QFile file(dir.filePath(QStringLiteral("cut.csv")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const QStringList expected = SplitCSVText(QString::fromUtf8(bytes));
+        EXPECT_GT(expected.size(), 100) << name;
+        EXPECT_EQ(ReadCSVLines(file.fileName()), expected) << name;
     }
 }
