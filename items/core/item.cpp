@@ -53,8 +53,19 @@ TQRVLItem::~TQRVLItem() = default;
 
 void TQRVLItem::Touch()
 {
-    FLastChanged = NowDateTime();
     FModified = true;
+    if (FFills > 0)
+        FStampDue = true;
+    else
+        FLastChanged = NowDateTime();
+}
+
+TQRVLItem::TFill::~TFill()
+{
+    if (--m_item.FFills == 0 && m_item.FStampDue) {
+        m_item.FStampDue = false;
+        m_item.FLastChanged = NowDateTime();
+    }
 }
 
 void TQRVLItem::DoBeforeChange()
@@ -138,6 +149,8 @@ void TQRVLItem::SetLastChanged(TDateTime Value)
     DoBeforeChange();
     FLastChanged = Value;
     FModified = true;
+    // A time given after the changes of an open fill stands, as it would without the fill.
+    FStampDue = false;
 }
 
 TItemStatus TQRVLItem::Status() const

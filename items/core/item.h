@@ -67,6 +67,19 @@ public:
     void SetCreated(TDateTime Value) { FCreated = Value; }
     TDateTime LastChanged() const { return FLastChanged; }
     void SetLastChanged(TDateTime Value);
+    // While a fill is open (an import setting the many values of a new item), the changes stamp
+    // LastChanged once, when the last fill closes, instead of reading the clock for each value.
+    class TFill
+    {
+    public:
+        explicit TFill(TQRVLItem &Item) : m_item(Item) { ++m_item.FFills; }
+        ~TFill();
+        TFill(const TFill &) = delete;
+        TFill &operator=(const TFill &) = delete;
+
+    private:
+        TQRVLItem &m_item;
+    };
 
     const QString &Subject() const { return FSubject; }
     // The caption as loaded or last stored; link captions follow a change from it.
@@ -194,6 +207,8 @@ protected:
     bool FHistory = false;
     bool FModified = true;
     bool FUserDataModified = false;
+    bool FStampDue = false; // changed during a fill
+    qint16 FFills = 0;
     qint64 FidParent = 0;
     TQRVLItem *FParent = nullptr;
     TDateTime FCreated = 0;

@@ -102,29 +102,42 @@ void UnpackItemFields(const std::vector<TPackedFieldSlot> &Slots, qsizetype Enab
                       const QByteArray &FieldsData, const QByteArray &FieldsData2, QStringList &Fields,
                       QStringList &FieldsHTML, const TFieldValueCodec &Codec)
 {
-    for (const TPackedValue &record : UnpackFieldValues(FieldsData, FieldsData2)) {
+    const std::vector<TPackedValue> records = UnpackFieldValues(FieldsData, FieldsData2);
+    // Each record's slot first, so that the value lists grow once to the furthest of them.
+    std::vector<qsizetype> positions(records.size(), -1);
+    qsizetype needed = 0;
+    for (size_t r = 0; r < records.size(); ++r) {
         const auto found = std::find_if(Slots.begin(), Slots.end(), [&](const TPackedFieldSlot &s) {
-            return s.idField == record.idField;
+            return s.idField == records[r].idField;
         });
         const qsizetype index = found - Slots.begin();
         if (found == Slots.end() || index >= EnabledCount)
             continue;
+        positions[r] = index;
+        needed = std::max(needed, index + 1);
+    }
+    if (FieldsHTML.size() < needed)
+        FieldsHTML.resize(needed);
+    if (Fields.size() < needed)
+        Fields.resize(needed);
+    for (size_t r = 0; r < records.size(); ++r) {
+        const qsizetype index = positions[r];
+        if (index < 0)
+            continue;
+        const TPackedFieldSlot &slot = Slots[size_t(index)];
+        const QString &value = records[r].Value;
         QString html, plain;
-        if (found->Masked) {
-            plain = record.Value;
+        if (slot.Masked) {
+            plain = value;
             html = Codec.PlainTextToHTML(plain);
-        } else if (found->FieldType == ftDate && Codec.DatesAsDayNumbers) {
-            const qint64 day = record.Value.toLongLong();
+        } else if (slot.FieldType == ftDate && Codec.DatesAsDayNumbers) {
+            const qint64 day = value.toLongLong();
             html = day == 0 ? QString() : Codec.DateToText(double(day));
             plain = html;
         } else {
-            html = record.Value;
+            html = value;
             plain = Codec.TagTextToPlainText(html);
         }
-        while (FieldsHTML.size() <= index)
-            FieldsHTML.append(QString());
-        while (Fields.size() <= index)
-            Fields.append(QString());
         FieldsHTML[index] = html;
         Fields[index] = plain;
     }

@@ -217,7 +217,12 @@ void TContact::updateSubject(qint32 idField, const QString &Plain)
     } else {
         if (idField != FirstNameField && idField != LastNameField && idField != CompanyField)
             return;
-        QString subject = (GetFieldByID(FirstNameField) + u' ' + GetFieldByID(LastNameField)).trimmed();
+        // Trimmed "first last"; with one of them empty that is the other trimmed, without a copy.
+        const QString first = GetFieldByID(FirstNameField);
+        const QString last = GetFieldByID(LastNameField);
+        QString subject = last.isEmpty()    ? first.trimmed()
+                          : first.isEmpty() ? last.trimmed()
+                                            : (first + u' ' + last).trimmed();
         if (subject.isEmpty())
             subject = GetFieldByID(CompanyField);
         FSubject = subject;

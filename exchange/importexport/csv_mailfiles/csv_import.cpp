@@ -105,6 +105,7 @@ std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 No
     for (size_t r = 0; r < items.size(); ++r) {
         const QStringList &row = Table.Rows[r];
         TItem &item = *items[r];
+        const TQRVLItem::TFill fill(item);
         item.ReserveValues(values);
         for (const auto &[column, idField] : targets) {
             const QString value = column < row.size() ? row[column] : QString();

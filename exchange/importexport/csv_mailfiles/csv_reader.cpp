@@ -225,9 +225,12 @@ bool FirstLineNamesField(const QStringList &Lines, QChar Delimiter, const QStrin
 TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaptions)
 {
     TCSVTable table;
-    Lines.removeIf([](const QString &line) {
+    const auto blank = [](const QString &line) {
         return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
-    });
+    };
+    // Only a list that has blank lines is copied to drop them.
+    if (std::any_of(Lines.cbegin(), Lines.cend(), blank))
+        Lines.removeIf(blank);
     table.Rows.reserve(size_t(Lines.size()));
     for (qsizetype i = 0; i < Lines.size(); ++i) {
         // Room for as many cells as the rows before had columns, so a row is not moved while it fills.

@@ -2,6 +2,7 @@
 
 #include "items/core/attachments.h"
 #include "items/core/item_services.h"
+#include "items/core/item_types.h"
 #include "items/core/links.h"
 #include "test_items.h"
 
@@ -317,6 +318,45 @@ TEST_F(StoredItem, LinkListChangesStampTheItem)
     EXPECT_EQ(links.IndexOfLink(qint64(-5)), -1);
     links.Delete(0);
     EXPECT_EQ(links.Count(), 2);
+}
+
+// A fill stamps the change time once, when its last level closes, and only when something
+// changed; a time given after the changes stands.
+TEST_F(StoredItem, AFillStampsTheChangeTimeOnceWhenItCloses)
+{
+    TTestItem *item = list.AddItem(QString());
+    item->SetLastChanged(1.0);
+    item->SetModified(false);
+    const TDateTime before = NowDateTime();
+    {
+        const TQRVLItem::TFill outer(*item);
+        {
+            const TQRVLItem::TFill inner(*item);
+            item->SetSubject(QStringLiteral("a"));
+            item->SetSubject(QStringLiteral("b"));
+        }
+        EXPECT_EQ(item->LastChanged(), 1.0) << "stamped before the outer fill closed";
+        EXPECT_TRUE(item->Modified());
+    }
+    EXPECT_GE(item->LastChanged(), before);
+    EXPECT_EQ(beforeChange, 3) << "every change still announces itself (with the time set above)";
+
+    item->SetLastChanged(2.0);
+    {
+        const TQRVLItem::TFill unchanged(*item);
+        item->SetSubject(QStringLiteral("b")); // the same text: no change
+    }
+    EXPECT_EQ(item->LastChanged(), 2.0) << "a fill without a change stamps nothing";
+
+    {
+        const TQRVLItem::TFill given(*item);
+        item->SetSubject(QStringLiteral("c"));
+        item->SetLastChanged(3.0);
+    }
+    EXPECT_EQ(item->LastChanged(), 3.0) << "the time given after the change stands";
+
+    item->SetSubject(QStringLiteral("d"));
+    EXPECT_GE(item->LastChanged(), before) << "outside a fill each change stamps at once";
 }
 
 TEST_F(StoredItem, AssignCopiesTheSharedPart)

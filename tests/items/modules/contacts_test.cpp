@@ -146,6 +146,30 @@ TEST_F(ContactsTest, FieldLookUpByIdFollowsEveryChangeOfTheDefinitions)
     }
 }
 
+// The subject is "first last" trimmed, else the company; after every change of one of the three.
+TEST_F(ContactsTest, SubjectFollowsNameAndCompany)
+{
+    const QString texts[] = {QString(), QStringLiteral(" "), QStringLiteral("Ann"), QStringLiteral(" Bo ")};
+    auto list = contacts();
+    for (const QString &first : texts)
+        for (const QString &last : texts)
+            for (const QString &company : texts) {
+                TContact *contact = list->AddNew();
+                const qint32 order[][3] = {{1, 2, 21}, {21, 2, 1}};
+                for (const auto &ids : order) {
+                    for (qint32 id : ids)
+                        contact->SetFieldByID(id, id == 1 ? first : id == 2 ? last : company);
+                    const QString name =
+                        (contact->GetFieldByID(1) + u' ' + contact->GetFieldByID(2)).trimmed();
+                    EXPECT_EQ(contact->Subject(), name.isEmpty() ? contact->GetFieldByID(21) : name)
+                        << "[" << first.toStdString() << "][" << last.toStdString() << "]["
+                        << company.toStdString() << "] set in order " << ids[0];
+                    for (qint32 id : ids)
+                        contact->SetFieldByID(id, QString());
+                }
+            }
+}
+
 TEST_F(ContactsTest, AddressGroupsAreAddedRenamedAndDeletedAsOne)
 {
     TContactFieldList fields(db.get(), false);
