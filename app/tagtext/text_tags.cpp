@@ -625,6 +625,9 @@ QString TagTextToPlainText(const QString &Text)
 {
     if (Text.isEmpty())
         return QString();
+    // Only a tag or one of the two entities changes a text: most stored values are neither.
+    if (!Text.contains(u'<') && !Text.contains(u'&'))
+        return Text;
     TTagsList list;
     list.SetTagText(Text);
     return list.Text();

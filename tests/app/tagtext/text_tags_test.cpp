@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <random>
@@ -80,6 +81,25 @@ TEST(TagText, PlainText)
     };
     for (const auto &c : cases)
         EXPECT_EQ(TagTextToPlainText(c.tagText), c.plain) << show(c.tagText);
+}
+
+// A text without "<" and "&" is its own plain text, read without the parser; the parser agrees.
+TEST(TagText, TextsWithoutTagsOrEntitiesAreTheirOwnPlainText)
+{
+    const char16_t alphabet[] = {u'a', u'>',  u'"',  u'=',  u'/',      u';',
+                                 u' ', u'\t', u'\r', u'\n', u'\u00e9', u'\u2028'};
+    QRandomGenerator random(624);
+    for (int n = 0; n < 3000; ++n) {
+        QString text;
+        for (int i = int(random.bounded(1, 16)); i > 0; --i)
+            text += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        if (random.bounded(4) == 0)
+            text += QString::fromUtf8("\xF0\x9F\x98\x80"); // a surrogate pair
+        TTagsList parsed;
+        parsed.SetTagText(text);
+        ASSERT_EQ(parsed.Text(), text) << show(text);
+        ASSERT_EQ(TagTextToPlainText(text), text) << show(text);
+    }
 }
 
 TEST(TagText, FormatsOfEachCharacter)
