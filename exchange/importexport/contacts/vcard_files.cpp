@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <type_traits>
+#include <unordered_map>
 
 namespace {
 
@@ -34,44 +36,6 @@ bool sameFields(TContact &A, TContact &B, const qint32 *ids, size_t count)
 {
     return TContactFieldComparer(std::vector<qint32>(ids, ids + count)).Equal(A, B);
 }
-
-// The texts of the fields a similar contact shares. The contacts of one list share its field
-// definitions, so the fields' positions are looked up once per list, not once per contact.
-struct TSimilarityKey
-{
-    QString Texts[std::size(SimilarFields)];
-
-    bool operator==(const TSimilarityKey &Other) const
-    {
-        return std::equal(std::begin(Texts), std::end(Texts), std::begin(Other.Texts));
-    }
-};
-
-size_t qHash(const TSimilarityKey &Key, size_t Seed = 0)
-{
-    return qHashRange(std::begin(Key.Texts), std::end(Key.Texts), Seed);
-}
-
-class TSimilarityKeys
-{
-public:
-    TSimilarityKey operator()(TContact &Contact)
-    {
-        if (&Contact.Fields() != m_fields) {
-            m_fields = &Contact.Fields();
-            for (size_t i = 0; i < std::size(SimilarFields); ++i)
-                m_positions[i] = m_fields->IndexOfField(SimilarFields[i], false);
-        }
-        TSimilarityKey key;
-        for (size_t i = 0; i < std::size(SimilarFields); ++i)
-            key.Texts[i] = Contact.GetField(m_positions[i]);
-        return key;
-    }
-
-private:
-    const TContactFieldList *m_fields = nullptr;
-    int m_positions[std::size(SimilarFields)] = {};
-};
 
 } // namespace
 
@@ -98,10 +62,6 @@ QStringList SplitVCardFile(const QString &text)
     }
     return cards;
 }
-
-namespace {
-
-} // namespace
 
 TContactFieldComparer::TContactFieldComparer(std::vector<qint32> Ids) : m_ids(std::move(Ids))
 {
@@ -165,7 +125,38 @@ bool MergeVCardContact(TContact &Source, TContact &Target)
     return changed;
 }
 
+bool TContactSimilarity::operator==(const TContactSimilarity &Other) const
+{
+    return Hash == Other.Hash && std::equal(std::begin(Texts), std::end(Texts), std::begin(Other.Texts));
+}
+
+TContactSimilarity TContactSimilarityKeys::operator()(TContact &Contact)
+{
+    static_assert(std::size(SimilarFields) == std::extent_v<decltype(TContactSimilarity::Texts)>);
+    if (&Contact.Fields() != m_fields) {
+        m_fields = &Contact.Fields();
+        for (size_t i = 0; i < std::size(SimilarFields); ++i)
+            m_positions[i] = m_fields->IndexOfField(SimilarFields[i], false);
+    }
+    TContactSimilarity key;
+    for (size_t i = 0; i < std::size(SimilarFields); ++i)
+        key.Texts[i] = Contact.GetField(m_positions[i]);
+    key.Hash = qHashRange(std::begin(key.Texts), std::end(key.Texts));
+    return key;
+}
+
 TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vector<TContact *> &Existing)
+{
+    TContactSimilarityKeys similarity;
+    std::vector<TContactSimilarity> keys;
+    keys.reserve(New.size());
+    for (TContact *contact : New)
+        keys.push_back(similarity(*contact));
+    return PairVCardContacts(keys, New, Existing);
+}
+
+TVCardPairs PairVCardContacts(const std::vector<TContactSimilarity> &NewKeys,
+                              const std::vector<TContact *> &New, const std::vector<TContact *> &Existing)
 {
     // Each bucket lists its existing contacts in load order with a cursor past those already
     // paired: a paired contact never becomes free again, so the first free one is at the cursor.
@@ -174,18 +165,23 @@ TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vec
         std::vector<int> Indexes;
         size_t Next = 0;
     };
-    QHash<TSimilarityKey, Bucket> buckets;
-    buckets.reserve(qsizetype(Existing.size()));
-    TSimilarityKeys similarityKey;
+    struct Hash
+    {
+        size_t operator()(const TContactSimilarity &Key) const { return Key.Hash; }
+    };
+    // The texts of a new contact are compared only when the hash they made matches.
+    std::unordered_map<TContactSimilarity, Bucket, Hash> buckets;
+    buckets.reserve(Existing.size());
+    TContactSimilarityKeys similarity;
     TContactFieldComparer equal(std::vector<qint32>(std::begin(EqualFields), std::end(EqualFields)));
     for (int i = 0; i < int(Existing.size()); ++i)
-        buckets[similarityKey(*Existing[size_t(i)])].Indexes.push_back(i);
+        buckets[similarity(*Existing[size_t(i)])].Indexes.push_back(i);
     TVCardPairs pairs;
     for (int n = 0; n < int(New.size()); ++n) {
-        auto it = buckets.find(similarityKey(*New[size_t(n)]));
-        if (it == buckets.end() || it->Next >= it->Indexes.size())
+        auto it = buckets.find(NewKeys[size_t(n)]);
+        if (it == buckets.end() || it->second.Next >= it->second.Indexes.size())
             continue;
-        const int e = it->Indexes[it->Next++];
+        const int e = it->second.Indexes[it->second.Next++];
         if (equal.Equal(*New[size_t(n)], *Existing[size_t(e)]))
             pairs.Equal.emplace_back(n, e);
         else

@@ -60,6 +60,29 @@ struct TVCardPairs
 };
 TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vector<TContact *> &Existing);
 
+// What similar contacts share: the texts of the three compared fields, with their hash.
+struct TContactSimilarity
+{
+    QString Texts[3];
+    size_t Hash = 0;
+
+    bool operator==(const TContactSimilarity &Other) const;
+};
+// Makes the keys; the fields' positions are looked up once per list of definitions.
+class TContactSimilarityKeys
+{
+public:
+    TContactSimilarity operator()(TContact &Contact);
+
+private:
+    const TContactFieldList *m_fields = nullptr;
+    int m_positions[3] = {};
+};
+// The pairs with the keys of the new contacts made beforehand, one per contact: an import makes
+// each while the contact's values are at hand, so pairing reads no contact's texts again.
+TVCardPairs PairVCardContacts(const std::vector<TContactSimilarity> &NewKeys,
+                              const std::vector<TContact *> &New, const std::vector<TContact *> &Existing);
+
 // The vCards of a file's text: lines collected up to each line "END:VCARD" (blanks trimmed);
 // lines after the last such line are dropped.
 QStringList SplitVCardFile(const QString &Text);

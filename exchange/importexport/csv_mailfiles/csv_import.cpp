@@ -63,9 +63,10 @@ int enabledFieldNamed(const TBaseFieldList &Fields, const QString &Name)
 // One new item per row, then each captioned column applied left to right: notes into NotesField,
 // tags, a caption Special takes (returns true), else the field of that name (enabled or made).
 // The fields are worked out once per column before any value is set; the values then go in row
-// by row, so each item is filled while it is at hand.
-template <typename TList, typename TItem, typename FSpecial>
-std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 NotesField, FSpecial Special)
+// by row, so each item is filled while it is at hand, and Filled(item, row) sees it then.
+template <typename TList, typename TItem, typename FSpecial, typename FFilled>
+std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 NotesField, FSpecial Special,
+                                  FFilled Filled)
 {
     constexpr qint32 TagsColumn = -1;
     std::vector<TItem *> items;
@@ -105,15 +106,18 @@ std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 No
     for (size_t r = 0; r < items.size(); ++r) {
         const QStringList &row = Table.Rows[r];
         TItem &item = *items[r];
-        const TQRVLItem::TFill fill(item);
-        item.ReserveValues(values);
-        for (const auto &[column, idField] : targets) {
-            const QString value = column < row.size() ? row[column] : QString();
-            if (idField == TagsColumn)
-                item.SetTags(value);
-            else
-                item.SetFieldByID(idField, value);
+        {
+            const TQRVLItem::TFill fill(item);
+            item.ReserveValues(values);
+            for (const auto &[column, idField] : targets) {
+                const QString value = column < row.size() ? row[column] : QString();
+                if (idField == TagsColumn)
+                    item.SetTags(value);
+                else
+                    item.SetFieldByID(idField, value);
+            }
         }
+        Filled(item, r);
     }
     return items;
 }
@@ -151,6 +155,9 @@ int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, 
     }
     // Group names per new contact, applied to the contacts that are finally stored.
     QHash<TContact *, QStringList> memberships;
+    TContactSimilarityKeys similarity;
+    std::vector<TContactSimilarity> newKeys;
+    newKeys.reserve(Table.Rows.size());
     const std::vector<TContact *> newContacts = applyColumns<TContactList, TContact>(
         fresh, Table, ContactNotesField,
         [&](const QString &Caption, int Column, const std::vector<TContact *> &Items) {
@@ -161,14 +168,15 @@ int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, 
                     if (!part.trimmed().isEmpty())
                         memberships[Items[r]] << part.trimmed();
             return true;
-        });
+        },
+        [&](TContact &Contact, size_t) { newKeys.push_back(similarity(Contact)); });
 
     TContactList existing(&DB, false, false, false);
     existing.LoadAll();
     std::vector<TContact *> oldContacts;
     for (int i = 0; i < existing.Count(); ++i)
         oldContacts.push_back(existing.Get(i));
-    const TVCardPairs found = PairVCardContacts(newContacts, oldContacts);
+    const TVCardPairs found = PairVCardContacts(newKeys, newContacts, oldContacts);
     // Same means every field of the new contacts' definitions equal here, a stricter test than the
     // vCard import's.
     TContactFieldComparer contactsAreEqual;
@@ -220,8 +228,9 @@ int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, 
 int ImportPassEntriesFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup)
 {
     TPassEntryList entries(&DB, false);
-    applyColumns<TPassEntryList, TPassEntry>(entries, Table, PassNotesFieldID,
-                                             [](const QString &, int, const auto &) { return false; });
+    applyColumns<TPassEntryList, TPassEntry>(
+        entries, Table, PassNotesFieldID, [](const QString &, int, const auto &) { return false; },
+        [](TPassEntry &, size_t) {});
     TImportTransaction transaction(DB);
     entries.Store(true);
     if (idGroup != 0 && entries.Count() > 0) {

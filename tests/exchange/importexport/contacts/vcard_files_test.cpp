@@ -268,6 +268,50 @@ TEST_F(VCardFiles, TheFieldComparerAgreesWithReadingEachFieldById)
     EXPECT_LT(equal, 380) << "too few unequal pairs to show the comparer tells them apart";
 }
 
+// Pairing against the rule written out plainly: each new contact in order takes the first
+// existing one, in load order, that is similar and not yet taken; with keys made beforehand too.
+TEST_F(VCardFiles, PairingTakesTheFirstFreeSimilarContact)
+{
+    auto fresh = contacts();
+    auto stored = contacts();
+    QRandomGenerator random(1600);
+    const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("b")};
+    const auto fill = [&](TContactList &list, int count) {
+        std::vector<TContact *> made;
+        for (int i = 0; i < count; ++i) {
+            TContact *contact = list.AddNew();
+            for (qint32 id : {1, 2, 21, 3})
+                contact->SetFieldByID(id, texts[random.bounded(3)]);
+            made.push_back(contact);
+        }
+        return made;
+    };
+    const std::vector<TContact *> newContacts = fill(*fresh, 300);
+    const std::vector<TContact *> oldContacts = fill(*stored, 120);
+    TVCardPairs expected;
+    std::vector<bool> taken(oldContacts.size());
+    for (size_t n = 0; n < newContacts.size(); ++n)
+        for (size_t e = 0; e < oldContacts.size(); ++e)
+            if (!taken[e] && ContactsAreSimilar(*newContacts[n], *oldContacts[e])) {
+                taken[e] = true;
+                (VCardContactsEqual(*newContacts[n], *oldContacts[e]) ? expected.Equal : expected.Similar)
+                    .emplace_back(int(n), int(e));
+                break;
+            }
+    ASSERT_GT(expected.Equal.size(), 10u);
+    ASSERT_GT(expected.Similar.size(), 10u);
+    const TVCardPairs plain = PairVCardContacts(newContacts, oldContacts);
+    EXPECT_EQ(plain.Equal, expected.Equal);
+    EXPECT_EQ(plain.Similar, expected.Similar);
+    TContactSimilarityKeys similarity;
+    std::vector<TContactSimilarity> keys;
+    for (TContact *contact : newContacts)
+        keys.push_back(similarity(*contact));
+    const TVCardPairs keyed = PairVCardContacts(keys, newContacts, oldContacts);
+    EXPECT_EQ(keyed.Equal, expected.Equal);
+    EXPECT_EQ(keyed.Similar, expected.Similar);
+}
+
 TEST_F(VCardFiles, MergingOnlyKnownValuesChangesNothing)
 {
     TContact *ann = stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
