@@ -38,13 +38,15 @@ QString dequoted(QStringView Field)
     const QStringView inner = Field.mid(1, Field.size() - 2);
     if (!inner.contains(u'"'))
         return inner.toString();
+    // Runs up to and with each quote go over whole; the quote that doubles one is skipped.
     QString value;
     value.reserve(inner.size());
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        value += inner[i];
-        if (inner[i] == u'"' && i + 1 < inner.size() && inner[i + 1] == u'"')
-            ++i;
+    qsizetype start = 0;
+    for (qsizetype q = inner.indexOf(u'"'); q >= 0; q = inner.indexOf(u'"', start)) {
+        value += inner.mid(start, q + 1 - start);
+        start = q + 1 < inner.size() && inner[q + 1] == u'"' ? q + 2 : q + 1;
     }
+    value += inner.mid(start);
     return value;
 }
 

@@ -110,6 +110,9 @@ TEST(CSVReader, ParsingCases)
     const ParseCase cases[] = {
         {"quoted delimiter", {"\"a;b\";c"}, {{"a;b", "c"}}},
         {"doubled quotes", {"\"say \"\"hi\"\"\";x"}, {{"say \"hi\"", "x"}}},
+        {"doubled quotes at both ends and side by side",
+         {"\"\"\"a\"\"\";\"\"\"\";\"a\"\"\"\"b\""},
+         {{"\"a\"", "\"", "a\"\"b"}}},
         {"value over two lines, blank line inside dropped", {"\"one", "", "two\";z"}, {{"one\r\ntwo", "z"}}},
         {"text after closing quote dropped", {"\"ab\"x;cd"}, {{"ab", "cd"}}},
         {"empty middle cell", {"a;;b", "c;d;e"}, {{"a", "", "b"}, {"c", "d", "e"}}},
