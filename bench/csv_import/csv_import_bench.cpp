@@ -44,7 +44,8 @@ constexpr int NotesText = 226;
 QByteArray runScript(const QStringList &args)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(QRVL_CSV_BENCH_SCRIPT)} + args);
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral(QRVL_CSV_BENCH_SCRIPT)} + args);
     if (!python.waitForFinished(-1) || python.exitCode() != 0) {
         std::fprintf(stderr, "python csv failed: %s\n", python.readAllStandardError().constData());
         std::exit(1);
@@ -150,7 +151,8 @@ int main(int argc, char **argv)
     const int stored = argc > 2 ? std::atoi(argv[2]) : 20000;
     if (count < 1 || stored < 1)
         fail("usage: qrvl_bench_csv_import [rows] [stored]");
-    ActivateLanguage(RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    ActivateLanguage(
+        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
 
     TBenchDatabase bench;
     TDB &db = bench.DB();
@@ -165,8 +167,11 @@ int main(int argc, char **argv)
               captions(db));
     std::printf("file: %d rows, %d columns, %.1f MB\n", count, Columns, double(QFileInfo(file).size()) / 1e6);
 
+    // Ours and Python's runs take turns, so that a stretch of a busy machine slows both sides
+    // alike; each side's best run counts.
     int rows = 0;
     double best = -1;
+    double pythonSeconds = -1;
     TPhases phases;
     QString question;
     bool guessed = false;
@@ -177,15 +182,22 @@ int main(int argc, char **argv)
             best = s;
             phases = these;
         }
+        const QList<QByteArray> out = runScript({QStringLiteral("read"), file}).trimmed().split(' ');
+        if (out.value(0).toInt() != count)
+            fail("Python's csv module read a different number of rows");
+        const double theirs = out.value(1).toDouble();
+        pythonSeconds = pythonSeconds < 0 ? theirs : std::min(pythonSeconds, theirs);
     }
     if (rows != count)
         fail("the file did not split into its rows");
     if (storedContacts(db) != stored)
         fail("the cancelled import wrote contacts");
-    std::printf("read, split, map, pair: %d rows, %.3f s (read %.3f, delimiter %.3f, split %.3f, map and pair "
-                "%.3f)\n",
-                rows, best, phases.Read / 1e9, phases.Delimiter / 1e9, phases.Split / 1e9, phases.MapPair / 1e9);
-    std::printf("delimiter: %s\n", guessed ? "comma guessed" : "not guessed, the comma given as a user would type it");
+    std::printf(
+        "read, split, map, pair: %d rows, %.3f s (read %.3f, delimiter %.3f, split %.3f, map and pair "
+        "%.3f)\n",
+        rows, best, phases.Read / 1e9, phases.Delimiter / 1e9, phases.Split / 1e9, phases.MapPair / 1e9);
+    std::printf("delimiter: %s\n",
+                guessed ? "comma guessed" : "not guessed, the comma given as a user would type it");
     std::printf("duplicate question: %s\n", qPrintable(question.simplified()));
 
     // The whole import with its store, in its own database transaction (the hook is not installed,
@@ -196,21 +208,14 @@ int main(int argc, char **argv)
     const int imported = ImportContactsFromCSVTable(db, table, 0, 0);
     const double whole = double(timer.nsecsElapsed()) / 1e9;
     const int expected = count - std::min(count, stored);
-    std::printf("whole import with store: %d contacts stored (expected %d), %d in the database, %.3f s\n", imported,
-                expected, storedContacts(db), whole);
+    std::printf("whole import with store: %d contacts stored (expected %d), %d in the database, %.3f s\n",
+                imported, expected, storedContacts(db), whole);
     if (imported != expected)
         fail("the whole import stored an unexpected number of contacts");
 
-    double pythonSeconds = -1;
-    for (int run = 0; run < 3; ++run) {
-        const QList<QByteArray> out = runScript({QStringLiteral("read"), file}).trimmed().split(' ');
-        if (out.value(0).toInt() != count)
-            fail("Python's csv module read a different number of rows");
-        const double s = out.value(1).toDouble();
-        pythonSeconds = pythonSeconds < 0 ? s : std::min(pythonSeconds, s);
-    }
     const double ours = rows / best;
     const double theirs = count / pythonSeconds;
-    std::printf("csv_import: ours %.0f rows/s, python-csv %.0f rows/s, ratio %.2f\n", ours, theirs, ours / theirs);
+    std::printf("csv_import: ours %.0f rows/s, python-csv %.0f rows/s, ratio %.2f\n", ours, theirs,
+                ours / theirs);
     return 0;
 }
