@@ -9,7 +9,8 @@
 // Nothing reaches the database until Store. Without the right to edit custom fields (a user of a
 // shared database), renaming, retyping, adding and deleting are refused silently.
 //
-// Threading: one list and its definitions belong to the thread of their connection.
+// Threading: one list and its definitions belong to the thread of their connection; that holds for
+// look-ups too, which learn the positions by id on first use.
 
 #include "app/core/datetime.h"
 #include "items/data/field_packing.h"

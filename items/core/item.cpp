@@ -144,13 +144,14 @@ void TQRVLItem::SetAccess(quint64 Mask)
 
 void TQRVLItem::SetLastChanged(TDateTime Value)
 {
+    // A time given after the changes of an open fill stands, as it would without the fill, also
+    // when it is the time the item had before them.
+    FStampDue = false;
     if (Value == FLastChanged)
         return;
     DoBeforeChange();
     FLastChanged = Value;
     FModified = true;
-    // A time given after the changes of an open fill stands, as it would without the fill.
-    FStampDue = false;
 }
 
 TItemStatus TQRVLItem::Status() const
@@ -522,6 +523,7 @@ void TQRVLItem::Assign(TQRVLItem &Item, bool FullCopy)
         FAttachmentNames = Item.FAttachmentNames;
         FCreated = Item.FCreated;
         FLastChanged = Item.FLastChanged;
+        FStampDue = false; // the copied time stands
         FidEditor = Item.FidEditor;
         FModified = Item.FModified;
         FUserDataModified = Item.FUserDataModified;

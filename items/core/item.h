@@ -68,7 +68,9 @@ public:
     TDateTime LastChanged() const { return FLastChanged; }
     void SetLastChanged(TDateTime Value);
     // While a fill is open (an import setting the many values of a new item), the changes stamp
-    // LastChanged once, when the last fill closes, instead of reading the clock for each value.
+    // LastChanged once, when the last fill closes, instead of reading the clock for each value:
+    // until then LastChanged still gives the time before the fill. A time set (or copied) after
+    // the changes stands.
     class TFill
     {
     public:

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
 
@@ -34,7 +35,10 @@ constexpr qint32 EqualFields[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 14, 15
 
 bool sameFields(TContact &A, TContact &B, const qint32 *ids, size_t count)
 {
-    return TContactFieldComparer(std::vector<qint32>(ids, ids + count)).Equal(A, B);
+    for (size_t i = 0; i < count; ++i)
+        if (A.GetFieldByID(ids[i]) != B.GetFieldByID(ids[i]))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -158,6 +162,8 @@ TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vec
 TVCardPairs PairVCardContacts(const std::vector<TContactSimilarity> &NewKeys,
                               const std::vector<TContact *> &New, const std::vector<TContact *> &Existing)
 {
+    if (NewKeys.size() != New.size())
+        throw std::invalid_argument("PairVCardContacts: one key per new contact");
     // Each bucket lists its existing contacts in load order with a cursor past those already
     // paired: a paired contact never becomes free again, so the first free one is at the cursor.
     struct Bucket

@@ -21,7 +21,9 @@ struct TCSVTable
     void SetCell(int Row, int Column, const QString &Value);
 };
 
-// The file's lines; EImportFileTooLarge above the import size limit.
+// The file's lines; EImportFileTooLarge above the import size limit. A UTF-16 mark decides UTF-16;
+// else the file is UTF-8 (with or without its mark) unless a byte is no UTF-8 or the file ends
+// inside a character, and then the whole file is read in the ANSI code page.
 QStringList ReadCSVLines(const QString &FileName);
 QStringList SplitCSVText(const QString &Text);
 

@@ -355,6 +355,22 @@ TEST_F(StoredItem, AFillStampsTheChangeTimeOnceWhenItCloses)
     }
     EXPECT_EQ(item->LastChanged(), 3.0) << "the time given after the change stands";
 
+    {
+        const TQRVLItem::TFill same(*item);
+        item->SetSubject(QStringLiteral("e"));
+        item->SetLastChanged(3.0); // the time it already has
+    }
+    EXPECT_EQ(item->LastChanged(), 3.0) << "the time given after the change stands, even when unchanged";
+
+    TTestItem *source = list.AddItem(QStringLiteral("source"));
+    source->SetLastChanged(4.0);
+    {
+        const TQRVLItem::TFill copied(*item);
+        item->SetSubject(QStringLiteral("f"));
+        item->Assign(*source, true);
+    }
+    EXPECT_EQ(item->LastChanged(), 4.0) << "a full copy after the change keeps the copied time";
+
     item->SetSubject(QStringLiteral("d"));
     EXPECT_GE(item->LastChanged(), before) << "outside a fill each change stamps at once";
 }

@@ -5,6 +5,7 @@
 #include "items/core/item_text.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
+#include "items/modules/field_items.h"
 #include "items/data/field_packing.h"
 #include "module_database.h"
 
@@ -147,6 +148,22 @@ TEST_F(ContactsTest, FieldLookUpByIdFollowsEveryChangeOfTheDefinitions)
 }
 
 // The subject is "first last" trimmed, else the company; after every change of one of the three.
+// Readers that skip the pseudo fields by number must know the same numbers as the reader of them.
+TEST_F(ContactsTest, ThePseudoFieldNumbersAreThoseThatHaveAPseudoText)
+{
+    auto list = contacts();
+    TContact *contact = list->AddNew();
+    int pseudo = 0;
+    for (qint32 id = -1; id <= 2000; ++id) {
+        QString text;
+        const bool read = PseudoFieldText(
+            *contact, id, [] { return QStringLiteral("groups"); }, text);
+        ASSERT_EQ(IsPseudoField(id), read) << "id " << id;
+        pseudo += read;
+    }
+    EXPECT_EQ(pseudo, 5);
+}
+
 TEST_F(ContactsTest, SubjectFollowsNameAndCompany)
 {
     const QString texts[] = {QString(), QStringLiteral(" "), QStringLiteral("Ann"), QStringLiteral(" Bo ")};

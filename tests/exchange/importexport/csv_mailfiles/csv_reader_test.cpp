@@ -277,7 +277,11 @@ TEST(CSVReader, FilesReadInPiecesGiveTheLinesOfTheWholeText)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        const QStringList expected = SplitCSVText(QString::fromUtf8(bytes));
+        // Split apart from the reader: a pattern over the whole decoded text.
+        static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+        QStringList expected = QString::fromUtf8(bytes).split(breaks);
+        if (expected.last().isEmpty())
+            expected.removeLast();
         EXPECT_GT(expected.size(), 100) << name;
         EXPECT_EQ(ReadCSVLines(file.fileName()), expected) << name;
     }
