@@ -160,7 +160,8 @@ TVCardPairs PairVCardContacts(const std::vector<TContact *> &New, const std::vec
 }
 
 TVCardPairs PairVCardContacts(const std::vector<TContactSimilarity> &NewKeys,
-                              const std::vector<TContact *> &New, const std::vector<TContact *> &Existing)
+                              const std::vector<TContact *> &New, const std::vector<TContact *> &Existing,
+                              TContactFieldComparer *Equal)
 {
     if (NewKeys.size() != New.size())
         throw std::invalid_argument("PairVCardContacts: one key per new contact");
@@ -179,7 +180,8 @@ TVCardPairs PairVCardContacts(const std::vector<TContactSimilarity> &NewKeys,
     std::unordered_map<TContactSimilarity, Bucket, Hash> buckets;
     buckets.reserve(Existing.size());
     TContactSimilarityKeys similarity;
-    TContactFieldComparer equal(std::vector<qint32>(std::begin(EqualFields), std::end(EqualFields)));
+    TContactFieldComparer vCardFields(std::vector<qint32>(std::begin(EqualFields), std::end(EqualFields)));
+    TContactFieldComparer &equal = Equal ? *Equal : vCardFields;
     for (int i = 0; i < int(Existing.size()); ++i)
         buckets[similarity(*Existing[size_t(i)])].Indexes.push_back(i);
     TVCardPairs pairs;

@@ -79,9 +79,11 @@ private:
     int m_positions[3] = {};
 };
 // The pairs with the keys of the new contacts made beforehand, one per contact: an import makes
-// each while the contact's values are at hand, so pairing reads no contact's texts again.
+// each while the contact's values are at hand, so pairing reads no contact's texts again. Equal
+// decides which pairs are equal; none: the fields the vCard import compares.
 TVCardPairs PairVCardContacts(const std::vector<TContactSimilarity> &NewKeys,
-                              const std::vector<TContact *> &New, const std::vector<TContact *> &Existing);
+                              const std::vector<TContact *> &New, const std::vector<TContact *> &Existing,
+                              TContactFieldComparer *Equal = nullptr);
 
 // The vCards of a file's text: lines collected up to each line "END:VCARD" (blanks trimmed);
 // lines after the last such line are dropped.

@@ -176,17 +176,10 @@ int ImportContactsFromCSVTable(TDB &DB, const TCSVTable &Table, qint64 idGroup, 
     std::vector<TContact *> oldContacts;
     for (int i = 0; i < existing.Count(); ++i)
         oldContacts.push_back(existing.Get(i));
-    const TVCardPairs found = PairVCardContacts(newKeys, newContacts, oldContacts);
     // Same means every field of the new contacts' definitions equal here, a stricter test than the
     // vCard import's.
-    TContactFieldComparer contactsAreEqual;
-    TVCardPairs pairs;
-    for (const auto *list : {&found.Equal, &found.Similar})
-        for (const auto &pair : *list)
-            (contactsAreEqual.Equal(*newContacts[size_t(pair.first)], *oldContacts[size_t(pair.second)])
-                 ? pairs.Equal
-                 : pairs.Similar)
-                .push_back(pair);
+    TContactFieldComparer everyField;
+    const TVCardPairs pairs = PairVCardContacts(newKeys, newContacts, oldContacts, &everyField);
 
     TImportTransaction transaction(DB);
     if (!ResolveContactDuplicates(DB, fresh, existing, newContacts, oldContacts, pairs, 1600,
