@@ -128,10 +128,21 @@ QString SiteLanguageCode()
     return {};
 }
 
+namespace {
+bool isControl(QChar c)
+{
+    return c.unicode() < 32;
+}
+} // namespace
+
+bool HasControlChars(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), isControl);
+}
+
 QString ReplaceControlChars(const QString &text)
 {
     // Most texts hold no control character and are handed back shared, not copied.
-    const auto isControl = [](QChar c) { return c.unicode() < 32; };
     const qsizetype first = std::find_if(text.cbegin(), text.cend(), isControl) - text.cbegin();
     if (first == text.size())
         return text;

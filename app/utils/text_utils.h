@@ -36,6 +36,9 @@ QString DictionaryDisplayName(const QString &code);
 // for languages that have no own pages.
 QString SiteLanguageCode();
 
+// Control characters (below 32) become blanks. HasControlChars tells beforehand whether that
+// changes anything.
+bool HasControlChars(QStringView text);
 QString ReplaceControlChars(const QString &text);
 
 int HexDigitValue(char c);

@@ -12,12 +12,17 @@ const QString GtMarker = QStringLiteral(" ^ &gt; ^ ");
 
 } // namespace
 
-QString PlainTextToItemTagText(const QString &Text)
+bool PlainTextNeedsTagMarkup(QStringView Text)
 {
     // Without "<", ">" or "&" there is nothing to escape and without "." no address to link, so
     // such a text (most names, numbers, notes) is its own tag text.
-    if (std::none_of(Text.cbegin(), Text.cend(),
-                     [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'.'; }))
+    return std::any_of(Text.cbegin(), Text.cend(),
+                       [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'.'; });
+}
+
+QString PlainTextToItemTagText(const QString &Text)
+{
+    if (!PlainTextNeedsTagMarkup(Text))
         return Text;
     QString marked;
     marked.reserve(Text.size() + 8);

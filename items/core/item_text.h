@@ -9,3 +9,5 @@
 // Plain text as stored tag text with its web and mail addresses linked: "<" and ">" become entities,
 // "&" and line breaks stay as they are. TagTextToPlainText of the result is the text again.
 QString PlainTextToItemTagText(const QString &Text);
+// False when the text is its own tag text (PlainTextToItemTagText gives it back unchanged).
+bool PlainTextNeedsTagMarkup(QStringView Text);

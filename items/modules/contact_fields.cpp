@@ -12,6 +12,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -30,6 +31,17 @@ constexpr TIdRange FixedTypes[] = {
     {49, 49, ftInternet}, {51, 55, ftInternet}, {61, 63, ftInternet}, {83, 84, ftInternet},
     {15, 15, ftDate},     {60, 60, ftDate},
 };
+
+// The ranges as a table by id, 0 where the row decides: the type is asked for every value set
+// or packed, and a walk over the ranges each time showed in imports.
+constexpr qint32 FixedTypeIds = 90;
+constexpr std::array<quint8, FixedTypeIds> FixedTypeById = [] {
+    std::array<quint8, FixedTypeIds> table{};
+    for (const TIdRange &range : FixedTypes)
+        for (qint32 id = range.First; id <= range.Last; ++id)
+            table[size_t(id)] = quint8(range.Type + 1);
+    return table;
+}();
 
 // The standard address groups: head id and the language text of the group's name.
 struct TStandardAddress
@@ -65,9 +77,9 @@ void TContactField::touch()
 
 TFieldType TContactField::FieldType() const
 {
-    for (const TIdRange &range : FixedTypes)
-        if (idField() >= range.First && idField() <= range.Last)
-            return range.Type;
+    const qint32 id = idField();
+    if (id >= 0 && id < FixedTypeIds && FixedTypeById[size_t(id)] != 0)
+        return TFieldType(FixedTypeById[size_t(id)] - 1);
     if (FType == ftAddress && idField() <= 1000)
         return ftText;
     return FType;

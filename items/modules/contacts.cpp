@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QDate>
 #include <QIODevice>
+#include <QStringBuilder>
 #include <QTime>
 
 #include <algorithm>
@@ -217,17 +218,58 @@ void TContact::updateSubject(qint32 idField, const QString &Plain)
     } else {
         if (idField != FirstNameField && idField != LastNameField && idField != CompanyField)
             return;
-        // Trimmed "first last"; with one of them empty that is the other trimmed, without a copy.
-        const QString first = GetFieldByID(FirstNameField);
-        const QString last = GetFieldByID(LastNameField);
-        QString subject = last.isEmpty()    ? first.trimmed()
-                          : first.isEmpty() ? last.trimmed()
-                                            : (first + u' ' + last).trimmed();
-        if (subject.isEmpty())
-            subject = GetFieldByID(CompanyField);
-        FSubject = subject;
+        // Trimmed "first last", or the company when that is empty. It is worked out in pieces of
+        // the two names and built only when the subject does not hold it yet: an import sets the
+        // names and the company one after the other, and the company seldom changes it.
+        QString firstShown, lastShown;
+        const QString &first = shownValue(FirstNameField, firstShown);
+        const QString &last = shownValue(LastNameField, lastShown);
+        const auto isSpace = [](QChar c) { return c.isSpace(); };
+        QStringView head = first;
+        QStringView tail; // after a blank, when both names show
+        if (last.isEmpty()) {
+            head = head.trimmed();
+        } else if (first.isEmpty() || std::all_of(first.cbegin(), first.cend(), isSpace)) {
+            head = QStringView(last).trimmed();
+        } else {
+            head = head.sliced(std::find_if_not(head.cbegin(), head.cend(), isSpace) - head.cbegin());
+            tail = QStringView(last);
+            while (!tail.isEmpty() && tail.back().isSpace())
+                tail.chop(1);
+            if (tail.isEmpty())
+                head = head.trimmed();
+        }
+        if (head.isEmpty() && tail.isEmpty()) {
+            FSubject = GetFieldByID(CompanyField);
+        } else if (tail.isEmpty()) {
+            // A whole name is shared, not copied.
+            const auto whole = [head](const QString &Name) {
+                return head.data() == Name.constData() && head.size() == Name.size();
+            };
+            if (FSubject != head)
+                FSubject = whole(first) ? first : whole(last) ? last : head.toString();
+        } else if (FSubject.size() != head.size() + 1 + tail.size() || !FSubject.startsWith(head) ||
+                   FSubject.at(head.size()) != u' ' ||
+                   QStringView(FSubject).sliced(head.size() + 1) != tail) {
+            FSubject = head % u' ' % tail;
+        }
     }
     FSubjectChanged = true;
+}
+
+const QString &TContact::shownValue(qint32 idField, QString &Converted) const
+{
+    const TContactFieldList &fields = Fields();
+    const int index = fields.IndexOfField(idField, false);
+    if (index >= 0 && index < FFields.size() && index < fields.Count()) {
+        const TContactField *field = fields.Get(index);
+        const TFieldType stored = field->StoredType();
+        if (stored != ftYesNo && stored != ftComboBox && stored != ftCheckList &&
+            field->FieldType() != ftCheckBox)
+            return FFields.at(index);
+    }
+    Converted = GetField(index);
+    return Converted;
 }
 
 bool TContact::setValue(int Index, const QString &Plain, const QString &HTML)
@@ -253,25 +295,34 @@ bool TContact::SetField(int Index, const QString &Value)
     if (NetworkReadOnly() || Index < 0 || Index >= fields.EnabledCount())
         return false;
     const TContactField *field = fields.Get(Index);
-    QString value = Value;
-    if (field->FieldType() == ftDate && TextToContactDate(value) == 0)
-        value.clear();
-    else if (field->StoredType() == ftYesNo && !value.isEmpty())
-        value = value == field->Values().value(0) ? QStringLiteral("1") : QStringLiteral("0");
-    else if (field->StoredType() == ftCheckList) {
+    // The value is copied only where it changes form: every copy of a shared text counts its
+    // users up and down, and an import sets many values.
+    QString converted;
+    const QString *value = &Value;
+    if (field->FieldType() == ftDate && TextToContactDate(Value) == 0) {
+        value = &converted; // no date: empty
+    } else if (field->StoredType() == ftYesNo && !Value.isEmpty()) {
+        converted = Value == field->Values().value(0) ? QStringLiteral("1") : QStringLiteral("0");
+        value = &converted;
+    } else if (field->StoredType() == ftCheckList) {
         QStringList parts, known;
-        SplitCommaList(parts, value);
+        SplitCommaList(parts, Value);
         for (const QString &part : parts)
             if (field->Values().contains(part))
                 known << part;
-        value = known.join(u',');
+        converted = known.join(u',');
+        value = &converted;
     }
-    if (field->idField() != ContactNotesFieldID)
-        value = ReplaceControlChars(value);
-    if (Index < FFields.size() && FFields.at(Index) == value)
+    if (field->idField() != ContactNotesFieldID && HasControlChars(*value)) {
+        converted = ReplaceControlChars(*value);
+        value = &converted;
+    }
+    if (Index < FFields.size() && FFields.at(Index) == *value)
         return false;
     loadFieldsHTMLLinks();
-    return setValue(Index, value, PlainTextToItemTagText(value));
+    if (!PlainTextNeedsTagMarkup(*value))
+        return setValue(Index, *value, *value);
+    return setValue(Index, *value, PlainTextToItemTagText(*value));
 }
 
 bool TContact::SetFieldHTML(int Index, const QString &Value)

@@ -144,6 +144,9 @@ protected:
     int positionOf(qint32 idField, bool EnableForValue, const QString &Value);
     void bindStore(TIBSQL &Query);
     void updateSubject(qint32 idField, const QString &Plain);
+    // The value GetField shows for the field of that id (not a pseudo field): the stored text
+    // itself where it shows as stored, else GetField's text kept in Converted.
+    const QString &shownValue(qint32 idField, QString &Converted) const;
 
     qint32 FidAccount = 1;
     bool FHasPicture = false;

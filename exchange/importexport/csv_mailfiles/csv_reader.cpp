@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace {
 
@@ -61,26 +63,6 @@ int countUnquoted(const QString &Line, QChar Ch, bool &Quoted)
             ++count;
     }
     return count;
-}
-
-// True when Ch occurs equally often (and at least once) in every record; Count is that number.
-// A record goes on over the next line while a quote is open.
-bool steadyPerRecord(const QStringList &Lines, QChar Ch, int &Count)
-{
-    Count = -1;
-    int current = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        current += countUnquoted(Lines[i], Ch, quoted);
-        if (quoted && i + 1 < Lines.size())
-            continue;
-        if (Count < 0)
-            Count = current;
-        if (current != Count || Count == 0)
-            return false;
-        current = 0;
-    }
-    return Count > 0;
 }
 
 } // namespace
@@ -201,15 +183,57 @@ int CountUnquoted(const QString &Line, QChar Ch)
 
 QChar DetectDelimiter(const QStringList &Lines, QChar ListSeparator)
 {
-    QChar result = ListSeparator;
-    int best = 0;
-    for (char16_t candidate : DelimiterCandidates) {
-        int count = 0;
-        if (steadyPerRecord(Lines, candidate, count) && count > best) {
-            best = count;
-            result = candidate;
+    // All candidates are counted in one walk over the text: more than one of them often goes on to
+    // the end of the file (the comma and the dash of phone numbers), and the winner always does.
+    constexpr int Candidates = int(std::size(DelimiterCandidates));
+    constexpr qint8 Quote = Candidates;
+    std::array<qint8, 128> slot;
+    slot.fill(-1);
+    for (int k = 0; k < Candidates; ++k)
+        slot[DelimiterCandidates[k]] = qint8(k);
+    slot[u'"'] = Quote;
+    // Per candidate: the count every record so far had (-1 before the first record), the count
+    // of the record being read, and whether every record had the same count above 0.
+    std::array<int, Candidates> steady;
+    steady.fill(-1);
+    std::array<int, Candidates> current{};
+    std::array<bool, Candidates> alive;
+    alive.fill(true);
+    int living = Candidates;
+    // A record goes on over the next line while a quote is open.
+    bool quoted = false;
+    for (qsizetype i = 0; i < Lines.size() && living > 0; ++i) {
+        for (const QChar c : Lines[i]) {
+            const char16_t u = c.unicode();
+            if (u >= slot.size() || slot[u] < 0)
+                continue;
+            if (slot[u] == Quote)
+                quoted = !quoted;
+            else if (!quoted)
+                ++current[size_t(slot[u])];
+        }
+        if (quoted && i + 1 < Lines.size())
+            continue;
+        for (size_t k = 0; k < size_t(Candidates); ++k) {
+            if (alive[k]) {
+                if (steady[k] < 0)
+                    steady[k] = current[k];
+                if (current[k] != steady[k] || steady[k] == 0) {
+                    alive[k] = false;
+                    --living;
+                }
+            }
+            current[k] = 0;
         }
     }
+    // The highest steady count wins; on a tie the earlier candidate stays.
+    QChar result = ListSeparator;
+    int best = 0;
+    for (size_t k = 0; k < size_t(Candidates); ++k)
+        if (alive[k] && steady[k] > best) {
+            best = steady[k];
+            result = DelimiterCandidates[k];
+        }
     return result;
 }
 

@@ -166,7 +166,8 @@ TEST_F(ContactsTest, ThePseudoFieldNumbersAreThoseThatHaveAPseudoText)
 
 TEST_F(ContactsTest, SubjectFollowsNameAndCompany)
 {
-    const QString texts[] = {QString(), QStringLiteral(" "), QStringLiteral("Ann"), QStringLiteral(" Bo ")};
+    const QString texts[] = {QString(), QStringLiteral(" "), QStringLiteral("Ann"), QStringLiteral(" Bo "),
+                             QStringLiteral("\tCy\u00a0")};
     auto list = contacts();
     for (const QString &first : texts)
         for (const QString &last : texts)
@@ -185,6 +186,25 @@ TEST_F(ContactsTest, SubjectFollowsNameAndCompany)
                         contact->SetFieldByID(id, QString());
                 }
             }
+    // One contact changed step by step: a name of the same length, and a company that the names
+    // hide until they are cleared.
+    struct Step
+    {
+        qint32 idField;
+        const char *value;
+        const char *subject;
+    };
+    const Step steps[] = {
+        {1, "Ann", "Ann"},       {2, "Lee", "Ann Lee"},  {1, "Bea", "Bea Lee"}, {2, "Kim", "Bea Kim"},
+        {21, "Acme", "Bea Kim"}, {2, "Kim ", "Bea Kim"}, {1, " ", "Kim"},       {2, "", "Acme"},
+        {1, "Bea", "Bea"},       {1, "", "Acme"},
+    };
+    TContact *contact = list->AddNew();
+    for (const Step &step : steps) {
+        contact->SetFieldByID(step.idField, QString::fromUtf8(step.value));
+        EXPECT_EQ(contact->Subject(), QString::fromUtf8(step.subject))
+            << "after field " << step.idField << " = [" << step.value << "]";
+    }
 }
 
 TEST_F(ContactsTest, AddressGroupsAreAddedRenamedAndDeletedAsOne)

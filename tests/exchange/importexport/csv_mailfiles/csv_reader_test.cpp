@@ -28,6 +28,9 @@ TEST(CSVReader, DelimiterGuess)
         {"quoted commas do not count", {"\"a,b\";c", "d;e"}, u';'},
         {"tab", {"a\tb\tc", "d\te\tf"}, u'\t'},
         {"empty file", {}, u'!'},
+        {"the higher of two steady counts wins", {"a,b-c-d", "e,f-g-h"}, u'-'},
+        {"a count that changes late drops out", {"a,b;c", "d,e;f", "g,h,i;j"}, u';'},
+        {"letters beyond ASCII are no candidates", {"\u00e9;\u2014;x", "y;\u00e9;z"}, u';'},
     };
     for (const DelimiterCase &c : cases)
         EXPECT_EQ(DetectDelimiter(c.lines, u'!'), c.expected) << c.name;
