@@ -25,7 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -165,31 +165,49 @@ TVCardPairs PairVCardContacts(const std::vector<TContactSimilarity> &NewKeys,
 {
     if (NewKeys.size() != New.size())
         throw std::invalid_argument("PairVCardContacts: one key per new contact");
-    // Each bucket lists its existing contacts in load order with a cursor past those already
-    // paired: a paired contact never becomes free again, so the first free one is at the cursor.
-    struct Bucket
-    {
-        std::vector<int> Indexes;
-        size_t Next = 0;
-    };
-    struct Hash
-    {
-        size_t operator()(const TContactSimilarity &Key) const { return Key.Hash; }
-    };
-    // The texts of a new contact are compared only when the hash they made matches.
-    std::unordered_map<TContactSimilarity, Bucket, Hash> buckets;
-    buckets.reserve(Existing.size());
+    // The existing contacts of one key form a chain in load order, and a cursor per key points at
+    // the first one not yet paired: a paired contact never becomes free again. The keys sit in an
+    // open-addressed table of chain heads, so that neither a key nor a chain allocates, and the
+    // texts are compared only where the hashes match.
     TContactSimilarityKeys similarity;
+    std::vector<TContactSimilarity> oldKeys;
+    oldKeys.reserve(Existing.size());
+    for (TContact *contact : Existing)
+        oldKeys.push_back(similarity(*contact));
+    size_t tableSize = 16;
+    while (tableSize < 2 * oldKeys.size())
+        tableSize *= 2;
+    struct Slot
+    {
+        int Head = -1;   // the key's first existing contact; -1: the slot is free
+        int Cursor = -1; // the first one not yet paired; -1: none left
+        int Tail = -1;   // the last one, where the next of the same key is chained
+    };
+    std::vector<Slot> table(tableSize);
+    std::vector<int> next(oldKeys.size(), -1);
+    // The slot of Key: the one that holds it, or the free one where it belongs.
+    const auto slotOf = [&](const TContactSimilarity &Key) -> Slot & {
+        for (size_t s = Key.Hash & (tableSize - 1);; s = (s + 1) & (tableSize - 1))
+            if (table[s].Head < 0 || oldKeys[size_t(table[s].Head)] == Key)
+                return table[s];
+    };
+    for (int i = 0; i < int(oldKeys.size()); ++i) {
+        Slot &slot = slotOf(oldKeys[size_t(i)]);
+        if (slot.Head < 0)
+            slot.Head = slot.Cursor = i;
+        else
+            next[size_t(slot.Tail)] = i;
+        slot.Tail = i;
+    }
     TContactFieldComparer vCardFields(std::vector<qint32>(std::begin(EqualFields), std::end(EqualFields)));
     TContactFieldComparer &equal = Equal ? *Equal : vCardFields;
-    for (int i = 0; i < int(Existing.size()); ++i)
-        buckets[similarity(*Existing[size_t(i)])].Indexes.push_back(i);
     TVCardPairs pairs;
     for (int n = 0; n < int(New.size()); ++n) {
-        auto it = buckets.find(NewKeys[size_t(n)]);
-        if (it == buckets.end() || it->second.Next >= it->second.Indexes.size())
+        Slot &slot = slotOf(NewKeys[size_t(n)]);
+        if (slot.Cursor < 0)
             continue;
-        const int e = it->second.Indexes[it->second.Next++];
+        const int e = slot.Cursor;
+        slot.Cursor = next[size_t(e)];
         if (equal.Equal(*New[size_t(n)], *Existing[size_t(e)]))
             pairs.Equal.emplace_back(n, e);
         else

@@ -24,6 +24,9 @@ constexpr int TagsText = 225;
 constexpr int GroupsText = 220;
 constexpr qint32 ContactNotesField = 99;
 constexpr qint32 GroupNameField = 80;
+// What a row shorter than a column reads there. Cells are read in place, not copied: a copy of
+// each would count its users up and down.
+const QString NoCell;
 
 // Copies Source's values into the fields that are empty in Target; true when any was copied.
 bool fillEmptyContactFields(TContact &Source, TContact &Target)
@@ -110,7 +113,7 @@ std::vector<TItem *> applyColumns(TList &List, const TCSVTable &Table, qint32 No
             const TQRVLItem::TFill fill(item);
             item.ReserveValues(values);
             for (const auto &[column, idField] : targets) {
-                const QString value = column < row.size() ? row[column] : QString();
+                const QString &value = column < row.size() ? row[column] : NoCell;
                 if (idField == TagsColumn)
                     item.SetTags(value);
                 else

@@ -270,46 +270,56 @@ TEST_F(VCardFiles, TheFieldComparerAgreesWithReadingEachFieldById)
 
 // Pairing against the rule written out plainly: each new contact in order takes the first
 // existing one, in load order, that is similar and not yet taken; with keys made beforehand too.
+// Few texts make long runs of contacts with one key; many texts make many keys, which share
+// places in the pairing's table.
 TEST_F(VCardFiles, PairingTakesTheFirstFreeSimilarContact)
 {
-    auto fresh = contacts();
-    auto stored = contacts();
-    QRandomGenerator random(1600);
-    const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("b")};
-    const auto fill = [&](TContactList &list, int count) {
-        std::vector<TContact *> made;
-        for (int i = 0; i < count; ++i) {
-            TContact *contact = list.AddNew();
-            for (qint32 id : {1, 2, 21, 3})
-                contact->SetFieldByID(id, texts[random.bounded(3)]);
-            made.push_back(contact);
-        }
-        return made;
+    struct Case
+    {
+        int Texts, New, Old;
     };
-    const std::vector<TContact *> newContacts = fill(*fresh, 300);
-    const std::vector<TContact *> oldContacts = fill(*stored, 120);
-    TVCardPairs expected;
-    std::vector<bool> taken(oldContacts.size());
-    for (size_t n = 0; n < newContacts.size(); ++n)
-        for (size_t e = 0; e < oldContacts.size(); ++e)
-            if (!taken[e] && ContactsAreSimilar(*newContacts[n], *oldContacts[e])) {
-                taken[e] = true;
-                (VCardContactsEqual(*newContacts[n], *oldContacts[e]) ? expected.Equal : expected.Similar)
-                    .emplace_back(int(n), int(e));
-                break;
+    for (const Case c : {Case{3, 300, 120}, Case{7, 700, 500}}) {
+        auto fresh = contacts();
+        auto stored = contacts();
+        QRandomGenerator random(1600);
+        QStringList texts{QString()};
+        for (int t = 1; t < c.Texts; ++t)
+            texts << QString(QChar(u'a' + t));
+        const auto fill = [&](TContactList &list, int count) {
+            std::vector<TContact *> made;
+            for (int i = 0; i < count; ++i) {
+                TContact *contact = list.AddNew();
+                for (qint32 id : {1, 2, 21, 3})
+                    contact->SetFieldByID(id, texts[random.bounded(c.Texts)]);
+                made.push_back(contact);
             }
-    ASSERT_GT(expected.Equal.size(), 10u);
-    ASSERT_GT(expected.Similar.size(), 10u);
-    const TVCardPairs plain = PairVCardContacts(newContacts, oldContacts);
-    EXPECT_EQ(plain.Equal, expected.Equal);
-    EXPECT_EQ(plain.Similar, expected.Similar);
-    TContactSimilarityKeys similarity;
-    std::vector<TContactSimilarity> keys;
-    for (TContact *contact : newContacts)
-        keys.push_back(similarity(*contact));
-    const TVCardPairs keyed = PairVCardContacts(keys, newContacts, oldContacts);
-    EXPECT_EQ(keyed.Equal, expected.Equal);
-    EXPECT_EQ(keyed.Similar, expected.Similar);
+            return made;
+        };
+        const std::vector<TContact *> newContacts = fill(*fresh, c.New);
+        const std::vector<TContact *> oldContacts = fill(*stored, c.Old);
+        TVCardPairs expected;
+        std::vector<bool> taken(oldContacts.size());
+        for (size_t n = 0; n < newContacts.size(); ++n)
+            for (size_t e = 0; e < oldContacts.size(); ++e)
+                if (!taken[e] && ContactsAreSimilar(*newContacts[n], *oldContacts[e])) {
+                    taken[e] = true;
+                    (VCardContactsEqual(*newContacts[n], *oldContacts[e]) ? expected.Equal : expected.Similar)
+                        .emplace_back(int(n), int(e));
+                    break;
+                }
+        ASSERT_GT(expected.Equal.size(), 10u) << c.Texts;
+        ASSERT_GT(expected.Similar.size(), 10u) << c.Texts;
+        const TVCardPairs plain = PairVCardContacts(newContacts, oldContacts);
+        EXPECT_EQ(plain.Equal, expected.Equal) << c.Texts;
+        EXPECT_EQ(plain.Similar, expected.Similar) << c.Texts;
+        TContactSimilarityKeys similarity;
+        std::vector<TContactSimilarity> keys;
+        for (TContact *contact : newContacts)
+            keys.push_back(similarity(*contact));
+        const TVCardPairs keyed = PairVCardContacts(keys, newContacts, oldContacts);
+        EXPECT_EQ(keyed.Equal, expected.Equal) << c.Texts;
+        EXPECT_EQ(keyed.Similar, expected.Similar) << c.Texts;
+    }
 }
 
 TEST_F(VCardFiles, MergingOnlyKnownValuesChangesNothing)
