@@ -9,5 +9,6 @@
 // Plain text as stored tag text with its web and mail addresses linked: "<" and ">" become entities,
 // "&" and line breaks stay as they are. TagTextToPlainText of the result is the text again.
 QString PlainTextToItemTagText(const QString &Text);
-// False when the text is its own tag text (PlainTextToItemTagText gives it back unchanged).
+// False when the text is surely its own tag text (PlainTextToItemTagText gives it back
+// unchanged); true when it may need markup.
 bool PlainTextNeedsTagMarkup(QStringView Text);

@@ -32,14 +32,23 @@ constexpr TIdRange FixedTypes[] = {
     {15, 15, ftDate},     {60, 60, ftDate},
 };
 
-// The ranges as a table by id, 0 where the row decides: the type is asked for every value set
-// or packed, and a walk over the ranges each time showed in imports.
-constexpr qint32 FixedTypeIds = 90;
+// The ranges as a table by id (type + 1, 0 where the row decides): the type is asked for every
+// value set or packed, and a walk over the ranges each time showed in imports. The table reaches
+// the last fixed id, and ranges that overlapped would make building it fail to compile.
+constexpr qint32 FixedTypeIds = [] {
+    qint32 last = 0;
+    for (const TIdRange &range : FixedTypes)
+        last = std::max(last, range.Last);
+    return last + 1;
+}();
 constexpr std::array<quint8, FixedTypeIds> FixedTypeById = [] {
     std::array<quint8, FixedTypeIds> table{};
     for (const TIdRange &range : FixedTypes)
-        for (qint32 id = range.First; id <= range.Last; ++id)
+        for (qint32 id = range.First; id <= range.Last; ++id) {
+            if (table[size_t(id)] != 0)
+                throw "overlapping fixed-type ranges";
             table[size_t(id)] = quint8(range.Type + 1);
+        }
     return table;
 }();
 

@@ -25,6 +25,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -295,18 +296,26 @@ bool TContact::SetField(int Index, const QString &Value)
     if (NetworkReadOnly() || Index < 0 || Index >= fields.EnabledCount())
         return false;
     const TContactField *field = fields.Get(Index);
-    // The value is copied only where it changes form: every copy of a shared text counts its
-    // users up and down, and an import sets many values.
+    // The value is copied only where it changes form (every copy of a shared text counts its
+    // users up and down, and an import sets many values), or where it is one of this contact's
+    // own values, which would move when the lists grow.
+    const auto inside = [&Value](const QStringList &List) {
+        return !std::less<>()(&Value, List.constData()) &&
+               std::less<>()(&Value, List.constData() + List.size());
+    };
+    const bool own = inside(FFields) || inside(FFieldsHTML);
+    const QString ownCopy = own ? Value : QString();
+    const QString &given = own ? ownCopy : Value;
     QString converted;
-    const QString *value = &Value;
-    if (field->FieldType() == ftDate && TextToContactDate(Value) == 0) {
+    const QString *value = &given;
+    if (field->FieldType() == ftDate && TextToContactDate(given) == 0) {
         value = &converted; // no date: empty
-    } else if (field->StoredType() == ftYesNo && !Value.isEmpty()) {
-        converted = Value == field->Values().value(0) ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (field->StoredType() == ftYesNo && !given.isEmpty()) {
+        converted = given == field->Values().value(0) ? QStringLiteral("1") : QStringLiteral("0");
         value = &converted;
     } else if (field->StoredType() == ftCheckList) {
         QStringList parts, known;
-        SplitCommaList(parts, Value);
+        SplitCommaList(parts, given);
         for (const QString &part : parts)
             if (field->Values().contains(part))
                 known << part;

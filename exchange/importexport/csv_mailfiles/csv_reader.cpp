@@ -187,11 +187,19 @@ QChar DetectDelimiter(const QStringList &Lines, QChar ListSeparator)
     // the end of the file (the comma and the dash of phone numbers), and the winner always does.
     constexpr int Candidates = int(std::size(DelimiterCandidates));
     constexpr qint8 Quote = Candidates;
-    std::array<qint8, 128> slot;
-    slot.fill(-1);
-    for (int k = 0; k < Candidates; ++k)
-        slot[DelimiterCandidates[k]] = qint8(k);
-    slot[u'"'] = Quote;
+    // Each ASCII character's candidate, Quote for the double quote, -1 for the others. A candidate
+    // beyond ASCII, twice in the list or a quote would make building it fail to compile.
+    constexpr std::array<qint8, 128> slot = [] {
+        std::array<qint8, 128> table{};
+        table.fill(-1);
+        table[u'"'] = Quote;
+        for (int k = 0; k < Candidates; ++k) {
+            if (table.at(DelimiterCandidates[k]) != -1)
+                throw "a delimiter candidate twice, or the quote";
+            table[DelimiterCandidates[k]] = qint8(k);
+        }
+        return table;
+    }();
     // Per candidate: the count every record so far had (-1 before the first record), the count
     // of the record being read, and whether every record had the same count above 0.
     std::array<int, Candidates> steady;

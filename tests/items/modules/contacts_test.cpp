@@ -70,6 +70,21 @@ TEST_F(ContactsTest, StandardFieldsHaveFixedTypesAndLanguageNames)
         EXPECT_EQ(field->FieldType(), c.type);
         EXPECT_EQ(field->Name(), QString::fromUtf8(c.name));
     }
+    // The ends of the fixed ranges, whatever a row says; past the last one the row decides.
+    const std::pair<qint32, TFieldType> ends[] = {{3, ftPhone},     {4, ftPhone},    {5, ftInternet},
+                                                  {84, ftInternet}, {85, ftAddress}, {89, ftAddress}};
+    for (const auto &[id, type] : ends) {
+        if (!fields.FindField(id))
+            fields.TBaseFieldList::AddField(QStringLiteral("Field %1").arg(id), id);
+        TContactField *field = fields.FindField(id);
+        ASSERT_NE(field, nullptr) << id;
+        field->SetFieldType(ftComboBox);
+        ASSERT_EQ(field->StoredType(), ftComboBox) << id;
+        EXPECT_EQ(field->FieldType(), type) << id;
+    }
+    const int chosen = fields.AddField(QStringLiteral("Chosen"), ftComboBox);
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(fields.Get(chosen)->FieldType(), ftComboBox);
     EXPECT_EQ(fields.FindField(6)->StoredType(), ftText);
     EXPECT_EQ(fields.FindField(28)->AddressName(), "Business address");
     EXPECT_EQ(fields.FindField(30)->idParent(), 27);
@@ -205,6 +220,21 @@ TEST_F(ContactsTest, SubjectFollowsNameAndCompany)
         EXPECT_EQ(contact->Subject(), QString::fromUtf8(step.subject))
             << "after field " << step.idField << " = [" << step.value << "]";
     }
+}
+
+// A value handed over from the contact's own list stays right when the lists grow to take it.
+TEST_F(ContactsTest, AValueOfTheContactsOwnListCanBeSetFurtherOn)
+{
+    auto list = contacts();
+    TContact *contact = list->AddNew();
+    contact->SetFieldByID(1, QStringLiteral("Ann"));
+    const int first = list->Fields().IndexOfField(1, false);
+    const int notes = list->Fields().IndexOfField(99, false);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(notes, contact->FieldsRaw().size()); // the lists must grow
+    EXPECT_TRUE(contact->SetField(notes, contact->FieldsRaw().at(first)));
+    EXPECT_EQ(contact->GetField(notes), QStringLiteral("Ann"));
+    EXPECT_EQ(contact->GetFieldHTML(notes), QStringLiteral("Ann"));
 }
 
 TEST_F(ContactsTest, AddressGroupsAreAddedRenamedAndDeletedAsOne)

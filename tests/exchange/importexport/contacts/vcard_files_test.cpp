@@ -322,6 +322,27 @@ TEST_F(VCardFiles, PairingTakesTheFirstFreeSimilarContact)
     }
 }
 
+// A key that shares its hash with a stored contact's but not its texts finds no pair; one with the
+// same texts does.
+TEST_F(VCardFiles, PairingComparesTheTextsBehindAnEqualHash)
+{
+    auto fresh = contacts();
+    auto stored = contacts();
+    TContact *old = stored->AddNew();
+    old->SetFieldByID(1, QStringLiteral("Ann"));
+    TContact *other = fresh->AddNew();
+    other->SetFieldByID(1, QStringLiteral("Bea"));
+    TContact *same = fresh->AddNew();
+    same->SetFieldByID(1, QStringLiteral("Ann"));
+    TContactSimilarityKeys similarity;
+    const TContactSimilarity oldKey = similarity(*old);
+    TContactSimilarity otherKey = similarity(*other);
+    otherKey.Hash = oldKey.Hash;
+    const TVCardPairs pairs = PairVCardContacts({otherKey, similarity(*same)}, {other, same}, {old});
+    EXPECT_EQ(pairs.Equal, (std::vector<std::pair<int, int>>{{1, 0}}));
+    EXPECT_TRUE(pairs.Similar.empty());
+}
+
 TEST_F(VCardFiles, MergingOnlyKnownValuesChangesNothing)
 {
     TContact *ann = stored(QStringLiteral("Ann"), QStringLiteral("Lee"));

@@ -31,6 +31,7 @@ TEST(CSVReader, DelimiterGuess)
         {"the higher of two steady counts wins", {"a,b-c-d", "e,f-g-h"}, u'-'},
         {"a count that changes late drops out", {"a,b;c", "d,e;f", "g,h,i;j"}, u';'},
         {"letters beyond ASCII are no candidates", {"\u00e9;\u2014;x", "y;\u00e9;z"}, u';'},
+        {"a letter whose low byte is a comma's is none", {"a\u012Cb;c", "d\u012Ce;f"}, u';'},
     };
     for (const DelimiterCase &c : cases)
         EXPECT_EQ(DetectDelimiter(c.lines, u'!'), c.expected) << c.name;
