@@ -219,7 +219,7 @@ void TContact::updateSubject(qint32 idField, const QString &Plain)
     } else {
         if (idField != FirstNameField && idField != LastNameField && idField != CompanyField)
             return;
-        // Trimmed "first last", or the company when that is empty. It is worked out in pieces of
+        // Trimmed "first last", or the company when that is empty. It is worked out as views into
         // the two names and built only when the subject does not hold it yet: an import sets the
         // names and the company one after the other, and the company seldom changes it.
         QString firstShown, lastShown;
