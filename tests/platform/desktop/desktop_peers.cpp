@@ -39,10 +39,12 @@ void stop(QProcess &process)
 TXvfb::TXvfb()
 {
     // Xvfb picks a free display number itself and writes it to the descriptor given (stdout).
+    // Without -noreset it resets whenever its last client leaves, dropping a client that connects
+    // meanwhile: a short-lived probe (xclip -o) ending just as a peer connects lost that peer.
     m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("640x480x24")});
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("640x480x24")});
     if (!m_server.waitForStarted(10000))
         return;
     const QByteArray number = firstLine(m_server, 30000);

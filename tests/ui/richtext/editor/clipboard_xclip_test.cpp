@@ -148,14 +148,26 @@ public:
             return;
         file.close();
         m_process.setProcessEnvironment(displayEnv(Display));
-        m_process.start(QStringLiteral("xclip"),
-                        {"-quiet", "-selection", "clipboard", "-i", "-t", Type, file.fileName()});
+        const QStringList arguments{"-quiet", "-selection", "clipboard", "-i", "-t", Type, file.fileName()};
+        m_process.start(QStringLiteral("xclip"), arguments);
         m_process.waitForStarted(WaitMs);
         // xclip takes the clipboard once it has read everything: wait until it offers the type.
+        // An xclip that ended before (its display connection lost) is started again; what it
+        // said is kept for the failure message.
         m_owning = QTest::qWaitFor(
-            [&] { return xclipOut(Display, QStringLiteral("TARGETS"), 2000).contains(Type.toUtf8()); }, WaitMs);
+            [&] {
+                if (m_process.state() == QProcess::NotRunning) {
+                    m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+                    m_process.start(QStringLiteral("xclip"), arguments);
+                    m_process.waitForStarted(WaitMs);
+                }
+                return xclipOut(Display, QStringLiteral("TARGETS"), 2000).contains(Type.toUtf8());
+            },
+            WaitMs);
     }
     bool Owning() const { return m_owning; }
+    // What the xclip runs that ended said on their error output.
+    QString Errors() const { return m_errors; }
     ~XclipIn()
     {
         m_process.terminate();
@@ -169,6 +181,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     bool m_owning = false;
+    QString m_errors;
 };
 
 class ClipboardAcrossPrograms : public ::testing::Test
@@ -289,7 +302,7 @@ TEST_F(ClipboardAcrossPrograms, AnotherProgramsHTMLAndRTFArePasted)
     for (const auto &k : cases) {
         SCOPED_TRACE(k.Type);
         XclipIn other(x.display(), QLatin1String(k.Type), k.Bytes);
-        ASSERT_TRUE(other.Owning());
+        ASSERT_TRUE(other.Owning()) << other.Errors().toStdString();
         OurSide ours(QLatin1String(k.Role), x.display());
         EXPECT_EQ(ours.waitFor(QStringLiteral("route")), QString::number(k.Route));
         EXPECT_EQ(ours.waitFor(QStringLiteral("text")), k.Text);
@@ -306,7 +319,7 @@ TEST_F(ClipboardAcrossPrograms, ItemLinkRecordsTravelBothWays)
         EXPECT_EQ(xclipOut(x.display(), LinkClipboardFormat), LinkRecord);
     }
     XclipIn other(x.display(), LinkClipboardFormat, LinkRecord);
-    ASSERT_TRUE(other.Owning());
+    ASSERT_TRUE(other.Owning()) << other.Errors().toStdString();
     OurSide ours(QStringLiteral("PasteLink"), x.display());
     EXPECT_EQ(ours.waitFor(QStringLiteral("route")), QString::number(prItemLinks));
     EXPECT_EQ(ours.waitFor(QStringLiteral("bytes")), QString::fromLatin1(LinkRecord.toHex()));
