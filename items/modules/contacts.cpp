@@ -152,6 +152,17 @@ void TContact::SetidAccount(qint32 Value)
     Touch();
 }
 
+namespace {
+// Whether GetField shows the stored text as it is; yes/no, check box, combo box and check-list
+// values are turned into their texts.
+bool shownAsStored(const TContactField &Field)
+{
+    const TFieldType stored = Field.StoredType();
+    return stored != ftYesNo && stored != ftComboBox && stored != ftCheckList &&
+           Field.FieldType() != ftCheckBox;
+}
+} // namespace
+
 QString TContact::GetField(int Index) const
 {
     const TContactFieldList &fields = Fields();
@@ -162,7 +173,7 @@ QString TContact::GetField(int Index) const
         return QString();
     }
     const QString &value = FFields.at(Index);
-    if (!field)
+    if (!field || shownAsStored(*field))
         return value;
     if (field->StoredType() == ftYesNo)
         return field->Values().value(value == u"1" ? 0 : 1);
@@ -262,13 +273,8 @@ const QString &TContact::shownValue(qint32 idField, QString &Converted) const
 {
     const TContactFieldList &fields = Fields();
     const int index = fields.IndexOfField(idField, false);
-    if (index >= 0 && index < FFields.size() && index < fields.Count()) {
-        const TContactField *field = fields.Get(index);
-        const TFieldType stored = field->StoredType();
-        if (stored != ftYesNo && stored != ftComboBox && stored != ftCheckList &&
-            field->FieldType() != ftCheckBox)
-            return FFields.at(index);
-    }
+    if (index >= 0 && index < FFields.size() && index < fields.Count() && shownAsStored(*fields.Get(index)))
+        return FFields.at(index);
     Converted = GetField(index);
     return Converted;
 }
@@ -303,19 +309,21 @@ bool TContact::SetField(int Index, const QString &Value)
         return !std::less<>()(&Value, List.constData()) &&
                std::less<>()(&Value, List.constData() + List.size());
     };
-    const bool own = inside(FFields) || inside(FFieldsHTML);
-    const QString ownCopy = own ? Value : QString();
-    const QString &given = own ? ownCopy : Value;
     QString converted;
-    const QString *value = &given;
-    if (field->FieldType() == ftDate && TextToContactDate(given) == 0) {
-        value = &converted; // no date: empty
-    } else if (field->StoredType() == ftYesNo && !given.isEmpty()) {
-        converted = given == field->Values().value(0) ? QStringLiteral("1") : QStringLiteral("0");
+    const QString *value = &Value;
+    if (inside(FFields) || inside(FFieldsHTML)) {
+        converted = Value;
+        value = &converted;
+    }
+    if (field->FieldType() == ftDate && TextToContactDate(*value) == 0) {
+        converted.clear(); // no date: empty
+        value = &converted;
+    } else if (field->StoredType() == ftYesNo && !value->isEmpty()) {
+        converted = *value == field->Values().value(0) ? QStringLiteral("1") : QStringLiteral("0");
         value = &converted;
     } else if (field->StoredType() == ftCheckList) {
         QStringList parts, known;
-        SplitCommaList(parts, given);
+        SplitCommaList(parts, *value);
         for (const QString &part : parts)
             if (field->Values().contains(part))
                 known << part;

@@ -52,19 +52,6 @@ QString dequoted(QStringView Field)
     return value;
 }
 
-// Occurrences of Ch outside double quotes; Quoted carries an open quote from line to line.
-int countUnquoted(const QString &Line, QChar Ch, bool &Quoted)
-{
-    int count = 0;
-    for (QChar c : Line) {
-        if (c == u'"')
-            Quoted = !Quoted;
-        else if (c == Ch && !Quoted)
-            ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 QString TCSVTable::GetCell(int Row, int Column) const
@@ -177,8 +164,15 @@ QStringList ReadCSVLines(const QString &FileName)
 
 int CountUnquoted(const QString &Line, QChar Ch)
 {
+    int count = 0;
     bool quoted = false;
-    return countUnquoted(Line, Ch, quoted);
+    for (QChar c : Line) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == Ch && !quoted)
+            ++count;
+    }
+    return count;
 }
 
 QChar DetectDelimiter(const QStringList &Lines, QChar ListSeparator)
