@@ -30,7 +30,7 @@ bool IsUtf8Continuation(char c)
 
 QByteArray PackedValueBytes(const QString &Value)
 {
-    QString text = Value.left(MaxPackedValueLength);
+    QStringView text = QStringView(Value).left(MaxPackedValueLength);
     if (!text.isEmpty() && text.back().isHighSurrogate())
         text.chop(1);
     QByteArray bytes = text.toUtf8();

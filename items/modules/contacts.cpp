@@ -207,7 +207,7 @@ QString TContact::GetFieldHTML(int Index)
     const TContactFieldList &fields = Fields();
     if (Index >= 0 && Index < fields.EnabledCount() && fields.Get(Index)->StoredType() == ftText) {
         loadFieldsHTMLLinks();
-        return FFieldsHTML.value(Index);
+        return htmlValues().value(Index);
     }
     return GetField(Index);
 }
@@ -282,15 +282,17 @@ const QString &TContact::shownValue(qint32 idField, QString &Converted) const
 bool TContact::setValue(int Index, const QString &Plain, const QString &HTML)
 {
     // One step, not one value at a time: within the room an import reserves, nothing moves.
+    const bool follows = htmlFollows(Plain, HTML);
+    if (!follows && ownHTMLValues().size() <= Index)
+        FFieldsHTML.resize(Index + 1);
     if (FFields.size() <= Index)
         FFields.resize(Index + 1);
-    if (FFieldsHTML.size() <= Index)
-        FFieldsHTML.resize(Index + 1);
-    if (FFields.at(Index) == Plain && FFieldsHTML.at(Index) == HTML)
+    if (FFields.at(Index) == Plain && (follows || FFieldsHTML.at(Index) == HTML))
         return false;
     DoBeforeChange();
     FFields[Index] = Plain;
-    FFieldsHTML[Index] = HTML;
+    if (!follows)
+        FFieldsHTML[Index] = HTML;
     Touch();
     updateSubject(Fields().Get(Index)->idField(), Plain);
     return true;
@@ -357,7 +359,7 @@ bool TContact::SetFieldHTML(int Index, const QString &Value)
     if (field->idField() != ContactNotesFieldID)
         html = ReplaceControlChars(html);
     loadFieldsHTMLLinks();
-    if (Index < FFieldsHTML.size() && FFieldsHTML.at(Index) == html)
+    if (Index < htmlValues().size() && htmlValues().at(Index) == html)
         return false;
     return setValue(Index, TagTextToPlainText(html), html);
 }
@@ -563,6 +565,7 @@ void TContact::Assign(TContact &Contact, bool FullCopy)
     FidAccount = Contact.FidAccount;
     FFields.clear();
     FFieldsHTML.clear();
+    FHTMLFollowsPlain = false;
     FFieldsHTMLLinksLoaded = true;
     TContactFieldList &mine = Fields();
     TContactFieldList &theirs = Contact.Fields();

@@ -268,11 +268,12 @@ void TFieldItem::loadFieldsHTMLLinks()
     if (FFieldsHTMLLinksLoaded)
         return;
     FFieldsHTMLLinksLoaded = true;
-    if (!FFieldsHTML.join(QString()).contains(QLatin1String("<a href="), Qt::CaseInsensitive))
+    if (!htmlValues().join(QString()).contains(QLatin1String("<a href="), Qt::CaseInsensitive))
         return;
-    for (int i = 0; i < FFieldsHTML.size(); ++i)
+    QStringList &html = ownHTMLValues();
+    for (int i = 0; i < html.size(); ++i)
         if (valueHoldsMarkup(i))
-            FFieldsHTML[i] = LinkIDsToURLs(FFieldsHTML[i]);
+            html[i] = LinkIDsToURLs(html[i]);
 }
 
 void TFieldItem::loadRowColumns(TIBSQL &Query, const std::vector<TPackedFieldSlot> &Slots,
@@ -283,6 +284,7 @@ void TFieldItem::loadRowColumns(TIBSQL &Query, const std::vector<TPackedFieldSlo
     LoadSubject(Query.Fields(3).AsUTF8String(), QString());
     FFields.clear();
     FFieldsHTML.clear();
+    FHTMLFollowsPlain = false;
     UnpackItemFields(Slots, EnabledCount, Query.Fields(4).AsRawByteString(),
                      Query.Fields(8).AsRawByteString(), FFields, FFieldsHTML,
                      ItemFieldCodec(*this, DatesAsDayNumbers));
@@ -304,7 +306,7 @@ void TFieldItem::bindRowColumns(TIBSQL &Query, const std::vector<TPackedFieldSlo
     loadFieldsHTMLLinks();
     Links().Clear();
     const TFieldsDataColumns columns = SplitPackedFields(
-        PackItemFields(Slots, EnabledCount, FFields, FFieldsHTML, ItemFieldCodec(*this, DatesAsDayNumbers)),
+        PackItemFields(Slots, EnabledCount, FFields, htmlValues(), ItemFieldCodec(*this, DatesAsDayNumbers)),
         Width);
     auto &params = Query.Params();
     params[0].SetAsDateTime(FCreated);
@@ -321,7 +323,7 @@ void TFieldItem::storeValuesToStream(QIODevice &Stream)
 {
     loadFieldsHTMLLinks();
     WriteStreamString(Stream, FFields.join(QLatin1String("\r\n")));
-    WriteStreamString(Stream, DelimitedFieldText(FFieldsHTML));
+    WriteStreamString(Stream, DelimitedFieldText(htmlValues()));
 }
 
 void TFieldItem::loadValuesFromStream(QIODevice &Stream)
@@ -330,6 +332,7 @@ void TFieldItem::loadValuesFromStream(QIODevice &Stream)
     const QString html = ReadStreamString(Stream);
     FFields = plain.isEmpty() ? QStringList() : plain.split(QLatin1String("\r\n"));
     FFieldsHTML = SplitDelimitedFieldText(html);
+    FHTMLFollowsPlain = false;
     FFieldsHTMLLinksLoaded = true;
 }
 

@@ -99,12 +99,17 @@ public:
     using TQRVLItem::TQRVLItem;
 
     const QStringList &FieldsRaw() const { return FFields; }
-    // Room for Count values in both value lists, so that values set one after the other do not
-    // grow them step by step (an import fills many new items). Changes no value.
+    // Room for Count values, so that values set one after the other do not grow the lists step by
+    // step (an import fills many new items). Changes no value. A new item's tag-text values
+    // follow its plain values from here until one of them needs markup: most imported values
+    // need none, and a second list for each item would be as much memory again.
     void ReserveValues(qsizetype Count)
     {
+        if (FFields.isEmpty() && FFieldsHTML.isEmpty())
+            FHTMLFollowsPlain = true;
         FFields.reserve(Count);
-        FFieldsHTML.reserve(Count);
+        if (!FHTMLFollowsPlain)
+            FFieldsHTML.reserve(Count);
     }
     // The names of the groups that hold the item, joined by ", "; the list reads them for all its
     // items on the first call after a load.
@@ -133,8 +138,28 @@ protected:
     void storeValuesToStream(QIODevice &Stream);
     void loadValuesFromStream(QIODevice &Stream);
 
+    // The tag-text values to read: the plain values while they stand for them.
+    const QStringList &htmlValues() const { return FHTMLFollowsPlain ? FFields : FFieldsHTML; }
+    // The tag-text values to change: a list of their own from here on (sharing the plain list's
+    // memory until either changes).
+    QStringList &ownHTMLValues()
+    {
+        if (FHTMLFollowsPlain) {
+            FFieldsHTML = FFields;
+            FHTMLFollowsPlain = false;
+        }
+        return FFieldsHTML;
+    }
+    // Whether a value whose tag text is HTML goes into the plain list alone.
+    bool htmlFollows(const QString &Plain, const QString &HTML) const
+    {
+        return FHTMLFollowsPlain && (&Plain == &HTML || Plain == HTML);
+    }
+
     QStringList FFields;
+    // Not kept while FHTMLFollowsPlain: the tag-text values are then the plain ones.
     QStringList FFieldsHTML;
+    bool FHTMLFollowsPlain = false;
     bool FFieldsHTMLLinksLoaded = false;
     QString FGroupNames;
 };

@@ -143,7 +143,7 @@ QString TPassEntry::GetFieldByID(qint32 idField)
 QString TPassEntry::GetFieldHTML(int Index)
 {
     loadFieldsHTMLLinks();
-    return FFieldsHTML.value(Index);
+    return htmlValues().value(Index);
 }
 
 QString TPassEntry::GetFieldByIDHTML(qint32 idField)
@@ -158,12 +158,15 @@ QString TPassEntry::GetFieldByIDHTML(qint32 idField)
 void TPassEntry::setAt(int Index, const QString &Plain, const QString &HTML)
 {
     DoBeforeChange();
+    if (!htmlFollows(Plain, HTML)) {
+        QStringList &html = ownHTMLValues();
+        while (html.size() <= Index)
+            html.append(QString());
+        html[Index] = HTML;
+    }
     while (FFields.size() <= Index)
         FFields.append(QString());
-    while (FFieldsHTML.size() <= Index)
-        FFieldsHTML.append(QString());
     FFields[Index] = Plain;
-    FFieldsHTML[Index] = HTML;
     Touch();
     if (Fields().Get(Index)->idField() == PassTitleFieldID)
         FSubject = Plain;
@@ -182,7 +185,7 @@ void TPassEntry::SetFieldHTML(int Index, const QString &Value)
     if (NetworkReadOnly() || Index < 0 || Index >= Fields().EnabledCount())
         return;
     loadFieldsHTMLLinks();
-    if (FFieldsHTML.value(Index) == Value)
+    if (htmlValues().value(Index) == Value)
         return;
     setAt(Index, TagTextToPlainText(Value), Value);
 }
@@ -271,6 +274,7 @@ void TPassEntry::Assign(TQRVLItem &Item, bool FullCopy)
         return;
     FFields.clear();
     FFieldsHTML.clear();
+    FHTMLFollowsPlain = false;
     FFieldsHTMLLinksLoaded = true;
     TPassEntryFieldList &mine = Fields();
     TPassEntryFieldList &theirs = source->Fields();
@@ -292,7 +296,7 @@ void TPassEntry::Assign(TQRVLItem &Item, bool FullCopy)
         // A masked value is copied as typed; markup would change it.
         if (definition->Masked() || mine.Get(index)->Masked())
             setAt(index, source->GetField(i), PlainTextToItemTagText(source->GetField(i)));
-        else if (FFieldsHTML.value(index) != html)
+        else if (htmlValues().value(index) != html)
             setAt(index, TagTextToPlainText(html), html);
     }
     FGroupNames = source->FGroupNames;

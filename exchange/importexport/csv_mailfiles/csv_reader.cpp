@@ -32,25 +32,56 @@ bool endsInsideSequence(const QByteArray &Tail)
     return false;
 }
 
-// Outer quotes removed and doubled quotes made single; a field without its closing quote stays.
-QString dequoted(QStringView Field)
+// A cell of a row that lives in the row's own memory (the line it was split from): a file of
+// 100,000 rows has over a million cells, and a string of its own for each would be an allocation
+// of fresh memory. Qt's shared string data allows a string to begin and end anywhere within its
+// block, and each cell counts as one more user of the block, so copy-on-write keeps every cell
+// and the line apart once any of them changes. The character after the cell becomes the null
+// that every string ends with; the splitter has read past it by then.
+class TLineCells
 {
-    if (Field.size() < 2 || !Field.endsWith(u'"'))
-        return Field.toString();
-    const QStringView inner = Field.mid(1, Field.size() - 2);
-    if (!inner.contains(u'"'))
-        return inner.toString();
-    // Runs up to and with each quote go over whole; the quote that doubles one is skipped.
-    QString value;
-    value.reserve(inner.size());
-    qsizetype start = 0;
-    for (qsizetype q = inner.indexOf(u'"'); q >= 0; q = inner.indexOf(u'"', start)) {
-        value += inner.mid(start, q + 1 - start);
-        start = q + 1 < inner.size() && inner[q + 1] == u'"' ? q + 2 : q + 1;
+public:
+    // Takes the line for its own: shared with the caller's list it is copied first, since the
+    // terminating nulls are written into it.
+    explicit TLineCells(QString &Line) : m_line(Line) { own(); }
+
+    // After the line has grown (a quoted value that goes on over the next line) it is a block of
+    // its own again: cells made before keep the old one.
+    void own()
+    {
+        m_line.detach();
+        m_data = m_line.data_ptr().data();
     }
-    value += inner.mid(start);
-    return value;
-}
+
+    QString Cell(qsizetype From, qsizetype Size)
+    {
+        if (Size <= 0)
+            return QString();
+        QTypedArrayData<char16_t> *block = m_line.data_ptr().d_ptr();
+        if (!block)
+            return m_line.mid(From, Size);
+        m_data[From + Size] = u'\0';
+        block->ref();
+        return QString(QString::DataPointer(block, m_data + From, Size));
+    }
+
+    // The field from its opening quote to its closing quote, outer quotes removed and doubled
+    // quotes made single, written over the field itself (the text only shrinks).
+    QString Dequoted(qsizetype Open, qsizetype Close)
+    {
+        qsizetype to = Open;
+        for (qsizetype from = Open + 1; from < Close; ++from) {
+            m_data[to++] = m_data[from];
+            if (m_data[from] == u'"' && from + 1 < Close && m_data[from + 1] == u'"')
+                ++from; // the second quote of a pair
+        }
+        return Cell(Open, to - Open);
+    }
+
+private:
+    QString &m_line;
+    char16_t *m_data = nullptr;
+};
 
 } // namespace
 
@@ -60,14 +91,17 @@ QString TCSVTable::GetCell(int Row, int Column) const
     return Column < row.size() ? row[Column] : QString();
 }
 
-void TCSVTable::SetCell(int Row, int Column, const QString &Value)
+void TCSVTable::SetCell(int Row, int Column, QString Value)
 {
     if (Value.isEmpty())
         return;
     QStringList &row = Rows[size_t(Row)];
-    while (row.size() <= Column)
-        row.append(QString());
-    row[Column] = Value;
+    if (Column < row.size()) {
+        row[Column] = std::move(Value);
+        return;
+    }
+    row.resize(Column);
+    row.append(std::move(Value));
 }
 
 namespace {
@@ -264,7 +298,8 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
         // Room for as many cells as the rows before had columns, so a row is not moved while it fills.
         table.Rows.emplace_back().reserve(table.ColumnCount());
         const int r = int(table.Rows.size()) - 1;
-        QString line = Lines[i];
+        QString &line = Lines[i];
+        TLineCells cells(line);
         // The first line not yet taken into a row: a quoted value that goes on takes lines from
         // here, and the outer loop resumes after them, so no line is ever moved.
         qsizetype following = i + 1;
@@ -273,11 +308,11 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
         while (p < line.size()) {
             if (c >= table.ColumnCount())
                 table.Captions.append(QString());
-            if (line[p] != u'"') {
+            if (line.at(p) != u'"') {
                 qsizetype d = line.indexOf(Delimiter, p);
                 if (d < 0)
                     d = line.size();
-                table.SetCell(r, c, line.mid(p, d - p));
+                table.SetCell(r, c, cells.Cell(p, d - p));
                 p = d + 1;
                 ++c;
                 continue;
@@ -291,6 +326,7 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
                     if (following < Lines.size()) {
                         q = line.size();
                         line += QStringLiteral("\r\n") + Lines[following++];
+                        cells.own();
                         continue;
                     }
                     next = line.size();
@@ -302,12 +338,12 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
                     next = line.size();
                     break;
                 }
-                if (line[k + 1] == u'"') {
+                if (line.at(k + 1) == u'"') {
                     q = k + 2;
                     continue;
                 }
                 end = k;
-                if (line[k + 1] == Delimiter) {
+                if (line.at(k + 1) == Delimiter) {
                     next = k + 2;
                 } else {
                     // Text between a closing quote and the next delimiter is dropped.
@@ -316,7 +352,8 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
                 }
                 break;
             }
-            table.SetCell(r, c, end < 0 ? line.mid(p) : dequoted(QStringView(line).mid(p, end - p + 1)));
+            // A field without its closing quote stays as it is, its opening quote too.
+            table.SetCell(r, c, end < 0 ? cells.Cell(p, line.size() - p) : cells.Dequoted(p, end));
             p = next;
             ++c;
         }

@@ -18,7 +18,7 @@ struct TCSVTable
 
     int ColumnCount() const { return int(Captions.size()); }
     QString GetCell(int Row, int Column) const;
-    void SetCell(int Row, int Column, const QString &Value);
+    void SetCell(int Row, int Column, QString Value);
 };
 
 // The file's lines; EImportFileTooLarge above the import size limit. A UTF-16 mark decides UTF-16;

@@ -237,6 +237,78 @@ TEST_F(ContactsTest, AValueOfTheContactsOwnListCanBeSetFurtherOn)
     EXPECT_EQ(contact->GetFieldHTML(notes), QStringLiteral("Ann"));
 }
 
+// A new contact given room for its values (as an import gives it) keeps its tag-text values in
+// the plain list until one needs markup. Each sequence is played on such a contact and on one
+// filled without room: both must read, store and stream alike after every step.
+TEST_F(ContactsTest, ContactsGivenRoomForTheirValuesReadAndStoreAsOthers)
+{
+    struct Step
+    {
+        qint32 idField;
+        QString value;
+        bool html = false; // set as tag text
+    };
+    const std::vector<Step> sequences[] = {
+        {{1, "Ann"}, {2, "Lee"}, {21, "Smith & Sons"}, {99, "line one\r\nline two"}},
+        {{1, "Ann"}, {21, "a<b"}, {2, "Lee"}, {21, "Smith"}},
+        {{99, "<b>bold</b> note", true}, {1, "Ann"}, {2, "x > y"}},
+        {{1, "Ann"}, {1, ""}, {2, "Lee"}, {1, "Bo"}, {2, ""}},
+        {{21, "www.example.org"}, {1, "Ann"}, {5, "ann@example.org"}},
+        {{1, "Ann"}, {21, "Co &lt;Ltd&gt; & <i>x</i>", true}, {21, "plain again"}},
+    };
+    const qint32 shown[] = {1, 2, 5, 21, 99};
+    int number = 0;
+    for (const std::vector<Step> &sequence : sequences) {
+        SCOPED_TRACE(number++);
+        auto list = contacts();
+        TContact *without = list->AddNew();
+        TContact *with = list->AddNew();
+        with->ReserveValues(list->Fields().Count());
+        const auto same = [&](TContact &A, TContact &B) {
+            for (qint32 id : shown) {
+                EXPECT_EQ(A.GetFieldByID(id), B.GetFieldByID(id)) << id;
+                EXPECT_EQ(A.GetFieldByIDHTML(id), B.GetFieldByIDHTML(id)) << id;
+            }
+            EXPECT_EQ(A.Subject(), B.Subject());
+        };
+        for (const Step &step : sequence) {
+            for (TContact *contact : {without, with}) {
+                if (step.html)
+                    contact->SetFieldByIDHTML(step.idField, step.value);
+                else
+                    contact->SetFieldByID(step.idField, step.value);
+            }
+            same(*with, *without);
+        }
+
+        // Through the item stream (copy and paste) both come back alike.
+        auto streamed = contacts();
+        const auto throughStream = [&](TContact &Contact) {
+            QBuffer buffer;
+            buffer.open(QIODevice::ReadWrite);
+            Contact.StoreToStream(buffer);
+            buffer.seek(0);
+            TContact *read = streamed->AddNew();
+            read->LoadFromStream(buffer);
+            return read;
+        };
+        same(*throughStream(*with), *throughStream(*without));
+
+        list->Store(false);
+        const auto packed = [&](const TContact &Contact) {
+            const QString sql = QStringLiteral(
+                "select coalesce(FieldsData, '') || '|' || coalesce(FieldsData2, '') from Contacts "
+                "where idContact=:P0");
+            return db->ReadFieldAsUTF8String(sql, Contact.idItem());
+        };
+        EXPECT_EQ(packed(*with), packed(*without));
+        auto again = contacts();
+        again->Load(QString::number(with->idItem()));
+        ASSERT_EQ(again->Count(), 1);
+        same(*again->Get(0), *without);
+    }
+}
+
 TEST_F(ContactsTest, AddressGroupsAreAddedRenamedAndDeletedAsOne)
 {
     TContactFieldList fields(db.get(), false);

@@ -3,6 +3,7 @@
 #include "module_database.h"
 
 #include "items/core/item_url.h"
+#include "items/data/field_packing.h"
 
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -11,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QRegularExpression>
 
 namespace {
 
@@ -108,6 +110,73 @@ TEST_F(PassEntriesTest, EntriesRoundTripAndMaskedValuesNeverReachTheFullText)
     EXPECT_EQ(read->LastChanged(), changed);
     read->SetFieldByID(802, QStringLiteral("other"));
     EXPECT_EQ(read->Subject(), QStringLiteral("Bank 東京")) << "only the title makes the subject";
+}
+
+// An entry given room for its values (as an import gives it) keeps its tag-text values in the
+// plain list until one needs markup; it must read and store like an entry filled without room.
+TEST_F(PassEntriesTest, EntriesGivenRoomForTheirValuesReadAndStoreAsOthers)
+{
+    auto list = entries();
+    TPassEntry *without = list->AddNew();
+    TPassEntry *with = list->AddNew();
+    with->ReserveValues(list->Fields().Count());
+    const QString linkedNote = MakeItemURL(db->DatabaseName(), itNote, NewItemID(itNote), 0);
+    const struct
+    {
+        qint32 idField;
+        QString value;
+        bool html;
+    } steps[] = {
+        {801, QStringLiteral("Bank"), false},
+        {802, QStringLiteral("zoë"), false},
+        {803, QStringLiteral("<b>pass</b> & word"), false}, // masked: kept as typed
+        {805, QStringLiteral("see <a href=\"%1\">the note</a>").arg(linkedNote), true},
+        {801, QStringLiteral("Bank & Co"), false},
+        {802, QStringLiteral("a < b"), false},
+    };
+    const auto same = [&](TPassEntry &A, TPassEntry &B) {
+        for (qint32 id : {801, 802, 803, 805}) {
+            EXPECT_EQ(A.GetFieldByID(id), B.GetFieldByID(id)) << id;
+            EXPECT_EQ(A.GetFieldByIDHTML(id), B.GetFieldByIDHTML(id)) << id;
+        }
+        EXPECT_EQ(A.Subject(), B.Subject());
+    };
+    for (const auto &step : steps) {
+        for (TPassEntry *entry : {without, with}) {
+            if (step.html)
+                entry->SetFieldByIDHTML(step.idField, step.value);
+            else
+                entry->SetFieldByID(step.idField, step.value);
+        }
+        SCOPED_TRACE(step.idField);
+        same(*with, *without);
+    }
+    list->Store(false);
+    // The stored values, each entry's link under a link id of its own (whose length may differ).
+    const auto stored = [&](const TPassEntry &Entry) {
+        const auto column = [&](const char *Name) {
+            return db
+                ->ReadFieldAsUTF8String(
+                    QStringLiteral("select %1 from PassEntryEditView where idPassEntry=:P0")
+                        .arg(QLatin1String(Name)),
+                    Entry.idItem())
+                .toUtf8();
+        };
+        QStringList values;
+        for (const TPackedValue &value : UnpackFieldValues(column("FieldsData"), column("FieldsData2")))
+            values << QString::number(value.idField) + u'=' +
+                          QString(value.Value)
+                              .replace(QRegularExpression(QStringLiteral("href=\"[0-9]+\"")),
+                                       QStringLiteral("href=\"\""));
+        return values;
+    };
+    EXPECT_EQ(stored(*with), stored(*without));
+    EXPECT_TRUE(stored(*with).contains(QStringLiteral("805=see <a href=\"\">the note</a>")))
+        << stored(*with).join(u'|').toStdString();
+    auto again = entries();
+    again->Load(QString::number(with->idItem()));
+    ASSERT_EQ(again->Count(), 1);
+    same(*again->Get(0), *without);
 }
 
 TEST_F(PassEntriesTest, GroupsKeepTheirMembersAndTree)

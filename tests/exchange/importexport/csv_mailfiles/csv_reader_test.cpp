@@ -176,6 +176,40 @@ TEST(CSVReader, MultiLineValuesKeepTheirColumns)
     }
 }
 
+// Cells are made in the memory of the lines they come from. Lines the caller keeps (the dialog
+// splits them again when the delimiter changes) must come out as they went in; every cell ends in
+// a null like any string; a cell changed later leaves the others as they were.
+TEST(CSVReader, CellsLeaveTheLinesTheyCameFromAlone)
+{
+    // The second row's line grows by the next while its first cell already lives in it.
+    const char *const text[] = {"a;\"b\"\"c\";d", "x;\"e", "f\";g", "h;i;\"j\"x;k"};
+    QStringList lines;
+    for (const char *line : text)
+        lines << QString::fromUtf8(line);
+    const TCSVTable table = ParseCSVLines(lines, u';', false);
+    const std::vector<QStringList> rows = {{"a", "b\"c", "d"}, {"x", "e\r\nf", "g"}, {"h", "i", "j", "k"}};
+    EXPECT_EQ(table.Rows, rows);
+    for (size_t i = 0; i < std::size(text); ++i)
+        EXPECT_EQ(lines[qsizetype(i)], QString::fromUtf8(text[i])) << i;
+    for (const QStringList &row : table.Rows)
+        for (const QString &cell : row)
+            EXPECT_EQ(cell.utf16()[cell.size()], 0) << cell.toStdString();
+
+    QString first = table.Rows[0][0];
+    first += QStringLiteral("-longer than the row");
+    EXPECT_EQ(table.Rows, rows);
+    {
+        // Only two cells of the row live on: changing one may not reach the other.
+        TCSVTable alone = ParseCSVLines({QStringLiteral("x;yz")}, u';', false);
+        QString x = alone.Rows[0][0];
+        const QString yz = alone.Rows[0][1];
+        alone = TCSVTable();
+        x += QStringLiteral("ABC");
+        EXPECT_EQ(x, "xABC");
+        EXPECT_EQ(yz, "yz");
+    }
+}
+
 TEST(CSVReader, EmptyColumnsGoAlsoWhenNamed)
 {
     const TCSVTable table = ParseCSVLines({"First;Unused;Last", "Ann;;Lee", "Bob;;Roe"}, u';', true);
