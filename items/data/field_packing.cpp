@@ -116,7 +116,11 @@ void UnpackItemFields(const std::vector<TPackedFieldSlot> &Slots, qsizetype Enab
         positions[r] = index;
         needed = std::max(needed, index + 1);
     }
-    if (FieldsHTML.size() < needed)
+    // Stored values seldom need markup. Into empty lists, the tag texts are written to a list of
+    // their own only from the first that differs from its plain value; until then, and to the end
+    // when none does, they share the plain list, which saves a list per item loaded.
+    bool shared = Fields.isEmpty() && FieldsHTML.isEmpty();
+    if (!shared && FieldsHTML.size() < needed)
         FieldsHTML.resize(needed);
     if (Fields.size() < needed)
         Fields.resize(needed);
@@ -138,7 +142,14 @@ void UnpackItemFields(const std::vector<TPackedFieldSlot> &Slots, qsizetype Enab
             html = value;
             plain = Codec.TagTextToPlainText(html);
         }
-        FieldsHTML[index] = html;
+        if (shared && html != plain) {
+            FieldsHTML = Fields;
+            shared = false;
+        }
+        if (!shared)
+            FieldsHTML[index] = html;
         Fields[index] = plain;
     }
+    if (shared)
+        FieldsHTML = Fields;
 }

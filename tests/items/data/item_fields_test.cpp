@@ -91,3 +91,25 @@ TEST(ItemFields, MaskedValuesAreStoredPlain)
     EXPECT_EQ(fieldsHTML[0], PlainTextToHTML("p<ss&word"));
     EXPECT_EQ(fieldsHTML[1], "1.5.1980");
 }
+
+// Stored tag texts that equal their plain values share the plain list until one differs. Read
+// with the slots in reverse order (the records then fill the lists from the back), each case
+// marks up another value, or none: every position must read back as it was stored.
+TEST(ItemFields, TagTextsReadBackWhereverTheFirstMarkupLies)
+{
+    const QStringList plain = {"Ann", "1.5.1980", "custom", "note"};
+    const std::vector<TPackedFieldSlot> reversed(ContactSlots.rbegin(), ContactSlots.rend());
+    for (int marked : {-1, 0, 2, 3}) {
+        QStringList html = plain;
+        if (marked >= 0)
+            html[marked] = QStringLiteral("<b>%1</b>").arg(plain[marked]);
+        const QByteArray packed = PackItemFields(ContactSlots, 4, plain, html, Codec(true));
+        QStringList fields, fieldsHTML;
+        UnpackItemFields(reversed, 4, packed, {}, fields, fieldsHTML, Codec(true));
+        EXPECT_EQ(fields, QStringList(plain.rbegin(), plain.rend())) << marked;
+        EXPECT_EQ(fieldsHTML, QStringList(html.rbegin(), html.rend())) << marked;
+        // Either list changed afterwards leaves the other as it was.
+        fields[0] = QStringLiteral("changed");
+        EXPECT_EQ(fieldsHTML[0], html[3]) << marked;
+    }
+}
