@@ -234,8 +234,8 @@ void TContact::updateSubject(qint32 idField, const QString &Plain)
         // the two names and built only when the subject does not hold it yet: an import sets the
         // names and the company one after the other, and the company seldom changes it.
         QString firstShown, lastShown;
-        const QString &first = shownValue(FirstNameField, firstShown);
-        const QString &last = shownValue(LastNameField, lastShown);
+        const QString &first = ShownField(Fields().IndexOfField(FirstNameField, false), firstShown);
+        const QString &last = ShownField(Fields().IndexOfField(LastNameField, false), lastShown);
         const auto isSpace = [](QChar c) { return c.isSpace(); };
         QStringView head = first;
         QStringView tail; // after a blank, when both names show
@@ -269,13 +269,12 @@ void TContact::updateSubject(qint32 idField, const QString &Plain)
     FSubjectChanged = true;
 }
 
-const QString &TContact::shownValue(qint32 idField, QString &Converted) const
+const QString &TContact::ShownField(int Index, QString &Converted) const
 {
     const TContactFieldList &fields = Fields();
-    const int index = fields.IndexOfField(idField, false);
-    if (index >= 0 && index < FFields.size() && index < fields.Count() && shownAsStored(*fields.Get(index)))
-        return FFields.at(index);
-    Converted = GetField(index);
+    if (Index >= 0 && Index < FFields.size() && Index < fields.Count() && shownAsStored(*fields.Get(Index)))
+        return FFields.at(Index);
+    Converted = GetField(Index);
     return Converted;
 }
 

@@ -87,6 +87,9 @@ public:
     // Values by position among the list's definitions; the display value turns yes/no, check box,
     // combo box and check-list values into their texts.
     QString GetField(int Index) const;
+    // What GetField(Index) returns, without a copy where the value shows as it is stored (most
+    // texts): then the stored value itself, else GetField's text kept in Converted.
+    const QString &ShownField(int Index, QString &Converted) const;
     QString GetFieldByID(qint32 idField);
     QString GetFieldHTML(int Index);
     QString GetFieldByIDHTML(qint32 idField);
@@ -144,9 +147,6 @@ protected:
     int positionOf(qint32 idField, bool EnableForValue, const QString &Value);
     void bindStore(TIBSQL &Query);
     void updateSubject(qint32 idField, const QString &Plain);
-    // The value GetField shows for the field of that id (not a pseudo field): the stored text
-    // itself where it shows as stored, else GetField's text kept in Converted.
-    const QString &shownValue(qint32 idField, QString &Converted) const;
 
     qint32 FidAccount = 1;
     bool FHasPicture = false;

@@ -90,11 +90,14 @@ bool TContactFieldComparer::Equal(TContact &A, TContact &B)
         else
             std::for_each(m_ids.begin(), m_ids.end(), add);
     }
+    // Most values are compared where they are stored, without a copy: an import compares every
+    // field of each pair.
+    QString convertedA, convertedB;
     for (const TPositions &field : m_positions) {
         if (field.Pseudo) {
             if (A.GetFieldByID(field.Id) != B.GetFieldByID(field.Id))
                 return false;
-        } else if (A.GetField(field.A) != B.GetField(field.B)) {
+        } else if (A.ShownField(field.A, convertedA) != B.ShownField(field.B, convertedB)) {
             return false;
         }
     }

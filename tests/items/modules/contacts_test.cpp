@@ -309,6 +309,42 @@ TEST_F(ContactsTest, ContactsGivenRoomForTheirValuesReadAndStoreAsOthers)
     }
 }
 
+// ShownField is GetField without the copy: for every kind of field, with values that show as
+// stored and values that are turned into texts (yes/no, check boxes, lists), and for positions
+// beyond the values and the definitions.
+TEST_F(ContactsTest, ShownFieldReadsAsGetField)
+{
+    auto list = contacts();
+    TContactFieldList &fields = list->Fields();
+    for (const auto &[name, type] : {std::pair{"Vegetarian", ftYesNo}, std::pair{"Size", ftComboBox},
+                                     std::pair{"Hobbies", ftCheckList}, std::pair{"Member", ftCheckBox}}) {
+        const int index = fields.AddField(QString::fromUtf8(name), type);
+        ASSERT_GE(index, 0) << name;
+        fields.Get(index)->SetValues({QStringLiteral("x"), QStringLiteral("y")});
+    }
+    TContact *contact = list->AddNew();
+    const int count = fields.EnabledCount();
+    int stored = 0, turned = 0; // reads of each kind, so the test shows it covers both
+    const auto check = [&](const char *When) {
+        for (int i = -1; i <= list->Fields().Count() + 1; ++i) {
+            QString converted;
+            const QString &shown = contact->ShownField(i, converted);
+            ASSERT_EQ(shown, contact->GetField(i)) << When << " " << i;
+            ++(&shown == &converted ? turned : stored);
+        }
+    };
+    check("nothing set");
+    for (int i = 0; i < count; ++i)
+        for (const QString &value : {QStringLiteral("y"), QStringLiteral("04/03/1980"), QStringLiteral("x")})
+            contact->SetField(i, value);
+    check("every field set");
+    for (int i = 0; i < count; i += 2)
+        contact->SetField(i, QString());
+    check("every other field cleared");
+    EXPECT_GT(stored, count);
+    EXPECT_GT(turned, 8);
+}
+
 TEST_F(ContactsTest, AddressGroupsAreAddedRenamedAndDeletedAsOne)
 {
     TContactFieldList fields(db.get(), false);
