@@ -332,6 +332,14 @@ void TFieldItem::loadValuesFromStream(QIODevice &Stream)
     const QString html = ReadStreamString(Stream);
     FFields = plain.isEmpty() ? QStringList() : plain.split(QLatin1String("\r\n"));
     FFieldsHTML = SplitDelimitedFieldText(html);
+    // The plain values travel as lines, so a value with line breaks (the notes) comes apart and
+    // moves the values after it. The tag texts travel whole: the plain values are read from them.
+    if (FFields.size() != FFieldsHTML.size()) {
+        FFields.clear();
+        FFields.reserve(FFieldsHTML.size());
+        for (const QString &value : std::as_const(FFieldsHTML))
+            FFields.append(TagTextToPlainText(value));
+    }
     FHTMLFollowsPlain = false;
     FFieldsHTMLLinksLoaded = true;
 }

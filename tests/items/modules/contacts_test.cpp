@@ -281,18 +281,21 @@ TEST_F(ContactsTest, ContactsGivenRoomForTheirValuesReadAndStoreAsOthers)
             same(*with, *without);
         }
 
-        // Through the item stream (copy and paste) both come back alike.
+        // Through the item stream (copy and paste) both come back as they were.
         auto streamed = contacts();
         const auto throughStream = [&](TContact &Contact) {
             QBuffer buffer;
             buffer.open(QIODevice::ReadWrite);
             Contact.StoreToStream(buffer);
             buffer.seek(0);
+            // Given room too: reading the stream must end the mode in which tag texts follow.
             TContact *read = streamed->AddNew();
+            read->ReserveValues(streamed->Fields().Count());
             read->LoadFromStream(buffer);
             return read;
         };
-        same(*throughStream(*with), *throughStream(*without));
+        same(*throughStream(*with), *without);
+        same(*throughStream(*without), *without);
 
         list->Store(false);
         const auto packed = [&](const TContact &Contact) {
@@ -343,6 +346,31 @@ TEST_F(ContactsTest, ShownFieldReadsAsGetField)
     check("every other field cleared");
     EXPECT_GT(stored, count);
     EXPECT_GT(turned, 8);
+}
+
+// Copy and paste go through the item stream, where the plain values travel as lines: notes on
+// several lines must come back whole, and so must the values after them.
+TEST_F(ContactsTest, ValuesOnSeveralLinesComeBackWholeThroughTheItemStream)
+{
+    auto list = contacts();
+    const int after = list->Fields().AddField(QStringLiteral("After the notes"), ftText);
+    ASSERT_GT(after, list->Fields().IndexOfField(99, false));
+    const qint32 afterID = list->Fields().Get(after)->idField();
+    TContact *contact = list->AddNew();
+    contact->SetFieldByID(1, QStringLiteral("Ann"));
+    contact->SetFieldByID(99, QStringLiteral("line one\r\nline two & <three>\r\n"));
+    contact->SetFieldByID(afterID, QStringLiteral("kept"));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    contact->StoreToStream(buffer);
+    buffer.seek(0);
+    TContact *read = list->AddNew();
+    read->LoadFromStream(buffer);
+    for (qint32 id : {1, 99, afterID}) {
+        EXPECT_EQ(read->GetFieldByID(id), contact->GetFieldByID(id)) << id;
+        EXPECT_EQ(read->GetFieldByIDHTML(id), contact->GetFieldByIDHTML(id)) << id;
+    }
+    EXPECT_EQ(read->FieldsRaw().size(), contact->FieldsRaw().size());
 }
 
 TEST_F(ContactsTest, AddressGroupsAreAddedRenamedAndDeletedAsOne)
