@@ -88,7 +88,8 @@ public:
     // combo box and check-list values into their texts.
     QString GetField(int Index) const;
     // What GetField(Index) returns, without a copy where the value shows as it is stored (most
-    // texts): then the stored value itself, else GetField's text kept in Converted.
+    // texts): then the stored value itself, valid until the contact next changes; else GetField's
+    // text kept in Converted.
     const QString &ShownField(int Index, QString &Converted) const;
     QString GetFieldByID(qint32 idField);
     QString GetFieldHTML(int Index);

@@ -37,7 +37,8 @@ bool endsInsideSequence(const QByteArray &Tail)
 // of fresh memory. Qt's shared string data allows a string to begin and end anywhere within its
 // block, and each cell counts as one more user of the block, so copy-on-write keeps every cell
 // and the line apart once any of them changes. The character after the cell becomes the null
-// that every string ends with; the splitter has read past it by then.
+// that every string ends with; the splitter has read past it by then. Making such a string uses
+// Qt 6's data pointer (a block, a start and a size), which QString takes as it is.
 class TLineCells
 {
 public:

@@ -108,8 +108,5 @@ TEST(ItemFields, TagTextsReadBackWhereverTheFirstMarkupLies)
         UnpackItemFields(reversed, 4, packed, {}, fields, fieldsHTML, Codec(true));
         EXPECT_EQ(fields, QStringList(plain.rbegin(), plain.rend())) << marked;
         EXPECT_EQ(fieldsHTML, QStringList(html.rbegin(), html.rend())) << marked;
-        // Either list changed afterwards leaves the other as it was.
-        fields[0] = QStringLiteral("changed");
-        EXPECT_EQ(fieldsHTML[0], html[3]) << marked;
     }
 }

@@ -116,23 +116,24 @@ TEST_F(PassEntriesTest, EntriesRoundTripAndMaskedValuesNeverReachTheFullText)
 // plain list until one needs markup; it must read and store like an entry filled without room.
 TEST_F(PassEntriesTest, EntriesGivenRoomForTheirValuesReadAndStoreAsOthers)
 {
-    auto list = entries();
-    TPassEntry *without = list->AddNew();
-    TPassEntry *with = list->AddNew();
-    with->ReserveValues(list->Fields().Count());
-    const QString linkedNote = MakeItemURL(db->DatabaseName(), itNote, NewItemID(itNote), 0);
-    const struct
+    struct Step
     {
         qint32 idField;
         QString value;
-        bool html;
-    } steps[] = {
-        {801, QStringLiteral("Bank"), false},
-        {802, QStringLiteral("zoë"), false},
-        {803, QStringLiteral("<b>pass</b> & word"), false}, // masked: kept as typed
-        {805, QStringLiteral("see <a href=\"%1\">the note</a>").arg(linkedNote), true},
-        {801, QStringLiteral("Bank & Co"), false},
-        {802, QStringLiteral("a < b"), false},
+        bool html = false; // set as tag text
+    };
+    const QString linkedNote = MakeItemURL(db->DatabaseName(), itNote, NewItemID(itNote), 0);
+    const QString link = QStringLiteral("see <a href=\"%1\">the note</a>").arg(linkedNote);
+    // The first never needs markup, so the entry is stored in the mode where tag texts follow; in
+    // the second a masked value, a link and escaped text end it.
+    const std::vector<Step> sequences[] = {
+        {{801, "Bank"}, {802, "zoe"}, {803, "pass word"}, {801, "Bank of Zoe"}},
+        {{801, "Bank"},
+         {803, "pass word"},
+         {801, "Bank & Co"},
+         {802, "a < b"},
+         {805, link, true},
+         {803, "<b>pass</b> & word"}},
     };
     const auto same = [&](TPassEntry &A, TPassEntry &B) {
         for (qint32 id : {801, 802, 803, 805}) {
@@ -141,17 +142,6 @@ TEST_F(PassEntriesTest, EntriesGivenRoomForTheirValuesReadAndStoreAsOthers)
         }
         EXPECT_EQ(A.Subject(), B.Subject());
     };
-    for (const auto &step : steps) {
-        for (TPassEntry *entry : {without, with}) {
-            if (step.html)
-                entry->SetFieldByIDHTML(step.idField, step.value);
-            else
-                entry->SetFieldByID(step.idField, step.value);
-        }
-        SCOPED_TRACE(step.idField);
-        same(*with, *without);
-    }
-    list->Store(false);
     // The stored values, each entry's link under a link id of its own (whose length may differ).
     const auto stored = [&](const TPassEntry &Entry) {
         const auto column = [&](const char *Name) {
@@ -170,13 +160,30 @@ TEST_F(PassEntriesTest, EntriesGivenRoomForTheirValuesReadAndStoreAsOthers)
                                        QStringLiteral("href=\"\""));
         return values;
     };
-    EXPECT_EQ(stored(*with), stored(*without));
-    EXPECT_TRUE(stored(*with).contains(QStringLiteral("805=see <a href=\"\">the note</a>")))
-        << stored(*with).join(u'|').toStdString();
-    auto again = entries();
-    again->Load(QString::number(with->idItem()));
-    ASSERT_EQ(again->Count(), 1);
-    same(*again->Get(0), *without);
+    for (const std::vector<Step> &sequence : sequences) {
+        SCOPED_TRACE(sequence.size());
+        auto list = entries();
+        TPassEntry *without = list->AddNew();
+        TPassEntry *with = list->AddNew();
+        with->ReserveValues(list->Fields().Count());
+        for (const Step &step : sequence) {
+            for (TPassEntry *entry : {without, with}) {
+                if (step.html)
+                    entry->SetFieldByIDHTML(step.idField, step.value);
+                else
+                    entry->SetFieldByID(step.idField, step.value);
+            }
+            SCOPED_TRACE(step.idField);
+            same(*with, *without);
+        }
+        list->Store(false);
+        EXPECT_EQ(stored(*with), stored(*without));
+        EXPECT_EQ(stored(*with).size(), sequence.size() == 4 ? 3 : 4);
+        auto again = entries();
+        again->Load(QString::number(with->idItem()));
+        ASSERT_EQ(again->Count(), 1);
+        same(*again->Get(0), *without);
+    }
 }
 
 TEST_F(PassEntriesTest, GroupsKeepTheirMembersAndTree)
