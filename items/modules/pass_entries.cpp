@@ -157,19 +157,24 @@ QString TPassEntry::GetFieldByIDHTML(qint32 idField)
 
 void TPassEntry::setAt(int Index, const QString &Plain, const QString &HTML)
 {
+    // The values are held first: either may be one of this entry's own, which move when the
+    // lists grow.
+    const bool follows = htmlFollows(Plain, HTML);
+    const QString plain = Plain;
+    const QString tagText = HTML;
     DoBeforeChange();
-    if (!htmlFollows(Plain, HTML)) {
+    if (!follows) {
         QStringList &html = ownHTMLValues();
         while (html.size() <= Index)
             html.append(QString());
-        html[Index] = HTML;
+        html[Index] = tagText;
     }
     while (FFields.size() <= Index)
         FFields.append(QString());
-    FFields[Index] = Plain;
+    FFields[Index] = plain;
     Touch();
     if (Fields().Get(Index)->idField() == PassTitleFieldID)
-        FSubject = Plain;
+        FSubject = plain;
 }
 
 void TPassEntry::SetField(int Index, const QString &Value)

@@ -186,6 +186,21 @@ TEST_F(PassEntriesTest, EntriesGivenRoomForTheirValuesReadAndStoreAsOthers)
     }
 }
 
+// A value taken from the entry's own lists can be set further on, where the lists must grow.
+TEST_F(PassEntriesTest, AValueOfTheEntrysOwnListsCanBeSetFurtherOn)
+{
+    auto list = entries();
+    TPassEntry *entry = list->AddNew();
+    entry->SetFieldByID(PassTitleFieldID, QStringLiteral("Bank"));
+    const int title = list->Fields().IndexOfField(PassTitleFieldID, false);
+    const int notes = list->Fields().IndexOfField(PassNotesFieldID, false);
+    ASSERT_GE(title, 0);
+    ASSERT_GE(notes, entry->FieldsRaw().size()); // the lists must grow
+    entry->SetField(notes, entry->FieldsRaw().at(title));
+    EXPECT_EQ(entry->GetField(notes), QStringLiteral("Bank"));
+    EXPECT_EQ(entry->GetFieldHTML(notes), QStringLiteral("Bank"));
+}
+
 TEST_F(PassEntriesTest, GroupsKeepTheirMembersAndTree)
 {
     auto list = entries();
