@@ -280,18 +280,15 @@ const QString &TContact::ShownField(int Index, QString &Converted) const
 
 bool TContact::setValue(int Index, const QString &Plain, const QString &HTML)
 {
-    // One step, not one value at a time: within the room an import reserves, nothing moves.
-    const bool follows = htmlFollows(Plain, HTML);
-    if (!follows && ownHTMLValues().size() <= Index)
-        FFieldsHTML.resize(Index + 1);
-    if (FFields.size() <= Index)
-        FFields.resize(Index + 1);
-    if (FFields.at(Index) == Plain && (follows || FFieldsHTML.at(Index) == HTML))
+    // A position beyond a list holds the empty value.
+    static const QString none;
+    const auto at = [Index](const QStringList &List) -> const QString & {
+        return Index < List.size() ? List.at(Index) : none;
+    };
+    if (at(FFields) == Plain && (htmlFollows(Plain, HTML) || at(htmlValues()) == HTML))
         return false;
     DoBeforeChange();
-    FFields[Index] = Plain;
-    if (!follows)
-        FFieldsHTML[Index] = HTML;
+    putValues(Index, Plain, HTML);
     Touch();
     updateSubject(Fields().Get(Index)->idField(), Plain);
     return true;

@@ -155,6 +155,21 @@ protected:
     {
         return FHTMLFollowsPlain && (&Plain == &HTML || Plain == HTML);
     }
+    // Puts the plain value and its tag text at Index, the lists grown to it; the tag text goes
+    // into the plain list alone while it follows. Neither may be one of this item's own values,
+    // which move when the lists grow.
+    void putValues(int Index, const QString &Plain, const QString &HTML)
+    {
+        if (!htmlFollows(Plain, HTML)) {
+            QStringList &html = ownHTMLValues();
+            if (html.size() <= Index)
+                html.resize(Index + 1);
+            html[Index] = HTML;
+        }
+        if (FFields.size() <= Index)
+            FFields.resize(Index + 1);
+        FFields[Index] = Plain;
+    }
 
     QStringList FFields;
     // Not kept while FHTMLFollowsPlain: the tag-text values are then the plain ones.

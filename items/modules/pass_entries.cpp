@@ -159,19 +159,10 @@ void TPassEntry::setAt(int Index, const QString &Plain, const QString &HTML)
 {
     // The values are held first: either may be one of this entry's own, which move when the
     // lists grow.
-    const bool follows = htmlFollows(Plain, HTML);
     const QString plain = Plain;
     const QString tagText = HTML;
     DoBeforeChange();
-    if (!follows) {
-        QStringList &html = ownHTMLValues();
-        while (html.size() <= Index)
-            html.append(QString());
-        html[Index] = tagText;
-    }
-    while (FFields.size() <= Index)
-        FFields.append(QString());
-    FFields[Index] = plain;
+    putValues(Index, plain, tagText);
     Touch();
     if (Fields().Get(Index)->idField() == PassTitleFieldID)
         FSubject = plain;

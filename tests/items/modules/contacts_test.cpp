@@ -256,7 +256,6 @@ TEST_F(ContactsTest, ContactsGivenRoomForTheirValuesReadAndStoreAsOthers)
         {{21, "www.example.org"}, {1, "Ann"}, {5, "ann@example.org"}},
         {{1, "Ann"}, {21, "Co &lt;Ltd&gt; & <i>x</i>", true}, {21, "plain again"}},
     };
-    const qint32 shown[] = {1, 2, 5, 21, 99};
     int number = 0;
     for (const std::vector<Step> &sequence : sequences) {
         SCOPED_TRACE(number++);
@@ -264,13 +263,7 @@ TEST_F(ContactsTest, ContactsGivenRoomForTheirValuesReadAndStoreAsOthers)
         TContact *without = list->AddNew();
         TContact *with = list->AddNew();
         with->ReserveValues(list->Fields().Count());
-        const auto same = [&](TContact &A, TContact &B) {
-            for (qint32 id : shown) {
-                EXPECT_EQ(A.GetFieldByID(id), B.GetFieldByID(id)) << id;
-                EXPECT_EQ(A.GetFieldByIDHTML(id), B.GetFieldByIDHTML(id)) << id;
-            }
-            EXPECT_EQ(A.Subject(), B.Subject());
-        };
+        const auto same = [&](TContact &A, TContact &B) { ExpectSameValues(A, B, {1, 2, 5, 21, 99}); };
         for (const Step &step : sequence) {
             for (TContact *contact : {without, with}) {
                 if (step.html)

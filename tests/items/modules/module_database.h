@@ -12,8 +12,11 @@
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
 
+#include <gtest/gtest.h>
+
 #include <QLocale>
 
+#include <initializer_list>
 #include <optional>
 
 // The English texts active for a test, as the program shows them; the languages are put back
@@ -75,3 +78,14 @@ private:
     std::optional<ScopedEnglishTexts> m_texts;
     qrvl::TFormatSettings m_format;
 };
+
+// Two items of a field kind (contacts, password entries) read alike: each field's plain value
+// and tag text, and the subject.
+template <typename TItem> void ExpectSameValues(TItem &A, TItem &B, std::initializer_list<qint32> Ids)
+{
+    for (qint32 id : Ids) {
+        EXPECT_EQ(A.GetFieldByID(id), B.GetFieldByID(id)) << id;
+        EXPECT_EQ(A.GetFieldByIDHTML(id), B.GetFieldByIDHTML(id)) << id;
+    }
+    EXPECT_EQ(A.Subject(), B.Subject());
+}

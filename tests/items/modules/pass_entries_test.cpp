@@ -135,13 +135,7 @@ TEST_F(PassEntriesTest, EntriesGivenRoomForTheirValuesReadAndStoreAsOthers)
          {805, link, true},
          {803, "<b>pass</b> & word"}},
     };
-    const auto same = [&](TPassEntry &A, TPassEntry &B) {
-        for (qint32 id : {801, 802, 803, 805}) {
-            EXPECT_EQ(A.GetFieldByID(id), B.GetFieldByID(id)) << id;
-            EXPECT_EQ(A.GetFieldByIDHTML(id), B.GetFieldByIDHTML(id)) << id;
-        }
-        EXPECT_EQ(A.Subject(), B.Subject());
-    };
+    const auto same = [&](TPassEntry &A, TPassEntry &B) { ExpectSameValues(A, B, {801, 802, 803, 805}); };
     // The stored values, each entry's link under a link id of its own (whose length may differ).
     const auto stored = [&](const TPassEntry &Entry) {
         const auto column = [&](const char *Name) {
