@@ -26,6 +26,8 @@ bool UnlockModule(int ViewMode);
 bool UnlockPrivate(int ItemType, TQRVLItemList &List);
 // The calendar the active calendar module offers new items, else the default calendar.
 qint64 CalendarForNewItem(TDB &DB);
+// The to-do list the active to-do module offers new items, else the default list.
+qint64 ToDoListForNewItem(TDB &DB);
 // The selection of a module window ("" when the window was never made).
 QString ModuleSelection(int ViewMode);
 QString ModuleDisplayed(int ViewMode);

@@ -10,6 +10,7 @@
 #include "exchange/importexport/dialogs/event_period_dialogs.h"
 #include "exchange/importexport/dialogs/select_dialogs.h"
 #include "items/modules/default_calendars.h"
+#include "items/modules/todo_lists.h"
 #include "items/core/item_list.h"
 #include "mail/model/message_list.h"
 #include "ui/common/choice_dialogs.h"
@@ -178,6 +179,15 @@ qint64 CalendarForNewItem(TDB &DB)
         if (const qint64 id = host.CalendarForNewItem(ActiveForm()))
             return id;
     return EnsureDefaultCalendar(DB, 0, false);
+}
+
+qint64 ToDoListForNewItem(TDB &DB)
+{
+    const TImpExpHost &host = ImpExpHost();
+    if (ActiveViewMode() == 2 && host.ToDoListForNewItem)
+        if (const qint64 id = host.ToDoListForNewItem(ActiveForm()))
+            return id;
+    return EnsureDefaultToDoList(&DB, 0, false);
 }
 
 QString ModuleSelection(int ViewMode)

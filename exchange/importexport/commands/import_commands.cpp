@@ -28,15 +28,6 @@ namespace {
 
 const QString CSVFilter = QStringLiteral("*.csv (*.csv)");
 
-qint64 toDoListForNewItem(TDB &DB)
-{
-    const TImpExpHost &host = ImpExpHost();
-    if (ActiveViewMode() == 2 && host.ToDoListForNewItem)
-        if (const qint64 id = host.ToDoListForNewItem(ActiveForm()))
-            return id;
-    return EnsureDefaultToDoList(&DB, 0, false);
-}
-
 qint64 firstSelected(int ItemType)
 {
     return ImpExpHost().FirstSelectedOfType ? ImpExpHost().FirstSelectedOfType(ItemType) : 0;
@@ -92,7 +83,7 @@ void iCalImport(QWidget *Owner, bool Events)
     QString source;
     if (!InputImportSource(Settings::iCalLocalFiles, Settings::iCalWebFiles, source))
         return;
-    const qint64 container = Events ? CalendarForNewItem(*db) : toDoListForNewItem(*db);
+    const qint64 container = Events ? CalendarForNewItem(*db) : ToDoListForNewItem(*db);
     SaveActive();
     if (ImportiCalendarSource(*db, source, Events, container))
         ShowModule(Events ? 1 : 2);
@@ -157,7 +148,7 @@ void FileImpToDosCSVMIClick(QWidget *Owner)
     TDB *db = databaseAndFiles(Owner, CSVFilter, QStringLiteral(".csv"), false, files);
     if (!db)
         return;
-    const qint64 list = toDoListForNewItem(*db);
+    const qint64 list = ToDoListForNewItem(*db);
     SaveActive();
     if (ImportToDosFromCSV(*db, files.first(), qint32(list)))
         ShowModule(2);

@@ -494,9 +494,9 @@ namespace {
 
 // Events or to-dos: the dialog with its date formats and its calendar or list combo (Target
 // preselected), stored into the entry chosen there.
-bool scheduleImport(TDB &DB, const QString &FileName, bool ForToDos, qint32 Target)
+bool scheduleImport(TDB &DB, const QString &FileName, bool ForToDos, qint32 Target, QWidget *Owner)
 {
-    TImportCSVDialog dialog(DB);
+    TImportCSVDialog dialog(DB, Owner);
     dialog.FFileName = FileName;
     dialog.FForEvents = !ForToDos;
     dialog.FForToDos = ForToDos;
@@ -511,12 +511,12 @@ bool scheduleImport(TDB &DB, const QString &FileName, bool ForToDos, qint32 Targ
 
 } // namespace
 
-bool ImportEventsFromCSV(TDB &DB, const QString &FileName, qint32 idCalendar)
+bool ImportEventsFromCSV(TDB &DB, const QString &FileName, qint32 idCalendar, QWidget *Owner)
 {
-    return scheduleImport(DB, FileName, false, idCalendar);
+    return scheduleImport(DB, FileName, false, idCalendar, Owner);
 }
 
-bool ImportToDosFromCSV(TDB &DB, const QString &FileName, qint32 idList)
+bool ImportToDosFromCSV(TDB &DB, const QString &FileName, qint32 idList, QWidget *Owner)
 {
-    return scheduleImport(DB, FileName, true, idList);
+    return scheduleImport(DB, FileName, true, idList, Owner);
 }

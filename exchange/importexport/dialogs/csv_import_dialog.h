@@ -90,6 +90,7 @@ private:
 // The number stored is shown in an information box. True when the user confirmed the dialog.
 bool ImportContactsOrPasswordsFromCSV(TDB &DB, const QString &FileName, qint64 idGroup, bool ForPasswords,
                                       qint32 idAccount);
-bool ImportEventsFromCSV(TDB &DB, const QString &FileName, qint32 idCalendar);
+// Owner: the window the dialog is modal to and centred on; none makes it modal to the program.
+bool ImportEventsFromCSV(TDB &DB, const QString &FileName, qint32 idCalendar, QWidget *Owner = nullptr);
 // idList: the to-do list to preselect.
-bool ImportToDosFromCSV(TDB &DB, const QString &FileName, qint32 idList);
+bool ImportToDosFromCSV(TDB &DB, const QString &FileName, qint32 idList, QWidget *Owner = nullptr);
