@@ -1,5 +1,5 @@
 #pragma once
 
-// The mail engine's start-up registrations: its handler for the database's stop-threads event, and the
-// automatic mail check started and stopped with the database's background threads.
+// The mail engine's start-up registrations: its handler for the database's stop-threads event, the
+// automatic mail check stopped with the database's background threads, and the activity window.
 void InstallMailEngineServices();

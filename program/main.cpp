@@ -18,29 +18,14 @@
 #include "app/widgets/startup_window.h"
 #include "app/widgets/status_form.h"
 #include "app/widgets/window_look.h"
-#include "db/db_maint_hooks.h"
 #include "db/database.h"
 #include "db/engine/gds_library.h"
-#include "items/core/record_hooks.h"
-#include "mail/oauth/oauth_providers.h"
 #include "mail/widgets/web_view_form.h"
 #include "program/app_dialogs_start.h"
-#include "program/attachments_setup.h"
-#include "program/contact_exchange_setup.h"
-#include "program/ical_import_setup.h"
-#include "program/impexp_menu_setup.h"
-#include "program/outlook_import_setup.h"
-#include "program/item_model_services.h"
-#include "program/mail_accounts_setup.h"
-#include "program/pgp_setup.h"
-#include "program/picture_import_setup.h"
-#include "program/spam_filter_setup.h"
-#include "program/mail_icons_setup.h"
-#include "program/mail_engine_setup.h"
-#include "program/spelling_setup.h"
 #include "program/main_window_start.h"
-#include "program/window_services.h"
-#include "program/mail_setup_start.h"
+#include "program/program_services.h"
+#include "program/item_model_services.h"
+#include "program/spelling_setup.h"
 
 #include "ui/richtext/html/web_browser.h"
 
@@ -71,34 +56,14 @@ int runMainBlock(QApplication &app)
     ApplyProgramLook(UseDarkTheme());
     InstallPaletteSystemColors();
     InstallStatusWindow();
-    RegisterGraphSignIn();
-    RegisterMailOAuthServices();
     // The log writers and the error report write there; users look for it when asked for a log.
     QDir().mkpath(LogsFolder);
 
     PrepareDatabaseEngine();
-    InstallDatabaseMaintenance();
-    InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
-    InstallItemModelServices();
-    InstallUserInterfaceServices();
-    InstallAttachmentServices();
-    InstallMailAccountServices();
-    InstallContactExchangeServices();
-    InstallICalImportServices();
-    InstallSpamFilterServices();
-    InstallMailIconServices();
-    InstallPictureImportServices();
-    InstallPGPServices();
-    InstallMailSetupServices();
-    InstallMailEngineServices();
+    InstallProgramServices();
     CopySettingsToItemModel();
-    DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
-        return ShowAppMessageBox(text, caption, MB_ICONERROR);
-    };
-    InstallMainWindow();
     TMainObjects objects = CreateMainObjects();
-    InstallImportExportMenus(objects.mainForm.get());
-    InstallOutlookImportCommand(objects.mainForm.get());
+    InstallMainWindowServices(objects.mainForm.get());
     OpenDatabaseAtFirstIdle(objects.mainForm.get(), MailtoAsSwitch(app.arguments().mid(1)));
     RunApplicationDialogsAtStart(objects.mainForm.get());
     THandOverServer handOver;

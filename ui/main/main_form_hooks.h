@@ -49,6 +49,9 @@ struct TItemEditorHooks
     std::function<bool(TItemType type, qint64 id, bool deleted, qint64 pageId)> ShowEditorModal;
 };
 TItemEditorHooks &ItemEditorHooks();
+// The editor of a module's new items is in the program (by view mode): the new-item commands of
+// the menu and the desktop entry are offered only then.
+bool InsertEditorAvailable(int viewMode);
 
 // The mail and sync engines and the mail model, as far as the main window's life cycle needs them.
 struct TMainEngineHooks

@@ -94,9 +94,9 @@ void repaintWithChildren(QWidget *widget)
 
 } // namespace
 
-TNewMail &NewMailHooks()
+TNewMailHooks &NewMailHooks()
 {
-    static TNewMail hooks;
+    static TNewMailHooks hooks;
     return hooks;
 }
 
@@ -509,7 +509,7 @@ void TMainForm::TrayMinimizeMIClick()
 
 void TMainForm::UpdateNewMail()
 {
-    const TNewMail &mail = NewMailHooks();
+    const TNewMailHooks &mail = NewMailHooks();
     QStringList ids;
     const int count = mail.Count ? mail.Count() : 0;
     for (int i = 0; i < count; ++i)
@@ -871,8 +871,9 @@ void TMainForm::UpdateJumpList(bool ClearOnly)
     const bool account = MainEngineHooks().HasMailAccount && MainEngineHooks().HasMailAccount();
     if (!ClearOnly)
         for (const TJumpListTask &t : JumpListTasks(FDB->Connected(), account))
-            actions.append({t.Word, LangText(t.TitleText).remove(u'&'),
-                            exe + QStringLiteral(" /jumplist ") + t.Word, ModuleIconFile(t.Module)});
+            if (InsertEditorAvailable(t.Module))
+                actions.append({t.Word, LangText(t.TitleText).remove(u'&'),
+                                exe + QStringLiteral(" /jumplist ") + t.Word, ModuleIconFile(t.Module)});
     // Errors never reach the user: the launcher simply offers no commands then.
     WriteDesktopEntry(path, DesktopEntryText(QStringLiteral("Quorvantelix Mail"), exe + QStringLiteral(" %u"),
                                              QString(), actions));

@@ -62,6 +62,27 @@ const char *const GoNames[ModuleCount] = {"GoToday",    "GoTasks", "GoToDos", "G
 
 } // namespace
 
+bool InsertEditorAvailable(int viewMode)
+{
+    const TItemEditorHooks &editors = ItemEditorHooks();
+    switch (viewMode) {
+    case 1:
+        return bool(editors.ShowTaskEditor);
+    case 2:
+        return bool(editors.ShowToDoEditor);
+    case 3:
+        return editors.CreateNoteWithProperties && editors.ShowNoteEditor;
+    case 4:
+        return bool(editors.ShowContactEditor);
+    case 5:
+        return bool(editors.ShowMessageEditor);
+    case 6:
+        return bool(editors.ShowPassEntryEditor);
+    default:
+        return false;
+    }
+}
+
 QAction *TMainForm::Action(const QString &Name) const
 {
     return findChild<QAction *>(Name);
@@ -205,7 +226,7 @@ void TMainForm::UpdateActions()
         QAction *action = Action(QLatin1String(row.Name));
         const bool visible =
             !FOpening && connected && IsModuleMaskEnabled(action->property("moduleMask").toInt());
-        bool enabled = visible;
+        bool enabled = visible && InsertEditorAvailable(row.ViewMode);
         if (row.ViewMode == 5)
             enabled = enabled && MainEngineHooks().HasMailAccount && MainEngineHooks().HasMailAccount();
         action->setVisible(visible);

@@ -17,6 +17,7 @@
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_commands_logic.h"
 #include "ui/main/main_form_hooks.h"
+#include "ui/main/main_keys_hooks.h"
 #include "ui/main/navigation_panel.h"
 
 #include <QAction>
@@ -312,9 +313,17 @@ void TMainForm::FileSyncMIPopup()
     for (int i = 4; i < items.size(); ++i)
         delete items[i];
     settings->clear();
+    const TMainCommandHooks &hooks = MainCommandHooks();
+    for (QAction *item : findChild<QMenu *>(QStringLiteral("FileSyncAddMI"))->actions()) {
+        const int kind = item->property("groupIndex").toInt();
+        item->setEnabled(kind == 0               ? bool(hooks.ShowAddAccountDialog)
+                         : kind == CloudSyncKind ? bool(hooks.CloudSignIn)
+                                                 : bool(hooks.RunSyncWizard));
+    }
     const std::vector<TSyncProfileRow> profiles = SyncMenuProfiles(LoadSyncProfiles(FDB.get()));
     for (const TSyncProfileRow &p : profiles) {
         QAction *item = sync->addAction(p.Name);
+        item->setEnabled(bool(hooks.StartSyncThread));
         item->setProperty("groupIndex", p.Kind);
         item->setData(p.Id);
         if (const int command = FindSyncShortcut(p.Kind))
@@ -323,6 +332,7 @@ void TMainForm::FileSyncMIPopup()
                 [this, id = p.Id, kind = p.Kind] { SyncThrMIClick(id, kind); });
         QAction *setting = settings->addAction(p.Name + QStringLiteral("..."));
         setting->setData(p.Id);
+        setting->setEnabled(bool(MainKeyHooks().OpenOptionsDialog));
         connect(setting, &QAction::triggered, this,
                 [this, id = p.Id] { ToolsOptionsMIClick(QStringLiteral("Sync:%1").arg(id)); });
     }
@@ -334,6 +344,7 @@ void TMainForm::FileSyncMIPopup()
         connect(removeAll, &QAction::triggered, this, &TMainForm::RemoveAllSyncProfiles);
     }
     Action(QStringLiteral("FileSyncAllMI"))->setVisible(profiles.size() > 1);
+    Action(QStringLiteral("FileSyncAllMI"))->setEnabled(bool(hooks.StartSyncThread));
 }
 
 void TMainForm::FileSyncAddMIClick(int Kind)
@@ -393,10 +404,12 @@ void TMainForm::FileSubscriptionsMIPopup()
     const QList<QAction *> items = subs->actions();
     for (int i = 1; i < items.size(); ++i)
         delete items[i];
+    items[0]->setEnabled(bool(MainCommandHooks().SubscribeCalendar));
     for (const TSyncProfileRow &p : SubscriptionProfiles(LoadSyncProfiles(FDB.get()))) {
         QAction *item =
             subs->addAction(LangText(txtRefreshSubscription).replace(QStringLiteral("%s"), p.Name));
         item->setData(p.Id);
+        item->setEnabled(bool(MainCommandHooks().StartSyncThread));
         connect(item, &QAction::triggered, this, [this, id = p.Id] { SubsThrMIClick(id); });
     }
 }
@@ -424,7 +437,7 @@ void TMainForm::FileMIPopup()
     const bool connected = FDB->Connected();
     findChild<QMenu *>(QStringLiteral("CloudSMI"))->menuAction()->setVisible(cloudId != 0);
     Action(QStringLiteral("CloudMI"))->setVisible(cloudId == 0);
-    Action(QStringLiteral("CloudMI"))->setEnabled(connected);
+    Action(QStringLiteral("CloudMI"))->setEnabled(connected && MainCommandHooks().CloudSignIn);
     Action(QStringLiteral("FileSyncAddCloudMI"))->setVisible(cloudId == 0);
     Action(QStringLiteral("OfflineMI"))->setChecked(Offline());
     Action(QStringLiteral("MoveFromDropbox"))->setVisible(connected && !FState.CloudName.isEmpty());
@@ -442,10 +455,12 @@ void TMainForm::CloudSMIPopup(QMenu *Menu, bool InFileMenu)
     if (items.size() < 4)
         return;
     items[0]->setVisible(state.SignInVisible);
-    items[0]->setEnabled(state.SignInEnabled);
+    items[0]->setEnabled(state.SignInEnabled && MainCommandHooks().CloudSignIn);
     items[1]->setVisible(state.SignOutVisible);
     items[2]->setVisible(state.SyncVisible);
     items[3]->setVisible(state.OptionsVisible);
+    items[2]->setEnabled(bool(MainCommandHooks().StartSyncThread));
+    items[3]->setEnabled(bool(MainKeyHooks().OpenOptionsDialog));
     items[2]->setData(cloudId);
     items[3]->setData(cloudId);
 }
@@ -483,7 +498,11 @@ void TMainForm::ToolsMIPopup()
     for (const char *name : {"SendReceiveMI", "ReceiveMI", "SendMI"})
         findChild<QMenu *>(QLatin1String(name))->menuAction()->setVisible(account);
     SendReceiveUpdate();
-    Action(QStringLiteral("NewAccount"))->setEnabled(FDB->Connected());
+    Action(QStringLiteral("NewAccount"))
+        ->setEnabled(FDB->Connected() && MainCommandHooks().ShowAddAccountDialog);
+    // A tool whose window is not in the program is shown disabled.
+    for (const TToolRow &row : ToolRows)
+        Action(QLatin1String(row.Name))->setEnabled(bool(MainCommandHooks().*row.Hook));
 }
 
 void TMainForm::SendReceiveUpdate()

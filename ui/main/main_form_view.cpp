@@ -11,6 +11,7 @@
 #include "app/widgets/window_look.h"
 #include "db/database.h"
 #include "ui/main/broadcast_events.h"
+#include "ui/main/main_form_hooks.h"
 #include "ui/main/main_view_logic.h"
 #include "ui/main/status_bar_hooks.h"
 #include "ui/main/status_panels.h"
@@ -127,6 +128,9 @@ TViewContext TMainForm::viewContext() const
     c.MailView = Settings::Mail.View;
     c.ContactsVerticalSplit = Settings::Contacts.VerticalSplit2;
     c.PassVertEntryMode = Settings::Passwords.VertEntryMode;
+    c.RemindersWindow = bool(StatusBarHooks().PopUpReminders);
+    c.ToDoPane = bool(SideBarHooks().CreateToDoPane);
+    c.CalendarPane = bool(SideBarHooks().CreateCalendarPane);
     return c;
 }
 
@@ -148,7 +152,7 @@ void TMainForm::UpdateViewActions()
     Action(QStringLiteral("VGridLines"))->setChecked(Settings::Options.ShowVertGridLines[m]);
     Action(QStringLiteral("AlternateLines"))->setChecked(Settings::Options.ShowAlternateLines[m]);
     // The reminder panel of the status bar follows the reminder command.
-    StatusPanels()->panel(2).Enabled = context.ReminderModulesEnabled;
+    StatusPanels()->panel(2).Enabled = context.ReminderModulesEnabled && context.RemindersWindow;
 }
 
 void TMainForm::ViewCommandExecute(TViewCommand Command)

@@ -11,8 +11,10 @@
 
 class TSyncForm;
 
-// The engine's list of new mail. Empty: the list is empty.
-struct TNewMail
+// The engine's list of new mail. Empty: the list is empty. (Named apart from the engine's own
+// TNewMail: both are linked into one program, and two classes of one name there share one
+// destructor.)
+struct TNewMailHooks
 {
     std::function<int()> Count;
     std::function<QString(int index)> MessageId;
@@ -22,7 +24,7 @@ struct TNewMail
     // The mail module window selects the folder of the first new mail and acknowledges its account.
     std::function<void(TSyncForm *mailForm)> SelectNewMailFolder;
 };
-TNewMail &NewMailHooks();
+TNewMailHooks &NewMailHooks();
 
 struct TIdleHooks
 {

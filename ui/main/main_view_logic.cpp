@@ -25,11 +25,11 @@ TViewCommandState ViewCommandState(TViewCommand command, const TViewContext &c)
     case TViewCommand::ToolBar:
         return {};
     case TViewCommand::RemWindow:
-        return {c.ReminderModulesEnabled, true};
+        return {c.ReminderModulesEnabled && c.RemindersWindow, true};
     case TViewCommand::SubForm:
-        return {c.ToDosEnabled, true};
+        return {c.ToDosEnabled && c.ToDoPane, true};
     case TViewCommand::Calendars:
-        return {c.EventsEnabled, true};
+        return {c.EventsEnabled && c.CalendarPane, true};
     case TViewCommand::CustomViewBar: {
         // Today, notes, passwords and the trash have a bar only for a customised view.
         const bool onlyCustomized = c.Module == 0 || c.Module == 3 || c.Module == 6 || c.Module >= 7;

@@ -32,6 +32,10 @@ struct TViewContext
     int MailView = 0;               // "View" of the mail section: 3 hides the grid-line commands
     int ContactsVerticalSplit = 0;  // "VerticalSplit2": 3 hides the vertical grid command
     bool PassVertEntryMode = false; // hides the vertical grid command
+    // The windows behind the commands exist in this program (their hooks are filled).
+    bool RemindersWindow = true;
+    bool ToDoPane = true;
+    bool CalendarPane = true;
 };
 struct TViewCommandState
 {

@@ -299,7 +299,7 @@ protected:
         qputenv("QRVL_NOTIFICATION_BUS", mock.address().toUtf8());
         MainFormIdleTest::SetUp();
         Settings::Mail.ShowToasts = true;
-        TNewMail &m = NewMailHooks();
+        TNewMailHooks &m = NewMailHooks();
         m.Count = [this] { return int(ids.size()); };
         m.MessageId = [this](int i) { return ids.at(i); };
         m.UnacknowledgedCount = [this] { return unacknowledged; };
@@ -425,6 +425,8 @@ protected:
         ItemEditorHooks().CreateNoteWithProperties = [](TDB &) { return qint64(0); };
         IdleHooks().ImportIcsFile = [this](const QString &f) { opened << "ics " + f; };
         MainEngineHooks().HasMailAccount = [] { return true; };
+        // The new-item commands follow the editors the program has, as they are when it starts.
+        form->UpdateActions();
     }
     void TearDown() override
     {
@@ -482,9 +484,10 @@ TEST_F(MainFormHandOverTest, TheDesktopEntryOffersTheEnabledNewItemCommands)
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     entry.close();
-    EXPECT_TRUE(text.contains("Actions=newtask;newtodo;newcontact;newmessage;newpassword;"))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(" /jumplist newpassword"));
+    // The notes module is off; the contact and password editors are not in this program.
+    EXPECT_TRUE(text.contains("Actions=newtask;newtodo;newmessage;")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" /jumplist newmessage"));
+    EXPECT_FALSE(text.contains("newpassword"));
     int code = -1;
     const QString out = runProcess("desktop-file-validate", {entry.fileName()},
                                    QProcessEnvironment::systemEnvironment(), &code);

@@ -57,6 +57,19 @@ TEST(MainViewLogic, CommandStatePerModule)
          {.Module = 6, .PassVertEntryMode = true},
          {true, false}},
         {"alternate lines in mail view 3", C::AlternateLines, {.Module = 5, .MailView = 3}, {true, true}},
+        // A command whose window is not in the program is shown disabled, never dead.
+        {"reminders without the reminders window",
+         C::RemWindow,
+         {.Module = 1, .RemindersWindow = false},
+         {false, true}},
+        {"side-bar to-dos without the to-do pane",
+         C::SubForm,
+         {.Module = 1, .ToDoPane = false},
+         {false, true}},
+        {"side-bar calendar without the calendar frame",
+         C::Calendars,
+         {.Module = 2, .CalendarPane = false},
+         {false, true}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ViewCommandState(c.command, c.context), c.state) << c.name;

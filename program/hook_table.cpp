@@ -1,0 +1,220 @@
+#include "program/hook_table.h"
+
+#include "items/core/tags.h"
+#include "modules/mailrules/mail_rule_run.h"
+#include "options/add_accounts_dialog.h"
+#include "program/mail_program_hooks.h"
+#include "ui/main/main_command_hooks.h"
+#include "ui/main/main_form_hooks.h"
+#include "ui/main/main_idle_hooks.h"
+#include "ui/main/main_keys_hooks.h"
+#include "ui/main/status_bar_hooks.h"
+
+// One row per member: its name as the code spells it and whether it holds a function now.
+#define HOOK(Accessor, Member)                                                                               \
+    {                                                                                                        \
+        QStringLiteral(#Accessor "()." #Member), [] { return bool(Accessor().Member); }                      \
+    }
+// The item model keeps defaults in its tag services; what the program installed is its own copy.
+#define TAG_HOOK(Member)                                                                                     \
+    {                                                                                                        \
+        QStringLiteral("TagServices()." #Member), [] { return bool(ProgramTagServices().Member); }           \
+    }
+
+const std::vector<THookMember> &ProgramHookMembers()
+{
+    static const std::vector<THookMember> members = {
+        HOOK(MainCommandHooks, StartSyncThread),
+        HOOK(MainCommandHooks, IsSyncThreadFinished),
+        HOOK(MainCommandHooks, RunSyncWizard),
+        HOOK(MainCommandHooks, ShowAddAccountDialog),
+        HOOK(MainCommandHooks, CloudSignIn),
+        HOOK(MainCommandHooks, SubscribeCalendar),
+        HOOK(MainCommandHooks, CheckAccountMail),
+        HOOK(MainCommandHooks, StartMailThread),
+        HOOK(MainCommandHooks, OpenGlobalSearch),
+        HOOK(MainCommandHooks, OpenAttachmentManager),
+        HOOK(MainCommandHooks, OpenTagExplorer),
+        HOOK(MainCommandHooks, ShowPasswordGenerator),
+        HOOK(MainCommandHooks, ShowPGPKeyManager),
+        HOOK(MainCommandHooks, ShowPGPWizard),
+        HOOK(MainCommandHooks, PrintItems),
+        HOOK(MainCommandHooks, CalendarPrintState),
+        HOOK(MainCommandHooks, CancelTask),
+        HOOK(MainCommandHooks, ImportCSV),
+        HOOK(MainCommandHooks, ShowMailRuleEditor),
+        HOOK(MainCommandHooks, EditNewContact),
+        HOOK(MainCommandHooks, PostUsageEvent),
+        HOOK(MainCommandHooks, DeviceLocation),
+        HOOK(MainCommandHooks, RequestIPLocation),
+        HOOK(MainCommandHooks, ReverseGeocode),
+        HOOK(MainCommandHooks, RefreshWeather),
+
+        HOOK(MainEngineHooks, StartAutoMailCheck),
+        HOOK(MainEngineHooks, StartSyncScheduler),
+        HOOK(MainEngineHooks, StopSyncScheduler),
+        HOOK(MainEngineHooks, HasMailAccount),
+        HOOK(MainEngineHooks, CurrentMailAccount),
+        HOOK(MainEngineHooks, ShowAddAccountDialog),
+
+        HOOK(NewMailHooks, Count),
+        HOOK(NewMailHooks, MessageId),
+        HOOK(NewMailHooks, UnacknowledgedCount),
+        HOOK(NewMailHooks, Load),
+        HOOK(NewMailHooks, SelectNewMailFolder),
+
+        HOOK(IdleHooks, Now),
+        HOOK(IdleHooks, ImportIcsFile),
+        HOOK(IdleHooks, ImportVcfFileAsk),
+        HOOK(IdleHooks, ShowMessageWindowFromFile),
+        HOOK(IdleHooks, CheckDefaultMailClient),
+        HOOK(IdleHooks, RefreshWeatherLocation),
+        HOOK(IdleHooks, ExitProcess),
+        HOOK(IdleHooks, Reconnect),
+        HOOK(IdleHooks, QueueIMAPSyncFolderList),
+        HOOK(IdleHooks, QueueIMAPSyncFolder),
+        HOOK(IdleHooks, HasThreadManager),
+        HOOK(IdleHooks, QueueIMAPExpunge),
+
+        HOOK(StatusBarHooks, WorkersRunning),
+        HOOK(StatusBarHooks, MailAccountName),
+        HOOK(StatusBarHooks, SyncProfileName),
+        HOOK(StatusBarHooks, ShowMailActivity),
+        HOOK(StatusBarHooks, ShowSyncStatus),
+        HOOK(StatusBarHooks, PopUpReminders),
+
+        HOOK(MainKeyHooks, ResetZoom),
+        HOOK(MainKeyHooks, PickDateTimeText),
+        HOOK(MainKeyHooks, NotesHistoryStep),
+        HOOK(MainKeyHooks, OpenOptionsDialog),
+        HOOK(MainKeyHooks, RefreshWeather),
+        HOOK(MainKeyHooks, LocateWeatherPosition),
+        HOOK(MainKeyHooks, Clock),
+
+        HOOK(ItemEditorHooks, ShowContactEditor),
+        HOOK(ItemEditorHooks, ShowContactGroupEditor),
+        HOOK(ItemEditorHooks, CreateNoteWithProperties),
+        HOOK(ItemEditorHooks, ShowNoteEditor),
+        HOOK(ItemEditorHooks, ShowTaskEditor),
+        HOOK(ItemEditorHooks, ShowToDoEditor),
+        HOOK(ItemEditorHooks, ShowNewTaskEditor),
+        HOOK(ItemEditorHooks, ShowNewToDoEditor),
+        HOOK(ItemEditorHooks, ShowMessageWindow),
+        HOOK(ItemEditorHooks, ShowMessageEditor),
+        HOOK(ItemEditorHooks, ShowPassEntryEditor),
+        HOOK(ItemEditorHooks, ShowPassGroupEditor),
+        HOOK(ItemEditorHooks, ShowEditorModal),
+
+        HOOK(SideBarHooks, CreateCalendarPane),
+        HOOK(SideBarHooks, CreateToDoPane),
+
+        TAG_HOOK(ItemTypeEnabled),
+        TAG_HOOK(MessagesChanged),
+        TAG_HOOK(LoadMessages),
+        TAG_HOOK(QueueIMAPChangeFlags),
+
+        HOOK(MailRuleHooks, QueueIMAPMoveMessages),
+        HOOK(MailRuleHooks, QueueIMAPChangeFlags),
+        HOOK(MailRuleHooks, QueueIMAPSeenAndMove),
+        HOOK(MailRuleHooks, QueueIMAPAppendMessage),
+        HOOK(MailRuleHooks, ShowMessageEditor),
+        HOOK(MailRuleHooks, DefaultIdentityOfAccount),
+        HOOK(MailRuleHooks, ReloadMailModule),
+
+        HOOK(AddAccountsHooks, RunSyncWizard),
+        HOOK(AddAccountsHooks, SignInToCloud),
+    };
+    return members;
+}
+
+const std::vector<THookNote> &WaitingHooks()
+{
+    static const std::vector<THookNote> waiting = {
+        {"MainCommandHooks().StartSyncThread", "the sync framework (sync profile threads)"},
+        {"MainCommandHooks().IsSyncThreadFinished", "the sync framework (sync profile threads)"},
+        {"MainCommandHooks().RunSyncWizard", "the sync wizard"},
+        {"MainCommandHooks().CloudSignIn", "the cloud sign-in window"},
+        {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
+        {"MainCommandHooks().OpenGlobalSearch", "the global search window"},
+        {"MainCommandHooks().OpenAttachmentManager", "the attachment manager"},
+        {"MainCommandHooks().OpenTagExplorer", "the tag explorer"},
+        {"MainCommandHooks().ShowPasswordGenerator", "the password generator"},
+        {"MainCommandHooks().PrintItems", "the reports (quick print)"},
+        {"MainCommandHooks().CalendarPrintState", "the calendar module window"},
+        {"MainCommandHooks().EditNewContact", "the contact editor"},
+        {"MainCommandHooks().DeviceLocation", "the web services' device location"},
+        {"MainCommandHooks().RequestIPLocation", "the web services' location by network address"},
+        {"MainCommandHooks().ReverseGeocode", "the web services' place look-up"},
+        {"MainCommandHooks().RefreshWeather", "the web services' weather forecasts"},
+        {"MainEngineHooks().StartSyncScheduler", "the sync framework (scheduler)"},
+        {"MainEngineHooks().StopSyncScheduler", "the sync framework (scheduler)"},
+        {"MainEngineHooks().CurrentMailAccount", "the mail module window"},
+        {"NewMailHooks().SelectNewMailFolder", "the mail module window"},
+        {"IdleHooks().ShowMessageWindowFromFile", "the message window"},
+        {"IdleHooks().RefreshWeatherLocation", "the web services' weather location"},
+        {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
+        {"StatusBarHooks().PopUpReminders", "the reminders window"},
+        {"MainKeyHooks().ResetZoom", "the mail module window's preview and the notes window"},
+        {"MainKeyHooks().NotesHistoryStep", "the notes module window"},
+        {"MainKeyHooks().OpenOptionsDialog", "the options window"},
+        {"MainKeyHooks().RefreshWeather", "the calendar module window (weather in the day captions)"},
+        {"MainKeyHooks().LocateWeatherPosition", "the web services' device location"},
+        {"ItemEditorHooks().ShowContactEditor", "the contact editor"},
+        {"ItemEditorHooks().ShowContactGroupEditor", "the contact-group editor"},
+        {"ItemEditorHooks().CreateNoteWithProperties", "the note properties dialog"},
+        {"ItemEditorHooks().ShowNoteEditor", "the note editor window"},
+        {"ItemEditorHooks().ShowTaskEditor", "the event editor"},
+        {"ItemEditorHooks().ShowToDoEditor", "the to-do editor"},
+        {"ItemEditorHooks().ShowNewTaskEditor", "the event editor"},
+        {"ItemEditorHooks().ShowNewToDoEditor", "the to-do editor"},
+        {"ItemEditorHooks().ShowMessageWindow", "the message window"},
+        {"ItemEditorHooks().ShowMessageEditor", "the composer"},
+        {"ItemEditorHooks().ShowPassEntryEditor", "the password entry editor"},
+        {"ItemEditorHooks().ShowPassGroupEditor", "the password group dialog"},
+        {"ItemEditorHooks().ShowEditorModal", "the item editors (contacts, notes, events, to-dos, entries)"},
+        {"SideBarHooks().CreateCalendarPane", "the side-bar calendar frame"},
+        {"SideBarHooks().CreateToDoPane", "the to-do pane"},
+        {"TagServices().MessagesChanged", "the mail module window and the message window"},
+        {"MailRuleHooks().ShowMessageEditor", "the composer"},
+        {"AddAccountsHooks().RunSyncWizard", "the sync wizard"},
+        {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
+    };
+    return waiting;
+}
+
+const std::vector<THookNote> &EmptyByDesignHooks()
+{
+    static const std::vector<THookNote> empty = {
+        {"IdleHooks().Now", "the idle pass reads the wall clock; tests set their own"},
+        {"IdleHooks().ExitProcess", "a lost connection that cannot be restored ends the process at once"},
+        {"IdleHooks().Reconnect", "the main window opens its own database again"},
+        {"MainKeyHooks().Clock", "the keys read the steady clock; tests set their own"},
+    };
+    return empty;
+}
+
+const std::vector<THookStruct> &ProgramHookStructs()
+{
+    static const std::vector<THookStruct> structs = {
+        {"ui/main/main_command_hooks.h", "TMainCommandHooks", "MainCommandHooks"},
+        {"ui/main/main_form_hooks.h", "TMainEngineHooks", "MainEngineHooks"},
+        {"ui/main/main_idle_hooks.h", "TNewMailHooks", "NewMailHooks"},
+        {"ui/main/main_idle_hooks.h", "TIdleHooks", "IdleHooks"},
+        {"ui/main/status_bar_hooks.h", "TStatusBarHooks", "StatusBarHooks"},
+        {"ui/main/main_keys_hooks.h", "TMainKeyHooks", "MainKeyHooks"},
+        {"ui/main/main_form_hooks.h", "TItemEditorHooks", "ItemEditorHooks"},
+        {"ui/main/main_form_hooks.h", "TSideBarHooks", "SideBarHooks"},
+        {"items/core/tags.h", "TTagServices", "TagServices"},
+        {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
+        {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},
+    };
+    return structs;
+}
+
+bool HookIsWaiting(const QString &Member)
+{
+    for (const THookNote &note : WaitingHooks())
+        if (Member == QLatin1String(note.Member))
+            return true;
+    return false;
+}

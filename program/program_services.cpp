@@ -1,0 +1,102 @@
+#include "program/program_services.h"
+
+#include "app/start/environment.h"
+#include "app/widgets/control_routines.h"
+#include "db/database.h"
+#include "db/db_maint_hooks.h"
+#include "exchange/importexport/contacts/vcard_files.h"
+#include "exchange/importexport/icalendar/ical_import.h"
+#include "items/core/record_hooks.h"
+#include "mail/model/mail_events.h"
+#include "mail/oauth/oauth_providers.h"
+#include "mail/widgets/web_view_form.h"
+#include "program/attachments_setup.h"
+#include "program/calendar_mail_setup.h"
+#include "program/contact_exchange_setup.h"
+#include "program/ical_import_setup.h"
+#include "program/impexp_menu_setup.h"
+#include "program/item_model_services.h"
+#include "program/mail_accounts_setup.h"
+#include "program/mail_engine_setup.h"
+#include "program/mail_icons_setup.h"
+#include "program/mail_program_hooks.h"
+#include "program/mail_setup_start.h"
+#include "program/main_window_start.h"
+#include "program/outlook_import_setup.h"
+#include "program/pgp_setup.h"
+#include "program/picture_import_setup.h"
+#include "program/spam_filter_setup.h"
+#include "program/window_services.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_idle_hooks.h"
+#include "ui/main/main_keys_hooks.h"
+#include "ui/richtext/dialogs/date_format_dialog.h"
+
+namespace {
+
+TDB *openDatabase()
+{
+    TMainForm *form = MainForm();
+    return form && form->Database().Connected() ? &form->Database() : nullptr;
+}
+
+void installFileHandOver()
+{
+    TIdleHooks &idle = IdleHooks();
+    idle.ImportIcsFile = [](const QString &file) {
+        if (TDB *db = openDatabase())
+            ImportIcsFile(*db, file);
+    };
+    idle.ImportVcfFileAsk = [](const QString &file) {
+        if (TDB *db = openDatabase())
+            ImportVcfFileAsk(*db, file);
+    };
+    idle.CheckDefaultMailClient = [] {
+        if (TMainForm *form = MainForm())
+            form->CheckDefaultMailClient();
+    };
+    MainKeyHooks().PickDateTimeText = [](QWidget *owner, bool showDialog) {
+        return PickDateTimeText(owner, openDatabase(), showDialog);
+    };
+}
+
+} // namespace
+
+void InstallProgramServices()
+{
+    RegisterGraphSignIn();
+    RegisterMailOAuthServices();
+    InstallDatabaseMaintenance();
+    InstallRecordHooks([](int kind) { return IsItemTypeEnabled(TItemType(kind)); });
+    InstallItemModelServices();
+    InstallUserInterfaceServices();
+    InstallAttachmentServices();
+    InstallMailAccountServices();
+    InstallContactExchangeServices();
+    InstallICalImportServices();
+    InstallSpamFilterServices();
+    InstallMailIconServices();
+    InstallPictureImportServices();
+    InstallPGPServices();
+    InstallMailSetupServices();
+    InstallMailEngineServices();
+    InstallMailProgramHooks();
+    InstallCalendarMailServices();
+    installFileHandOver();
+    DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
+        return ShowAppMessageBox(text, caption, MB_ICONERROR);
+    };
+    InstallMainWindow();
+}
+
+void InstallMainWindowServices(QWidget *mainForm)
+{
+    auto *form = qobject_cast<TMainForm *>(mainForm);
+    if (!form)
+        return;
+    InstallImportExportMenus(form);
+    InstallOutlookImportCommand(form);
+    // Workers post the notice; the count is read again at the next idle pass.
+    TMailEvents::Instance().SetReceiver(TMailEventKind::meUnreadChanged, form,
+                                        [form](const TMailEvent &) { form->WMMailUnreadChanged(); });
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// Everything start-up registers between the layers: each lower layer's hooks filled with the
+// windows, engines and routines above it that are built. main calls InstallProgramServices once,
+// before the main window exists, and InstallMainWindowServices once it does; the program test
+// calls them too. What stays empty is listed in hook_table.h.
+
+class QWidget;
+
+void InstallProgramServices();
+// What lives in or talks to the main window itself: the File menu's import and export commands and
+// the mail engine's notices of changed unread counts.
+void InstallMainWindowServices(QWidget *mainForm);
