@@ -23,6 +23,7 @@
 #include "modules/pgp/pgp_keys_form.h"
 #include "modules/pgp/pgp_wizard.h"
 #include "options/add_accounts_dialog.h"
+#include "program/program_services.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_commands_logic.h"
 #include "ui/main/main_form.h"
@@ -113,14 +114,7 @@ void installCommands()
         ShowMailRuleEditor(rule, std::move(rules), -1);
     };
     commands.PostUsageEvent = [](const QString &category, const QString &action) {
-        TUsageStatsSettings settings;
-        settings.StoreStatistics = Settings::Options.StoreStatistics;
-        const TMainForm *form = MainForm();
-        settings.Offline = !form || form->Offline();
-        settings.Proxy = TProxySettings{Settings::Proxy.Type, Settings::Proxy.Host, Settings::Proxy.Port,
-                                        Settings::Proxy.Username, Settings::Proxy.Password};
-        settings.VersionText = ProgramVersionText;
-        PostUsageEvent(category, action, QString(), settings);
+        PostUsageEvent(category, action, QString(), ProgramUsageSettings());
     };
 }
 

@@ -1,4 +1,5 @@
 #include "program/mail_setup_start.h"
+#include "program/mail_icons_setup.h"
 
 #include "app/start/settings.h"
 #include "app/utils/web_download.h"
@@ -24,11 +25,7 @@ void InstallMailSetupServices()
         return DetectMailProvider(Address, MXHost);
     };
     MailSetupHooks().MakeDiscovery = [] {
-        TWebAccess access;
-        const TMainForm *form = MainForm();
-        access.Offline = !form || form->Offline();
-        access.Proxy = TProxySettings{Settings::Proxy.Type, Settings::Proxy.Host, Settings::Proxy.Port,
-                                      Settings::Proxy.Username, Settings::Proxy.Password};
+        const TWebAccess access = MainWindowWebAccess();
         TDiscoveryHooks hooks;
         // Autoconfiguration documents are small; a larger answer is no such document.
         hooks.Download = [access](const QString &URL) {

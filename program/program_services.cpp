@@ -1,9 +1,16 @@
 #include "program/program_services.h"
 
+#include "app/core/program_folders.h"
 #include "app/start/environment.h"
+#include "app/start/settings.h"
+#include "app/utils/usage_stats.h"
+#include "app/utils/web_download.h"
+#include "app/widgets/exception_report.h"
+#include "app/widgets/mail_handoff.h"
 #include "app/widgets/control_routines.h"
 #include "db/database.h"
 #include "db/db_maint_hooks.h"
+#include "db/sql_log.h"
 #include "exchange/importexport/contacts/vcard_files.h"
 #include "exchange/importexport/icalendar/ical_import.h"
 #include "items/core/record_hooks.h"
@@ -28,6 +35,7 @@
 #include "program/spam_filter_setup.h"
 #include "program/window_services.h"
 #include "ui/main/main_form.h"
+#include "ui/main/main_keys_logic.h"
 #include "ui/main/main_idle_hooks.h"
 #include "ui/main/main_keys_hooks.h"
 #include "ui/richtext/dialogs/date_format_dialog.h"
@@ -60,7 +68,34 @@ void installFileHandOver()
     };
 }
 
+// The error report reads the recent statements and goes to support by mail when the user asks.
+// Its usage event carries the message only: the report itself leaves the machine only by the
+// user's own mail.
+void installExceptionReport()
+{
+    ExceptionReportServices services;
+    services.recentSQLLog = GetRecentSQLLog;
+    services.sendReport = [](const QString &subject, const QString &body) {
+        ComposeMail(openDatabase(), subject, body, 0, QLatin1String(SupportAddress));
+    };
+    services.postUsageEvent = [](const QString &name, const QString &value, const QString &) {
+        PostUsageEvent(name, value, QString(), ProgramUsageSettings());
+    };
+    SetExceptionReportServices(std::move(services));
+}
+
 } // namespace
+
+TUsageStatsSettings ProgramUsageSettings()
+{
+    const TWebAccess web = MainWindowWebAccess();
+    TUsageStatsSettings settings;
+    settings.StoreStatistics = Settings::Options.StoreStatistics;
+    settings.Offline = web.Offline;
+    settings.Proxy = web.Proxy;
+    settings.VersionText = ProgramVersionText;
+    return settings;
+}
 
 void InstallProgramServices()
 {
@@ -83,6 +118,7 @@ void InstallProgramServices()
     InstallMailProgramHooks();
     InstallCalendarMailServices();
     installFileHandOver();
+    installExceptionReport();
     DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
         return ShowAppMessageBox(text, caption, MB_ICONERROR);
     };

@@ -6,8 +6,13 @@
 // calls them too. What stays empty is listed in hook_table.h.
 
 class QWidget;
+struct TUsageStatsSettings;
 
 void InstallProgramServices();
 // What lives in or talks to the main window itself: the File menu's import and export commands and
 // the mail engine's notices of changed unread counts.
 void InstallMainWindowServices(QWidget *mainForm);
+
+// The usage statistics' settings as they stand now: the user's choice, the main window's offline
+// switch and the proxy.
+TUsageStatsSettings ProgramUsageSettings();
