@@ -236,6 +236,57 @@ TEST_F(MainFormCommandsTest, AddProfileItemsOpenTheChooserOrTheWizardOfTheirKind
     EXPECT_EQ(calls, (QStringList{"accounts -1", "wizard 9 -1"}));
 }
 
+// A command whose window or engine is not in the program is shown disabled, not left dead: the
+// commands of the menus follow their hooks each time the menus drop down.
+TEST_F(MainFormCommandsTest, CommandsWithoutTheirWindowAreDisabled)
+{
+    auto action = [this](const char *name) { return form->findChild<QAction *>(QLatin1String(name)); };
+    auto addItem = [this](int kind) -> QAction * {
+        for (QAction *a : menu("FileSyncAddMI")->actions())
+            if (a->property("groupIndex").toInt() == kind)
+                return a;
+        return nullptr;
+    };
+    // The fixture fills search, the key manager, the sync wizard and the chooser; not the rest.
+    popup(menu("ToolsMI"));
+    EXPECT_TRUE(action("AdvSearch")->isEnabled());
+    EXPECT_TRUE(action("PGPKeyManMI")->isEnabled());
+    for (const char *name : {"AttManager", "TagExplorer", "PassGenMI", "PGPWizardMI"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_TRUE(action("NewAccount")->isEnabled());
+    popup(menu("FileSyncMI"));
+    EXPECT_TRUE(addItem(0)->isEnabled()) << "mail accounts: the chooser";
+    EXPECT_TRUE(addItem(9)->isEnabled()) << "CalDAV: the sync wizard";
+    popup(menu("FileSubscriptionsMI"));
+    EXPECT_FALSE(menu("FileSubscriptionsMI")->actions().value(0)->isEnabled()) << "no subscription set-up";
+    popup(menu("FileMI"));
+    EXPECT_FALSE(action("CloudMI")->isEnabled()) << "no cloud sign-in";
+
+    MainCommandHooks().ShowAddAccountDialog = nullptr;
+    MainCommandHooks().RunSyncWizard = nullptr;
+    MainCommandHooks().SubscribeCalendar = [] {};
+    MainCommandHooks().CloudSignIn = [] {};
+    popup(menu("ToolsMI"));
+    EXPECT_FALSE(action("NewAccount")->isEnabled());
+    popup(menu("FileSyncMI"));
+    EXPECT_FALSE(addItem(0)->isEnabled());
+    EXPECT_FALSE(addItem(9)->isEnabled());
+    EXPECT_TRUE(addItem(CloudSyncKind)->isEnabled());
+    popup(menu("FileSubscriptionsMI"));
+    EXPECT_TRUE(menu("FileSubscriptionsMI")->actions().value(0)->isEnabled());
+    popup(menu("FileMI"));
+    EXPECT_TRUE(action("CloudMI")->isEnabled());
+
+    // New items need their editor.
+    ItemEditorHooks() = {};
+    ItemEditorHooks().ShowToDoEditor = [](qint64, TUndoStack *, bool) {};
+    form->UpdateActions();
+    EXPECT_TRUE(action("InsertToDo")->isEnabled());
+    for (const char *name : {"InsertTask", "InsertNote", "InsertContact", "InsertPass"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+    ItemEditorHooks() = {};
+}
+
 TEST_F(MainFormCommandsTest, RemoveAllKeepsTheCloudAndSubscriptions)
 {
     profile(6, "Google");

@@ -771,6 +771,8 @@ TEST_F(MainFormHandOverTest, NewItemCommandsShowTheirModulesPicture)
     QImage own(10, 10, QImage::Format_ARGB32);
     own.fill(Qt::red);
     ASSERT_TRUE(own.save(folder.filePath("Notes.png")));
+    ItemEditorHooks().ShowContactEditor = [](qint64, qint64, TUndoStack *, bool, bool) {};
+    ItemEditorHooks().ShowPassEntryEditor = [](qint64, TUndoStack *, bool) {};
     form->UpdateJumpList(false);
     QFile entry(UserDesktopEntryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));

@@ -70,6 +70,15 @@ protected:
     void SetUp() override
     {
         MainFormTest::SetUp();
+        // Every new-item command has its editor, as in a program with the item windows.
+        TItemEditorHooks &editors = ItemEditorHooks();
+        editors.ShowTaskEditor = [](qint64, TUndoStack *, bool, bool) {};
+        editors.ShowToDoEditor = [](qint64, TUndoStack *, bool) {};
+        editors.CreateNoteWithProperties = [](TDB &) { return qint64(0); };
+        editors.ShowNoteEditor = [](qint64, qint64, bool, const QString &, TUndoStack *) {};
+        editors.ShowContactEditor = [](qint64, qint64, TUndoStack *, bool, bool) {};
+        editors.ShowMessageEditor = [](const QString &, qint64) {};
+        editors.ShowPassEntryEditor = [](qint64, TUndoStack *, bool) {};
         MessageDialogShowingHook = [this](TMessageDialog *d) {
             QTimer::singleShot(0, d, [this, d] {
                 dialogs << d->TagText1->TagText();
@@ -83,6 +92,8 @@ protected:
         MessageDialogShowingHook = nullptr;
         SetOpenLinkTargetHandler(nullptr);
         SetMailHandoffServices({});
+        ItemEditorHooks() = {};
+        SideBarHooks() = {};
         MainFormTest::TearDown();
     }
     // The tool window for a module; null until the module shows.
@@ -325,6 +336,8 @@ TEST_F(MainFormKeysTest, ViewMenuSwitchesActOnTheModule)
     EXPECT_TRUE(form->Action("VGridLines")->isVisible());
 
     // Both side-bar panes off; the calendar is switched on and comes first.
+    SideBarHooks().CreateCalendarPane = [](QWidget *parent) { return std::make_unique<QWidget>(parent); };
+    form->UpdateViewActions();
     Settings::MainForm.ShowSubForm[4] = false;
     Settings::MainForm.ShowSubFormCalendar[4] = false;
     form->Action("ViewCalendars")->trigger();
