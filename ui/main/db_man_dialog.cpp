@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/file_utils.h"
+#include "app/widgets/accessibility.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
 #include "db/database.h"
@@ -159,7 +160,7 @@ TDBManDialog::TDBManDialog(TDatabase &Database, QWidget *owner) : QDialog(owner)
     ClearCB = new QComboBox(GroupBox2);
     ClearCB->setObjectName(QStringLiteral("ClearCB"));
     ClearCB->setGeometry(10, 40, inner - 120, 25);
-    Label3->setBuddy(ClearCB);
+    LabelField(Label3, ClearCB);
     ClearBtn = button(GroupBox2, "ClearBtn", txtDelete, {inner - 100, 40, 88, 25});
     Label5 = label(GroupBox2, "Label5", txtSyncNote, {10, 70, inner - 20, 20});
     Label5->setWordWrap(true);
@@ -167,6 +168,8 @@ TDBManDialog::TDBManDialog(TDatabase &Database, QWidget *owner) : QDialog(owner)
     Label4 = label(this, "Label4", txtVersions, {12, 506, inner, 16});
     DBVersionsEd = edit("DBVersionsEd", {12, 526, inner - 88, 23});
     OKBtn = button(this, "OKBtn", txtDone, {DesignWidth - 12 - 80, 525, 80, 25});
+    LabelField(Label1, FilePathEd);
+    LabelField(Label4, DBVersionsEd);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(ComperssBtn, &QPushButton::clicked, this, &TDBManDialog::ComperssBtnClick);

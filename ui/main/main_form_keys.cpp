@@ -132,6 +132,7 @@ void TMainForm::buildKeys()
             manager.cancel();
     });
     connect(FNavPanel, &TNavigationPanel::optionsRequested, this, &TMainForm::ToolsOptionsMIClick);
+    FNavPanel->OptionsAvailable = [] { return bool(MainKeyHooks().OpenOptionsDialog); };
 
     FSessionEnd = SessionEndFactory ? SessionEndFactory(this)
                                     : std::make_unique<TSessionEnd>(QDBusConnection::systemBus(), this);

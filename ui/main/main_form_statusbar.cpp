@@ -35,6 +35,7 @@ enum : int {
     txtProfileFailed = 8665,
     txtStatusHint = 8666,
     txtConnecting = 8667,
+    txtNotAvailable = 19491,
 };
 
 // The context menu's switches: item name, caption, setting, whether the widths follow (else the
@@ -269,7 +270,8 @@ void TMainForm::StatusBar1Resize(bool Repaint)
     if (reminders && remind.Caption.isEmpty())
         remind.Caption = QStringLiteral("0");
     remind.Image = reminders ? TStatusPanels::ReminderImage : TStatusPanels::NoImage;
-    remind.Hint = LangText(txtRemindersHint);
+    remind.Available = bool(StatusBarHooks().PopUpReminders);
+    remind.Hint = LangText(remind.Available ? txtRemindersHint : txtNotAvailable);
     TStatusPanels::TPanel &onlinePanel = StatusBar1->panel(online);
     const bool showOnline = Settings::Statusbar.OnlineStatusShow;
     onlinePanel.Image = !showOnline      ? TStatusPanels::NoImage

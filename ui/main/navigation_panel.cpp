@@ -28,6 +28,8 @@ constexpr int ContentPadding = 2; // right padding of the scroll box while not p
 constexpr int PanelMargin = 1;    // right margin of the scroll box while not pinned
 constexpr char CloudCaption[] = "QRVL Cloud";
 
+enum : int { txtMore = 1437, txtUnread = 19490, txtNotAvailable = 19491 };
+
 } // namespace
 
 TNavButton::TNavButton(TKind kind, int module, TNavigationPanel *panel, QWidget *parent)
@@ -39,7 +41,7 @@ TNavButton::TNavButton(TKind kind, int module, TNavigationPanel *panel, QWidget 
 
 bool TNavButton::highlighted() const
 {
-    return m_hot || isDown();
+    return isEnabled() && (m_hot || isDown());
 }
 
 void TNavButton::enterEvent(QEnterEvent *event)
@@ -119,12 +121,16 @@ TNavigationPanel::TNavigationPanel(QWidget *parent) : QWidget(parent)
         button->setObjectName(QStringLiteral("NavGroup%1").arg(module));
         SetTag(button, -ModuleCaptionText[module]);
         NavGroup[module] = button;
+        // The mouse chooses on the press (NavGroupMouseDown); a click comes from the keyboard or the
+        // accessibility bus.
+        connect(button, &QAbstractButton::clicked, this, [this, module] { emit moduleChosen(module); });
     }
     NavMoreBtn = new QWidget(content);
     NavMoreBtn->setObjectName(QStringLiteral("NavMoreBtn"));
     NavMoreBtn->hide();
     NavMoreBtnX = new TNavButton(TNavButton::More, -1, this, NavMoreBtn);
     NavMoreBtnX->setObjectName(QStringLiteral("NavMoreBtnX"));
+    SetTag(NavMoreBtnX, -txtMore);
     NavTopPan = new QWidget(content);
     NavTopPan->setObjectName(QStringLiteral("NavTopPan"));
     NavPanResizeBtn = new TNavButton(TNavButton::Resize, -1, this, NavTopPan);
@@ -195,7 +201,6 @@ bool TNavigationPanel::darkTheme() const
     return QApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
-
 // The panel's scroll area keeps a palette of its own (the panel colour), so a new look reaches
 // it only through here.
 bool TNavigationPanel::event(QEvent *event)
@@ -227,7 +232,30 @@ void TNavigationPanel::setMailUnreadCount(int count)
     if (count == m_mailUnreadCount)
         return;
     m_mailUnreadCount = count;
+    updateMailDescription();
     NavGroup[MailModule]->update();
+}
+
+void TNavigationPanel::updateMailDescription()
+{
+    // The badge is painted: a screen reader reads the count here, the button keeps its caption.
+    NavGroup[MailModule]->setAccessibleDescription(
+        LangText(txtUnread).replace(QLatin1String("%d"), QString::number(m_mailUnreadCount)));
+}
+
+void TNavigationPanel::setOptionsEnabled(bool enabled)
+{
+    OptionsBtn->setEnabled(enabled);
+    NavPanOptMI->setEnabled(enabled);
+    // The description stays when the window's texts are applied again, which clears the hint.
+    const QString why = enabled ? QString() : LangText(txtNotAvailable);
+    OptionsBtn->setToolTip(why);
+    OptionsBtn->setAccessibleDescription(why);
+}
+
+void TNavigationPanel::updateOptionsAvailable()
+{
+    setOptionsEnabled(!OptionsAvailable || OptionsAvailable());
 }
 
 void TNavigationPanel::setTrashFull(bool full)
@@ -250,6 +278,9 @@ void TNavigationPanel::UpdateLanguage()
     OptionsBtn->setText(LangText(1400));
     CloudBtn->setText(QString::fromLatin1(CloudCaption));
     NavPanOptMI->setText(LangText(3213));
+    NavMoreBtnX->setText(LangText(txtMore));
+    updateMailDescription();
+    updateOptionsAvailable();
     updateResizeButton();
     fillMoreMenu();
 }
@@ -291,6 +322,7 @@ void TNavigationPanel::LayoutNavPanel(bool resizing)
 {
     if (isHidden() || m_laying)
         return;
+    updateOptionsAvailable();
     if (!resizing) {
         // The width first (the options may have changed the settings); that lays the buttons out.
         TNavPanelState state = m_state;
@@ -409,11 +441,22 @@ void TNavigationPanel::placeRowsOnce()
     const int bottom = ScaleToDPI(BottomButtonHeight);
     OptionsBtn->setGeometry(0, height - bottom, width, bottom);
     CloudBtn->setGeometry(0, height - 2 * bottom, width, bottom);
+
+    // The accessibility bus lists a widget's children in their stacking order: top to bottom as
+    // they stand, the hidden module buttons last.
+    for (int module : m_layout.Buttons)
+        NavGroup[module]->raise();
+    for (QWidget *row : std::initializer_list<QWidget *>{NavMoreBtn, NavTopPan, CloudBtn, OptionsBtn})
+        row->raise();
+    for (TNavButton *button : NavGroup)
+        if (button->isHidden())
+            button->raise();
 }
 
 void TNavigationPanel::updateResizeButton()
 {
     SetTag(NavPanResizeBtn, m_state.Tag);
+    NavPanResizeBtn->setText(LangText(-m_state.Tag)); // drawn as a glyph; the text names it
     NavPanResizeBtn->setToolTip(LangText(10000 - m_state.Tag));
     NavPanResizeBtn->update();
 }
@@ -440,6 +483,7 @@ void TNavigationPanel::NavMorePMPopup()
 
 void TNavigationPanel::NavPanelPMPopup()
 {
+    updateOptionsAvailable();
     const QList<QAction *> items = NavPanelPM->actions();
     QAction *separator = nullptr;
     for (QAction *item : items) {

@@ -11,7 +11,9 @@
 // same height. This widget keeps the room the panel takes there (the collapsed width while it
 // floats); the floating panel itself (LeftPan) is laid over the module area as a child of the
 // window, at this widget's place. The settings it reads and writes: ModuleOrder, ModuleEnabled, "PinLeftPan",
-// "PinnedLeftPanWidth" and "InvMessage" of the trash. User-interface thread only.
+// "PinnedLeftPanWidth" and "InvMessage" of the trash. On the accessibility bus the buttons carry
+// their captions (the glyph-only ones a text of their own), come top to bottom as they stand, and
+// the mail button's description tells the unread count. User-interface thread only.
 
 #include "ui/main/navigation_panel_layout.h"
 
@@ -83,8 +85,14 @@ public:
     // The module shown now (-1: none); its button is drawn as pressed.
     void setViewMode(int viewMode);
     int viewMode() const { return m_viewMode; }
+    // The unread count: the badge on the mail button, and its accessible description.
     void setMailUnreadCount(int count);
     int mailUnreadCount() const { return m_mailUnreadCount; }
+    // Whether the options dialog can be opened: without it the options button and the menu's
+    // "Modules..." are disabled, with a hint saying so. Asked again each time the panel is laid out
+    // and its menu shows; empty: available.
+    std::function<bool()> OptionsAvailable;
+    void setOptionsEnabled(bool enabled);
     // The trash button shows a full bin while the trash holds items.
     void setTrashFull(bool full);
     bool trashFull() const { return m_trashFull; }
@@ -166,6 +174,8 @@ private:
     void placeRowsOnce();
     void fillMoreMenu();
     void updateResizeButton();
+    void updateMailDescription();
+    void updateOptionsAvailable();
     void splitterDragged(int globalX, bool finished);
     bool closesOnPress(QObject *watched, QEvent *event) const;
     void NavGroupMouseDown(TNavButton *button, Qt::MouseButton mouseButton);

@@ -108,7 +108,8 @@ void TNavigationPanel::NavGroupPaintBackground(TNavButton *button, QPainter &pai
     textRect.setTop(textRect.top() + ScaleToDPI(2));
 
     const bool current = button->kind() == TNavButton::Module && button->module() == m_viewMode;
-    QColor textColor = palette().color(QPalette::WindowText);
+    QColor textColor =
+        palette().color(button->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     if (button->highlighted() || current) {
         painter.fillRect(all, highlightColor());
         if (dark)

@@ -1,5 +1,6 @@
 #include "ui/main/status_panels.h"
 
+#include "app/widgets/accessibility.h"
 #include "ui/main/status_bar_logic.h"
 
 #include <QContextMenuEvent>
@@ -12,18 +13,23 @@ TStatusPanels::TStatusPanels(QWidget *parent) : QWidget(parent), m_panels(6)
     setObjectName(QStringLiteral("StatusPanels"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    InstallAccessibleFactories();
+    InstallStatusPanelsAccessible();
 }
 
 void TStatusPanels::insertPanel(int index, const TPanel &panel)
 {
     m_panels.insert(m_panels.begin() + std::clamp(index, 0, count()), panel);
+    ++m_structureVersion;
     update();
 }
 
 void TStatusPanels::removePanel(int index)
 {
-    if (index >= 0 && index < count())
+    if (index >= 0 && index < count()) {
         m_panels.erase(m_panels.begin() + index);
+        ++m_structureVersion;
+    }
     update();
 }
 
@@ -48,6 +54,20 @@ QRect TStatusPanels::panelRect(int index) const
     return QRect(left, 0, index < count() ? m_panels[index].Width : 0, height());
 }
 
+bool TStatusPanels::panelShown(int index) const
+{
+    if (index < 0 || index >= count())
+        return false;
+    const TPanel &p = m_panels[index];
+    return p.Width > 0 && (p.Image != NoImage || !p.Caption.isEmpty());
+}
+
+void TStatusPanels::clickPanel(int index)
+{
+    if (index >= 0 && index < count() && !m_panels[index].disabled())
+        emit panelClicked(index);
+}
+
 QSize TStatusPanels::sizeHint() const
 {
     return {200, fontMetrics().height() + 8};
@@ -64,7 +84,7 @@ void TStatusPanels::paintEvent(QPaintEvent *)
         if (r.width() <= 0)
             continue;
         const QColor text =
-            pal.color(p.Enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+            pal.color(p.disabled() ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
         int x = r.left() + p.Inset;
         if (p.Image != NoImage) {
             const int side = std::min(16, r.height() - 4);
@@ -89,9 +109,7 @@ void TStatusPanels::paintEvent(QPaintEvent *)
 void TStatusPanels::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        const int index = panelAt(event->position().toPoint().x());
-        if (index >= 0)
-            emit panelClicked(index);
+        clickPanel(panelAt(event->position().toPoint().x()));
     }
     QWidget::mouseReleaseEvent(event);
 }

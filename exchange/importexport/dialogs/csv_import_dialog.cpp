@@ -8,6 +8,7 @@
 #include "exchange/importexport/csv_mailfiles/csv_import.h"
 #include "exchange/importexport/dialogs/container_source.h"
 #include "app/start/settings.h"
+#include "app/widgets/accessibility.h"
 #include "app/widgets/menu_sources.h"
 #include "app/widgets/select_combos.h"
 #include "items/core/field_definitions.h"
@@ -128,8 +129,14 @@ TImportCSVDialog::TImportCSVDialog(TDB &DB, QWidget *owner) : TParentModalForm(o
     right->setFixedWidth(200);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(new QLabel(LangText(1603), right));
+    auto *delimiterLabel = new QLabel(LangText(1603), right);
+    delimiterLabel->setObjectName(QStringLiteral("DelimiterLab"));
+    rightLayout->addWidget(delimiterLabel);
     rightLayout->addWidget(DelimiterEd);
+    LabelField(delimiterLabel, DelimiterEd);
+    LabelField(Label2, CalendarsCB);
+    // The radio button that picks the field is its label.
+    NameAfter(FieldNameCB, ImportToRB);
     rightLayout->addWidget(fieldGroup);
     rightLayout->addWidget(DateTimeFormatGB);
     rightLayout->addWidget(Label2);

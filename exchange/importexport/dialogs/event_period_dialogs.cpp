@@ -5,6 +5,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/date_texts.h"
+#include "app/widgets/accessibility.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_sources.h"
 #include "app/widgets/select_combos.h"
@@ -178,6 +179,9 @@ TSelTasksDialog2::TSelTasksDialog2(TDB *Database, TDateTime Date, QStringList *C
     calendarRow->addWidget(Label3);
     calendarRow->addWidget(CalendarsCB, 1);
     layout->addLayout(calendarRow);
+    LabelField(Label1, FromDateDTP);
+    LabelField(Label2, ToDateDTP);
+    LabelField(Label3, CalendarsCB);
 
     CategoriesBtn = MakeTaggedWidget<QPushButton>(this, "CategoriesBtn", txtCategories);
     CreateOKCancel(this, OKBtn, CancelBtn);
@@ -300,6 +304,8 @@ TSelTasksDialog::TSelTasksDialog(TDB *Database, QStringList *Categories, qint32 
     grid->addWidget(Label3, 4, 0);
     grid->addWidget(CalendarsCB, 4, 1, 1, 3);
     layout->addWidget(GroupBox1);
+    LabelField(Label2, ToDateDTP);
+    LabelField(Label3, CalendarsCB);
 
     CategoriesBtn = MakeTaggedWidget<QPushButton>(this, "CategoriesBtn", txtCategories);
     CreateOKCancel(this, OKBtn, CancelBtn);
@@ -332,6 +338,9 @@ void TSelTasksDialog::hideEvent(QHideEvent *event)
 void TSelTasksDialog::FormShow()
 {
     TranslateComponent(this);
+    // The radio buttons that pick these fields are their labels.
+    NameAfter(CurrentCB, CurrentRB);
+    NameAfter(FromDateDTP, DateRB);
     ApplyDatePickerFormats(this);
     CurrentCB->clear();
     CurrentCB->addItems(LangText(txtCurrentLines).split(u'\r'));

@@ -3,6 +3,7 @@
 #include "exchange/importexport/dialogs/import_logic.h"
 
 #include "app/start/settings.h"
+#include "app/widgets/accessibility.h"
 #include "app/widgets/language_form.h"
 #include "ui/common/dialog_buttons.h"
 
@@ -89,6 +90,9 @@ TFileNameDialog::TFileNameDialog(QWidget *owner) : TParentModalForm(owner)
     connect(WebCB, &QComboBox::editTextChanged, this, &TFileNameDialog::CBChange);
     connect(BrowseBtn, &QPushButton::clicked, this, &TFileNameDialog::BrowseBtnClick);
     TranslateComponent(this);
+    // Each box is picked by the radio button above it, which is its label.
+    NameAfter(LocalCB, LocalRB);
+    NameAfter(WebCB, WebRB);
 }
 
 void TFileNameDialog::CBChange()

@@ -9,6 +9,7 @@
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/utils/date_texts.h"
+#include "app/widgets/accessibility.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_sources.h"
@@ -88,6 +89,9 @@ TImpiCalDialog::TImpiCalDialog(TDB &Database, iCalObj::TCalendar &Document, qint
     grid->addWidget(ToDateDTP, 1, 3);
     grid->addWidget(Label4, 2, 0);
     grid->addWidget(CalendarsCB, 2, 1, 1, 3);
+    LabelField(Label1, FromDateDTP);
+    LabelField(Label2, ToDateDTP);
+    LabelField(Label4, CalendarsCB);
     layout->addWidget(GroupBox1);
     CreateOKCancel(this, OKBtn, CancelBtn);
     disconnect(OKBtn, nullptr, this, nullptr);

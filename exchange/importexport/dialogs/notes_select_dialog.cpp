@@ -4,6 +4,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/accessibility.h"
 #include "app/widgets/language_form.h"
 #include "ui/common/dialog_buttons.h"
 
@@ -102,6 +103,7 @@ TNotesSelectDialog::TNotesSelectDialog(QWidget *owner) : TParentModalForm(owner)
     Label1 = make<QLabel>(this, "Label1", txtNaming);
     NamingCB = new QComboBox(this);
     NamingCB->setObjectName(QStringLiteral("NamingCB"));
+    LabelField(Label1, NamingCB);
     naming->addWidget(Label1);
     naming->addWidget(NamingCB, 1);
     layout->addLayout(naming);

@@ -1,0 +1,209 @@
+#include "app/widgets/accessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QWindow>
+
+namespace {
+
+// A combo box as the bus shows it: the list of entries and, when it is editable, its edit line as
+// children; the entry shown as its value; opened and closed by its press action.
+class TComboBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit TComboBoxAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+
+    int childCount() const override { return box()->lineEdit() ? 2 : 1; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1 && box()->lineEdit())
+            return QAccessible::queryAccessibleInterface(nameEditLine());
+        return nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == box()->view())
+            return 0;
+        if (box()->lineEdit() && child->object() == box()->lineEdit())
+            return 1;
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QLineEdit *edit = box()->lineEdit();
+        if (edit && edit->isVisible() && QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()).contains(x, y))
+            return child(1);
+        return nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString value = box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
+        if (t == QAccessible::Value)
+            return value;
+        const QString text = QAccessibleWidget::text(t);
+        // A box nothing names keeps Qt's own reading rather than none.
+        return t == QAccessible::Name && text.isEmpty() ? value : text;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << showMenuAction() << pressAction();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action != showMenuAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+private:
+    // The edit line of an editable box is typed into as the box itself: it carries the box's name,
+    // brought up to date whenever it is looked up (the label's caption may have changed).
+    QLineEdit *nameEditLine() const
+    {
+        QLineEdit *edit = box()->lineEdit();
+        if (!edit->accessibleName().isEmpty() && !edit->property(NamedByBox).toBool())
+            return edit;
+        const QString name = QAccessibleWidget::text(QAccessible::Name);
+        if (edit->accessibleName() != name) {
+            edit->setAccessibleName(name);
+            edit->setProperty(NamedByBox, true);
+        }
+        return edit;
+    }
+    static constexpr char NamedByBox[] = "qrvlNamedByBox";
+};
+
+// The application as Qt shows it, its windows as children, but with the pop-up menus that show
+// among them: Qt leaves pop-ups out, so a context menu could not be found from the application
+// down (a menu of the menu bar is found through its item as well).
+class TApplicationAccessible : public QAccessibleObject
+{
+public:
+    TApplicationAccessible() : QAccessibleObject(qApp) {}
+
+    QWindow *window() const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return nullptr; }
+    int childCount() const override { return int(windows().size()); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(windows().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QObjectList list = windows();
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list[index])
+                                                 : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        QWindow *window = QGuiApplication::focusWindow();
+        return window ? window->accessibleRoot() : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QGuiApplication::applicationName();
+        if (t == QAccessible::Description)
+            return QGuiApplication::applicationFilePath();
+        return QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return QAccessible::State(); }
+
+private:
+    static QObjectList windows()
+    {
+        QObjectList list;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            QAccessibleInterface *root = window->accessibleRoot();
+            QObject *object = root ? root->object() : nullptr;
+            // Other pop-ups (a combo box's list, a tool tip) are reached from their owner.
+            const bool popup = window->type() == Qt::Popup;
+            if (object && window->type() != Qt::Desktop &&
+                (!popup || (window->isVisible() && qobject_cast<QMenu *>(object))))
+                list.append(object);
+        }
+        return list;
+    }
+};
+
+QAccessibleInterface *makeInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QComboBox"))
+        if (auto *box = qobject_cast<QComboBox *>(object))
+            return new TComboBoxAccessible(box);
+    if (className == QLatin1String("QApplication") && object == qApp)
+        return new TApplicationAccessible;
+    return nullptr;
+}
+
+// Before QApplication puts in its own: the application's interface may be asked for before any
+// window is made (by a dialog shown first). The combo box's interface comes in again once the
+// application is built, since it has to come after Qt's.
+void installAtStart()
+{
+    QAccessible::installFactory(makeInterface);
+    QMetaObject::invokeMethod(qApp, &InstallAccessibleFactories, Qt::QueuedConnection);
+}
+Q_COREAPP_STARTUP_FUNCTION(installAtStart)
+
+} // namespace
+
+QString AccessibleCaption(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
+void LabelField(QLabel *label, QWidget *field)
+{
+    Q_ASSERT(label->parentWidget() == field->parentWidget());
+    InstallAccessibleFactories();
+    label->setBuddy(field);
+}
+
+void NameAfter(QWidget *field, const QAbstractButton *button)
+{
+    InstallAccessibleFactories();
+    field->setAccessibleName(AccessibleCaption(button->text()));
+}
+
+void InstallAccessibleFactories()
+{
+    static bool installed = false;
+    if (installed || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    installed = true;
+    QAccessible::removeFactory(makeInterface);
+    QAccessible::installFactory(makeInterface);
+}
