@@ -1,0 +1,479 @@
+#!/usr/bin/env python3
+"""A user's journey through the real program, driven over the accessibility bus: the first start
+(language, the account-kind chooser, the sample database), a new IMAP account on the private
+dovecot with its SMTP peer through the account wizard, new mail reaching the navigation panel's
+count, the database manager's statistics, a vCard import and the exit, after which the database
+file is validated by the engine's own tool.
+
+Usage: journey.py --program build/bin/qrvl --source <repository> --screenshots build/screenshots
+
+Every step waits for what it needs with a time-out and leaves a screenshot in the screenshot
+folder; on a failure the accessible tree of the program's windows and the end of its output are
+printed.
+"""
+import argparse
+import glob
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+import traceback
+
+# The helper modules load from the source tree, which stays as it is.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import session as world  # noqa: E402
+
+# Time-outs in seconds.
+START = 120       # the program's first start: the engine files, the sample database
+WINDOW = 60       # a window or control after the click that brings it
+DISCOVERY = 150   # the wizard's look for the servers of an address nobody hosts
+SERVER = 90       # a login check or a mail check against the peers
+EXIT = 90
+
+# Our second language: the English texts under another name, so that the first start has a
+# choice to ask for.
+CHOSEN_LANGUAGE = "English (United Kingdom)"
+CHOSEN_LANGUAGE_FILE = "EnglishUK.lng"
+
+MESSAGE = (b"From: Bob Stone <bob@example.org>\r\n"
+           b"To: Anna Journey <anna@journey.invalid>\r\n"
+           b"Subject: The journey's first mail\r\n"
+           b"Message-ID: <journey-1@example.org>\r\n"
+           b"Date: Tue, 5 Mar 2024 10:00:00 +0000\r\n"
+           b"Content-Type: text/plain; charset=utf-8\r\n"
+           b"\r\n"
+           b"Hello Anna, this came through the server.\r\n")
+
+
+class Fault(AssertionError):
+    """The program did something else than the journey expects."""
+
+
+def second_language(english_file):
+    with open(english_file, encoding="utf-8-sig") as f:
+        text = f.read()
+    text = re.sub(r"(?m)^LanguageName=.*$", "LanguageName=" + CHOSEN_LANGUAGE, text, count=1)
+    return re.sub(r"(?m)^LanguageID=.*$", "LanguageID=0809", text, count=1)
+
+
+class Journey:
+    def __init__(self, session, a, screenshots):
+        self.s = session
+        self.a = a
+        self.screenshots = screenshots
+        self.shots = 0
+        self.app = None
+        self.main = None
+        # What was wrong without keeping the journey from going on; the journey fails at its end.
+        self.faults = []
+
+    # --- helpers ---------------------------------------------------------------------------
+
+    def shot(self, name):
+        from PIL import ImageGrab
+        self.shots += 1
+        os.makedirs(self.screenshots, exist_ok=True)
+        path = os.path.join(self.screenshots, "journey-%02d-%s.png" % (self.shots, name))
+        ImageGrab.grab(xdisplay=":%d" % self.s.display).save(path)
+        print("screenshot " + path, flush=True)
+
+    def expect(self, ok, fault):
+        """A check the rest of the journey does not depend on."""
+        if not ok:
+            print("FAULT: " + fault, flush=True)
+            self.faults.append(fault)
+
+    def step(self, text):
+        print("--- " + text, flush=True)
+
+    def window(self, role, label=None, pattern=None, timeout=WINDOW):
+        """A top-level window of the program, once it shows."""
+        a = self.a
+
+        def look():
+            for w in a.windows(self.app):
+                if a.matches(w, role, label, pattern):
+                    return w
+            return None
+        return a.wait("%s window %s" % (role, label or pattern), look, timeout)
+
+    def control(self, root, role, label=None, pattern=None, timeout=WINDOW, visible=True):
+        a = self.a
+        return a.wait(self.within(a.describe(role, label, pattern), root),
+                      lambda: a.find(root, role, label, pattern, visible), timeout)
+
+    def within(self, what, root):
+        return "%s in %s %r" % (what, self.a.role(root), self.a.name(root))
+
+    def press(self, root, role, label, timeout=WINDOW):
+        """Waits for an enabled control and presses it."""
+        a = self.a
+        what = self.within(a.describe(role, label), root)
+        acc = a.wait(what + " (enabled)",
+                     lambda: next((c for c in a.find_all(root, role, label) if a.enabled(c)), None), timeout)
+        a.press(acc)
+        return acc
+
+    def type_into(self, root, role, label, value):
+        a = self.a
+        field = self.control(root, role, label)
+        a.set_text(field, value)
+        if role != "password text":
+            a.wait('"%s" in %s' % (value, a.describe(role, label)), lambda: a.text_of(field) == value, WINDOW)
+        return field
+
+    def menu(self, *path):
+        """Opens the menus of path from the menu bar and picks its last item with the arrow keys
+        and Return, as a user does: each menu fills and enables its items when it opens, and the
+        menus close when the item runs."""
+        a = self.a
+        holder = self.control(self.main, "menu bar")
+        popups = []
+        for label in path[:-1]:
+            holder = self.open(self.control(holder, "menu item", label), "popup menu")
+            popups.append(holder)
+        leaf = path[-1]
+        items = self.a.wait("the items of menu %s" % " > ".join(path[:-1]),
+                            lambda: a.find_all(holder, "menu item"), WINDOW)
+        names = [a.normal(a.name(i)) for i in items]
+        if a.normal(leaf) not in names:
+            raise a.NotFound("menu %s holds %s, not %r" % (" > ".join(path[:-1]), names, leaf))
+        target = items[names.index(a.normal(leaf))]
+        a.wait(a.describe("menu item", leaf) + " (enabled)", lambda: a.enabled(target), WINDOW)
+        self.arrow_to(items, names.index(a.normal(leaf)), lambda e: a.focused(e), "menu item %r" % leaf)
+        a.key("Return")
+        a.wait("the menus closed after %r" % leaf, lambda: not a.showing(popups[0]), WINDOW)
+
+    def open(self, owner, role):
+        """Opens the menu or drop-down list of owner and returns it. On a loaded machine an
+        opening was seen to come to nothing now and then: the command goes again while nothing
+        opened (it toggles, so not sooner)."""
+        a = self.a
+        deadline = time.monotonic() + WINDOW
+        while True:
+            a.act(owner, "ShowMenu")
+            try:
+                return a.wait("", lambda: a.find(owner, role), WINDOW / 3)
+            except a.NotFound:
+                if time.monotonic() > deadline:
+                    raise a.NotFound("waited %d s for the %s of %s %r to open" %
+                                     (WINDOW, role, a.role(owner), a.name(owner)))
+                print("the %s of %r did not open: again" % (role, a.name(owner)), flush=True)
+
+    def arrow_to(self, entries, target, current_is, what):
+        """Moves the highlight of an open list or menu to entries[target] with the arrow keys,
+        one key at a time: a key sent before the last one moved the highlight could carry it past
+        the entry."""
+        a = self.a
+
+        def current():
+            return next((i for i, e in enumerate(entries) if current_is(e)), None)
+        at = current()
+        while at != target:
+            a.key("Down" if at is None or target > at else "Up")
+            a.wait("the highlight to move on towards " + what, lambda: current() not in (None, at), WINDOW)
+            at = current()
+
+    def choose(self, combo, wanted):
+        """Chooses an entry of a drop-down list with the keyboard: the list opened, the arrow keys
+        to the entry, Return."""
+        a = self.a
+        what = a.name(combo)
+        popup = self.open(combo, "list")
+        entries = a.find_all(popup, "list item")
+        names = [a.normal(a.name(e)) for e in entries]
+        if a.normal(wanted) not in names:
+            raise a.NotFound("%r is not among the entries %s of %r" % (wanted, names, what))
+        target = names.index(a.normal(wanted))
+        # The open list highlights the entry shown.
+        a.wait("the entry shown by %r" % what, lambda: any(a.selected(e) for e in entries), WINDOW)
+        self.arrow_to(entries, target, a.selected, "entry %r of %r" % (wanted, what))
+        a.key("Return")
+        # The entries of a closed list still say they are showing; the list itself does not.
+        a.wait("the list of %r closed" % what, lambda: not a.showing(popup), WINDOW)
+        if not a.selected(entries[target]):
+            raise Fault("%r shows another entry than %r" % (what, wanted))
+
+    def mail_button(self):
+        return self.control(self.main, "push button", "Mail")
+
+    def unread(self):
+        """What the navigation panel's Mail button says: its name and its description, which
+        carries the unread count."""
+        button = self.mail_button()
+        return self.a.name(button) + " " + self.a.description(button)
+
+    def database_statistics(self):
+        """Opens File > Database manager..., waits for its measured rows and closes it again.
+        Returns {row name: count}."""
+        a = self.a
+        self.menu("File", "Database manager...")
+        dialog = self.window("dialog", "Database manager")
+        table = self.control(dialog, "tree", timeout=WINDOW)
+        wanted = ["Contacts", "Mail"]
+
+        def counts():
+            table_iface = table.queryTable()
+            found = {}
+            for row in range(table_iface.nRows):
+                label = a.name(table_iface.getAccessibleAt(row, 0))
+                count = a.name(table_iface.getAccessibleAt(row, 1))
+                if count.strip().isdigit():
+                    found[label] = int(count)
+            return found if all(w in found for w in wanted) else None
+        result = a.wait("the database manager's counts of contacts and mail", counts, SERVER)
+        self.shot("database-manager")
+        self.press(dialog, "push button", "Close")
+        a.wait_gone(dialog, "the database manager", WINDOW)
+        return result
+
+    # --- the steps -------------------------------------------------------------------------
+
+    def first_start(self, pid):
+        a = self.a
+        self.step("first start: the language, the account-kind chooser, the main window")
+        self.app = a.application(pid, START)
+        language = self.window("dialog", pattern="language", timeout=START)
+        self.shot("language")
+        self.choose(self.control(language, "combo box"), CHOSEN_LANGUAGE)
+        self.press(language, "push button", "OK")
+        a.wait_gone(language, "the language question", WINDOW)
+
+        chooser = self.window("dialog", "Add account", timeout=START)
+        self.main = self.window("frame", pattern=r"\.qrvl\b")
+        self.shot("account-kinds")
+        self.press(chooser, "push button", "Cancel")
+        a.wait_gone(chooser, "the account-kind chooser", WINDOW)
+
+        bar = self.control(self.main, "menu bar")
+        wanted = ["File", "Insert", "View", "Go", "Tools", "Help"]
+
+        def menus():
+            return [a.name(m) for m in a.find_all(bar, "menu item")]
+        try:
+            a.wait("the menus %s" % wanted, lambda: menus() == wanted, WINDOW)
+        except a.NotFound:
+            self.expect(False, "the main window's menu bar holds %s, not %s" % (menus(), wanted))
+        self.shot("main-window")
+        title = a.name(self.main)
+        database = title.split(" - ")[0]
+        if os.path.basename(database) != "test.qrvl" or not os.path.isfile(database):
+            raise Fault("the main window shows %r, not the sample database test.qrvl" % title)
+        return database
+
+    def new_account(self):
+        a = self.a
+        dovecot, smtp = self.s.dovecot, self.s.smtp
+        self.step("Tools > New account...: an IMAP account on the private dovecot")
+        self.menu("Tools", "New account...")
+        chooser = self.window("dialog", "Add account")
+        entry = self.control(chooser, "list item", "E-mail account")
+        if not a.selected(entry):
+            a.act(entry, "Toggle")
+            a.wait("the e-mail account entry chosen", lambda: a.selected(entry), WINDOW)
+        self.press(chooser, "push button", "Continue")
+
+        wizard = self.window("dialog", "New mail account")
+        self.type_into(wizard, "text", "Your name", "Anna Journey")
+        self.type_into(wizard, "text", "E-mail address", "anna@journey.invalid")
+        self.shot("wizard-address")
+        self.press(wizard, "push button", "Next >")
+
+        # Nobody hosts the domain: the wizard either finds nothing or says that the domain does
+        # not exist; "Cancel" there goes on with the address as it is.
+        found = a.wait("the incoming server page (or the unknown-domain warning)",
+                       lambda: self.alert() or a.find(wizard, "text", "Server"), DISCOVERY)
+        if a.role(found) == "alert":
+            self.shot("wizard-unknown-domain")
+            if "does not exist" not in a.said(found):
+                raise Fault("the wizard says: " + a.said(found))
+            self.press(found, "push button", "Cancel")
+            self.control(wizard, "text", "Server", timeout=WINDOW)
+
+        self.choose(self.control(wizard, "combo box", "Protocol"), "IMAP4")
+        self.choose(self.control(wizard, "combo box", "Security"), "STARTTLS")
+        self.type_into(wizard, "text", "Server", "localhost")
+        self.type_into(wizard, "text", "Login", dovecot["user"])
+        self.type_into(wizard, "password text", "Password", dovecot["password"])
+        self.type_into(wizard, "text", "Port", str(dovecot["imap"]))
+        self.shot("wizard-incoming")
+        self.press(wizard, "push button", "Next >")
+
+        outgoing = self.wizard_page(wizard, "Outgoing mail server")
+        server = self.control(outgoing, "combo box", "Server")
+        a.set_text(self.control(server, "text"), "localhost")
+        authentication = self.control(wizard, "check box", "The server requires authentication")
+        if not a.checked(authentication):
+            a.act(authentication, "Toggle", "Press")
+            a.wait("the authentication box checked", lambda: a.checked(authentication), WINDOW)
+        self.choose(self.control(wizard, "combo box", "Security"), "STARTTLS")
+        self.type_into(wizard, "text", "Login", "mailer")
+        self.type_into(wizard, "password text", "Password", "secret")
+        self.type_into(wizard, "text", "Port", str(smtp["smtp"]))
+        self.shot("wizard-outgoing")
+        self.press(wizard, "push button", "Next >")
+
+        self.wizard_page(wizard, "Finish")
+        check_now = self.control(wizard, "check box", "Check for new mail now")
+        if not a.checked(check_now):
+            raise Fault("the wizard's last page does not offer the first mail check")
+        self.shot("wizard-finish")
+        self.press(wizard, "push button", "Finish")
+        a.wait_gone(wizard, "the account wizard", SERVER)
+
+    def wizard_page(self, wizard, heading):
+        """Waits for the wizard's page with that heading; a message box that comes instead (a
+        refused login, a server not reached) fails the step with its text."""
+        a = self.a
+        found = a.wait("the wizard's page %r" % heading,
+                       lambda: self.alert() or a.find(wizard, "label", heading), SERVER)
+        if a.role(found) == "alert":
+            self.shot("wizard-stopped")
+            raise Fault("instead of the page %r the wizard says: %s" % (heading, a.said(found)))
+        return wizard
+
+    def alert(self):
+        """A message box of the program, if one shows."""
+        return next((w for w in self.a.windows(self.app) if self.a.role(w) == "alert"), None)
+
+    def new_mail(self):
+        a = self.a
+        self.step("new mail in the dovecot Inbox reaches the Mail button's count")
+        before = self.unread()
+        if not re.search(r"(^|\D)0 unread", before):
+            raise Fault("before the delivery the Mail button says %r, not 0 unread" % before)
+        self.s.deliver(MESSAGE)
+        self.menu("Tools", "Send and receive", "All accounts")
+        a.wait("the Mail button saying 1 unread (it says %r)" % before,
+               lambda: re.search(r"(^|\D)1 unread", self.unread()), SERVER)
+        self.shot("new-mail")
+
+    def statistics(self):
+        self.step("File > Database manager...: the stored message")
+        counts = self.database_statistics()
+        if counts["Mail"] != 1:
+            raise Fault("the database manager counts %d messages, not the 1 delivered" % counts["Mail"])
+        if counts["Contacts"] < 1:
+            raise Fault("the database manager counts no contacts: the sample data are missing")
+        return counts
+
+    def import_vcards(self, vcf, before):
+        a = self.a
+        self.step("File > Import > Contacts > vCard: " + os.path.basename(vcf))
+        with open(vcf, encoding="utf-8") as f:
+            cards = sum(1 for line in f if line.strip().upper() == "BEGIN:VCARD")
+        self.menu("File", "Import", "Contacts", "vCard (*.vcf)...")
+        files = a.wait("the file dialog", lambda: next(
+            (w for w in a.windows(self.app) if a.role(w) == "dialog" and a.find(w, "text", "File name")), None),
+            WINDOW)
+        self.type_into(files, "text", "File name", vcf)
+        self.shot("vcard-file")
+        self.press(files, "push button", "Open")
+        summary = self.window("alert", timeout=SERVER)
+        said = a.said(summary)
+        self.shot("vcard-imported")
+        if not re.search(r"\b%d\b" % cards, said):
+            raise Fault("the import's summary says %r, not %d contacts" % (said, cards))
+        self.press(summary, "push button", "OK")
+        a.wait_gone(summary, "the import's summary", WINDOW)
+        after = self.database_statistics()
+        if after["Contacts"] != before["Contacts"] + cards:
+            raise Fault("the database manager counts %d contacts after the import, not %d + %d" %
+                             (after["Contacts"], before["Contacts"], cards))
+
+    def exit(self, database):
+        self.step("File > Exit, then the database file validated")
+        self.menu("File", "Exit")
+        code = self.s.wait_program_end(EXIT)
+        if code != 0:
+            raise Fault("the program ended with code %d" % code)
+        checked = subprocess.run(["gfix", "-v", "-full", "-user", "SYSDBA", database], env=self.s.firebird_env(),
+                                 capture_output=True, text=True, timeout=300)
+        print("gfix -v -full: rc=%d %s%s" % (checked.returncode, checked.stdout, checked.stderr), flush=True)
+        if checked.returncode != 0 or checked.stdout.strip() or checked.stderr.strip():
+            raise Fault("gfix found the database file unsound")
+        with open(os.path.join(self.s.data_folder, "QRVL.ini"), encoding="utf-8", errors="replace") as f:
+            if CHOSEN_LANGUAGE_FILE not in f.read():
+                raise Fault("the settings do not keep the language chosen at the first start")
+
+    def report(self):
+        """What the program shows now, for the reader of a failure."""
+        a = self.a
+        print("=== the program's windows at the failure", flush=True)
+        if self.app is not None:
+            for w in a.windows(self.app):
+                print("\n".join(a.dump(w)))
+        try:
+            self.shot("failure")
+        except Exception:
+            pass
+
+
+class OutOfTime(Exception):
+    pass
+
+
+def stop_on(signum, frame):
+    raise OutOfTime("the journey was stopped by signal %d" % signum)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--screenshots", required=True)
+    # Below the test's own time-out, so that the journey still stops what it started.
+    parser.add_argument("--budget", type=int, default=780, help="seconds for the whole journey")
+    args = parser.parse_args()
+    started = time.monotonic()
+    signal.signal(signal.SIGTERM, stop_on)
+    signal.signal(signal.SIGALRM, stop_on)
+    signal.alarm(args.budget)
+    for old in glob.glob(os.path.join(args.screenshots, "journey-*.png")):
+        os.remove(old)
+    vcf = os.path.join(args.source, "tests", "fixtures", "vcard", "import_cards.vcf")
+    journey = None
+    with world.Session(args.program, args.source) as s:
+        try:
+            ca, certificate, key = s.make_certificates()
+            s.start_mail_peers(certificate, key)
+            s.start_desktop()
+            import accessible as a
+            a.connect(s.a11y_address)
+            languages = os.path.join(os.path.dirname(os.path.abspath(args.program)), "Languages")
+            s.prepare_program_folder({CHOSEN_LANGUAGE_FILE: second_language(os.path.join(languages, "English.lng"))})
+            program = s.start_program(ca)
+            journey = Journey(s, a, args.screenshots)
+            database = journey.first_start(program.pid)
+            journey.new_account()
+            journey.new_mail()
+            counts = journey.statistics()
+            journey.import_vcards(vcf, counts)
+            journey.exit(database)
+            signal.alarm(0)
+            if journey.faults:
+                raise Fault("the journey ended with faults:\n  " + "\n  ".join(journey.faults))
+        except BaseException:
+            signal.alarm(0)
+            traceback.print_exc()
+            if journey is not None:
+                try:
+                    journey.report()
+                except Exception:
+                    traceback.print_exc()
+            for name in ("qrvl", "dovecot", "smtp", "atspi-bus"):
+                print("=== the end of the output of %s\n%s" % (name, s.log_of(name)), flush=True)
+            # Nothing may cut the clean-up short.
+            signal.signal(signal.SIGTERM, signal.SIG_IGN)
+            return 1
+        finally:
+            signal.alarm(0)
+    print("journey done in %.0f s" % (time.monotonic() - started), flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
