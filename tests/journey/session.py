@@ -376,13 +376,21 @@ def _watch(root):
             groups.append(int(line))
         elif line.startswith("folder "):
             folders.append(line[len("folder "):])
-    for sig in (signal.SIGTERM, signal.SIGKILL):
+    def signal_all(sig):
+        alive = False
         for group in reversed(groups):
             try:
                 os.killpg(group, sig)
+                alive = True
             except (ProcessLookupError, PermissionError):
                 pass
-        time.sleep(2)
+        return alive
+
+    signal_all(signal.SIGTERM)
+    deadline = time.monotonic() + 5
+    while signal_all(0) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    signal_all(signal.SIGKILL)
     for folder in folders:
         shutil.rmtree(folder, ignore_errors=True)
 
