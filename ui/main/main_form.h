@@ -425,6 +425,8 @@ private:
     TDateTimeKeyGate FDateTimeGate;
 
     void buildCommandMenus();
+    // The cloud submenu's four commands into Menu, their object names with Suffix.
+    void addCloudItems(QMenu *Menu, const char *Suffix);
     void fillAccountsMenu(QMenu *Menu, void (TMainForm::*Click)(qint32));
     void applyIPLocation(bool Valid, double Lat, double Lng);
     void takeWeatherCoordinates(double Lat, double Lng);

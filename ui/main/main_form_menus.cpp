@@ -156,7 +156,7 @@ void TMainForm::buildMenus()
          [this](bool on) { statusBar()->setVisible(on); }},
         {"ViewNavPanel", txtNavPanel, &Settings::MainForm.LeftPan,
          [this](bool on) {
-             FNavPanel->setVisible(on && FormPan->isVisible());
+             FNavPanel->setVisible(on && FormPan->isVisibleTo(this));
              FNavPanel->NavPanResizeBtnClick(TNavSender::None);
          }},
         {"ViewToolBar", txtToolBar, &Settings::MainForm.ToolBar,
@@ -298,7 +298,7 @@ void TMainForm::ShowModuleMenus()
         // The View and Go menus hide while no database is open (ShowWorkArea).
         const bool workOnly = top->menu() && (top->menu()->objectName() == QLatin1String("ViewMI") ||
                                               top->menu()->objectName() == QLatin1String("GoMI"));
-        top->setVisible(visible[i] && (!workOnly || FormPan->isVisible()));
+        top->setVisible(visible[i] && (!workOnly || FormPan->isVisibleTo(this)));
         top->setEnabled(visible[i]);
         if (!visible[i] || groups[i] > 255 || !top->menu())
             continue;

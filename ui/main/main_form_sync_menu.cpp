@@ -193,21 +193,7 @@ void TMainForm::buildCommandMenus()
     connect(subs, &QMenu::aboutToShow, this, &TMainForm::FileSubscriptionsMIPopup);
 
     QMenu *cloud = subMenu(this, holder, "CloudSMI", txtCloud);
-    const std::pair<const char *, int> cloudItems[] = {{"CloudSingInMI", txtCloudSignIn},
-                                                       {"CloudSingOutMI", txtCloudSignOut},
-                                                       {"CloudSyncMI", txtCloudSync},
-                                                       {"CloudOptionsMI", txtCloudOptions}};
-    for (const auto &[name, text] : cloudItems) {
-        QAction *item = cloud->addAction(LangText(text));
-        item->setObjectName(QLatin1String(name));
-    }
-    const QList<QAction *> cloudActions = cloud->actions();
-    connect(cloudActions[0], &QAction::triggered, this, &TMainForm::CloudSingInMIClick);
-    connect(cloudActions[1], &QAction::triggered, this, &TMainForm::CloudSingOutMIClick);
-    connect(cloudActions[2], &QAction::triggered, this,
-            [this, item = cloudActions[2]] { SyncThrMIClick(item->data().toInt(), CloudSyncKind); });
-    connect(cloudActions[3], &QAction::triggered, this,
-            [this] { ToolsOptionsMIClick(QStringLiteral("Cloud")); });
+    addCloudItems(cloud, "");
     connect(cloud, &QMenu::aboutToShow, this, [this, cloud] { CloudSMIPopup(cloud, true); });
     auto holderAction = [this, holder](int text) {
         auto *action = new QAction(LangText(text), this);
@@ -294,15 +280,33 @@ void TMainForm::buildCommandMenus()
         help->insertActions(first, {knowledge, previous});
     }
 
-    // The navigation panel's cloud button: the same items, without signing out.
+    // The navigation panel's cloud button: the same commands, without signing out. Items of their
+    // own, so that a screen reader finds them in the menu that shows.
     auto *cloudPM = new QMenu(this);
     cloudPM->setObjectName(QStringLiteral("CloudPM"));
-    for (QAction *item : cloud->actions())
-        cloudPM->addAction(item);
+    addCloudItems(cloudPM, "PM");
     connect(FNavPanel, &TNavigationPanel::cloudMenuRequested, this, [this, cloudPM](const QPoint &pos) {
         CloudSMIPopup(cloudPM, false);
         cloudPM->popup(pos);
     });
+}
+
+void TMainForm::addCloudItems(QMenu *Menu, const char *Suffix)
+{
+    const std::pair<const char *, int> cloudItems[] = {{"CloudSingInMI", txtCloudSignIn},
+                                                       {"CloudSingOutMI", txtCloudSignOut},
+                                                       {"CloudSyncMI", txtCloudSync},
+                                                       {"CloudOptionsMI", txtCloudOptions}};
+    for (const auto &[name, text] : cloudItems) {
+        QAction *item = Menu->addAction(LangText(text));
+        item->setObjectName(QLatin1String(name) + QLatin1String(Suffix));
+    }
+    const QList<QAction *> items = Menu->actions();
+    connect(items[0], &QAction::triggered, this, &TMainForm::CloudSingInMIClick);
+    connect(items[1], &QAction::triggered, this, &TMainForm::CloudSingOutMIClick);
+    connect(items[2], &QAction::triggered, this,
+            [this, item = items[2]] { SyncThrMIClick(item->data().toInt(), CloudSyncKind); });
+    connect(items[3], &QAction::triggered, this, [this] { ToolsOptionsMIClick(QStringLiteral("Cloud")); });
 }
 
 void TMainForm::FileSyncMIPopup()

@@ -341,7 +341,10 @@ TEST_F(MainFormCommandsTest, CloudMenusFollowTheProfileAndSigningOutKeepsTheRow)
     form->Action("CloudSyncMI")->trigger();
     EXPECT_EQ(calls, QStringList{QString("sync %1").arg(id)});
     form->CloudSMIPopup(menu("CloudPM"), false);
-    EXPECT_FALSE(form->Action("CloudSingOutMI")->isVisible()) << "the navigation's menu does not sign out";
+    EXPECT_FALSE(form->Action("CloudSingOutMIPM")->isVisible()) << "the navigation's menu does not sign out";
+    EXPECT_EQ(form->Action("CloudSyncMIPM")->data().toInt(), id);
+    form->Action("CloudSyncMIPM")->trigger();
+    EXPECT_EQ(calls, (QStringList{QString("sync %1").arg(id), QString("sync %1").arg(id)}));
 
     form->Action("CloudSingOutMI")->trigger();
     EXPECT_EQ(CloudProfileId(&form->Database()), 0);

@@ -11,6 +11,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/items/core/bookkeeping_rows.h"
 
+#include <QMenu>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -49,6 +50,22 @@ TEST_F(MainFormTest, AFailedOpenLeavesTheWindowClosed)
     EXPECT_FALSE(form->Database().Connected());
     EXPECT_TRUE(form->CenterPanel()->isVisibleTo(form.get()));
     EXPECT_EQ(form->SlotCount(), 0);
+}
+
+// On a first start the database opens while the language question is up and the window is not
+// shown yet: the View and Go menus must come with the work area all the same.
+TEST_F(MainFormTest, ADatabaseOpenedBeforeTheWindowShowsBringsTheViewAndGoMenus)
+{
+    ASSERT_FALSE(form->isVisible());
+    ASSERT_TRUE(form->DBOpen(file));
+    for (const char *name : {"ViewMI", "GoMI"})
+        EXPECT_TRUE(form->TopMenu(QLatin1String(name))->menuAction()->isVisible()) << name;
+    form->show();
+    for (const char *name : {"ViewMI", "GoMI"})
+        EXPECT_TRUE(form->TopMenu(QLatin1String(name))->menuAction()->isVisible()) << name;
+    form->DBClose();
+    for (const char *name : {"ViewMI", "GoMI"})
+        EXPECT_FALSE(form->TopMenu(QLatin1String(name))->menuAction()->isVisible()) << name;
 }
 
 TEST_F(MainFormTest, CloseFreesTheModulesAndRemembersItAndOpenRecordsTheRecentFile)
