@@ -24,6 +24,7 @@
 #include "modules/pgp/pgp_wizard.h"
 #include "options/add_accounts_dialog.h"
 #include "program/program_services.h"
+#include "ui/common/choice_dialogs.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_commands_logic.h"
 #include "ui/main/main_form.h"
@@ -158,6 +159,15 @@ void installNewMail()
     MailServices::UpdateNewMail = [] {
         if (TMainForm *form = MainForm())
             form->UpdateNewMail();
+    };
+    MailServices::PlaySomeSound = [](const QString &file) {
+        if (TMainForm *form = MainForm())
+            form->PlaySomeSound(file);
+    };
+    // An account without a stored password asks for it when a run needs it; the caption names the
+    // account.
+    MailServices::AskLogin = [](const QString &caption, QString &login, QString &password, bool &remember) {
+        return AskLogin(QApplication::applicationName(), caption, login, password, remember);
     };
 }
 
