@@ -40,10 +40,10 @@ const TCharSet CharSetTable[CharSetCount] = {
 
 namespace {
 
-// These rows either hold every character or (ISO-2022-JP) never reported loss; callers rely on it.
+// These rows hold every character, so a conversion fault there is no lost character.
 bool neverLossy(const TCharSet &row)
 {
-    return row.CodePage == 50220 || row.CodePage == 65000 || row.CodePage == 65001 || row.CodePage == 54936;
+    return row.CodePage == 65000 || row.CodePage == 65001 || row.CodePage == 54936;
 }
 
 class Converter

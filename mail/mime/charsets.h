@@ -34,8 +34,8 @@ QString CharSetOfCodePage(int CodePage);
 bool AsciiIsItself(const TCharSet &ARow);
 QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes);
 QString DecodeFromCharSetStr(const QString &ACharSet, const QString &AText);
-// Characters the charset cannot hold become ADefaultChar and set ALossy, except for the charsets
-// that hold every character (UTF-7, UTF-8, GB18030) and ISO-2022-JP, which never report loss.
+// Characters the charset cannot hold become ADefaultChar and set ALossy; the charsets that hold
+// every character (UTF-7, UTF-8, GB18030) never report loss.
 QByteArray EncodeToCharSet(const QString &ACharSet, const QString &AText, char ADefaultChar,
                            bool *ALossy = nullptr);
 QString EncodeToCharSetStr(const QString &ACharSet, const QString &AText);

@@ -181,12 +181,23 @@ TEST(CharSetsTest, AsciiShortcutMatchesTheConverter)
 TEST(CharSetsTest, Utf8ShortcutMatchesTheConverter)
 {
     const QByteArray cases[] = {
-        "plain", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", QByteArray("nul\0inside", 11),
-        "\xef\xbf\xbe\xef\xbf\xbf", "\xef\xb7\x90", "\xc2\xa0\xc2\xa0", "\xf4\x8f\xbf\xbf",
+        "plain",
+        "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+        QByteArray("nul\0inside", 11),
+        "\xef\xbf\xbe\xef\xbf\xbf",
+        "\xef\xb7\x90",
+        "\xc2\xa0\xc2\xa0",
+        "\xf4\x8f\xbf\xbf",
         // Faults: overlong, a surrogate, beyond U+10FFFF, cut at the end, a lone continuation byte,
         // a five-byte lead, a lead followed by ASCII.
-        "a\xc0\xafb", "a\xed\xa0\x80b", "a\xf4\x90\x80\x80b", "ab\xe2\x82", "a\x80b", "a\xf8\x88\x80\x80\x80b",
-        "a\xc3b", "\xef\xbb\xbfinner \xef\xbb\xbf mark",
+        "a\xc0\xafb",
+        "a\xed\xa0\x80b",
+        "a\xf4\x90\x80\x80b",
+        "ab\xe2\x82",
+        "a\x80b",
+        "a\xf8\x88\x80\x80\x80b",
+        "a\xc3b",
+        "\xef\xbb\xbfinner \xef\xbb\xbf mark",
     };
     QRandomGenerator random(11);
     QList<QByteArray> all(std::begin(cases), std::end(cases));
@@ -203,7 +214,8 @@ TEST(CharSetsTest, Utf8ShortcutMatchesTheConverter)
     for (const QByteArray &bytes : all) {
         const QString converted = DecodeFromCharSet(QStringLiteral("UTF-8"), "\xef\xbb\xbf" + bytes);
         ASSERT_TRUE(converted.startsWith(QChar(0xFEFF))) << bytes.toHex().constData();
-        EXPECT_EQ(DecodeFromCharSet(QStringLiteral("UTF-8"), bytes), converted.mid(1)) << bytes.toHex().constData();
+        EXPECT_EQ(DecodeFromCharSet(QStringLiteral("UTF-8"), bytes), converted.mid(1))
+            << bytes.toHex().constData();
     }
 }
 
@@ -261,6 +273,9 @@ TEST(CharSetsTest, CanEncode)
         {"x-unknown", u"a", false},
         {"Windows-1252", u"\u20ac", true},
         {"KOI8-R", u"\u0456", false},
+        {"ISO-2022-JP", u"\u65e5\u672c\u8a9e abc", true},
+        {"ISO-2022-JP", u"caf\u00e9", false},
+        {"ISO-2022-JP", u"\u65e5\u0e01", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CharSetCanEncode(QString::fromLatin1(c.charset), QString::fromUtf16(c.text)), c.can)
