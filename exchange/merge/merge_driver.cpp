@@ -221,10 +221,7 @@ void MergeDatabases(TDB &First, TDB &Second, quint8 Mode, int ItemTypes, bool De
     if (Filter.isEmpty()) {
         DbMergeTemplates(First, Second, &records.Load(mkCategories), Mode, DeleteMissing, SyncType);
         DbMergePGPKeys(First, Second, Mode, DeleteMissing, SyncType);
-        // Taking the other file's offline switch would silently cut the open database off its
-        // servers; an import leaves it alone.
-        if (Mode != MergeSecondToFirst)
-            MergeDatabaseParam(First, Second, Mode, QStringLiteral("OfflineMode"));
+        MergeDatabaseParam(First, Second, Mode, QStringLiteral("OfflineMode"));
         MergeDatabaseParam(First, Second, Mode, QStringLiteral("Tags"));
         MergeDatabaseParam(First, Second, Mode, QStringLiteral("TagsShortcuts"));
     }

@@ -261,8 +261,8 @@ TEST_F(MergeDriver, ExportedUserIsPairedByItsStoredId)
 }
 
 // A crafted file: a full-access user named like a local one, a new user, a scheduled profile, a key
-// with a stored key's id. Importing it leaves the open database's users, profiles, stored keys and
-// offline switch as they were; only a key new to it comes in.
+// with a stored key's id. Importing it leaves the open database's users, profiles and stored keys as
+// they were; only a key new to it comes in. The offline switch is a plain setting and comes along.
 TEST_F(MergeDriver, CraftedFileChangesNoUserProfileOrStoredKey)
 {
     addUser(*first, QStringLiteral("BOB"), false);
@@ -286,7 +286,7 @@ TEST_F(MergeDriver, CraftedFileChangesNoUserProfileOrStoredKey)
     EXPECT_EQ(list->Get(0)->URL(), QStringLiteral("https://127.0.0.1:2/dav"));
     EXPECT_EQ(keyLines(*first),
               (QStringList{QStringLiteral("4242=stored key"), QStringLiteral("5151=new key")}));
-    EXPECT_TRUE(ReadDatabaseParam(*first, QStringLiteral("OfflineMode")).isEmpty());
+    EXPECT_EQ(ReadDatabaseParam(*first, QStringLiteral("OfflineMode")), QStringLiteral("1"));
     // The users were still paired by login, for the access masks.
     EXPECT_GE(recordCount(*second, mkUsers) + recordCount(*first, mkUsers), 2);
 }
