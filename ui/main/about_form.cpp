@@ -121,10 +121,15 @@ void TAboutForm::showEvent(QShowEvent *event)
 void TAboutForm::FormShow()
 {
     TranslateComponent(this);
+    // The caption text names the program in full; a rebranded title replaces the whole name, and
+    // the maker's word alone only where a translation shortened it.
     QString caption = windowTitle();
-    const QLatin1String maker("Quorvantelix");
-    if (const int at = caption.indexOf(maker); at >= 0)
-        setWindowTitle(caption.replace(at, maker.size(), ProgramTitle));
+    for (const QLatin1String name : {QLatin1String("Quorvantelix Mail"), QLatin1String("Quorvantelix")}) {
+        if (const int at = caption.indexOf(name); at >= 0) {
+            setWindowTitle(caption.replace(at, name.size(), ProgramTitle));
+            break;
+        }
+    }
     NameLab->setText(ProgramTitle + QLatin1Char(' ') + ProgramVersionText);
     NameLab->adjustSize();
     BuildLab->setText(QStringLiteral("(Build %1)").arg(BuildNumber));

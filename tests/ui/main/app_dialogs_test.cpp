@@ -282,6 +282,19 @@ TEST_F(AboutBoxTest, EnglishShowsNameVersionAndBuildOnOneLineAndNoTranslator)
     EXPECT_FALSE(form.isVisible());
 }
 
+// The caption text already holds the program's full name: the title names it once, under any title.
+TEST_F(AboutBoxTest, TitleNamesTheProgramOnce)
+{
+    const QString saved = ProgramTitle;
+    for (const QString &title : {saved, QString("Acme Post")}) {
+        ProgramTitle = title;
+        TAboutForm form;
+        form.show();
+        EXPECT_EQ(form.windowTitle(), "About " + title);
+    }
+    ProgramTitle = saved;
+}
+
 TEST_F(AboutBoxTest, TranslatorLineLinksOnlyWithAnAddress)
 {
     for (const QString &url : {QString("https://translators.example.org/anna"), QString()}) {
