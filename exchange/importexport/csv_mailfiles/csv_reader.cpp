@@ -280,7 +280,7 @@ bool FirstLineNamesField(const QStringList &Lines, QChar Delimiter, const QStrin
         return false;
     const TCSVTable first = ParseCSVLines({Lines[0]}, Delimiter, false);
     for (const QString &cell : first.Rows.empty() ? QStringList() : first.Rows[0])
-        if (!cell.isEmpty() && FieldNames.contains(cell))
+        if (!cell.isEmpty() && FieldNames.contains(cell, Qt::CaseInsensitive))
             return true;
     return false;
 }
@@ -291,11 +291,12 @@ TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaption
     const auto blank = [](const QString &line) {
         return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
     };
-    // Only a list that has blank lines is copied to drop them.
-    if (std::any_of(Lines.cbegin(), Lines.cend(), blank))
-        Lines.removeIf(blank);
     table.Rows.reserve(size_t(Lines.size()));
     for (qsizetype i = 0; i < Lines.size(); ++i) {
+        // A blank line makes no row; inside a quoted value it is part of the text (a note's
+        // paragraphs) and is taken below with the value.
+        if (blank(Lines[i]))
+            continue;
         // Room for as many cells as the rows before had columns, so a row is not moved while it fills.
         table.Rows.emplace_back().reserve(table.ColumnCount());
         const int r = int(table.Rows.size()) - 1;

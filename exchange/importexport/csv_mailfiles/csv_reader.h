@@ -33,8 +33,10 @@ int CountUnquoted(const QString &Line, QChar Ch);
 // winning and the earlier candidate on a tie; ListSeparator when none qualifies. A line break
 // inside double quotes does not end a record.
 QChar DetectDelimiter(const QStringList &Lines, QChar ListSeparator);
-// True when a part of the first line (split at Delimiter, double quotes grouping) is a field name.
+// True when a part of the first line (split at Delimiter, double quotes grouping) is a field name,
+// in any letter case.
 bool FirstLineNamesField(const QStringList &Lines, QChar Delimiter, const QStringList &FieldNames);
-// Blank lines are dropped, quoted fields may span lines (joined with CR LF); with FirstRowCaptions
-// the first row becomes the captions. Columns with no value in any row are removed.
+// Blank lines between rows are dropped; quoted fields may span lines (joined with CR LF, blank lines
+// inside kept); with FirstRowCaptions the first row becomes the captions. Columns with no value in
+// any row are removed.
 TCSVTable ParseCSVLines(QStringList Lines, QChar Delimiter, bool FirstRowCaptions);

@@ -117,7 +117,9 @@ TEST(CSVReader, ParsingCases)
         {"doubled quotes at both ends and side by side",
          {"\"\"\"a\"\"\";\"\"\"\";\"a\"\"\"\"b\""},
          {{"\"a\"", "\"", "a\"\"b"}}},
-        {"value over two lines, blank line inside dropped", {"\"one", "", "two\";z"}, {{"one\r\ntwo", "z"}}},
+        {"blank line inside a value kept", {"\"one", "", "two\";z"}, {{"one\r\n\r\ntwo", "z"}}},
+        {"line of blanks inside a value kept", {"\"one", " \t", "two\";z"}, {{"one\r\n \t\r\ntwo", "z"}}},
+        {"value ending in blank lines", {"\"one", "", "\";z", "", "a;b"}, {{"one\r\n\r\n", "z"}, {"a", "b"}}},
         {"text after closing quote dropped", {"\"ab\"x;cd"}, {{"ab", "cd"}}},
         {"empty middle cell", {"a;;b", "c;d;e"}, {{"a", "", "b"}, {"c", "d", "e"}}},
         {"trailing delimiter adds no column", {"a;b;", "c;d"}, {{"a", "b"}, {"c", "d"}}},
@@ -163,6 +165,9 @@ TEST(CSVReader, MultiLineValuesKeepTheirColumns)
         {"several multi-line values one after another",
          "\"a\r\nb\",\"c\r\nd\"\r\n\"e\r\nf\",g\r\nh,\"i\r\nj\r\nk\"\r\nl,m\r\n",
          {{"a\r\nb", "c\r\nd"}, {"e\r\nf", "g"}, {"h", "i\r\nj\r\nk"}, {"l", "m"}}},
+        {"paragraphs of a note",
+         "a,\"first\r\n\r\n\r\nsecond\r\n\"\r\n\r\nb,c\r\n",
+         {{"a", "first\r\n\r\n\r\nsecond\r\n"}, {"b", "c"}}},
         {"continuation ending in an escaped quote",
          "a,\"p\r\nq\"\"\"\r\nb,c\r\n",
          {{"a", "p\r\nq\""}, {"b", "c"}}},
@@ -222,6 +227,9 @@ TEST(CSVReader, HeaderGuess)
 {
     EXPECT_TRUE(FirstLineNamesField({"\"Title;x\";Location", "a;b"}, u';', {"Location"}));
     EXPECT_FALSE(FirstLineNamesField({"\"Location;x\";y"}, u';', {"Location"}));
+    EXPECT_TRUE(FirstLineNamesField({"title;LOCATION", "a;b"}, u';', {"Title", "Location"}));
+    EXPECT_TRUE(FirstLineNamesField({"\"sTaRt DaTe\";x"}, u';', {"Start date"}));
+    EXPECT_FALSE(FirstLineNamesField({"Locations;x"}, u';', {"Location"}));
 }
 
 TEST(CSVReader, FilesInUtf8AndAnsi)
