@@ -202,6 +202,13 @@ int TDatabase::ShowOpenMessage(const QString &Text, const QString &Caption, int 
     return DatabaseHooks.ShowMessage ? DatabaseHooks.ShowMessage(Text, Caption, Flags) : omaCancel;
 }
 
+int TDatabase::OtherAttachmentCount()
+{
+    return ReadFieldAsInteger(
+        QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID<>CURRENT_CONNECTION "
+                       "and MON$SYSTEM_FLAG=0"));
+}
+
 bool TDatabase::ChooseLogin(const QString &Name)
 {
     if (GetDBServerName(UNCToServerFileName(Name)).isEmpty()) {
@@ -333,9 +340,11 @@ bool TDatabase::OpenChecked(const QString &FileName, const QString &UserName, co
         } catch (const Exception &) {
         }
     }
+    // Another process that has the file open leaves the shared settings saying "not closed", and
+    // the validation cannot lock a file in use: it would read as damaged.
     if (onUserInterfaceThread() && FBackupServiceEnabled &&
         (Settings::Backup.Error || !Settings::Files.FileClosed) && DatabaseHooks.CheckError &&
-        !DatabaseHooks.CheckError(*this))
+        OtherAttachmentCount() == 0 && !DatabaseHooks.CheckError(*this))
         return false;
     Settings::Backup.Error = false;
 

@@ -43,9 +43,10 @@ extern QString LocalDBPassword;
 // The schema version this program reads and writes: major × 16 + minor (12.1).
 inline constexpr int CurrentDBVersion = 193;
 
-// Message flags of ShowOpenMessage, and its answers.
-enum TOpenMessageFlags { omError = 1, omOKCancel = 2 };
-enum TOpenMessageAnswer { omaOK = 1, omaCancel = 2 };
+// Message flags of ShowOpenMessage, and its answers (the numbers of the message box answers).
+// omYesNo: a question with Yes and No, Escape answering No.
+enum TOpenMessageFlags { omError = 1, omOKCancel = 2, omYesNo = 4 };
+enum TOpenMessageAnswer { omaOK = 1, omaCancel = 2, omaYes = 6, omaNo = 7 };
 
 struct TDatabaseHooks
 {
@@ -96,6 +97,9 @@ public:
     void StoreDBVersionHistory();
     int ShowOpenMessage(const QString &Text, const QString &Caption, int Flags);
     bool ChooseLogin(const QString &Name);
+    // Attachments to the open file other than this connection, from any process (engine threads
+    // not counted). A file others use was not left by a crash and must never be repaired.
+    int OtherAttachmentCount();
 
     bool Locked() const { return FLocked; }
     void SetLocked(bool Value) { FLocked = Value; }

@@ -84,6 +84,9 @@ void InstallDatabaseMaintenance()
         return UpgradeDatabase(target, Version);
     };
     DatabaseHooks.CheckError = [](TDatabase &Db) {
+        // Validation and repair need the file to themselves; one in use by others is left alone.
+        if (Db.OtherAttachmentCount() > 0)
+            return false;
         const TServiceTarget target = ServiceTargetOf(Db);
         // A running backup reads the file the repair may replace: let it end first.
         const TMaintConnection connection{[&Db] {
@@ -103,7 +106,7 @@ void InstallDatabaseMaintenance()
                                                 CloseStatus();
                                         }};
         return CheckError(target, target.FilePart, connection, callbacks, [&Db](int TextNo) {
-            return Db.ShowOpenMessage(LangText(TextNo), LangText(82), omOKCancel) == omaOK;
+            return Db.ShowOpenMessage(LangText(TextNo), LangText(82), omYesNo) == omaYes;
         });
     };
     DatabaseHooks.RunRestore = [](const QString &FileName, const QString &Target) {

@@ -3,6 +3,7 @@
 #include "db/column_cipher.h"
 #include "db/data_module.h"
 #include "db/database.h"
+#include "db/db_maint_hooks.h"
 #include "db/engine/ib_events.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -13,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -250,6 +253,44 @@ TEST_F(DatabaseTest, BackupFileIsRestoredBeforeItOpens)
     TDatabase db;
     EXPECT_FALSE(db.Open(name, QString()));
     EXPECT_EQ(name, backup);
+}
+
+// After an unclean close the file is validated before use, but not while another connection has
+// it open: that one (another instance of the program) is why the settings say "not closed", and a
+// file in use cannot be validated.
+TEST_F(DatabaseTest, UncleanCloseIsCheckedOnlyWhenNobodyElseHasTheFile)
+{
+    Settings::Files.FileClosed = false;
+    int checks = 0;
+    DatabaseHooks.CheckError = [&](TDatabase &) {
+        ++checks;
+        return true;
+    };
+    for (const bool otherAttached : {false, true}) {
+        checks = 0;
+        const std::unique_ptr<TDB> other = otherAttached ? OpenDB(file) : nullptr;
+        TDatabase db;
+        ASSERT_TRUE(db.Open(file, QString())) << otherAttached;
+        ASSERT_TRUE(db.BackupServiceEnabled());
+        EXPECT_EQ(db.OtherAttachmentCount(), otherAttached ? 1 : 0);
+        EXPECT_EQ(checks, otherAttached ? 0 : 1) << otherAttached;
+    }
+}
+
+// The program's check refuses a file another connection uses: no validation, no repair question,
+// the file stays as it was.
+TEST_F(DatabaseTest, CheckOfAFileInUseNeitherAsksNorRepairs)
+{
+    InstallDatabaseMaintenance();
+    TDatabase db;
+    ASSERT_TRUE(db.Open(file, QString()));
+    const std::unique_ptr<TDB> other = OpenDB(file);
+    const qint64 size = QFileInfo(file).size();
+    EXPECT_FALSE(DatabaseHooks.CheckError(db));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(db.Connected());
+    EXPECT_EQ(QFileInfo(file).size(), size);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
 }
 
 TEST_F(DatabaseTest, CreatingOverAnExistingFileFails)
