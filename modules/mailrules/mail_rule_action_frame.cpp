@@ -224,7 +224,7 @@ void TMailRuleActionFrame::FillCategories()
     const bool loading = FLoading;
     FLoading = true;
     CategoryCB->clear();
-    CategoryCB->addItem(LangText(875), 0);
+    CategoryCB->addItem(LangTextPart(875, 0), 0);
     TCategoryList categories(&FDB);
     categories.Load();
     for (int i = 0; i < categories.Count(); ++i)

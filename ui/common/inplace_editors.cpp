@@ -377,7 +377,7 @@ bool TVTCategoryEdit::PrepareEdit(TListTreeView *Tree, const QModelIndex &Node, 
     TVTComboEditorBase::PrepareEdit(Tree, Node, Column);
     FCategories->Load();
     TVTComboBox *combo = CreateCombo();
-    combo->addItem(LangText(875));
+    combo->addItem(LangTextPart(875, 0));
     for (int i = 0; i < FCategories->Count(); ++i) {
         const TCategory *category = FCategories->Get(i);
         combo->addItem(categoryBox(TColor(category->Color())), category->Name());

@@ -2,6 +2,7 @@
 
 #include "items/core/accounts.h"
 #include "items/core/categories.h"
+#include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
 
 #include "app/core/language.h"
@@ -133,6 +134,28 @@ TEST_F(Categories, DeletingTakesTheCategoryOffItsEventsAndCountsFollow)
     EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select Category from TaskEditView where idTask=:P0"),
                                      0x0300000000000077),
               0);
+}
+
+// Every category a new database brings shows a name of its own in the English texts.
+TEST_F(Categories, EveryBuiltInCategoryOfANewDatabaseHasItsEnglishName)
+{
+    EnglishTexts texts;
+    TCategoryList list(db.get());
+    list.Load();
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TCategory *category = list.Get(i);
+        if (category->idCategory() >= 100)
+            continue;
+        EXPECT_TRUE(category->StoredName().isEmpty()) << category->idCategory();
+        names += category->Name();
+    }
+    ASSERT_EQ(names.size(), 11);
+    EXPECT_EQ(names.first(), QStringLiteral("Important"));
+    EXPECT_EQ(names.last(), QStringLiteral("Follow-up"));
+    EXPECT_FALSE(names.contains(QString()));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    EXPECT_EQ(LangTextPart(875, 0), QStringLiteral("None")) << "piece 0 stays the none entry";
 }
 
 TEST_F(Categories, BuiltInNamesNoCategoryTextAndRights)

@@ -565,8 +565,8 @@ TEST_F(InPlaceCategoryEdit, ListsTheDatabaseCategoriesAndReportsTheChosenOne)
     const Case cases[] = {
         {"untouched", travel, QString(), 0, 0, QString()},
         {"another", travel, QStringLiteral("Sport"), 1, sport, QStringLiteral("Sport")},
-        {"none chosen", travel, LangText(875), 1, -1, QString()},
-        {"none to none", 0, LangText(875), 0, 0, QString()},
+        {"none chosen", travel, LangTextPart(875, 0), 1, -1, QString()},
+        {"none to none", 0, LangTextPart(875, 0), 0, 0, QString()},
         {"none to one", 0, QStringLiteral("Travel"), 1, travel, QStringLiteral("Travel")},
         {"deleted category untouched", 77777, QString(), 0, 0, QString()},
     };
@@ -585,9 +585,9 @@ TEST_F(InPlaceCategoryEdit, ListsTheDatabaseCategoriesAndReportsTheChosenOne)
                                  1, 1);
         TVTComboBox *combo = editor->Combo();
         ASSERT_EQ(combo->count(), stored.Count() + 1);
-        EXPECT_EQ(combo->itemText(0), LangText(875));
+        EXPECT_EQ(combo->itemText(0), LangTextPart(875, 0));
         const TCategory *given = stored.FindCategory(c.given);
-        EXPECT_EQ(combo->currentText(), given ? given->Name() : LangText(875));
+        EXPECT_EQ(combo->currentText(), given ? given->Name() : LangTextPart(875, 0));
         if (!c.pick.isEmpty())
             combo->setCurrentIndex(combo->findText(c.pick));
         QTest::keyClick(list.focused(), Qt::Key_Return);
