@@ -4,6 +4,7 @@
 
 #include "tests/exchange/importexport/commands/commands_fixture.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
 #include "tests/ui/common/modal_helper.h"
 
 #include "app/utils/date_texts.h"
@@ -484,11 +485,12 @@ TEST_F(Commands, EmlFolderExportWaitsForMessagesStillDownloading)
         if (!c.Deliver) {
             ASSERT_TRUE(CancelThreadStatus(CurrentStatusThreadId()));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
+        ASSERT_TRUE(qrvltest::waitUntil([this] { return !messages.isEmpty(); }));
+        EXPECT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].contains(c.Report)) << messages[0].toStdString();
         EXPECT_EQ(inbox.entryList({QStringLiteral("*.eml")}, QDir::Files).size(), c.Files);
         EXPECT_EQ(cancelled, c.Deliver ? 0 : 1);
-        QTRY_VERIFY_WITH_TIMEOUT(run.isNull(), 20000);
+        EXPECT_TRUE(qrvltest::waitUntil([&run] { return run.isNull(); }));
         EXPECT_FALSE(StatusWindowVisible());
     }
 }

@@ -3,6 +3,7 @@
 #include "editor_fixture.h"
 #include "test_pictures.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
 
 #include "ui/richtext/editor/page_anchors.h"
 #include "ui/richtext/editor/rich_links.h"
@@ -294,7 +295,7 @@ TEST_F(EditorFrameTest, ContextMenuOffersTheLinkEntriesOnlyOnALink)
     }
     frame->UpdateActions();
     frame->EditPM->popup(frame->mapToGlobal(QPoint(40, 80)));
-    QTRY_VERIFY(frame->EditPM->isVisible());
+    ASSERT_TRUE(qrvltest::waitUntil([this] { return frame->EditPM->isVisible(); }));
     qrvltest::saveScreenshot(frame->EditPM, QStringLiteral("editor_context_menu"));
     frame->EditPM->hide();
 }

@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
 
 #include "ui/richtext/editor/editor_events.h"
 #include "ui/richtext/editor/page_anchors.h"
@@ -794,7 +795,8 @@ TEST_F(EditorEventsTest, WordCountOfALongPageWaitsForAPause)
     reports = 0;
     typeIn(QStringLiteral(" two more"));
     EXPECT_EQ(reports, 0);
-    QTRY_COMPARE(reports, 1);
+    EXPECT_TRUE(qrvltest::waitUntil([&reports] { return reports >= 1; }));
+    EXPECT_EQ(reports, 1);
     EXPECT_EQ(frame->FWordCount, words + 2);
 
     show({QStringLiteral("short page")});

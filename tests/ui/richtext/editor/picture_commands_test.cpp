@@ -2,6 +2,7 @@
 
 #include "editor_fixture.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
 
 #include "ui/richtext/dialogs/dialog_show.h"
 #include "ui/richtext/dialogs/picture_dialog.h"
@@ -104,7 +105,7 @@ TEST_F(PictureCommandsTest, InsertPictureTakesEveryReadableFileAsOneUndoStep)
     frame->LoadNote(loaded(id));
     TRVEditor *e = frame->ActiveEditor();
     e->setFocus();
-    QTRY_VERIFY(e->hasFocus());
+    ASSERT_TRUE(qrvltest::waitUntil([e] { return e->hasFocus(); }));
     QTextCursor c = e->textCursor();
     c.setPosition(1);
     e->setTextCursor(c);

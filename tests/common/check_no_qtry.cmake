@@ -1,0 +1,26 @@
+# Fails when a test source under DIR uses a Qt QTRY_ macro outside a QtTest program. Our tests run
+# under GoogleTest, where a QTRY_ failure reports to a QtTest run that is not there and so passes
+# unseen; tests/common/wait_until.h with an EXPECT or ASSERT is the way to wait.
+# cmake -DDIR=<folder> -P check_no_qtry.cmake
+if(NOT DIR)
+  message(FATAL_ERROR "DIR not set")
+endif()
+file(GLOB_RECURSE sources LIST_DIRECTORIES false "${DIR}/*.cpp" "${DIR}/*.h" "${DIR}/*.hpp")
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" hits REGEX "(^|[^A-Za-z0-9_])QTRY_[A-Z_]+[ \t]*\\(")
+  if(NOT hits)
+    continue()
+  endif()
+  file(STRINGS "${source}" qtest_main REGEX "QTEST_(APPLESS_|GUILESS_)?MAIN")
+  if(qtest_main)
+    continue()
+  endif()
+  foreach(hit IN LISTS hits)
+    string(STRIP "${hit}" hit)
+    string(APPEND found "\n  ${source}: ${hit}")
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "QTRY_ in GoogleTest sources (use qrvltest::waitUntil with EXPECT/ASSERT):${found}")
+endif()
