@@ -31,30 +31,62 @@ QImage firstPicture(const QByteArray &Rtf, QByteArray *Kind = nullptr)
     return QImage::fromData(QByteArray::fromHex(Rtf.mid(nl + 1, end - nl - 1)));
 }
 
+// A 12 x 12 check-box picture as the RTF writer must store it: a 40-byte bitmap header, then BGRA
+// pixels from the bottom row up. Rows read from the top: 'o' the ring, '.' white, 'X' black.
+QByteArray expectedDib(const char *const (&Rows)[12], const QByteArray &Ring)
+{
+    QByteArray dib;
+    const auto put32 = [&dib](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            dib += char((v >> (8 * i)) & 0xFF);
+    };
+    put32(40);
+    put32(12);
+    put32(12);
+    dib += QByteArray::fromHex("01002000"); // one plane, 32 bits
+    put32(0);                               // no compression
+    put32(576);
+    for (int i = 0; i < 4; ++i)
+        put32(0);
+    for (int row = 11; row >= 0; --row) {
+        EXPECT_EQ(qstrlen(Rows[row]), 12u) << row;
+        for (int col = 0; col < 12; ++col) {
+            const char c = Rows[row][col];
+            dib += c == 'o' ? Ring : QByteArray::fromHex(c == 'X' ? "000000" : "FFFFFF");
+            dib += char(0xFF);
+        }
+    }
+    return dib;
+}
+
 } // namespace
 
-// The two check-box pictures are fixed bytes: golden hashes of the exact RTF text.
+// The two check-box pictures are fixed bytes: every byte of the picture and of its RTF text.
 TEST(CheckBoxPictures, GoldenBytes)
 {
-    const QByteArray head = "{\\plain \\pict\\dibitmap0\\wbmwidthbytes48\\picw12\\pich12\\picwgoal180\\pichgoal180 ";
-    for (const bool checked : {false, true}) {
-        const QByteArray rtf = CheckBoxPictureRTF(checked);
-        ASSERT_TRUE(rtf.startsWith(head));
-        EXPECT_EQ(rtf.size() - head.size() - 1, 1232);
-        EXPECT_TRUE(rtf.endsWith('}'));
+    const char *const unchecked[12] = {
+        "oooooooooooo", "o..........o", "o..........o", "o..........o", "o..........o", "o..........o",
+        "o..........o", "o..........o", "o..........o", "o..........o", "o..........o", "oooooooooooo",
+    };
+    const char *const checked[12] = {
+        "oooooooooooo", "o..........o", "o........X.o", "o.......XX.o", "o......XXX.o", "o.X...XXX..o",
+        "o.XX.XXX...o", "o.XXXXX....o", "o..XXX.....o", "o...X......o", "o..........o", "oooooooooooo",
+    };
+    const struct
+    {
+        bool Checked;
+        QByteArray Dib;
+    } cases[] = {{false, expectedDib(unchecked, QByteArray::fromHex("1B1B1B"))},
+                 {true, expectedDib(checked, QByteArray::fromHex("373A3A"))}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Checked);
+        ASSERT_EQ(k.Dib.size(), 40 + 576);
+        EXPECT_EQ(CheckBoxDib(k.Checked).toHex().toStdString(), k.Dib.toHex().toStdString());
+        EXPECT_EQ(CheckBoxPictureRTF(k.Checked).toStdString(),
+                  ("{\\plain \\pict\\dibitmap0\\wbmwidthbytes48\\picw12\\pich12\\picwgoal180\\pichgoal180 " +
+                   k.Dib.toHex().toUpper() + '}')
+                      .toStdString());
     }
-    const QByteArray unchecked = CheckBoxDib(false);
-    // Header: size 40, width 12, height 12, one plane, 32 bits, image size 576.
-    EXPECT_EQ(unchecked.left(40).toHex(),
-              QByteArray("280000000c0000000c0000000100200000000000400200000000000000000000"
-                         "0000000000000000"));
-    // Bottom-left pixel is ring (1B), the one beside it inside the ring white.
-    EXPECT_EQ(unchecked.mid(40, 4).toHex(), QByteArray("1b1b1bff"));
-    EXPECT_EQ(unchecked.mid(44 + 48, 4).toHex(), QByteArray("ffffffff"));
-    const QByteArray checked = CheckBoxDib(true);
-    EXPECT_EQ(checked.mid(40, 4).toHex(), QByteArray("373a3aff"));
-    // Row 10 from the top, column 5 is the tick's lowest pixel: bottom-up row 3, index 4.
-    EXPECT_EQ(checked.mid(40 + (2 * 12 + 4) * 4, 4).toHex(), QByteArray("000000ff"));
 }
 
 // Boxes written by the page hook read back as boxes with their state; pictures of the boxes
