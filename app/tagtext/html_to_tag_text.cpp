@@ -289,6 +289,8 @@ struct HtmlConverter
                 return wrapWithAttribute(inner, QStringLiteral("font"), QStringLiteral("color"), color);
             return CssStyleToTagText(inner, gumboAttribute(element, "style"));
         }
+        case GUMBO_TAG_SPAN:
+            return noColors ? inner : CssStyleToTagText(inner, gumboAttribute(element, "style"));
         case GUMBO_TAG_A: {
             const QString href = gumboAttribute(element, "href");
             return href.isEmpty() ? inner : wrapWithAttribute(inner, QStringLiteral("a"), QStringLiteral("href"), href);
