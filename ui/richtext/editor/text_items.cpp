@@ -13,9 +13,11 @@
 #include "app/start/settings.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/colors.h"
+#include "app/tagtext/tag_text_quoting.h"
 #include "app/utils/tag_filter.h"
 #include "items/core/item_list.h"
 #include "items/core/item_url.h"
+#include "items/modules/field_items.h"
 #include "items/modules/item_texts.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
@@ -103,8 +105,10 @@ private:
 
 QString SelectionItemTitleHTML(const QString &PageURL, const QString &NoteTitle, const QString &PageName)
 {
-    return QStringLiteral("<a href=\"") + PageURL + QStringLiteral("\">") + NoteTitle + u'/' + PageName +
-           QStringLiteral("</a>");
+    // The names are user text inside markup: escaped, they can neither end the link early nor add
+    // markup of their own.
+    return QLatin1String("<a href=") + QuoteTagTextAttribute(PageURL) + u'>' + PlainTextToTagText(NoteTitle) +
+           u'/' + PlainTextToTagText(PageName) + QLatin1String("</a>");
 }
 
 QString SelectedPlainText(TRichEditFrame &Frame)
