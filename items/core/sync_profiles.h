@@ -130,9 +130,9 @@ private:
     bool FDeleteItems = true;
 };
 
-// The Login column: the login, "|", the password enciphered with the stored-login cipher. Reading
-// a column without "|" leaves both as they were; a password part that is not enciphered text (a
-// row written before passwords were enciphered) is taken as it stands.
+// The Login column: the login, "|", a U+0001 mark and the password enciphered with the stored-login
+// cipher. Reading a column without "|" leaves both as they were; a password part without the mark
+// (a row written before passwords were enciphered) is taken as it stands, hex digits or not.
 QString JoinSyncLogin(const QString &Login, const QString &Password);
 void SplitSyncLogin(const QString &Column, QString &Login, QString &Password);
 

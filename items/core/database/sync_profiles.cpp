@@ -127,9 +127,17 @@ void TStringList_::SetValue(const QString &Name, const QString &Value)
 
 // --- login column ---
 
+namespace {
+
+// Leads an enciphered password. Rows written before passwords were enciphered hold them as typed,
+// and a typed password may be made of hex digits alone; no typed password holds this character.
+constexpr QChar EncipheredPasswordMark = QChar(0x0001);
+
+} // namespace
+
 QString JoinSyncLogin(const QString &Login, const QString &Password)
 {
-    return Login + u'|' + QString::fromLatin1(EncipherText(Password.toUtf8()));
+    return Login + u'|' + EncipheredPasswordMark + QString::fromLatin1(EncipherText(Password.toUtf8()));
 }
 
 void SplitSyncLogin(const QString &Column, QString &Login, QString &Password)
@@ -139,8 +147,9 @@ void SplitSyncLogin(const QString &Column, QString &Login, QString &Password)
         return;
     Login = Column.left(bar);
     const QString stored = Column.mid(bar + 1);
-    static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-F]{2})*$"));
-    Password = hex.match(stored).hasMatch() ? QString::fromUtf8(DecipherText(stored.toLatin1())) : stored;
+    Password = stored.startsWith(EncipheredPasswordMark)
+                   ? QString::fromUtf8(DecipherText(stored.mid(1).toLatin1()))
+                   : stored;
 }
 
 // --- TThreadParam ---

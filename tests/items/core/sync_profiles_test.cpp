@@ -61,8 +61,8 @@ TEST(SyncLogin, PasswordIsEncipheredAndSplitAtTheFirstBar)
     {
         QString login, password;
     };
-    const Case cases[] = {
-        {"me", "pw"}, {"me", ""}, {"", "only password"}, {"ann", "with|bar"}, {"ünï", "ççç"}};
+    const Case cases[] = {{"me", "pw"},        {"me", ""},     {"", "only password"},
+                          {"ann", "with|bar"}, {"ünï", "ççç"}, {"hex", "ABCDEF12"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.password.toStdString());
         const QString column = JoinSyncLogin(c.login, c.password);
@@ -74,10 +74,18 @@ TEST(SyncLogin, PasswordIsEncipheredAndSplitAtTheFirstBar)
         EXPECT_EQ(login, c.login);
         EXPECT_EQ(password, c.password);
     }
-    // Rows written before passwords were enciphered still read; a column without "|" changes nothing.
-    QString login = "x", password = "y";
-    SplitSyncLogin(QStringLiteral("old|plain pw"), login, password);
-    EXPECT_EQ(password, "plain pw");
+    // Rows written before passwords were enciphered read as they stand, also a password made of hex
+    // digits only that would decipher to something else.
+    const char *const legacy[] = {"plain pw", "ABCDEF12", "00", "0123456789ABCDEF", ""};
+    for (const char *stored : legacy) {
+        SCOPED_TRACE(stored);
+        QString login, password = "y";
+        SplitSyncLogin(QStringLiteral("old|") + QString::fromUtf8(stored), login, password);
+        EXPECT_EQ(login, "old");
+        EXPECT_EQ(password.toStdString(), stored);
+    }
+    // A column without "|" changes nothing.
+    QString login = "old", password = "plain pw";
     SplitSyncLogin(QStringLiteral("nobar"), login, password);
     EXPECT_EQ(login, "old");
     EXPECT_EQ(password, "plain pw");
