@@ -13,8 +13,10 @@
 #include <QDate>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -23,6 +25,16 @@ const QString FieldGroup = QStringLiteral("X-QRVL-FIELD");
 const QString ReminderGroup = QStringLiteral("X-QRVL-REMINDER");
 constexpr qint32 FirstCustomFieldID = 1000;
 constexpr qint32 BirthdayFieldID = 15;
+// Standard fields that no vCard property holds travel like the user's own fields, by name, so
+// that our own export reads back whole.
+constexpr qint32 FieldsWithoutProperty[] = {19, 60, 61, 62, 63};
+
+bool travelsByName(qint32 idField)
+{
+    return idField >= FirstCustomFieldID ||
+           std::find(std::begin(FieldsWithoutProperty), std::end(FieldsWithoutProperty), idField) !=
+               std::end(FieldsWithoutProperty);
+}
 
 bool hasAll(quint32 types, quint32 mask)
 {
@@ -781,7 +793,7 @@ void ContactToVCard(TContact &Contact, TCDContact &VCard, TSyncType SyncType)
     TContactFieldList &fields = Contact.Fields();
     for (int i = 0; i < fields.Count(); ++i) {
         TContactField *field = fields.Get(i);
-        if (field->Enabled() <= 0 || field->idField() < FirstCustomFieldID)
+        if (field->Enabled() <= 0 || !travelsByName(field->idField()))
             continue;
         const QString id = QString::number(field->idField());
         const QString value = Contact.GetField(i);
