@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -116,6 +117,14 @@ bool offerRecord(THandOverKind kind, const QString &text, bool stopAtFirst)
     return taken;
 }
 
+// A folder of this user that no one else may write to.
+bool ownFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() && info.ownerId() == ::geteuid() &&
+           !(info.permissions() & (QFile::WriteGroup | QFile::WriteOther));
+}
+
 void answer(QLocalSocket *socket, bool taken)
 {
     char bytes[4];
@@ -126,11 +135,28 @@ void answer(QLocalSocket *socket, bool taken)
 
 } // namespace
 
+QString UserRuntimeFolder()
+{
+    const QString given = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (!given.isEmpty() && ownFolder(given))
+        return given;
+    // Without the session's folder every start of the user must still find the same one, whatever
+    // TMPDIR its parent handed down: a fixed place, never the temporary folder.
+    const QString uid = QString::number(::geteuid());
+    const QString session = QStringLiteral("/run/user/") + uid;
+    if (ownFolder(session))
+        return session;
+    const QString fixed = QStringLiteral("/tmp/runtime-") + uid;
+    ::mkdir(QFile::encodeName(fixed).constData(), 0700);
+    if (ownFolder(fixed))
+        return fixed;
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() + QStringLiteral("/runtime-") + uid : runtime;
+}
+
 QString HandOverFolder()
 {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::geteuid());
+    const QString runtime = UserRuntimeFolder();
     const QString folder = runtime + QStringLiteral("/Quorvantelix Mail/");
     if (!QFileInfo::exists(folder)) {
         QDir().mkpath(folder);

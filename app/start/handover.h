@@ -31,8 +31,11 @@ inline constexpr int MaxHandOverTextUnits = 32767;
 // How long a later start waits for all running instances together, in milliseconds.
 inline constexpr int HandOverTimeoutMs = 3000;
 
+// The user's runtime folder: $XDG_RUNTIME_DIR when it is the user's own, else /run/user/<uid>,
+// else /tmp/runtime-<uid> (made 0700). The same for every start of the user, whatever its TMPDIR.
+QString UserRuntimeFolder();
 // The user's private folder of instance sockets and the single-instance lock (created 0700),
-// with a trailing "/". Below the runtime folder ($XDG_RUNTIME_DIR).
+// with a trailing "/". Below UserRuntimeFolder().
 QString HandOverFolder();
 
 // Whether a peer of the given user id may hand anything to this user's instances or receive from

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -126,6 +128,46 @@ TEST_F(HandOverTest, FolderIsPrivateToTheUser)
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(HandOverFolder()).permissions() & others, QFile::Permissions());
     EXPECT_TRUE(HandOverFolder().startsWith(runtime.path()));
+}
+
+// Starts of one user meet in one folder, even when the session gave them no runtime folder and
+// their parents handed down different temporary folders; a runtime folder others may write to is
+// not taken.
+TEST(HandOverFolderChoice, EveryStartOfTheUserFindsTheSameFolder)
+{
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    QTemporaryDir tempA, tempB, shared;
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::Permissions(0x7777)));
+    struct Case
+    {
+        const char *name;
+        QByteArray runtime; // empty: not set
+    };
+    const Case cases[] = {{"no runtime folder", {}},
+                          {"runtime folder open to others", shared.path().toUtf8()}};
+    for (const Case &c : cases) {
+        if (c.runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", c.runtime);
+        qputenv("TMPDIR", tempA.path().toUtf8());
+        const QString first = HandOverFolder();
+        qputenv("TMPDIR", tempB.path().toUtf8());
+        const QString second = HandOverFolder();
+        EXPECT_EQ(first.toStdString(), second.toStdString()) << c.name;
+        for (const QString &other : {tempA.path(), tempB.path(), shared.path()})
+            EXPECT_FALSE(first.startsWith(other)) << c.name << " " << first.toStdString();
+        EXPECT_EQ(QFileInfo(first).ownerId(), ::geteuid()) << c.name;
+        EXPECT_EQ(QFileInfo(first).permissions() & (QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions())
+            << c.name;
+    }
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
 }
 
 // A record sent byte for byte to a server of this process; the answer, or -1 without one.
