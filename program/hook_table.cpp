@@ -108,6 +108,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(SideBarHooks, CreateCalendarPane),
         HOOK(SideBarHooks, CreateToDoPane),
 
+        HOOK(CalendarHooks, SetCalendarCurrentDate),
+
         TAG_HOOK(ItemTypeEnabled),
         TAG_HOOK(MessagesChanged),
         TAG_HOOK(LoadMessages),
@@ -174,6 +176,7 @@ const std::vector<THookNote> &WaitingHooks()
         {"ItemEditorHooks().ShowEditorModal", "the item editors (contacts, notes, events, to-dos, entries)"},
         {"SideBarHooks().CreateCalendarPane", "the side-bar calendar frame"},
         {"SideBarHooks().CreateToDoPane", "the to-do pane"},
+        {"CalendarHooks().SetCalendarCurrentDate", "the calendar module window"},
         {"TagServices().MessagesChanged", "the mail module window and the message window"},
         {"MailRuleHooks().ShowMessageEditor", "the composer"},
         {"AddAccountsHooks().RunSyncWizard", "the sync wizard"},
@@ -204,6 +207,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"ui/main/main_keys_hooks.h", "TMainKeyHooks", "MainKeyHooks"},
         {"ui/main/main_form_hooks.h", "TItemEditorHooks", "ItemEditorHooks"},
         {"ui/main/main_form_hooks.h", "TSideBarHooks", "SideBarHooks"},
+        {"ui/main/main_form_hooks.h", "TCalendarHooks", "CalendarHooks"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

@@ -21,10 +21,13 @@
 #include "items/core/tags.h"
 #include "items/core/trash.h"
 #include "items/core/item_url.h"
+#include "items/core/item_types.h"
+#include "items/modules/todo_lists.h"
 #include "ui/main/contact_avatars.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
 #include "ui/main/main_idle_logic.h"
+#include "ui/main/main_idle_parts.h"
 #include "ui/main/main_form_log.h"
 #include "ui/main/main_window_logic.h"
 #include "ui/main/navigation_panel.h"
@@ -99,7 +102,6 @@ bool TMainForm::preparedToReplaceDatabase()
 
 bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int ViewMode, bool ReadCloudState)
 {
-    Q_UNUSED(ResetCalendarDate);
     if (FileName.isEmpty() || FOpening)
         return false;
     const TScopedFlag opening(FOpening);
@@ -123,8 +125,19 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
     Settings::Files.FileClosed = false;
     AddToFileHistory();
     readDatabaseState(ReadCloudState);
+    // Icons hidden in the last run are dropped from every note once: they show again from now on.
+    if (!Settings::Notes.ShowIcon) {
+        Settings::Notes.ShowIcon = true;
+        FDB->ExecWriteSQL(1, QStringLiteral("update Notes set IconIndex=-1"), false);
+    }
     UpdateCaption();
     registerAlerts();
+    FIdle->DayCountsStale = true;
+    if (ResetCalendarDate && CalendarHooks().SetCalendarCurrentDate)
+        CalendarHooks().SetCalendarCurrentDate(NowDateTime());
+    FNavPanel->setMailUnreadCount(0);
+    // Floating to-dos are brought forward below; the idle pass moves them again only on a new day.
+    FIdle->LastDate = QDate::currentDate();
 
     ShowWorkArea(true);
     FNavPanel->LayoutNavPanel(false);
@@ -140,6 +153,7 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
     FViewMode = -1;
     CreateModuleSlots();
 
+    AdvanceFloatingToDos(FDB.get());
     TDBEvents::DoEvent(dbeAfterOpen);
     DBStartThreads(true);
     FDB->DB().OnConnectionLost = [this] { DBConnectionLost(); };

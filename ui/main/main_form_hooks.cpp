@@ -59,6 +59,12 @@ TSideBarHooks &SideBarHooks()
     return hooks;
 }
 
+TCalendarHooks &CalendarHooks()
+{
+    static TCalendarHooks hooks;
+    return hooks;
+}
+
 TMainFormDialogs &MainFormDialogs()
 {
     static TMainFormDialogs dialogs{

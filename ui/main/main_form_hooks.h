@@ -5,6 +5,7 @@
 // (the editor does not open, the engine does nothing, the mail model knows no account). Tests fill
 // them to watch what the main window asks for. User-interface thread only.
 
+#include "app/core/datetime.h"
 #include "app/core/item_kind.h"
 
 #include <QString>
@@ -75,6 +76,14 @@ struct TSideBarHooks
     std::function<std::unique_ptr<QWidget>(QWidget *parent)> CreateToDoPane;
 };
 TSideBarHooks &SideBarHooks();
+
+// The calendar module, as far as the database life cycle drives it.
+struct TCalendarHooks
+{
+    // Moves the calendar module's current date (and its planner) to the given day and time.
+    std::function<void(TDateTime dateTime)> SetCalendarCurrentDate;
+};
+TCalendarHooks &CalendarHooks();
 
 // The questions the main window asks the user: the message box (flags and answers as in
 // control_routines.h) and the file dialogs (empty: cancelled). Tests answer them.

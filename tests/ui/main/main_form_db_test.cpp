@@ -8,6 +8,9 @@
 #include "items/core/database_params.h"
 #include "items/core/item_types.h"
 #include "items/modules/notes.h"
+#include "items/modules/recurrence.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 #include "tests/common/screenshot.h"
 #include "tests/items/core/bookkeeping_rows.h"
 
@@ -310,8 +313,9 @@ TEST_F(MainFormTest, ModuleSlotsAfterAnOpenShowTheModuleWithoutAskingAndClearThe
     EXPECT_EQ(LockedModuleSet, 0u);
 }
 
-// Hiding the note icons in the list is a display choice: the icons stay stored.
-TEST_F(MainFormTest, NoteIconsSurviveAnOpenWithIconsHidden)
+// The icons hidden in the last run are dropped from every note at the next open, once: the setting
+// comes back on, so a later open keeps the icons set since.
+TEST_F(MainFormTest, HiddenNoteIconsAreDroppedOnceAtTheNextOpen)
 {
     ASSERT_TRUE(form->DBOpen(file));
     TDB &db = form->Database();
@@ -320,10 +324,69 @@ TEST_F(MainFormTest, NoteIconsSurviveAnOpenWithIconsHidden)
          "insert into Notes (idNote,ReadAccess,WriteAccess,Status,idNoteTree,Title,IconIndex) "
          "values(:P0,-1,-1,0,:P1,'Iconic',7)",
          {note, TNoteList(&db).DefaultidTree()});
+    const QString icon = "select IconIndex from Notes where idNote=:P0";
     form->DBClose();
+    ASSERT_TRUE(form->DBOpen(file));
+    EXPECT_EQ(form->Database().ReadFieldAsInteger(icon, note), 7) << "icons shown: kept";
+    form->DBClose();
+
     Settings::Notes.ShowIcon = false;
     ASSERT_TRUE(form->DBOpen(file));
-    EXPECT_EQ(form->Database().ReadFieldAsInteger("select IconIndex from Notes where idNote=:P0", note), 7);
+    EXPECT_EQ(form->Database().ReadFieldAsInteger(icon, note), -1);
+    EXPECT_TRUE(Settings::Notes.ShowIcon);
+    exec(form->Database(), "update Notes set IconIndex=4 where idNote=:P0", {note});
+    form->DBClose();
+    ASSERT_TRUE(form->DBOpen(file));
+    EXPECT_EQ(form->Database().ReadFieldAsInteger(icon, note), 4);
+}
+
+// Every open starts the day state afresh: the day counts are recounted, and the calendar moves to
+// now unless the caller keeps its date (the reopen after an idle lock).
+TEST_F(MainFormTest, AnOpenRecountsTheDaysAndMovesTheCalendarToNowWhenAsked)
+{
+    for (const bool reset : {true, false}) {
+        QList<TDateTime> moved;
+        CalendarHooks().SetCalendarCurrentDate = [&](TDateTime when) { moved << when; };
+        const TDateTime before = NowDateTime();
+        ASSERT_TRUE(form->DBOpen(file, reset));
+        EXPECT_TRUE(form->DayCountsStale()) << reset;
+        if (reset) {
+            ASSERT_EQ(moved.size(), 1);
+            EXPECT_GE(moved[0], before);
+            EXPECT_LE(moved[0], NowDateTime());
+        } else {
+            EXPECT_TRUE(moved.isEmpty());
+        }
+        form->DBClose();
+    }
+    CalendarHooks() = {};
+}
+
+// A floating to-do left behind on an earlier day moves to today as the database opens, not only
+// when the idle pass sees the date change: a database opened later on the same day counts too.
+TEST_F(MainFormTest, FloatingToDosComeForwardAtOpen)
+{
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    const auto savedToday = RepeatEnvironment().Today;
+    qint64 id = 0;
+    {
+        TDatabase db;
+        ASSERT_TRUE(db.Open(file, QString()));
+        RepeatEnvironment().Today = [=] { return today - 3; };
+        TToDoList list(&db, false);
+        TToDo *item = list.AddNew();
+        item->SetTitle("Floating");
+        item->SetDueDate(today - 3 + qrvl::EncodeTime(17, 30));
+        item->SetFloating(true);
+        list.Store(false);
+        id = item->idItem();
+        db.Close();
+    }
+    RepeatEnvironment().Today = savedToday;
+    ASSERT_TRUE(form->DBOpen(file));
+    EXPECT_DOUBLE_EQ(
+        form->Database().ReadFieldAsDateTime("select EndTime from ToDoEditView where idToDo=:P0", id),
+        today + qrvl::EncodeTime(17, 30));
 }
 
 // The shared-calendar categories are found by their deciphered names: under a data password a

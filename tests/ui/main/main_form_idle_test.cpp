@@ -871,6 +871,9 @@ TEST_F(MainFormIdleTest, AnEventChangeRepaintsTheSideBarCalendarWithNewCounts)
         layout->addWidget(probe);
         return pane;
     };
+    EXPECT_TRUE(form->DayCountsStale()) << "an open recounts the days";
+    form->AppIdle();
+    ASSERT_FALSE(form->DayCountsStale());
     MarkBusyCountsStale();
     Settings::MainForm.ShowSubFormCalendar[form->ViewMode()] = true;
     form->show();
