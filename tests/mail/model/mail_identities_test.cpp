@@ -75,9 +75,13 @@ TEST_P(MailIdentitiesTest, RowsWrittenBeforeEncipheringAndMalformedColumnsRead)
     execWrite(QStringLiteral("insert into MailSMTPServerView (idServer, Server, Port, SSL, Login) "
                              "values (502, 'x.example.org', 25, 0, :P0)"),
               {QStringLiteral("nobar")});
+    // A password of hex digits alone is the user's own, not enciphered text.
+    execWrite(QStringLiteral("insert into MailSMTPServerView (idServer, Server, Port, SSL, Login) "
+                             "values (503, 'hex.example.org', 25, 0, :P0)"),
+              {QStringLiteral("dora|ABCDEF12")});
     TMailSMTPServerList servers(fresh.get());
     servers.LoadAll();
-    ASSERT_EQ(servers.Count(), 2);
+    ASSERT_EQ(servers.Count(), 3);
     const TMailSMTPServer *old = servers.FindServer(501);
     ASSERT_NE(old, nullptr);
     EXPECT_EQ(old->Login(), QStringLiteral("carl"));
@@ -86,6 +90,10 @@ TEST_P(MailIdentitiesTest, RowsWrittenBeforeEncipheringAndMalformedColumnsRead)
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->Login(), QString());
     EXPECT_EQ(bare->Pass(), QString());
+    const TMailSMTPServer *hex = servers.FindServer(503);
+    ASSERT_NE(hex, nullptr);
+    EXPECT_EQ(hex->Login(), QStringLiteral("dora"));
+    EXPECT_EQ(hex->Pass().toStdString(), "ABCDEF12");
 }
 
 TEST_P(MailIdentitiesTest, ALoginWithABarDoesNotSurvive)
