@@ -360,9 +360,6 @@ bool TMailRule::Apply(TMessage &Message, bool SaveAttachmentsOnly)
             break;
         }
     }
-    if (SaveAttachmentsOnly)
-        return true;
-
     qint32 moveTo = 0;
     bool remove = false;
     for (const auto &action : FActions) {

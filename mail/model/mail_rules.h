@@ -211,8 +211,9 @@ public:
     void LoadFromStream(QIODevice &Stream, bool NewIDs);
 
     // The receive passes: before the spam filter (AApplySpamFilter false; meeting replies are
-    // applied first) and after it. SaveAttachmentsOnly runs only the save-attachments actions of
-    // the rules that have one. The first matching rule ends processing with true.
+    // applied first) and after it. SaveAttachmentsOnly tries only the rules with a save-attachments
+    // action and runs no other action of theirs, but their move, delete or store still follow. The
+    // first matching rule ends processing with true.
     bool ProcessMessage(TMessage &Message, bool AApplySpamFilter, bool SaveAttachmentsOnly);
     // The rules for outgoing mail.
     bool ProcessOutMessage(TMessage &Message);

@@ -504,6 +504,41 @@ TEST_P(MailRulesTest, SavedAttachmentsStayInsideTheChosenFolder)
     EXPECT_EQ(file.readAll(), QByteArray(10, 'a'));
 }
 
+// Saving attachments only limits the actions; the rule's move, delete or store still follow.
+TEST_P(MailRulesTest, SavingAttachmentsOnlyStillMovesDeletesOrStores)
+{
+    const struct
+    {
+        int last;
+        bool moves, deletes;
+    } cases[] = {{raMove, true, false}, {raDelete, false, true}, {raFlag, false, false}};
+    for (const auto &c : cases) {
+        QTemporaryDir folder;
+        int moved = 0, deletedEvents = 0;
+        rules->Clear();
+        rules->OnMoveMessage = [&](TMessage *, qint32, qint32) { ++moved; };
+        rules->OnDeleteMessage = [&](TMessage *) { ++deletedEvents; };
+        TMailRule &rule = ruleWith(rfSubject, rcContains, QStringLiteral("files"), raSaveAttachments, 0,
+                                   folder.path() + u'/');
+        TMailRuleAction *last = rule.AddNewAction();
+        last->Action = c.last;
+        last->idFolder = c.last == raMove ? archive : 0;
+        TMessage &m = newMessage(mailWithAttachment("kept.txt", 4));
+        EXPECT_TRUE(rules->ProcessMessage(m, true, true)) << c.last;
+        EXPECT_TRUE(QFile::exists(folder.path() + QStringLiteral("/kept.txt"))) << c.last;
+        EXPECT_EQ(moved, c.moves ? 1 : 0) << c.last;
+        EXPECT_EQ(deletedEvents, c.deletes ? 1 : 0) << c.last;
+        EXPECT_FALSE(m.Flagged()) << "only the save action runs: " << c.last;
+        if (!c.deletes) {
+            EXPECT_TRUE(m.IsStored()) << c.last;
+            EXPECT_EQ(
+                readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), m.idItem()),
+                c.moves ? archive : inbox)
+                << c.last;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Plain, MailRulesTest, ::testing::Values(""));
 
 } // namespace
