@@ -62,6 +62,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(NewMailHooks, UnacknowledgedCount),
         HOOK(NewMailHooks, Load),
         HOOK(NewMailHooks, SelectNewMailFolder),
+        HOOK(NewMailHooks, ClearAll),
 
         HOOK(IdleHooks, Now),
         HOOK(IdleHooks, ImportIcsFile),

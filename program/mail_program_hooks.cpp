@@ -142,6 +142,7 @@ void installNewMail()
     hooks.Count = [] { return NewMail().Count(); };
     hooks.MessageId = [](int index) { return idText(NewMail().GetItem(index).idMessage); };
     hooks.UnacknowledgedCount = [] { return NewMail().UnacknowledgedCount(); };
+    hooks.ClearAll = [] { NewMail().ClearAll(); };
     hooks.Load = [](const QString &messageId, QString &sender, QString &subject, QString &body) {
         TDB *db = openDatabase();
         if (!db)

@@ -411,6 +411,8 @@ void TMainForm::DBStopThreads()
     FDB->WaitForBackup();
     if (MainEngineHooks().StopSyncScheduler)
         MainEngineHooks().StopSyncScheduler();
+    if (NewMailHooks().ClearAll)
+        NewMailHooks().ClearAll();
     UpdateNewMail();
 }
 

@@ -23,6 +23,8 @@ struct TNewMailHooks
     std::function<bool(const QString &messageId, QString &sender, QString &subject, QString &body)> Load;
     // The mail module window selects the folder of the first new mail and acknowledges its account.
     std::function<void(TSyncForm *mailForm)> SelectNewMailFolder;
+    // Empties the list and its cached folder facts: they belong to the database that closes.
+    std::function<void()> ClearAll;
 };
 TNewMailHooks &NewMailHooks();
 

@@ -110,6 +110,28 @@ protected:
     QString answer = "secret";
 };
 
+// The new-mail list names messages of the database that closes: it is emptied with the threads
+// stopped, before the next database can show notices from it.
+TEST_F(MainFormIdleTest, StoppingTheThreadsEmptiesTheNewMailList)
+{
+    QStringList ids{"5", "6"};
+    int countedEmpty = 0;
+    TNewMailHooks &m = NewMailHooks();
+    m.Count = [&] {
+        countedEmpty += ids.isEmpty();
+        return int(ids.size());
+    };
+    m.MessageId = [&](int i) { return ids.at(i); };
+    m.UnacknowledgedCount = [&] { return int(ids.size()); };
+    m.ClearAll = [&] { ids.clear(); };
+    form->DBStopThreads();
+    EXPECT_TRUE(ids.isEmpty());
+    EXPECT_GT(countedEmpty, 0) << "the new-mail state is shown again from the emptied list";
+    ids = QStringList{"7"};
+    form->DBClose();
+    EXPECT_TRUE(ids.isEmpty());
+}
+
 TEST_F(MainFormIdleTest, TheWholeDatabaseClosesAfterTheIntervalAndReopensOnInput)
 {
     TClock clock;
