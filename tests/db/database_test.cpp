@@ -3,12 +3,15 @@
 #include "db/column_cipher.h"
 #include "db/data_module.h"
 #include "db/database.h"
+#include "db/db_backup.h"
 #include "db/db_maint_hooks.h"
 #include "db/engine/ib_events.h"
+#include "db/engine/ib_services.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "db/sql_log.h"
 #include "tests/db/db_test_support.h"
+#include "tests/db/engine/engine_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +294,40 @@ TEST_F(DatabaseTest, CheckOfAFileInUseNeitherAsksNorRepairs)
     EXPECT_TRUE(db.Connected());
     EXPECT_EQ(QFileInfo(file).size(), size);
     EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
+}
+
+// The repair of a damaged file is a question with Yes and No; only Yes repairs. An answer from a
+// box that offered no choice (OK) leaves the file alone.
+TEST_F(DatabaseTest, OnlyYesRepairsADamagedFile)
+{
+    InstallDatabaseMaintenance();
+    const QString clean = m_dir.path() + QStringLiteral("/clean.qrvl");
+    ASSERT_TRUE(QFile::copy(file, clean));
+    for (const int answer : {int(omaOK), int(omaNo), int(omaYes)}) {
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(clean, file));
+        TDatabase db;
+        ASSERT_TRUE(db.Open(file, QString()));
+        db.CloseDataBase();
+        enginetest::DamageUserTablePage(file);
+        db.OpenDataBase();
+        QList<int> flags;
+        DatabaseHooks.ShowMessage = [&](const QString &, const QString &, int Flags) {
+            flags << Flags;
+            return answer;
+        };
+        const bool usable = DatabaseHooks.CheckError(db);
+        ASSERT_FALSE(flags.isEmpty()) << answer;
+        EXPECT_EQ(flags.first(), int(omYesNo)) << answer;
+        EXPECT_EQ(usable, answer == omaYes) << answer;
+        // Yes keeps a copy of the damaged file and mends it; anything else touches nothing.
+        const int copies = QDir(m_dir.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).size();
+        EXPECT_EQ(copies, answer == omaYes ? 1 : 0) << answer;
+        db.CloseDataBase(); // the validation needs the file to itself
+        EXPECT_EQ(Validate(ServiceTargetOf(db), CheckDB | IgnoreChecksum | ValidateDB | ValidateFull, {}),
+                  answer == omaYes)
+            << answer;
+    }
 }
 
 TEST_F(DatabaseTest, CreatingOverAnExistingFileFails)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 namespace enginetest {
 
@@ -130,6 +131,27 @@ QByteArray Bytes(std::initializer_list<int> Values)
     for (int v : Values)
         result += static_cast<char>(v);
     return result;
+}
+
+void DamageUserTablePage(const QString &Path)
+{
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(16); // the header page's page size
+    const QByteArray size = f.read(2);
+    const int pageSize = static_cast<quint8>(size[0]) | static_cast<quint8>(size[1]) << 8;
+    ASSERT_GE(pageSize, 1024);
+    for (qint64 offset = 0; offset + pageSize <= f.size(); offset += pageSize) {
+        f.seek(offset);
+        const QByteArray header = f.read(28);
+        const int relation = static_cast<quint8>(header[20]) | static_cast<quint8>(header[21]) << 8;
+        if (header[0] == 5 && relation >= 128) {
+            f.seek(offset + 24);
+            f.write(Bytes({0xF0, 0xFF, 0x00, 0x01}));
+            return;
+        }
+    }
+    FAIL() << "no data page of a user table";
 }
 
 void NoExceptionRaised()

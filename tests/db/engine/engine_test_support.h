@@ -72,6 +72,10 @@ private:
 // Bytes from a list of values, for expected engine buffers.
 QByteArray Bytes(std::initializer_list<int> Values);
 
+// Points the first record of the first data page of a user table outside its page, as a crash
+// can leave it; the full validation then reports the file damaged. The file must be detached.
+void DamageUserTablePage(const QString &Path);
+
 void NoExceptionRaised();
 
 // The exception of type E that f raises; a test failure (and an empty E) when it raises none.

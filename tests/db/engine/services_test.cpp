@@ -142,24 +142,6 @@ protected:
         EXPECT_TRUE(gfix.waitForFinished(60000));
         return QString::fromUtf8(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
     }
-    // Points the first record of the first data page of a user table outside its page.
-    static void Damage(const QString &path)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        const int pageSize = 16384;
-        for (qint64 offset = 0; offset + pageSize <= file.size(); offset += pageSize) {
-            file.seek(offset);
-            const QByteArray header = file.read(28);
-            const auto relation = static_cast<quint8>(header[20]) | static_cast<quint8>(header[21]) << 8;
-            if (header[0] == 5 && relation >= 128) {
-                file.seek(offset + 24);
-                file.write(Bytes({0xF0, 0xFF, 0x00, 0x01}));
-                return;
-            }
-        }
-        FAIL() << "no data page of a user table";
-    }
     static QStringList Rows(const QString &path)
     {
         auto db = Attach(path);
@@ -223,7 +205,7 @@ TEST_F(ServiceTest, BackupRestoreAndValidate)
     EXPECT_EQ(Gfix(restoredPath), "");
 
     // A damaged data page: both find it.
-    Damage(restoredPath);
+    DamageUserTablePage(restoredPath);
     const QString report = Validate(restoredPath);
     EXPECT_TRUE(report.startsWith("Summary of validation errors")) << report.toStdString();
     EXPECT_TRUE(Gfix(restoredPath).contains("data page errors"));

@@ -62,24 +62,7 @@ protected:
     TServiceTarget Target() const { return {QString(), file->Path(), {"user_name=SYSDBA"}}; }
     QString Folder() const { return file->Folder() + '/'; }
     // Points the first record of the first data page of a user table outside its page.
-    void Damage()
-    {
-        QFile f(file->Path());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const int pageSize = 8192;
-        for (qint64 offset = 0; offset + pageSize <= f.size(); offset += pageSize) {
-            f.seek(offset);
-            const QByteArray header = f.read(28);
-            const auto relation = static_cast<quint8>(header[20]) | static_cast<quint8>(header[21]) << 8;
-            if (header[0] == 5 && relation >= 128) {
-                f.seek(offset + 24);
-                f.write(Bytes({0xF0, 0xFF, 0x00, 0x01}));
-                return;
-            }
-        }
-        FAIL() << "no data page of a user table";
-    }
-
+    void Damage() { DamageUserTablePage(file->Path()); }
     std::unique_ptr<TempDatabase> file;
     QStringList original;
 };
