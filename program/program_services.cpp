@@ -86,6 +86,16 @@ void installExceptionReport()
 
 } // namespace
 
+int ShowDatabaseMessage(const QString &Text, const QString &Caption, int Flags)
+{
+    // A question keeps its choice: the repair of a file asks Yes or No, Escape answering No, and
+    // the answers are the message box's own numbers.
+    const unsigned box = (Flags & omYesNo)      ? MB_YESNO | MB_ICONQUESTION
+                         : (Flags & omOKCancel) ? MB_OKCANCEL | MB_ICONWARNING
+                                                : MB_ICONERROR;
+    return ShowAppMessageBox(Text, Caption, box);
+}
+
 TUsageStatsSettings ProgramUsageSettings()
 {
     const TWebAccess web = MainWindowWebAccess();
@@ -119,9 +129,7 @@ void InstallProgramServices()
     InstallCalendarMailServices();
     installFileHandOver();
     installExceptionReport();
-    DatabaseHooks.ShowMessage = [](const QString &text, const QString &caption, int) {
-        return ShowAppMessageBox(text, caption, MB_ICONERROR);
-    };
+    DatabaseHooks.ShowMessage = ShowDatabaseMessage;
     InstallMainWindow();
 }
 

@@ -5,6 +5,7 @@
 // before the main window exists, and InstallMainWindowServices once it does; the program test
 // calls them too. What stays empty is listed in hook_table.h.
 
+class QString;
 class QWidget;
 struct TUsageStatsSettings;
 
@@ -16,3 +17,7 @@ void InstallMainWindowServices(QWidget *mainForm);
 // The usage statistics' settings as they stand now: the user's choice, the main window's offline
 // switch and the proxy.
 TUsageStatsSettings ProgramUsageSettings();
+
+// The database's messages while it opens a file, with their choice (flags and answers of
+// TOpenMessageFlags and TOpenMessageAnswer).
+int ShowDatabaseMessage(const QString &Text, const QString &Caption, int Flags);
