@@ -185,6 +185,8 @@ void installIdle()
     idle.QueueIMAPExpunge = [](qint32 account, qint64 folder) {
         withAccount(account, [folder](TMailAccount &a) { QueueIMAPExpunge(a, qint32(folder)); });
     };
+    idle.IMAPExpungePending = [] { return IsIMAPActionPending(iaExpunge); };
+    idle.IsAccountSending = [](qint32 account) { return IsAccountSending(account); };
 }
 
 void installStatusBar()

@@ -25,6 +25,7 @@
 #include "items/modules/todo_lists.h"
 #include "ui/main/contact_avatars.h"
 #include "ui/main/main_form_hooks.h"
+#include "ui/main/main_commands_logic.h"
 #include "ui/main/main_idle_hooks.h"
 #include "ui/main/main_idle_logic.h"
 #include "ui/main/main_idle_parts.h"
@@ -39,6 +40,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +76,24 @@ private:
 bool isServerName(const QString &name)
 {
     return name.contains(u':');
+}
+
+// Mail sent and trash expunged at close run on the engine's threads: they must finish before the
+// threads are told to stop. A server that never answers must not hold the close for ever.
+void waitForMailWork()
+{
+    const qint64 limitMs = 60000;
+    const TIdleHooks &h = IdleHooks();
+    auto busy = [&h] {
+        return (h.IMAPExpungePending && h.IMAPExpungePending()) ||
+               (h.IsAccountSending && h.IsAccountSending(0));
+    };
+    const qint64 deadline = IdleNow() + limitMs;
+    // Wakes the wait when the workers post nothing.
+    QTimer tick;
+    tick.start(20);
+    while (busy() && IdleNow() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 int arrangeBy(const QString &stored)
@@ -239,6 +259,12 @@ void TMainForm::DBClose()
         return;
     const TScopedFlag closing(FClosing);
     MainLogStep(QStringLiteral("DBClose"));
+    if (IsItemTypeEnabled(itMessage) && !LoadMailAccounts(FDB.get()).empty()) {
+        if (Settings::Mail.SendAllOnExit)
+            SendMIClick(0);
+        EmptyMailTrashesOnExit();
+        waitForMailWork();
+    }
     TDBEvents::DoEvent(dbeBeforeClose);
     DBSave();
     // The pictures' own connection goes before the main one closes.
@@ -246,7 +272,8 @@ void TMainForm::DBClose()
     FreeModuleForms();
     ShowModuleMenus();
     ShowWorkArea(false);
-    EmptyMailTrashesOnExit();
+    if (MainEngineHooks().RunExitSyncProfiles)
+        MainEngineHooks().RunExitSyncProfiles();
     DBStopThreads();
 
     if (Settings::Trash.DeleteDays == 0)

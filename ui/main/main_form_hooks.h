@@ -60,6 +60,8 @@ struct TMainEngineHooks
     std::function<void()> StartAutoMailCheck;
     std::function<void(bool runStartup)> StartSyncScheduler;
     std::function<void()> StopSyncScheduler;
+    // The sync profiles set to run when the database closes; they finish before the threads stop.
+    std::function<void()> RunExitSyncProfiles;
     // A mail account able to send exists.
     std::function<bool()> HasMailAccount;
     // The current account of the mail module window, 0 when none.

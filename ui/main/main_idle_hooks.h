@@ -48,6 +48,9 @@ struct TIdleHooks
     std::function<void(qint32 account, qint64 folder)> QueueIMAPSyncFolder;
     std::function<bool(qint32 account)> HasThreadManager;
     std::function<void(qint32 account, qint64 folder)> QueueIMAPExpunge;
+    // What the close waits for: an expunge queued or running, an account sending (0: any).
+    std::function<bool()> IMAPExpungePending;
+    std::function<bool(qint32 account)> IsAccountSending;
 };
 TIdleHooks &IdleHooks();
 

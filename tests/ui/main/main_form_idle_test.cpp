@@ -20,6 +20,7 @@
 #include "tests/common/screenshot.h"
 #include "ui/common/password_dialog.h"
 #include "tests/common/wait_until.h"
+#include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
 #include "ui/main/status_panels.h"
@@ -716,6 +717,58 @@ TEST_F(MainFormStartTest, TheMailTrashOfAccountsThatAskForItIsEmptiedAtClose)
         << "other folders and accounts that keep their trash stay";
     EXPECT_EQ(count("select count(*) from MailFolderView where idFolder in (10,11,21)"), 3);
     db.Close();
+}
+
+// The close sends the outbox when asked, waits for the engine's sends and expunges, then runs the
+// exit sync profiles and stops the threads; an engine that never finishes holds it only so long.
+TEST_F(MainFormStartTest, TheCloseSendsWaitsForTheMailWorkThenRunsTheExitProfiles)
+{
+    const struct
+    {
+        const char *name;
+        bool sendAll;
+        bool neverDone;
+        QStringList steps;
+    } cases[] = {
+        {"send all", true, false, {"send 101", "send 102", "idle", "exit profiles", "stop"}},
+        {"keep the outbox", false, false, {"idle", "exit profiles", "stop"}},
+        {"engine stuck", true, true, {"send 101", "send 102", "exit profiles", "stop"}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(form->DBOpen(file, true, 0));
+        if (&c == cases)
+            form->Database().ExecSQLStrings(
+                1,
+                "insert into MailAccountView (idAccount, Name) values (101, 'A');"
+                "insert into MailAccountView (idAccount, Name) values (102, 'B');",
+                false, false);
+        Settings::Mail.SendAllOnExit = c.sendAll;
+        QStringList steps;
+        bool sending = false, expunging = true;
+        qint64 clock = 0;
+        IdleHooks().Now = [&] { return clock += c.neverDone ? 1000 : 1; };
+        MainCommandHooks().StartMailThread = [&](qint32 account, bool) {
+            steps << QString("send %1").arg(account);
+            sending = true;
+        };
+        IdleHooks().IsAccountSending = [&](qint32 account) { return account == 0 && sending; };
+        IdleHooks().IMAPExpungePending = [&] { return expunging; };
+        if (!c.neverDone)
+            QTimer::singleShot(50, [&] {
+                sending = expunging = false;
+                steps << "idle";
+            });
+        MainEngineHooks().RunExitSyncProfiles = [&] { steps << "exit profiles"; };
+        NewMailHooks().ClearAll = [&] { steps << "stop"; };
+        form->DBClose();
+        EXPECT_EQ(steps, c.steps) << c.name;
+        if (c.neverDone)
+            EXPECT_LE(clock, 61000 + 2000) << "the wait ends at its limit";
+        QCoreApplication::processEvents();
+        MainCommandHooks() = {};
+        IdleHooks() = {};
+        NewMailHooks() = {};
+    }
 }
 
 TEST_F(MainFormIdleTest, ARestoreFromTheTaskbarAsksForALockedModuleAndAWrongPasswordKeepsItDown)
