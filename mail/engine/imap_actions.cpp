@@ -220,8 +220,9 @@ void TIMAPThread::ChangeFlags()
     loadRows(a.FolderId);
     const QString set = UIDSetOf(a.Arg1);
     if (!set.isEmpty()) {
-        const bool ok = a.Arg3 == QStringLiteral("-1") ? FClient->ReplaceFlags(set, a.Arg2)
-                                                        : FClient->StoreFlags(set, a.Arg2, a.Arg3.toInt() != 0);
+        const bool ok = a.Arg3 == QStringLiteral("-1")
+                            ? FClient->ReplaceFlags(set, a.Arg2)
+                            : FClient->StoreFlags(set, a.Arg2, a.Arg3.toInt() != 0);
         if (!ok)
             MailLog(FClient->LastCmdResult().Text.join(u' '));
     }
@@ -237,7 +238,7 @@ void TIMAPThread::MoveMessages(quint8 Code)
     account.LoadFolders();
     const QString source = MailBoxPath(a.FolderId);
     const QString target = MailBoxPath(idTarget);
-    const QString name = Code == iaMove ? QStringLiteral("MoveMessages")
+    const QString name = Code == iaMove          ? QStringLiteral("MoveMessages")
                          : Code == iaSeenAndMove ? QStringLiteral("SeenAndMoveMessages")
                                                  : QStringLiteral("UnseenAndMoveMessages");
     if (Code == iaMove)
@@ -388,20 +389,25 @@ void TIMAPThread::LoadMessageBody()
             TMailAccount &account = *FAccounts->FindAccount(idAccount());
             if (message.idFolder() == account.GetSpecialFolders(mftInbox))
                 ApplyInvitationReply(message);
-            TMailEvents::Instance().PostMessageChanged(id);
-            // Message windows live on the user-interface thread; the worker only posts.
-            if (MailServices::NotifyMessageWindowChanged && QCoreApplication::instance())
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [id] {
-                        if (MailServices::NotifyMessageWindowChanged)
-                            MailServices::NotifyMessageWindowChanged(id);
-                    },
-                    Qt::QueuedConnection);
+            announceBodyLoaded(id);
         }
     }
     FItemsDone = 1;
     MailLog(QStringLiteral("LoadMessageBody end"));
+}
+
+void TIMAPThread::announceBodyLoaded(qint64 idMessage)
+{
+    TMailEvents::Instance().PostMessageChanged(idMessage);
+    // Message windows live on the user-interface thread; the worker only posts.
+    if (MailServices::NotifyMessageWindowChanged && QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [idMessage] {
+                if (MailServices::NotifyMessageWindowChanged)
+                    MailServices::NotifyMessageWindowChanged(idMessage);
+            },
+            Qt::QueuedConnection);
 }
 
 void TIMAPThread::Search()
@@ -415,7 +421,8 @@ void TIMAPThread::Search()
     QString selected;
     if (!request || !selectFolder(a.FolderId, selected))
         return;
-    if (FClient->SearchMailBox(request->Criteria) && !Cancelled() && !FClient->MailBox().SearchResult.isEmpty()) {
+    if (FClient->SearchMailBox(request->Criteria) && !Cancelled() &&
+        !FClient->MailBox().SearchResult.isEmpty()) {
         loadRows(a.FolderId);
         QStringList uids;
         for (const qint64 uid : std::as_const(FClient->MailBox().SearchResult))

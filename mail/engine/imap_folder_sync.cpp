@@ -371,6 +371,8 @@ void TIMAPThread::SyncFolder()
     }
     // Row pointers of the deleted rows are gone; the surviving rows were not moved in memory.
     DeleteLocalMessages(*FDB, messages, localDeletes, idFolder);
+    if (!localDeletes.isEmpty())
+        NewMail().RemoveMessages(localDeletes.join(u','));
 
     // Known messages: the server's flags win.
     NextPhase(messages.Count());
@@ -401,6 +403,14 @@ void TIMAPThread::SyncFolder()
                         NewMail().RemoveMessages(QString::number(message->idItem()));
                     TMailEvents::Instance().PostFolderChanged(0, idFolder);
                     unreadChanged = unreadChanged || wasUnread != message->Unread();
+                }
+            }
+            if (FMode == 2 && !message->FullLoaded()) {
+                const QByteArray source = FClient->FetchBody(QString::number(row->idRecord()));
+                if (!TrimRawRight(source).isEmpty()) {
+                    message->SetSourceText(source);
+                    message->Store(false, true, true);
+                    announceBodyLoaded(message->idItem());
                 }
             }
         }

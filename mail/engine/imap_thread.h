@@ -132,6 +132,8 @@ private:
     // The server source of one message of the selected folder by its local id (rows loaded); an
     // unknown UID is looked for first. Empty when none.
     QByteArray fetchSourceOf(qint32 idFolder, qint64 idMessage);
+    // Tells the views and an open message window that the message's body was loaded.
+    static void announceBodyLoaded(qint64 idMessage);
     // The load result of action 14, delivered once when the action ends (unless cancelled).
     QByteArray FLoadSource;
     void deliverLoad();

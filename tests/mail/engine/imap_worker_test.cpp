@@ -13,10 +13,12 @@
 #include "items/core/sync_info.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
+#include "mail/model/mail_events.h"
 #include "mail/model/mail_folders.h"
 #include "mail/model/mail_identities.h"
 #include "mail/model/mail_lookups.h"
 #include "mail/model/mail_rules.h"
+#include "mail/model/mail_services.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/spam_filter.h"
@@ -1174,6 +1176,53 @@ TEST_F(IMAPWorkerTest, NewMailComesWholeOrAsHeaderByModeSizeAndReadState)
         EXPECT_EQ(message->Unread(), !c.Read) << c.Name;
     }
     EXPECT_EQ(rowsOf(inbox), n) << "every message is linked, whole or not";
+}
+
+// Header-only messages of a folder switched to whole messages get their bodies on the next sync,
+// and the views and an open message window hear of it; a message expunged on the server leaves the
+// new-mail list with its local copy.
+TEST_F(IMAPWorkerTest, WholeMessageModeLoadsMissingBodiesAndServerDeletionsLeaveTheNewMailList)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(1);
+    account->SetSpamFilter(false);
+    account->Store(false);
+    deliver(mailSource(QStringLiteral("h"), QStringLiteral("anna@example.org"), QStringLiteral("header only"),
+                       "The body that comes later."));
+    deliver(
+        mailSource(QStringLiteral("g"), QStringLiteral("bob@example.org"), QStringLiteral("going"), "Bye."));
+    run(iaSyncFolder, inbox);
+    TMessage *headerOnly = loadMessage(inbox, QStringLiteral("header only"));
+    ASSERT_TRUE(headerOnly);
+    ASSERT_FALSE(headerOnly->FullLoaded());
+    const qint64 id = headerOnly->idItem();
+    ASSERT_EQ(NewMail().Count(), 2);
+
+    QObject receiver;
+    QList<qint64> changed, windowNotified;
+    TMailEvents::Instance().SetReceiver(TMailEventKind::meMessageChanged, &receiver,
+                                        [&](const TMailEvent &e) { changed.append(e.A); });
+    const auto oldNotify = MailServices::NotifyMessageWindowChanged;
+    MailServices::NotifyMessageWindowChanged = [&](qint64 Id) { windowNotified.append(Id); };
+    ASSERT_TRUE(doveadm({QStringLiteral("expunge"), QStringLiteral("-u"), QStringLiteral("test"),
+                         QStringLiteral("mailbox"), QStringLiteral("INBOX"), QStringLiteral("header"),
+                         QStringLiteral("Subject"), QStringLiteral("going")}));
+    setInboxMode(2);
+    run(iaSyncFolder, inbox);
+    const bool heard = qrvltest::waitUntil([&] { return !changed.isEmpty() && !windowNotified.isEmpty(); });
+    MailServices::NotifyMessageWindowChanged = oldNotify;
+    TMailEvents::Instance().ClearReceiver(TMailEventKind::meMessageChanged, &receiver);
+
+    TMessage *whole = loadMessage(inbox, QStringLiteral("header only"));
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->FullLoaded());
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(changed, QList<qint64>{id});
+    EXPECT_EQ(windowNotified, QList<qint64>{id});
+    EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("header only")});
+    ASSERT_EQ(NewMail().Count(), 1) << "the expunged message is no longer announced";
+    EXPECT_EQ(NewMail().GetItem(0).idMessage, id);
 }
 
 // More new UIDs than one header fetch takes: the batches of 500 go on until every one is stored.
