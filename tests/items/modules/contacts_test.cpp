@@ -59,8 +59,8 @@ TEST_F(ContactsTest, StandardFieldsHaveFixedTypesAndLanguageNames)
     };
     const Case cases[] = {
         {1, ftText, "First name"},   {6, ftAddress, "Street"}, // its row says text
-        {8, ftAddress, "State"},     {15, ftDate, "Birthday"}, {21, ftText, "Company"},
-        {28, ftAddress, "City"}, // no text of its own: the address part's caption
+        {8, ftAddress, "State"},     {15, ftDate, "Birthday"},
+        {21, ftText, "Company"},     {28, ftAddress, "Business city"}, // each address's parts are named apart
         {60, ftDate, "Anniversary"}, {99, ftText, "Notes"},
     };
     for (const Case &c : cases) {
