@@ -20,6 +20,7 @@
 #include "mail/model/mail_account_list.h"
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/items/modules/participant_rows.h"
 #include "tests/ui/common/modal_helper.h"
 #include "ui/common/main_window_services.h"
 #include "ui/main/main_command_hooks.h"
@@ -158,11 +159,7 @@ protected:
     static void add(TTask &task, const QString &name, const QString &email, TParticipantStatus status,
                     bool sent)
     {
-        TParticipant *p = task.Participants().AddNew();
-        p->SetName(name);
-        p->SetEmail(email);
-        p->SetStatus(status);
-        p->SetInviteSent(sent);
+        AddTestParticipant(task, name, email, status, sent);
     }
     std::unique_ptr<TTaskList> load(qint64 id)
     {

@@ -6,6 +6,7 @@
 #include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
 #include "tests/items/fresh_database.h"
+#include "tests/items/modules/participant_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,7 @@ protected:
     static void add(TTask &task, const QString &name, const QString &email, TParticipantStatus status,
                     bool sent)
     {
-        TParticipant *p = task.Participants().AddNew();
-        p->SetName(name);
-        p->SetEmail(email);
-        p->SetStatus(status);
-        p->SetInviteSent(sent);
+        AddTestParticipant(task, name, email, status, sent);
     }
 };
 
