@@ -38,17 +38,11 @@ namespace {
 
 constexpr int MailModule = 5;
 
-TDB *openDatabase()
-{
-    TMainForm *form = MainForm();
-    return form && form->Database().Connected() ? &form->Database() : nullptr;
-}
-
 // Runs Call on the stored account of that id; nothing without an open database or such an
 // account. The engine's runs keep only the id, so the account may go when Call returns.
 template <class Call> void withAccount(qint32 Id, Call &&call)
 {
-    TDB *db = openDatabase();
+    TDB *db = ProgramDatabase();
     if (!db || Id <= 0)
         return;
     TMailAccountList accounts(db);
@@ -85,21 +79,21 @@ void installCommands()
         withAccount(id, [showProgress](TMailAccount &account) { StartMailThread(account, 1, showProgress); });
     };
     commands.ShowAddAccountDialog = [](int kind) {
-        if (TDB *db = openDatabase())
+        if (TDB *db = ProgramDatabase())
             ShowAddAccountDialog(db, kind, MainForm());
     };
     commands.ShowPGPKeyManager = [] {
-        if (TDB *db = openDatabase())
+        if (TDB *db = ProgramDatabase())
             ShowPGPKeyManager(db);
     };
     commands.ShowPGPWizard = [] {
-        if (TDB *db = openDatabase())
+        if (TDB *db = ProgramDatabase())
             ShowPGPWizard(db, MainForm());
     };
     // A new rule with the address as its one condition and the first action, in the editor that
     // stores it on OK; cancelled, nothing of it is kept.
     commands.ShowMailRuleEditor = [](const QString &address, int field, bool outgoing) {
-        TDB *db = openDatabase();
+        TDB *db = ProgramDatabase();
         if (!db)
             return;
         auto rules = std::make_unique<TMailRuleList>(db);
@@ -123,15 +117,15 @@ void installEngine()
 {
     TMainEngineHooks &engine = MainEngineHooks();
     engine.StartAutoMailCheck = [] {
-        if (TDB *db = openDatabase())
+        if (TDB *db = ProgramDatabase())
             StartAutoMailCheck(*db, true);
     };
     engine.HasMailAccount = [] {
-        TDB *db = openDatabase();
+        TDB *db = ProgramDatabase();
         return db && HasMailAccount(db, true);
     };
     engine.ShowAddAccountDialog = [] {
-        TDB *db = openDatabase();
+        TDB *db = ProgramDatabase();
         return db && ShowAddAccountDialog(db, -1, MainForm());
     };
 }
@@ -144,7 +138,7 @@ void installNewMail()
     hooks.UnacknowledgedCount = [] { return NewMail().UnacknowledgedCount(); };
     hooks.ClearAll = [] { NewMail().ClearAll(); };
     hooks.Load = [](const QString &messageId, QString &sender, QString &subject, QString &body) {
-        TDB *db = openDatabase();
+        TDB *db = ProgramDatabase();
         if (!db)
             return false;
         TMessageList messages(db);
@@ -194,13 +188,13 @@ void installStatusBar()
     TStatusBarHooks &status = StatusBarHooks();
     status.WorkersRunning = [] { return AreMailThreadsRunning(); };
     status.MailAccountName = [](int id) {
-        for (const TMailAccountRow &row : LoadMailAccounts(openDatabase()))
+        for (const TMailAccountRow &row : LoadMailAccounts(ProgramDatabase()))
             if (row.Id == id)
                 return row.Name;
         return QString();
     };
     status.SyncProfileName = [](int id) {
-        for (const TSyncProfileRow &row : LoadSyncProfiles(openDatabase()))
+        for (const TSyncProfileRow &row : LoadSyncProfiles(ProgramDatabase()))
             if (row.Id == id)
                 return row.Name;
         return QString();

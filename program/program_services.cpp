@@ -42,21 +42,15 @@
 
 namespace {
 
-TDB *openDatabase()
-{
-    TMainForm *form = MainForm();
-    return form && form->Database().Connected() ? &form->Database() : nullptr;
-}
-
 void installFileHandOver()
 {
     TIdleHooks &idle = IdleHooks();
     idle.ImportIcsFile = [](const QString &file) {
-        if (TDB *db = openDatabase())
+        if (TDB *db = ProgramDatabase())
             ImportIcsFile(*db, file);
     };
     idle.ImportVcfFileAsk = [](const QString &file) {
-        if (TDB *db = openDatabase())
+        if (TDB *db = ProgramDatabase())
             ImportVcfFileAsk(*db, file);
     };
     idle.CheckDefaultMailClient = [] {
@@ -64,7 +58,7 @@ void installFileHandOver()
             form->CheckDefaultMailClient();
     };
     MainKeyHooks().PickDateTimeText = [](QWidget *owner, bool showDialog) {
-        return PickDateTimeText(owner, openDatabase(), showDialog);
+        return PickDateTimeText(owner, ProgramDatabase(), showDialog);
     };
 }
 
@@ -76,7 +70,7 @@ void installExceptionReport()
     ExceptionReportServices services;
     services.recentSQLLog = GetRecentSQLLog;
     services.sendReport = [](const QString &subject, const QString &body) {
-        ComposeMail(openDatabase(), subject, body, 0, QLatin1String(SupportAddress));
+        ComposeMail(ProgramDatabase(), subject, body, 0, QLatin1String(SupportAddress));
     };
     services.postUsageEvent = [](const QString &name, const QString &value, const QString &) {
         PostUsageEvent(name, value, QString(), ProgramUsageSettings());
@@ -85,6 +79,12 @@ void installExceptionReport()
 }
 
 } // namespace
+
+TDB *ProgramDatabase()
+{
+    TMainForm *form = MainForm();
+    return form && form->Database().Connected() ? &form->Database() : nullptr;
+}
 
 int ShowDatabaseMessage(const QString &Text, const QString &Caption, int Flags)
 {

@@ -6,6 +6,7 @@
 // calls them too. What stays empty is listed in hook_table.h.
 
 class QString;
+class TDB;
 class QWidget;
 struct TUsageStatsSettings;
 
@@ -21,3 +22,6 @@ TUsageStatsSettings ProgramUsageSettings();
 // The database's messages while it opens a file, with their choice (flags and answers of
 // TOpenMessageFlags and TOpenMessageAnswer).
 int ShowDatabaseMessage(const QString &Text, const QString &Caption, int Flags);
+
+// The database the main window has open, null while none is.
+TDB *ProgramDatabase();
