@@ -527,6 +527,7 @@ void TIMAPThread::SyncFolder()
         MailLog(QStringLiteral("Delete local ") + headerOnly.join(u','));
         FDB->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"),
                           headerOnly.join(u','), false);
+        NewMail().RemoveMessages(headerOnly.join(u','));
         TMailEvents::Instance().PostFolderChanged(0, idFolder);
     }
     if (!upload.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "app/core/ansi.h"
 #include "app/core/exception.h"
 #include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "app/core/program_folders.h"
 #include "app/utils/file_utils.h"
 #include "app/start/environment.h"
@@ -32,6 +33,8 @@
 #include "ui/main/main_form_log.h"
 #include "ui/main/main_window_logic.h"
 #include "ui/main/navigation_panel.h"
+#include "ui/main/status_bar_logic.h"
+#include "ui/main/status_panels.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -40,6 +43,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -54,6 +58,7 @@ enum : int {
     txtSaveTempDB = 191,
     txtCloseForNew = 197,
     txtFileVanished = 198,
+    txtWaitingForBackup = 2615,
     txtRecentMissing = 2634,
     txtNetworkShare = 3323,
 };
@@ -259,6 +264,13 @@ void TMainForm::DBClose()
         return;
     const TScopedFlag closing(FClosing);
     MainLogStep(QStringLiteral("DBClose"));
+    // Cleared first, so that a send or sync that fails during the close stays shown afterwards,
+    // and the launcher offers no commands for a database on its way out.
+    ResetStatusText();
+    UpdateJumpList(true);
+    // The focused editor hands its pending edit over before the module state is saved.
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
     if (IsItemTypeEnabled(itMessage) && !LoadMailAccounts(FDB.get()).empty()) {
         if (Settings::Mail.SendAllOnExit)
             SendMIClick(0);
@@ -289,6 +301,9 @@ void TMainForm::DBClose()
         FDB->Close();
     Settings::Files.FileClosed = true;
     statusBar()->clearMessage();
+    StatusBar1->panel(spCount).Caption.clear();
+    StatusBar1->panel(spReminders).Caption.clear();
+    StatusBar1Resize();
     TDBEvents::DoEvent(dbeAfterClose);
     try {
         WriteSettings();
@@ -297,9 +312,7 @@ void TMainForm::DBClose()
     }
     UpdateCaption();
     UpdateActions();
-    ResetStatusText();
     UnregisterHotKeys(hkFirstModule);
-    UpdateJumpList(true);
     MainLogStep(QStringLiteral("DBClose OK"));
 }
 
@@ -434,7 +447,20 @@ void TMainForm::DBStartThreads(bool RunStartup)
 void TMainForm::DBStopThreads()
 {
     TDBEvents::DoEvent(dbeStopThreads);
-    // A running backup holds its own connection to the file: wait for it before the file goes.
+    // A thread told to stop usually ends at once; only one still busy after a moment is waited for.
+    QThread::msleep(50);
+    if (MainEngineHooks().WaitForSyncThreads)
+        MainEngineHooks().WaitForSyncThreads(!isVisible() || isMinimized());
+    // A running backup holds its own connection to the file: it must end before the file goes.
+    // The window keeps painting meanwhile, and says why the close takes a while.
+    if (FDB->BackupRunning()) {
+        OpenStatusWithText(QString(), LangText(txtWaitingForBackup), false);
+        QTimer tick;
+        tick.start(20);
+        while (FDB->BackupRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        CloseStatus();
+    }
     FDB->WaitForBackup();
     if (MainEngineHooks().StopSyncScheduler)
         MainEngineHooks().StopSyncScheduler();

@@ -62,6 +62,10 @@ struct TMainEngineHooks
     std::function<void()> StopSyncScheduler;
     // The sync profiles set to run when the database closes; they finish before the threads stop.
     std::function<void()> RunExitSyncProfiles;
+    // Called after the threads were told to stop: while a sync profile thread still runs, shows the
+    // sync status window modally (no hide button; minimized when the main window is hidden) until
+    // every sync thread has ended. Returns at once when none runs.
+    std::function<void(bool mainWindowHidden)> WaitForSyncThreads;
     // A mail account able to send exists.
     std::function<bool()> HasMailAccount;
     // The current account of the mail module window, 0 when none.

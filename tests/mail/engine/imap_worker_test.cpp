@@ -1225,6 +1225,41 @@ TEST_F(IMAPWorkerTest, WholeMessageModeLoadsMissingBodiesAndServerDeletionsLeave
     EXPECT_EQ(NewMail().GetItem(0).idMessage, id);
 }
 
+// A header-only message that lost both its link and its server copy is deleted locally; the new-mail
+// list must not go on announcing it.
+TEST_F(IMAPWorkerTest, AHeaderOnlyMessageWithoutAServerCopyLeavesTheNewMailList)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(1);
+    account->SetSpamFilter(false);
+    account->Store(false);
+    deliver(mailSource(QStringLiteral("o"), QStringLiteral("anna@example.org"), QStringLiteral("orphan"),
+                       "Text."));
+    deliver(
+        mailSource(QStringLiteral("k"), QStringLiteral("bob@example.org"), QStringLiteral("kept"), "Text."));
+    run(iaSyncFolder, inbox);
+    TMessage *orphan = loadMessage(inbox, QStringLiteral("orphan"));
+    ASSERT_TRUE(orphan);
+    ASSERT_FALSE(orphan->FullLoaded());
+    const qint64 orphanId = orphan->idItem();
+    ASSERT_EQ(NewMail().Count(), 2);
+
+    TSyncInfoList rows(fresh.get(), stIMAP);
+    rows.Load(account->idAccount(), inbox);
+    const int row = rows.IndexOfSyncInfo(orphanId, true);
+    ASSERT_GE(row, 0);
+    rows.Delete(row, false);
+    ASSERT_TRUE(doveadm({QStringLiteral("expunge"), QStringLiteral("-u"), QStringLiteral("test"),
+                         QStringLiteral("mailbox"), QStringLiteral("INBOX"), QStringLiteral("header"),
+                         QStringLiteral("Subject"), QStringLiteral("orphan")}));
+    run(iaSyncFolder, inbox);
+
+    EXPECT_EQ(subjectsIn(inbox), QStringList{QStringLiteral("kept")});
+    ASSERT_EQ(NewMail().Count(), 1) << "the deleted message is no longer announced";
+    EXPECT_NE(NewMail().GetItem(0).idMessage, orphanId);
+}
+
 // More new UIDs than one header fetch takes: the batches of 500 go on until every one is stored.
 TEST_F(IMAPWorkerTest, HeadersComeInBatchesUntilEveryNewMessageIsStored)
 {

@@ -11,7 +11,11 @@
 #include "items/modules/recurrence.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
+#include "platform/desktop/desktop_entry.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
 #include "tests/items/core/bookkeeping_rows.h"
 
 #include <QMenu>
@@ -19,6 +23,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <chrono>
+#include <future>
 
 using bookkeeping::exec;
 using bookkeeping::exists;
@@ -256,12 +265,109 @@ TEST_F(MainFormTest, ThreadsStartAfterOpenAndStopBeforeClose)
     MainEngineHooks().StartSyncScheduler = [&](bool startup) {
         calls << (startup ? "sync startup" : "sync");
     };
+    MainEngineHooks().WaitForSyncThreads = [&](bool hidden) {
+        calls << QString("wait for sync, window %1").arg(hidden ? "hidden" : "shown");
+    };
     MainEngineHooks().StopSyncScheduler = [&] {
         calls << QString("stop %1").arg(form->Database().Connected() ? "open" : "closed");
     };
     ASSERT_TRUE(form->DBOpen(file));
     form->DBClose();
-    EXPECT_EQ(calls, (QStringList{"mail", "sync startup", "stop open"}));
+    EXPECT_EQ(calls, (QStringList{"mail", "sync startup", "wait for sync, window hidden", "stop open"}));
+    calls.clear();
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file));
+    form->DBClose();
+    EXPECT_EQ(calls, (QStringList{"mail", "sync startup", "wait for sync, window shown", "stop open"}));
+}
+
+// A backup that still runs when the threads stop holds its own connection to the file: the close
+// waits for it, and says why in a status window while the window keeps being served.
+TEST_F(MainFormTest, StoppingTheThreadsWaitsForARunningBackupInAStatusWindow)
+{
+    Settings::Backup.FolderType = 0;
+    Settings::Backup.Folder.clear();
+    ASSERT_TRUE(form->DBOpen(file));
+    ASSERT_TRUE(form->Database().BackupServiceEnabled());
+    // The backup ends only once the status window has been shown: a close that blocks without it
+    // would never see it end.
+    std::promise<void> shown;
+    std::shared_future<void> released = shown.get_future().share();
+    DatabaseHooks.WriteDatabaseParam = [released](TDB &Db, const QString &Name, const QString &Value,
+                                                  qint64 Parent) {
+        released.wait_for(std::chrono::seconds(20));
+        WriteDatabaseParam(Db, Name, Value, Parent);
+    };
+    QStringList texts;
+    class TRecordingWindow : public IStatusWindow
+    {
+    public:
+        TRecordingWindow(QStringList &texts, std::promise<void> &shown) : m_texts(texts), m_shown(shown) {}
+        void ShowFor(TStatus &status, bool) override
+        {
+            m_texts << status.Text();
+            if (!m_visible)
+                m_shown.set_value();
+            m_visible = true;
+        }
+        void SetText(const QString &text) override { m_texts << text; }
+        void SetBarPosition(int) override {}
+        void SetBarRange(int) override {}
+        bool IsVisible() const override { return m_visible; }
+
+    private:
+        QStringList &m_texts;
+        std::promise<void> &m_shown;
+        bool m_visible = false;
+    };
+    StatusWindowFactory = [&] { return std::make_unique<TRecordingWindow>(texts, shown); };
+    ASSERT_TRUE(form->Database().CheckStartBackup(true));
+    int served = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { ++served; });
+    ticks.start(1);
+    form->DBStopThreads();
+    StatusWindowFactory = nullptr;
+    EXPECT_FALSE(form->Database().BackupRunning());
+    EXPECT_TRUE(texts.contains(LangText(2615))) << texts.join(" | ").toStdString();
+    EXPECT_GT(served, 0) << "events are served while the backup ends";
+    EXPECT_FALSE(StatusWindowVisible());
+}
+
+// The close clears the status line and the launcher's commands before it sends and syncs, so
+// what fails on the way out is what the user sees afterwards; a focused editor lets go first.
+TEST_F(MainFormTest, TheCloseClearsTheStatusLineFirstAndKeepsWhatFailsOnTheWayOut)
+{
+    ItemEditorHooks().ShowContactEditor = [](qint64, qint64, TUndoStack *, bool, bool) {};
+    auto editor = new QLineEdit(form.get());
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file));
+    form->activateWindow();
+    editor->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return editor->hasFocus(); }));
+    form->StatusbarText(QStringLiteral("Checked 3 folders"), 7, true);
+    ASSERT_EQ(form->StatusTextCount(), 1);
+    auto launcherCommands = [] {
+        QFile entry(UserDesktopEntryPath());
+        return entry.open(QIODevice::ReadOnly) && QString::fromUtf8(entry.readAll()).contains("/jumplist");
+    };
+    ASSERT_TRUE(launcherCommands());
+    struct
+    {
+        int texts = -1;
+        bool launcher = true;
+        bool focused = true;
+    } midway;
+    MainEngineHooks().RunExitSyncProfiles = [&] {
+        midway = {form->StatusTextCount(), launcherCommands(), editor->hasFocus()};
+        form->StatusbarText(QStringLiteral("Exit profile failed"), 8, false);
+    };
+    form->DBClose();
+    EXPECT_EQ(midway.texts, 0);
+    EXPECT_FALSE(midway.launcher);
+    EXPECT_FALSE(midway.focused);
+    EXPECT_EQ(form->StatusTextCount(), 1) << "the failure on the way out stays shown";
+    EXPECT_FALSE(launcherCommands());
 }
 
 TEST_F(MainFormTest, PasswordCheckComparesWithTheDataPassword)
