@@ -155,6 +155,43 @@ void TLineConnection::SetHostAddressForTests(const QString &host, const QString 
         HostAddresses.insert(host.toLower(), address);
 }
 
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void TLineConnection::SetDeadline(int ms)
+{
+    FDeadlineMs = qMax(ms, 0);
+    FDeadlineAt = ms > 0 ? steadyMs() + ms : 0;
+}
+
+qint64 TLineConnection::DeadlineLeft() const
+{
+    return FDeadlineMs > 0 ? qMax<qint64>(0, FDeadlineAt - steadyMs()) : -1;
+}
+
+int TLineConnection::waitLimit()
+{
+    const qint64 left = DeadlineLeft();
+    FWaitCutByDeadline = left >= 0 && (FReadTimeout <= 0 || left < FReadTimeout);
+    if (left < 0)
+        return FReadTimeout;
+    if (left == 0)
+        deadlineExceeded();
+    return FWaitCutByDeadline ? int(left) : FReadTimeout;
+}
+
+void TLineConnection::deadlineExceeded()
+{
+    failWith<EDeadlineExceeded>(
+        QStringLiteral("%1 did not finish its answer within %2 ms").arg(FHost).arg(FDeadlineMs));
+}
+
 template <class E> void TLineConnection::failWith(const QString &message)
 {
     d->close();
@@ -396,10 +433,12 @@ void TLineConnection::startTLS()
         const int error = SSL_get_error(d->Ssl, rc);
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
             const bool ready = waitSocket(d->Socket, d->CancelEvent,
-                                          error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, FReadTimeout);
+                                          error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, waitLimit());
             if (FCancelled.load())
                 failWith<EConnectionCancelled>(
                     QStringLiteral("The TLS handshake with %1 was cancelled").arg(FHost));
+            if (!ready && FWaitCutByDeadline)
+                deadlineExceeded();
             if (!ready)
                 failWith<ETLSError>(QStringLiteral("The TLS handshake with %1 timed out").arg(FHost));
             continue;
@@ -429,6 +468,9 @@ void TLineConnection::fillBuffer()
         d->ReadBuffer.remove(0, d->ReadPos);
         d->ReadPos = 0;
     }
+    // Checked before each block too: a peer that never pauses would otherwise never meet it.
+    if (DeadlineLeft() == 0)
+        deadlineExceeded();
     char block[BlockSize];
     for (;;) {
         if (FCancelled.load())
@@ -477,9 +519,11 @@ void TLineConnection::fillBuffer()
                     QStringLiteral("Reading from %1 failed: %2").arg(FHost, systemErrorText(error)));
             }
         }
-        const bool ready = waitSocket(d->Socket, d->CancelEvent, waitFor, FReadTimeout);
+        const bool ready = waitSocket(d->Socket, d->CancelEvent, waitFor, waitLimit());
         if (FCancelled.load())
             failWith<EConnectionCancelled>(QStringLiteral("The connection to %1 was cancelled").arg(FHost));
+        if (!ready && FWaitCutByDeadline)
+            deadlineExceeded();
         // A read time-out leaves the connection open: a caller waiting for an optional answer
         // (an idle wait) goes on talking.
         if (!ready)
@@ -539,9 +583,11 @@ void TLineConnection::sendRaw(const char *data, qsizetype size)
             FBytesSent += sent;
             continue;
         }
-        const bool ready = waitSocket(d->Socket, d->CancelEvent, waitFor, FReadTimeout);
+        const bool ready = waitSocket(d->Socket, d->CancelEvent, waitFor, waitLimit());
         if (FCancelled.load())
             failWith<EConnectionCancelled>(QStringLiteral("The connection to %1 was cancelled").arg(FHost));
+        if (!ready && FWaitCutByDeadline)
+            deadlineExceeded();
         if (!ready)
             failWith<EReadTimeout>(
                 QStringLiteral("Sending to %1 timed out after %2 ms").arg(FHost).arg(FReadTimeout));

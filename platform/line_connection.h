@@ -50,6 +50,12 @@ class EConnectionCancelled : public ENetworkError
 public:
     using ENetworkError::ENetworkError;
 };
+// A command's answer took longer than the deadline set for it, however steadily bytes came.
+class EDeadlineExceeded : public ENetworkError
+{
+public:
+    using ENetworkError::ENetworkError;
+};
 class ELineTooLong : public ENetworkError
 {
 public:
@@ -103,6 +109,12 @@ public:
     int ConnectTimeout() const { return FConnectTimeout; }
     void SetReadTimeout(int ms) { FReadTimeout = ms; }
     int ReadTimeout() const { return FReadTimeout; }
+    // From now on, reads, writes and a TLS start fail with EDeadlineExceeded (and close the
+    // connection) once ms milliseconds have passed, even when the peer keeps sending a little at a
+    // time. A client sets it before each command; 0 or less removes it.
+    void SetDeadline(int ms);
+    // Milliseconds left before the deadline; -1 without one.
+    qint64 DeadlineLeft() const;
     // Longest line ReadLine accepts, without its line end.
     void SetMaxLineLength(int bytes) { FMaxLineLength = bytes; }
     int MaxLineLength() const { return FMaxLineLength; }
@@ -173,6 +185,9 @@ private:
     int FConnectTimeout = 0;
     int FReadTimeout = 0;
     int FMaxLineLength = DefaultMaxLineLength;
+    int FDeadlineMs = 0;
+    qint64 FDeadlineAt = 0; // steady-clock milliseconds
+    bool FWaitCutByDeadline = false; // the last wait ended at the deadline, not the read time-out
     bool FImplicitTLS = false;
     std::atomic<bool> FCancelled{false};
     std::atomic<qint64> FBytesReceived{0};
@@ -184,6 +199,9 @@ private:
     void startTLS();
     void fillBuffer();
     void sendRaw(const char *data, qsizetype size);
+    // The longest wait for the peer now: the read time-out, shortened by the deadline.
+    int waitLimit();
+    [[noreturn]] void deadlineExceeded();
     bool nextCapturedLine(QByteArray &line, const QByteArray &delimiter, bool dotTransparency);
     template <class E> [[noreturn]] void failWith(const QString &message);
 };

@@ -285,16 +285,19 @@ bool TIMAP4::IdleOnce()
         return false;
     const QString tag = CurrentTag();
     const int previous = ReadTimeout();
+    // Only the wait for news is long; the command's deadline starts again after it.
     SetReadTimeout(IdleTimeout);
+    Connection().SetDeadline(IdleTimeout > 0 ? IdleTimeout + qMax(previous, 0) : 0);
     QString line;
     try {
         line = ReadLine();
     } catch (const ENetworkError &) {
         line.clear();
     }
+    SetReadTimeout(previous);
+    Connection().SetDeadline(CommandTimeout);
     if (line.startsWith(QLatin1String("* BYE"), Qt::CaseInsensitive)) {
         SetConnectionState(icsDisconnected);
-        SetReadTimeout(previous);
         return false;
     }
     const bool news = line.startsWith(QLatin1String("* "));
@@ -302,9 +305,12 @@ bool TIMAP4::IdleOnce()
         try {
             WriteLine(QStringLiteral("DONE"));
             ReadTaggedResponse(tag, {QStringLiteral("IDLE")});
+        } catch (const EIdReplyTooLong &) {
+            throw;
+        } catch (const EDeadlineExceeded &) {
+            throw;
         } catch (const Exception &) {
         }
     }
-    SetReadTimeout(previous);
     return news;
 }

@@ -122,6 +122,8 @@ bool TIdIMAP4::HasCapability(const QString &AName) const
 QString TIdIMAP4::NextTag()
 {
     ++FCmdCounter;
+    FReplyKept = 0;
+    FConnection->SetDeadline(CommandTimeout);
     return CurrentTag();
 }
 
@@ -152,7 +154,24 @@ QByteArray TIdIMAP4::ReadLiteral(qint64 ACount)
             QStringLiteral("The server announced a literal of %1 bytes, more than the %2 bytes accepted")
                 .arg(ACount)
                 .arg(MaxLiteralSize));
+    keepReplyBytes(ACount, MaxLiteralSize);
     return FConnection->ReadBytes(ACount);
+}
+
+void TIdIMAP4::keepReplyBytes(qint64 ABytes, qint64 AExtra)
+{
+    FReplyKept += ABytes;
+    if (FReplyKept > ReplyBudget + AExtra)
+        replyTooLarge(
+            QStringLiteral("%1 sent more than %2 bytes in answer to one command").arg(Host).arg(ReplyBudget));
+}
+
+void TIdIMAP4::replyTooLarge(const QString &AWhat)
+{
+    // What is still on its way belongs to the same answer; a new connection starts clean.
+    FConnection->Disconnect();
+    FConnectionState = icsDisconnected;
+    throw EIdReplyTooLong(AWhat + QStringLiteral("; the connection was closed"));
 }
 
 void TIdIMAP4::RemoveLineBreaks(QString &AText)
@@ -202,11 +221,16 @@ void TIdIMAP4::clearStaleInput()
     // Input left over from an earlier command would be taken for this command's reply. The socket
     // may also be readable with no line behind it (TLS records such as session tickets), so a line
     // is waited for no longer than the check itself.
+    // A server that never stops sending meets the reply budget (and the command's deadline).
     const int readTimeout = FConnection->ReadTimeout();
     FConnection->SetReadTimeout(qMax(MilliSecsToWaitToClearBuffer, 1));
     try {
-        while (FConnection->Readable(MilliSecsToWaitToClearBuffer))
-            FConnection->ReadLine();
+        qint64 skipped = 0;
+        while (FConnection->Readable(MilliSecsToWaitToClearBuffer)) {
+            skipped += FConnection->ReadLine().size() + MailCommandBounds::LineCost;
+            if (skipped > ReplyBudget)
+                replyTooLarge(QStringLiteral("%1 keeps sending lines nobody asked for").arg(Host));
+        }
     } catch (const EReadTimeout &) {
     } catch (...) {
         FConnection->SetReadTimeout(readTimeout);
@@ -233,29 +257,38 @@ QString TIdIMAP4::SendTaggedCommand(const QString &ATag, const TIMAPCommand &ACo
     return ReadTaggedResponse(ATag, AExpected, false, AExpected.contains(QLatin1String("LIST")));
 }
 
-QString TIdIMAP4::joinLiterals(QString ALine)
+QString TIdIMAP4::joinLiterals(const QString &ALine)
 {
     // The literal's bytes are read exactly as announced and put into the line as one quoted word,
-    // so a name with blanks or parentheses stays one word for the parsers.
+    // so a name with blanks or parentheses stays one word for the parsers. The pieces are appended
+    // once each: a reply of many literals costs its size, not its size times their number.
+    QString joined;
+    QString tail = ALine;
     qsizetype brace = -1;
-    for (qint64 size = announcedLiteral(ALine, brace); size >= 0; size = announcedLiteral(ALine, brace)) {
+    for (qint64 size = announcedLiteral(tail, brace); size >= 0; size = announcedLiteral(tail, brace)) {
         if (size > FConnection->MaxLineLength())
             throw EIdReplyIMAP4Error(
                 QStringLiteral("The server announced a literal of %1 bytes inside a reply line, more "
                                "than the %2 bytes accepted")
                     .arg(size)
                     .arg(FConnection->MaxLineLength()));
+        keepReplyBytes(size);
         const QByteArray literal = FConnection->ReadBytes(size);
-        QByteArray quoted = "\"";
+        joined += QStringView(tail).left(brace);
+        joined += QLatin1Char('"');
         for (const char c : literal) {
             if (c == '\\' || c == '"')
-                quoted += '\\';
-            quoted += c;
+                joined += QLatin1Char('\\');
+            joined += QLatin1Char(c);
         }
-        quoted += '"';
-        ALine = ALine.left(brace) + QString::fromLatin1(quoted) + ReadLine();
+        joined += QLatin1Char('"');
+        tail = ReadLine();
+        keepReplyBytes(tail.size());
     }
-    return ALine;
+    if (joined.isEmpty())
+        return tail;
+    joined += tail;
+    return joined;
 }
 
 QString TIdIMAP4::ReadTaggedResponse(const QString &ATag, const QStringList &AExpected, bool ASingleReply,
@@ -274,6 +307,7 @@ QString TIdIMAP4::ReadTaggedResponse(const QString &ATag, const QStringList &AEx
                                "was idle for too long."));
         }
         if (ASingleReply && AExpected.contains(responseWord(line))) {
+            keepReplyBytes(line.size() + MailCommandBounds::LineCost);
             if (ALiterals)
                 line = joinLiterals(line);
             FReply.Clear();
@@ -283,6 +317,7 @@ QString TIdIMAP4::ReadTaggedResponse(const QString &ATag, const QStringList &AEx
         }
         // Outside the single-reply mode nobody reads a literal for us: it is taken in here, so
         // its bytes are never mistaken for reply lines.
+        keepReplyBytes(line.size() + MailCommandBounds::LineCost);
         if (ALiterals || !ASingleReply)
             line = joinLiterals(line);
         lines.append(line);
@@ -309,6 +344,7 @@ void TIdIMAP4::readGreeting()
     QStringList lines;
     for (;;) {
         const QString line = ReadLine();
+        keepReplyBytes(line.size() + MailCommandBounds::LineCost);
         if (line.trimmed().isEmpty())
             continue;
         lines.append(line);
@@ -326,8 +362,12 @@ bool TIdIMAP4::Connect(bool AAutoLogin)
     try {
         if (!FConnection->Connected()) {
             FConnection->SetImplicitTLS(UseTLS == utUseImplicitTLS);
+            FConnection->SetDeadline(0);
             FConnection->Connect(Host, Port);
         }
+        // The greeting is the first answer.
+        FReplyKept = 0;
+        FConnection->SetDeadline(CommandTimeout);
         FCapabilities.clear();
         FHasCapa = false;
         readGreeting();
@@ -439,6 +479,7 @@ QString TIdIMAP4::IMAPReceiveHeader(TIdMessage &AMsg, const QString &ADelimiter)
     QString line;
     for (;;) {
         line = ReadLine();
+        keepReplyBytes(line.size() + 2, MaxLiteralSize);
         if (ADelimiter.isEmpty() ? line.isEmpty() || line == QLatin1String(".") : line == ADelimiter)
             break;
         if (!line.isEmpty())
@@ -458,6 +499,7 @@ void TIdIMAP4::IMAPReceiveBody(TIdMessage &AMsg, const QString &ADelimiter)
     QByteArray body = "\r\n";
     for (;;) {
         const QString line = ReadLine();
+        keepReplyBytes(line.size() + 2, MaxLiteralSize);
         if (line == delimiter ||
             (imap && line.startsWith(QLatin1String(" FLAGS (\\")) && line.endsWith(delimiter)))
             break;

@@ -16,6 +16,7 @@
 #include "mail/mime/explicit_tls.h"
 #include "mail/mime/imap4_mailbox.h"
 #include "mail/mime/imap4_reply.h"
+#include "mail/mime/mail_line_client.h"
 #include "mail/mime/message_client.h"
 
 #include <QByteArray>
@@ -80,7 +81,14 @@ public:
     TIdRetrieveOnSelect RetrieveOnSelect = rsDisabled;
     // The largest literal the client accepts from the server (a message source); a larger
     // announcement fails with EIdReplyIMAP4Error before anything is read.
-    qint64 MaxLiteralSize = qint64(512) * 1024 * 1024;
+    qint64 MaxLiteralSize = MailCommandBounds::MessageBytes;
+    // The longest one command may take, its whole answer included (milliseconds, 0: no limit);
+    // it starts with the command's tag.
+    int CommandTimeout = MailCommandBounds::Timeout;
+    // Bytes one command's answer may keep: its untagged lines with the literals joined into them
+    // and the literals read for it. A message literal may come on top of it. Beyond it the command
+    // fails with EIdReplyTooLong and the connection is closed.
+    qint64 ReplyBudget = MailCommandBounds::ReplyBytes;
     std::function<void(const QString &AAlert)> OnAlert;
 
     // The mechanisms of the SASL login (entries point at mechanisms the caller owns).
@@ -102,6 +110,7 @@ public:
     TIdMailBox &MailBox() { return FMailBox; }
     TIdIMAPLineStruct &LineStruct() { return FLineStruct; }
 
+    // The next command's tag; its deadline and reply budget start here.
     QString NextTag();
     QString CurrentTag() const;
 
@@ -172,6 +181,11 @@ private:
     void readGreeting();
     void clearStaleInput();
     void startTLS();
-    QString joinLiterals(QString ALine);
+    qint64 FReplyKept = 0;
+
+    QString joinLiterals(const QString &ALine);
+    // Counts ABytes against the command's reply budget (with AExtra allowed on top).
+    void keepReplyBytes(qint64 ABytes, qint64 AExtra = 0);
+    [[noreturn]] void replyTooLarge(const QString &AWhat);
     QString writeCommand(const QString &ATag, const TIMAPCommand &ACommand);
 };

@@ -13,7 +13,15 @@ void TMailLineClient::openConnection(quint16 APort, bool AImplicitTLS)
     FIOHandler->SetReadTimeout(ReadTimeout);
     FIOHandler->SetImplicitTLS(AImplicitTLS);
     FIOHandler->ClearCancel();
+    FIOHandler->SetDeadline(0);
     FIOHandler->Connect(Host, APort);
+    // The greeting is the first answer.
+    beginCommand();
+}
+
+void TMailLineClient::beginCommand()
+{
+    FIOHandler->SetDeadline(CommandTimeout);
 }
 
 void TMailLineClient::closeConnection()
@@ -39,6 +47,7 @@ QByteArray TMailLineClient::readReplyLine()
 QList<QByteArray> TMailLineClient::readDotList(int AMaxLines)
 {
     QList<QByteArray> lines;
+    qint64 kept = 0;
     for (;;) {
         QByteArray line = readReplyLine();
         if (line == ".")
@@ -47,7 +56,28 @@ QList<QByteArray> TMailLineClient::readDotList(int AMaxLines)
             line.remove(0, 1);
         if (lines.size() == AMaxLines)
             replyTooLong(QStringLiteral("The server's list has more than %1 lines.").arg(AMaxLines));
+        kept += line.size() + MailCommandBounds::LineCost;
+        if (kept > ReplyBudget)
+            replyTooLong(QStringLiteral("The server's list is larger than %1 bytes.").arg(ReplyBudget));
         lines.append(line);
+    }
+}
+
+void TMailLineClient::readDotMessage(QIODevice &ADest)
+{
+    qint64 size = 0;
+    for (;;) {
+        QByteArray line = FIOHandler->ReadLine();
+        if (line == ".")
+            return;
+        if (line.startsWith(".."))
+            line.remove(0, 1);
+        line.append("\r\n");
+        size += line.size();
+        if (size > MaxMessageSize)
+            replyTooLong(QStringLiteral("The server's message is larger than %1 bytes.").arg(MaxMessageSize));
+        if (ADest.write(line) != line.size())
+            throw Exception(QStringLiteral("Received data could not be saved: %1").arg(ADest.errorString()));
     }
 }
 

@@ -12,12 +12,27 @@
 
 #include <memory>
 
-// A reply with more lines or longer lines than any real server sends.
+// A reply with more lines, longer lines or more bytes than any real server sends. The client
+// closed the connection before raising it, so the next run starts on a fresh one.
 class EIdReplyTooLong : public ENetworkError
 {
 public:
     using ENetworkError::ENetworkError;
 };
+
+// What one command of the IMAP, POP3 and SMTP clients may cost at most, whatever the server sends.
+// Far above what real mailboxes need (a LIST of a million folders fits), they only stop a server
+// that never ends its answer. Each client has members of the same names that tests may lower.
+namespace MailCommandBounds {
+// The whole answer of one command, message downloads included.
+inline constexpr int Timeout = 15 * 60 * 1000;
+// Bytes kept of one answer's lines and the literals joined into them; each line counts
+// LineCost bytes more for its bookkeeping, so a flood of tiny lines is stopped as early.
+inline constexpr qint64 ReplyBytes = qint64(256) * 1024 * 1024;
+inline constexpr qint64 LineCost = 64;
+// One message (RETR, a FETCH literal).
+inline constexpr qint64 MessageBytes = qint64(512) * 1024 * 1024;
+} // namespace MailCommandBounds
 
 class TMailLineClient
 {
@@ -36,6 +51,11 @@ public:
     // Milliseconds; 0 or less waits without limit.
     int ConnectTimeout = 30000;
     int ReadTimeout = 60000;
+    // The longest one command may take, its whole answer included (milliseconds, 0: no limit).
+    int CommandTimeout = MailCommandBounds::Timeout;
+    // Bytes of one answer's lines kept (UIDL, CAPA, a multi-line reply) and the longest message.
+    qint64 ReplyBudget = MailCommandBounds::ReplyBytes;
+    qint64 MaxMessageSize = MailCommandBounds::MessageBytes;
 
     TLineConnection &IOHandler() { return *FIOHandler; }
     bool Connected() const { return FIOHandler->Connected(); }
@@ -45,10 +65,16 @@ public:
 protected:
     void openConnection(quint16 APort, bool AImplicitTLS);
     void closeConnection();
+    // A command starts: its deadline runs from here.
+    void beginCommand();
     // One reply line, at most MaxReplyLineLength bytes.
     QByteArray readReplyLine();
-    // Lines up to the one that is "." (dot-unstuffed), at most AMaxLines of them.
+    // Lines up to the one that is "." (dot-unstuffed), at most AMaxLines of them and ReplyBudget
+    // bytes.
     QList<QByteArray> readDotList(int AMaxLines);
+    // A message up to its "." line into ADest (dot-unstuffed, CR LF line ends), at most
+    // MaxMessageSize bytes.
+    void readDotMessage(QIODevice &ADest);
     // Closes the connection and raises EIdReplyTooLong.
     [[noreturn]] void replyTooLong(const QString &AWhat);
 

@@ -138,6 +138,7 @@ void TIdPOP3::SetUseTLS(TIdUseTLS AValue)
 
 QString TIdPOP3::SendCmd(const QString &ALine, const QStringList &AExpected)
 {
+    beginCommand();
     IOHandler().WriteLine(ALine.toUtf8());
     getResponse(AExpected);
     return FLastCmdResult.Code;
@@ -265,7 +266,7 @@ bool TIdPOP3::RetrieveRaw(int AMsgNum, QIODevice &ADest)
 {
     if (SendCmd(QStringLiteral("RETR ") + QString::number(AMsgNum)) != OkCode)
         return false;
-    IOHandler().CaptureTo(ADest);
+    readDotMessage(ADest);
     return true;
 }
 

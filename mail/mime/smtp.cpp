@@ -164,6 +164,7 @@ void TIdSMTPBase::SetPipeLine(bool AValue)
 
 int TIdSMTPBase::SendCmd(const QString &ALine, const QList<int> &AExpected)
 {
+    beginCommand();
     IOHandler().WriteLine(ALine.toUtf8());
     getResponse(AExpected);
     return FLastCmdResult.NumericCode;
@@ -303,6 +304,9 @@ bool TIdSMTPBase::recipientFailed(const QString &AAddress)
 void TIdSMTPBase::writeMessage(TIdMessage &AMsg)
 {
     TLineConnectionDevice device(IOHandler());
+    // Our own text going out is bounded by its size and the read time-out, not by the deadline
+    // of the DATA command.
+    IOHandler().SetDeadline(0);
     IOHandler().OpenWriteBuffer();
     try {
         SendMsg(AMsg, device);
@@ -342,6 +346,7 @@ void TIdSMTPBase::sendStepByStep(TIdMessage &AMsg, const QString &ASender,
 void TIdSMTPBase::sendPipelined(TIdMessage &AMsg, const QString &ASender,
                                 const TIdEMailAddressList &ARecipients)
 {
+    beginCommand();
     IOHandler().OpenWriteBuffer();
     try {
         IOHandler().WriteLine("RSET");

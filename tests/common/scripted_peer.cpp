@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 TScriptedPeer::TScriptedPeer()
@@ -47,6 +48,18 @@ TScriptedPeer &TScriptedPeer::SendSplit(const QByteArray &bytes, int chunk)
 TScriptedPeer &TScriptedPeer::Pause(int ms)
 {
     m_steps.push_back({TStep::Pause, {}, ms});
+    return *this;
+}
+
+TScriptedPeer &TScriptedPeer::Flood(const QByteArray &bytes, qint64 maxBytes)
+{
+    m_steps.push_back({TStep::Flood, bytes, 0, maxBytes});
+    return *this;
+}
+
+TScriptedPeer &TScriptedPeer::Drip(const QByteArray &bytes, int ms, int count)
+{
+    m_steps.push_back({TStep::Drip, bytes, ms, count});
     return *this;
 }
 
@@ -93,6 +106,14 @@ bool TScriptedPeer::waitReadable(int fd)
     return !(fds[1].revents & POLLIN);
 }
 
+bool TScriptedPeer::waitWritable(int fd)
+{
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {m_stop[0], POLLIN, 0}};
+    while (::poll(fds, 2, -1) < 0) {
+    }
+    return !(fds[1].revents & POLLIN);
+}
+
 void TScriptedPeer::finish(const QString &failure)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -113,9 +134,14 @@ void TScriptedPeer::play()
     const int one = 1;
     ::setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     QByteArray pending; // received and not yet matched
+    // A client that stops reading must not hold the peer (and the test's end) for ever.
     const auto sendAll = [this](const char *data, qsizetype size) {
         while (size > 0) {
-            const ssize_t sent = ::send(m_client, data, size_t(size), MSG_NOSIGNAL);
+            if (!waitWritable(m_client))
+                return false;
+            const ssize_t sent = ::send(m_client, data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
             if (sent <= 0)
                 return false;
             data += sent;
@@ -159,6 +185,25 @@ void TScriptedPeer::play()
             break;
         case TStep::Pause:
             std::this_thread::sleep_for(std::chrono::milliseconds(step.Number));
+            break;
+        case TStep::Flood: {
+            // Whole blocks of the repeated bytes, so the peer itself stays cheap.
+            QByteArray block;
+            while (block.size() < 65536)
+                block += step.Bytes;
+            qint64 sent = 0;
+            while (sent < step.Limit && sendAll(block.constData(), block.size()))
+                sent += block.size();
+            break;
+        }
+        case TStep::Drip:
+            for (qint64 i = 0; i < step.Limit; ++i) {
+                if (!sendAll(step.Bytes.constData(), step.Bytes.size()))
+                    break;
+                pollfd stop = {m_stop[0], POLLIN, 0};
+                if (::poll(&stop, 1, step.Number) > 0)
+                    break;
+            }
             break;
         case TStep::Mark: {
             std::lock_guard<std::mutex> guard(m_mutex);

@@ -25,6 +25,11 @@ public:
     // Sends in pieces of Chunk bytes, each as a write of its own after a short pause.
     TScriptedPeer &SendSplit(const QByteArray &bytes, int chunk);
     TScriptedPeer &Pause(int ms);
+    // A hostile server: sends bytes again and again until the client closes the connection or
+    // maxBytes went out (so a client without bounds still ends the test).
+    TScriptedPeer &Flood(const QByteArray &bytes, qint64 maxBytes);
+    // Sends bytes every ms milliseconds, at most count times or until the client closes.
+    TScriptedPeer &Drip(const QByteArray &bytes, int ms, int count);
     // Marks a point the test can wait for (WaitForMark).
     TScriptedPeer &Mark();
     TScriptedPeer &Close();
@@ -44,9 +49,10 @@ public:
 private:
     struct TStep
     {
-        enum Kind { Expect, Send, SendSplit, Pause, Mark, Close, Stall } What;
+        enum Kind { Expect, Send, SendSplit, Pause, Mark, Close, Stall, Flood, Drip } What;
         QByteArray Bytes;
         int Number = 0;
+        qint64 Limit = 0;
     };
     std::vector<TStep> m_steps;
     int m_listener = -1;
@@ -64,5 +70,7 @@ private:
 
     void play();
     bool waitReadable(int fd);
+    // Waits until fd takes bytes; false when the peer is being destroyed.
+    bool waitWritable(int fd);
     void finish(const QString &failure);
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 
 #include <cstdlib>
 #include <ctime>
@@ -368,6 +369,35 @@ TEST(IMAPCommands, IdleOnceEndings)
             s.client.KeepAlive(); // the next command is read in step, after the tagged end
         EXPECT_EQ(s.Finish(), QString());
     }
+}
+
+TEST(IMAPCommands, IdleWaitsTheReadTimeOutForTheAnswerToDone)
+{
+    // The server reports news, then never answers DONE: the long IDLE wait is over, so the
+    // answer is waited for as long as any other, not for another IDLE time-out.
+    ScriptedIMAP s([](TScriptedPeer &p) {
+        p.Expect("C1 IDLE\r\n").Send("+ idling\r\n* 5 EXISTS\r\n").Expect("DONE\r\n").Stall();
+    });
+    s.client.SetReadTimeout(500);
+    s.client.IdleTimeout = 120000;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(s.client.IdleOnce());
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_EQ(s.client.ReadTimeout(), 500);
+}
+
+TEST(IMAPCommands, IdleAnswerThatNeverEndsMeetsTheBudget)
+{
+    ScriptedIMAP s([](TScriptedPeer &p) {
+        p.Expect("C1 IDLE\r\n")
+            .Send("+ idling\r\n* 5 EXISTS\r\n")
+            .Expect("DONE\r\n")
+            .Flood("* 6 EXISTS\r\n", qint64(1024) * 1024 * 1024);
+    });
+    s.client.ReplyBudget = 1024 * 1024;
+    EXPECT_THROW(s.client.IdleOnce(), EIdReplyTooLong);
+    EXPECT_FALSE(s.client.Connected());
 }
 
 TEST(IMAPCommands, WrongStateRaises)

@@ -1,0 +1,39 @@
+#pragma once
+
+// How much the resident memory of this process grew during a step, from /proc/self/status: the
+// peak (VmHWM) is reset before the step, so an earlier test's peak does not hide the step's own.
+// For tests that a hostile peer cannot make a client keep more than its budget.
+
+#include <QByteArray>
+#include <QFile>
+
+namespace qrvltest {
+
+// Kilobytes of the field ("VmRSS", "VmHWM"); -1 when it cannot be read.
+inline qint64 processStatusKB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The growth of the resident memory's peak over the step, in kilobytes; -1 when the peak cannot be
+// reset or read (the caller fails the test on that).
+template <class Step> qint64 peakGrowthKB(Step &&step)
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        return -1;
+    reset.close();
+    const qint64 before = processStatusKB("VmRSS");
+    step();
+    const qint64 peak = processStatusKB("VmHWM");
+    return before < 0 || peak < 0 ? -1 : qMax<qint64>(0, peak - before);
+}
+
+} // namespace qrvltest

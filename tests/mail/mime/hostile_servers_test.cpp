@@ -1,0 +1,319 @@
+// The IMAP, POP3 and SMTP clients against hostile servers: answers that never end, that drip, that
+// chain literals. Each case must end in a clean error within the command's bounds, with the
+// connection closed and the process's memory grown by far less than what the server sent.
+
+#include "mail/mime/imap4.h"
+#include "mail/mime/pop3.h"
+#include "mail/mime/smtp.h"
+#include "platform/line_connection.h"
+#include "tests/common/memory_peak.h"
+#include "tests/common/scripted_peer.h"
+#include "tests/common/time_bound.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace {
+
+constexpr int Wait = 20000;
+// The budget the cases give the clients, and what a client without bounds would take in before
+// the peer gives up: the memory bound lies far between the two.
+constexpr qint64 SmallBudget = 4 * 1024 * 1024;
+constexpr qint64 FloodLimit = qint64(1024) * 1024 * 1024;
+constexpr qint64 GrowthBoundKB = 128 * 1024;
+// Drip cases: a line every DripEvery ms keeps every read within the read time-out; only the
+// command's deadline ends them. The peer gives up after a minute.
+constexpr int DripEvery = 100;
+constexpr int DripCount = 600;
+constexpr int ShortDeadline = 1500;
+constexpr int TimeBoundMs = 15000;
+
+using ErrorCheck = bool (*)(const std::exception_ptr &);
+
+template <class E> bool raises(const std::exception_ptr &AError)
+{
+    try {
+        std::rethrow_exception(AError);
+    } catch (const E &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString describe(const std::exception_ptr &AError)
+{
+    if (!AError)
+        return QStringLiteral("no error");
+    try {
+        std::rethrow_exception(AError);
+    } catch (const Exception &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+template <class Client> struct HostileCase
+{
+    const char *Name;
+    // The server's side, greeting included.
+    std::function<void(TScriptedPeer &)> Script;
+    // Connects and runs the command the case is about.
+    std::function<void(Client &)> Run;
+    ErrorCheck Expected;
+    // Runs under the short deadline (the drip cases).
+    bool Drip = false;
+};
+
+// Plays each case against a fresh client that Prepare points at the peer.
+template <class Client>
+void playCases(const std::vector<HostileCase<Client>> &ACases,
+               const std::function<void(Client &, quint16, bool)> &APrepare)
+{
+    for (const HostileCase<Client> &c : ACases) {
+        SCOPED_TRACE(c.Name);
+        TScriptedPeer peer;
+        c.Script(peer);
+        peer.Start();
+        Client client;
+        APrepare(client, peer.Port(), c.Drip);
+        std::exception_ptr error;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 growth = qrvltest::peakGrowthKB([&] {
+            try {
+                c.Run(client);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        const qint64 ms = clock.elapsed();
+        EXPECT_TRUE(c.Expected(error)) << describe(error).toStdString();
+        ASSERT_GE(growth, 0) << "the memory peak could not be read";
+        EXPECT_LT(growth, GrowthBoundKB);
+        EXPECT_LT(ms, TimeBoundMs);
+        EXPECT_FALSE(client.Connected());
+    }
+}
+
+// ---- IMAP
+
+const QByteArray ImapGreeting = "* OK ready\r\n";
+
+void prepareImap(TIdIMAP4 &AClient, quint16 APort, bool ADrip)
+{
+    AClient.Host = QStringLiteral("127.0.0.1");
+    AClient.Port = APort;
+    AClient.SetReadTimeout(ADrip ? 5000 : Wait);
+    AClient.ReplyBudget = SmallBudget;
+    AClient.CommandTimeout = ADrip ? ShortDeadline : 60000;
+}
+
+void connectSelect(TIdIMAP4 &AClient)
+{
+    AClient.Connect(false);
+    AClient.SetConnectionState(icsAuthenticated);
+    AClient.SelectMailBox(QStringLiteral("INBOX"));
+}
+
+// A reply line whose literals never end: each literal is followed by the announcement of the next.
+QByteArray chainedLiteral(int ASize)
+{
+    return QByteArray(ASize, 'a') + " {" + QByteArray::number(ASize) + "}\r\n";
+}
+
+TEST(HostileServers, ImapAnswersThatNeverEndMeetTheBudgetOrTheDeadline)
+{
+    const QByteArray select = "C1 SELECT \"INBOX\"\r\n";
+    const std::vector<HostileCase<TIdIMAP4>> cases = {
+        {"untagged OK lines during SELECT",
+         [&](TScriptedPeer &p) {
+             p.Send(ImapGreeting).Expect(select).Flood("* OK still here\r\n", FloodLimit);
+         },
+         connectSelect, raises<EIdReplyTooLong>},
+        {"EXISTS lines during SELECT",
+         [&](TScriptedPeer &p) { p.Send(ImapGreeting).Expect(select).Flood("* 1 EXISTS\r\n", FloodLimit); },
+         connectSelect, raises<EIdReplyTooLong>},
+        {"literals chained in one reply line",
+         [&](TScriptedPeer &p) {
+             p.Send(ImapGreeting)
+                 .Expect(select)
+                 .Send("* LIST () \"/\" {65536}\r\n")
+                 .Flood(chainedLiteral(65536), FloodLimit);
+         },
+         connectSelect, raises<EIdReplyTooLong>},
+        {"untagged lines between commands that never stop",
+         [&](TScriptedPeer &p) { p.Send(ImapGreeting).Flood("* 1 EXISTS\r\n", FloodLimit); }, connectSelect,
+         raises<EIdReplyTooLong>},
+        {"a greeting that never ends",
+         [&](TScriptedPeer &p) { p.Flood("* CAPABILITY IMAP4rev1\r\n", FloodLimit); }, connectSelect,
+         raises<EIdReplyTooLong>},
+        {"a line every 100 ms during SELECT",
+         [&](TScriptedPeer &p) {
+             p.Send(ImapGreeting).Expect(select).Drip("* OK still here\r\n", DripEvery, DripCount);
+         },
+         connectSelect, raises<EDeadlineExceeded>, true},
+        {"a greeting that drips",
+         [&](TScriptedPeer &p) { p.Drip("* CAPABILITY IMAP4rev1\r\n", DripEvery, DripCount); }, connectSelect,
+         raises<EDeadlineExceeded>, true},
+    };
+    playCases<TIdIMAP4>(cases, prepareImap);
+}
+
+TEST(HostileServers, ImapChainedLiteralsAreJoinedInLinearTime)
+{
+    // Thousands of small literals in one line: copying the line again for each of them would take
+    // minutes here.
+    constexpr int Count = 4000;
+    constexpr int Size = 8192;
+    QByteArray reply = "* LIST () \"/\" {" + QByteArray::number(Size) + "}\r\n";
+    for (int i = 1; i < Count; ++i)
+        reply += QByteArray(Size, char('a' + i % 26)) + " {" + QByteArray::number(Size) + "}\r\n";
+    reply += QByteArray(Size, 'z') + "\r\nC1 OK done\r\n";
+    TScriptedPeer peer;
+    peer.Send(ImapGreeting).Expect("C1 LIST \"\" *\r\n").Send(reply);
+    peer.Start();
+    TIdIMAP4 client;
+    prepareImap(client, peer.Port(), false);
+    client.ReplyBudget = MailCommandBounds::ReplyBytes;
+    client.Connect(false);
+    QString code;
+    const auto cpu = qrvltest::timed(
+        [&] { code = client.SendTaggedCommand(client.NextTag(), QStringLiteral("LIST \"\" *"), {"LIST"}); });
+    EXPECT_LT(cpu, qrvltest::LinearInputBound);
+    ASSERT_EQ(code, QStringLiteral("OK"));
+    ASSERT_EQ(client.LastCmdResult().Text.size(), 1);
+    const QString line = client.LastCmdResult().Text.first();
+    // Every literal became one quoted word: its bytes and two quotes, a blank between them.
+    EXPECT_EQ(line.size(), QStringLiteral("LIST () \"/\" ").size() + qsizetype(Count) * (Size + 3) - 1);
+    EXPECT_TRUE(line.endsWith(QLatin1Char('"') + QString(Size, QLatin1Char('z')) + QLatin1Char('"')));
+    EXPECT_EQ(peer.Failure(), QString());
+}
+
+TEST(HostileServers, ImapMillionFolderListStillWorks)
+{
+    constexpr int Count = 1000000;
+    QByteArray reply;
+    reply.reserve(Count * 40);
+    for (int i = 0; i < Count; ++i)
+        reply += "* LIST (\\HasNoChildren) \"/\" \"Archive/f" + QByteArray::number(i) + "\"\r\n";
+    reply += "C1 OK done\r\n";
+    TScriptedPeer peer;
+    peer.Send(ImapGreeting).Expect("C1 LIST \"\" *\r\n").Send(reply);
+    peer.Start();
+    TIdIMAP4 client;
+    client.Host = QStringLiteral("127.0.0.1");
+    client.Port = peer.Port();
+    client.SetReadTimeout(Wait);
+    client.Connect(false);
+    client.SetConnectionState(icsAuthenticated);
+    QStringList names;
+    ASSERT_TRUE(client.ListMailBoxes(names));
+    ASSERT_EQ(names.size(), Count);
+    EXPECT_EQ(names.first(), QStringLiteral("Archive/f0"));
+    EXPECT_EQ(names.last(), QStringLiteral("Archive/f999999"));
+}
+
+// ---- POP3
+
+const QByteArray PopGreeting = "+OK ready\r\n";
+
+// The bounds of the POP3 and SMTP clients.
+void prepareLineClient(TMailLineClient &AClient, bool ADrip)
+{
+    AClient.Host = QStringLiteral("127.0.0.1");
+    AClient.ConnectTimeout = Wait;
+    AClient.ReadTimeout = ADrip ? 5000 : Wait;
+    AClient.ReplyBudget = SmallBudget;
+    AClient.MaxMessageSize = SmallBudget;
+    AClient.CommandTimeout = ADrip ? ShortDeadline : 60000;
+}
+
+void preparePop(TIdPOP3 &AClient, quint16 APort, bool ADrip)
+{
+    prepareLineClient(AClient, ADrip);
+    AClient.Port = APort;
+    AClient.AutoLogin = false;
+}
+
+void popScript(TScriptedPeer &APeer)
+{
+    APeer.Send(PopGreeting).Expect("CAPA\r\n").Send("+OK\r\nUIDL\r\n.\r\n");
+}
+
+void listUIDs(TIdPOP3 &AClient)
+{
+    AClient.Connect();
+    QStringList uids;
+    AClient.ListUIDs(uids);
+}
+
+void retrieve(TIdPOP3 &AClient)
+{
+    AClient.Connect();
+    QBuffer message;
+    message.open(QIODevice::WriteOnly);
+    AClient.RetrieveRaw(1, message);
+}
+
+TEST(HostileServers, Pop3ListsAndMessagesThatNeverEndMeetTheBudgetOrTheDeadline)
+{
+    const std::vector<HostileCase<TIdPOP3>> cases = {
+        {"a UIDL list without end",
+         [](TScriptedPeer &p) {
+             popScript(p);
+             p.Expect("UIDL\r\n").Send("+OK\r\n").Flood("1 uid-a\r\n", FloodLimit);
+         },
+         listUIDs, raises<EIdReplyTooLong>},
+        {"a message without end",
+         [](TScriptedPeer &p) {
+             popScript(p);
+             p.Expect("RETR 1\r\n").Send("+OK\r\n").Flood(QByteArray(70, 'x') + "\r\n", FloodLimit);
+         },
+         retrieve, raises<EIdReplyTooLong>},
+        {"a message that drips",
+         [](TScriptedPeer &p) {
+             popScript(p);
+             p.Expect("RETR 1\r\n").Send("+OK\r\n").Drip("Subject: x\r\n", DripEvery, DripCount);
+         },
+         retrieve, raises<EDeadlineExceeded>, true},
+        {"a greeting that drips", [](TScriptedPeer &p) { p.Drip("+OK", DripEvery, DripCount); }, listUIDs,
+         raises<EDeadlineExceeded>, true},
+    };
+    playCases<TIdPOP3>(cases, preparePop);
+}
+
+// ---- SMTP
+
+void prepareSmtp(TIdSMTP &AClient, quint16 APort, bool ADrip)
+{
+    prepareLineClient(AClient, ADrip);
+    AClient.Port = APort;
+    AClient.HeloName = QStringLiteral("client.test");
+}
+
+TEST(HostileServers, SmtpRepliesThatNeverEndMeetTheirCapOrTheDeadline)
+{
+    const std::vector<HostileCase<TIdSMTP>> cases = {
+        {"EHLO lines every 100 ms",
+         [](TScriptedPeer &p) {
+             p.Send("220 ready\r\n")
+                 .Expect("EHLO client.test\r\n")
+                 .Drip("250-PIPELINING\r\n", DripEvery, DripCount);
+         },
+         [](TIdSMTP &c) { c.Connect(); }, raises<EDeadlineExceeded>, true},
+        {"EHLO lines without end",
+         [](TScriptedPeer &p) {
+             p.Send("220 ready\r\n").Expect("EHLO client.test\r\n").Flood("250-PIPELINING\r\n", FloodLimit);
+         },
+         [](TIdSMTP &c) { c.Connect(); }, raises<EIdReplyTooLong>},
+    };
+    playCases<TIdSMTP>(cases, prepareSmtp);
+}
+
+} // namespace
