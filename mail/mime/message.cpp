@@ -593,6 +593,7 @@ void TIdMessage::LoadFromBytes(QByteArray ASource, bool AHeadersOnly)
 void TIdMessage::SaveToStream(QIODevice &AStream, bool AHeadersOnly)
 {
     TIdMessageClient client;
+    client.DotStuffing = false;
     client.SendMsg(*this, AStream, AHeadersOnly);
 }
 

@@ -138,13 +138,13 @@ public:
     void ProcessHeaders();
     void GenerateHeader();
 
-    // Clears the message, then parses from the stream's position. Reading stops at a line that is
-    // exactly "." (stored sources have such lines doubled). Failures of decoding (a bad UU or
-    // BinHex block) pass through with what was parsed so far kept in the object.
+    // Clears the message, then parses from the stream's position to its end, every line as it is
+    // (no dot-unstuffing: that is the protocol clients' business). Failures of decoding (a bad UU
+    // or BinHex block) pass through with what was parsed so far kept in the object.
     void LoadFromStream(QIODevice &AStream, bool AHeadersOnly = false);
     void LoadFromBytes(QByteArray ASource, bool AHeadersOnly = false);
-    // Writes the message (headers through UTF-8, bodies byte for byte, dot-stuffed) without an
-    // end-of-data line; write failures raise an Exception.
+    // Writes the message (headers through UTF-8, bodies byte for byte, not dot-stuffed: the text
+    // to keep or hand to IMAP, files and web services); write failures raise an Exception.
     void SaveToStream(QIODevice &AStream, bool AHeadersOnly = false);
     QByteArray SaveToBytes(bool AHeadersOnly = false);
     void SaveToFile(const QString &AFileName, bool AHeadersOnly = false);

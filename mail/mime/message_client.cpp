@@ -39,6 +39,16 @@ QStringList splitLines(const QByteArray &bytes)
     return lines;
 }
 
+// A text part's content as lines that join with CR LF into it again: a line break at the end
+// makes an empty last line, so final line breaks and trailing blank lines stay content.
+QStringList contentLines(const QByteArray &bytes)
+{
+    QStringList lines = splitLines(bytes);
+    if (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        lines += QString();
+    return lines;
+}
+
 QByteArray latin1Bytes(const QString &text)
 {
     QByteArray out;
@@ -79,7 +89,9 @@ void TIdMessageClient::ProcessMessage(TIdMessage &AMsg, TIdMessageLineSource &AS
     FSource = &ASource;
     try {
         const QString last = ReceiveHeader(AMsg);
-        if (last.isEmpty() && FSource->Readable() && !AHeaderOnly)
+        // An empty body after the header block is a body all the same (a one-part MIME message
+        // with empty content is still MIME).
+        if (last.isEmpty() && !AHeaderOnly)
             ReceiveBody(AMsg);
     } catch (...) {
         FSource = nullptr;
@@ -94,14 +106,7 @@ QByteArray TIdMessageClient::readMessageLine(bool &AEnd)
         AEnd = true;
         return {};
     }
-    QByteArray line = FSource->ReadLn();
-    if (line == ".") {
-        AEnd = true;
-        return {};
-    }
-    if (line.startsWith(".."))
-        line.remove(0, 1);
-    return line;
+    return FSource->ReadLn();
 }
 
 QString TIdMessageClient::ReceiveHeader(TIdMessage &AMsg, const QString &AAltTerm)
@@ -172,10 +177,8 @@ void TIdMessageClient::ReceiveBody(TIdMessage &AMsg, const QString &)
             // without a line break after the last, so a line break at the end stands for one
             // more line. Base64 text carries the line break of its every line itself.
             const QByteArray &data = buffer.data();
-            AMsg.Body() += splitLines(data);
-            if ((data.endsWith('\n') || data.endsWith('\r')) &&
-                !MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64"}))
-                AMsg.Body() += QString();
+            AMsg.Body() += MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64"}) ? splitLines(data)
+                                                                                     : contentLines(data);
         }
         return;
     }
@@ -265,9 +268,7 @@ void TIdMessageClient::readTextPart(TIdMessage &AMsg, TIdMessageDecoder &ADecode
     const int parentBeforeBody = AMsg.MIMEBoundary().ParentPart();
     ANext = ADecoder.ReadBody(buffer, AMsgEnd);
     TIdText *text = AMsg.MessageParts().Add<TIdText>();
-    text->Body() = splitLines(buffer.data());
-    if (!text->Body().isEmpty() && text->Body().last().isEmpty())
-        text->Body().removeLast();
+    text->Body() = contentLines(buffer.data());
 
     const QString contentType = ADecoder.HeaderValue(QStringLiteral("Content-Type"));
     const auto *mime = dynamic_cast<TIdMessageDecoderMIME *>(&ADecoder);
@@ -337,9 +338,24 @@ void TIdMessageClient::writeLn(const QString &ALine)
 void TIdMessageClient::writeBodyLine(const QString &ALine)
 {
     QByteArray bytes = latin1Bytes(ALine);
-    if (bytes.startsWith('.'))
+    if (DotStuffing && bytes.startsWith('.'))
         bytes.prepend('.');
     write(bytes + "\r\n");
+}
+
+void TIdMessageClient::writeBodyLines(const QStringList &ALines, bool AFinalBreak)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < ALines.size(); ++i) {
+        if (i > 0)
+            bytes += "\r\n";
+        if (DotStuffing && ALines[i].startsWith(u'.'))
+            bytes += '.';
+        bytes += latin1Bytes(ALines[i]);
+    }
+    if (AFinalBreak && !ALines.isEmpty())
+        bytes += "\r\n";
+    write(bytes);
 }
 
 void TIdMessageClient::SendMsg(TIdMessage &AMsg, QIODevice &ADest, bool AHeadersOnly)
@@ -372,18 +388,19 @@ void TIdMessageClient::SendHeader(TIdMessage &AMsg)
         writeLn(line);
 }
 
-void TIdMessageClient::writeEncodedWhole(const QStringList &ALines, const char *AEncoderName)
+void TIdMessageClient::writeEncodedWhole(const QStringList &ALines, const char *AEncoderName,
+                                         bool AFinalBreak)
 {
-    QByteArray bytes;
-    for (const QString &line : ALines)
-        bytes += latin1Bytes(line) + "\r\n";
+    QByteArray bytes = latin1Bytes(ALines.join(QStringLiteral("\r\n")));
+    if (AFinalBreak && !ALines.isEmpty())
+        bytes += "\r\n";
     QBuffer source(&bytes);
     source.open(QIODevice::ReadOnly);
     QStringList encoded;
     TIdMessageEncoderList::ByName(QLatin1String(AEncoderName)).Create()->Encode(source, encoded);
     for (const QString &line : encoded) {
         QByteArray out = line.toUtf8();
-        if (out.startsWith('.'))
+        if (DotStuffing && out.startsWith('.'))
             out.prepend('.');
         write(out + "\r\n");
     }
@@ -402,7 +419,7 @@ void TIdMessageClient::SendBody(TIdMessage &AMsg)
                 "Message parts cannot be used in a message which has a ContentTransferEncoding value."));
         writeLn();
         writeEncodedWhole(AMsg.Body(),
-                          MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64"}) ? "MIME" : "QP");
+                          MimeNameIsOneOf(AMsg.ContentTransferEncoding, {"base64"}) ? "MIME" : "QP", true);
         return;
     }
     if (AMsg.Encoding() == mePlainText)
@@ -425,7 +442,7 @@ void TIdMessageClient::writePlainBody(TIdMessage &AMsg)
             QChar encoding;
             QString charset;
             AMsg.InitializeISO(encoding, charset);
-            writeTextPart(*text, encoding, charset);
+            writeTextPart(*text, encoding, charset, true);
             writeLn(QStringLiteral("------- End of text attachment -------"));
         } else if (auto *attachment = dynamic_cast<TIdAttachment *>(parts[i])) {
             if (attachment->ContentTransfer().isEmpty()) {
@@ -488,7 +505,7 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
 
     if (preamblePart) {
         writeLn(QStringLiteral("--") + boundary);
-        writeTextPart(*preamblePart, AEncoding, ACharSet);
+        writeTextPart(*preamblePart, AEncoding, ACharSet, false);
         writeLn();
     }
     for (int i = 0; i < parts.Count(); ++i) {
@@ -524,9 +541,9 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QS
             writeLn(QStringLiteral("--") + boundary);
         }
         if (auto *text = dynamic_cast<TIdText *>(part))
-            writeTextPart(*text, AEncoding, ACharSet);
+            writeTextPart(*text, AEncoding, ACharSet, AMsg.IsMsgSinglePartMime);
         else if (auto *attachment = dynamic_cast<TIdAttachment *>(part))
-            writeAttachment(*attachment, AEncoding, ACharSet);
+            writeAttachment(*attachment, AEncoding, ACharSet, AMsg.IsMsgSinglePartMime);
         // No boundary follows the one part of a one-part message, so no line break is owed to one.
         if (!AMsg.IsMsgSinglePartMime)
             writeLn();
@@ -565,7 +582,8 @@ QString dispositionHeader(const TIdMessagePart &APart, const QString &AEncodedNa
 
 } // namespace
 
-void TIdMessageClient::writeTextPart(TIdText &AText, QChar AEncoding, const QString &ACharSet)
+void TIdMessageClient::writeTextPart(TIdText &AText, QChar AEncoding, const QString &ACharSet,
+                                     bool AFinalBreak)
 {
     if (AText.ContentType().isEmpty())
         AText.SetContentType(QStringLiteral("text/plain"));
@@ -597,15 +615,15 @@ void TIdMessageClient::writeTextPart(TIdText &AText, QChar AEncoding, const QStr
 
     const QString finalTransfer = AText.ContentTransfer();
     if (MimeNameIsOneOf(finalTransfer, {"quoted-printable"}))
-        writeEncodedWhole(AText.Body(), "QP");
+        writeEncodedWhole(AText.Body(), "QP", AFinalBreak);
     else if (MimeNameIsOneOf(finalTransfer, {"base64"}))
-        writeEncodedWhole(AText.Body(), "MIME");
+        writeEncodedWhole(AText.Body(), "MIME", AFinalBreak);
     else
-        for (const QString &line : AText.Body())
-            writeBodyLine(line);
+        writeBodyLines(AText.Body(), AFinalBreak);
 }
 
-void TIdMessageClient::writeAttachment(TIdAttachment &AAttachment, QChar AEncoding, const QString &ACharSet)
+void TIdMessageClient::writeAttachment(TIdAttachment &AAttachment, QChar AEncoding, const QString &ACharSet,
+                                       bool AFinalBreak)
 {
     if (AAttachment.ContentTransfer().isEmpty())
         AAttachment.SetContentTransfer(QStringLiteral("base64"));
@@ -647,9 +665,13 @@ void TIdMessageClient::writeAttachment(TIdAttachment &AAttachment, QChar AEncodi
             out.open(QIODevice::WriteOnly);
             encoder->Encode(*src, out);
             write(out.data());
+        } else if (MimeNameIsOneOf(transfer, {"binary"})) {
+            // Binary content goes out byte for byte: its lone CR and LF are content, not line ends.
+            write(src->readAll());
+            if (AFinalBreak)
+                writeLn();
         } else {
-            for (const QString &line : splitLines(src->readAll()))
-                writeBodyLine(line);
+            writeBodyLines(contentLines(src->readAll()), AFinalBreak);
         }
     } catch (...) {
         AAttachment.CloseLoadStream();

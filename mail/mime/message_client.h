@@ -1,8 +1,8 @@
 #pragma once
 
 // The message reader and writer. The reader parses a captured source (bytes as stored or as a
-// protocol client received them after dot-unstuffing) into a TIdMessage; the writer turns one
-// into Internet message text on a byte sink. One client object per message operation.
+// protocol client received them after dot-unstuffing, never unstuffed again) into a TIdMessage; the writer
+// turns one into Internet message text on a byte sink. One client object per message operation.
 
 #include <QByteArray>
 #include <QString>
@@ -22,6 +22,9 @@ public:
     // Not used by reading and writing; kept for the protocol clients' settings.
     int MsgLineLength = 79;
     QString MsgLineFold = QStringLiteral("\t");
+    // Whether the writer doubles a leading "." of every line, as the SMTP data phase wants. Sources
+    // kept, saved or handed to other protocols are written as they are (TIdMessage::SaveToStream).
+    bool DotStuffing = true;
 
     // Reads the header block and, unless AHeaderOnly, the body from ASource.
     void ProcessMessage(TIdMessage &AMsg, QByteArray ASource, bool AHeaderOnly);
@@ -38,7 +41,7 @@ public:
     void SendBody(TIdMessage &AMsg);
 
 private:
-    // Message-level line: "." ends the message, a leading ".." loses one full stop.
+    // The next source line as it is; AEnd at the end of the source.
     QByteArray readMessageLine(bool &AEnd);
     void readTextPart(TIdMessage &AMsg, TIdMessageDecoder &ADecoder, int AParentBeforeHeader,
                       std::unique_ptr<TIdMessageDecoder> &ANext, bool &AMsgEnd);
@@ -47,11 +50,15 @@ private:
 
     void write(const QByteArray &ABytes);
     void writeLn(const QString &ALine = QString());
-    // One character per byte, a leading "." doubled.
+    // One character per byte, a leading "." doubled when DotStuffing.
     void writeBodyLine(const QString &ALine);
-    void writeTextPart(TIdText &AText, QChar AEncoding, const QString &ACharSet);
-    void writeAttachment(TIdAttachment &AAttachment, QChar AEncoding, const QString &ACharSet);
-    void writeEncodedWhole(const QStringList &ALines, const char *AEncoderName);
+    // The lines joined by CR LF, with one after the last when AFinalBreak. A part followed by a
+    // boundary gets none: the line break before the boundary line belongs to the boundary.
+    void writeBodyLines(const QStringList &ALines, bool AFinalBreak);
+    void writeTextPart(TIdText &AText, QChar AEncoding, const QString &ACharSet, bool AFinalBreak);
+    void writeAttachment(TIdAttachment &AAttachment, QChar AEncoding, const QString &ACharSet,
+                         bool AFinalBreak);
+    void writeEncodedWhole(const QStringList &ALines, const char *AEncoderName, bool AFinalBreak);
     void writePlainBody(TIdMessage &AMsg);
     void writeMimeBody(TIdMessage &AMsg, QChar AEncoding, const QString &ACharSet);
 

@@ -43,12 +43,6 @@ bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> 
 TIdMessageLineSource::TIdMessageLineSource(QByteArray AData)
     : FData(std::move(AData)), FHasCRLF(FData.contains("\r\n"))
 {
-    if (FData.endsWith('\n'))
-        FData += ".\r\n";
-    else if (FData.endsWith('\r'))
-        FData += "\n.\r\n";
-    else
-        FData += "\r\n.\r\n";
 }
 
 QByteArray TIdMessageLineSource::readUpTo(const QByteArray &ATerminator)
@@ -56,8 +50,13 @@ QByteArray TIdMessageLineSource::readUpTo(const QByteArray &ATerminator)
     const qsizetype end = FData.indexOf(ATerminator, FPos);
     QByteArray line;
     if (end < 0) {
+        // The last line of a source ending in a bare line break: the break ends the line.
         line = FData.mid(FPos);
         FPos = FData.size();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
         return line;
     }
     line = FData.mid(FPos, end - FPos);
@@ -75,8 +74,11 @@ QByteArrayView TIdMessageLineSource::ReadLnView()
     // One search for the line end (the line and whether it was terminated), not two.
     const qsizetype end = FData.indexOf('\n', FPos);
     if (end < 0) {
-        const QByteArrayView line = QByteArrayView(FData).sliced(FPos);
+        QByteArrayView line = QByteArrayView(FData).sliced(FPos);
         FPos = FData.size();
+        // A CR at the very end ends the last line.
+        if (line.endsWith('\r'))
+            line.chop(1);
         return line;
     }
     const qsizetype length = end > FPos && FData[end - 1] == '\r' ? end - 1 - FPos : end - FPos;
@@ -120,14 +122,7 @@ QByteArray TIdMessageDecoder::ReadLnRFC(bool &VMsgEnd, bool ACRLF)
         VMsgEnd = true;
         return {};
     }
-    QByteArray line = ReadLn(ACRLF);
-    if (line == ".") {
-        VMsgEnd = true;
-        return {};
-    }
-    if (line == "..")
-        line = ".";
-    return line;
+    return ReadLn(ACRLF);
 }
 
 TIdMessageDecoderMIME::TIdMessageDecoderMIME(TIdMessage *AOwner) : TIdMessageDecoder(AOwner)
@@ -293,19 +288,13 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
         return kind != BoundaryLine::None;
     };
     for (;;) {
-        // Lines read as ReadLnRFC reads them; those that end at LF are views into the source
-        // (no copy), the CR LF-ended lines of 8-bit content are read whole.
+        // Lines that end at LF are views into the source (no copy), the CR LF-ended lines of
+        // 8-bit content are read whole.
         QByteArray line;
         QByteArrayView view;
         if (FProcessFirstLine) {
             FProcessFirstLine = false;
             line = FFirstLine;
-            if (line == ".") {
-                AMsgEnd = true;
-                break;
-            }
-            if (line == "..")
-                line = ".";
             view = line;
         } else if (binaryMode) {
             line = ReadLnRFC(AMsgEnd, true);
@@ -314,10 +303,6 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
             AMsgEnd = true;
         } else {
             view = SourceStream->ReadLnView();
-            if (view == ".")
-                AMsgEnd = true;
-            else if (view == "..")
-                view = QByteArrayView(".");
         }
         if (AMsgEnd || endsPart(view))
             break;

@@ -19,9 +19,9 @@ class TIdMessage;
 // Whether AValue is one of the names, without regard to case (transfer encodings, types).
 bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> ANames);
 
-// The source lines of one message, read from an in-memory copy. When the data is used up, the
-// end-of-message text follows once (".\r\n" after a final LF, "\n.\r\n" after a final CR,
-// "\r\n.\r\n" otherwise and for empty data), so a source without a final line break still ends.
+// The source lines of one message, read from an in-memory copy as stored: no line is taken for
+// the end of the data or loses a full stop (that convention belongs to the mail protocols, whose
+// clients undo it). The message ends where the data ends.
 class TIdMessageLineSource
 {
 public:
@@ -69,7 +69,7 @@ public:
     virtual void ReadHeader() {}
 
     QByteArray ReadLn(bool ACRLF = false);
-    // A line "." ends the message; a line that is exactly ".." becomes ".".
+    // The next line; VMsgEnd turns true, with no line, once the source is used up.
     QByteArray ReadLnRFC(bool &VMsgEnd, bool ACRLF = false);
 
 protected:

@@ -3,7 +3,8 @@
 // The parts of a MIME message: a flat, ordered collection owned by the message object, in which
 // each part names the index of the multipart part that contains it (ParentPart, -1 directly under
 // the message). Text parts keep their body as lines of one character per byte (U+0000..U+00FF)
-// with CharSet naming the bytes' character set; attachments keep their content as bytes.
+// with CharSet naming the bytes' character set; the lines joined by CR LF are the part's content
+// (a final line break shows as an empty last line). Attachments keep their content as bytes.
 // A collection and its parts belong to one message object and are used by one thread at a time.
 
 #include "app/core/exception.h"

@@ -41,24 +41,6 @@ bool holdsNoBreakRun(QByteArrayView line)
     return false;
 }
 
-// Whether joined lines (each ended by CR LF) hold a line that is a lone ".": each dot is found by
-// memchr and only its neighbours compared.
-bool holdsLoneDotLine(const QByteArray &text)
-{
-    const char *data = text.constData();
-    const qsizetype size = text.size();
-    for (const char *at = data; at < data + size; ++at) {
-        at = static_cast<const char *>(std::memchr(at, '.', size_t(data + size - at)));
-        if (!at)
-            return false;
-        const qsizetype i = at - data;
-        const bool lineStart = i == 0 || (i >= 2 && data[i - 2] == '\r' && data[i - 1] == '\n');
-        if (lineStart && i + 2 < size && data[i + 1] == '\r' && data[i + 2] == '\n')
-            return true;
-    }
-    return false;
-}
-
 // Detaches a raw list's change event for a scope and puts it back on every way out.
 class DetachedChangeEvent
 {
@@ -353,22 +335,9 @@ TIdMessage &TMessage::Msg()
 
 QByteArray TMessage::readerBytes()
 {
-    // The reader ends a message at a lone "." and turns ".." into "."; doubling the lone dots
-    // keeps such body lines.
-    TRawByteStringList &source = Source();
-    // Without such a line the reader takes the joined lines as they are (often the very text the
-    // source was set from).
-    const QByteArray text = source.Text();
-    if (!holdsLoneDotLine(text))
-        return text;
-    QByteArray bytes;
-    // Room for the end mark the reader appends, so handing the bytes over copies nothing.
-    bytes.reserve(source.Size() + 8);
-    for (const QByteArray &line : source.Items()) {
-        bytes += line == "." ? QByteArray("..") : line;
-        bytes += "\r\n";
-    }
-    return bytes;
+    // The joined lines as they are (often the very text the source was set from): the reader
+    // takes no line for the end of the message and undoes no dot-stuffing.
+    return Source().Text();
 }
 
 void TMessage::SourceChanged()

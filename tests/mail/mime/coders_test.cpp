@@ -148,8 +148,8 @@ TEST(CodersTest, Base64LineByLineMatchesWholeDecoding)
     }
 }
 
-// The message reader's lines: LF ends a line and a CR right before it goes; a CR elsewhere stays;
-// the end-of-message line follows the data once.
+// The message reader's lines: LF ends a line and a CR right before it goes; a CR elsewhere stays,
+// but ends the last line; lines of dots are lines like any other, and the data ends the message.
 TEST(CodersTest, MessageLineSourceSplitsLines)
 {
     struct Case
@@ -158,11 +158,12 @@ TEST(CodersTest, MessageLineSourceSplitsLines)
         QList<QByteArray> lines;
     };
     const QList<Case> cases = {
-        {"a\r\nb\r\n", {"a", "b", "."}},
-        {"a\nb", {"a", "b", "."}},
-        {"\r\n\r\nx", {"", "", "x", "."}},
-        {"a\rb\r\nc\r", {"a\rb", "c", "."}},
-        {"", {"", "."}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"\r\n\r\nx", {"", "", "x"}},
+        {"a\rb\r\nc\r", {"a\rb", "c"}},
+        {".\r\n..\r\n.x\r\n", {".", "..", ".x"}},
+        {"", {}},
     };
     for (const Case &c : cases) {
         TIdMessageLineSource source(c.data);

@@ -770,7 +770,8 @@ TEST(IMAPClient, MessageReadersOnTheConnection)
     EXPECT_EQ(msg.Subject, QStringLiteral("Grüße"));
     EXPECT_EQ(msg.From().Address, QStringLiteral("anna@example.org"));
     s.client.IMAPReceiveBody(msg, QStringLiteral("IMAP)"));
-    EXPECT_EQ(msg.Body(), QStringList({"first", ".dotted"}));
+    // IMAP sends literal text: a leading ".." is content, and the message reader keeps it.
+    EXPECT_EQ(msg.Body(), QStringList({"first", "..dotted"}));
     TIdMessage raw;
     raw.NoDecode = true;
     s.client.IMAPReceiveBody(raw);

@@ -104,7 +104,8 @@ TEST(MessageReaderTest, FivePartTree)
     EXPECT_EQ(msg.Body(), (QStringList{QStringLiteral("Preamble line"), QStringLiteral("Epilogue")}));
     EXPECT_EQ(parts[0]->ContentType(), QStringLiteral("text/plain"));
     EXPECT_EQ(parts[0]->CharSet, QStringLiteral("ISO-8859-1"));
-    EXPECT_EQ(bodyOf(parts[0]), QStringList{QStringLiteral("Gr\u00FC\u00DFe, soft break")});
+    // The empty line before the boundary is content: the text ends in a line break.
+    EXPECT_EQ(bodyOf(parts[0]), (QStringList{QStringLiteral("Gr\u00FC\u00DFe, soft break"), QString()}));
     EXPECT_EQ(bodyOf(parts[2]), QStringList{QStringLiteral("plain")});
     EXPECT_EQ(bodyOf(parts[3]), QStringList{QStringLiteral("<b>hi</b>")});
     EXPECT_EQ(parts[4]->FileName, QStringLiteral("r\u00E9sum.pdf"));
@@ -130,21 +131,23 @@ TEST(MessageReaderTest, MultipartWithoutMimeVersionIsSplit)
     EXPECT_EQ(bodyOf(back.MessageParts()[0]), QStringList{QStringLiteral("one")});
 }
 
+// A source is read as stored: dot lines are content on every level, and a lone "." ends nothing.
 TEST(MessageReaderTest, DotLinesOnBothLevels)
 {
     TIdMessage msg;
-    msg.LoadFromBytes(
-        crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n..x\n..\n"
-             "--b\nContent-Type: text/plain\nContent-Transfer-Encoding: 7bit\n\n..x\n..\ny\n--b--\n"));
-    EXPECT_EQ(msg.Body(), (QStringList{QStringLiteral(".x"), QStringLiteral(".")}));
-    ASSERT_EQ(msg.MessageParts().Count(), 1);
-    EXPECT_EQ(bodyOf(msg.MessageParts()[0]),
-              (QStringList{QStringLiteral("..x"), QStringLiteral("."), QStringLiteral("y")}));
+    msg.LoadFromBytes(crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n..x\n..\n.\n"
+                           "--b\nContent-Type: text/plain\nContent-Transfer-Encoding: 7bit\n\n..x\n..\n.\ny\n"
+                           "--b\nContent-Type: text/plain\n\n...and so on\n--b--\n"));
+    EXPECT_EQ(msg.Body(), (QStringList{QStringLiteral("..x"), QStringLiteral(".."), QStringLiteral(".")}));
+    ASSERT_EQ(msg.MessageParts().Count(), 2);
+    EXPECT_EQ(bodyOf(msg.MessageParts()[0]), (QStringList{QStringLiteral("..x"), QStringLiteral(".."),
+                                                          QStringLiteral("."), QStringLiteral("y")}));
+    EXPECT_EQ(bodyOf(msg.MessageParts()[1]), QStringList{QStringLiteral("...and so on")});
 
-    // A line "." ends the message wherever it stands.
-    TIdMessage cut;
-    cut.LoadFromBytes(crlf("Subject: s\n\nkept\n.\nlost\n"));
-    EXPECT_EQ(cut.Body(), QStringList{QStringLiteral("kept")});
+    TIdMessage plain;
+    plain.LoadFromBytes(crlf("Subject: s\n\nkept\n.\nkept too\n"));
+    EXPECT_EQ(plain.Body(),
+              (QStringList{QStringLiteral("kept"), QStringLiteral("."), QStringLiteral("kept too")}));
 }
 
 TEST(MessageReaderTest, OnePartBodies)
@@ -233,7 +236,7 @@ TEST(MessageReaderTest, PartDecoderEdges)
          "a|--b  |c", "", "text/plain"},
         {"quoted-printable text with a dot line",
          "Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable", "a=\r\n..\r\nb=3D",
-         mcptText, "a.|b=", "", "text/plain"},
+         mcptText, "a..|b=", "", "text/plain"},
         {"base64 text with blanks around", "Content-Type: text/plain\r\nContent-Transfer-Encoding: base64",
          "  aGk=  \r\n", mcptText, "hi", "", "text/plain"},
         {"7bit text turns 8bit and keeps its bare LF",

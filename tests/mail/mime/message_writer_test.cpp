@@ -154,16 +154,32 @@ TEST(MessageWriterTest, NonAsciiFileNamesAreEncodedWords)
     EXPECT_EQ(back.MessageParts()[1]->FileName, QStringLiteral("r\u00E9sum\u00E9.pdf"));
 }
 
-TEST(MessageWriterTest, LeadingDotsAreDoubled)
+// Dot-stuffing is for the SMTP data phase only: the client doubles leading dots on every level,
+// the saved text (kept in the store, appended over IMAP) holds the lines as they are.
+TEST(MessageWriterTest, LeadingDotsAreDoubledForTheWireOnly)
 {
     TIdMessage msg;
     msg.Body() << QStringLiteral(".x") << QStringLiteral(".") << QStringLiteral("y");
-    const QByteArray out = msg.SaveToBytes();
-    EXPECT_TRUE(out.contains("\r\n\r\n..x\r\n..\r\ny\r\n")) << out.constData();
-    EXPECT_FALSE(out.contains("\r\n.\r\n"));
+    auto *part = msg.MessageParts().Add<TIdText>();
+    part->SetContentTransfer(QStringLiteral("7bit"));
+    part->Body() << QStringLiteral("..z") << QStringLiteral(".");
+    msg.ConvertPreamble = false;
+
+    QBuffer wire;
+    wire.open(QIODevice::WriteOnly);
+    TIdMessageClient().SendMsg(msg, wire);
+    EXPECT_TRUE(wire.data().contains("\r\n\r\n..x\r\n..\r\ny\r\n")) << wire.data().constData();
+    EXPECT_TRUE(wire.data().contains("\r\n\r\n...z\r\n..\r\n--")) << wire.data().constData();
+    EXPECT_FALSE(wire.data().contains("\r\n.\r\n"));
+
+    const QByteArray saved = msg.SaveToBytes();
+    EXPECT_TRUE(saved.contains("\r\n\r\n.x\r\n.\r\ny\r\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("\r\n\r\n..z\r\n.\r\n--")) << saved.constData();
     TIdMessage back;
-    back.LoadFromBytes(out);
+    back.LoadFromBytes(saved);
     EXPECT_EQ(back.Body(), msg.Body());
+    ASSERT_EQ(back.MessageParts().Count(), 1);
+    EXPECT_EQ(dynamic_cast<TIdText *>(back.MessageParts()[0])->Body(), part->Body());
 }
 
 TEST(MessageWriterTest, PlainMessageWithUUAttachment)
@@ -297,7 +313,7 @@ TEST(MessageWriterTest, NoEncodeWritesHeadersAndBodyAsTheyAre)
     msg.NoEncode = true;
     msg.Headers() << QStringLiteral("Subject: raw") << QStringLiteral("X-A: b");
     msg.Body() << QStringLiteral(".line");
-    EXPECT_EQ(msg.SaveToBytes(), QByteArray("Subject: raw\r\nX-A: b\r\n\r\n..line\r\n"));
+    EXPECT_EQ(msg.SaveToBytes(), QByteArray("Subject: raw\r\nX-A: b\r\n\r\n.line\r\n"));
     EXPECT_EQ(msg.SaveToBytes(true), QByteArray("Subject: raw\r\nX-A: b\r\n\r\n"));
 }
 

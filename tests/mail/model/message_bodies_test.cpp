@@ -306,5 +306,5 @@ TEST_F(MessageBodiesTest, TextOnlyReadingMatchesTheWholeReader)
     TMessage &nested = fromSource(bodyShapes[10]);
     EXPECT_EQ(nested.BodyText(), QStringLiteral("outer text"));
     TMessage &dots = fromSource(bodyShapes[13]);
-    EXPECT_EQ(dots.BodyText(), QStringLiteral("first\r\n.\r\n.\r\nlast"));
+    EXPECT_EQ(dots.BodyText(), QStringLiteral("first\r\n.\r\n..\r\nlast"));
 }

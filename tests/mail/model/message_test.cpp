@@ -35,18 +35,18 @@ TEST_F(MessageTest, NewMessageIsAnEmptyDraft)
     EXPECT_EQ(message.BodyText(), QString());
 }
 
-TEST_F(MessageTest, LoneDotLineSurvivesParsing)
+TEST_F(MessageTest, DotLinesReadAsStored)
 {
-    // A lone "." would end the message; a stored ".." is a dot-stuffed "." and reads as one.
-    TMessage &message = fromSource("Subject: dots\n\nfirst\n.\n..\nlast\n");
+    // A stored source is never dot-stuffed: a lone "." ends nothing and ".." stays two dots.
+    TMessage &message = fromSource("Subject: dots\n\nfirst\n.\n..\n...and so on\nlast\n");
     const QStringList body = message.Msg().Body();
-    EXPECT_EQ(body, (QStringList{"first", ".", ".", "last"}));
+    EXPECT_EQ(body, (QStringList{"first", ".", "..", "...and so on", "last"}));
     // The body text reads the same lines, with or without a parse made first, and also when the
     // lone dot is the first line of the body.
     EXPECT_EQ(fromSource("Subject: dots\n\nfirst\n.\n..\nlast\n").BodyText(),
-              QStringLiteral("first\r\n.\r\n.\r\nlast"));
+              QStringLiteral("first\r\n.\r\n..\r\nlast"));
     EXPECT_EQ(fromSource("Subject: dots\n\n.\nend\n").BodyText(), QStringLiteral(".\r\nend"));
-    EXPECT_EQ(message.BodyText(), QStringLiteral("first\r\n.\r\n.\r\nlast"));
+    EXPECT_EQ(message.BodyText(), QStringLiteral("first\r\n.\r\n..\r\n...and so on\r\nlast"));
 }
 
 TEST_F(MessageTest, DecodedHeaderValues)
