@@ -5,6 +5,7 @@
 
 #include "ui/common/attachments_frame_parts.h"
 #include "ui/common/attachments_logic.h"
+#include "ui/common/attachments_strip.h"
 #include "ui/common/dropper.h"
 #include "ui/tabs/page_control.h"
 
@@ -675,6 +676,7 @@ void BroadcastAttachmentsChanged()
 {
     for (TAttachmFilesFrame *frame : Frames())
         QCoreApplication::postEvent(frame, new QEvent(QEvent::Type(WM_ATTACHMENTSCHANGED)));
+    BroadcastToAttachmentStrips();
 }
 
 void ListenForAttachmentAlerts(TDatabase &DB)

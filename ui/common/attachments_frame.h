@@ -80,6 +80,8 @@ struct TAttachmentsFrameHooks
     // The main window's save dialog: the chosen name, empty on cancel.
     std::function<QString(QWidget *owner, const QString &proposal, const QString &defaultExtension)>
         AskSaveFileName;
+    // The folder dialog of the strip's save-all: the chosen folder, empty on cancel.
+    std::function<QString(QWidget *owner, const QString &caption, const QString &start)> AskFolder;
     // The open dialog of the add command: the chosen names, empty on cancel.
     std::function<QStringList(QWidget *owner, const QString &preset)> AskOpenFileNames;
     // OpenPGP decryption of an attachment into a file; false on failure or cancel. Unset: fails.

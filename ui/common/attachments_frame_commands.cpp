@@ -175,17 +175,16 @@ void TAttachmFilesFrame::TouchParent()
         TouchItem(*FDB, FidParent, false);
 }
 
-void TAttachmFilesFrame::AddStoredFile(const QString &FileName)
+void AddAttachmentFromFile(TAttachmentList &List, const QString &FileName, qint64 PageId, bool StoreInDB)
 {
-    TAttachmentList &list = Attachments();
     const QFileInfo info(FileName);
-    if (list.IndexOfAttachment(info.fileName(), info.size()) >= 0)
+    if (List.IndexOfAttachment(info.fileName(), info.size()) >= 0)
         return;
-    TAttachment *attachment = list.AddNew();
+    TAttachment *attachment = List.AddNew();
     try {
-        if (NoteTabID != 0)
-            attachment->SetCID(QStringLiteral("cid:") + QString::number(NoteTabID));
-        if (FStoreInDB) {
+        if (PageId != 0)
+            attachment->SetCID(QStringLiteral("cid:") + QString::number(PageId));
+        if (StoreInDB) {
             StoreAttachmentFromFile(*attachment, FileName);
         } else {
             QFile file(FileName);
@@ -196,9 +195,14 @@ void TAttachmFilesFrame::AddStoredFile(const QString &FileName)
             attachment->SetData(file.readAll());
         }
     } catch (...) {
-        list.Delete(list.Count() - 1);
+        List.Delete(List.Count() - 1);
         throw;
     }
+}
+
+void TAttachmFilesFrame::AddStoredFile(const QString &FileName)
+{
+    AddAttachmentFromFile(Attachments(), FileName, NoteTabID, FStoreInDB);
 }
 
 void TAttachmFilesFrame::AddFiles(const QString &Files, bool Focus)
