@@ -168,15 +168,11 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
         const bool firstReceive = first->Eof();
         first->Close();
 
-        QStringList uids, sizes;
-        if (!client.ListUIDs(uids))
+        // Matched by message number: a server may list in any order.
+        QList<qint64> sizes;
+        if (!client.UIDsByNumber(count, serverUIDs))
             client.LastCmdResult().RaiseReplyError();
-        if (uids.size() < count)
-            throw EIdPOP3Exception(QStringLiteral("UIDL: ") + QString::number(uids.size()) +
-                                   QStringLiteral(" of ") + QString::number(count));
-        ListMessageSizes(client, sizes);
-        for (int i = 0; i < count; ++i)
-            serverUIDs.append(UIDOfListLine(uids[i]));
+        client.SizesByNumber(count, sizes);
         listed = true;
 
         int newCount = 0;
@@ -185,7 +181,7 @@ void TMailThread::Receive(TDB &DB, TMailAccount &Account)
             if (findReceivedUID(received, serverUIDs[i - 1]) < 0) {
                 ++newCount;
                 if (sizes.size() >= i)
-                    bytes += sizes[i - 1].toLongLong();
+                    bytes += sizes[i - 1];
             }
             if (FCancelled)
                 return;

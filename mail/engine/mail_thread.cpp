@@ -352,27 +352,3 @@ QString ReceiveCaption(int Count, qint64 Bytes)
                 QStringLiteral(" KB)");
     return text;
 }
-
-bool ListMessageSizes(TIdPOP3 &Client, QStringList &Sizes)
-{
-    Sizes.clear();
-    if (Client.SendCmd(QStringLiteral("LIST")) != QStringLiteral("+OK"))
-        return false;
-    TLineConnection &io = Client.IOHandler();
-    for (int i = 0; i <= TIdPOP3::MaxUIDLines; ++i) {
-        const QByteArray line = io.ReadLine();
-        if (line == "." || line.isEmpty())
-            return true;
-        const QString text = QString::fromLatin1(line);
-        const qsizetype space = text.indexOf(u' ');
-        const qsizetype next = space < 0 ? -1 : text.indexOf(u' ', space + 1);
-        Sizes.append(space < 0 ? QString() : text.mid(space + 1, next < 0 ? -1 : next - space - 1));
-    }
-    throw EIdReplyTooLong(QStringLiteral("LIST"));
-}
-
-QString UIDOfListLine(const QString &Line)
-{
-    const qsizetype space = Line.indexOf(u' ');
-    return (space < 0 ? Line : Line.mid(space + 1)).left(255);
-}

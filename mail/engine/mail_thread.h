@@ -42,7 +42,6 @@ class TOutlookCom;
 class TSignInHandOff;
 struct TSocksProxy;
 
-
 class TMailThread : public QThread
 {
     Q_OBJECT
@@ -172,8 +171,8 @@ private:
     TIdMessage &prepareToSend(TMessage &Message, int Number);
     // One server pass of a send run: readies Server's connection and hands the pass's messages to
     // sendPassMessages; false ends the run at once.
-    using TSendPass = std::function<bool(TMailSMTPServer &Server, TMessageList &Messages,
-                                         QSet<qint64> &Failed, int Due)>;
+    using TSendPass =
+        std::function<bool(TMailSMTPServer &Server, TMessageList &Messages, QSet<qint64> &Failed, int Due)>;
     // The frame both send runs share: "Send begin", the due messages, then one Pass per server
     // until none is due. False when nothing was due or a pass ended the run.
     bool sendInPasses(TDB &DB, TMailAccount &Account, const TSendPass &Pass);
@@ -214,7 +213,3 @@ QString ReadableErrorText(const QString &Text);
 QString ReceiveCaption(int Count, qint64 Bytes);
 // Text 6037 with the number of messages and their size in KB (at least 1).
 QString SendCaption(int Count, qint64 Bytes);
-// "LIST": the size text of each message line ("n size"), in order.
-bool ListMessageSizes(TIdPOP3 &Client, QStringList &Sizes);
-// The UID of a UIDL line: the text after the first space, at most 255 characters.
-QString UIDOfListLine(const QString &Line);

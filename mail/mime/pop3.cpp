@@ -29,6 +29,40 @@ QString bracketed(const QString &AValue)
 
 } // namespace
 
+// ---- lists by message number
+
+QStringList POP3ValuesByNumber(const QList<QByteArray> &ALines, int ACount, bool ASizes, const QString &AWhat)
+{
+    const auto fail = [&AWhat](const QString &AProblem) {
+        throw EIdPOP3Exception(QStringLiteral("The server's %1 answer %2").arg(AWhat, AProblem));
+    };
+    QStringList values(qMax(ACount, 0));
+    for (const QByteArray &bytes : ALines) {
+        const QByteArray line = bytes.trimmed();
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray number = line.left(space);
+        const QByteArray value = space < 0 ? QByteArray() : line.mid(space + 1).trimmed();
+        // A UID is printable ASCII (1 to 70 characters by the standard; longer ones are taken up to
+        // 255); a size is digits.
+        const bool printable = std::all_of(value.begin(), value.end(),
+                                           [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x7F; });
+        const bool digits =
+            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        bool ok = false;
+        const int n = number.toInt(&ok);
+        if (!ok || number.startsWith('+') || number.startsWith('-') || value.isEmpty() ||
+            value.size() > 255 || !printable || (ASizes && (!digits || value.size() > 18)))
+            fail(QStringLiteral("has a line that is not \"number value\": %1")
+                     .arg(ReplyText(bytes.left(100))));
+        if (n < 1 || n > ACount)
+            fail(QStringLiteral("names message %1 of %2").arg(n).arg(ACount));
+        if (!values.at(n - 1).isEmpty())
+            fail(QStringLiteral("names message %1 twice").arg(n));
+        values[n - 1] = ReplyText(value);
+    }
+    return values;
+}
+
 // ---- the reply
 
 QString TIdReplyPOP3::CodeOfLine(const QString &ALine)
@@ -259,6 +293,30 @@ bool TIdPOP3::ListUIDs(QStringList &ADest, int AMsgNum)
     if (SendCmd(QStringLiteral("UIDL ") + QString::number(AMsgNum)) != OkCode)
         return false;
     ADest.append(FLastCmdResult.Text.join(QLatin1Char(' ')));
+    return true;
+}
+
+bool TIdPOP3::UIDsByNumber(int ACount, QStringList &AUIDs)
+{
+    AUIDs.clear();
+    if (SendCmd(QStringLiteral("UIDL")) != OkCode)
+        return false;
+    AUIDs = POP3ValuesByNumber(readDotList(MaxUIDLines), ACount, false, QStringLiteral("UIDL"));
+    const qsizetype missing = AUIDs.indexOf(QString());
+    if (missing >= 0)
+        throw EIdPOP3Exception(
+            QStringLiteral("The server's UIDL answer has no UID for message %1").arg(missing + 1));
+    return true;
+}
+
+bool TIdPOP3::SizesByNumber(int ACount, QList<qint64> &ASizes)
+{
+    ASizes.clear();
+    if (SendCmd(QStringLiteral("LIST")) != OkCode)
+        return false;
+    for (const QString &size :
+         POP3ValuesByNumber(readDotList(MaxUIDLines), ACount, true, QStringLiteral("LIST")))
+        ASizes.append(size.toLongLong());
     return true;
 }
 

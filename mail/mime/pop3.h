@@ -73,6 +73,11 @@ private:
     QString FEnhancedCode;
 };
 
+// The values of "number value" lines (a UIDL or LIST answer) by number, see UIDsByNumber; AWhat
+// names the list in errors. ASizes reads each value as a byte count.
+QStringList POP3ValuesByNumber(const QList<QByteArray> &ALines, int ACount, bool ASizes,
+                               const QString &AWhat);
+
 enum TIdPOP3AuthenticationType { patUserPass, patAPOP, patSASL };
 
 class TIdPOP3 : public TIdMessageClient, public TMailLineClient
@@ -106,6 +111,12 @@ public:
     int StatCount();
     // AMsgNum -1 lists every message ("number uid" lines), otherwise the one message.
     bool ListUIDs(QStringList &ADest, int AMsgNum = -1);
+    // UIDL and LIST of the whole maildrop of ACount messages (STAT's count), matched by message
+    // number, not by position: AValues[n - 1] belongs to message n. A line that is not "number
+    // value", a number outside 1..ACount or one given twice raises EIdPOP3Exception, and so does a
+    // message without a UID; a message without a size gets 0.
+    bool UIDsByNumber(int ACount, QStringList &AUIDs);
+    bool SizesByNumber(int ACount, QList<qint64> &ASizes);
     // The message as the server keeps it (dot-unstuffed, every byte kept, CR LF line ends).
     bool RetrieveRaw(int AMsgNum, QIODevice &ADest);
     bool DeleteMessage(int AMsgNum);

@@ -155,12 +155,4 @@ TEST_F(MailThreadTest, ErrorTextsReadAsUTF8WhenTheyWere)
     EXPECT_EQ(ReadableErrorText(QStringLiteral("日本")), QStringLiteral("日本"));
 }
 
-TEST_F(MailThreadTest, UIDsOfListLines)
-{
-    EXPECT_EQ(UIDOfListLine(QStringLiteral("1 abc")), QStringLiteral("abc"));
-    EXPECT_EQ(UIDOfListLine(QStringLiteral("abc")), QStringLiteral("abc"));
-    EXPECT_EQ(UIDOfListLine(QStringLiteral("7 a b")), QStringLiteral("a b"));
-    EXPECT_EQ(UIDOfListLine(QStringLiteral("1 ") + QString(300, u'x')).size(), 255);
-}
-
 } // namespace

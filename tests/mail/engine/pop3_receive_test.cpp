@@ -489,3 +489,114 @@ TEST_F(Pop3ReceiveTest, SignInProblemsEndTheRunBeforeConnecting)
 }
 
 } // namespace
+
+namespace {
+
+// A scripted server of two messages ("first", "second") after login.
+class Pop3ListTest : public Pop3ReceiveTest
+{
+protected:
+    void pointAt(const TScriptedPeer &APeer)
+    {
+        account->SetInServer(QStringLiteral("127.0.0.1"));
+        account->SetInPort(APeer.Port());
+        account->SetInSSL(0);
+        account->SetInLogin(QStringLiteral("u"));
+        account->SetInPass(QStringLiteral("p"));
+        account->Store(false);
+    }
+    static QByteArray retrieved(const char *ASubject)
+    {
+        return "+OK\r\n" +
+               MailSource(QString::fromLatin1(ASubject), QStringLiteral("a@example.org"),
+                          QString::fromLatin1(ASubject), "x") +
+               "\r\n.\r\n";
+    }
+};
+
+TEST_F(Pop3ListTest, UIDsAreMatchedByMessageNumberNotByPosition)
+{
+    storeEarlierMessage();
+    {
+        TScriptedPeer peer;
+        loggedIn(peer)
+            .Expect("STAT\r\n")
+            .Send("+OK 1 100\r\n")
+            .Expect("UIDL\r\n")
+            .Send("+OK\r\n1 uid-a\r\n.\r\n")
+            .Expect("LIST\r\n")
+            .Send("+OK\r\n1 100\r\n.\r\n")
+            .Expect("RETR 1\r\n")
+            .Send(retrieved("first"))
+            .Expect("QUIT\r\n")
+            .Send("+OK bye\r\n");
+        peer.Start();
+        pointAt(peer);
+        auto run = receive();
+        EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
+        EXPECT_TRUE(peer.WaitDone(Wait));
+        EXPECT_EQ(peer.Failure(), QString());
+    }
+    // The server lists message 2 first: message 1 is still "uid-a", so only message 2 is new.
+    TScriptedPeer peer;
+    loggedIn(peer)
+        .Expect("STAT\r\n")
+        .Send("+OK 2 200\r\n")
+        .Expect("UIDL\r\n")
+        .Send("+OK\r\n2 uid-b\r\n1 uid-a\r\n.\r\n")
+        .Expect("LIST\r\n")
+        .Send("+OK\r\n2 100\r\n1 100\r\n.\r\n")
+        .Expect("RETR 2\r\n")
+        .Send(retrieved("second"))
+        .Expect("QUIT\r\n")
+        .Send("+OK bye\r\n");
+    peer.Start();
+    pointAt(peer);
+    auto run = receive();
+    EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
+    EXPECT_TRUE(peer.WaitDone(Wait));
+    EXPECT_EQ(peer.Failure(), QString());
+    const QStringList subjects = subjectsIn(account->GetSpecialFolders(mftInbox));
+    EXPECT_EQ(subjects.count(QStringLiteral("first")), 1);
+    EXPECT_EQ(subjects.count(QStringLiteral("second")), 1);
+}
+
+TEST_F(Pop3ListTest, ABrokenListEndsTheRunWithoutTakingAMessage)
+{
+    struct Case
+    {
+        const char *Name;
+        QByteArray Uidl;
+        QByteArray List;
+        const char *Error;
+    };
+    const Case cases[] = {
+        {"an empty line inside LIST", "1 uid-a\r\n2 uid-b\r\n", "1 100\r\n\r\n2 100\r\n", "LIST"},
+        {"a UIDL line without number", "1 uid-a\r\nuid-b\r\n", "1 100\r\n2 100\r\n", "UIDL"},
+        {"a message without UID", "1 uid-a\r\n", "1 100\r\n2 100\r\n", "message 2"},
+        {"a number beyond the count", "1 uid-a\r\n3 uid-c\r\n", "1 100\r\n2 100\r\n", "message 3"},
+        {"a number given twice", "1 uid-a\r\n1 uid-b\r\n", "1 100\r\n2 100\r\n", "twice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptedPeer peer;
+        loggedIn(peer)
+            .Expect("STAT\r\n")
+            .Send("+OK 2 200\r\n")
+            .Expect("UIDL\r\n")
+            .Send("+OK\r\n" + c.Uidl + ".\r\n");
+        if (QByteArray(c.Error) == "LIST")
+            peer.Expect("LIST\r\n").Send("+OK\r\n" + c.List + ".\r\n");
+        peer.Expect("QUIT\r\n").Send("+OK bye\r\n");
+        peer.Start();
+        pointAt(peer);
+        auto run = receive();
+        EXPECT_TRUE(run->Error().contains(QLatin1String(c.Error))) << run->Error().toStdString();
+        EXPECT_TRUE(peer.WaitDone(Wait));
+        EXPECT_EQ(peer.Failure(), QString());
+        EXPECT_EQ(storedCount(), 0);
+        EXPECT_EQ(rememberedCount(), 0);
+    }
+}
+
+} // namespace

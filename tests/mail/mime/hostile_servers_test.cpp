@@ -288,6 +288,49 @@ TEST(HostileServers, Pop3ListsAndMessagesThatNeverEndMeetTheBudgetOrTheDeadline)
     playCases<TIdPOP3>(cases, preparePop);
 }
 
+TEST(HostileServers, Pop3ListLinesAreMatchedByNumber)
+{
+    struct Case
+    {
+        const char *Name;
+        QList<QByteArray> Lines;
+        bool Sizes;
+        QStringList Values; // empty: an error naming the list
+    };
+    const Case cases[] = {
+        {"in order", {"1 uid-a", "2 uid-b"}, false, {"uid-a", "uid-b"}},
+        {"in another order", {"2 uid-b", "1 uid-a"}, false, {"uid-a", "uid-b"}},
+        {"a missing message stays empty", {"2 100"}, true, {"", "100"}},
+        {"blanks around", {" 1   uid a "}, false, {"uid a", ""}},
+        {"an empty line", {"1 uid-a", "", "2 uid-b"}, false, {}},
+        {"no value", {"1"}, false, {}},
+        {"no number", {"uid-a"}, false, {}},
+        {"a signed number", {"+1 uid-a"}, false, {}},
+        {"message 0", {"0 uid-a"}, false, {}},
+        {"beyond the count", {"3 uid-c"}, false, {}},
+        {"a number too large for any count", {"99999999999 uid-c"}, false, {}},
+        {"twice", {"1 uid-a", "1 uid-b"}, false, {}},
+        {"a control character", {"1 uid\x01a"}, false, {}},
+        {"an 8-bit byte", {"1 uid\xe4"}, false, {}},
+        {"a value too long", {"1 " + QByteArray(256, 'u')}, false, {}},
+        {"a size that is no number", {"1 12k"}, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString what = c.Sizes ? QStringLiteral("LIST") : QStringLiteral("UIDL");
+        if (c.Values.isEmpty()) {
+            try {
+                POP3ValuesByNumber(c.Lines, 2, c.Sizes, what);
+                ADD_FAILURE() << "no error";
+            } catch (const EIdPOP3Exception &e) {
+                EXPECT_TRUE(e.message().contains(what)) << e.message().toStdString();
+            }
+        } else {
+            EXPECT_EQ(POP3ValuesByNumber(c.Lines, 2, c.Sizes, what), c.Values);
+        }
+    }
+}
+
 // ---- SMTP
 
 void prepareSmtp(TIdSMTP &AClient, quint16 APort, bool ADrip)
