@@ -1,0 +1,431 @@
+#include "modules/mail/mail_form.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/language_form.h"
+#include "app/widgets/tree_view.h"
+#include "db/database.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_events.h"
+#include "mail/model/mail_folders.h"
+#include "mail/model/mail_services.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "mail/model/message_view.h"
+#include "modules/mail/folder_tree_delegate.h"
+#include "modules/mail/message_list_model.h"
+#include "modules/mail/mail_form_rows.h"
+#include "ui/common/inplace_editors.h"
+#include "ui/common/search_edit.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int MailModule = 5;
+
+} // namespace
+
+TMailForm::TMailForm(TDB *DB, QWidget *Parent)
+    : TSyncForm(Parent), FDB(DB), FMessageView(std::make_unique<TMessageView>(DB)),
+      FFolderView(std::make_unique<TMailFolderView>(DB))
+{
+    setObjectName(QStringLiteral("MailForm"));
+    setAccessibleName(LangTextPart(6000, 0));
+    FMessageView->SetFolderView(FFolderView.get());
+    createControls();
+
+    ShowMessagesTimer.setSingleShot(true);
+    ShowMessagesTimer.setInterval(100);
+    connect(&ShowMessagesTimer, &QTimer::timeout, this, &TMailForm::ShowMessagesTimerTimer);
+    UpdateFolderTimer.setInterval(200);
+    connect(&UpdateFolderTimer, &QTimer::timeout, this, &TMailForm::UpdateFolderTimerTimer);
+    ScrollTimer.setInterval(25);
+    connect(&ScrollTimer, &QTimer::timeout, this, [this] {
+        QScrollBar *bar = FoldersVT->verticalScrollBar();
+        bar->setValue(bar->value() + (m_scrollDirection == 2 ? bar->singleStep() : -bar->singleStep()));
+    });
+    m_fillTimer.setSingleShot(true);
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, &TMailForm::fillSlice);
+
+    registerNotices();
+    LanguageChanged();
+}
+
+TMailForm::~TMailForm()
+{
+    TMailEvents &events = TMailEvents::Instance();
+    for (TMailEventKind kind :
+         {TMailEventKind::meFolderChanged, TMailEventKind::meListReload, TMailEventKind::meMessageChanged})
+        events.ClearReceiver(kind, this);
+    MailServices::SelectedFolderId = 0;
+    // The models point at rows owned here; they go first.
+    FoldersVT->setModel(nullptr);
+    MessagesVT->setModel(nullptr);
+}
+
+void TMailForm::createControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FindCB = new TMySearchEdit(this);
+    FindCB->setObjectName(QStringLiteral("FindCB"));
+    layout->addWidget(FindCB);
+    connect(FindCB, &QLineEdit::textChanged, this, [this] {
+        if (!FFoldersLoading)
+            LoadMessages(false, QString(), false, false);
+    });
+
+    FoldersVT = new TFolderTreeView(this, this);
+    FoldersVT->setObjectName(QStringLiteral("FoldersVT"));
+    FolderModel = new TTreeModel(1, FoldersVT);
+    FolderModel->setCellData(
+        [this](const TTreeNode &node, int, int role) { return folderCellData(node, role); });
+    FoldersVT->setModel(FolderModel);
+    FoldersVT->setHeaderHidden(true);
+    FoldersVT->setItemDelegate(new TFolderTreeDelegate(this, FoldersVT));
+    FoldersVT->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    FoldersVT->CanEditCell = [this](const QModelIndex &cell) {
+        const TTreeNode *node = FolderModel->nodeOf(cell);
+        if (!node || node->kind != MailView::fnkAccountOrFolder)
+            return false;
+        if (!node->parent || node->parent == FolderModel->root()) {
+            const TTreeNode *n = node;
+            return n->account && n->account->idAccount() != AllInboxesAccountID;
+        }
+        TMailFolder *folder = node->item ? FolderOfRow(node) : nullptr;
+        return folder && folder->FolderType() < 0;
+    };
+    FoldersVT->OnCreateEditor = [this](const QModelIndex &cell, int) -> IVTEditLink * {
+        const TTreeNode *node = FolderModel->nodeOf(cell);
+        if (!node)
+            return nullptr;
+        QPersistentModelIndex kept(cell);
+        QString name = node->item ? FolderOfRow(node)->Name() : AccountOfRow(node)->Name();
+        return new TVTTextEdit(name, [this, kept](TListTreeView *, const QString &text) {
+            if (TTreeNode *n = FolderModel->nodeOf(kept))
+                FoldersVTNewText(n, text);
+        });
+    };
+    FoldersVT->setAccessibleName(LangText(6145));
+    FoldersVT->viewport()->installEventFilter(this);
+    FoldersVT->setAcceptDrops(true);
+    // Folders are not dragged yet; messages are dropped on them.
+    FoldersVT->setDragEnabled(false);
+    connect(FoldersVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TMailForm::FoldersVTFocusChanged);
+    connect(FoldersVT, &QTreeView::expanded, this,
+            [this](const QModelIndex &i) { FoldersVTCollExpanded(i, true); });
+    connect(FoldersVT, &QTreeView::collapsed, this,
+            [this](const QModelIndex &i) { FoldersVTCollExpanded(i, false); });
+
+    FavMoreBtn = new QToolButton(FoldersVT->viewport());
+    FavMoreBtn->setObjectName(QStringLiteral("FavMoreBtn"));
+    FavMoreBtn->setText(QStringLiteral("\u2026"));
+    FavMoreBtn->setAutoRaise(true);
+    FavMoreBtn->hide();
+
+    MsgListPnl = new QWidget(this);
+    MsgListPnl->setObjectName(QStringLiteral("MsgListPnl"));
+    auto *listLayout = new QVBoxLayout(MsgListPnl);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    MessagesVT = new TListTreeView(MsgListPnl);
+    MessagesVT->setObjectName(QStringLiteral("MessagesVT"));
+    MessageModel = new TMessageListModel(MessagesVT);
+    MessageModel->CellText = [this](TMessage *message, qint32 field) {
+        return FMessageView->GetFieldText(message, field, false);
+    };
+    MessagesVT->setModel(MessageModel);
+    MessagesVT->setRootIsDecorated(false);
+    MessagesVT->setUniformRowHeights(true);
+    MessagesVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    MessagesVT->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MessagesVT->setDragEnabled(true);
+    MessagesVT->setDragDropMode(QAbstractItemView::DragOnly);
+    MessagesVT->setDefaultDropAction(Qt::MoveAction);
+    MessagesVT->setAccessibleName(LangText(6146));
+    listLayout->addWidget(MessagesVT);
+    connect(MessagesVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TMailForm::MessagesVTFocusChanged);
+    connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMailForm::UpdateStatusText);
+
+    MessagePan = new QWidget(this);
+    MessagePan->setObjectName(QStringLiteral("MessagePan"));
+    auto *previewLayout = new QVBoxLayout(MessagePan);
+    previewLayout->setContentsMargins(4, 4, 4, 4);
+    SubjectPan = new QLabel(MessagePan);
+    SubjectPan->setObjectName(QStringLiteral("SubjectPan"));
+    QFont subjectFont = SubjectPan->font();
+    subjectFont.setWeight(QFont::DemiBold);
+    subjectFont.setPointSizeF(subjectFont.pointSizeF() + 1.5);
+    SubjectPan->setFont(subjectFont);
+    TextMem = new QTextBrowser(MessagePan);
+    TextMem->setObjectName(QStringLiteral("TextMem"));
+    TextMem->setOpenLinks(false);
+    TextMem->setAccessibleName(LangText(6010));
+    previewLayout->addWidget(SubjectPan);
+    previewLayout->addWidget(TextMem, 1);
+
+    Splitter1 = new QSplitter(this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(true);
+    Splitter2 = new QSplitter(this);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setChildrenCollapsible(false);
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        if (Splitter1->orientation() != Qt::Vertical || !MessagePan->isVisible())
+            return;
+        const QList<int> sizes = Splitter1->sizes();
+        const int list = sizes.value(Splitter1->indexOf(MsgListPnl));
+        const int snapped = SnapPreviewSplitter(list);
+        if (snapped != list)
+            Splitter1->setSizes(Splitter1->indexOf(MsgListPnl) == 0 ? QList<int>{snapped, 0}
+                                                                    : QList<int>{0, snapped});
+    });
+}
+
+void TMailForm::registerNotices()
+{
+    TMailEvents &events = TMailEvents::Instance();
+    events.SetReceiver(TMailEventKind::meFolderChanged, this,
+                       [this](const TMailEvent &e) { WMMailFolderChanged(e.A, e.B); });
+    events.SetReceiver(TMailEventKind::meListReload, this,
+                       [this](const TMailEvent &) { WMMailListReload(); });
+    events.SetReceiver(TMailEventKind::meMessageChanged, this,
+                       [this](const TMailEvent &e) { WMMailMessageChanged(e.A); });
+}
+
+// ---- module contract
+
+void TMailForm::UpdateData()
+{
+    FMessageView->Load(0);
+    FFolderView->Load(0);
+    FHideReadMsg = FDB && FDB->Connected() &&
+                   FDB->ReadFieldAsInteger(QStringLiteral("select MailHideRead from ParamView")) == 1;
+    ArrangePanes();
+    LoadFolders(true, 0);
+}
+
+void TMailForm::SaveData()
+{
+    if (CurrentFolderType() <= 0)
+        Settings::Mail.Threads = FMessageView->ViewMode();
+    TMessage *focused = FocusedMessage();
+    FMessageView->SetSelectedID(focused ? focused->idItem() : 0);
+    qint64 selected = 0;
+    if (TTreeNode *node = focusedFolderNode()) {
+        if (TMailFolder *folder = FolderOfRow(node))
+            selected = folder->idItem();
+        else if (TMailAccount *account = AccountOfRow(node))
+            selected = account->idAccount();
+    }
+    FFolderView->SetSelectedID(selected);
+    FFolderView->Store();
+    FMessageView->Store();
+    if (FDB && FDB->Connected()) {
+        TSQL *sql = FDB->PrepareWriteSQL(1, QStringLiteral("update ParamView set MailHideRead=:P0"));
+        FDB->StartTransaction(1);
+        sql->Params()[0].SetAsInteger(FHideReadMsg ? 1 : 0);
+        sql->ExecQuery();
+        FDB->CommitTransaction(1);
+    }
+}
+
+void TMailForm::SelectRecord(qint64 ID, const QString &Params)
+{
+    Q_UNUSED(Params);
+    TMailAccountList &accounts = FFolderView->Accounts();
+    if (TMailAccount *account = accounts.FindAccount(qint32(ID)))
+        if (!account->FindFolder(FFolderView->SelectedID()))
+            ID = account->GetSpecialFolders(mftInbox);
+    if (TTreeNode *folderNode = FindFolderNode(ID)) {
+        FoldersVT->setCurrentIndex(FolderModel->indexOf(folderNode));
+        return;
+    }
+    if (!FDB || !FDB->Connected())
+        return;
+    const qint64 folder =
+        FDB->ReadFieldAsInt64(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), ID);
+    if (TTreeNode *folderNode = FindFolderNode(folder)) {
+        // The folder switch remembers the message focused before; the coming load focuses this one.
+        if (FolderModel->indexOf(folderNode) != FoldersVT->currentIndex())
+            FoldersVT->setCurrentIndex(FolderModel->indexOf(folderNode));
+        else
+            selectMessages(QString::number(ID));
+        if (!FocusedMessage() || FocusedMessage()->idItem() != ID)
+            FMessageView->SetSelectedID(ID);
+    }
+}
+
+QString TMailForm::GetSelection(bool ForEdit)
+{
+    QStringList ids;
+    for (qint64 id : selectedIds())
+        ids << QString::number(id);
+    if (ids.isEmpty() && !ForEdit && FMessageView->SelectedID() != 0)
+        ids << QString::number(FMessageView->SelectedID());
+    return ids.join(u',');
+}
+
+QString TMailForm::GetDisplayed()
+{
+    QStringList ids;
+    for (TMessage *message : MessageModel->messages())
+        ids << QString::number(message->idItem());
+    return ids.join(u',');
+}
+
+void TMailForm::LanguageChanged()
+{
+    TSyncForm::LanguageChanged();
+    FindCB->SetGrayText(LangText(209));
+    FindCB->SetButtonHintText(LangText(8569));
+    FindCB->setAccessibleName(LangText(209));
+    FavMoreBtn->setToolTip(LangText(3209));
+    FavMoreBtn->setAccessibleName(LangText(3209));
+    FoldersVT->viewport()->update();
+}
+
+// ---- accessors
+
+TTreeNode *TMailForm::focusedFolderNode() const
+{
+    return FolderModel->nodeOf(FoldersVT->currentIndex());
+}
+
+TMailAccount *TMailForm::CurrentAccount()
+{
+    qint32 nodeAccount = 0;
+    for (TTreeNode *node = focusedFolderNode(); node; node = node->parent) {
+        if (node->kind == MailView::fnkFavoriteFolder) {
+            nodeAccount = FolderOfRow(node)->Account()->idAccount();
+            break;
+        }
+        if (!node->parent || node->parent == FolderModel->root()) {
+            if (TMailAccount *account = AccountOfRow(node))
+                nodeAccount = account->idAccount();
+            break;
+        }
+    }
+    TMessage *message = nodeAccount == AllInboxesAccountID ? FocusedMessage() : nullptr;
+    return MailView::ChooseCurrentAccount(FFolderView->Accounts(), nodeAccount,
+                                          message ? message->idAccount() : 0);
+}
+
+TMailFolder *TMailForm::CurrentFolder()
+{
+    TTreeNode *node = focusedFolderNode();
+    if (!node || !node->parent || node->parent == FolderModel->root())
+        return nullptr;
+    return FolderOfRow(node);
+}
+
+qint64 TMailForm::CurrentFolderId()
+{
+    if (TMailFolder *folder = CurrentFolder())
+        return folder->idItem();
+    if (TMailAccount *account = CurrentAccount())
+        return account->idAccount();
+    return 0;
+}
+
+int TMailForm::CurrentFolderType()
+{
+    TMailFolder *folder = CurrentFolder();
+    return folder ? folder->HighFolderType() : -1;
+}
+
+TMessage *TMailForm::FocusedMessage()
+{
+    return MessageModel->messageAt(MessagesVT->currentIndex().row());
+}
+
+int TMailForm::FolderTypeOf(qint64 idFolder)
+{
+    TMailFolder *folder = FFolderView->Accounts().FindFolder(idFolder);
+    return folder ? folder->FolderType() : -1;
+}
+
+bool TMailForm::AllInboxesFocused()
+{
+    TTreeNode *node = focusedFolderNode();
+    TMailAccount *account = node && node->parent == FolderModel->root() ? AccountOfRow(node) : nullptr;
+    return account && account->idAccount() == AllInboxesAccountID;
+}
+
+int TMailForm::FolderHighTypeInAccount(TMailAccount *Account, qint64 idFolder)
+{
+    if (!Account)
+        return 0;
+    if (Account->Folders().Count() == 0)
+        Account->LoadFolders();
+    TMailFolder *folder = Account->FindFolder(idFolder);
+    return folder ? folder->HighFolderType() : 0;
+}
+
+// ---- notices
+
+void TMailForm::WMMailFolderChanged(qint64 Folder, qint64 Other)
+{
+    const bool accountLevel = !CurrentFolder() || FMessageView->ViewMode() != 0;
+    for (qint64 id : MailView::FolderChangedIds(Folder, Other, accountLevel))
+        QueueFolderRefresh(id);
+}
+
+void TMailForm::WMMailListReload()
+{
+    LoadFolders(true, 0);
+}
+
+void TMailForm::HandleMailDBEvent(const QString &EventName)
+{
+    if (EventName == QLatin1String("CATEGORY"))
+        FCategoriesChanged = true;
+    else if (EventName == QLatin1String("TODO"))
+        FToDosChanged = true;
+}
+
+void TMailForm::publishSelectedFolder()
+{
+    TMailFolder *folder = CurrentFolder();
+    MailServices::SelectedFolderId = folder ? folder->idItem() : 0;
+}
+
+// ---- showing and hiding
+
+void TMailForm::showEvent(QShowEvent *event)
+{
+    TSyncForm::showEvent(event);
+    MailServices::ViewMode = MailModule;
+    publishSelectedFolder();
+    // A fill given up when the window was hidden left the list part-filled.
+    if (m_listIncomplete)
+        ShowMessagesTimer.start();
+}
+
+void TMailForm::hideEvent(QHideEvent *event)
+{
+    ShowMessagesTimer.stop();
+    if (m_fillRunning) {
+        FReloadPending = true;
+        m_listIncomplete = true;
+    }
+    if (MailServices::ViewMode == MailModule)
+        MailServices::ViewMode = 0;
+    TSyncForm::hideEvent(event);
+}

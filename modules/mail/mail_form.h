@@ -1,0 +1,213 @@
+#pragma once
+
+// TMailForm: the mail module window (module 5). The folder tree of every account with All Inboxes
+// and the favourites on the left, the message list of the focused folder or account beside it and
+// the preview pane below or beside the list, placed by the layout setting "View" (0..5). The main
+// window drives it through the TSyncForm operations; workers reach it only through the mail
+// events (folder changed, list reload, message changed), which it receives as the only window.
+//
+// The handlers are split by theme: mail_form.cpp (life cycle, contract, notices, keys),
+// mail_form_folders.cpp (the folder tree), mail_form_list.cpp (loading and patching the list),
+// mail_form_panes.cpp (pane placement, counters, status text). UI thread only.
+
+#include "app/widgets/base_forms.h"
+#include "modules/mail/core/mail_view_logic.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QPersistentModelIndex>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QMimeData;
+class QSplitter;
+class QTextBrowser;
+class QToolButton;
+class TDB;
+class TListTreeView;
+class TMailAccount;
+class TMailFolder;
+class TMailFolderView;
+class TMessage;
+class TMessageListModel;
+class TMessageView;
+class TMySearchEdit;
+class TTreeModel;
+struct TTreeNode;
+
+// The folder tree takes the messages dragged out of the list; its own rows keep the tree's moves.
+class TFolderTreeView;
+
+class TMailForm : public TSyncForm
+{
+    Q_OBJECT
+public:
+    TMailForm(TDB *DB, QWidget *Parent);
+    ~TMailForm() override;
+
+    // ---- module contract
+    void UpdateData() override;
+    void SaveData() override;
+    void SelectRecord(qint64 ID, const QString &Params) override;
+    QString GetSelection(bool ForEdit) override;
+    QString GetDisplayed() override;
+    void LanguageChanged() override;
+
+    // ---- accessors
+    TMailAccount *CurrentAccount();
+    TMailFolder *CurrentFolder();
+    qint64 CurrentFolderId();
+    int CurrentFolderType();
+    TMessage *FocusedMessage();
+    int FolderTypeOf(qint64 idFolder);
+    bool AllInboxesFocused();
+    // The folder's HighFolderType in the account (its folders loaded on demand); 0 without one.
+    static int FolderHighTypeInAccount(TMailAccount *Account, qint64 idFolder);
+
+    // ---- folder tree
+    void LoadFolders(bool ReloadList, qint64 idFocus);
+    // The counter text and the shown name of a tree row.
+    QString FolderStaticText(const TTreeNode *Node);
+    QString FolderNodeText(const TTreeNode *Node);
+    int FolderNodeIcon(const TTreeNode *Node);
+    // The widest total of the counters, so that totals line up in one column.
+    int MaxStaticText2Width() const { return m_maxTotalWidth; }
+    MailView::TCounts SubtreeCounts(const TTreeNode *Node);
+    bool FolderIsEmpty(qint64 idFolder);
+    TTreeNode *FindFolderNode(qint64 idFolder, bool Favorite = false);
+    TTreeNode *FindAccountNode(qint32 idAccount);
+    // Renames the account or folder of the row, as the in-place editor reports it.
+    void FoldersVTNewText(TTreeNode *Node, const QString &Text);
+    // Moves the messages onto the folder of the row, as a drop from the list does; false when the
+    // target refuses them.
+    bool DropMessagesOnFolder(TTreeNode *Target, const QString &Ids);
+    bool CanDropMessagesOn(TTreeNode *Target);
+    void FavoritesMIClick();
+    void FavTopMIClick();
+    void FavBottomMIClick();
+    void FavCompactMIClick();
+    void ViewAllInboxesExecute();
+
+    // ---- message list
+    void LoadMessages(bool FromDatabase, const QString &SelectIds, bool ReloadColumns, bool Rethread);
+    void QueueFolderRefresh(qint64 idFolder);
+    void UpdateFolderTimerTimer();
+    int MessageNodeCount() const;
+    bool FillRunning() const { return m_fillRunning; }
+    bool ReloadPending() const { return FReloadPending; }
+
+    // ---- panes, counters, status
+    void ArrangePanes();
+    void UpdateUnreadCounts(qint64 idFolder);
+    void UpdateStatusText();
+    // The last status text, also while the window is hidden.
+    QString StatusText() const { return m_statusText; }
+    static bool FolderHasSubfolders(TMailFolder &Folder);
+    void SortAccountFolders(qint32 idAccount);
+    // Where the preview splitter may go when the user drags it: the list height kept.
+    int SnapPreviewSplitter(int ListHeight);
+
+    // ---- notices
+    void WMMailFolderChanged(qint64 Folder, qint64 Other);
+    void WMMailListReload();
+    void WMMailMessageChanged(qint64 idMessage);
+    void HandleMailDBEvent(const QString &EventName);
+
+    TMailFolderView &FolderView() const { return *FFolderView; }
+    TMessageView &MessageView() const { return *FMessageView; }
+    const MailView::TRefreshQueue &RefreshQueue() const { return FRefreshQueue; }
+
+    // Published controls.
+    TListTreeView *FoldersVT = nullptr;
+    TListTreeView *MessagesVT = nullptr;
+    TTreeModel *FolderModel = nullptr;
+    TMessageListModel *MessageModel = nullptr;
+    TMySearchEdit *FindCB = nullptr;
+    QWidget *MsgListPnl = nullptr;
+    QWidget *MessagePan = nullptr;
+    QTextBrowser *TextMem = nullptr;
+    QLabel *SubjectPan = nullptr;
+    QToolButton *FavMoreBtn = nullptr;
+    QSplitter *Splitter1 = nullptr; // list and preview
+    QSplitter *Splitter2 = nullptr; // folder tree and the rest
+    QTimer ShowMessagesTimer;
+    QTimer UpdateFolderTimer;
+    QTimer ScrollTimer;
+
+    // The questions of an in-place rename; tests answer them.
+    std::function<void(const QString &Text)> ShowErrorBox;
+    std::function<bool(QString &Name)> AskFolderName;
+    // The server's hierarchy separator of an account, 0 when unknown.
+    std::function<QChar(qint32 idAccount)> MailboxSeparator;
+    // The longest a fill runs before it lets the event loop in.
+    int FillSliceMs = 200;
+
+signals:
+    // A list load has finished or was given up (tests wait for it).
+    void listLoaded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct TFolderRow;
+    struct TAccountRow;
+    static TMailFolder *FolderOfRow(const TTreeNode *Node);
+    static TMailAccount *AccountOfRow(const TTreeNode *Node);
+
+    void createControls();
+    void registerNotices();
+    TTreeNode *focusedFolderNode() const;
+    void FoldersVTFocusChanged();
+    void FoldersVTCollExpanded(const QModelIndex &index, bool expanded);
+    QVariant folderCellData(const TTreeNode &node, int role);
+    void ShowMessagesTimerTimer();
+    void FillMessageList(bool FromDatabase);
+    void fillSlice();
+    void finishLoad(bool aborted);
+    bool messagePasses(TMessage *Message) const;
+    void ShowFocusedMessage();
+    void MessagesVTFocusChanged();
+    std::vector<qint64> selectedIds() const;
+    void selectMessages(const QString &Ids);
+    void refreshListFromInfo(qint64 idFolder);
+    void publishSelectedFolder();
+    void placeFavMoreBtn();
+    QMenu *favoritesMenu();
+    void FoldersVTContextPopup(const QPoint &pos);
+    bool folderDragEvent(QEvent *event);
+    friend class TFolderTreeView;
+
+    TDB *FDB;
+    std::unique_ptr<TMessageView> FMessageView;
+    std::unique_ptr<TMailFolderView> FFolderView;
+    std::vector<std::unique_ptr<TFolderRow>> m_folderRows;
+    std::vector<std::unique_ptr<TAccountRow>> m_accountRows;
+    MailView::TRefreshQueue FRefreshQueue;
+    bool FReloadPending = false;
+    bool FFoldersLoading = false;
+    bool FHideReadMsg = false;
+    bool FCategoriesChanged = false;
+    bool FToDosChanged = false;
+
+    // The fill in slices: what is left to add, where it stands and what to select at the end.
+    std::vector<TMessage *> m_fillQueue;
+    size_t m_fillPos = 0;
+    QString m_fillSelect;
+    bool m_fillRunning = false;
+    bool m_listIncomplete = false;
+    QTimer m_fillTimer;
+    QPersistentModelIndex m_prevFolder;
+    int m_scrollDirection = 0;
+    int m_maxTotalWidth = 0;
+    QMenu *m_favMenu = nullptr;
+    QString m_statusText;
+    bool m_panesArranged = false;
+};

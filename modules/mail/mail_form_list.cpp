@@ -1,0 +1,359 @@
+#include "modules/mail/mail_form.h"
+
+#include "app/widgets/tree_view.h"
+#include "db/database.h"
+#include "items/core/item_info_list.h"
+#include "items/views/view.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "mail/model/message_view.h"
+#include "modules/mail/message_list_model.h"
+#include "ui/common/search_edit.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBrowser>
+
+#include <algorithm>
+
+namespace {
+
+// A fill lets the event loop in no more often than every this many rows.
+constexpr int FillBatch = 50;
+
+} // namespace
+
+void TMailForm::ShowMessagesTimerTimer()
+{
+    if (!isVisible())
+        return;
+    if (Loading()) {
+        // The running fill gives up at its next break; this timer tries again then.
+        FReloadPending = true;
+        ShowMessagesTimer.start();
+        return;
+    }
+    LoadMessages(true, QString(), true, false);
+}
+
+void TMailForm::LoadMessages(bool FromDatabase, const QString &SelectIds, bool ReloadColumns, bool Rethread)
+{
+    Q_UNUSED(Rethread);
+    ShowMessagesTimer.stop();
+    if (Loading()) {
+        FReloadPending = true;
+        return;
+    }
+    setLoading(true);
+    m_listIncomplete = false;
+    m_fillSelect = SelectIds.isEmpty() ? GetSelection(false) : SelectIds;
+    if (FromDatabase) {
+        MessagesVT->selectionModel()->clearCurrentIndex();
+        SubjectPan->clear();
+        TextMem->clear();
+    }
+    if (ReloadColumns || MessageModel->columnCount() == 0) {
+        std::vector<TField *> fields;
+        TFieldList &list = FMessageView->Fields();
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->Visible())
+                fields.push_back(list.Get(i));
+        std::stable_sort(fields.begin(), fields.end(),
+                         [](TField *a, TField *b) { return a->Index() < b->Index(); });
+        std::vector<qint32> ids;
+        QStringList captions;
+        for (TField *field : fields) {
+            ids.push_back(field->idField());
+            captions << field->Name().toUpper();
+        }
+        MessageModel->setColumns(ids, captions);
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i]->Width() > 0)
+                MessagesVT->header()->resizeSection(int(i), fields[i]->Width());
+    }
+    MessageModel->clear();
+    FillMessageList(FromDatabase);
+}
+
+bool TMailForm::messagePasses(TMessage *Message) const
+{
+    if (FHideReadMsg && !Message->Unread())
+        return false;
+    const QString find = FindCB->text().trimmed();
+    if (find.isEmpty())
+        return true;
+    return Message->Subject().contains(find, Qt::CaseInsensitive) ||
+           Message->From().contains(find, Qt::CaseInsensitive);
+}
+
+void TMailForm::FillMessageList(bool FromDatabase)
+{
+    FReloadPending = false;
+    TMessageList &messages = FMessageView->Messages();
+    if (FromDatabase) {
+        TTreeNode *node = focusedFolderNode();
+        if (TMailFolder *folder = CurrentFolder()) {
+            messages.LoadFromFolder(qint32(folder->idItem()), false);
+            FRefreshQueue.Remove(folder->idItem());
+        } else if (TMailAccount *account = node ? AccountOfRow(node) : nullptr) {
+            messages.LoadFromAccount(account->idAccount(), false);
+        } else {
+            messages.Clear();
+        }
+    }
+    if (FCategoriesChanged) {
+        messages.LoadCategories();
+        FCategoriesChanged = false;
+    }
+    FMessageView->Sort();
+    m_fillQueue.clear();
+    m_fillQueue.reserve(size_t(messages.Count()));
+    for (int i = 0; i < messages.Count(); ++i)
+        m_fillQueue.push_back(messages.Get(i));
+    m_fillPos = 0;
+    m_fillRunning = true;
+    fillSlice();
+}
+
+void TMailForm::fillSlice()
+{
+    if (FReloadPending) {
+        finishLoad(true);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const bool templates = CurrentFolderType() == mftTemplates;
+    std::vector<TMessage *> batch;
+    MessagesVT->setUpdatesEnabled(false);
+    while (m_fillPos < m_fillQueue.size()) {
+        TMessage *message = m_fillQueue[m_fillPos++];
+        if (messagePasses(message)) {
+            if (templates && message->Status() != msDraft) {
+                message->SetStatus(msDraft);
+                message->Store(false);
+            }
+            message->SetTag(1);
+            batch.push_back(message);
+        } else {
+            message->SetTag(0);
+        }
+        if (m_fillPos % FillBatch == 0 && clock.elapsed() >= FillSliceMs) {
+            MessageModel->append(batch);
+            MessagesVT->setUpdatesEnabled(true);
+            UpdateStatusText();
+            // The rest follows once the event loop has run: a hide or another folder can stop it.
+            m_fillTimer.start();
+            return;
+        }
+    }
+    MessageModel->append(batch);
+    MessagesVT->setUpdatesEnabled(true);
+    finishLoad(false);
+}
+
+void TMailForm::finishLoad(bool aborted)
+{
+    m_fillRunning = false;
+    m_fillQueue.clear();
+    m_fillPos = 0;
+    if (aborted) {
+        m_listIncomplete = true;
+        setLoading(false);
+        emit listLoaded();
+        return;
+    }
+    if (!MessagesVT->currentIndex().isValid()) {
+        selectMessages(m_fillSelect);
+        if (!MessagesVT->currentIndex().isValid() && MessageModel->count() > 0) {
+            int row = 0;
+            if (FMessageView->SelectedID() != 0)
+                if (auto *selected = static_cast<TMessage *>(
+                        FMessageView->Messages().FindItem(FMessageView->SelectedID())))
+                    row = qMax(0, MessageModel->rowOf(selected));
+            MessagesVT->selectionModel()->setCurrentIndex(
+                MessageModel->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    if (MessagesVT->currentIndex().isValid())
+        MessagesVT->scrollTo(MessagesVT->currentIndex());
+    setLoading(false);
+    UpdateStatusText();
+    MessagesVTFocusChanged();
+    emit listLoaded();
+}
+
+void TMailForm::selectMessages(const QString &Ids)
+{
+    bool first = true;
+    for (const QString &id : Ids.split(u',', Qt::SkipEmptyParts)) {
+        auto *message = static_cast<TMessage *>(FMessageView->Messages().FindItem(id.toLongLong()));
+        const int row = MessageModel->rowOf(message);
+        if (row < 0)
+            continue;
+        const QModelIndex index = MessageModel->index(row, 0);
+        if (first)
+            MessagesVT->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                     QItemSelectionModel::Rows);
+        else
+            MessagesVT->selectionModel()->select(index,
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        first = false;
+    }
+}
+
+std::vector<qint64> TMailForm::selectedIds() const
+{
+    std::vector<qint64> ids;
+    const QModelIndex current = MessagesVT->currentIndex();
+    TMessage *focused = MessageModel->messageAt(current.row());
+    if (focused && MessagesVT->selectionModel()->isRowSelected(current.row(), {}))
+        ids.push_back(focused->idItem());
+    for (const QModelIndex &index : MessagesVT->selectionModel()->selectedRows())
+        if (TMessage *message = MessageModel->messageAt(index.row()); message && message != focused)
+            ids.push_back(message->idItem());
+    return ids;
+}
+
+int TMailForm::MessageNodeCount() const
+{
+    return MessageModel->count();
+}
+
+void TMailForm::MessagesVTFocusChanged()
+{
+    if (Loading())
+        return;
+    ShowFocusedMessage();
+    UpdateStatusText();
+}
+
+void TMailForm::ShowFocusedMessage()
+{
+    TMessage *message = FocusedMessage();
+    if (!message) {
+        SubjectPan->clear();
+        TextMem->clear();
+        return;
+    }
+    SubjectPan->setText(message->Subject());
+    // The stored body is read on demand; the browser preview replaces this plain view later.
+    TextMem->setPlainText(message->From() + QStringLiteral("\n\n") + message->BodyText());
+}
+
+// ---- incremental refresh
+
+void TMailForm::QueueFolderRefresh(qint64 idFolder)
+{
+    FRefreshQueue.Add(idFolder);
+    if (!UpdateFolderTimer.isActive())
+        UpdateFolderTimer.start();
+}
+
+void TMailForm::UpdateFolderTimerTimer()
+{
+    if (Loading() || !isVisible() || !FDB || FDB->InTransaction(1))
+        return;
+    UpdateFolderTimer.stop();
+    if (FRefreshQueue.IsEmpty())
+        return;
+    qint64 id = FRefreshQueue.TakeFirst();
+    TMailFolder *current = CurrentFolder();
+    if (id == 0 && current)
+        id = current->idItem();
+    const bool forList = current ? current->idItem() == id : id == 0;
+    if (forList)
+        refreshListFromInfo(id);
+    UpdateUnreadCounts(id);
+    if (!FRefreshQueue.IsEmpty())
+        UpdateFolderTimer.start();
+}
+
+void TMailForm::refreshListFromInfo(qint64 idFolder)
+{
+    QString where;
+    if (idFolder != 0)
+        where = QStringLiteral("idFolder=%1").arg(idFolder);
+    else if (AllInboxesFocused())
+        where = QStringLiteral("idFolder=any(select InboxFolder from MailAccountView)");
+    else if (TMailAccount *account = CurrentAccount())
+        where = QStringLiteral("idAccount=%1").arg(account->idAccount());
+    else
+        return;
+    TQRVLItemInfoList info;
+    info.Load(FDB, QStringLiteral("select idMessage,LastChanged,idFolder from MessageView where ") + where);
+
+    TMessageList &messages = FMessageView->Messages();
+    MessagesVT->setUpdatesEnabled(false);
+    for (int i = messages.Count() - 1; i >= 0; --i) {
+        TMessage *message = messages.Get(i);
+        if (info.IndexOfItem(message->idItem()) >= 0)
+            continue;
+        MessageModel->removeRowOf(message);
+        messages.Delete(i);
+    }
+    bool grown = false;
+    std::vector<TMessage *> added;
+    for (int i = 0; i < info.Count(); ++i) {
+        const TQRVLItemInfo &entry = *info.Get(i);
+        auto *message = static_cast<TMessage *>(messages.FindItem(entry.idItem));
+        if (!message) {
+            messages.Load(QString::number(entry.idItem));
+            message = static_cast<TMessage *>(messages.FindItem(entry.idItem));
+            if (message && messagePasses(message))
+                added.push_back(message);
+            grown = true;
+            continue;
+        }
+        if (entry.LastChanged <= message->LastChanged())
+            continue;
+        const int row = MessageModel->rowOf(message);
+        const bool focused = row >= 0 && row == MessagesVT->currentIndex().row();
+        const int index = messages.IndexOfItem(message);
+        messages.Delete(index);
+        messages.Load(QString::number(entry.idItem));
+        message = static_cast<TMessage *>(messages.FindItem(entry.idItem));
+        if (row < 0)
+            continue;
+        if (message && messagePasses(message)) {
+            MessageModel->replace(row, message);
+            if (focused)
+                ShowFocusedMessage();
+        } else {
+            MessageModel->removeRowAt(row);
+        }
+    }
+    if (grown) {
+        MessageModel->append(added);
+        FMessageView->Sort();
+        std::vector<TMessage *> order;
+        for (int i = 0; i < messages.Count(); ++i)
+            if (MessageModel->rowOf(messages.Get(i)) >= 0)
+                order.push_back(messages.Get(i));
+        MessageModel->reorder(order);
+    }
+    MessagesVT->setUpdatesEnabled(true);
+    UpdateStatusText();
+}
+
+void TMailForm::WMMailMessageChanged(qint64 idMessage)
+{
+    TMessageList &messages = FMessageView->Messages();
+    auto *message = static_cast<TMessage *>(messages.FindItem(idMessage));
+    const int row = MessageModel->rowOf(message);
+    if (!message || row < 0)
+        return;
+    const bool focused = row == MessagesVT->currentIndex().row();
+    messages.Delete(messages.IndexOfItem(message));
+    messages.Load(QString::number(idMessage));
+    auto *reloaded = static_cast<TMessage *>(messages.FindItem(idMessage));
+    if (!reloaded) {
+        MessageModel->removeRowAt(row);
+        return;
+    }
+    MessageModel->replace(row, reloaded);
+    if (focused)
+        ShowFocusedMessage();
+}

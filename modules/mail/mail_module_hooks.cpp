@@ -1,0 +1,7 @@
+#include "modules/mail/mail_module_hooks.h"
+
+TMailModuleHooks &MailModuleHooks()
+{
+    static TMailModuleHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// What the mail module window needs of the main window above it; program/ fills the members at
+// start-up. An empty member means "not available": the status text goes nowhere.
+// User-interface thread only.
+
+#include <QString>
+
+#include <functional>
+
+struct TMailModuleHooks
+{
+    // Text of a panel of the main window's status bar (1: the list's counts, 3: search progress).
+    std::function<void(int Panel, const QString &Text)> SetStatusText;
+};
+TMailModuleHooks &MailModuleHooks();

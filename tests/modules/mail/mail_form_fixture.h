@@ -1,0 +1,92 @@
+#pragma once
+
+// The mail module window on a fresh database: account "A" (IMAP on a plain server) with a folder
+// "Work" holding three messages, two of them unread, and account "B" (POP3). Every list load is
+// counted so that a test can wait for the next one.
+
+#include "modules/mail/mail_form.h"
+#include "tests/common/wait_until.h"
+#include "tests/modules/mail/mail_view_fixture.h"
+
+#include "app/start/settings.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+#include "modules/mail/message_list_model.h"
+
+namespace mailviewtest {
+
+class MailFormTest : public MailViewDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        MailViewDatabaseTest::SetUp();
+        ResetSettings();
+        TMailAccount &a = storedAccount(QStringLiteral("A"), 1, QStringLiteral("mail.example.org"));
+        idA = a.idAccount();
+        inboxA = a.GetSpecialFolders(mftInbox);
+        trashA = a.GetSpecialFolders(mftDeletedItems);
+        work = storedFolder(a, QStringLiteral("Work")).idItem();
+        msg1 = storedMessage(a, work, QStringLiteral("first"), true);
+        msg2 = storedMessage(a, work, QStringLiteral("second"), true);
+        msg3 = storedMessage(a, work, QStringLiteral("third"), false);
+        inboxMsg = storedMessage(a, inboxA, QStringLiteral("welcome"), true);
+        TMailAccount &b = storedAccount(QStringLiteral("B"));
+        idB = b.idAccount();
+        inboxB = b.GetSpecialFolders(mftInbox);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ResetSettings();
+        MailViewDatabaseTest::TearDown();
+    }
+
+    // The window shown and filled, with the first account's Inbox focused.
+    void open()
+    {
+        form = std::make_unique<TMailForm>(fresh.get(), nullptr);
+        QObject::connect(form.get(), &TMailForm::listLoaded, [this] { ++loads; });
+        form->ShowErrorBox = [this](const QString &text) { errors << text; };
+        form->resize(1000, 640);
+        form->show();
+        form->UpdateData();
+        ASSERT_TRUE(waitLoaded());
+    }
+    // Waits for the next list load to end.
+    bool waitLoaded()
+    {
+        const int before = loads;
+        return qrvltest::waitUntil(
+            [&] { return loads > before && !form->Loading() && !form->FillRunning(); });
+    }
+    bool focusFolder(qint64 idFolder)
+    {
+        TTreeNode *node = form->FindFolderNode(idFolder);
+        if (!node)
+            return false;
+        if (form->FoldersVT->currentIndex() == form->FolderModel->indexOf(node))
+            return true;
+        const int before = loads;
+        form->FoldersVT->setCurrentIndex(form->FolderModel->indexOf(node));
+        return qrvltest::waitUntil(
+            [&] { return loads > before && !form->Loading() && !form->FillRunning(); });
+    }
+    QStringList listedSubjects() const
+    {
+        QStringList subjects;
+        for (TMessage *message : form->MessageModel->messages())
+            subjects << message->Subject();
+        subjects.sort();
+        return subjects;
+    }
+
+    std::unique_ptr<TMailForm> form;
+    int loads = 0;
+    QStringList errors;
+    qint32 idA = 0, idB = 0;
+    qint64 inboxA = 0, trashA = 0, work = 0, inboxB = 0;
+    qint64 msg1 = 0, msg2 = 0, msg3 = 0, inboxMsg = 0;
+};
+
+} // namespace mailviewtest
