@@ -85,6 +85,29 @@ bool IsIMAPUIDSet(const QString &ASet)
     return true;
 }
 
+bool IMAPUIDSetContains(const QString &ASet, qint64 AUID)
+{
+    const auto end = [](const QString &AText) {
+        qint64 value = 0;
+        if (AText == QLatin1String("*"))
+            return qint64(0xFFFFFFFFLL);
+        return ParseIMAPNumber(AText, value) ? value : qint64(-1);
+    };
+    for (const QString &part : ASet.split(QLatin1Char(','))) {
+        // The highest UID of the mailbox, whichever it is.
+        if (part == QLatin1String("*") && AUID > 0 && AUID <= 0xFFFFFFFFLL)
+            return true;
+        const qsizetype colon = part.indexOf(QLatin1Char(':'));
+        const qint64 first = end(colon < 0 ? part : part.left(colon));
+        const qint64 last = colon < 0 ? first : end(part.mid(colon + 1));
+        if (first < 0 || last < 0)
+            continue;
+        if (AUID >= qMin(first, last) && AUID <= qMax(first, last))
+            return true;
+    }
+    return false;
+}
+
 bool TIMAP4::AppendStream(const QString &AMailBox, QIODevice &AStream, const QString &AFlags, TDateTime ADate)
 {
     CheckConnectionStates({icsAuthenticated, icsSelected});
@@ -160,20 +183,30 @@ bool TIMAP4::fetchSource(const QString &AUID, const QString &AItems, const QStri
                          QByteArray &ASource)
 {
     CheckConnectionState(icsSelected);
-    if (!IsIMAPUIDSet(AUID))
+    qint64 wanted = 0;
+    if (!ParseIMAPNumber(AUID, wanted))
         return false;
     const QString tag = NextTag();
     WriteLine(tag + QStringLiteral(" UID FETCH ") + AUID + QLatin1Char(' ') + AItems);
-    if (ReadTaggedResponse(tag, {QStringLiteral("FETCH")}, true, false) != QLatin1String("OK") ||
-        LastCmdResult().Text.isEmpty())
-        return false;
-    QString line = LastCmdResult().Text.first();
-    line.replace(QLatin1String("BODY[]"), QLatin1String("BODY"));
-    if (!ParseFetchResponse(line, QStringLiteral("FETCH"), AExpected) || LineStruct().LiteralSize <= 0)
-        return false;
-    ASource = ReadLiteral(LineStruct().LiteralSize);
-    ParseFetchItems(ReadLine());
-    return true;
+    // Only the data of the UID asked for is the message: an answer about another message (the
+    // server's own news, or a hostile one) is read past.
+    for (;;) {
+        if (ReadTaggedResponse(tag, {QStringLiteral("FETCH")}, true, false) != QLatin1String("OK") ||
+            LastCmdResult().Text.isEmpty())
+            return false;
+        QString line = LastCmdResult().Text.first();
+        line.replace(QLatin1String("BODY[]"), QLatin1String("BODY"));
+        if (!ParseFetchResponse(line, QStringLiteral("FETCH"), AExpected) || LineStruct().LiteralSize <= 0)
+            return false;
+        const QByteArray source = ReadLiteral(LineStruct().LiteralSize);
+        // The UID may come before or after the literal.
+        ParseFetchItems(ReadLine());
+        qint64 uid = 0;
+        if (ParseIMAPNumber(LineStruct().UIDText, uid) && uid == wanted) {
+            ASource = source;
+            return true;
+        }
+    }
 }
 
 bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage)
@@ -212,6 +245,15 @@ bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, 
     if (AUIDSet.isEmpty() || !IsIMAPUIDSet(AUIDSet))
         return false;
     const auto keep = [&] { return AIncludeDeleted || !(LineStruct().FlagSet & (1u << mfDeleted)); };
+    // A line without a valid UID, for a UID not asked for or one seen before is not taken.
+    const auto asked = [&](QSet<qint64> &ASeen) {
+        qint64 uid = 0;
+        if (!ParseIMAPNumber(LineStruct().UIDText, uid) || !IMAPUIDSetContains(AUIDSet, uid) ||
+            ASeen.contains(uid))
+            return false;
+        ASeen.insert(uid);
+        return true;
+    };
     const auto add = [&](const QByteArray &AHeader) {
         auto info = std::make_unique<TMessageInfo>();
         info->MessageNumber = LineStruct().MsgNumber.toInt();
@@ -224,16 +266,11 @@ bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, 
         if (SendTaggedCommand(NextTag(), QStringLiteral("UID FETCH ") + AUIDSet + QStringLiteral(" (FLAGS)"),
                               {QStringLiteral("FETCH")}) != QLatin1String("OK"))
             return false;
-        QSet<QString> seen;
+        QSet<qint64> seen;
         const QStringList lines = LastCmdResult().Text;
         for (const QString &line : lines) {
-            if (!ParseFetchResponse(line, QStringLiteral("FETCH"), {QStringLiteral("FLAGS")}))
-                continue;
-            const QString uid = LineStruct().UIDText;
-            if (uid.isEmpty() || seen.contains(uid))
-                continue;
-            seen.insert(uid);
-            if (keep())
+            if (ParseFetchResponse(line, QStringLiteral("FETCH"), {QStringLiteral("FLAGS")}) && asked(seen) &&
+                keep())
                 add(QByteArray());
         }
         return true;
@@ -243,6 +280,7 @@ bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, 
               QStringLiteral(" (FLAGS RFC822.SIZE RFC822.HEADER)"));
     const QStringList expected = {QStringLiteral("RFC822.SIZE"), QStringLiteral("RFC822.HEADER")};
     bool fetchSeen = false;
+    QSet<qint64> seenWithHeaders;
     for (;;) {
         if (ReadTaggedResponse(tag, {QStringLiteral("FETCH")}, true, false) != QLatin1String("OK"))
             break;
@@ -263,7 +301,7 @@ bool TIMAP4::FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, 
         if (parsed) {
             const QByteArray header = ReadLiteral(LineStruct().LiteralSize);
             ParseFetchItems(ReadLine());
-            if (keep()) {
+            if (asked(seenWithHeaders) && keep()) {
                 TMessageInfo *info = add(TrimRawRight(header));
                 if (LineStruct().ItemName == QLatin1String("RFC822.SIZE"))
                     info->Size = LineStruct().ItemValue.toInt();

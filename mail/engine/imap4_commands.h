@@ -50,6 +50,9 @@ QByteArray TrimRawRight(const QByteArray &AText);
 // word that is not a flag atom.
 bool IMAPFlagListText(const QString &AFlags, QByteArray &AWire);
 bool IsIMAPUIDSet(const QString &ASet);
+// True when AUID lies in the UID set ("5", "1:4,9", "10:*"); "*" stands for any UID from the
+// range's other end up. Answers for UIDs outside the set that was asked for are not taken.
+bool IMAPUIDSetContains(const QString &ASet, qint64 AUID);
 
 class TIMAP4 : public TIdIMAP4
 {

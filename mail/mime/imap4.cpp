@@ -372,6 +372,9 @@ bool TIdIMAP4::Connect(bool AAutoLogin)
         FHasCapa = false;
         readGreeting();
         FGreetingBanner = FReply.Text.value(0);
+        if (FGreetingCode == QLatin1String("BYE"))
+            throw EIdReplyIMAP4Error(
+                QStringLiteral("%1 refused the connection: %2").arg(Host, FGreetingBanner));
     } catch (...) {
         Disconnect(false);
         throw;
@@ -414,8 +417,12 @@ void TIdIMAP4::Login()
                 command.String(Username);
                 if (!Password.isEmpty())
                     command.String(Password);
-                if (SendTaggedCommand(NextTag(), command, {}) != QLatin1String("OK"))
+                const QString tag = NextTag();
+                if (SendTaggedCommand(tag, command, {}) != QLatin1String("OK"))
                     FReply.RaiseReplyError();
+                // Only the completion of our own command logs us in, not an OK without a tag.
+                if (FReply.FTag.compare(tag, Qt::CaseInsensitive) != 0)
+                    throw EIdReplyIMAP4Error(QStringLiteral("%1 answered LOGIN without its tag").arg(Host));
                 FConnectionState = icsAuthenticated;
                 Capability();
             } else {

@@ -4,6 +4,8 @@
 #include "mail/mime/imap4_utf7.h"
 #include "platform/line_connection.h"
 
+#include <QSet>
+
 const char *const IMAPFlagWords[6] = {"\\Answered", "\\Flagged", "\\Deleted",
                                       "\\Draft",    "\\Seen",    "\\Recent"};
 
@@ -64,12 +66,32 @@ QString bracketValue(const QString &ALine, const QString &AKey)
     return (end < 0 ? ALine.mid(start) : ALine.mid(start, end - start)).trimmed();
 }
 
-// The number before AWord ("12 EXISTS").
-int numberBefore(const QString &ALine, const QString &AWord)
+[[noreturn]] void badNumber(const QString &AWhat, const QString &ALine)
+{
+    throw EIdReplyIMAP4Error(
+        QStringLiteral("The server's %1 is not a valid number: %2").arg(AWhat, ALine.left(200)));
+}
+
+// The number before AWord ("12 EXISTS"); a number out of range fails the reply rather than
+// reading as 0 (which would make every message look deleted).
+qint64 numberBefore(const QString &ALine, const QString &AWord)
 {
     const QStringList words = ALine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const qsizetype at = words.indexOf(AWord);
-    return at > 0 ? words.at(at - 1).toInt() : 0;
+    qint64 value = 0;
+    if (at > 0 && !ParseIMAPNumber(words.at(at - 1), value, true))
+        badNumber(AWord, ALine);
+    return value;
+}
+
+// A bracketed code's number ("[UIDVALIDITY 3857529045]"), at least 1.
+QString bracketNumber(const QString &ALine, const QString &AKey)
+{
+    const QString text = bracketValue(ALine, AKey);
+    qint64 value = 0;
+    if (!ParseIMAPNumber(text, value))
+        badNumber(AKey.mid(1), ALine);
+    return QString::number(value);
 }
 
 TIdMessageFlagsSet flagsBetweenParentheses(const QString &ALine)
@@ -108,6 +130,43 @@ TIdMessageFlagsSet IMAPTextToFlagSet(const QString &AText)
             if (word.compare(QLatin1String(IMAPFlagWords[flag]), Qt::CaseInsensitive) == 0)
                 flags |= 1u << flag;
     return flags;
+}
+
+bool ParseIMAPNumber(const QString &AText, qint64 &AValue, bool AAllowZero)
+{
+    AValue = 0;
+    if (AText.isEmpty() || AText.size() > 10)
+        return false;
+    for (const QChar c : AText)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    const qint64 value = AText.toLongLong();
+    if (value > 0xFFFFFFFFLL || (value == 0 && !AAllowZero))
+        return false;
+    AValue = value;
+    return true;
+}
+
+bool IsUnsafeMailBoxName(const QString &AName, QChar ASeparator)
+{
+    for (qsizetype i = 0; i < AName.size(); ++i) {
+        const QChar c = AName.at(i);
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+        if (c.isHighSurrogate() && i + 1 < AName.size() && AName.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return true;
+    }
+    QString steps = AName;
+    if (!ASeparator.isNull())
+        steps.replace(ASeparator, QLatin1Char('/'));
+    for (const QString &step : steps.split(QLatin1Char('/')))
+        if (step.isEmpty() || step == QLatin1String(".") || step == QLatin1String(".."))
+            return true;
+    return false;
 }
 
 void TIdMailBox::Clear()
@@ -199,15 +258,16 @@ void TIdIMAP4::ParseSelectResult(const QStringList &ALines)
         if (line.contains(QLatin1String("RECENT")))
             box.RecentMsgs = numberBefore(line, QStringLiteral("RECENT"));
         if (line.contains(QLatin1String("[UIDVALIDITY")))
-            box.UIDValidity = bracketValue(line, QStringLiteral("[UIDVALIDITY"));
+            box.UIDValidity = bracketNumber(line, QStringLiteral("[UIDVALIDITY"));
         if (line.contains(QLatin1String("[UIDNEXT")))
-            box.UIDNext = bracketValue(line, QStringLiteral("[UIDNEXT"));
+            box.UIDNext = bracketNumber(line, QStringLiteral("[UIDNEXT"));
         if (line.contains(QLatin1String("FLAGS")))
             box.Flags = flagsBetweenParentheses(line);
         if (line.contains(QLatin1String("[PERMANENTFLAGS")))
             box.ChangeableFlags = flagsBetweenParentheses(line);
         if (line.contains(QLatin1String("[UNSEEN")))
-            box.FirstUnseenMsg = bracketValue(line, QStringLiteral("[UNSEEN")).toInt();
+            box.FirstUnseenMsg = int(qMin<qint64>(bracketNumber(line, QStringLiteral("[UNSEEN")).toLongLong(),
+                                                  std::numeric_limits<int>::max()));
         if (line.contains(QLatin1String("[READ-"))) {
             const qsizetype at = line.indexOf(QLatin1String("[READ-"));
             box.ReadOnly = !line.mid(at).startsWith(QLatin1String("[READ-WRITE]"), Qt::CaseInsensitive);
@@ -264,6 +324,8 @@ bool TIdIMAP4::ListMailBoxes(QStringList &ANames, QStringList *AAttributes)
 
 void TIdIMAP4::ParseListResult(const QStringList &ALines, QStringList &ANames, QStringList *AAttributes)
 {
+    bool seenInbox = false;
+    QSet<QString> seen;
     for (const QString &line : ALines) {
         const QStringList words = SplitIMAPWords(line, false);
         if (words.size() <= 3 || words.first().compare(QLatin1String("LIST"), Qt::CaseInsensitive) != 0)
@@ -274,7 +336,15 @@ void TIdIMAP4::ParseListResult(const QStringList &ALines, QStringList &ANames, Q
         QString name = words.last().trimmed();
         if (name.endsWith(QLatin1Char('/')))
             name.chop(1);
-        ANames.append(DecodeMailBoxName(name));
+        name = DecodeMailBoxName(name);
+        // Names the store could not keep apart or that read as paths are left out; so is a second
+        // INBOX in other case, which the server must treat as the same mailbox.
+        const bool inbox = name.compare(QLatin1String("INBOX"), Qt::CaseInsensitive) == 0;
+        if (IsUnsafeMailBoxName(name, MailBoxSeparator) || seen.contains(name) || (inbox && seenInbox))
+            continue;
+        seenInbox = seenInbox || inbox;
+        seen.insert(name);
+        ANames.append(name);
         if (AAttributes)
             AAttributes->append(words.at(1));
     }
@@ -354,8 +424,12 @@ bool TIdIMAP4::SearchMailBox(const TIdIMAP4SearchRecArray &ACriteria)
     MailBox().SearchResult.clear();
     if (!LastCmdResult().Text.isEmpty() && LastCmdResult().Text.first().contains(QLatin1String("SEARCH"))) {
         const QStringList words = LastCmdResult().Text.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype i = 1; i < words.size(); ++i)
-            MailBox().SearchResult.append(words.at(i).toLongLong());
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            qint64 uid = 0;
+            if (!ParseIMAPNumber(words.at(i), uid))
+                badNumber(QStringLiteral("SEARCH"), LastCmdResult().Text.first());
+            MailBox().SearchResult.append(uid);
+        }
     }
     return true;
 }

@@ -25,8 +25,9 @@ class TIdMailBox
 {
 public:
     QString Name;
-    int TotalMsgs = 0;
-    int RecentMsgs = 0;
+    // Counts and UIDs are 32-bit unsigned numbers on the wire.
+    qint64 TotalMsgs = 0;
+    qint64 RecentMsgs = 0;
     int FirstUnseenMsg = 0;
     QString UIDValidity;
     QString UIDNext;
@@ -104,6 +105,12 @@ struct TIdIMAP4SearchRec
     TIMAPSearchKey SearchKey = skAll;
 };
 using TIdIMAP4SearchRecArray = QList<TIdIMAP4SearchRec>;
+
+// A number of the reply within 0..4294967295 (AAllowZero) or 1..4294967295: digits only, no sign.
+bool ParseIMAPNumber(const QString &AText, qint64 &AValue, bool AAllowZero = false);
+// A mailbox name that must not reach the store: not valid UTF-16 (a lone surrogate), a control
+// character, or a hierarchy step that is empty, "." or ".." (split at ASeparator and at "/").
+bool IsUnsafeMailBoxName(const QString &AName, QChar ASeparator);
 
 // Splits reply text into words: a double-quoted string (without its quotes, "\" escapes undone), a
 // parenthesised group (nested groups and quoted parts counted; with its outer parentheses when

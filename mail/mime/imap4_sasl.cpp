@@ -14,9 +14,17 @@ public:
     {
         // The mechanism's command opens an exchange under a fresh tag; responses are plain lines.
         if (ALine.startsWith(QLatin1String("AUTHENTICATE ")))
-            return m_client.SendTaggedCommand(m_client.NextTag(), ALine, {});
+            return ownCompletion(m_client.SendTaggedCommand(m_client.NextTag(), ALine, {}));
         m_client.WriteLine(ALine);
-        return m_client.ReadTaggedResponse(m_client.CurrentTag(), {});
+        return ownCompletion(m_client.ReadTaggedResponse(m_client.CurrentTag(), {}));
+    }
+    // An OK without our tag logs nobody in.
+    QString ownCompletion(const QString &ACode) const
+    {
+        if (ACode == QLatin1String("OK") &&
+            m_client.LastCmdResult().FTag.compare(m_client.CurrentTag(), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("BAD");
+        return ACode;
     }
     QString SASLReplyText() const override
     {

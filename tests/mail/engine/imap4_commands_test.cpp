@@ -311,6 +311,72 @@ TEST(IMAPCommands, FetchMessageAndBody)
     EXPECT_THROW(s.client.FetchBody(QStringLiteral("45")), EIdReplyIMAP4Error);
 }
 
+TEST(IMAPCommands, FetchAnswersForUIDsNotAskedForAreNotTaken)
+{
+    const QByteArray header = "Subject: hi\r\n\r\n";
+    const QByteArray literal = "{" + QByteArray::number(header.size()) + "}\r\n";
+    const auto headers = [&](const QByteArray &AUID) {
+        return "* 1 FETCH (" + AUID + "FLAGS () RFC822.SIZE 10 RFC822.HEADER " + literal + header + ")\r\n";
+    };
+    ScriptedIMAP s([&](TScriptedPeer &p) {
+        p.Expect("C1 UID FETCH 5:7 (FLAGS)\r\n")
+            .Send("* 1 FETCH (UID 5 FLAGS (\\Seen))\r\n* 2 FETCH (UID 9 FLAGS ())\r\n* 3 FETCH (FLAGS ())\r\n"
+                  "* 4 FETCH (UID 0 FLAGS ())\r\n* 5 FETCH (UID 4294967302 FLAGS ())\r\n"
+                  "* 6 FETCH (UID 6 FLAGS ())\r\n* 7 FETCH (UID 6 FLAGS (\\Seen))\r\nC1 OK\r\n")
+            .Expect("C2 UID FETCH 5:7 (FLAGS RFC822.SIZE RFC822.HEADER)\r\n")
+            .Send(headers("UID 7 ") + headers("UID 8 ") + headers("") + headers("UID -7 ") + "C2 OK\r\n");
+    });
+    TMessageInfoList list;
+    ASSERT_TRUE(s.client.FetchMessageInfos(QStringLiteral("5:7"), list, false, true));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Get(0)->UID, 5u);
+    EXPECT_EQ(list.Get(1)->UID, 6u);
+    EXPECT_EQ(list.Get(1)->Flags, QString()) << "the first answer for a UID counts";
+    ASSERT_TRUE(s.client.FetchMessageInfos(QStringLiteral("5:7"), list, true, true));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Get(0)->UID, 7u);
+    EXPECT_EQ(s.Finish(), QString());
+}
+
+TEST(IMAPCommands, BodyOfAnotherUIDIsNotTakenForTheOneAskedFor)
+{
+    const QByteArray other = "Subject: other\r\n\r\nnot asked for\r\n";
+    const QByteArray source = "Subject: hi\r\n\r\nbody\r\n";
+    const auto fetch = [](const QByteArray &AUID, const QByteArray &ASource, const QByteArray &AAfter = ")") {
+        return "* 3 FETCH (" + AUID + "BODY[] {" + QByteArray::number(ASource.size()) + "}\r\n" + ASource +
+               AAfter + "\r\n";
+    };
+    ScriptedIMAP s([&](TScriptedPeer &p) {
+        p.Expect("C1 UID FETCH 42 (BODY.PEEK[])\r\n")
+            .Send(fetch("UID 43 ", other) + "C1 OK\r\n")
+            .Expect("C2 UID FETCH 42 (BODY.PEEK[])\r\n")
+            .Send(fetch("", other) + "C2 OK\r\n")
+            .Expect("C3 UID FETCH 42 (BODY.PEEK[])\r\n")
+            .Send(fetch("UID 43 ", other) + fetch("", source, " UID 42)") + "C3 OK\r\n");
+    });
+    EXPECT_EQ(s.client.FetchBody(QStringLiteral("42")), QByteArray()) << "another UID's body";
+    EXPECT_EQ(s.client.FetchBody(QStringLiteral("42")), QByteArray()) << "a body without UID";
+    EXPECT_EQ(s.client.FetchBody(QStringLiteral("42")), source) << "the UID after the literal";
+    EXPECT_EQ(s.Finish(), QString());
+}
+
+TEST(IMAPCommands, UIDSetMembership)
+{
+    struct Case
+    {
+        const char *Set;
+        qint64 UID;
+        bool In;
+    };
+    const Case cases[] = {
+        {"5", 5, true},      {"5", 6, false},   {"1:4,9", 4, true},         {"1:4,9", 9, true},
+        {"1:4,9", 5, false}, {"9:4", 6, true},  {"10:*", 4294967295, true}, {"10:*", 9, false},
+        {"*", 77, true},     {"1:*", 0, false}, {"x,3", 3, true},           {"", 1, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IMAPUIDSetContains(QString::fromLatin1(c.Set), c.UID), c.In) << c.Set << " " << c.UID;
+}
+
 TEST(IMAPCommands, IdleOnceEndings)
 {
     struct Case

@@ -219,6 +219,162 @@ TEST(HostileServers, ImapMillionFolderListStillWorks)
     EXPECT_EQ(names.last(), QStringLiteral("Archive/f999999"));
 }
 
+// A connected client, logged in, whose peer plays AScript after the greeting.
+struct AskedImap
+{
+    explicit AskedImap(const std::function<void(TScriptedPeer &)> &AScript)
+    {
+        peer.Send(ImapGreeting);
+        AScript(peer);
+        peer.Start();
+        prepareImap(client, peer.Port(), false);
+        client.Connect(false);
+        client.SetConnectionState(icsAuthenticated);
+    }
+    TScriptedPeer peer;
+    TIdIMAP4 client;
+};
+
+TEST(HostileServers, ImapSelectNumbersOutsideTheirRangeFailTheSelect)
+{
+    struct Case
+    {
+        const char *Line;
+        qint64 Total;         // -1: the select fails
+        const char *Validity; // the stored UIDVALIDITY
+    };
+    const Case cases[] = {
+        {"* 3000000000 EXISTS", 3000000000, "7"},
+        {"* 4294967295 EXISTS", 4294967295, "7"},
+        {"* 4294967296 EXISTS", -1, ""},
+        {"* -1 EXISTS", -1, ""},
+        {"* OK [UIDVALIDITY 4294967295] ids", 0, "4294967295"},
+        {"* OK [UIDVALIDITY 4294967297] ids", -1, ""},
+        {"* OK [UIDVALIDITY 0] ids", -1, ""},
+        {"* OK [UIDVALIDITY -3] ids", -1, ""},
+        {"* OK [UIDNEXT 99999999999] next", -1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Line);
+        AskedImap s([&](TScriptedPeer &p) {
+            p.Expect("C1 SELECT \"INBOX\"\r\n")
+                .Send("* OK [UIDVALIDITY 7] ids\r\n" + QByteArray(c.Line) +
+                      "\r\nC1 OK [READ-WRITE] done\r\n");
+        });
+        if (c.Total < 0) {
+            EXPECT_THROW(s.client.SelectMailBox(QStringLiteral("INBOX")), EIdReplyIMAP4Error);
+            EXPECT_NE(s.client.ConnectionState(), icsSelected);
+            continue;
+        }
+        ASSERT_TRUE(s.client.SelectMailBox(QStringLiteral("INBOX")));
+        EXPECT_EQ(s.client.MailBox().TotalMsgs, c.Total);
+        EXPECT_EQ(s.client.MailBox().UIDValidity, QLatin1String(c.Validity));
+    }
+}
+
+TEST(HostileServers, ImapSearchNumbersOutsideTheirRangeFailTheSearch)
+{
+    struct Case
+    {
+        const char *Line;
+        QList<qint64> Result; // empty: the search fails
+    };
+    const Case cases[] = {
+        {"* SEARCH 3 4294967295", {3, 4294967295}},
+        {"* SEARCH 3 4294967296", {}},
+        {"* SEARCH 99999999999999999999", {}},
+        {"* SEARCH -5", {}},
+        {"* SEARCH 0", {}},
+        {"* SEARCH 7x", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Line);
+        AskedImap s([&](TScriptedPeer &p) {
+            p.Expect("C1 UID SEARCH UID 1:*\r\n").Send(QByteArray(c.Line) + "\r\nC1 OK done\r\n");
+        });
+        s.client.SetConnectionState(icsSelected);
+        TIdIMAP4SearchRec uids;
+        uids.SearchKey = skUID;
+        uids.Text = QStringLiteral("1:*");
+        const TIdIMAP4SearchRecArray all = {uids};
+        if (c.Result.isEmpty()) {
+            EXPECT_THROW(s.client.SearchMailBox(all), EIdReplyIMAP4Error);
+            continue;
+        }
+        ASSERT_TRUE(s.client.SearchMailBox(all));
+        EXPECT_EQ(s.client.MailBox().SearchResult, c.Result);
+    }
+}
+
+TEST(HostileServers, ImapLoginNeedsOurTaggedOkAndAByeGreetingFailsAtOnce)
+{
+    // An OK without the command's tag does not log in.
+    {
+        TScriptedPeer peer;
+        peer.Send(ImapGreeting)
+            .Expect("C1 LOGIN \"joe\" \"pw\"\r\n")
+            .Send("OK welcome\r\n")
+            .Expect("C2 LOGOUT\r\n")
+            .Send("* BYE\r\nC2 OK\r\n");
+        peer.Start();
+        TIdIMAP4 client;
+        prepareImap(client, peer.Port(), false);
+        client.Username = QStringLiteral("joe");
+        client.Password = QStringLiteral("pw");
+        try {
+            client.Connect(true);
+            ADD_FAILURE() << "logged in";
+        } catch (const EIdReplyIMAP4Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("without its tag"))) << e.message().toStdString();
+        }
+        EXPECT_NE(client.ConnectionState(), icsAuthenticated);
+        EXPECT_FALSE(peer.Received().contains("CAPABILITY"));
+    }
+    // A server that says BYE at once: the connection fails before any command.
+    TScriptedPeer peer;
+    peer.Send("* BYE too many connections\r\n").Stall();
+    peer.Start();
+    TIdIMAP4 client;
+    prepareImap(client, peer.Port(), false);
+    try {
+        client.Connect(true);
+        ADD_FAILURE() << "connected";
+    } catch (const EIdReplyIMAP4Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("too many connections")))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(peer.Received(), QByteArray());
+}
+
+TEST(HostileServers, ImapMailboxNamesThatCannotBeStoredAreLeftOut)
+{
+    AskedImap s([](TScriptedPeer &p) {
+        p.Expect("C1 LIST \"\" *\r\n")
+            .Send("* LIST () \"/\" INBOX\r\n"
+                  "* LIST () \"/\" \"&2AA-\"\r\n"   // a lone high surrogate
+                  "* LIST () \"/\" \"a&AAA-b\"\r\n" // NUL
+                  "* LIST () \"/\" \"../x\"\r\n"
+                  "* LIST () \"/\" \"a//b\"\r\n"
+                  "* LIST () \".\" \"Work..x\"\r\n"
+                  "* LIST () \"/\" \"inbox\"\r\n"
+                  "* LIST () \"/\" \"Sent\"\r\n"
+                  "* LIST () \"/\" \"Sent\"\r\n"
+                  "* LIST () \"/\" \"Gr&APw-&AN8-e/Notes\"\r\n"
+                  "C1 OK done\r\n");
+    });
+    QStringList names;
+    ASSERT_TRUE(s.client.ListMailBoxes(names));
+    EXPECT_EQ(names, QStringList({"INBOX", "Sent", QStringLiteral("Grüße/Notes")}));
+    // The same rules directly, for what a decoder might give.
+    EXPECT_TRUE(
+        IsUnsafeMailBoxName(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), QLatin1Char('/')));
+    EXPECT_TRUE(IsUnsafeMailBoxName(QString(QChar(0xDC00)), QLatin1Char('/')));
+    EXPECT_FALSE(IsUnsafeMailBoxName(QStringLiteral("😀"), QLatin1Char('/')));
+    EXPECT_TRUE(IsUnsafeMailBoxName(QStringLiteral("x\\.."), QLatin1Char('\\')));
+    EXPECT_FALSE(IsUnsafeMailBoxName(QStringLiteral("x.y"), QLatin1Char('/')));
+}
+
 // ---- POP3
 
 const QByteArray PopGreeting = "+OK ready\r\n";

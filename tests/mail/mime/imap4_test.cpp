@@ -482,7 +482,9 @@ TEST(IMAPClient, LiteralsAreReadByTheirCountAndBounded)
     s.Authenticated();
     QStringList names;
     ASSERT_TRUE(s.client.ListMailBoxes(names));
-    EXPECT_EQ(names, QStringList({"a\r\nC1 OK xy"}));
+    // The reply line holds the literal whole; the name itself is refused for its line break.
+    EXPECT_TRUE(s.client.LastCmdResult().Text.value(0).contains(QStringLiteral("\"a\r\nC1 OK xy")));
+    EXPECT_TRUE(names.isEmpty());
     try {
         s.client.ListMailBoxes(names);
         FAIL() << "no exception";
