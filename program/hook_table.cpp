@@ -1,6 +1,7 @@
 #include "program/hook_table.h"
 
 #include "items/core/tags.h"
+#include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "options/add_accounts_dialog.h"
 #include "program/mail_program_hooks.h"
@@ -130,6 +131,8 @@ const std::vector<THookMember> &ProgramHookMembers()
 
         HOOK(AddAccountsHooks, RunSyncWizard),
         HOOK(AddAccountsHooks, SignInToCloud),
+
+        HOOK(MailModuleHooks, SetStatusText),
     };
     return members;
 }
@@ -157,8 +160,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainEngineHooks().StopSyncScheduler", "the sync framework (scheduler)"},
         {"MainEngineHooks().RunExitSyncProfiles", "the sync framework"},
         {"MainEngineHooks().WaitForSyncThreads", "the sync status window"},
-        {"MainEngineHooks().CurrentMailAccount", "the mail module window"},
-        {"NewMailHooks().SelectNewMailFolder", "the mail module window"},
         {"IdleHooks().ShowMessageWindowFromFile", "the message window"},
         {"IdleHooks().RefreshWeatherLocation", "the web services' weather location"},
         {"StatusBarHooks().ShowSyncStatus", "the sync status window"},
@@ -218,6 +219,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},
+        {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
     };
     return structs;
 }

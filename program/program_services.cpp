@@ -26,6 +26,7 @@
 #include "program/mail_accounts_setup.h"
 #include "program/mail_engine_setup.h"
 #include "program/mail_icons_setup.h"
+#include "program/mail_module_setup.h"
 #include "program/mail_program_hooks.h"
 #include "program/mail_setup_start.h"
 #include "program/main_window_start.h"
@@ -126,6 +127,7 @@ void InstallProgramServices()
     InstallMailSetupServices();
     InstallMailEngineServices();
     InstallMailProgramHooks();
+    InstallMailModuleServices();
     InstallCalendarMailServices();
     installFileHandOver();
     installExceptionReport();

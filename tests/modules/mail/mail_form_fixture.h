@@ -11,6 +11,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
+#include "mail/model/mail_services.h"
 #include "modules/mail/message_list_model.h"
 
 namespace mailviewtest {
@@ -22,6 +23,9 @@ protected:
     {
         MailViewDatabaseTest::SetUp();
         ResetSettings();
+        // A folder switch queues a server sync; offline, no worker starts against the made-up
+        // servers of these accounts.
+        MailServices::OfflineMode = true;
         TMailAccount &a = storedAccount(QStringLiteral("A"), 1, QStringLiteral("mail.example.org"));
         idA = a.idAccount();
         inboxA = a.GetSpecialFolders(mftInbox);
@@ -39,6 +43,7 @@ protected:
     {
         form.reset();
         ResetSettings();
+        MailServices::OfflineMode = false;
         MailViewDatabaseTest::TearDown();
     }
 

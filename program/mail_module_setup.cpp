@@ -1,0 +1,77 @@
+#include "program/mail_module_setup.h"
+
+#include "app/widgets/control_routines.h"
+#include "db/database.h"
+#include "exchange/importexport/commands/impexp_hooks.h"
+#include "app/core/language.h"
+#include "mail/engine/folder_retention.h"
+#include "mail/engine/mail_engine.h"
+#include "mail/engine/new_mail.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_events.h"
+#include "modules/mail/mail_form.h"
+#include "modules/mail/mail_module_hooks.h"
+#include "ui/common/input_text_dialog.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_form_hooks.h"
+#include "ui/main/main_idle_hooks.h"
+
+namespace {
+
+constexpr int MailModule = 5;
+
+TMailForm *mailForm(TSyncForm *form)
+{
+    return qobject_cast<TMailForm *>(form);
+}
+
+std::unique_ptr<TSyncForm> createMailForm(QWidget *parent)
+{
+    TMainForm *main = MainForm();
+    auto form = std::make_unique<TMailForm>(main ? &main->Database() : nullptr, parent);
+    TMailForm *raw = form.get();
+    form->ShowErrorBox = [raw](const QString &text) {
+        ShowWindowMessageBox(raw, text, LangText(81), MB_ICONERROR);
+    };
+    form->AskFolderName = [raw](QString &name) {
+        return AskText(raw, LangText(6092), LangText(6094), name, true);
+    };
+    form->MailboxSeparator = [](qint32 account) { return AccountMailboxSeparator(account); };
+    return form;
+}
+
+} // namespace
+
+void InstallMailModuleServices()
+{
+    RegisterModuleForm(MailModule, createMailForm);
+    MailModuleHooks().SetStatusText = [](int panel, const QString &text) {
+        if (TMainForm *main = MainForm())
+            main->SetStatusPanelText(panel, text);
+    };
+    MainEngineHooks().CurrentMailAccount = [](TSyncForm *form) -> qint64 {
+        TMailForm *mail = mailForm(form);
+        TMailAccount *account = mail ? mail->CurrentAccount() : nullptr;
+        return account ? account->idAccount() : 0;
+    };
+    NewMailHooks().SelectNewMailFolder = [](TSyncForm *form) {
+        TMailForm *mail = mailForm(form);
+        const qint32 folder = NewMail().FirstNewMailFolder();
+        if (mail && folder > 0)
+            mail->SelectRecord(folder, QString());
+    };
+    // The retention pass runs on the user-interface thread; the notice reaches the mail window
+    // when it exists, as a worker's would.
+    FolderRetentionHooks().MailFolderChanged = [](qint64 oldFolder, qint64 newFolder) {
+        TMailEvents::Instance().PostFolderChanged(newFolder, oldFolder);
+    };
+    ImpExpHost().CurrentMailFolder = [](TDB &DB) -> qint64 {
+        TMainForm *main = MainForm();
+        if (TMailForm *mail = main ? mailForm(main->ModuleForm(MailModule)) : nullptr)
+            return mail->CurrentFolderId();
+        TMailFolderView view(&DB);
+        view.Load(0);
+        return view.SelectedID();
+    };
+}
