@@ -2,9 +2,12 @@
 
 #include "app/core/ansi.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cerrno>
-#include <QStringDecoder>
 #include <iconv.h>
 
 const TCharSet CharSetTable[CharSetCount] = {
@@ -231,7 +234,74 @@ const TCharSet *rowOf(const QString &name)
     return index < 0 ? nullptr : &CharSetTable[index];
 }
 
+// A charset name without the language tag RFC 2231 lets encoded words carry ("UTF-8*de").
+QString withoutLanguage(const QString &name)
+{
+    const qsizetype star = name.indexOf(u'*');
+    return (star < 0 ? name : name.left(star)).trimmed();
+}
+
+// US-ASCII under its names: text so labelled that holds 8-bit bytes reads in the default code page
+// as it always did, not as replacement characters.
+bool isAsciiName(const QString &name)
+{
+    static const QStringList names = {
+        QStringLiteral("USASCII"),     QStringLiteral("ASCII"),    QStringLiteral("ANSIX341968"),
+        QStringLiteral("ANSIX341986"), QStringLiteral("ISO646US"), QStringLiteral("ISO646IRV1991"),
+        QStringLiteral("US"),          QStringLiteral("CP367"),    QStringLiteral("IBM367"),
+        QStringLiteral("CSASCII"),     QStringLiteral("ISOIR6"),   QStringLiteral("646")};
+    return names.contains(NormalizeCharSetName(name));
+}
+
+// The system converter's name for a charset the table lacks (every IANA name and alias glibc
+// knows, "x-" names also without the prefix); empty when it has none. The answers are kept, as
+// opening a converter to ask is not cheap.
+QByteArray systemConverter(const QString &name)
+{
+    const QString bare = withoutLanguage(name);
+    if (bare.isEmpty() || bare.size() > 60 || isAsciiName(bare))
+        return {};
+    // Charset names are letters, digits and a few marks; anything else (an option such as
+    // "//TRANSLIT") is no name.
+    for (const QChar c : bare)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && !QStringView(u"-_.:+()").contains(c))
+            return {};
+    static QMutex lock;
+    static QHash<QString, QByteArray> known;
+    const QString key = bare.toUpper();
+    {
+        QMutexLocker locker(&lock);
+        if (const auto found = known.constFind(key); found != known.constEnd())
+            return *found;
+    }
+    QByteArray converter;
+    for (const QString &candidate : {key, key.startsWith(u"X-") ? key.mid(2) : QString()}) {
+        if (candidate.isEmpty())
+            continue;
+        const QByteArray latin = candidate.toLatin1();
+        if (Converter("UTF-16LE", latin.constData()).ok()) {
+            converter = latin;
+            break;
+        }
+    }
+    QMutexLocker locker(&lock);
+    known.insert(key, converter);
+    return converter;
+}
+
+// Stateful and wide encodings write ASCII text with bytes of their own (escapes, shifts, zeros):
+// such bytes need the converter even when none is above 127.
+bool mayBeShifted(const QByteArray &bytes)
+{
+    return bytes.contains('\x1B') || bytes.contains('+') || bytes.contains('~') || bytes.contains('\0');
+}
+
 } // namespace
+
+bool SystemCanConvert(const QString &ACharSet)
+{
+    return !systemConverter(ACharSet).isEmpty();
+}
 
 QString NormalizeCharSetName(const QString &AName)
 {
@@ -256,7 +326,7 @@ int CharSetIndex(const QString &AName)
             names += NormalizeCharSetName(QString::fromLatin1(row.MimeName));
         return names;
     }();
-    const QString key = NormalizeCharSetName(AName);
+    const QString key = NormalizeCharSetName(withoutLanguage(AName));
     for (int i = CharSetCount - 1; i >= 0; --i)
         if (normalized[i] == key)
             return i;
@@ -297,9 +367,18 @@ QString DecodeFromCharSet(const QString &ACharSet, const QByteArray &ABytes)
     // unknown one, that is the text itself, no converter needed.
     const bool ascii = std::none_of(ABytes.begin(), ABytes.end(),
                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (ascii && (!row || AsciiIsItself(*row)))
+    if (ascii && row && AsciiIsItself(*row))
         return QString::fromLatin1(ABytes);
-    if (ABytes.isEmpty() || !row)
+    if (!row) {
+        const QByteArray system =
+            ABytes.isEmpty() || (ascii && !mayBeShifted(ABytes)) ? QByteArray() : systemConverter(ACharSet);
+        if (system.isEmpty())
+            return ascii ? QString::fromLatin1(ABytes) : FromAnsi(ABytes);
+        const TCharSet systemRow{"", "", -1, system.constData()};
+        QString text;
+        return decodeWhole(systemRow, ABytes, text) ? text : FromAnsi(ABytes);
+    }
+    if (ABytes.isEmpty())
         return FromAnsi(ABytes);
     // Well-formed UTF-8 decodes alike everywhere; only text with faults needs the converter's
     // way of replacing them. A leading byte order mark is left to the converter too, which keeps it.
@@ -326,7 +405,14 @@ QByteArray EncodeToCharSet(const QString &ACharSet, const QString &AText, char A
     bool lossy = false;
     QByteArray result;
     const TCharSet *row = rowOf(ACharSet);
-    if (AText.isEmpty() || !row) {
+    const QByteArray system = row || AText.isEmpty() ? QByteArray() : systemConverter(ACharSet);
+    if (!system.isEmpty()) {
+        const TCharSet systemRow{"", "", -1, system.constData()};
+        bool failed = false;
+        result = encodeWhole(systemRow, AText, ADefaultChar, lossy, failed);
+        if (failed)
+            result = ToAnsi(AText);
+    } else if (AText.isEmpty() || !row) {
         result = ToAnsi(AText);
     } else if (row->CodePage == 0) {
         result = encodeByUnit(*row, AText, ADefaultChar, lossy);

@@ -24,8 +24,12 @@ extern const TCharSet CharSetTable[CharSetCount];
 
 // ASCII letters and digits upper-cased, everything else dropped ("utf-8" gives "UTF8").
 QString NormalizeCharSetName(const QString &AName);
-// The table row whose MIME name normalizes alike, searched from the last row; -1 for none.
+// The table row whose MIME name normalizes alike, searched from the last row; -1 for none. A
+// language tag after "*" (RFC 2231) is left out.
 int CharSetIndex(const QString &AName);
+// Whether the system's converter knows a charset the table lacks (Shift_JIS, EUC-JP, any IANA
+// name or alias); the conversions below use it for such names, the table's own rows as they are.
+bool SystemCanConvert(const QString &ACharSet);
 // The MIME name of the row standing for a Windows code page ("utf-8" for 65001); empty for none.
 QString CharSetOfCodePage(int CodePage);
 

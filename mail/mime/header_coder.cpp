@@ -13,7 +13,7 @@
 const TIdHeaderCoder CharSetsHeaderCoder = {
     [](const QString &ACharSet, const QByteArray &AData) { return DecodeFromCharSet(ACharSet, AData); },
     [](const QString &ACharSet, const QString &AText) { return EncodeToCharSet(ACharSet, AText, '?'); },
-    [](const QString &ACharSet) { return CharSetIndex(ACharSet) >= 0; },
+    [](const QString &ACharSet) { return CharSetIndex(ACharSet) >= 0 || SystemCanConvert(ACharSet); },
 };
 
 namespace {

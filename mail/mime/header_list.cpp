@@ -1,5 +1,11 @@
 #include "mail/mime/header_list.h"
 
+#include "mail/mime/charsets.h"
+
+#include <QMap>
+
+#include <map>
+
 namespace {
 
 bool isFoldWhite(QChar c)
@@ -121,6 +127,118 @@ struct ParsedHeader
     QList<Param> params;
 };
 
+// A parameter value without the comments around it ("abc" (comment) gives "abc"); text inside
+// double quotes is left as it stands.
+QString withoutComments(const QString &value)
+{
+    if (!value.contains(u'('))
+        return value;
+    QString out;
+    bool quoted = false;
+    int depth = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (depth == 0 && c == u'"')
+            quoted = !quoted;
+        if (!quoted && c == u'(') {
+            ++depth;
+            continue;
+        }
+        if (depth > 0) {
+            if (c == u'\\')
+                ++i;
+            else if (c == u')')
+                --depth;
+            continue;
+        }
+        out += c;
+        if (quoted && c == u'\\' && i + 1 < value.size())
+            out += value[++i];
+    }
+    return out.trimmed();
+}
+
+// RFC 2231 parameters put together: "name*=charset'lang'%XX" and the sections "name*0", "name*1*"
+// ... become one parameter "name" with its text, at the place of its first piece (taking the
+// place of a plain "name" given beside it). Only extended pieces (with "*" at the end) are
+// percent-decoded, and the text is read in the charset the first one names; a plain value is
+// never taken for an extended one, apostrophes or not.
+void joinExtendedParams(QList<Param> &params)
+{
+    struct Piece
+    {
+        bool extended;
+        QString value;
+    };
+    struct Joined
+    {
+        QString name;
+        std::map<int, Piece> pieces;
+    };
+    // The parameters in order, each joined one standing once, at its first piece (by key).
+    struct Entry
+    {
+        Param param;
+        QString joinedKey;
+    };
+    QList<Entry> entries;
+    QMap<QString, Joined> joined;
+    for (const Param &param : params) {
+        const qsizetype star = param.name.indexOf(u'*');
+        QString section = star > 0 ? param.name.mid(star + 1) : QString();
+        const bool extended = star > 0 && (section.isEmpty() || section.endsWith(u'*'));
+        if (section.endsWith(u'*'))
+            section.chop(1);
+        bool ok = section.isEmpty();
+        const int number = ok ? 0 : section.toInt(&ok);
+        // Sections beyond a sane count are no parameter anyone sent.
+        if (star <= 0 || !ok || number < 0 || number > 999) {
+            entries += Entry{param, QString()};
+            continue;
+        }
+        const QString key = param.name.left(star).toLower();
+        auto it = joined.find(key);
+        if (it == joined.end()) {
+            it = joined.insert(key, Joined{param.name.left(star), {}});
+            entries += Entry{Param{}, key};
+        }
+        it->pieces.emplace(number, Piece{extended, param.value});
+    }
+    if (joined.isEmpty())
+        return;
+    params.clear();
+    for (const Entry &entry : entries) {
+        if (entry.joinedKey.isEmpty()) {
+            if (!joined.contains(entry.param.name.toLower()))
+                params += entry.param;
+            continue;
+        }
+        const Joined &parts = joined[entry.joinedKey];
+        QString charset;
+        QByteArray bytes;
+        bool anyExtended = false;
+        for (const auto &[number, piece] : parts.pieces) {
+            QString value = piece.value;
+            if (!piece.extended) {
+                bytes += value.toUtf8();
+                continue;
+            }
+            if (number == 0) {
+                const qsizetype first = value.indexOf(u'\'');
+                const qsizetype second = first < 0 ? -1 : value.indexOf(u'\'', first + 1);
+                if (second >= 0) {
+                    charset = value.left(first);
+                    value = value.mid(second + 1);
+                }
+            }
+            anyExtended = true;
+            bytes += QByteArray::fromPercentEncoding(value.toLatin1());
+        }
+        params += Param{parts.name, !anyExtended || charset.isEmpty() ? QString::fromUtf8(bytes)
+                                                                      : DecodeFromCharSet(charset, bytes)};
+    }
+}
+
 ParsedHeader parseHeader(const QString &line)
 {
     const QStringList parts = splitAtSemicolons(line);
@@ -133,8 +251,10 @@ ParsedHeader parseHeader(const QString &line)
         if (eq < 0)
             parsed.params.append({part, QString()});
         else
-            parsed.params.append({part.left(eq).trimmed(), unquote(part.mid(eq + 1).trimmed())});
+            parsed.params.append(
+                {part.left(eq).trimmed(), unquote(withoutComments(part.mid(eq + 1).trimmed()))});
     }
+    joinExtendedParams(parsed.params);
     return parsed;
 }
 

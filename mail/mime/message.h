@@ -29,6 +29,8 @@ class TIdMIMEBoundary
 {
 public:
     QString Boundary() const { return FBoundaryList.value(0); }
+    // The boundary AIndex levels out from the innermost (0).
+    QString BoundaryAt(int AIndex) const { return FBoundaryList.value(AIndex); }
     int ParentPart() const { return FParentPartList.isEmpty() ? -1 : FParentPartList.first(); }
     void Push(const QString &ABoundary, int AParentPart);
     void Pop();

@@ -247,17 +247,6 @@ void copyPartHeaders(TIdMessagePart &APart, TIdMessageDecoder &ADecoder, bool AE
         APart.FileName = ADecoder.Filename();
 }
 
-// The type RFC 2046 gives a part without Content-Type: message/rfc822 in a digest, else text/plain.
-QString defaultPartType(TIdMessage &AMsg, int AParent)
-{
-    const QString container = AParent < 0 || AParent >= AMsg.MessageParts().Count()
-                                  ? AMsg.ContentType()
-                                  : AMsg.MessageParts()[AParent]->ContentType();
-    return ExtractHeaderItem(container).compare(u"multipart/digest", Qt::CaseInsensitive) == 0
-               ? QStringLiteral("message/rfc822")
-               : QStringLiteral("text/plain");
-}
-
 } // namespace
 
 void TIdMessageClient::readTextPart(TIdMessage &AMsg, TIdMessageDecoder &ADecoder, int AParentBeforeHeader,
@@ -274,6 +263,10 @@ void TIdMessageClient::readTextPart(TIdMessage &AMsg, TIdMessageDecoder &ADecode
     const auto *mime = dynamic_cast<TIdMessageDecoderMIME *>(&ADecoder);
     const bool limited = mime && mime->NestingLimited();
     QString mediaType = ExtractHeaderItem(contentType);
+    if (mediaType.isEmpty()) {
+        mediaType = DefaultPartType(AMsg, parentBeforeBody);
+        text->CharSet = QStringLiteral("us-ascii");
+    }
     // A multipart too deep to split keeps its lines as plain text.
     if (limited)
         mediaType = QStringLiteral("text/plain");
@@ -311,7 +304,7 @@ void TIdMessageClient::readAttachmentPart(TIdMessage &AMsg, TIdMessageDecoder &A
     attachment->FinishTempStream();
 
     const QString contentType = ADecoder.HeaderValue(QStringLiteral("Content-Type"));
-    attachment->SetContentType(contentType.isEmpty() ? defaultPartType(AMsg, parentBeforeBody) : contentType);
+    attachment->SetContentType(contentType.isEmpty() ? DefaultPartType(AMsg, parentBeforeBody) : contentType);
     QString transfer;
     if (const auto *uue = dynamic_cast<TIdMessageDecoderUUE *>(&ADecoder))
         transfer = uue->CodingType();

@@ -15,19 +15,43 @@ namespace {
 // The message's boundary lines: "--b" starts a part, "--b--" closes the multipart.
 enum class BoundaryLine { None, Start, Close };
 
-// Asked for every body line: the boundary is compared in place, without building its lines. Case
-// is ignored as before (a letter folds to one letter, so only lines of the right length can match).
+// Asked for every body line: the boundary is compared in place, without building its lines, and
+// exactly as the header gave it (boundaries are case-sensitive). Blanks after it are transport
+// padding that receivers must accept.
 BoundaryLine boundaryLineKind(QByteArrayView line, const QString &boundary)
 {
     if (boundary.isEmpty() || !line.startsWith("--"))
         return BoundaryLine::None;
+    while (line.endsWith(' ') || line.endsWith('\t'))
+        line.chop(1);
     const qsizetype size = boundary.size();
     const bool start = line.size() == size + 2;
     if (!start && !(line.size() == size + 4 && line.endsWith("--")))
         return BoundaryLine::None;
-    if (QLatin1StringView(line.constData() + 2, size).compare(boundary, Qt::CaseInsensitive) != 0)
+    if (QLatin1StringView(line.constData() + 2, size) != boundary)
         return BoundaryLine::None;
     return start ? BoundaryLine::Start : BoundaryLine::Close;
+}
+
+// Which open multipart the line is a boundary of: every one is watched, not only the innermost,
+// so an inner multipart left unclosed ends at its parent's next boundary rather than swallowing
+// the rest. The inner multiparts the line closes are taken off the stack, and the one it closes
+// too for a closing line; Start means a part of the multipart now innermost begins.
+BoundaryLine takeBoundaryLine(QByteArrayView line, TIdMIMEBoundary &stack)
+{
+    if (!line.startsWith("--"))
+        return BoundaryLine::None;
+    for (int level = 0; level < stack.Count(); ++level) {
+        const BoundaryLine kind = boundaryLineKind(line, stack.BoundaryAt(level));
+        if (kind == BoundaryLine::None)
+            continue;
+        for (int i = 0; i < level; ++i)
+            stack.Pop();
+        if (kind == BoundaryLine::Close)
+            stack.Pop();
+        return kind;
+    }
+    return BoundaryLine::None;
 }
 
 } // namespace
@@ -38,6 +62,16 @@ bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> 
         if (AValue.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QString DefaultPartType(const TIdMessage &AMsg, int AParent)
+{
+    const QString container = AParent < 0 || AParent >= AMsg.MessageParts().Count()
+                                  ? AMsg.ContentType()
+                                  : AMsg.MessageParts()[AParent]->ContentType();
+    return ExtractHeaderItem(container).compare(u"multipart/digest", Qt::CaseInsensitive) == 0
+               ? QStringLiteral("message/rfc822")
+               : QStringLiteral("text/plain");
 }
 
 TIdMessageLineSource::TIdMessageLineSource(QByteArray AData)
@@ -170,7 +204,10 @@ QString TIdMessageDecoderMIME::GetAttachmentFilename(const QString &AContentType
 void TIdMessageDecoderMIME::CheckAndSetType(const QString &AContentType, const QString &AContentDisposition)
 {
     FFilename = GetAttachmentFilename(AContentType, AContentDisposition);
-    const QString type = ExtractHeaderItem(AContentType);
+    QString type = ExtractHeaderItem(AContentType);
+    // A part without a type is text/plain in US-ASCII (message/rfc822 inside a digest).
+    if (type.isEmpty() && FOwner)
+        type = DefaultPartType(*FOwner, FOwner->MIMEBoundary().ParentPart());
     const bool textual =
         type.startsWith(u"text/", Qt::CaseInsensitive) || type.startsWith(u"multipart/", Qt::CaseInsensitive);
     const bool attachment =
@@ -280,11 +317,11 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     std::unique_ptr<TIdMessageDecoder> next;
     // A boundary line ends this part: the next one starts, or the multipart closes.
     const auto endsPart = [&](QByteArrayView line) {
-        const BoundaryLine kind = boundaryLineKind(line, MIMEBoundary);
+        if (MIMEBoundary.isEmpty())
+            return false;
+        const BoundaryLine kind = takeBoundaryLine(line, FOwner->MIMEBoundary());
         if (kind == BoundaryLine::Start)
             next = std::make_unique<TIdMessageDecoderMIME>(FOwner);
-        else if (kind == BoundaryLine::Close)
-            FOwner->MIMEBoundary().Pop();
         return kind != BoundaryLine::None;
     };
     for (;;) {
@@ -389,15 +426,12 @@ namespace {
 
 std::unique_ptr<TIdMessageDecoder> checkForMIME(TIdMessage &ASender, const QByteArray &ALine)
 {
-    const QString boundary = ASender.MIMEBoundary().Boundary();
-    if (!boundary.isEmpty()) {
-        const BoundaryLine kind = boundaryLineKind(ALine, boundary);
+    if (ASender.MIMEBoundary().Count() > 0) {
+        const BoundaryLine kind = takeBoundaryLine(ALine, ASender.MIMEBoundary());
         if (kind == BoundaryLine::Start)
             return std::make_unique<TIdMessageDecoderMIME>(&ASender);
-        if (kind == BoundaryLine::Close) {
-            ASender.MIMEBoundary().Pop();
+        if (kind == BoundaryLine::Close)
             return std::make_unique<TIdMessageDecoderMIMEIgnore>(&ASender);
-        }
         return nullptr;
     }
     if (MimeNameIsOneOf(ASender.ContentTransferEncoding, {"base64", "quoted-printable"}))

@@ -18,6 +18,9 @@ class TIdMessage;
 
 // Whether AValue is one of the names, without regard to case (transfer encodings, types).
 bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> ANames);
+// The type RFC 2046 gives a part without Content-Type inside the container AParent (a part index,
+// -1 for the message): message/rfc822 in a digest, else text/plain.
+QString DefaultPartType(const TIdMessage &AMsg, int AParent);
 
 // The source lines of one message, read from an in-memory copy as stored: no line is taken for
 // the end of the data or loses a full stop (that convention belongs to the mail protocols, whose

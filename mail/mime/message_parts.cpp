@@ -6,45 +6,15 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QUrl>
 
 namespace {
 
-// Takes a parameter with its RFC 2231 sections (name*0*, name*1, ...) out of AHeader.
-QString takeSectionedParam(QString &AHeader, const QString &AName)
+// Takes a parameter out of AHeader; its RFC 2231 pieces come joined and decoded already.
+QString takeParam(QString &AHeader, const QString &AName)
 {
-    QString collected;
-    bool any = false;
-    for (int i = 0;; ++i) {
-        const QString extended = AName + u'*' + QString::number(i) + u'*';
-        const QString plain = AName + u'*' + QString::number(i);
-        QString value;
-        const bool isExtended = AHeader.contains(extended + u'=', Qt::CaseInsensitive);
-        AHeader = ReplaceHeaderSubItem(AHeader, isExtended ? extended : plain, QString(), QuoteMIME, &value);
-        if (value.isEmpty())
-            break;
-        collected += value;
-        any = true;
-    }
-    if (!any) {
-        // A single extended value (name*=charset'lang'text) reads like a section 0.
-        QString value;
-        AHeader = ReplaceHeaderSubItem(AHeader, AName + u'*', QString(), QuoteMIME, &value);
-        if (value.isEmpty())
-            AHeader = ReplaceHeaderSubItem(AHeader, AName, QString(), QuoteMIME, &value);
-        collected = value;
-    }
-    return collected;
-}
-
-// charset'language'percent-encoded text: the text after the two apostrophes, read as UTF-8.
-QString decodeExtendedValue(const QString &AValue)
-{
-    const qsizetype first = AValue.indexOf(u'\'');
-    const qsizetype second = first < 0 ? -1 : AValue.indexOf(u'\'', first + 1);
-    if (second < 0)
-        return AValue;
-    return QUrl::fromPercentEncoding(AValue.mid(second + 1).toLatin1());
+    QString value;
+    AHeader = ReplaceHeaderSubItem(AHeader, AName, QString(), QuoteMIME, &value);
+    return value;
 }
 
 } // namespace
@@ -126,20 +96,20 @@ void TIdMessagePart::SetContentType(const QString &Value)
     rest = ReplaceHeaderSubItem(rest, QStringLiteral("charset"), QString(), QuoteMIME, &charset);
     if (!charset.isEmpty())
         CharSet = charset;
-    const QString name = takeSectionedParam(rest, QStringLiteral("name"));
+    const QString name = takeParam(rest, QStringLiteral("name"));
     FHeaders.SetValue(QStringLiteral("Content-Type"), rest);
     if (!name.isEmpty())
-        Name = decodeExtendedValue(name);
+        Name = name;
 }
 
 void TIdMessagePart::SetContentDisposition(const QString &Value)
 {
     QString rest = Value;
-    const QString name = takeSectionedParam(rest, QStringLiteral("filename"));
+    const QString name = takeParam(rest, QStringLiteral("filename"));
     FHeaders.SetValue(QStringLiteral("Content-Disposition"), rest);
     if (name.isEmpty())
         return;
-    const QString decoded = decodeExtendedValue(DecodeEncodedWords(name));
+    const QString decoded = DecodeEncodedWords(name);
     if (!decoded.isEmpty())
         FileName = decoded;
 }

@@ -137,9 +137,9 @@ TEST(CharSetsTest, EveryRowMatchesPythonCodecs)
 TEST(CharSetsTest, DecodingEdgeCases)
 {
     EXPECT_EQ(DecodeFromCharSet(QStringLiteral("UTF-8"), "\xc3\xa9"), QStringLiteral("\u00e9"));
-    // Not in the table: the ANSI code page (Windows-1252).
-    EXPECT_EQ(DecodeFromCharSet(QStringLiteral("x-mac"), "\xc3\xa9"), QStringLiteral("\u00c3\u00a9"));
-    EXPECT_EQ(DecodeFromCharSet(QStringLiteral("x-mac"), "\x80"), QStringLiteral("\u20ac"));
+    // Known neither to the table nor to the system: the ANSI code page (Windows-1252).
+    EXPECT_EQ(DecodeFromCharSet(QStringLiteral("x-unknown"), "\xc3\xa9"), QStringLiteral("\u00c3\u00a9"));
+    EXPECT_EQ(DecodeFromCharSet(QStringLiteral("x-unknown"), "\x80"), QStringLiteral("\u20ac"));
     EXPECT_EQ(DecodeFromCharSet(QStringLiteral("UTF-8"), QByteArray()), QString());
     // TIS-620: an invalid byte gives "?" and decoding goes on.
     EXPECT_EQ(DecodeFromCharSet(QStringLiteral("TIS-620"), "\xa1\xff\xa2"), QStringLiteral("\u0e01?\u0e02"));

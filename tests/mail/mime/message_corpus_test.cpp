@@ -77,8 +77,6 @@ const QMap<QString, const char *> knownDifferences = {
     {QStringLiteral("msg_15.txt"), "a nested multipart reusing its container's boundary: Python flattens it"},
     {QStringLiteral("msg_16.txt"),
      "message/delivery-status is a container of header blocks for Python, an attachment here"},
-    {QStringLiteral("msg_33.txt"),
-     "the boundary is an RFC 2231 extended parameter, read only in plain form here"},
     {QStringLiteral("msg_36.txt"), "message/external-body is a container for Python, an attachment here"},
     {QStringLiteral("msg_38.txt"),
      "outer boundary texts inside a body with trailing blanks: boundaries for Python, text here"},

@@ -69,7 +69,7 @@ const QByteArray fivePartMessage =
          "Content-Type: text/plain\n"
          "\n"
          "plain\n"
-         "--INNER\n"
+         "--inner\n"
          "Content-Type: text/html; charset=utf-8\n"
          "Content-Transfer-Encoding: base64\n"
          "\n"
@@ -220,7 +220,7 @@ TEST(MessageReaderTest, PartDecoderEdges)
         {"quoted-printable soft break",
          "Content-Type: application/x-q\r\nContent-Transfer-Encoding: quoted-printable", "ab=\r\ncd=3D",
          mcptAttachment, "abcd=", "", "application/x-q"},
-        {"no Content-Type: RFC 2046 default", "Content-Disposition: inline", "x", mcptAttachment, "x", "",
+        {"no Content-Type: RFC 2046 default", "Content-Disposition: inline", "x", mcptText, "x", "",
          "text/plain"},
         {"html attachment", "Content-Type: text/html\r\nContent-Disposition: attachment", "<p>",
          mcptAttachment, "<p>", "", "text/html"},
@@ -232,8 +232,8 @@ TEST(MessageReaderTest, PartDecoderEdges)
          "Content-Type: application/x-a; name=\"..\"\r\nContent-Disposition: attachment; "
          "filename=\"../../.profile\"",
          "x", mcptAttachment, "x", ".profile", "application/x-a"},
-        {"boundary with trailing blanks is text", "Content-Type: text/plain", "a\r\n--b  \r\nc", mcptText,
-         "a|--b  |c", "", "text/plain"},
+        {"boundary in another case is text", "Content-Type: text/plain", "a\r\n--B\r\nc", mcptText, "a|--B|c",
+         "", "text/plain"},
         {"quoted-printable text with a dot line",
          "Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable", "a=\r\n..\r\nb=3D",
          mcptText, "a..|b=", "", "text/plain"},
@@ -308,15 +308,15 @@ TEST(MessageReaderTest, CreateAttachmentEvent)
 
 } // namespace
 
-// A boundary line matches the boundary in any letter case and nothing longer or shorter: near
-// misses stay lines of the part they stand in.
-TEST(MessageReaderTest, BoundaryLinesMatchExactlyButForCase)
+// A boundary line matches the boundary exactly as written, blanks after it allowed, and nothing
+// longer, shorter or in another case: near misses stay lines of the part they stand in.
+TEST(MessageReaderTest, BoundaryLinesMatchExactly)
 {
     TIdMessage msg;
     msg.LoadFromBytes(crlf("MIME-Version: 1.0\n"
                            "Content-Type: multipart/mixed; boundary=\"Mix.B\"\n"
                            "\n"
-                           "--mix.b\n"
+                           "--Mix.B\n"
                            "Content-Type: text/plain\n"
                            "\n"
                            "one\n"
@@ -324,19 +324,20 @@ TEST(MessageReaderTest, BoundaryLinesMatchExactlyButForCase)
                            "--Mix.\n"
                            "--Mix.B-\n"
                            "--Mix.B---\n"
-                           "--Mix.B \n"
-                           "-Mix.B\n"
+                           "--mix.b\n"
                            "--MIX.B\n"
+                           "-Mix.B\n"
+                           "--Mix.B \t\n"
                            "Content-Type: text/html\n"
                            "\n"
                            "two\n"
-                           "--mIX.b--\n"
+                           "--Mix.B-- \n"
                            "Epilogue\n"));
     ASSERT_EQ(msg.MessageParts().Count(), 2);
     EXPECT_EQ(bodyOf(msg.MessageParts()[0]),
               (QStringList{QStringLiteral("one"), QStringLiteral("--Mix.Bx"), QStringLiteral("--Mix."),
                            QStringLiteral("--Mix.B-"), QStringLiteral("--Mix.B---"),
-                           QStringLiteral("--Mix.B "), QStringLiteral("-Mix.B")}));
+                           QStringLiteral("--mix.b"), QStringLiteral("--MIX.B"), QStringLiteral("-Mix.B")}));
     EXPECT_EQ(bodyOf(msg.MessageParts()[1]), QStringList{QStringLiteral("two")});
     EXPECT_EQ(msg.MIMEBoundary().Count(), 0);
 }
