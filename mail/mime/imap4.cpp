@@ -336,6 +336,11 @@ QString TIdIMAP4::ReadTaggedResponse(const QString &ATag, const QStringList &AEx
         else
             FReply.FOtherLines.append(line);
     }
+    if (!FSecrets.IsEmpty()) {
+        FSecrets.Scrub(FReply.Text);
+        FSecrets.Scrub(FReply.FOtherLines);
+        FReply.FinalText = FSecrets.Scrub(FReply.FinalText);
+    }
     return FReply.Code;
 }
 
@@ -370,6 +375,7 @@ bool TIdIMAP4::Connect(bool AAutoLogin)
         FConnection->SetDeadline(CommandTimeout);
         FCapabilities.clear();
         FHasCapa = false;
+        FSecrets.Clear();
         readGreeting();
         FGreetingBanner = FReply.Text.value(0);
         if (FGreetingCode == QLatin1String("BYE"))
@@ -417,6 +423,9 @@ void TIdIMAP4::Login()
                 command.String(Username);
                 if (!Password.isEmpty())
                     command.String(Password);
+                FSecrets.AddPassword(Password);
+                if (!Password.isEmpty())
+                    FSecrets.Add(QString::fromLatin1(command.Parts().last().Bytes));
                 const QString tag = NextTag();
                 if (SendTaggedCommand(tag, command, {}) != QLatin1String("OK"))
                     FReply.RaiseReplyError();

@@ -113,6 +113,8 @@ public:
     // The next command's tag; its deadline and reply budget start here.
     QString NextTag();
     QString CurrentTag() const;
+    // A login step's secret (a SASL response) that must not show in any reply text kept.
+    void NoteSecret(const QString &ASecret) { FSecrets.Add(ASecret); }
 
     // Lines cross the wire one byte per character (Latin-1).
     void WriteLine(const QString &AText);
@@ -182,6 +184,7 @@ private:
     void clearStaleInput();
     void startTLS();
     qint64 FReplyKept = 0;
+    TSecretScrubber FSecrets;
 
     QString joinLiterals(const QString &ALine);
     // Counts ABytes against the command's reply budget (with AExtra allowed on top).

@@ -13,6 +13,7 @@ public:
     QString SASLCommand(const QString &ALine) override
     {
         // The mechanism's command opens an exchange under a fresh tag; responses are plain lines.
+        m_client.NoteSecret(SASLSecretOf(ALine));
         if (ALine.startsWith(QLatin1String("AUTHENTICATE ")))
             return ownCompletion(m_client.SendTaggedCommand(m_client.NextTag(), ALine, {}));
         m_client.WriteLine(ALine);

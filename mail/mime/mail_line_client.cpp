@@ -1,5 +1,42 @@
 #include "mail/mime/mail_line_client.h"
 
+#include <algorithm>
+
+void TSecretScrubber::Add(const QString &ASecret)
+{
+    if (!ASecret.isEmpty() && !m_secrets.contains(ASecret))
+        m_secrets.append(ASecret);
+    // Longest first, so a secret inside another is not masked half.
+    std::sort(m_secrets.begin(), m_secrets.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+}
+
+void TSecretScrubber::AddPassword(const QString &APassword)
+{
+    if (APassword.size() < MinSecretLength)
+        return;
+    const QByteArray bytes = APassword.toUtf8();
+    Add(APassword);
+    // Replies are read one character per byte: an echoed UTF-8 password reads so.
+    Add(QString::fromLatin1(bytes));
+    Add(QString::fromLatin1(bytes.toBase64()));
+}
+
+QString TSecretScrubber::Scrub(QString AText) const
+{
+    for (const QString &secret : m_secrets)
+        AText.replace(secret, Mask);
+    return AText;
+}
+
+void TSecretScrubber::Scrub(QStringList &ALines) const
+{
+    if (m_secrets.isEmpty())
+        return;
+    for (QString &line : ALines)
+        line = Scrub(line);
+}
+
 TMailLineClient::TMailLineClient() : FIOHandler(std::make_unique<TLineConnection>())
 {
 }
@@ -9,6 +46,7 @@ TMailLineClient::~TMailLineClient() = default;
 void TMailLineClient::openConnection(quint16 APort, bool AImplicitTLS)
 {
     FCapabilities.clear();
+    FSecrets.Clear();
     FIOHandler->SetConnectTimeout(ConnectTimeout);
     FIOHandler->SetReadTimeout(ReadTimeout);
     FIOHandler->SetImplicitTLS(AImplicitTLS);

@@ -34,6 +34,29 @@ inline constexpr qint64 LineCost = 64;
 inline constexpr qint64 MessageBytes = qint64(512) * 1024 * 1024;
 } // namespace MailCommandBounds
 
+// The secrets a client sent on its connection (a password, the argument of a login command) and
+// the scrub that keeps them out of every reply text it keeps, so a server that echoes a rejected
+// command puts no password into an error the user sees or into the Mail log.
+class TSecretScrubber
+{
+public:
+    static constexpr int MinSecretLength = 4;
+    static inline const QString Mask = QStringLiteral("***");
+
+    // A text exactly as it went out ("PASS x", a quoted or base64 form); any length.
+    void Add(const QString &ASecret);
+    // A password as the user typed it, also when echoed on its own; shorter ones would mask
+    // ordinary letters of the text, they are caught in the command forms given to Add.
+    void AddPassword(const QString &APassword);
+    void Clear() { m_secrets.clear(); }
+    bool IsEmpty() const { return m_secrets.isEmpty(); }
+    QString Scrub(QString AText) const;
+    void Scrub(QStringList &ALines) const;
+
+private:
+    QStringList m_secrets;
+};
+
 class TMailLineClient
 {
 public:
@@ -61,6 +84,8 @@ public:
     bool Connected() const { return FIOHandler->Connected(); }
     // Capability lines as the server listed them (CAPA lines, EHLO lines without the greeting).
     const QStringList &Capabilities() const { return FCapabilities; }
+    // A login step's secret (a SASL response) that must not show in any reply text kept.
+    void NoteSecret(const QString &ASecret) { FSecrets.Add(ASecret); }
 
 protected:
     void openConnection(quint16 APort, bool AImplicitTLS);
@@ -80,6 +105,7 @@ protected:
 
     std::unique_ptr<TLineConnection> FIOHandler;
     QStringList FCapabilities;
+    TSecretScrubber FSecrets;
 };
 
 // A write-only device over a connection, for the message writer: bytes go out as they come

@@ -147,7 +147,11 @@ class TIdPOP3::SASLSide : public TIdSASLClient
 {
 public:
     explicit SASLSide(TIdPOP3 &AClient) : m_client(AClient) {}
-    QString SASLCommand(const QString &ALine) override { return m_client.SendCmd(ALine); }
+    QString SASLCommand(const QString &ALine) override
+    {
+        m_client.NoteSecret(SASLSecretOf(ALine));
+        return m_client.SendCmd(ALine);
+    }
     QString SASLReplyText() const override { return m_client.FLastCmdResult.Text.join(QString()); }
     std::exception_ptr SASLReplyError() const override
     {
@@ -181,6 +185,7 @@ QString TIdPOP3::SendCmd(const QString &ALine, const QStringList &AExpected)
 void TIdPOP3::getResponse(const QStringList &AExpected)
 {
     FLastCmdResult.SetFormattedReply({readReplyLine()});
+    FSecrets.Scrub(FLastCmdResult.Text);
     if (!AExpected.isEmpty() && !AExpected.contains(FLastCmdResult.Code))
         FLastCmdResult.RaiseReplyError();
 }
@@ -246,6 +251,8 @@ void TIdPOP3::Login()
     switch (AuthType) {
     case patUserPass:
         SendCmd(QStringLiteral("USER ") + Username, {OkCode});
+        FSecrets.Add(QStringLiteral("PASS ") + Password);
+        FSecrets.AddPassword(Password);
         SendCmd(QStringLiteral("PASS ") + Password, {OkCode});
         break;
     case patAPOP: {

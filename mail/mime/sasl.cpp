@@ -201,3 +201,15 @@ bool RunSASLExchange(TIdSASL &ASASL, const QString &ACommand, const QString &AHo
     ASASL.AuthenticationDone();
     return done;
 }
+
+QString SASLSecretOf(const QString &ALine)
+{
+    const QStringList words = ALine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QString();
+    if (words.first().compare(QLatin1String("AUTH"), Qt::CaseInsensitive) == 0 ||
+        words.first().compare(QLatin1String("AUTHENTICATE"), Qt::CaseInsensitive) == 0)
+        return words.size() > 2 ? words.mid(2).join(QLatin1Char(' ')) : QString();
+    // "*" cancels, "=" is an empty response.
+    return ALine == QLatin1String("*") || ALine == QLatin1String("=") ? QString() : ALine;
+}

@@ -98,6 +98,11 @@ public:
     virtual std::exception_ptr SASLReplyError() const = 0;
 };
 
+// The part of a SASL exchange line that may carry a secret, for the client's scrub of reply
+// texts: the initial response after "AUTH mechanism" or "AUTHENTICATE mechanism", or a whole
+// response line; empty for none.
+QString SASLSecretOf(const QString &ALine);
+
 class TIdSASLEntries
 {
 public:

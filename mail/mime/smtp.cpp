@@ -103,17 +103,27 @@ void TIdReplySMTP::SetFormattedReply(const QList<QByteArray> &ALines)
     NumericCode = 0;
     Text.clear();
     EnhancedCode.SetAvailable(false);
-    const QString first = ALines.isEmpty() ? QString() : ReplyText(ALines.first());
-    QString code = first.left(4).trimmed();
-    if (code.endsWith(QLatin1Char('-')))
-        code.chop(1);
-    if (!isDigits(code, 3) || code.size() != 3)
-        throw EIdSMTPReply(QStringLiteral("The server's reply has no code: ") + first.left(100));
-    NumericCode = code.toInt();
-    for (const QByteArray &line : ALines)
-        Text.append(ReplyText(line).mid(4));
-    if (TIdSMTPEnhancedCode::IsValidReplyCode(Text.first()))
-        EnhancedCode.SetReplyAsStr(Text.first());
+    if (ALines.isEmpty())
+        throw EIdSMTPReply(QStringLiteral("The server's reply has no code: "));
+    // The last line decides, and every line must carry its code: a reply that says "250-queued"
+    // and then "550 rejected" is no success, whichever line is read.
+    int code = 0;
+    for (const QByteArray &bytes : ALines) {
+        const QString line = ReplyText(bytes);
+        const QString lineCode = line.left(3);
+        if (!isDigits(lineCode, 3) || lineCode.size() != 3 ||
+            (line.size() > 3 && line.at(3) != QLatin1Char(' ') && line.at(3) != QLatin1Char('-')))
+            throw EIdSMTPReply(QStringLiteral("The server's reply has no code: ") + line.left(100));
+        if (code != 0 && lineCode.toInt() != code)
+            throw EIdSMTPReply(QStringLiteral("The server's reply mixes the codes %1 and %2: %3")
+                                   .arg(code)
+                                   .arg(lineCode, line.left(100)));
+        code = lineCode.toInt();
+        Text.append(line.mid(4));
+    }
+    NumericCode = code;
+    if (TIdSMTPEnhancedCode::IsValidReplyCode(Text.last()))
+        EnhancedCode.SetReplyAsStr(Text.last());
 }
 
 QStringList TIdReplySMTP::FormattedReply() const
@@ -186,6 +196,7 @@ void TIdSMTPBase::getResponse(const QList<int> &AExpected)
         closeConnection();
         throw;
     }
+    FSecrets.Scrub(FLastCmdResult.Text);
     if (!AExpected.isEmpty() && !AExpected.contains(FLastCmdResult.NumericCode))
         FLastCmdResult.RaiseReplyError();
 }
@@ -411,7 +422,11 @@ class TIdSMTP::SASLSide : public TIdSASLClient
 {
 public:
     explicit SASLSide(TIdSMTP &AClient) : m_client(AClient) {}
-    QString SASLCommand(const QString &ALine) override { return QString::number(m_client.SendCmd(ALine)); }
+    QString SASLCommand(const QString &ALine) override
+    {
+        m_client.NoteSecret(SASLSecretOf(ALine));
+        return QString::number(m_client.SendCmd(ALine));
+    }
     QString SASLReplyText() const override { return m_client.FLastCmdResult.Text.join(QString()); }
     std::exception_ptr SASLReplyError() const override
     {
@@ -508,6 +523,9 @@ void TIdSMTP::defaultLogin()
     const bool plainLine = std::any_of(FCapabilities.begin(), FCapabilities.end(), [](const QString &line) {
         return line.compare(QStringLiteral("AUTH PLAIN"), Qt::CaseInsensitive) == 0;
     });
+    FSecrets.AddPassword(Password);
+    FSecrets.Add(base64(Password));
+    FSecrets.Add(base64(QChar(0) + Username + QChar(0) + Password));
     if (!plainLine) {
         SendCmd(QStringLiteral("AUTH LOGIN"), {334});
         if (SendCmd(base64(Username), {235, 334}) == 334)

@@ -599,4 +599,22 @@ TEST_F(Pop3ListTest, ABrokenListEndsTheRunWithoutTakingAMessage)
     }
 }
 
+TEST_F(Pop3ListTest, AnEchoedPasswordIsNotInTheRunsError)
+{
+    // The error the user sees is also the line the Mail log gets.
+    TScriptedPeer peer;
+    peer.Send("+OK ready\r\n")
+        .Expect("CAPA\r\n")
+        .Send("-ERR\r\n")
+        .Expect("USER u\r\n")
+        .Send("+OK\r\n")
+        .Expect("PASS p\r\n")
+        .Send("-ERR [AUTH] PASS p is not right\r\n");
+    peer.Start();
+    pointAt(peer);
+    auto run = receive();
+    EXPECT_TRUE(run->Error().contains(QLatin1String("is not right"))) << run->Error().toStdString();
+    EXPECT_FALSE(run->Error().contains(QLatin1String("PASS p"))) << run->Error().toStdString();
+}
+
 } // namespace

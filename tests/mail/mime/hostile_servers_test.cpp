@@ -3,7 +3,9 @@
 // connection closed and the process's memory grown by far less than what the server sent.
 
 #include "mail/mime/imap4.h"
+#include "mail/mime/message.h"
 #include "mail/mime/pop3.h"
+#include "mail/mime/sasl.h"
 #include "mail/mime/smtp.h"
 #include "platform/line_connection.h"
 #include "tests/common/memory_peak.h"
@@ -344,6 +346,7 @@ TEST(HostileServers, ImapLoginNeedsOurTaggedOkAndAByeGreetingFailsAtOnce)
             << e.message().toStdString();
     }
     EXPECT_FALSE(client.Connected());
+    EXPECT_TRUE(peer.WaitDone(Wait));
     EXPECT_EQ(peer.Received(), QByteArray());
 }
 
@@ -513,6 +516,217 @@ TEST(HostileServers, SmtpRepliesThatNeverEndMeetTheirCapOrTheDeadline)
          [](TIdSMTP &c) { c.Connect(); }, raises<EIdReplyTooLong>},
     };
     playCases<TIdSMTP>(cases, prepareSmtp);
+}
+
+TEST(HostileServers, SmtpRepliesAreDecidedByTheirLastLineAndMixedCodesFail)
+{
+    struct Case
+    {
+        QList<QByteArray> Lines;
+        int Code; // 0: the reply is refused
+    };
+    const Case cases[] = {
+        {{"250-2.0.0 queued", "250 2.0.0 ok"}, 250},
+        {{"550-5.7.1 no", "550 5.7.1 rejected"}, 550},
+        {{"250-2.0.0 queued", "550 5.7.1 rejected"}, 0},
+        {{"550-5.7.1 rejected", "250 2.0.0 queued"}, 0},
+        {{"250-a", "251-b", "250 c"}, 0},
+        {{"250-a", "25"}, 0},
+        {{"250-a", "250xb"}, 0},
+        {{"250"}, 250},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Lines.join('|').toStdString());
+        TIdReplySMTP reply;
+        if (c.Code == 0) {
+            EXPECT_THROW(reply.SetFormattedReply(c.Lines), EIdSMTPReply);
+            continue;
+        }
+        reply.SetFormattedReply(c.Lines);
+        EXPECT_EQ(reply.NumericCode, c.Code);
+    }
+    // Over the wire: the answer to the final dot whose first line says queued and whose last line
+    // refuses is no success; the connection is closed.
+    TScriptedPeer peer;
+    peer.Send("220 ready\r\n")
+        .Expect("EHLO client.test\r\n")
+        .Send("250 hello\r\n")
+        .Expect("MAIL FROM: <a@example.com>\r\n")
+        .Send("250 ok\r\n")
+        .Expect("RCPT TO:<b@example.com>\r\n")
+        .Send("250 ok\r\n")
+        .Expect("DATA\r\n")
+        .Send("354 go on\r\n250-2.0.0 queued\r\n550 5.7.1 rejected\r\n")
+        .Stall();
+    peer.Start();
+    TIdSMTP client;
+    prepareSmtp(client, peer.Port(), false);
+    client.AuthType = satNone;
+    client.Connect();
+    TIdMessage message;
+    message.From().SetText(QStringLiteral("A <a@example.com>"));
+    message.Recipients().SetEMailAddresses(QStringLiteral("b@example.com"));
+    message.Subject = QStringLiteral("test");
+    message.Body().append(QStringLiteral("hello"));
+    EXPECT_THROW(client.SendMail(message), EIdSMTPReply);
+    EXPECT_FALSE(client.Connected());
+    // The closed connection ends the peer's wait.
+    EXPECT_TRUE(peer.WaitDone(Wait));
+    EXPECT_TRUE(peer.Received().endsWith("\r\n.\r\n"));
+}
+
+// ---- credentials echoed back
+
+TEST(HostileServers, EchoedCredentialsNeverReachAnErrorOnAnyProtocol)
+{
+    const QString password = QStringLiteral("s3cret-pw");
+    const QByteArray plain = QByteArray("\0joe\0s3cret-pw", 14).toBase64();
+    const QByteArray loginPassword = QByteArray("s3cret-pw").toBase64();
+    struct Case
+    {
+        const char *Name;
+        QString Password;
+        std::function<void(TScriptedPeer &)> Script;
+        // Connects, logs in and gives the error's message and the reply texts the client kept.
+        std::function<QString(quint16, const QString &)> Run;
+        QList<QByteArray> Secrets; // none of them may show
+    };
+    const auto imapLogin = [](quint16 APort, const QString &APassword) {
+        TIdIMAP4 client;
+        prepareImap(client, APort, false);
+        client.Username = QStringLiteral("joe");
+        client.Password = APassword;
+        try {
+            client.Connect(true);
+        } catch (const EIdReplyIMAP4Error &e) {
+            return e.message() + QLatin1Char('|') + client.LastCmdResult().FOtherLines.join(QLatin1Char('|'));
+        }
+        return QStringLiteral("logged in");
+    };
+    const auto popLogin = [](quint16 APort, const QString &APassword) {
+        TIdPOP3 client;
+        preparePop(client, APort, false);
+        client.AutoLogin = true;
+        client.Username = QStringLiteral("joe");
+        client.Password = APassword;
+        try {
+            client.Connect();
+        } catch (const EIdReplyPOP3Error &e) {
+            return e.message() + QLatin1Char('|') + client.LastCmdResult().Text.join(QLatin1Char('|'));
+        }
+        return QStringLiteral("logged in");
+    };
+    const auto smtpLogin = [](quint16 APort, const QString &APassword) {
+        TIdSMTP client;
+        prepareSmtp(client, APort, false);
+        client.Username = QStringLiteral("joe");
+        client.Password = APassword;
+        try {
+            client.Connect();
+            client.Authenticate();
+        } catch (const EIdSMTPReplyError &e) {
+            return e.message() + QLatin1Char('|') + client.LastCmdResult().Text.join(QLatin1Char('|'));
+        }
+        return QStringLiteral("logged in");
+    };
+    const Case cases[] = {
+        {"IMAP LOGIN",
+         password,
+         [](TScriptedPeer &p) {
+             p.Send(ImapGreeting)
+                 .Expect("C1 LOGIN \"joe\" \"s3cret-pw\"\r\n")
+                 .Send("* OK you said s3cret-pw\r\nC1 NO [AUTHENTICATIONFAILED] LOGIN joe \"s3cret-pw\" "
+                       "refused\r\n")
+                 .Expect("C2 LOGOUT\r\n")
+                 .Send("* BYE\r\nC2 OK\r\n");
+         },
+         imapLogin,
+         {"s3cret-pw"}},
+        {"IMAP LOGIN with a short password",
+         QStringLiteral("pw"),
+         [](TScriptedPeer &p) {
+             p.Send(ImapGreeting)
+                 .Expect("C1 LOGIN \"joe\" \"pw\"\r\n")
+                 .Send("C1 NO LOGIN joe \"pw\" refused\r\n")
+                 .Expect("C2 LOGOUT\r\n")
+                 .Send("* BYE\r\nC2 OK\r\n");
+         },
+         imapLogin,
+         {"\"pw\""}},
+        {"POP3 PASS",
+         password,
+         [](TScriptedPeer &p) {
+             p.Send(PopGreeting)
+                 .Expect("CAPA\r\n")
+                 .Send("-ERR\r\n")
+                 .Expect("USER joe\r\n")
+                 .Send("+OK\r\n")
+                 .Expect("PASS s3cret-pw\r\n")
+                 .Send("-ERR [AUTH] PASS s3cret-pw is wrong\r\n");
+         },
+         popLogin,
+         {"s3cret-pw"}},
+        {"POP3 PASS with a short password",
+         QStringLiteral("pw"),
+         [](TScriptedPeer &p) {
+             p.Send(PopGreeting)
+                 .Expect("CAPA\r\n")
+                 .Send("-ERR\r\n")
+                 .Expect("USER joe\r\n")
+                 .Send("+OK\r\n")
+                 .Expect("PASS pw\r\n")
+                 .Send("-ERR PASS pw is wrong\r\n");
+         },
+         popLogin,
+         {"PASS pw"}},
+        {"SMTP AUTH PLAIN",
+         password,
+         [plain](TScriptedPeer &p) {
+             p.Send("220 ready\r\n")
+                 .Expect("EHLO client.test\r\n")
+                 .Send("250-hello\r\n250 AUTH PLAIN\r\n")
+                 .Expect("AUTH PLAIN " + plain + "\r\n")
+                 .Send("535-5.7.8 AUTH PLAIN " + plain + "\r\n535 5.7.8 that is joe/s3cret-pw\r\n");
+         },
+         smtpLogin,
+         {plain, "s3cret-pw"}},
+        {"SMTP AUTH LOGIN",
+         password,
+         [loginPassword](TScriptedPeer &p) {
+             p.Send("220 ready\r\n")
+                 .Expect("EHLO client.test\r\n")
+                 .Send("250-hello\r\n250 AUTH LOGIN\r\n")
+                 .Expect("AUTH LOGIN\r\n")
+                 .Send("334 VXNlcm5hbWU6\r\n")
+                 .Expect("am9l\r\n")
+                 .Send("334 UGFzc3dvcmQ6\r\n")
+                 .Expect(loginPassword + "\r\n")
+                 .Send("535 5.7.8 " + loginPassword + " is wrong\r\n");
+         },
+         smtpLogin,
+         {loginPassword, "s3cret-pw"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptedPeer peer;
+        c.Script(peer);
+        peer.Start();
+        const QString shown = c.Run(peer.Port(), c.Password);
+        EXPECT_NE(shown, QStringLiteral("logged in"));
+        EXPECT_TRUE(shown.contains(TSecretScrubber::Mask)) << shown.toStdString();
+        for (const QByteArray &secret : c.Secrets)
+            EXPECT_FALSE(shown.contains(QString::fromLatin1(secret))) << shown.toStdString();
+    }
+}
+
+TEST(HostileServers, SaslLinesGiveTheirSecretPart)
+{
+    EXPECT_EQ(SASLSecretOf(QStringLiteral("AUTH PLAIN AGpvZQBwdw==")), QStringLiteral("AGpvZQBwdw=="));
+    EXPECT_EQ(SASLSecretOf(QStringLiteral("AUTHENTICATE XOAUTH2 dXNlcj1h")), QStringLiteral("dXNlcj1h"));
+    EXPECT_EQ(SASLSecretOf(QStringLiteral("AUTH LOGIN")), QString());
+    EXPECT_EQ(SASLSecretOf(QStringLiteral("cHc=")), QStringLiteral("cHc="));
+    EXPECT_EQ(SASLSecretOf(QStringLiteral("*")), QString());
+    EXPECT_EQ(SASLSecretOf(QStringLiteral("=")), QString());
 }
 
 } // namespace
