@@ -305,4 +305,31 @@ TEST(SenderContentTest, ParametersReadAsWritten)
     EXPECT_EQ(latin.MessageParts()[0]->CharSet.toLower(), QStringLiteral("koi8-r"));
 }
 
+// Binary content is bytes, not lines: zero bytes and a lone CR or LF are content.
+TEST(SenderContentTest, BinaryPartsKeepEveryByte)
+{
+    const QByteArray head = "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
+                            "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n"
+                            "Content-Disposition: attachment; filename=x.bin\r\n\r\n";
+    const QByteArray contents[] = {
+        QByteArray("a\0b", 3),
+        "line\nlone LF\rlone CR\r\n",
+        QByteArray("\0\r\n\0\n\r\r\n\n", 9),
+        "ends without a line break",
+        "\r\n\r\n",
+    };
+    for (const QByteArray &content : contents) {
+        const QByteArray source =
+            head + content + "\r\n--b\r\nContent-Type: text/plain\r\n\r\nafter\r\n--b--\r\n";
+        TIdMessage msg;
+        msg.LoadFromBytes(source);
+        EXPECT_EQ(LeafDigests(LeafContents(msg)), LeafDigests({content, "after"}))
+            << content.toHex().constData();
+        TIdMessage back;
+        back.LoadFromBytes(msg.SaveToBytes());
+        EXPECT_EQ(LeafDigests(LeafContents(back)), LeafDigests({content, "after"}))
+            << "after save and load: " << content.toHex().constData();
+    }
+}
+
 } // namespace
