@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QIODevice>
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -69,6 +71,58 @@ void ignoreBrokenPipes()
         if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             std::signal(SIGPIPE, SIG_IGN);
     });
+}
+
+// A refused handshake keeps no peer certificate; the verify callback keeps the server's own
+// (the chain's first) for the error text, in the connection's TLS object.
+int refusedCertificateIndex()
+{
+    static const int index = SSL_get_ex_new_index(
+        0, nullptr, nullptr, nullptr, [](void *, void *certificate, CRYPTO_EX_DATA *, int, long, void *) {
+            X509_free(static_cast<X509 *>(certificate));
+        });
+    return index;
+}
+
+int keepRefusedCertificate(int preverified, X509_STORE_CTX *store)
+{
+    SSL *ssl = static_cast<SSL *>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    X509 *leaf = X509_STORE_CTX_get0_cert(store);
+    if (!preverified && ssl && leaf && !SSL_get_ex_data(ssl, refusedCertificateIndex())) {
+        X509_up_ref(leaf);
+        SSL_set_ex_data(ssl, refusedCertificateIndex(), leaf);
+    }
+    return preverified;
+}
+
+// Who issued the server's certificate and its SHA-256 fingerprint, so a user can compare it with
+// what the server's owner says before trusting a private CA; empty without a certificate.
+QString certificateDescription(SSL *ssl)
+{
+    X509 *certificate = static_cast<X509 *>(SSL_get_ex_data(ssl, refusedCertificateIndex()));
+    if (certificate)
+        X509_up_ref(certificate);
+    else
+        certificate = SSL_get_peer_certificate(ssl);
+    if (!certificate)
+        return QString();
+    QString issuer;
+    if (BIO *text = BIO_new(BIO_s_mem())) {
+        X509_NAME_print_ex(text, X509_get_issuer_name(certificate), 0,
+                           XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
+        char *data = nullptr;
+        const long size = BIO_get_mem_data(text, &data);
+        issuer = QString::fromUtf8(data, size);
+        BIO_free(text);
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    QString fingerprint;
+    if (X509_digest(certificate, EVP_sha256(), digest, &length) == 1)
+        fingerprint = QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex(':').toUpper());
+    X509_free(certificate);
+    return QStringLiteral(" (issued by %1, SHA-256 fingerprint %2)").arg(issuer, fingerprint);
 }
 
 bool isIpLiteral(const QByteArray &host)
@@ -399,7 +453,7 @@ void TLineConnection::startTLS()
     if (!d->Context)
         failWith<ETLSError>(QStringLiteral("TLS could not be set up: %1").arg(openSslErrorText()));
     SSL_CTX_set_min_proto_version(d->Context, TLS1_2_VERSION);
-    SSL_CTX_set_verify(d->Context, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_verify(d->Context, SSL_VERIFY_PEER, keepRefusedCertificate);
     SSL_CTX_set_mode(d->Context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     if (SSL_CTX_set_default_verify_paths(d->Context) != 1)
         failWith<ETLSError>(
@@ -445,9 +499,10 @@ void TLineConnection::startTLS()
         }
         const long verify = SSL_get_verify_result(d->Ssl);
         if (verify != X509_V_OK)
-            failWith<ECertificateError>(
-                QStringLiteral("The certificate of %1 was not accepted: %2")
-                    .arg(FHost, QString::fromLatin1(X509_verify_cert_error_string(verify))));
+            failWith<ECertificateError>(QStringLiteral("The certificate of %1 was not accepted: %2%3")
+                                            .arg(FHost,
+                                                 QString::fromLatin1(X509_verify_cert_error_string(verify)),
+                                                 certificateDescription(d->Ssl)));
         QString cause = openSslErrorText();
         if (cause.isEmpty())
             cause = QStringLiteral("the connection was closed");
