@@ -8,6 +8,8 @@
 #include "mail/mime/imap4.h"
 #include "mail/mime/imap4_utf7.h"
 #include "mail/mime/message.h"
+#include "mail/mime/pop3.h"
+#include "mail/mime/smtp.h"
 
 #include <QBuffer>
 
@@ -104,6 +106,8 @@ bool MimeFuzzTargetByName(const QString &AName, MimeFuzzTarget &ATarget)
         {"message", MimeFuzzTarget::Message},
         {"message_roundtrip", MimeFuzzTarget::MessageRoundTrip},
         {"imap_reply", MimeFuzzTarget::IMAPReply},
+        {"pop3_reply", MimeFuzzTarget::POP3Reply},
+        {"smtp_reply", MimeFuzzTarget::SMTPReply},
     };
     for (const auto &entry : names)
         if (AName == QLatin1String(entry.name)) {
@@ -236,14 +240,66 @@ void RunMimeFuzzInput(MimeFuzzTarget ATarget, const QByteArray &AData)
         }
         TIdIMAP4 client;
         for (const QString &line : lines) {
-            client.ParseFetchResponse(line, QStringLiteral("FETCH"), {QStringLiteral("RFC822.SIZE"), QStringLiteral("RFC822.HEADER")});
+            client.ParseFetchResponse(line, QStringLiteral("FETCH"),
+                                      {QStringLiteral("RFC822.SIZE"), QStringLiteral("RFC822.HEADER")});
             require(client.LineStruct().LiteralSize >= -1, "negative literal size");
             client.ParseFetchItems(line);
             SplitIMAPWords(line, true);
             const QString name = DecodeMailBoxName(line);
             require(DecodeModifiedUTF7(EncodeModifiedUTF7(line)) == line, "modified UTF-7 round trip");
-            Q_UNUSED(name);
+            if (!IsUnsafeMailBoxName(name, QLatin1Char('/')))
+                require(!name.contains(QChar(0)) &&
+                            !name.split(QLatin1Char('/')).contains(QLatin1String("..")),
+                        "an unsafe mailbox name passed");
+            for (const QString &word : line.split(QLatin1Char(' '))) {
+                qint64 number = 0;
+                if (ParseIMAPNumber(word, number, true))
+                    require(number >= 0 && number <= 0xFFFFFFFFLL, "a number outside 32 bits");
+            }
         }
+        break;
+    }
+    case MimeFuzzTarget::POP3Reply: {
+        const QList<QByteArray> lines = AData.split('\n');
+        for (const QByteArray &line : lines) {
+            TIdReplyPOP3 reply;
+            try {
+                reply.SetFormattedReply({line});
+            } catch (const EIdPOP3ReplyException &) {
+            }
+        }
+        for (const bool sizes : {false, true}) {
+            try {
+                const QStringList values = POP3ValuesByNumber(lines, 50, sizes, QStringLiteral("UIDL"));
+                require(values.size() == 50, "a value list of another length than the count");
+            } catch (const EIdPOP3Exception &) {
+            }
+        }
+        break;
+    }
+    case MimeFuzzTarget::SMTPReply: {
+        QList<QByteArray> lines = AData.split('\n');
+        for (QByteArray &line : lines)
+            if (line.endsWith('\r'))
+                line.chop(1);
+        TIdReplySMTP reply;
+        try {
+            reply.SetFormattedReply(lines);
+            require(reply.NumericCode >= 0 && reply.NumericCode <= 999,
+                    "a reply code of more than three digits");
+            for (const QByteArray &line : lines)
+                require(line.left(3).toInt() == reply.NumericCode,
+                        "a line with another code than the reply's");
+        } catch (const EIdSMTPReply &) {
+        }
+        // Whatever the text, a scrubbed reply holds none of the secrets.
+        TSecretScrubber secrets;
+        secrets.AddPassword(QStringLiteral("s3cret-pw"));
+        secrets.Add(QStringLiteral("PASS pw"));
+        const QString scrubbed = secrets.Scrub(QString::fromLatin1(AData));
+        require(!scrubbed.contains(QLatin1String("s3cret-pw")) &&
+                    !scrubbed.contains(QLatin1String("PASS pw")),
+                "a secret survived the scrub");
         break;
     }
     }

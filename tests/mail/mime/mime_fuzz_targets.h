@@ -17,7 +17,9 @@ enum class MimeFuzzTarget {
     EncodedWords,
     Message,          // TIdMessage::LoadFromStream
     MessageRoundTrip, // load, save, load again
-    IMAPReply,        // IMAP reply lines, FETCH lines, mailbox names
+    IMAPReply,        // IMAP reply lines, FETCH lines, mailbox names, numbers
+    POP3Reply,        // POP3 reply lines, UIDL and LIST lines by number
+    SMTPReply,        // SMTP multi-line replies, the scrub of echoed secrets
 };
 
 // The fixture sub-folder of each target ("base64", "qp", …); an unknown name gives false.
