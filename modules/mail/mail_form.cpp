@@ -238,8 +238,8 @@ void TMailForm::SaveData()
     FFolderView->Store();
     FMessageView->Store();
     if (FDB && FDB->Connected()) {
-        TSQL *sql = FDB->PrepareWriteSQL(1, QStringLiteral("update ParamView set MailHideRead=:P0"));
         FDB->StartTransaction(1);
+        TSQL *sql = FDB->PrepareWriteSQL(1, QStringLiteral("update ParamView set MailHideRead=:P0"));
         sql->Params()[0].SetAsInteger(FHideReadMsg ? 1 : 0);
         sql->ExecQuery();
         FDB->CommitTransaction(1);

@@ -1,0 +1,97 @@
+// The Mail slot of the main window as a user reaches it: the navigation panel's Mail button shows
+// the mail module window on the open database, with its accounts, folders, messages and counters,
+// and the list's counts in the status bar.
+
+#include "tests/ui/main/main_form_fixture.h"
+
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_services.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "modules/mail/mail_form.h"
+#include "modules/mail/message_list_model.h"
+#include "program/mail_module_setup.h"
+#include "tests/common/wait_until.h"
+#include "ui/main/navigation_panel.h"
+#include "ui/main/status_panels.h"
+
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+
+#include <QTest>
+
+namespace {
+
+class MailSlotTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        MailServices::OfflineMode = true;
+        InstallMailModuleServices();
+    }
+    void TearDown() override
+    {
+        MainFormTest::TearDown();
+        MailServices::OfflineMode = false;
+    }
+    // An account with a folder "Work" of two messages, one unread.
+    void addMail()
+    {
+        TMailAccountList accounts(&form->Database());
+        TMailAccount *account = accounts.AddNew();
+        account->SetName(QStringLiteral("Office"));
+        account->CreateDefaultFolders();
+        account->Store(false);
+        account->StoreFolders(false);
+        TMailFolder *folder = account->Folders().AddNew();
+        folder->SetName(QStringLiteral("Work"));
+        folder->Store(false);
+        work = folder->idItem();
+        TMessageList list(&form->Database());
+        for (const char *subject : {"plans", "budget"}) {
+            TMessage *message = list.AddNew();
+            message->SetSourceText(QByteArray("From: boss@example.org\r\nSubject: ") + subject +
+                                   "\r\n\r\nThe body of the message.\r\n");
+            message->SetidAccount(account->idAccount());
+            message->SetidFolder(qint32(work));
+            message->SetUnread(QByteArray(subject) == "plans");
+        }
+        list.Store(false);
+    }
+    qint64 work = 0;
+};
+
+TEST_F(MailSlotTest, TheNavigationPanelsMailButtonShowsTheMailWindow)
+{
+    Settings::MainForm.LeftPan = true;
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    addMail();
+    TNavButton *mailButton = nullptr;
+    for (TNavButton *button : form->NavigationPanel()->findChildren<TNavButton *>())
+        if (button->kind() == TNavButton::Module && button->module() == 5 && button->isVisible())
+            mailButton = button;
+    ASSERT_NE(mailButton, nullptr);
+    QTest::mouseClick(mailButton, Qt::LeftButton);
+    ASSERT_EQ(form->ViewMode(), 5);
+    auto *mail = qobject_cast<TMailForm *>(form->ActiveForm());
+    ASSERT_NE(mail, nullptr) << "the slot shows the mail window, not the placeholder";
+    ASSERT_TRUE(mail->isVisible());
+    EXPECT_EQ(MainEngineHooks().CurrentMailAccount(mail), mail->CurrentAccount()->idAccount());
+
+    TTreeNode *workNode = mail->FindFolderNode(work);
+    ASSERT_NE(workNode, nullptr);
+    EXPECT_EQ(mail->FolderStaticText(workNode), QStringLiteral("1|||2"));
+    QTest::mouseClick(mail->FoldersVT->viewport(), Qt::LeftButton, {},
+                      mail->FoldersVT->visualRect(mail->FolderModel->indexOf(workNode)).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return mail->MessageNodeCount() == 2 && !mail->Loading(); }));
+    EXPECT_EQ(mail->CurrentFolderId(), work);
+    EXPECT_EQ(MailServices::SelectedFolderId.load(), work);
+    EXPECT_EQ(mail->StatusText(), MailView::MailStatusText(2, 1, 1, {}));
+    EXPECT_EQ(form->StatusPanels()->panel(1).Caption, mail->StatusText());
+}
+
+} // namespace
