@@ -1,6 +1,7 @@
 #include "program/hook_table.h"
 
 #include "items/core/tags.h"
+#include "modules/message/att_man_form.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "options/add_accounts_dialog.h"
@@ -132,6 +133,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(AddAccountsHooks, RunSyncWizard),
         HOOK(AddAccountsHooks, SignInToCloud),
 
+        HOOK(AttachmentManagerHooks, HasHiddenModule),
+
         HOOK(MailModuleHooks, SetStatusText),
     };
     return members;
@@ -146,7 +149,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainCommandHooks().CloudSignIn", "the cloud sign-in window"},
         {"MainCommandHooks().SubscribeCalendar", "the sync wizard's calendar subscription"},
         {"MainCommandHooks().OpenGlobalSearch", "the global search window"},
-        {"MainCommandHooks().OpenAttachmentManager", "the attachment manager"},
         {"MainCommandHooks().OpenTagExplorer", "the tag explorer"},
         {"MainCommandHooks().ShowPasswordGenerator", "the password generator"},
         {"MainCommandHooks().PrintItems", "the reports (quick print)"},
@@ -219,6 +221,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},
+        {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
     };
     return structs;

@@ -1,0 +1,817 @@
+// The manager window: its controls, loading every attachment, the two tabs' lists and filters, the
+// status line and the background reload.
+
+#include "modules/message/att_man_form.h"
+
+#include "modules/message/att_man_logic.h"
+#include "ui/common/attachments_frame_parts.h"
+#include "ui/common/main_window_services.h"
+#include "ui/common/view_load_threads.h"
+
+#include "app/core/language.h"
+#include "app/start/environment.h"
+#include "app/start/settings.h"
+#include "app/utils/file_utils.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/select_combos.h"
+#include "app/widgets/tree_view.h"
+#include "db/database.h"
+#include "db/db_events.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/item.h"
+#include "items/core/item_rows_by_id.h"
+#include "items/core/trash.h"
+#include "items/views/item_view_texts.h"
+#include "items/views/trash_views.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr int ItemsViewID = 13, Items2ViewID = 14, FilesViewID = 15, Files2ViewID = 16;
+constexpr int RowRole = Qt::UserRole + 1; // the item pointer or the attachment id
+constexpr int txtCaption = 7200;
+constexpr int txtAllTypes = 7205;
+constexpr int txtColumnHint = 2320;
+
+QPointer<TAttManForm> &Manager()
+{
+    static QPointer<TAttManForm> manager;
+    return manager;
+}
+
+bool AttachmentsReloadNeeded = false;
+
+TListTreeView *MakeTree(QWidget *Parent, const char *Name, QStandardItemModel *&Model,
+                        const QString &Accessible)
+{
+    auto *tree = new TListTreeView(Parent);
+    tree->setObjectName(QString::fromLatin1(Name));
+    tree->setAccessibleName(Accessible);
+    Model = new QStandardItemModel(tree);
+    tree->setModel(Model);
+    tree->setRootIsDecorated(false);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setItemDelegate(new TTreeRowDelegate(tree));
+    tree->setUniformRowHeights(true);
+    tree->setMouseTracking(true);
+    tree->header()->setSectionsClickable(true);
+    tree->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    return tree;
+}
+
+// Default columns of a view that has none stored: the first Count fields.
+void EnsureFields(TView &View, int ViewID, int Count)
+{
+    View.Load(0);
+    TFieldList &fields = View.Fields();
+    if (fields.Count() == 0)
+        for (int i = 1; i <= Count; ++i)
+            fields.AddNew()->SetidField(ViewID * 100 + i);
+}
+
+// The cell at Row, Column, made when the row is new: rows are reused in place, so a filter change
+// does not rebuild a long list.
+QStandardItem *CellAt(QStandardItemModel *Model, int Row, int Column)
+{
+    QStandardItem *cell = Model->item(Row, Column);
+    if (!cell) {
+        cell = new QStandardItem;
+        Model->setItem(Row, Column, cell);
+    }
+    return cell;
+}
+
+void FocusRow(TListTreeView *Tree, int Row)
+{
+    const QModelIndex index = Tree->model()->index(Row, 0);
+    Tree->setCurrentIndex(index);
+    Tree->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// A view's rows in its sort order (its owner sorts, the view compares).
+template <class T> std::vector<T *> SortedByView(TView *View, const std::vector<T *> &Rows)
+{
+    std::vector<T *> sorted = Rows;
+    if (View->SortField() != 0)
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [View](T *a, T *b) { return View->CompareItem(a, b) < 0; });
+    return sorted;
+}
+
+} // namespace
+
+TAttachmentManagerHooks &AttachmentManagerHooks()
+{
+    static TAttachmentManagerHooks hooks;
+    return hooks;
+}
+
+TAttManForm *AttachmentManager()
+{
+    return Manager();
+}
+
+TAttManForm::TAttManForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Owner), FDB(DB)
+{
+    setObjectName(QStringLiteral("AttManForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(LangText(txtCaption));
+    setAccessibleName(LangText(txtCaption));
+    FItemsView = std::make_unique<TAllItemsView>(DB, ItemsViewID);
+    FItems2View = std::make_unique<TAllItemsView>(DB, Items2ViewID);
+    FFilesView = std::make_unique<TAttachmentView>(DB, FilesViewID);
+    FFiles2View = std::make_unique<TAttachmentView>(DB, Files2ViewID);
+    FAttachments = std::make_unique<TAttachmentList>(DB, 0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    AttManPC = new QTabWidget(this);
+    AttManPC->setObjectName(QStringLiteral("AttManPC"));
+    AttManPC->setAccessibleName(LangText(txtCaption));
+    layout->addWidget(AttManPC);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setAccessibleName(QStringLiteral("Status"));
+    StatusBar1->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar1);
+
+    // Tab 1: items, their files.
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    auto *tab1 = new QVBoxLayout(TabSheet1);
+    auto *panel1 = new QHBoxLayout;
+    FindCB = new QLineEdit(TabSheet1);
+    FindCB->setObjectName(QStringLiteral("FindCB"));
+    FindCB->setAccessibleName(QStringLiteral("Search items"));
+    FindCB->setClearButtonEnabled(true);
+    ModulesCB = new QComboBox(TabSheet1);
+    ModulesCB->setObjectName(QStringLiteral("ModulesCB"));
+    ModulesCB->setAccessibleName(QStringLiteral("Module"));
+    InclDeletedCB = new QCheckBox(LangText(7210), TabSheet1);
+    InclDeletedCB->setObjectName(QStringLiteral("InclDeletedCB"));
+    InclDeletedCB->setAccessibleName(InclDeletedCB->text());
+    panel1->addWidget(FindCB, 1);
+    panel1->addWidget(ModulesCB);
+    panel1->addWidget(InclDeletedCB);
+    tab1->addLayout(panel1);
+    Splitter1 = new QSplitter(Qt::Horizontal, TabSheet1);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    ItemsVT = MakeTree(Splitter1, "ItemsVT", ItemsModel, QStringLiteral("Items with attachments"));
+    FilesVT = MakeTree(Splitter1, "FilesVT", FilesModel, QStringLiteral("Attachments of the selected items"));
+    FilesVT->setDragEnabled(true);
+    FilesVT->setDragDropMode(QAbstractItemView::DragOnly);
+    ItemsVT->setAcceptDrops(true);
+    ItemsVT->viewport()->setAcceptDrops(true);
+    ItemsVT->viewport()->installEventFilter(this);
+    tab1->addWidget(Splitter1, 1);
+    AttManPC->addTab(TabSheet1, LangText(7202));
+
+    // Tab 2: files, their items.
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    auto *tab2 = new QVBoxLayout(TabSheet2);
+    auto *panel2 = new QHBoxLayout;
+    Find2CB = new QLineEdit(TabSheet2);
+    Find2CB->setObjectName(QStringLiteral("Find2CB"));
+    Find2CB->setAccessibleName(QStringLiteral("Search files"));
+    Find2CB->setClearButtonEnabled(true);
+    auto *typeLabel = new QLabel(LangText(7204), TabSheet2);
+    ExtCB = new QComboBox(TabSheet2);
+    ExtCB->setObjectName(QStringLiteral("ExtCB"));
+    ExtCB->setAccessibleName(LangText(7203));
+    typeLabel->setBuddy(ExtCB);
+    InclDeleted2CB = new QCheckBox(LangText(7210), TabSheet2);
+    InclDeleted2CB->setObjectName(QStringLiteral("InclDeleted2CB"));
+    InclDeleted2CB->setAccessibleName(InclDeleted2CB->text());
+    panel2->addWidget(Find2CB, 1);
+    panel2->addWidget(typeLabel);
+    panel2->addWidget(ExtCB);
+    panel2->addWidget(InclDeleted2CB);
+    tab2->addLayout(panel2);
+    Splitter2 = new QSplitter(Qt::Horizontal, TabSheet2);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Files2VT = MakeTree(Splitter2, "Files2VT", Files2Model, QStringLiteral("All attachments"));
+    Items2VT =
+        MakeTree(Splitter2, "Items2VT", Items2Model, QStringLiteral("Items of the selected attachments"));
+    tab2->addWidget(Splitter2, 1);
+    AttManPC->addTab(TabSheet2, LangText(7206));
+
+    auto action = [this](const char *name, int text, auto slot) {
+        auto *a = new QAction(LangText(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setProperty("textId", text);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        return a;
+    };
+    Details = action("Details", 7211, &TAttManForm::DetailsClick);
+    GoToItem = action("GoToItem", 440, &TAttManForm::GoToItemExecute);
+    Delete = action("Delete", 13, &TAttManForm::DeleteExecute);
+    Open = action("Open", 45, &TAttManForm::OpenExecute);
+    SaveAs = action("SaveAs", 104, &TAttManForm::SaveAsExecute);
+    Add = action("Add", 46, &TAttManForm::AddExecute);
+    AttDelete = action("AttDelete", 34, &TAttManForm::AttDeleteExecute);
+    ItemsPM = new QMenu(this);
+    ItemsPM->setObjectName(QStringLiteral("ItemsPM"));
+    ItemsPM->addActions({Details, GoToItem, Delete});
+    ItemsPM->addSeparator();
+    ModulesMI = ItemsPM->addMenu(LangText(7209));
+    ModulesMI->setObjectName(QStringLiteral("ModulesMI"));
+    FilesPM = new QMenu(this);
+    FilesPM->setObjectName(QStringLiteral("FilesPM"));
+    FilesPM->addActions({Open, SaveAs, Add, AttDelete});
+    FilesPM->setDefaultAction(Open);
+    for (TListTreeView *tree : {ItemsVT, Items2VT})
+        connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {
+            UpdateActions();
+            ModulesMI->menuAction()->setVisible(tree == ItemsVT);
+            ModulesMI->clear();
+            BuildModulesMenu(ModulesMI, [this](QAction *a) {
+                const int at = ModulesCB->findData(int(MenuItemTag(a)));
+                ModulesCB->setCurrentIndex(at >= 0 ? at : 0);
+            });
+            for (QAction *a : ModulesMI->actions())
+                a->setChecked(MenuItemTag(a) == ModulesCB->currentData().toInt());
+            ItemsPM->popup(tree->viewport()->mapToGlobal(pos));
+        });
+    for (TListTreeView *tree : {FilesVT, Files2VT}) {
+        connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {
+            tree->setFocus();
+            UpdateActions();
+            FilesPM->popup(tree->viewport()->mapToGlobal(pos));
+        });
+        connect(tree, &QAbstractItemView::doubleClicked, this, [this, tree] {
+            tree->setFocus();
+            OpenExecute();
+        });
+    }
+    for (TListTreeView *tree : {ItemsVT, Items2VT})
+        connect(tree, &QAbstractItemView::doubleClicked, this, [this, tree] {
+            tree->setFocus();
+            DetailsClick();
+        });
+    for (TListTreeView *tree : {ItemsVT, Items2VT, FilesVT, Files2VT})
+        connect(tree->header(), &QHeaderView::sectionClicked, this,
+                [this, tree](int column) { HeaderClicked(tree, column); });
+
+    ShowTimer = new QTimer(this);
+    ShowTimer->setObjectName(QStringLiteral("ShowTimer"));
+    ShowTimer->setSingleShot(true);
+    ShowTimer->setInterval(100);
+    connect(ShowTimer, &QTimer::timeout, this, &TAttManForm::ShowTimerTimer);
+    connect(ItemsVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TAttManForm::ItemsVTChange);
+    connect(Files2VT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TAttManForm::ItemsVTChange);
+    connect(FilesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TAttManForm::UpdateStatusBar);
+    connect(AttManPC, &QTabWidget::currentChanged, this, [this] {
+        UpdateStatusBar();
+        ShowTimerTimer();
+    });
+    connect(FindCB, &QLineEdit::textChanged, this, [this] { RefreshItems(false, false, 0); });
+    connect(ModulesCB, &QComboBox::currentIndexChanged, this, [this] { RefreshItems(false, false, 0); });
+    connect(Find2CB, &QLineEdit::textChanged, this, [this] { FillFilesList(0); });
+    connect(ExtCB, &QComboBox::currentIndexChanged, this, [this] { FillFilesList(0); });
+    connect(InclDeletedCB, &QCheckBox::toggled, this, [this] { ReloadAttachments(0); });
+    connect(InclDeleted2CB, &QCheckBox::toggled, this, [this](bool on) {
+        if (!FBusy)
+            InclDeletedCB->setChecked(on);
+    });
+    connect(qApp, &QApplication::focusChanged, this, &TAttManForm::UpdateActions);
+
+    FillModulesCombo(ModulesCB);
+    for (auto [tree, view] : {std::pair{ItemsVT, FItemsView.get()}, std::pair{Items2VT, FItems2View.get()}})
+        SetupItemColumns(tree, view);
+    SetupFileColumns(FilesVT, FFilesView.get());
+    SetupFileColumns(Files2VT, FFiles2View.get());
+    if (auto *database = dynamic_cast<TDatabase *>(DB))
+        database->AddEventAlert(QStringLiteral("ATTACHMENT"), &Manager(),
+                                TOnEventAlertP2(HandleAttachmentsDBEvent));
+    AttachmentsReloadNeeded = true;
+
+    const QRect rect = Settings::MainForm.AttMan;
+    resize(rect.width() > 0 ? rect.width() : 960, rect.height() > 0 ? rect.height() : 600);
+    if (rect.width() > 0 && screen() && screen()->availableGeometry().contains(rect.topLeft()))
+        move(rect.topLeft());
+    const int left1 = Settings::MainForm.AttManTab1Left > 0 ? Settings::MainForm.AttManTab1Left : 385;
+    const int left2 = Settings::MainForm.AttManTab2Left > 0 ? Settings::MainForm.AttManTab2Left : 385;
+    Splitter1->resize(width(), height());
+    Splitter2->resize(width(), height());
+    Splitter1->setSizes({left1, std::max(100, width() - left1)});
+    Splitter2->setSizes({left2, std::max(100, width() - left2)});
+    UpdateActions();
+}
+
+TAttManForm::~TAttManForm()
+{
+    // Hiding during destruction moves the focus; the lists are gone by then.
+    disconnect(qApp, nullptr, this, nullptr);
+    CancelViewLoadThread(FAttachments.get());
+    Settings::MainForm.AttManMaximized = isMaximized();
+    if (!isMaximized() && !isMinimized())
+        Settings::MainForm.AttMan = geometry();
+    Settings::MainForm.AttManTab1Left = Splitter1->sizes().value(0);
+    Settings::MainForm.AttManTab2Left = Splitter2->sizes().value(0);
+    if (Manager() == this)
+        Manager() = nullptr;
+    TDBEvents::UnregisterEvents(&Manager());
+}
+
+void TAttManForm::SetupItemColumns(TListTreeView *Tree, TAllItemsView *View)
+{
+    EnsureFields(*View, View == FItemsView.get() ? ItemsViewID : Items2ViewID, 5);
+    auto *model = static_cast<QStandardItemModel *>(Tree->model());
+    model->clear();
+    TFieldList &fields = View->Fields();
+    model->setColumnCount(fields.Count());
+    for (int c = 0; c < fields.Count(); ++c) {
+        const TField *field = fields.Get(c);
+        auto *header = new QStandardItem(field->idField() % 100 == 1 ? QString() : field->Name());
+        header->setToolTip(FormatLangText(LangText(txtColumnHint), {field->Name()}));
+        model->setHorizontalHeaderItem(c, header);
+        Tree->setColumnHidden(c, !field->Visible());
+        Tree->setColumnWidth(c,
+                             field->Width() > 0 ? field->Width() : (field->idField() % 100 == 1 ? 28 : 110));
+    }
+    const int subject = NameColumn(Tree);
+    Tree->header()->moveSection(Tree->header()->visualIndex(subject), 1);
+    Tree->setColumnWidth(subject, std::max(Tree->columnWidth(subject), 180));
+}
+
+void TAttManForm::SetupFileColumns(TListTreeView *Tree, TAttachmentView *View)
+{
+    EnsureFields(*View, View == FFilesView.get() ? FilesViewID : Files2ViewID, 4);
+    auto *model = static_cast<QStandardItemModel *>(Tree->model());
+    model->clear();
+    TFieldList &fields = View->Fields();
+    model->setColumnCount(fields.Count());
+    for (int c = 0; c < fields.Count(); ++c) {
+        const TField *field = fields.Get(c);
+        auto *header = new QStandardItem(field->Name());
+        header->setToolTip(FormatLangText(LangText(txtColumnHint), {field->Name()}));
+        model->setHorizontalHeaderItem(c, header);
+        Tree->setColumnHidden(c, !field->Visible());
+        Tree->setColumnWidth(c, field->Width() > 0 ? field->Width() : 90);
+    }
+    // The name leads, with room for a long one.
+    const int name = NameColumn(Tree);
+    Tree->header()->moveSection(Tree->header()->visualIndex(name), 0);
+    Tree->setColumnWidth(name, std::max(Tree->columnWidth(name), 220));
+}
+
+void TAttManForm::LanguageChanged()
+{
+    setWindowTitle(LangText(txtCaption));
+    for (QAction *a : actions())
+        if (a->property("textId").isValid())
+            a->setText(LangText(a->property("textId").toInt()));
+    const int module = ModulesCB->currentData().toInt();
+    {
+        const QSignalBlocker block(ModulesCB);
+        FillModulesCombo(ModulesCB);
+        const int at = ModulesCB->findData(module);
+        ModulesCB->setCurrentIndex(at >= 0 ? at : 0);
+    }
+    if (isVisible())
+        RefreshItems(false, true, 0);
+    SetupItemColumns(Items2VT, FItems2View.get());
+    SetupFileColumns(FilesVT, FFilesView.get());
+    SetupFileColumns(Files2VT, FFiles2View.get());
+}
+
+int TAttManForm::NameColumn(const TListTreeView *Tree) const
+{
+    const bool files = Tree == FilesVT || Tree == Files2VT;
+    TView *view = Tree == ItemsVT    ? static_cast<TView *>(FItemsView.get())
+                  : Tree == Items2VT ? static_cast<TView *>(FItems2View.get())
+                  : Tree == FilesVT  ? static_cast<TView *>(FFilesView.get())
+                                     : static_cast<TView *>(FFiles2View.get());
+    TFieldList &fields = view->Fields();
+    for (int c = 0; c < fields.Count(); ++c)
+        if (fields.Get(c)->idField() % 100 == (files ? 1 : 5))
+            return c;
+    return 0;
+}
+
+TDeletedItem *TAttManForm::ItemOfRow(const TListTreeView *Tree, int Row) const
+{
+    const QModelIndex index = Tree->model()->index(Row, 0);
+    return reinterpret_cast<TDeletedItem *>(index.data(RowRole).value<quintptr>());
+}
+
+TAttachment *TAttManForm::AttachmentOfRow(const TListTreeView *Tree, int Row) const
+{
+    const QModelIndex index = Tree->model()->index(Row, 0);
+    return index.isValid() ? FAttachments->FindItem(index.data(RowRole).toLongLong()) : nullptr;
+}
+
+namespace {
+
+// The selected rows in order; a row counts when any of its cells is selected (the keys select the
+// shown columns only).
+std::vector<int> SelectedRowNumbers(const TListTreeView *Tree)
+{
+    std::set<int> rows;
+    for (const QModelIndex &index : Tree->selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    return {rows.begin(), rows.end()};
+}
+
+} // namespace
+
+std::vector<TDeletedItem *> TAttManForm::SelectedItems(const TListTreeView *Tree) const
+{
+    std::vector<TDeletedItem *> items;
+    for (int row : SelectedRowNumbers(Tree))
+        if (TDeletedItem *item = ItemOfRow(Tree, row))
+            items.push_back(item);
+    return items;
+}
+
+std::vector<TAttachment *> TAttManForm::SelectedAttachments(const TListTreeView *Tree) const
+{
+    std::vector<TAttachment *> files;
+    for (int row : SelectedRowNumbers(Tree))
+        if (TAttachment *a = AttachmentOfRow(Tree, row))
+            files.push_back(a);
+    return files;
+}
+
+void TAttManForm::ReloadAttachments(qint64 SelectItem)
+{
+    if (SelectItem == 0 && ItemsVT->currentIndex().isValid())
+        if (TDeletedItem *item = ItemOfRow(ItemsVT, ItemsVT->currentIndex().row()))
+            SelectItem = item->idItem();
+    qint64 selectFile = 0;
+    if (Files2VT->currentIndex().isValid())
+        if (TAttachment *a = AttachmentOfRow(Files2VT, Files2VT->currentIndex().row()))
+            selectFile = a->idAttachment();
+    FBusy = true;
+    LoadAllAttachments(*FAttachments, InclDeletedCB->isChecked());
+    QStringList extensions;
+    for (int i = FAttachments->Count() - 1; i >= 0; --i) {
+        const TAttachment *a = FAttachments->Get(i);
+        if (IsInlineMessagePart(*a)) {
+            FAttachments->Delete(i);
+            continue;
+        }
+        const QString ext = AttachmentExtensionEntry(a->FileName());
+        if (!ext.isEmpty() && !extensions.contains(ext))
+            extensions << ext;
+    }
+    extensions.sort();
+    {
+        const QSignalBlocker block(ExtCB);
+        const QString current = ExtCB->currentIndex() > 0 ? ExtCB->currentText() : QString();
+        ExtCB->clear();
+        ExtCB->addItem(LangText(txtAllTypes));
+        ExtCB->addItems(extensions);
+        const int at = current.isEmpty() ? 0 : ExtCB->findText(current);
+        ExtCB->setCurrentIndex(at >= 0 ? at : 0);
+    }
+    FBusy = false;
+    RefreshItems(true, true, SelectItem);
+    FillFilesList(selectFile);
+}
+
+bool TAttManForm::FillItemsList(bool Reload)
+{
+    FRestart = false;
+    if (Reload) {
+        FPainting = true;
+        Items2Model->removeRows(0, Items2Model->rowCount());
+        TAllItemList &all = FItemsView->AllItems();
+        all.SetLoadPrivate(!PrivateHiddenEverywhere());
+        all.Load(ModuleItemTypes(0), InclDeletedCB->isChecked(), false);
+        if (FRestart)
+            return false;
+        std::set<qint64> parents;
+        for (int i = 0; i < FAttachments->Count(); ++i)
+            parents.insert(FAttachments->Get(i)->idParent());
+        FItemsWithFiles.clear();
+        const bool privateEverywhere = PrivateShownEverywhere();
+        for (int i = 0; i < all.Count(); ++i) {
+            TDeletedItem *item = all.Get(i);
+            if (!privateEverywhere && item->Status() == isPrivate && PrivateHiddenForType(item->ItemType()))
+                continue;
+            if (parents.count(item->idItem()))
+                FItemsWithFiles.push_back(item);
+        }
+        if (!privateEverywhere) {
+            // Files of items the user may not see are not listed either.
+            std::set<qint64> shown;
+            for (TDeletedItem *item : FItemsWithFiles)
+                shown.insert(item->idItem());
+            for (int i = FAttachments->Count() - 1; i >= 0; --i)
+                if (!shown.count(FAttachments->Get(i)->idParent()))
+                    FAttachments->Delete(i);
+        }
+    }
+    if (FRestart)
+        return false;
+    const int module = ModulesCB->currentData().isValid() ? ModulesCB->currentData().toInt() : 0;
+    const QString search = FindCB->text();
+    std::vector<TDeletedItem *> shown;
+    for (TDeletedItem *item : FItemsWithFiles)
+        if (ItemPassesFilter(item->ItemType(), item->Subject(), module, search))
+            shown.push_back(item);
+    ShowItems(ItemsVT, FItemsView.get(), shown, 0);
+    return true;
+}
+
+void TAttManForm::ShowItems(TListTreeView *Tree, TAllItemsView *View,
+                            const std::vector<TDeletedItem *> &Items, qint64 Focus)
+{
+    const std::vector<TDeletedItem *> sorted = SortedByView(View, Items);
+    auto *model = static_cast<QStandardItemModel *>(Tree->model());
+    TFieldList &fields = View->Fields();
+    model->setRowCount(int(sorted.size()));
+    for (int row = 0; row < int(sorted.size()); ++row) {
+        TDeletedItem *item = sorted[size_t(row)];
+        for (int c = 0; c < fields.Count(); ++c) {
+            QStandardItem *cell = CellAt(model, row, c);
+            cell->setText(View->GetFieldText(item, fields.Get(c)->idField(), false));
+            cell->setData(QVariant::fromValue(quintptr(item)), RowRole);
+        }
+        if (Focus != 0 && item->idItem() == Focus)
+            FocusRow(Tree, row);
+    }
+}
+
+void TAttManForm::ShowFiles(TListTreeView *Tree, TAttachmentView *View,
+                            const std::vector<TAttachment *> &Files, qint64 Focus)
+{
+    const std::vector<TAttachment *> sorted = SortedByView(View, Files);
+    auto *model = static_cast<QStandardItemModel *>(Tree->model());
+    TFieldList &fields = View->Fields();
+    model->setRowCount(int(sorted.size()));
+    for (int row = 0; row < int(sorted.size()); ++row) {
+        TAttachment *a = sorted[size_t(row)];
+        const bool missing = HasFolderPart(a->FileName()) && !QFileInfo::exists(a->FileName());
+        for (int c = 0; c < fields.Count(); ++c) {
+            const qint32 id = fields.Get(c)->idField();
+            QStandardItem *cell = CellAt(model, row, c);
+            cell->setText(View->GetFieldText(a, id, false));
+            cell->setIcon(id % 100 == 1 ? FileTypeIcon(a->FileName()) : QIcon());
+            cell->setData(missing ? QVariant(QColor(Qt::red)) : QVariant(), Qt::ForegroundRole);
+            cell->setData(a->idAttachment(), RowRole);
+        }
+        if (Focus != 0 && a->idAttachment() == Focus)
+            FocusRow(Tree, row);
+    }
+}
+
+void TAttManForm::RefreshItems(bool Reload, bool RebuildColumns, qint64 SelectItem)
+{
+    if (FBusy) {
+        FRestart = true;
+        return;
+    }
+    FBusy = true;
+    {
+        const QSignalBlocker block(InclDeleted2CB);
+        InclDeleted2CB->setChecked(InclDeletedCB->isChecked());
+    }
+    if (SelectItem == 0 && ItemsVT->currentIndex().isValid())
+        if (TDeletedItem *item = ItemOfRow(ItemsVT, ItemsVT->currentIndex().row()))
+            SelectItem = item->idItem();
+    {
+        const QSignalBlocker block(ItemsVT->selectionModel());
+        ItemsVT->clearSelection();
+        if (RebuildColumns)
+            SetupItemColumns(ItemsVT, FItemsView.get());
+        while (!FillItemsList(Reload))
+            ;
+        ItemsVT->setCurrentIndex(QModelIndex());
+        for (int row = ItemsModel->rowCount() - 1; row >= 0; --row)
+            if (ItemOfRow(ItemsVT, row)->idItem() == SelectItem) {
+                ItemsVT->setCurrentIndex(ItemsModel->index(row, 0));
+                ItemsVT->selectionModel()->select(ItemsModel->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+                ItemsVT->scrollTo(ItemsModel->index(row, 0));
+                break;
+            }
+    }
+    FBusy = false;
+    FPainting = false;
+    ItemsVTChange();
+}
+
+void TAttManForm::FillFilesList(qint64 SelectAttachment)
+{
+    // A reload from elsewhere must not take away what the user selected.
+    std::set<qint64> selected;
+    for (TAttachment *a : SelectedAttachments(Files2VT))
+        selected.insert(a->idAttachment());
+    if (SelectAttachment == 0 && Files2VT->currentIndex().isValid())
+        if (TAttachment *a = AttachmentOfRow(Files2VT, Files2VT->currentIndex().row()))
+            SelectAttachment = a->idAttachment();
+    const QSignalBlocker block(Files2VT->selectionModel());
+    Files2VT->clearSelection();
+    const QString extension = ExtCB->currentIndex() > 0 ? ExtCB->currentText() : QString();
+    std::vector<TAttachment *> shown;
+    for (int i = 0; i < FAttachments->Count(); ++i) {
+        TAttachment *a = FAttachments->Get(i);
+        if (FilePassesFilter(a->FileName(), Find2CB->text(), extension))
+            shown.push_back(a);
+    }
+    ShowFiles(Files2VT, FFiles2View.get(), shown, SelectAttachment);
+    for (int row = 0; row < Files2Model->rowCount(); ++row)
+        if (selected.count(Files2Model->index(row, 0).data(RowRole).toLongLong()))
+            Files2VT->selectionModel()->select(Files2Model->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    UpdateStatusBar();
+}
+
+void TAttManForm::ItemsVTChange()
+{
+    if (FPainting)
+        return;
+    ShowTimer->start();
+}
+
+void TAttManForm::ShowTimerTimer()
+{
+    ShowTimer->stop();
+    if (AttManPC->currentWidget() == TabSheet2) {
+        std::set<qint64> parents;
+        for (TAttachment *a : SelectedAttachments(Files2VT))
+            parents.insert(a->idParent());
+        std::vector<TDeletedItem *> items;
+        for (TDeletedItem *item : FItemsWithFiles)
+            if (parents.count(item->idItem()))
+                items.push_back(item);
+        Items2Model->removeRows(0, Items2Model->rowCount());
+        ShowItems(Items2VT, FItems2View.get(), items, 0);
+    } else {
+        std::set<qint64> parents;
+        for (TDeletedItem *item : SelectedItems(ItemsVT))
+            parents.insert(item->idItem());
+        std::vector<TAttachment *> files;
+        for (int i = 0; i < FAttachments->Count(); ++i)
+            if (parents.count(FAttachments->Get(i)->idParent()) &&
+                !IsInlineMessagePart(*FAttachments->Get(i)))
+                files.push_back(FAttachments->Get(i));
+        FilesModel->removeRows(0, FilesModel->rowCount());
+        ShowFiles(FilesVT, FFilesView.get(), files, 0);
+    }
+    UpdateStatusBar();
+    UpdateActions();
+}
+
+void TAttManForm::UpdateStatusBar()
+{
+    if (FBusy)
+        return;
+    if (AttManPC->currentWidget() == TabSheet1) {
+        StatusBar1->showMessage(ItemsStatusText(int(SelectedItems(ItemsVT).size()), FilesModel->rowCount(),
+                                                FAttachments->Count(), ItemsModel->rowCount()));
+        return;
+    }
+    std::vector<TAttachment *> files = SelectedAttachments(Files2VT);
+    if (files.empty())
+        for (int i = 0; i < FAttachments->Count(); ++i)
+            files.push_back(FAttachments->Get(i));
+    qint64 total = 0;
+    for (TAttachment *a : files)
+        total += a->Size();
+    StatusBar1->showMessage(FilesStatusText(total, int(files.size())));
+}
+
+void TAttManForm::HeaderClicked(TListTreeView *Tree, int Column)
+{
+    TView *view = Tree == ItemsVT    ? static_cast<TView *>(FItemsView.get())
+                  : Tree == Items2VT ? static_cast<TView *>(FItems2View.get())
+                  : Tree == FilesVT  ? static_cast<TView *>(FFilesView.get())
+                                     : static_cast<TView *>(FFiles2View.get());
+    if (Column >= view->Fields().Count())
+        return;
+    const qint32 id = view->Fields().Get(Column)->idField();
+    view->SetSortField(view->SortField() == id ? -id : id);
+    Tree->header()->setSortIndicatorShown(true);
+    Tree->header()->setSortIndicator(Column,
+                                     view->SortField() < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (Tree == ItemsVT)
+        RefreshItems(false, false, 0);
+    else if (Tree == Files2VT)
+        FillFilesList(0);
+    else
+        ShowTimerTimer();
+}
+
+bool TAttManForm::event(QEvent *Event)
+{
+    if (Event->type() == WM_DATACHANGED) {
+        WMDataChanged();
+        return true;
+    }
+    return TAppWindowForm::event(Event);
+}
+
+void TAttManForm::WMDataChanged()
+{
+    TAttachmentList *changed = nullptr;
+    QStringList *deleted = nullptr;
+    if (!FDB || FBusy || !FindViewLoadResult(FAttachments.get(), changed, deleted))
+        return;
+    MergeAttachmentReload(*FAttachments, *changed, *deleted);
+    CancelViewLoadThread(FAttachments.get());
+    AttachmentsReloadNeeded = false;
+    RefreshItems(true, false, 0);
+    FillFilesList(0);
+}
+
+void TAttManForm::showEvent(QShowEvent *Event)
+{
+    TAppWindowForm::showEvent(Event);
+    if (AttachmentsReloadNeeded && FAttachments->Count() > 0)
+        StartViewLoadThread(FAttachments.get(), this);
+}
+
+void TAttManForm::hideEvent(QHideEvent *Event)
+{
+    CancelViewLoadThread(FAttachments.get());
+    TAppWindowForm::hideEvent(Event);
+}
+
+void TAttManForm::closeEvent(QCloseEvent *Event)
+{
+    TAppWindowForm::closeEvent(Event);
+}
+
+void TAttManForm::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    TAppWindowForm::keyPressEvent(Event);
+}
+
+void HandleAttachmentsDBEvent()
+{
+    AttachmentsReloadNeeded = true;
+    if (TAttManForm *manager = Manager(); manager && manager->isVisible())
+        StartViewLoadThread(&manager->Attachments(), manager);
+}
+
+void CloseAttachmentManager()
+{
+    delete Manager().data();
+    Manager() = nullptr;
+}
+
+void OpenAttachmentManager(qint64 Item)
+{
+    TDB *db = MainWindowServices().Database ? MainWindowServices().Database() : nullptr;
+    if (!db)
+        return;
+    QPointer<TAttManForm> &manager = Manager();
+    if (!manager) {
+        const bool locked =
+            (AttachmentManagerHooks().HasHiddenModule && AttachmentManagerHooks().HasHiddenModule()) ||
+            !PrivateShownEverywhere();
+        if (locked && MainWindowServices().CheckPassword && !MainWindowServices().CheckPassword(false))
+            return;
+        manager = new TAttManForm(db);
+        TDBEvents::RegisterEvent(dbeBeforeClose, &Manager(), CloseAttachmentManager);
+    }
+    if (manager->isMinimized())
+        manager->showNormal();
+    else
+        manager->Show();
+    if (Settings::MainForm.AttManMaximized)
+        manager->showMaximized();
+    if (Item != 0 && ItemIsInTrash(*db, Item)) {
+        const QSignalBlocker block(manager->InclDeletedCB);
+        manager->InclDeletedCB->setChecked(true);
+    }
+    manager->ReloadAttachments(Item);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+// The attachment manager: one window over every file attached to any item of the database. Tab 1
+// lists the items that own files (filtered by module and by a search in their subjects) with the
+// files of the selected items beside them; tab 2 lists all files (filtered by name and extension)
+// with the items that own the selected ones. Files are opened, saved, added, deleted and moved to
+// another item by dragging them onto it; items are opened, shown in their module or deleted. The
+// lists follow other connections through the database's "ATTACHMENT" alert and a background
+// reload. One window at most; UI thread only.
+
+#include "app/widgets/base_forms.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QStandardItemModel;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class TAllItemsView;
+class TAttachment;
+class TAttachmentList;
+class TAttachmentView;
+class TDB;
+class TDeletedItem;
+class TListTreeView;
+
+// What the manager asks of the main window, which lies above it; filled at start-up.
+struct TAttachmentManagerHooks
+{
+    // A module is locked behind the database password or hidden; empty: none is.
+    std::function<bool()> HasHiddenModule;
+};
+TAttachmentManagerHooks &AttachmentManagerHooks();
+
+class TAttManForm : public TAppWindowForm
+{
+    Q_OBJECT
+public:
+    explicit TAttManForm(TDB *DB, QWidget *Owner = nullptr);
+    ~TAttManForm() override;
+
+    void LanguageChanged();
+    // Reloads every attachment and both tabs, then focuses SelectItem (0: the focused one).
+    void ReloadAttachments(qint64 SelectItem);
+    void RefreshItems(bool Reload, bool RebuildColumns, qint64 SelectItem);
+    void FillFilesList(qint64 SelectAttachment);
+    void UpdateStatusBar();
+    // Rebuilds the lower lists now (the selection timer's work).
+    void ShowTimerTimer();
+
+    // Commands.
+    void DetailsClick();
+    void GoToItemExecute();
+    void DeleteExecute();
+    void OpenExecute();
+    void SaveAsExecute();
+    void AddExecute();
+    void AddFilesToItem(const QStringList &Paths);
+    void AttDeleteExecute();
+    // Moves the files to the item (a drop of FilesVT rows onto an ItemsVT row); false when the
+    // move is refused.
+    bool MoveFilesToItem(const std::vector<qint64> &AttachmentIds, qint64 idItem);
+    void UpdateActions();
+
+    // The rows' data.
+    TDeletedItem *ItemOfRow(const TListTreeView *Tree, int Row) const;
+    TAttachment *AttachmentOfRow(const TListTreeView *Tree, int Row) const;
+    std::vector<TDeletedItem *> SelectedItems(const TListTreeView *Tree) const;
+    std::vector<TAttachment *> SelectedAttachments(const TListTreeView *Tree) const;
+    TAttachmentList &Attachments() { return *FAttachments; }
+    // The column of the file name (file trees) or the subject (item trees) in the user's layout.
+    int NameColumn(const TListTreeView *Tree) const;
+    TDB *DB() const { return FDB; }
+    // The tree whose file commands run: FilesVT when it has the focus, else Files2VT.
+    TListTreeView *FileTreeInUse() const;
+    TListTreeView *ItemTreeInUse() const;
+
+    // Components (public for tests).
+    QTabWidget *AttManPC;
+    QWidget *TabSheet1, *TabSheet2;
+    TListTreeView *ItemsVT, *FilesVT, *Files2VT, *Items2VT;
+    QStandardItemModel *ItemsModel, *FilesModel, *Files2Model, *Items2Model;
+    QSplitter *Splitter1, *Splitter2;
+    QLineEdit *FindCB, *Find2CB;
+    QComboBox *ModulesCB, *ExtCB;
+    QCheckBox *InclDeletedCB, *InclDeleted2CB;
+    QStatusBar *StatusBar1;
+    QMenu *ItemsPM, *FilesPM, *ModulesMI;
+    QAction *Details, *GoToItem, *Delete, *Open, *SaveAs, *Add, *AttDelete;
+    QTimer *ShowTimer;
+
+protected:
+    bool event(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+
+private:
+    void SetupItemColumns(TListTreeView *Tree, TAllItemsView *View);
+    void SetupFileColumns(TListTreeView *Tree, TAttachmentView *View);
+    bool FillItemsList(bool Reload);
+    void ShowItems(TListTreeView *Tree, TAllItemsView *View, const std::vector<TDeletedItem *> &Items,
+                   qint64 Focus);
+    void ShowFiles(TListTreeView *Tree, TAttachmentView *View, const std::vector<TAttachment *> &Files,
+                   qint64 Focus);
+    void ItemsVTChange();
+    void WMDataChanged();
+    void AfterFilesChanged();
+    bool ItemsDragEvent(QEvent *Event);
+    void HeaderClicked(TListTreeView *Tree, int Column);
+
+    TDB *FDB;
+    std::unique_ptr<TAllItemsView> FItemsView, FItems2View;
+    std::unique_ptr<TAttachmentView> FFilesView, FFiles2View;
+    std::unique_ptr<TAttachmentList> FAttachments;
+    // The items of the all-items list that own a file, in list order.
+    std::vector<TDeletedItem *> FItemsWithFiles;
+    bool FBusy = false;
+    bool FPainting = false;
+    bool FRestart = false;
+};
+
+// Opens or raises the manager on the open database and selects Item (0: none); asks the database
+// password first while a module is locked or private items are hidden somewhere.
+void OpenAttachmentManager(qint64 Item);
+void CloseAttachmentManager();
+// The database's "ATTACHMENT" alert: the open manager reloads in the background.
+void HandleAttachmentsDBEvent();
+// The window, null while none is open.
+TAttManForm *AttachmentManager();
