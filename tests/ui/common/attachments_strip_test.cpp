@@ -388,3 +388,29 @@ TEST_F(AttachmentStripTest, FileNamesTextQuotesNamesWithCommas)
     names.sort();
     EXPECT_EQ(names, QStringList({"a.txt", "b,c.txt"}));
 }
+
+TEST_F(AttachmentStripTest, SwitchingToTheListHidesTheStripAndItsSplitter)
+{
+    auto *list = new TAttachmFilesFrame(host.get());
+    host->layout()->addWidget(list);
+    storeFile(note, "a.txt", "a");
+    list->Load(db.get(), note, false, false);
+    strip->Load(db.get(), note, false, false);
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    EXPECT_EQ(SelectAttachmentsView(host.get(), 3, false), strip);
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_TRUE(strip->Splitter->isVisible());
+    EXPECT_EQ(LocateAttachmentsFrame(host.get()), strip);
+    strip->HideBtnClick();
+    EXPECT_TRUE(AttachmentFilesViewModules[3]);
+    EXPECT_TRUE(Settings::MainForm.AttFullMode[3]);
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_FALSE(strip->Splitter->isVisible());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(LocateAttachmentsFrame(host.get()), list);
+    AttachmentFilesViewModules[3] = false;
+    Settings::MainForm.AttFullMode[3] = false;
+    EXPECT_EQ(SelectAttachmentsView(host.get(), 3, false), strip);
+    EXPECT_TRUE(strip->Splitter->isVisible());
+}
