@@ -389,14 +389,18 @@ void TIdMessageClient::writeEncodedWhole(const QStringList &ALines, const char *
         bytes += "\r\n";
     QBuffer source(&bytes);
     source.open(QIODevice::ReadOnly);
-    QStringList encoded;
+    // Taken whole, not as lines: content that is only line breaks encodes to empty lines, which
+    // are content too.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
     TIdMessageEncoderList::ByName(QLatin1String(AEncoderName)).Create()->Encode(source, encoded);
-    for (const QString &line : encoded) {
-        QByteArray out = line.toUtf8();
-        if (DotStuffing && out.startsWith('.'))
+    QByteArray out = encoded.data();
+    if (DotStuffing) {
+        if (out.startsWith('.'))
             out.prepend('.');
-        write(out + "\r\n");
+        out.replace("\r\n.", "\r\n..");
     }
+    write(out);
 }
 
 void TIdMessageClient::SendBody(TIdMessage &AMsg)
