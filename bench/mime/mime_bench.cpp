@@ -24,20 +24,31 @@ constexpr double kMB = 1024.0 * 1024.0;
 struct Walk
 {
     qint64 Leaves = 0;  // non-container parts (a single-part message counts as one)
-    qint64 Decoded = 0; // decoded body bytes (text lines without their line ends here)
+    qint64 Decoded = 0; // decoded content bytes, line ends included, and the subject's UTF-8 bytes
 };
+
+// A text part's content in bytes: its lines and the CR LF between them (the part's own line breaks;
+// the one before a boundary is the boundary's), as GMime hands the same content out.
+qint64 textBytes(const QStringList &lines)
+{
+    qint64 n = lines.isEmpty() ? 0 : 2 * (lines.size() - 1);
+    for (const QString &line : lines)
+        n += line.size(); // one character per byte
+    return n;
+}
 
 // Ours: the message object decodes while it reads; every part is visited and its content taken.
 void oursLoad(const QByteArray &src, Walk &w)
 {
     TIdMessage msg;
     msg.LoadFromBytes(src);
-    w.Decoded += msg.Subject.size() + msg.Recipients().Count() + msg.FromList().Count();
+    w.Decoded += msg.Subject.toUtf8().size() + msg.Recipients().Count() + msg.FromList().Count();
     const TIdMessageParts &parts = msg.MessageParts();
     if (parts.Count() == 0) {
         ++w.Leaves;
-        for (const QString &line : msg.Body())
-            w.Decoded += line.size();
+        // A message's own body lines each end in a line break: the last one is content too, as
+        // no boundary follows.
+        w.Decoded += textBytes(msg.Body()) + (msg.Body().isEmpty() ? 0 : 2);
         return;
     }
     for (int i = 0; i < parts.Count(); ++i) {
@@ -46,8 +57,7 @@ void oursLoad(const QByteArray &src, Walk &w)
             continue;
         ++w.Leaves;
         if (const auto *text = dynamic_cast<const TIdText *>(part))
-            for (const QString &line : text->Body())
-                w.Decoded += line.size();
+            w.Decoded += textBytes(text->Body());
         else if (const auto *att = dynamic_cast<const TIdAttachmentMemory *>(part))
             w.Decoded += att->DataBytes().size();
     }
@@ -130,10 +140,12 @@ int main(int argc, char **argv)
         const double so = timed(one, passes, oursLoad, wo);
         const double sg = timed(one, passes, gmimeLoad, wg);
         const double mb = double(totalBytes(one)) / kMB;
-        std::printf("25 MB message (%.1f MB, %lld parts): ours %.3f s %.1f MB/s, gmime %.3f s %.1f MB/s, ratio %.2f\n",
+        std::printf("25 MB message (%.1f MB, %lld parts): ours %.3f s %.1f MB/s, gmime %.3f s %.1f MB/s, "
+                    "ratio %.2f\n",
                     mb, qlonglong(wo.Leaves), so, mb / so, sg, mb / sg, sg / so);
         if (wo.Leaves != wg.Leaves)
-            std::printf("  parts differ: ours %lld, gmime %lld\n", qlonglong(wo.Leaves), qlonglong(wg.Leaves));
+            std::printf("  parts differ: ours %lld, gmime %lld\n", qlonglong(wo.Leaves),
+                        qlonglong(wg.Leaves));
     }
 
     // A header of 10,000 encoded recipients.
@@ -193,9 +205,13 @@ int main(int argc, char **argv)
     Walk wo, wg;
     const double so = timed(sources, passes, oursLoad, wo);
     const double sg = timed(sources, passes, gmimeLoad, wg);
-    std::printf("corpus walk: ours %.2f s, %lld parts, %.1f MB decoded; gmime %.2f s, %lld parts, %.1f MB decoded\n",
-                so, qlonglong(wo.Leaves), double(wo.Decoded) / kMB, sg, qlonglong(wg.Leaves),
-                double(wg.Decoded) / kMB);
+    std::printf(
+        "corpus walk: ours %.2f s, %lld parts, %.1f MB decoded; gmime %.2f s, %lld parts, %.1f MB decoded\n",
+        so, qlonglong(wo.Leaves), double(wo.Decoded) / kMB, sg, qlonglong(wg.Leaves),
+        double(wg.Decoded) / kMB);
+    if (wo.Decoded != wg.Decoded)
+        std::printf("  decoded bytes differ: ours %lld, gmime %lld\n", qlonglong(wo.Decoded),
+                    qlonglong(wg.Decoded));
     std::printf("mime: ours %.1f MB/s, gmime %.1f MB/s, ratio %.2f\n", mb / so, mb / sg, sg / so);
     return 0;
 }
