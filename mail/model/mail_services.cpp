@@ -14,6 +14,8 @@ std::atomic<qint64> SelectedFolderId{0};
 std::function<bool(const QString &, QString &, QString &, bool &)> AskLogin;
 std::function<void(qint64)> NotifyMessageWindowChanged;
 std::function<void(int, QObject *, qint64, int, const QString &)> ShowMessageEditor;
+std::function<void(qint64)> ShowMessageWindow = [](qint64) {};
+std::function<void(qint64)> ViewMessageSource = [](qint64) {};
 std::function<void(QString &, QString &, QString &)> GoogleFetchAccountEmail;
 std::function<void(QString &, QString &, QString &, bool)> MicrosoftMailAccountEmail;
 std::function<void(QString &, QString &, QString &)> YandexMailTokens;
@@ -61,6 +63,8 @@ void ResetMailServices()
     AskLogin = [](const QString &, QString &, QString &, bool &) { return false; };
     NotifyMessageWindowChanged = [](qint64) {};
     ShowMessageEditor = [](int, QObject *, qint64, int, const QString &) { missing("The message composer"); };
+    ShowMessageWindow = [](qint64) {};
+    ViewMessageSource = [](qint64) {};
     GoogleFetchAccountEmail = [](QString &, QString &, QString &) { missing("Google sign-in"); };
     MicrosoftMailAccountEmail = [](QString &, QString &, QString &, bool) { missing("Microsoft sign-in"); };
     YandexMailTokens = [](QString &, QString &, QString &) { missing("Yandex sign-in"); };

@@ -65,6 +65,12 @@ extern std::function<void(qint64 MessageId)> NotifyMessageWindowChanged;
 // User-interface thread. Without a composer it throws EMailServiceMissing.
 extern std::function<void(int AccountId, QObject *Owner, qint64 MessageId, int Mode, const QString &Params)>
     ShowMessageEditor;
+// Opens a stored message in a window of its own; the reading pane shows it too. Nothing opens
+// until the message window exists. User-interface thread.
+extern std::function<void(qint64 MessageId)> ShowMessageWindow;
+// Shows the raw source of a stored message; nothing until the source window exists.
+// User-interface thread.
+extern std::function<void(qint64 MessageId)> ViewMessageSource;
 
 // ---- provider sign-in (user-interface thread). Each throws EMailServiceMissing until the sign-in
 // code installs it; the tokens come back updated.

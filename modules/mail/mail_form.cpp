@@ -23,6 +23,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
@@ -160,6 +161,11 @@ void TMailForm::createControls()
     listLayout->addWidget(MessagesVT);
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TMailForm::MessagesVTFocusChanged);
+    connect(MessagesVT, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        TMessage *message = MessageModel->messageAt(index.row());
+        if (message && MailServices::ShowMessageWindow)
+            MailServices::ShowMessageWindow(message->idItem());
+    });
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMailForm::UpdateStatusText);
 
@@ -213,6 +219,14 @@ void TMailForm::registerNotices()
 
 void TMailForm::UpdateData()
 {
+    if (auto *database = dynamic_cast<TDatabase *>(FDB); database && database->Connected()) {
+        // The database keeps the request until it closes; the guard drops it once this window is gone.
+        QPointer<TMailForm> self(this);
+        database->AddEventAlert(QStringLiteral("CATEGORY,TODO,CONTACT"), this, [self](const QString &name) {
+            if (self)
+                self->HandleMailDBEvent(name);
+        });
+    }
     FMessageView->Load(0);
     FFolderView->Load(0);
     FHideReadMsg = FDB && FDB->Connected() &&

@@ -178,3 +178,23 @@ TEST_F(MailFormWindowTest, HidingDuringALargeFillStopsItAndTheNextShowReloads)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MailFormWindowTest, DoubleClickOpensTheMessageWindow)
+{
+    QList<qint64> opened;
+    MailServices::ShowMessageWindow = [&](qint64 id) { opened << id; };
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    const QModelIndex second = form->MessageModel->index(1, 0);
+    const QPoint at = form->MessagesVT->visualRect(second).center();
+    // A double click is a click followed by the second press.
+    QTest::mouseClick(form->MessagesVT->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(form->MessagesVT->viewport(), Qt::LeftButton, {}, at);
+    MailServices::ShowMessageWindow = [](qint64) {};
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], form->MessageModel->messageAt(1)->idItem());
+}
+
+} // namespace
