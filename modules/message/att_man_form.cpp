@@ -207,6 +207,8 @@ TAttManForm::TAttManForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Owner), FDB(D
     SaveAs = action("SaveAs", 104, &TAttManForm::SaveAsExecute);
     Add = action("Add", 46, &TAttManForm::AddExecute);
     AttDelete = action("AttDelete", 34, &TAttManForm::AttDeleteExecute);
+    DecrOpen = action("DecrOpen", 2313, &TAttManForm::OpenExecute);
+    DecrSaveAs = action("DecrSaveAs", 2314, &TAttManForm::DecrSaveAsExecute);
     ItemsPM = new QMenu(this);
     ItemsPM->setObjectName(QStringLiteral("ItemsPM"));
     ItemsPM->addActions({Details, GoToItem, Delete});
@@ -215,7 +217,7 @@ TAttManForm::TAttManForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Owner), FDB(D
     ModulesMI->setObjectName(QStringLiteral("ModulesMI"));
     FilesPM = new QMenu(this);
     FilesPM->setObjectName(QStringLiteral("FilesPM"));
-    FilesPM->addActions({Open, SaveAs, Add, AttDelete});
+    FilesPM->addActions({Open, DecrOpen, SaveAs, DecrSaveAs, Add, AttDelete});
     FilesPM->setDefaultAction(Open);
     for (TListTreeView *tree : {ItemsVT, Items2VT})
         connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {

@@ -64,6 +64,8 @@ public:
     void DeleteExecute();
     void OpenExecute();
     void SaveAsExecute();
+    // Save as with the ".pgp" files decrypted on the way.
+    void DecrSaveAsExecute();
     void AddExecute();
     void AddFilesToItem(const QStringList &Paths);
     void AttDeleteExecute();
@@ -96,7 +98,7 @@ public:
     QCheckBox *InclDeletedCB, *InclDeleted2CB;
     QStatusBar *StatusBar1;
     QMenu *ItemsPM, *FilesPM, *ModulesMI;
-    QAction *Details, *GoToItem, *Delete, *Open, *SaveAs, *Add, *AttDelete;
+    QAction *Details, *GoToItem, *Delete, *Open, *SaveAs, *Add, *AttDelete, *DecrOpen, *DecrSaveAs;
     QTimer *ShowTimer;
 
 protected:

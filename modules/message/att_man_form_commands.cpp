@@ -81,9 +81,18 @@ void TAttManForm::UpdateActions()
         a->setEnabled(itemFocus);
     TListTreeView *files = FileTreeInUse();
     const std::vector<TAttachment *> selected = SelectedAttachments(files);
-    Open->setEnabled(files->currentIndex().isValid());
-    SaveAs->setEnabled(std::any_of(selected.begin(), selected.end(),
-                                   [](TAttachment *a) { return !HasFolderPart(a->FileName()); }));
+    QStringList names;
+    for (TAttachment *a : selected)
+        names << a->FileName();
+    const TFileCommandStates states = FileCommandStates(names, files->currentIndex().isValid());
+    Open->setVisible(states.OpenVisible);
+    Open->setEnabled(states.OpenEnabled);
+    SaveAs->setVisible(states.OpenVisible);
+    SaveAs->setEnabled(states.SaveAsEnabled);
+    DecrOpen->setVisible(states.DecrVisible);
+    DecrOpen->setEnabled(states.OpenEnabled);
+    DecrSaveAs->setVisible(states.DecrVisible);
+    DecrSaveAs->setEnabled(states.SaveAsEnabled);
     const std::vector<TDeletedItem *> selectedItems = SelectedItems(ItemsVT);
     TDeletedItem *focused =
         ItemsVT->currentIndex().isValid() ? ItemOfRow(ItemsVT, ItemsVT->currentIndex().row()) : nullptr;
@@ -181,6 +190,15 @@ void TAttManForm::SaveAsExecute()
     for (TAttachment *a : SelectedAttachments(tree))
         if (!HasFolderPart(a->FileName())) // links are not copies to save
             ExportAttachment(*a, false, this);
+}
+
+void TAttManForm::DecrSaveAsExecute()
+{
+    TListTreeView *tree = FileTreeInUse();
+    SelectFocusedRow(tree);
+    for (TAttachment *a : SelectedAttachments(tree))
+        if (!HasFolderPart(a->FileName()))
+            ExportAttachment(*a, true, this);
 }
 
 void TAttManForm::AddExecute()

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int txtItemsStatus = 7207;
@@ -128,6 +130,21 @@ bool CanMoveFilesTo(const TMoveItemFacts &Target, const std::vector<TMoveItemFac
         if (source.idItem == Target.idItem || source.ReadOnly)
             return false;
     return true;
+}
+
+TFileCommandStates FileCommandStates(const QStringList &SelectedNames, bool HasFocusedRow)
+{
+    TFileCommandStates s;
+    const bool allPgp = !SelectedNames.isEmpty() &&
+                        std::all_of(SelectedNames.begin(), SelectedNames.end(), [](const QString &n) {
+                            return n.endsWith(QStringLiteral(".pgp"), Qt::CaseInsensitive);
+                        });
+    s.OpenVisible = !allPgp;
+    s.OpenEnabled = HasFocusedRow;
+    s.DecrVisible = allPgp;
+    s.SaveAsEnabled = std::any_of(SelectedNames.begin(), SelectedNames.end(),
+                                  [](const QString &n) { return !n.contains(u'/') && !n.contains(u'\\'); });
+    return s;
 }
 
 bool CanAddFilesTo(int SelectedItems, TItemType Type, bool ReadOnly)

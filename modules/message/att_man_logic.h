@@ -53,5 +53,16 @@ struct TMoveItemFacts
     bool ReadOnly = false;
 };
 bool CanMoveFilesTo(const TMoveItemFacts &Target, const std::vector<TMoveItemFacts> &Sources);
+// The file menu's open and save commands for the selected file names. Encrypted ".pgp" files get
+// the decrypting pair instead, shown only when every selected file is one; saving needs a file
+// stored in the database (links are not copies to save).
+struct TFileCommandStates
+{
+    bool OpenVisible = true, OpenEnabled = false;
+    bool DecrVisible = false;
+    bool SaveAsEnabled = false;
+    bool operator==(const TFileCommandStates &) const = default;
+};
+TFileCommandStates FileCommandStates(const QStringList &SelectedNames, bool HasFocusedRow);
 // Whether files may be added to the item: one item, not a message, not read-only.
 bool CanAddFilesTo(int SelectedItems, TItemType Type, bool ReadOnly);

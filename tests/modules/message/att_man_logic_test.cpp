@@ -134,3 +134,24 @@ TEST(AttachmentManagerLogic, FilesMoveOnlyBetweenWritableItemsThatAreNotMessages
     EXPECT_FALSE(CanAddFilesTo(1, itMessage, false));
     EXPECT_FALSE(CanAddFilesTo(1, itNote, true));
 }
+
+TEST(AttachmentManagerLogic, EncryptedFilesGetTheDecryptingCommands)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList selected;
+        bool focused;
+        TFileCommandStates expected;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, {true, false, false, false}},
+        {"a stored file", {"a.txt"}, true, {true, true, false, true}},
+        {"only links", {"/home/u/a.txt", "C:\\x.doc"}, true, {true, true, false, false}},
+        {"only encrypted files", {"a.pgp", "B.PGP"}, true, {false, true, true, true}},
+        {"encrypted and plain", {"a.pgp", "b.txt"}, true, {true, true, false, true}},
+        {"an encrypted link", {"/home/u/a.pgp"}, true, {false, true, true, false}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FileCommandStates(c.selected, c.focused), c.expected) << c.name;
+}
