@@ -9,6 +9,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/common/view_load_threads.h"
 
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/environment.h"
 #include "app/start/settings.h"
@@ -248,9 +249,15 @@ TAttManForm::TAttManForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Owner), FDB(D
             tree->setFocus();
             DetailsClick();
         });
-    for (TListTreeView *tree : {ItemsVT, Items2VT, FilesVT, Files2VT})
+    for (TListTreeView *tree : {ItemsVT, Items2VT, FilesVT, Files2VT}) {
         connect(tree->header(), &QHeaderView::sectionClicked, this,
                 [this, tree](int column) { HeaderClicked(tree, column); });
+        connect(tree->header(), &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {
+            QMenu menu;
+            BuildFieldsMenu(tree, &menu);
+            menu.exec(tree->header()->mapToGlobal(pos));
+        });
+    }
 
     ShowTimer = new QTimer(this);
     ShowTimer->setObjectName(QStringLiteral("ShowTimer"));
@@ -311,6 +318,7 @@ TAttManForm::~TAttManForm()
         Settings::MainForm.AttMan = geometry();
     Settings::MainForm.AttManTab1Left = Splitter1->sizes().value(0);
     Settings::MainForm.AttManTab2Left = Splitter2->sizes().value(0);
+    SaveHeaderLayouts();
     if (Manager() == this)
         Manager() = nullptr;
     TDBEvents::UnregisterEvents(&Manager());
@@ -378,14 +386,56 @@ void TAttManForm::LanguageChanged()
     SetupFileColumns(Files2VT, FFiles2View.get());
 }
 
+TView *TAttManForm::ViewOfTree(const TListTreeView *Tree) const
+{
+    return Tree == ItemsVT    ? static_cast<TView *>(FItemsView.get())
+           : Tree == Items2VT ? static_cast<TView *>(FItems2View.get())
+           : Tree == FilesVT  ? static_cast<TView *>(FFilesView.get())
+                              : static_cast<TView *>(FFiles2View.get());
+}
+
+void TAttManForm::BuildFieldsMenu(TListTreeView *Tree, QMenu *Menu)
+{
+    TView *view = ViewOfTree(Tree);
+    TFieldList &fields = view->Fields();
+    for (int c = 0; c < fields.Count(); ++c) {
+        TField *field = fields.Get(c);
+        QAction *a =
+            Menu->addAction(field->Name().isEmpty() ? QString::number(field->idField()) : field->Name());
+        a->setCheckable(true);
+        a->setChecked(field->Visible());
+        connect(a, &QAction::toggled, this, [Tree, view, field, c](bool on) {
+            field->SetVisible(on);
+            Tree->setColumnHidden(c, !on);
+            try {
+                view->Store();
+            } catch (const Exception &) {
+                // Only the remembered layout is lost.
+            }
+        });
+    }
+}
+
+void TAttManForm::SaveHeaderLayouts()
+{
+    for (TListTreeView *tree : {ItemsVT, Items2VT, FilesVT, Files2VT}) {
+        TView *view = ViewOfTree(tree);
+        TFieldList &fields = view->Fields();
+        for (int c = 0; c < fields.Count() && c < tree->model()->columnCount(); ++c)
+            if (!tree->isColumnHidden(c))
+                fields.Get(c)->SetWidth(tree->columnWidth(c));
+        try {
+            view->Store();
+        } catch (const Exception &) {
+            // Only the remembered widths are lost.
+        }
+    }
+}
+
 int TAttManForm::NameColumn(const TListTreeView *Tree) const
 {
     const bool files = Tree == FilesVT || Tree == Files2VT;
-    TView *view = Tree == ItemsVT    ? static_cast<TView *>(FItemsView.get())
-                  : Tree == Items2VT ? static_cast<TView *>(FItems2View.get())
-                  : Tree == FilesVT  ? static_cast<TView *>(FFilesView.get())
-                                     : static_cast<TView *>(FFiles2View.get());
-    TFieldList &fields = view->Fields();
+    TFieldList &fields = ViewOfTree(Tree)->Fields();
     for (int c = 0; c < fields.Count(); ++c)
         if (fields.Get(c)->idField() % 100 == (files ? 1 : 5))
             return c;

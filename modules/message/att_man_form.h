@@ -30,6 +30,7 @@ class TAllItemsView;
 class TAttachment;
 class TAttachmentList;
 class TAttachmentView;
+class TView;
 class TDB;
 class TDeletedItem;
 class TListTreeView;
@@ -73,6 +74,9 @@ public:
     // move is refused.
     bool MoveFilesToItem(const std::vector<qint64> &AttachmentIds, qint64 idItem);
     void UpdateActions();
+    // The header menu of a tree: one entry per column of its view, ticked when shown; a click
+    // shows or hides the column and keeps the choice in the view.
+    void BuildFieldsMenu(TListTreeView *Tree, QMenu *Menu);
 
     // The rows' data.
     TDeletedItem *ItemOfRow(const TListTreeView *Tree, int Row) const;
@@ -122,6 +126,9 @@ private:
     void AfterFilesChanged();
     bool ItemsDragEvent(QEvent *Event);
     void HeaderClicked(TListTreeView *Tree, int Column);
+    TView *ViewOfTree(const TListTreeView *Tree) const;
+    // Copies the trees' column widths into their views and stores them.
+    void SaveHeaderLayouts();
 
     TDB *FDB;
     std::unique_ptr<TAllItemsView> FItemsView, FItems2View;

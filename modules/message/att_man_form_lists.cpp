@@ -311,10 +311,7 @@ void TAttManForm::UpdateStatusBar()
 
 void TAttManForm::HeaderClicked(TListTreeView *Tree, int Column)
 {
-    TView *view = Tree == ItemsVT    ? static_cast<TView *>(FItemsView.get())
-                  : Tree == Items2VT ? static_cast<TView *>(FItems2View.get())
-                  : Tree == FilesVT  ? static_cast<TView *>(FFilesView.get())
-                                     : static_cast<TView *>(FFiles2View.get());
+    TView *view = ViewOfTree(Tree);
     if (Column >= view->Fields().Count())
         return;
     const qint32 id = view->Fields().Get(Column)->idField();

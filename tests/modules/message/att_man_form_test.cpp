@@ -509,3 +509,29 @@ TEST_F(AttachmentManagerTest, AUserOpensItFromAStripFiltersSavesAndDeletes)
               0);
     strip->Done();
 }
+
+TEST_F(AttachmentManagerTest, HeaderMenuHidesColumnsAndTheLayoutIsKept)
+{
+    attach(db.get(), note("n"), "a.txt", "a");
+    TAttManForm *form = open();
+    ASSERT_NE(form, nullptr);
+    QMenu menu;
+    form->BuildFieldsMenu(form->Files2VT, &menu);
+    ASSERT_EQ(menu.actions().size(), form->Files2Model->columnCount());
+    int shown = -1;
+    for (int c = 0; c < form->Files2Model->columnCount(); ++c)
+        if (c != form->NameColumn(form->Files2VT) && !form->Files2VT->isColumnHidden(c))
+            shown = c;
+    ASSERT_GE(shown, 0);
+    ASSERT_TRUE(menu.actions()[shown]->isChecked());
+    menu.actions()[shown]->trigger();
+    EXPECT_TRUE(form->Files2VT->isColumnHidden(shown));
+    const int name = form->NameColumn(form->Files2VT);
+    form->Files2VT->setColumnWidth(name, 333);
+    CloseAttachmentManager();
+    // A new window reads both back from the database.
+    form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Files2VT->isColumnHidden(shown));
+    EXPECT_EQ(form->Files2VT->columnWidth(form->NameColumn(form->Files2VT)), 333);
+}
