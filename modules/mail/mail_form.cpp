@@ -5,6 +5,7 @@
 #include "app/widgets/language_form.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
+#include "items/modules/contacts.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
@@ -17,6 +18,7 @@
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/mail_form_rows.h"
 #include "ui/common/inplace_editors.h"
+#include "ui/common/main_window_services.h"
 #include "ui/common/search_edit.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
@@ -34,6 +36,8 @@
 namespace {
 
 constexpr int MailModule = 5;
+// The e-mail field of a contact.
+constexpr qint32 ContactEmailField = 5;
 
 } // namespace
 
@@ -390,6 +394,37 @@ int TMailForm::FolderHighTypeInAccount(TMailAccount *Account, qint64 idFolder)
         Account->LoadFolders();
     TMailFolder *folder = Account->FindFolder(idFolder);
     return folder ? folder->HighFolderType() : 0;
+}
+
+// ---- mail functions of other windows
+
+TContact *TMailForm::EnsureContactForAddress(TContactList &Contacts, const QString &Name,
+                                             const QString &Address, bool OpenEditor)
+{
+    if (Address.trimmed().isEmpty())
+        return nullptr;
+    const int found = Contacts.FindText(Address);
+    TMainWindowServices &services = MainWindowServices();
+    if (found >= 0) {
+        if (OpenEditor && services.EditItem)
+            services.EditItem(Contacts.Get(found)->idItem(), itContact, false, QString(), nullptr);
+        return nullptr;
+    }
+    TContact *contact = Contacts.AddNew();
+    contact->SetFullName(Name.isEmpty() ? Address : Name);
+    contact->SetFieldByID(ContactEmailField, Address);
+    if (!OpenEditor)
+        return contact;
+    contact->Store(false);
+    if (!services.EditItemModal || !services.EditItemModal(contact->idItem(), itContact, false, QString())) {
+        // Cancelled (or no editor): the contact made for it goes again.
+        const qint64 id = contact->idItem();
+        Contacts.DeleteItem(contact, false, false);
+        if (const int left = Contacts.IndexOfItem(id); left >= 0)
+            Contacts.Delete(left);
+        return nullptr;
+    }
+    return contact;
 }
 
 // ---- notices

@@ -28,6 +28,8 @@ class QMimeData;
 class QSplitter;
 class QTextBrowser;
 class QToolButton;
+class TContact;
+class TContactList;
 class TDB;
 class TListTreeView;
 class TMailAccount;
@@ -68,6 +70,14 @@ public:
     bool AllInboxesFocused();
     // The folder's HighFolderType in the account (its folders loaded on demand); 0 without one.
     static int FolderHighTypeInAccount(TMailAccount *Account, qint64 idFolder);
+
+    // ---- mail functions of other windows
+    // The contact that holds the address: an existing one opens its editor (with OpenEditor) and
+    // gives null; otherwise a new contact named Name with the address in its e-mail field, stored
+    // and shown in the modal editor with OpenEditor (deleted again when that is cancelled), unstored
+    // without. Null for an empty address.
+    static TContact *EnsureContactForAddress(TContactList &Contacts, const QString &Name,
+                                             const QString &Address, bool OpenEditor);
 
     // ---- folder tree
     void LoadFolders(bool ReloadList, qint64 idFocus);

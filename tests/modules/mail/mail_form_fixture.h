@@ -12,6 +12,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "mail/model/mail_services.h"
+#include "ui/common/main_window_services.h"
 #include "modules/mail/message_list_model.h"
 
 namespace mailviewtest {
@@ -44,6 +45,7 @@ protected:
         form.reset();
         ResetSettings();
         MailServices::OfflineMode = false;
+        MainWindowServices() = {};
         MailViewDatabaseTest::TearDown();
     }
 

@@ -9,6 +9,8 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
 #include "mail/model/message_view.h"
+#include "items/modules/contacts.h"
+#include "ui/common/main_window_services.h"
 
 #include <QTest>
 
@@ -308,6 +310,65 @@ TEST_F(MailFormTest, MessageChangedNoticeReloadsOneRow)
     // A message that is not listed changes nothing.
     form->WMMailMessageChanged(inboxMsg);
     EXPECT_EQ(form->MessageNodeCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MailFormTest, EnsureContactForAddressFindsMakesOrDropsTheContact)
+{
+    QList<qint64> edited, editedModal;
+    bool confirm = false;
+    MainWindowServices().EditItem = [&](qint64 id, int, bool, const QString &, TUndoStack *) {
+        edited << id;
+    };
+    MainWindowServices().EditItemModal = [&](qint64 id, int, bool, const QString &) {
+        editedModal << id;
+        return confirm;
+    };
+    auto countOf = [&](const QString &address) {
+        TContactList all(fresh.get(), false, false, false);
+        all.LoadAll();
+        int n = 0;
+        for (int i = 0; i < all.Count(); ++i)
+            n += all.Get(i)->GetFieldByID(5).compare(address, Qt::CaseInsensitive) == 0;
+        return n;
+    };
+    TContactList contacts(fresh.get(), false, false, false);
+    contacts.LoadAll();
+    EXPECT_EQ(TMailForm::EnsureContactForAddress(contacts, QStringLiteral("X"), QStringLiteral("  "), true),
+              nullptr);
+
+    // Without the editor: a new contact, not stored.
+    TContact *made = TMailForm::EnsureContactForAddress(contacts, QStringLiteral("Ann Lee"),
+                                                        QStringLiteral("ann@example.org"), false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetFieldByID(5), QStringLiteral("ann@example.org"));
+    EXPECT_EQ(countOf(QStringLiteral("ann@example.org")), 0);
+
+    // The editor cancelled: nothing is left behind.
+    TContactList fresh1(fresh.get(), false, false, false);
+    fresh1.LoadAll();
+    EXPECT_EQ(TMailForm::EnsureContactForAddress(fresh1, QStringLiteral("Bob"),
+                                                 QStringLiteral("bob@example.org"), true),
+              nullptr);
+    ASSERT_EQ(editedModal.size(), 1);
+    EXPECT_EQ(countOf(QStringLiteral("bob@example.org")), 0);
+
+    // Confirmed: stored; asked again, the contact is found (in any case) and its editor opens.
+    confirm = true;
+    TContact *bob = TMailForm::EnsureContactForAddress(fresh1, QStringLiteral("Bob"),
+                                                       QStringLiteral("bob@example.org"), true);
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(countOf(QStringLiteral("bob@example.org")), 1);
+    TContactList again(fresh.get(), false, false, false);
+    again.LoadAll();
+    EXPECT_EQ(TMailForm::EnsureContactForAddress(again, QStringLiteral("Bob"),
+                                                 QStringLiteral("BOB@example.org"), true),
+              nullptr);
+    EXPECT_EQ(edited, QList<qint64>{bob->idItem()});
+    MainWindowServices() = {};
 }
 
 } // namespace
