@@ -123,6 +123,7 @@ TAttachmFrame2::TAttachmFrame2(QWidget *Owner) : QWidget(Owner)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
     Splitter = new TStripSplitter(this);
+    m_splitterGuard = Splitter;
     Splitter->setParent(Owner);
     Splitter->hide();
 
@@ -226,7 +227,8 @@ TAttachmFrame2::~TAttachmFrame2()
 {
     Strips().erase(this);
     Done();
-    delete Splitter;
+    // The splitter lives in the host's parent, which may already have freed it.
+    delete m_splitterGuard.data();
 }
 
 TAttachmentList &TAttachmFrame2::GetAttachments()
@@ -303,10 +305,10 @@ void TAttachmFrame2::Prepare()
 {
     if (FDB && (!FView || FView->DB() != FDB))
         FView = std::make_unique<TAttachmentView>(FDB, AttachmentViewID);
-    if (Splitter->parentWidget() != parentWidget())
+    if (m_splitterGuard && Splitter->parentWidget() != parentWidget())
         Splitter->setParent(parentWidget());
     // In a box layout the splitter takes its place just above the strip.
-    if (parentWidget())
+    if (m_splitterGuard && parentWidget())
         if (auto *box = qobject_cast<QBoxLayout *>(parentWidget()->layout())) {
             const int at = box->indexOf(this);
             if (at >= 0 && box->indexOf(Splitter) < 0)
@@ -363,7 +365,7 @@ void TAttachmFrame2::SplitterMovedTo(int NewHeight)
 void TAttachmFrame2::setVisible(bool Visible)
 {
     QWidget::setVisible(Visible);
-    if (Splitter && Splitter->parentWidget())
+    if (m_splitterGuard && Splitter->parentWidget())
         Splitter->setVisible(Visible && FidParent != 0);
 }
 
@@ -584,9 +586,9 @@ void TAttachmFrame2::LayoutFileButtons()
 void TAttachmFrame2::PlaceSplitter()
 {
     // Outside a layout the splitter is placed by hand, right above the strip.
-    if (Splitter->parentWidget() &&
+    if (m_splitterGuard && Splitter->parentWidget() &&
         !(Splitter->parentWidget()->layout() && Splitter->parentWidget()->layout()->indexOf(Splitter) >= 0))
-        Splitter->setGeometry(x(), y() - Splitter->height() - 1 + 1, width(), Splitter->height());
+        Splitter->setGeometry(x(), y() - Splitter->height(), width(), Splitter->height());
 }
 
 void TAttachmFrame2::resizeEvent(QResizeEvent *Event)

@@ -172,5 +172,5 @@ private:
     std::vector<QFrame *> m_buttons;
     QPoint m_pressPos;
     int m_pressIndex = -1;
-    int m_splitterGrab = -1;
+    QPointer<QWidget> m_splitterGuard;
 };

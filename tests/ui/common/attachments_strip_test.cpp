@@ -414,3 +414,17 @@ TEST_F(AttachmentStripTest, SwitchingToTheListHidesTheStripAndItsSplitter)
     EXPECT_EQ(SelectAttachmentsView(host.get(), 3, false), strip);
     EXPECT_TRUE(strip->Splitter->isVisible());
 }
+
+TEST_F(AttachmentStripTest, AStripOutlivingItsFirstHostLeavesTheFreedSplitterAlone)
+{
+    auto first = std::make_unique<QWidget>();
+    auto *moved = new TAttachmFrame2(first.get());
+    QPointer<QWidget> splitter = moved->Splitter;
+    ASSERT_EQ(splitter->parentWidget(), first.get());
+    moved->setParent(nullptr);
+    first.reset(); // frees the splitter with its parent
+    EXPECT_TRUE(splitter.isNull());
+    moved->Load(db.get(), note, false, false);
+    moved->setVisible(false);
+    delete moved;
+}
