@@ -190,6 +190,8 @@ TAttManForm::TAttManForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Owner), FDB(D
     Files2VT = MakeTree(Splitter2, "Files2VT", Files2Model, QStringLiteral("All attachments"));
     Items2VT =
         MakeTree(Splitter2, "Items2VT", Items2Model, QStringLiteral("Items of the selected attachments"));
+    // Pointer moves over the item rows show the item's text.
+    Items2VT->viewport()->installEventFilter(this);
     tab2->addWidget(Splitter2, 1);
     AttManPC->addTab(TabSheet2, LangText(7206));
 

@@ -94,7 +94,7 @@ public:
     // Components (public for tests).
     QTabWidget *AttManPC;
     QWidget *TabSheet1, *TabSheet2;
-    TListTreeView *ItemsVT, *FilesVT, *Files2VT, *Items2VT;
+    TListTreeView *ItemsVT = nullptr, *FilesVT = nullptr, *Files2VT = nullptr, *Items2VT = nullptr;
     QStandardItemModel *ItemsModel, *FilesModel, *Files2Model, *Items2Model;
     QSplitter *Splitter1, *Splitter2;
     QLineEdit *FindCB, *Find2CB;
@@ -126,6 +126,8 @@ private:
     void AfterFilesChanged();
     bool ItemsDragEvent(QEvent *Event);
     void HeaderClicked(TListTreeView *Tree, int Column);
+    // The full text of the item under the pointer, as a hint beside it.
+    void ItemHint(TListTreeView *Tree, const QPoint &Pos);
     TView *ViewOfTree(const TListTreeView *Tree) const;
     // Copies the trees' column widths into their views and stores them.
     void SaveHeaderLayouts();
@@ -139,6 +141,7 @@ private:
     bool FBusy = false;
     bool FPainting = false;
     bool FRestart = false;
+    qint64 m_hintItem = 0;
 };
 
 // Opens or raises the manager on the open database and selects Item (0: none); asks the database

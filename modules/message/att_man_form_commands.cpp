@@ -7,11 +7,13 @@
 #include "ui/common/attachments_frame_parts.h"
 #include "ui/common/choice_dialogs.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/popup_hints.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/start/environment.h"
+#include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
@@ -21,6 +23,7 @@
 #include "items/core/attachments.h"
 #include "items/core/item_rows_by_id.h"
 #include "items/core/trash.h"
+#include "items/modules/item_texts.h"
 #include "items/views/item_view_texts.h"
 
 #include <QAction>
@@ -31,6 +34,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStandardItemModel>
 
 #include <set>
@@ -337,8 +341,38 @@ bool TAttManForm::MoveFilesToItem(const std::vector<qint64> &AttachmentIds, qint
     return true;
 }
 
+void TAttManForm::ItemHint(TListTreeView *Tree, const QPoint &Pos)
+{
+    if (Settings::Options.DisableTooltips)
+        return;
+    const QModelIndex at = Tree->indexAt(Pos);
+    TDeletedItem *item = at.isValid() ? ItemOfRow(Tree, at.row()) : nullptr;
+    if (!item) {
+        m_hintItem = 0;
+        HidePopupHint();
+        return;
+    }
+    if (item->idItem() == m_hintItem)
+        return;
+    m_hintItem = item->idItem();
+    const QString text = ItemFullTextByID(*FDB, item->idItem(), -1, 0, item->Deleted() != 0);
+    if (text.isEmpty())
+        HidePopupHint();
+    else
+        ShowPopupHint(Tree->viewport()->mapToGlobal(Pos) + QPoint(8, 16), text);
+}
+
 bool TAttManForm::eventFilter(QObject *Watched, QEvent *Event)
 {
+    for (TListTreeView *tree : {ItemsVT, Items2VT})
+        if (tree && Watched == tree->viewport()) {
+            if (Event->type() == QEvent::MouseMove)
+                ItemHint(tree, static_cast<QMouseEvent *>(Event)->position().toPoint());
+            else if (Event->type() == QEvent::Leave) {
+                m_hintItem = 0;
+                HidePopupHint();
+            }
+        }
     if (Watched == ItemsVT->viewport() &&
         (Event->type() == QEvent::DragEnter || Event->type() == QEvent::DragMove ||
          Event->type() == QEvent::Drop))
