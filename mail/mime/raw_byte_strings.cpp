@@ -78,6 +78,7 @@ void TRawByteStringList::Insert(qsizetype Index, const QByteArray &S)
     makeItems();
     Changing();
     m_text.clear();
+    m_given = QByteArray();
     m_items.insert(Index, S);
     Changed();
 }
@@ -95,6 +96,7 @@ void TRawByteStringList::Put(qsizetype Index, const QByteArray &S)
     makeItems();
     Changing();
     m_text.clear();
+    m_given = QByteArray();
     m_items[Index] = S;
     Changed();
 }
@@ -104,6 +106,7 @@ void TRawByteStringList::Delete(qsizetype Index)
     makeItems();
     Changing();
     m_text.clear();
+    m_given = QByteArray();
     m_items.removeAt(Index);
     Changed();
 }
@@ -114,6 +117,7 @@ void TRawByteStringList::Clear()
         return;
     Changing();
     m_text.clear();
+    m_given = QByteArray();
     m_items.clear();
     m_source = QByteArray();
     m_lines = {};
@@ -156,6 +160,7 @@ void TRawByteStringList::SetText(const QByteArray &Value)
     m_source = QByteArray();
     m_lines = {};
     m_text.clear();
+    m_given = QByteArray();
     const qsizetype n = Value.size();
     const bool hasNul = Value.contains('\0');
     // Whether Value is already what Text() gives: every line ended by CR LF, no NUL to replace.
@@ -181,6 +186,7 @@ void TRawByteStringList::SetText(const QByteArray &Value)
         m_source = Value;
     if (joinedForm && n > 0)
         m_text = Value;
+    m_given = Value;
     EndUpdate();
 }
 

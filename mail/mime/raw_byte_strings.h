@@ -58,6 +58,9 @@ public:
     QByteArray Text() const;
     // Splits at CR LF, a lone CR or a lone LF; a NUL byte is kept as a space.
     void SetText(const QByteArray &Value);
+    // The bytes SetText was given, exactly (lone CR and LF, NUL bytes), until a line changes; null
+    // after that or when the lines were made otherwise. Binary content survives here only.
+    QByteArray GivenText() const { return m_given; }
     // The byte length of Text().
     qint64 Size() const;
 
@@ -91,5 +94,6 @@ private:
     mutable std::vector<Line> m_lines;
     // Text() while the lines are still those SetText made of text already in that form; else null.
     QByteArray m_text;
+    QByteArray m_given;
     int FUpdateCount = 0;
 };

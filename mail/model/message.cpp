@@ -41,6 +41,45 @@ bool holdsNoBreakRun(QByteArrayView line)
     return false;
 }
 
+// Whether a source holds a part sent as "binary" (a "Content-Transfer-Encoding: binary" line):
+// found through the rare "inary" first, so most sources cost one search.
+bool holdsBinaryPart(const QByteArray &text)
+{
+    static const QByteArray name("content-transfer-encoding:");
+    for (qsizetype at = text.indexOf("inary"); at >= 1; at = text.indexOf("inary", at + 5)) {
+        if ((text[at - 1] | 0x20) != 'b')
+            continue;
+        qsizetype lineStart = at - 1;
+        while (lineStart > 0 && at - lineStart < 200 && text[lineStart - 1] != '\n' &&
+               text[lineStart - 1] != '\r')
+            --lineStart;
+        const QByteArray head = text.mid(lineStart, at - 1 - lineStart).toLower();
+        if (head.startsWith(name) && head.mid(name.size()).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// Where the body of a source starts: after the first empty line, lines split as the raw list
+// splits them; the size when there is none.
+qsizetype bodyOffset(const QByteArray &text)
+{
+    const qsizetype n = text.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        const qsizetype end = RawLineEnd(text.constData(), pos, n);
+        const bool empty = end == pos;
+        pos = end;
+        if (pos < n && text[pos] == '\r')
+            ++pos;
+        if (pos < n && text[pos] == '\n')
+            ++pos;
+        if (empty)
+            return pos;
+    }
+    return n;
+}
+
 // Detaches a raw list's change event for a scope and puts it back on every way out.
 class DetachedChangeEvent
 {
@@ -336,8 +375,21 @@ TIdMessage &TMessage::Msg()
 QByteArray TMessage::readerBytes()
 {
     // The joined lines as they are (often the very text the source was set from): the reader
-    // takes no line for the end of the message and undoes no dot-stuffing.
-    return Source().Text();
+    // takes no line for the end of the message and undoes no dot-stuffing. A source with a
+    // binary part goes as it was given, every byte of that part being content.
+    TRawByteStringList &source = Source();
+    const QByteArray given = source.GivenText();
+    if (!given.isEmpty() && holdsBinaryPart(given))
+        return given;
+    return source.Text();
+}
+
+QByteArray TMessage::exactBinaryBody()
+{
+    const QByteArray given = Source().GivenText();
+    if (given.isEmpty() || !holdsBinaryPart(given))
+        return {};
+    return given.mid(bodyOffset(given));
 }
 
 void TMessage::SourceChanged()

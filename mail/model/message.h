@@ -249,6 +249,9 @@ private:
     void deriveBodyText();
     // The source as the reader takes it.
     QByteArray readerBytes();
+    // The body bytes of a source holding a part sent as "binary", exactly as given (the lines turn
+    // a lone CR or LF into a line break and a zero byte into a space); null for any other source.
+    QByteArray exactBinaryBody();
     // The body views on a given parse (Msg() or a text-only one).
     int findTextPart(TIdMessage &msg, int Parent);
     QString mainCharSet(TIdMessage &msg);

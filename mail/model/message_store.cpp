@@ -460,7 +460,8 @@ void TMessage::setRowParams(TSQL &Sql)
                 body = i + 1;
                 break;
             }
-        setBlob(p[20], linesWithBreaks(source, body));
+        const QByteArray exact = exactBinaryBody();
+        setBlob(p[20], exact.isNull() ? linesWithBreaks(source, body) : exact);
         setBlob(p[21], storedBodyText().toUtf8());
         last = 22;
     }

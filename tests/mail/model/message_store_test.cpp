@@ -648,6 +648,38 @@ TEST_P(AttachmentStoreTest, PdfWithoutNameIsNamedAndRebuilt)
     EXPECT_FALSE(back.Source().Text().contains(pdfBytes.toBase64().left(20)));
 }
 
+// A part sent as "binary" keeps every byte (zero bytes, a lone LF or CR) from the received source
+// to the stored attachment, and out of the database again.
+TEST_P(AttachmentStoreTest, BinaryPartKeepsEveryByte)
+{
+    const QByteArray content("\0\x01 lone LF\n lone CR\r end\r\n\0", 27);
+    const QByteArray source =
+        "From: a@example.org\r\nSubject: bin\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n"
+        "--XX\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
+        "--XX\r\nContent-Type: application/octet-stream; name=\"x.bin\"\r\nContent-Transfer-Encoding: binary\r\n"
+        "Content-Disposition: attachment; filename=\"x.bin\"\r\n\r\n" +
+        content + "\r\n--XX--\r\n";
+    TMessage &m = *list->AddNew();
+    m.SetidFolder(10);
+    m.SetidAccount(101);
+    m.SetSourceText(source);
+    m.Store(false, true, true);
+    reloaded = reload(m.idItem());
+    TMessage &back = *reloaded->Get(0);
+    TAttachmentList attachments(fresh.get(), back.idItem());
+    LoadAttachments(attachments, true);
+    ASSERT_EQ(attachments.Count(), 1);
+    EXPECT_EQ(attachments.Get(0)->FileName(), QStringLiteral("x.bin"));
+    EXPECT_EQ(attachments.Get(0)->Data().toHex(), content.toHex());
+
+    auto full = parsed(back.SourceFull());
+    int found = 0;
+    for (int i = 0; i < full->MessageParts().Count(); ++i)
+        found += partBytes(*full->MessageParts()[i]) == content;
+    EXPECT_EQ(found, 1);
+}
+
 TEST_P(AttachmentStoreTest, NestedMultipartIsCopiedOnceWithoutItsAttachment)
 {
     const QByteArray source = "From: a@example.org\nSubject: nested\nMIME-Version: 1.0\n"
