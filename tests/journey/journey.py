@@ -351,6 +351,17 @@ class Journey:
                lambda: re.search(r"(^|\D)1 unread", self.unread()), SERVER)
         self.shot("new-mail")
 
+    def mail_window(self):
+        a = self.a
+        self.step("the Mail button: the mail window lists the delivered message")
+        a.press(self.mail_button())
+        folders = self.control(self.main, None, "Folder")
+        self.control(folders, None, pattern=r"^Inbox\b")
+        messages = self.control(self.main, None, "Messages")
+        a.wait("the delivered message in the mail window's list",
+               lambda: a.find(messages, None, pattern=r"journey's first mail"), SERVER)
+        self.shot("mail-window")
+
     def statistics(self):
         self.step("File > Database manager...: the stored message")
         counts = self.database_statistics()
@@ -450,6 +461,7 @@ def main():
             database = journey.first_start(program.pid)
             journey.new_account()
             journey.new_mail()
+            journey.mail_window()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)
