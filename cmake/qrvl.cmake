@@ -4,6 +4,8 @@ include(GoogleTest)
 set(QRVL_TEST_SHARDS 4 CACHE STRING "Processes each test program is split into under ctest")
 math(EXPR QRVL_TEST_SHARDS_LAST "${QRVL_TEST_SHARDS} - 1")
 
+include(cmake/build_speed.cmake)
+
 # qrvl_add_library(<target> [LIBS <libs>...])
 # One static library from the *.cpp/*.h files of the current folder (not its sub-folders).
 # Headers are included from the repository root: #include "app/core/datetime.h".
@@ -19,6 +21,7 @@ function(qrvl_add_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   set_property(GLOBAL APPEND PROPERTY QRVL_LIBRARIES ${target})
+  set_property(GLOBAL APPEND PROPERTY QRVL_PCH_USERS ${target})
 endfunction()
 
 # qrvl_add_test(<target> [GUI] [LIBS <libs>...] [LABELS <labels>...])
@@ -41,6 +44,8 @@ function(qrvl_add_test target)
                         GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     QRVL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QRVL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  qrvl_unity_test_program(${target})
+  set_property(GLOBAL APPEND PROPERTY QRVL_PCH_USERS ${target})
   set(labels ${ARG_LABELS})
   if(NOT labels)
     set(labels fast)
@@ -59,17 +64,20 @@ function(qrvl_add_test target)
 endfunction()
 
 # qrvl_browser_engine_tests(<test target>)
-# A program whose tests start the browser engine: the engine is heavy, so one such process runs
-# at a time. Under the sanitizers the engine's own library frees some objects through a base of
-# another size; the size check is turned off for these programs alone, so it stays on for the
-# rest of our code.
+# A program whose tests start the browser engine: the engine is heavy, so one process of each such
+# program runs at a time (the programs keep their own private homes and profiles, so two of them
+# may overlap). Their shards run one after another and take minutes together, so they start first
+# and the rest of the suite runs beside them rather than after them.
+# Under the sanitizers the engine's own library frees some objects through a base of another size;
+# the size check is turned off for these programs alone, so it stays on for the rest of our code.
 function(qrvl_browser_engine_tests target)
   if(NOT TARGET ${target})
     return()
   endif()
   foreach(shard RANGE 0 ${QRVL_TEST_SHARDS_LAST})
     set_tests_properties(${target}/${shard} PROPERTIES
-      RESOURCE_LOCK qrvl_browser_engine
+      RESOURCE_LOCK qrvl_browser_engine_${target}
+      COST 1000
       ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
   endforeach()
 endfunction()

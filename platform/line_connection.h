@@ -14,6 +14,7 @@
 // the connection is closed.
 
 #include "app/core/exception.h"
+#include "app/core/socks_version.h"
 
 #include <QByteArray>
 #include <QList>
@@ -78,8 +79,6 @@ class ESocksError : public ENetworkError
 public:
     using ENetworkError::ENetworkError;
 };
-
-enum class TSocksVersion { None, Socks4, Socks5 };
 
 struct TSocksProxy
 {

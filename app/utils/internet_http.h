@@ -6,6 +6,7 @@
 // credentials (an Authorization header among them) are never sent on to another host.
 
 #include "app/core/exception.h"
+#include "app/core/socks_version.h"
 
 #include <QList>
 #include <QPair>
@@ -37,8 +38,6 @@ struct TProxySettings
     QString Username;
     QString Password;
 };
-
-enum class TSocksVersion { None, Socks4, Socks5 };
 
 class THTTPClient
 {

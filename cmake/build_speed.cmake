@@ -1,0 +1,183 @@
+# Build speed: precompiled headers shared between targets, and test programs compiled in unity
+# batches. Most of a compile here went into parsing the same Qt, GoogleTest and standard headers
+# again for every source, and test sources repeat the same template code besides.
+# tools/build-cost shows where the time goes.
+
+option(QRVL_PRECOMPILED_HEADERS "Share precompiled Qt, GoogleTest and standard headers" ON)
+option(QRVL_UNITY_BUILD "Compile the sources of each test program in batches" ON)
+set(QRVL_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+
+# Only headers that rarely change and that many sources include: touching one rebuilds everything.
+# QtTest stays out: its headers read macros that differ per test program.
+set(QRVL_PCH_CORE
+  <algorithm> <array> <atomic> <cstdint> <functional> <map> <memory> <optional> <vector>
+  <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject>
+  <QPointer> <QRegularExpression> <QSet> <QString> <QStringList> <QTimer> <QVariant>)
+set(QRVL_PCH_WIDGETS
+  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout> <QImage> <QLabel>
+  <QLineEdit> <QMenu> <QPainter> <QPushButton> <QVBoxLayout> <QWidget>)
+set(QRVL_PCH_TEST <gtest/gtest.h> <QBuffer> <QTemporaryDir>)
+
+# A header precompiled by one compiler run can be used by another only when both have the same
+# flags, and every macro defined for the first is defined alike for the second (more macros are
+# fine). So each header set is compiled once, by a library that links no more than its users:
+# the static libraries and the test programs (built position-independent alike, for the exported
+# symbols) then reuse it. A user whose flags differ gets a -Winvalid-pch warning.
+function(qrvl_pch_donor name)
+  cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/qrvl_pch/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Holds the precompiled headers of ${name}.\n")
+  add_library(${name} STATIC ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+if(QRVL_PRECOMPILED_HEADERS)
+  qrvl_pch_donor(qrvl_pch_core LIBS Qt6::Core HEADERS ${QRVL_PCH_CORE})
+  qrvl_pch_donor(qrvl_pch_widgets LIBS Qt6::Widgets HEADERS ${QRVL_PCH_CORE} ${QRVL_PCH_WIDGETS})
+  qrvl_pch_donor(qrvl_pch_test_core LIBS Qt6::Core GTest::gtest
+                 HEADERS ${QRVL_PCH_CORE} ${QRVL_PCH_TEST})
+  qrvl_pch_donor(qrvl_pch_test_widgets LIBS Qt6::Widgets GTest::gtest
+                 HEADERS ${QRVL_PCH_CORE} ${QRVL_PCH_WIDGETS} ${QRVL_PCH_TEST})
+endif()
+
+# Which Qt a target compiles against: "widgets", "core" or "" (no Qt, or flags the shared headers
+# cannot serve), from the targets it links and what they pass on to it.
+function(qrvl_qt_level target out_var)
+  set(level "")
+  set(queue ${target})
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen OR item MATCHES "^\\$<|^::@")
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item MATCHES "^Qt6?::Widgets$")
+      set(level widgets)
+    elseif(item MATCHES "^Qt6?::" AND NOT level)
+      set(level core)
+    endif()
+    if(NOT TARGET ${item})
+      # A package found by pkg-config in a folder is not visible here; its flags may define
+      # macros (libcanberra's define _REENTRANT), so its users parse their headers themselves.
+      if(item MATCHES "^PkgConfig::")
+        set(${out_var} "" PARENT_SCOPE)
+        return()
+      endif()
+      continue()
+    endif()
+    # A package whose flags define macros of its own (-pthread defines _REENTRANT) makes the
+    # shared headers unusable; such a target parses its headers itself.
+    get_target_property(options ${item} INTERFACE_COMPILE_OPTIONS)
+    if(NOT item MATCHES "^(Qt6?|GTest)::" AND options MATCHES "(^|;)(-D|-pthread)")
+      set(${out_var} "" PARENT_SCOPE)
+      return()
+    endif()
+    get_target_property(deps ${item} INTERFACE_LINK_LIBRARIES)
+    if(item STREQUAL target)
+      get_target_property(own ${item} LINK_LIBRARIES)
+      list(APPEND deps ${own})
+    endif()
+    foreach(dep IN LISTS deps)
+      if(dep AND NOT dep MATCHES "-NOTFOUND$")
+        list(APPEND queue ${dep})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out_var} ${level} PARENT_SCOPE)
+endfunction()
+
+# Run once every folder has added its targets and their libraries.
+function(qrvl_apply_precompiled_headers)
+  if(NOT QRVL_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_property(users GLOBAL PROPERTY QRVL_PCH_USERS)
+  foreach(target IN LISTS users)
+    qrvl_qt_level(${target} level)
+    if(NOT level)
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_precompile_headers(${target} REUSE_FROM qrvl_pch_test_${level})
+    else()
+      target_precompile_headers(${target} REUSE_FROM qrvl_pch_${level})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qrvl_apply_precompiled_headers)
+
+# Test sources that cannot share a batch, relative to the repository root: they define a file-local
+# name (a constant, a helper, a fixture) that another source of the same program defines too, or
+# include headers that clash with another source's (the X11 headers define True, False and None).
+# Giving the name a distinct spelling lets a source join the batches again.
+set(QRVL_UNITY_ALONE
+  tests/app/core/xml_document_test.cpp
+  tests/app/start/startup_test.cpp
+  tests/app/utils/html_text_test.cpp
+  tests/app/utils/internet_test.cpp
+  tests/app/vcard/vcard_test.cpp
+  tests/controls/planner/day_planner_test.cpp
+  tests/controls/planner/display_items_test.cpp
+  tests/controls/planner/planner_base_test.cpp
+  tests/controls/planner/planner_interaction_test.cpp
+  tests/controls/planner/planner_layout_test.cpp
+  tests/controls/planner/year_planner_test.cpp
+  tests/db/cipher/cipher_mode_test.cpp
+  tests/e2e/pop3_smtp_road_test.cpp
+  tests/exchange/importexport/icalendar/ical_import_test.cpp
+  tests/exchange/importexport/icalendar/ical_objects_test.cpp
+  tests/exchange/importexport/icalendar/rrule_text_test.cpp
+  tests/exchange/importexport/outlook/outlook_mail_test.cpp
+  tests/exchange/importexport/outlook/outlook_pst_file_test.cpp
+  tests/items/data/blob_store_test.cpp
+  tests/items/modules/category_deletion_test.cpp
+  tests/items/modules/day_layout_test.cpp
+  tests/items/modules/event_delete_test.cpp
+  tests/items/modules/event_list_test.cpp
+  tests/items/modules/item_icons_test.cpp
+  tests/items/modules/reminders_test.cpp
+  tests/items/modules/schedule_database_test.cpp
+  tests/mail/engine/imap4_commands_test.cpp
+  tests/mail/engine/imap4_dovecot_test.cpp
+  tests/mail/engine/imap_worker_test.cpp
+  tests/mail/engine/mail_check_test.cpp
+  tests/mail/engine/mail_send_test.cpp
+  tests/mail/mime/hostile_servers_test.cpp
+  tests/mail/mime/message_reader_test.cpp
+  tests/mail/pgp/pgp_reader_test.cpp
+  tests/mail/pgp/pgp_store_test.cpp
+  tests/platform/desktop/global_hotkeys_test.cpp
+  tests/platform/line_connection_tls_test.cpp
+  tests/ui/common/attachments_frame_test.cpp
+  tests/ui/common/attachments_xdrag_test.cpp
+  tests/ui/common/rem_before_dialog_test.cpp
+  tests/ui/main/main_form_keys_view_test.cpp
+  tests/ui/main/navigation_panel_test.cpp
+  tests/ui/richtext/editor/page_tab_commands_test.cpp
+  tests/ui/richtext/editor/selection_title_test.cpp
+  tests/ui/richtext/spelling/spell_test_support.cpp
+  tests/ui/tabs/tab_layout_test.cpp
+)
+
+# qrvl_unity_test_program(<target>): called from the folder that adds the test program. Errors
+# still name the source file and line, since a batch only includes the sources.
+function(qrvl_unity_test_program target)
+  if(NOT QRVL_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${QRVL_UNITY_BATCH_SIZE})
+  # A fixture in an anonymous namespace is fine in its own source; the compiler only warns because
+  # the batch includes that source like a header.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    if(relative IN_LIST QRVL_UNITY_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
