@@ -3,7 +3,9 @@
 # again for every source, and test sources repeat the same template code besides.
 # tools/build-cost shows where the time goes.
 
-option(QRVL_PRECOMPILED_HEADERS "Share precompiled Qt, GoogleTest and standard headers" ON)
+# Off by default: measured on a clean build with eight jobs, loading the 140-190 MB header images
+# cost GCC more system time than the parsing they save, and the product compiled slower with them.
+option(QRVL_PRECOMPILED_HEADERS "Share precompiled Qt, GoogleTest and standard headers" OFF)
 option(QRVL_UNITY_BUILD "Compile the sources of each test program in batches" ON)
 set(QRVL_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 
