@@ -57,6 +57,8 @@ struct TThreadRunResult
     int Stored = 0;
     // Parents read from the database and appended to the list.
     int Loaded = 0;
+    // Queries that looked Message-IDs up in the database.
+    int LookupQueries = 0;
 };
 
 // Finds the parent of every message of the list whose parent id is -1 and writes the changed
