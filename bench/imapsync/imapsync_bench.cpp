@@ -3,6 +3,7 @@
 // a Maildir with FSync on, against one private dovecot.
 
 #include "bench/common/bench_database.h"
+#include "bench/common/bench_disk.h"
 #include "bench/common/bench_dovecot.h"
 #include "bench/common/mail_corpus.h"
 #include "mail/engine/imap_thread.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -62,8 +64,9 @@ int countRows(TDB &DB, const QString &SQL, qint64 Param)
 }
 
 // Ours: the folder list first (not timed), then the timed sync of the mode-2 Inbox. Messages per
-// second; Stored receives the number of whole messages with a sync row.
-double syncOurs(TDB &DB, TPeerProcess &Dovecot, int &Stored)
+// second; Stored receives the number of whole messages with a sync row, Written what the process
+// wrote meanwhile.
+double syncOurs(TDB &DB, TPeerProcess &Dovecot, int &Stored, TDiskWrites &Written)
 {
     TMailAccountList accounts(&DB);
     TMailAccount *account = accounts.AddNew();
@@ -95,11 +98,13 @@ double syncOurs(TDB &DB, TPeerProcess &Dovecot, int &Stored)
     folder->SetSyncType(2);
     folder->Store(false);
 
+    const TDiskWrites before = ProcessDiskWrites();
     QElapsedTimer timer;
     timer.start();
     manager.AddAction(iaSyncFolder, inbox);
     waitIdle(manager);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    Written = ProcessDiskWrites() - before;
     Stored = countRows(DB,
                        QStringLiteral("select count(*) from SyncInfoView s join MessageView m on "
                                       "m.idMessage=s.idLocalRecord where s.idDatabase=:P0"),
@@ -170,12 +175,15 @@ int main(int argc, char **argv)
         Settings::Sync.FullLogs = false;
         SpamFilterConnection = [&database] { return &database.DB(); };
         int ours = 0, theirs = 0;
-        const double oursRate = syncOurs(database.DB(), dovecot, ours);
+        TDiskWrites written;
+        const double oursRate = syncOurs(database.DB(), dovecot, ours, written);
+        const double syncWrite = SyncPageWriteSeconds(QFileInfo(database.Path()).absolutePath());
         QTemporaryDir mbsyncFolder;
         const double theirRate = syncMbsync(dovecot, certificates.CAFile(), mbsyncFolder.path(), theirs);
         SpamFilterConnection = nullptr;
 
         std::printf("messages: ours %d, mbsync %d (of %d)\n", ours, theirs, count);
+        std::printf("sync %s\n", qPrintable(WritesPerMessageLine(written, ours, syncWrite)));
         std::printf("imapsync: ours %.0f msg/s, mbsync %.0f msg/s, ratio %.2f\n", oursRate, theirRate,
                     oursRate / theirRate);
         return ours == count && theirs == count ? 0 : 1;

@@ -4,17 +4,22 @@
 // Maildir into a fresh mdbox of the private dovecot with doveadm (fsync always).
 
 #include "bench/common/bench_database.h"
+#include "bench/common/bench_disk.h"
 #include "bench/common/bench_dovecot.h"
 #include "bench/common/mail_corpus.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
+#include "db/engine/ib_database_info.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <zlib.h>
 
 #include <sys/resource.h>
 
@@ -33,29 +38,6 @@ void prepareFolders(TDB &db)
         false, false);
 }
 
-// What this process has written so far (Linux): write calls and bytes sent towards the disk.
-struct TWritten
-{
-    qint64 Calls = 0;
-    qint64 Bytes = 0;
-};
-
-TWritten written()
-{
-    TWritten w;
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return w;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
-        if (line.startsWith("syscw:"))
-            w.Calls = value.toLongLong();
-        else if (line.startsWith("write_bytes:"))
-            w.Bytes = value.toLongLong();
-    }
-    return w;
-}
-
 double cpuSeconds()
 {
     rusage usage{};
@@ -64,12 +46,53 @@ double cpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Seconds to read, parse, compress and store every file with its address index. Also prints where
-// the time went: the engine writes each database page on its own and waits for the disk (forced
-// writes), so the write calls count those waits; the CPU time is parsing, compression and engine.
-double storeCorpus(TDB &db, const QStringList &files)
+// zlib at the levels the store could use, on the corpus files: what each level costs and saves.
+void printCompressionLevels(const QStringList &Files)
 {
-    const TWritten before = written();
+    QList<QByteArray> sources;
+    qint64 total = 0;
+    for (const QString &name : Files) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        sources += file.readAll();
+        total += sources.last().size();
+    }
+    for (const int level : {1, 3, 6}) {
+        qint64 compressed = 0;
+        const double cpuBefore = cpuSeconds();
+        for (const QByteArray &source : sources) {
+            uLongf length = compressBound(uLong(source.size()));
+            QByteArray out(qsizetype(length), Qt::Uninitialized);
+            compress2(reinterpret_cast<Bytef *>(out.data()), &length,
+                      reinterpret_cast<const Bytef *>(source.constData()), uLong(source.size()), level);
+            compressed += qint64(length);
+        }
+        const double seconds = cpuSeconds() - cpuBefore;
+        std::printf("  zlib level %d: %.0f MB/s, %.1f %% of the size (%.1f ms CPU per message)\n", level,
+                    double(total) / 1048576.0 / std::max(seconds, 1e-9),
+                    100.0 * double(compressed) / double(total),
+                    1e3 * seconds / std::max<qsizetype>(1, sources.size()));
+    }
+}
+
+// One store of the corpus: seconds, and what it wrote.
+struct TStoreRun
+{
+    double Seconds = 0;
+    TDiskWrites Written;
+    int EnginePageWrites = 0;
+};
+
+// Reads, parses, compresses and stores every file with its address index. Also prints where the
+// time went: the engine writes each database page on its own and waits for the disk (forced
+// writes), so the write calls count those waits; the CPU time is parsing, compression and engine.
+TStoreRun storeCorpus(TDB &db, const QStringList &files)
+{
+    TIBDatabaseInfo info;
+    info.SetDatabase(&db.DB());
+    const int pagesBefore = info.Writes();
+    const TDiskWrites before = ProcessDiskWrites();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
@@ -84,11 +107,17 @@ double storeCorpus(TDB &db, const QStringList &files)
         m->SetSourceText(file.readAll());
     }
     list.Store(false);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const TWritten after = written();
-    std::printf("  %lld write calls, %.0f MB towards the disk, %.2f s CPU\n", after.Calls - before.Calls,
-                double(after.Bytes - before.Bytes) / 1048576.0, cpuSeconds() - cpuBefore);
-    return seconds;
+    TStoreRun run;
+    run.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.Written = ProcessDiskWrites() - before;
+    run.EnginePageWrites = info.Writes() - pagesBefore;
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::printf("  %lld write calls (the engine: %d page writes), %.1f MB written (the kernel counts %.0f MB "
+                "towards the disk), %.2f s CPU (%.2f ms per message)\n",
+                run.Written.Calls, run.EnginePageWrites, double(run.Written.Bytes) / 1048576.0,
+                double(run.Written.KernelBytes) / 1048576.0, cpu,
+                1e3 * cpu / std::max<qsizetype>(1, files.size()));
+    return run;
 }
 
 } // namespace
@@ -110,10 +139,15 @@ int main(int argc, char **argv)
         const TMailCorpus corpus = WriteMailCorpus(corpusFolder, count, 20261213);
         std::printf("corpus: %d messages, %.1f MB\n", count, double(corpus.TotalBytes) / 1048576.0);
 
-        const double cipherSeconds = storeCorpus(enciphered.DB(), corpus.Files);
-        std::printf("store with a data password: %.2f s, %.0f msg/s\n", cipherSeconds, count / cipherSeconds);
-        const double oursSeconds = storeCorpus(plain.DB(), corpus.Files);
+        printCompressionLevels(corpus.Files);
+
+        const TStoreRun cipherRun = storeCorpus(enciphered.DB(), corpus.Files);
+        std::printf("store with a data password: %.2f s, %.0f msg/s\n", cipherRun.Seconds,
+                    count / cipherRun.Seconds);
+        const TStoreRun plainRun = storeCorpus(plain.DB(), corpus.Files);
+        const double oursSeconds = plainRun.Seconds;
         std::printf("store: %.2f s, %.0f msg/s\n", oursSeconds, count / oursSeconds);
+        const double syncWrite = SyncPageWriteSeconds(QFileInfo(plain.Path()).absolutePath());
 
         // A folder of 50,000 rows: the stored messages and row-only copies.
         {
@@ -203,6 +237,7 @@ int main(int argc, char **argv)
 
         const double ours = count / oursSeconds;
         const double dove = count / doveSeconds;
+        std::printf("store %s\n", qPrintable(WritesPerMessageLine(plainRun.Written, count, syncWrite)));
         std::printf("mailstore: ours %.0f msg/s, doveadm %.0f msg/s, ratio %.2f\n", ours, dove, ours / dove);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qrvl_bench_mailstore: %s\n", e.what());

@@ -230,6 +230,7 @@ TIBXSQLDA::~TIBXSQLDA()
 void TIBXSQLDA::SetCount(int Value)
 {
     FNames.clear();
+    FGroupsValid = false;
     if (Value > FSize) {
         ReallocZeroed(FXSQLDA, FXSQLDA ? DescriptorAreaSize(FSize) : 0, DescriptorAreaSize(Value));
         Header(FXSQLDA)->version = SQLDA_VERSION1;
@@ -294,6 +295,19 @@ void TIBXSQLDA::AddName(const QString &FieldName, int Idx)
     FNames[Idx] = name;
     FXSQLVARs[Idx]->FName = name;
     FXSQLVARs[Idx]->FIndex = Idx;
+    FGroupsValid = false;
+}
+
+void TIBXSQLDA::groupNames()
+{
+    for (int i = 0; i < FCount; ++i) {
+        TIBXSQLVAR &var = *FXSQLVARs[i];
+        var.FSameNamed.clear();
+        for (int j = 0; j < FCount; ++j)
+            if (j == i || FXSQLVARs[j]->FName == var.FName)
+                var.FSameNamed.push_back(FXSQLVARs[j].get());
+    }
+    FGroupsValid = true;
 }
 
 void TIBXSQLDA::Initialize()
@@ -391,15 +405,11 @@ int TIBXSQLVAR::Dialect() const
     return FSQL && FSQL->Database() ? FSQL->Database()->SQLDialect() : 3;
 }
 
-std::vector<TIBXSQLVAR *> TIBXSQLVAR::SameNamed() const
+const std::vector<TIBXSQLVAR *> &TIBXSQLVAR::SameNamed() const
 {
-    std::vector<TIBXSQLVAR *> result;
-    for (int i = 0; i < FParent->Count(); ++i) {
-        TIBXSQLVAR &other = FParent->Vars(i);
-        if (&other == this || other.FName == FName)
-            result.push_back(&other);
-    }
-    return result;
+    if (!FParent->FGroupsValid)
+        FParent->groupNames();
+    return FSameNamed;
 }
 
 bool TIBXSQLVAR::IsNull() const
@@ -450,10 +460,14 @@ void TIBXSQLVAR::SetNumeric(int Type, int Scale, int Length, const void *Value)
         SetIsNull(false);
     for (TIBXSQLVAR *var : SameNamed()) {
         TSQLVAR &entry = *var->FXSQLVAR;
+        // A buffer always holds at least its entry's length: one that already has this type and
+        // length takes the new value as it is.
+        const bool sized = entry.SqlData() && entry.SqlDef() == Type && entry.SqlLen() == Length;
         entry.SetSqlType(Type | (entry.SqlType() & 1));
         entry.SetSqlScale(Scale);
         entry.SetSqlLen(Length);
-        entry.SetDataSize(0, Length);
+        if (!sized)
+            entry.SetDataSize(0, Length);
         std::memcpy(entry.SqlData(), Value, static_cast<std::size_t>(Length));
         var->FModified = true;
     }
@@ -526,7 +540,7 @@ void TIBXSQLVAR::SetAsTime(TDateTime Value)
 
 void TIBXSQLVAR::SetAsQuad(const TISCQuad &Value)
 {
-    const std::vector<TIBXSQLVAR *> entries = SameNamed();
+    const std::vector<TIBXSQLVAR *> &entries = SameNamed();
     for (TIBXSQLVAR *var : entries)
         if (var->SQLType() != EngineType::Blob && var->SQLType() != EngineType::Array)
             ConversionError();
@@ -1072,10 +1086,39 @@ QByteArray TIBXSQLVAR::ReadBlob() const
 
 void TIBXSQLVAR::WriteBlob(const QByteArray &Bytes)
 {
-    QByteArray copy = Bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(buffer);
+    TIBDatabase *db = FSQL->Database();
+    writeNewBlob([&](TISCHandle *Blob, TDynamicLibrary &Library, TStatusVector &Status) {
+        if (db->BeforeBufferWrite) {
+            // The cipher works in place: on a copy of its own, never on the caller's bytes.
+            QByteArray buffer(Bytes.constData(), Bytes.size());
+            db->BeforeBufferWrite(buffer.data(), static_cast<int>(buffer.size()));
+            WriteBlobSegments(Blob, buffer.constData(), buffer.size(), Library, Status);
+        } else {
+            WriteBlobSegments(Blob, Bytes.constData(), Bytes.size(), Library, Status);
+        }
+    });
+}
+
+void TIBXSQLVAR::writeNewBlob(
+    const std::function<void(TISCHandle *, TDynamicLibrary &, TStatusVector &)> &Write)
+{
+    TIBSQL &query = *FSQL;
+    TDynamicLibrary &library = query.Library();
+    TStatusVector &status = query.StatusVector();
+    TISCHandle blob = 0;
+    ISC_QUAD id{};
+    query.Call(
+        library.isc_create_blob2(status.data(), query.DBHandle(), query.TRHandle(), &blob, &id, 0, nullptr),
+        true);
+    try {
+        Write(&blob, library, status);
+        SetAsQuad(TISCQuad{id.gds_quad_high, id.gds_quad_low});
+    } catch (...) {
+        TStatusVector closing{};
+        library.isc_close_blob(closing.data(), &blob);
+        throw;
+    }
+    query.Call(library.isc_close_blob(status.data(), &blob), true);
 }
 
 void TIBXSQLVAR::LoadFromStream(QIODevice &Stream)
@@ -1085,35 +1128,21 @@ void TIBXSQLVAR::LoadFromStream(QIODevice &Stream)
         SetIsNull(true);
         return;
     }
-    TIBSQL &query = *FSQL;
-    TIBDatabase *db = query.Database();
-    TDynamicLibrary &library = query.Library();
-    TStatusVector &status = query.StatusVector();
-    TISCHandle blob = 0;
-    ISC_QUAD id{};
-    query.Call(
-        library.isc_create_blob2(status.data(), query.DBHandle(), query.TRHandle(), &blob, &id, 0, nullptr),
-        true);
-    try {
+    TIBDatabase *db = FSQL->Database();
+    writeNewBlob([&](TISCHandle *Blob, TDynamicLibrary &Library, TStatusVector &Status) {
         Stream.seek(0);
         if (db->BeforeBufferWrite) {
             QByteArray buffer = Stream.read(size);
             if (buffer.size() != size)
                 throw EIBClientError(0, QStringLiteral("Blob source ended early: ") + Stream.errorString());
             db->BeforeBufferWrite(buffer.data(), static_cast<int>(buffer.size()));
-            WriteBlobSegments(&blob, buffer.constData(), size, library, status);
+            WriteBlobSegments(Blob, buffer.constData(), size, Library, Status);
         } else if (auto *memory = qobject_cast<QBuffer *>(&Stream)) {
-            WriteBlobSegments(&blob, memory->data().constData(), size, library, status);
+            WriteBlobSegments(Blob, memory->data().constData(), size, Library, Status);
         } else {
-            WriteBlobSegments(&blob, Stream, size, library, status);
+            WriteBlobSegments(Blob, Stream, size, Library, Status);
         }
-        SetAsQuad(TISCQuad{id.gds_quad_high, id.gds_quad_low});
-    } catch (...) {
-        TStatusVector closing{};
-        library.isc_close_blob(closing.data(), &blob);
-        throw;
-    }
-    query.Call(library.isc_close_blob(status.data(), &blob), true);
+    });
 }
 
 void TIBXSQLVAR::SaveToStream(QIODevice &Stream) const

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ using TDateTime = double;
 class QIODevice;
 class TIBSQL;
 class TIBXSQLDA;
+class TDynamicLibrary;
 
 // Engine type codes (plus 1 when the entry is nullable).
 namespace EngineType {
@@ -232,8 +234,9 @@ public:
 
 private:
     friend class TIBXSQLDA;
-    // Every entry of the list that shares this entry's name, this one included.
-    std::vector<TIBXSQLVAR *> SameNamed() const;
+    // Every entry of the list that shares this entry's name, this one included. Grouped once per
+    // set of names, not per value set: a row of twenty parameters is bound many times over.
+    const std::vector<TIBXSQLVAR *> &SameNamed() const;
     void SetNumeric(int Type, int Scale, int Length, const void *Value);
     void SetDateTimeValue(int Type, int Length, const void *Value);
     void StoreString(const QByteArray &Value, bool IsText);
@@ -242,6 +245,8 @@ private:
     [[noreturn]] void ConversionError() const;
     QByteArray ReadBlob() const;
     void WriteBlob(const QByteArray &Bytes);
+    // Creates a blob, lets Write fill it, and binds its id to this parameter.
+    void writeNewBlob(const std::function<void(TISCHandle *, TDynamicLibrary &, TStatusVector &)> &Write);
 
     TIBXSQLDA *FParent;
     TIBSQL *FSQL;
@@ -250,6 +255,7 @@ private:
     QString FName;
     std::unique_ptr<TSQLVAR> FXSQLVAR;
     int FMaxLen = 0;
+    std::vector<TIBXSQLVAR *> FSameNamed;
 };
 
 class TIBXSQLDA
@@ -279,8 +285,13 @@ public:
     TIBSQL *Query() const { return FSQL; }
 
 private:
+    friend class TIBXSQLVAR;
+    // Fills every entry's same-name group from the names as they are now.
+    void groupNames();
+
     TIBSQL *FSQL;
     int FCount = 0;
+    bool FGroupsValid = false;
     QStringList FNames;
     int FSize = 0;
     char *FXSQLDA = nullptr;

@@ -222,24 +222,31 @@ QByteArray TIdDecoder4to3::Significant(const QByteArray &AData) const
 
 QByteArray TIdDecoder4to3::DecodeGroups(const QByteArray &ASignificant, bool AFillCheck) const
 {
-    const qsizetype whole = ASignificant.size() / 4 * 4;
-    QByteArray out(whole / 4 * 3, Qt::Uninitialized);
-    char *to = out.data();
-    const char *from = ASignificant.constData();
+    QByteArray out;
+    appendGroups(ASignificant.constData(), ASignificant.size() / 4 * 4, out, AFillCheck);
+    return out;
+}
+
+void TIdDecoder4to3::appendGroups(const char *AFrom, qsizetype ACount, QByteArray &AOut,
+                                  bool AFillCheck) const
+{
+    if (ACount <= 0)
+        return;
+    const qsizetype start = AOut.size();
+    AOut.resize(start + ACount / 4 * 3);
+    char *to = AOut.data() + start;
     const auto value = [&](qsizetype i) -> quint32 {
-        const unsigned char v = FCodingTable.DecodeTable[static_cast<unsigned char>(from[i])];
+        const unsigned char v = FCodingTable.DecodeTable[static_cast<unsigned char>(AFrom[i])];
         return v == 255 ? 0 : v;
     };
-    for (qsizetype i = 0; i < whole; i += 4) {
+    for (qsizetype i = 0; i < ACount; i += 4) {
         const quint32 group = (value(i) << 18) | (value(i + 1) << 12) | (value(i + 2) << 6) | value(i + 3);
         *to++ = static_cast<char>(group >> 16);
         *to++ = static_cast<char>((group >> 8) & 0xFF);
         *to++ = static_cast<char>(group & 0xFF);
     }
-    if (AFillCheck && whole > 0 && ASignificant[whole - 1] == FFillChar) {
-        out.chop(ASignificant[whole - 2] == FFillChar ? 2 : 1);
-    }
-    return out;
+    if (AFillCheck && AFrom[ACount - 1] == FFillChar)
+        AOut.chop(AFrom[ACount - 2] == FFillChar ? 2 : 1);
 }
 
 void TIdDecoder4to3::DecodeData(const QByteArray &AData)
@@ -259,17 +266,35 @@ void TIdDecoderMIMELineByLine::DecodeBegin(QIODevice *ADestStream)
 {
     TIdDecoderMIME::DecodeBegin(ADestStream);
     FLeftFromLastTime.clear();
+    FDecoded.clear();
 }
 
-void TIdDecoderMIMELineByLine::DecodeData(const QByteArray &AData)
+void TIdDecoderMIMELineByLine::DecodeLine(QByteArrayView AData)
 {
-    QByteArray all = Significant(AData);
-    if (!FLeftFromLastTime.isEmpty())
-        all.prepend(FLeftFromLastTime);
-    const qsizetype keep = all.size() % 4;
-    FLeftFromLastTime = all.right(keep);
-    all.chop(keep);
-    Write(DecodeGroups(all, true));
+    // The piece's significant characters join those carried from the pieces before; the whole
+    // groups among them are decoded (a fill at their end checked, as for every piece), the rest
+    // waits for the next piece.
+    const qsizetype carried = FLeftFromLastTime.size();
+    FLeftFromLastTime.resize(carried + AData.size());
+    char *const first = FLeftFromLastTime.data();
+    char *to = first + carried;
+    for (const char c : AData)
+        if (FCodingTable.DecodeTable[static_cast<unsigned char>(c)] != 255 || c == FFillChar)
+            *to++ = c;
+    const qsizetype all = to - first;
+    const qsizetype whole = all / 4 * 4;
+    appendGroups(first, whole, FDecoded, true);
+    std::memmove(first, first + whole, size_t(all - whole));
+    FLeftFromLastTime.resize(all - whole);
+    constexpr qsizetype FlushSize = 64 * 1024;
+    if (FDecoded.size() >= FlushSize)
+        flush();
+}
+
+void TIdDecoderMIMELineByLine::flush()
+{
+    Write(FDecoded);
+    FDecoded.resize(0);
 }
 
 void TIdDecoderMIMELineByLine::DecodeEnd()
@@ -279,8 +304,9 @@ void TIdDecoderMIMELineByLine::DecodeEnd()
         while (last.size() < 4)
             last += FFillChar;
         FLeftFromLastTime.clear();
-        Write(DecodeGroups(last, true));
+        appendGroups(last.constData(), 4, FDecoded, true);
     }
+    flush();
     TIdDecoderMIME::DecodeEnd();
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/exception.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class QIODevice;
@@ -157,6 +158,10 @@ public:
     QByteArray DecodeGroups(const QByteArray &ASignificant, bool AFillCheck) const;
 
 protected:
+    // What DecodeGroups gives for the ACount (a multiple of four) significant characters at AFrom,
+    // appended to AOut.
+    void appendGroups(const char *AFrom, qsizetype ACount, QByteArray &AOut, bool AFillCheck) const;
+
     const TIdCodingTable &FCodingTable;
     char FFillChar;
 };
@@ -183,10 +188,18 @@ public:
     using TIdDecoderClass<TIdDecoderMIMELineByLine>::DecodeStream;
     void DecodeBegin(QIODevice *ADestStream) override;
     void DecodeEnd() override;
-    void DecodeData(const QByteArray &AData) override;
+    void DecodeData(const QByteArray &AData) override { DecodeLine(AData); }
+    // The same for a piece seen in place, as the message reader hands its lines over.
+    void DecodeLine(QByteArrayView AData);
 
 private:
+    void flush();
+
+    // The significant characters not yet decoded (fewer than four between two pieces).
     QByteArray FLeftFromLastTime;
+    // Decoded bytes gathered over many lines, written in pieces of some size: a write per line of
+    // 57 bytes cost more than the decoding.
+    QByteArray FDecoded;
 };
 
 // The line-oriented UU family: each line starts with the character for its byte count.

@@ -279,9 +279,24 @@ QString TIdHeaderList::GetName(qsizetype Index) const
 
 qsizetype TIdHeaderList::IndexOfName(const QString &AName) const
 {
-    for (qsizetype i = 0; i < size(); ++i)
-        if (GetName(i).compare(AName, Qt::CaseInsensitive) == 0)
+    const QString key = separatorKey();
+    // A name that holds none of the separator's characters is found where a line starts with it and
+    // the separator follows at once: no line is cut into a name of its own. A header folded into
+    // thousands of lines is looked at once per field a message reads.
+    bool plainName = !AName.isEmpty() && !key.isEmpty();
+    for (const QChar c : key)
+        plainName = plainName && !AName.contains(c, Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < size(); ++i) {
+        const QString &line = at(i);
+        if (plainName) {
+            if (line.size() >= AName.size() + key.size() &&
+                QStringView(line).left(AName.size()).compare(AName, Qt::CaseInsensitive) == 0 &&
+                QStringView(line).sliced(AName.size()).startsWith(key))
+                return i;
+        } else if (GetName(i).compare(AName, Qt::CaseInsensitive) == 0) {
             return i;
+        }
+    }
     return -1;
 }
 

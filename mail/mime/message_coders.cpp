@@ -288,13 +288,16 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
         transfer.clear();
 
     std::unique_ptr<TIdDecoder> decoder;
+    TIdDecoderMIMELineByLine *base64Lines = nullptr;
     const bool base64 = MimeNameIsOneOf(transfer, {"base64"});
     const bool qp = MimeNameIsOneOf(transfer, {"quoted-printable"});
     const bool binhex = MimeNameIsOneOf(transfer, {"binhex40"});
     if (SkipContent) {
         // No decoder: the content is dropped below.
     } else if (base64) {
-        decoder = std::make_unique<TIdDecoderMIMELineByLine>();
+        auto lines = std::make_unique<TIdDecoderMIMELineByLine>();
+        base64Lines = lines.get();
+        decoder = std::move(lines);
     } else if (qp) {
         decoder = std::make_unique<TIdDecoderQuotedPrintable>();
     } else if (binhex) {
@@ -354,7 +357,7 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
         } else if (base64) {
             const QByteArrayView trimmed = view.trimmed();
             if (!trimmed.isEmpty())
-                decoder->DecodeData(trimmed.toByteArray());
+                base64Lines->DecodeLine(trimmed);
         } else {
             // A "7bit" part holding a byte above 127 is 8-bit after all: its lines end at CR LF.
             if (!binaryMode)

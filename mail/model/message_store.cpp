@@ -68,18 +68,52 @@ TDateTime toStoredDate(TDateTime Value)
     return Value == 0 ? 0 : qrvl::LocalTimeToUTC(Value);
 }
 
-QByteArray deflateStream(const QByteArray &Content)
+// zlib level of the stored blobs: on the mail corpus levels 1, 3 and 6 leave the blobs within about
+// one percent of each other's size (bench/mailstore prints them), so the fastest level is taken. The
+// reader takes a stream of any level.
+constexpr int StoredLevel = 1;
+
+// One deflate state per thread, reset for each blob: setting one up costs more than compressing a
+// small header block.
+class TDeflater
+{
+public:
+    TDeflater() { m_ready = deflateInit(&m_stream, StoredLevel) == Z_OK; }
+    ~TDeflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    TDeflater(const TDeflater &) = delete;
+    TDeflater &operator=(const TDeflater &) = delete;
+
+    QByteArray Compress(QByteArrayView Content)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            throw EMessageStorage(QStringLiteral("A message could not be compressed."));
+        const uLong bound = deflateBound(&m_stream, uLong(Content.size()));
+        QByteArray out(qsizetype(bound), Qt::Uninitialized);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Content.data()));
+        m_stream.avail_in = uInt(Content.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        m_stream.avail_out = uInt(bound);
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            throw EMessageStorage(QStringLiteral("A message could not be compressed."));
+        out.truncate(qsizetype(bound - m_stream.avail_out));
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+QByteArray deflateStream(QByteArrayView Content)
 {
     if (Content.isEmpty())
         return QByteArray();
-    uLongf length = compressBound(uLong(Content.size()));
-    QByteArray out(qsizetype(length), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &length,
-                  reinterpret_cast<const Bytef *>(Content.constData()), uLong(Content.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw EMessageStorage(QStringLiteral("A message could not be compressed."));
-    out.truncate(qsizetype(length));
-    return out;
+    thread_local TDeflater deflater;
+    return deflater.Compress(Content);
 }
 
 // The content of one complete zlib stream; false when Stored is anything else.
@@ -117,22 +151,25 @@ bool inflateStream(const QByteArray &Stored, QByteArray &Content)
     return ok;
 }
 
-QByteArray linesWithBreaks(const QList<QByteArray> &Lines, qsizetype From)
-{
-    QByteArray text;
-    for (qsizetype i = From; i < Lines.size(); ++i) {
-        text += Lines[i];
-        text += "\r\n";
-    }
-    return text;
-}
-
-void setBlob(TIBXSQLVAR &Param, const QByteArray &Content)
+void setBlob(TIBXSQLVAR &Param, QByteArrayView Content)
 {
     if (Content.isEmpty())
         Param.SetIsNull(true);
     else
         Param.SetAsRawByteString(deflateStream(Content));
+}
+
+// Where the body of the joined text of Lines starts: after the first empty line, or at the end.
+qsizetype bodyStartInText(const TRawByteStringList &Lines)
+{
+    qsizetype offset = 0;
+    for (qsizetype i = 0, n = Lines.Count(); i < n; ++i) {
+        const qsizetype length = Lines.LineView(i).size();
+        offset += length + 2;
+        if (length == 0)
+            return offset;
+    }
+    return offset;
 }
 
 const QString InsertWithBlobs = QStringLiteral(
@@ -450,18 +487,18 @@ void TMessage::setRowParams(TSQL &Sql)
     p[18].SetAsInteger(FCategory->idCategory());
     int last = 19;
     if (p.Count() > 20) {
-        const QList<QByteArray> &headers = Headers().Items();
-        const bool onlyMarker = headers.size() == 1 && headers[0].isEmpty();
-        setBlob(p[19], onlyMarker ? QByteArray() : linesWithBreaks(headers, 0));
-        const QList<QByteArray> &source = Source().Items();
-        qsizetype body = source.size();
-        for (qsizetype i = 0; i < source.size(); ++i)
-            if (source[i].isEmpty()) {
-                body = i + 1;
-                break;
-            }
+        // The blobs are compressed straight from the joined lines: no line becomes a string of its own.
+        const TRawByteStringList &headers = Headers();
+        const bool onlyMarker = headers.Count() == 1 && headers.LineView(0).isEmpty();
+        setBlob(p[19], onlyMarker ? QByteArray() : headers.Text());
         const QByteArray exact = exactBinaryBody();
-        setBlob(p[20], exact.isNull() ? linesWithBreaks(source, body) : exact);
+        if (exact.isNull()) {
+            const TRawByteStringList &source = Source();
+            const QByteArray text = source.Text();
+            setBlob(p[20], QByteArrayView(text).sliced(std::min(bodyStartInText(source), text.size())));
+        } else {
+            setBlob(p[20], exact);
+        }
         setBlob(p[21], storedBodyText().toUtf8());
         last = 22;
     }

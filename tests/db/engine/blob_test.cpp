@@ -82,6 +82,47 @@ TEST_F(BlobTest, EmptyStreamStoresNullAndCallsNoHook)
     EXPECT_EQ(hooks, 0);
 }
 
+// Bytes bound to a blob parameter go in whole; a write hook works on a copy, never on the bytes the
+// caller (and whoever shares them) still holds.
+TEST_F(BlobTest, BytesParameterIsWrittenWholeAndLeftUnchanged)
+{
+    const qsizetype sizes[] = {1, 32767, 32768, 65536, 100001};
+    int id = 300;
+    for (const bool hooked : {false, true}) {
+        std::vector<int> writes;
+        const auto flip = [](void *buffer, int size) {
+            auto *bytes = static_cast<unsigned char *>(buffer);
+            for (int i = 0; i < size; ++i)
+                bytes[i] ^= 0xA5;
+        };
+        if (hooked) {
+            db->BeforeBufferWrite = [&](void *buffer, int size) {
+                writes.push_back(size);
+                flip(buffer, size);
+            };
+            db->AfterBufferRead = flip;
+        }
+        for (qsizetype size : sizes) {
+            const QByteArray original = RandomBytes(size);
+            const QByteArray shared = original; // shares the data with original
+            auto insert = Statement("INSERT INTO DOCS (ID, BODY) VALUES (:ID, :BODY)");
+            insert->Params().Vars(0).SetAsInteger(++id);
+            insert->Params().Vars(1).SetAsRawByteString(shared);
+            insert->ExecQuery();
+            EXPECT_TRUE(shared == original) << "size " << size << (hooked ? " hooked" : "");
+
+            QByteArray back;
+            QBuffer target(&back);
+            target.open(QIODevice::WriteOnly);
+            EXPECT_TRUE(Load(id, target));
+            EXPECT_TRUE(back == original) << "size " << size << (hooked ? " hooked" : "");
+        }
+        EXPECT_EQ(writes, hooked ? std::vector<int>(std::begin(sizes), std::end(sizes)) : std::vector<int>{});
+        db->BeforeBufferWrite = nullptr;
+        db->AfterBufferRead = nullptr;
+    }
+}
+
 TEST_F(BlobTest, HooksSeeTheWholeBlobOnce)
 {
     std::vector<int> writes, reads;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace enginetest;
@@ -190,6 +191,69 @@ TEST_F(StatementTest, SameNamedParametersAndNulls)
 
     EXPECT_EQ(ClientErrorText([&] { update->Params().ByName("ID")->SetAsQuad({}); }),
               "Invalid data conversion");
+}
+
+// One statement object takes one text after another, as the connection's pools reuse theirs: which
+// parameters share a value follows the names of the text prepared last.
+TEST_F(StatementTest, ParametersShareValuesByTheNamesOfTheCurrentText)
+{
+    const struct
+    {
+        const char *Sql;
+        std::vector<std::pair<int, int>> Sets; // parameter index, value, in this order
+        int Id;
+        int X;
+    } cases[] = {
+        {"INSERT INTO ROWS3 (ID, X) VALUES (:A, :A)", {{0, 11}}, 11, 11},
+        {"INSERT INTO ROWS3 (ID, X) VALUES (:A, :B)", {{1, 5}, {0, 12}}, 12, 5},
+        {"INSERT INTO ROWS3 (ID, X) VALUES (:B, :B)", {{1, 13}}, 13, 13},
+        {"INSERT INTO ROWS3 (ID, X) VALUES (:ID, :X)", {{1, 6}, {0, 14}}, 14, 6},
+    };
+    auto insert = Statement(cases[0].Sql);
+    auto select = Statement("SELECT X FROM ROWS3 WHERE ID = :ID");
+    for (const auto &c : cases) {
+        insert->SetSQLText(QString::fromLatin1(c.Sql));
+        for (const auto &[index, value] : c.Sets)
+            insert->Params().Vars(index).SetAsInteger(value);
+        insert->ExecQuery();
+        select->Params().Vars(0).SetAsInteger(c.Id);
+        select->ExecQuery();
+        ASSERT_FALSE(select->Eof()) << c.Sql;
+        EXPECT_EQ(select->Fields(0).AsInteger(), c.X) << c.Sql;
+        select->Close();
+    }
+}
+
+// A parameter bound again and again with values of other types and lengths sends each value whole.
+TEST_F(StatementTest, RebindingWithOtherTypesSendsTheNewValue)
+{
+    auto insert = Statement("INSERT INTO ROWS3 (ID, X) VALUES (31, 0)");
+    insert->ExecQuery();
+    auto update = Statement("UPDATE ROWS3 SET X = :X WHERE ID = :ID");
+    auto select = Statement("SELECT X FROM ROWS3 WHERE ID = 31");
+    const struct
+    {
+        const char *Name;
+        std::function<void(TIBXSQLVAR &)> Set;
+        int Expected;
+    } cases[] = {
+        {"int64", [](TIBXSQLVAR &v) { v.SetAsInt64(70000); }, 70000},
+        {"short after int64", [](TIBXSQLVAR &v) { v.SetAsShort(-3); }, -3},
+        {"integer after short", [](TIBXSQLVAR &v) { v.SetAsInteger(123456789); }, 123456789},
+        {"integer again", [](TIBXSQLVAR &v) { v.SetAsInteger(-42); }, -42},
+        {"text", [](TIBXSQLVAR &v) { v.SetAsString("77"); }, 77},
+        {"int64 after text", [](TIBXSQLVAR &v) { v.SetAsInt64(-2147483647); }, -2147483647},
+        {"double", [](TIBXSQLVAR &v) { v.SetAsDouble(9.0); }, 9},
+    };
+    for (const auto &c : cases) {
+        c.Set(update->Params().Vars(0));
+        update->Params().Vars(1).SetAsInteger(31);
+        update->ExecQuery();
+        select->ExecQuery();
+        ASSERT_FALSE(select->Eof()) << c.Name;
+        EXPECT_EQ(select->Fields(0).AsInteger(), c.Expected) << c.Name;
+        select->Close();
+    }
 }
 
 TEST_F(StatementTest, OverlongTextIsCutBetweenCharacters)

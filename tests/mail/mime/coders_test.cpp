@@ -148,6 +148,39 @@ TEST(CodersTest, Base64LineByLineMatchesWholeDecoding)
     }
 }
 
+// Each piece ends its groups: padding at the end of a piece shortens that piece's bytes even when
+// more pieces follow, also once the decoded bytes run to many times the size written at once.
+TEST(CodersTest, Base64LineByLinePaddingEndsEachPiece)
+{
+    const QByteArray large = allBytes().repeated(400); // 102,400 bytes: the last group is padded
+    const QByteArray encoded = TIdEncoderMIME::EncodeBytes(large).toLatin1();
+    QList<QByteArray> lines;
+    for (qsizetype pos = 0; pos < encoded.size(); pos += 76)
+        lines += encoded.mid(pos, 76);
+    const struct
+    {
+        const char *Name;
+        QList<QByteArray> Lines;
+        QByteArray Expected;
+    } cases[] = {
+        {"padded piece, then more", {"YQ==", "YWJj"}, "aabc"},
+        {"large, padded piece, more", lines + QList<QByteArray>{"YQ==", "eHl6"}, large + "a" + "xyz"},
+        {"large split in odd pieces, then a partial group", lines + QList<QByteArray>{"eH", "l6Y", "Q"},
+         large + "xyza"},
+    };
+    for (const auto &c : cases) {
+        TIdDecoderMIMELineByLine decoder;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        decoder.DecodeBegin(&out);
+        for (const QByteArray &line : c.Lines)
+            decoder.DecodeLine(line);
+        decoder.DecodeEnd();
+        EXPECT_EQ(out.data().size(), c.Expected.size()) << c.Name;
+        EXPECT_TRUE(out.data() == c.Expected) << c.Name;
+    }
+}
+
 // The message reader's lines: LF ends a line and a CR right before it goes; a CR elsewhere stays,
 // but ends the last line; lines of dots are lines like any other, and the data ends the message.
 TEST(CodersTest, MessageLineSourceSplitsLines)

@@ -27,6 +27,39 @@ TEST(HeaderListTest, NamesAreFoundWithoutRegardToCaseButNotTrimmed)
     EXPECT_EQ(headers.GetName(2), QString());
 }
 
+// Which line names a field: the first whose text before its first separator is the name, without
+// regard to case; a line with a longer name, a blank before its separator or no separator does not.
+TEST(HeaderListTest, TheFirstLineNamingTheFieldIsFound)
+{
+    TIdHeaderList headers(QuoteRFC822);
+    headers << QStringLiteral("Toolong: 1") << QStringLiteral(" To: folded") << QStringLiteral("X-To: 2")
+            << QStringLiteral("To") << QStringLiteral("TO:3") << QStringLiteral("to: 4")
+            << QStringLiteral("Subject : 5") << QStringLiteral("Subject: 6") << QStringLiteral("\tCc: 7")
+            << QStringLiteral("Cc:") << QStringLiteral(": empty name") << QStringLiteral("A:b: 9")
+            << QStringLiteral("\u00c9t\u00e9: 10");
+    const struct
+    {
+        const char *Name;
+        QString Field;
+        qsizetype Index;
+    } cases[] = {
+        {"upper case line", QStringLiteral("to"), 4},
+        {"longer name", QStringLiteral("Toolong"), 0},
+        {"prefix of a name", QStringLiteral("Tool"), -1},
+        {"name with a blank before the separator", QStringLiteral("Subject"), 7},
+        {"the blank is part of that name", QStringLiteral("Subject "), 6},
+        {"continuation and separator-less lines name nothing", QStringLiteral("To"), 4},
+        {"empty value", QStringLiteral("cc"), 9},
+        {"empty name", QString(), 3},
+        {"name before the first separator", QStringLiteral("A"), 11},
+        {"a name holding the separator", QStringLiteral("A:b"), -1},
+        {"letters beyond ASCII", QStringLiteral("\u00c9T\u00c9"), 12},
+        {"missing", QStringLiteral("Bcc"), -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(headers.IndexOfName(c.Field), c.Index) << c.Name;
+}
+
 TEST(HeaderListTest, SetValueFoldsLongLinesAndReadsThemBack)
 {
     TIdHeaderList headers(QuoteRFC822);

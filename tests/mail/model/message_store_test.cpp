@@ -398,6 +398,112 @@ TEST_P(MessageStoreTest, ADamagedBlobIsReportedAndNeverWrittenBack)
     EXPECT_NO_THROW(back.Store(false));
 }
 
+// The stored form is any zlib stream: one written at another level than the store's own reads back.
+TEST_P(MessageStoreTest, StreamsOfEveryLevelReadBack)
+{
+    const QByteArray headers = crlf("From: Anna <anna@example.org>\nSubject: Levels\n");
+    const QByteArray body = crlf(QByteArray("A line of the body that repeats itself.\n").repeated(300));
+    const QByteArray text = QByteArray("Plain text \xc3\xa9 ").repeated(200);
+    TMessage &m = newMessage(plainMessage);
+    m.Store(false, true, true);
+    for (const int level : {Z_NO_COMPRESSION, Z_BEST_SPEED, 4, Z_DEFAULT_COMPRESSION, Z_BEST_COMPRESSION}) {
+        const auto deflated = [level](const QByteArray &content) {
+            uLongf length = compressBound(uLong(content.size()));
+            QByteArray out(qsizetype(length), Qt::Uninitialized);
+            EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &length,
+                                reinterpret_cast<const Bytef *>(content.constData()), uLong(content.size()),
+                                level),
+                      Z_OK);
+            out.truncate(qsizetype(length));
+            return out;
+        };
+        fresh->StartTransaction(1);
+        TSQL *sql = fresh->PrepareWriteSQL(
+            1,
+            QStringLiteral("update MessageView set Headers=:P0,Body=:P1,BodyText=:P2 where idMessage=:P3"));
+        sql->Params()[0].SetAsRawByteString(deflated(headers));
+        sql->Params()[1].SetAsRawByteString(deflated(body));
+        sql->Params()[2].SetAsRawByteString(deflated(text));
+        sql->Params()[3].SetAsInt64(m.idItem());
+        sql->ExecQuery();
+        fresh->CommitTransaction(1);
+
+        auto loaded = reload(m.idItem());
+        TMessage &back = *loaded->Get(0);
+        EXPECT_EQ(back.Source().Text(), headers + "\r\n" + body) << "level " << level;
+        EXPECT_EQ(back.BodyText(), QString::fromUtf8(text)) << "level " << level;
+    }
+}
+
+// Blobs of one batch are compressed one after the other on one thread: each is a stream of its own,
+// whatever came before it (a large one, an incompressible one, an empty one).
+TEST_P(MessageStoreTest, EveryMessageOfABatchHasStreamsOfItsOwn)
+{
+    QByteArray noise(200000, Qt::Uninitialized);
+    quint32 state = 7;
+    for (char &c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = char('!' + (state >> 16) % 90);
+    }
+    const struct
+    {
+        const char *Name;
+        QByteArray Source;
+        QByteArray Body; // the stored body, inflated
+    } cases[] = {
+        {"large", "Subject: large\n\n" + QByteArray("abc\n").repeated(50000),
+         crlf(QByteArray("abc\n").repeated(50000))},
+        {"small after large", "Subject: small\n\nx\n", "x\r\n"},
+        {"incompressible", "Subject: noise\n\n" + noise + "\n", noise + "\r\n"},
+        {"no body", "Subject: none\n", QByteArray()},
+        {"small after noise", "Subject: tail\n\ny\n", "y\r\n"},
+    };
+    std::vector<TMessage *> stored;
+    for (const auto &c : cases)
+        stored.push_back(&newMessage(c.Source));
+    list->Store(false);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const qint64 id = stored[i]->idItem();
+        if (cases[i].Body.isEmpty())
+            EXPECT_TRUE(columnIsNull("Body", id)) << cases[i].Name;
+        else
+            EXPECT_EQ(inflateAll(column("Body", id)), cases[i].Body) << cases[i].Name;
+        EXPECT_EQ(inflateAll(column("Headers", id)),
+                  crlf(cases[i].Source.left(cases[i].Source.indexOf('\n') + 1)))
+            << cases[i].Name;
+    }
+}
+
+// The body blob is what follows the first empty line, however the source breaks its lines.
+TEST_P(MessageStoreTest, BodyBlobStartsAfterTheFirstEmptyLine)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Source; // set as it is, not through crlf()
+        QByteArray Headers;
+        QByteArray Body;
+    } cases[] = {
+        {"CR LF", "Subject: a\r\nX-A: 1\r\n\r\nbody\r\n", "Subject: a\r\nX-A: 1\r\n", "body\r\n"},
+        {"LF only", "Subject: b\n\nline 1\nline 2", "Subject: b\r\n", "line 1\r\nline 2\r\n"},
+        {"lone CR", "Subject: c\r\rbody\r", "Subject: c\r\n", "body\r\n"},
+        {"empty lines in the body", "Subject: d\n\n\n\nend\n", "Subject: d\r\n", "\r\n\r\nend\r\n"},
+        {"no empty line", "Subject: e\nX-B: 2\n", "Subject: e\r\nX-B: 2\r\n", QByteArray()},
+    };
+    for (const auto &c : cases) {
+        TMessage *m = list->AddNew();
+        m->SetidFolder(10);
+        m->SetidAccount(101);
+        m->SetSourceText(c.Source);
+        m->Store(false, true, true);
+        EXPECT_EQ(inflateAll(column("Headers", m->idItem())), c.Headers) << c.Name;
+        if (c.Body.isEmpty())
+            EXPECT_TRUE(columnIsNull("Body", m->idItem())) << c.Name;
+        else
+            EXPECT_EQ(inflateAll(column("Body", m->idItem())), c.Body) << c.Name;
+    }
+}
+
 TEST_P(MessageStoreTest, ReplyFiledElsewhereIsLinkedOnce)
 {
     TMessage &parent = newMessage(plainMessage, 10);
