@@ -1,0 +1,349 @@
+// qrvl_bench_maillist [messages]: the mail window's message list over a folder of 50,000 messages
+// (default) made with the seeded mail corpus, 30 % of them replies whose parents lie in another
+// folder. Prints the raw read of the folder's list rows (one select, no objects), the load, sort
+// and fill of the list model with its first screen painted offscreen, scrolling the whole list page
+// by page, sorting by date, sender and subject (each as a ratio to the raw read), the first thread
+// run, and grouping by date and by sender. The last line opens the folder sorted by date beside
+// isql-fb running the same select with the same order on the same file, its rows written to the
+// null device.
+
+#include "bench/common/bench_database.h"
+#include "bench/common/mail_corpus.h"
+#include "modules/mail/core/message_fields.h"
+#include "modules/mail/core/message_sections.h"
+#include "modules/mail/core/thread_parents.h"
+#include "modules/mail/message_list_model.h"
+
+#include "app/core/exception.h"
+#include "app/core/language.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "mail/model/message_list.h"
+#include "mail/model/message_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
+
+namespace {
+
+constexpr qint32 InboxFolder = 10;
+constexpr qint32 ArchiveFolder = 11;
+constexpr qint32 Account = 101;
+constexpr int ReplyPercent = 30;
+// Messages stored per list, so the corpus never sits in memory whole.
+constexpr int StoreBatch = 2000;
+
+// The columns of the message list's own load, as one plain select.
+const char ListSelect[] =
+    "select idMessage,M.idParent,idFolder,idAccount,M.Created,Subject,M.LastChanged,Sent,Received,M.Status,"
+    "Unread,MsgSize,CharSet,char_length(Body),Flagged,M.Tags,PGPFlags,MDNSent,idMessageStr,idThread,"
+    "M.Category,(select first 1 1 from AttachmentNameView A where A.idParent=idMessage),Completion "
+    "from MessageView M left join ToDoEditView T on FollowUpID=idMessage and T.Status=0 where idFolder=";
+
+double seconds(const QElapsedTimer &Clock)
+{
+    return double(Clock.nsecsElapsed()) / 1e9;
+}
+
+void prepareFolders(TDB &DB)
+{
+    DB.ExecSQLStrings(
+        1,
+        // The parent lookups leave Deleted Items out: an account without one would find nothing.
+        QStringLiteral(
+            "insert into MailAccountView (idAccount, Name, InboxFolder, DelFolder) values (101, 'A', "
+            "10, 12);"
+            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (10, 0, 101, "
+            "'Inbox');"
+            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (11, 0, 101, "
+            "'Archive');"
+            "insert into MailFolderView (idFolder, idParent, idAccount, Name) values (12, 0, 101, "
+            "'Deleted Items');"),
+        false, false);
+}
+
+// A corpus message's sender, recipients, subject and date with our own thread headers and its
+// first text as a plain body: the list reads headers, not attachments, and a store of whole
+// multipart messages would make the set-up the longest part of the run.
+QByteArray listMessage(TMailCorpusRandom &Random, int Index, const QByteArray &MessageID,
+                       const QByteArray &InReplyTo)
+{
+    const TMailCorpusMessage made = GenerateMailMessage(Random, Index);
+    QByteArray headers = made.Source.left(made.Source.indexOf("Message-ID:"));
+    headers += "Message-ID: <" + MessageID + ">\r\n";
+    if (!InReplyTo.isEmpty())
+        headers += "In-Reply-To: <" + InReplyTo + ">\r\nReferences: <" + InReplyTo + ">\r\n";
+    QByteArray body = made.Parts.isEmpty() ? QByteArray("Text\n") : made.Parts.first().Decoded.left(2000);
+    body.replace("\r\n", "\n");
+    body.replace('\n', "\r\n");
+    return headers +
+           "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
+           "Content-Transfer-Encoding: 8bit\r\n\r\n" +
+           body;
+}
+
+// Parents first, in the archive, so the replies find them as they are stored, as mail arrives.
+void makeFolders(TDB &DB, int Count)
+{
+    TMailCorpusRandom random(20261215);
+    auto store = [&DB](const std::vector<std::tuple<QByteArray, qint32, TDateTime>> &Made) {
+        TMessageList list(&DB);
+        for (const auto &[source, folder, received] : Made) {
+            TMessage *message = list.AddNew();
+            message->SetSourceText(source);
+            message->SetidAccount(Account);
+            message->SetidFolder(folder);
+            message->SetReceived(received);
+            message->SetUnread(received > 46300);
+        }
+        list.Store(false);
+    };
+    const TDateTime today = 46371; // 2026-12-15
+    std::vector<std::tuple<QByteArray, qint32, TDateTime>> batch;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < Count; ++i) {
+            const bool reply = i % 100 < ReplyPercent;
+            const QByteArray parentID = "parent" + QByteArray::number(i) + "@list.example.org";
+            const TDateTime received = today - i * (400.0 / Count);
+            if (pass == 0 && reply)
+                batch.emplace_back(listMessage(random, i, parentID, {}), ArchiveFolder, received - 2);
+            else if (pass == 1)
+                batch.emplace_back(listMessage(random, i, "m" + QByteArray::number(i) + "@list.example.org",
+                                               reply ? parentID : QByteArray()),
+                                   InboxFolder, received);
+            if (int(batch.size()) == StoreBatch) {
+                store(batch);
+                batch.clear();
+            }
+        }
+    store(batch);
+}
+
+// Rows read and every column taken as the list's load takes it, but no message made.
+int rawRead(TDB &DB)
+{
+    TSQL *sql = DB.PrepareReadSQL(QLatin1String(ListSelect) + QString::number(InboxFolder));
+    sql->ExecQuery();
+    int rows = 0;
+    qint64 sum = 0;
+    for (; !sql->Eof(); sql->Next()) {
+        sum += sql->Fields(0).AsInt64() + sql->Fields(1).AsInt64() + sql->Fields(2).AsInteger() +
+               sql->Fields(3).AsInteger();
+        const TDateTime dates = sql->Fields(4).AsDateTime() + sql->Fields(6).AsDateTime() +
+                                sql->Fields(7).AsDateTime() + sql->Fields(8).AsDateTime();
+        const QString texts = sql->Fields(5).AsUTF8String() + sql->Fields(12).AsString() +
+                              sql->Fields(15).AsUTF8String() + sql->Fields(18).AsString() +
+                              sql->Fields(19).AsString();
+        for (int f : {9, 10, 11, 13, 14, 17, 20, 21})
+            sum += sql->Fields(f).AsInteger();
+        sum += sql->Fields(16).AsShort() + (sql->Fields(22).IsNull() ? 0 : sql->Fields(22).AsInteger());
+        sum += qint64(dates) + texts.size();
+        ++rows;
+    }
+    sql->Close();
+    if (sum == 42)
+        std::printf(" ");
+    return rows;
+}
+
+std::vector<TMessage *> messagesOf(TMessageList &List)
+{
+    std::vector<TMessage *> messages;
+    messages.reserve(size_t(List.Count()));
+    for (int i = 0; i < List.Count(); ++i)
+        messages.push_back(List.Get(i));
+    return messages;
+}
+
+void paint(QTableView &Table, QImage &Image)
+{
+    Image.fill(Qt::white);
+    QPainter painter(&Image);
+    Table.viewport()->render(&painter);
+}
+
+double sortSeconds(TMessageView &View, const QString &Field)
+{
+    View.SortFields() = QStringList{Field};
+    QElapsedTimer clock;
+    clock.start();
+    View.Sort();
+    return seconds(clock);
+}
+
+// Seconds isql-fb takes to attach, run the query and write its rows to the null device.
+double isqlSeconds(const QString &Root, const QString &Path, const QString &Query)
+{
+    const QString script = Path + QStringLiteral(".maillist.sql");
+    {
+        QFile out(script);
+        if (!out.open(QIODevice::WriteOnly))
+            throw Exception(QStringLiteral("cannot write ") + script);
+        out.write(Query.toUtf8());
+    }
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), Root);
+    QProcess isql;
+    isql.setProcessEnvironment(env);
+    isql.setStandardInputFile(script);
+    isql.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), Path});
+    isql.waitForFinished(-1);
+    const double taken = seconds(clock);
+    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
+        throw Exception(QStringLiteral("isql-fb failed: ") +
+                        QString::fromLocal8Bit(isql.readAllStandardError()));
+    return taken;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 50000;
+    try {
+        ActivateLanguage(
+            RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+        TBenchDatabase bench;
+        TDB &db = bench.DB();
+        prepareFolders(db);
+        QElapsedTimer clock;
+        clock.start();
+        makeFolders(db, count);
+        std::printf("set-up: %d messages in the Inbox, %d parents in another folder, stored in %.1f s\n",
+                    count,
+                    db.ReadFieldAsInteger(
+                        QStringLiteral("select count(*) from MessageView where idFolder=:P0"), ArchiveFolder),
+                    seconds(clock));
+
+        clock.restart();
+        const int rows = rawRead(db);
+        const double raw = seconds(clock);
+        std::printf("raw read: %d rows in %.3f s, %.0f rows/s\n", rows, raw, rows / raw);
+
+        // Opening the folder sorted by date: load, sort keys and order, the rows handed to the
+        // model, the first screen painted.
+        TMessageView view(&db);
+        TMessageListModel model;
+        model.CellText = [&view](TMessage *Message, qint32 Field) {
+            return MailView::MessageFieldText(view, Message, Field);
+        };
+        model.setColumns({MailView::mfSubject, MailView::mfReceived, MailView::mfSize},
+                         {QStringLiteral("SUBJECT"), QStringLiteral("RECEIVED"), QStringLiteral("SIZE")});
+        QTableView table;
+        table.verticalHeader()->hide();
+        table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table.verticalHeader()->setDefaultSectionSize(22);
+        table.resize(1000, 800);
+        table.setModel(&model);
+        table.show();
+        QImage image(table.viewport()->size(), QImage::Format_RGB32);
+
+        clock.restart();
+        view.Messages().LoadFromFolder(InboxFolder, false);
+        const double load = seconds(clock);
+        view.SortFields() = QStringList{QStringLiteral("-707")};
+        clock.restart();
+        view.Sort();
+        const double sortKeys = seconds(clock);
+        clock.restart();
+        model.append(messagesOf(view.Messages()));
+        paint(table, image);
+        const double firstScreen = seconds(clock);
+        const double open = load + sortKeys + firstScreen;
+        std::printf("open sorted by date: load %.3f s, sort %.3f s, fill and first screen %.3f s\n", load,
+                    sortKeys, firstScreen);
+
+        QScrollBar *bar = table.verticalScrollBar();
+        QApplication::processEvents();
+        const int step = std::max(1, bar->pageStep());
+        clock.restart();
+        int pages = 0;
+        for (int value = 0;; value += step) {
+            bar->setValue(value);
+            paint(table, image);
+            ++pages;
+            if (value >= bar->maximum())
+                break;
+        }
+        const double scroll = seconds(clock);
+        std::printf("scroll: %d pages in %.3f s, ratio to the raw read %.2f (budget 1)\n", pages, scroll,
+                    scroll / raw);
+
+        const std::pair<const char *, const char *> sorts[] = {
+            {"date", "-707"}, {"sender", "704"}, {"sender again", "704"}, {"subject", "706"}};
+        for (const auto &[name, field] : sorts) {
+            const double taken = sortSeconds(view, QLatin1String(field));
+            std::printf("sort by %s: %.3f s, ratio to the raw read %.2f (budget 1)\n", name, taken,
+                        taken / raw);
+        }
+
+        {
+            TMessageList threads(&db);
+            threads.LoadFromFolder(InboxFolder, true);
+            clock.restart();
+            MailView::MarkUnthreadedMessages(threads);
+            const MailView::TThreadRunResult run = MailView::FindThreadParents(threads);
+            const double threading = seconds(clock);
+            clock.restart();
+            threads.StoreConversations(InboxFolder);
+            std::printf("first thread run: %.3f s, %d parents written, %d parents loaded; conversations "
+                        "stored in %.3f s\n",
+                        threading, run.Stored, run.Loaded, seconds(clock));
+        }
+
+        const std::vector<TMessage *> messages = messagesOf(view.Messages());
+        clock.restart();
+        const MailView::TDateSections dates;
+        std::array<int, MailView::DateSectionCount> perSection{};
+        for (TMessage *message : messages)
+            ++perSection[size_t(dates.SectionOf(*message))];
+        const double byDate = seconds(clock);
+        int used = 0;
+        for (int n : perSection)
+            used += n > 0 ? 1 : 0;
+        clock.restart();
+        MailView::TFieldSections senders;
+        senders.Build(view, messages, MailView::mfFrom);
+        int placed = 0;
+        for (TMessage *message : messages)
+            placed += senders.IndexOf(view, *message) >= 0 ? 1 : 0;
+        const double bySender = seconds(clock);
+        std::printf(
+            "group by date: %d sections in %.3f s; by sender: %d sections, %d rows placed in %.3f s\n", used,
+            byDate, senders.Count(), placed, bySender);
+
+        const QString peerQuery = QLatin1String(ListSelect) + QString::number(InboxFolder) +
+                                  QStringLiteral(" order by M.Received desc, M.Created desc, idMessage;\n");
+        const QString root = QFileInfo(bench.Path()).absolutePath() + QStringLiteral("/firebird");
+        const double peer = isqlSeconds(root, bench.Path(), peerQuery);
+        const double ours = rows / open;
+        const double theirs = rows / peer;
+        std::printf("maillist: ours %.0f rows/s, isql-fb %.0f rows/s, ratio %.2f\n", ours, theirs,
+                    ours / theirs);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "qrvl_bench_maillist: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
