@@ -6,15 +6,18 @@
 #include "ui/common/file_run_thread.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_window_logic.h"
+#include "ui/main/navigation_panel_glyphs.h"
 #include "ui/main/navigation_panel_layout.h"
 #include "ui/richtext/editor/editor_services.h"
 #include "ui/richtext/editor/pdf_previews.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
+#include "app/start/environment.h"
 #include "items/modules/note_pages.h"
 #include "items/modules/notes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPalette>
 #include <QPointer>
 
 namespace {
@@ -91,6 +94,12 @@ void InstallAttachmentServices()
     MainCommandHooks().OpenAttachmentManager = [] { OpenAttachmentManager(0); };
     // Any module locked behind the database password counts, the one on show included.
     AttachmentManagerHooks().HasHiddenModule = [] { return HasHiddenModule(LockedModuleSet, -1); };
+    // An item's picture is its module's, as the navigation panel draws it, in the text's colour.
+    AttachmentManagerHooks().ItemKindPicture = [](TItemType Kind) {
+        const int module = ModuleOfItemType(Kind);
+        return module == NoModule ? QIcon()
+                                  : NavGlyphIcon(module, QApplication::palette().color(QPalette::Text));
+    };
     EditorFrameServices().CreateAttachmentStrip = [](QWidget *Parent) {
         return std::unique_ptr<TEditorAttachmentStrip>(std::make_unique<TNoteAttachmentStrip>(Parent));
     };

@@ -134,6 +134,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(AddAccountsHooks, SignInToCloud),
 
         HOOK(AttachmentManagerHooks, HasHiddenModule),
+        HOOK(AttachmentManagerHooks, ItemKindPicture),
 
         HOOK(MailModuleHooks, SetStatusText),
     };

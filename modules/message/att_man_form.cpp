@@ -55,6 +55,8 @@ constexpr int ItemsViewID = 13, Items2ViewID = 14, FilesViewID = 15, Files2ViewI
 constexpr int RowRole = AttManRowRole;
 constexpr int txtCaption = 7200;
 constexpr int txtColumnHint = 2320;
+// The lists' names, as a screen reader says them.
+constexpr int txtItemsList = 7212, txtFilesList = 7213, txtFiles2List = 7214, txtItems2List = 7215;
 
 QPointer<TAttManForm> &Manager()
 {
@@ -62,12 +64,12 @@ QPointer<TAttManForm> &Manager()
     return manager;
 }
 
-TListTreeView *MakeTree(QWidget *Parent, const char *Name, QStandardItemModel *&Model,
-                        const QString &Accessible)
+TListTreeView *MakeTree(QWidget *Parent, const char *Name, QStandardItemModel *&Model, int NameText)
 {
     auto *tree = new TListTreeView(Parent);
     tree->setObjectName(QString::fromLatin1(Name));
-    tree->setAccessibleName(Accessible);
+    tree->setProperty("textId", NameText);
+    tree->setAccessibleName(LangText(NameText));
     Model = new QStandardItemModel(tree);
     tree->setModel(Model);
     tree->setRootIsDecorated(false);
@@ -153,8 +155,8 @@ TAttManForm::TAttManForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Owner), FDB(D
     tab1->addLayout(panel1);
     Splitter1 = new QSplitter(Qt::Horizontal, TabSheet1);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    ItemsVT = MakeTree(Splitter1, "ItemsVT", ItemsModel, QStringLiteral("Items with attachments"));
-    FilesVT = MakeTree(Splitter1, "FilesVT", FilesModel, QStringLiteral("Attachments of the selected items"));
+    ItemsVT = MakeTree(Splitter1, "ItemsVT", ItemsModel, txtItemsList);
+    FilesVT = MakeTree(Splitter1, "FilesVT", FilesModel, txtFilesList);
     FilesVT->setDragEnabled(true);
     FilesVT->setDragDropMode(QAbstractItemView::DragOnly);
     ItemsVT->setAcceptDrops(true);
@@ -187,9 +189,8 @@ TAttManForm::TAttManForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Owner), FDB(D
     tab2->addLayout(panel2);
     Splitter2 = new QSplitter(Qt::Horizontal, TabSheet2);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Files2VT = MakeTree(Splitter2, "Files2VT", Files2Model, QStringLiteral("All attachments"));
-    Items2VT =
-        MakeTree(Splitter2, "Items2VT", Items2Model, QStringLiteral("Items of the selected attachments"));
+    Files2VT = MakeTree(Splitter2, "Files2VT", Files2Model, txtFiles2List);
+    Items2VT = MakeTree(Splitter2, "Items2VT", Items2Model, txtItems2List);
     // Pointer moves over the item rows show the item's text.
     Items2VT->viewport()->installEventFilter(this);
     tab2->addWidget(Splitter2, 1);
@@ -374,6 +375,8 @@ void TAttManForm::LanguageChanged()
     for (QAction *a : actions())
         if (a->property("textId").isValid())
             a->setText(LangText(a->property("textId").toInt()));
+    for (TListTreeView *tree : {ItemsVT, FilesVT, Files2VT, Items2VT})
+        tree->setAccessibleName(LangText(tree->property("textId").toInt()));
     const int module = ModulesCB->currentData().toInt();
     {
         const QSignalBlocker block(ModulesCB);
@@ -434,14 +437,23 @@ void TAttManForm::SaveHeaderLayouts()
     }
 }
 
-int TAttManForm::NameColumn(const TListTreeView *Tree) const
+int TAttManForm::ColumnOfField(const TListTreeView *Tree, int Number) const
 {
-    const bool files = Tree == FilesVT || Tree == Files2VT;
     TFieldList &fields = ViewOfTree(Tree)->Fields();
     for (int c = 0; c < fields.Count(); ++c)
-        if (fields.Get(c)->idField() % 100 == (files ? 1 : 5))
+        if (fields.Get(c)->idField() % 100 == Number)
             return c;
     return 0;
+}
+
+int TAttManForm::NameColumn(const TListTreeView *Tree) const
+{
+    return ColumnOfField(Tree, Tree == FilesVT || Tree == Files2VT ? 1 : 5);
+}
+
+int TAttManForm::KindColumn(const TListTreeView *Tree) const
+{
+    return ColumnOfField(Tree, 1);
 }
 
 TDeletedItem *TAttManForm::ItemOfRow(const TListTreeView *Tree, int Row) const

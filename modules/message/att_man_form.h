@@ -8,8 +8,10 @@
 // lists follow other connections through the database's "ATTACHMENT" alert and a background
 // reload. One window at most; UI thread only.
 
+#include "app/core/item_kind.h"
 #include "app/widgets/base_forms.h"
 
+#include <QIcon>
 #include <QStringList>
 
 #include <functional>
@@ -40,6 +42,9 @@ struct TAttachmentManagerHooks
 {
     // A module is locked behind the database password or hidden; empty: none is.
     std::function<bool()> HasHiddenModule;
+    // The main window's picture of an item kind, shown in the item lists' first column; empty:
+    // the column shows no pictures.
+    std::function<QIcon(TItemType Kind)> ItemKindPicture;
 };
 TAttachmentManagerHooks &AttachmentManagerHooks();
 
@@ -86,6 +91,8 @@ public:
     TAttachmentList &Attachments() { return *FAttachments; }
     // The column of the file name (file trees) or the subject (item trees) in the user's layout.
     int NameColumn(const TListTreeView *Tree) const;
+    // The column of the item kind (item trees), which carries the kind's picture.
+    int KindColumn(const TListTreeView *Tree) const;
     TDB *DB() const { return FDB; }
     // The tree whose file commands run: FilesVT when it has the focus, else Files2VT.
     TListTreeView *FileTreeInUse() const;
@@ -129,6 +136,8 @@ private:
     // The full text of the item under the pointer, as a hint beside it.
     void ItemHint(TListTreeView *Tree, const QPoint &Pos);
     TView *ViewOfTree(const TListTreeView *Tree) const;
+    // The column of the view's field Number (1 for the first field), 0 when the view lacks it.
+    int ColumnOfField(const TListTreeView *Tree, int Number) const;
     // Copies the trees' column widths into their views and stores them.
     void SaveHeaderLayouts();
 

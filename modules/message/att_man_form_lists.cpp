@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -155,12 +156,23 @@ void TAttManForm::ShowItems(TListTreeView *Tree, TAllItemsView *View,
     const std::vector<TDeletedItem *> sorted = SortedByView(View, Items);
     auto *model = static_cast<QStandardItemModel *>(Tree->model());
     TFieldList &fields = View->Fields();
+    // One picture per kind and pass: a long list asks the main window a few times, not per row.
+    std::map<TItemType, QIcon> pictures;
+    auto pictureOf = [&pictures](TItemType Kind) {
+        const auto &hook = AttachmentManagerHooks().ItemKindPicture;
+        auto found = pictures.find(Kind);
+        if (found == pictures.end())
+            found = pictures.emplace(Kind, hook ? hook(Kind) : QIcon()).first;
+        return found->second;
+    };
     model->setRowCount(int(sorted.size()));
     for (int row = 0; row < int(sorted.size()); ++row) {
         TDeletedItem *item = sorted[size_t(row)];
         for (int c = 0; c < fields.Count(); ++c) {
+            const qint32 id = fields.Get(c)->idField();
             QStandardItem *cell = CellAt(model, row, c);
-            cell->setText(View->GetFieldText(item, fields.Get(c)->idField(), false));
+            cell->setText(View->GetFieldText(item, id, false));
+            cell->setIcon(id % 100 == 1 ? pictureOf(item->ItemType()) : QIcon());
             cell->setData(QVariant::fromValue(quintptr(item)), RowRole);
         }
         if (Focus != 0 && item->idItem() == Focus)

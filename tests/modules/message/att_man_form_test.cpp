@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -43,12 +45,14 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <map>
+
 using qrvltest::onNextModal;
 using qrvltest::waitUntil;
 
 namespace {
 
-void answerNextBox(QMessageBox::StandardButton button, QString *text = nullptr, int *shown = nullptr)
+void answerManagerBox(QMessageBox::StandardButton button, QString *text = nullptr, int *shown = nullptr)
 {
     onNextModal<QMessageBox>(
         [button, text](QMessageBox *box) {
@@ -60,7 +64,7 @@ void answerNextBox(QMessageBox::StandardButton button, QString *text = nullptr, 
 }
 
 // The names of a file tree's rows, sorted.
-QStringList fileNames(TAttManForm *form, TListTreeView *tree)
+QStringList managerFileNames(TAttManForm *form, TListTreeView *tree)
 {
     QStringList texts;
     for (int row = 0; row < tree->model()->rowCount(); ++row)
@@ -137,8 +141,9 @@ protected:
     {
         OpenAttachmentManager(item);
         TAttManForm *form = AttachmentManager();
-        if (form)
+        if (form) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        }
         return form;
     }
     void selectRow(TListTreeView *tree, const QString &text)
@@ -209,7 +214,7 @@ TEST_F(AttachmentManagerTest, ListsFiltersAndCountsTheDatabasesFiles)
     ASSERT_NE(form, nullptr);
     // Inline parts of message bodies never show, nor a message that has nothing else.
     EXPECT_EQ(form->ItemsModel->rowCount(), 3);
-    EXPECT_EQ(fileNames(form, form->Files2VT),
+    EXPECT_EQ(managerFileNames(form, form->Files2VT),
               QStringList({"beach.JPG", "figures.pdf", "invoice.pdf", "notes.txt"}));
     QStringList extensions;
     for (int i = 0; i < form->ExtCB->count(); ++i)
@@ -248,16 +253,16 @@ TEST_F(AttachmentManagerTest, ListsFiltersAndCountsTheDatabasesFiles)
                                                     QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
     form->ShowTimerTimer();
-    EXPECT_EQ(fileNames(form, form->FilesVT), QStringList({"figures.pdf", "notes.txt"}));
+    EXPECT_EQ(managerFileNames(form, form->FilesVT), QStringList({"figures.pdf", "notes.txt"}));
     EXPECT_EQ(form->StatusBar1->currentMessage(), ItemsStatusText(1, 2, 4, 3));
 
     // Tab 2: the extension entry matches exactly; the status sums the selection or everything.
     form->AttManPC->setCurrentIndex(1);
     form->ExtCB->setCurrentIndex(form->ExtCB->findText(".PDF"));
-    EXPECT_EQ(fileNames(form, form->Files2VT), QStringList({"figures.pdf", "invoice.pdf"}));
+    EXPECT_EQ(managerFileNames(form, form->Files2VT), QStringList({"figures.pdf", "invoice.pdf"}));
     form->ExtCB->setCurrentIndex(0);
     form->Find2CB->setText("BEACH");
-    EXPECT_EQ(fileNames(form, form->Files2VT), QStringList({"beach.JPG"}));
+    EXPECT_EQ(managerFileNames(form, form->Files2VT), QStringList({"beach.JPG"}));
     form->Find2CB->clear();
     form->UpdateStatusBar();
     EXPECT_EQ(form->StatusBar1->currentMessage(), FilesStatusText(1000 + 24 + 3000 + 500, 4));
@@ -266,6 +271,96 @@ TEST_F(AttachmentManagerTest, ListsFiltersAndCountsTheDatabasesFiles)
     EXPECT_EQ(form->StatusBar1->currentMessage(), FilesStatusText(3000, 1));
     ASSERT_EQ(form->Items2Model->rowCount(), 1);
     EXPECT_EQ(form->ItemOfRow(form->Items2VT, 0)->idItem(), photos);
+}
+
+TEST_F(AttachmentManagerTest, TheKindColumnShowsThePictureTheMainWindowGivesForTheKind)
+{
+    const std::map<TItemType, QRgb> colours = {
+        {itNote, qRgb(200, 0, 0)}, {itMessage, qRgb(0, 0, 200)}, {itTask, qRgb(0, 150, 0)}};
+    std::map<qint64, TItemType> kinds = {
+        {note("a note"), itNote}, {rows->insert(itMessage), itMessage}, {rows->insert(itTask), itTask}};
+    for (const auto &[item, kind] : kinds)
+        attach(db.get(), item, QStringLiteral("file%1.txt").arg(int(kind)), "f");
+    AttachmentManagerHooks().ItemKindPicture = [&colours](TItemType kind) {
+        QPixmap picture(8, 8);
+        picture.fill(QColor(colours.at(kind)));
+        return QIcon(picture);
+    };
+    // The colour of a cell's picture; 0 without one.
+    auto pictureIn = [](TListTreeView *tree, int row, int column) -> QRgb {
+        const QIcon icon = tree->model()->index(row, column).data(Qt::DecorationRole).value<QIcon>();
+        return icon.isNull() ? 0 : icon.pixmap(8, 8).toImage().pixel(4, 4) & 0xFFFFFF;
+    };
+    TAttManForm *form = open();
+    ASSERT_NE(form, nullptr);
+    auto expectPictures = [&](TListTreeView *tree) {
+        ASSERT_EQ(tree->model()->rowCount(), 3);
+        const int kindColumn = form->KindColumn(tree);
+        for (int row = 0; row < tree->model()->rowCount(); ++row) {
+            const TItemType kind = kinds.at(form->ItemOfRow(tree, row)->idItem());
+            SCOPED_TRACE(int(kind));
+            EXPECT_EQ(pictureIn(tree, row, kindColumn), colours.at(kind) & 0xFFFFFF);
+            for (int column = 0; column < tree->model()->columnCount(); ++column)
+                if (column != kindColumn) {
+                    EXPECT_EQ(pictureIn(tree, row, column), 0u) << column;
+                }
+        }
+    };
+    {
+        SCOPED_TRACE("items with files");
+        expectPictures(form->ItemsVT);
+    }
+    form->AttManPC->setCurrentIndex(1);
+    form->Files2VT->selectAll();
+    form->ShowTimerTimer();
+    {
+        SCOPED_TRACE("items of the selected files");
+        expectPictures(form->Items2VT);
+    }
+    // Without the main window's pictures the column stays empty.
+    CloseAttachmentManager();
+    AttachmentManagerHooks().ItemKindPicture = nullptr;
+    form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->ItemsModel->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(pictureIn(form->ItemsVT, row, form->KindColumn(form->ItemsVT)), 0u);
+}
+
+TEST_F(AttachmentManagerTest, TheListsAreNamedInTheUsersLanguage)
+{
+    TAttManForm *form = open();
+    ASSERT_NE(form, nullptr);
+    struct Case
+    {
+        TListTreeView *tree;
+        int text;
+    };
+    const Case cases[] = {
+        {form->ItemsVT, 7212}, {form->FilesVT, 7213}, {form->Files2VT, 7214}, {form->Items2VT, 7215}};
+    auto spoken = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    QStringList names;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(LangText(c.text).isEmpty());
+        EXPECT_EQ(spoken(c.tree), LangText(c.text));
+        names << spoken(c.tree);
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 4);
+    // Another language renames them.
+    const QStringList saved = LanguageTexts;
+    for (const Case &c : cases) {
+        const qsizetype at = LanguageTextIDs.indexOf(QString::number(c.text));
+        ASSERT_GE(at, 0) << c.text;
+        LanguageTexts[at] = QStringLiteral("list %1").arg(c.text);
+    }
+    form->LanguageChanged();
+    for (const Case &c : cases)
+        EXPECT_EQ(spoken(c.tree), QStringLiteral("list %1").arg(c.text));
+    LanguageTexts = saved;
 }
 
 TEST_F(AttachmentManagerTest, ALockedModuleAsksForThePasswordFirst)
@@ -316,7 +411,7 @@ TEST_F(AttachmentManagerTest, AnotherConnectionsChangesReachBothTabs)
     const qint64 doomed = attach(db.get(), first, "doomed.txt", "d");
     TAttManForm *form = open();
     ASSERT_NE(form, nullptr);
-    ASSERT_EQ(fileNames(form, form->Files2VT), QStringList({"doomed.txt", "kept.txt"}));
+    ASSERT_EQ(managerFileNames(form, form->Files2VT), QStringList({"doomed.txt", "kept.txt"}));
     auto other = CloneDBConnection(*db);
     const qint64 second = note("second note");
     // In one change another program adds a file and deletes another.
@@ -326,9 +421,9 @@ TEST_F(AttachmentManagerTest, AnotherConnectionsChangesReachBothTabs)
     other->CommitTransaction(1);
     attach(other.get(), second, "added.txt", "new");
     EXPECT_TRUE(waitUntil([&] {
-        return fileNames(form, form->Files2VT) == QStringList({"added.txt", "kept.txt"}) &&
+        return managerFileNames(form, form->Files2VT) == QStringList({"added.txt", "kept.txt"}) &&
                form->ItemsModel->rowCount() == 2;
-    })) << fileNames(form, form->Files2VT).join(',').toStdString();
+    })) << managerFileNames(form, form->Files2VT).join(',').toStdString();
     EXPECT_NE(form->Attachments().FindItem(kept), nullptr);
     EXPECT_EQ(form->Attachments().FindItem(doomed), nullptr);
     // The new file shows under its item on tab 1 too.
@@ -338,7 +433,7 @@ TEST_F(AttachmentManagerTest, AnotherConnectionsChangesReachBothTabs)
                                                     QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
     form->ShowTimerTimer();
-    EXPECT_EQ(fileNames(form, form->FilesVT), QStringList({"added.txt"}));
+    EXPECT_EQ(managerFileNames(form, form->FilesVT), QStringList({"added.txt"}));
 }
 
 TEST_F(AttachmentManagerTest, AFileDraggedOntoAnotherItemMovesThere)
@@ -416,7 +511,7 @@ TEST_F(AttachmentManagerTest, ReadOnlyItemsAreNotDeletedAndEveryFileDeletionAsks
             form->ItemsVT->setCurrentIndex(form->ItemsModel->index(row, 0));
         }
     QString warning;
-    answerNextBox(QMessageBox::Ok, &warning);
+    answerManagerBox(QMessageBox::Ok, &warning);
     form->DeleteExecute();
     EXPECT_EQ(warning, LangText(215));
     EXPECT_EQ(db->ReadFieldAsInt64(QStringLiteral("select count(*) from Notes where idNote=:P0"), readOnly),
@@ -428,18 +523,18 @@ TEST_F(AttachmentManagerTest, ReadOnlyItemsAreNotDeletedAndEveryFileDeletionAsks
     for (const char *name : {"one.txt", "two.txt"}) {
         selectRow(form->Files2VT, QString::fromLatin1(name));
         QString text;
-        answerNextBox(QMessageBox::Yes, &text, &asked);
+        answerManagerBox(QMessageBox::Yes, &text, &asked);
         form->AttDeleteExecute();
         EXPECT_EQ(text, LangText(2309));
     }
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(fileNames(form, form->Files2VT), QStringList({"locked.txt"}));
+    EXPECT_EQ(managerFileNames(form, form->Files2VT), QStringList({"locked.txt"}));
     // A No keeps the file.
     selectRow(form->Files2VT, "locked.txt");
-    answerNextBox(QMessageBox::No, nullptr, &asked);
+    answerManagerBox(QMessageBox::No, nullptr, &asked);
     form->AttDeleteExecute();
     EXPECT_EQ(asked, 3);
-    EXPECT_EQ(fileNames(form, form->Files2VT), QStringList({"locked.txt"}));
+    EXPECT_EQ(managerFileNames(form, form->Files2VT), QStringList({"locked.txt"}));
 }
 
 TEST_F(AttachmentManagerTest, AUserOpensItFromAStripFiltersSavesAndDeletes)
@@ -478,7 +573,7 @@ TEST_F(AttachmentManagerTest, AUserOpensItFromAStripFiltersSavesAndDeletes)
     while (form->ExtCB->currentText() != ".PDF" && form->ExtCB->currentIndex() < form->ExtCB->count() - 1)
         QTest::keyClick(form->ExtCB, Qt::Key_Down);
     ASSERT_EQ(form->ExtCB->currentText(), ".PDF");
-    EXPECT_EQ(fileNames(form, form->Files2VT), QStringList({"minutes.pdf", "plan.pdf"}));
+    EXPECT_EQ(managerFileNames(form, form->Files2VT), QStringList({"minutes.pdf", "plan.pdf"}));
 
     // Save the plan.
     keyToFile(form, "plan.pdf");
@@ -501,9 +596,9 @@ TEST_F(AttachmentManagerTest, AUserOpensItFromAStripFiltersSavesAndDeletes)
 
     // Delete the minutes.
     keyToFile(form, "minutes.pdf");
-    answerNextBox(QMessageBox::Yes);
+    answerManagerBox(QMessageBox::Yes);
     form->AttDelete->trigger();
-    EXPECT_EQ(fileNames(form, form->Files2VT), QStringList({"plan.pdf"}));
+    EXPECT_EQ(managerFileNames(form, form->Files2VT), QStringList({"plan.pdf"}));
     EXPECT_EQ(db->ReadFieldAsInt64(QStringLiteral(
                   "select count(*) from AttachmentNameView where FileName containing 'minutes'")),
               0);
