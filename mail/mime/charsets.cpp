@@ -326,11 +326,23 @@ int CharSetIndex(const QString &AName)
             names += NormalizeCharSetName(QString::fromLatin1(row.MimeName));
         return names;
     }();
+    // A header of many encoded words asks for one name again and again: the last answer is kept.
+    thread_local QString lastName;
+    thread_local int lastIndex = -1;
+    thread_local bool known = false;
+    if (known && AName == lastName)
+        return lastIndex;
     const QString key = NormalizeCharSetName(withoutLanguage(AName));
+    int index = -1;
     for (int i = CharSetCount - 1; i >= 0; --i)
-        if (normalized[i] == key)
-            return i;
-    return -1;
+        if (normalized[i] == key) {
+            index = i;
+            break;
+        }
+    lastName = AName;
+    lastIndex = index;
+    known = true;
+    return index;
 }
 
 QString CharSetOfCodePage(int CodePage)

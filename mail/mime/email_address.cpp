@@ -320,10 +320,13 @@ void TIdEMailAddressList::SetEMailAddresses(const QString &AText)
         Add()->SetText(trimLeftControls(AText));
         return;
     }
-    // An item that holds nothing (an empty "<>" or a stray separator) is dropped again.
+    // An item that holds nothing (an empty "<>" or a stray separator) is dropped again. One with a
+    // name and an address always writes as something: its text is only made for the other shapes.
     const auto addDroppingEmpty = [this](const QString &text) {
         TIdEMailAddressItem *item = Add();
         item->SetText(text);
+        if (!item->Name.isEmpty() && !item->Address.isEmpty())
+            return;
         const QString written = item->Text().trimmed();
         if (written.isEmpty() || written == u"<>")
             m_items.pop_back();

@@ -44,8 +44,9 @@ char byteOf(QChar c)
 bool decodeData(const QString &encoding, const QString &data, QByteArray &bytes)
 {
     bytes.clear();
-    const QString kind = encoding.toUpper();
-    if (kind == u"Q") {
+    bytes.reserve(data.size());
+    const QStringView kind = encoding;
+    if (kind.compare(u"Q", Qt::CaseInsensitive) == 0) {
         for (qsizetype i = 0; i < data.size(); ++i) {
             const QChar c = data[i];
             if (c == u'_') {
@@ -61,7 +62,7 @@ bool decodeData(const QString &encoding, const QString &data, QByteArray &bytes)
         }
         return true;
     }
-    if (kind == u"B") {
+    if (kind.compare(u"B", Qt::CaseInsensitive) == 0) {
         for (qsizetype i = 0; i + 4 <= data.size(); i += 4) {
             const quint32 group = (base64Bits(data[i]) << 18) | (base64Bits(data[i + 1]) << 12) |
                                   (base64Bits(data[i + 2]) << 6) | base64Bits(data[i + 3]);
@@ -218,6 +219,21 @@ QString decodeWords(const QString &AHeader)
             paddedJoins[src.mid(i + 6, enc + 1 - (i + 6))] = i;
     }
 
+    // The coder of the charset met last: a header of many words names one charset over and over.
+    QString coderCharSet;
+    TIdHeaderCoderClass coder = nullptr;
+    bool coderKnown = false;
+    const auto toText = [&](const QString &ACharSet, const QByteArray &ABytes) {
+        if (!coderKnown || ACharSet != coderCharSet) {
+            coder = FindHeaderCoder(ACharSet);
+            coderCharSet = ACharSet;
+            coderKnown = true;
+        }
+        if (!coder)
+            return QString::fromLatin1(ABytes);
+        return coder->Decode ? coder->Decode(ACharSet, ABytes) : QString();
+    };
+
     QString out;
     out.reserve(n);
     qsizetype lastEnd = 0;
@@ -262,8 +278,14 @@ QString decodeWords(const QString &AHeader)
         }
         const QString charset = src.mid(ws + 2, q - ws - 2);
         const QString encoding = src.mid(q + 1, e2 - q - 1);
-        const QString key = charset + u'?' + encoding + u'?';
-        const QString joint = QStringLiteral("?= =?") + key;
+        // "charset?encoding?" as the word writes it, and whether the next word of the run follows at
+        // a place: "?= =?" and the same key.
+        const QString key = src.mid(ws + 2, e2 + 1 - (ws + 2));
+        const qsizetype jointSize = 5 + key.size();
+        const auto jointAt = [&](qsizetype at) {
+            return QStringView(src).mid(at).startsWith(u"?= =?") &&
+                   QStringView(src).mid(at + 5).startsWith(key);
+        };
         // The data of a run of words of one charset and encoding, each separated from the next
         // by one space, is decoded as one, so a character split between two words survives.
         QString data = src.mid(e2 + 1, t - e2 - 1);
@@ -271,10 +293,9 @@ QString decodeWords(const QString &AHeader)
         bool terminated = true;
         while (true) {
             const QChar before = t > pieceStart ? src[t - 1] : (data.isEmpty() ? QChar(u'?') : data.back());
-            if (QStringView(src).mid(t, joint.size()) != joint || before == u'=' ||
-                paddedJoins.value(key, -1) > t)
+            if (!jointAt(t) || before == u'=' || paddedJoins.value(key, -1) > t)
                 break;
-            const qsizetype s = t + joint.size();
+            const qsizetype s = t + jointSize;
             const qsizetype t2 = tail.next(s);
             if (t2 < 0) {
                 // A run whose last word never ends: the joined text stays as it stands.
@@ -296,8 +317,7 @@ QString decodeWords(const QString &AHeader)
         wordEnd = t + 1;
         QByteArray bytes;
         if (decodeData(encoding, data, bytes)) {
-            QString text;
-            CharSetBytesToText(charset, bytes, text);
+            const QString text = toText(charset, bytes);
             // White space between two encoded words is not part of the text.
             if (!decodedBefore)
                 out += src.mid(lastEnd, ws - lastEnd);

@@ -315,12 +315,15 @@ QString TIdHeaderList::valueAt(qsizetype Index) const
     const qsizetype pos = line.indexOf(key);
     QString value = pos < 0 ? QString() : trimLeft(line.mid(pos + key.size()));
     if (UnfoldLines && Index + 1 < size() && isContinuation(at(Index + 1))) {
-        // Pieces joined once: a header folded into thousands of lines stays linear.
-        QStringList pieces{value.trimmed()};
+        // Pieces appended in place: a header folded into thousands of lines stays linear and
+        // makes no string per line.
+        QString joined = value.trimmed();
         for (qsizetype i = Index + 1; i < size() && isContinuation(at(i)); ++i)
-            if (const QString piece = at(i).trimmed(); !piece.isEmpty())
-                pieces += piece;
-        value = pieces.join(u' ');
+            if (const QStringView piece = QStringView(at(i)).trimmed(); !piece.isEmpty()) {
+                joined += u' ';
+                joined += piece;
+            }
+        value = joined;
     }
     return value.trimmed();
 }

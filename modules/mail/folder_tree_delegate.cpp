@@ -1,6 +1,8 @@
 #include "modules/mail/folder_tree_delegate.h"
 
 #include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/tree_model.h"
 #include "modules/mail/core/mail_view_logic.h"
 #include "modules/mail/mail_form.h"
 
@@ -46,9 +48,11 @@ TFolderTreeDelegate::TFolderTreeDelegate(TMailForm *Form, QObject *Parent)
 QSize TFolderTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QSize size = TTreeRowDelegate::sizeHint(option, index);
-    // Top-level rows stand a little apart from the folders below them.
-    if (!index.parent().isValid())
-        size.rheight() += 2;
+    // Top-level rows stand a little apart from the folders below them; All Inboxes and the
+    // favourites group get room for their separator lines.
+    const TTreeNode *node = m_form->FolderModel->nodeOf(index);
+    size.setHeight(
+        MailView::FolderRowHeight(m_form->FolderRowShape(node), size.height(), ScaleToDPI(96) / 96.0));
     return size;
 }
 
@@ -68,6 +72,21 @@ void TFolderTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QStyleOptionViewItem name = option;
     name.rect.setRight(option.rect.right() - totalWidth - badgeWidth - 4);
     TTreeRowDelegate::paint(painter, name, index);
+
+    const TTreeNode *node = m_form->FolderModel->nodeOf(index);
+    const MailView::TFolderRowSeparators lines = MailView::FolderRowSeparators(
+        m_form->FolderRowShape(node), option.rect.height(), ScaleToDPI(96) / 96.0);
+    if (lines.Top >= 0 || lines.Bottom >= 0) {
+        painter->save();
+        painter->setPen(ToQColor(m_form->FoldersVT->gridLinesColor()));
+        // Across the whole row, the indentation included.
+        const int left = 3;
+        const int right = m_form->FoldersVT->viewport()->width() - 4;
+        for (const int offset : {lines.Top, lines.Bottom})
+            if (offset >= 0)
+                painter->drawLine(left, option.rect.top() + offset, right, option.rect.top() + offset);
+        painter->restore();
+    }
     if (badgeWidth == 0 && parts.Total.isEmpty())
         return;
 

@@ -5,7 +5,10 @@
 #include "app/widgets/language_form.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
+#include "db/db_events.h"
+#include "items/core/undo_database.h"
 #include "items/modules/contacts.h"
+#include "mail/engine/mail_engine.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
@@ -14,22 +17,29 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
+#include "mail/model/spam_filter.h"
 #include "modules/mail/folder_tree_delegate.h"
+#include "modules/mail/message_list_delegate.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/mail_form_rows.h"
 #include "ui/common/inplace_editors.h"
+#include "ui/common/input_text_dialog.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/search_edit.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +48,14 @@ namespace {
 constexpr int MailModule = 5;
 // The e-mail field of a contact.
 constexpr qint32 ContactEmailField = 5;
+// The name field of a contact group.
+constexpr qint32 ContactGroupNameField = 80;
+// The hint over a list the find box emptied.
+constexpr int txtNoMatch = 8840;
+
+// One undo stack for every mail window on the open database, as the user sees one mail store.
+std::unique_ptr<TItemUndoStack> g_mailUndoStack;
+const char g_mailUndoKey = 0;
 
 } // namespace
 
@@ -66,6 +84,18 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
 
     registerNotices();
     LanguageChanged();
+    // The window sees every key first (the preview and the quick reply would swallow some).
+    for (QWidget *child : {static_cast<QWidget *>(FoldersVT), static_cast<QWidget *>(MessagesVT),
+                           static_cast<QWidget *>(FindCB), static_cast<QWidget *>(TextMem)})
+        child->installEventFilter(this);
+    AskFindText = [this](QString &text) { return ::AskFindText(this, text); };
+    ShowInfoBox = [this](const QString &text) { QMessageBox::information(this, LangText(83), text); };
+    QueueSubjectUpload = [](TMailAccount &account, qint32 folder, qint64 message) {
+        QueueIMAPAppendMessage(account, folder, message, true);
+    };
+    AskYesNo = [this](const QString &text) {
+        return QMessageBox::question(this, LangText(82), text) == QMessageBox::Yes;
+    };
 }
 
 TMailForm::~TMailForm()
@@ -75,6 +105,7 @@ TMailForm::~TMailForm()
          {TMailEventKind::meFolderChanged, TMailEventKind::meListReload, TMailEventKind::meMessageChanged})
         events.ClearReceiver(kind, this);
     MailServices::SelectedFolderId = 0;
+    StorePaneSizes();
     // The models point at rows owned here; they go first.
     FoldersVT->setModel(nullptr);
     MessagesVT->setModel(nullptr);
@@ -101,6 +132,8 @@ void TMailForm::createControls()
         [this](const TTreeNode &node, int, int role) { return folderCellData(node, role); });
     FoldersVT->setModel(FolderModel);
     FoldersVT->setHeaderHidden(true);
+    // All Inboxes, the favourites and the accounts stand taller than the folders.
+    FoldersVT->setUniformRowHeights(false);
     FoldersVT->setItemDelegate(new TFolderTreeDelegate(this, FoldersVT));
     FoldersVT->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     FoldersVT->CanEditCell = [this](const QModelIndex &cell) {
@@ -126,10 +159,14 @@ void TMailForm::createControls()
         });
     };
     FoldersVT->setAccessibleName(LangText(6145));
+    FoldersVT->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FoldersVT, &QWidget::customContextMenuRequested, this, &TMailForm::FoldersVTContextPopup);
     FoldersVT->viewport()->installEventFilter(this);
     FoldersVT->setAcceptDrops(true);
-    // Folders are not dragged yet; messages are dropped on them.
-    FoldersVT->setDragEnabled(false);
+    // Folders are dragged inside the tree; messages are dropped on them.
+    FoldersVT->setDragEnabled(true);
+    FoldersVT->setDragDropMode(QAbstractItemView::DragDrop);
+    FoldersVT->setDefaultDropAction(Qt::MoveAction);
     connect(FoldersVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TMailForm::FoldersVTFocusChanged);
     connect(FoldersVT, &QTreeView::expanded, this,
@@ -147,11 +184,26 @@ void TMailForm::createControls()
     MsgListPnl->setObjectName(QStringLiteral("MsgListPnl"));
     auto *listLayout = new QVBoxLayout(MsgListPnl);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    MessagesVT = new TListTreeView(MsgListPnl);
+    auto *list = new TMessageListView(MsgListPnl);
+    MessagesVT = list;
     MessagesVT->setObjectName(QStringLiteral("MessagesVT"));
+    list->EmptyHint = [this] {
+        const QString find = FindCB->text().trimmed();
+        if (Loading() || find.isEmpty() || MessageNodeCount() > 0)
+            return QString();
+        return LangText(txtNoMatch).replace(QLatin1String("%s"), find);
+    };
+    list->RowMatches = [this](int row, const QString &typed) {
+        TMessage *message = MessageModel->messageAt(row);
+        const qint32 field = qAbs(FMessageView->SortField());
+        return message && MessageCellText(message, field).toLower().startsWith(typed);
+    };
     MessageModel = new TMessageListModel(MessagesVT);
     MessageModel->CellText = [this](TMessage *message, qint32 field) {
-        return FMessageView->GetFieldText(message, field, false);
+        return MessageCellText(message, field);
+    };
+    MessageModel->CellIcon = [this](TMessage *message, qint32 field) {
+        return MessageCellIcon(message, field);
     };
     MessagesVT->setModel(MessageModel);
     MessagesVT->setRootIsDecorated(false);
@@ -163,13 +215,38 @@ void TMailForm::createControls()
     MessagesVT->setDefaultDropAction(Qt::MoveAction);
     MessagesVT->setAccessibleName(LangText(6146));
     listLayout->addWidget(MessagesVT);
+    QHeaderView *header = MessagesVT->header();
+    header->setSectionsMovable(true);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this,
+            [this, header](const QPoint &pos) { FieldsPM()->popup(header->mapToGlobal(pos)); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        if (!m_loadingColumns)
+            m_headerChanged = true;
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        // Only the user's own drags count; the header also resizes with the window.
+        if (!m_loadingColumns && QApplication::mouseButtons() != Qt::NoButton)
+            m_headerChanged = true;
+    });
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TMailForm::MessagesVTFocusChanged);
-    connect(MessagesVT, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        TMessage *message = MessageModel->messageAt(index.row());
-        if (message && MailServices::ShowMessageWindow)
-            MailServices::ShowMessageWindow(message->idItem());
-    });
+    connect(MessagesVT, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { MessagesVTDblClick(MessageModel->messageAt(index.row())); });
+    connect(MessagesVT, &QAbstractItemView::clicked, this, &TMailForm::MessagesVTClick);
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int column) { MessagesVTHeaderClick(column, QApplication::keyboardModifiers()); });
+    MessagesVT->CanEditCell = [this](const QModelIndex &cell) { return CanEditMessageCell(cell); };
+    MessagesVT->OnCreateEditor = [this](const QModelIndex &row, int column) -> IVTEditLink * {
+        TMessage *message = MessageModel->messageAt(row.row());
+        if (!message || !CanEditMessageCell(MessageModel->index(row.row(), column)))
+            return nullptr;
+        const qint64 id = message->idItem();
+        return new TVTTextEdit(message->Subject(), [this, id](TListTreeView *, const QString &text) {
+            ApplySubjectEdit(static_cast<TMessage *>(FMessageView->Messages().FindItem(id)), text);
+        });
+    };
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMailForm::UpdateStatusText);
 
@@ -241,6 +318,7 @@ void TMailForm::UpdateData()
 
 void TMailForm::SaveData()
 {
+    saveHeaderLayout();
     if (CurrentFolderType() <= 0)
         Settings::Mail.Threads = FMessageView->ViewMode();
     TMessage *focused = FocusedMessage();
@@ -262,6 +340,22 @@ void TMailForm::SaveData()
         sql->ExecQuery();
         FDB->CommitTransaction(1);
     }
+    StorePaneSizes();
+    StoreSpamFilter();
+}
+
+TUndoStack *TMailForm::UndoStack()
+{
+    if (!g_mailUndoStack && FDB) {
+        g_mailUndoStack = std::make_unique<TItemUndoStack>(FDB);
+        TDBEvents::RegisterEvent(dbeAfterClose, &g_mailUndoKey, &TMailForm::FreeMailUndoStack);
+    }
+    return g_mailUndoStack.get();
+}
+
+void TMailForm::FreeMailUndoStack()
+{
+    g_mailUndoStack.reset();
 }
 
 void TMailForm::SelectRecord(qint64 ID, const QString &Params)
@@ -425,6 +519,87 @@ TContact *TMailForm::EnsureContactForAddress(TContactList &Contacts, const QStri
         return nullptr;
     }
     return contact;
+}
+
+void TMailForm::AddToCollectedAddresses(TDB *DB, qint32 idAccount, const QString &Name,
+                                        const QString &Address)
+{
+    if (!DB || Address.trimmed().isEmpty())
+        return;
+    TContactList contacts(DB, false, true, false);
+    contacts.LoadAll();
+    TContactList groups(DB, true, true, false);
+    groups.LoadAll();
+    TContact *contact = nullptr;
+    for (int i = 0; i < contacts.Count() && !contact; ++i)
+        for (const QString &value : contacts.Get(i)->FieldsRaw())
+            if (value.compare(Address, Qt::CaseInsensitive) == 0) {
+                contact = contacts.Get(i);
+                break;
+            }
+    const QString shownName = Name.trimmed().isEmpty() ? Address : Name.trimmed();
+    if (contact) {
+        const QString old = contact->Subject();
+        if (old.isEmpty() || old.compare(Address, Qt::CaseInsensitive) == 0)
+            contact->SetFullName(shownName);
+    } else {
+        contact = contacts.AddNew();
+        contact->SetFullName(shownName);
+        contact->SetFieldByID(ContactEmailField, Address);
+    }
+    contact->Store(false);
+
+    TContactGroup *group = nullptr;
+    for (int i = 0; i < groups.Count() && !group; ++i)
+        if (groups.Get(i)->idParent() == idAccount)
+            group = static_cast<TContactGroup *>(groups.Get(i));
+    if (!group) {
+        group = static_cast<TContactGroup *>(groups.AddNew());
+        group->SetidParent(idAccount);
+        group->SetFieldByID(
+            ContactGroupNameField,
+            DB->ReadFieldAsString(QStringLiteral("select Name from MailAccountView where idAccount=:P0"),
+                                  idAccount));
+        group->Store(false);
+    }
+    group->AddContact(QString::number(contact->idItem()));
+    group->StoreContacts(false);
+}
+
+// ---- keys
+
+bool TMailForm::FormKeyDown(QWidget *Focus, int Key, Qt::KeyboardModifiers Modifiers)
+{
+    using namespace MailView;
+    TMailKeyState state;
+    if (Focus && (Focus == TextMem || TextMem->isAncestorOf(Focus)))
+        state.Focus = TMailKeyFocus::TextView;
+    state.MessageFocused = FocusedMessage() != nullptr;
+    state.TextViewShown = TextMem->isVisible();
+    const TMailKeyAction action = MailFormKeyAction(Key, Modifiers, state);
+    switch (action) {
+    case TMailKeyAction::FindInText: {
+        QString text = m_previewFind;
+        if (AskFindText && AskFindText(text) && !text.isEmpty()) {
+            m_previewFind = text;
+            // From the cursor down, then once more from the top.
+            if (!TextMem->find(text)) {
+                QTextCursor top = TextMem->textCursor();
+                top.movePosition(QTextCursor::Start);
+                TextMem->setTextCursor(top);
+                TextMem->find(text);
+            }
+        }
+        break;
+    }
+    case TMailKeyAction::FocusWindow:
+        setFocus();
+        break;
+    default:
+        // The browser, the quick reply and the window's commands come with their own windows.
+        break;
+    }
+    return MailKeySwallowed(action);
 }
 
 // ---- notices

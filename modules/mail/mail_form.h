@@ -40,6 +40,7 @@ class TMessageListModel;
 class TMessageView;
 class TMySearchEdit;
 class TTreeModel;
+class TUndoStack;
 struct TTreeNode;
 
 // The folder tree takes the messages dragged out of the list; its own rows keep the tree's moves.
@@ -59,6 +60,9 @@ public:
     QString GetSelection(bool ForEdit) override;
     QString GetDisplayed() override;
     void LanguageChanged() override;
+    // The mail undo stack, shared by every mail window on the database; gone after it closes.
+    TUndoStack *UndoStack() override;
+    static void FreeMailUndoStack();
 
     // ---- accessors
     TMailAccount *CurrentAccount();
@@ -78,6 +82,16 @@ public:
     // without. Null for an empty address.
     static TContact *EnsureContactForAddress(TContactList &Contacts, const QString &Name,
                                              const QString &Address, bool OpenEditor);
+    // Keeps the address in the account's collected addresses: the contact holding it (named
+    // Name when it had no name of its own) or a new one, a member of the account's group.
+    static void AddToCollectedAddresses(TDB *DB, qint32 idAccount, const QString &Name,
+                                        const QString &Address);
+
+    // ---- keys
+    // What a key pressed anywhere in the window does first; true when it was swallowed.
+    bool FormKeyDown(QWidget *Focus, int Key, Qt::KeyboardModifiers Modifiers);
+    // Asks for the text to find in the preview; tests answer it.
+    std::function<bool(QString &Text)> AskFindText;
 
     // ---- folder tree
     void LoadFolders(bool ReloadList, qint64 idFocus);
@@ -102,12 +116,60 @@ public:
     void FavBottomMIClick();
     void FavCompactMIClick();
     void ViewAllInboxesExecute();
+    // Folders dragged inside the tree.
+    bool CanDropFolder(TTreeNode *Target, MailView::TFolderDropPlace Place);
+    bool DropFolder(TTreeNode *Target, MailView::TFolderDropPlace Place);
+    // Ordering the focused folder among its siblings and sorting its subfolders.
+    void SortSubfoldersMIClick();
+    bool MoveFolderUpUpdate(bool *Visible = nullptr);
+    bool MoveFolderDownUpdate(bool *Visible = nullptr);
+    void MoveFolderUpExecute();
+    void MoveFolderDownExecute();
+    // Where the tree's rows are painted: heights and separator lines of a row.
+    MailView::TFolderRowShape FolderRowShape(const TTreeNode *Node);
+
+    // ---- columns
+    // The layout the list shows: the current folder's, All Inboxes' (2) or the account's.
+    qint64 ColumnsParent();
+    // Loads the place's columns into the view and the header.
+    void LoadColumns();
+    // The header's menu: a check item per column, and the places the layout can be copied to.
+    QMenu *FieldsPM();
+    void FieldsPMClick(int FieldIndex);
+    void FieldsResetMIClick();
+    // Stores the shown layout for the node (and every node below it with Recursive); with no
+    // node for every row of the tree but the focused one, after asking.
+    void ApplyColumnsClick(TTreeNode *Node, bool Recursive);
+    // The Yes/No question before a layout goes to every folder; tests answer it.
+    std::function<bool(const QString &Text)> AskYesNo;
 
     // ---- message list
     void LoadMessages(bool FromDatabase, const QString &SelectIds, bool ReloadColumns, bool Rethread);
     void QueueFolderRefresh(qint64 idFolder);
     void UpdateFolderTimerTimer();
     int MessageNodeCount() const;
+    // What a list cell shows: its text, and the picture of a picture column (MailView::TGridIcon).
+    QString MessageCellText(TMessage *Message, qint32 idField);
+    int MessageCellIcon(TMessage *Message, qint32 idField);
+    // ---- list interaction
+    // Where a double click or Enter opens a message: drafts in the composer (templates as a new
+    // message), a draft in an Outbox being sent nowhere, everything else in the message window.
+    enum class TOpenTarget { MessageWindow, Composer, NewFromTemplate, Refused };
+    TOpenTarget OpenTargetOf(TMessage *Message);
+    void MessagesVTDblClick(TMessage *Message);
+    // True when the list must not see the key.
+    bool MessagesVTKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+    // A click on the focused row's read or flag cell toggles it.
+    void MessagesVTClick(const QModelIndex &Cell);
+    void ToggleMessageRead(TMessage *Message);
+    void ToggleMessageFlag(TMessage *Message);
+    // Sorts by the column; again reverses, with Ctrl adds it as a further sort field.
+    void MessagesVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers);
+    bool CanEditMessageCell(const QModelIndex &Cell);
+    void ApplySubjectEdit(TMessage *Message, const QString &Subject);
+    std::function<void(const QString &Text)> ShowInfoBox;
+    // Replaces the server copy of a changed message.
+    std::function<void(TMailAccount &Account, qint32 idFolder, qint64 idMessage)> QueueSubjectUpload;
     bool FillRunning() const { return m_fillRunning; }
     bool ReloadPending() const { return FReloadPending; }
 
@@ -117,6 +179,8 @@ public:
     void UpdateStatusText();
     // The last status text, also while the window is hidden.
     QString StatusText() const { return m_statusText; }
+    // The splitter positions kept in the screen's layout section.
+    void StorePaneSizes();
     static bool FolderHasSubfolders(TMailFolder &Folder);
     void SortAccountFolders(qint32 idAccount);
     // Where the preview splitter may go when the user drags it: the list height kept.
@@ -193,6 +257,12 @@ private:
     QMenu *favoritesMenu();
     void FoldersVTContextPopup(const QPoint &pos);
     bool folderDragEvent(QEvent *event);
+    bool folderReorderEvent(QEvent *event);
+    void storeFolderOrder(TMailAccount *Account);
+    void moveFocusedFolder(bool Up);
+    void saveHeaderLayout();
+    void showSortIndicator();
+    void storeLayoutFor(TTreeNode *Node, bool Recursive);
     friend class TFolderTreeView;
 
     TDB *FDB;
@@ -218,6 +288,11 @@ private:
     int m_scrollDirection = 0;
     int m_maxTotalWidth = 0;
     QMenu *m_favMenu = nullptr;
+    QMenu *m_fieldsMenu = nullptr;
+    QString m_previewFind;
+    bool m_loadingColumns = false;
+    // The user moved or sized a column since the layout was read.
+    bool m_headerChanged = false;
     QString m_statusText;
     bool m_panesArranged = false;
 };

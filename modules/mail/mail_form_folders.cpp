@@ -10,6 +10,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
+#include "mail/model/spam_filter.h"
 #include "modules/mail/folder_tree_delegate.h"
 #include "modules/mail/mail_form_rows.h"
 #include "modules/mail/message_list_model.h"
@@ -18,6 +19,7 @@
 #include "db/engine/ib_xsqlda.h"
 
 #include <QDragMoveEvent>
+#include <QKeyEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QMenu>
@@ -31,6 +33,7 @@ namespace {
 
 // Messages whose body is still on the server only.
 constexpr int txtHeaderOnlyNotMoved = 6198;
+constexpr int txtSortSubfolders = 6688;
 
 bool isRootNode(const TTreeNode *Node, const TTreeModel *Model)
 {
@@ -134,13 +137,13 @@ void TMailForm::LoadFolders(bool ReloadList, qint64 idFocus)
 
 void TFolderTreeView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!m_form->folderDragEvent(event))
+    if (!m_form->folderDragEvent(event) && !m_form->folderReorderEvent(event))
         TListTreeView::dragEnterEvent(event);
 }
 
 void TFolderTreeView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!m_form->folderDragEvent(event))
+    if (!m_form->folderDragEvent(event) && !m_form->folderReorderEvent(event))
         TListTreeView::dragMoveEvent(event);
 }
 
@@ -152,7 +155,7 @@ void TFolderTreeView::dragLeaveEvent(QDragLeaveEvent *event)
 
 void TFolderTreeView::dropEvent(QDropEvent *event)
 {
-    if (!m_form->folderDragEvent(event))
+    if (!m_form->folderDragEvent(event) && !m_form->folderReorderEvent(event))
         TListTreeView::dropEvent(event);
 }
 
@@ -322,6 +325,12 @@ void TMailForm::FoldersVTFocusChanged()
         NewMail().ClearAll();
     TMessage *focused = FocusedMessage();
     FMessageView->SetSelectedID(focused ? focused->idItem() : 0);
+    // The layout the user gave the folder left stays with it.
+    if (m_headerChanged) {
+        saveHeaderLayout();
+        FMessageView->Fields().SetAllModified(true);
+        FMessageView->Fields().Store();
+    }
     m_prevFolder = FoldersVT->currentIndex();
     publishSelectedFolder();
 
@@ -477,6 +486,22 @@ void TMailForm::FoldersVTContextPopup(const QPoint &pos)
     QAction *inboxes = menu->addAction(LangText(6093), this, &TMailForm::ViewAllInboxesExecute);
     inboxes->setCheckable(true);
     inboxes->setChecked(Settings::Mail.ShowAllInboxes);
+    menu->addSeparator();
+    // Sorting pays off only where there is something to sort.
+    if (TTreeNode *focused = focusedFolderNode();
+        focused && focused->childCount() > (isRootNode(focused, FolderModel) ? 6 : 1))
+        menu->addAction(LangText(txtSortSubfolders), this, &TMailForm::SortSubfoldersMIClick)
+            ->setObjectName(QStringLiteral("SortSubfoldersMI"));
+    bool visible = false;
+    const bool upEnabled = MoveFolderUpUpdate(&visible);
+    if (visible) {
+        QAction *up = menu->addAction(LangText(1936), this, &TMailForm::MoveFolderUpExecute);
+        up->setObjectName(QStringLiteral("MoveFolderUpMI"));
+        up->setEnabled(upEnabled);
+        QAction *down = menu->addAction(LangText(1937), this, &TMailForm::MoveFolderDownExecute);
+        down->setObjectName(QStringLiteral("MoveFolderDownMI"));
+        down->setEnabled(MoveFolderDownUpdate());
+    }
     menu->popup(FoldersVT->viewport()->mapToGlobal(pos));
 }
 
@@ -551,6 +576,23 @@ bool TMailForm::folderDragEvent(QEvent *event)
 
 bool TMailForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (FormKeyDown(static_cast<QWidget *>(watched), key->key(), key->modifiers()))
+            return true;
+        if (watched == MessagesVT) {
+            if (key->key() == Qt::Key_F2) {
+                // The subject is the one cell edited in place, whichever column has the focus.
+                for (int column = 0; column < MessageModel->columnCount(); ++column) {
+                    const QModelIndex cell = MessageModel->index(MessagesVT->currentIndex().row(), column);
+                    if (CanEditMessageCell(cell))
+                        return MessagesVT->EditNode(cell);
+                }
+            }
+            if (MessagesVTKeyDown(key->key(), key->modifiers()))
+                return true;
+        }
+    }
     if (watched == FoldersVT->viewport()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -625,8 +667,19 @@ bool TMailForm::DropMessagesOnFolder(TTreeNode *Target, const QString &Ids)
     }
 
     QStringList movedIds;
-    for (TMessage *message : moved) {
+    for (TMessage *message : moved)
         movedIds << QString::number(message->idItem());
+    // The filter learns from where the user puts mail: into Spam is spam, out of it is not.
+    if (!toTrash && !moved.isEmpty()) {
+        const bool isSpam = target->FolderType() == mftSpam;
+        TSpamFilter *filter = SpamFilterInstance();
+        if (CurrentFolder() && FMessageView->ViewMode() == 0)
+            filter->TrainMessages(*FDB, movedIds.join(u','), targetAccount, isSpam);
+        else
+            for (TMessage *message : moved)
+                filter->ReclassifyMessage(message->MessageID(), isSpam);
+    }
+    for (TMessage *message : moved) {
         MessageModel->removeRowOf(message);
         messages.Delete(messages.IndexOfItem(message));
     }

@@ -1,9 +1,11 @@
 #include "modules/mail/mail_form.h"
 
+#include "app/core/datetime.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
 #include "items/core/item_info_list.h"
 #include "items/views/view.h"
+#include "mail/engine/new_mail.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
@@ -11,6 +13,7 @@
 #include "modules/mail/message_list_model.h"
 #include "ui/common/search_edit.h"
 
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -54,25 +57,8 @@ void TMailForm::LoadMessages(bool FromDatabase, const QString &SelectIds, bool R
         SubjectPan->clear();
         TextMem->clear();
     }
-    if (ReloadColumns || MessageModel->columnCount() == 0) {
-        std::vector<TField *> fields;
-        TFieldList &list = FMessageView->Fields();
-        for (int i = 0; i < list.Count(); ++i)
-            if (list.Get(i)->Visible())
-                fields.push_back(list.Get(i));
-        std::stable_sort(fields.begin(), fields.end(),
-                         [](TField *a, TField *b) { return a->Index() < b->Index(); });
-        std::vector<qint32> ids;
-        QStringList captions;
-        for (TField *field : fields) {
-            ids.push_back(field->idField());
-            captions << field->Name().toUpper();
-        }
-        MessageModel->setColumns(ids, captions);
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (fields[i]->Width() > 0)
-                MessagesVT->header()->resizeSection(int(i), fields[i]->Width());
-    }
+    if (ReloadColumns || MessageModel->columnCount() == 0)
+        LoadColumns();
     MessageModel->clear();
     FillMessageList(FromDatabase);
 }
@@ -220,6 +206,43 @@ std::vector<qint64> TMailForm::selectedIds() const
 int TMailForm::MessageNodeCount() const
 {
     return MessageModel->count();
+}
+
+QString TMailForm::MessageCellText(TMessage *Message, qint32 idField)
+{
+    if (!Message)
+        return QString();
+    // A message that waits for its send time says when it goes.
+    if (idField == 710)
+        if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message->idAccount());
+            account && Message->idFolder() == account->GetSpecialFolders(mftOutbox)) {
+            const QString scheduled = MailView::ScheduledSendText(
+                Message->Sent(), qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+            if (!scheduled.isEmpty())
+                return scheduled;
+        }
+    return FMessageView->GetFieldText(Message, idField, false);
+}
+
+int TMailForm::MessageCellIcon(TMessage *Message, qint32 idField)
+{
+    if (!Message)
+        return MailView::giNone;
+    MailView::TGridIconInput row;
+    if (idField == 701)
+        row.Priority = Message->Priority();
+    if (idField == 702)
+        row.Attachments = !Message->AttachmentNames().isEmpty();
+    row.Status = int(Message->Status());
+    row.Unread = Message->Unread();
+    row.NewMail = NewMail().HasMessage(Message->idItem());
+    if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message->idAccount())) {
+        row.InDrafts = Message->idFolder() == account->GetSpecialFolders(mftDrafts);
+        row.InSentItems = Message->idFolder() == account->GetSpecialFolders(mftSentItems);
+    }
+    row.Flagged = Message->Flagged();
+    row.FollowUp = Message->FollowUp();
+    return MailView::GridIconOf(idField, row);
 }
 
 void TMailForm::MessagesVTFocusChanged()

@@ -13,26 +13,37 @@
 
 namespace {
 
-// Stored splitter positions while the program runs.
-int g_foldersWidth = 240;
-int g_listHeight = 280;
-int g_listWidth = 475;
+// The splitter positions live in the screen's layout section: another screen size keeps its own.
+int &g_foldersWidth = Settings::MainForm.MailFoldersWidth;
+int &g_listHeight = Settings::MainForm.MailMessageHeight;
+int &g_listWidth = Settings::MainForm.MailMessageWidth;
 
 } // namespace
+
+void TMailForm::StorePaneSizes()
+{
+    if (!m_panesArranged)
+        return;
+    if (FoldersVT->isVisible() && FoldersVT->width() > 0)
+        g_foldersWidth = FoldersVT->width();
+    if (MsgListPnl->isVisible() && MessagePan->isVisible()) {
+        const bool listAbovePreview =
+            Splitter1->orientation() == Qt::Vertical && Splitter1->indexOf(MsgListPnl) >= 0;
+        if (listAbovePreview)
+            g_listHeight = MsgListPnl->height();
+        else if (Splitter1->orientation() == Qt::Horizontal)
+            g_listWidth = MsgListPnl->width();
+        else
+            g_listHeight = Splitter2->height();
+    }
+}
 
 void TMailForm::ArrangePanes()
 {
     const int view = Settings::Mail.View;
     const bool preview = Settings::Mail.ShowPreview;
     // Remember where the user left the splitters before the panes move.
-    if (m_panesArranged && FoldersVT->isVisible())
-        g_foldersWidth = FoldersVT->width();
-    if (m_panesArranged && MsgListPnl->isVisible() && MessagePan->isVisible()) {
-        if (Splitter1->orientation() == Qt::Vertical)
-            g_listHeight = MsgListPnl->height();
-        else
-            g_listWidth = MsgListPnl->width();
-    }
+    StorePaneSizes();
     layout()->removeWidget(Splitter1);
     layout()->removeWidget(Splitter2);
     Splitter1->setParent(this);

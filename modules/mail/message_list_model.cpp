@@ -1,6 +1,11 @@
 #include "modules/mail/message_list_model.h"
 
+#include "app/core/language.h"
+#include "app/widgets/colors.h"
+#include "items/core/categories.h"
 #include "mail/model/message.h"
+#include "modules/mail/core/mail_view_logic.h"
+#include "modules/mail/message_list_delegate.h"
 
 #include <QFont>
 #include <QMimeData>
@@ -92,20 +97,55 @@ QVariant TMessageListModel::data(const QModelIndex &index, int role) const
     TMessage *message = messageAt(index.row());
     if (!message || index.column() >= int(m_fields.size()))
         return {};
-    if ((role == Qt::DisplayRole || role == Qt::AccessibleTextRole) && CellText)
-        return CellText(message, m_fields[size_t(index.column())]);
-    if (role == Qt::FontRole && message->Unread()) {
-        QFont font;
-        font.setWeight(QFont::DemiBold);
-        return font;
+    const qint32 field = m_fields[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (MailView::IsPictureField(field))
+            return {};
+        return CellText ? CellText(message, field) : QString();
+    case Qt::AccessibleTextRole:
+        return CellText ? CellText(message, field) : QString();
+    case Qt::DecorationRole:
+        if (MailView::IsPictureField(field) && CellIcon)
+            return MessageIconImage(CellIcon(message, field));
+        return {};
+    case Qt::TextAlignmentRole:
+        // Sizes line up at their last digit.
+        if (field == 709)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::FontRole:
+        if (message->Unread()) {
+            QFont font;
+            font.setWeight(QFont::DemiBold);
+            return font;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (CategoryFill && message->Category().idCategory() != 0)
+            return ToQColor(message->Category().Color());
+        return {};
+    case Qt::ForegroundRole:
+        if (CategoryFill && message->Category().idCategory() != 0)
+            return ColorLuma(message->Category().Color()) < 0.5f ? QColor(Qt::white) : QColor(Qt::black);
+        return {};
+    default:
+        return {};
     }
-    return {};
 }
 
 QVariant TMessageListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < m_captions.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_captions.size())
+        return {};
+    const qint32 field = m_fields[size_t(section)];
+    if (role == Qt::DisplayRole)
+        return MailView::IsPictureField(field) ? QString() : m_captions[section];
+    if (role == Qt::DecorationRole)
+        return MessageHeaderImage(field);
+    if (role == Qt::ToolTipRole)
+        return LangText(2320).replace(QLatin1String("%s"), m_captions[section]);
+    if (role == Qt::AccessibleTextRole)
         return m_captions[section];
     return {};
 }

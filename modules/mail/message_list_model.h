@@ -20,6 +20,10 @@ public:
 
     // The text of a message's cell; the window asks its message view.
     std::function<QString(TMessage *Message, qint32 idField)> CellText;
+    // The picture of a picture column's cell (a MailView::TGridIcon); the window decides.
+    std::function<int(TMessage *Message, qint32 idField)> CellIcon;
+    // Rows of a message with a category are filled with its colour.
+    bool CategoryFill = true;
     // Column ids and captions, left to right.
     void setColumns(const std::vector<qint32> &Fields, const QStringList &Captions);
     qint32 fieldOf(int Column) const { return m_fields.at(size_t(Column)); }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 #include <functional>
 #include <vector>
@@ -169,5 +170,154 @@ inline constexpr int PreviewSnapPixels = 60;
 int SnapListHeight(int ListHeight, int Available, double Scale);
 // Beside the list the preview keeps 200 pixels: a list width closer to the edge is refused (-1).
 int CheckListWidth(int ListWidth, int Available);
+
+// ---- keys of the window
+
+// Where the keyboard focus is when a key reaches the window.
+enum class TMailKeyFocus : quint8 {
+    Other,
+    Browser,           // the preview's browser
+    LegacyBrowser,     // the preview's fallback browser
+    TextView,          // the preview's plain-text view
+    QuickReplyEditor,  // the quick reply's text
+    QuickReplyControl, // the quick reply's sender box, send button or reply-mode box
+};
+
+struct TMailKeyState
+{
+    TMailKeyFocus Focus = TMailKeyFocus::Other;
+    bool DeleteEnabled = false;
+    bool MessageFocused = false;
+    // The plain-text view shows the message (else a browser does).
+    bool TextViewShown = true;
+};
+
+enum class TMailKeyAction : quint8 {
+    None,
+    FocusWindow, // the only action that lets the key go on
+    Delete,
+    ZoomIn,
+    ZoomOut,
+    SendQuickReply,
+    FindInText,
+    FindInBrowser,
+    NextTabStop,
+    PreviousTabStop,
+};
+
+// What a key pressed anywhere in the window does before its control sees it. Modifiers may
+// include the keypad flag; every action but None and FocusWindow swallows the key.
+TMailKeyAction MailFormKeyAction(int Key, Qt::KeyboardModifiers Modifiers, const TMailKeyState &State);
+inline bool MailKeySwallowed(TMailKeyAction Action)
+{
+    return Action != TMailKeyAction::None && Action != TMailKeyAction::FocusWindow;
+}
+
+// ---- folder tree: rows, separators and dragging folders
+
+// What a row's height depends on.
+struct TFolderRowShape
+{
+    quint8 Kind = fnkAccountOrFolder;
+    bool TopLevel = false;
+    bool AllInboxes = false;
+    bool FavoritesBottom = false;
+    // A favourite folder followed by a top-level row that is no favourites account: the group's
+    // last row.
+    bool LastFavorite = false;
+};
+// Height of a row whose ordinary height is H; Scale turns 96-DPI pixels into the screen's.
+int FolderRowHeight(const TFolderRowShape &Shape, int H, double Scale);
+// The separator lines of a row, as offsets from its top (Height the row's height); none is -1.
+struct TFolderRowSeparators
+{
+    int Top = -1;
+    int Bottom = -1;
+};
+TFolderRowSeparators FolderRowSeparators(const TFolderRowShape &Shape, int Height, double Scale);
+
+// A folder dragged inside the tree, as the tree sees it.
+struct TFolderDragSource
+{
+    qint32 idAccount = 0;
+    qint64 idFolder = 0;
+    int FolderType = -1; // -1 ordinary, else the special type
+    bool SystemFolder = false;
+    qint64 idParent = 0; // 0 at the top of its account
+};
+struct TFolderDropTarget
+{
+    quint8 Kind = fnkAccountOrFolder;
+    bool IsAccount = false;
+    qint32 idAccount = 0;
+    qint64 idFolder = 0; // 0 for an account row
+    qint64 idParent = 0; // the target folder's parent; 0 at the top of its account
+    // The target is the dragged folder or lies below it.
+    bool InDraggedBranch = false;
+};
+enum class TFolderDropPlace : quint8 { Above, OnNode, Below };
+// Whether the folder may land there.
+bool FolderDropAllowed(const TFolderDragSource &Source, const TFolderDropTarget &Target,
+                       TFolderDropPlace Place);
+// The folder's parent after the drop (an account row gives 0, the top of the account).
+qint64 FolderParentAfterDrop(const TFolderDropTarget &Target, TFolderDropPlace Place);
+
+// ---- message list columns
+
+// One column of the message list as its layout stores it.
+struct TMessageColumn
+{
+    qint32 idField = 0;
+    bool Visible = true;
+    int Width = 0;
+    int Index = 0;
+};
+// Where the list shows: a folder of a type (-1 ordinary), an account, or All Inboxes.
+struct TColumnPlace
+{
+    bool AccountLevel = false;
+    bool AllInboxes = false;
+    int FolderType = -1;
+    // The place has a layout of its own (else it shows the defaults).
+    bool StoredLayout = false;
+};
+// The columns a place shows: the account level gets a folder column first (All Inboxes an
+// account column too), a folder none; an outgoing folder without a layout of its own shows
+// the recipients instead of the sender and the dates of transfer.
+void AdjustMessageColumns(std::vector<TMessageColumn> &Columns, const TColumnPlace &Place);
+
+// ---- message list grid
+
+// What the picture columns of a row show.
+struct TGridIconInput
+{
+    int Priority = 0; // 2 high .. -2 low
+    bool Attachments = false;
+    int Status = 0; // 0 new, 1 replied, 2 forwarded
+    bool Unread = false;
+    bool NewMail = false;
+    bool InDrafts = false; // the account's Drafts folder
+    bool InSentItems = false;
+    bool Flagged = false;
+    int FollowUp = -2; // -2 none, else the completion
+};
+// The pictures of the grid's picture columns; -1 shows nothing.
+enum TGridIcon : int {
+    giNone = -1,
+    giPriority = 100, // + the priority
+    giAttachment = 200,
+    giStatus = 300, // + 0 sent, 1 replied, 2 forwarded, 3 draft; + 4 unread; 9 unread new mail
+    giNotFlagged = 401,
+    giFlagged = 402,
+    giFollowUpOpen = 544,
+    giFollowUpDone = 545,
+};
+int GridIconOf(qint32 idField, const TGridIconInput &Row);
+// Fields shown as a picture, not as text.
+bool IsPictureField(qint32 idField);
+
+// The date column of a message that waits in the Outbox for its send time (days since
+// 1899-12-30): "To be sent" and when, the time left out at midnight; empty once the time is due.
+QString ScheduledSendText(double SendTime, double Now);
 
 } // namespace MailView

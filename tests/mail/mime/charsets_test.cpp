@@ -37,6 +37,10 @@ TEST(CharSetsTest, IndexMatchesNormalizedNames)
     };
     for (const auto &c : cases)
         EXPECT_EQ(CharSetIndex(QString::fromLatin1(c.name)), c.index) << c.name;
+    // Asked again, each twice in a row and in the other order: a name asked last answers alike.
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(CharSetIndex(QString::fromLatin1(c->name)), c->index) << c->name << " again";
     EXPECT_EQ(NormalizeCharSetName(QStringLiteral("utf-8")), QStringLiteral("UTF8"));
     EXPECT_EQ(NormalizeCharSetName(QStringLiteral("Utf_8")), QStringLiteral("UTF8"));
 }

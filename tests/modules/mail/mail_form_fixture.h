@@ -12,6 +12,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "mail/model/mail_services.h"
+#include "mail/model/spam_filter.h"
 #include "ui/common/main_window_services.h"
 #include "modules/mail/message_list_model.h"
 
@@ -43,6 +44,9 @@ protected:
     void TearDown() override
     {
         form.reset();
+        // Drops train the process-wide spam filter; the next test starts without it.
+        FreeSpamFilter();
+        TMailForm::FreeMailUndoStack();
         ResetSettings();
         MailServices::OfflineMode = false;
         MainWindowServices() = {};

@@ -74,6 +74,8 @@ protected:
         message->SetidAccount(account.idAccount());
         message->SetidFolder(qint32(folder));
         message->SetUnread(unread);
+        // Received mail, not a draft of ours.
+        message->SetStatus(msNew);
         list.Store(false);
         return message->idItem();
     }

@@ -1,0 +1,171 @@
+#include "modules/mail/message_list_delegate.h"
+
+#include "app/widgets/colors.h"
+#include "modules/mail/core/mail_view_logic.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyle>
+
+using namespace MailView;
+
+namespace {
+
+// Small pictures drawn once per kind: a dot, a bar or a mark in a colour of their meaning.
+QIcon drawnIcon(const QColor &Color, int Shape)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Color);
+    switch (Shape) {
+    case 0: // dot
+        painter.drawEllipse(QRectF(4, 4, 8, 8));
+        break;
+    case 1: { // flag
+        QPainterPath flag;
+        flag.moveTo(4, 2);
+        flag.lineTo(13, 5);
+        flag.lineTo(4, 9);
+        flag.closeSubpath();
+        painter.drawPath(flag);
+        painter.setPen(QPen(Color, 1.5));
+        painter.drawLine(QPointF(4, 2), QPointF(4, 14));
+        break;
+    }
+    case 2: // arrow up (high priority)
+        painter.drawPolygon(QPolygonF({QPointF(8, 2), QPointF(13, 9), QPointF(3, 9)}));
+        painter.drawRect(QRectF(6.5, 9, 3, 5));
+        break;
+    case 3: // arrow down (low priority)
+        painter.drawPolygon(QPolygonF({QPointF(8, 14), QPointF(13, 7), QPointF(3, 7)}));
+        painter.drawRect(QRectF(6.5, 2, 3, 5));
+        break;
+    case 4: // tick (completed)
+        painter.setPen(QPen(Color, 2));
+        painter.drawLine(QPointF(3, 8), QPointF(7, 12));
+        painter.drawLine(QPointF(7, 12), QPointF(13, 4));
+        break;
+    default: // outlined dot
+        painter.setPen(QPen(Color, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(4, 4, 8, 8));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+QIcon standardIcon(QStyle::StandardPixmap Pixmap)
+{
+    return QApplication::style()->standardIcon(Pixmap);
+}
+
+} // namespace
+
+QIcon MessageIconImage(int GridIcon)
+{
+    if (GridIcon == giNone)
+        return {};
+    if (GridIcon >= giPriority - 2 && GridIcon <= giPriority + 2) {
+        const int priority = GridIcon - giPriority;
+        return drawnIcon(priority > 0 ? QColor(0xD9, 0x3B, 0x3B) : QColor(0x36, 0x9C, 0xE2),
+                         priority > 0 ? 2 : 3);
+    }
+    if (GridIcon >= giStatus && GridIcon <= giStatus + 9) {
+        static const struct
+        {
+            int Index;
+            QStyle::StandardPixmap Pixmap;
+        } status[] = {
+            {1, QStyle::SP_ArrowBack}, {2, QStyle::SP_ArrowForward}, {3, QStyle::SP_FileIcon},
+            {5, QStyle::SP_ArrowBack}, {6, QStyle::SP_ArrowForward}, {7, QStyle::SP_FileIcon},
+        };
+        const int index = GridIcon - giStatus;
+        for (const auto &s : status)
+            if (s.Index == index)
+                return standardIcon(s.Pixmap);
+        // Unread mail is a filled dot, new mail a darker one, read mail an open circle.
+        if (index == 9)
+            return drawnIcon(QColor(0x26, 0x8E, 0xCD), 0);
+        if (index == 4)
+            return drawnIcon(QColor(0x36, 0xAD, 0xF1), 0);
+        return drawnIcon(QColor(0xB0, 0xB0, 0xB0), 5);
+    }
+    switch (GridIcon) {
+    case giAttachment:
+        return standardIcon(QStyle::SP_FileLinkIcon);
+    case giFlagged:
+        return drawnIcon(QColor(0xD9, 0x3B, 0x3B), 1);
+    case giNotFlagged:
+        return drawnIcon(QColor(0xC8, 0xC8, 0xC8), 1);
+    case giFollowUpOpen:
+        return drawnIcon(QColor(0xE0, 0x8A, 0x1E), 5);
+    case giFollowUpDone:
+        return drawnIcon(QColor(0x3C, 0xA0, 0x3C), 4);
+    default:
+        return {};
+    }
+}
+
+QIcon MessageHeaderImage(qint32 idField)
+{
+    switch (idField) {
+    case 701:
+        return MessageIconImage(giPriority + 2);
+    case 702:
+        return MessageIconImage(giAttachment);
+    case 703:
+        return MessageIconImage(giStatus + 4);
+    case 712:
+        return MessageIconImage(giFlagged);
+    case 797:
+        return MessageIconImage(giFollowUpOpen);
+    default:
+        return {};
+    }
+}
+
+void TMessageListView::paintEvent(QPaintEvent *event)
+{
+    TListTreeView::paintEvent(event);
+    const QString hint = EmptyHint ? EmptyHint() : QString();
+    if (hint.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area(ScaleToDPI(10), ScaleToDPI(20), viewport()->width() - ScaleToDPI(20),
+                     viewport()->height() - ScaleToDPI(20));
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint);
+}
+
+void TMessageListView::keyboardSearch(const QString &search)
+{
+    if (!RowMatches) {
+        TListTreeView::keyboardSearch(search);
+        return;
+    }
+    // An empty search starts over, as the tree's own search does.
+    if (search.isEmpty()) {
+        m_typed.clear();
+        return;
+    }
+    // Keys typed in quick succession extend the text; a pause starts a new one.
+    if (!m_typedClock.isValid() || m_typedClock.elapsed() > QApplication::keyboardInputInterval())
+        m_typed.clear();
+    m_typed += search.toLower();
+    m_typedClock.start();
+    const int rows = model() ? model()->rowCount() : 0;
+    for (int row = 0; row < rows; ++row)
+        if (RowMatches(row, m_typed)) {
+            const QModelIndex index = model()->index(row, 0);
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+            scrollTo(index);
+            return;
+        }
+}

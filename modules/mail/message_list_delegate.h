@@ -1,0 +1,36 @@
+#pragma once
+
+// The message list's look in the grid layout: the pictures of the picture columns and the hint an
+// empty list shows when the find box emptied it. UI thread only.
+
+#include "app/widgets/tree_view.h"
+
+#include <QElapsedTimer>
+#include <QIcon>
+
+#include <functional>
+
+// The picture of a MailView::TGridIcon; null for giNone.
+QIcon MessageIconImage(int GridIcon);
+// The picture a picture column shows in the header in place of its caption; null for others.
+QIcon MessageHeaderImage(qint32 idField);
+
+class TMessageListView : public TListTreeView
+{
+    Q_OBJECT
+public:
+    using TListTreeView::TListTreeView;
+    // The text drawn over an empty list (empty: none).
+    std::function<QString()> EmptyHint;
+    // Type-ahead: whether the row matches what was typed (lower case); rows are tried from the top.
+    std::function<bool(int Row, const QString &Typed)> RowMatches;
+
+    void keyboardSearch(const QString &search) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_typed;
+    QElapsedTimer m_typedClock;
+};
