@@ -84,7 +84,8 @@ QIcon FileTypeIcon(const QString &FileName)
 }
 
 TAttachmFilesFrame::TAttachmFilesFrame(QWidget *Owner)
-    : QWidget(Owner), FPress(std::make_unique<TPressState>())
+    : QWidget(Owner), FDropTargets(std::make_unique<TAttachmentDropTargets>(this)),
+      FPress(std::make_unique<TPressState>())
 {
     setObjectName(QStringLiteral("AttachmFilesFrame"));
     auto *layout = new QVBoxLayout(this);

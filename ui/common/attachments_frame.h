@@ -29,6 +29,7 @@ class QStandardItemModel;
 class QToolBar;
 class QToolButton;
 class TAttachment;
+class TAttachmentDropTargets;
 class TAttachmentList;
 class TAttachmentView;
 class TDB;
@@ -217,12 +218,7 @@ private:
     bool FLoading = false;
     QPointer<QWidget> FTextDropTarget;
     bool FDragIsHDrop = false;
-    struct TDropTarget
-    {
-        QPointer<QWidget> Widget;
-        bool AcceptedDrops;
-    };
-    std::vector<TDropTarget> FDragDropTargets;
+    std::unique_ptr<TAttachmentDropTargets> FDropTargets;
     bool FNoDrops = false;
     bool FForTemplate = false;
     bool FDeleteNotConfirm = false;

@@ -27,13 +27,75 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsDragEvent(QEvent::Type type)
+void TAttachmentDropTargets::Add(QWidget *Widget)
 {
-    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave ||
-           type == QEvent::Drop;
+    if (!Widget)
+        return;
+    for (const TTarget &target : m_targets)
+        if (target.Widget == Widget)
+            return;
+    m_targets.push_back({Widget, Widget->acceptDrops()});
+    Widget->setAcceptDrops(true);
+    Widget->installEventFilter(m_filter);
 }
+
+void TAttachmentDropTargets::Register(QWidget *Frame, bool ReadOnly, QWidget *Host,
+                                      const std::vector<QPointer<QWidget>> &Extra)
+{
+    Revoke();
+    if (ReadOnly)
+        return;
+    Add(Frame);
+    Add(Host);
+    for (const QPointer<QWidget> &extra : Extra)
+        Add(extra);
+}
+
+void TAttachmentDropTargets::Revoke()
+{
+    for (const TTarget &target : m_targets)
+        if (target.Widget) {
+            target.Widget->removeEventFilter(m_filter);
+            target.Widget->setAcceptDrops(target.AcceptedDrops);
+        }
+    m_targets.clear();
+}
+
+bool TAttachmentDropTargets::IsDropOnTarget(const QObject *Watched, const QEvent *Event) const
+{
+    if (!IsDragEvent(Event->type()))
+        return false;
+    for (const TTarget &target : m_targets)
+        if (target.Widget == Watched)
+            return true;
+    return false;
+}
+
+QWidget *AttachmentDropHost(QWidget *Frame, bool OwnerWindow, bool AnySheet)
+{
+    if (OwnerWindow && dynamic_cast<TAppWindowForm *>(Frame->window()))
+        return Frame->window();
+    for (QWidget *w = Frame->parentWidget(); w; w = AnySheet ? w->parentWidget() : nullptr)
+        if (auto *sheet = dynamic_cast<TQRVLTabSheet *>(w))
+            return sheet->PageControl();
+    return nullptr;
+}
+
+bool DropSettledBeforeFrame(QWidget *Frame, bool ServesMessage, QEvent *Event)
+{
+    if (AttachmentsFrameHooks.ComposerDropEvent && AttachmentsFrameHooks.ComposerDropEvent(Frame, Event))
+        return true;
+    const QEvent::Type type = Event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove) && ServesMessage &&
+        AttachmentDragSourceID > 0 && ItemTypeOfID(AttachmentDragSourceID) == itMessage &&
+        FrameBelongsToMessageEditor(Frame)) {
+        Event->ignore();
+        return true;
+    }
+    return false;
+}
+
+namespace {
 
 // The attachments frames among Owner's children, depth first.
 template <class Match> TAttachmentsFrame *FindFrame(QWidget *Owner, Match match)
@@ -76,14 +138,12 @@ void ToTextTarget(QObject *target, QEvent *event)
 bool TAttachmFilesFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
     const QEvent::Type type = Event->type();
-    if (IsDragEvent(type)) {
-        for (const TDropTarget &target : FDragDropTargets)
-            if (target.Widget == Watched) {
-                DropTargetEvent(Event);
-                return true;
-            }
-        return QWidget::eventFilter(Watched, Event);
+    if (FDropTargets->IsDropOnTarget(Watched, Event)) {
+        DropTargetEvent(Event);
+        return true;
     }
+    if (TAttachmentDropTargets::IsDragEvent(type))
+        return QWidget::eventFilter(Watched, Event);
     QWidget *view = Watched == FilesLV->viewport()   ? static_cast<QWidget *>(FilesLV)
                     : Watched == FilesVT->viewport() ? static_cast<QWidget *>(FilesVT)
                                                      : nullptr;
@@ -197,41 +257,18 @@ void TAttachmFilesFrame::DropperEndDrag()
 
 void TAttachmFilesFrame::RegisterDragDropTargets()
 {
-    RevokeDragDropTargets();
-    if (FReadOnly)
-        return;
-    auto add = [this](QWidget *widget) {
-        if (!widget)
-            return;
-        for (const TDropTarget &target : FDragDropTargets)
-            if (target.Widget == widget)
-                return;
-        FDragDropTargets.push_back({widget, widget->acceptDrops()});
-        widget->setAcceptDrops(true);
-        widget->installEventFilter(this);
-    };
-    add(this);
-    if (dynamic_cast<TAppWindowForm *>(window()) && !FNoDrops)
-        add(window());
-    else if (auto *sheet = dynamic_cast<TQRVLTabSheet *>(parentWidget()))
-        add(sheet->PageControl());
-    for (const QPointer<QWidget> &extra : FAdditionalDropTargets)
-        add(extra);
+    FDropTargets->Register(this, FReadOnly, AttachmentDropHost(this, !FNoDrops, false),
+                           FAdditionalDropTargets);
 }
 
 void TAttachmFilesFrame::RevokeDragDropTargets()
 {
-    for (const TDropTarget &target : FDragDropTargets)
-        if (target.Widget) {
-            target.Widget->removeEventFilter(this);
-            target.Widget->setAcceptDrops(target.AcceptedDrops);
-        }
-    FDragDropTargets.clear();
+    FDropTargets->Revoke();
 }
 
 void TAttachmFilesFrame::DropTargetEvent(QEvent *Event)
 {
-    if (AttachmentsFrameHooks.ComposerDropEvent && AttachmentsFrameHooks.ComposerDropEvent(this, Event))
+    if (DropSettledBeforeFrame(this, ParentIsMessage(), Event))
         return;
     const QEvent::Type type = Event->type();
     if (!isVisible()) {
@@ -248,13 +285,6 @@ void TAttachmFilesFrame::DropTargetEvent(QEvent *Event)
         return;
     }
     auto *drop = static_cast<QDropEvent *>(Event);
-    if (type == QEvent::DragEnter || type == QEvent::DragMove) {
-        if (ParentIsMessage() && AttachmentDragSourceID > 0 &&
-            ItemTypeOfID(AttachmentDragSourceID) == itMessage && FrameBelongsToMessageEditor(this)) {
-            drop->ignore();
-            return;
-        }
-    }
     if (type == QEvent::DragEnter)
         FDragIsHDrop = drop->mimeData() && drop->mimeData()->hasUrls();
     if (FTextDropTarget && !FDragIsHDrop) {

@@ -116,7 +116,8 @@ void BroadcastToAttachmentStrips()
         QCoreApplication::postEvent(strip, new QEvent(QEvent::Type(WM_ATTACHMENTSCHANGED)));
 }
 
-TAttachmFrame2::TAttachmFrame2(QWidget *Owner) : QWidget(Owner)
+TAttachmFrame2::TAttachmFrame2(QWidget *Owner)
+    : QWidget(Owner), FDropTargets(std::make_unique<TAttachmentDropTargets>(this))
 {
     setObjectName(QStringLiteral("AttachmFrame2"));
     setAccessibleName(QStringLiteral("Attachments"));

@@ -160,12 +160,7 @@ private:
     QStringList FDragFiles;
     int FDragIndex = -1;
     int FRowCount = 1;
-    struct TDropTarget
-    {
-        QPointer<QWidget> Widget;
-        bool AcceptedDrops;
-    };
-    std::vector<TDropTarget> FDropTargets;
+    std::unique_ptr<TAttachmentDropTargets> FDropTargets;
     bool FNoOwnerDropTarget = false;
     qint64 FPageId = 0;
     TAttachmentStripNoteHost *FRichEditFrame = nullptr;

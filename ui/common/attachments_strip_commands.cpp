@@ -8,7 +8,6 @@
 #include "ui/common/attachments_strip_logic.h"
 #include "ui/common/choice_dialogs.h"
 #include "ui/common/dropper.h"
-#include "ui/tabs/page_control.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -16,7 +15,6 @@
 #include "app/start/environment.h"
 #include "app/start/settings.h"
 #include "app/utils/file_utils.h"
-#include "app/widgets/base_forms.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/window_utils.h"
 #include "db/database.h"
@@ -52,12 +50,6 @@ constexpr int txtAddFilesGroup = 2323;
 constexpr int txtAddFilesOptions = 2324;
 constexpr int txtOpenPreset = 2325;
 constexpr int txtChooseFolder = 1716;
-
-bool IsDragEvent(QEvent::Type type)
-{
-    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave ||
-           type == QEvent::Drop;
-}
 
 QString AskFolder(QWidget *Owner, const QString &Start)
 {
@@ -400,14 +392,12 @@ bool TAttachmFrame2::ClickFixedButton(QWidget *Button)
 bool TAttachmFrame2::eventFilter(QObject *Watched, QEvent *Event)
 {
     const QEvent::Type type = Event->type();
-    if (IsDragEvent(type)) {
-        for (const TDropTarget &target : FDropTargets)
-            if (target.Widget == Watched) {
-                DropTargetEvent(Event);
-                return true;
-            }
-        return QWidget::eventFilter(Watched, Event);
+    if (FDropTargets->IsDropOnTarget(Watched, Event)) {
+        DropTargetEvent(Event);
+        return true;
     }
+    if (TAttachmentDropTargets::IsDragEvent(type))
+        return QWidget::eventFilter(Watched, Event);
     auto *widget = qobject_cast<QWidget *>(Watched);
     if (!widget)
         return QWidget::eventFilter(Watched, Event);
@@ -486,47 +476,19 @@ bool TAttachmFrame2::eventFilter(QObject *Watched, QEvent *Event)
 
 void TAttachmFrame2::RegisterDragDropTargets()
 {
-    RevokeDragDropTargets();
-    if (FReadOnly)
-        return;
-    auto add = [this](QWidget *widget) {
-        if (!widget)
-            return;
-        for (const TDropTarget &target : FDropTargets)
-            if (target.Widget == widget)
-                return;
-        FDropTargets.push_back({widget, widget->acceptDrops()});
-        widget->setAcceptDrops(true);
-        widget->installEventFilter(this);
-    };
-    add(this);
-    if (FidParent > 0) {
-        if (dynamic_cast<TAppWindowForm *>(window()) && !FNoOwnerDropTarget)
-            add(window());
-        else
-            for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-                if (auto *sheet = dynamic_cast<TQRVLTabSheet *>(w)) {
-                    add(sheet->PageControl());
-                    break;
-                }
-    }
-    for (const QPointer<QWidget> &extra : FExtraDropTargets)
-        add(extra);
+    FDropTargets->Register(this, FReadOnly,
+                           FidParent > 0 ? AttachmentDropHost(this, !FNoOwnerDropTarget, true) : nullptr,
+                           FExtraDropTargets);
 }
 
 void TAttachmFrame2::RevokeDragDropTargets()
 {
-    for (const TDropTarget &target : FDropTargets)
-        if (target.Widget) {
-            target.Widget->removeEventFilter(this);
-            target.Widget->setAcceptDrops(target.AcceptedDrops);
-        }
-    FDropTargets.clear();
+    FDropTargets->Revoke();
 }
 
 void TAttachmFrame2::DropTargetEvent(QEvent *Event)
 {
-    if (AttachmentsFrameHooks.ComposerDropEvent && AttachmentsFrameHooks.ComposerDropEvent(this, Event))
+    if (DropSettledBeforeFrame(this, ParentIsMessage(), Event))
         return;
     const QEvent::Type type = Event->type();
     if (type == QEvent::DragLeave) {
@@ -534,14 +496,6 @@ void TAttachmFrame2::DropTargetEvent(QEvent *Event)
         return;
     }
     auto *drop = static_cast<QDropEvent *>(Event);
-    // A message's files do not travel into another message, except into a composer writing
-    // neither that message nor an answer to it.
-    if ((type == QEvent::DragEnter || type == QEvent::DragMove) && ParentIsMessage() &&
-        AttachmentDragSourceID > 0 && ItemTypeOfID(AttachmentDragSourceID) == itMessage &&
-        !(FrameBelongsToMessageEditor(this) && AttachmentDragSourceID != FidParent)) {
-        drop->ignore();
-        return;
-    }
     if (type == QEvent::DragEnter)
         FDraggingFiles = drop->mimeData() && drop->mimeData()->hasUrls();
     if (!FDraggingFiles) {

@@ -1,6 +1,7 @@
 #include "ui/common/attachments_frame.h"
 
 #include "ui/common/attachments_logic.h"
+#include "ui/common/attachments_strip.h"
 #include "ui/common/choice_dialogs.h"
 #include "ui/common/dropper.h"
 
@@ -31,10 +32,10 @@
 
 namespace {
 
-constexpr int WaitMs = 60000;
+constexpr int DropsWaitMs = 60000;
 
 // Sends a whole drag (enter, move, drop) with Data to Target; the drop's acceptance.
-bool dragOnto(QWidget *target, QMimeData *data, QList<QEvent::Type> until = {QEvent::Drop})
+bool sendDragOnto(QWidget *target, QMimeData *data, QList<QEvent::Type> until = {QEvent::Drop})
 {
     const QPoint at(10, 10);
     QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
@@ -52,7 +53,7 @@ bool dragOnto(QWidget *target, QMimeData *data, QList<QEvent::Type> until = {QEv
     return drop.isAccepted();
 }
 
-QMimeData *filesData(const QStringList &files)
+QMimeData *dropMimeFiles(const QStringList &files)
 {
     auto *data = new QMimeData;
     QList<QUrl> urls;
@@ -130,14 +131,14 @@ TEST_F(AttachmentDropsTest, FilesDroppedOnTheWindowAreAdded)
         d->SetItemIndex(0);
         d->OKBtn->click();
     });
-    ASSERT_TRUE(dragOnto(window.get(), filesData({path})));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return storedNames() == QStringList({"dropped.txt"}); }, WaitMs));
+    ASSERT_TRUE(sendDragOnto(window.get(), dropMimeFiles({path})));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedNames() == QStringList({"dropped.txt"}); }, DropsWaitMs));
     // Files from the temporary folder (another window's attachments) come without the question.
     const QString fromTemp = TempFolder + "other.txt";
     QFile(path).copy(fromTemp);
     qrvltest::ModalCounter none;
-    ASSERT_TRUE(dragOnto(frame, filesData({fromTemp})));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return storedNames().size() == 2; }, WaitMs));
+    ASSERT_TRUE(sendDragOnto(frame, dropMimeFiles({fromTemp})));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedNames().size() == 2; }, DropsWaitMs));
     EXPECT_EQ(none.count(), 0);
 }
 
@@ -153,18 +154,49 @@ TEST_F(AttachmentDropsTest, AReadOnlyFrameTakesNoDrops)
     EXPECT_FALSE(window->acceptDrops());
 }
 
-TEST_F(AttachmentDropsTest, AMessagesOwnAttachmentIsRefused)
+TEST_F(AttachmentDropsTest, AMessagesFilesAreRefusedOnEitherFrameOfAMessage)
 {
     PlainRows rows(*db);
     const qint64 message = rows.insert(itMessage);
-    frame->Load(db.get(), message, false, false);
-    window->show();
-    std::unique_ptr<QMimeData> data(filesData({file("part.txt", "p")}));
-    AttachmentDragSourceID = message;
-    EXPECT_FALSE(dragOnto(window.get(), data.get(), {QEvent::DragMove}));
-    // The same drag from a note is welcome.
-    AttachmentDragSourceID = note;
-    EXPECT_TRUE(dragOnto(window.get(), data.get(), {QEvent::DragMove}));
+    const qint64 otherMessage = rows.insert(itMessage);
+    std::unique_ptr<QMimeData> data(dropMimeFiles({file("part.txt", "p")}));
+    // The list frame in the fixture's window, the strip in a window of its own: each frame takes
+    // the drops of its window.
+    TAppWindowForm stripWindow;
+    auto *strip = new TAttachmFrame2(&stripWindow);
+    (new QVBoxLayout(&stripWindow))->addWidget(strip);
+    stripWindow.resize(480, 160);
+    struct Frame
+    {
+        const char *name;
+        TAttachmentsFrame *frame;
+        QWidget *window;
+    };
+    const Frame frames[] = {{"list", frame, window.get()}, {"strip", strip, &stripWindow}};
+    struct Case
+    {
+        const char *name;
+        qint64 parent;
+        qint64 source;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the message's own file", message, message, false},
+        {"another message's file", message, otherMessage, false},
+        {"a note's file", message, note, true},
+        {"a file from outside", message, 0, true},
+        {"a message's file onto a note", note, message, true},
+    };
+    for (const Frame &f : frames) {
+        f.window->show();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ": " + c.name);
+            f.frame->Load(db.get(), c.parent, false, false);
+            AttachmentDragSourceID = c.source;
+            EXPECT_EQ(sendDragOnto(f.window, data.get(), {QEvent::DragMove}), c.accepted);
+        }
+        f.frame->Done();
+    }
     AttachmentDragSourceID = 0;
 }
 
@@ -191,13 +223,13 @@ TEST_F(AttachmentDropsTest, TextGoesToTheTextTargetAndFilesStayHere)
     auto *plain = new QMimeData;
     plain->setText("just words");
     std::unique_ptr<QMimeData> owned(plain);
-    ASSERT_TRUE(dragOnto(window.get(), plain));
+    ASSERT_TRUE(sendDragOnto(window.get(), plain));
     EXPECT_EQ(text.texts, QStringList({"just words"}));
-    std::unique_ptr<QMimeData> files(filesData({file("f.txt", "f")}));
-    ASSERT_TRUE(dragOnto(window.get(), files.get()));
+    std::unique_ptr<QMimeData> files(dropMimeFiles({file("f.txt", "f")}));
+    ASSERT_TRUE(sendDragOnto(window.get(), files.get()));
     EXPECT_EQ(text.texts.size(), 1);
     qrvltest::onNextModal<TRBDialog>([](TRBDialog *d) { d->OKBtn->click(); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return storedNames().size() == 1; }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedNames().size() == 1; }, DropsWaitMs));
 }
 
 TEST_F(AttachmentDropsTest, AHiddenFilesFrameHandsDropsToItsVisibleTwin)
@@ -215,8 +247,8 @@ TEST_F(AttachmentDropsTest, AHiddenFilesFrameHandsDropsToItsVisibleTwin)
     // A drop on the window still reaching the hidden frame (registered earlier) goes to the strip.
     frame->RegisterDragDropTargets();
     const QString path = file("handed.txt", "h");
-    std::unique_ptr<QMimeData> data(filesData({path}));
-    ASSERT_TRUE(dragOnto(window.get(), data.get()));
+    std::unique_ptr<QMimeData> data(dropMimeFiles({path}));
+    ASSERT_TRUE(sendDragOnto(window.get(), data.get()));
     EXPECT_EQ(icons->dropped, QStringList({path}));
     EXPECT_TRUE(storedNames().isEmpty());
     // Switching back shows the files frame again.

@@ -14,11 +14,14 @@
 
 namespace {
 
-class TempFolderScope
+class AttachmentTempFolderScope
 {
 public:
-    TempFolderScope() : m_saved(TempFolder) { TempFolder = m_dir.path() + QStringLiteral("/Temp/"); }
-    ~TempFolderScope() { TempFolder = m_saved; }
+    AttachmentTempFolderScope() : m_saved(TempFolder)
+    {
+        TempFolder = m_dir.path() + QStringLiteral("/Temp/");
+    }
+    ~AttachmentTempFolderScope() { TempFolder = m_saved; }
     QString root() const { return m_dir.path(); }
 
 private:
@@ -255,7 +258,7 @@ TEST(FileRunsCodeTest, ProgramsScriptsAndExecutableFilesRunCode)
 
 TEST(AttachmentTempFolderTest, IsPrivateToTheUser)
 {
-    TempFolderScope scope;
+    AttachmentTempFolderScope scope;
     const QString folder = AttachmentTempFolder();
     EXPECT_TRUE(folder.startsWith(TempFolder));
     struct stat info;
@@ -271,7 +274,7 @@ TEST(AttachmentTempFolderTest, IsPrivateToTheUser)
 
 TEST(AttachmentTempFolderTest, RefusesALinkInItsPlace)
 {
-    TempFolderScope scope;
+    AttachmentTempFolderScope scope;
     const QString folder = AttachmentTempFolder();
     QDir(folder).removeRecursively();
     QDir(scope.root()).mkdir(QStringLiteral("elsewhere"));
@@ -281,7 +284,7 @@ TEST(AttachmentTempFolderTest, RefusesALinkInItsPlace)
 
 TEST(AttachmentTempFolderTest, TempFolderFiles)
 {
-    TempFolderScope scope;
+    AttachmentTempFolderScope scope;
     QDir().mkpath(TempFolder);
     const QString inside = TempFolder + QStringLiteral("a.txt");
     const QString outside = scope.root() + QStringLiteral("/b.txt");

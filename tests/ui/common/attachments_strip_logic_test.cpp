@@ -5,7 +5,7 @@
 namespace {
 
 // One pixel per character keeps the expected names readable.
-int charWidth(const QString &s)
+int stripCharWidth(const QString &s)
 {
     return int(s.size());
 }
@@ -30,12 +30,13 @@ TEST(AttachmentStripLogic, ShortenFileNameCutsTheStemAroundDotsAndKeepsTheExtens
         {"abcdefghijkl", 9, "abc...jkl"}, // no extension
     };
     for (const Case &c : cases) {
-        const QString result = ShortenFileName(QString::fromLatin1(c.name), charWidth, c.maxWidth);
+        const QString result = ShortenFileName(QString::fromLatin1(c.name), stripCharWidth, c.maxWidth);
         EXPECT_EQ(result, QString::fromLatin1(c.expected)) << c.name << " in " << c.maxWidth;
         const QString name = QString::fromLatin1(c.name);
         const int dot = name.lastIndexOf(u'.');
-        if (dot > 0)
+        if (dot > 0) {
             EXPECT_TRUE(result.endsWith(name.mid(dot))) << c.name;
+        }
     }
 }
 

@@ -28,7 +28,7 @@ using qrvltest::onNextModal;
 
 namespace {
 
-void answerNextBox(QMessageBox::StandardButton button, QString *text = nullptr)
+void answerStripBox(QMessageBox::StandardButton button, QString *text = nullptr)
 {
     onNextModal<QMessageBox>([button, text](QMessageBox *box) {
         if (text)
@@ -163,11 +163,11 @@ TEST_F(AttachmentStripTest, DeletingAsksTheQuestionOfTheParentsKind)
         strip->Load(db.get(), c.parent, false, false);
         ASSERT_EQ(strip->FileButtons().size(), 1u);
         QString asked;
-        answerNextBox(QMessageBox::No, &asked);
+        answerStripBox(QMessageBox::No, &asked);
         strip->DeleteExecute(0);
         EXPECT_EQ(asked, LangText(c.text));
         EXPECT_EQ(storedNames(c.parent), QStringList({"gone.txt"}));
-        answerNextBox(QMessageBox::Yes, &asked);
+        answerStripBox(QMessageBox::Yes, &asked);
         strip->DeleteExecute(0);
         EXPECT_TRUE(storedNames(c.parent).isEmpty());
         EXPECT_TRUE(strip->FileButtons().empty());

@@ -29,31 +29,31 @@
 
 namespace {
 
-constexpr int WaitMs = 60000;
+constexpr int XDragWaitMs = 60000;
 
-void report(const QString &line)
+void xdragReport(const QString &line)
 {
     std::printf("QRVLX %s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
 
 // Runs the event loop until the test closes this helper's standard input (or done says so).
-void waitForInputEnd(const std::function<bool()> &done = {})
+void xdragServeUntilInputEnds(const std::function<bool()> &done = {})
 {
-    qrvltest::serveUntilInputEnds(WaitMs, done);
+    qrvltest::serveUntilInputEnds(XDragWaitMs, done);
 }
 
-QString globalCenter(QWidget *widget, QRect rect)
+QString xdragGlobalCenter(QWidget *widget, QRect rect)
 {
     const QPoint at = widget->mapToGlobal(rect.center());
     return QStringLiteral("%1 %2").arg(at.x()).arg(at.y());
 }
 
 // A private X server for one test.
-class XServer
+class XDragServer
 {
 public:
-    XServer()
+    XDragServer()
     {
         m_process.start(
             QStringLiteral("sh"),
@@ -61,14 +61,14 @@ public:
                                                   "1280x800x24 3>&1 >/dev/null 2>&1")});
         QElapsedTimer clock;
         clock.start();
-        while (!m_process.canReadLine() && clock.elapsed() < WaitMs &&
+        while (!m_process.canReadLine() && clock.elapsed() < XDragWaitMs &&
                m_process.state() != QProcess::NotRunning)
             m_process.waitForReadyRead(1000);
         const QByteArray number = m_process.readLine().trimmed();
         if (!number.isEmpty())
             m_display = QStringLiteral(":") + QString::fromLatin1(number);
     }
-    ~XServer()
+    ~XDragServer()
     {
         m_process.terminate();
         if (!m_process.waitForFinished(10000))
@@ -83,10 +83,10 @@ private:
 };
 
 // This program again, running one helper role on the display.
-class Helper
+class XDragHelper
 {
 public:
-    Helper(const QString &role, const QString &display) : m_role(role)
+    XDragHelper(const QString &role, const QString &display) : m_role(role)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -99,7 +99,7 @@ public:
             QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + role});
     }
-    ~Helper()
+    ~XDragHelper()
     {
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(5000)) {
@@ -128,7 +128,7 @@ public:
                     m_read = i + 1;
                     return m_lines[i].mid(word.size()).trimmed() + QStringLiteral(" ");
                 }
-            if (clock.elapsed() > WaitMs ||
+            if (clock.elapsed() > XDragWaitMs ||
                 (m_process.state() == QProcess::NotRunning && !m_process.canReadLine()))
                 return QString();
             m_process.waitForReadyRead(200);
@@ -138,7 +138,7 @@ public:
     QStringList finish()
     {
         m_process.closeWriteChannel();
-        m_process.waitForFinished(WaitMs);
+        m_process.waitForFinished(XDragWaitMs);
         waitFor(QStringLiteral("never reported"));
         return m_lines;
     }
@@ -150,37 +150,32 @@ private:
     int m_read = 0;
 };
 
-QPoint pointOf(const QString &text)
+QPoint xdragPointOf(const QString &text)
 {
     const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
     return parts.size() >= 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
 }
 
-bool xdotool(const QString &display, const QStringList &arguments)
+bool xdragTool(const QString &display, const QStringList &arguments)
 {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     tool.setProcessEnvironment(env);
     tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(WaitMs) && tool.exitCode() == 0;
-}
-
-QString pos(QPoint at)
-{
-    return QString::number(at.x()) + u' ' + QString::number(at.y());
+    return tool.waitForFinished(XDragWaitMs) && tool.exitCode() == 0;
 }
 
 // Presses on the source's attachment, waits until the drag runs, and moves onto the target until
 // it has seen the drag twice (so that its first answer has reached the source).
-void dragOnto(const QString &display, Helper &source, QPoint from, Helper &target, QPoint to)
+void xdragOnto(const QString &display, XDragHelper &source, QPoint from, XDragHelper &target, QPoint to)
 {
-    ASSERT_TRUE(xdotool(display, {"mousemove", QString::number(from.x()), QString::number(from.y())}));
-    ASSERT_TRUE(xdotool(display, {"mousedown", "1"}));
+    ASSERT_TRUE(xdragTool(display, {"mousemove", QString::number(from.x()), QString::number(from.y())}));
+    ASSERT_TRUE(xdragTool(display, {"mousedown", "1"}));
     ASSERT_FALSE(source.waitFor("dragging").isEmpty()); // the hold starts it
-    ASSERT_TRUE(xdotool(display, {"mousemove", QString::number(to.x()), QString::number(to.y())}));
+    ASSERT_TRUE(xdragTool(display, {"mousemove", QString::number(to.x()), QString::number(to.y())}));
     ASSERT_FALSE(target.waitFor("over").isEmpty());
-    ASSERT_TRUE(xdotool(display, {"mousemove", QString::number(to.x() + 4), QString::number(to.y() + 4)}));
+    ASSERT_TRUE(xdragTool(display, {"mousemove", QString::number(to.x() + 4), QString::number(to.y() + 4)}));
     ASSERT_FALSE(target.waitFor("over").isEmpty());
 }
 
@@ -188,27 +183,27 @@ void dragOnto(const QString &display, Helper &source, QPoint from, Helper &targe
 
 TEST(AttachmentsXDragTest, DraggedOutFilesExistAtTheDropAndEscapeAsksForNone)
 {
-    XServer x;
+    XDragServer x;
     ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
     for (const bool escape : {false, true}) {
-        Helper source(QStringLiteral("AttachmentsXHelper.DISABLED_DragSource"), x.display());
-        Helper target(QStringLiteral("AttachmentsXPlainHelper.DISABLED_DropTarget"), x.display());
-        const QPoint from = pointOf(source.waitFor("ready"));
-        const QPoint to = pointOf(target.waitFor("ready"));
+        XDragHelper source(QStringLiteral("AttachmentsXHelper.DISABLED_DragSource"), x.display());
+        XDragHelper target(QStringLiteral("AttachmentsXPlainHelper.DISABLED_DropTarget"), x.display());
+        const QPoint from = xdragPointOf(source.waitFor("ready"));
+        const QPoint to = xdragPointOf(target.waitFor("ready"));
         ASSERT_FALSE(from.isNull());
         ASSERT_FALSE(to.isNull());
-        dragOnto(x.display(), source, from, target, to);
+        xdragOnto(x.display(), source, from, target, to);
         if (escape) {
-            ASSERT_TRUE(xdotool(x.display(), {"key", "Escape"}));
+            ASSERT_TRUE(xdragTool(x.display(), {"key", "Escape"}));
             ASSERT_FALSE(source.waitFor("enddrag").isEmpty());
-            ASSERT_TRUE(xdotool(x.display(), {"mouseup", "1"}));
+            ASSERT_TRUE(xdragTool(x.display(), {"mouseup", "1"}));
             const QStringList said = source.finish();
             EXPECT_TRUE(said.filter(QRegularExpression("^dropup")).isEmpty())
                 << said.join("; ").toStdString();
             EXPECT_TRUE(target.finish().filter(QRegularExpression("^drop ")).isEmpty());
             continue;
         }
-        ASSERT_TRUE(xdotool(x.display(), {"mouseup", "1"}));
+        ASSERT_TRUE(xdragTool(x.display(), {"mouseup", "1"}));
         const QString dropped = target.waitFor("drop");
         EXPECT_TRUE(dropped.contains("outbound.txt exists=1 content=payload")) << dropped.toStdString();
         ASSERT_FALSE(source.waitFor("enddrag").isEmpty());
@@ -219,14 +214,14 @@ TEST(AttachmentsXDragTest, DraggedOutFilesExistAtTheDropAndEscapeAsksForNone)
 
 TEST(AttachmentsXDragTest, ADropOnAHiddenFilesFrameReachesItsVisibleTwin)
 {
-    XServer x;
+    XDragServer x;
     ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
-    Helper source(QStringLiteral("AttachmentsXHelper.DISABLED_DragSource"), x.display());
-    Helper target(QStringLiteral("AttachmentsXHelper.DISABLED_HiddenFrameTarget"), x.display());
-    const QPoint from = pointOf(source.waitFor("ready"));
-    const QPoint to = pointOf(target.waitFor("ready"));
-    dragOnto(x.display(), source, from, target, to);
-    ASSERT_TRUE(xdotool(x.display(), {"mouseup", "1"}));
+    XDragHelper source(QStringLiteral("AttachmentsXHelper.DISABLED_DragSource"), x.display());
+    XDragHelper target(QStringLiteral("AttachmentsXHelper.DISABLED_HiddenFrameTarget"), x.display());
+    const QPoint from = xdragPointOf(source.waitFor("ready"));
+    const QPoint to = xdragPointOf(target.waitFor("ready"));
+    xdragOnto(x.display(), source, from, target, to);
+    ASSERT_TRUE(xdragTool(x.display(), {"mouseup", "1"}));
     const QString dropped = target.waitFor("twin");
     EXPECT_TRUE(dropped.contains("outbound.txt")) << dropped.toStdString();
     EXPECT_FALSE(source.waitFor("enddrag").isEmpty());
@@ -257,13 +252,13 @@ TEST_F(AttachmentsXHelper, DISABLED_DragSource)
     const auto dropUp = dropper->OnDropUp;
     dropper->OnDropUp = [&](QStringList &files) {
         dropUp(files);
-        report(QStringLiteral("dropup %1 %2").arg(++dropUps).arg(files.join(u'|')));
+        xdragReport(QStringLiteral("dropup %1 %2").arg(++dropUps).arg(files.join(u'|')));
     };
     const auto endDrag = dropper->OnEndDrag;
     dropper->OnEndDrag = [&] {
         endDrag();
         ended = true;
-        report(QStringLiteral("enddrag %1").arg(dropUps));
+        xdragReport(QStringLiteral("enddrag %1").arg(dropUps));
     };
     // Timers run inside the drag's own loop too.
     QTimer watch;
@@ -271,15 +266,16 @@ TEST_F(AttachmentsXHelper, DISABLED_DragSource)
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (dropper->IsDropping() && !dragging) {
             dragging = true;
-            report(QStringLiteral("dragging"));
+            xdragReport(QStringLiteral("dragging"));
         }
     });
     watch.start(20);
     QListWidget *list = frame->FilesLV;
-    report(QStringLiteral("ready ") + globalCenter(list->viewport(), list->visualItemRect(list->item(0))));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, WaitMs));
+    xdragReport(QStringLiteral("ready ") +
+                xdragGlobalCenter(list->viewport(), list->visualItemRect(list->item(0))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, XDragWaitMs));
     // The target fetches the files after the drag has ended: serve it until the test is done.
-    waitForInputEnd();
+    xdragServeUntilInputEnds();
     EXPECT_EQ(TempFilesToDelete.size(), qsizetype(dropUps));
 }
 
@@ -292,7 +288,7 @@ TEST(AttachmentsXPlainHelper, DISABLED_DropTarget)
         void dragMoveEvent(QDragMoveEvent *e) override
         {
             e->acceptProposedAction();
-            report(QStringLiteral("over"));
+            xdragReport(QStringLiteral("over"));
         }
         void dropEvent(QDropEvent *e) override
         {
@@ -306,7 +302,7 @@ TEST(AttachmentsXPlainHelper, DISABLED_DropTarget)
                             .arg(QString::fromUtf8(f.readAll()));
             }
             e->acceptProposedAction();
-            report(QStringLiteral("drop ") + seen.join(QStringLiteral("; ")));
+            xdragReport(QStringLiteral("drop ") + seen.join(QStringLiteral("; ")));
             dropped = true;
         }
     } target;
@@ -314,8 +310,8 @@ TEST(AttachmentsXPlainHelper, DISABLED_DropTarget)
     target.setGeometry(640, 60, 300, 220);
     target.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
-    report(QStringLiteral("ready ") + globalCenter(&target, target.rect()));
-    waitForInputEnd([&] { return target.dropped; });
+    xdragReport(QStringLiteral("ready ") + xdragGlobalCenter(&target, target.rect()));
+    xdragServeUntilInputEnds([&] { return target.dropped; });
 }
 
 TEST_F(AttachmentsXHelper, DISABLED_HiddenFrameTarget)
@@ -336,15 +332,15 @@ TEST_F(AttachmentsXHelper, DISABLED_HiddenFrameTarget)
     bool dropped = false;
     icons->onEvent = [&](QEvent *e) {
         if (e->type() == QEvent::DragMove)
-            report(QStringLiteral("over"));
+            xdragReport(QStringLiteral("over"));
         if (e->type() == QEvent::Drop) {
             QStringList names;
             for (const QUrl &url : static_cast<QDropEvent *>(e)->mimeData()->urls())
                 names << url.toLocalFile();
-            report(QStringLiteral("twin ") + names.join(u'|'));
+            xdragReport(QStringLiteral("twin ") + names.join(u'|'));
             dropped = true;
         }
     };
-    report(QStringLiteral("ready ") + globalCenter(&window, window.rect()));
-    waitForInputEnd([&] { return dropped; });
+    xdragReport(QStringLiteral("ready ") + xdragGlobalCenter(&window, window.rect()));
+    xdragServeUntilInputEnds([&] { return dropped; });
 }
