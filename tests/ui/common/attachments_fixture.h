@@ -39,6 +39,7 @@ protected:
     {
         SchemaDatabaseTest::SetUp();
         m_savedTemp = TempFolder;
+        m_savedViewMode = AttachmentViewMode;
         TempFolder = m_dir.path() + QStringLiteral("/Temp/");
         QDir().mkpath(TempFolder);
         AttachmentsFrameHooks = {};
@@ -47,6 +48,10 @@ protected:
     }
     void TearDown() override
     {
+        // The view mode and the drag source are the program's: a test that sets them must not
+        // leave them to the next.
+        AttachmentViewMode = m_savedViewMode;
+        AttachmentDragSourceID = 0;
         TempFolder = m_savedTemp;
         TempFilesToDelete.clear();
         SchemaDatabaseTest::TearDown();
@@ -87,6 +92,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_savedTemp;
+    int m_savedViewMode = 1;
     qint64 note = 0;
 };
 

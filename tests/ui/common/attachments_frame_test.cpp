@@ -38,15 +38,15 @@ using qrvltest::onNextModal;
 
 namespace {
 
-constexpr int WaitMs = 60000;
+constexpr int FrameWaitMs = 60000;
 
-QByteArray readFile(const QString &path)
+QByteArray readFrameFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void answerNextBox(QMessageBox::StandardButton button, int *shown = nullptr, QString *text = nullptr)
+void answerFrameBox(QMessageBox::StandardButton button, int *shown = nullptr, QString *text = nullptr)
 {
     onNextModal<QMessageBox>(
         [button, text](QMessageBox *box) {
@@ -79,7 +79,7 @@ protected:
     void TearDown() override
     {
         StopAttachmentWatchers();
-        EXPECT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, WaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, FrameWaitMs));
         ResetAttachmentWatchers();
         ShellOpenFile = XdgOpenFile;
         frame.reset();
@@ -181,8 +181,9 @@ TEST_F(AttachmentsFrameTest, AsksStoreOrLinkOnlyForFilesFromOutside)
         EXPECT_EQ(questions, c.questions) << c.name;
         const QStringList names = storedNames(parent);
         ASSERT_EQ(names.size(), c.added) << c.name;
-        if (c.added)
+        if (c.added) {
             EXPECT_EQ(names[0], c.linked ? path : QFileInfo(path).fileName()) << c.name;
+        }
     }
 }
 
@@ -205,12 +206,12 @@ TEST_F(AttachmentsFrameTest, DeleteAsksAndRemovesTheRows)
     frame->Load(db.get(), note, false, false);
     frame->AddFiles({file("keep.txt", "k"), file("drop.txt", "d")}, 0, false);
     select("drop.txt");
-    answerNextBox(QMessageBox::No);
+    answerFrameBox(QMessageBox::No);
     frame->DeleteBtnClick();
     EXPECT_EQ(storedNames(note), QStringList({"drop.txt", "keep.txt"}));
     select("drop.txt");
     QString asked;
-    answerNextBox(QMessageBox::Yes, nullptr, &asked);
+    answerFrameBox(QMessageBox::Yes, nullptr, &asked);
     frame->DeleteBtnClick();
     EXPECT_EQ(asked, LangText(2303));
     EXPECT_EQ(storedNames(note), QStringList({"keep.txt"}));
@@ -324,7 +325,7 @@ TEST_F(AttachmentsFrameTest, AMissingLinkIsRedAndOpeningOffersToRemoveIt)
     for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         select(gone);
         QString asked;
-        answerNextBox(answer, nullptr, &asked);
+        answerFrameBox(answer, nullptr, &asked);
         frame->OpenBtnClick();
         EXPECT_EQ(asked, LangText(2321).replace("%s", gone));
     }
@@ -332,8 +333,8 @@ TEST_F(AttachmentsFrameTest, AMissingLinkIsRedAndOpeningOffersToRemoveIt)
     // A link that exists is started in place and never watched.
     select(there);
     frame->OpenBtnClick();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return RunningAttachmentWatchers() == 0 && started.size() == 1; }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RunningAttachmentWatchers() == 0 && started.size() == 1; },
+                                FrameWaitMs));
     EXPECT_EQ(started, QStringList({there}));
     EXPECT_TRUE(QFile::exists(there));
 }
@@ -352,7 +353,7 @@ TEST_F(AttachmentsFrameTest, SaveWritesTheBytesButNotOutsideLinks)
     };
     frame->SaveAsAll();
     EXPECT_EQ(proposals, QStringList({"data.bin|bin"}));
-    EXPECT_EQ(readFile(target), QByteArray("\x00\x01stored", 8));
+    EXPECT_EQ(readFrameFile(target), QByteArray("\x00\x01stored", 8));
 }
 
 TEST_F(AttachmentsFrameTest, ProgramsAndScriptsRunOnlyAfterAQuestion)
@@ -369,7 +370,7 @@ TEST_F(AttachmentsFrameTest, ProgramsAndScriptsRunOnlyAfterAQuestion)
         frame->OpenBtnClick();
     };
     int questions = 0;
-    answerNextBox(QMessageBox::No, &questions);
+    answerFrameBox(QMessageBox::No, &questions);
     open("setup.sh");
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(RunningAttachmentWatchers(), 0);
@@ -378,19 +379,19 @@ TEST_F(AttachmentsFrameTest, ProgramsAndScriptsRunOnlyAfterAQuestion)
     {
         qrvltest::ModalCounter none;
         open("letter.txt");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 1; }, WaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 1; }, FrameWaitMs));
         EXPECT_EQ(none.count(), 0);
     }
     const QString copy = started[0];
     EXPECT_EQ(QFileInfo(copy).absolutePath() + "/", AttachmentTempFolder());
-    EXPECT_EQ(readFile(copy), QByteArray("dear"));
+    EXPECT_EQ(readFrameFile(copy), QByteArray("dear"));
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    answerNextBox(QMessageBox::Yes, &questions);
+    answerFrameBox(QMessageBox::Yes, &questions);
     open("setup.sh");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 2; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 2; }, FrameWaitMs));
     EXPECT_EQ(questions, 2);
     ASSERT_EQ(::stat(QFile::encodeName(started[1]).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0111, 0u); // the copy carries no execute bit
@@ -408,15 +409,15 @@ TEST_F(AttachmentsFrameTest, AStopReleasesEveryWatcherAndDeletesTheCopies)
     for (TAttachment *a : frame->ShownAttachments())
         frame->SelectAttachment(a);
     frame->OpenBtnClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 3; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 3; }, FrameWaitMs));
     EXPECT_EQ(RunningAttachmentWatchers(), 3);
     StopAttachmentWatchers();
-    ASSERT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, FrameWaitMs));
     for (const QString &copy : started)
         EXPECT_FALSE(QFile::exists(copy)) << copy.toStdString();
     // Stopped watchers stay stopped until the reset: a new one ends at once, and so does its copy.
     frame->OpenBtnClick();
-    ASSERT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, FrameWaitMs));
 }
 
 TEST_F(AttachmentsFrameTest, WritingBackUpdatesTheBytesAndTouchesTheParent)
@@ -453,7 +454,7 @@ TEST_F(AttachmentsFrameTest, ReloadsWhenTheAttachmentsChange)
     TAttachmentList other(db.get(), note);
     StoreAttachmentFromFile(*other.AddNew(), file("from elsewhere.txt", "e"));
     BroadcastAttachmentsChanged();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->FilesLV->count() == 1; }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->FilesLV->count() == 1; }, FrameWaitMs));
 }
 
 namespace {
@@ -461,10 +462,10 @@ namespace {
 // The desktop's opener, set up as a user would have it: a program registered for plain text in a
 // private XDG data and configuration folder. The program appends a line to the file it is given,
 // waits for the test's go-ahead, appends a second line and ends.
-class TestEditor
+class FrameTestEditor
 {
 public:
-    TestEditor()
+    FrameTestEditor()
     {
         m_savedDisplay = qgetenv("DISPLAY");
         // xdg-open asks for a display before it consults the desktop's file associations.
@@ -486,7 +487,7 @@ public:
         writeTestFile(config + "/mimeapps.list",
                       "[Default Applications]\ntext/plain=qrvl-test-editor.desktop\n");
     }
-    ~TestEditor()
+    ~FrameTestEditor()
     {
         if (m_savedDisplay.isNull())
             qunsetenv("DISPLAY");
@@ -496,7 +497,7 @@ public:
     bool waitFor(const char *mark) const
     {
         const QString path = m_marks.path() + u'/' + QLatin1String(mark);
-        return QTest::qWaitFor([&] { return QFile::exists(path); }, WaitMs);
+        return QTest::qWaitFor([&] { return QFile::exists(path); }, FrameWaitMs);
     }
     void go() const { writeTestFile(m_marks.path() + "/go", ""); }
 
@@ -509,34 +510,34 @@ private:
 
 TEST_F(AttachmentsFrameTest, EditsInAnotherProgramComeBackAfterTheQuestion)
 {
-    TestEditor editor;
+    FrameTestEditor editor;
     frame->Load(db.get(), note, false, false);
     frame->AddFiles({file("minutes.txt", "agenda\n")}, 0, false);
     const QString copy = AttachmentTempFolder() + "minutes.txt";
     int questions = 0;
     QString asked;
-    answerNextBox(QMessageBox::Yes, &questions, &asked);
+    answerFrameBox(QMessageBox::Yes, &questions, &asked);
     select("minutes.txt");
     frame->OpenBtnClick();
     ASSERT_TRUE(editor.waitFor("edited1"));
     auto data = [&] { return stored(note)->Get(0)->Data(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return data() == "agenda\nfirst edit\n"; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data() == "agenda\nfirst edit\n"; }, FrameWaitMs));
     EXPECT_EQ(asked, LangText(2301).replace("%s", "minutes.txt"));
     // The same state is not offered again; the next save is.
-    answerNextBox(QMessageBox::Yes, &questions);
+    answerFrameBox(QMessageBox::Yes, &questions);
     editor.go();
     ASSERT_TRUE(editor.waitFor("edited2"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return data() == "agenda\nfirst edit\nsecond edit\n"; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data() == "agenda\nfirst edit\nsecond edit\n"; }, FrameWaitMs));
     EXPECT_TRUE(QFile::exists(copy));
     StopAttachmentWatchers();
-    ASSERT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, FrameWaitMs));
     EXPECT_EQ(questions, 2);
     EXPECT_FALSE(QFile::exists(copy));
 }
 
 TEST_F(AttachmentsFrameTest, AReadOnlyFrameNeverAsks)
 {
-    TestEditor editor;
+    FrameTestEditor editor;
     frame->Load(db.get(), note, false, false);
     frame->AddFiles({file("contract.txt", "terms\n")}, 0, false);
     frame->Load(db.get(), note, true, false);
@@ -546,12 +547,12 @@ TEST_F(AttachmentsFrameTest, AReadOnlyFrameNeverAsks)
     select("contract.txt");
     frame->OpenBtnClick();
     ASSERT_TRUE(editor.waitFor("edited1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AttachmentWatcherChecks() == checks + 1; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AttachmentWatcherChecks() == checks + 1; }, FrameWaitMs));
     editor.go();
     ASSERT_TRUE(editor.waitFor("edited2"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AttachmentWatcherChecks() == checks + 2; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AttachmentWatcherChecks() == checks + 2; }, FrameWaitMs));
     StopAttachmentWatchers();
-    ASSERT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, FrameWaitMs));
     EXPECT_EQ(questions.count(), 0);
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(stored(note)->Get(0)->Data(), QByteArray("terms\n"));
@@ -569,17 +570,37 @@ TEST(AttachmentAlertTest, TheDatabasesAttachmentAlertReloadsTheFrames)
     TNote *parent = notes.AddNew();
     parent->SetTitle(QStringLiteral("shared note"));
     parent->Store(false);
-    TAttachmFilesFrame frame;
-    frame.Load(&database, parent->idItem(), false, false);
-    frame.show();
     ListenForAttachmentAlerts(database);
-    // Another connection (another window or program) adds a file to the same note.
     auto other = CloneDBConnection(database);
-    writeTestFile(dir.path() + QStringLiteral("/added.txt"), "from the other side");
-    TAttachmentList list(other.get(), parent->idItem());
-    StoreAttachmentFromFile(*list.AddNew(), dir.path() + QStringLiteral("/added.txt"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.FilesLV->count() == 1; }, WaitMs));
-    frame.Done();
+    // The view mode is the program's; whatever this test sets goes back.
+    struct ViewModeScope
+    {
+        int saved = AttachmentViewMode;
+        ~ViewModeScope() { AttachmentViewMode = saved; }
+    } scope;
+    // Every view of the frame follows: list, icons and the detail table.
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        AttachmentViewMode = mode;
+        TAttachmFilesFrame frame;
+        frame.Load(&database, parent->idItem(), false, false);
+        frame.show();
+        // Another connection (another window or program) adds a file to the same note.
+        const QString name = QStringLiteral("added%1.txt").arg(mode);
+        writeTestFile(dir.path() + u'/' + name, "from the other side");
+        TAttachmentList list(other.get(), parent->idItem());
+        StoreAttachmentFromFile(*list.AddNew(), dir.path() + u'/' + name);
+        auto shown = [&] {
+            QStringList names;
+            for (TAttachment *a : frame.ShownAttachments())
+                names << a->FileName();
+            return names;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown().contains(name); }, FrameWaitMs))
+            << shown().join(u',').toStdString();
+        EXPECT_EQ(int(frame.ShownAttachments().size()), mode + 1);
+        frame.Done();
+    }
 }
 
 TEST_F(AttachmentsFrameTest, AUserAddsByDoubleClickAndDeletesWithTheKey)
@@ -605,7 +626,7 @@ TEST_F(AttachmentsFrameTest, AUserAddsByDoubleClickAndDeletesWithTheKey)
     const QRect row = frame->FilesLV->visualItemRect(frame->FilesLV->item(0));
     QTest::mouseClick(frame->FilesLV->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_TRUE(frame->Delete->isEnabled());
-    answerNextBox(QMessageBox::Yes);
+    answerFrameBox(QMessageBox::Yes);
     QTest::keyClick(frame->FilesLV, Qt::Key_Delete);
     EXPECT_TRUE(storedNames(note).isEmpty());
     EXPECT_EQ(frame->FilesLV->count(), 0);
