@@ -38,6 +38,7 @@ FUZZERS = qrvl_items_stream_fuzz:tests/fixtures/items/stream_lists \
           qrvl_html_to_tagtext_fuzz:tests/fixtures/tagtext \
           qrvl_ical_load_fuzz:tests/fixtures/icalendar \
           qrvl_ui_richtext_rtf_fuzz:tests/fixtures/rtf \
+          qrvl_mail_html_prepare_fuzz:tests/fixtures/mail/html \
           $(foreach t,base64 base64_lines uue xxe binhex qp addresses words message imap_reply pop3_reply smtp_reply,\
             qrvl_mail_mime_$(t)_fuzz:tests/fixtures/mail/mime/$(t))
 # qrvl_mail_mime_message_roundtrip_fuzz is left out until 8-bit bytes in structure headers read back

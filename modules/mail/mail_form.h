@@ -260,6 +260,7 @@ private:
     bool folderReorderEvent(QEvent *event);
     void storeFolderOrder(TMailAccount *Account);
     void moveFocusedFolder(bool Up);
+    bool moveFolderUpdate(bool Up, bool *Visible);
     void saveHeaderLayout();
     void showSortIndicator();
     void storeLayoutFor(TTreeNode *Node, bool Recursive);

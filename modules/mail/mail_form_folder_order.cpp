@@ -161,22 +161,23 @@ void TMailForm::SortSubfoldersMIClick()
     storeFolderOrder(account);
 }
 
-bool TMailForm::MoveFolderUpUpdate(bool *Visible)
+bool TMailForm::moveFolderUpdate(bool Up, bool *Visible)
 {
     TTreeNode *node = focusedFolderNode();
     TMailFolder *folder = node && node->kind == fnkAccountOrFolder ? CurrentFolder() : nullptr;
     if (Visible)
         *Visible = folder != nullptr;
-    return folder && !folder->SystemFolder() && node->previousSibling();
+    return folder && !folder->SystemFolder() && (Up ? node->previousSibling() : node->nextSibling());
+}
+
+bool TMailForm::MoveFolderUpUpdate(bool *Visible)
+{
+    return moveFolderUpdate(true, Visible);
 }
 
 bool TMailForm::MoveFolderDownUpdate(bool *Visible)
 {
-    TTreeNode *node = focusedFolderNode();
-    TMailFolder *folder = node && node->kind == fnkAccountOrFolder ? CurrentFolder() : nullptr;
-    if (Visible)
-        *Visible = folder != nullptr;
-    return folder && !folder->SystemFolder() && node->nextSibling();
+    return moveFolderUpdate(false, Visible);
 }
 
 void TMailForm::MoveFolderUpExecute()

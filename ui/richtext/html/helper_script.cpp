@@ -10,6 +10,8 @@ const char HtmlHelperScript[] = R"JS(
 'use strict';
 if (window.qrvlHelper) return;
 const MARK = 'data-qrvl-helper';
+const FIND = 'data-qrvl-find';
+const BLOCKED = 'about:disabled_';
 const doc = document;
 let seq = 0, gen = -1, host = null, modified = false, browse = true, wantLines = false, pending = false;
 let forcedCss = '', marks = null, markCount = 0;
@@ -285,6 +287,7 @@ const H = {
   setWantLines(v) { wantLines = v; return state(); },
   source() {
     const root = doc.documentElement.cloneNode(true);
+    root.querySelectorAll('[' + FIND + ']').forEach(n => n.replaceWith(...n.childNodes));
     root.querySelectorAll('[' + MARK + ']').forEach(n => n.remove());
     const dt = doc.doctype;
     modified = false;
@@ -470,11 +473,107 @@ Object.assign(H, {
     return state();
   }
 });
+
+// Functions the view's owner calls by name (TWebBrowser::CallHelper): each answers a plain value.
+function clearFind() {
+  const found = doc.querySelectorAll('[' + FIND + ']');
+  const parents = new Set();
+  found.forEach(m => { parents.add(m.parentNode); m.replaceWith(...m.childNodes); });
+  parents.forEach(p => { if (p) p.normalize(); });
+  return found.length;
+}
+// Marks every occurrence of every word (letter case ignored) in the body's text and scrolls the
+// first one into view; our own small highlighter, so no library comes into the page.
+function highlight(words) {
+  clearFind();
+  const b = doc.body;
+  if (!b) return 0;
+  let count = 0, first = null;
+  for (const word of words) {
+    const w = String(word).toLowerCase();
+    if (!w) continue;
+    const nodes = [];
+    const walker = doc.createTreeWalker(b, NodeFilter.SHOW_TEXT, {
+      acceptNode(n) {
+        for (let p = n.parentNode; p && p !== b; p = p.parentNode)
+          if (ours(p) || /^(SCRIPT|STYLE)$/.test(p.nodeName) || p.hasAttribute(FIND)) return NodeFilter.FILTER_REJECT;
+        return NodeFilter.FILTER_ACCEPT; } });
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n);
+    for (let n of nodes) {
+      let at = n.data.toLowerCase().indexOf(w);
+      while (at >= 0) {
+        const hit = n.splitText(at);
+        const rest = hit.splitText(w.length);
+        const m = doc.createElement('mark');
+        m.setAttribute(FIND, '');
+        m.style.cssText = 'background:#ffff00;color:#000000';
+        hit.replaceWith(m);
+        m.appendChild(hit);
+        if (!first) first = m;
+        count++;
+        n = rest;
+        at = n.data.toLowerCase().indexOf(w);
+      }
+    }
+  }
+  if (first) first.scrollIntoView({block: 'center'});
+  return count;
+}
+function blockedImages() {
+  return Array.from(doc.images).filter(i => (i.getAttribute('src') || '').toLowerCase().startsWith(BLOCKED));
+}
+const P = {
+  highlight(words) { return highlight(words || []); },
+  clearHighlight() { return clearFind(); },
+  hiddenImageCount() { return blockedImages().length; },
+  // Unblocks the pictures whose blocked src is src (all with an empty src); the count left.
+  showImages(src) {
+    const want = String(src || '').toLowerCase();
+    for (const i of blockedImages())
+      if (!want || i.getAttribute('src').toLowerCase() === want) i.setAttribute('src', i.getAttribute('src').substring(BLOCKED.length));
+    return blockedImages().length;
+  },
+  // What a right click at the point of the viewport meets.
+  contextAt(x, y) {
+    const el = doc.elementFromPoint(x, y), sel = doc.getSelection();
+    const img = el && el.nodeName === 'IMG' ? el.getAttribute('src') || '' : '';
+    const a = el && el.closest ? el.closest('a[href]') : null;
+    return {image: img, link: a ? a.getAttribute('href') : '', selection: !!sel && !sel.isCollapsed};
+  },
+  // A click on a picture switches it between fitted to the view and its natural size; the size
+  // the sender gave it comes back when it is fitted again.
+  togglePicture(x, y) {
+    const el = doc.elementFromPoint(x, y);
+    if (!el || el.nodeName !== 'IMG') return '';
+    if (el.hasAttribute('data-qrvl-natural')) {
+      const saved = JSON.parse(el.getAttribute('data-qrvl-natural'));
+      el.removeAttribute('data-qrvl-natural');
+      for (const k of ['style', 'width', 'height']) if (saved[k] !== null) el.setAttribute(k, saved[k]);
+      if (!el.closest('table')) { el.style.maxWidth = '100%'; el.style.height = 'auto'; }
+      return 'fitted';
+    }
+    if (el.naturalWidth <= el.clientWidth && el.naturalHeight <= el.clientHeight) return '';
+    el.setAttribute('data-qrvl-natural', JSON.stringify({style: el.getAttribute('style'),
+      width: el.getAttribute('width'), height: el.getAttribute('height')}));
+    for (const k of ['style', 'width', 'height']) el.removeAttribute(k);
+    return 'natural';
+  },
+};
+Object.assign(H, {
+  callOwn(name, args) {
+    const f = P[name];
+    if (!f) return [{ok: false, value: null}, state()];
+    try { return [{ok: true, value: f(...(args || []))}, state()]; }
+    catch (e) { return [{ok: false, value: null}, state()]; }
+  }
+});
+function post(kind, data) { if (host) host.report('msg:' + kind, JSON.stringify(data)); }
 window.qrvlHelper = H;
 
 doc.addEventListener('input', () => { modified = true; clearMarks(); checkColor(); report('change'); });
 doc.addEventListener('selectionchange', () => report('select'));
 doc.addEventListener('click', onClick, true);
+window.addEventListener('keydown', ev => post('key', ev.keyCode), true);
 doc.addEventListener('copy', e => onClipboard(e, false));
 doc.addEventListener('cut', e => onClipboard(e, true));
 window.addEventListener('scroll', () => { clearMarks(); report('scroll'); });

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -157,6 +158,7 @@ struct TWebBrowserPrivate
     bool ready = false, running = false;
     int pendingLoads = 0; // documents queued to load: until they have, the mirror is stale
     bool browseMode = true, forced = false, disableShell = false, allowRemote = false, wantLines = false;
+    int refused = 0; // remote loads of the current document the gate refused
     TDocState state;
     QWidget *proxy = nullptr;
     bool cursorOverridden = false, settingCursor = false, resending = false;
@@ -182,6 +184,7 @@ struct TWebBrowserPrivate
     void onReport(const QString &event, const QString &json);
     QString forcedCss() const;
     void linkRequested(const QUrl &url, bool userClick);
+    void remoteRefused();
     void watchProxy();
     QString selTypeNow() const { return live() ? state.selType : QStringLiteral("None"); }
     bool enabled(const char *name) const
@@ -280,10 +283,17 @@ void TRequestGate::interceptRequest(QWebEngineUrlRequestInfo &info)
             return;
     }
     info.block(true);
+    // What the message wanted from the web counts as hidden pictures for the owner's bar.
+    if (info.firstPartyUrl() == Owner->currentUrl && scheme != QLatin1String("file"))
+        Owner->remoteRefused();
 }
 
 bool TBrowserPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // A page made of an address could be anything: never shown, never opened.
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("data") || scheme == QLatin1String("javascript"))
+        return false;
     if (!isMainFrame)
         return url.scheme() == QLatin1String(DocumentScheme) && url.host() == Owner->hostName;
     if (url == Owner->currentUrl)
@@ -334,8 +344,23 @@ void TWebBrowserPrivate::linkRequested(const QUrl &url, bool userClick)
         return;
     QPointer<TWebBrowser> guard(q);
     QTimer::singleShot(0, q, [guard, link] {
-        if (guard)
-            OpenLinkTarget(link);
+        if (!guard)
+            return;
+        if (guard->OnNavigationRequest && guard->OnNavigationRequest(link))
+            return;
+        OpenLinkTarget(link);
+    });
+}
+
+void TWebBrowserPrivate::remoteRefused()
+{
+    ++refused;
+    // Told after the engine's call has returned, so the owner may change the view.
+    QPointer<TWebBrowser> guard(q);
+    const int gen = generation;
+    QTimer::singleShot(0, q, [this, guard, gen] {
+        if (guard && gen == generation && q->OnRemoteRefused)
+            q->OnRemoteRefused(refused);
     });
 }
 
@@ -349,6 +374,7 @@ void TWebBrowserPrivate::pump()
             --pendingLoads;
             ++generation;
             ready = false;
+            refused = 0;
             currentUrl = QUrl(QStringLiteral("%1://%2/%3.html")
                                   .arg(QLatin1String(DocumentScheme), hostName)
                                   .arg(generation));
@@ -479,6 +505,12 @@ void TWebBrowserPrivate::onReport(const QString &event, const QString &json)
 {
     if (!ready)
         return;
+    if (event.startsWith(QLatin1String("msg:"))) {
+        if (q->OnHelperMessage)
+            q->OnHelperMessage(event.mid(4),
+                               QJsonDocument::fromJson("[" + json.toUtf8() + "]").array().at(0).toVariant());
+        return;
+    }
     applyState(QJsonDocument::fromJson(json.toUtf8()).toVariant().toMap());
     if (event == QLatin1String("change")) {
         if (q->OnChange)
@@ -560,6 +592,10 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), d(std::make_unique<
             if (info.url() == d->currentUrl && info.status() != QWebEngineLoadingInfo::LoadStoppedStatus)
                 d->loadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
         });
+    QObject::connect(d->page, &QWebEnginePage::linkHovered, this, [this](const QString &url) {
+        if (OnLinkHovered)
+            OnLinkHovered(url);
+    });
     // A renderer that died takes the document's state with it: the same document loads again.
     QObject::connect(d->page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         ++d->generation;
@@ -696,6 +732,33 @@ void TWebBrowser::SetAllowRemoteContent(bool Value)
 void TWebBrowser::SetCidResolver(TCidResolver Resolver)
 {
     d->cidResolver = std::move(Resolver);
+}
+int TWebBrowser::RefusedRemoteLoads() const
+{
+    return d->refused;
+}
+
+void TWebBrowser::CallHelper(const QString &Name, const QVariantList &Args,
+                             std::function<void(bool Ok, const QVariant &Value)> Done)
+{
+    d->call("callOwn", {Name, QJsonArray::fromVariantList(Args)}, [Done](const QVariant &v) {
+        const QVariantMap answer = v.toMap();
+        if (Done)
+            Done(answer.value(QStringLiteral("ok")).toBool(), answer.value(QStringLiteral("value")));
+    });
+}
+
+void TWebBrowser::HighlightWords(const QStringList &Words, std::function<void(int Count)> Done)
+{
+    CallHelper(QStringLiteral("highlight"), {Words}, [Done](bool Ok, const QVariant &Value) {
+        if (Done)
+            Done(Ok ? Value.toInt() : 0);
+    });
+}
+
+void TWebBrowser::ClearHighlight()
+{
+    CallHelper(QStringLiteral("clearHighlight"), {});
 }
 
 int TWebBrowser::SelStart() const
@@ -1285,6 +1348,26 @@ bool TWebBrowser::eventFilter(QObject *Watched, QEvent *Event)
         else if (Event->type() == QEvent::MouseMove && OnMouseMove)
             OnMouseMove(mouse->modifiers(), point);
         break;
+    }
+    case QEvent::ContextMenu: {
+        if (!OnContextMenu)
+            break;
+        auto *menu = static_cast<QContextMenuEvent *>(Event);
+        TContextTarget target;
+        target.Point = menu->pos();
+        target.GlobalPoint = menu->globalPos();
+        QPointer<TWebBrowser> guard(this);
+        CallHelper(QStringLiteral("contextAt"), {target.Point.x(), target.Point.y()},
+                   [guard, target](bool Ok, const QVariant &Value) mutable {
+                       if (!guard || !guard->OnContextMenu)
+                           return;
+                       const QVariantMap map = Ok ? Value.toMap() : QVariantMap();
+                       target.ImageSource = map.value(QStringLiteral("image")).toString();
+                       target.Link = map.value(QStringLiteral("link")).toString();
+                       target.HasSelection = map.value(QStringLiteral("selection")).toBool();
+                       guard->OnContextMenu(target);
+                   });
+        return true;
     }
     case QEvent::CursorChange:
         // The engine sets its own cursor as the mouse moves; an overriding cursor wins.

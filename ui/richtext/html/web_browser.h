@@ -10,7 +10,10 @@
 
 #include "app/core/colors.h"
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -61,6 +64,23 @@ public:
     bool AllowRemoteContent() const;
     void SetAllowRemoteContent(bool Value);
     void SetCidResolver(TCidResolver Resolver);
+    // Remote loads of the current document the gate refused since it began to load (pictures,
+    // style sheets, fonts, backgrounds of a message whose pictures are not allowed).
+    int RefusedRemoteLoads() const;
+
+    // --- The helper's own functions (browse and edit mode) ----------------------------------------
+    // Runs one of the helper's functions for the owner: "highlight" (a list of words; the number of
+    // marks), "clearHighlight", "hiddenImageCount" (pictures whose src carries the blocking prefix),
+    // "showImages" (a blocked src, or empty for all; the number still blocked), "contextAt" (x, y:
+    // a map with "image", "link" and "selection"), "togglePicture" (x, y: "natural", "fitted" or
+    // empty). Done gets whether the function ran and its value; it is not called when the document
+    // was replaced before the answer came.
+    void CallHelper(const QString &Name, const QVariantList &Args,
+                    std::function<void(bool Ok, const QVariant &Value)> Done = {});
+    // Marks every occurrence of the words (letter case ignored), scrolls to the first; Done gets
+    // the number of marks. Marks are not content: Source never sees them.
+    void HighlightWords(const QStringList &Words, std::function<void(int Count)> Done = {});
+    void ClearHighlight();
 
     // --- Selection and content ----------------------------------------------------------------
     int SelStart() const; // -1 while busy or with an image, table or rule selected
@@ -203,6 +223,26 @@ public:
     std::function<void(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, const QPoint &Point)>
         OnMouseUp;
     std::function<void(Qt::KeyboardModifiers Modifiers, const QPoint &Point)> OnMouseMove;
+    // Messages the helper posts from the page: "key" with the key code of a key pressed there.
+    std::function<void(const QString &Kind, const QVariant &Data)> OnHelperMessage;
+    // A right click in the document, with what lies under it.
+    struct TContextTarget
+    {
+        QPoint Point; // in the view
+        QPoint GlobalPoint;
+        bool HasSelection = false;
+        QString ImageSource; // the src as written, blocked ones with their prefix
+        QString Link;
+    };
+    std::function<void(const TContextTarget &Target)> OnContextMenu;
+    // The link under the pointer, empty once it left the link.
+    std::function<void(const QString &Link)> OnLinkHovered;
+    // A user's click on a link that leaves the document. True: the owner took it; unset or false:
+    // the program's link rules open it. Nothing but a user's click ever gets here, and "data:" and
+    // script addresses never do.
+    std::function<bool(const QString &Url)> OnNavigationRequest;
+    // The gate refused a remote load of the current document; Count is RefusedRemoteLoads().
+    std::function<void(int Count)> OnRemoteRefused;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

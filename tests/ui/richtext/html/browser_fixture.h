@@ -4,6 +4,8 @@
 
 #include "ui/richtext/html/web_browser.h"
 
+#include "app/widgets/link_opening.h"
+
 #include <gtest/gtest.h>
 
 #include <QCursor>
@@ -20,6 +22,17 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 namespace htmltest {
+
+// Records the links the program would open instead of opening them.
+struct LinkRecorder
+{
+    QStringList links;
+    LinkRecorder()
+    {
+        SetOpenLinkTargetHandler([this](const QString &url) { links.append(url); });
+    }
+    ~LinkRecorder() { SetOpenLinkTargetHandler(nullptr); }
+};
 
 // Generous for a loaded 2-core machine: the engine starts a renderer process per view.
 inline constexpr int WaitMs = 60000;
@@ -70,6 +83,11 @@ struct BrowserFixture : ::testing::Test
         browser->OnMouseDown = nullptr;
         browser->OnMouseUp = nullptr;
         browser->OnMouseMove = nullptr;
+        browser->OnHelperMessage = nullptr;
+        browser->OnContextMenu = nullptr;
+        browser->OnLinkHovered = nullptr;
+        browser->OnNavigationRequest = nullptr;
+        browser->OnRemoteRefused = nullptr;
         browser->setParent(nullptr);
         if (HasFailure())
             delete shared().data();

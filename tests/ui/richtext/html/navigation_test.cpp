@@ -11,20 +11,10 @@
 #include <QVBoxLayout>
 
 using htmltest::BrowserFixture;
+using htmltest::LinkRecorder;
 using htmltest::LocalHttpServer;
 
 namespace {
-
-// Records the links the program would open instead of opening them.
-struct LinkRecorder
-{
-    QStringList links;
-    LinkRecorder()
-    {
-        SetOpenLinkTargetHandler([this](const QString &url) { links.append(url); });
-    }
-    ~LinkRecorder() { SetOpenLinkTargetHandler(nullptr); }
-};
 
 // A document whose link fills the top of the view, so a click at (40, 40) lands on it.
 QString linkDocument(const QString &href, const QString &extra = QString())

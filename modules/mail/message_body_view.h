@@ -1,0 +1,93 @@
+#pragma once
+
+// The body of a received message as the preview pane and the message window show it: HTML in the
+// HTML view, prepared so that nothing runs and nothing remote loads unless the message's pictures
+// are allowed (then a bar offers them); plain text and every encrypted message in a text view,
+// with links, the picture attachments below and the decryption banner. Each view serves its page
+// only the "cid:" parts of the message it shows. UI thread only.
+
+#include "ui/richtext/html/web_browser.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTextBrowser;
+class TAttachmentList;
+class TDB;
+class TMessage;
+
+class TMessageBodyView : public QWidget
+{
+public:
+    explicit TMessageBodyView(TDB *DB, QWidget *Parent = nullptr);
+    ~TMessageBodyView() override;
+
+    struct TShowOptions
+    {
+        int FolderType = 0;                     // the message folder's high type: 4 Drafts, 5 Templates
+        bool ShowImagesInline = true;           // picture attachments without content id shown below
+        TAttachmentList *Attachments = nullptr; // the message's parts; must outlive the display
+    };
+    // Shows the body of Message, which must stay alive until the next ShowMessage or Clear. A body
+    // that is not local is asked for (QueueBodyLoad) and the body area stays empty.
+    void ShowMessage(TMessage &Message, const TShowOptions &Options);
+    void Clear();
+    // Shows the last message again, e.g. after its pictures were allowed.
+    void Reshow();
+
+    enum class TShown { Nothing, Text, Html, Waiting };
+    TShown Shown() const { return m_shown; }
+    // The display HTML last handed to the HTML view.
+    const QString &ShownHTML() const { return m_shownHTML; }
+    // The page holds pictures that were kept from loading, or the gate refused its remote content.
+    bool HasBlockedImages() const;
+    // Allows the pictures of the shown message for this program run and shows it again.
+    void ShowBlockedImages();
+    // The selected HTML of the page for a reply, forward or quick reply; "$$$empty$$$" when
+    // nothing is selected or the text view is shown.
+    void SelectionHTML(std::function<void(const QString &HTML)> Done);
+    // Marks the words in whichever view shows the body.
+    void HighlightFindWords(const QStringList &Words);
+
+    TWebBrowser *Browser() const { return m_browser; }
+    QTextBrowser *TextView() const { return m_text; }
+    QLabel *DecryptionBanner() const { return m_decryption; }
+    QPushButton *BlockedImagesBar() const { return m_imagesBar; }
+
+    // Unwraps an OpenPGP text; the default uses the keys of the database.
+    std::function<QString(const QString &Text, bool &Decrypted)> UnwrapText;
+    // Asks the transfer engine for the body of a message that is not local.
+    std::function<void(TMessage &Message)> QueueBodyLoad;
+    // Alt or Escape pressed inside the page (the window's key handler takes them).
+    std::function<void(int Key)> OnKey;
+    std::function<void(const TWebBrowser::TContextTarget &Target)> OnContextMenu;
+    // The link under the pointer for the status bar; empty restores the list's text.
+    std::function<void(const QString &Text)> OnStatusText;
+    // The shown page has loaded (zoom, highlight and bar applied).
+    std::function<void()> OnPageLoaded;
+
+private:
+    void showText(TMessage &Message, const TShowOptions &Options);
+    void showHtml(TMessage &Message, const TShowOptions &Options);
+    void updateImagesBar();
+    void applyZoom();
+
+    TDB *m_db;
+    QStackedWidget *m_stack = nullptr;
+    TWebBrowser *m_browser = nullptr;
+    QTextBrowser *m_text = nullptr;
+    QLabel *m_decryption = nullptr;
+    QPushButton *m_imagesBar = nullptr;
+    QWidget *m_empty = nullptr;
+    TMessage *m_message = nullptr;
+    TShowOptions m_options;
+    TShown m_shown = TShown::Nothing;
+    QString m_shownHTML;
+    bool m_remoteBlocked = false;
+    int m_blockedInHtml = 0;
+    QStringList m_findWords;
+};

@@ -1,0 +1,128 @@
+#include "modules/mail/message_preview_pane.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "db/db_connection.h"
+#include "items/core/attachment_store.h"
+#include "mail/model/message.h"
+#include "modules/mail/core/preview_logic.h"
+#include "modules/mail/message_body_view.h"
+#include "modules/mail/preview_header_panel.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int FolderOutbox = 1;
+constexpr int FolderSent = 2;
+
+} // namespace
+
+TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_ptr<TPreviewClock> Clock)
+    : QWidget(Parent), m_db(DB), m_clock(Clock ? std::move(Clock) : MakePreviewClock(this))
+{
+    setObjectName(QStringLiteral("MessagePan"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    m_header = new TPreviewHeaderPanel(this);
+    layout->addWidget(m_header);
+    m_subject = new QLabel(this);
+    m_subject->setObjectName(QStringLiteral("SubjectEd"));
+    m_subject->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont font = m_subject->font();
+    font.setWeight(QFont::DemiBold);
+    font.setPointSizeF(font.pointSizeF() + 1.5);
+    m_subject->setFont(font);
+    layout->addWidget(m_subject);
+    m_body = new TMessageBodyView(DB, this);
+    layout->addWidget(m_body, 1);
+
+    m_timers = std::make_unique<TPreviewTimers>(*m_clock);
+    m_timers->OnShow = [this](bool Force) { display(Force); };
+    m_timers->OnMarkRead = [this](qint64 Id) { MarkShownMessageRead(Id); };
+    m_timers->MainWindowActive = [this] { return !MainWindowActive || MainWindowActive(); };
+}
+
+TMessagePreviewPane::~TMessagePreviewPane()
+{
+    m_timers->Stop();
+}
+
+void TMessagePreviewPane::FocusChanged()
+{
+    m_timers->FocusChanged();
+}
+
+void TMessagePreviewPane::ShowFocusedMessage(bool Force)
+{
+    m_timers->RequestShow(Force);
+}
+
+void TMessagePreviewPane::ReadStateToggled()
+{
+    m_timers->ReadToggled();
+}
+
+void TMessagePreviewPane::Stop()
+{
+    m_timers->Stop();
+    m_shownId = 0;
+}
+
+void TMessagePreviewPane::display(bool Force)
+{
+    m_timers->BeginShow();
+    TMessage *message = FocusedMessage ? FocusedMessage() : nullptr;
+    if (message && message->idItem() == m_shownId && !Force) {
+        m_timers->EndShow();
+        return;
+    }
+    setUpdatesEnabled(false);
+    if (!message) {
+        m_shownId = 0;
+        m_header->hide();
+        m_subject->clear();
+        m_body->Clear();
+        m_attachments.reset();
+    } else {
+        m_shownId = message->idItem();
+        const int folderType = FolderTypeOf ? FolderTypeOf(*message) : 0;
+        m_header->show();
+        m_header->SetOutgoingFolder(folderType == FolderOutbox || folderType == FolderSent);
+        m_header->AddHeaderRow(TPreviewHeaderPanel::hrFrom, LangText(6001), message->FromFull());
+        m_header->AddHeaderRow(TPreviewHeaderPanel::hrTo, LangText(6002), message->RecipientFull());
+        m_header->AddHeaderRow(TPreviewHeaderPanel::hrCc, LangText(6006), message->CC());
+        m_header->AddHeaderRow(TPreviewHeaderPanel::hrBcc, LangText(6007), message->BCC());
+        m_header->SetHeaderDate(message->Sent(), message->Created());
+        m_subject->setText(message->Subject());
+        // The body view refers to the parts while it shows them: the old list goes after it let go.
+        auto attachments = std::make_unique<TAttachmentList>(m_db, message->idItem());
+        if (m_db && m_db->Connected())
+            LoadAttachments(*attachments, false);
+        TMessageBodyView::TShowOptions options;
+        options.FolderType = folderType;
+        options.ShowImagesInline = Settings::Mail.ShowImagesInline;
+        options.Attachments = attachments.get();
+        m_body->ShowMessage(*message, options);
+        m_attachments = std::move(attachments);
+        if (m_body->Shown() == TMessageBodyView::TShown::Text || message->FullLoaded())
+            m_timers->MessageShown(message->idItem(), message->Unread(), Settings::Mail.MarkReadAfter);
+    }
+    setUpdatesEnabled(true);
+    m_timers->EndShow();
+}
+
+void TMessagePreviewPane::MarkShownMessageRead(qint64 Id)
+{
+    if (m_db && m_db->InTransaction(1))
+        return; // stays unread until the next display starts the timer again
+    TMessage *message = FocusedMessage ? FocusedMessage() : nullptr;
+    if (!message || (Id != 0 && Id != message->idItem()) || !message->Unread())
+        return;
+    message->SetUnread(false);
+    message->Store(false);
+    if (OnMarkedRead)
+        OnMarkedRead(*message);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The preview pane of the mail window: the header strip, the subject and the body of the message
+// that has the list's focus. The display follows the focus once it has stayed 100 ms, never nests,
+// and an unread message becomes read some seconds after it was shown while the main window is
+// active. The owner tells the pane about focus changes and answers which message has the focus.
+// UI thread only.
+
+#include "items/core/attachments.h"
+#include "modules/mail/core/preview_logic.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class TDB;
+class TMessage;
+class TMessageBodyView;
+class TPreviewHeaderPanel;
+
+class TMessagePreviewPane : public QWidget
+{
+public:
+    // Clock: the timers' clock; null for the real one.
+    TMessagePreviewPane(TDB *DB, QWidget *Parent = nullptr, std::unique_ptr<TPreviewClock> Clock = {});
+    ~TMessagePreviewPane() override;
+
+    // The list's focus moved.
+    void FocusChanged();
+    // Shows the focused message; Force rebuilds it even when it is the one shown.
+    void ShowFocusedMessage(bool Force);
+    // Marks the message read when it is (Id 0: whatever is) the focused one and unread.
+    void MarkShownMessageRead(qint64 Id);
+    // A read state was switched by hand: the read timer does not undo it for 500 ms.
+    void ReadStateToggled();
+    // The pane was hidden: nothing is pending, the next display rebuilds.
+    void Stop();
+
+    qint64 ShownMessageId() const { return m_shownId; }
+    TPreviewHeaderPanel *Header() const { return m_header; }
+    QLabel *Subject() const { return m_subject; }
+    TMessageBodyView *Body() const { return m_body; }
+
+    std::function<TMessage *()> FocusedMessage;
+    // The high type of the message's folder (4 Drafts, 5 Templates, 1 Outbox, 2 Sent ...).
+    std::function<int(TMessage &Message)> FolderTypeOf;
+    std::function<bool()> MainWindowActive;
+    // After the message was marked read and stored: queue the server flag, recount, repaint.
+    std::function<void(TMessage &Message)> OnMarkedRead;
+
+private:
+    void display(bool Force);
+
+    TDB *m_db;
+    TPreviewHeaderPanel *m_header = nullptr;
+    QLabel *m_subject = nullptr;
+    TMessageBodyView *m_body = nullptr;
+    std::unique_ptr<TPreviewClock> m_clock;
+    std::unique_ptr<TPreviewTimers> m_timers;
+    std::unique_ptr<TAttachmentList> m_attachments;
+    qint64 m_shownId = 0;
+};

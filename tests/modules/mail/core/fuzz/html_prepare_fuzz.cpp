@@ -1,0 +1,43 @@
+// Arbitrary bytes as a received HTML body: preparing must not fail, and neither the first result
+// nor a second preparation of it may hold an element that runs or embeds anything, or a web
+// picture while blocking.
+
+#include "modules/mail/core/message_html.h"
+
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void check(const QString &html, bool block, const QString &input)
+{
+    static const char *const forbidden[] = {"<script", "<iframe", "<object", "<embed",
+                                            "<frame",  "<svg",    "<base"};
+    static const QRegularExpression webImage(QStringLiteral("<img\\b[^>]*?\\ssrc=\"\\s*(http|//)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (const char *word : forbidden)
+        if (html.contains(QLatin1String(word), Qt::CaseInsensitive)) {
+            std::fprintf(stderr, "%s left in\ninput: %s\n", word, input.toUtf8().constData());
+            std::abort();
+        }
+    if (block && webImage.match(html).hasMatch()) {
+        std::fprintf(stderr, "web picture left unblocked\ninput: %s\n", input.toUtf8().constData());
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (const bool block : {false, true}) {
+        const QString once = PrepareMessageHtml(input, block).Html;
+        check(once, block, input);
+        check(PrepareMessageHtml(once, block).Html, block, input);
+    }
+    check(PrepareMessageHtmlNoStyles(input), false, input);
+    return 0;
+}
