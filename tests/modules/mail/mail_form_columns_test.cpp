@@ -7,6 +7,7 @@
 
 #include "app/core/datetime.h"
 #include "app/core/language.h"
+#include "app/widgets/window_look.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/message_list_delegate.h"
 #include "ui/common/search_edit.h"
@@ -272,6 +273,9 @@ TEST_F(MailColumnsTest, ScreenshotOfTheGridWithEveryColumn)
     EXPECT_EQ(form->MessageModel->columnCount(), form->MessageView().Fields().Count());
     EXPECT_EQ(form->MessageModel->columnCount(), 16) << "every column but the folder's";
     qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_grid_every_column"));
+    ApplyProgramLook(true);
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_grid_every_column_dark"));
+    ApplyProgramLook(false);
 }
 
 } // namespace
