@@ -15,7 +15,7 @@ from gi.repository import Atspi, Gio, GLib
 POLL = 0.1
 
 # X key symbols of the keys the journey presses.
-KEYS = {"Return": 0xFF0D, "Down": 0xFF54, "Up": 0xFF52}
+KEYS = {"Return": 0xFF0D, "Down": 0xFF54, "Up": 0xFF52, "Escape": 0xFF1B}
 
 
 class NotFound(AssertionError):
@@ -81,6 +81,7 @@ enabled = _has(pyatspi.STATE_ENABLED)
 selected = _has(pyatspi.STATE_SELECTED)
 focused = _has(pyatspi.STATE_FOCUSED)
 checked = _has(pyatspi.STATE_CHECKED)
+active = _has(pyatspi.STATE_ACTIVE)
 
 
 def children(acc):

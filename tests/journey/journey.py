@@ -2,8 +2,8 @@
 """A user's journey through the real program, driven over the accessibility bus: the first start
 (language, the account-kind chooser, the sample database), a new IMAP account on the private
 dovecot with its SMTP peer through the account wizard, new mail reaching the navigation panel's
-count, the database manager's statistics, a vCard import and the exit, after which the database
-file is validated by the engine's own tool.
+count, the mail window, the attachment manager's two tabs, the database manager's statistics, a
+vCard import and the exit, after which the database file is validated by the engine's own tool.
 
 Usage: journey.py --program build/bin/qrvl --source <repository> --screenshots build/screenshots
 
@@ -362,6 +362,26 @@ class Journey:
                lambda: a.find(messages, None, pattern=r"journey's first mail"), SERVER)
         self.shot("mail-window")
 
+    def attachment_manager(self):
+        a = self.a
+        self.step("Tools > Attachments manager...: both tabs with their lists, then closed")
+        self.menu("Tools", "Attachments manager...")
+        manager = self.window(None, "Attachment manager")
+        tabs = {}
+        for label in ("Items", "Attachments"):
+            tabs[label] = self.control(manager, "page tab", label)
+        self.control(manager, "tree", "Items with attachments")
+        self.shot("attachment-manager-items")
+        a.press(tabs["Attachments"])
+        # The list of the second tab shows only once that tab is chosen.
+        self.control(manager, "tree", "All attachments")
+        self.shot("attachment-manager-files")
+        # Escape closes the window, as its users close it from the keyboard: once the keys reach it.
+        a.wait("the keyboard focus in the attachment manager",
+               lambda: a.active(manager) or any(a.focused(c) for c in a.find_all(manager)), WINDOW)
+        a.key("Escape")
+        a.wait_gone(manager, "the attachment manager", WINDOW)
+
     def statistics(self):
         self.step("File > Database manager...: the stored message")
         counts = self.database_statistics()
@@ -462,6 +482,7 @@ def main():
             journey.new_account()
             journey.new_mail()
             journey.mail_window()
+            journey.attachment_manager()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)
