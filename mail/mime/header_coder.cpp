@@ -299,17 +299,17 @@ QString decodeWords(const QString &AHeader)
             const qsizetype t2 = tail.next(s);
             if (t2 < 0) {
                 // A run whose last word never ends: the joined text stays as it stands.
-                data += src.mid(s);
+                data += QStringView(src).mid(s);
                 t = n;
                 terminated = false;
                 break;
             }
-            data += src.mid(s, t2 - s);
+            data += QStringView(src).mid(s, t2 - s);
             pieceStart = s;
             t = t2;
         }
         if (!terminated) {
-            out += src.mid(lastEnd, ws - lastEnd);
+            out += QStringView(src).mid(lastEnd, ws - lastEnd);
             out += QStringLiteral("=?") + key + data;
             lastEnd = cursor = n;
             break;
@@ -320,16 +320,16 @@ QString decodeWords(const QString &AHeader)
             const QString text = toText(charset, bytes);
             // White space between two encoded words is not part of the text.
             if (!decodedBefore)
-                out += src.mid(lastEnd, ws - lastEnd);
+                out += QStringView(src).mid(lastEnd, ws - lastEnd);
             out += text;
         } else {
-            out += src.mid(lastEnd, ws - lastEnd);
+            out += QStringView(src).mid(lastEnd, ws - lastEnd);
             out += QStringLiteral("=?") + key + data + QStringLiteral("?=");
         }
         cursor = lastEnd = wordEnd + 1;
         decodedBefore = true;
     }
-    out += src.mid(lastEnd);
+    out += QStringView(src).mid(lastEnd);
     return out;
 }
 
