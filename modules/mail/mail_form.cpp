@@ -19,8 +19,10 @@
 #include "mail/model/message_view.h"
 #include "mail/model/spam_filter.h"
 #include "modules/mail/folder_tree_delegate.h"
+#include "modules/mail/message_body_view.h"
 #include "modules/mail/message_list_delegate.h"
 #include "modules/mail/message_list_model.h"
+#include "modules/mail/message_preview_pane.h"
 #include "modules/mail/mail_form_rows.h"
 #include "ui/common/inplace_editors.h"
 #include "ui/common/input_text_dialog.h"
@@ -254,18 +256,13 @@ void TMailForm::createControls()
     MessagePan->setObjectName(QStringLiteral("MessagePan"));
     auto *previewLayout = new QVBoxLayout(MessagePan);
     previewLayout->setContentsMargins(4, 4, 4, 4);
-    SubjectPan = new QLabel(MessagePan);
-    SubjectPan->setObjectName(QStringLiteral("SubjectPan"));
-    QFont subjectFont = SubjectPan->font();
-    subjectFont.setWeight(QFont::DemiBold);
-    subjectFont.setPointSizeF(subjectFont.pointSizeF() + 1.5);
-    SubjectPan->setFont(subjectFont);
-    TextMem = new QTextBrowser(MessagePan);
-    TextMem->setObjectName(QStringLiteral("TextMem"));
-    TextMem->setOpenLinks(false);
+    // The preview pane shows the focused message: header strip, subject and the safe body view.
+    PreviewPane = new TMessagePreviewPane(FDB, MessagePan);
+    PreviewPane->FocusedMessage = [this] { return FocusedMessage(); };
+    SubjectPan = PreviewPane->Subject();
+    TextMem = PreviewPane->Body()->TextView();
     TextMem->setAccessibleName(LangText(6010));
-    previewLayout->addWidget(SubjectPan);
-    previewLayout->addWidget(TextMem, 1);
+    previewLayout->addWidget(PreviewPane, 1);
 
     Splitter1 = new QSplitter(this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));

@@ -31,6 +31,7 @@ class QToolButton;
 class TContact;
 class TContactList;
 class TDB;
+class TMessagePreviewPane;
 class TListTreeView;
 class TMailAccount;
 class TMailFolder;
@@ -206,6 +207,7 @@ public:
     QWidget *MessagePan = nullptr;
     QTextBrowser *TextMem = nullptr;
     QLabel *SubjectPan = nullptr;
+    TMessagePreviewPane *PreviewPane = nullptr;
     QToolButton *FavMoreBtn = nullptr;
     QSplitter *Splitter1 = nullptr; // list and preview
     QSplitter *Splitter2 = nullptr; // folder tree and the rest

@@ -11,6 +11,7 @@
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/message_list_model.h"
+#include "modules/mail/message_preview_pane.h"
 #include "ui/common/search_edit.h"
 
 #include <QDateTime>
@@ -255,15 +256,7 @@ void TMailForm::MessagesVTFocusChanged()
 
 void TMailForm::ShowFocusedMessage()
 {
-    TMessage *message = FocusedMessage();
-    if (!message) {
-        SubjectPan->clear();
-        TextMem->clear();
-        return;
-    }
-    SubjectPan->setText(message->Subject());
-    // The stored body is read on demand; the browser preview replaces this plain view later.
-    TextMem->setPlainText(message->From() + QStringLiteral("\n\n") + message->BodyText());
+    PreviewPane->ShowFocusedMessage(true);
 }
 
 // ---- incremental refresh

@@ -85,6 +85,17 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
     });
     m_stack->addWidget(m_text);
 
+    UnwrapText = [this](const QString &Text, bool &Decrypted) {
+        return UnwrapPGPText(m_db, this, Text, Decrypted, {});
+    };
+    m_stack->setCurrentWidget(m_empty);
+}
+
+// The browser engine starts a renderer of its own: only the first HTML body pays for it.
+void TMessageBodyView::ensureBrowser()
+{
+    if (m_browser)
+        return;
     m_browser = new TWebBrowser(m_stack);
     m_browser->setObjectName(QStringLiteral("HTML"));
     m_stack->addWidget(m_browser);
@@ -106,11 +117,6 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
         if (OnStatusText)
             OnStatusText(Link);
     };
-
-    UnwrapText = [this](const QString &Text, bool &Decrypted) {
-        return UnwrapPGPText(m_db, this, Text, Decrypted, {});
-    };
-    m_stack->setCurrentWidget(m_empty);
 }
 
 TMessageBodyView::~TMessageBodyView()
@@ -258,6 +264,7 @@ void TMessageBodyView::showHtml(TMessage &Message, const TShowOptions &Options)
     }
     m_shownHTML = html;
     m_remoteBlocked = blocked;
+    ensureBrowser();
     m_blockedInHtml = prepared.BlockedImages;
     // The gate follows the same answer, so what the preparation cannot see (style sheets, fonts,
     // backgrounds, picture sets) stays away too.
@@ -282,7 +289,7 @@ void TMessageBodyView::showHtml(TMessage &Message, const TShowOptions &Options)
 
 bool TMessageBodyView::HasBlockedImages() const
 {
-    return m_shown == TShown::Html && m_remoteBlocked &&
+    return m_shown == TShown::Html && m_remoteBlocked && m_browser &&
            (m_blockedInHtml > 0 || m_browser->RefusedRemoteLoads() > 0);
 }
 
@@ -355,6 +362,6 @@ void TMessageBodyView::applyZoom()
     const int percent = Settings::MainForm.MailZoomScale;
     if (percent <= 0)
         return;
-    if (m_shown == TShown::Html && m_browser->GetCurrentScale() != percent)
+    if (m_shown == TShown::Html && m_browser && m_browser->GetCurrentScale() != percent)
         m_browser->ScaleSet(percent);
 }

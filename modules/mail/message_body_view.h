@@ -53,6 +53,7 @@ public:
     // Marks the words in whichever view shows the body.
     void HighlightFindWords(const QStringList &Words);
 
+    // Null until the first HTML body was shown.
     TWebBrowser *Browser() const { return m_browser; }
     QTextBrowser *TextView() const { return m_text; }
     QLabel *DecryptionBanner() const { return m_decryption; }
@@ -75,6 +76,7 @@ private:
     void showHtml(TMessage &Message, const TShowOptions &Options);
     void updateImagesBar();
     void applyZoom();
+    void ensureBrowser();
 
     TDB *m_db;
     QStackedWidget *m_stack = nullptr;
