@@ -60,8 +60,8 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
     m_imagesBar->setAutoFillBackground(true);
     m_imagesBar->setCursor(Qt::PointingHandCursor);
     m_imagesBar->setStyleSheet(
-        IsStyleDark() ? QStringLiteral("background:#EED067;color:black;text-align:left;padding:4px")
-                      : QStringLiteral("background:#FFFFC9;color:black;text-align:left;padding:4px"));
+        IsStyleDark() ? QStringLiteral("background:#EED067;color:black;border:none;text-align:left;padding:4px")
+                      : QStringLiteral("background:#FFFFC9;color:black;border:none;text-align:left;padding:4px"));
     m_imagesBar->hide();
     connect(m_imagesBar, &QPushButton::clicked, this, [this] { ShowBlockedImages(); });
     layout->addWidget(m_imagesBar);
