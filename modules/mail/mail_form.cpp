@@ -259,6 +259,11 @@ void TMailForm::createControls()
     // The preview pane shows the focused message: header strip, subject and the safe body view.
     PreviewPane = new TMessagePreviewPane(FDB, MessagePan);
     PreviewPane->FocusedMessage = [this] { return FocusedMessage(); };
+    PreviewPane->OnMarkedRead = [this](TMessage &Message) { ReadStateChanged(&Message); };
+    PreviewPane->Body()->QueueBodyLoad = [this](TMessage &Message) {
+        if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message.idAccount()))
+            QueueIMAPLoadBody(*account, qint32(Message.idFolder()), Message.idItem());
+    };
     SubjectPan = PreviewPane->Subject();
     TextMem = PreviewPane->Body()->TextView();
     TextMem->setAccessibleName(LangText(6010));

@@ -163,6 +163,7 @@ public:
     // A click on the focused row's read or flag cell toggles it.
     void MessagesVTClick(const QModelIndex &Cell);
     void ToggleMessageRead(TMessage *Message);
+    void ReadStateChanged(TMessage *Message);
     void ToggleMessageFlag(TMessage *Message);
     // Sorts by the column; again reverses, with Ctrl adds it as a further sort field.
     void MessagesVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers);

@@ -19,6 +19,7 @@
 #include "mail/model/message_view.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/message_list_model.h"
+#include "modules/mail/message_preview_pane.h"
 #include "ui/common/inplace_editors.h"
 
 #include <QHeaderView>
@@ -116,6 +117,15 @@ void TMailForm::ToggleMessageRead(TMessage *Message)
 {
     Message->SetUnread(!Message->Unread());
     Message->Store(false);
+    // A manual toggle keeps the preview's read timer from undoing it at once.
+    PreviewPane->ReadStateToggled();
+    ReadStateChanged(Message);
+}
+
+// What follows a stored change of a message's read state, however it came: the server's flag,
+// the new-mail list, the counters and the row.
+void TMailForm::ReadStateChanged(TMessage *Message)
+{
     if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message->idAccount()))
         QueueIMAPChangeFlags(*account, Message->idFolder(), QString::number(Message->idItem()),
                              QStringLiteral("\\Seen"), !Message->Unread(), false);
@@ -174,8 +184,8 @@ void TMailForm::showSortIndicator()
 bool TMailForm::CanEditMessageCell(const QModelIndex &Cell)
 {
     TMessage *message = MessageModel->messageAt(Cell.row());
-    return message && Settings::Mail.EditSubject && MessageModel->fieldOf(Cell.column()) == MailView::mfSubject &&
-           message->FullLoaded();
+    return message && Settings::Mail.EditSubject &&
+           MessageModel->fieldOf(Cell.column()) == MailView::mfSubject && message->FullLoaded();
 }
 
 void TMailForm::ApplySubjectEdit(TMessage *Message, const QString &Subject)

@@ -6,6 +6,7 @@
 
 #include "app/core/language.h"
 #include "mail/model/message_view.h"
+#include "modules/mail/message_preview_pane.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -293,3 +294,21 @@ TEST_F(MailListInputTest, TypingFindsTheFirstRowByTheSortField)
 }
 
 } // namespace
+
+TEST_F(MailListInputTest, TheReadTimerOfThePreviewUpdatesTheCountersAsTheReadCellDoes)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    TMessage *message = listed(msg1);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(message->Unread());
+    form->MessagesVT->setCurrentIndex(form->MessageModel->index(form->MessageModel->rowOf(message), 0));
+    ASSERT_EQ(form->FocusedMessage(), message);
+    const QString before = form->FolderStaticText(form->FindFolderNode(work));
+
+    form->PreviewPane->MarkShownMessageRead(msg1);
+    EXPECT_FALSE(listed(msg1)->Unread());
+    EXPECT_EQ(readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), msg1), 0);
+    EXPECT_NE(form->FolderStaticText(form->FindFolderNode(work)), before);
+    EXPECT_EQ(form->FolderStaticText(form->FindFolderNode(work)), QStringLiteral("1|||3"));
+}
