@@ -353,7 +353,7 @@ class Journey:
 
     def mail_window(self):
         a = self.a
-        self.step("the Mail button: the mail window lists the delivered message")
+        self.step("the Mail button: the mail window lists the delivered message and reading it lowers the count")
         a.press(self.mail_button())
         folders = self.control(self.main, None, "Folder")
         self.control(folders, None, pattern=r"^Inbox\b")
@@ -361,6 +361,11 @@ class Journey:
         a.wait("the delivered message in the mail window's list",
                lambda: a.find(messages, None, pattern=r"journey's first mail"), SERVER)
         self.shot("mail-window")
+        # The list makes its first message the current one and the preview shows it; after the
+        # "mark read" delay the message counts as read and the Mail button's count goes down.
+        a.wait("the Mail button saying 0 unread once the message was read",
+               lambda: re.search(r"(^|\D)0 unread", self.unread()), SERVER)
+        self.shot("mail-window-read")
 
     def attachment_manager(self):
         a = self.a
