@@ -9,6 +9,16 @@ option(QRVL_PRECOMPILED_HEADERS "Share precompiled Qt, GoogleTest and standard h
 option(QRVL_UNITY_BUILD "Compile the sources of each test program in batches" ON)
 set(QRVL_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 
+# The LLVM linker links the large test programs in about a quarter of the default one's time.
+option(QRVL_FAST_LINKER "Link with lld when the compiler can use it" ON)
+if(QRVL_FAST_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" QRVL_HAVE_LLD)
+  if(QRVL_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Only headers that rarely change and that many sources include: touching one rebuilds everything.
 # QtTest stays out: its headers read macros that differ per test program.
 set(QRVL_PCH_CORE
