@@ -431,8 +431,11 @@ void TMessage::linkIntoParentFolder(qint64 Parent, qint32 ParentFolder)
     }
     if (ParentFolder <= 0 || ParentFolder == FidFolder)
         return;
-    TSQL *link =
-        db->PrepareWriteSQL(1, QStringLiteral("insert into IndexView(idItem,idParent) values(:P0,:P1)"));
+    // Threading a folder again links its replies again: a link that is there already stays as it
+    // is, since the table's key allows it once and a second insert would undo the whole run.
+    TSQL *link = db->PrepareWriteSQL(
+        1, QStringLiteral("insert into IndexView(idItem,idParent) select :P0,:P1 from RDB$DATABASE "
+                          "where not exists(select 1 from IndexView where idItem=:P0 and idParent=:P1)"));
     link->Params()[0].SetAsInt64(FidItem);
     link->Params()[1].SetAsInteger(ParentFolder);
     link->ExecQuery();

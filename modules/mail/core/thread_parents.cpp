@@ -282,15 +282,6 @@ private:
 
     void storeParent(TMessage &Message, TMessage &Parent)
     {
-        // A reply filed away from its parent was linked into the parent's folder when it was
-        // stored; the link is written again with the parent, and the key allows it once.
-        if (Parent.idFolder() > 0 && Parent.idFolder() != Message.idFolder()) {
-            TSQL *sql = m_db.PrepareWriteSQL(
-                1, QStringLiteral("delete from IndexView where idItem=:P0 and idParent=:P1"));
-            sql->Params()[0].SetAsInt64(Message.idItem());
-            sql->Params()[1].SetAsInteger(Parent.idFolder());
-            sql->ExecQuery();
-        }
         Message.StoreParent(Parent);
         ++m_result.Stored;
     }

@@ -521,6 +521,13 @@ TEST_P(MessageStoreTest, ReplyFiledElsewhereIsLinkedOnce)
     reply.SetFlagged(true);
     reply.Store(false, true, true);
     EXPECT_EQ(count(links, reply.idItem()), 1);
+    // Threading the folder again stores the same parent again: still one link, and no failure.
+    {
+        TWriteTransaction transaction(*fresh, 1);
+        reply.StoreParent(parent);
+        transaction.Commit();
+    }
+    EXPECT_EQ(count(links, reply.idItem()), 1);
     // A reply in the parent's own folder gets no link.
     TMessage &sameFolder = newMessage("Subject: Re\nIn-Reply-To: <m1@example.org>\n\nx\n", 10);
     sameFolder.Store(false, true, true);
