@@ -17,6 +17,7 @@
 #include <memory>
 
 bool BackupErrorNotice = false;
+QString BackupErrorText;
 
 namespace {
 
@@ -150,6 +151,7 @@ qint64 RunBackup(const TServiceTarget &Target, const QString &FileName, unsigned
                  const TMaintCallbacks &Callbacks)
 {
     Settings::Backup.Error = false;
+    BackupErrorText.clear();
     std::unique_ptr<TLog> log;
     qint64 result = -1;
     try {
@@ -167,8 +169,11 @@ qint64 RunBackup(const TServiceTarget &Target, const QString &FileName, unsigned
             const QString line = service.GetNextLine();
             if (log && !line.isEmpty())
                 log->Add(line);
-            if (IsEngineErrorLine(line))
+            if (IsEngineErrorLine(line)) {
+                if (!Settings::Backup.Error)
+                    BackupErrorText = line;
                 Settings::Backup.Error = true;
+            }
             Breathe(Callbacks);
             if (IsCancelled(Callbacks)) {
                 service.Detach();
@@ -182,6 +187,8 @@ qint64 RunBackup(const TServiceTarget &Target, const QString &FileName, unsigned
         result = QueryFileSize(FileName);
     } catch (const Exception &e) {
         Settings::Backup.Error = true;
+        if (BackupErrorText.isEmpty())
+            BackupErrorText = e.message();
         if (log)
             log->Add(QStringLiteral("Error: ") + e.message());
     }
@@ -295,8 +302,10 @@ TScheduledBackup ScheduledBackup(const TServiceTarget &Target, const QString &Da
     const bool cancelled = IsCancelled(Callbacks);
     if (!failed && !cancelled) {
         QFile::remove(name);
-        if (!QFile::rename(working, name))
+        if (!QFile::rename(working, name)) {
             failed = Settings::Backup.Error = true;
+            BackupErrorText = QStringLiteral("the finished backup could not take its name");
+        }
     }
     QFile::remove(working);
     if (!failed && !cancelled && Plan.FolderType >= 0) {

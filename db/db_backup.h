@@ -40,6 +40,9 @@ struct TMaintCallbacks
 
 // Set after every backup run to the outcome (Backup/Error); the main window tells the user.
 extern bool BackupErrorNotice;
+// What the engine answered when the last backup run failed (empty after a good run): for the log
+// and for whoever looks into a failure. Written by the run's thread, read once it has ended.
+extern QString BackupErrorText;
 
 // The file name without folder and extension, which every backup name starts with.
 QString BackupBaseName(const QString &DatabaseFile);

@@ -122,11 +122,12 @@ TEST_F(ScheduledBackupThread, RunsOnlyWhenDueAndRecordsItself)
             last = now;
             expected << NameAt(now);
         }
-        EXPECT_EQ(Backups(), expected) << c.hoursAfterLast << "h";
+        EXPECT_EQ(Backups(), expected) << c.hoursAfterLast << "h " << BackupErrorText.toStdString();
         EXPECT_DOUBLE_EQ(db.BackupLast(), qrvl::QDateTimeToDateTime(last)) << c.hoursAfterLast << "h";
     }
     EXPECT_FALSE(db.BackupRunning());
     EXPECT_EQ(db.BackupThreadID(), 0u);
+    EXPECT_TRUE(BackupErrorText.isEmpty()) << BackupErrorText.toStdString();
 
     // The parameters were written through the thread's own connection and are in the file.
     const qint64 size = QFileInfo(folder + expected.last()).size();
@@ -190,7 +191,7 @@ TEST_F(ScheduledBackupThread, KeepsTheNewestCopiesAndNothingElseIsTouched)
         QStringList{older[2], older[3], NameAt(now), link, subfolder, "Mail.qrvl", "elsewhere.dat"} + foreign;
     left.sort();
     expected.sort();
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(left, expected) << BackupErrorText.toStdString();
     EXPECT_TRUE(QFileInfo::exists(target));
 }
 
@@ -207,6 +208,8 @@ TEST_F(ScheduledBackupThread, AFailedBackupIsRecordedAndLeavesNoFile)
     EXPECT_EQ(db.BackupSize(), -1);
     EXPECT_TRUE(Settings::Backup.Error);
     EXPECT_TRUE(BackupErrorNotice);
+    // What the engine said is kept for whoever looks into the failure.
+    EXPECT_FALSE(BackupErrorText.isEmpty());
     EXPECT_EQ(ReadParam(db, "BackupSize", 0), "-1");
     EXPECT_EQ(ReadParam(db, "BackupType", 0), "1");
     // The failed run counts as the last one: the next comes after the interval.
