@@ -21,6 +21,14 @@ inline void usePrivateHome(const QTemporaryDir &home)
     // Short, so that the socket paths of peers made below it stay within the system's limit.
     QDir().mkpath(path + "/t");
     qputenv("TMPDIR", (path + "/t").toUtf8());
+    // The embedded engine keeps its lock tables in one folder named by the database file's device
+    // and inode. In the shared default folder, a table left by a process that was killed while
+    // attached could be taken up by another program's new file that got the same inode. Processes
+    // a test starts inherit this folder, so those that share a file still share its table.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        QDir().mkpath(path + "/fblock");
+        qputenv("FIREBIRD_LOCK", (path + "/fblock").toUtf8());
+    }
 }
 
 } // namespace qrvltest
