@@ -1,6 +1,7 @@
-# Build speed: precompiled headers shared between targets, and test programs compiled in unity
-# batches. Most of a compile here went into parsing the same Qt, GoogleTest and standard headers
-# again for every source, and test sources repeat the same template code besides.
+# Build speed: libraries and test programs compiled in unity batches, test code lightly optimised,
+# and optional precompiled headers shared between targets. Most of a compile here went into parsing
+# the same Qt, GoogleTest and standard headers again for every source (a source of a few hundred
+# lines reads some 130,000 lines of them), and test sources repeat the same template code besides.
 # tools/build-cost shows where the time goes.
 
 # Off by default: measured on a clean build with eight jobs, loading the 140-190 MB header images
@@ -8,6 +9,12 @@
 option(QRVL_PRECOMPILED_HEADERS "Share precompiled Qt, GoogleTest and standard headers" OFF)
 option(QRVL_UNITY_BUILD "Compile the sources of each test program in batches" ON)
 set(QRVL_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+# Library batches are smaller, so touching one source recompiles only three others with it.
+option(QRVL_UNITY_LIBRARIES "Compile the sources of each library in batches" ON)
+set(QRVL_UNITY_LIBRARY_BATCH_SIZE 4 CACHE STRING "Library sources per unity batch")
+# The code under test comes from the libraries, compiled as users get it; -O2 on the test sources
+# cost a third of their compile time and checks nothing more.
+set(QRVL_TEST_OPTIMIZATION -O1 CACHE STRING "Optimisation of the test sources in optimised builds")
 
 # The LLVM linker links the large test programs in about a quarter of the default one's time.
 option(QRVL_FAST_LINKER "Link with lld when the compiler can use it" ON)
@@ -121,11 +128,53 @@ function(qrvl_apply_precompiled_headers)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL qrvl_apply_precompiled_headers)
 
-# Test sources that cannot share a batch, relative to the repository root: they define a file-local
-# name (a constant, a helper, a fixture) that another source of the same program defines too, or
-# include headers that clash with another source's (the X11 headers define True, False and None).
-# Giving the name a distinct spelling lets a source join the batches again.
+# Sources that cannot share a batch, relative to the repository root: they define a file-local name
+# (a constant, a helper, a fixture) that another source of the same target defines too, or include
+# headers that clash with another source's (the X11 headers define True, False and None; two of
+# our headers each have their own font-style constants). Giving the name a distinct spelling lets a
+# source join the batches again.
 set(QRVL_UNITY_ALONE
+  app/widgets/mail_handoff.cpp
+  app/widgets/menu_builders.cpp
+  controls/planner/day_planner_paint.cpp
+  controls/planner/month_planner.cpp
+  controls/planner/month_planner_paint.cpp
+  controls/planner/planner_draw.cpp
+  controls/planner/planner_types.cpp
+  controls/planner/year_planner_paint.cpp
+  db/cipher/square.cpp
+  db/cipher/twofish.cpp
+  exchange/importexport/commands/list_export_commands.cpp
+  exchange/importexport/dialogs/container_source.cpp
+  exchange/importexport/dialogs/csv_import_dialog.cpp
+  exchange/importexport/dialogs/event_period_dialogs.cpp
+  exchange/importexport/dialogs/file_name_dialog.cpp
+  exchange/importexport/dialogs/imp_notes_dialog.cpp
+  exchange/importexport/dialogs/impical_dialog.cpp
+  exchange/importexport/dialogs/notes_select_dialog.cpp
+  exchange/importexport/dialogs/select_dialogs.cpp
+  exchange/importexport/icalendar/ical_import.cpp
+  exchange/importexport/icalendar/ical_import_run.cpp
+  exchange/importexport/notes_html/docx_writer.cpp
+  exchange/importexport/notes_html/html_writer.cpp
+  exchange/importexport/notes_html/note_export.cpp
+  exchange/importexport/notes_html/note_import.cpp
+  items/modules/note_pages.cpp
+  items/modules/todo_repeat.cpp
+  items/views/item_view_texts.cpp
+  items/views/schedule_view.cpp
+  items/views/task_view.cpp
+  items/views/todo_view.cpp
+  items/views/trash_views.cpp
+  mail/engine/graph_worker.cpp
+  modules/mailsetup/account_wizard.cpp
+  modules/mailsetup/accounts_dialog.cpp
+  modules/mailsetup/imap_folders_dialog.cpp
+  modules/mailsetup/mail_sign_in.cpp
+  modules/message/att_man_form_lists.cpp
+  modules/pgp/pgp_keys_form.cpp
+  modules/pgp/pgp_keys_logic.cpp
+  modules/pgp/pgp_new_key.cpp
   tests/app/core/xml_document_test.cpp
   tests/app/start/startup_test.cpp
   tests/app/utils/html_text_test.cpp
@@ -172,19 +221,32 @@ set(QRVL_UNITY_ALONE
   tests/ui/richtext/editor/selection_title_test.cpp
   tests/ui/richtext/spelling/spell_test_support.cpp
   tests/ui/tabs/tab_layout_test.cpp
+  ui/common/calendar_reminder_list.cpp
+  ui/common/category_picker.cpp
+  ui/common/password_dialog.cpp
+  ui/common/repeat_task_dialog.cpp
+  ui/common/tagedit/tag_edit_logic.cpp
+  ui/main/auto_update_form.cpp
+  ui/main/languages_dialog.cpp
+  ui/main/main_form_dialogs.cpp
+  ui/main/main_form_idle.cpp
+  ui/main/main_form_keys.cpp
+  ui/main/main_form_update.cpp
+  ui/main/main_window_logic.cpp
+  ui/main/navigation_panel.cpp
+  ui/main/new_pass_dialog.cpp
+  ui/main/tag_menu_colors.cpp
+  ui/richtext/dialogs/style_dialog_keys.cpp
 )
 
-# qrvl_unity_test_program(<target>): called from the folder that adds the test program. Errors
-# still name the source file and line, since a batch only includes the sources.
-function(qrvl_unity_test_program target)
-  if(NOT QRVL_UNITY_BUILD)
-    return()
-  endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                        UNITY_BUILD_BATCH_SIZE ${QRVL_UNITY_BATCH_SIZE})
-  # A fixture in an anonymous namespace is fine in its own source; the compiler only warns because
-  # the batch includes that source like a header.
+# A type in an anonymous namespace is fine in its own source; GCC only warns about a member of
+# such a type because the batch includes that source like a header.
+function(qrvl_unity_quiet_subobject_linkage target)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# Marks the target's sources listed in QRVL_UNITY_ALONE so that they compile alone.
+function(qrvl_unity_skip_alone target)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
@@ -192,4 +254,30 @@ function(qrvl_unity_test_program target)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+# qrvl_unity_library(<target>): called for each library of qrvl_add_library.
+function(qrvl_unity_library target)
+  if(NOT QRVL_UNITY_LIBRARIES)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${QRVL_UNITY_LIBRARY_BATCH_SIZE})
+  qrvl_unity_quiet_subobject_linkage(${target})
+  qrvl_unity_skip_alone(${target})
+endfunction()
+
+# qrvl_unity_test_program(<target>): called from the folder that adds the test program. Errors
+# still name the source file and line, since a batch only includes the sources.
+function(qrvl_unity_test_program target)
+  if(QRVL_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:${QRVL_TEST_OPTIMIZATION}>)
+  endif()
+  if(NOT QRVL_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${QRVL_UNITY_BATCH_SIZE})
+  qrvl_unity_quiet_subobject_linkage(${target})
+  qrvl_unity_skip_alone(${target})
 endfunction()
