@@ -12,9 +12,10 @@ set(QRVL_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 # Library batches are smaller, so touching one source recompiles only three others with it.
 option(QRVL_UNITY_LIBRARIES "Compile the sources of each library in batches" ON)
 set(QRVL_UNITY_LIBRARY_BATCH_SIZE 4 CACHE STRING "Library sources per unity batch")
-# The code under test comes from the libraries, compiled as users get it; -O2 on the test sources
-# cost a third of their compile time and checks nothing more.
-set(QRVL_TEST_OPTIMIZATION -O1 CACHE STRING "Optimisation of the test sources in optimised builds")
+# The code under test comes from the libraries, compiled as users get it. On the test sources -O2
+# only costs time: a batch compiles in about 55 % of it with -Og (less than with -O0, which has
+# more code to emit), and -Og keeps the flow warnings.
+set(QRVL_TEST_OPTIMIZATION -Og CACHE STRING "Optimisation of the test sources in optimised builds")
 
 # The LLVM linker links the large test programs in about a quarter of the default one's time.
 option(QRVL_FAST_LINKER "Link with lld when the compiler can use it" ON)
