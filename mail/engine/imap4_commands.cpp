@@ -225,6 +225,74 @@ bool TIMAP4::FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessa
     return true;
 }
 
+bool TIMAP4::FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnMessage, int *ADelivered)
+{
+    CheckConnectionState(icsSelected);
+    if (ADelivered)
+        *ADelivered = 0;
+    if (!IsIMAPUIDSet(AUIDSet))
+        return false;
+    const QString tag = NextTag();
+    WriteLine(tag + QStringLiteral(" UID FETCH ") + AUIDSet + QStringLiteral(" (UID FLAGS BODY.PEEK[])"));
+    QSet<qint64> seen;
+    bool cancel = false;
+    // Sources nobody asked for count against the reply budget; the others are bounded by the set.
+    qint64 dropped = 0;
+    for (;;) {
+        const QString code = ReadTaggedResponse(tag, {QStringLiteral("FETCH")}, true, false);
+        if (LastCmdResult().Text.isEmpty())
+            return code == QLatin1String("OK");
+        QString line = LastCmdResult().Text.first();
+        line.replace(QLatin1String("BODY[]"), QLatin1String("BODY"));
+        // Every literal is read, whatever its item, so its bytes are never taken for lines.
+        if (!ParseFetchResponse(line, QStringLiteral("FETCH"), {}) || LineStruct().LiteralSize < 0)
+            continue;
+        const qint64 size = LineStruct().LiteralSize;
+        const bool isBody = LineStruct().ItemName.compare(QLatin1String("BODY"), Qt::CaseInsensitive) == 0;
+        if (size > MaxLiteralSize)
+            throw EIdReplyIMAP4Error(
+                QStringLiteral("The server announced a literal of %1 bytes, more than the %2 bytes accepted")
+                    .arg(size)
+                    .arg(MaxLiteralSize));
+        const QByteArray source = Connection().ReadBytes(size);
+        // The UID and the flags may come before or after the literal.
+        ParseFetchItems(ReadLine());
+        qint64 uid = 0;
+        const bool asked = isBody && size > 0 && ParseIMAPNumber(LineStruct().UIDText, uid) &&
+                           IMAPUIDSetContains(AUIDSet, uid) && !seen.contains(uid);
+        if (!asked) {
+            dropped += size;
+            if (dropped > ReplyBudget) {
+                Connection().Disconnect();
+                SetConnectionState(icsDisconnected);
+                throw EIdReplyTooLong(
+                    QStringLiteral("%1 sent more than %2 bytes nobody asked for in answer to one "
+                                   "command; the connection was closed")
+                        .arg(Host)
+                        .arg(ReplyBudget));
+            }
+            continue;
+        }
+        seen.insert(uid);
+        if (cancel)
+            continue;
+        if (ADelivered)
+            ++*ADelivered;
+        if (AOnMessage) {
+            try {
+                AOnMessage(LineStruct().UIDText, source, LineStruct().FlagText, cancel, 0);
+            } catch (...) {
+                // The rest of the answer would be read as the next command's.
+                Connection().Disconnect();
+                SetConnectionState(icsDisconnected);
+                throw;
+            }
+        }
+        // A long answer is fine while messages keep coming: the deadline is one message's.
+        Connection().SetDeadline(CommandTimeout);
+    }
+}
+
 QByteArray TIMAP4::FetchBody(const QString &AUID)
 {
     if (AUID.isEmpty())

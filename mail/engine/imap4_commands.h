@@ -66,6 +66,15 @@ public:
     bool ReplaceFlags(const QString &AUIDSet, const QString &AFlags);
     bool MoveMessages(const QString &AUIDSet, const QString &AMailBox);
     bool FetchMessage(const QString &AUID, const TIMAPMessageEvent &AOnMessage);
+    // One UID FETCH for a set of whole messages: each message of the set is handed to AOnMessage as
+    // its source arrives, once, while the rest of the answer is still on its way (the handler must
+    // send no command). Answers without a source (flag news), for UIDs outside the set or seen
+    // before are read past; after the handler reports a cancel the rest of the answer is read and
+    // dropped. ADelivered counts the messages handed over. True for the server's OK; a NO or BAD
+    // after some messages keeps those handed over. A message above MaxLiteralSize raises, as in
+    // FetchMessage; a handler that raises closes the connection, whose answer is not finished.
+    bool FetchMessages(const QString &AUIDSet, const TIMAPMessageEvent &AOnMessage,
+                       int *ADelivered = nullptr);
     QByteArray FetchBody(const QString &AUID);
     bool FetchMessageInfos(const QString &AUIDSet, TMessageInfoList &AList, bool AWithHeaders,
                            bool AIncludeDeleted);

@@ -29,6 +29,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <exception>
 #include <thread>
 
@@ -37,6 +38,9 @@ namespace {
 constexpr float SpamScore = 0.98f;
 constexpr qint32 WholeLimit = 1048576;
 constexpr int HeaderBatch = 500;
+// Whole messages asked for with one UID FETCH: the answer streams into the store, and after a
+// cancel at most this many are read and dropped.
+constexpr int WholeRange = 100;
 
 // The unfolded value of a header field of a raw header block; empty when absent.
 QString headerField(const QByteArray &Header, const QByteArray &Name)
@@ -503,11 +507,18 @@ void TIMAPThread::SyncFolder()
     NextPhase(int(newUIDs.size()));
     if (FMode == 2 && !newUIDs.isEmpty()) {
         MailLog(QStringLiteral("Load msg ") + newUIDs.join(u','));
-        for (const QString &uid : std::as_const(newUIDs)) {
-            std::this_thread::yield();
+        if (isInbox && rules.Count() > 0) {
+            // Rules may send commands while a message is stored: one fetch per message.
+            for (const QString &uid : std::as_const(newUIDs)) {
+                std::this_thread::yield();
+                if (Cancelled())
+                    return;
+                storeWhole(quint32(uid.toUInt()));
+            }
+        } else {
+            storeWholeRanges(newUIDs);
             if (Cancelled())
                 return;
-            storeWhole(quint32(uid.toUInt()));
         }
     }
     commitBatch();
@@ -539,6 +550,46 @@ void TIMAPThread::SyncFolder()
     MailLog(QStringLiteral("SyncFolder end"));
 }
 
+void TIMAPThread::storeWholeRanges(QStringList UIDs)
+{
+    std::vector<THeldMessage> held;
+    struct THeldEnd
+    {
+        TIMAPThread *Thread;
+        ~THeldEnd() { Thread->FHeld = nullptr; }
+    } heldEnd{this};
+    // Oldest first, as the single fetches went.
+    std::reverse(UIDs.begin(), UIDs.end());
+    while (!UIDs.isEmpty()) {
+        std::this_thread::yield();
+        if (Cancelled())
+            return;
+        const int asked = std::min<int>(WholeRange, int(UIDs.size()));
+        const QString set = BuildUIDSet(UIDs, asked);
+        int delivered = 0;
+        FHeld = &held;
+        const bool ok = FClient->FetchMessages(
+            set,
+            [this](const QString &AUID, const QByteArray &ASource, const QString &AFlags, bool &ACancel,
+                   qint32 ASize) { StoreServerMessage(AUID, ASource, AFlags, ACancel, ASize); },
+            &delivered);
+        FHeld = nullptr;
+        if (!ok)
+            MailLog(QStringLiteral("Load msg ") + set + QStringLiteral(": ") +
+                    FClient->LastCmdResult().FinalText);
+        // Messages expunged meanwhile (or refused) are done for this run; they have no row, so the
+        // next synchronisation asks for them again.
+        FItemsDone += asked - delivered;
+        bool cancel = false;
+        for (THeldMessage &message : held) {
+            if (Cancelled())
+                return;
+            StoreServerMessage(message.UID, message.Source, message.Flags, cancel, message.Size);
+        }
+        held.clear();
+    }
+}
+
 void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags,
                                      bool &Cancel, qint32 Size)
 {
@@ -562,6 +613,22 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         message.SetSize(Size);
     if (DoNotNotify())
         message.SetDoNotNotify(true);
+    // Scored once: the check before a hold and the intake's own see the same message.
+    int spamVerdict = -1;
+    const auto scoresAsSpam = [&] {
+        if (spamVerdict < 0) {
+            const bool excluded =
+                Settings::SpamFilter.ExclContacts && IsAddressInContacts(*FDB, message.FromAddress());
+            spamVerdict = !excluded && SpamFilterInstance()->Score(message) >= SpamScore ? 1 : 0;
+        }
+        return spamVerdict == 1;
+    };
+    // Moving it needs the server, which is still sending the fetch's answer.
+    if (FHeld && FRules->Count() == 0 && idFolder == account.GetSpecialFolders(mftInbox) &&
+        message.Unread() && account.SpamFilter() && message.FullLoaded() && scoresAsSpam()) {
+        FHeld->push_back({UID, Source, Flags, Size});
+        return;
+    }
     // The row stays in memory until the message has an id; rule callbacks find the UID through it.
     const int rowIndex = FSyncInfo->Add(UID.toLongLong(), 0, 0, QString(), QString());
     TSyncInfo *row = FSyncInfo->Get(rowIndex);
@@ -602,9 +669,7 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         // Rule callbacks may act on the server copy before the store: give the message an id first.
         ruled = FRules->ProcessMessage(message, false, false);
         if (!ruled && message.Unread() && account.SpamFilter() && message.FullLoaded()) {
-            const bool excluded =
-                Settings::SpamFilter.ExclContacts && IsAddressInContacts(*FDB, message.FromAddress());
-            if (!excluded && SpamFilterInstance()->Score(message) >= SpamScore) {
+            if (scoresAsSpam()) {
                 isSpam = true;
                 MailLog(QStringLiteral("Spam ") + message.MessageID());
                 commitBatch();

@@ -163,4 +163,16 @@ private:
     std::unique_ptr<TSyncInfoList> FBatchRows;
     // Stored messages waiting for the commit to be announced: id, no notice.
     std::vector<std::pair<qint64, bool>> FBatchNotices;
+    // While a ranged fetch streams the server takes no other command: a message the spam filter
+    // would move is put here and stored once the answer has ended.
+    struct THeldMessage
+    {
+        QString UID;
+        QByteArray Source;
+        QString Flags;
+        qint32 Size = 0;
+    };
+    std::vector<THeldMessage> *FHeld = nullptr;
+    // New messages of the set fetched whole, in ranges that stream into the store.
+    void storeWholeRanges(QStringList UIDs);
 };

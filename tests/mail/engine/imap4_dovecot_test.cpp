@@ -308,6 +308,62 @@ TEST_F(DovecotTest, MoveWithoutMoveCopiesAndFlagsDeleted)
     EXPECT_EQ(client.MailBox().TotalMsgs, 2);
 }
 
+// One UID FETCH for a range: every message left in it comes once with its flags, a large one
+// whole, an expunged one not at all, and nothing is marked \Seen by the download.
+TEST_F(DovecotTest, RangeFetchStreamsEveryMessageOnceAndLeavesThemUnread)
+{
+    TIMAP4 client;
+    Prepare(client, *dovecot);
+    ASSERT_TRUE(client.Connect(true));
+    const QString box = QStringLiteral("Bereich");
+    ASSERT_TRUE(client.CreateMailBox(box));
+    QByteArray lines;
+    for (int i = 0; i < 4000; ++i)
+        lines += QByteArray(76, char('a' + i % 26)) + "\r\n";
+    const QList<QByteArray> sources = {Source(QStringLiteral("eins")), Source(QStringLiteral("zwei")),
+                                       Source(QStringLiteral("drei")) + lines,
+                                       Source(QStringLiteral("vier"))};
+    const QStringList flags = {QStringLiteral("Büro"), QString(), QStringLiteral("\\Flagged"), QString()};
+    for (int i = 0; i < sources.size(); ++i) {
+        QBuffer stream;
+        stream.setData(sources[i]);
+        stream.open(QIODevice::ReadOnly);
+        ASSERT_TRUE(client.AppendStream(box, stream, flags[i], 0));
+    }
+    ASSERT_TRUE(client.SelectMailBox(box));
+    ASSERT_TRUE(client.StoreFlags(QStringLiteral("2"), QStringLiteral("\\Deleted"), true));
+    ASSERT_TRUE(client.ExpungeMailBox());
+
+    QStringList uids;
+    QList<QByteArray> got;
+    QStringList gotFlags;
+    int delivered = 0;
+    ASSERT_TRUE(client.FetchMessages(
+        QStringLiteral("1:4"),
+        [&](const QString &AUID, const QByteArray &ASource, const QString &AFlags, bool &, qint32) {
+            uids.append(AUID);
+            got.append(ASource);
+            gotFlags.append(Flags(AFlags));
+        },
+        &delivered));
+    EXPECT_EQ(delivered, 3);
+    EXPECT_EQ(uids, QStringList({"1", "3", "4"}));
+    EXPECT_EQ(got, QList<QByteArray>({sources[0], sources[2], sources[3]}));
+    EXPECT_EQ(gotFlags, QStringList({"Büro", "\\Flagged", ""}));
+    EXPECT_EQ(FlagsOf(client), QStringList({"Büro", "\\Flagged", ""})) << "the download marks nothing read";
+
+    // A cancel after the first message: the rest of the answer is read, the next command works.
+    uids.clear();
+    ASSERT_TRUE(client.FetchMessages(QStringLiteral("1:*"), [&](const QString &AUID, const QByteArray &,
+                                                                const QString &, bool &ACancel, qint32) {
+        uids.append(AUID);
+        ACancel = true;
+    }));
+    EXPECT_EQ(uids, QStringList({"1"}));
+    EXPECT_EQ(client.FetchBody(QStringLiteral("4")), sources[3]);
+    EXPECT_TRUE(client.DeleteMailBox(box));
+}
+
 TEST_F(DovecotTest, IdleEndsWhenAnotherClientDelivers)
 {
     TIMAP4 client;

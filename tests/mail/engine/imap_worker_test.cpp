@@ -1116,6 +1116,90 @@ TEST_F(IMAPWorkerTest, AFailureInsideAnIntakeBatchLosesNothingAlreadyReported)
     EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
 }
 
+// Whole messages come in ranges that stream into the store: a cancel in the middle keeps the
+// messages already complete, each with its row, writes no LastUID, and the next sync brings the
+// rest without a copy twice; the download leaves the server copies unread.
+TEST_F(IMAPWorkerTest, WholeMessagesStreamInRangesAndACancelKeepsWhatIsComplete)
+{
+    intakeBatch = 2;
+    std::atomic<int> cancelAt{0};
+    afterMessage = [this, &cancelAt](int Count) {
+        if (Count != cancelAt.load())
+            return;
+        for (int i = 0; i < manager->WorkerCount(); ++i)
+            if (QThread::currentThread() == &manager->Worker(i))
+                manager->Worker(i).Cancel(false);
+    };
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(2);
+    account->SetSpamFilter(false);
+    account->Store(false);
+    for (int i = 1; i <= 8; ++i)
+        deliver(mailSource(QStringLiteral("r%1").arg(i), QStringLiteral("anna@example.org"),
+                           QStringLiteral("range %1").arg(i),
+                           QByteArray("0123456789abcdef\r\n").repeated(2000 * (i % 3))));
+
+    cancelAt = 3;
+    run(iaSyncFolder, inbox);
+    const QStringList kept = subjectsIn(inbox);
+    EXPECT_EQ(kept.size(), 3) << kept.join(u'|').toStdString();
+    EXPECT_EQ(rowsOf(inbox), kept.size()) << "each stored message has its row";
+    EXPECT_EQ(NewMail().Count(), kept.size());
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 0);
+
+    cancelAt = 0;
+    run(iaSyncFolder, inbox);
+    QStringList subjects = subjectsIn(inbox);
+    subjects.sort();
+    QStringList expected;
+    for (int i = 1; i <= 8; ++i)
+        expected.append(QStringLiteral("range %1").arg(i));
+    EXPECT_EQ(subjects, expected);
+    EXPECT_EQ(rowsOf(inbox), 8);
+    EXPECT_EQ(NewMail().Count(), 8);
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 8);
+    EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
+    for (const QString &view : serverView(QStringLiteral("INBOX")))
+        EXPECT_FALSE(view.contains(QStringLiteral("\\Seen"))) << view.toStdString();
+    TMessage *whole = loadMessage(inbox, QStringLiteral("range 2"));
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->FullLoaded());
+}
+
+// The spam filter's move needs the server, which is busy streaming a range: the spam message is
+// stored and moved once the range's answer has ended, the others stay where they came.
+TEST_F(IMAPWorkerTest, SpamInAStreamedRangeIsMovedAfterTheAnswer)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(2);
+    account->SetSpamFilter(true);
+    account->Store(false);
+    trainSpamFilter();
+    deliver(mailSource(QStringLiteral("p1"), QStringLiteral("anna@example.org"), QStringLiteral("first"),
+                       "About the meeting agenda."));
+    deliver(mailSource(QStringLiteral("s1"), QStringLiteral("spammer@example.net"), QStringLiteral("offer"),
+                       "viagra casino lottery"));
+    deliver(mailSource(QStringLiteral("p2"), QStringLiteral("bob@example.org"), QStringLiteral("second"),
+                       "The project meeting agenda."));
+    run(iaSyncFolder, inbox);
+    reloadAccount();
+    const qint32 spam = account->GetSpecialFolders(mftSpam);
+    ASSERT_NE(spam, 0);
+    QStringList subjects = subjectsIn(inbox);
+    subjects.sort();
+    EXPECT_EQ(subjects, QStringList({"first", "second"}));
+    EXPECT_EQ(subjectsIn(spam).size(), 1);
+    EXPECT_TRUE(subjectsIn(spam).value(0).startsWith(QStringLiteral("offer")));
+    QStringList onServer = serverView(QStringLiteral("INBOX"));
+    onServer.sort();
+    EXPECT_EQ(onServer, QStringList({"first", "second"}));
+    EXPECT_EQ(serverView(QStringLiteral("Spam")).size(), 1);
+    EXPECT_EQ(rowsOf(inbox), 2);
+    EXPECT_EQ(NewMail().Count(), 2) << "spam is not announced";
+}
+
 QByteArray datedSource(const QString &id, const QString &subject, const QString &date, const QByteArray &body)
 {
     return (QStringLiteral("From: anna@example.org\r\nTo: test@example.org\r\nSubject: %1\r\n"
