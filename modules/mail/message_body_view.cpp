@@ -25,6 +25,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int FolderDrafts = 4;
@@ -60,10 +62,11 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
     m_imagesBar->setAutoFillBackground(true);
     m_imagesBar->setCursor(Qt::PointingHandCursor);
     m_imagesBar->setStyleSheet(
-        IsStyleDark() ? QStringLiteral("background:#EED067;color:black;border:none;text-align:left;padding:4px")
-                      : QStringLiteral("background:#FFFFC9;color:black;border:none;text-align:left;padding:4px"));
+        IsStyleDark()
+            ? QStringLiteral("background:#EED067;color:black;border:none;text-align:left;padding:4px")
+            : QStringLiteral("background:#FFFFC9;color:black;border:none;text-align:left;padding:4px"));
     m_imagesBar->hide();
-    connect(m_imagesBar, &QPushButton::clicked, this, [this] { ShowBlockedImages(); });
+    connect(m_imagesBar, &QPushButton::clicked, this, [this] { ImagesBarClicked(); });
     layout->addWidget(m_imagesBar);
 
     m_stack = new QStackedWidget(this);
@@ -84,6 +87,12 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
             OnStatusText(Url.toString());
     });
     m_stack->addWidget(m_text);
+    m_text->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_text, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Point) { popContextMenu(TextTargetAt(Point)); });
+    m_text->installEventFilter(this);
+    m_text->viewport()->installEventFilter(this);
+    buildCommands();
 
     UnwrapText = [this](const QString &Text, bool &Decrypted) {
         return UnwrapPGPText(m_db, this, Text, Decrypted, {});
@@ -112,6 +121,22 @@ void TMessageBodyView::ensureBrowser()
     m_browser->OnContextMenu = [this](const TWebBrowser::TContextTarget &Target) {
         if (OnContextMenu)
             OnContextMenu(Target);
+        popContextMenu(Target);
+    };
+    m_browser->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers, const QPoint &Point) {
+        if (Button != Qt::LeftButton)
+            return;
+        QPointer<TMessageBodyView> guard(this);
+        m_browser->CallHelper(QStringLiteral("togglePicture"), {Point.x(), Point.y()},
+                              [guard](bool Ok, const QVariant &Value) {
+                                  const QString state = Value.toString();
+                                  if (guard && Ok && !state.isEmpty() && guard->OnPictureToggled)
+                                      guard->OnPictureToggled(state);
+                              });
+    };
+    m_browser->OnKeyDown = [this](int &Key, Qt::KeyboardModifiers Modifiers) {
+        if (zoomKey(Key, Modifiers))
+            Key = 0;
     };
     m_browser->OnLinkHovered = [this](const QString &Link) {
         if (OnStatusText)
@@ -364,4 +389,12 @@ void TMessageBodyView::applyZoom()
         return;
     if (m_shown == TShown::Html && m_browser && m_browser->GetCurrentScale() != percent)
         m_browser->ScaleSet(percent);
+    // The text view's letters follow the base font size scaled by the zoom.
+    const int base = Settings::MainForm.FontSize > 0 ? Settings::MainForm.FontSize : 10;
+    QFont font = m_text->document()->defaultFont();
+    const int size = qMax(1, int(std::nearbyint(percent * base / 100.0))); // halves to even
+    if (font.pointSize() != size) {
+        font.setPointSize(size);
+        m_text->document()->setDefaultFont(font);
+    }
 }

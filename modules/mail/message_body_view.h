@@ -13,9 +13,11 @@
 #include <functional>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTextBrowser;
+class TAttachment;
 class TAttachmentList;
 class TDB;
 class TMessage;
@@ -53,6 +55,29 @@ public:
     // Marks the words in whichever view shows the body.
     void HighlightFindWords(const QStringList &Words);
 
+    // ---- commands (the context menu, the blocked-pictures bar's menu and the zoom keys)
+    // The context menu for a right click at Target (view coordinates of the shown view); its
+    // entries carry the window's command names (CopyTextMI, CopyLink2MI, ShowImageMI ...) and
+    // show as the click asks. Owned by the caller.
+    QMenu *CreateContextMenu(const TWebBrowser::TContextTarget &Target);
+    // What a right click at a point of the text view meets.
+    TWebBrowser::TContextTarget TextTargetAt(const QPoint &Point) const;
+    // The menu the blocked-pictures bar offers: show now, always for this sender, always.
+    QMenu *ImagesMenu() const { return m_imagesMenu; }
+    // The bar was clicked: offline, the user is asked to go online first; then the menu opens.
+    void ImagesBarClicked();
+    void ShowImage(const QString &BlockedSource);
+    void ShowImagesAlwaysForSender();
+    void ShowImagesAlways();
+    // The program-wide preview zoom ("MailZoomScale"), applied to whichever view shows.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+    void SetZoom(int Percent);
+    // Switches the text view's picture at the point between fitted and natural size; false when
+    // no picture lies there.
+    bool TogglePictureInText(const QPoint &Point);
+
     // Null until the first HTML body was shown.
     TWebBrowser *Browser() const { return m_browser; }
     QTextBrowser *TextView() const { return m_text; }
@@ -70,6 +95,16 @@ public:
     std::function<void(const QString &Text)> OnStatusText;
     // The shown page has loaded (zoom, highlight and bar applied).
     std::function<void()> OnPageLoaded;
+    // A picture of the page was clicked: "natural" or "fitted", what it shows now.
+    std::function<void(const QString &State)> OnPictureToggled;
+    // Offline when the bar is clicked: true when the user went online. Unset: stays offline.
+    std::function<bool()> CheckOnline;
+    // Address collecting is off: true when the user lets it be switched on. Unset: asks.
+    std::function<bool()> ConfirmCollecting;
+    // Unset: the address is looked up in (or added to) the contacts and its editor opens.
+    std::function<void(const QString &Address)> OnAddAddress;
+    // Unset: the composer opens for the address with the default account.
+    std::function<void(const QString &Address)> OnCompose;
 
 private:
     void showText(TMessage &Message, const TShowOptions &Options);
@@ -77,6 +112,19 @@ private:
     void updateImagesBar();
     void applyZoom();
     void ensureBrowser();
+    void buildCommands();
+    void popContextMenu(const TWebBrowser::TContextTarget &Target);
+    bool zoomKey(int Key, Qt::KeyboardModifiers Modifiers);
+    void copyText(bool Html);
+    void selectAllText(bool Html);
+    void addAddress(const QString &Address);
+    void composeTo(const QString &Address);
+    void copyPicture(const QString &Picture);
+    void savePicture(const QString &Picture);
+    QByteArray pictureBytes(const QString &Picture) const;
+    TAttachment *pictureAttachment(const QString &Picture) const;
+    QStringList attachmentKeys() const;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
     TDB *m_db;
     QStackedWidget *m_stack = nullptr;
@@ -92,4 +140,5 @@ private:
     bool m_remoteBlocked = false;
     int m_blockedInHtml = 0;
     QStringList m_findWords;
+    QMenu *m_imagesMenu = nullptr;
 };

@@ -5,10 +5,12 @@
 #include "db/db_connection.h"
 #include "items/core/attachment_store.h"
 #include "mail/model/message.h"
+#include "modules/mail/core/preview_commands.h"
 #include "modules/mail/core/preview_logic.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/preview_header_panel.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -42,7 +44,16 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
     m_timers = std::make_unique<TPreviewTimers>(*m_clock);
     m_timers->OnShow = [this](bool Force) { display(Force); };
     m_timers->OnMarkRead = [this](qint64 Id) { MarkShownMessageRead(Id); };
-    m_timers->MainWindowActive = [this] { return !MainWindowActive || MainWindowActive(); };
+    m_timers->MainWindowActive = [this] {
+        if (MainWindowActive)
+            return MainWindowActive();
+        return PreviewMainWindowActive(window()->isActiveWindow(), m_programEverActive);
+    };
+    m_programEverActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
+        if (State == Qt::ApplicationActive)
+            m_programEverActive = true;
+    });
 }
 
 TMessagePreviewPane::~TMessagePreviewPane()

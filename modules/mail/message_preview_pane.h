@@ -46,6 +46,7 @@ public:
     std::function<TMessage *()> FocusedMessage;
     // The high type of the message's folder (4 Drafts, 5 Templates, 1 Outbox, 2 Sent ...).
     std::function<int(TMessage &Message)> FolderTypeOf;
+    // Unset: the pane's own window is the active one (PreviewMainWindowActive).
     std::function<bool()> MainWindowActive;
     // After the message was marked read and stored: queue the server flag, recount, repaint.
     std::function<void(TMessage &Message)> OnMarkedRead;
@@ -61,4 +62,5 @@ private:
     std::unique_ptr<TPreviewTimers> m_timers;
     std::unique_ptr<TAttachmentList> m_attachments;
     qint64 m_shownId = 0;
+    bool m_programEverActive = false;
 };

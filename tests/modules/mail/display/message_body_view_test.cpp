@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -146,7 +147,14 @@ TEST_F(MessageBodyViewTest, RemoteContentStaysAwayUntilThePicturesAreAllowed)
 
     bool loaded = false;
     view.OnPageLoaded = [&] { loaded = true; };
+    // The bar offers its menu; "show now" allows this message's pictures.
     QTest::mouseClick(view.BlockedImagesBar(), Qt::LeftButton);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return view.ImagesMenu()->isVisible(); }));
+    qrvltest::saveScreenshot(view.ImagesMenu(), QStringLiteral("mail_blocked_pictures_menu"));
+    QAction *now = view.ImagesMenu()->findChild<QAction *>(QStringLiteral("ShowImNowMI"));
+    ASSERT_NE(now, nullptr);
+    now->trigger();
+    view.ImagesMenu()->close();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return loaded; }, BodyWaitMs));
     ASSERT_TRUE(qrvltest::waitUntil(
         [&] { return requestedPaths(peers).contains(QStringLiteral("/pic.png")); }, BodyWaitMs));

@@ -1,0 +1,60 @@
+#pragma once
+
+// What the preview's commands decide without a display: the zoom steps, which entries of the
+// body's context menu a right click offers, and whether the main window counts as the one the
+// user works in. User-interface thread only.
+
+#include <QString>
+#include <QStringList>
+
+// ---- zoom
+
+constexpr int PreviewZoomMin = 10;
+constexpr int PreviewZoomMax = 1000;
+// One step in (× 1.25) or out (÷ 1.25), halves rounded to the even neighbour, kept in 10..1000.
+int PreviewZoomIn(int Percent);
+int PreviewZoomOut(int Percent);
+// The zoom for a key of the preview: Ctrl+= (or Ctrl++) in, Ctrl+- out, Ctrl+Shift+0 back to 100;
+// -1 when the key is no zoom key.
+int PreviewZoomForKey(int Percent, int Key, bool Ctrl, bool Shift);
+
+// ---- context menu
+
+struct TPreviewMenuInput
+{
+    QString HoverLink;     // the link under the click, as written ("mailto:" kept)
+    QString ImageSource;   // HTML view: the src of the picture under the click
+    QString TextPicture;   // text view: the picture's name under the click ("att:" + id)
+    bool TextView = false; // the body shows in the text view
+    bool HasHiddenImages = false;
+    bool HasSelection = false;
+    // Ids, content ids and file names of the message's parts.
+    QStringList AttachmentKeys;
+};
+
+struct TPreviewMenuState
+{
+    QString MenuLink;    // the link without a leading "mailto:"
+    QString MenuPicture; // "att:" + id, a part's name or content id, or a web address
+    bool Copy = false;
+    bool CopyLink = false;
+    bool CopyAddress = false;
+    bool AddAddress = false;
+    bool Compose = false;
+    bool CopyImage = false;
+    bool SavePicture = false;
+    bool ShowImage = false;
+    bool ShowAllImages = false;
+};
+
+TPreviewMenuState PreviewMenuFor(const TPreviewMenuInput &Input);
+// The part a picture reference names: "att:" or "cid:" and an id or content id, or a file name;
+// empty when it names none of Keys.
+QString PreviewPictureKey(const QString &Picture, const QStringList &Keys);
+
+// ---- main window
+
+// Whether the main window counts as active for marking the shown message read. A window system
+// that never activates a window (a screen without a window manager) is taken as the user being
+// there; once the program was active, only the main window being the active one counts.
+bool PreviewMainWindowActive(bool WindowActive, bool ProgramEverActive);

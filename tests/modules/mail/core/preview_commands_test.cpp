@@ -1,0 +1,149 @@
+#include "modules/mail/core/preview_commands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PreviewCommandsTest, ZoomStepsRoundHalvesToEvenAndStayInRange)
+{
+    const struct
+    {
+        int From;
+        int In;
+        int Out;
+    } cases[] = {
+        {100, 125, 80},    {10, 12, 10}, // 12.5 → 12; 8 → the floor of 10
+        {12, 15, 10},                    // 9.6 → 10
+        {900, 1000, 720},                // 1125 → the ceiling of 1000
+        {1000, 1000, 800}, {50, 62, 40}, // 62.5 → 62
+        {54, 68, 43},                    // 67.5 → 68, 43.2 → 43
+        {1, 10, 10},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(PreviewZoomIn(c.From), c.In) << c.From;
+        EXPECT_EQ(PreviewZoomOut(c.From), c.Out) << c.From;
+    }
+}
+
+TEST(PreviewCommandsTest, ZoomKeysTable)
+{
+    const struct
+    {
+        int Key;
+        bool Ctrl;
+        bool Shift;
+        int Expected;
+    } cases[] = {
+        {Qt::Key_Equal, true, false, 250},     {Qt::Key_Plus, true, true, 250},
+        {Qt::Key_Minus, true, false, 160},     {Qt::Key_0, true, true, 100},
+        {Qt::Key_ParenRight, true, true, 100}, {Qt::Key_0, true, false, -1},
+        {Qt::Key_Equal, false, false, -1},     {Qt::Key_Minus, false, false, -1},
+        {Qt::Key_Minus, true, true, -1},       {Qt::Key_A, true, false, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PreviewZoomForKey(200, c.Key, c.Ctrl, c.Shift), c.Expected)
+            << c.Key << " ctrl " << c.Ctrl << " shift " << c.Shift;
+}
+
+TEST(PreviewCommandsTest, PictureKeysNameAPartByIdContentIdOrName)
+{
+    const QStringList keys{QStringLiteral("17"), QStringLiteral("<logo@x>"), QStringLiteral("photo.png")};
+    const struct
+    {
+        const char *Picture;
+        const char *Expected;
+    } cases[] = {
+        {"att:17", "17"},
+        {"cid:17", "17"},
+        {"cid:logo@x", "<logo@x>"},
+        {"CID:<LOGO@X>", "<logo@x>"},
+        {"photo.png", "photo.png"},
+        {"att:18", ""},
+        {"https://example.org/photo.png", ""},
+        {"cid:", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PreviewPictureKey(QString::fromLatin1(c.Picture), keys), QString::fromLatin1(c.Expected))
+            << c.Picture;
+}
+
+TEST(PreviewCommandsTest, WhatAContextMenuOffersTable)
+{
+    const QStringList parts{QStringLiteral("17"), QStringLiteral("<logo@x>"), QStringLiteral("photo.png")};
+    const struct
+    {
+        const char *Name;
+        const char *Link;
+        const char *Image;
+        bool TextView;
+        bool Hidden;
+        bool Selection;
+        // Expected: the link as kept, then Copy, CopyLink, address commands, CopyImage/Save,
+        // ShowImage, ShowAllImages.
+        const char *MenuLink;
+        bool Copy, CopyLink, Address, CopyImage, ShowImage, ShowAll;
+    } cases[] = {
+        {"mail link", "mailto:Friend@Example.org", "", false, false, false, "Friend@Example.org", false,
+         false, true, false, false, false},
+        {"MAILTO in capitals", "MAILTO:a.b@example.org", "", false, false, false, "a.b@example.org", false,
+         false, true, false, false, false},
+        {"web link", "https://example.org/x", "", false, false, false, "https://example.org/x", false, true,
+         false, false, false, false},
+        {"blocked picture", "", "about:disabled_https://example.org/p.png", false, true, false, "", false,
+         false, false, false, true, true},
+        {"blocked in capitals", "", "ABOUT:DISABLED_http://e.org/p.png", false, true, false, "", false, false,
+         false, false, true, true},
+        {"web picture", "", "http://example.org/p.png", false, false, true, "", true, false, false, true,
+         false, false},
+        {"inline part", "", "cid:logo@x", false, false, false, "", false, false, false, true, false, false},
+        {"unknown part", "", "cid:other@x", false, false, false, "", false, false, false, false, false,
+         false},
+        {"text view picture", "", "att:17", true, false, false, "", false, false, false, true, false, false},
+        {"text view hides the page's picture commands", "", "", true, true, true, "", true, false, false,
+         false, false, false},
+        {"nothing under the click", "", "", false, false, false, "", false, false, false, false, false,
+         false},
+    };
+    for (const auto &c : cases) {
+        TPreviewMenuInput input;
+        input.HoverLink = QString::fromLatin1(c.Link);
+        (c.TextView ? input.TextPicture : input.ImageSource) = QString::fromLatin1(c.Image);
+        input.TextView = c.TextView;
+        input.HasHiddenImages = c.Hidden;
+        input.HasSelection = c.Selection;
+        input.AttachmentKeys = parts;
+        const TPreviewMenuState s = PreviewMenuFor(input);
+        EXPECT_EQ(s.MenuLink, QString::fromLatin1(c.MenuLink)) << c.Name;
+        EXPECT_EQ(s.Copy, c.Copy) << c.Name;
+        EXPECT_EQ(s.CopyLink, c.CopyLink) << c.Name;
+        EXPECT_EQ(s.CopyAddress, c.Address) << c.Name;
+        EXPECT_EQ(s.AddAddress, c.Address) << c.Name;
+        EXPECT_EQ(s.Compose, c.Address) << c.Name;
+        EXPECT_EQ(s.CopyImage, c.CopyImage) << c.Name;
+        EXPECT_EQ(s.SavePicture, c.CopyImage) << c.Name;
+        EXPECT_EQ(s.ShowImage, c.ShowImage) << c.Name;
+        EXPECT_EQ(s.ShowAllImages, c.ShowAll) << c.Name;
+        EXPECT_EQ(s.MenuPicture, QString::fromLatin1(c.Image)) << c.Name;
+    }
+}
+
+TEST(PreviewCommandsTest, TheMainWindowCountsActiveTable)
+{
+    const struct
+    {
+        bool WindowActive;
+        bool EverActive;
+        bool Expected;
+    } cases[] = {
+        {true, true, true},
+        {false, true, false}, // another application (or a dialog) in front
+        {false, false, true}, // a screen whose windows never become active
+        {true, false, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PreviewMainWindowActive(c.WindowActive, c.EverActive), c.Expected)
+            << c.WindowActive << c.EverActive;
+}
+
+} // namespace

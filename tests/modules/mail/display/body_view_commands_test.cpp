@@ -1,0 +1,465 @@
+#include "modules/mail/message_body_view.h"
+
+#include "tests/app/utils/web_peers.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+#include "tests/modules/mail/mail_view_fixture.h"
+
+#include "app/start/settings.h"
+#include "items/core/attachments.h"
+#include "mail/model/mail_services.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "modules/mail/core/message_images.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextImageFormat>
+#include <QWheelEvent>
+
+#include <memory>
+
+namespace {
+
+constexpr int CommandsWaitMs = 60000; // the engine starts a renderer per view on a loaded machine
+
+QByteArray commandsPng(const QColor &colour, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter(&image).drawText(image.rect(), Qt::AlignCenter, QStringLiteral("picture"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray commandsMail(const QByteArray &from, const QByteArray &contentType, const QByteArray &body,
+                        const QByteArray &messageId)
+{
+    return "From: " + from + "\r\nTo: me@example.org\r\nSubject: Commands\r\nMessage-ID: <" + messageId +
+           ">\r\nMIME-Version: 1.0\r\nContent-Type: " + contentType + "; charset=utf-8\r\n\r\n" + body +
+           "\r\n";
+}
+
+QAction *commandNamed(QMenu *Menu, const char *Name)
+{
+    QAction *action = Menu->findChild<QAction *>(QLatin1String(Name));
+    EXPECT_NE(action, nullptr) << Name;
+    return action;
+}
+
+} // namespace
+
+class BodyViewCommandsTest : public mailviewtest::MailViewDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        MailViewDatabaseTest::SetUp();
+        m_mail = Settings::Mail;
+        m_contacts = Settings::Contacts;
+        m_zoom = Settings::MainForm.MailZoomScale;
+        m_fontSize = Settings::MainForm.FontSize;
+        Settings::Mail.DontDownloadImages = true;
+        Settings::Mail.ImagesCollected = true;
+        Settings::MainForm.MailZoomScale = 100;
+        Settings::MainForm.FontSize = 10;
+        InvalidateContactAddressIndex();
+        messages = std::make_unique<TMessageList>(fresh.get());
+        view = std::make_unique<TMessageBodyView>(fresh.get());
+        view->resize(640, 420);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        messages.reset();
+        MailServices::OfflineMode = false;
+        Settings::Mail = m_mail;
+        Settings::Contacts = m_contacts;
+        Settings::MainForm.MailZoomScale = m_zoom;
+        Settings::MainForm.FontSize = m_fontSize;
+        InvalidateContactAddressIndex();
+        MailViewDatabaseTest::TearDown();
+    }
+    TMessage &message(const QByteArray &source, qint32 idAccount = 0)
+    {
+        TMessage *m = messages->AddNew();
+        m->SetSourceText(source);
+        m->SetidAccount(idAccount);
+        return *m;
+    }
+    void showAndWait(TMessage &m, const TMessageBodyView::TShowOptions &options = {})
+    {
+        bool loaded = false;
+        view->OnPageLoaded = [&] { loaded = true; };
+        view->ShowMessage(m, options);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return loaded; }, CommandsWaitMs)) << "the page did not load";
+        view->OnPageLoaded = nullptr;
+    }
+    // A plain message with a picture attachment wider than the view.
+    void showPlainWithPicture()
+    {
+        TAttachment *part = parts.AddNew();
+        part->SetidAttachment(11);
+        part->SetFileName(QStringLiteral("panorama.png"));
+        part->SetData(commandsPng(QColor(0x26, 0x8E, 0xCD), 900, 200));
+        TMessageBodyView::TShowOptions options;
+        options.Attachments = &parts;
+        view->ShowMessage(message(commandsMail("sender@example.org", "text/plain",
+                                               "See https://example.org/album or write to "
+                                               "friend@example.org.\r\n",
+                                               "plain@example.org")),
+                          options);
+        ASSERT_EQ(view->Shown(), TMessageBodyView::TShown::Text);
+    }
+    QTextBrowser *text() const { return view->TextView(); }
+    // The position of the text view's picture named Name, -1 when it has none.
+    int picturePosition(const QString &Name) const
+    {
+        QTextDocument *doc = text()->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat() &&
+                    it.fragment().charFormat().toImageFormat().name() == Name)
+                    return it.fragment().position();
+        return -1;
+    }
+    int pictureWidth(const QString &Name) const
+    {
+        QTextCursor c(text()->document());
+        c.setPosition(picturePosition(Name) + 1);
+        return qRound(c.charFormat().toImageFormat().width());
+    }
+    // A viewport point inside the picture, scrolled into sight.
+    QPoint pointOnPicture(const QString &Name) const
+    {
+        QTextCursor c(text()->document());
+        c.setPosition(picturePosition(Name));
+        const QRectF block = text()->document()->documentLayout()->blockBoundingRect(c.block());
+        text()->verticalScrollBar()->setValue(int(block.top()));
+        return QPoint(int(block.left()) + 30, int(block.center().y()) - text()->verticalScrollBar()->value());
+    }
+    QPoint pointOnText(const QString &Word) const
+    {
+        const QTextCursor found = text()->document()->find(Word);
+        QTextCursor c(text()->document());
+        c.setPosition(found.selectionStart() + 2);
+        text()->verticalScrollBar()->setValue(0);
+        return text()->cursorRect(c).center();
+    }
+
+    std::unique_ptr<TMessageList> messages;
+    std::unique_ptr<TMessageBodyView> view;
+    TAttachmentList parts{nullptr, 0};
+
+private:
+    Settings::TMailSection m_mail;
+    Settings::TContactsSection m_contacts;
+    int m_zoom = 100;
+    int m_fontSize = 10;
+};
+
+TEST_F(BodyViewCommandsTest, ZoomKeysAndTheCtrlWheelScaleTheTextView)
+{
+    showPlainWithPicture();
+    text()->setFocus();
+    const struct
+    {
+        const char *Name;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int WheelY; // a Ctrl+wheel turn instead of a key when not 0
+        int Zoom;
+        int PointSize; // the base of 10 points scaled, halves to even
+    } steps[] = {
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, 0, 125, 12},
+        {"Ctrl+= again", Qt::Key_Equal, Qt::ControlModifier, 0, 156, 16},
+        {"Ctrl+-", Qt::Key_Minus, Qt::ControlModifier, 0, 125, 12},
+        {"Ctrl+Shift+0", Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier, 0, 100, 10},
+        {"= alone", Qt::Key_Equal, Qt::NoModifier, 0, 100, 10},
+        {"Ctrl+wheel away", 0, Qt::ControlModifier, 120, 125, 12},
+        {"Ctrl+wheel towards", 0, Qt::ControlModifier, -120, 100, 10},
+        {"wheel without Ctrl", 0, Qt::NoModifier, 120, 100, 10},
+    };
+    for (const auto &s : steps) {
+        if (s.WheelY) {
+            const QPointF at(50, 50);
+            QWheelEvent wheel(at, text()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, s.WheelY),
+                              Qt::NoButton, s.Modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(text()->viewport(), &wheel);
+        } else {
+            QTest::keyClick(text(), Qt::Key(s.Key), s.Modifiers);
+        }
+        EXPECT_EQ(Settings::MainForm.MailZoomScale, s.Zoom) << s.Name;
+        EXPECT_EQ(text()->document()->defaultFont().pointSize(), s.PointSize) << s.Name;
+    }
+}
+
+TEST_F(BodyViewCommandsTest, AClickOnATextViewPictureSwitchesNaturalAndFittedSize)
+{
+    showPlainWithPicture();
+    const QString name = QStringLiteral("att:11");
+    ASSERT_GE(picturePosition(name), 0);
+    const int fitted = pictureWidth(name);
+    ASSERT_GT(fitted, 0);
+    ASSERT_LT(fitted, 900) << "a picture wider than the view starts fitted";
+
+    QTest::mouseClick(text()->viewport(), Qt::LeftButton, {}, pointOnPicture(name));
+    EXPECT_EQ(pictureWidth(name), 900);
+    EXPECT_FALSE(text()->textCursor().hasSelection());
+    QTest::mouseClick(text()->viewport(), Qt::LeftButton, {}, pointOnPicture(name));
+    const int room = text()->viewport()->width() - 2 * int(text()->document()->documentMargin()) - 5;
+    EXPECT_EQ(pictureWidth(name), room) << "fitted to the view less its margins";
+    // A click on the text leaves the picture as it is.
+    QTest::mouseClick(text()->viewport(), Qt::LeftButton, {}, pointOnText(QStringLiteral("write")));
+    EXPECT_EQ(pictureWidth(name), room);
+}
+
+TEST_F(BodyViewCommandsTest, TheTextViewsContextMenuActsOnWhatLiesUnderTheClick)
+{
+    showPlainWithPicture();
+    QStringList composed, added;
+    view->OnCompose = [&](const QString &a) { composed << a; };
+    view->OnAddAddress = [&](const QString &a) { added << a; };
+    const char *all[] = {"CopyLink2MI", "CopyEmailMI", "AddAdrMI",    "ComposeMailMI",
+                         "CopyImageMI", "SavePictMI",  "ShowImageMI", "ShowAllImagesMI"};
+    const struct
+    {
+        const char *Name;
+        QPoint At;
+        QStringList Visible;
+    } cases[] = {
+        {"the picture",
+         pointOnPicture(QStringLiteral("att:11")),
+         {QStringLiteral("CopyImageMI"), QStringLiteral("SavePictMI")}},
+        {"the mail address",
+         pointOnText(QStringLiteral("friend@")),
+         {QStringLiteral("CopyEmailMI"), QStringLiteral("AddAdrMI"), QStringLiteral("ComposeMailMI")}},
+        {"the web address",
+         pointOnText(QStringLiteral("example.org/album")),
+         {QStringLiteral("CopyLink2MI")}},
+        {"plain text", pointOnText(QStringLiteral("write")), {}},
+    };
+    for (const auto &c : cases) {
+        // The points were taken with the view scrolled as pointOnText and pointOnPicture left it.
+        if (QLatin1String(c.Name) == QLatin1String("the picture"))
+            pointOnPicture(QStringLiteral("att:11"));
+        else
+            text()->verticalScrollBar()->setValue(0);
+        std::unique_ptr<QMenu> menu(view->CreateContextMenu(view->TextTargetAt(c.At)));
+        for (const char *name : all)
+            EXPECT_EQ(commandNamed(menu.get(), name)->isVisible(), c.Visible.contains(QLatin1String(name)))
+                << c.Name << ": " << name;
+        EXPECT_FALSE(commandNamed(menu.get(), "CopyTextMI")->isEnabled()) << c.Name << ": nothing selected";
+        if (c.Visible.contains(QLatin1String("CopyImageMI"))) {
+            commandNamed(menu.get(), "CopyImageMI")->trigger();
+            EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(900, 200));
+        }
+        if (c.Visible.contains(QLatin1String("CopyEmailMI"))) {
+            commandNamed(menu.get(), "CopyEmailMI")->trigger();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("friend@example.org"));
+            commandNamed(menu.get(), "ComposeMailMI")->trigger();
+            commandNamed(menu.get(), "AddAdrMI")->trigger();
+        }
+        if (c.Visible.contains(QLatin1String("CopyLink2MI"))) {
+            commandNamed(menu.get(), "CopyLink2MI")->trigger();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://example.org/album"));
+        }
+    }
+    EXPECT_EQ(composed, QStringList{QStringLiteral("friend@example.org")});
+    EXPECT_EQ(added, QStringList{QStringLiteral("friend@example.org")});
+
+    // Select all, then Copy is offered and copies the whole text.
+    text()->verticalScrollBar()->setValue(0);
+    std::unique_ptr<QMenu> menu(view->CreateContextMenu(view->TextTargetAt(QPoint(5, 5))));
+    commandNamed(menu.get(), "SelectAllTextMI")->trigger();
+    menu.reset(view->CreateContextMenu(view->TextTargetAt(QPoint(5, 5))));
+    ASSERT_TRUE(commandNamed(menu.get(), "CopyTextMI")->isEnabled());
+    commandNamed(menu.get(), "CopyTextMI")->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QLatin1String("write to friend@example.org")));
+    // The zoom entries zoom.
+    commandNamed(menu.get(), "ZoomInMI")->trigger();
+    EXPECT_EQ(Settings::MainForm.MailZoomScale, 125);
+    commandNamed(menu.get(), "ZoomResetMI")->trigger();
+    EXPECT_EQ(Settings::MainForm.MailZoomScale, 100);
+}
+
+TEST_F(BodyViewCommandsTest, TheBarsMenuAllowsPicturesOfTheSenderOrOfEveryone)
+{
+    TMailAccount &account = storedAccount(QStringLiteral("Work"));
+    const struct
+    {
+        const char *Name;
+        const char *Command;
+        bool Collecting;
+        bool Agree; // the answer to the question whether to switch collecting on
+        bool Asked;
+        bool SenderKnown;
+        bool Collected; // "CollectEmails" afterwards
+        bool ImagesCollected;
+        bool DontDownload;
+    } cases[] = {
+        {"this sender, collecting on", "ShowImThisMI", true, true, false, true, true, true, true},
+        {"this sender, collecting off, cancelled", "ShowImThisMI", false, false, true, false, false, false,
+         true},
+        {"this sender, collecting off, agreed", "ShowImThisMI", false, true, true, true, true, true, true},
+        {"always", "ShowImAlwaysMI", true, true, false, false, true, false, false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        Settings::Contacts.CollectEmails = c.Collecting;
+        Settings::Mail.ImagesCollected = !c.Collecting; // to see it set or kept
+        Settings::Mail.DontDownloadImages = true;
+        int asked = 0;
+        view->ConfirmCollecting = [&] {
+            ++asked;
+            return c.Agree;
+        };
+        const QByteArray sender = "sender" + QByteArray::number(++n) + "@example.org";
+        const QByteArray id = "bar" + QByteArray::number(n) + "@example.org";
+        TMessage &m = message(commandsMail(sender, "text/plain", "Hello", id), account.idAccount());
+        view->ShowMessage(m, {});
+        commandNamed(view->ImagesMenu(), c.Command)->trigger();
+        EXPECT_EQ(asked, c.Asked ? 1 : 0) << c.Name;
+        EXPECT_EQ(Settings::Contacts.CollectEmails, c.Collected) << c.Name;
+        EXPECT_EQ(Settings::Mail.DontDownloadImages, c.DontDownload) << c.Name;
+        EXPECT_EQ(AddressKnownAsContact(fresh.get(), QString::fromLatin1(sender)), c.SenderKnown) << c.Name;
+        EXPECT_EQ(ImagesAllowedForMessage(QString::fromLatin1("<" + id + ">")) ||
+                      ImagesAllowedForMessage(QString::fromLatin1(id)),
+                  c.Asked ? c.Agree : true)
+            << c.Name << ": the message's pictures show";
+        if (c.Agree) {
+            EXPECT_EQ(Settings::Mail.ImagesCollected, c.ImagesCollected) << c.Name;
+            // Another message of the sender now loads its pictures too.
+            EXPECT_FALSE(ImagesBlockedFor(fresh.get(), QStringLiteral("<next%1@example.org>").arg(n),
+                                          QString::fromLatin1(sender)))
+                << c.Name;
+        } else {
+            EXPECT_EQ(Settings::Mail.ImagesCollected, !c.Collecting) << c.Name << ": unchanged";
+        }
+    }
+}
+
+TEST_F(BodyViewCommandsTest, OfflineTheBarAsksToGoOnlineBeforeItOffersItsMenu)
+{
+    const struct
+    {
+        const char *Name;
+        bool Offline;
+        bool GoesOnline; // the user's answer to going online
+        bool Asked;
+        bool MenuShown;
+    } cases[] = {
+        {"online", false, false, false, true},
+        {"offline, stays offline", true, false, true, false},
+        {"offline, goes online", true, true, true, true},
+    };
+    for (const auto &c : cases) {
+        MailServices::OfflineMode = c.Offline;
+        int asked = 0;
+        view->CheckOnline = [&] {
+            ++asked;
+            if (c.GoesOnline)
+                MailServices::OfflineMode = false;
+            return c.GoesOnline;
+        };
+        view->ImagesBarClicked();
+        EXPECT_EQ(asked, c.Asked ? 1 : 0) << c.Name;
+        if (c.MenuShown)
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return view->ImagesMenu()->isVisible(); })) << c.Name;
+        else
+            EXPECT_FALSE(view->ImagesMenu()->isVisible()) << c.Name;
+        view->ImagesMenu()->close();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !view->ImagesMenu()->isVisible(); }));
+    }
+    MailServices::OfflineMode = false;
+}
+
+TEST_F(BodyViewCommandsTest, OnePictureShowsFromTheMenuWhileTheBarStaysForTheOthers)
+{
+    WebPeers peers;
+    ASSERT_TRUE(peers.started());
+    peers.putFile(QStringLiteral("a.png"), commandsPng(Qt::darkGreen, 120, 60));
+    peers.putFile(QStringLiteral("b.png"), commandsPng(Qt::darkRed, 120, 60));
+    const QString a = peers.url(QStringLiteral("/a.png")), b = peers.url(QStringLiteral("/b.png"));
+    const QByteArray html =
+        QStringLiteral("<p>Two pictures</p><img src=\"%1\"> <img src=\"%2\">").arg(a, b).toUtf8();
+    showAndWait(message(commandsMail("shop@example.org", "text/html", html, "two@example.org")));
+    ASSERT_TRUE(view->BlockedImagesBar()->isVisible());
+    const auto requested = [&] {
+        QStringList paths;
+        for (const QJsonValue &entry : peers.log())
+            paths << entry.toObject().value(QStringLiteral("path")).toString();
+        return paths;
+    };
+
+    TWebBrowser::TContextTarget target;
+    target.ImageSource = QStringLiteral("about:disabled_") + a;
+    target.GlobalPoint = view->mapToGlobal(QPoint(60, 60));
+    std::unique_ptr<QMenu> menu(view->CreateContextMenu(target));
+    EXPECT_TRUE(commandNamed(menu.get(), "ShowImageMI")->isVisible());
+    EXPECT_TRUE(commandNamed(menu.get(), "ShowAllImagesMI")->isVisible());
+    EXPECT_FALSE(commandNamed(menu.get(), "CopyImageMI")->isVisible())
+        << "a blocked address is no picture yet";
+    menu->popup(target.GlobalPoint);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return menu->isVisible(); }));
+    qrvltest::saveScreenshot(menu.get(), QStringLiteral("mail_preview_context_menu_blocked_picture"));
+    commandNamed(menu.get(), "ShowImageMI")->trigger();
+    menu->close();
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return requested().contains(QStringLiteral("/a.png")); }, CommandsWaitMs));
+    bool idle = false;
+    view->Browser()->WhenIdle([&] { idle = true; });
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return idle; }, CommandsWaitMs));
+    EXPECT_FALSE(requested().contains(QStringLiteral("/b.png")));
+    EXPECT_TRUE(view->HasBlockedImages());
+    EXPECT_TRUE(view->BlockedImagesBar()->isVisible()) << "the other picture stays blocked";
+}
+
+TEST_F(BodyViewCommandsTest, AClickOnAPagePictureSwitchesNaturalAndFittedSize)
+{
+    TAttachment *part = parts.AddNew();
+    part->SetidAttachment(21);
+    part->SetFileName(QStringLiteral("wide.png"));
+    part->SetCID(QStringLiteral("cid:wide@x"));
+    part->SetData(commandsPng(Qt::darkBlue, 1600, 300));
+    TMessageBodyView::TShowOptions options;
+    options.Attachments = &parts;
+    options.ShowImagesInline = false;
+    showAndWait(
+        message(commandsMail("sender@example.org", "text/html",
+                             "<img src=\"cid:wide@x\" style=\"max-width:100%;height:auto\"><p>below</p>",
+                             "wide@example.org")),
+        options);
+    QStringList states;
+    view->OnPictureToggled = [&](const QString &State) { states << State; };
+    QWidget *page = view->Browser()->DocumentWidget();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return states.size() == 1; }, CommandsWaitMs));
+    EXPECT_EQ(states[0], QStringLiteral("natural"));
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return states.size() == 2; }, CommandsWaitMs));
+    EXPECT_EQ(states[1], QStringLiteral("fitted"));
+    // A click beside the picture switches nothing.
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(620, 400));
+    bool idle = false;
+    view->Browser()->WhenIdle([&] { idle = true; });
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return idle; }, CommandsWaitMs));
+    EXPECT_EQ(states.size(), 2);
+}
