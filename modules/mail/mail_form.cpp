@@ -231,8 +231,13 @@ void TMailForm::createControls()
         if (!m_loadingColumns && QApplication::mouseButtons() != Qt::NoButton)
             m_headerChanged = true;
     });
-    connect(MessagesVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TMailForm::MessagesVTFocusChanged);
+    // The user's focus moves are coalesced: the preview shows the message the focus rests on.
+    connect(MessagesVT->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (Loading() || !PreviewPane)
+            return;
+        PreviewPane->FocusChanged();
+        UpdateStatusText();
+    });
     connect(MessagesVT, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { MessagesVTDblClick(MessageModel->messageAt(index.row())); });
     connect(MessagesVT, &QAbstractItemView::clicked, this, &TMailForm::MessagesVTClick);
@@ -260,6 +265,10 @@ void TMailForm::createControls()
     PreviewPane = new TMessagePreviewPane(FDB, MessagePan);
     PreviewPane->FocusedMessage = [this] { return FocusedMessage(); };
     PreviewPane->OnMarkedRead = [this](TMessage &Message) { ReadStateChanged(&Message); };
+    PreviewPane->FolderTypeOf = [this](TMessage &Message) {
+        TMailAccount *account = FFolderView->Accounts().FindAccount(Message.idAccount());
+        return FolderHighTypeInAccount(account, Message.idFolder());
+    };
     PreviewPane->Body()->QueueBodyLoad = [this](TMessage &Message) {
         if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message.idAccount()))
             QueueIMAPLoadBody(*account, qint32(Message.idFolder()), Message.idItem());
