@@ -21,7 +21,7 @@ QString trimBlanks(const QString &s)
 }
 
 // Spaces and control characters at both ends.
-QString trimControls(const QString &s)
+QStringView trimControls(QStringView s)
 {
     qsizetype start = 0;
     qsizetype end = s.size();
@@ -32,7 +32,7 @@ QString trimControls(const QString &s)
     return s.mid(start, end - start);
 }
 
-QString trimLeftControls(const QString &s)
+QStringView trimLeftControls(QStringView s)
 {
     qsizetype start = 0;
     while (start < s.size() && s[start].unicode() <= 32)
@@ -48,11 +48,20 @@ bool isWordChar(QChar c)
     return u < 128 && QStringView(u" !#$%&'*+-/=?_{}|~`").contains(c);
 }
 
-qsizetype firstOf(const QString &s, QStringView chars, qsizetype from = 0)
+// The delimiters are ASCII: a bit per character instead of a search of the set per character, as
+// the list reader walks every character of a header of thousands of addresses this way.
+qsizetype firstOf(QStringView s, QStringView chars, qsizetype from = 0)
 {
-    for (qsizetype i = from; i < s.size(); ++i)
-        if (chars.contains(s[i]))
+    quint64 low = 0;
+    quint64 high = 0;
+    for (const QChar c : chars)
+        if (c.unicode() < 128)
+            (c.unicode() < 64 ? low : high) |= quint64(1) << (c.unicode() & 63);
+    for (qsizetype i = from; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < 128 && ((u < 64 ? low : high) >> (u & 63)) & 1)
             return i;
+    }
     return -1;
 }
 
@@ -150,23 +159,29 @@ QString TIdEMailAddressItem::Text() const
     return quoted + QStringLiteral("\" ") + bracketed;
 }
 
-void TIdEMailAddressItem::SetText(const QString &AText)
+namespace {
+
+// Reads from a view, so the list reader hands over each address where it stands in the header.
+void setItemText(TIdEMailAddressItem &AItem, QStringView AText)
 {
+    QString &Address = AItem.Address;
+    QString &Name = AItem.Name;
     Address.clear();
     Name.clear();
-    QString text = trimControls(AText);
-    if (text.isEmpty())
+    const QStringView trimmed = trimControls(AText);
+    if (trimmed.isEmpty())
         return;
 
-    const qsizetype lt = text.indexOf(u'<');
-    const qsizetype gt = lt < 0 ? -1 : text.indexOf(u'>', lt + 1);
+    const qsizetype lt = trimmed.indexOf(u'<');
+    const qsizetype gt = lt < 0 ? -1 : trimmed.indexOf(u'>', lt + 1);
     if (gt >= 0) {
-        Name = text.left(lt).trimmed();
-        Address = text.mid(lt + 1, gt - lt - 1).trimmed();
+        Name = trimmed.left(lt).trimmed().toString();
+        Address = trimmed.mid(lt + 1, gt - lt - 1).trimmed().toString();
         if (Name.startsWith(u'"'))
             Name = unquoteName(Name);
         return;
     }
+    QString text = trimmed.toString();
 
     bool inQuote = false;
     bool inAddress = false;
@@ -248,7 +263,7 @@ void TIdEMailAddressItem::SetText(const QString &AText)
         case u'.':
             if (bracketSeen) {
                 Address += trimBlanks(prefix) + u'.';
-                rest = trimLeftControls(rest);
+                rest = trimLeftControls(rest).toString();
             } else {
                 Address += prefix + u'.';
             }
@@ -271,6 +286,13 @@ void TIdEMailAddressItem::SetText(const QString &AText)
     if (inAddress && !bracketSeen)
         Address += trimBlanks(text);
     Name = Name.trimmed();
+}
+
+} // namespace
+
+void TIdEMailAddressItem::SetText(const QString &AText)
+{
+    setItemText(*this, AText);
 }
 
 TIdEMailAddressItem *TIdEMailAddressList::Add()
@@ -317,14 +339,14 @@ void TIdEMailAddressList::SetEMailAddresses(const QString &AText)
     if (AText.trimmed().isEmpty())
         return;
     if (firstOf(AText, u":;(\", \t") < 0) {
-        Add()->SetText(trimLeftControls(AText));
+        setItemText(*Add(), trimLeftControls(AText));
         return;
     }
     // An item that holds nothing (an empty "<>" or a stray separator) is dropped again. One with a
     // name and an address always writes as something: its text is only made for the other shapes.
-    const auto addDroppingEmpty = [this](const QString &text) {
+    const auto addDroppingEmpty = [this](QStringView text) {
         TIdEMailAddressItem *item = Add();
-        item->SetText(text);
+        setItemText(*item, text);
         if (!item->Name.isEmpty() && !item->Address.isEmpty())
             return;
         const QString written = item->Text().trimmed();
@@ -332,9 +354,25 @@ void TIdEMailAddressList::SetEMailAddresses(const QString &AText)
             m_items.pop_back();
     };
     // Positions instead of cutting the text, so a header of thousands of recipients stays linear.
-    const QString &text = AText;
+    // The item read so far is the text from itemStart on, after the blanks a ";" left behind: an
+    // address is read where it stands, not copied together piece by piece.
+    const QStringView text = AText;
     qsizetype at = 0;
-    QString item;
+    qsizetype itemStart = 0;
+    QString carried;
+    QString joined;
+    const auto itemUpTo = [&](qsizetype end) {
+        const QStringView slice = text.mid(itemStart, end - itemStart);
+        if (carried.isEmpty())
+            return slice;
+        joined = carried;
+        joined += slice;
+        return QStringView(joined);
+    };
+    const auto startItem = [&](qsizetype from) {
+        carried.clear();
+        itemStart = from;
+    };
     int depth = 0;
     bool inQuote = false;
     while (true) {
@@ -346,60 +384,45 @@ void TIdEMailAddressList::SetEMailAddresses(const QString &AText)
         else
             pos = firstOf(text, u":;(\", \t", at);
         if (pos < 0) {
-            const QString rest = text.mid(at);
-            if (item.trimmed().isEmpty() && rest.trimmed().isEmpty())
+            const QStringView item = itemUpTo(text.size());
+            if (item.trimmed().isEmpty())
                 return;
-            item += rest;
             addDroppingEmpty(trimLeftControls(item));
             return;
         }
         const QChar delimiter = text[pos];
-        const QStringView prefix = QStringView(text).mid(at, pos - at);
         at = pos + 1;
         switch (delimiter.unicode()) {
-        case u' ':
-        case u'\t':
-            item += prefix;
-            item += delimiter;
-            break;
         case u'"':
-            item += prefix;
-            item += delimiter;
             inQuote = !inQuote;
             break;
         case u'(':
-            item += prefix;
-            item += delimiter;
             ++depth;
             break;
         case u')':
-            item += prefix;
-            item += delimiter;
             --depth;
             break;
         case u'\\':
-            item += prefix;
-            item += delimiter;
             if (at < text.size())
-                item += text[at++];
+                ++at;
             break;
         case u',':
-            item += prefix;
-            if (item.contains(u'@')) {
+            if (const QStringView item = itemUpTo(pos); item.contains(u'@')) {
                 addDroppingEmpty(item);
-                item.clear();
-            } else {
-                item += u',';
+                startItem(at);
             }
             break;
         case u':':
-            item.clear();
+            startItem(at);
             break;
         case u';':
-            item += prefix;
-            if (!item.trimmed().isEmpty()) {
-                Add()->SetText(trimLeftControls(item));
-                item.clear();
+            if (const QStringView item = itemUpTo(pos); !item.trimmed().isEmpty()) {
+                setItemText(*Add(), trimLeftControls(item));
+                startItem(at);
+            } else {
+                // The ";" itself is dropped; the blanks before it stay in the item.
+                carried = item.toString();
+                itemStart = at;
             }
             break;
         }

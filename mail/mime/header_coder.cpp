@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 const TIdHeaderCoder CharSetsHeaderCoder = {
     [](const QString &ACharSet, const QByteArray &AData) { return DecodeFromCharSet(ACharSet, AData); },
@@ -41,48 +44,51 @@ char byteOf(QChar c)
     return c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
 }
 
-bool decodeData(const QString &encoding, const QString &data, QByteArray &bytes)
+// The bytes of an encoded word's data, written over ABytes (whose room is kept from word to word).
+bool decodeData(QStringView encoding, QStringView data, QByteArray &bytes)
 {
-    bytes.clear();
-    bytes.reserve(data.size());
-    const QStringView kind = encoding;
-    if (kind.compare(u"Q", Qt::CaseInsensitive) == 0) {
+    if (encoding.size() != 1)
+        return false;
+    const char16_t kind = encoding[0].unicode();
+    // Every kind gives at most one byte per character.
+    bytes.resize(data.size());
+    char *const begin = bytes.data();
+    char *p = begin;
+    if (kind == u'Q' || kind == u'q') {
         for (qsizetype i = 0; i < data.size(); ++i) {
             const QChar c = data[i];
             if (c == u'_') {
-                bytes += ' ';
+                *p++ = ' ';
             } else if (c == u'=' && i + 2 < data.size()) {
                 const int hi = HexDigitValue(data[i + 1].unicode());
                 const int lo = HexDigitValue(data[i + 2].unicode());
-                bytes += hi >= 0 && lo >= 0 ? static_cast<char>(hi * 16 + lo) : ' ';
+                *p++ = hi >= 0 && lo >= 0 ? static_cast<char>(hi * 16 + lo) : ' ';
                 i += 2;
             } else {
-                bytes += byteOf(c);
+                *p++ = byteOf(c);
             }
         }
-        return true;
-    }
-    if (kind.compare(u"B", Qt::CaseInsensitive) == 0) {
+    } else if (kind == u'B' || kind == u'b') {
         for (qsizetype i = 0; i + 4 <= data.size(); i += 4) {
             const quint32 group = (base64Bits(data[i]) << 18) | (base64Bits(data[i + 1]) << 12) |
                                   (base64Bits(data[i + 2]) << 6) | base64Bits(data[i + 3]);
-            bytes += static_cast<char>(group >> 16);
+            *p++ = static_cast<char>(group >> 16);
             if (data[i + 3] == u'=') {
                 if (data[i + 2] != u'=')
-                    bytes += static_cast<char>((group >> 8) & 0xFF);
+                    *p++ = static_cast<char>((group >> 8) & 0xFF);
                 break;
             }
-            bytes += static_cast<char>((group >> 8) & 0xFF);
-            bytes += static_cast<char>(group & 0xFF);
+            *p++ = static_cast<char>((group >> 8) & 0xFF);
+            *p++ = static_cast<char>(group & 0xFF);
         }
-        return true;
-    }
-    if (kind == u"8") {
+    } else if (kind == u'8') {
         for (const QChar c : data)
-            bytes += byteOf(c);
-        return true;
+            *p++ = byteOf(c);
+    } else {
+        return false;
     }
-    return false;
+    bytes.resize(p - begin);
+    return true;
 }
 
 // Finds the next place where a pattern starts, remembering the last answer. The decoder's searches
@@ -91,55 +97,61 @@ bool decodeData(const QString &encoding, const QString &data, QByteArray &bytes)
 class Finder
 {
 public:
-    using Match = bool (*)(const QString &, qsizetype);
-    Finder(const QString &text, Match match) : m_text(text), m_match(match) {}
+    // The first match at or after AFrom, -1 for none; AReach is the pattern's length less one.
+    using Search = qsizetype (*)(QStringView AText, qsizetype AFrom);
+    Finder(QStringView text, Search search, qsizetype reach) : m_text(text), m_search(search), m_reach(reach)
+    {
+    }
 
     qsizetype next(qsizetype start)
     {
         start = qMax<qsizetype>(start, 0);
         if (m_known && start <= (m_found < 0 ? m_text.size() : m_found)) {
-            for (qsizetype i = start; i < m_from; ++i)
-                if (m_match(m_text, i))
+            // Only a match before the last search's start can come first; a pattern beginning
+            // just before it may end past it.
+            if (start < m_from) {
+                const qsizetype i = m_search(m_text.left(qMin(m_from + m_reach, m_text.size())), start);
+                if (i >= 0 && i < m_from)
                     return i;
+            }
             return m_found;
         }
         m_known = true;
         m_from = start;
-        m_found = -1;
-        for (qsizetype i = start; i < m_text.size(); ++i)
-            if (m_match(m_text, i)) {
-                m_found = i;
-                break;
-            }
+        m_found = m_search(m_text, start);
         return m_found;
     }
 
 private:
-    const QString &m_text;
-    Match m_match;
+    QStringView m_text;
+    Search m_search;
+    qsizetype m_reach;
     bool m_known = false;
     qsizetype m_from = 0;
     qsizetype m_found = -1;
 };
 
-bool isQuestion(const QString &s, qsizetype i)
+qsizetype findQuestion(QStringView s, qsizetype from)
 {
-    return s[i] == u'?';
+    return s.indexOf(u'?', from);
 }
 
-bool isTail(const QString &s, qsizetype i)
+qsizetype findTail(QStringView s, qsizetype from)
 {
-    return s[i] == u'?' && i + 1 < s.size() && s[i + 1] == u'=';
+    return s.indexOf(u"?=", from);
 }
 
-bool isHead(const QString &s, qsizetype i)
+qsizetype findHead(QStringView s, qsizetype from)
 {
-    return s[i] == u'=' && i + 1 < s.size() && s[i + 1] == u'?';
+    return s.indexOf(u"=?", from);
 }
 
-bool isBlank(const QString &s, qsizetype i)
+qsizetype findBlank(QStringView s, qsizetype from)
 {
-    return s[i] == u' ' || s[i] == u'\t';
+    for (qsizetype i = from; i < s.size(); ++i)
+        if (s[i] == u' ' || s[i] == u'\t')
+            return i;
+    return -1;
 }
 
 bool isWordGap(QChar c)
@@ -201,12 +213,12 @@ namespace {
 // The encoded words of a header value decoded, the rest kept as it stands.
 QString decodeWords(const QString &AHeader)
 {
-    const QString &src = AHeader;
+    const QStringView src = AHeader;
     const qsizetype n = src.size();
-    Finder question(src, isQuestion);
-    Finder tail(src, isTail);
-    Finder blank(src, isBlank);
-    Finder head(src, isHead);
+    Finder question(src, findQuestion, 0);
+    Finder tail(src, findTail, 1);
+    Finder blank(src, findBlank, 0);
+    Finder head(src, findHead, 1);
 
     // Where "=?= =?charset?enc?" last occurs, per "charset?enc?": a word whose data ends in "=" (as
     // base64 padding does) is not joined to the next, and neither is any word of that charset and
@@ -216,26 +228,58 @@ QString decodeWords(const QString &AHeader)
         const qsizetype cs = src.indexOf(u'?', i + 6);
         const qsizetype enc = cs < 0 ? -1 : src.indexOf(u'?', cs + 1);
         if (enc >= 0)
-            paddedJoins[src.mid(i + 6, enc + 1 - (i + 6))] = i;
+            paddedJoins[src.mid(i + 6, enc + 1 - (i + 6)).toString()] = i;
     }
-
-    // The coder of the charset met last: a header of many words names one charset over and over.
-    QString coderCharSet;
-    TIdHeaderCoderClass coder = nullptr;
-    bool coderKnown = false;
-    const auto toText = [&](const QString &ACharSet, const QByteArray &ABytes) {
-        if (!coderKnown || ACharSet != coderCharSet) {
-            coder = FindHeaderCoder(ACharSet);
-            coderCharSet = ACharSet;
-            coderKnown = true;
-        }
-        if (!coder)
-            return QString::fromLatin1(ABytes);
-        return coder->Decode ? coder->Decode(ACharSet, ABytes) : QString();
-    };
 
     QString out;
     out.reserve(n);
+
+    // The coder of the charset met last: a header of many words names one charset over and over.
+    // The program's own coder turns UTF-8, and ASCII in the charsets where it is itself, into text
+    // straight into the output, with no string per word.
+    QString coderCharSet;
+    TIdHeaderCoderClass coder = nullptr;
+    bool coderKnown = false;
+    bool ownUtf8 = false;
+    bool ownAsciiIsItself = false;
+    const auto appendText = [&](QStringView ACharSet, const QByteArray &ABytes) {
+        if (!coderKnown || ACharSet != coderCharSet) {
+            coderCharSet = ACharSet.toString();
+            coder = FindHeaderCoder(coderCharSet);
+            coderKnown = true;
+            const int row = coder == &CharSetsHeaderCoder ? CharSetIndex(coderCharSet) : -1;
+            ownUtf8 = row >= 0 && qstrcmp(CharSetTable[row].Converter, "UTF-8") == 0;
+            ownAsciiIsItself = row >= 0 && AsciiIsItself(CharSetTable[row]);
+        }
+        if (!coder) {
+            out += QLatin1StringView(ABytes);
+            return;
+        }
+        // As the coder decodes them: well-formed UTF-8 without a byte order mark alike everywhere,
+        // anything else through the coder.
+        if (ownUtf8 && !ABytes.startsWith("\xEF\xBB\xBF")) {
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            const qsizetype before = out.size();
+            out.resize(before + decoder.requiredSpace(ABytes.size()));
+            const QChar *end = decoder.appendToBuffer(out.data() + before, ABytes);
+            if (!decoder.hasError()) {
+                out.resize(end - out.constData());
+                return;
+            }
+            out.resize(before);
+        } else if (ownAsciiIsItself && std::none_of(ABytes.begin(), ABytes.end(), [](char c) {
+                       return static_cast<unsigned char>(c) >= 0x80;
+                   })) {
+            out += QLatin1StringView(ABytes);
+            return;
+        }
+        if (coder->Decode)
+            out += coder->Decode(coderCharSet, ABytes);
+    };
+
+    // A run of several words has its data joined here; a lone word's data is read where it stands.
+    QString joined;
+    QByteArray bytes;
     qsizetype lastEnd = 0;
     qsizetype cursor = 0;
     bool decodedBefore = false;
@@ -276,60 +320,71 @@ QString decodeWords(const QString &AHeader)
             decodedBefore = false;
             continue;
         }
-        const QString charset = src.mid(ws + 2, q - ws - 2);
-        const QString encoding = src.mid(q + 1, e2 - q - 1);
+        const QStringView charset = src.mid(ws + 2, q - ws - 2);
+        const QStringView encoding = src.mid(q + 1, e2 - q - 1);
         // "charset?encoding?" as the word writes it, and whether the next word of the run follows at
         // a place: "?= =?" and the same key.
-        const QString key = src.mid(ws + 2, e2 + 1 - (ws + 2));
+        const QStringView key = src.mid(ws + 2, e2 + 1 - (ws + 2));
         const qsizetype jointSize = 5 + key.size();
         const auto jointAt = [&](qsizetype at) {
-            return QStringView(src).mid(at).startsWith(u"?= =?") &&
-                   QStringView(src).mid(at + 5).startsWith(key);
+            return src.mid(at).startsWith(u"?= =?") && src.mid(at + 5).startsWith(key);
         };
         // The data of a run of words of one charset and encoding, each separated from the next
         // by one space, is decoded as one, so a character split between two words survives.
-        QString data = src.mid(e2 + 1, t - e2 - 1);
-        qsizetype pieceStart = e2 + 1;
+        const qsizetype firstData = e2 + 1;
+        bool isJoined = false;
+        const auto data = [&] { return isJoined ? QStringView(joined) : src.mid(firstData, t - firstData); };
+        qsizetype pieceStart = firstData;
         bool terminated = true;
         while (true) {
-            const QChar before = t > pieceStart ? src[t - 1] : (data.isEmpty() ? QChar(u'?') : data.back());
-            if (!jointAt(t) || before == u'=' || paddedJoins.value(key, -1) > t)
+            const QChar before =
+                t > pieceStart ? src[t - 1] : (data().isEmpty() ? QChar(u'?') : data().back());
+            if (!jointAt(t) || before == u'=' ||
+                (!paddedJoins.isEmpty() && paddedJoins.value(key.toString(), -1) > t))
                 break;
+            if (!isJoined) {
+                joined.resize(0);
+                joined += data();
+                isJoined = true;
+            }
             const qsizetype s = t + jointSize;
             const qsizetype t2 = tail.next(s);
             if (t2 < 0) {
                 // A run whose last word never ends: the joined text stays as it stands.
-                data += QStringView(src).mid(s);
+                joined += src.mid(s);
                 t = n;
                 terminated = false;
                 break;
             }
-            data += QStringView(src).mid(s, t2 - s);
+            joined += src.mid(s, t2 - s);
             pieceStart = s;
             t = t2;
         }
         if (!terminated) {
-            out += QStringView(src).mid(lastEnd, ws - lastEnd);
-            out += QStringLiteral("=?") + key + data;
+            out += src.mid(lastEnd, ws - lastEnd);
+            out += u"=?";
+            out += key;
+            out += data();
             lastEnd = cursor = n;
             break;
         }
         wordEnd = t + 1;
-        QByteArray bytes;
-        if (decodeData(encoding, data, bytes)) {
-            const QString text = toText(charset, bytes);
+        if (decodeData(encoding, data(), bytes)) {
             // White space between two encoded words is not part of the text.
             if (!decodedBefore)
-                out += QStringView(src).mid(lastEnd, ws - lastEnd);
-            out += text;
+                out += src.mid(lastEnd, ws - lastEnd);
+            appendText(charset, bytes);
         } else {
-            out += QStringView(src).mid(lastEnd, ws - lastEnd);
-            out += QStringLiteral("=?") + key + data + QStringLiteral("?=");
+            out += src.mid(lastEnd, ws - lastEnd);
+            out += u"=?";
+            out += key;
+            out += data();
+            out += u"?=";
         }
         cursor = lastEnd = wordEnd + 1;
         decodedBefore = true;
     }
-    out += QStringView(src).mid(lastEnd);
+    out += src.mid(lastEnd);
     return out;
 }
 

@@ -150,6 +150,15 @@ TEST(EMailAddressTest, ListForms)
         {u"\"a\\\"b\" <q@r>, s@t", u"[a\"b|q@r] [|s@t]"},
         {u"x;y", u"[|x] [|y]"},
         {u"Undisclosed recipients:;", u""},
+        // Each address is read where it stands: commas, escapes, comments and groups around it.
+        {u"Doe, John <j@d>, (c, d) e@f", u"[Doe, John|j@d] [|e@f]"},
+        {u"\"a\\,b\" <x@y>, z@w", u"[a,b|x@y] [|z@w]"},
+        {u"G: a@b; H: \"N\" <c@d>;", u"[|a@b] [N|c@d]"},
+        {u" ;Name <a@b>", u"[Name|a@b]"},
+        // What stands before a ";" that ends no address stays with the next one.
+        {u"\u00a0;x@y", u"[|\u00a0x@y]"},
+        {u"  J\u00f6rg  M\u00fcller   <u1@x.org>,\tA <u2@x.org>  ",
+         u"[J\u00f6rg  M\u00fcller|u1@x.org] [A|u2@x.org]"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(describe(parsed(QString::fromUtf16(c.text))), QString::fromUtf16(c.expected))

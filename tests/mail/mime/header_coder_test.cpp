@@ -81,6 +81,22 @@ const DecodeCase decodeCases[] = {
     {u"=?utf-8?q?a?=\t?= =?utf-8?q?b?=", u"a\t?= b", u"", false},
     // A padded word is not joined to the next, nor is any earlier word of its charset.
     {u"=?utf-8?q?x?= =?utf-8?q?y?= =?utf-8?q?z=?= =?utf-8?q?w?=", u"xyz=w", u"", false},
+    // Blanks between words of different encodings or charsets go; the text around them stays.
+    {u"=?utf-8?q?a?=\t =?iso-8859-1?q?=E9?= x", u"a\u00e9 x", u"", true},
+    {u"=?iso-8859-1?q?=E9?= =?windows-1251?q?=CF?= =?utf-8?q?=C3=A9?=", u"\u00e9\u041f\u00e9", u"", true},
+    {u"=?utf-8?q?=C3=A9?= =?iso-8859-1?q?=E9?= =?UTF-8?q?=C3=A9?= =?utf-8?b?w6k=?=",
+     u"\u00e9\u00e9\u00e9\u00e9", u"", true},
+    {u"=?iso-8859-1?q?abc?= =?us-ascii?q?d?= =?utf-8?q?=C3=A9?=", u"abcd\u00e9", u"", false},
+    // A malformed word stays as written, the blank before it too.
+    {u"=?utf-8?q?x?= =?utf-8?y?z?= w", u"x =?utf-8?y?z?= w", u"", false},
+    {u"=?utf-8?qq?x?= =?utf-8??y?=", u"=?utf-8?qq?x?= =?utf-8??y?=", u"", false},
+    // Underscores are spaces; an encoded underscore is one.
+    {u"=?utf-8?q?__a_?=", u"  a ", u"", true},
+    {u"=?utf-8?q?a=5Fb_c?=", u"a_b c", u"", true},
+    // Base64 without padding, with text after the padding, with a character outside the alphabet.
+    {u"=?utf-8?b?w6k?=", u"", u"", false},
+    {u"=?utf-8?b?w6k=x?=", u"\u00e9", u"", false},
+    {u"=?utf-8?b?Y=Fm?=", u"`\u0001f", u"", false},
 };
 
 TEST(HeaderCoderTest, DecodeTable)
@@ -126,6 +142,13 @@ TEST(HeaderCoderTest, LinearDecodeEqualsStepByStepDecode)
         QStringLiteral("x=?utf-8?q?g?="),
         QStringLiteral("?="),
         QStringLiteral("=?utf-8?q?\?="),
+        QStringLiteral("=?utf-8?q?=EF=BB=BFbom?="),
+        QStringLiteral("=?utf-8?q?a=FFb?="),
+        QStringLiteral("=?iso-8859-1?q?ascii?="),
+        QStringLiteral("=?windows-1251?b?z/Do4uXy?="),
+        QStringLiteral("=?utf-7?q?+AOk-?="),
+        QStringLiteral("=?utf-8?b?w6k?="),
+        QStringLiteral("=?utf-8?b?w6k=x?="),
     };
     const QStringList gaps = {QStringLiteral(" "),  QStringLiteral(" "),  QStringLiteral(""),
                               QStringLiteral("  "), QStringLiteral("\t"), QStringLiteral(", ")};
@@ -335,6 +358,9 @@ TEST(HeaderCoderTest, RegistryFindsTheLastCoderThatHandlesACharset)
     AddHeaderCoder(nullptr);
     EXPECT_EQ(FindHeaderCoder(QStringLiteral("UTF-8")), &upper);
     EXPECT_EQ(DecodeEncodedWords(QStringLiteral("=?x-upper?q?abc?=")), QStringLiteral("ABC"));
+    // A registered coder decodes its charsets even where the program's own one has a shortcut.
+    EXPECT_EQ(DecodeEncodedWords(QStringLiteral("=?utf-8?q?ab?= =?iso-8859-1?q?c?= =?utf-8?q?=C3=A9?=")),
+              QStringLiteral("ABc\u00c3\u00a9"));
     RemoveHeaderCoder(&upper);
     EXPECT_EQ(FindHeaderCoder(QStringLiteral("UTF-8")), &CharSetsHeaderCoder);
     EXPECT_EQ(DecodeEncodedWords(QStringLiteral("=?x-upper?q?abc?=")), QStringLiteral("abc"));

@@ -97,6 +97,35 @@ TEST(MessageTest, AddressesSubjectAndIdsAreDecoded)
     EXPECT_EQ(msg.Encoding(), meMIME);
 }
 
+// Encoded words folded over several lines: a character split between two words of one run
+// survives the fold, and the fold between two words is no text.
+TEST(MessageTest, EncodedWordsAcrossFoldedLines)
+{
+    const struct
+    {
+        const char *headers;
+        const char16_t *subject;
+        const char16_t *names; // the recipients' names, "|" between them
+    } cases[] = {
+        {"Subject: =?utf-8?q?caf=C3?=\r\n =?utf-8?q?=A9_au_lait?=", u"caf\u00e9 au lait", u""},
+        {"Subject: =?utf-8?b?w6nD?=\r\n\t=?utf-8?b?qQ==?=", u"\u00e9\u00e9", u""},
+        {"Subject: x =?iso-8859-1?q?=E9?=\r\n =?utf-8?q?=C3=A9?= y", u"x \u00e9\u00e9 y", u""},
+        {"To: =?utf-8?q?J=C3=B6rg?=\r\n =?utf-8?q?_M=C3=BCller?= <j@x.org>,\r\n =?utf-8?b?w4Rs?= <a@x.org>",
+         u"", u"J\u00f6rg M\u00fcller|\u00c4l"},
+        {"To: \"=?utf-8?q?Doe=2C?=\r\n =?utf-8?q?_J=C3=BC?=\" <d@x.org>, plain <p@x.org>", u"",
+         u"Doe, J\u00fc|plain"},
+    };
+    for (const auto &c : cases) {
+        TIdMessage msg;
+        loadHeaders(msg, c.headers);
+        EXPECT_EQ(msg.Subject, QString::fromUtf16(c.subject)) << c.headers;
+        QStringList names;
+        for (qsizetype i = 0; i < msg.Recipients().Count(); ++i)
+            names += msg.Recipients()[i]->Name;
+        EXPECT_EQ(names.join(u'|'), QString::fromUtf16(c.names)) << c.headers;
+    }
+}
+
 TEST(MessageTest, MessageIdGetsAngleBrackets)
 {
     TIdMessage msg;
