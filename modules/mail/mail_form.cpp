@@ -195,7 +195,7 @@ void TMailForm::createControls()
             return QString();
         return LangText(txtNoMatch).replace(QLatin1String("%s"), find);
     };
-    list->RowMatches = [this](int row, const QString &typed) {
+    list->RowMatches = [this](const QModelIndex &row, const QString &typed) {
         TMessage *message = MessageModel->messageAt(row);
         const qint32 field = qAbs(FMessageView->SortField());
         return message && MessageCellText(message, field).toLower().startsWith(typed);
@@ -239,15 +239,17 @@ void TMailForm::createControls()
         UpdateStatusText();
     });
     connect(MessagesVT, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { MessagesVTDblClick(MessageModel->messageAt(index.row())); });
+            [this](const QModelIndex &index) { MessagesVTDblClick(MessageModel->messageAt(index)); });
     connect(MessagesVT, &QAbstractItemView::clicked, this, &TMailForm::MessagesVTClick);
+    connect(MessagesVT, &QTreeView::expanded, this, [this](const QModelIndex &i) { MessagesVTExpanded(i, true); });
+    connect(MessagesVT, &QTreeView::collapsed, this, [this](const QModelIndex &i) { MessagesVTExpanded(i, false); });
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { MessagesVTHeaderClick(column, QApplication::keyboardModifiers()); });
     MessagesVT->CanEditCell = [this](const QModelIndex &cell) { return CanEditMessageCell(cell); };
     MessagesVT->OnCreateEditor = [this](const QModelIndex &row, int column) -> IVTEditLink * {
-        TMessage *message = MessageModel->messageAt(row.row());
-        if (!message || !CanEditMessageCell(MessageModel->index(row.row(), column)))
+        TMessage *message = MessageModel->messageAt(row);
+        if (!message || !CanEditMessageCell(row.siblingAtColumn(column)))
             return nullptr;
         const qint64 id = message->idItem();
         return new TVTTextEdit(message->Subject(), [this, id](TListTreeView *, const QString &text) {
@@ -475,7 +477,7 @@ int TMailForm::CurrentFolderType()
 
 TMessage *TMailForm::FocusedMessage()
 {
-    return MessageModel->messageAt(MessagesVT->currentIndex().row());
+    return MessageModel->messageAt(MessagesVT->currentIndex());
 }
 
 int TMailForm::FolderTypeOf(qint64 idFolder)

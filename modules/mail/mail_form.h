@@ -169,6 +169,13 @@ public:
     void MessagesVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers);
     bool CanEditMessageCell(const QModelIndex &Cell);
     void ApplySubjectEdit(TMessage *Message, const QString &Subject);
+    // Sections (mail_form_list_sections.cpp): the grouping in effect (-2 none), the Group by choice
+    // and the two menus offering it, and a section row opened or closed.
+    int ListGrouping() const;
+    void GroupByClick(int GroupBy);
+    QMenu *GroupByMenu();
+    QMenu *QSortMenu();
+    void MessagesVTExpanded(const QModelIndex &Index, bool Expanded);
     std::function<void(const QString &Text)> ShowInfoBox;
     // Replaces the server copy of a changed message.
     std::function<void(TMailAccount &Account, qint32 idFolder, qint64 idMessage)> QueueSubjectUpload;
@@ -249,6 +256,8 @@ private:
     void FillMessageList(bool FromDatabase);
     void fillSlice();
     void finishLoad(bool aborted);
+    void fillSections();
+    bool stepOverSection(int Key);
     bool messagePasses(TMessage *Message) const;
     void ShowFocusedMessage();
     void MessagesVTFocusChanged();

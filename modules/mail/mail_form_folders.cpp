@@ -584,7 +584,7 @@ bool TMailForm::eventFilter(QObject *watched, QEvent *event)
             if (key->key() == Qt::Key_F2) {
                 // The subject is the one cell edited in place, whichever column has the focus.
                 for (int column = 0; column < MessageModel->columnCount(); ++column) {
-                    const QModelIndex cell = MessageModel->index(MessagesVT->currentIndex().row(), column);
+                    const QModelIndex cell = MessagesVT->currentIndex().siblingAtColumn(column);
                     if (CanEditMessageCell(cell))
                         return MessagesVT->EditNode(cell);
                 }

@@ -10,6 +10,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
+#include "modules/mail/core/message_fields.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/message_preview_pane.h"
 #include "ui/common/search_edit.h"
@@ -152,6 +153,9 @@ void TMailForm::finishLoad(bool aborted)
         emit listLoaded();
         return;
     }
+    // The fill lists the rows flat while it runs; sections need every row, so they come last.
+    if (ListGrouping() != MailView::GroupNone)
+        fillSections();
     if (!MessagesVT->currentIndex().isValid()) {
         selectMessages(m_fillSelect);
         if (!MessagesVT->currentIndex().isValid() && MessageModel->count() > 0) {
@@ -160,8 +164,9 @@ void TMailForm::finishLoad(bool aborted)
                 if (auto *selected = static_cast<TMessage *>(
                         FMessageView->Messages().FindItem(FMessageView->SelectedID())))
                     row = qMax(0, MessageModel->rowOf(selected));
-            MessagesVT->selectionModel()->setCurrentIndex(
-                MessageModel->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            MessagesVT->selectionModel()->setCurrentIndex(MessageModel->indexOf(MessageModel->messageAt(row)),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
         }
     }
     if (MessagesVT->currentIndex().isValid())
@@ -177,10 +182,9 @@ void TMailForm::selectMessages(const QString &Ids)
     bool first = true;
     for (const QString &id : Ids.split(u',', Qt::SkipEmptyParts)) {
         auto *message = static_cast<TMessage *>(FMessageView->Messages().FindItem(id.toLongLong()));
-        const int row = MessageModel->rowOf(message);
-        if (row < 0)
+        const QModelIndex index = MessageModel->indexOf(message);
+        if (!index.isValid())
             continue;
-        const QModelIndex index = MessageModel->index(row, 0);
         if (first)
             MessagesVT->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                      QItemSelectionModel::Rows);
@@ -195,11 +199,11 @@ std::vector<qint64> TMailForm::selectedIds() const
 {
     std::vector<qint64> ids;
     const QModelIndex current = MessagesVT->currentIndex();
-    TMessage *focused = MessageModel->messageAt(current.row());
-    if (focused && MessagesVT->selectionModel()->isRowSelected(current.row(), {}))
+    TMessage *focused = MessageModel->messageAt(current);
+    if (focused && MessagesVT->selectionModel()->isRowSelected(current.row(), current.parent()))
         ids.push_back(focused->idItem());
     for (const QModelIndex &index : MessagesVT->selectionModel()->selectedRows())
-        if (TMessage *message = MessageModel->messageAt(index.row()); message && message != focused)
+        if (TMessage *message = MessageModel->messageAt(index); message && message != focused)
             ids.push_back(message->idItem());
     return ids;
 }
@@ -326,7 +330,7 @@ void TMailForm::refreshListFromInfo(qint64 idFolder)
         if (entry.LastChanged <= message->LastChanged())
             continue;
         const int row = MessageModel->rowOf(message);
-        const bool focused = row >= 0 && row == MessagesVT->currentIndex().row();
+        const bool focused = row >= 0 && message == FocusedMessage();
         const int index = messages.IndexOfItem(message);
         messages.Delete(index);
         messages.Load(QString::number(entry.idItem));
@@ -341,7 +345,9 @@ void TMailForm::refreshListFromInfo(qint64 idFolder)
             MessageModel->removeRowAt(row);
         }
     }
-    if (grown) {
+    // New rows of a grouped list need their sections: the list is listed again.
+    const bool rebuild = grown && MessageModel->grouped();
+    if (grown && !rebuild) {
         MessageModel->append(added);
         FMessageView->Sort();
         std::vector<TMessage *> order;
@@ -352,6 +358,8 @@ void TMailForm::refreshListFromInfo(qint64 idFolder)
     }
     MessagesVT->setUpdatesEnabled(true);
     UpdateStatusText();
+    if (rebuild)
+        LoadMessages(false, QString(), false, false);
 }
 
 void TMailForm::WMMailMessageChanged(qint64 idMessage)
@@ -361,7 +369,7 @@ void TMailForm::WMMailMessageChanged(qint64 idMessage)
     const int row = MessageModel->rowOf(message);
     if (!message || row < 0)
         return;
-    const bool focused = row == MessagesVT->currentIndex().row();
+    const bool focused = message == FocusedMessage();
     messages.Delete(messages.IndexOfItem(message));
     messages.Load(QString::number(idMessage));
     auto *reloaded = static_cast<TMessage *>(messages.FindItem(idMessage));

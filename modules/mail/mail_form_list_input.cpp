@@ -89,6 +89,8 @@ bool TMailForm::MessagesVTKeyDown(int Key, Qt::KeyboardModifiers Modifiers)
     if ((Key == Qt::Key_Plus || Key == Qt::Key_Minus || Key == Qt::Key_Equal) &&
         !(Modifiers & Qt::KeypadModifier))
         return true;
+    if (Modifiers == Qt::NoModifier && stepOverSection(Key))
+        return true;
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && FocusedMessage() && !MessagesVT->IsEditing()) {
         MessagesVTDblClick(FocusedMessage());
         return true;
@@ -98,7 +100,7 @@ bool TMailForm::MessagesVTKeyDown(int Key, Qt::KeyboardModifiers Modifiers)
 
 void TMailForm::MessagesVTClick(const QModelIndex &Cell)
 {
-    TMessage *message = MessageModel->messageAt(Cell.row());
+    TMessage *message = MessageModel->messageAt(Cell);
     if (!message || message != FocusedMessage() || !Cell.isValid())
         return;
     switch (MessageModel->fieldOf(Cell.column())) {
@@ -164,6 +166,10 @@ void TMailForm::MessagesVTHeaderClick(int Column, Qt::KeyboardModifiers Modifier
             order.push_back(messages.Get(i));
     MessageModel->reorder(order);
     showSortIndicator();
+    // Automatic grouping follows the sort field: the sections are made again.
+    if (FMessageView->GroupBy() == MailView::GroupAutomatic &&
+        MailView::IsGroupedViewMode(Settings::Mail.View))
+        LoadMessages(false, QString(), false, false);
     if (MessagesVT->currentIndex().isValid())
         MessagesVT->scrollTo(MessagesVT->currentIndex());
 }
@@ -183,7 +189,7 @@ void TMailForm::showSortIndicator()
 
 bool TMailForm::CanEditMessageCell(const QModelIndex &Cell)
 {
-    TMessage *message = MessageModel->messageAt(Cell.row());
+    TMessage *message = MessageModel->messageAt(Cell);
     return message && Settings::Mail.EditSubject &&
            MessageModel->fieldOf(Cell.column()) == MailView::mfSubject && message->FullLoaded();
 }

@@ -2,8 +2,10 @@
 
 #include "app/widgets/colors.h"
 #include "modules/mail/core/mail_view_logic.h"
+#include "modules/mail/message_list_model.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -159,13 +161,67 @@ void TMessageListView::keyboardSearch(const QString &search)
         m_typed.clear();
     m_typed += search.toLower();
     m_typedClock.start();
-    const int rows = model() ? model()->rowCount() : 0;
-    for (int row = 0; row < rows; ++row)
-        if (RowMatches(row, m_typed)) {
-            const QModelIndex index = model()->index(row, 0);
+    if (!model())
+        return;
+    for (QModelIndex index = model()->index(0, 0); index.isValid(); index = indexBelow(index))
+        if (!index.data(TMessageListModel::SectionRole).toBool() && RowMatches(index, m_typed)) {
             selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                          QItemSelectionModel::Rows);
             scrollTo(index);
             return;
         }
+}
+
+QRect SectionToggleRect(const QRect &Row)
+{
+    return QRect(Row.left() + 25 - ScaleToDPI(10), Row.bottom() + 1 - ScaleToDPI(5) - ScaleToDPI(16),
+                 ScaleToDPI(16), ScaleToDPI(16));
+}
+
+void TMessageListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    if (!index.data(TMessageListModel::SectionRole).toBool()) {
+        TListTreeView::drawRow(painter, option, index);
+        return;
+    }
+    // A section row is a caption over the whole width with its arrow; it is never selected.
+    const QRect row(0, option.rect.top(), viewport()->width(), option.rect.height());
+    painter->save();
+    painter->fillRect(row, palette().color(QPalette::Base));
+    QFont font = this->font();
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(palette().color(QPalette::Text));
+    const QRect text(row.left() + 32, row.top(), row.width() - 37, row.height() - 2);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                      index.siblingAtColumn(0).data().toString());
+    const QRectF arrow = QRectF(SectionToggleRect(row)).adjusted(4, 4, -4, -4);
+    QPolygonF shape;
+    if (isExpanded(index.siblingAtColumn(0)))
+        shape << arrow.topLeft() << arrow.topRight() << QPointF(arrow.center().x(), arrow.bottom());
+    else
+        shape << arrow.topLeft() << QPointF(arrow.right(), arrow.center().y()) << arrow.bottomLeft();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::Disabled, QPalette::Text));
+    painter->drawPolygon(shape);
+    painter->setPen(palette().color(QPalette::Mid));
+    painter->drawLine(row.left() + 32, row.bottom(), row.right() - 5, row.bottom());
+    painter->restore();
+}
+
+void TMessageListView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.data(TMessageListModel::SectionRole).toBool() && event->button() == Qt::LeftButton) {
+        const QRect row(0, visualRect(index).top(), viewport()->width(), visualRect(index).height());
+        if (SectionToggleRect(row).contains(event->position().toPoint())) {
+            const QModelIndex section = index.siblingAtColumn(0);
+            setExpanded(section, !isExpanded(section));
+            event->accept();
+            return;
+        }
+    }
+    TListTreeView::mousePressEvent(event);
 }

@@ -1,22 +1,39 @@
 #pragma once
 
-// The rows of the mail window's message list: one row per shown message, pointing at the message
-// the window's message list owns. A model of its own instead of TTreeModel: a folder may list
-// tens of thousands of messages, and a node object per row would double the load's work.
+// The rows of the mail window's message list, pointing at the messages the window's message list
+// owns. Two shapes: flat (one root row per message) and grouped (a root row per section, its
+// messages as children). A model of its own instead of TTreeModel: a folder may list tens of
+// thousands of messages, so there is no node object per message in either shape; the grouped
+// shape keeps the messages in one vector, section by section, and only the few section starts.
 // UI thread only.
 
-#include <QAbstractTableModel>
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
 
 class TMessage;
 
-class TMessageListModel : public QAbstractTableModel
+// One section row of a grouped list: its node kind (100 + date section, 222 a field section),
+// the index in its kind and its caption without the count.
+struct TMessageListSection
+{
+    int NodeKind = 0;
+    int Index = 0;
+    QString Caption;
+    bool Collapsed = false;
+};
+
+class TMessageListModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using QAbstractItemModel::QAbstractItemModel;
+
+    // True for a section row (data of any column of a section row).
+    static constexpr int SectionRole = Qt::UserRole + 40;
 
     // The text of a message's cell; the window asks its message view.
     std::function<QString(TMessage *Message, qint32 idField)> CellText;
@@ -28,20 +45,52 @@ public:
     void setColumns(const std::vector<qint32> &Fields, const QStringList &Captions);
     qint32 fieldOf(int Column) const { return m_fields.at(size_t(Column)); }
 
+    // Empties the list and makes it flat.
     void clear();
+    // Flat lists: adds rows at the end.
     void append(const std::vector<TMessage *> &Messages);
-    // -1 when the message has no row.
+    // Replaces the rows by Messages under Sections: SectionOf[i] is the position in Sections of
+    // Messages[i]. Messages keep their order inside a section; sections without a message get no
+    // row.
+    void setGrouped(const std::vector<TMessageListSection> &Sections, const std::vector<TMessage *> &Messages,
+                    const std::vector<int> &SectionOf);
+    bool grouped() const { return m_grouped; }
+
+    // Messages are counted by their position in message order (section by section when grouped);
+    // in a flat list the position is the row. -1 when the message has no row.
     int rowOf(const TMessage *Message) const;
-    TMessage *messageAt(int Row) const;
+    TMessage *messageAt(int Position) const;
+    // The cell of a message; invalid when it has no row.
+    QModelIndex indexOf(const TMessage *Message, int Column = 0) const;
+    // The message of a row; null for a section row or an invalid index.
+    TMessage *messageAt(const QModelIndex &Index) const;
+    bool isSection(const QModelIndex &Index) const;
     void removeRowOf(const TMessage *Message) { removeRowAt(rowOf(Message)); }
-    void removeRowAt(int Row);
+    // Removes the message at Position; a section left empty loses its row.
+    void removeRowAt(int Position);
     // The row shows another object of the same message (a reload), or is repainted.
-    void replace(int Row, TMessage *Message);
+    void replace(int Position, TMessage *Message);
     int count() const { return int(m_rows.size()); }
     const std::vector<TMessage *> &messages() const { return m_rows; }
-    // Puts the rows into the order of Messages (the same set).
+    // Puts the rows into the order of Messages (the same set); a grouped list keeps every message
+    // in its section.
     void reorder(const std::vector<TMessage *> &Messages);
 
+    // Sections of a grouped list, in row order.
+    int sectionCount() const { return int(m_sectionRows.size()); }
+    const TMessageListSection &section(int Row) const { return m_sectionRows.at(size_t(Row)).Info; }
+    int sectionSize(int Row) const;
+    QModelIndex sectionIndex(int Row) const { return createIndex(Row, 0, quintptr(0)); }
+    // The section row a message position lies in; -1 in a flat list.
+    int sectionOfPosition(int Position) const;
+    // Remembers whether the view shows a section collapsed; its caption then shows the count.
+    void setCollapsed(int Row, bool Collapsed);
+    // The position of the next message Step (1 or -1) away from Position that a collapsed section
+    // does not hide; -1 when there is none. Position -1 with Step 1 finds the first.
+    int nextVisiblePosition(int Position, int Step) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -52,7 +101,26 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 private:
+    // Section rows, their first message positions (ascending) and sizes.
+    struct Section
+    {
+        TMessageListSection Info;
+        int Start = 0;
+        int Count = 0;
+        // The parent key of its messages' indexes: fixed while the row lives, so persistent
+        // indexes stay right when an earlier section row goes.
+        quintptr Key = 0;
+    };
+    int positionOf(const QModelIndex &Index) const;
+    int sectionRowOfKey(quintptr Key) const;
+    void indexSectionKeys();
+    QVariant sectionData(const Section &Row, int Column, int Role) const;
+
+    bool m_grouped = false;
+    quintptr m_lastKey = 0;
     std::vector<TMessage *> m_rows;
+    std::vector<Section> m_sectionRows;
+    QHash<quintptr, int> m_keyRows;
     std::vector<qint32> m_fields;
     QStringList m_captions;
 };

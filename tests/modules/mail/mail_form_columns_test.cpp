@@ -187,14 +187,14 @@ TEST_F(MailColumnsTest, PictureColumnsShowPicturesAndSizesLineUpRight)
         EXPECT_EQ(form->MessageCellIcon(c.Message, c.Field), c.Icon) << c.Name;
         const int column = columnOf(c.Field);
         ASSERT_GE(column, 0) << c.Name;
-        const QModelIndex cell = form->MessageModel->index(form->MessageModel->rowOf(c.Message), column);
+        const QModelIndex cell = form->MessageModel->indexOf(c.Message, column);
         EXPECT_TRUE(cell.data(Qt::DisplayRole).toString().isEmpty()) << c.Name;
         EXPECT_EQ(cell.data(Qt::DecorationRole).value<QIcon>().isNull(), c.Icon == MailView::giNone)
             << c.Name;
     }
     const int sizeColumn = columnOf(709);
     ASSERT_GE(sizeColumn, 0);
-    const QModelIndex size = form->MessageModel->index(0, sizeColumn);
+    const QModelIndex size = form->MessageModel->indexOf(form->MessageModel->messageAt(0), sizeColumn);
     EXPECT_TRUE(size.data(Qt::DisplayRole).toString().endsWith(QStringLiteral("KB")));
     EXPECT_EQ(size.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
 }

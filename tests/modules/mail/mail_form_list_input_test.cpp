@@ -172,13 +172,13 @@ TEST_F(MailListInputTest, ClicksOnTheReadAndFlagCellsToggleThem)
     TMessage *message = listed(msg1);
     ASSERT_NE(message, nullptr);
     ASSERT_TRUE(message->Unread());
-    const int row = form->MessageModel->rowOf(message);
+    ASSERT_TRUE(form->MessageModel->indexOf(message).isValid());
     const int status = columnOf(703);
     const int flag = columnOf(712);
     ASSERT_GE(status, 0);
     ASSERT_GE(flag, 0);
     auto click = [&](int column) {
-        const QRect cell = form->MessagesVT->visualRect(form->MessageModel->index(row, column));
+        const QRect cell = form->MessagesVT->visualRect(form->MessageModel->indexOf(message, column));
         QTest::mouseClick(form->MessagesVT->viewport(), Qt::LeftButton, {}, cell.center());
     };
     auto stored = [&](const char *column) {
@@ -250,7 +250,7 @@ TEST_F(MailListInputTest, EditedSubjectIsUploadedIntoTheMessagesOwnFolder)
     };
     TMessage *message = listed(inboxMsg);
     ASSERT_NE(message, nullptr);
-    form->MessagesVT->setCurrentIndex(form->MessageModel->index(form->MessageModel->rowOf(message), 0));
+    form->MessagesVT->setCurrentIndex(form->MessageModel->indexOf(message));
     // F2 edits the subject in place.
     QTest::keyClick(form->MessagesVT, Qt::Key_F2);
     EXPECT_TRUE(form->MessagesVT->IsEditing());
@@ -302,7 +302,7 @@ TEST_F(MailListInputTest, TheReadTimerOfThePreviewUpdatesTheCountersAsTheReadCel
     TMessage *message = listed(msg1);
     ASSERT_NE(message, nullptr);
     ASSERT_TRUE(message->Unread());
-    form->MessagesVT->setCurrentIndex(form->MessageModel->index(form->MessageModel->rowOf(message), 0));
+    form->MessagesVT->setCurrentIndex(form->MessageModel->indexOf(message));
     ASSERT_EQ(form->FocusedMessage(), message);
     const QString before = form->FolderStaticText(form->FindFolderNode(work));
 

@@ -111,8 +111,9 @@ TEST_F(MailFormWindowTest, FoldersCollapseRenameAndDragWithMouseAndKeys)
         QStringLiteral("Projects"));
 
     // Dragging the focused message onto the Inbox moves it there.
-    QTest::mouseClick(form->MessagesVT->viewport(), Qt::LeftButton, {},
-                      form->MessagesVT->visualRect(form->MessageModel->index(0, 0)).center());
+    QTest::mouseClick(
+        form->MessagesVT->viewport(), Qt::LeftButton, {},
+        form->MessagesVT->visualRect(form->MessageModel->indexOf(form->MessageModel->messageAt(0))).center());
     TMessage *dragged = form->FocusedMessage();
     ASSERT_NE(dragged, nullptr);
     const qint64 draggedId = dragged->idItem();
@@ -187,7 +188,7 @@ TEST_F(MailFormWindowTest, DoubleClickOpensTheMessageWindow)
     MailServices::ShowMessageWindow = [&](qint64 id) { opened << id; };
     open();
     ASSERT_TRUE(focusFolder(work));
-    const QModelIndex second = form->MessageModel->index(1, 0);
+    const QModelIndex second = form->MessageModel->indexOf(form->MessageModel->messageAt(1));
     const QPoint at = form->MessagesVT->visualRect(second).center();
     // A double click is a click followed by the second press.
     QTest::mouseClick(form->MessagesVT->viewport(), Qt::LeftButton, {}, at);
