@@ -3,7 +3,7 @@
 
 #include "mail/engine/imap4_commands.h"
 #include "mail/mime/message.h"
-#include "tests/common/scripted_peer.h"
+#include "tests/mail/engine/scripted_imap.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +16,6 @@
 namespace {
 
 constexpr int Wait = 20000;
-
-class ScriptedIMAP
-{
-public:
-    explicit ScriptedIMAP(const std::function<void(TScriptedPeer &)> &AScript)
-    {
-        peer.Send("* OK ready\r\n");
-        AScript(peer);
-        peer.Start();
-        client.Host = QStringLiteral("127.0.0.1");
-        client.Port = peer.Port();
-        client.SetReadTimeout(Wait);
-        client.Connect(false);
-        client.SetConnectionState(icsSelected);
-    }
-    QString Finish()
-    {
-        peer.WaitDone(Wait);
-        return peer.Failure();
-    }
-
-    TScriptedPeer peer;
-    TIMAP4 client;
-};
 
 // Runs the test's body with the local zone set to Zone.
 class LocalZone

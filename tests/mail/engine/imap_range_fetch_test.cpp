@@ -4,7 +4,7 @@
 // not taken.
 
 #include "mail/engine/imap4_commands.h"
-#include "tests/common/scripted_peer.h"
+#include "tests/mail/engine/scripted_imap.h"
 #include "tests/mail/mime/print_qstring.h"
 
 #include <gtest/gtest.h>
@@ -12,32 +12,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int RangeFetchWait = 20000;
-
-class RangeFetchPeer
-{
-public:
-    explicit RangeFetchPeer(const std::function<void(TScriptedPeer &)> &AScript)
-    {
-        peer.Send("* OK ready\r\n");
-        AScript(peer);
-        peer.Start();
-        client.Host = QStringLiteral("127.0.0.1");
-        client.Port = peer.Port();
-        client.SetReadTimeout(RangeFetchWait);
-        client.Connect(false);
-        client.SetConnectionState(icsSelected);
-    }
-    QString Finish()
-    {
-        peer.WaitDone(RangeFetchWait);
-        return peer.Failure();
-    }
-
-    TScriptedPeer peer;
-    TIMAP4 client;
-};
 
 struct RangeFetchGot
 {
@@ -66,7 +40,7 @@ TEST(IMAPRangeFetch, TakesEachAnsweredMessageOnceAndReadsPastTheRest)
 {
     const QByteArray m5 = rangeSource(5), m6 = rangeSource(6), m8 = rangeSource(8, 5000),
                      other = rangeSource(99);
-    RangeFetchPeer s([&](TScriptedPeer &p) {
+    ScriptedIMAP s([&](TScriptedPeer &p) {
         p.Expect(RangeCommand)
             .Send("* 1 FETCH (UID 5 FLAGS (\\Seen $Work) BODY[] " + rangeLiteral(m5) + ")\r\n")
             // Flag news of another message, an expunge (UID 7 is gone) and news of one in the set.
@@ -131,7 +105,7 @@ TEST(IMAPRangeFetch, RefusalsAndACancelKeepWhatCameAndTheConnectionInStep)
     };
     for (const Case &c : cases) {
         const bool third = c.Ending.startsWith("C1 OK");
-        RangeFetchPeer s([&](TScriptedPeer &p) {
+        ScriptedIMAP s([&](TScriptedPeer &p) {
             p.Expect(RangeCommand)
                 .Send("* 1 FETCH (UID 5 FLAGS () BODY[] " + rangeLiteral(m5) + ")\r\n")
                 .Send("* 2 FETCH (UID 6 FLAGS () BODY[] " + rangeLiteral(m6) + ")\r\n");
@@ -165,7 +139,7 @@ TEST(IMAPRangeFetch, TooLargeMessagesAndFailingHandlersEndTheFetch)
 {
     const QByteArray m5 = rangeSource(5, 400);
     {
-        RangeFetchPeer s([&](TScriptedPeer &p) {
+        ScriptedIMAP s([&](TScriptedPeer &p) {
             p.Expect(RangeCommand)
                 .Send("* 1 FETCH (UID 5 FLAGS () BODY[] {" + QByteArray::number(m5.size()) + "}\r\n")
                 .Stall();
@@ -179,7 +153,7 @@ TEST(IMAPRangeFetch, TooLargeMessagesAndFailingHandlersEndTheFetch)
         EXPECT_EQ(calls, 0);
     }
     {
-        RangeFetchPeer s([&](TScriptedPeer &p) {
+        ScriptedIMAP s([&](TScriptedPeer &p) {
             p.Expect(RangeCommand)
                 .Send("* 1 FETCH (UID 5 FLAGS () BODY[] " + rangeLiteral(m5) + ")\r\n")
                 .Send("* 2 FETCH (UID 6 FLAGS () BODY[] " + rangeLiteral(m5) + ")\r\nC1 OK\r\n");
@@ -204,7 +178,7 @@ TEST(IMAPRangeFetch, OnlySourcesNotTakenCountAgainstTheReplyBudget)
 {
     const QByteArray big = rangeSource(1, 3000);
     {
-        RangeFetchPeer s([&](TScriptedPeer &p) {
+        ScriptedIMAP s([&](TScriptedPeer &p) {
             p.Expect(RangeCommand);
             for (int uid = 5; uid <= 8; ++uid)
                 p.Send("* 1 FETCH (UID " + QByteArray::number(uid) + " FLAGS () BODY[] " + rangeLiteral(big) +
@@ -218,7 +192,7 @@ TEST(IMAPRangeFetch, OnlySourcesNotTakenCountAgainstTheReplyBudget)
         EXPECT_EQ(s.Finish(), QString());
     }
     {
-        RangeFetchPeer s([&](TScriptedPeer &p) {
+        ScriptedIMAP s([&](TScriptedPeer &p) {
             p.Expect(RangeCommand)
                 .Flood("* 1 FETCH (UID 50 FLAGS () BODY[] " + rangeLiteral(big) + ")\r\n",
                        qint64(64) * 1024 * 1024);
