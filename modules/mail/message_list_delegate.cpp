@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include <algorithm>
+
 using namespace MailView;
 
 namespace {
@@ -174,8 +176,10 @@ void TMessageListView::keyboardSearch(const QString &search)
 
 QRect SectionToggleRect(const QRect &Row)
 {
-    return QRect(Row.left() + 25 - ScaleToDPI(10), Row.bottom() + 1 - ScaleToDPI(5) - ScaleToDPI(16),
-                 ScaleToDPI(16), ScaleToDPI(16));
+    // Rows lower than the arrow get it centred, never spilling into the row above.
+    const int size = std::min(ScaleToDPI(16), Row.height());
+    const int top = std::max(Row.top(), Row.bottom() + 1 - ScaleToDPI(5) - size);
+    return QRect(Row.left() + 25 - ScaleToDPI(10), top, size, size);
 }
 
 void TMessageListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
