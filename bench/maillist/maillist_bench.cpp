@@ -31,7 +31,9 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTreeView>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -168,7 +170,7 @@ std::vector<TMessage *> messagesOf(TMessageList &List)
     return messages;
 }
 
-void paint(QTableView &Table, QImage &Image)
+void paint(QAbstractItemView &Table, QImage &Image)
 {
     Image.fill(Qt::white);
     QPainter painter(&Image);
@@ -312,22 +314,52 @@ int main(int argc, char **argv)
                         threading, run.Stored, run.Loaded, seconds(clock));
         }
 
+        // Grouping as the window does it: sections made, the rows placed under them in the list
+        // model, every section opened and the first screen painted.
         const std::vector<TMessage *> messages = messagesOf(view.Messages());
-        clock.restart();
+        TMessageListModel groupedModel;
+        groupedModel.CellText = model.CellText;
+        groupedModel.setColumns(
+            {MailView::mfSubject, MailView::mfReceived, MailView::mfSize},
+            {QStringLiteral("SUBJECT"), QStringLiteral("RECEIVED"), QStringLiteral("SIZE")});
+        QTreeView tree;
+        tree.setUniformRowHeights(true);
+        tree.setIndentation(0);
+        tree.resize(1000, 800);
+        tree.setModel(&groupedModel);
+        tree.show();
+        auto showGrouped = [&](const std::vector<TMessageListSection> &Sections,
+                               const std::vector<int> &SectionOf) {
+            groupedModel.setGrouped(Sections, messages, SectionOf);
+            tree.expandAll();
+            paint(tree, image);
+            return groupedModel.sectionCount();
+        };
         const MailView::TDateSections dates;
-        std::array<int, MailView::DateSectionCount> perSection{};
-        for (TMessage *message : messages)
-            ++perSection[size_t(dates.SectionOf(*message))];
-        const double byDate = seconds(clock);
-        int used = 0;
-        for (int n : perSection)
-            used += n > 0 ? 1 : 0;
-        clock.restart();
         MailView::TFieldSections senders;
+        std::vector<int> sectionOf(messages.size());
+        clock.restart();
+        std::vector<TMessageListSection> dateSections;
+        for (int n = 0; n < MailView::DateSectionCount; ++n)
+            dateSections.push_back(
+                {MailView::DateSectionNodeKind + n, n,
+                 MailView::GroupHeaderCaption(MailView::DateSectionNodeKind + n, n, dates, senders), false});
+        for (size_t i = 0; i < messages.size(); ++i)
+            sectionOf[i] = dates.SectionOf(*messages[i]);
+        const int used = showGrouped(dateSections, sectionOf);
+        const double byDate = seconds(clock);
+        clock.restart();
         senders.Build(view, messages, MailView::mfFrom);
+        std::vector<TMessageListSection> senderSections;
+        for (int n = 0; n < senders.Count(); ++n)
+            senderSections.push_back({MailView::FieldSectionNodeKind, n, senders.Caption(n), false});
         int placed = 0;
-        for (TMessage *message : messages)
-            placed += senders.IndexOf(view, *message) >= 0 ? 1 : 0;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            const int section = senders.IndexOf(view, *messages[i]);
+            placed += section >= 0 ? 1 : 0;
+            sectionOf[i] = std::max(0, section);
+        }
+        showGrouped(senderSections, sectionOf);
         const double bySender = seconds(clock);
         std::printf(
             "group by date: %d sections in %.3f s; by sender: %d sections, %d rows placed in %.3f s\n", used,
