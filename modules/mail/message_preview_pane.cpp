@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -47,12 +48,13 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
     m_timers->MainWindowActive = [this] {
         if (MainWindowActive)
             return MainWindowActive();
-        return PreviewMainWindowActive(window()->isActiveWindow(), m_programEverActive);
+        return PreviewMainWindowActive(window()->isActiveWindow(), m_windowEverActive);
     };
-    m_programEverActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
-        if (State == Qt::ApplicationActive)
-            m_programEverActive = true;
+    // Without a window manager the main window may never become active; only once it was does
+    // its losing the activation mean the user looks elsewhere.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *Focus) {
+        if (Focus && Focus == window()->windowHandle())
+            m_windowEverActive = true;
     });
 }
 

@@ -62,5 +62,5 @@ private:
     std::unique_ptr<TPreviewTimers> m_timers;
     std::unique_ptr<TAttachmentList> m_attachments;
     qint64 m_shownId = 0;
-    bool m_programEverActive = false;
+    bool m_windowEverActive = false;
 };

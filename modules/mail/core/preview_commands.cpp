@@ -93,7 +93,7 @@ TPreviewMenuState PreviewMenuFor(const TPreviewMenuInput &Input)
     return state;
 }
 
-bool PreviewMainWindowActive(bool WindowActive, bool ProgramEverActive)
+bool PreviewMainWindowActive(bool WindowActive, bool WindowEverActive)
 {
-    return WindowActive || !ProgramEverActive;
+    return WindowActive || !WindowEverActive;
 }

@@ -55,6 +55,6 @@ QString PreviewPictureKey(const QString &Picture, const QStringList &Keys);
 // ---- main window
 
 // Whether the main window counts as active for marking the shown message read. A window system
-// that never activates a window (a screen without a window manager) is taken as the user being
-// there; once the program was active, only the main window being the active one counts.
-bool PreviewMainWindowActive(bool WindowActive, bool ProgramEverActive);
+// that never activates it (a screen without a window manager) is taken as the user being there;
+// once it was active, only its being the active one counts.
+bool PreviewMainWindowActive(bool WindowActive, bool WindowEverActive);
