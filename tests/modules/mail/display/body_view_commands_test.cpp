@@ -3,6 +3,7 @@
 #include "tests/app/utils/web_peers.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
+#include "tests/modules/mail/display/display_pictures.h"
 #include "tests/modules/mail/mail_view_fixture.h"
 
 #include "app/start/settings.h"
@@ -33,18 +34,6 @@
 namespace {
 
 constexpr int CommandsWaitMs = 60000; // the engine starts a renderer per view on a loaded machine
-
-QByteArray commandsPng(const QColor &colour, int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter(&image).drawText(image.rect(), Qt::AlignCenter, QStringLiteral("picture"));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QByteArray commandsMail(const QByteArray &from, const QByteArray &contentType, const QByteArray &body,
                         const QByteArray &messageId)
@@ -117,7 +106,7 @@ protected:
         TAttachment *part = parts.AddNew();
         part->SetidAttachment(11);
         part->SetFileName(QStringLiteral("panorama.png"));
-        part->SetData(commandsPng(QColor(0x26, 0x8E, 0xCD), 900, 200));
+        part->SetData(mailviewtest::pngOf(QColor(0x26, 0x8E, 0xCD), 900, 200));
         TMessageBodyView::TShowOptions options;
         options.Attachments = &parts;
         view->ShowMessage(message(commandsMail("sender@example.org", "text/plain",
@@ -394,8 +383,8 @@ TEST_F(BodyViewCommandsTest, OnePictureShowsFromTheMenuWhileTheBarStaysForTheOth
 {
     WebPeers peers;
     ASSERT_TRUE(peers.started());
-    peers.putFile(QStringLiteral("a.png"), commandsPng(Qt::darkGreen, 120, 60));
-    peers.putFile(QStringLiteral("b.png"), commandsPng(Qt::darkRed, 120, 60));
+    peers.putFile(QStringLiteral("a.png"), mailviewtest::pngOf(Qt::darkGreen, 120, 60));
+    peers.putFile(QStringLiteral("b.png"), mailviewtest::pngOf(Qt::darkRed, 120, 60));
     const QString a = peers.url(QStringLiteral("/a.png")), b = peers.url(QStringLiteral("/b.png"));
     const QByteArray html =
         QStringLiteral("<p>Two pictures</p><img src=\"%1\"> <img src=\"%2\">").arg(a, b).toUtf8();
@@ -437,7 +426,7 @@ TEST_F(BodyViewCommandsTest, AClickOnAPagePictureSwitchesNaturalAndFittedSize)
     part->SetidAttachment(21);
     part->SetFileName(QStringLiteral("wide.png"));
     part->SetCID(QStringLiteral("cid:wide@x"));
-    part->SetData(commandsPng(Qt::darkBlue, 1600, 300));
+    part->SetData(mailviewtest::pngOf(Qt::darkBlue, 1600, 300));
     TMessageBodyView::TShowOptions options;
     options.Attachments = &parts;
     options.ShowImagesInline = false;

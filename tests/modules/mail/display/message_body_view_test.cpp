@@ -3,6 +3,7 @@
 #include "tests/app/utils/web_peers.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
+#include "tests/modules/mail/display/display_pictures.h"
 #include "tests/modules/mail/mail_view_fixture.h"
 
 #include "app/core/language.h"
@@ -31,18 +32,6 @@
 namespace {
 
 constexpr int BodyWaitMs = 60000; // the engine starts a renderer per view on a loaded machine
-
-QByteArray pngOf(const QColor &colour, int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QPainter(&image).drawText(image.rect(), Qt::AlignCenter, QStringLiteral("picture"));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QByteArray mailSource(const QByteArray &contentType, const QByteArray &body, const QByteArray &messageId)
 {
@@ -124,7 +113,7 @@ TEST_F(MessageBodyViewTest, RemoteContentStaysAwayUntilThePicturesAreAllowed)
 {
     WebPeers peers;
     ASSERT_TRUE(peers.started());
-    peers.putFile(QStringLiteral("pic.png"), pngOf(Qt::darkGreen, 200, 80));
+    peers.putFile(QStringLiteral("pic.png"), mailviewtest::pngOf(Qt::darkGreen, 200, 80));
     const QByteArray html =
         QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1\"></head><body>"
                        "<h2>Winter sale</h2><p>Our newsletter, with pictures from the web.</p>"
@@ -168,7 +157,7 @@ TEST_F(MessageBodyViewTest, WhoseRemotePicturesLoadTable)
 {
     WebPeers peers;
     ASSERT_TRUE(peers.started());
-    peers.putFile(QStringLiteral("p.png"), pngOf(Qt::blue, 20, 20));
+    peers.putFile(QStringLiteral("p.png"), mailviewtest::pngOf(Qt::blue, 20, 20));
     const struct
     {
         const char *Name;
@@ -251,8 +240,8 @@ TEST_F(MessageBodyViewTest, PlainTextShowsLinksAndThePictureAttachments)
         QByteArray Data;
         bool Shown;
     } attachments[] = {
-        {11, "holiday.png", "", pngOf(QColor(0x26, 0x8E, 0xCD), 900, 200), true},
-        {12, "inline.png", "cid:inline@x", pngOf(Qt::red, 50, 50), false}, // a part of the HTML
+        {11, "holiday.png", "", mailviewtest::pngOf(QColor(0x26, 0x8E, 0xCD), 900, 200), true},
+        {12, "inline.png", "cid:inline@x", mailviewtest::pngOf(Qt::red, 50, 50), false}, // a part of the HTML
         {13, "broken.jpg", "", QByteArray("not a picture"), false},
         {14, "report.pdf", "", QByteArray("%PDF-1.4"), false},
         {15, "small.gif", "", QByteArray(), false},
