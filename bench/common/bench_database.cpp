@@ -5,7 +5,13 @@
 #include "db/engine/ib_database.h"
 #include "db/schema/schema_script.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <cstdio>
+#include <cstdlib>
 
 TBenchDatabase::TBenchDatabase()
 {
@@ -25,4 +31,38 @@ TBenchDatabase::TBenchDatabase()
     }
     m_db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
     m_db.Open(m_path);
+}
+
+double TBenchDatabase::IsqlSeconds(const QString &Script, int Repeats, int Sessions) const
+{
+    const QString script = m_path + QStringLiteral(".isql.sql");
+    {
+        QFile out(script);
+        if (!out.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(script));
+            std::exit(1);
+        }
+        const QByteArray text = Script.toUtf8();
+        for (int i = 0; i < Repeats; ++i)
+            out.write(text);
+    }
+    // The same engine root as the benchmark's own connection, so both open the file alike.
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), m_dir.path() + QStringLiteral("/firebird"));
+    QElapsedTimer clock;
+    clock.start();
+    for (int session = 0; session < Sessions; ++session) {
+        QProcess isql;
+        isql.setProcessEnvironment(env);
+        isql.setStandardInputFile(script);
+        isql.setStandardOutputFile(QProcess::nullDevice());
+        isql.start(QStringLiteral("isql-fb"),
+                   {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), m_path});
+        isql.waitForFinished(-1);
+        if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
+            std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardError().constData());
+            std::exit(1);
+        }
+    }
+    return clock.nsecsElapsed() / 1e9;
 }

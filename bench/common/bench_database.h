@@ -15,6 +15,10 @@ public:
     TBenchDatabase();
     TDB &DB() { return m_db; }
     QString Path() const { return m_path; }
+    // Seconds the engine's own tool, isql-fb, takes to run Script Repeats times in each of Sessions
+    // sessions on this file, its output to the null device: the peer of the benchmarks that read
+    // what the program reads. Each session attaches anew. Ends the program when the tool fails.
+    double IsqlSeconds(const QString &Script, int Repeats = 1, int Sessions = 1) const;
 
 private:
     QTemporaryDir m_dir; // outlives the connection

@@ -186,34 +186,6 @@ double sortSeconds(TMessageView &View, const QString &Field)
     return seconds(clock);
 }
 
-// Seconds isql-fb takes to attach, run the query and write its rows to the null device.
-double isqlSeconds(const QString &Root, const QString &Path, const QString &Query)
-{
-    const QString script = Path + QStringLiteral(".maillist.sql");
-    {
-        QFile out(script);
-        if (!out.open(QIODevice::WriteOnly))
-            throw Exception(QStringLiteral("cannot write ") + script);
-        out.write(Query.toUtf8());
-    }
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), Root);
-    QProcess isql;
-    isql.setProcessEnvironment(env);
-    isql.setStandardInputFile(script);
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    isql.start(QStringLiteral("isql-fb"),
-               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), Path});
-    isql.waitForFinished(-1);
-    const double taken = seconds(clock);
-    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
-        throw Exception(QStringLiteral("isql-fb failed: ") +
-                        QString::fromLocal8Bit(isql.readAllStandardError()));
-    return taken;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -367,8 +339,7 @@ int main(int argc, char **argv)
 
         const QString peerQuery = QLatin1String(ListSelect) + QString::number(InboxFolder) +
                                   QStringLiteral(" order by M.Received desc, M.Created desc, idMessage;\n");
-        const QString root = QFileInfo(bench.Path()).absolutePath() + QStringLiteral("/firebird");
-        const double peer = isqlSeconds(root, bench.Path(), peerQuery);
+        const double peer = bench.IsqlSeconds(peerQuery);
         const double ours = rows / open;
         const double theirs = rows / peer;
         std::printf("maillist: ours %.0f rows/s, isql-fb %.0f rows/s, ratio %.2f\n", ours, theirs,

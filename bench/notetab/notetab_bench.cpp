@@ -12,44 +12,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-// Selects per second of isql-fb running Query Repeats times in one session.
-double isqlRate(const QString &Root, const QString &Path, const QString &Query, int Repeats)
-{
-    const QString script = Path + QStringLiteral(".sql");
-    {
-        QFile out(script);
-        out.open(QIODevice::WriteOnly);
-        for (int i = 0; i < Repeats; ++i)
-            out.write(Query.toUtf8());
-    }
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), Root);
-    QProcess isql;
-    isql.setProcessEnvironment(env);
-    isql.setStandardInputFile(script);
-    isql.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    isql.start(QStringLiteral("isql-fb"),
-               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), Path});
-    isql.waitForFinished(-1);
-    if (isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return Repeats * 1e9 / double(clock.nsecsElapsed());
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -108,8 +73,7 @@ int main(int argc, char **argv)
                                          "where Status=0 and idNote in (%1,%2);\n")
                               .arg(shown[0])
                               .arg(shown[1]);
-    const QString root = QFileInfo(bench.Path()).absolutePath() + QStringLiteral("/firebird");
-    const double peer = isqlRate(root, bench.Path(), query, events);
+    const double peer = events / bench.IsqlSeconds(query, events);
     std::printf("notetab: ours %.1f events/s, isql %.1f selects/s, ratio %.2f\n", ours, peer, ours / peer);
     return 0;
 }

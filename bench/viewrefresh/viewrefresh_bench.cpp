@@ -56,36 +56,6 @@ double refreshRate(TContactList &List, TBenchWindow &Window, int Count)
     return Count * 1e9 / double(clock.nsecsElapsed());
 }
 
-// Queries per second of isql-fb running Query Repeats times in each of Runs sessions.
-double isqlRate(const QString &Root, const QString &Path, const QString &Query, int Runs, int Repeats)
-{
-    const QString script = Path + QStringLiteral(".sql");
-    {
-        QFile out(script);
-        out.open(QIODevice::WriteOnly);
-        for (int i = 0; i < Repeats; ++i)
-            out.write(Query.toUtf8());
-    }
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), Root);
-    QElapsedTimer clock;
-    clock.start();
-    for (int run = 0; run < Runs; ++run) {
-        QProcess isql;
-        isql.setProcessEnvironment(env);
-        isql.setStandardInputFile(script);
-        isql.setStandardOutputFile(QProcess::nullDevice());
-        isql.start(QStringLiteral("isql-fb"),
-                   {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), Path});
-        isql.waitForFinished(-1);
-        if (isql.exitCode() != 0) {
-            std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardError().constData());
-            std::exit(1);
-        }
-    }
-    return Runs * Repeats * 1e9 / double(clock.nsecsElapsed());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -141,9 +111,8 @@ int main(int argc, char **argv)
             .arg(QLatin1String(ItemIDFields[itContact]),
                  *ItemParentFields[itContact] ? u',' + QLatin1String(ItemParentFields[itContact]) : QString(),
                  QLatin1String(ItemInfoViews[itContact]));
-    const QString root = QFileInfo(bench.Path()).absolutePath() + QStringLiteral("/firebird");
-    const double perProcess = isqlRate(root, bench.Path(), query, refreshes, 1);
-    const double oneSession = isqlRate(root, bench.Path(), query, 1, refreshes);
+    const double perProcess = refreshes / bench.IsqlSeconds(query, 1, refreshes);
+    const double oneSession = refreshes / bench.IsqlSeconds(query, refreshes, 1);
     std::printf("isql-fb, one session for all %d queries: %.1f queries/s\n", refreshes, oneSession);
     std::printf("viewrefresh: ours %.1f refreshes/s, isql-fb %.1f queries/s, ratio %.2f\n", unchanged,
                 perProcess, unchanged / perProcess);
