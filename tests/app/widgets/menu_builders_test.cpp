@@ -218,7 +218,7 @@ TEST_F(MenuBuilders, ColourMenus)
     EXPECT_EQ(MenuItemTag(text.actions().at(2)), -1);
     BuildTextColorMenu(&text, {}, 0x000000, 0x0000FF);
     EXPECT_EQ(text.actions().size(), 3);
-    EXPECT_EQ(text.actions().at(0)->text(), "Default colour");
+    EXPECT_EQ(text.actions().at(0)->text(), "Automatic");
     EXPECT_FALSE(text.actions().at(0)->isChecked());
     EXPECT_EQ(MenuItemTag(text.actions().at(1)), 0x0000FF); // the palette shows the current colour
     BuildTextColorMenu(&text, {}, 0x000000, 0x000000, "Automatic");
