@@ -27,7 +27,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -58,6 +62,65 @@ void waitIdle(TIMAPThreadManager &Manager)
             throw std::runtime_error(("worker error: " + Manager.Worker(i).Error()).toStdString());
 }
 
+// CPU seconds of this process (user, system) and of each of its threads, by thread id: a measure that
+// stays steady while other programs share the machine, where the wall clock does not.
+struct TCPUTimes
+{
+    double User = 0;
+    double System = 0;
+    std::map<QString, std::pair<QString, double>> Threads; // id -> (name, user + system seconds)
+};
+
+TCPUTimes cpuTimes()
+{
+    TCPUTimes times;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    times.User = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
+    times.System = double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString &id : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + u'/' + id + QStringLiteral("/stat"));
+        QFile comm(tasks + u'/' + id + QStringLiteral("/comm"));
+        if (!stat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;
+        // The fields after the name's closing parenthesis: state is the 3rd, utime the 14th.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        times.Threads[id] = {QString::fromUtf8(comm.readAll().trimmed()),
+                             (fields[11].toDouble() + fields[12].toDouble()) / tick};
+    }
+    return times;
+}
+
+// "CPU per message: ..." for the timed sync: the process's user and system time, and the thread
+// that used most of it (the worker).
+QString cpuPerMessageLine(const TCPUTimes &Before, const TCPUTimes &After, int Messages)
+{
+    const double n = std::max(1, Messages);
+    QString busiest;
+    double busiestSeconds = -1;
+    for (const auto &[id, thread] : After.Threads) {
+        const auto earlier = Before.Threads.find(id);
+        const double used = thread.second - (earlier == Before.Threads.end() ? 0 : earlier->second.second);
+        if (used > busiestSeconds) {
+            busiestSeconds = used;
+            busiest = thread.first;
+        }
+    }
+    const double user = After.User - Before.User;
+    const double system = After.System - Before.System;
+    return QStringLiteral("CPU per message: %1 ms (user %2, system %3); busiest thread \"%4\" %5 ms")
+        .arg((user + system) * 1e3 / n, 0, 'f', 3)
+        .arg(user * 1e3 / n, 0, 'f', 3)
+        .arg(system * 1e3 / n, 0, 'f', 3)
+        .arg(busiest)
+        .arg(busiestSeconds * 1e3 / n, 0, 'f', 3);
+}
+
 int countRows(TDB &DB, const QString &SQL, qint64 Param)
 {
     return DB.ReadFieldAsInteger(SQL, Param);
@@ -65,8 +128,8 @@ int countRows(TDB &DB, const QString &SQL, qint64 Param)
 
 // Ours: the folder list first (not timed), then the timed sync of the mode-2 Inbox. Messages per
 // second; Stored receives the number of whole messages with a sync row, Written what the process
-// wrote meanwhile.
-double syncOurs(TDB &DB, TPeerProcess &Dovecot, int &Stored, TDiskWrites &Written)
+// wrote meanwhile, CPU its line of CPU time per message.
+double syncOurs(TDB &DB, TPeerProcess &Dovecot, int &Stored, TDiskWrites &Written, QString &CPU)
 {
     TMailAccountList accounts(&DB);
     TMailAccount *account = accounts.AddNew();
@@ -99,16 +162,19 @@ double syncOurs(TDB &DB, TPeerProcess &Dovecot, int &Stored, TDiskWrites &Writte
     folder->Store(false);
 
     const TDiskWrites before = ProcessDiskWrites();
+    const TCPUTimes cpuBefore = cpuTimes();
     QElapsedTimer timer;
     timer.start();
     manager.AddAction(iaSyncFolder, inbox);
     waitIdle(manager);
     const double seconds = timer.nsecsElapsed() / 1e9;
     Written = ProcessDiskWrites() - before;
+    const TCPUTimes cpuAfter = cpuTimes();
     Stored = countRows(DB,
                        QStringLiteral("select count(*) from SyncInfoView s join MessageView m on "
                                       "m.idMessage=s.idLocalRecord where s.idDatabase=:P0"),
                        inbox);
+    CPU = cpuPerMessageLine(cpuBefore, cpuAfter, Stored);
     return Stored / seconds;
 }
 
@@ -176,13 +242,15 @@ int main(int argc, char **argv)
         SpamFilterConnection = [&database] { return &database.DB(); };
         int ours = 0, theirs = 0;
         TDiskWrites written;
-        const double oursRate = syncOurs(database.DB(), dovecot, ours, written);
+        QString cpu;
+        const double oursRate = syncOurs(database.DB(), dovecot, ours, written, cpu);
         const double syncWrite = SyncPageWriteSeconds(QFileInfo(database.Path()).absolutePath());
         QTemporaryDir mbsyncFolder;
         const double theirRate = syncMbsync(dovecot, certificates.CAFile(), mbsyncFolder.path(), theirs);
         SpamFilterConnection = nullptr;
 
         std::printf("messages: ours %d, mbsync %d (of %d)\n", ours, theirs, count);
+        std::printf("%s\n", qPrintable(cpu));
         std::printf("sync %s\n", qPrintable(WritesPerMessageLine(written, ours, syncWrite)));
         std::printf("imapsync: ours %.0f msg/s, mbsync %.0f msg/s, ratio %.2f\n", oursRate, theirRate,
                     oursRate / theirRate);

@@ -717,7 +717,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         }
     } else if (!isSpam && FBatchSize > 1) {
         openBatch();
-        message.Store(true, true, true);
+        // Made here from the server's copy: new, so the store asks no database whether it is.
+        message.StoreNew(true);
         FBatchRows->Add(UID.toLongLong(), message.idItem(), 0, QString(), QString());
         row->SetidLocalRecord(message.idItem());
         ++FBatched;

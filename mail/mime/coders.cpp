@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -187,18 +188,20 @@ QByteArray TIdEncoder3to4::EncodeData(const QByteArray &AData)
 {
     const char *alphabet = FCodingTable.Alphabet;
     const qsizetype n = AData.size();
-    QByteArray out;
-    out.reserve((n + 2) / 3 * 4);
+    const auto *in = reinterpret_cast<const unsigned char *>(AData.constData());
+    // Written through a pointer: appending byte by byte dominated the encoding of attachments.
+    QByteArray out((n + 2) / 3 * 4, Qt::Uninitialized);
+    char *to = out.data();
     for (qsizetype i = 0; i < n; i += 3) {
         const qsizetype left = n - i;
-        const quint32 b0 = static_cast<unsigned char>(AData[i]);
-        const quint32 b1 = left > 1 ? static_cast<unsigned char>(AData[i + 1]) : 0;
-        const quint32 b2 = left > 2 ? static_cast<unsigned char>(AData[i + 2]) : 0;
+        const quint32 b0 = in[i];
+        const quint32 b1 = left > 1 ? in[i + 1] : 0;
+        const quint32 b2 = left > 2 ? in[i + 2] : 0;
         const quint32 group = (b0 << 16) | (b1 << 8) | b2;
-        out += alphabet[(group >> 18) & 63];
-        out += alphabet[(group >> 12) & 63];
-        out += left > 1 ? alphabet[(group >> 6) & 63] : FFillChar;
-        out += left > 2 ? alphabet[group & 63] : FFillChar;
+        *to++ = alphabet[(group >> 18) & 63];
+        *to++ = alphabet[(group >> 12) & 63];
+        *to++ = left > 1 ? alphabet[(group >> 6) & 63] : FFillChar;
+        *to++ = left > 2 ? alphabet[group & 63] : FFillChar;
     }
     return out;
 }
@@ -460,39 +463,53 @@ void TIdDecoderBinHex4::DecodeData(const QByteArray &AData)
 
 QByteArray TIdEncoderQuotedPrintable::EncodeData(const QByteArray &AData)
 {
-    QByteArray out;
-    out.reserve(AData.size() * 3 / 2 + 8);
     const qsizetype n = AData.size();
+    const char *in = AData.constData();
+    // Written through a pointer; before each line the buffer grows to that line's worst case:
+    // every byte as "=XX", a soft break at most every 24 bytes, and the line end.
+    QByteArray out(n * 3 / 2 + 16, Qt::Uninitialized);
+    char *to = out.data();
     qsizetype pos = 0;
     while (pos < n) {
         qsizetype end = pos;
-        while (end < n && !isLineEnd(AData[end]))
+        while (end < n && !isLineEnd(in[end]))
             ++end;
+        const qsizetype used = to - out.constData();
+        const qsizetype worst = (end - pos) * 3 + ((end - pos) / 24 + 1) * 3 + 2;
+        if (out.size() - used < worst) {
+            out.resize(std::max(used + worst, out.size() * 2));
+            to = out.data() + used;
+        }
         int count = 0;
         for (qsizetype i = pos; i < end; ++i) {
-            const unsigned char b = static_cast<unsigned char>(AData[i]);
+            const unsigned char b = static_cast<unsigned char>(in[i]);
             const bool last = i + 1 == end;
-            QByteArray token;
-            if (b >= 33 && b <= 126 && b != '=' && !(b == '.' && count == 0))
-                token = QByteArray(1, static_cast<char>(b));
-            else if ((b == ' ' || b == '\t') && !last)
-                token = QByteArray(1, static_cast<char>(b));
-            else
-                token = QByteArray{"="} + hexDigits[b >> 4] + hexDigits[b & 15];
-            out += token;
-            count += int(token.size());
+            if ((b >= 33 && b <= 126 && b != '=' && !(b == '.' && count == 0)) ||
+                ((b == ' ' || b == '\t') && !last)) {
+                *to++ = static_cast<char>(b);
+                ++count;
+            } else {
+                *to++ = '=';
+                *to++ = hexDigits[b >> 4];
+                *to++ = hexDigits[b & 15];
+                count += 3;
+            }
             if (count >= 70) {
-                out += "=\r\n";
+                *to++ = '=';
+                *to++ = '\r';
+                *to++ = '\n';
                 count = 0;
             }
         }
-        out += "\r\n";
+        *to++ = '\r';
+        *to++ = '\n';
         pos = end;
-        if (pos < n && AData[pos] == '\r')
+        if (pos < n && in[pos] == '\r')
             ++pos;
-        if (pos < n && AData[pos] == '\n')
+        if (pos < n && in[pos] == '\n')
             ++pos;
     }
+    out.truncate(to - out.constData());
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -489,12 +490,33 @@ class MessageEncoderMIME : public TIdMessageEncoder
 public:
     void Encode(QIODevice &ASrc, QIODevice &ADest) override
     {
+        // Lines of 57 bytes, 76 characters encoded; read and written in blocks of many lines, since
+        // a read, an encode and a write per line cost more than the encoding itself.
+        constexpr qsizetype LineBytes = 57;
+        constexpr qsizetype BlockLines = 1024;
         TIdEncoderMIME encoder;
+        QByteArray block;
+        QByteArray out;
         for (;;) {
-            const QByteArray chunk = ASrc.read(57);
-            if (chunk.isEmpty())
+            block.resize(LineBytes * BlockLines);
+            qsizetype got = 0;
+            while (got < block.size()) {
+                const qint64 read = ASrc.read(block.data() + got, block.size() - got);
+                if (read <= 0)
+                    break;
+                got += qsizetype(read);
+            }
+            if (got == 0)
                 break;
-            ADest.write(encoder.EncodeData(chunk) + "\r\n");
+            out.clear();
+            for (qsizetype pos = 0; pos < got; pos += LineBytes) {
+                out += encoder.EncodeData(
+                    QByteArray::fromRawData(block.constData() + pos, std::min(LineBytes, got - pos)));
+                out += "\r\n";
+            }
+            ADest.write(out);
+            if (got < block.size())
+                break;
         }
     }
 };

@@ -125,12 +125,8 @@ TEST(CodersTest, Base64LineByLineCarriesPartialGroups)
 TEST(CodersTest, Base64LineByLineMatchesWholeDecoding)
 {
     const QList<QList<QByteArray>> cases = {
-        {"Y", "W", "J", "j"},
-        {"YWJ", "jY", "Q=="},
-        {"YQ=", "="},
-        {"Y*W\xe9", "Jj", "", "YW", "I="},
-        {"YWJjZGVm", "Z2g="},
-        {"=", "YWJj"},
+        {"Y", "W", "J", "j"}, {"YWJ", "jY", "Q=="}, {"YQ=", "="}, {"Y*W\xe9", "Jj", "", "YW", "I="},
+        {"YWJjZGVm", "Z2g="}, {"=", "YWJj"},
     };
     for (const QList<QByteArray> &lines : cases) {
         TIdDecoderMIMELineByLine byLine;
@@ -298,6 +294,12 @@ TEST(CodersTest, QuotedPrintableEncodeSamples)
         {"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},
         {"", ""},
         {QByteArray(100, 'x'), QByteArray(70, 'x') + "=\r\n" + QByteArray(30, 'x') + "\r\n"},
+        // A dot right after a soft break starts an output line too.
+        {QByteArray(70, 'x') + ".y", QByteArray(70, 'x') + "=\r\n=2Ey\r\n"},
+        // Escaped bytes only: three times the input and more than any first guess of the size.
+        {QByteArray(100, '\xff'),
+         (QByteArray("=FF").repeated(24) + "=\r\n").repeated(4) + QByteArray("=FF").repeated(4) + "\r\n"},
+        {"a b\r\n\r\n\xff ", "a b\r\n\r\n=FF=20\r\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TIdEncoderQuotedPrintable::EncodeBytes(c.in).toLatin1(), c.out) << c.in.constData();

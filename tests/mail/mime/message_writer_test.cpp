@@ -1,6 +1,7 @@
 // The message writer: the text it produces for each message shape, and that the reader takes it
 // back to the same parts.
 
+#include "mail/mime/coders.h"
 #include "mail/mime/message.h"
 #include "mail/mime/message_client.h"
 #include "print_qstring.h"
@@ -67,6 +68,33 @@ TEST(MessageWriterTest, TwoAttachmentsWithoutText)
     EXPECT_EQ(lines.mid(lines.size() - 2),
               (QStringList{QStringLiteral("--") + boundary + QStringLiteral("--"), QString()}));
     EXPECT_EQ(msg.MIMEBoundary().Count(), 0);
+}
+
+// Attachments are read and encoded in blocks of many lines: sizes around a block's end give the
+// same lines of 76 characters as the whole content encoded at once and cut.
+TEST(MessageWriterTest, LargeAttachmentLinesAcrossReadBlocks)
+{
+    constexpr qsizetype Block = 57 * 1024;
+    for (const qsizetype size : {Block - 1, Block, Block + 1, 2 * Block + 30, qsizetype(57), qsizetype(58)}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char((i * 7 + i / 251) & 0xFF);
+        TIdMessage msg;
+        msg.From().Address = QStringLiteral("a@example.org");
+        addAttachment(msg, QStringLiteral("big.bin"), bytes);
+        const QStringList lines = linesOf(msg.SaveToBytes());
+        const qsizetype first = lines.indexOf(QStringLiteral("\tfilename=\"big.bin\"")) + 2;
+        ASSERT_GE(first, 2) << size;
+        const QString whole = TIdEncoderMIME::EncodeBytes(bytes);
+        const qsizetype count = (whole.size() + 75) / 76;
+        for (qsizetype i = 0; i < count; ++i)
+            ASSERT_EQ(lines.value(first + i), whole.mid(i * 76, 76)) << size << " line " << i;
+        EXPECT_EQ(lines.value(first + count), QString()) << size;
+        TIdMessage back;
+        back.LoadFromBytes(msg.SaveToBytes());
+        ASSERT_EQ(back.MessageParts().Count(), 1) << size;
+        EXPECT_EQ(dynamic_cast<TIdAttachmentMemory *>(back.MessageParts()[0])->DataBytes(), bytes) << size;
+    }
 }
 
 TEST(MessageWriterTest, PreambleBecomesTheFirstPart)
