@@ -467,11 +467,12 @@ void ListCharSets(QStringList &AList)
 
 QByteArray NarrowToRawBytes(const QString &AText)
 {
+    // Through pointers: an index into the array asks on every byte whether it must be copied first.
     QByteArray out(AText.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const char16_t c = AText[i].unicode();
-        out[i] = c < 256 ? static_cast<char>(c) : '?';
-    }
+    const auto *from = reinterpret_cast<const char16_t *>(AText.constData());
+    char *to = out.data();
+    for (qsizetype i = 0, n = AText.size(); i < n; ++i)
+        to[i] = from[i] < 256 ? static_cast<char>(from[i]) : '?';
     return out;
 }
 
