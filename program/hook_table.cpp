@@ -136,6 +136,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(AttachmentManagerHooks, HasHiddenModule),
         HOOK(AttachmentManagerHooks, ItemKindPicture),
 
+        HOOK(MailModuleHooks, ImportEmlFiles),
         HOOK(MailModuleHooks, SetStatusText),
     };
     return members;

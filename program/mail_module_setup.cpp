@@ -3,6 +3,7 @@
 #include "app/widgets/control_routines.h"
 #include "db/database.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
+#include "exchange/importexport/csv_mailfiles/mail_files.h"
 #include "app/core/language.h"
 #include "mail/engine/folder_retention.h"
 #include "mail/engine/mail_engine.h"
@@ -46,6 +47,9 @@ std::unique_ptr<TSyncForm> createMailForm(QWidget *parent)
 void InstallMailModuleServices()
 {
     RegisterModuleForm(MailModule, createMailForm);
+    MailModuleHooks().ImportEmlFiles = [](TDB &db, const QStringList &files, qint64 folder) {
+        return ImportEmlFiles(db, files, folder);
+    };
     MailModuleHooks().SetStatusText = [](int panel, const QString &text) {
         if (TMainForm *main = MainForm())
             main->SetStatusPanelText(panel, text);

@@ -246,18 +246,9 @@ void TMailForm::createControls()
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { MessagesVTHeaderClick(column, QApplication::keyboardModifiers()); });
-    MessagesVT->CanEditCell = [this](const QModelIndex &cell) { return CanEditMessageCell(cell); };
-    MessagesVT->OnCreateEditor = [this](const QModelIndex &row, int column) -> IVTEditLink * {
-        TMessage *message = MessageModel->messageAt(row);
-        if (!message || !CanEditMessageCell(row.siblingAtColumn(column)))
-            return nullptr;
-        const qint64 id = message->idItem();
-        return new TVTTextEdit(message->Subject(), [this, id](TListTreeView *, const QString &text) {
-            ApplySubjectEdit(static_cast<TMessage *>(FMessageView->Messages().FindItem(id)), text);
-        });
-    };
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMailForm::UpdateStatusText);
+    createListInteraction();
 
     MessagePan = new QWidget(this);
     MessagePan->setObjectName(QStringLiteral("MessagePan"));

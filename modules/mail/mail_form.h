@@ -28,8 +28,10 @@ class QMimeData;
 class QSplitter;
 class QTextBrowser;
 class QToolButton;
+class TCategory;
 class TContact;
 class TContactList;
+class IVTEditLink;
 class TDB;
 class TMessagePreviewPane;
 class TListTreeView;
@@ -181,6 +183,34 @@ public:
     std::function<void(TMailAccount &Account, qint32 idFolder, qint64 idMessage)> QueueSubjectUpload;
     bool FillRunning() const { return m_fillRunning; }
     bool ReloadPending() const { return FReloadPending; }
+    // ---- list menus, buttons, hints and drops (mail_form_list_menus.cpp, mail_form_list_drop.cpp)
+    // The commands of the message menus that other windows bring; an empty one leaves its item
+    // disabled.
+    struct TListCommands
+    {
+        std::function<void()> Reply, ReplyAll, Forward, MoveTo, CopyTo, SaveAs, Tags, Category, FollowUp,
+            ConvertTo, MarkAsSpam, Delete;
+    };
+    TListCommands ListCommands;
+    // The list's context menu and the window's Message menu, their items' states set as they open.
+    QMenu *MessagesPM();
+    QMenu *MessageMenu();
+    void GrCollapseMIClick();
+    void GrExpandMIClick();
+    // The Group by button's caption (and the sort button's in the card layout).
+    void UpdateGroupByCaption();
+    // What a hint over the list says at a point of its viewport; empty for none.
+    QString MessagesVTHintAt(const QPoint &Pos);
+    // The files of a drag the list takes: only ".eml" files, none when anything else comes along.
+    static QStringList DroppedEmlFiles(const QMimeData *Data);
+    void MessagesVTDragDrop(const QStringList &Files);
+    // The category chosen in place (null: none) is stored with the message.
+    void ApplyCategoryEdit(qint64 idMessage, const TCategory *Category);
+    // Card rows: which hover icon lies under a point of a row; the card drawing fills it.
+    enum class TListHoverIcon { None, Read, Flag, FollowUp, Delete };
+    std::function<TListHoverIcon(const QModelIndex &Row, const QPoint &Pos)> HoverIconAt;
+    QToolButton *GroupByBtn = nullptr;
+    QToolButton *QSortBtn = nullptr;
 
     // ---- panes, counters, status
     void ArrangePanes();
@@ -274,6 +304,14 @@ private:
     void moveFocusedFolder(bool Up);
     bool moveFolderUpdate(bool Up, bool *Visible);
     void saveHeaderLayout();
+    // The list's bar, menus, hints, editors and drops, made with the controls.
+    void createListInteraction();
+    bool stepPageOverSections(int Key, Qt::KeyboardModifiers Modifiers);
+    IVTEditLink *createListEditor(const QModelIndex &Row, int Column);
+    // Hints, drops and the auto-scroll of a drag over the list's viewport.
+    void installListPointerFilter();
+    void fillListMenu(QMenu &Menu, bool ContextMenu);
+    QMenu *ownMenu(const QString &Name, const std::function<void(QMenu &)> &Fill);
     void showSortIndicator();
     void storeLayoutFor(TTreeNode *Node, bool Recursive);
     friend class TFolderTreeView;

@@ -164,9 +164,13 @@ void TMailForm::finishLoad(bool aborted)
                 if (auto *selected = static_cast<TMessage *>(
                         FMessageView->Messages().FindItem(FMessageView->SelectedID())))
                     row = qMax(0, MessageModel->rowOf(selected));
-            MessagesVT->selectionModel()->setCurrentIndex(MessageModel->indexOf(MessageModel->messageAt(row)),
-                                                          QItemSelectionModel::ClearAndSelect |
-                                                              QItemSelectionModel::Rows);
+            // The focus would open a closed section: it goes to the first message shown instead.
+            if (MessageModel->nextVisiblePosition(row - 1, 1) != row)
+                row = MessageModel->nextVisiblePosition(-1, 1);
+            if (row >= 0)
+                MessagesVT->selectionModel()->setCurrentIndex(
+                    MessageModel->indexOf(MessageModel->messageAt(row)),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
     }
     if (MessagesVT->currentIndex().isValid())

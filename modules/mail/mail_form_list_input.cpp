@@ -8,6 +8,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
+#include "items/core/categories.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/new_mail.h"
 #include "mail/mime/message.h"
@@ -89,6 +90,8 @@ bool TMailForm::MessagesVTKeyDown(int Key, Qt::KeyboardModifiers Modifiers)
     if ((Key == Qt::Key_Plus || Key == Qt::Key_Minus || Key == Qt::Key_Equal) &&
         !(Modifiers & Qt::KeypadModifier))
         return true;
+    if (stepPageOverSections(Key, Modifiers))
+        return true;
     if (Modifiers == Qt::NoModifier && stepOverSection(Key))
         return true;
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && FocusedMessage() && !MessagesVT->IsEditing()) {
@@ -109,6 +112,11 @@ void TMailForm::MessagesVTClick(const QModelIndex &Cell)
         break;
     case MailView::mfFlagged:
         ToggleMessageFlag(message);
+        break;
+    case MailView::mfCategory:
+        // The category is picked in place on the focused row; the card layout has no such cell.
+        if (Settings::Mail.View != 3)
+            MessagesVT->EditNode(Cell);
         break;
     default:
         break;
@@ -210,4 +218,36 @@ void TMailForm::ApplySubjectEdit(TMessage *Message, const QString &Subject)
         MailServices::NotifyMessageWindowChanged(Message->idItem());
     // The list shows the stored message again, with its new subject.
     WMMailMessageChanged(Message->idItem());
+}
+
+void TMailForm::ApplyCategoryEdit(qint64 idMessage, const TCategory *Category)
+{
+    auto *message = static_cast<TMessage *>(FMessageView->Messages().FindItem(idMessage));
+    if (!message)
+        return;
+    if (Category)
+        message->Category().Assign(Category, true);
+    else
+        message->Category().SetidCategory(0);
+    message->Category().SetModified(true);
+    message->Store(false);
+    MessageModel->replace(MessageModel->rowOf(message), message);
+}
+
+// The cells edited in place: the subject (F2, with "EditSubject" on) and the category picker.
+IVTEditLink *TMailForm::createListEditor(const QModelIndex &Row, int Column)
+{
+    TMessage *message = MessageModel->messageAt(Row);
+    if (!message)
+        return nullptr;
+    const qint64 id = message->idItem();
+    if (MessageModel->fieldOf(Column) == MailView::mfCategory)
+        return new TVTCategoryEdit(
+            FDB, message->Category().idCategory(),
+            [this, id](TListTreeView *, TCategory *Category) { ApplyCategoryEdit(id, Category); });
+    if (!CanEditMessageCell(Row.siblingAtColumn(Column)))
+        return nullptr;
+    return new TVTTextEdit(message->Subject(), [this, id](TListTreeView *, const QString &Text) {
+        ApplySubjectEdit(static_cast<TMessage *>(FMessageView->Messages().FindItem(id)), Text);
+    });
 }

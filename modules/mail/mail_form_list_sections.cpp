@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -35,20 +36,8 @@ constexpr TGroupByItem GroupByItems[] = {
     {MailView::mfAccount, 6402}, {MailView::mfSize, 6005},         {MailView::mfTags, 225},
 };
 constexpr int txtQuickSortFields = 6153;
-
-// A menu of the window made once and filled afresh each time it opens.
-QMenu *sectionsOwnMenu(QWidget *Owner, const QString &Name, const std::function<void(QMenu &)> &Fill)
-{
-    if (auto *menu = Owner->findChild<QMenu *>(Name, Qt::FindDirectChildrenOnly))
-        return menu;
-    auto *menu = new QMenu(Owner);
-    menu->setObjectName(Name);
-    QObject::connect(menu, &QMenu::aboutToShow, Owner, [menu, Fill] {
-        menu->clear();
-        Fill(*menu);
-    });
-    return menu;
-}
+constexpr int txtSortBy = 2310;
+constexpr int txtGroupBy = 6771;
 
 QAction *sectionsCheckItem(QMenu &Menu, const QString &Caption, int Value, bool Checked)
 {
@@ -70,7 +59,30 @@ void addGroupByItems(TMailForm &Form, QMenu &Menu)
                          [&Form, value = item.Value] { Form.GroupByClick(value); });
 }
 
+// The caption of a grouping: none, automatic, date or the field's.
+QString groupByCaption(int GroupBy)
+{
+    for (const TGroupByItem &item : GroupByItems)
+        if (item.Value == GroupBy)
+            return LangText(item.Text);
+    return LangText(899);
+}
+
 } // namespace
+
+// A menu of the window made once and filled afresh each time it opens.
+QMenu *TMailForm::ownMenu(const QString &Name, const std::function<void(QMenu &)> &Fill)
+{
+    if (auto *menu = findChild<QMenu *>(Name, Qt::FindDirectChildrenOnly))
+        return menu;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(Name);
+    connect(menu, &QMenu::aboutToShow, this, [menu, Fill] {
+        menu->clear();
+        Fill(*menu);
+    });
+    return menu;
+}
 
 int TMailForm::ListGrouping() const
 {
@@ -190,13 +202,13 @@ void TMailForm::GroupByClick(int GroupBy)
 
 QMenu *TMailForm::GroupByMenu()
 {
-    return sectionsOwnMenu(this, QStringLiteral("GroupByPM"),
-                           [this](QMenu &Menu) { addGroupByItems(*this, Menu); });
+    return ownMenu(QStringLiteral("GroupByPM"), [this](QMenu &Menu) { addGroupByItems(*this, Menu); });
 }
 
 QMenu *TMailForm::QSortMenu()
 {
-    return sectionsOwnMenu(this, QStringLiteral("QSortPM"), [this](QMenu &Menu) {
+    return ownMenu(QStringLiteral("QSortPM"), [this](QMenu &Menu) {
+        Menu.addSection(LangText(txtSortBy));
         const int sort = FMessageView->SortField();
         for (size_t n = 0; n < MailView::QuickSortFields.size(); ++n) {
             const qint32 field = MailView::QuickSortFields[n];
@@ -205,10 +217,106 @@ QMenu *TMailForm::QSortMenu()
             connect(action, &QAction::triggered, this, [this, field] {
                 // The field chosen again reverses the order.
                 FMessageView->SetSortField(FMessageView->SortField() == field ? -field : field);
+                FMessageView->Store();
                 LoadMessages(false, QString(), false, false);
             });
         }
-        Menu.addSeparator();
+        Menu.addSection(LangText(txtGroupBy));
         addGroupByItems(*this, Menu);
     });
+}
+
+void TMailForm::UpdateGroupByCaption()
+{
+    if (!GroupByBtn)
+        return;
+    const int grouping =
+        MailView::IsGroupedViewMode(Settings::Mail.View) ? FMessageView->GroupBy() : MailView::GroupNone;
+    const QString group = groupByCaption(grouping);
+    GroupByBtn->setText(group);
+    // The card layout has no header to sort by: its sort button names the order and the grouping.
+    const bool cards = Settings::Mail.View == 3;
+    QSortBtn->setVisible(cards);
+    if (!cards)
+        return;
+    const int sort = FMessageView->SortField();
+    QString caption = QStringLiteral("    ");
+    for (size_t n = 0; n < MailView::QuickSortFields.size(); ++n)
+        if (MailView::QuickSortFields[n] == qAbs(sort))
+            caption += LangTextPart(txtQuickSortFields, int(n)) +
+                       (sort < 0 ? QStringLiteral(" \u2193") : QStringLiteral(" \u2191"));
+    QSortBtn->setText(caption + QStringLiteral(" / ") + group);
+}
+
+void TMailForm::GrCollapseMIClick()
+{
+    MessagesVT->setUpdatesEnabled(false);
+    for (int row = MessageModel->sectionCount() - 1; row >= 0; --row)
+        MessagesVT->collapse(MessageModel->sectionIndex(row));
+    MessagesVT->setUpdatesEnabled(true);
+}
+
+void TMailForm::GrExpandMIClick()
+{
+    MessagesVT->setUpdatesEnabled(false);
+    for (int row = 0; row < MessageModel->sectionCount(); ++row)
+        MessagesVT->expand(MessageModel->sectionIndex(row));
+    MessagesVT->setUpdatesEnabled(true);
+}
+
+bool TMailForm::stepPageOverSections(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    if (!MessageModel->grouped() || (Key != Qt::Key_PageDown && Key != Qt::Key_PageUp) ||
+        (Modifiers & ~Qt::ShiftModifier))
+        return false;
+    const QModelIndex current = MessagesVT->currentIndex();
+    if (!current.isValid())
+        return false;
+    const int step = Key == Qt::Key_PageDown ? 1 : -1;
+    int position = MessageModel->rowOf(MessageModel->messageAt(current));
+    int section =
+        MessageModel->isSection(current) ? current.row() : MessageModel->sectionOfPosition(position);
+    if (position < 0) {
+        // From a section row: its own messages lie below it, nothing of it lies above.
+        int start = 0;
+        for (int row = 0; row < section; ++row)
+            start += MessageModel->sectionSize(row);
+        position = step > 0 ? start - 1 : start;
+        if (step < 0)
+            --section;
+    }
+    const auto height = [this](const QModelIndex &Index) {
+        const int h = MessagesVT->visualRect(Index).height();
+        return h > 0 ? h : MessagesVT->fontMetrics().height();
+    };
+    const int client = MessagesVT->viewport()->height();
+    int taken = 0;
+    int passed = 0;
+    int target = -1;
+    for (int next = MessageModel->nextVisiblePosition(position, step); next >= 0;
+         next = MessageModel->nextVisiblePosition(position, step)) {
+        // The section rows between the two messages count, as the user sees them pass.
+        const int nextSection = MessageModel->sectionOfPosition(next);
+        for (int s = section; s != nextSection; s += step) {
+            const int passedRow = step > 0 ? s + 1 : s;
+            if (passedRow >= 0 && passedRow < MessageModel->sectionCount())
+                passed += height(MessageModel->sectionIndex(passedRow));
+        }
+        const QModelIndex row = MessageModel->indexOf(MessageModel->messageAt(next));
+        if (taken + passed + height(row) >= client)
+            break;
+        taken += height(row);
+        target = next;
+        position = next;
+        section = nextSection;
+    }
+    if (target >= 0) {
+        const QModelIndex to = MessageModel->indexOf(MessageModel->messageAt(target));
+        auto flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+        if (!(Modifiers & Qt::ShiftModifier))
+            flags |= QItemSelectionModel::Clear;
+        MessagesVT->selectionModel()->setCurrentIndex(to, flags);
+        MessagesVT->scrollTo(to);
+    }
+    return true;
 }

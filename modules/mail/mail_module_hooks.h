@@ -5,11 +5,17 @@
 // User-interface thread only.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
+class TDB;
+
 struct TMailModuleHooks
 {
+    // Stores ".eml" files as new messages in the folder (the import lies above the mail window);
+    // the number imported. Empty: the list takes no dropped files.
+    std::function<int(TDB &DB, const QStringList &Files, qint64 idFolder)> ImportEmlFiles;
     // Text of a panel of the main window's status bar (1: the list's counts, 3: search progress).
     std::function<void(int Panel, const QString &Text)> SetStatusText;
 };

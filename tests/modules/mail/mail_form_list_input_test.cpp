@@ -5,10 +5,14 @@
 #include "tests/modules/mail/mail_form_fixture.h"
 
 #include "app/core/language.h"
+#include "mail/engine/mail_engine.h"
+#include "mail/engine/mail_thread.h"
+#include "mail/model/mail_identities.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/message_preview_pane.h"
 
 #include <QHeaderView>
+#include <QSemaphore>
 #include <QTest>
 
 #include <iterator>
@@ -311,4 +315,87 @@ TEST_F(MailListInputTest, TheReadTimerOfThePreviewUpdatesTheCountersAsTheReadCel
     EXPECT_EQ(readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), msg1), 0);
     EXPECT_NE(form->FolderStaticText(form->FindFolderNode(work)), before);
     EXPECT_EQ(form->FolderStaticText(form->FindFolderNode(work)), QStringLiteral("1|||3"));
+}
+
+namespace {
+
+// A send run that holds until the test lets it go, so that the account counts as sending.
+class TListHeldSendRun : public TMailThread
+{
+public:
+    TListHeldSendRun(const TDB &DB, qint32 AccountId, QSemaphore &Gate)
+        : TMailThread(DB, AccountId, mtkSend), m_gate(Gate)
+    {
+    }
+
+protected:
+    void Execute(TDB &, TMailAccount &) override { m_gate.acquire(); }
+
+private:
+    QSemaphore &m_gate;
+};
+
+} // namespace
+
+TEST_F(MailListInputTest, ADraftInTheOutboxOfASendingAccountIsRefusedUntilTheRunEnds)
+{
+    // Account B's Outbox holds a draft written from its own address, so a send run has work.
+    TMailAccountList accountsB(fresh.get());
+    accountsB.Load(idB, true);
+    TMailAccount &b = *accountsB.FindAccount(idB);
+    TMailIdentity *identity = b.Identities().AddNew();
+    identity->SetEmail(QStringLiteral("me@example.org"));
+    identity->Store(false);
+    const qint64 outboxB = b.GetSpecialFolders(mftOutbox);
+    TMessageList drafts(fresh.get());
+    TMessage *draft = drafts.AddNew();
+    draft->SetSourceText("From: me@example.org\r\nTo: you@example.org\r\nSubject: held\r\n\r\nText\r\n");
+    draft->SetidAccount(idB);
+    draft->SetidFolder(qint32(outboxB));
+    draft->SetStatus(msDraft);
+    drafts.Store(false);
+
+    QSemaphore gate;
+    const auto previous = SendRunFactory;
+    SendRunFactory = [&gate](const TDB &DB, qint32 AccountId) -> std::unique_ptr<TMailThread> {
+        return std::make_unique<TListHeldSendRun>(DB, AccountId, gate);
+    };
+    struct TRunCleanup
+    {
+        QSemaphore &Gate;
+        decltype(SendRunFactory) Factory;
+        ~TRunCleanup()
+        {
+            Gate.release(100);
+            StopAllMailThreads();
+            SendRunFactory = Factory;
+        }
+    } cleanup{gate, previous};
+    // Only the start itself is online; the list's folder switches stay offline.
+    MailServices::OfflineMode = false;
+    StartMailThread(b, mtkSend, false);
+    MailServices::OfflineMode = true;
+    ASSERT_TRUE(IsAccountSending(idB));
+
+    QStringList told, opened;
+    MailServices::ShowMessageEditor = [&](int, QObject *, qint64 id, int, const QString &) {
+        opened << QString::number(id);
+    };
+    open();
+    form->ShowInfoBox = [&](const QString &text) { told << text; };
+    ASSERT_TRUE(focusFolder(outboxB));
+    TMessage *listedDraft = listed(draft->idItem());
+    ASSERT_NE(listedDraft, nullptr);
+    EXPECT_EQ(form->OpenTargetOf(listedDraft), TMailForm::TOpenTarget::Refused);
+    form->MessagesVTDblClick(listedDraft);
+    EXPECT_EQ(told, QStringList{LangText(6682)});
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Once the run has ended the draft opens in the composer again.
+    gate.release();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !IsAccountSending(idB); }));
+    EXPECT_EQ(form->OpenTargetOf(listedDraft), TMailForm::TOpenTarget::Composer);
+    form->MessagesVTDblClick(listedDraft);
+    EXPECT_EQ(opened, QStringList{QString::number(draft->idItem())});
+    EXPECT_EQ(told.size(), 1);
 }
