@@ -7,6 +7,9 @@
 #include "bench/common/bench_disk.h"
 #include "bench/common/bench_dovecot.h"
 #include "bench/common/mail_corpus.h"
+#include "items/data/blob_compression.h"
+#include "mail/mime/message.h"
+#include "mail/mime/message_parts.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 #include "db/engine/ib_database_info.h"
@@ -46,34 +49,51 @@ double cpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// zlib at the levels the store could use, on the corpus files: what each level costs and saves.
-void printCompressionLevels(const QStringList &Files)
+// zlib at the levels the store could use, on the given values: what each level costs and saves.
+void printCompressionLevels(const char *What, const QList<QByteArray> &Values)
+{
+    qint64 total = 0;
+    for (const QByteArray &value : Values)
+        total += value.size();
+    std::printf("  %s: %lld values, %.1f MB\n", What, qint64(Values.size()), double(total) / 1048576.0);
+    for (const int level : {1, 3, 6}) {
+        qint64 compressed = 0;
+        const double cpuBefore = cpuSeconds();
+        for (const QByteArray &value : Values) {
+            uLongf length = compressBound(uLong(value.size()));
+            QByteArray out(qsizetype(length), Qt::Uninitialized);
+            compress2(reinterpret_cast<Bytef *>(out.data()), &length,
+                      reinterpret_cast<const Bytef *>(value.constData()), uLong(value.size()), level);
+            compressed += qint64(length);
+        }
+        const double seconds = cpuSeconds() - cpuBefore;
+        std::printf("  zlib level %d: %.0f MB/s, %.1f %% of the size (%.3f ms CPU per value)\n", level,
+                    double(total) / 1048576.0 / std::max(seconds, 1e-9),
+                    100.0 * double(compressed) / double(total),
+                    1e3 * seconds / std::max<qsizetype>(1, Values.size()));
+    }
+}
+
+// The corpus files as message blobs, and the decoded files of their attachments as attachment blobs.
+void printCompressionTables(const QStringList &Files)
 {
     QList<QByteArray> sources;
-    qint64 total = 0;
+    QList<QByteArray> attachments;
     for (const QString &name : Files) {
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly))
             continue;
         sources += file.readAll();
-        total += sources.last().size();
+        TIdMessage message;
+        message.LoadFromBytes(sources.last());
+        const TIdMessageParts &parts = message.MessageParts();
+        for (int i = 0; i < parts.Count(); ++i)
+            if (const auto *memory = dynamic_cast<const TIdAttachmentMemory *>(parts[i]))
+                if (const QByteArray data = memory->DataBytes(); data.size() > BlobRawLimit)
+                    attachments += data;
     }
-    for (const int level : {1, 3, 6}) {
-        qint64 compressed = 0;
-        const double cpuBefore = cpuSeconds();
-        for (const QByteArray &source : sources) {
-            uLongf length = compressBound(uLong(source.size()));
-            QByteArray out(qsizetype(length), Qt::Uninitialized);
-            compress2(reinterpret_cast<Bytef *>(out.data()), &length,
-                      reinterpret_cast<const Bytef *>(source.constData()), uLong(source.size()), level);
-            compressed += qint64(length);
-        }
-        const double seconds = cpuSeconds() - cpuBefore;
-        std::printf("  zlib level %d: %.0f MB/s, %.1f %% of the size (%.1f ms CPU per message)\n", level,
-                    double(total) / 1048576.0 / std::max(seconds, 1e-9),
-                    100.0 * double(compressed) / double(total),
-                    1e3 * seconds / std::max<qsizetype>(1, sources.size()));
-    }
+    printCompressionLevels("message sources", sources);
+    printCompressionLevels("attachment files", attachments);
 }
 
 // One store of the corpus: seconds, and what it wrote.
@@ -139,7 +159,7 @@ int main(int argc, char **argv)
         const TMailCorpus corpus = WriteMailCorpus(corpusFolder, count, 20261213);
         std::printf("corpus: %d messages, %.1f MB\n", count, double(corpus.TotalBytes) / 1048576.0);
 
-        printCompressionLevels(corpus.Files);
+        printCompressionTables(corpus.Files);
 
         const TStoreRun cipherRun = storeCorpus(enciphered.DB(), corpus.Files);
         std::printf("store with a data password: %.2f s, %.0f msg/s\n", cipherRun.Seconds,

@@ -20,19 +20,28 @@ bool HasZlibHeader(const char *Data, qint64 Size)
            static_cast<unsigned char>(Data[1]) == 0x9C;
 }
 
-// One zlib compressor at the default level: window bits 15, memory level 8, default strategy,
-// which makes every stream begin with 78 9C.
+// One zlib compressor at BlobLevel: window bits 15, memory level 8, default strategy. Every stream
+// gets the header 78 9C, the mark the reader knows: the level bits of its second byte are only a
+// hint that no inflater reads, so a faster level keeps the mark.
 class TDeflater
 {
 public:
     TDeflater()
     {
-        if (deflateInit2(&m_z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&m_z, BlobLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw Exception(QStringLiteral("Cannot start the compressor"));
     }
     ~TDeflater() { deflateEnd(&m_z); }
     TDeflater(const TDeflater &) = delete;
     TDeflater &operator=(const TDeflater &) = delete;
+
+    // Starts a new stream.
+    void Reset()
+    {
+        if (deflateReset(&m_z) != Z_OK)
+            throw Exception(QStringLiteral("Cannot start the compressor"));
+        m_headerDone = false;
+    }
 
     // Compresses Size bytes (Finish: and ends the stream), appending the output to Out.
     void Feed(const char *Data, qint64 Size, bool Finish, QByteArray &Out)
@@ -48,13 +57,29 @@ public:
             result = deflate(&m_z, flush);
             if (result == Z_STREAM_ERROR)
                 throw Exception(QStringLiteral("Compression failed"));
-            Out.append(buffer, qsizetype(sizeof(buffer) - m_z.avail_out));
+            const qsizetype produced = qsizetype(sizeof(buffer) - m_z.avail_out);
+            if (!m_headerDone && produced >= 2) {
+                // Both header bytes come out of the first call that produces anything.
+                buffer[1] = char(0x9C);
+                m_headerDone = true;
+            }
+            Out.append(buffer, produced);
         } while (m_z.avail_out == 0 || (Finish && result != Z_STREAM_END));
     }
 
 private:
     z_stream m_z{};
+    bool m_headerDone = false;
 };
+
+// One compressor per thread, reset for each value: setting one up costs more than compressing a
+// small file.
+TDeflater &ThreadDeflater()
+{
+    thread_local TDeflater deflater;
+    deflater.Reset();
+    return deflater;
+}
 
 // Compresses the first Count bytes of Content (all of it when Count <= 0) from its start.
 // The result's size is always exact; its bytes are kept only up to KeepLimit.
@@ -70,7 +95,7 @@ TCompressed Compress(QIODevice &Content, qint64 Count, qint64 KeepLimit)
     const qint64 total = Content.size();
     qint64 remaining = (Count <= 0 || Count >= total) ? total : Count;
     TCompressed result;
-    TDeflater deflater;
+    TDeflater &deflater = ThreadDeflater();
     Content.seek(0);
     QByteArray input(ChunkSize, Qt::Uninitialized);
     QByteArray output;

@@ -1,8 +1,8 @@
 #pragma once
 
 // Large byte values (the formatted text of note pages, the files of attachments) in blob columns.
-// The writer stores a value either unchanged or as one zlib stream (default level, the header
-// bytes 78 9C); the reader tells the two apart by those two header bytes and by the stream being
+// The writer stores a value either unchanged or as one zlib stream (level BlobLevel, always with the
+// header bytes 78 9C); the reader tells the two apart by those two header bytes and by the stream being
 // complete and valid.
 //
 // Content whose own first bytes are 78 9C is always stored compressed, so for everything written
@@ -25,6 +25,9 @@
 
 class TIBXSQLVAR;
 
+// zlib level of the written streams, chosen by measurement on the mail corpus (bench/mailstore prints
+// size and speed per level). The reader inflates a stream of any level.
+inline constexpr int BlobLevel = 1;
 // Values of this size or less are stored unchanged.
 inline constexpr qint64 BlobRawLimit = 200;
 // Above this size, a trial on the first BlobTrialLength bytes decides whether to compress at all.

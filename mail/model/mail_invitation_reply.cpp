@@ -12,6 +12,7 @@
 #include "items/core/attachments.h"
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
+#include "items/data/attachment_files.h"
 #include "items/modules/base_task.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -108,9 +109,14 @@ void ApplyInvitationReply(TMessage &Message)
     TAttachmentList &list = Message.Attachments();
     list.Clear();
     Message.LoadAttachmentsFromMessage();
+    // Stored files are fetched only when their name makes them calendar data: the tests below
+    // read no other.
     if (list.Count() == 0 && Message.IsStored())
-        LoadAttachments(list, true);
-    if (list.Count() == 0)
+        LoadAttachments(list, false);
+    bool calendarFile = false;
+    for (int i = 0; i < list.Count() && !calendarFile; ++i)
+        calendarFile = IsCalendarFileName(list.Get(i)->FileName());
+    if (!calendarFile)
         return;
 
     const QString sender = Message.FromAddress().toLower();

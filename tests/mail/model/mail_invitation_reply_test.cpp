@@ -203,6 +203,92 @@ TEST_P(InvitationReplyTest, OnlyTheOrganizerCancels)
     EXPECT_TRUE(MailServices::TakeToasts().isEmpty());
 }
 
+// Wherever the reply stands in the message (a calendar part, an .ics file, an alternative, the
+// whole message, or only among the stored files), it is found; a message without calendar data,
+// however large its other files, changes nothing.
+TEST_P(InvitationReplyTest, RepliesAreFoundWhereverTheyStand)
+{
+    const qint64 id = storedItem(false);
+    const QByteArray uid = QByteArray::number(id);
+    QByteArray large(1 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 131) >> 3);
+    const QByteArray pdf = "--b1\nContent-Type: application/pdf\nContent-Transfer-Encoding: base64\n"
+                           "Content-Disposition: attachment; filename=\"big.pdf\"\n\n" +
+                           large.toBase64() + "\n";
+    const auto head = [](const QByteArray &from, const QByteArray &type) {
+        return "From: " + from + "\nTo: me@example.org\nSubject: answer\nMessage-ID: <" + from +
+               ">\nMIME-Version: 1.0\nContent-Type: " + type + "\n\n";
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Source; // %1: the reply of the case's sender
+        bool Stored;       // stored and read back first: its files live only in the database
+        bool Answered;
+    } cases[] = {
+        {"calendar part",
+         "--b1\nContent-Type: text/plain\n\nsee\n--b1\nContent-Type: text/calendar; "
+         "method=REPLY\n\n%1\n--b1--\n",
+         false, true},
+        {".ics file",
+         "--b1\nContent-Type: text/plain\n\nsee\n--b1\nContent-Type: application/octet-stream\n"
+         "Content-Transfer-Encoding: base64\nContent-Disposition: attachment; "
+         "filename=\"reply.ics\"\n\n%b\n--b1--\n",
+         false, true},
+        {"alternative",
+         "--b1\nContent-Type: multipart/alternative; boundary=\"b2\"\n\n--b2\nContent-Type: "
+         "text/plain\n\nsee\n"
+         "--b2\nContent-Type: text/html\n\n<p>see</p>\n--b2\nContent-Type: text/calendar; "
+         "method=REPLY\n\n%1\n"
+         "--b2--\n--b1--\n",
+         false, true},
+        {"whole message", "%1\n", false, true},
+        {"none", "--b1\nContent-Type: text/plain\n\nno calendar here\n--b1--\n", false, false},
+        {"large file only", "--b1\nContent-Type: text/plain\n\nsee\n" + pdf + "--b1--\n", false, false},
+        {"large file and .ics",
+         "--b1\nContent-Type: text/plain\n\nsee\n" + pdf +
+             "--b1\nContent-Type: text/calendar; name=\"invite.ics\"\nContent-Disposition: attachment; "
+             "filename=\"invite.ics\"\n\n%1\n--b1--\n",
+         false, true},
+        {"stored large file and .ics",
+         "--b1\nContent-Type: text/plain\n\nsee\n" + pdf +
+             "--b1\nContent-Type: text/calendar; name=\"invite.ics\"\nContent-Disposition: "
+             "attachment; filename=\"invite.ics\"\n\n%1\n--b1--\n",
+         true, true},
+        {"stored large file only", "--b1\nContent-Type: text/plain\n\nsee\n" + pdf + "--b1--\n", true, false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray sender = "p" + QByteArray::number(++n) + "@example.org";
+        const QByteArray ics = reply(uid, sender, "TENTATIVE");
+        QByteArray body = c.Source;
+        body.replace("%1", ics).replace("%b", ics.toBase64());
+        const QByteArray type =
+            c.Source.startsWith("%1") ? "text/calendar; method=REPLY" : "multipart/mixed; boundary=\"b1\"";
+        TMessageList messages(fresh.get());
+        TMessage *m = &message(messages, head(sender, type) + body);
+        std::unique_ptr<TMessageList> reloaded;
+        if (c.Stored) {
+            m->Store(false, true, true);
+            reloaded = std::make_unique<TMessageList>(fresh.get());
+            reloaded->Load(QString::number(m->idItem()));
+            ASSERT_EQ(reloaded->Count(), 1);
+            m = reloaded->Get(0);
+            ASSERT_FALSE(m->Source().Text().contains("METHOD:REPLY"));
+        }
+        ApplyInvitationReply(*m);
+        EXPECT_EQ(m->HasProcessedInvite(), c.Answered);
+        auto list = load(id, false);
+        TParticipant *p = list->Get(0)->Participants().FindByAddress(QString::fromLatin1(sender));
+        EXPECT_EQ(p != nullptr, c.Answered);
+        if (p)
+            EXPECT_EQ(p->Status(), tpsTentative);
+        EXPECT_EQ(MailServices::TakeToasts().size(), c.Answered ? 1 : 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Plain, InvitationReplyTest, ::testing::Values(""));
 
 } // namespace

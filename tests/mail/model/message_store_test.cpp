@@ -16,6 +16,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +32,18 @@ QByteArray inflateAll(const QByteArray &stored)
     const int rc = uncompress(reinterpret_cast<Bytef *>(out.data()), &length,
                               reinterpret_cast<const Bytef *>(stored.constData()), uLong(stored.size()));
     EXPECT_EQ(rc, Z_OK);
+    out.truncate(qsizetype(length));
+    return out;
+}
+
+// One zlib stream of Content written at Level.
+QByteArray deflateAt(const QByteArray &Content, int Level)
+{
+    uLongf length = compressBound(uLong(Content.size()));
+    QByteArray out(qsizetype(length), Qt::Uninitialized);
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &length,
+                        reinterpret_cast<const Bytef *>(Content.constData()), uLong(Content.size()), Level),
+              Z_OK);
     out.truncate(qsizetype(length));
     return out;
 }
@@ -407,16 +422,7 @@ TEST_P(MessageStoreTest, StreamsOfEveryLevelReadBack)
     TMessage &m = newMessage(plainMessage);
     m.Store(false, true, true);
     for (const int level : {Z_NO_COMPRESSION, Z_BEST_SPEED, 4, Z_DEFAULT_COMPRESSION, Z_BEST_COMPRESSION}) {
-        const auto deflated = [level](const QByteArray &content) {
-            uLongf length = compressBound(uLong(content.size()));
-            QByteArray out(qsizetype(length), Qt::Uninitialized);
-            EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &length,
-                                reinterpret_cast<const Bytef *>(content.constData()), uLong(content.size()),
-                                level),
-                      Z_OK);
-            out.truncate(qsizetype(length));
-            return out;
-        };
+        const auto deflated = [level](const QByteArray &content) { return deflateAt(content, level); };
         fresh->StartTransaction(1);
         TSQL *sql = fresh->PrepareWriteSQL(
             1,
@@ -766,13 +772,13 @@ TEST_P(AttachmentStoreTest, PdfWithoutNameIsNamedAndRebuilt)
 TEST_P(AttachmentStoreTest, BinaryPartKeepsEveryByte)
 {
     const QByteArray content("\0\x01 lone LF\n lone CR\r end\r\n\0", 27);
-    const QByteArray source =
-        "From: a@example.org\r\nSubject: bin\r\nMIME-Version: 1.0\r\n"
-        "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n"
-        "--XX\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
-        "--XX\r\nContent-Type: application/octet-stream; name=\"x.bin\"\r\nContent-Transfer-Encoding: binary\r\n"
-        "Content-Disposition: attachment; filename=\"x.bin\"\r\n\r\n" +
-        content + "\r\n--XX--\r\n";
+    const QByteArray source = "From: a@example.org\r\nSubject: bin\r\nMIME-Version: 1.0\r\n"
+                              "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n"
+                              "--XX\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
+                              "--XX\r\nContent-Type: application/octet-stream; "
+                              "name=\"x.bin\"\r\nContent-Transfer-Encoding: binary\r\n"
+                              "Content-Disposition: attachment; filename=\"x.bin\"\r\n\r\n" +
+                              content + "\r\n--XX--\r\n";
     TMessage &m = *list->AddNew();
     m.SetidFolder(10);
     m.SetidAccount(101);
@@ -1035,6 +1041,98 @@ TEST_P(AttachmentStoreTest, PythonCorpusLosesNothingThroughStripAndRebuild)
         EXPECT_EQ(rebuiltAttachments, expected) << name.toStdString();
     }
     EXPECT_GT(withAttachments, 5);
+}
+
+// The stored file of an attachment is one zlib stream marked 78 9C; the level it was written at is
+// free: streams of every level (the old default among them) read back byte for byte, alone and
+// rebuilt into the message.
+TEST_P(AttachmentStoreTest, AttachmentStreamsOfEveryLevelReadBack)
+{
+    QByteArray mixed(30000, Qt::Uninitialized);
+    quint32 state = 11;
+    for (qsizetype i = 0; i < mixed.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        mixed[i] = i % 3 == 0 ? char(state >> 24) : char('a' + i % 7);
+    }
+    const struct
+    {
+        const char *Name;
+        QByteArray Content;
+    } files[] = {
+        {"notes.txt", QByteArray("A line of a text file that repeats.\r\n").repeated(200)},
+        {"mixed.bin", mixed},
+        {"stream.bin", QByteArray("\x78\x9C", 2) + QByteArray("looks like a stream ").repeated(40)},
+    };
+    QByteArray source = "From: a@example.org\nSubject: levels\nMIME-Version: 1.0\n"
+                        "Content-Type: multipart/mixed; boundary=\"XX\"\n\n"
+                        "--XX\nContent-Type: text/plain\n\nSee the files.\n";
+    for (const auto &f : files)
+        source +=
+            QByteArray("--XX\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
+                       "Content-Disposition: attachment; filename=\"") +
+            f.Name + "\"\n\n" + f.Content.toBase64() + "\n";
+    source += "--XX--\n";
+    TMessage &back = storeAndReload(source);
+    const auto rowsOf = [&] {
+        TAttachmentList rows(fresh.get(), back.idItem());
+        LoadAttachments(rows, true);
+        std::map<QString, std::pair<qint64, QByteArray>> byName;
+        for (int i = 0; i < rows.Count(); ++i)
+            byName[rows.Get(i)->FileName()] = {rows.Get(i)->idAttachment(), rows.Get(i)->Data()};
+        return byName;
+    };
+    const auto storedData = [&](qint64 id) {
+        TSQL *sql = fresh->PrepareReadSQL(
+            QStringLiteral("select Data from AttachmentEditView where idAttachment=:P0"));
+        sql->Params()[0].SetAsInt64(id);
+        sql->ExecQuery();
+        const QByteArray value = sql->Eof() ? QByteArray() : sql->Fields(0).AsRawByteString();
+        sql->Close();
+        return value;
+    };
+    const auto rebuiltFiles = [&] {
+        auto full = parsed(back.SourceFull());
+        QList<QByteArray> found;
+        for (int i = 0; i < full->MessageParts().Count(); ++i)
+            if (full->MessageParts()[i]->PartType() == mcptAttachment)
+                found << partBytes(*full->MessageParts()[i]);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    QList<QByteArray> expected;
+    for (const auto &f : files)
+        expected << f.Content;
+    std::sort(expected.begin(), expected.end());
+
+    // As the store writes them: marked streams that inflate to the file.
+    const auto written = rowsOf();
+    ASSERT_EQ(written.size(), std::size(files));
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Name);
+        const auto &[id, data] = written.at(QString::fromLatin1(f.Name));
+        EXPECT_EQ(data, f.Content);
+        const QByteArray stored = storedData(id);
+        ASSERT_TRUE(stored.startsWith(QByteArray("\x78\x9C", 2)));
+        EXPECT_EQ(inflateAll(stored), f.Content);
+    }
+
+    for (const int level : {Z_BEST_SPEED, 3, Z_DEFAULT_COMPRESSION, Z_BEST_COMPRESSION}) {
+        SCOPED_TRACE(level);
+        fresh->StartTransaction(1);
+        TSQL *sql = fresh->PrepareWriteSQL(
+            1, QStringLiteral("update AttachmentEditView set Data=:P0 where idAttachment=:P1"));
+        for (const auto &f : files) {
+            QByteArray stream = deflateAt(f.Content, level);
+            stream[1] = char(0x9C);
+            sql->Params()[0].SetAsRawByteString(stream);
+            sql->Params()[1].SetAsInt64(written.at(QString::fromLatin1(f.Name)).first);
+            sql->ExecQuery();
+        }
+        fresh->CommitTransaction(1);
+        for (const auto &[name, row] : rowsOf())
+            EXPECT_EQ(row.second.toHex(), written.at(name).second.toHex()) << name.toStdString();
+        EXPECT_EQ(rebuiltFiles(), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ciphers, AttachmentStoreTest, ::testing::Values("", "a data password"),
