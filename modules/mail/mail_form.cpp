@@ -69,6 +69,7 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     setAccessibleName(LangTextPart(6000, 0));
     FMessageView->SetFolderView(FFolderView.get());
     createControls();
+    createViewControls();
 
     ShowMessagesTimer.setSingleShot(true);
     ShowMessagesTimer.setInterval(100);
@@ -266,6 +267,10 @@ void TMailForm::createControls()
         if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message.idAccount()))
             QueueIMAPLoadBody(*account, qint32(Message.idFolder()), Message.idItem());
     };
+    PreviewPane->CurrentAccountId = [this] {
+        TMailAccount *account = CurrentAccount();
+        return account && account->idAccount() != AllInboxesAccountID ? account->idAccount() : 0;
+    };
     SubjectPan = PreviewPane->Subject();
     TextMem = PreviewPane->Body()->TextView();
     TextMem->setAccessibleName(LangText(6010));
@@ -318,6 +323,7 @@ void TMailForm::UpdateData()
                    FDB->ReadFieldAsInteger(QStringLiteral("select MailHideRead from ParamView")) == 1;
     ArrangePanes();
     LoadFolders(true, 0);
+    AutoDeleteTimer.start();
 }
 
 void TMailForm::SaveData()
@@ -639,6 +645,7 @@ void TMailForm::publishSelectedFolder()
 void TMailForm::showEvent(QShowEvent *event)
 {
     TSyncForm::showEvent(event);
+    hookViewMenu();
     MailServices::ViewMode = MailModule;
     publishSelectedFolder();
     // A fill given up when the window was hidden left the list part-filled.

@@ -16,12 +16,14 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
@@ -231,6 +233,23 @@ public:
     void WMMailMessageChanged(qint64 idMessage);
     void HandleMailDBEvent(const QString &EventName);
 
+    // ---- View switches, timers, colours and undo (mail_form_view.cpp)
+    // Sets the View entries' check marks; runs whenever the menu holding them opens.
+    void ViewMenuPopup();
+    void ShowImagesInlineMIClick();
+    QMenu *ViewMenu() const { return m_viewMenu; }
+    QAction *ShowImagesInlineMI = nullptr;
+    QAction *UndoMI = nullptr;
+    // Hourly: the folders' retention rules.
+    QTimer AutoDeleteTimer;
+    void AutoDeleteTimerTimer();
+    void UpdateColors() override;
+    // Undo in the focused edit field, else (from the side bar) of the mail undo stack.
+    bool UndoUpdate();
+    void UndoExecute();
+    // An attachment of the focused message was deleted: its size is stored anew.
+    void AttachmentDeleted();
+
     TMailFolderView &FolderView() const { return *FFolderView; }
     TMessageView &MessageView() const { return *FMessageView; }
     const MailView::TRefreshQueue &RefreshQueue() const { return FRefreshQueue; }
@@ -346,4 +365,9 @@ private:
     bool m_headerChanged = false;
     QString m_statusText;
     bool m_panesArranged = false;
+    // View switches (mail_form_view.cpp).
+    void createViewControls();
+    void hookViewMenu();
+    QMenu *m_viewMenu = nullptr;
+    QList<QPointer<QMenu>> m_viewMenusHooked;
 };

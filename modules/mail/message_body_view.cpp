@@ -61,10 +61,6 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
     m_imagesBar->setFlat(true);
     m_imagesBar->setAutoFillBackground(true);
     m_imagesBar->setCursor(Qt::PointingHandCursor);
-    m_imagesBar->setStyleSheet(
-        IsStyleDark()
-            ? QStringLiteral("background:#EED067;color:black;border:none;text-align:left;padding:4px")
-            : QStringLiteral("background:#FFFFC9;color:black;border:none;text-align:left;padding:4px"));
     m_imagesBar->hide();
     connect(m_imagesBar, &QPushButton::clicked, this, [this] { ImagesBarClicked(); });
     layout->addWidget(m_imagesBar);
@@ -98,6 +94,25 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
         return UnwrapPGPText(m_db, this, Text, Decrypted, {});
     };
     m_stack->setCurrentWidget(m_empty);
+    UpdateColors();
+}
+
+void TMessageBodyView::UpdateColors()
+{
+    const bool dark = IsStyleDark();
+    // Black text on yellow in either look: the bar must stand out from the page below it.
+    m_imagesBar->setStyleSheet(
+        QStringLiteral("background:%1;color:black;border:none;text-align:left;padding:4px")
+            .arg(dark ? QStringLiteral("#EED067") : QStringLiteral("#FFFFC9")));
+    QPalette palette = m_decryption->palette();
+    if (m_decrypted) {
+        palette.setColor(QPalette::Window, dark ? QColor(50, 73, 96) : QColor(217, 226, 235));
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::Text));
+    } else {
+        palette.setColor(QPalette::Window, Qt::red);
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::HighlightedText));
+    }
+    m_decryption->setPalette(palette);
 }
 
 // The browser engine starts a renderer of its own: only the first HTML body pays for it.
@@ -228,18 +243,9 @@ void TMessageBodyView::showText(TMessage &Message, const TShowOptions &Options)
     m_stack->setCurrentWidget(m_text);
     m_shown = TShown::Text;
     if (Message.PGPFlags() & (1u << pfEncrypted)) {
-        QPalette palette = m_decryption->palette();
-        if (decrypted) {
-            m_decryption->setText(LangText(6072));
-            palette.setColor(QPalette::Window, IsStyleDark() ? QColor(50, 73, 96) : QColor(217, 226, 235));
-            palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::Text));
-        } else {
-            m_decryption->setText(LangText(6073));
-            palette.setColor(QPalette::Window, Qt::red);
-            palette.setColor(QPalette::WindowText,
-                             palette.color(QPalette::Active, QPalette::HighlightedText));
-        }
-        m_decryption->setPalette(palette);
+        m_decrypted = decrypted;
+        m_decryption->setText(LangText(decrypted ? 6072 : 6073));
+        UpdateColors();
         m_decryption->show();
     }
     applyZoom();
@@ -356,6 +362,7 @@ void TMessageBodyView::HighlightFindWords(const QStringList &Words)
     // Every hit marked; the caret goes to the first hit that lies highest, so the view shows it.
     QList<QTextEdit::ExtraSelection> marks;
     QTextCursor highest;
+    int highestTop = 0;
     for (const QString &word : Words) {
         if (word.isEmpty())
             continue;
@@ -370,8 +377,12 @@ void TMessageBodyView::HighlightFindWords(const QStringList &Words)
             if (first.isNull())
                 first = c;
         }
-        if (!first.isNull() && (highest.isNull() || first.selectionStart() < highest.selectionStart()))
+        // Another word wins only from a line above: on the same line the earlier word keeps it.
+        const int top = first.isNull() ? 0 : m_text->cursorRect(first).top();
+        if (!first.isNull() && (highest.isNull() || top < highestTop)) {
             highest = first;
+            highestTop = top;
+        }
     }
     m_text->setExtraSelections(marks);
     if (!highest.isNull()) {

@@ -54,6 +54,8 @@ public:
     void SelectionHTML(std::function<void(const QString &HTML)> Done);
     // Marks the words in whichever view shows the body.
     void HighlightFindWords(const QStringList &Words);
+    // The bars' colours for the look now in use (light or dark); again after the look changed.
+    void UpdateColors();
 
     // ---- commands (the context menu, the blocked-pictures bar's menu and the zoom keys)
     // The context menu for a right click at Target (view coordinates of the shown view); its
@@ -97,7 +99,7 @@ public:
     std::function<void()> OnPageLoaded;
     // A picture of the page was clicked: "natural" or "fitted", what it shows now.
     std::function<void(const QString &State)> OnPictureToggled;
-    // Offline when the bar is clicked: true when the user went online. Unset: stays offline.
+    // Offline when the bar is clicked: true when the user went online. Unset: the main window asks.
     std::function<bool()> CheckOnline;
     // Address collecting is off: true when the user lets it be switched on. Unset: asks.
     std::function<bool()> ConfirmCollecting;
@@ -138,6 +140,7 @@ private:
     TShown m_shown = TShown::Nothing;
     QString m_shownHTML;
     bool m_remoteBlocked = false;
+    bool m_decrypted = false; // the banner's message could be read
     int m_blockedInHtml = 0;
     QStringList m_findWords;
     QMenu *m_imagesMenu = nullptr;

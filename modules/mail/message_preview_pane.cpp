@@ -1,22 +1,32 @@
 #include "modules/mail/message_preview_pane.h"
 
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "db/db_connection.h"
 #include "items/core/attachment_store.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_services.h"
 #include "mail/model/message.h"
+#include "modules/mail/core/message_images.h"
 #include "modules/mail/core/preview_commands.h"
 #include "modules/mail/core/preview_logic.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/preview_header_panel.h"
+#include "ui/common/main_window_services.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
 
+constexpr int txtNewMessage = 6200;
 constexpr int FolderOutbox = 1;
 constexpr int FolderSent = 2;
 
@@ -56,6 +66,12 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
         if (Focus && Focus == window()->windowHandle())
             m_windowEverActive = true;
     });
+    m_header->IsContact = [this](const QString &Address) { return AddressKnownAsContact(m_db, Address); };
+    m_header->OnAddToContacts = [this](const QString &Address) { AddressButtonAddContact(Address); };
+    m_header->OnAddressMenu = [this](QToolButton *Button, const QString &Address, bool FromRow,
+                                     bool Outgoing) {
+        AddressButtonPopup(Button, Address, FromRow, Outgoing);
+    };
 }
 
 TMessagePreviewPane::~TMessagePreviewPane()
@@ -138,4 +154,64 @@ void TMessagePreviewPane::MarkShownMessageRead(qint64 Id)
     message->Store(false);
     if (OnMarkedRead)
         OnMarkedRead(*message);
+}
+
+void TMessagePreviewPane::AddressButtonAddContact(const QString &Address)
+{
+    const auto &addContact = MainWindowServices().AddAddressToContacts;
+    if (!addContact)
+        return;
+    addContact(Address);
+    // The contacts' own notice comes later: the marks follow now.
+    InvalidateContactAddressIndex();
+    m_header->UpdateHeaderContactIcons();
+}
+
+void TMessagePreviewPane::AddressButtonPopup(QToolButton *Button, const QString &Address, bool FromRow,
+                                             bool Outgoing)
+{
+    const auto &menuFor = MainWindowServices().AddressMenu;
+    QMenu *menu = menuFor ? menuFor(Button, (FromRow ? 1 : 0) | (Outgoing ? 2 : 0)) : nullptr;
+    if (!menu)
+        return;
+    // The menu is the main window's: the entry that writes to this address lives only while it shows.
+    auto *compose = new QAction(LangText(txtNewMessage), menu);
+    compose->setObjectName(QStringLiteral("AddrNewMessageMI"));
+    QString to = Address.trimmed();
+    if (to.endsWith(u','))
+        to.chop(1);
+    QPointer<TMessagePreviewPane> guard(this);
+    connect(compose, &QAction::triggered, menu, [guard, to] {
+        if (guard)
+            guard->AddressButtonNewMessage(to);
+    });
+    QAction *before = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->isSeparator()) {
+            const qsizetype next = menu->actions().indexOf(action) + 1;
+            before = menu->actions().value(next);
+            break;
+        }
+    menu->insertAction(before, compose);
+    connect(menu, &QMenu::aboutToHide, compose, &QObject::deleteLater);
+    menu->popup(Button->mapToGlobal(QPoint(0, Button->height())));
+}
+
+void TMessagePreviewPane::AddressButtonNewMessage(const QString &Address)
+{
+    if (!MailServices::ShowMessageEditor)
+        return;
+    qint32 account = CurrentAccountId ? CurrentAccountId() : 0;
+    try {
+        if (account <= 0 && m_db && m_db->Connected())
+            account = ReadDefaultMailAccountId(m_db);
+        MailServices::ShowMessageEditor(account, window(), 0, 0, Address);
+    } catch (const Exception &) {
+        // A program without the composer: the entry does nothing.
+    }
+}
+
+void TMessagePreviewPane::UpdateColors()
+{
+    m_body->UpdateColors();
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QLabel;
+class QToolButton;
 class TDB;
 class TMessage;
 class TMessageBodyView;
@@ -50,6 +51,16 @@ public:
     std::function<bool()> MainWindowActive;
     // After the message was marked read and stored: queue the server flag, recount, repaint.
     std::function<void(TMessage &Message)> OnMarkedRead;
+    // The account a message written from a header button starts from; unset or 0: the default one.
+    std::function<qint32()> CurrentAccountId;
+
+    // The header's address buttons: the mark keeps the address among the contacts, the rest of
+    // the button opens the main window's address menu with an entry to write to the address.
+    void AddressButtonAddContact(const QString &Address);
+    void AddressButtonPopup(QToolButton *Button, const QString &Address, bool FromRow, bool Outgoing);
+    void AddressButtonNewMessage(const QString &Address);
+    // Re-applies the colours of the look (light or dark) to the pane's bars.
+    void UpdateColors();
 
 private:
     void display(bool Force);

@@ -17,6 +17,7 @@
 #include "modules/mail/core/preview_commands.h"
 #include "modules/mail/mail_form.h"
 #include "ui/common/attachments_frame.h"
+#include "ui/common/main_window_services.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -306,8 +307,13 @@ void TMessageBodyView::popContextMenu(const TWebBrowser::TContextTarget &Target)
 
 void TMessageBodyView::ImagesBarClicked()
 {
-    if (MailServices::OfflineMode && (!CheckOnline || !CheckOnline() || MailServices::OfflineMode))
-        return;
+    if (MailServices::OfflineMode) {
+        // The main window asks (and switches the program online) unless a caller answers itself.
+        const std::function<bool(QWidget *)> &mainAsks = MainWindowServices().CheckOnline;
+        const bool online = CheckOnline ? CheckOnline() : mainAsks && mainAsks(window());
+        if (!online || MailServices::OfflineMode)
+            return;
+    }
     m_imagesMenu->popup(QCursor::pos());
 }
 

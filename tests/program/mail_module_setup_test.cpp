@@ -10,8 +10,11 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "modules/mail/mail_form.h"
+#include "modules/mail/message_body_view.h"
+#include "modules/mail/message_preview_pane.h"
 #include "modules/mail/message_list_model.h"
 #include "program/mail_module_setup.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "ui/main/navigation_panel.h"
 #include "ui/main/status_panels.h"
@@ -19,6 +22,7 @@
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -61,6 +65,15 @@ protected:
         }
         list.Store(false);
     }
+    // The main window on the open database with the mail module shown.
+    TMailForm *showMailWindow()
+    {
+        form->show();
+        if (!form->DBOpen(file, true, 0))
+            return nullptr;
+        form->setViewMode(5);
+        return qobject_cast<TMailForm *>(form->ActiveForm());
+    }
     qint64 work = 0;
 };
 
@@ -92,6 +105,45 @@ TEST_F(MailSlotTest, TheNavigationPanelsMailButtonShowsTheMailWindow)
     EXPECT_EQ(MailServices::SelectedFolderId.load(), work);
     EXPECT_EQ(mail->StatusText(), MailView::MailStatusText(2, 1, 1, {}));
     EXPECT_EQ(form->StatusPanels()->panel(1).Caption, mail->StatusText());
+}
+
+TEST_F(MailSlotTest, TheViewMenuOffersThePicturesSwitchWhileTheMailWindowShows)
+{
+    TMailForm *mail = showMailWindow();
+    ASSERT_NE(mail, nullptr);
+    QMenu *view = form->TopMenu("ViewMI");
+    ASSERT_TRUE(view->actions().contains(mail->ShowImagesInlineMI)) << "merged into the main View menu";
+    Settings::Mail.ShowImagesInline = true;
+    mail->ShowImagesInlineMI->setChecked(false);
+    view->popup(form->mapToGlobal(QPoint(40, 20)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return view->isVisible(); }));
+    EXPECT_TRUE(mail->ShowImagesInlineMI->isVisible());
+    EXPECT_TRUE(mail->ShowImagesInlineMI->isChecked()) << "checked by the setting as the menu opens";
+    qrvltest::saveScreenshot(view, QStringLiteral("main_window_mail_view_menu"));
+    view->close();
+    form->setViewMode(4);
+    EXPECT_FALSE(mail->ShowImagesInlineMI->isVisible()) << "another module shows";
+}
+
+TEST_F(MailSlotTest, OfflineThePreviewsPicturesBarAsksTheMainWindowToGoOnline)
+{
+    TMailForm *mail = showMailWindow();
+    ASSERT_NE(mail, nullptr);
+    form->SetOffline(true, true);
+    ASSERT_TRUE(MailServices::OfflineMode);
+    TMessageBodyView *body = mail->PreviewPane->Body();
+    answers = {IDNO};
+    body->ImagesBarClicked();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(form->Offline());
+    EXPECT_FALSE(body->ImagesMenu()->isVisible());
+    answers = {IDYES};
+    body->ImagesBarClicked();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FALSE(form->Offline());
+    EXPECT_FALSE(MailServices::OfflineMode);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return body->ImagesMenu()->isVisible(); }));
+    body->ImagesMenu()->close();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QMenu;
 class QWidget;
 class TDB;
 class TSyncForm;
@@ -38,6 +39,16 @@ struct TMainWindowServices
     std::function<TSyncForm *()> CurrentModuleWindow;
     // Rebuilds the side bar (its saved views and folders) after they changed.
     std::function<void()> UpdateSideBar;
+    // Offline: asks the user whether to go online (Parent owns the question); true when online now.
+    std::function<bool(QWidget *Parent)> CheckOnline;
+    // Keeps the address of a header button ("Name <address>") among the contacts without opening
+    // an editor; a known address opens its contact instead.
+    std::function<void(const QString &Text)> AddAddressToContacts;
+    // The address menu pointed at a control whose text is "Name <address>" (Flags bit 0: the rule
+    // condition is the sender, bit 1: an outgoing message), ready to pop up; null without one.
+    std::function<QMenu *(QWidget *Control, int Flags)> AddressMenu;
+    // The focus lies in the side bar beside the module windows.
+    std::function<bool()> SidebarFocused;
 };
 
 inline TMainWindowServices &MainWindowServices()

@@ -314,6 +314,16 @@ void TMainForm::installServices()
     services.FindItemWindow = [this](qint64 id) { return FindItemWindow(id); };
     services.CheckPassword = [this](bool toEdit) { return DBCheckPassword(toEdit); };
     services.Database = [this]() -> TDB * { return FDB->Connected() ? FDB.get() : nullptr; };
+    services.CheckOnline = [this](QWidget *parent) { return CheckOnline(parent, true); };
+    services.AddAddressToContacts = [this](const QString &text) { AddrAddToContMIClick(text, true); };
+    services.AddressMenu = [this](QWidget *control, int flags) {
+        PopupAddressMenu(control, flags, QPoint(-1, -1));
+        return AddressMenu();
+    };
+    services.SidebarFocused = [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && SubFormPan && SubFormPan->isAncestorOf(focus);
+    };
     MainWindowServices() = std::move(services);
 
     TLinkOpeningServices links;

@@ -12,6 +12,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "modules/mail/core/message_images.h"
+#include "ui/common/main_window_services.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -78,6 +79,7 @@ protected:
         view.reset();
         messages.reset();
         MailServices::OfflineMode = false;
+        MainWindowServices().CheckOnline = nullptr;
         Settings::Mail = m_mail;
         Settings::Contacts = m_contacts;
         Settings::MainForm.MailZoomScale = m_zoom;
@@ -346,29 +348,49 @@ TEST_F(BodyViewCommandsTest, TheBarsMenuAllowsPicturesOfTheSenderOrOfEveryone)
 
 TEST_F(BodyViewCommandsTest, OfflineTheBarAsksToGoOnlineBeforeItOffersItsMenu)
 {
+    // Who answers: the view's own question, or (as in the program) the main window's.
+    enum TAsker { ViewAsks, MainWindowAsks, NobodyAsks };
     const struct
     {
         const char *Name;
+        TAsker Asker;
         bool Offline;
         bool GoesOnline; // the user's answer to going online
         bool Asked;
         bool MenuShown;
     } cases[] = {
-        {"online", false, false, false, true},
-        {"offline, stays offline", true, false, true, false},
-        {"offline, goes online", true, true, true, true},
+        {"online", ViewAsks, false, false, false, true},
+        {"offline, stays offline", ViewAsks, true, false, true, false},
+        {"offline, goes online", ViewAsks, true, true, true, true},
+        {"main window: online", MainWindowAsks, false, false, false, true},
+        {"main window: offline, stays offline", MainWindowAsks, true, false, true, false},
+        {"main window: offline, goes online", MainWindowAsks, true, true, true, true},
+        {"no main window: offline", NobodyAsks, true, true, false, false},
     };
     for (const auto &c : cases) {
         MailServices::OfflineMode = c.Offline;
         int asked = 0;
-        view->CheckOnline = [&] {
+        QWidget *askedOver = nullptr;
+        const auto answer = [&] {
             ++asked;
             if (c.GoesOnline)
                 MailServices::OfflineMode = false;
             return c.GoesOnline;
         };
+        view->CheckOnline = nullptr;
+        MainWindowServices().CheckOnline = nullptr;
+        if (c.Asker == ViewAsks)
+            view->CheckOnline = answer;
+        else if (c.Asker == MainWindowAsks)
+            MainWindowServices().CheckOnline = [&](QWidget *parent) {
+                askedOver = parent;
+                return answer();
+            };
         view->ImagesBarClicked();
         EXPECT_EQ(asked, c.Asked ? 1 : 0) << c.Name;
+        if (c.Asker == MainWindowAsks && c.Asked) {
+            EXPECT_EQ(askedOver, view->window()) << c.Name << ": the question belongs to the view's window";
+        }
         if (c.MenuShown)
             EXPECT_TRUE(qrvltest::waitUntil([&] { return view->ImagesMenu()->isVisible(); })) << c.Name;
         else
@@ -376,6 +398,7 @@ TEST_F(BodyViewCommandsTest, OfflineTheBarAsksToGoOnlineBeforeItOffersItsMenu)
         view->ImagesMenu()->close();
         ASSERT_TRUE(qrvltest::waitUntil([&] { return !view->ImagesMenu()->isVisible(); }));
     }
+    MainWindowServices().CheckOnline = nullptr;
     MailServices::OfflineMode = false;
 }
 

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -277,6 +278,42 @@ TEST_F(MessageBodyViewTest, PlainTextShowsLinksAndThePictureAttachments)
     ASSERT_EQ(view.TextView()->extraSelections().size(), 2);
     EXPECT_EQ(view.TextView()->textCursor().position(),
               view.TextView()->toPlainText().indexOf(QLatin1String("photos")));
+}
+
+TEST_F(MessageBodyViewTest, FindWordsMarkEveryHitAndTheCaretGoesToTheHighestLine)
+{
+    TMessage &m =
+        message(mailSource("text/plain", "alpha beta\r\nbeta gamma ALPHA\r\nomega\r\n", "find@example.org"));
+    TMessageBodyView &view = newView();
+    view.ShowMessage(m, TMessageBodyView::TShowOptions());
+    ASSERT_EQ(view.Shown(), TMessageBodyView::TShown::Text);
+    QTextBrowser *text = view.TextView();
+    const QString plain = text->toPlainText();
+    const int omega = int(plain.indexOf(QLatin1String("omega")));
+    const struct
+    {
+        QStringList Words;
+        int Marks;
+        int Caret; // -1: where the caret stood before
+    } cases[] = {
+        // The later word lies on a higher line: it takes the caret.
+        {{"gamma", "beta"}, 3, int(plain.indexOf(QLatin1String("beta")))},
+        // Letter case does not matter.
+        {{"Beta"}, 2, int(plain.indexOf(QLatin1String("beta")))},
+        // Same line: the first word keeps the caret although the second stands further left.
+        {{"beta", "alpha"}, 4, int(plain.indexOf(QLatin1String("beta")))},
+        // Nothing found: earlier marks vanish and the caret stays.
+        {{"delta"}, 0, -1},
+    };
+    for (const auto &c : cases) {
+        QTextCursor parked(text->document());
+        parked.setPosition(omega);
+        text->setTextCursor(parked);
+        view.HighlightFindWords(c.Words);
+        EXPECT_EQ(text->extraSelections().size(), c.Marks) << c.Words.join(u',').toStdString();
+        EXPECT_EQ(text->textCursor().position(), c.Caret < 0 ? omega : c.Caret)
+            << c.Words.join(u',').toStdString();
+    }
 }
 
 TEST_F(MessageBodyViewTest, EncryptedMailShowsTheTextViewAndItsBanner)

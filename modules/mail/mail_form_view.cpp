@@ -1,0 +1,136 @@
+// The mail window's own View-menu switches, its hourly retention pass, its colours on a change of
+// look, undo, and what it does after an attachment of the shown message was deleted.
+
+#include "modules/mail/mail_form.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/utils/undo_stack.h"
+#include "app/widgets/active_edit.h"
+#include "db/database.h"
+#include "mail/engine/folder_retention.h"
+#include "mail/model/message.h"
+#include "modules/mail/message_list_model.h"
+#include "modules/mail/message_preview_pane.h"
+#include "ui/common/main_window_services.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+constexpr int txtView = 19407;
+constexpr int txtShowImagesInline = 6201;
+constexpr int AutoDeleteIntervalMs = 60 * 60 * 1000;
+// The main window merges a module's menu bar by group index: (module + 1) × 256 + the position of
+// the main menu it joins. The mail module is 5, the View menu stands at position 2.
+constexpr int MailViewMenuGroup = (5 + 1) * 256 + 2;
+
+QAction *mailViewEntry(QMenu *Menu, QAction *Action)
+{
+    Action->setProperty("groupIndex", MailViewMenuGroup);
+    Menu->addAction(Action);
+    return Action;
+}
+
+} // namespace
+
+void TMailForm::createViewControls()
+{
+    // A hidden bar: the main window takes its View entries into its own View menu. The leading
+    // separator appends them after the main window's entries.
+    auto *bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("TBXToolbar1"));
+    bar->hide();
+    m_viewMenu = new QMenu(LangText(txtView), bar);
+    m_viewMenu->setObjectName(QStringLiteral("TBXSubmenuItem2"));
+    m_viewMenu->menuAction()->setProperty("groupIndex", MailViewMenuGroup);
+    bar->addMenu(m_viewMenu);
+    QAction *separator = new QAction(m_viewMenu);
+    separator->setSeparator(true);
+    mailViewEntry(m_viewMenu, separator);
+    // The list's preview-text switch ("ShowPreviewText") joins here, before the pictures switch.
+    ShowImagesInlineMI = mailViewEntry(m_viewMenu, new QAction(LangText(txtShowImagesInline), m_viewMenu));
+    ShowImagesInlineMI->setObjectName(QStringLiteral("ShowImagesInlineMI"));
+    ShowImagesInlineMI->setCheckable(true);
+    connect(ShowImagesInlineMI, &QAction::triggered, this, [this] { ShowImagesInlineMIClick(); });
+    hookViewMenu();
+
+    AutoDeleteTimer.setInterval(AutoDeleteIntervalMs);
+    connect(&AutoDeleteTimer, &QTimer::timeout, this, &TMailForm::AutoDeleteTimerTimer);
+
+    UndoMI = new QAction(this);
+    UndoMI->setObjectName(QStringLiteral("Undo"));
+    UndoMI->setShortcut(QKeySequence::Undo);
+    // The shortcut works while the mail window shows, also from the side bar beside it.
+    UndoMI->setShortcutContext(Qt::WindowShortcut);
+    connect(UndoMI, &QAction::triggered, this, [this] {
+        if (UndoUpdate())
+            UndoExecute();
+    });
+    addAction(UndoMI);
+}
+
+void TMailForm::hookViewMenu()
+{
+    // The entries move into the main window's View menu once it merged the bar: the check marks
+    // are set whenever the menu holding them opens.
+    for (QObject *holder : ShowImagesInlineMI->associatedObjects()) {
+        auto *menu = qobject_cast<QMenu *>(holder);
+        if (!menu || m_viewMenusHooked.contains(menu))
+            continue;
+        m_viewMenusHooked.append(menu);
+        connect(menu, &QMenu::aboutToShow, this, &TMailForm::ViewMenuPopup);
+    }
+}
+
+void TMailForm::ViewMenuPopup()
+{
+    ShowImagesInlineMI->setChecked(Settings::Mail.ShowImagesInline);
+}
+
+void TMailForm::ShowImagesInlineMIClick()
+{
+    Settings::Mail.ShowImagesInline = !Settings::Mail.ShowImagesInline;
+    ShowImagesInlineMI->setChecked(Settings::Mail.ShowImagesInline);
+    if (PreviewPane)
+        PreviewPane->ShowFocusedMessage(true);
+}
+
+void TMailForm::AutoDeleteTimerTimer()
+{
+    if (FDB && FDB->Connected())
+        ApplyFolderRetention(*FDB);
+}
+
+void TMailForm::UpdateColors()
+{
+    if (PreviewPane)
+        PreviewPane->UpdateColors();
+}
+
+bool TMailForm::UndoUpdate()
+{
+    const auto &sidebarFocused = MainWindowServices().SidebarFocused;
+    TUndoStack *stack = sidebarFocused && sidebarFocused() ? UndoStack() : nullptr;
+    return (stack && stack->CanUndo()) || ActiveEditCanUndo();
+}
+
+void TMailForm::UndoExecute()
+{
+    if (ActiveEditUndo())
+        return;
+    if (TUndoStack *stack = UndoStack(); stack && stack->CanUndo())
+        stack->Undo();
+}
+
+void TMailForm::AttachmentDeleted()
+{
+    TMessage *message = FocusedMessage();
+    if (!message)
+        return;
+    message->UpdateSize();
+    message->Store(false);
+    MessageModel->replace(MessageModel->rowOf(message), message);
+}

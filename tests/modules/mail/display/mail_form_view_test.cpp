@@ -1,0 +1,303 @@
+// The mail window with its preview as a user meets it: messages clicked in the list, the View
+// menu's pictures switch, the header's address buttons, the bars' colours in either look, the
+// hourly retention pass and the size kept after an attachment went.
+
+#include "tests/common/screenshot.h"
+#include "tests/modules/mail/display/display_pictures.h"
+#include "tests/modules/mail/mail_form_fixture.h"
+
+#include "app/core/datetime.h"
+#include "app/widgets/window_look.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "mail/model/message_view.h"
+#include "modules/mail/message_body_view.h"
+#include "modules/mail/message_preview_pane.h"
+#include "modules/mail/preview_header_panel.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+namespace {
+
+constexpr int FormViewWaitMs = 60000; // the engine starts a renderer per view on a loaded machine
+
+class MailFormViewTest : public mailviewtest::MailFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MailFormTest::SetUp();
+        m_editor = MailServices::ShowMessageEditor;
+        m_showInline = Settings::Mail.ShowImagesInline;
+        m_markReadAfter = Settings::Mail.MarkReadAfter;
+    }
+    void TearDown() override
+    {
+        MailServices::ShowMessageEditor = m_editor;
+        Settings::Mail.ShowImagesInline = m_showInline;
+        Settings::Mail.MarkReadAfter = m_markReadAfter;
+        ApplyProgramLook(false);
+        MailFormTest::TearDown();
+    }
+    TMessage *listed(qint64 id) const
+    {
+        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
+    }
+    // Clicks the message's subject cell, as a user picks a message.
+    void clickMessage(qint64 id)
+    {
+        TMessage *message = listed(id);
+        ASSERT_NE(message, nullptr);
+        int subject = -1;
+        for (int i = 0; i < form->MessageModel->columnCount(); ++i)
+            if (form->MessageModel->fieldOf(i) == 706)
+                subject = i;
+        ASSERT_GE(subject, 0);
+        const QModelIndex cell = form->MessageModel->indexOf(message, subject);
+        form->MessagesVT->scrollTo(cell);
+        QTest::mouseClick(form->MessagesVT->viewport(), Qt::LeftButton, {},
+                          form->MessagesVT->visualRect(cell).center());
+    }
+    bool shows(qint64 id)
+    {
+        return qrvltest::waitUntil([&] { return form->PreviewPane->ShownMessageId() == id; });
+    }
+    // A received message of account A stored from its source; Received is its age in days.
+    qint64 storedSource(qint64 folder, const QByteArray &source, double ageDays = 0)
+    {
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        message->SetSourceText(source);
+        message->SetidAccount(idA);
+        message->SetidFolder(qint32(folder));
+        message->SetStatus(msNew);
+        if (ageDays > 0)
+            message->SetReceived(NowDateTime() - ageDays);
+        list.Store(false);
+        return message->idItem();
+    }
+
+private:
+    decltype(MailServices::ShowMessageEditor) m_editor;
+    bool m_showInline = true;
+    int m_markReadAfter = 3;
+};
+
+QByteArray pictureMail()
+{
+    return "From: photos@example.org\r\nTo: me@example.org\r\nSubject: holiday\r\n"
+           "Message-ID: <holiday@example.org>\r\nMIME-Version: 1.0\r\n"
+           "Content-Type: multipart/mixed; boundary=\"P\"\r\n\r\n--P\r\n"
+           "Content-Type: text/plain; charset=utf-8\r\n\r\nThe beach, as promised.\r\n--P\r\n"
+           "Content-Type: image/png; name=\"beach.png\"\r\nContent-Disposition: attachment; "
+           "filename=\"beach.png\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+           mailviewtest::pngOf(Qt::darkCyan, 160, 90).toBase64() + "\r\n--P--\r\n";
+}
+
+} // namespace
+
+TEST_F(MailFormViewTest, ClickingThroughThreeMessagesShowsEachAndMarksItRead)
+{
+    Settings::Mail.MarkReadAfter = 0;
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    form->PreviewPane->MainWindowActive = [] { return true; };
+    const struct
+    {
+        qint64 Id;
+        const char *Subject;
+    } messages[] = {{msg1, "first"}, {msg2, "second"}, {msg3, "third"}};
+    for (const auto &m : messages) {
+        clickMessage(m.Id);
+        ASSERT_TRUE(shows(m.Id)) << m.Subject;
+        EXPECT_EQ(form->SubjectPan->text(), QLatin1String(m.Subject));
+        EXPECT_EQ(form->PreviewPane->Header()->RowAddresses(TPreviewHeaderPanel::hrFrom),
+                  QStringList{QStringLiteral("sender@example.org")});
+        EXPECT_EQ(form->PreviewPane->Header()->RowAddresses(TPreviewHeaderPanel::hrTo),
+                  QStringList{QStringLiteral("me@example.org")});
+        EXPECT_TRUE(form->TextMem->toPlainText().contains(
+            QStringLiteral("The body of the message %1").arg(QLatin1String(m.Subject))));
+        EXPECT_TRUE(qrvltest::waitUntil([&] {
+            return readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), m.Id) == 0;
+        })) << m.Subject;
+        EXPECT_FALSE(listed(m.Id)->Unread()) << m.Subject;
+    }
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_window_three_messages_read"));
+}
+
+TEST_F(MailFormViewTest, TheViewMenuSwitchesAttachedPicturesAndShowsTheSettingWhenItOpens)
+{
+    const qint64 holiday = storedSource(work, pictureMail());
+    Settings::Mail.ShowImagesInline = false;
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    clickMessage(holiday);
+    ASSERT_TRUE(shows(holiday));
+    const auto picturesShown = [&] { return form->TextMem->toHtml().contains(QLatin1String("att:")); };
+    ASSERT_TRUE(form->TextMem->toPlainText().contains(QLatin1String("The beach")));
+    EXPECT_FALSE(picturesShown());
+
+    QMenu *view = form->ViewMenu();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(form->ShowImagesInlineMI->property("groupIndex").toInt(), 6 * 256 + 2)
+        << "the entry joins the main window's View menu for the mail module only";
+    for (bool setting : {true, false}) {
+        Settings::Mail.ShowImagesInline = setting;
+        form->ShowImagesInlineMI->setChecked(!setting);
+        view->popup(form->mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return view->isVisible(); }));
+        EXPECT_EQ(form->ShowImagesInlineMI->isChecked(), setting);
+        if (setting)
+            qrvltest::saveScreenshot(view, QStringLiteral("mail_window_view_menu"));
+        view->close();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !view->isVisible(); }));
+    }
+
+    form->ShowImagesInlineMI->trigger();
+    EXPECT_TRUE(Settings::Mail.ShowImagesInline);
+    EXPECT_TRUE(qrvltest::waitUntil(picturesShown)) << "the message is shown again with its picture";
+    EXPECT_TRUE(form->TextMem->toPlainText().contains(QLatin1String("beach.png")));
+    form->ShowImagesInlineMI->trigger();
+    EXPECT_FALSE(Settings::Mail.ShowImagesInline);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return !picturesShown(); }));
+}
+
+TEST_F(MailFormViewTest, TheBlockedPicturesBarTakesTheColoursOfEachLook)
+{
+    const qint64 newsletter =
+        storedSource(work, "From: shop@example.org\r\nTo: me@example.org\r\nSubject: offers\r\n"
+                           "Message-ID: <offers@example.org>\r\nMIME-Version: 1.0\r\n"
+                           "Content-Type: text/html; charset=utf-8\r\n\r\n"
+                           "<p>This week's offers</p><img src=\"http://127.0.0.1:9/banner.png\">\r\n");
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    bool loaded = false;
+    form->PreviewPane->Body()->OnPageLoaded = [&] { loaded = true; };
+    clickMessage(newsletter);
+    ASSERT_TRUE(shows(newsletter));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return loaded; }, FormViewWaitMs));
+    QPushButton *bar = form->PreviewPane->Body()->BlockedImagesBar();
+    ASSERT_TRUE(bar->isVisible());
+    const struct
+    {
+        bool Dark;
+        QColor Bar;
+        const char *Shot;
+    } looks[] = {{true, QColor(0xEE, 0xD0, 0x67), "mail_window_blocked_pictures_dark"},
+                 {false, QColor(0xFF, 0xFF, 0xC9), "mail_window_blocked_pictures_light"}};
+    for (const auto &look : looks) {
+        ApplyProgramLook(look.Dark);
+        form->UpdateColors();
+        const QImage drawn = bar->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(2, 2).name(), look.Bar.name()) << look.Shot;
+        qrvltest::saveScreenshot(form.get(), QString::fromLatin1(look.Shot));
+    }
+}
+
+TEST_F(MailFormViewTest, AddressButtonsAddTheContactAndOfferTheMainWindowsMenuWithANewMessage)
+{
+    QStringList added;
+    QMenu addressMenu;
+    int menuFlags = -1;
+    QWidget *menuControl = nullptr;
+    MainWindowServices().AddAddressToContacts = [&](const QString &text) { added << text; };
+    MainWindowServices().AddressMenu = [&](QWidget *control, int flags) {
+        menuControl = control;
+        menuFlags = flags;
+        if (addressMenu.actions().isEmpty()) {
+            addressMenu.addAction(QStringLiteral("address"));
+            addressMenu.addSeparator();
+            addressMenu.addAction(QStringLiteral("Add to contacts"))->setObjectName("AddrAddToContTBMI");
+        }
+        return &addressMenu;
+    };
+    struct TComposed
+    {
+        int Account;
+        QString To;
+    };
+    QList<TComposed> composed;
+    MailServices::ShowMessageEditor = [&](int account, QObject *, qint64, int, const QString &to) {
+        composed.append({account, to});
+    };
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    clickMessage(msg1);
+    ASSERT_TRUE(shows(msg1));
+    TPreviewHeaderPanel *header = form->PreviewPane->Header();
+    QToolButton *from = header->AddressButton(TPreviewHeaderPanel::hrFrom, 0);
+    QToolButton *to = header->AddressButton(TPreviewHeaderPanel::hrTo, 0);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+
+    // The mark at the right edge keeps the address; no menu opens for that press.
+    QTest::mouseClick(to, Qt::LeftButton, {}, QPoint(to->width() - 4, to->height() / 2));
+    EXPECT_EQ(added, QStringList{QStringLiteral("me@example.org")});
+    EXPECT_EQ(menuControl, nullptr);
+
+    // The rest of the From button: the menu for the sender, with the entry to write to it.
+    QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(6, from->height() / 2));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return addressMenu.isVisible(); }));
+    EXPECT_EQ(menuControl, from);
+    EXPECT_EQ(menuFlags, 1) << "a sender's menu, not of an outgoing folder";
+    QAction *write = addressMenu.findChild<QAction *>(QStringLiteral("AddrNewMessageMI"));
+    ASSERT_NE(write, nullptr);
+    EXPECT_EQ(addressMenu.actions().indexOf(write), 2) << "the entry stands first under the address";
+    qrvltest::saveScreenshot(&addressMenu, QStringLiteral("mail_preview_address_menu"));
+    write->trigger();
+    addressMenu.close();
+    ASSERT_EQ(composed.size(), 1);
+    EXPECT_EQ(composed[0].Account, idA) << "written from the account the window shows";
+    EXPECT_EQ(composed[0].To, QStringLiteral("sender@example.org"));
+    EXPECT_TRUE(qrvltest::waitUntil([&] {
+        return addressMenu.findChild<QAction *>(QStringLiteral("AddrNewMessageMI")) == nullptr;
+    })) << "the main window's menu keeps no entry of the preview once it closed";
+}
+
+TEST_F(MailFormViewTest, TheHourlyPassAppliesTheFoldersRetention)
+{
+    TMailAccount &account = storedAccount(QStringLiteral("Kept"));
+    TMailFolder &old = storedFolder(account, QStringLiteral("Old news"));
+    old.SetDeleteDays(30);
+    old.SetAutoArchive(false);
+    old.Store(false);
+    const qint32 deleted = account.GetSpecialFolders(mftDeletedItems);
+    idA = account.idAccount();
+    const qint64 stale = storedSource(old.idItem(), "From: a@example.org\r\nSubject: stale\r\n\r\nx\r\n", 45);
+    const qint64 recent =
+        storedSource(old.idItem(), "From: a@example.org\r\nSubject: recent\r\n\r\nx\r\n", 5);
+    open();
+    EXPECT_TRUE(form->AutoDeleteTimer.isActive());
+    EXPECT_EQ(form->AutoDeleteTimer.interval(), 60 * 60 * 1000);
+    form->AutoDeleteTimerTimer();
+    const QString folderOf = QStringLiteral("select idFolder from MessageView where idMessage=:P0");
+    EXPECT_EQ(readInt(folderOf, stale), deleted);
+    EXPECT_EQ(readInt(folderOf, recent), old.idItem());
+}
+
+TEST_F(MailFormViewTest, AfterAnAttachmentWentTheMessageKeepsItsNewSize)
+{
+    const qint64 holiday = storedSource(work, pictureMail());
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    clickMessage(holiday);
+    ASSERT_TRUE(shows(holiday));
+    TMessage *message = listed(holiday);
+    const QString sizeOf = QStringLiteral("select MsgSize from MessageView where idMessage=:P0");
+    const int before = readInt(sizeOf, holiday);
+    const int picture = int(mailviewtest::pngOf(Qt::darkCyan, 160, 90).toBase64().size());
+    // The preview's attachment strip deletes the part as any list of a message's parts does.
+    TAttachmentList parts(fresh.get(), holiday);
+    LoadAttachments(parts, false);
+    ASSERT_EQ(parts.Count(), 1);
+    DeleteAttachment(parts, 0, false);
+    form->AttachmentDeleted();
+    const int after = readInt(sizeOf, holiday);
+    EXPECT_GE(before - after, picture) << "the picture's part no longer counts";
+    EXPECT_EQ(after, message->Size());
+}
