@@ -10,11 +10,14 @@
 #include "app/widgets/window_look.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
+#include "items/core/undo_database.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/message_preview_pane.h"
 #include "modules/mail/preview_header_panel.h"
+#include "ui/common/search_edit.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -300,4 +303,45 @@ TEST_F(MailFormViewTest, AfterAnAttachmentWentTheMessageKeepsItsNewSize)
     const int after = readInt(sizeOf, holiday);
     EXPECT_GE(before - after, picture) << "the picture's part no longer counts";
     EXPECT_EQ(after, message->Size());
+}
+
+TEST_F(MailFormViewTest, UndoTakesTheFocusedFieldFirstAndTheMailStackOnlyFromTheSideBar)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto *stack = static_cast<TItemUndoStack *>(form->UndoStack());
+    TMessageList messages(fresh.get());
+    messages.Load(QString::number(msg1));
+    stack->AddItems(QString::number(msg1), messages, iaModify);
+    ASSERT_TRUE(stack->CanUndo());
+    bool sideBar = false;
+    MainWindowServices().SidebarFocused = [&] { return sideBar; };
+
+    // In the list, away from the side bar: nothing to undo there.
+    form->MessagesVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->MessagesVT->hasFocus(); }));
+    EXPECT_FALSE(form->UndoUpdate());
+    form->UndoMI->trigger();
+    EXPECT_FALSE(stack->CanRedo());
+
+    // A field with typing: its own undo, the stack untouched.
+    form->FindCB->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FindCB->hasFocus(); }));
+    QTest::keyClicks(form->FindCB, QStringLiteral("zz"));
+    ASSERT_EQ(form->FindCB->text(), QStringLiteral("zz"));
+    EXPECT_TRUE(form->UndoUpdate());
+    form->UndoMI->trigger();
+    EXPECT_NE(form->FindCB->text(), QStringLiteral("zz"));
+    EXPECT_FALSE(stack->CanRedo());
+    form->FindCB->clear();
+
+    // From the side bar the mail stack undoes.
+    form->MessagesVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->MessagesVT->hasFocus(); }));
+    sideBar = true;
+    EXPECT_TRUE(form->UndoUpdate());
+    form->UndoMI->trigger();
+    EXPECT_FALSE(stack->CanUndo());
+    EXPECT_TRUE(stack->CanRedo());
+    EXPECT_FALSE(form->UndoUpdate()) << "nothing left to undo";
 }
