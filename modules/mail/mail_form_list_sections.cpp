@@ -59,6 +59,12 @@ void addGroupByItems(TMailForm &Form, QMenu &Menu)
                          [&Form, value = item.Value] { Form.GroupByClick(value); });
 }
 
+// The direction of a sort, after the sort field's name.
+QString sortArrow(int Sort)
+{
+    return Sort < 0 ? QStringLiteral(" \u2193") : QStringLiteral(" \u2191");
+}
+
 // The caption of a grouping: none, automatic, date or the field's.
 QString groupByCaption(int GroupBy)
 {
@@ -212,8 +218,10 @@ QMenu *TMailForm::QSortMenu()
         const int sort = FMessageView->SortField();
         for (size_t n = 0; n < MailView::QuickSortFields.size(); ++n) {
             const qint32 field = MailView::QuickSortFields[n];
-            QAction *action =
-                sectionsCheckItem(Menu, LangTextPart(txtQuickSortFields, int(n)), field, qAbs(sort) == field);
+            const bool current = qAbs(sort) == field;
+            QAction *action = sectionsCheckItem(
+                Menu, LangTextPart(txtQuickSortFields, int(n)) + (current ? sortArrow(sort) : QString()),
+                field, current);
             connect(action, &QAction::triggered, this, [this, field] {
                 // The field chosen again reverses the order.
                 FMessageView->SetSortField(FMessageView->SortField() == field ? -field : field);

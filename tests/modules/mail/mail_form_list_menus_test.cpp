@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <iterator>
 
 using namespace mailviewtest;
@@ -261,6 +262,19 @@ TEST_F(MailListMenusTest, CollapseAllAndExpandAllFromTheContextMenuOfASectionRow
     item(menu, "GrExpandMI")->trigger();
     EXPECT_EQ(expandedCount(), sections);
     EXPECT_TRUE(Settings::MailCollapsedFieldSections.isEmpty());
+
+    // A shift-click range over several sections selects their messages, never the section rows.
+    const auto clickRow = [&](const QModelIndex &Row, Qt::KeyboardModifiers Modifiers) {
+        QTest::mouseClick(form->MessagesVT->viewport(), Qt::LeftButton, Modifiers,
+                          form->MessagesVT->visualRect(Row).center());
+    };
+    clickRow(form->MessageModel->indexOf(form->MessageModel->messageAt(0)), Qt::NoModifier);
+    clickRow(form->MessageModel->indexOf(form->MessageModel->messageAt(form->MessageModel->count() - 1)),
+             Qt::ShiftModifier);
+    const QModelIndexList chosen = form->MessagesVT->selectionModel()->selectedRows();
+    EXPECT_EQ(int(chosen.size()), form->MessageModel->count());
+    for (const QModelIndex &row : chosen)
+        EXPECT_FALSE(form->MessageModel->isSection(row)) << row.row();
 }
 
 // Which items the context menu and the Message menu show and enable, with the commands of other
@@ -402,6 +416,74 @@ TEST_F(MailListMenusTest, GroupByButtonOpensItsMenuAndTheChoiceGroupsTheList)
             EXPECT_EQ(form->MessageModel->section(1).Caption, LangText(6256).toUpper());
         }
     }
+}
+
+// The card layout has no header: its sort button names the order and the grouping, and its menu
+// sorts (the same field again reverses) and groups.
+TEST_F(MailListMenusTest, CardLayoutSortButtonNamesTheOrderAndItsMenuSortsAndGroups)
+{
+    storedFromSenders(work, {QStringLiteral("Alice"), QStringLiteral("Bob")}, 1);
+    Settings::Mail.View = 3;
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(form->QSortBtn->isVisible());
+    const auto caption = [&] {
+        const int sort = form->MessageView().SortField();
+        const auto at =
+            std::find(MailView::QuickSortFields.begin(), MailView::QuickSortFields.end(), qAbs(sort));
+        const QString field = at == MailView::QuickSortFields.end()
+                                  ? QString()
+                                  : LangTextPart(6153, int(at - MailView::QuickSortFields.begin())) +
+                                        (sort < 0 ? QStringLiteral(" \u2193") : QStringLiteral(" \u2191"));
+        return QStringLiteral("    ") + field + QStringLiteral(" / ") + form->GroupByBtn->text();
+    };
+    EXPECT_EQ(form->QSortBtn->text(), caption());
+    // The menu marks the current order with its direction.
+    QMenu *menu = opened(form->QSortMenu());
+    QStringList checked;
+    for (QAction *action : menu->actions())
+        if (action->isChecked())
+            checked << action->text();
+    EXPECT_EQ(checked.size(), 2) << checked.join(u'|').toStdString();
+    EXPECT_TRUE(checked.contains(caption().mid(4).section(QStringLiteral(" / "), 0, 0)))
+        << checked.join(u'|').toStdString();
+    const QString subjectItem = LangTextPart(6153, 5);
+    struct SortCase
+    {
+        QString Item;
+        int Sort;
+        int GroupBy;
+    };
+    const SortCase cases[] = {
+        {subjectItem, MailView::mfSubject, MailView::GroupByDate},
+        {subjectItem, -MailView::mfSubject, MailView::GroupByDate},
+        {LangText(6001), -MailView::mfSubject, MailView::mfFrom},
+    };
+    bool shot = false;
+    for (const SortCase &c : cases) {
+        SCOPED_TRACE(c.Item.toStdString() + " " + std::to_string(c.Sort));
+        const int before = loads;
+        chooseFromButton(form->QSortBtn, [&](QMenu &Menu) {
+            if (!shot)
+                qrvltest::saveScreenshot(&Menu, QStringLiteral("mail_list_quick_sort_menu"));
+            shot = true;
+            // The current sort item carries its direction after the caption.
+            QAction *chosen = nullptr;
+            for (QAction *action : Menu.actions())
+                if (!chosen && (action->text() == c.Item || action->text().startsWith(c.Item + u' ')))
+                    chosen = action;
+            clickItem(Menu, chosen);
+        });
+        ASSERT_TRUE(
+            qrvltest::waitUntil([&] { return loads > before && !form->Loading() && !form->FillRunning(); }));
+        EXPECT_EQ(form->MessageView().SortField(), c.Sort);
+        EXPECT_EQ(form->MessageView().GroupBy(), c.GroupBy);
+        EXPECT_EQ(form->QSortBtn->text(), caption());
+        EXPECT_TRUE(form->QSortBtn->text().contains(form->GroupByBtn->text()));
+    }
+    // Grouped by sender and sorted by subject downwards, Alice's section comes first.
+    EXPECT_EQ(form->MessageModel->section(0).Caption, QStringLiteral("ALICE"));
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_cards_sort_bar"));
 }
 
 TEST_F(MailListMenusTest, HintsOverRowsAndCardIcons)
