@@ -250,6 +250,7 @@ void TMailForm::createControls()
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMailForm::UpdateStatusText);
     createListInteraction();
+    createThreadControls();
 
     MessagePan = new QWidget(this);
     MessagePan->setObjectName(QStringLiteral("MessagePan"));
@@ -267,7 +268,6 @@ void TMailForm::createControls()
         if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message.idAccount()))
             QueueIMAPLoadBody(*account, qint32(Message.idFolder()), Message.idItem());
     };
-    PreviewPane->OnAttachmentDeleted = [this] { AttachmentDeleted(); };
     PreviewPane->CurrentAccountId = [this] {
         TMailAccount *account = CurrentAccount();
         return account && account->idAccount() != AllInboxesAccountID ? account->idAccount() : 0;

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -50,6 +51,9 @@ struct TTreeNode;
 
 // The folder tree takes the messages dragged out of the list; its own rows keep the tree's moves.
 class TFolderTreeView;
+namespace MailView {
+class TThreadParentsRun;
+}
 
 class TMailForm : public TSyncForm
 {
@@ -185,6 +189,16 @@ public:
     std::function<void(TMailAccount &Account, qint32 idFolder, qint64 idMessage)> QueueSubjectUpload;
     bool FillRunning() const { return m_fillRunning; }
     bool ReloadPending() const { return FReloadPending; }
+    // ---- conversation threads (mail_form_list_threads.cpp)
+    // The Threads command: off, the newest reply on top, the oldest message on top, off again.
+    QAction *ThreadsAction() const { return m_threadsAction; }
+    void ThreadsBtnClick();
+    void ThreadsUpdate();
+    // Replies stand under their parents: a thread mode, in an Inbox, an ordinary folder or a list
+    // of an account.
+    bool ThreadsShown();
+    // The ids of the messages whose conversation the user closed; kept while the program runs.
+    static QSet<qint64> &CollapsedThreads();
     // ---- list menus, buttons, hints and drops (mail_form_list_menus.cpp, mail_form_list_drop.cpp)
     // The commands of the message menus that other windows bring; an empty one leaves its item
     // disabled.
@@ -302,7 +316,7 @@ private:
     void FoldersVTCollExpanded(const QModelIndex &index, bool expanded);
     QVariant folderCellData(const TTreeNode &node, int role);
     void ShowMessagesTimerTimer();
-    void FillMessageList(bool FromDatabase);
+    void FillMessageList(bool FromDatabase, bool Rethread = false);
     void fillSlice();
     void finishLoad(bool aborted);
     void fillSections();
@@ -370,4 +384,23 @@ private:
     void hookViewMenu();
     QMenu *m_viewMenu = nullptr;
     QList<QPointer<QMenu>> m_viewMenusHooked;
+    // Conversation threads (mail_form_list_threads.cpp).
+    void createThreadControls();
+    // The thread mode of the folder focused now; Left is the row left (null while the tree is
+    // rebuilt).
+    void FolderThreadMode(TTreeNode *Left);
+    bool startThreadRun(bool Rethread);
+    void threadSlice();
+    // The fill's steps after the thread run: sort, then the rows in slices.
+    void fillFromList();
+    bool prepareThreads();
+    void showThreads();
+    void threadExpanded(const QModelIndex &Index, bool Expanded);
+    // Left on a reply goes to its parent; true when the key was taken.
+    bool threadLeftKey();
+    // What the incremental refresh reads: the ids the list should hold now.
+    QString listInfoSQL(qint64 idFolder);
+    std::shared_ptr<MailView::TThreadParentsRun> m_threadRun;
+    QTimer m_threadTimer;
+    QAction *m_threadsAction = nullptr;
 };

@@ -315,6 +315,7 @@ void TMailForm::FoldersVTFocusChanged()
         FoldersVT->selectionModel()->setCurrentIndex(m_prevFolder, QItemSelectionModel::ClearAndSelect);
         return;
     }
+    FolderThreadMode(FFoldersLoading ? nullptr : FolderModel->nodeOf(m_prevFolder));
     if (FFoldersLoading)
         return;
     TTreeNode *previous = FolderModel->nodeOf(m_prevFolder);

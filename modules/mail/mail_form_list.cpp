@@ -45,7 +45,6 @@ void TMailForm::ShowMessagesTimerTimer()
 
 void TMailForm::LoadMessages(bool FromDatabase, const QString &SelectIds, bool ReloadColumns, bool Rethread)
 {
-    Q_UNUSED(Rethread);
     ShowMessagesTimer.stop();
     if (Loading()) {
         FReloadPending = true;
@@ -62,7 +61,7 @@ void TMailForm::LoadMessages(bool FromDatabase, const QString &SelectIds, bool R
     if (ReloadColumns || MessageModel->columnCount() == 0)
         LoadColumns();
     MessageModel->clear();
-    FillMessageList(FromDatabase);
+    FillMessageList(FromDatabase, Rethread);
 }
 
 bool TMailForm::messagePasses(TMessage *Message) const
@@ -76,21 +75,30 @@ bool TMailForm::messagePasses(TMessage *Message) const
            Message->From().contains(find, Qt::CaseInsensitive);
 }
 
-void TMailForm::FillMessageList(bool FromDatabase)
+void TMailForm::FillMessageList(bool FromDatabase, bool Rethread)
 {
     FReloadPending = false;
     TMessageList &messages = FMessageView->Messages();
+    const bool threads = FMessageView->ViewMode() != 0;
     if (FromDatabase) {
         TTreeNode *node = focusedFolderNode();
         if (TMailFolder *folder = CurrentFolder()) {
-            messages.LoadFromFolder(qint32(folder->idItem()), false);
+            messages.LoadFromFolder(qint32(folder->idItem()), threads);
             FRefreshQueue.Remove(folder->idItem());
         } else if (TMailAccount *account = node ? AccountOfRow(node) : nullptr) {
-            messages.LoadFromAccount(account->idAccount(), false);
+            messages.LoadFromAccount(account->idAccount(), threads);
         } else {
             messages.Clear();
         }
     }
+    // The thread run goes on in slices of its own and comes back to the fill.
+    if (!startThreadRun(FromDatabase || Rethread))
+        fillFromList();
+}
+
+void TMailForm::fillFromList()
+{
+    TMessageList &messages = FMessageView->Messages();
     if (FCategoriesChanged) {
         messages.LoadCategories();
         FCategoriesChanged = false;
@@ -153,9 +161,14 @@ void TMailForm::finishLoad(bool aborted)
         emit listLoaded();
         return;
     }
-    // The fill lists the rows flat while it runs; sections need every row, so they come last.
+    // The fill lists the rows flat while it runs; sections and conversations need every row, so
+    // they come last.
+    const bool threads = prepareThreads();
     if (ListGrouping() != MailView::GroupNone)
         fillSections();
+    else if (threads)
+        MessageModel->setThreaded(MessageModel->messages());
+    showThreads();
     if (!MessagesVT->currentIndex().isValid()) {
         selectMessages(m_fillSelect);
         if (!MessagesVT->currentIndex().isValid() && MessageModel->count() > 0) {
@@ -297,26 +310,22 @@ void TMailForm::UpdateFolderTimerTimer()
 
 void TMailForm::refreshListFromInfo(qint64 idFolder)
 {
-    QString where;
-    if (idFolder != 0)
-        where = QStringLiteral("idFolder=%1").arg(idFolder);
-    else if (AllInboxesFocused())
-        where = QStringLiteral("idFolder=any(select InboxFolder from MailAccountView)");
-    else if (TMailAccount *account = CurrentAccount())
-        where = QStringLiteral("idAccount=%1").arg(account->idAccount());
-    else
+    const QString sql = listInfoSQL(idFolder);
+    if (sql.isEmpty())
         return;
     TQRVLItemInfoList info;
-    info.Load(FDB, QStringLiteral("select idMessage,LastChanged,idFolder from MessageView where ") + where);
+    info.Load(FDB, sql);
 
     TMessageList &messages = FMessageView->Messages();
     MessagesVT->setUpdatesEnabled(false);
+    bool removed = false;
     for (int i = messages.Count() - 1; i >= 0; --i) {
         TMessage *message = messages.Get(i);
         if (info.IndexOfItem(message->idItem()) >= 0)
             continue;
         MessageModel->removeRowOf(message);
         messages.Delete(i);
+        removed = true;
     }
     bool grown = false;
     std::vector<TMessage *> added;
@@ -349,8 +358,10 @@ void TMailForm::refreshListFromInfo(qint64 idFolder)
             MessageModel->removeRowAt(row);
         }
     }
-    // New rows of a grouped list need their sections: the list is listed again.
-    const bool rebuild = grown && MessageModel->grouped();
+    // New rows of a grouped list need their sections, and a conversation that gained or lost a
+    // message its threads: the list is listed again.
+    const bool threads = FMessageView->ViewMode() != 0;
+    const bool rebuild = (grown && MessageModel->grouped()) || ((grown || removed) && threads);
     if (grown && !rebuild) {
         MessageModel->append(added);
         FMessageView->Sort();
@@ -363,7 +374,7 @@ void TMailForm::refreshListFromInfo(qint64 idFolder)
     MessagesVT->setUpdatesEnabled(true);
     UpdateStatusText();
     if (rebuild)
-        LoadMessages(false, QString(), false, false);
+        LoadMessages(false, QString(), false, threads);
 }
 
 void TMailForm::WMMailMessageChanged(qint64 idMessage)

@@ -1,14 +1,17 @@
 #pragma once
 
 // The rows of the mail window's message list, pointing at the messages the window's message list
-// owns. Two shapes: flat (one root row per message) and grouped (a root row per section, its
-// messages as children). A model of its own instead of TTreeModel: a folder may list tens of
-// thousands of messages, so there is no node object per message in either shape; the grouped
-// shape keeps the messages in one vector, section by section, and only the few section starts.
+// owns. Two shapes: flat (root rows) and grouped (a root row per section, its messages as
+// children); in either, a conversation's replies may hang under the message they answer, to any
+// depth. A model of its own instead of TTreeModel: a folder may list tens of thousands of
+// messages, so there is no node object per message. The messages stand in one vector in the order
+// the rows show them (section by section, each message followed by its replies), beside a few int
+// vectors: each position's parent, its row there, the size of its subtree and the child lists.
 // UI thread only.
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -34,6 +37,8 @@ public:
 
     // True for a section row (data of any column of a section row).
     static constexpr int SectionRole = Qt::UserRole + 40;
+    // How deep a message row hangs in its conversation: 0 for a row of its own (int).
+    static constexpr int ThreadLevelRole = Qt::UserRole + 41;
 
     // The text of a message's cell; the window asks its message view.
     std::function<QString(TMessage *Message, qint32 idField)> CellText;
@@ -45,19 +50,30 @@ public:
     void setColumns(const std::vector<qint32> &Fields, const QStringList &Captions);
     qint32 fieldOf(int Column) const { return m_fields.at(size_t(Column)); }
 
+    // Conversations: the message a message answers, or null. While set, setGrouped and
+    // setThreaded place a reply under it when it is listed before the reply (a parent listed later
+    // leaves the reply a row of its own, so a broken chain can never make a loop).
+    std::function<TMessage *(TMessage *Message)> ThreadParent;
+    // Grouped: a reply stands under its parent in the parent's section (true), or only when both
+    // fall into the same section, else it is a row of its own in its section (false).
+    bool RepliesJoinParentSection = false;
+
     // Empties the list and makes it flat.
     void clear();
-    // Flat lists: adds rows at the end.
+    // Flat lists: adds root rows at the end.
     void append(const std::vector<TMessage *> &Messages);
     // Replaces the rows by Messages under Sections: SectionOf[i] is the position in Sections of
     // Messages[i]. Messages keep their order inside a section; sections without a message get no
     // row.
     void setGrouped(const std::vector<TMessageListSection> &Sections, const std::vector<TMessage *> &Messages,
                     const std::vector<int> &SectionOf);
+    // Replaces the rows by Messages as a flat list of conversations (ThreadParent).
+    void setThreaded(const std::vector<TMessage *> &Messages);
     bool grouped() const { return m_grouped; }
 
-    // Messages are counted by their position in message order (section by section when grouped);
-    // in a flat list the position is the row. -1 when the message has no row.
+    // Messages are counted by their position in message order (section by section when grouped,
+    // a message before its replies); in a flat list without replies the position is the row. -1
+    // when the message has no row.
     int rowOf(const TMessage *Message) const;
     TMessage *messageAt(int Position) const;
     // The cell of a message; invalid when it has no row.
@@ -66,15 +82,29 @@ public:
     TMessage *messageAt(const QModelIndex &Index) const;
     bool isSection(const QModelIndex &Index) const;
     void removeRowOf(const TMessage *Message) { removeRowAt(rowOf(Message)); }
-    // Removes the message at Position; a section left empty loses its row.
+    // Removes the message at Position; its replies move up into its place, so they stay listed;
+    // a section left empty loses its row.
     void removeRowAt(int Position);
     // The row shows another object of the same message (a reload), or is repainted.
     void replace(int Position, TMessage *Message);
     int count() const { return int(m_rows.size()); }
     const std::vector<TMessage *> &messages() const { return m_rows; }
     // Puts the rows into the order of Messages (the same set); a grouped list keeps every message
-    // in its section.
+    // in its section, and a reply stays under its parent (replies of one parent in that order).
     void reorder(const std::vector<TMessage *> &Messages);
+
+    // Conversations: the position of the message a row hangs under (-1 for a row of its own), how
+    // many replies hang directly under it and how deep it hangs.
+    int parentPosition(int Position) const;
+    int replyCount(int Position) const;
+    int threadLevel(int Position) const;
+    // The positions of the messages with replies, in row order.
+    std::vector<int> threadParents() const;
+    // Remembers whether the view shows a conversation closed: a read message then looks unread
+    // while a reply below it is (underlined), and the moves below skip its replies.
+    void setThreadCollapsed(int Position, bool Collapsed);
+    bool threadCollapsed(int Position) const;
+    bool hasUnreadDescendant(int Position) const;
 
     // Sections of a grouped list, in row order.
     int sectionCount() const { return int(m_sectionRows.size()); }
@@ -85,8 +115,9 @@ public:
     int sectionOfPosition(int Position) const;
     // Remembers whether the view shows a section collapsed; its caption then shows the count.
     void setCollapsed(int Row, bool Collapsed);
-    // The position of the next message Step (1 or -1) away from Position that a collapsed section
-    // does not hide; -1 when there is none. Position -1 with Step 1 finds the first.
+    // The position of the next message Step (1 or -1) away from Position that neither a collapsed
+    // section nor a closed conversation hides; -1 when there is none. Position -1 with Step 1 finds
+    // the first.
     int nextVisiblePosition(int Position, int Step) const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -110,15 +141,40 @@ private:
         // The parent key of its messages' indexes: fixed while the row lives, so persistent
         // indexes stay right when an earlier section row goes.
         quintptr Key = 0;
+        // Its own rows: a range of m_tops.
+        int TopStart = 0;
+        int TopCount = 0;
     };
     int positionOf(const QModelIndex &Index) const;
+    QModelIndex indexAt(int Position, int Column) const;
     int sectionRowOfKey(quintptr Key) const;
     void indexSectionKeys();
     QVariant sectionData(const Section &Row, int Column, int Role) const;
+    // The replies of a message are indexed under its address; a section's rows under its key.
+    static quintptr messageKey(const TMessage *Message) { return quintptr(Message); }
+    // Lays out Messages (ParentOf[i]: the index in Messages of its parent or -1, acyclic;
+    // SectionOf[i]: its section, all 0 when flat) as rows, each message followed by its replies.
+    void build(const std::vector<TMessage *> &Messages, const std::vector<int> &ParentOf,
+               const std::vector<int> &SectionOf, const std::vector<TMessageListSection> &Sections);
+    // Everything that follows from the rows and their parents: child lists, rows, subtree sizes,
+    // section ranges and the position of each message.
+    void relink();
+    std::vector<int> threadParentsOf(const std::vector<TMessage *> &Messages) const;
+    // The highest closed conversation above Position; -1 when none.
+    int closedAncestor(int Position) const;
 
     bool m_grouped = false;
     quintptr m_lastKey = 0;
     std::vector<TMessage *> m_rows;
+    std::vector<int> m_parentPos;
+    std::vector<int> m_rowInParent;
+    std::vector<int> m_subtree;
+    std::vector<int> m_kidStart;
+    std::vector<int> m_kidCount;
+    std::vector<int> m_kids;
+    std::vector<int> m_tops;
+    QHash<const TMessage *, int> m_positions;
+    QSet<const TMessage *> m_closedThreads;
     std::vector<Section> m_sectionRows;
     QHash<quintptr, int> m_keyRows;
     std::vector<qint32> m_fields;

@@ -60,6 +60,8 @@ void setParentQuietly(TMessage &Message, qint64 idParent)
 // Messages looked ahead for their headers' lookups at a time.
 constexpr int PrefetchWindow = 256;
 
+} // namespace
+
 class TThreadRun
 {
 public:
@@ -73,10 +75,11 @@ public:
             m_byMessageID.insert(message->MessageID(), message->idItem());
     }
 
-    // False when StopRequested ended it.
+    // False when StopRequested broke it off; the next call goes on with the message it was asked
+    // for.
     bool headerPass(const std::function<bool()> &StopRequested)
     {
-        for (size_t i = 0;; ++i) {
+        for (size_t &i = m_next;; ++i) {
             // The parents found so far join the end of the list, and are threaded in turn.
             if (i >= m_order.size()) {
                 flushLoads();
@@ -300,6 +303,8 @@ private:
     TMessageList &m_list;
     TDB &m_db;
     TMessageIDLookup m_lookup;
+    // The next message of the header pass.
+    size_t m_next = 0;
     TThreadRunResult &m_result;
     std::vector<TMessage *> m_order;
     QHash<qint64, TMessage *> m_byId;
@@ -310,8 +315,6 @@ private:
     QSet<qint64> m_pending;
     std::vector<std::pair<TMessage *, qint64>> m_pendingLinks;
 };
-
-} // namespace
 
 bool MarkUnthreadedMessages(TMessageList &List)
 {
@@ -392,18 +395,36 @@ void TMessageIDLookup::query(qint32 idAccount, const QStringList &MessageIDs)
 
 TThreadRunResult FindThreadParents(TMessageList &List, const std::function<bool()> &StopRequested)
 {
-    TThreadRunResult result;
-    if (!List.DB())
-        return result;
-    TWriteTransaction transaction(*List.DB(), 1);
-    TThreadRun run(List, result);
-    result.Stopped = !run.headerPass(StopRequested);
-    if (!result.Stopped)
-        run.threadIdPass();
-    transaction.Commit();
-    result.LookupQueries = run.LookupQueries();
-    List.InvalidateChilds();
+    TThreadParentsRun run(List);
+    run.Resume(StopRequested);
+    TThreadRunResult result = run.Result();
+    result.Stopped = !run.Done();
     return result;
+}
+
+TThreadParentsRun::TThreadParentsRun(TMessageList &List) : m_list(List)
+{
+    m_done = !List.DB();
+}
+
+TThreadParentsRun::~TThreadParentsRun() = default;
+
+bool TThreadParentsRun::Resume(const std::function<bool()> &Pause)
+{
+    if (m_done)
+        return true;
+    TWriteTransaction transaction(*m_list.DB(), 1);
+    if (!m_run)
+        m_run = std::make_unique<TThreadRun>(m_list, m_result);
+    m_done = m_run->headerPass(Pause);
+    if (m_done)
+        m_run->threadIdPass();
+    transaction.Commit();
+    m_result.LookupQueries = m_run->LookupQueries();
+    m_list.InvalidateChilds();
+    if (m_done)
+        m_run.reset();
+    return m_done;
 }
 
 } // namespace MailView

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TDB;
 class TMessage;
@@ -75,5 +76,32 @@ struct TThreadRunResult
 // The list's order is left as it was, apart from the appended parents at its end; the caller
 // sorts afterwards.
 TThreadRunResult FindThreadParents(TMessageList &List, const std::function<bool()> &StopRequested = {});
+
+class TThreadRun;
+
+// The same run in slices, for a caller that lets its event loop in between them. Each Resume
+// writes in a write transaction of its own, committed before it returns: nothing waits
+// half-written while other code of the UI thread runs. The list must stay as it is meanwhile.
+class TThreadParentsRun
+{
+public:
+    explicit TThreadParentsRun(TMessageList &List);
+    ~TThreadParentsRun();
+    TThreadParentsRun(const TThreadParentsRun &) = delete;
+    TThreadParentsRun &operator=(const TThreadParentsRun &) = delete;
+
+    // Goes on until Pause, asked where FindThreadParents asks StopRequested, says to break (the
+    // message it was asked for is threaded by the next Resume), or until the run is done. True
+    // when done: nothing is left to thread, and the thread-id pass has run.
+    bool Resume(const std::function<bool()> &Pause = {});
+    bool Done() const { return m_done; }
+    const TThreadRunResult &Result() const { return m_result; }
+
+private:
+    TMessageList &m_list;
+    TThreadRunResult m_result;
+    std::unique_ptr<TThreadRun> m_run;
+    bool m_done = false;
+};
 
 } // namespace MailView

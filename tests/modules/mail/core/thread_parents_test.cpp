@@ -191,6 +191,40 @@ TEST_P(ThreadParentsTest, StopRequestEndsTheRunAfterTheCurrentMessage)
     EXPECT_EQ(storedParent(oldest), top);
 }
 
+TEST_P(ThreadParentsTest, RunInSlicesCommitsEachAndThreadsAsOneRunDoes)
+{
+    const qint64 newest = threadMessage(inbox, "c@x", 9, "top@x");
+    const qint64 middle = threadMessage(inbox, "b@x", 7, "top@x");
+    const qint64 other = threadMessage(inbox, "o@x", 6, "far@x");
+    const qint64 top = threadMessage(inbox, "top@x", 1);
+    const qint64 far = threadMessage(projects, "far@x", 2);
+
+    TMessageList list(fresh.get());
+    list.LoadFromFolder(qint32(inbox), true);
+    ASSERT_TRUE(MarkUnthreadedMessages(list));
+    TThreadParentsRun run(list);
+    // Every second question breaks off: one message with a reply header per slice.
+    int asked = 0;
+    int slices = 0;
+    std::vector<qint64> storedAfterSlice;
+    while (!run.Resume([&asked] { return ++asked % 2 == 0; })) {
+        ++slices;
+        ASSERT_LE(slices, 10);
+        // Nothing waits half-written between the slices.
+        EXPECT_FALSE(fresh->InTransaction(1));
+        storedAfterSlice.push_back(storedParent(slices == 1 ? newest : middle));
+    }
+    EXPECT_TRUE(run.Done());
+    EXPECT_EQ(slices, 2);
+    EXPECT_EQ(storedAfterSlice, (std::vector<qint64>{top, top}));
+    EXPECT_EQ(storedParent(other), far);
+    EXPECT_EQ(run.Result().Loaded, 1);
+    EXPECT_NE(list.FindItem(far), nullptr);
+    EXPECT_EQ(storedParent(top), 0);
+    // Done, it stays done.
+    EXPECT_TRUE(run.Resume());
+}
+
 TEST_P(ThreadParentsTest, ParentsAreLookedUpInBatches)
 {
     constexpr int replies = TMessageIDLookup::BatchSize + 8;

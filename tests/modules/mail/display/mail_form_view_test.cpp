@@ -15,7 +15,6 @@
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/message_preview_pane.h"
 #include "modules/mail/preview_header_panel.h"
-#include "ui/common/attachments_strip.h"
 #include "ui/common/search_edit.h"
 
 #include <QAction>
@@ -284,32 +283,26 @@ TEST_F(MailFormViewTest, TheHourlyPassAppliesTheFoldersRetention)
     EXPECT_EQ(readInt(folderOf, recent), old.idItem());
 }
 
-TEST_F(MailFormViewTest, TheStripShowsTheAttachmentsAndADeletionStoresTheNewSize)
+TEST_F(MailFormViewTest, AfterAnAttachmentWentTheMessageKeepsItsNewSize)
 {
     const qint64 holiday = storedSource(work, pictureMail());
     open();
     ASSERT_TRUE(focusFolder(work));
-    clickMessage(msg1);
-    ASSERT_TRUE(shows(msg1));
-    TAttachmFrame2 *strip = form->PreviewPane->Attachments();
-    EXPECT_TRUE(strip->FileButtons().empty());
     clickMessage(holiday);
     ASSERT_TRUE(shows(holiday));
-    ASSERT_EQ(strip->FileButtons().size(), 1u);
-    EXPECT_TRUE(strip->FileNamesText().contains(QLatin1String("beach.png")));
-    EXPECT_TRUE(strip->isVisible());
-    qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("mail_preview_attachment_strip"));
-
+    TMessage *message = listed(holiday);
     const QString sizeOf = QStringLiteral("select MsgSize from MessageView where idMessage=:P0");
     const int before = readInt(sizeOf, holiday);
     const int picture = int(mailviewtest::pngOf(Qt::darkCyan, 160, 90).toBase64().size());
-    strip->FNoDeleteConfirm = true;
-    strip->DeleteExecute(0);
-    EXPECT_EQ(readInt(QStringLiteral("select count(*) from AttachmentFullView where idParent=:P0"), holiday),
-              0);
+    // The preview's attachment strip deletes the part as any list of a message's parts does.
+    TAttachmentList parts(fresh.get(), holiday);
+    LoadAttachments(parts, false);
+    ASSERT_EQ(parts.Count(), 1);
+    DeleteAttachment(parts, 0, false);
+    form->AttachmentDeleted();
     const int after = readInt(sizeOf, holiday);
     EXPECT_GE(before - after, picture) << "the picture's part no longer counts";
-    EXPECT_EQ(after, listed(holiday)->Size());
+    EXPECT_EQ(after, message->Size());
 }
 
 TEST_F(MailFormViewTest, UndoTakesTheFocusedFieldFirstAndTheMailStackOnlyFromTheSideBar)

@@ -1,0 +1,320 @@
+// Conversation threads in the mail window on a real database: the Inbox threaded (replies under
+// their parents, a parent from another folder brought in and linked into the Inbox's
+// conversations), a conversation closed and opened by keys and remembered, the arrow keys over a
+// closed conversation, replies in another date section of a grouped list, the Threads command's
+// steps, a folder change that stops a thread run, and a screenshot of a threaded list.
+
+#include "tests/common/screenshot.h"
+#include "tests/modules/mail/mail_form_fixture.h"
+
+#include "app/core/datetime.h"
+#include "app/start/settings.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "mail/model/message_view.h"
+#include "modules/mail/core/message_fields.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QTest>
+
+#include <cmath>
+
+using namespace mailviewtest;
+
+namespace {
+
+class MailThreadsFormTest : public MailFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MailFormTest::SetUp();
+        TMailForm::CollapsedThreads().clear();
+        // Oldest message on top, in the grid without sections.
+        Settings::Mail.Threads = -1;
+        Settings::Mail.View = 0;
+    }
+    void TearDown() override
+    {
+        TMailForm::CollapsedThreads().clear();
+        MailFormTest::TearDown();
+    }
+    static TDateTime day(int Day) { return qrvl::EncodeDate(2020, 3, Day) + 0.5; }
+    // Early today, Second seconds after midnight: after every test message, before the fixture's.
+    static TDateTime today(int Second)
+    {
+        return std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime())) + Second / 86400.0;
+    }
+    // A message of account A received then, stored with its list later.
+    TMessage *addMessage(TMessageList &List, qint64 Folder, const QByteArray &MessageID, TDateTime Received,
+                         const QByteArray &InReplyTo = {})
+    {
+        TMessage *message = List.AddNew();
+        QByteArray source = "From: Ann <ann@example.org>\r\nTo: me@example.org\r\nSubject: About " +
+                            MessageID + "\r\nMessage-ID: <" + MessageID + ">\r\n";
+        if (!InReplyTo.isEmpty())
+            source += "In-Reply-To: <" + InReplyTo + ">\r\n";
+        message->SetSourceText(source + "\r\nText\r\n");
+        message->SetidAccount(idA);
+        message->SetidFolder(qint32(Folder));
+        message->SetStatus(msNew);
+        message->SetReceived(Received);
+        return message;
+    }
+    // Stored replies first: they keep parent id -1 until the window threads them. In the Inbox:
+    // p <- pReply <- pReply2 and qReply, whose parent q lies in Work.
+    void storeConversations()
+    {
+        TMessageList replies(fresh.get());
+        TMessage *r2 = addMessage(replies, inboxA, "p-reply2@x", day(3), "p-reply@x");
+        TMessage *r1 = addMessage(replies, inboxA, "p-reply@x", day(2), "p@x");
+        TMessage *rq = addMessage(replies, inboxA, "q-reply@x", day(4), "q@x");
+        replies.Store(false);
+        TMessageList parents(fresh.get());
+        TMessage *mp = addMessage(parents, inboxA, "p@x", day(1));
+        TMessage *mq = addMessage(parents, work, "q@x", day(1));
+        parents.Store(false);
+        pReply2 = r2->idItem();
+        pReply = r1->idItem();
+        qReply = rq->idItem();
+        p = mp->idItem();
+        q = mq->idItem();
+    }
+    // The list again, sorted by date received, newest first.
+    void sortByReceived()
+    {
+        form->MessageView().SetSortField(-MailView::mfReceived);
+        ASSERT_TRUE(reloaded([&] { form->LoadMessages(false, QString(), false, false); }));
+    }
+    qint64 storedParent(qint64 idMessage)
+    {
+        return fresh->ReadFieldAsInt64(QStringLiteral("select idParent from MessageView where idMessage=:P0"),
+                                       idMessage);
+    }
+    TMessage *listed(qint64 id) const
+    {
+        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
+    }
+    QModelIndex rowOf(qint64 id) const { return form->MessageModel->indexOf(listed(id)); }
+    TMessage *focused() const { return form->MessageModel->messageAt(form->MessagesVT->currentIndex()); }
+    bool reloaded(const std::function<void()> &Action)
+    {
+        const int before = loads;
+        Action();
+        return qrvltest::waitUntil(
+            [&] { return loads > before && !form->Loading() && !form->FillRunning(); });
+    }
+    void focusRow(qint64 id)
+    {
+        form->MessagesVT->setFocus();
+        form->MessagesVT->setCurrentIndex(rowOf(id));
+    }
+
+    qint64 p = 0, pReply = 0, pReply2 = 0, q = 0, qReply = 0;
+};
+
+TEST_F(MailThreadsFormTest, InboxShowsRepliesUnderParentsAndKeysWorkTheConversations)
+{
+    storeConversations();
+    open();
+    ASSERT_EQ(form->CurrentFolderType(), mftInbox);
+    ASSERT_TRUE(form->ThreadsShown());
+    sortByReceived();
+
+    // Replies hang under what they answer; the parent from Work is loaded and joins the Inbox's
+    // conversations for the next load.
+    ASSERT_NE(listed(q), nullptr);
+    EXPECT_EQ(rowOf(pReply).parent(), rowOf(p));
+    EXPECT_EQ(rowOf(pReply2).parent(), rowOf(pReply));
+    EXPECT_EQ(rowOf(qReply).parent(), rowOf(q));
+    EXPECT_FALSE(rowOf(p).parent().isValid());
+    EXPECT_EQ(storedParent(pReply), p);
+    EXPECT_EQ(storedParent(pReply2), pReply);
+    EXPECT_EQ(storedParent(qReply), q);
+    EXPECT_EQ(
+        readInt(QStringLiteral("select count(*) from IndexView where idItem=:P0 and idParent=%1").arg(inboxA),
+                q),
+        1);
+    EXPECT_TRUE(form->MessagesVT->isExpanded(rowOf(p)));
+    EXPECT_TRUE(form->MessagesVT->isExpanded(rowOf(pReply)));
+    // The latest conversation first: p's reply to a reply is newer than q (direct replies of a
+    // conversation's first message do not date it).
+    QList<TMessage *> tops;
+    for (int row = 0; row < form->MessageModel->rowCount(); ++row)
+        tops << form->MessageModel->messageAt(form->MessageModel->index(row, 0));
+    EXPECT_EQ(tops, (QList<TMessage *>{listed(inboxMsg), listed(p), listed(q)}));
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_threads"));
+
+    // The keypad's minus closes a conversation (the main keyboard's does not); it stays closed
+    // when the list is listed again, and Down and Up step over its replies.
+    focusRow(p);
+    QTest::keyClick(form->MessagesVT, Qt::Key_Minus);
+    EXPECT_TRUE(form->MessagesVT->isExpanded(rowOf(p)));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_FALSE(form->MessagesVT->isExpanded(rowOf(p)));
+    EXPECT_TRUE(TMailForm::CollapsedThreads().contains(p));
+    ASSERT_TRUE(reloaded([&] { form->LoadMessages(false, QString(), false, false); }));
+    EXPECT_FALSE(form->MessagesVT->isExpanded(rowOf(p)));
+    EXPECT_TRUE(form->MessagesVT->isExpanded(rowOf(q)));
+    focusRow(p);
+    QTest::keyClick(form->MessagesVT, Qt::Key_Down);
+    EXPECT_EQ(focused(), listed(q));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Up);
+    EXPECT_EQ(focused(), listed(p));
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_threads_closed"));
+
+    // Right opens it again and Down goes to its reply; Left on a reply goes back to its parent,
+    // Left on an open conversation closes it; the keypad's plus opens it.
+    QTest::keyClick(form->MessagesVT, Qt::Key_Right);
+    EXPECT_TRUE(form->MessagesVT->isExpanded(rowOf(p)));
+    EXPECT_FALSE(TMailForm::CollapsedThreads().contains(p));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Down);
+    EXPECT_EQ(focused(), listed(pReply));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Down);
+    EXPECT_EQ(focused(), listed(pReply2));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Left);
+    EXPECT_EQ(focused(), listed(pReply));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Left);
+    EXPECT_FALSE(form->MessagesVT->isExpanded(rowOf(pReply)));
+    EXPECT_EQ(focused(), listed(pReply));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Left);
+    EXPECT_EQ(focused(), listed(p));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Down);
+    QTest::keyClick(form->MessagesVT, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(form->MessagesVT->isExpanded(rowOf(pReply)));
+}
+
+TEST_F(MailThreadsFormTest, GroupedByDateAReplyOfAnotherSectionStandsThere)
+{
+    storeConversations();
+    // Today: t <- tReply; and v, received in 2020, answers t: it stands among the older ones.
+    TMessageList replies(fresh.get());
+    TMessage *v = addMessage(replies, inboxA, "v-reply@x", day(5), "t@x");
+    TMessage *tReply = addMessage(replies, inboxA, "t-reply@x", today(2), "t@x");
+    replies.Store(false);
+    TMessageList parents(fresh.get());
+    TMessage *t = addMessage(parents, inboxA, "t@x", today(1));
+    parents.Store(false);
+    Settings::Mail.View = 4;
+    open();
+    sortByReceived();
+    ASSERT_TRUE(form->MessageModel->grouped());
+    ASSERT_TRUE(form->ThreadsShown());
+    const TMessageListModel &model = *form->MessageModel;
+    auto captionAbove = [&](qint64 id) {
+        const QModelIndex above = rowOf(id).parent();
+        return model.isSection(above) ? model.section(above.row()).Caption : QString();
+    };
+    EXPECT_EQ(captionAbove(v->idItem()), QStringLiteral("OLDER"));
+    EXPECT_EQ(storedParent(v->idItem()), t->idItem());
+    EXPECT_EQ(rowOf(tReply->idItem()).parent(), rowOf(t->idItem()));
+    EXPECT_EQ(captionAbove(t->idItem()), QStringLiteral("TODAY"));
+    EXPECT_EQ(rowOf(pReply).parent(), rowOf(p));
+    EXPECT_EQ(captionAbove(p), QStringLiteral("OLDER"));
+    // t's conversation ends Today; p's opens Older.
+    ASSERT_EQ(rowOf(t->idItem()).row() + 1, model.rowCount(rowOf(t->idItem()).parent()));
+    ASSERT_EQ(rowOf(p).row(), 0);
+
+    // Closed, t's reply is stepped over both ways, and no key lands on a section row.
+    focusRow(t->idItem());
+    QTest::keyClick(form->MessagesVT, Qt::Key_Minus, Qt::KeypadModifier);
+    ASSERT_FALSE(form->MessagesVT->isExpanded(rowOf(t->idItem())));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Down);
+    EXPECT_EQ(focused(), listed(p));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Up);
+    EXPECT_EQ(focused(), listed(t->idItem()));
+    // Left on a conversation's first message would reach its section row: it stays.
+    QTest::keyClick(form->MessagesVT, Qt::Key_Left);
+    EXPECT_EQ(focused(), listed(t->idItem()));
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_threads_grouped"));
+}
+
+TEST_F(MailThreadsFormTest, ThreadsCommandStepsThroughItsModes)
+{
+    storeConversations();
+    Settings::Mail.Threads = 0;
+    open();
+    QAction *threads = form->ThreadsAction();
+    ASSERT_NE(threads, nullptr);
+    EXPECT_FALSE(form->MessageModel->indexOf(listed(pReply)).parent().isValid());
+    struct Step
+    {
+        int Mode;
+        bool Checked;
+        QString Caption;
+        bool ReplyUnderParent;
+    };
+    const Step steps[] = {
+        {1, true, QStringLiteral("Conversations \u2191"), false},
+        {-1, true, QStringLiteral("Conversations \u2193"), true},
+        {0, false, QStringLiteral("Conversations"), false},
+    };
+    for (const Step &step : steps) {
+        ASSERT_TRUE(reloaded([&] { threads->trigger(); }));
+        EXPECT_EQ(form->MessageView().ViewMode(), step.Mode);
+        EXPECT_EQ(threads->isChecked(), step.Checked);
+        EXPECT_EQ(threads->text(), step.Caption);
+        EXPECT_EQ(rowOf(pReply).parent() == rowOf(p), step.ReplyUnderParent) << step.Mode;
+        if (step.Mode == 1)
+            // The newest reply on top: the older messages of its conversation below it.
+            EXPECT_EQ(rowOf(pReply).parent(), rowOf(pReply2));
+    }
+    // Special folders other than the Inbox list flat and hide the command.
+    ASSERT_TRUE(reloaded([&] { threads->trigger(); }));
+    ASSERT_TRUE(focusFolder(trashA));
+    EXPECT_EQ(form->MessageView().ViewMode(), 0);
+    EXPECT_FALSE(threads->isVisible());
+    ASSERT_TRUE(focusFolder(work));
+    EXPECT_EQ(form->MessageView().ViewMode(), 1);
+    EXPECT_TRUE(threads->isVisible());
+}
+
+TEST_F(MailThreadsFormTest, FolderChangeStopsTheThreadRun)
+{
+    constexpr int pairs = 60;
+    TMessageList replies(fresh.get());
+    for (int i = 0; i < pairs; ++i)
+        addMessage(replies, work, "r" + QByteArray::number(i) + "@x", day(20),
+                   "p" + QByteArray::number(i) + "@x");
+    replies.Store(false);
+    TMessageList parents(fresh.get());
+    for (int i = 0; i < pairs; ++i)
+        addMessage(parents, work, "p" + QByteArray::number(i) + "@x", day(10));
+    parents.Store(false);
+    const qint64 firstReply = replies.Get(0)->idItem();
+    const qint64 firstParent = parents.Get(0)->idItem();
+    auto unthreaded = [&] {
+        int count = 0;
+        for (int i = 0; i < pairs; ++i)
+            count += storedParent(replies.Get(i)->idItem()) == -1 ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(unthreaded(), pairs);
+    open();
+
+    // The run breaks off as often as it may; the load of another folder comes while it rests.
+    form->FillSliceMs = 0;
+    form->FoldersVT->setCurrentIndex(form->FolderModel->indexOf(form->FindFolderNode(work)));
+    form->LoadMessages(true, QString(), false, false);
+    ASSERT_TRUE(form->FillRunning());
+    ASSERT_TRUE(form->Loading());
+    const int before = loads;
+    form->LoadMessages(true, QString(), false, false);
+    EXPECT_TRUE(form->ReloadPending());
+    form->FoldersVT->setCurrentIndex(form->FolderModel->indexOf(form->FindFolderNode(inboxA)));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return loads >= before + 2 && !form->Loading() && !form->FillRunning(); }));
+    EXPECT_EQ(listedSubjects(), QStringList{QStringLiteral("welcome")});
+    const int left = unthreaded();
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, pairs);
+
+    // The next run of the folder threads the rest.
+    form->FillSliceMs = 200;
+    ASSERT_TRUE(focusFolder(work));
+    EXPECT_EQ(unthreaded(), 0);
+    EXPECT_EQ(rowOf(firstReply).parent(), rowOf(firstParent));
+}
+
+} // namespace
