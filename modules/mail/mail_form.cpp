@@ -70,6 +70,7 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     FMessageView->SetFolderView(FFolderView.get());
     createControls();
     createViewControls();
+    createThreadControls();
 
     ShowMessagesTimer.setSingleShot(true);
     ShowMessagesTimer.setInterval(100);
@@ -250,7 +251,6 @@ void TMailForm::createControls()
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMailForm::UpdateStatusText);
     createListInteraction();
-    createThreadControls();
 
     MessagePan = new QWidget(this);
     MessagePan->setObjectName(QStringLiteral("MessagePan"));

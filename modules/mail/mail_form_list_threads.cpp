@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 
 namespace {
 
@@ -69,6 +70,11 @@ void TMailForm::createThreadControls()
     m_threadsAction->setObjectName(QStringLiteral("Threads"));
     m_threadsAction->setCheckable(true);
     connect(m_threadsAction, &QAction::triggered, this, &TMailForm::ThreadsBtnClick);
+    // The command joins the window's View menu, which the main window merges into its own.
+    if (QMenu *view = ViewMenu()) {
+        m_threadsAction->setProperty("groupIndex", view->menuAction()->property("groupIndex"));
+        view->addAction(m_threadsAction);
+    }
     m_threadTimer.setSingleShot(true);
     m_threadTimer.setInterval(0);
     connect(&m_threadTimer, &QTimer::timeout, this, &TMailForm::threadSlice);

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QMenu>
 #include <QTest>
 
 #include <cmath>
@@ -237,6 +238,8 @@ TEST_F(MailThreadsFormTest, ThreadsCommandStepsThroughItsModes)
     open();
     QAction *threads = form->ThreadsAction();
     ASSERT_NE(threads, nullptr);
+    ASSERT_NE(form->ViewMenu(), nullptr);
+    EXPECT_TRUE(form->ViewMenu()->actions().contains(threads));
     EXPECT_FALSE(form->MessageModel->indexOf(listed(pReply)).parent().isValid());
     struct Step
     {
