@@ -268,6 +268,7 @@ void TMailForm::createControls()
         if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message.idAccount()))
             QueueIMAPLoadBody(*account, qint32(Message.idFolder()), Message.idItem());
     };
+    PreviewPane->OnAttachmentDeleted = [this] { AttachmentDeleted(); };
     PreviewPane->CurrentAccountId = [this] {
         TMailAccount *account = CurrentAccount();
         return account && account->idAccount() != AllInboxesAccountID ? account->idAccount() : 0;
@@ -585,6 +586,9 @@ bool TMailForm::FormKeyDown(QWidget *Focus, int Key, Qt::KeyboardModifiers Modif
     TMailKeyState state;
     if (Focus && (Focus == TextMem || TextMem->isAncestorOf(Focus)))
         state.Focus = TMailKeyFocus::TextView;
+    else if (QWidget *page = PreviewPane->Body()->Browser();
+             Focus && page && (Focus == page || page->isAncestorOf(Focus)))
+        state.Focus = TMailKeyFocus::Browser;
     state.MessageFocused = FocusedMessage() != nullptr;
     state.TextViewShown = TextMem->isVisible();
     const TMailKeyAction action = MailFormKeyAction(Key, Modifiers, state);

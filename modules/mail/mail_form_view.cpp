@@ -10,6 +10,8 @@
 #include "db/database.h"
 #include "mail/engine/folder_retention.h"
 #include "mail/model/message.h"
+#include "modules/mail/mail_module_hooks.h"
+#include "modules/mail/message_body_view.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/message_preview_pane.h"
 #include "ui/common/main_window_services.h"
@@ -56,6 +58,19 @@ void TMailForm::createViewControls()
     ShowImagesInlineMI->setCheckable(true);
     connect(ShowImagesInlineMI, &QAction::triggered, this, [this] { ShowImagesInlineMIClick(); });
     hookViewMenu();
+
+    TMessageBodyView *body = PreviewPane->Body();
+    // Alt and Escape pressed in the page reach the window's key handling as from the browser.
+    body->OnKey = [this, body](int Key) {
+        FormKeyDown(body->Browser(), Key == 18 ? Qt::Key_Alt : Qt::Key_Escape, Qt::NoModifier);
+    };
+    // The link under the pointer stands in the list's status panel until the pointer leaves it.
+    body->OnStatusText = [this](const QString &Text) {
+        if (Text.isEmpty())
+            UpdateStatusText();
+        else if (isVisible() && MailModuleHooks().SetStatusText)
+            MailModuleHooks().SetStatusText(1, Text);
+    };
 
     AutoDeleteTimer.setInterval(AutoDeleteIntervalMs);
     connect(&AutoDeleteTimer, &QTimer::timeout, this, &TMailForm::AutoDeleteTimerTimer);

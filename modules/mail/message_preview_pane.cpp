@@ -13,6 +13,7 @@
 #include "modules/mail/core/preview_logic.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/preview_header_panel.h"
+#include "ui/common/attachments_strip.h"
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
@@ -51,6 +52,13 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
     layout->addWidget(m_subject);
     m_body = new TMessageBodyView(DB, this);
     layout->addWidget(m_body, 1);
+    m_strip = new TAttachmFrame2(this);
+    m_strip->setObjectName(QStringLiteral("AttachmFilesFrame1"));
+    layout->addWidget(m_strip);
+    m_strip->OnDelete = [this] {
+        if (OnAttachmentDeleted)
+            OnAttachmentDeleted();
+    };
 
     m_timers = std::make_unique<TPreviewTimers>(*m_clock);
     m_timers->OnShow = [this](bool Force) { display(Force); };
@@ -103,6 +111,12 @@ void TMessagePreviewPane::Stop()
 void TMessagePreviewPane::display(bool Force)
 {
     m_timers->BeginShow();
+    // A hidden preview loads nothing; it rebuilds once it shows again.
+    if (!Settings::Mail.ShowPreview) {
+        m_shownId = 0;
+        m_timers->EndShow();
+        return;
+    }
     TMessage *message = FocusedMessage ? FocusedMessage() : nullptr;
     if (message && message->idItem() == m_shownId && !Force) {
         m_timers->EndShow();
@@ -115,6 +129,7 @@ void TMessagePreviewPane::display(bool Force)
         m_subject->clear();
         m_body->Clear();
         m_attachments.reset();
+        m_strip->Load(m_db, 0, false, true);
     } else {
         m_shownId = message->idItem();
         const int folderType = FolderTypeOf ? FolderTypeOf(*message) : 0;
@@ -136,6 +151,8 @@ void TMessagePreviewPane::display(bool Force)
         options.Attachments = attachments.get();
         m_body->ShowMessage(*message, options);
         m_attachments = std::move(attachments);
+        // Received files are opened, saved or deleted here; new ones are added in the composer.
+        m_strip->Load(m_db, message->idItem(), false, true);
         if (m_body->Shown() == TMessageBodyView::TShown::Text || message->FullLoaded())
             m_timers->MessageShown(message->idItem(), message->Unread(), Settings::Mail.MarkReadAfter);
     }

@@ -16,6 +16,7 @@
 
 class QLabel;
 class QToolButton;
+class TAttachmFrame2;
 class TDB;
 class TMessage;
 class TMessageBodyView;
@@ -43,6 +44,8 @@ public:
     TPreviewHeaderPanel *Header() const { return m_header; }
     QLabel *Subject() const { return m_subject; }
     TMessageBodyView *Body() const { return m_body; }
+    // The strip of the shown message's attachments under the body.
+    TAttachmFrame2 *Attachments() const { return m_strip; }
 
     std::function<TMessage *()> FocusedMessage;
     // The high type of the message's folder (4 Drafts, 5 Templates, 1 Outbox, 2 Sent ...).
@@ -51,6 +54,8 @@ public:
     std::function<bool()> MainWindowActive;
     // After the message was marked read and stored: queue the server flag, recount, repaint.
     std::function<void(TMessage &Message)> OnMarkedRead;
+    // An attachment was deleted from the strip: the message's size changed.
+    std::function<void()> OnAttachmentDeleted;
     // The account a message written from a header button starts from; unset or 0: the default one.
     std::function<qint32()> CurrentAccountId;
 
@@ -69,6 +74,7 @@ private:
     TPreviewHeaderPanel *m_header = nullptr;
     QLabel *m_subject = nullptr;
     TMessageBodyView *m_body = nullptr;
+    TAttachmFrame2 *m_strip = nullptr;
     std::unique_ptr<TPreviewClock> m_clock;
     std::unique_ptr<TPreviewTimers> m_timers;
     std::unique_ptr<TAttachmentList> m_attachments;

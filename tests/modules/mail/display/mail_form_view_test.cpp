@@ -12,12 +12,15 @@
 #include "items/core/attachments.h"
 #include "items/core/undo_database.h"
 #include "mail/model/message_view.h"
+#include "modules/mail/mail_module_hooks.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/message_preview_pane.h"
 #include "modules/mail/preview_header_panel.h"
+#include "ui/common/attachments_strip.h"
 #include "ui/common/search_edit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -38,12 +41,14 @@ protected:
         m_editor = MailServices::ShowMessageEditor;
         m_showInline = Settings::Mail.ShowImagesInline;
         m_markReadAfter = Settings::Mail.MarkReadAfter;
+        m_moduleHooks = MailModuleHooks();
     }
     void TearDown() override
     {
         MailServices::ShowMessageEditor = m_editor;
         Settings::Mail.ShowImagesInline = m_showInline;
         Settings::Mail.MarkReadAfter = m_markReadAfter;
+        MailModuleHooks() = m_moduleHooks;
         ApplyProgramLook(false);
         MailFormTest::TearDown();
     }
@@ -89,6 +94,7 @@ private:
     decltype(MailServices::ShowMessageEditor) m_editor;
     bool m_showInline = true;
     int m_markReadAfter = 3;
+    TMailModuleHooks m_moduleHooks;
 };
 
 QByteArray pictureMail()
@@ -283,26 +289,32 @@ TEST_F(MailFormViewTest, TheHourlyPassAppliesTheFoldersRetention)
     EXPECT_EQ(readInt(folderOf, recent), old.idItem());
 }
 
-TEST_F(MailFormViewTest, AfterAnAttachmentWentTheMessageKeepsItsNewSize)
+TEST_F(MailFormViewTest, TheStripShowsTheAttachmentsAndADeletionStoresTheNewSize)
 {
     const qint64 holiday = storedSource(work, pictureMail());
     open();
     ASSERT_TRUE(focusFolder(work));
+    clickMessage(msg1);
+    ASSERT_TRUE(shows(msg1));
+    TAttachmFrame2 *strip = form->PreviewPane->Attachments();
+    EXPECT_TRUE(strip->FileButtons().empty());
     clickMessage(holiday);
     ASSERT_TRUE(shows(holiday));
-    TMessage *message = listed(holiday);
+    ASSERT_EQ(strip->FileButtons().size(), 1u);
+    EXPECT_TRUE(strip->FileNamesText().contains(QLatin1String("beach.png")));
+    EXPECT_TRUE(strip->isVisible());
+    qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("mail_preview_attachment_strip"));
+
     const QString sizeOf = QStringLiteral("select MsgSize from MessageView where idMessage=:P0");
     const int before = readInt(sizeOf, holiday);
     const int picture = int(mailviewtest::pngOf(Qt::darkCyan, 160, 90).toBase64().size());
-    // The preview's attachment strip deletes the part as any list of a message's parts does.
-    TAttachmentList parts(fresh.get(), holiday);
-    LoadAttachments(parts, false);
-    ASSERT_EQ(parts.Count(), 1);
-    DeleteAttachment(parts, 0, false);
-    form->AttachmentDeleted();
+    strip->FNoDeleteConfirm = true;
+    strip->DeleteExecute(0);
+    EXPECT_EQ(readInt(QStringLiteral("select count(*) from AttachmentFullView where idParent=:P0"), holiday),
+              0);
     const int after = readInt(sizeOf, holiday);
     EXPECT_GE(before - after, picture) << "the picture's part no longer counts";
-    EXPECT_EQ(after, message->Size());
+    EXPECT_EQ(after, listed(holiday)->Size());
 }
 
 TEST_F(MailFormViewTest, UndoTakesTheFocusedFieldFirstAndTheMailStackOnlyFromTheSideBar)
@@ -344,4 +356,35 @@ TEST_F(MailFormViewTest, UndoTakesTheFocusedFieldFirstAndTheMailStackOnlyFromThe
     EXPECT_FALSE(stack->CanUndo());
     EXPECT_TRUE(stack->CanRedo());
     EXPECT_FALSE(form->UndoUpdate()) << "nothing left to undo";
+}
+
+TEST_F(MailFormViewTest, ThePagesAltKeyAndHoveredLinksReachTheWindowAndItsStatusPanel)
+{
+    const qint64 letter =
+        storedSource(work, "From: a@example.org\r\nTo: me@example.org\r\nSubject: page\r\n"
+                           "MIME-Version: 1.0\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+                           "<p><a href=\"https://example.org/more\">more</a></p>\r\n");
+    QList<QPair<int, QString>> panels;
+    MailModuleHooks().SetStatusText = [&](int panel, const QString &text) { panels.append({panel, text}); };
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(focusFolder(work));
+    bool loaded = false;
+    TMessageBodyView *body = form->PreviewPane->Body();
+    body->OnPageLoaded = [&] { loaded = true; };
+    clickMessage(letter);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return loaded; }, FormViewWaitMs));
+
+    panels.clear();
+    body->OnStatusText(QStringLiteral("https://example.org/more"));
+    body->OnStatusText(QString());
+    ASSERT_EQ(panels.size(), 2);
+    EXPECT_EQ(panels[0], qMakePair(1, QStringLiteral("https://example.org/more")));
+    EXPECT_EQ(panels[1], qMakePair(1, form->StatusText())) << "the list's counts come back";
+
+    form->MessagesVT->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->MessagesVT->hasFocus(); }));
+    body->OnKey(18);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return QApplication::focusWidget() == form.get(); }))
+        << "Alt in the page hands the keys back to the window";
 }

@@ -146,3 +146,19 @@ TEST_F(MessagePreviewPaneTest, ReadStateWaitsForTheMainWindowAndRespectsAManualT
     pane->ShowFocusedMessage(true);
     EXPECT_NE(pane->Body()->TextView()->document()->revision(), before);
 }
+
+TEST_F(MessagePreviewPaneTest, AHiddenPreviewLoadsNothingAndShowsAgainWhenBack)
+{
+    const bool saved = Settings::Mail.ShowPreview;
+    Settings::Mail.ShowPreview = false;
+    focus(0);
+    clock->advance(100 + 10000);
+    EXPECT_EQ(pane->ShownMessageId(), 0);
+    EXPECT_TRUE(pane->Body()->TextView()->toPlainText().isEmpty());
+    EXPECT_EQ(storedUnread(0), 1) << "nothing shown, nothing read";
+    Settings::Mail.ShowPreview = true;
+    focus(0);
+    clock->advance(100);
+    EXPECT_EQ(pane->ShownMessageId(), messageIds[0]);
+    Settings::Mail.ShowPreview = saved;
+}
