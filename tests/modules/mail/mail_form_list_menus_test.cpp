@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -612,6 +613,55 @@ TEST_F(MailListMenusTest, EmlFilesDroppedOnTheListAreImportedAnythingElseRefused
     }
     // The imported messages lie in the folder shown.
     EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idFolder=:P0"), work), 5);
+
+    // A list of a whole account has no folder of its own: its files go to that account's Inbox,
+    // not to the first account's.
+    TTreeNode *account = form->FindAccountNode(idB);
+    ASSERT_NE(account, nullptr);
+    ASSERT_TRUE(reloaded([&] { form->FoldersVT->setCurrentIndex(form->FolderModel->indexOf(account)); }));
+    ASSERT_EQ(form->CurrentFolder(), nullptr);
+    const int inboxBefore =
+        readInt(QStringLiteral("select count(*) from MessageView where idFolder=:P0"), inboxB);
+    QMimeData data;
+    data.setUrls({one});
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(reloaded([&] { QApplication::sendEvent(viewport, &drop); }));
+    EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idFolder=:P0"), inboxB),
+              inboxBefore + 1);
+}
+
+// A drag of ".eml" files resting near the bottom edge scrolls the list down, near the top edge up.
+TEST_F(MailListMenusTest, ADragNearAnEdgeScrollsTheList)
+{
+    storedFromSenders(work, {QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("Carol")}, 8);
+    MailModuleHooks().ImportEmlFiles = [](TDB &, const QStringList &Files, qint64) {
+        return int(Files.size());
+    };
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    QScrollBar *bar = form->MessagesVT->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    QWidget *viewport = form->MessagesVT->viewport();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("dragged.eml")))});
+    const auto dragTo = [&](const QPoint &Pos) {
+        QDragMoveEvent move(Pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        return move.isAccepted();
+    };
+    QDragEnterEvent enter(viewport->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    ASSERT_TRUE(dragTo(QPoint(viewport->width() / 2, viewport->height() - 2)));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return bar->value() == bar->maximum(); }, 10000));
+    ASSERT_TRUE(dragTo(QPoint(viewport->width() / 2, 1)));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return bar->value() == 0; }, 10000));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
 }
 
 // The way a user goes: sort by a header click, group by sender, close a section, pick a category
