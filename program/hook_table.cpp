@@ -138,6 +138,7 @@ const std::vector<THookMember> &ProgramHookMembers()
 
         HOOK(MailModuleHooks, ImportEmlFiles),
         HOOK(MailModuleHooks, SetStatusText),
+        HOOK(MailModuleHooks, DrawMailIcon),
     };
     return members;
 }

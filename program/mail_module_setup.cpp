@@ -54,6 +54,11 @@ void InstallMailModuleServices()
         if (TMainForm *main = MainForm())
             main->SetStatusPanelText(panel, text);
     };
+    MailModuleHooks().DrawMailIcon = [](QPainter &canvas, const QRect &rect, const QString &email,
+                                        const QString &name) {
+        if (TMainForm *main = MainForm())
+            main->DrawMailIcon(canvas, rect, email, name);
+    };
     MainEngineHooks().CurrentMailAccount = [](TSyncForm *form) -> qint64 {
         TMailForm *mail = mailForm(form);
         TMailAccount *account = mail ? mail->CurrentAccount() : nullptr;

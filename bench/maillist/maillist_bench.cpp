@@ -3,7 +3,8 @@
 // folder. Prints the raw read of the folder's list rows (one select, no objects), the load, sort
 // and fill of the list model with its first screen painted offscreen, scrolling the whole list page
 // by page, sorting by date, sender and subject (each as a ratio to the raw read), the first thread
-// run, and grouping by date and by sender. The last line opens the folder sorted by date beside
+// run, grouping by date and by sender, and in the mail window itself 1,000 painted card rows and 50
+// folder-changed refreshes. The last line opens the folder sorted by date beside
 // isql-fb running the same select with the same order on the same file, its rows written to the
 // null device.
 
@@ -12,10 +13,17 @@
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/core/message_sections.h"
 #include "modules/mail/core/thread_parents.h"
+#include "modules/mail/mail_form.h"
+#include "modules/mail/message_list_delegate.h"
 #include "modules/mail/message_list_model.h"
+#include "modules/mail/core/card_text_cache.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
+#include "mail/model/mail_services.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "mail/model/message_list.h"
@@ -37,6 +45,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -175,6 +184,86 @@ void paint(QAbstractItemView &Table, QImage &Image)
     Image.fill(Qt::white);
     QPainter painter(&Image);
     Table.viewport()->render(&painter);
+}
+
+// Runs the event loop until Done or a minute has passed; false on the time-out.
+bool runUntil(const std::function<bool()> &Done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The mail window itself on the Inbox in the card layout: 1,000 card rows painted page by page
+// (the start of each body read with them), then 50 refreshes after folder-changed notices, each
+// after one message of the folder changed on another list, as a worker's change arrives.
+void windowLines(TDB &DB)
+{
+    ResetSettings();
+    Settings::Mail.View = 3;
+    Settings::Mail.ShowPreviewText = true;
+    MailServices::OfflineMode = true;
+    TMailForm form(&DB, nullptr);
+    int loads = 0;
+    QObject::connect(&form, &TMailForm::listLoaded, [&loads] { ++loads; });
+    form.resize(1000, 800);
+    form.show();
+    form.UpdateData();
+    const auto loaded = [&](int Before) {
+        return runUntil([&] { return loads > Before && !form.Loading() && !form.FillRunning(); });
+    };
+    runUntil([&] { return !form.Loading() && !form.FillRunning(); });
+    TTreeNode *inbox = form.FindFolderNode(InboxFolder);
+    if (!inbox)
+        throw Exception(QStringLiteral("the Inbox is not in the folder tree"));
+    QElapsedTimer clock;
+    clock.start();
+    const int before = loads;
+    form.FoldersVT->setCurrentIndex(form.FolderModel->indexOf(inbox));
+    if (!loaded(before))
+        throw Exception(QStringLiteral("the Inbox did not load"));
+    std::printf("window: the Inbox of %d cards loaded in %.3f s\n", form.MessageNodeCount(), seconds(clock));
+
+    auto *list = static_cast<TMessageListView *>(form.MessagesVT);
+    QImage image(list->viewport()->size(), QImage::Format_RGB32);
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(0);
+    const int queries = form.CardTexts().QueryCount();
+    int painted = 0;
+    int pages = 0;
+    clock.restart();
+    while (painted < 1000) {
+        paint(*list, image);
+        ++pages;
+        for (QModelIndex row = list->indexAt(QPoint(0, 0));
+             row.isValid() && list->visualRect(row).top() < list->viewport()->height();
+             row = list->indexBelow(row))
+            ++painted;
+        if (bar->value() >= bar->maximum())
+            break;
+        bar->setValue(bar->value() + std::max(1, bar->pageStep()));
+    }
+    const double cards = seconds(clock);
+    std::printf("card rows: %d painted on %d pages in %.3f s (%.2f ms a row), %d body queries\n", painted,
+                pages, cards, cards * 1000 / std::max(1, painted), form.CardTexts().QueryCount() - queries);
+
+    TMessageList changed(&DB);
+    changed.LoadFromFolder(InboxFolder, false);
+    clock.restart();
+    for (int i = 0; i < 50; ++i) {
+        TMessage *message = changed.Get(i * 97 % changed.Count());
+        message->SetFlagged(!message->Flagged());
+        message->Store(false);
+        form.WMMailFolderChanged(InboxFolder, 0);
+        form.UpdateFolderTimerTimer();
+    }
+    const double refreshes = seconds(clock);
+    std::printf("50 folder-changed refreshes: %.3f s, %.1f ms each\n", refreshes, refreshes * 1000 / 50);
 }
 
 double sortSeconds(TMessageView &View, const QString &Field)
@@ -336,6 +425,8 @@ int main(int argc, char **argv)
         std::printf(
             "group by date: %d sections in %.3f s; by sender: %d sections, %d rows placed in %.3f s\n", used,
             byDate, senders.Count(), placed, bySender);
+
+        windowLines(db);
 
         const QString peerQuery = QLatin1String(ListSelect) + QString::number(InboxFolder) +
                                   QStringLiteral(" order by M.Received desc, M.Created desc, idMessage;\n");

@@ -251,6 +251,7 @@ void TMailForm::createControls()
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMailForm::UpdateStatusText);
     createListInteraction();
+    createCardControls();
 
     MessagePan = new QWidget(this);
     MessagePan->setObjectName(QStringLiteral("MessagePan"));

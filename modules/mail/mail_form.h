@@ -48,6 +48,9 @@ class TMySearchEdit;
 class TTreeModel;
 class TUndoStack;
 struct TTreeNode;
+class TCardTextCache;
+struct TCardRow;
+enum class TCardIcon;
 
 // The folder tree takes the messages dragged out of the list; its own rows keep the tree's moves.
 class TFolderTreeView;
@@ -227,6 +230,17 @@ public:
     std::function<TListHoverIcon(const QModelIndex &Row, const QPoint &Pos)> HoverIconAt;
     QToolButton *GroupByBtn = nullptr;
     QToolButton *QSortBtn = nullptr;
+    // ---- card rows (mail_form_cards.cpp)
+    // Cards in view mode 3, cells in the others: the header, the columns and the sort field follow.
+    void ApplyListLayout();
+    // What a message's card shows.
+    TCardRow CardRowOf(TMessage *Message);
+    // A hover icon of a card clicked: read state, flag, follow-up or delete of that message.
+    void CardIconClick(TCardIcon Icon, TMessage *Message);
+    // The View menu's preview-text switch: flips "ShowPreviewText" and measures the rows again.
+    void ShowPreviewTextMIClick();
+    // The start of each painted message's body text.
+    TCardTextCache &CardTexts() const { return *m_cardTexts; }
 
     // ---- panes, counters, status
     void ArrangePanes();
@@ -354,6 +368,9 @@ private:
     std::unique_ptr<TMailFolderView> FFolderView;
     std::vector<std::unique_ptr<TFolderRow>> m_folderRows;
     std::vector<std::unique_ptr<TAccountRow>> m_accountRows;
+    // Card rows (mail_form_cards.cpp): made with the controls.
+    void createCardControls();
+    std::shared_ptr<TCardTextCache> m_cardTexts;
     MailView::TRefreshQueue FRefreshQueue;
     bool FReloadPending = false;
     bool FFoldersLoading = false;

@@ -60,6 +60,7 @@ void TMailForm::LoadMessages(bool FromDatabase, const QString &SelectIds, bool R
     }
     if (ReloadColumns || MessageModel->columnCount() == 0)
         LoadColumns();
+    ApplyListLayout();
     MessageModel->clear();
     FillMessageList(FromDatabase, Rethread);
 }

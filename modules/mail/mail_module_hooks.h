@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QPainter;
+class QRect;
 class TDB;
 
 struct TMailModuleHooks
@@ -18,5 +20,8 @@ struct TMailModuleHooks
     std::function<int(TDB &DB, const QStringList &Files, qint64 idFolder)> ImportEmlFiles;
     // Text of a panel of the main window's status bar (1: the list's counts, 3: search progress).
     std::function<void(int Panel, const QString &Text)> SetStatusText;
+    // The sender's picture (a contact's, else the collected one) drawn into the square of a card.
+    std::function<void(QPainter &Canvas, const QRect &Rect, const QString &EMail, const QString &Name)>
+        DrawMailIcon;
 };
 TMailModuleHooks &MailModuleHooks();

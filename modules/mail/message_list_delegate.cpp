@@ -1,10 +1,15 @@
 #include "modules/mail/message_list_delegate.h"
 
+#include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/row_metrics.h"
+#include "mail/model/message.h"
 #include "modules/mail/core/mail_view_logic.h"
+#include "modules/mail/message_card_delegate.h"
 #include "modules/mail/message_list_model.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -135,6 +140,19 @@ QIcon MessageHeaderImage(qint32 idField)
 
 void TMessageListView::paintEvent(QPaintEvent *event)
 {
+    auto *messages = qobject_cast<TMessageListModel *>(model());
+    if (m_cardMode && RowsToPaint && messages) {
+        std::vector<TMessage *> shown;
+        for (QModelIndex index = indexAt(QPoint(0, 0)); index.isValid(); index = indexBelow(index)) {
+            const QRect rect = visualRect(index);
+            if (!rect.isValid() || rect.top() >= viewport()->height())
+                break;
+            if (TMessage *message = messages->messageAt(index))
+                shown.push_back(message);
+        }
+        if (!shown.empty())
+            RowsToPaint(shown);
+    }
     TListTreeView::paintEvent(event);
     const QString hint = EmptyHint ? EmptyHint() : QString();
     if (hint.isEmpty())
@@ -186,7 +204,24 @@ void TMessageListView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
                                const QModelIndex &index) const
 {
     if (!index.data(TMessageListModel::SectionRole).toBool()) {
-        TListTreeView::drawRow(painter, option, index);
+        if (!m_cardMode) {
+            TListTreeView::drawRow(painter, option, index);
+            return;
+        }
+        const QRect cell(0, option.rect.top(), viewport()->width(), option.rect.height());
+        const bool hot = index.siblingAtColumn(0) == hotIndex();
+        const TCardPaint card = layoutCard(painter, cell, index, hot);
+        if (hot) {
+            for (const TCardIconPlace &place : card.Icons) {
+                QRect *kept = place.Icon == TCardIcon::Read       ? &FReadIconRect
+                              : place.Icon == TCardIcon::Flag     ? &FFlagIconRect
+                              : place.Icon == TCardIcon::FollowUp ? &FFollowUpIconRect
+                              : place.Icon == TCardIcon::Delete   ? &FDeleteIconRect
+                                                                  : nullptr;
+                if (kept)
+                    *kept = place.Rect;
+            }
+        }
         return;
     }
     // A section row is a caption over the whole width with its arrow; it is never selected.
@@ -215,9 +250,128 @@ void TMessageListView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
+void TMessageListView::setCardMode(bool On)
+{
+    if (On == m_cardMode)
+        return;
+    m_cardMode = On;
+    if (On) {
+        m_gridDelegate = itemDelegate();
+        if (!m_cardDelegate) {
+            m_cardDelegate = new TMessageCardDelegate(this);
+            m_cardDelegate->RowHeight = [this](const QModelIndex &index) {
+                const int h = cardLineHeight();
+                auto *messages = qobject_cast<TMessageListModel *>(model());
+                TMessage *message = messages ? messages->messageAt(index) : nullptr;
+                if (!message)
+                    return h + 2;
+                return CardRowHeight(h, Settings::Mail.ShowPreviewText, !message->Tags().isEmpty());
+            };
+        }
+        setItemDelegate(m_cardDelegate);
+    } else if (m_gridDelegate) {
+        setItemDelegate(m_gridDelegate);
+    }
+    // Cards differ in height (tags add a line); grid rows are all alike.
+    setUniformRowHeights(!On);
+    setHeaderHidden(On);
+    viewport()->update();
+}
+
+int TMessageListView::cardLineHeight() const
+{
+    return ListRowHeight > 0 ? ListRowHeight : fontMetrics().height() + 6;
+}
+
+void TMessageListView::recalcCardHeights()
+{
+    RecalcNodeHeights(this);
+    viewport()->update();
+}
+
+TCardPaint TMessageListView::layoutCard(QPainter *Painter, const QRect &Cell, const QModelIndex &Index,
+                                        bool Hot) const
+{
+    auto *messages = qobject_cast<TMessageListModel *>(model());
+    TMessage *message = messages ? messages->messageAt(Index) : nullptr;
+    if (!message || !CardRowOf)
+        return {};
+    const TCardRow row = CardRowOf(message);
+    TCardState state;
+    state.ShowPreview = Settings::Mail.ShowPreviewText;
+    state.Dark = darkTheme();
+    state.GridLines = gridLinesColor();
+    if (CardStateOf)
+        CardStateOf(state);
+    state.Selected = selectionModel() && selectionModel()->isRowSelected(Index.row(), Index.parent());
+    state.ListFocused = hasFocus();
+    state.Current = currentIndex().isValid() && currentIndex().siblingAtColumn(0) == Index.siblingAtColumn(0);
+    state.Hot = Hot;
+    if (Painter)
+        return PaintMessageCard(*Painter, Cell, row, state, font(), palette(), cardLineHeight(), DrawPicture);
+    // Laid out only: painted where nobody sees it.
+    QImage scratch(Cell.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    painter.translate(-Cell.topLeft());
+    return PaintMessageCard(painter, Cell, row, state, font(), palette(), cardLineHeight(), DrawPicture);
+}
+
+TCardIcon TMessageListView::cardIconAt(const QPoint &Pos) const
+{
+    if (!m_cardMode)
+        return TCardIcon::None;
+    const QModelIndex index = indexAt(Pos);
+    if (!index.isValid() || index.data(TMessageListModel::SectionRole).toBool())
+        return TCardIcon::None;
+    const QRect rect = visualRect(index);
+    const TCardPaint card =
+        layoutCard(nullptr, QRect(0, rect.top(), viewport()->width(), rect.height()), index, true);
+    for (const TCardIconPlace &place : card.Icons)
+        if (place.Icon != TCardIcon::None && place.Rect.contains(Pos))
+            return place.Icon;
+    return TCardIcon::None;
+}
+
+void TMessageListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressedIcon == TCardIcon::None) {
+        TListTreeView::mouseReleaseEvent(event);
+        return;
+    }
+    const TCardIcon pressed = m_pressedIcon;
+    m_pressedIcon = TCardIcon::None;
+    event->accept();
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (cardIconAt(pos) != pressed || index.siblingAtColumn(0) != QModelIndex(m_pressedRow))
+        return;
+    auto *messages = qobject_cast<TMessageListModel *>(model());
+    if (TMessage *message = messages ? messages->messageAt(index) : nullptr; message && OnCardIconClick)
+        OnCardIconClick(pressed, message);
+}
+
+void TMessageListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A quick second click on an icon is another click on it, never an open.
+    if (cardIconAt(event->position().toPoint()) != TCardIcon::None) {
+        mousePressEvent(event);
+        return;
+    }
+    TListTreeView::mouseDoubleClickEvent(event);
+}
+
 void TMessageListView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
+    if (m_cardMode && event->button() == Qt::LeftButton) {
+        const TCardIcon icon = cardIconAt(event->position().toPoint());
+        if (icon != TCardIcon::None) {
+            m_pressedIcon = icon;
+            m_pressedRow = index.siblingAtColumn(0);
+            event->accept();
+            return;
+        }
+    }
     if (index.data(TMessageListModel::SectionRole).toBool() && event->button() == Qt::LeftButton) {
         const QRect row(0, visualRect(index).top(), viewport()->width(), visualRect(index).height());
         if (SectionToggleRect(row).contains(event->position().toPoint())) {

@@ -1,15 +1,20 @@
 #pragma once
 
-// The message list's look in the grid layout: the pictures of the picture columns, the section
-// rows of a grouped list and the hint an empty list shows when the find box emptied it. UI thread
-// only.
+// The message list's look: the pictures of the picture columns of the grid layout, the cards of
+// the card layout with their hover icons, the section rows of a grouped list and the hint an empty
+// list shows when the find box emptied it. UI thread only.
 
 #include "app/widgets/tree_view.h"
+#include "modules/mail/message_card_delegate.h"
 
 #include <QElapsedTimer>
 #include <QIcon>
 
 #include <functional>
+#include <vector>
+
+class TMessage;
+class TMessageCardDelegate;
 
 // The picture of a MailView::TGridIcon; null for giNone.
 QIcon MessageIconImage(int GridIcon);
@@ -31,13 +36,46 @@ public:
 
     void keyboardSearch(const QString &search) override;
 
+    // ---- the card layout
+    // Cards instead of cells: no header, rows as high as their cards. The window switches it
+    // with the view mode.
+    void setCardMode(bool On);
+    bool cardMode() const { return m_cardMode; }
+    // The default row height the cards are measured in.
+    int cardLineHeight() const;
+    // Measures every row again (the third line was switched on or off).
+    void recalcCardHeights();
+    // What a message's card shows, and how the list stands (the window fills both).
+    std::function<TCardRow(TMessage *Message)> CardRowOf;
+    std::function<void(TCardState &State)> CardStateOf;
+    // The messages of the rows about to be painted, before any of them is: one read of what
+    // they need instead of one per row.
+    std::function<void(const std::vector<TMessage *> &Messages)> RowsToPaint;
+    // A hover icon was clicked on a card.
+    std::function<void(TCardIcon Icon, TMessage *Message)> OnCardIconClick;
+    TCardPictureDraw DrawPicture;
+    // Where the hover icons of the card were last painted (viewport coordinates), or would be
+    // for the row at Pos; None when Pos is on none.
+    mutable QRect FReadIconRect, FFlagIconRect, FFollowUpIconRect, FDeleteIconRect;
+    TCardIcon cardIconAt(const QPoint &Pos) const;
+    // The card of a row laid out (and painted into Painter when given) as it is on the screen.
+    TCardPaint layoutCard(QPainter *Painter, const QRect &Cell, const QModelIndex &Index, bool Hot) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QString m_typed;
     QElapsedTimer m_typedClock;
+    bool m_cardMode = false;
+    TMessageCardDelegate *m_cardDelegate = nullptr;
+    QAbstractItemDelegate *m_gridDelegate = nullptr;
+    // The hover icon a press went down on: its click comes with the release over it.
+    TCardIcon m_pressedIcon = TCardIcon::None;
+    QPersistentModelIndex m_pressedRow;
 };

@@ -25,6 +25,8 @@ protected:
     {
         MailViewDatabaseTest::SetUp();
         ResetSettings();
+        // The grouped grid: tests of cells and header; the card tests choose view 3 themselves.
+        Settings::Mail.View = 4;
         // A folder switch queues a server sync; offline, no worker starts against the made-up
         // servers of these accounts.
         MailServices::OfflineMode = true;

@@ -1,0 +1,110 @@
+#include "modules/mail/core/card_text_cache.h"
+
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "mail/model/message.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include <zlib.h>
+
+namespace {
+
+// Enough bytes of UTF-8 for KeptChars characters in any script: the rest is never inflated.
+constexpr int CardTextBytes = 4 * TCardTextCache::KeptChars;
+
+// The first Limit bytes of a zlib stream (fewer when it is shorter); empty when it is no zlib
+// stream. A damaged tail past Limit goes unnoticed here; the message's own read reports it.
+QByteArray inflateStart(const QByteArray &Stored, int Limit)
+{
+    QByteArray out(Limit, Qt::Uninitialized);
+    z_stream stream{};
+    if (Stored.isEmpty() || inflateInit(&stream) != Z_OK)
+        return {};
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Stored.constData()));
+    stream.avail_in = uInt(Stored.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(Limit);
+    int rc = Z_OK;
+    while (rc == Z_OK && stream.avail_out > 0 && stream.avail_in > 0)
+        rc = inflate(&stream, Z_NO_FLUSH);
+    const bool ok = rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR;
+    out.truncate(ok ? qsizetype(Limit - int(stream.avail_out)) : 0);
+    inflateEnd(&stream);
+    return out;
+}
+
+QString cardTextStatement()
+{
+    QStringList params;
+    for (int i = 0; i < TCardTextCache::BatchSize; ++i)
+        params << QStringLiteral(":P%1").arg(i);
+    return QStringLiteral("select idMessage,BodyText from MessageView where idMessage in (%1)")
+        .arg(params.join(u','));
+}
+
+} // namespace
+
+QString TCardTextCache::CardText(const QString &BodyText)
+{
+    QString text = BodyText.left(KeptChars).trimmed();
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar &c : text)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return text;
+}
+
+bool TCardTextCache::Has(const TMessage &Message) const
+{
+    const auto it = m_texts.constFind(Message.idItem());
+    return it != m_texts.constEnd() && it->LastChanged == Message.LastChanged();
+}
+
+QString TCardTextCache::Text(const TMessage &Message) const
+{
+    const auto it = m_texts.constFind(Message.idItem());
+    return it != m_texts.constEnd() && it->LastChanged == Message.LastChanged() ? it->Text : QString();
+}
+
+void TCardTextCache::Prefetch(const std::vector<TMessage *> &Messages)
+{
+    std::vector<const TMessage *> batch;
+    for (const TMessage *message : Messages) {
+        if (!message || message->idItem() <= 0 || Has(*message))
+            continue;
+        batch.push_back(message);
+        if (int(batch.size()) == BatchSize) {
+            query(batch);
+            batch.clear();
+        }
+    }
+    if (!batch.empty())
+        query(batch);
+}
+
+void TCardTextCache::query(const std::vector<const TMessage *> &Batch)
+{
+    if (!m_db || !m_db->Connected())
+        return;
+    if (m_texts.size() + qsizetype(Batch.size()) > MaxEntries)
+        m_texts.clear();
+    static const QString statement = cardTextStatement();
+    TSQL *sql = m_db->PrepareReadSQL(statement);
+    for (int i = 0; i < BatchSize; ++i)
+        sql->Params()[i].SetAsInt64(Batch[size_t(std::min(i, int(Batch.size()) - 1))]->idItem());
+    QHash<qint64, QString> read;
+    sql->ExecQuery();
+    for (; !sql->Eof(); sql->Next())
+        if (!sql->Fields(1).IsNull())
+            read.insert(sql->Fields(0).AsInt64(),
+                        QString::fromUtf8(inflateStart(sql->Fields(1).AsRawByteString(), CardTextBytes)));
+    sql->Close();
+    ++m_queries;
+    // A message without a stored text (or one whose row is gone) is held empty, not asked again.
+    for (const TMessage *message : Batch)
+        m_texts.insert(message->idItem(), {message->LastChanged(), CardText(read.value(message->idItem()))});
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The start of each message's plain body text, as the card rows of the message list show it under
+// the subject. The list's load leaves the compressed body text out, so the rows about to be painted
+// are read together in one query (up to BatchSize ids) and only the first KeptChars characters of
+// each are kept, ready to draw: trimmed, line breaks turned into blanks. An entry belongs to one
+// stored state of its message (id and LastChanged), so a changed message is read again.
+// QtCore only; UI thread (the list's connection).
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+class TDB;
+class TMessage;
+
+class TCardTextCache
+{
+public:
+    static constexpr int KeptChars = 1000;
+    // Ids asked in one query; shorter batches are padded by repeating an id.
+    static constexpr int BatchSize = 64;
+    // More entries than this and the cache starts over: a list's visible rows are few.
+    static constexpr int MaxEntries = 20000;
+
+    explicit TCardTextCache(TDB *DB) : m_db(DB) {}
+
+    // Reads the texts of the messages not held yet, BatchSize per query.
+    void Prefetch(const std::vector<TMessage *> &Messages);
+    // Whether the text of the message's stored state is held.
+    bool Has(const TMessage &Message) const;
+    // The held text; empty when the message has none or it was not read yet.
+    QString Text(const TMessage &Message) const;
+    void Clear() { m_texts.clear(); }
+    int Count() const { return int(m_texts.size()); }
+    int QueryCount() const { return m_queries; }
+
+    // The card's text from a body text: its first KeptChars characters, trimmed, each CR LF (and
+    // any lone CR or LF) a blank.
+    static QString CardText(const QString &BodyText);
+
+private:
+    struct Entry
+    {
+        double LastChanged = 0;
+        QString Text;
+    };
+    void query(const std::vector<const TMessage *> &Batch);
+
+    TDB *m_db;
+    QHash<qint64, Entry> m_texts;
+    int m_queries = 0;
+};
