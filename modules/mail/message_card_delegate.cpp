@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFontInfo>
 #include <QPainter>
 #include <QStyle>
 
@@ -46,7 +47,9 @@ void paintCardSubject(QPainter &Painter, const QString &Text, const QRect &Box, 
 {
     if (Term.isEmpty() && qrvl::ContainsEmoji(Text)) {
         QFont font = Painter.font();
-        font.setFamilies({font.family(), CardEmojiFamily});
+        // The family the list font resolved to goes first: an alias would leave even the blanks
+        // to the emoji font.
+        font.setFamilies({QFontInfo(font).family(), CardEmojiFamily});
         Painter.save();
         Painter.setFont(font);
         const QString shown = Painter.fontMetrics().elidedText(Text, Qt::ElideRight, Box.width());
@@ -307,7 +310,7 @@ TCardPaint PaintMessageCard(QPainter &Painter, const QRect &Cell, const TCardRow
 
     Painter.setClipping(false);
     // The light grid colour would glare between dark cards.
-    Painter.setPen(State.Dark ? Palette.color(QPalette::Mid) : ToQColor(State.GridLines));
+    Painter.setPen(State.Dark ? Palette.color(QPalette::Base).lighter(180) : ToQColor(State.GridLines));
     Painter.drawLine(Cell.left() + 3, Cell.bottom(), Cell.right() - 2, Cell.bottom());
     if (State.ListFocused && State.Current) {
         QPen focus(Palette.color(QPalette::Text));

@@ -564,6 +564,8 @@ TEST_F(MessageListCardsTest, ScreenshotsOfCardsGroupedByDate)
             first = id;
     }
     for (const bool dark : {false, true}) {
+        // The program's dark theme setting and its palette, as the options dialog applies them.
+        Settings::Options.Theme = dark ? 1 : 0;
         ApplyProgramLook(dark);
         open();
         ASSERT_TRUE(focusFolder(work));
