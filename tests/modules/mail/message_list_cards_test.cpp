@@ -511,8 +511,13 @@ TEST_F(MessageListCardsTest, SentItemsShowTheRecipientsAndTheirPictures)
     const TCardRow inboxRow = form->CardRowOf(listed(msg1));
     EXPECT_EQ(inboxRow.PictureEmail, QStringLiteral("sender@example.org"));
     EXPECT_FALSE(inboxRow.Line1IsRecipients);
-    // A folder's own list names no folder on its cards.
+    // A folder's own list names no folder on its cards; the list of the whole account does.
     EXPECT_TRUE(inboxRow.FolderPath.isEmpty());
+    ASSERT_TRUE(reloadedBy(
+        [&] { form->FoldersVT->setCurrentIndex(form->FolderModel->indexOf(form->FindAccountNode(idA))); }));
+    ASSERT_EQ(form->CurrentFolder(), nullptr);
+    EXPECT_TRUE(form->CardRowOf(listed(msg1)).FolderPath.contains(QStringLiteral("Work")))
+        << form->CardRowOf(listed(msg1)).FolderPath.toStdString();
 }
 
 TEST_F(MessageListCardsTest, PreviewSwitchMeasuresTheRowsAgain)
