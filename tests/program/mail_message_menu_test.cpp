@@ -8,6 +8,7 @@
 #include "program/mail_module_setup.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
+#include "tests/items/english_texts.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,8 @@ namespace {
 class MailMessageMenuTest : public MainFormTest
 {
 protected:
+    // The menu's captions come from the language tables; without them the screenshot shows blanks.
+    EnglishTexts english;
     void SetUp() override
     {
         MainFormTest::SetUp();
