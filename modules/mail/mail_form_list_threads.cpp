@@ -214,17 +214,15 @@ void TMailForm::showThreads()
         return;
     MessagesVT->setIndentation(ThreadIndent);
     const std::vector<int> parents = MessageModel->threadParents();
-    if (parents.empty())
-        return;
-    // Opening everything is one layout; the few closed ones follow.
-    MessagesVT->expandAll();
-    for (int row = 0; row < MessageModel->sectionCount(); ++row)
-        if (MessageModel->section(row).Collapsed)
-            MessagesVT->collapse(MessageModel->sectionIndex(row));
-    for (int position : parents)
-        if (TMessage *message = MessageModel->messageAt(position);
-            CollapsedThreads().contains(message->idItem()))
-            MessagesVT->collapse(MessageModel->indexOf(message));
+    // The model was just reset, so the list lays its rows out once, later: opening a row now only
+    // notes it (opening the whole tree at once would shift the laid out rows for every parent).
+    for (int position : parents) {
+        TMessage *message = MessageModel->messageAt(position);
+        if (CollapsedThreads().contains(message->idItem()))
+            MessageModel->setThreadCollapsed(position, true);
+        else
+            MessagesVT->expand(MessageModel->indexOf(message));
+    }
 }
 
 void TMailForm::threadExpanded(const QModelIndex &Index, bool Expanded)

@@ -56,7 +56,8 @@ void TMessageListModel::append(const std::vector<TMessage *> &Messages)
         m_kidStart.push_back(int(m_kids.size()));
         m_kidCount.push_back(0);
         m_tops.push_back(position);
-        m_positions.insert(message, position);
+        if (!m_positionsStale)
+            m_positions.insert(message, position);
     }
     endInsertRows();
 }
@@ -206,15 +207,30 @@ void TMessageListModel::relink()
     else
         addTops(0, int(count));
     m_positions.clear();
-    m_positions.reserve(int(count));
-    for (size_t p = 0; p < count; ++p)
-        m_positions.insert(m_rows[p], int(p));
+    m_positionsStale = true;
+    m_staleLookups = 0;
     indexSectionKeys();
 }
 
 int TMessageListModel::rowOf(const TMessage *Message) const
 {
-    return m_positions.value(Message, -1);
+    // Right after a change a few look-ups search the rows; more make the index again.
+    if (m_positionsStale && ++m_staleLookups <= StaleLookups) {
+        const auto it = std::find(m_rows.begin(), m_rows.end(), Message);
+        return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+    }
+    return positions().value(Message, -1);
+}
+
+const QHash<const TMessage *, int> &TMessageListModel::positions() const
+{
+    if (m_positionsStale) {
+        m_positions.reserve(int(m_rows.size()));
+        for (size_t p = 0; p < m_rows.size(); ++p)
+            m_positions.insert(m_rows[p], int(p));
+        m_positionsStale = false;
+    }
+    return m_positions;
 }
 
 TMessage *TMessageListModel::messageAt(int Position) const
@@ -263,7 +279,7 @@ int TMessageListModel::positionOf(const QModelIndex &Index) const
         const Section &section = m_sectionRows[size_t(s)];
         return Index.row() < section.TopCount ? m_tops[size_t(section.TopStart + Index.row())] : -1;
     }
-    const int parent = m_positions.value(reinterpret_cast<const TMessage *>(key), -1);
+    const int parent = positions().value(reinterpret_cast<const TMessage *>(key), -1);
     if (parent < 0 || Index.row() >= m_kidCount[size_t(parent)])
         return -1;
     return m_kids[size_t(m_kidStart[size_t(parent)] + Index.row())];
@@ -445,8 +461,10 @@ void TMessageListModel::replace(int Position, TMessage *Message)
     TMessage *old = m_rows[size_t(Position)];
     if (m_kidCount[size_t(Position)] == 0) {
         m_rows[size_t(Position)] = Message;
-        m_positions.remove(old);
-        m_positions.insert(Message, Position);
+        if (!m_positionsStale) {
+            m_positions.remove(old);
+            m_positions.insert(Message, Position);
+        }
         m_closedThreads.remove(old);
         const QModelIndex first = indexAt(Position, 0);
         emit dataChanged(first, first.siblingAtColumn(columnCount() - 1));
@@ -558,7 +576,7 @@ QModelIndex TMessageListModel::parent(const QModelIndex &child) const
         return {};
     if (const int s = sectionRowOfKey(child.internalId()); s >= 0)
         return sectionIndex(s);
-    return indexAt(m_positions.value(reinterpret_cast<const TMessage *>(child.internalId()), -1), 0);
+    return indexAt(positions().value(reinterpret_cast<const TMessage *>(child.internalId()), -1), 0);
 }
 
 int TMessageListModel::rowCount(const QModelIndex &parent) const

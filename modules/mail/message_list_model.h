@@ -173,7 +173,13 @@ private:
     std::vector<int> m_kidCount;
     std::vector<int> m_kids;
     std::vector<int> m_tops;
-    QHash<const TMessage *, int> m_positions;
+    // The position of each message, made again on first use after a change: a run of removals
+    // (a deletion of many rows) does not index the whole list after each one.
+    const QHash<const TMessage *, int> &positions() const;
+    mutable QHash<const TMessage *, int> m_positions;
+    mutable bool m_positionsStale = false;
+    mutable int m_staleLookups = 0;
+    static constexpr int StaleLookups = 16;
     QSet<const TMessage *> m_closedThreads;
     std::vector<Section> m_sectionRows;
     QHash<quintptr, int> m_keyRows;
