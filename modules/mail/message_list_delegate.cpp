@@ -303,6 +303,8 @@ TCardPaint TMessageListView::layoutCard(QPainter *Painter, const QRect &Cell, co
     state.GridLines = gridLinesColor();
     if (CardStateOf)
         CardStateOf(state);
+    // A reply stands in by its step in the conversation.
+    state.Indent *= 1 + Index.data(TMessageListModel::ThreadLevelRole).toInt();
     state.Selected = selectionModel() && selectionModel()->isRowSelected(Index.row(), Index.parent());
     state.ListFocused = hasFocus();
     state.Current = currentIndex().isValid() && currentIndex().siblingAtColumn(0) == Index.siblingAtColumn(0);
