@@ -11,15 +11,19 @@
 #include "modules/mail/core/message_images.h"
 #include "modules/mail/core/preview_commands.h"
 #include "modules/mail/core/preview_logic.h"
+#include "modules/mail/mail_module_hooks.h"
 #include "modules/mail/message_body_view.h"
+#include "modules/mail/message_card_delegate.h"
 #include "modules/mail/preview_header_panel.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +35,28 @@ constexpr int txtNewMessage = 6200;
 constexpr int FolderOutbox = 1;
 constexpr int FolderSent = 2;
 
+// The sender's picture left of the header rows: the main window's (a contact's or the collected
+// one) when it draws them, else the same stand-in the list's cards show.
+class TPreviewSenderPicture : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QString EMail, Name;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (EMail.isEmpty() && Name.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (MailModuleHooks().DrawMailIcon)
+            MailModuleHooks().DrawMailIcon(painter, rect(), EMail, Name);
+        else
+            DrawCardPlaceholder(painter, rect(), EMail, Name);
+    }
+};
+
 } // namespace
 
 TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_ptr<TPreviewClock> Clock)
@@ -40,8 +66,18 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
+    auto *headerStrip = new QHBoxLayout;
+    headerStrip->setContentsMargins(0, 0, 0, 0);
+    headerStrip->setSpacing(6);
+    auto *picture = new TPreviewSenderPicture(this);
+    picture->setObjectName(QStringLiteral("Header1PB"));
+    const int side = qRound(32 * logicalDpiX() / 96.0);
+    picture->setFixedSize(side, side);
+    m_picture = picture;
+    headerStrip->addWidget(picture, 0, Qt::AlignTop);
     m_header = new TPreviewHeaderPanel(this);
-    layout->addWidget(m_header);
+    headerStrip->addWidget(m_header, 1);
+    layout->addLayout(headerStrip);
     m_subject = new QLabel(this);
     m_subject->setObjectName(QStringLiteral("SubjectEd"));
     m_subject->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -126,6 +162,7 @@ void TMessagePreviewPane::display(bool Force)
     if (!message) {
         m_shownId = 0;
         m_header->hide();
+        setSenderPicture(QString(), QString());
         m_subject->clear();
         m_body->Clear();
         m_attachments.reset();
@@ -134,6 +171,7 @@ void TMessagePreviewPane::display(bool Force)
         m_shownId = message->idItem();
         const int folderType = FolderTypeOf ? FolderTypeOf(*message) : 0;
         m_header->show();
+        setSenderPicture(message->FromAddress(), message->From());
         m_header->SetOutgoingFolder(folderType == FolderOutbox || folderType == FolderSent);
         m_header->AddHeaderRow(TPreviewHeaderPanel::hrFrom, LangText(6001), message->FromFull());
         m_header->AddHeaderRow(TPreviewHeaderPanel::hrTo, LangText(6002), message->RecipientFull());
@@ -231,4 +269,13 @@ void TMessagePreviewPane::AddressButtonNewMessage(const QString &Address)
 void TMessagePreviewPane::UpdateColors()
 {
     m_body->UpdateColors();
+}
+
+void TMessagePreviewPane::setSenderPicture(const QString &EMail, const QString &Name)
+{
+    auto *picture = static_cast<TPreviewSenderPicture *>(m_picture);
+    picture->EMail = EMail;
+    picture->Name = Name;
+    picture->setVisible(!EMail.isEmpty() || !Name.isEmpty());
+    picture->update();
 }

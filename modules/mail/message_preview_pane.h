@@ -42,6 +42,8 @@ public:
 
     qint64 ShownMessageId() const { return m_shownId; }
     TPreviewHeaderPanel *Header() const { return m_header; }
+    // The sender's picture left of the header rows; hidden without a message.
+    QWidget *SenderPicture() const { return m_picture; }
     QLabel *Subject() const { return m_subject; }
     TMessageBodyView *Body() const { return m_body; }
     // The strip of the shown message's attachments under the body.
@@ -69,9 +71,11 @@ public:
 
 private:
     void display(bool Force);
+    void setSenderPicture(const QString &EMail, const QString &Name);
 
     TDB *m_db;
     TPreviewHeaderPanel *m_header = nullptr;
+    QWidget *m_picture = nullptr;
     QLabel *m_subject = nullptr;
     TMessageBodyView *m_body = nullptr;
     TAttachmFrame2 *m_strip = nullptr;

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -387,4 +388,26 @@ TEST_F(MailFormViewTest, ThePagesAltKeyAndHoveredLinksReachTheWindowAndItsStatus
     body->OnKey(18);
     EXPECT_TRUE(qrvltest::waitUntil([&] { return QApplication::focusWidget() == form.get(); }))
         << "Alt in the page hands the keys back to the window";
+}
+
+TEST_F(MailFormViewTest, TheHeaderShowsTheSendersPictureTheMainWindowDraws)
+{
+    QStringList drawn;
+    MailModuleHooks().DrawMailIcon = [&](QPainter &canvas, const QRect &rect, const QString &email,
+                                         const QString &name) {
+        drawn << email + u'|' + name;
+        canvas.fillRect(rect, Qt::magenta);
+    };
+    const qint64 named = storedSource(work, "From: \"Ann Lee\" <ann@example.org>\r\nTo: me@example.org\r\n"
+                                            "Subject: hello\r\n\r\nHi.\r\n");
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    clickMessage(named);
+    ASSERT_TRUE(shows(named));
+    QWidget *picture = form->PreviewPane->SenderPicture();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return picture->isVisible(); }));
+    const QImage shown = picture->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::magenta));
+    EXPECT_TRUE(drawn.contains(QStringLiteral("ann@example.org|Ann Lee"))) << drawn.join(u',').toStdString();
+    qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("mail_preview_sender_picture"));
 }
