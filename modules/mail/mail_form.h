@@ -267,6 +267,7 @@ public:
     void ShowImagesInlineMIClick();
     QMenu *ViewMenu() const { return m_viewMenu; }
     QAction *ShowImagesInlineMI = nullptr;
+    QAction *ShowPreviewTextMI = nullptr;
     QAction *UndoMI = nullptr;
     // Hourly: the folders' retention rules.
     QTimer AutoDeleteTimer;

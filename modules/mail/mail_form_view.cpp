@@ -24,6 +24,7 @@ namespace {
 
 constexpr int txtView = 19407;
 constexpr int txtShowImagesInline = 6201;
+constexpr int txtShowPreviewText = 6202;
 constexpr int AutoDeleteIntervalMs = 60 * 60 * 1000;
 // The main window merges a module's menu bar by group index: (module + 1) × 256 + the position of
 // the main menu it joins. The mail module is 5, the View menu stands at position 2.
@@ -52,7 +53,13 @@ void TMailForm::createViewControls()
     QAction *separator = new QAction(m_viewMenu);
     separator->setSeparator(true);
     mailViewEntry(m_viewMenu, separator);
-    // The list's preview-text switch ("ShowPreviewText") joins here, before the pictures switch.
+    ShowPreviewTextMI = mailViewEntry(m_viewMenu, new QAction(LangText(txtShowPreviewText), m_viewMenu));
+    ShowPreviewTextMI->setObjectName(QStringLiteral("ShowPreviewTextMI"));
+    ShowPreviewTextMI->setCheckable(true);
+    connect(ShowPreviewTextMI, &QAction::triggered, this, [this] {
+        ShowPreviewTextMIClick();
+        ShowPreviewTextMI->setChecked(Settings::Mail.ShowPreviewText);
+    });
     ShowImagesInlineMI = mailViewEntry(m_viewMenu, new QAction(LangText(txtShowImagesInline), m_viewMenu));
     ShowImagesInlineMI->setObjectName(QStringLiteral("ShowImagesInlineMI"));
     ShowImagesInlineMI->setCheckable(true);
@@ -102,6 +109,7 @@ void TMailForm::hookViewMenu()
 
 void TMailForm::ViewMenuPopup()
 {
+    ShowPreviewTextMI->setChecked(Settings::Mail.ShowPreviewText);
     ShowImagesInlineMI->setChecked(Settings::Mail.ShowImagesInline);
 }
 

@@ -527,11 +527,14 @@ TEST_F(MessageListCardsTest, PreviewSwitchMeasuresTheRowsAgain)
     const int h = cards()->cardLineHeight();
     EXPECT_TRUE(cards()->isHeaderHidden());
     EXPECT_EQ(rowRect(msg1).height(), CardRowHeight(h, true, false));
-    form->ShowPreviewTextMIClick();
+    // The switch is the View menu's entry.
+    form->ShowPreviewTextMI->trigger();
     EXPECT_FALSE(Settings::Mail.ShowPreviewText);
+    EXPECT_FALSE(form->ShowPreviewTextMI->isChecked());
     EXPECT_EQ(rowRect(msg1).height(), CardRowHeight(h, false, false));
     EXPECT_TRUE(form->CardRowOf(listed(msg1)).Preview.isEmpty());
-    form->ShowPreviewTextMIClick();
+    form->ShowPreviewTextMI->trigger();
+    EXPECT_TRUE(form->ShowPreviewTextMI->isChecked());
     EXPECT_EQ(rowRect(msg1).height(), CardRowHeight(h, true, false));
 
     // Leaving the card layout brings the header and the folder's columns back.

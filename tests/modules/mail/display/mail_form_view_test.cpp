@@ -159,9 +159,13 @@ TEST_F(MailFormViewTest, TheViewMenuSwitchesAttachedPicturesAndShowsTheSettingWh
     for (bool setting : {true, false}) {
         Settings::Mail.ShowImagesInline = setting;
         form->ShowImagesInlineMI->setChecked(!setting);
+        // The list's preview-text switch is checked from its own setting, opposite here.
+        Settings::Mail.ShowPreviewText = !setting;
+        form->ShowPreviewTextMI->setChecked(setting);
         view->popup(form->mapToGlobal(QPoint(40, 40)));
         ASSERT_TRUE(qrvltest::waitUntil([&] { return view->isVisible(); }));
         EXPECT_EQ(form->ShowImagesInlineMI->isChecked(), setting);
+        EXPECT_EQ(form->ShowPreviewTextMI->isChecked(), !setting);
         if (setting)
             qrvltest::saveScreenshot(view, QStringLiteral("mail_window_view_menu"));
         view->close();
