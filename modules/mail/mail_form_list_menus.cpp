@@ -88,6 +88,18 @@ const TListMenuItem ListMenuItems[] = {
 
 } // namespace
 
+namespace {
+
+// A button whose menu opens on a click. Not Qt's instant pop-up mode: a button in that mode gives
+// a screen reader no action that opens its menu.
+void menuOnClick(QToolButton *Button)
+{
+    Button->setPopupMode(QToolButton::DelayedPopup);
+    QObject::connect(Button, &QToolButton::clicked, Button, &QToolButton::showMenu);
+}
+
+} // namespace
+
 void TMailForm::createListInteraction()
 {
     // The bar over the list: the order of a card list and the grouping of any list.
@@ -98,14 +110,14 @@ void TMailForm::createListInteraction()
     QSortBtn = new QToolButton(bar);
     QSortBtn->setObjectName(QStringLiteral("QSortBtn"));
     QSortBtn->setMenu(QSortMenu());
-    QSortBtn->setPopupMode(QToolButton::InstantPopup);
+    menuOnClick(QSortBtn);
     QSortBtn->setAutoRaise(true);
     QSortBtn->setAccessibleName(LangText(txtSortByLabel));
     auto *groupLabel = new QLabel(LangText(txtGroupByLabel), bar);
     GroupByBtn = new QToolButton(bar);
     GroupByBtn->setObjectName(QStringLiteral("GroupByBtn"));
     GroupByBtn->setMenu(GroupByMenu());
-    GroupByBtn->setPopupMode(QToolButton::InstantPopup);
+    menuOnClick(GroupByBtn);
     GroupByBtn->setAutoRaise(true);
     GroupByBtn->setAccessibleName(LangText(txtGroupByLabel));
     barLayout->addWidget(QSortBtn);

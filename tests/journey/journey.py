@@ -367,6 +367,34 @@ class Journey:
                lambda: re.search(r"(^|\D)0 unread", self.unread()), SERVER)
         self.shot("mail-window-read")
 
+    def group_by_sender(self):
+        a = self.a
+        self.step("the list's Group by button: grouped by sender, the message stands under its sender's section")
+        messages = self.control(self.main, None, "Messages")
+        button = self.control(self.main, "push button", "Group by")
+
+        # The button's menu is a window of its own, not a child of the button.
+        def popup():
+            for w in a.windows(self.app):
+                if a.role(w) == "popup menu" or a.find(w, "popup menu"):
+                    return w if a.role(w) == "popup menu" else a.find(w, "popup menu")
+            return None
+        a.press(button)
+        menu = a.wait("the Group by menu", popup, WINDOW)
+        items = a.wait("the items of the Group by menu", lambda: a.find_all(menu, None, pattern=r"."), WINDOW)
+        entries = [i for i in items if a.role(i) in ("menu item", "check menu item")]
+        names = [a.normal(a.name(i)) for i in entries]
+        if "from" not in names:
+            raise a.NotFound("the Group by menu holds %s, not 'From'" % names)
+        self.arrow_to(entries, names.index("from"), lambda e: a.focused(e), "menu item 'From'")
+        a.key("Return")
+        # Section captions are written in capitals, so the sender's cell does not count.
+        a.wait("the section of the sender above the message",
+               lambda: a.find(messages, None, pattern=r"(?-i:^BOB STONE)"), WINDOW)
+        self.expect(a.find(messages, None, pattern=r"journey's first mail") is not None,
+                    "grouped by sender, the list no longer shows the delivered message")
+        self.shot("mail-grouped-by-sender")
+
     def attachment_manager(self):
         a = self.a
         self.step("Tools > Attachments manager...: both tabs with their lists, then closed")
@@ -487,6 +515,7 @@ def main():
             journey.new_account()
             journey.new_mail()
             journey.mail_window()
+            journey.group_by_sender()
             journey.attachment_manager()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
