@@ -160,6 +160,10 @@ void TMailForm::finishLoad(bool aborted)
         m_listIncomplete = true;
         setLoading(false);
         emit listLoaded();
+        // What broke the fill off (a command, a new grouping, another folder) asked for a load of
+        // its own, which was refused while this one ran: it comes now, else the command did nothing.
+        if (isVisible())
+            ShowMessagesTimer.start();
         return;
     }
     // The fill lists the rows flat while it runs; sections and conversations need every row, so

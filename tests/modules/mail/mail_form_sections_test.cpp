@@ -116,4 +116,29 @@ TEST_F(MailSectionsFormTest, GroupedBySenderASectionClosesAndKeysSkipSectionRows
     EXPECT_EQ(form->MessageModel->rowCount(), 6);
 }
 
+TEST_F(MailSectionsFormTest, AGroupingChosenWhileTheListFillsIsShownOnceTheFillGivesUp)
+{
+    for (int i = 0; i < 120; ++i)
+        storedFrom(work, QStringLiteral("note %1").arg(i),
+                   i % 2 ? "Alice <alice@example.org>" : "Bob <bob@example.org>");
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(reloaded([&] { form->GroupByClick(MailView::GroupNone); }));
+    ASSERT_FALSE(form->MessageModel->grouped());
+
+    // The fill rests after every few rows; the grouping comes while it rests.
+    form->FillSliceMs = 0;
+    form->LoadMessages(true, QString(), false, false);
+    ASSERT_TRUE(form->FillRunning());
+    form->GroupByClick(MailView::mfFrom);
+    EXPECT_TRUE(form->ReloadPending());
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return !form->Loading() && !form->FillRunning() && form->MessageModel->grouped();
+    })) << "the grouping chosen during the fill was dropped";
+    // The fixture's own messages come from a third sender.
+    ASSERT_EQ(captions().mid(0, 2), (QStringList{QStringLiteral("ALICE"), QStringLiteral("BOB")}));
+    EXPECT_EQ(form->MessageModel->sectionSize(0), 60);
+    EXPECT_EQ(form->MessageModel->sectionSize(1), 60);
+}
+
 } // namespace
