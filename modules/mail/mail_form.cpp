@@ -270,6 +270,9 @@ void TMailForm::createControls()
             QueueIMAPLoadBody(*account, qint32(Message.idFolder()), Message.idItem());
     };
     PreviewPane->OnAttachmentDeleted = [this] { AttachmentDeleted(); };
+    PreviewPane->OnSubjectEdited = [this](TMessage &Message, const QString &Subject) {
+        ApplySubjectEdit(&Message, Subject);
+    };
     PreviewPane->CurrentAccountId = [this] {
         TMailAccount *account = CurrentAccount();
         return account && account->idAccount() != AllInboxesAccountID ? account->idAccount() : 0;

@@ -26,6 +26,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMimeData;
 class QSplitter;
@@ -292,7 +293,7 @@ public:
     QWidget *MsgListPnl = nullptr;
     QWidget *MessagePan = nullptr;
     QTextBrowser *TextMem = nullptr;
-    QLabel *SubjectPan = nullptr;
+    QLineEdit *SubjectPan = nullptr;
     TMessagePreviewPane *PreviewPane = nullptr;
     QToolButton *FavMoreBtn = nullptr;
     QSplitter *Splitter1 = nullptr; // list and preview

@@ -21,7 +21,8 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr int txtNewMessage = 6200;
+constexpr int txtSubject = 6203;
 constexpr int FolderOutbox = 1;
 constexpr int FolderSent = 2;
 
@@ -57,6 +59,43 @@ protected:
     }
 };
 
+// The subject as a heading line that the user may edit: Enter commits, Esc takes the message's
+// subject back, leaving the box commits.
+class TPreviewSubjectEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void()> OnExit, OnRestore;
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override
+    {
+        const int key = Event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OnExit) {
+            OnExit();
+            return;
+        }
+        if (key == Qt::Key_Escape && !isReadOnly() && OnRestore) {
+            OnRestore();
+            return;
+        }
+        QLineEdit::keyPressEvent(Event);
+    }
+    void focusOutEvent(QFocusEvent *Event) override
+    {
+        QLineEdit::focusOutEvent(Event);
+        if (OnExit)
+            OnExit();
+    }
+};
+
+// Read-only it reads as a heading, without frame; editable it shows the frame of a field.
+void SetSubjectReadOnly(QLineEdit &Box, bool ReadOnly)
+{
+    Box.setReadOnly(ReadOnly);
+    Box.setFrame(!ReadOnly);
+}
+
 } // namespace
 
 TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_ptr<TPreviewClock> Clock)
@@ -78,9 +117,17 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
     m_header = new TPreviewHeaderPanel(this);
     headerStrip->addWidget(m_header, 1);
     layout->addLayout(headerStrip);
-    m_subject = new QLabel(this);
+    auto *subject = new TPreviewSubjectEdit(this);
+    subject->OnExit = [this] { SubjectEdExit(); };
+    subject->OnRestore = [this] {
+        if (TMessage *message = FocusedMessage ? FocusedMessage() : nullptr;
+            message && message->idItem() == m_shownId)
+            m_subject->setText(message->Subject());
+    };
+    m_subject = subject;
     m_subject->setObjectName(QStringLiteral("SubjectEd"));
-    m_subject->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_subject->setAccessibleName(LangText(txtSubject));
+    SetSubjectReadOnly(*m_subject, true);
     QFont font = m_subject->font();
     font.setWeight(QFont::DemiBold);
     font.setPointSizeF(font.pointSizeF() + 1.5);
@@ -164,6 +211,8 @@ void TMessagePreviewPane::display(bool Force)
         m_header->hide();
         setSenderPicture(QString(), QString());
         m_subject->clear();
+        m_subject->hide();
+        SetSubjectReadOnly(*m_subject, true);
         m_body->Clear();
         m_attachments.reset();
         m_strip->Load(m_db, 0, false, true);
@@ -179,6 +228,9 @@ void TMessagePreviewPane::display(bool Force)
         m_header->AddHeaderRow(TPreviewHeaderPanel::hrBcc, LangText(6007), message->BCC());
         m_header->SetHeaderDate(message->Sent(), message->Created());
         m_subject->setText(message->Subject());
+        m_subject->setCursorPosition(0);
+        m_subject->show();
+        SetSubjectReadOnly(*m_subject, !Settings::Mail.EditSubject || !message->FullLoaded());
         // The body view refers to the parts while it shows them: the old list goes after it let go.
         auto attachments = std::make_unique<TAttachmentList>(m_db, message->idItem());
         if (m_db && m_db->Connected())
@@ -209,6 +261,18 @@ void TMessagePreviewPane::MarkShownMessageRead(qint64 Id)
     message->Store(false);
     if (OnMarkedRead)
         OnMarkedRead(*message);
+}
+
+void TMessagePreviewPane::SubjectEdExit()
+{
+    if (!isVisible() || m_subject->isReadOnly())
+        return;
+    TMessage *message = FocusedMessage ? FocusedMessage() : nullptr;
+    if (!message || message->idItem() != m_shownId)
+        return;
+    const QString text = m_subject->text();
+    if (text != message->Subject() && OnSubjectEdited)
+        OnSubjectEdited(*message, text);
 }
 
 void TMessagePreviewPane::AddressButtonAddContact(const QString &Address)

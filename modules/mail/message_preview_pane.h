@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
+class QLineEdit;
 class QToolButton;
 class TAttachmFrame2;
 class TDB;
@@ -44,7 +44,8 @@ public:
     TPreviewHeaderPanel *Header() const { return m_header; }
     // The sender's picture left of the header rows; hidden without a message.
     QWidget *SenderPicture() const { return m_picture; }
-    QLabel *Subject() const { return m_subject; }
+    // The subject line: editable with "EditSubject" on and the body local; Enter commits, Esc restores.
+    QLineEdit *Subject() const { return m_subject; }
     TMessageBodyView *Body() const { return m_body; }
     // The strip of the shown message's attachments under the body.
     TAttachmFrame2 *Attachments() const { return m_strip; }
@@ -58,6 +59,9 @@ public:
     std::function<void(TMessage &Message)> OnMarkedRead;
     // An attachment was deleted from the strip: the message's size changed.
     std::function<void()> OnAttachmentDeleted;
+    // The subject box was left with another text for the focused message: store it as the list's
+    // in-place edit does.
+    std::function<void(TMessage &Message, const QString &Subject)> OnSubjectEdited;
     // The account a message written from a header button starts from; unset or 0: the default one.
     std::function<qint32()> CurrentAccountId;
 
@@ -66,6 +70,8 @@ public:
     void AddressButtonAddContact(const QString &Address);
     void AddressButtonPopup(QToolButton *Button, const QString &Address, bool FromRow, bool Outgoing);
     void AddressButtonNewMessage(const QString &Address);
+    // Commits the subject box (leaving it, Enter): only for the focused message it shows, editable.
+    void SubjectEdExit();
     // Re-applies the colours of the look (light or dark) to the pane's bars.
     void UpdateColors();
 
@@ -76,7 +82,7 @@ private:
     TDB *m_db;
     TPreviewHeaderPanel *m_header = nullptr;
     QWidget *m_picture = nullptr;
-    QLabel *m_subject = nullptr;
+    QLineEdit *m_subject = nullptr;
     TMessageBodyView *m_body = nullptr;
     TAttachmFrame2 *m_strip = nullptr;
     std::unique_ptr<TPreviewClock> m_clock;

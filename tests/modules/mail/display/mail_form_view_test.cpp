@@ -1,6 +1,6 @@
 // The mail window with its preview as a user meets it: messages clicked in the list, the View
 // menu's pictures switch, the header's address buttons, the bars' colours in either look, the
-// hourly retention pass and the size kept after an attachment went.
+// hourly retention pass, the size kept after an attachment went and the editable subject box.
 
 #include "tests/common/screenshot.h"
 #include "tests/modules/mail/display/display_pictures.h"
@@ -11,6 +11,7 @@
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/undo_database.h"
+#include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mail/message_body_view.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -57,15 +59,19 @@ protected:
     {
         return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
     }
+    int subjectColumn() const
+    {
+        for (int i = 0; i < form->MessageModel->columnCount(); ++i)
+            if (form->MessageModel->fieldOf(i) == 706)
+                return i;
+        return -1;
+    }
     // Clicks the message's subject cell, as a user picks a message.
     void clickMessage(qint64 id)
     {
         TMessage *message = listed(id);
         ASSERT_NE(message, nullptr);
-        int subject = -1;
-        for (int i = 0; i < form->MessageModel->columnCount(); ++i)
-            if (form->MessageModel->fieldOf(i) == 706)
-                subject = i;
+        const int subject = subjectColumn();
         ASSERT_GE(subject, 0);
         const QModelIndex cell = form->MessageModel->indexOf(message, subject);
         form->MessagesVT->scrollTo(cell);
@@ -138,6 +144,59 @@ TEST_F(MailFormViewTest, ClickingThroughThreeMessagesShowsEachAndMarksItRead)
         EXPECT_FALSE(listed(m.Id)->Unread()) << m.Subject;
     }
     qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_window_three_messages_read"));
+}
+
+TEST_F(MailFormViewTest, TheSubjectBoxEditsTheSubjectOnlyWhereTheListWouldAndEscTakesItBack)
+{
+    const qint64 headersOnly =
+        storedMessage(*accounts->FindAccount(idA), work, QStringLiteral("headers only"), false, false);
+    const auto storedSubject = [this](qint64 id) {
+        TMessageList stored(fresh.get());
+        stored.Load(QString::number(id));
+        return stored.Count() == 1 ? stored.Get(0)->Subject() : QString();
+    };
+    const struct
+    {
+        bool EditSubject;
+        qint64 Id;
+        const char *Subject;
+        bool Editable;
+    } cases[] = {{false, msg1, "first", false},
+                 {true, headersOnly, "headers only", false},
+                 {true, msg2, "second", true}};
+    for (const auto &c : cases) {
+        Settings::Mail.EditSubject = c.EditSubject;
+        open();
+        ASSERT_TRUE(focusFolder(work));
+        clickMessage(c.Id);
+        ASSERT_TRUE(shows(c.Id)) << c.Subject;
+        ASSERT_EQ(listed(c.Id)->FullLoaded(), c.Id != headersOnly);
+        QLineEdit *box = form->SubjectPan;
+        EXPECT_EQ(box->accessibleName(), LangText(6203));
+        EXPECT_TRUE(box->font().bold()) << c.Subject;
+        EXPECT_EQ(box->isReadOnly(), !c.Editable) << c.Subject;
+        EXPECT_EQ(box->hasFrame(), c.Editable) << c.Subject;
+
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return box->hasFocus(); })) << c.Subject;
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("typed over"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_EQ(box->text(), QLatin1String(c.Subject)) << "Esc or a read-only box keeps the subject";
+
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("renamed"));
+        QTest::keyClick(box, Qt::Key_Return);
+        const QString expected = c.Editable ? QStringLiteral("renamed") : QString::fromLatin1(c.Subject);
+        EXPECT_EQ(box->text(), expected) << c.Subject;
+        EXPECT_EQ(storedSubject(c.Id), expected) << c.Subject;
+        ASSERT_NE(listed(c.Id), nullptr);
+        const QModelIndex cell = form->MessageModel->indexOf(listed(c.Id), subjectColumn());
+        EXPECT_EQ(cell.data().toString(), expected) << "the list row";
+        if (c.Editable)
+            qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("mail_preview_subject_edited"));
+        form.reset();
+    }
 }
 
 TEST_F(MailFormViewTest, TheViewMenuSwitchesAttachedPicturesAndShowsTheSettingWhenItOpens)

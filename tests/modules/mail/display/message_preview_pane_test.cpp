@@ -11,7 +11,7 @@
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/preview_header_panel.h"
 
-#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
 
