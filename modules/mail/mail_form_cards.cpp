@@ -139,6 +139,11 @@ TCardRow TMailForm::CardRowOf(TMessage *Message)
     row.FollowUp = Message->FollowUp();
     if (Settings::Mail.DisplCat == 0 && Message->Category().idCategory() != 0)
         row.Category = Message->Category().Color();
+    // A closed conversation whose replies hold unread mail says so on its first message.
+    if (!row.Unread)
+        if (const int position = MessageModel->rowOf(Message);
+            position >= 0 && MessageModel->threadCollapsed(position))
+            row.UnreadBelow = MessageModel->hasUnreadDescendant(position);
     return row;
 }
 

@@ -320,4 +320,32 @@ TEST_F(MailThreadsFormTest, FolderChangeStopsTheThreadRun)
     EXPECT_EQ(rowOf(firstReply).parent(), rowOf(firstParent));
 }
 
+TEST_F(MailThreadsFormTest, AClosedConversationsCardUnderlinesItsFirstLineWhileAReplyIsUnread)
+{
+    storeConversations();
+    Settings::Mail.View = 3;
+    open();
+    ASSERT_TRUE(form->ThreadsShown());
+    listed(p)->SetUnread(false);
+    focusRow(p);
+    const struct
+    {
+        bool Closed;
+        bool ReplyRead;
+        bool Underlined;
+    } cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    for (const auto &c : cases) {
+        listed(pReply)->SetUnread(!c.ReplyRead);
+        listed(pReply2)->SetUnread(!c.ReplyRead);
+        form->MessagesVT->setExpanded(rowOf(p), !c.Closed);
+        ASSERT_EQ(form->MessageModel->threadCollapsed(form->MessageModel->rowOf(listed(p))), c.Closed);
+        EXPECT_EQ(form->CardRowOf(listed(p)).UnreadBelow, c.Underlined)
+            << "closed " << c.Closed << ", replies read " << c.ReplyRead;
+    }
+    // An unread first message is bold already, never underlined.
+    listed(p)->SetUnread(true);
+    listed(pReply2)->SetUnread(true);
+    EXPECT_FALSE(form->CardRowOf(listed(p)).UnreadBelow);
+}
+
 } // namespace
