@@ -15,8 +15,10 @@
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/message_card_delegate.h"
 #include "modules/mail/preview_header_panel.h"
+#include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/main_window_services.h"
+#include "ui/tabs/page_control.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -34,6 +36,9 @@ namespace {
 
 constexpr int txtNewMessage = 6200;
 constexpr int txtSubject = 6203;
+constexpr int txtMessageText = 6010;
+constexpr int txtAttachments = 7206;
+constexpr int MailModule = 5;
 constexpr int FolderOutbox = 1;
 constexpr int FolderSent = 2;
 
@@ -94,6 +99,10 @@ void SetSubjectReadOnly(QLineEdit &Box, bool ReadOnly)
 {
     Box.setReadOnly(ReadOnly);
     Box.setFrame(!ReadOnly);
+    QPalette palette = Box.palette();
+    palette.setBrush(QPalette::Base,
+                     QGuiApplication::palette().brush(ReadOnly ? QPalette::Window : QPalette::Base));
+    Box.setPalette(palette);
 }
 
 } // namespace
@@ -133,15 +142,36 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
     font.setPointSizeF(font.pointSizeF() + 1.5);
     m_subject->setFont(font);
     layout->addWidget(m_subject);
-    m_body = new TMessageBodyView(DB, this);
-    layout->addWidget(m_body, 1);
-    m_strip = new TAttachmFrame2(this);
+    m_pages = new TQRVLPageControl(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->DblClickUndocks = false;
+    m_textPage = new TQRVLTabSheet(m_pages);
+    m_textPage->setObjectName(QStringLiteral("TextTS"));
+    m_textPage->SetCaption(LangText(txtMessageText));
+    auto *textLayout = new QVBoxLayout(m_textPage);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(2);
+    m_body = new TMessageBodyView(DB, m_textPage);
+    textLayout->addWidget(m_body, 1);
+    m_strip = new TAttachmFrame2(m_textPage);
     m_strip->setObjectName(QStringLiteral("AttachmFilesFrame1"));
-    layout->addWidget(m_strip);
-    m_strip->OnDelete = [this] {
+    textLayout->addWidget(m_strip);
+    m_attachmentPage = new TQRVLTabSheet(m_pages);
+    m_attachmentPage->setObjectName(QStringLiteral("AttachmTS"));
+    m_attachmentPage->SetCaption(LangText(txtAttachments));
+    auto *filesLayout = new QVBoxLayout(m_attachmentPage);
+    filesLayout->setContentsMargins(0, 0, 0, 0);
+    m_files = new TAttachmFilesFrame(m_attachmentPage);
+    m_files->setObjectName(QStringLiteral("AttachmFilesFrame2"));
+    filesLayout->addWidget(m_files);
+    m_pages->SetActivePage(m_textPage);
+    layout->addWidget(m_pages, 1);
+    const auto deleted = [this] {
         if (OnAttachmentDeleted)
             OnAttachmentDeleted();
     };
+    m_strip->OnDelete = deleted;
+    m_files->OnDelete = deleted;
 
     m_timers = std::make_unique<TPreviewTimers>(*m_clock);
     m_timers->OnShow = [this](bool Force) { display(Force); };
@@ -201,6 +231,8 @@ void TMessagePreviewPane::display(bool Force)
         return;
     }
     TMessage *message = FocusedMessage ? FocusedMessage() : nullptr;
+    const bool fullList = SelectAttachmentsView(this, MailModule, false) == m_files;
+    showAttachmentTabs(fullList);
     if (message && message->idItem() == m_shownId && !Force) {
         m_timers->EndShow();
         return;
@@ -216,6 +248,7 @@ void TMessagePreviewPane::display(bool Force)
         m_body->Clear();
         m_attachments.reset();
         m_strip->Load(m_db, 0, false, true);
+        m_files->Load(m_db, 0, false, true);
     } else {
         m_shownId = message->idItem();
         const int folderType = FolderTypeOf ? FolderTypeOf(*message) : 0;
@@ -243,11 +276,23 @@ void TMessagePreviewPane::display(bool Force)
         m_attachments = std::move(attachments);
         // Received files are opened, saved or deleted here; new ones are added in the composer.
         m_strip->Load(m_db, message->idItem(), false, true);
+        m_files->Load(m_db, message->idItem(), false, true);
         if (m_body->Shown() == TMessageBodyView::TShown::Text || message->FullLoaded())
             m_timers->MessageShown(message->idItem(), message->Unread(), Settings::Mail.MarkReadAfter);
     }
+    showAttachmentTabs(fullList);
     setUpdatesEnabled(true);
     m_timers->EndShow();
+}
+
+// Without tabs the body's page is the one shown.
+void TMessagePreviewPane::showAttachmentTabs(bool FullList)
+{
+    const bool tabs = FullList && m_files->GetAttachments().Count() > 0;
+    m_textPage->SetTabVisible(tabs);
+    m_attachmentPage->SetTabVisible(tabs);
+    if (!tabs)
+        m_pages->SetActivePage(m_textPage);
 }
 
 void TMessagePreviewPane::MarkShownMessageRead(qint64 Id)

@@ -16,11 +16,14 @@
 
 class QLineEdit;
 class QToolButton;
+class TAttachmFilesFrame;
 class TAttachmFrame2;
 class TDB;
 class TMessage;
 class TMessageBodyView;
 class TPreviewHeaderPanel;
+class TQRVLPageControl;
+class TQRVLTabSheet;
 
 class TMessagePreviewPane : public QWidget
 {
@@ -49,6 +52,12 @@ public:
     TMessageBodyView *Body() const { return m_body; }
     // The strip of the shown message's attachments under the body.
     TAttachmFrame2 *Attachments() const { return m_strip; }
+    // With the mail module's full attachment mode: the list on its own tab beside the body's tab,
+    // both tabs shown only while the message has attachments.
+    TAttachmFilesFrame *AttachmentList() const { return m_files; }
+    TQRVLPageControl *Pages() const { return m_pages; }
+    TQRVLTabSheet *TextPage() const { return m_textPage; }
+    TQRVLTabSheet *AttachmentPage() const { return m_attachmentPage; }
 
     std::function<TMessage *()> FocusedMessage;
     // The high type of the message's folder (4 Drafts, 5 Templates, 1 Outbox, 2 Sent ...).
@@ -78,6 +87,7 @@ public:
 private:
     void display(bool Force);
     void setSenderPicture(const QString &EMail, const QString &Name);
+    void showAttachmentTabs(bool FullList);
 
     TDB *m_db;
     TPreviewHeaderPanel *m_header = nullptr;
@@ -85,6 +95,10 @@ private:
     QLineEdit *m_subject = nullptr;
     TMessageBodyView *m_body = nullptr;
     TAttachmFrame2 *m_strip = nullptr;
+    TAttachmFilesFrame *m_files = nullptr;
+    TQRVLPageControl *m_pages = nullptr;
+    TQRVLTabSheet *m_textPage = nullptr;
+    TQRVLTabSheet *m_attachmentPage = nullptr;
     std::unique_ptr<TPreviewClock> m_clock;
     std::unique_ptr<TPreviewTimers> m_timers;
     std::unique_ptr<TAttachmentList> m_attachments;

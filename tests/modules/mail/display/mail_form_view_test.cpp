@@ -17,6 +17,8 @@
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/message_preview_pane.h"
 #include "modules/mail/preview_header_panel.h"
+#include "ui/tabs/page_control.h"
+#include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/search_edit.h"
 
@@ -52,6 +54,7 @@ protected:
         Settings::Mail.ShowImagesInline = m_showInline;
         Settings::Mail.MarkReadAfter = m_markReadAfter;
         MailModuleHooks() = m_moduleHooks;
+        AttachmentFilesViewModules[5] = false;
         ApplyProgramLook(false);
         MailFormTest::TearDown();
     }
@@ -379,6 +382,56 @@ TEST_F(MailFormViewTest, TheStripShowsTheAttachmentsAndADeletionStoresTheNewSize
     const int after = readInt(sizeOf, holiday);
     EXPECT_GE(before - after, picture) << "the picture's part no longer counts";
     EXPECT_EQ(after, listed(holiday)->Size());
+}
+
+TEST_F(MailFormViewTest, InFullAttachmentModeTheListHasItsTabWhileTheMessageHasAttachments)
+{
+    const qint64 holiday = storedSource(work, pictureMail());
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    TMessagePreviewPane *pane = form->PreviewPane;
+    const auto listed = [pane] {
+        QStringList names;
+        for (TAttachment *attachment : pane->AttachmentList()->ShownAttachments())
+            names << attachment->FileName();
+        return names;
+    };
+    // In this order: each step shows another message, so the display reads the mode afresh.
+    const struct
+    {
+        bool Full;
+        qint64 Id;
+        bool Tabs;
+        const char *Files; // in the list frame when it shows, else in the strip
+    } steps[] = {{true, msg1, false, ""},
+                 {true, holiday, true, "beach.png"},
+                 {true, msg1, false, ""},
+                 {false, holiday, false, "beach.png"}};
+    for (const auto &step : steps) {
+        AttachmentFilesViewModules[5] = step.Full;
+        clickMessage(step.Id);
+        ASSERT_TRUE(shows(step.Id));
+        const QString where = QStringLiteral("full %1, message %2").arg(step.Full).arg(step.Id);
+        EXPECT_EQ(pane->TextPage()->TabVisible(), step.Tabs) << qPrintable(where);
+        EXPECT_EQ(pane->AttachmentPage()->TabVisible(), step.Tabs) << qPrintable(where);
+        EXPECT_EQ(pane->Pages()->ActivePage(), pane->TextPage()) << qPrintable(where);
+        EXPECT_TRUE(pane->Body()->isVisible()) << qPrintable(where);
+        EXPECT_EQ(pane->Attachments()->isVisible(), !step.Full) << qPrintable(where);
+        if (step.Full) {
+            EXPECT_EQ(listed().join(u','), QLatin1String(step.Files)) << qPrintable(where);
+        } else {
+            EXPECT_EQ(pane->Attachments()->FileNamesText().contains(QLatin1String("beach.png")),
+                      *step.Files != 0)
+                << qPrintable(where);
+        }
+        if (!step.Tabs)
+            continue;
+        // The user turns to the list; the next message, without attachments, brings the body back.
+        pane->Pages()->SetActivePage(pane->AttachmentPage());
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return pane->AttachmentList()->isVisible(); }));
+        EXPECT_FALSE(pane->Body()->isVisible());
+        qrvltest::saveScreenshot(pane, QStringLiteral("mail_preview_attachment_tabs"));
+    }
 }
 
 TEST_F(MailFormViewTest, UndoTakesTheFocusedFieldFirstAndTheMailStackOnlyFromTheSideBar)
