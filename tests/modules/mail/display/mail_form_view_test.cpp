@@ -196,8 +196,15 @@ TEST_F(MailFormViewTest, TheSubjectBoxEditsTheSubjectOnlyWhereTheListWouldAndEsc
         ASSERT_NE(listed(c.Id), nullptr);
         const QModelIndex cell = form->MessageModel->indexOf(listed(c.Id), subjectColumn());
         EXPECT_EQ(cell.data().toString(), expected) << "the list row";
-        if (c.Editable)
+        if (c.Editable) {
             qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("mail_preview_subject_edited"));
+            // Leaving the box commits as Enter does.
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("left behind"));
+            form->MessagesVT->setFocus();
+            EXPECT_TRUE(
+                qrvltest::waitUntil([&] { return storedSubject(c.Id) == QLatin1String("left behind"); }));
+        }
         form.reset();
     }
 }
