@@ -89,7 +89,10 @@ protected:
     void focusOutEvent(QFocusEvent *Event) override
     {
         QLineEdit::focusOutEvent(Event);
-        if (OnExit)
+        // Another application or a menu taking the keyboard does not leave the box; a closing
+        // window deactivates while its owner is already being torn down.
+        const Qt::FocusReason reason = Event->reason();
+        if (OnExit && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             OnExit();
     }
 };
@@ -197,6 +200,7 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
 
 TMessagePreviewPane::~TMessagePreviewPane()
 {
+    static_cast<TPreviewSubjectEdit *>(m_subject)->OnExit = nullptr;
     m_timers->Stop();
 }
 

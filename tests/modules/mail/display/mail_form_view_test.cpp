@@ -204,6 +204,16 @@ TEST_F(MailFormViewTest, TheSubjectBoxEditsTheSubjectOnlyWhereTheListWouldAndEsc
             form->MessagesVT->setFocus();
             EXPECT_TRUE(
                 qrvltest::waitUntil([&] { return storedSubject(c.Id) == QLatin1String("left behind"); }));
+            // Another window taking the keyboard does not leave the box.
+            box->setFocus();
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return box->hasFocus(); }));
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("still typing"));
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return !box->hasFocus(); }));
+            EXPECT_EQ(storedSubject(c.Id), QLatin1String("left behind"));
         }
         form.reset();
     }
