@@ -44,7 +44,6 @@
 #include <set>
 
 int AttachmentViewMode = 1;
-bool AttachmentFilesViewModules[8] = {};
 qint64 AttachmentDragSourceID = 0;
 QStringList TempFilesToDelete;
 TAttachmentsFrameHooks AttachmentsFrameHooks;

@@ -11,6 +11,8 @@
 // it through TFileRunThread, which offers edits back. Files that run code are started only after a
 // question. UI thread only.
 
+#include "app/start/settings.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -67,8 +69,10 @@ public:
 };
 
 // Program-wide settings of the frames.
-extern int AttachmentViewMode;             // 0 list, 1 icons, 2 details ("AttachmIconView")
-extern bool AttachmentFilesViewModules[8]; // per module: this frame instead of the icon strip
+extern int AttachmentViewMode; // 0 list, 1 icons, 2 details ("AttachmIconView")
+// Per module: this frame instead of the icon strip. It is the stored setting itself, so the choice
+// lasts beyond the program run.
+inline TModuleFlags &AttachmentFilesViewModules = Settings::MainForm.AttFullMode;
 // The parent item whose attachments are being dragged out, 0 when none.
 extern qint64 AttachmentDragSourceID;
 // Temporary copies made for drag-outs; deleted by DeleteTempFilesToDelete at program end.

@@ -267,8 +267,7 @@ void TAttachmFrame2::HideBtnClick()
 {
     const int module = FidParent > 0 ? ModuleOfItemType(ItemTypeOfID(FidParent)) : NoModule;
     if (module >= 0 && module < 8) {
-        AttachmentFilesViewModules[module] = true;
-        Settings::MainForm.AttFullMode[size_t(module)] = true;
+        AttachmentFilesViewModules[size_t(module)] = true;
     }
     TAttachmentsFrame *list = SelectAttachmentsView(window(), module, FNoOwnerDropTarget);
     if (!list || list == this)

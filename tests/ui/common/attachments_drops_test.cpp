@@ -251,8 +251,8 @@ TEST_F(AttachmentDropsTest, AHiddenFilesFrameHandsDropsToItsVisibleTwin)
     ASSERT_TRUE(sendDragOnto(window.get(), data.get()));
     EXPECT_EQ(icons->dropped, QStringList({path}));
     EXPECT_TRUE(storedNames().isEmpty());
-    // Switching back shows the files frame again.
-    AttachmentFilesViewModules[3] = true;
+    // The stored setting (as read from the settings file at start-up) shows the files frame again.
+    Settings::MainForm.AttFullMode[3] = true;
     EXPECT_EQ(SelectAttachmentsView(window.get(), 3, false), frame);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(icons->isVisible());
@@ -260,7 +260,7 @@ TEST_F(AttachmentDropsTest, AHiddenFilesFrameHandsDropsToItsVisibleTwin)
     // The hide button hands the list over to the strip.
     frame->AddFiles({path}, 0, false);
     frame->HideBtnClick();
-    EXPECT_FALSE(AttachmentFilesViewModules[3]);
+    EXPECT_FALSE(Settings::MainForm.AttFullMode[3]) << "the choice is stored for the next start";
     EXPECT_TRUE(icons->isVisible());
     ASSERT_EQ(icons->list.Count(), 1);
     EXPECT_EQ(icons->list.Get(0)->FileName(), "handed.txt");
