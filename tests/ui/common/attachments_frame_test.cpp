@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStandardItemModel>
+#include <QMutex>
 #include <QTest>
 #include <QToolButton>
 
@@ -98,6 +99,31 @@ protected:
     }
 
     std::unique_ptr<TAttachmFilesFrame> frame;
+};
+
+// What the frame asked ShellOpenFile to start. The watchers call it from their own threads while
+// the test reads the list, so the list is guarded.
+class TFrameStartedFiles
+{
+public:
+    TFrameStartedFiles()
+    {
+        ShellOpenFile = [this](const QString &f) {
+            QMutexLocker lock(&m_mutex);
+            m_files << f;
+            return true;
+        };
+    }
+    QStringList files() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_files;
+    }
+    int count() const { return int(files().size()); }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_files;
 };
 
 } // namespace
@@ -317,11 +343,7 @@ TEST_F(AttachmentsFrameTest, AMissingLinkIsRedAndOpeningOffersToRemoveIt)
         EXPECT_EQ(red(frame->FilesLV->item(row)->foreground()), frame->FilesLV->item(row)->text() == gone);
     qrvltest::saveScreenshot(frame.get(), QStringLiteral("attachments_frame_missing_link"));
 
-    QStringList started;
-    ShellOpenFile = [&](const QString &f) {
-        started << f;
-        return true;
-    };
+    TFrameStartedFiles started;
     for (auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         select(gone);
         QString asked;
@@ -333,9 +355,9 @@ TEST_F(AttachmentsFrameTest, AMissingLinkIsRedAndOpeningOffersToRemoveIt)
     // A link that exists is started in place and never watched.
     select(there);
     frame->OpenBtnClick();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RunningAttachmentWatchers() == 0 && started.size() == 1; },
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RunningAttachmentWatchers() == 0 && started.count() == 1; },
                                 FrameWaitMs));
-    EXPECT_EQ(started, QStringList({there}));
+    EXPECT_EQ(started.files(), QStringList({there}));
     EXPECT_TRUE(QFile::exists(there));
 }
 
@@ -360,11 +382,7 @@ TEST_F(AttachmentsFrameTest, ProgramsAndScriptsRunOnlyAfterAQuestion)
 {
     frame->Load(db.get(), note, false, false);
     frame->AddFiles({file("setup.sh", "echo hi\n"), file("letter.txt", "dear")}, 0, false);
-    QStringList started;
-    ShellOpenFile = [&](const QString &f) {
-        started << f;
-        return true;
-    };
+    TFrameStartedFiles started;
     auto open = [&](const QString &name) {
         select(name);
         frame->OpenBtnClick();
@@ -379,10 +397,10 @@ TEST_F(AttachmentsFrameTest, ProgramsAndScriptsRunOnlyAfterAQuestion)
     {
         qrvltest::ModalCounter none;
         open("letter.txt");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 1; }, FrameWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, FrameWaitMs));
         EXPECT_EQ(none.count(), 0);
     }
-    const QString copy = started[0];
+    const QString copy = started.files().value(0);
     EXPECT_EQ(QFileInfo(copy).absolutePath() + "/", AttachmentTempFolder());
     EXPECT_EQ(readFrameFile(copy), QByteArray("dear"));
     struct stat info;
@@ -391,9 +409,9 @@ TEST_F(AttachmentsFrameTest, ProgramsAndScriptsRunOnlyAfterAQuestion)
 
     answerFrameBox(QMessageBox::Yes, &questions);
     open("setup.sh");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 2; }, FrameWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 2; }, FrameWaitMs));
     EXPECT_EQ(questions, 2);
-    ASSERT_EQ(::stat(QFile::encodeName(started[1]).constData(), &info), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(started.files().value(1)).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0111, 0u); // the copy carries no execute bit
 }
 
@@ -401,19 +419,15 @@ TEST_F(AttachmentsFrameTest, AStopReleasesEveryWatcherAndDeletesTheCopies)
 {
     frame->Load(db.get(), note, false, false);
     frame->AddFiles({file("one.txt", "1"), file("two.txt", "2"), file("three.txt", "3")}, 0, false);
-    QStringList started;
-    ShellOpenFile = [&](const QString &f) {
-        started << f;
-        return true;
-    };
+    TFrameStartedFiles started;
     for (TAttachment *a : frame->ShownAttachments())
         frame->SelectAttachment(a);
     frame->OpenBtnClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() == 3; }, FrameWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 3; }, FrameWaitMs));
     EXPECT_EQ(RunningAttachmentWatchers(), 3);
     StopAttachmentWatchers();
     ASSERT_TRUE(QTest::qWaitFor([] { return RunningAttachmentWatchers() == 0; }, FrameWaitMs));
-    for (const QString &copy : started)
+    for (const QString &copy : started.files())
         EXPECT_FALSE(QFile::exists(copy)) << copy.toStdString();
     // Stopped watchers stay stopped until the reset: a new one ends at once, and so does its copy.
     frame->OpenBtnClick();
