@@ -1,6 +1,7 @@
 // The Mail slot of the main window as a user reaches it: the navigation panel's Mail button shows
 // the mail module window on the open database, with its accounts, folders, messages and counters,
-// and the list's counts in the status bar.
+// and the list's counts in the status bar; the mail window's Message menu in the main menu bar while
+// the mail module is shown.
 
 #include "tests/ui/main/main_form_fixture.h"
 
@@ -16,6 +17,7 @@
 #include "program/mail_module_setup.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
+#include "tests/items/english_texts.h"
 #include "ui/main/navigation_panel.h"
 #include "ui/main/status_panels.h"
 
@@ -23,6 +25,7 @@
 #include "app/widgets/tree_view.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 namespace {
@@ -144,6 +147,47 @@ TEST_F(MailSlotTest, OfflineThePreviewsPicturesBarAsksTheMainWindowToGoOnline)
     EXPECT_FALSE(MailServices::OfflineMode);
     EXPECT_TRUE(qrvltest::waitUntil([&] { return body->ImagesMenu()->isVisible(); }));
     body->ImagesMenu()->close();
+}
+
+// The menu's captions come from the language tables; without them the screenshot shows blanks.
+class MailMessageMenuTest : public MailSlotTest
+{
+protected:
+    EnglishTexts english;
+};
+
+TEST_F(MailMessageMenuTest, TheMessageMenuStandsInTheMenuBarWhileTheMailModuleShows)
+{
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    form->setViewMode(5);
+    auto *mail = qobject_cast<TMailForm *>(form->ActiveForm());
+    ASSERT_NE(mail, nullptr);
+    QMenu *message = form->TopMenu(QStringLiteral("MessageMI"));
+    ASSERT_NE(message, nullptr) << "merged into the main menu bar";
+    EXPECT_EQ(message, mail->MessageMenu());
+    EXPECT_TRUE(message->menuAction()->isVisible());
+    // After the main window's own menus.
+    const QList<QAction *> tops = form->menuBar()->actions();
+    EXPECT_GT(tops.indexOf(message->menuAction()),
+              tops.indexOf(form->TopMenu(QStringLiteral("GoMI"))->menuAction()));
+    emit message->aboutToShow();
+    QStringList names;
+    for (QAction *action : message->actions())
+        if (!action->isSeparator())
+            names << action->objectName();
+    EXPECT_TRUE(names.contains(QStringLiteral("OpenMI")));
+    EXPECT_TRUE(names.contains(QStringLiteral("MoveToSMI")));
+    EXPECT_FALSE(names.contains(QStringLiteral("GrCollapseMI")));
+    message->popup(form->mapToGlobal(QPoint(200, 20)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return message->isVisible(); }));
+    qrvltest::saveScreenshot(message, QStringLiteral("mail_message_menu"));
+    message->hide();
+
+    form->setViewMode(0);
+    EXPECT_FALSE(message->menuAction()->isVisible());
+    form->setViewMode(5);
+    EXPECT_TRUE(message->menuAction()->isVisible());
 }
 
 } // namespace
