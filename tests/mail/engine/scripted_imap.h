@@ -4,32 +4,14 @@
 // plays the test's transcript.
 
 #include "mail/engine/imap4_commands.h"
-#include "tests/common/scripted_peer.h"
+#include "tests/mail/mime/scripted_imap_client.h"
 
-#include <functional>
-
-class ScriptedIMAP
+class ScriptedIMAP : public TScriptedIMAPClient<TIMAP4>
 {
 public:
-    static constexpr int Wait = 20000;
-
     explicit ScriptedIMAP(const std::function<void(TScriptedPeer &)> &AScript)
+        : TScriptedIMAPClient<TIMAP4>(AScript)
     {
-        peer.Send("* OK ready\r\n");
-        AScript(peer);
-        peer.Start();
-        client.Host = QStringLiteral("127.0.0.1");
-        client.Port = peer.Port();
-        client.SetReadTimeout(Wait);
-        client.Connect(false);
         client.SetConnectionState(icsSelected);
     }
-    QString Finish()
-    {
-        peer.WaitDone(Wait);
-        return peer.Failure();
-    }
-
-    TScriptedPeer peer;
-    TIMAP4 client;
 };

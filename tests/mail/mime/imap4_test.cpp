@@ -6,6 +6,7 @@
 #include "mail/mime/sasl.h"
 #include "platform/line_connection.h"
 #include "tests/common/scripted_peer.h"
+#include "tests/mail/mime/scripted_imap_client.h"
 
 #include <gtest/gtest.h>
 
@@ -19,31 +20,13 @@ constexpr int Wait = 20000;
 const QByteArray Greeting = "* OK ready\r\n";
 
 // A client connected (without logging in) to a peer playing Script after the greeting.
-class ScriptedClient
+class ScriptedClient : public TScriptedIMAPClient<TIdIMAP4>
 {
 public:
-    explicit ScriptedClient(const std::function<void(TScriptedPeer &)> &AScript,
-                            const QByteArray &AGreeting = Greeting)
-    {
-        peer.Send(AGreeting);
-        AScript(peer);
-        peer.Start();
-        client.Host = QStringLiteral("127.0.0.1");
-        client.Port = peer.Port();
-        client.SetReadTimeout(Wait);
-        client.Connect(false);
-    }
+    using TScriptedIMAPClient::TScriptedIMAPClient;
     // Logged in and selected without a conversation: the state checks are what the test is not about.
     void Select() { client.SetConnectionState(icsSelected); }
     void Authenticated() { client.SetConnectionState(icsAuthenticated); }
-    QString Finish()
-    {
-        peer.WaitDone(Wait);
-        return peer.Failure();
-    }
-
-    TScriptedPeer peer;
-    TIdIMAP4 client;
 };
 
 TEST(IMAPClient, LoginIsTaggedC1OnEveryConnectionAndCapabilityC2)
