@@ -70,6 +70,11 @@ public:
     void SetSourceText(const QByteArray &Value);
     // The raw header lines; a stored message reads them from its header blob on first use.
     TRawByteStringList &Headers();
+    // Whether Headers has nothing left to read.
+    bool HeadersRead() const { return !FHeaders.IsEmpty() || FSize == 0; }
+    // The header blob as a read of many rows at once found it (null: the row has none). False for
+    // a damaged blob, which is left for Headers to report.
+    bool SetStoredHeaders(const QByteArray &Stored, bool IsNull);
     // The header's value in the raw header lines, widened through the 8-bit code page.
     QString HeaderValue(const QString &Name);
 

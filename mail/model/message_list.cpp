@@ -223,6 +223,39 @@ void TMessageList::StoreConversations(qint32 AidFolder)
     }
 }
 
+void TMessageList::LoadHeaders()
+{
+    // Ids as literals: a statement per batch size would be prepared anew for every last batch.
+    constexpr int batchSize = 500;
+    QHash<qint64, TMessage *> wanted;
+    QString ids;
+    const auto readBatch = [&] {
+        if (wanted.isEmpty())
+            return;
+        TSQL *sql = DB()->ExecReadSQL(QStringLiteral("select idMessage,Headers from MessageView where "
+                                                     "idMessage in (") +
+                                      ids + u')');
+        for (; !sql->Eof(); sql->Next())
+            if (TMessage *message = wanted.value(sql->Fields(0).AsInt64()))
+                message->SetStoredHeaders(sql->Fields(1).AsRawByteString(), sql->Fields(1).IsNull());
+        sql->Close();
+        wanted.clear();
+        ids.clear();
+    };
+    for (int i = 0; i < Count(); ++i) {
+        TMessage *message = Get(i);
+        if (message->HeadersRead() || message->idItem() <= 0)
+            continue;
+        if (!ids.isEmpty())
+            ids += u',';
+        ids += QString::number(message->idItem());
+        wanted.insert(message->idItem(), message);
+        if (wanted.size() == batchSize)
+            readBatch();
+    }
+    readBatch();
+}
+
 void TMessageList::LoadAttachments()
 {
     for (int i = 0; i < Count(); ++i) {

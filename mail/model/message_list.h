@@ -42,6 +42,9 @@ public:
     TMessage *FindBatchParent(const QString &MessageID, qint32 idAccount) const;
     // The conversation links of AidFolder become the messages of the list stored elsewhere.
     void StoreConversations(qint32 AidFolder);
+    // The header lines of every stored message that has not read them, a batch of messages per
+    // query: sorting or grouping by sender or recipient needs them, and the load leaves them out.
+    void LoadHeaders();
     // Attachment lists with data, then each message's parts rebuilt.
     void LoadAttachments();
     void LoadCategories();

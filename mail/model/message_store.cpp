@@ -232,6 +232,18 @@ QByteArray TMessage::ReadBlob(const QString &Column)
     return content;
 }
 
+bool TMessage::SetStoredHeaders(const QByteArray &Stored, bool IsNull)
+{
+    QByteArray content;
+    if (!IsNull && !inflateStream(Stored, content))
+        return false;
+    FHeaders.SetText(content);
+    // As Headers marks a message without stored headers as read.
+    if (FHeaders.IsEmpty())
+        FHeaders.Add(QByteArray());
+    return true;
+}
+
 void TMessage::LoadFromSQL(TIBSQL &Query)
 {
     SetidItem(Query.Fields(0).AsInt64());

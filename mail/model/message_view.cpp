@@ -16,11 +16,13 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -79,8 +81,8 @@ int compareTimes(TDateTime A, TDateTime B)
     return A < B ? -1 : A > B ? 1 : 0;
 }
 
-// What one message sorts by, computed once: the values of the flat columns, and what decides
-// between replies of a thread.
+// What decides between two messages besides their column values: replies of a thread by time,
+// then the low id.
 struct TMessageKeys
 {
     std::vector<TSortValue> Values;
@@ -89,8 +91,10 @@ struct TMessageKeys
     qint32 LowID = 0;
 };
 
+// CompareColumn(c) compares the two messages on flat column c, ascending.
+template <class ColumnCompare>
 int compareKeys(const TMessageKeys &A, const TMessageKeys &B, const std::vector<qint32> &Columns,
-                bool Threads)
+                bool Threads, ColumnCompare CompareColumn)
 {
     // Replies stay in time order whatever the list is sorted by.
     if (Threads && (A.Reply || B.Reply)) {
@@ -98,10 +102,44 @@ int compareKeys(const TMessageKeys &A, const TMessageKeys &B, const std::vector<
             return r;
     } else {
         for (size_t c = 0; c < Columns.size(); ++c)
-            if (const int r = A.Values[c].Compare(B.Values[c]))
+            if (const int r = CompareColumn(c))
                 return Columns[c] < 0 ? -r : r;
     }
     return A.LowID < B.LowID ? -1 : A.LowID > B.LowID ? 1 : 0;
+}
+
+int compareNumbers(qint64 A, qint64 B)
+{
+    return A < B ? -1 : A > B ? 1 : 0;
+}
+
+qint64 timeNumber(TDateTime Value)
+{
+    // As TSortValue::Time: milliseconds.
+    return std::llround(Value * 86400000.0);
+}
+
+// The ranks of Texts in collation order: texts whose collation keys are equal share a rank. A
+// folder repeats its senders and subjects, so each distinct text gets its key once and the sort
+// itself compares numbers.
+std::vector<qint64> collationRanks(const std::vector<QString> &Texts)
+{
+    std::vector<TSortValue> keys;
+    keys.reserve(Texts.size());
+    for (const QString &text : Texts)
+        keys.push_back(TSortValue::Text(text));
+    std::vector<int> order(Texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return keys[size_t(a)].Compare(keys[size_t(b)]) < 0; });
+    std::vector<qint64> ranks(Texts.size());
+    qint64 rank = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && keys[size_t(order[k - 1])].Compare(keys[size_t(order[k])]) != 0)
+            ++rank;
+        ranks[size_t(order[k])] = rank;
+    }
+    return ranks;
 }
 
 } // namespace
@@ -245,46 +283,72 @@ TMessage &TMessageView::threadDateItem(TMessage &Message) const
     return Message;
 }
 
+std::optional<QString> TMessageView::sortText(TMessage &Message, qint32 idField)
+{
+    switch (idField) {
+    case colAttachments:
+        return Message.AttachmentNames();
+    case colFrom:
+        return Message.From();
+    case colRecipient:
+        return Message.Recipient();
+    case colTags:
+        return Message.Tags();
+    case colBody:
+        return Message.BodyText();
+    case colFolder:
+        return FolderText(Message);
+    case colPriority:
+    case colStatus:
+    case colReceived:
+    case colSent:
+    case colCreated:
+    case colSize:
+    case colAccount:
+    case colFlagged:
+    case colCategory:
+    case colFollowUp:
+        return std::nullopt;
+    default:
+        return MakeReplySubject(Message.Subject(), true);
+    }
+}
+
+qint64 TMessageView::sortNumber(TMessage &Message, qint32 idField)
+{
+    switch (idField) {
+    case colPriority:
+        return Message.Priority();
+    case colStatus:
+        // Unread first, then by status.
+        return (Message.Unread() ? 0 : 16) + int(Message.Status());
+    case colReceived:
+        return timeNumber(MessageDate(threadDateItem(Message)));
+    case colSent:
+        return timeNumber(threadDateItem(Message).Sent());
+    case colCreated:
+        return timeNumber(threadDateItem(Message).Created());
+    case colSize:
+        return Message.Size();
+    case colAccount:
+        return AccountIndex(Message);
+    case colFlagged:
+        return Message.Flagged() ? 0 : 1;
+    case colCategory:
+        return Message.Category().Index();
+    case colFollowUp:
+        return -qint64(Message.FollowUp());
+    default:
+        return 0;
+    }
+}
+
 TSortValue TMessageView::SortValue(void *Item, qint32 idField)
 {
     TMessage &message = messageOf(Item);
-    switch (idField) {
-    case colPriority:
-        return TSortValue::Number(message.Priority());
-    case colAttachments:
-        return TSortValue::Text(message.AttachmentNames());
-    case colStatus:
-        // Unread first, then by status.
-        return TSortValue::Number((message.Unread() ? 0 : 16) + int(message.Status()));
-    case colFrom:
-        return TSortValue::Text(message.From());
-    case colRecipient:
-        return TSortValue::Text(message.Recipient());
-    case colTags:
-        return TSortValue::Text(message.Tags());
-    case colBody:
-        return TSortValue::Text(message.BodyText());
-    case colFolder:
-        return TSortValue::Text(FolderText(message));
-    case colReceived:
-        return TSortValue::Time(MessageDate(threadDateItem(message)));
-    case colSent:
-        return TSortValue::Time(threadDateItem(message).Sent());
-    case colCreated:
-        return TSortValue::Time(threadDateItem(message).Created());
-    case colSize:
-        return TSortValue::Number(message.Size());
-    case colAccount:
-        return TSortValue::Number(AccountIndex(message));
-    case colFlagged:
-        return TSortValue::Number(message.Flagged() ? 0 : 1);
-    case colCategory:
-        return TSortValue::Number(message.Category().Index());
-    case colFollowUp:
-        return TSortValue::Number(-qint64(message.FollowUp()));
-    default:
-        return TSortValue::Text(MakeReplySubject(message.Subject(), true));
-    }
+    if (const std::optional<QString> text = sortText(message, idField))
+        return TSortValue::Text(*text);
+    return TSortValue::Number(sortNumber(message, idField));
 }
 
 std::vector<qint32> TMessageView::flatColumns() const
@@ -313,8 +377,14 @@ int TMessageView::CompareItem(void *Item1, void *Item2)
     };
     auto *a = static_cast<TQRVLItem *>(Item1);
     auto *b = static_cast<TQRVLItem *>(Item2);
+    const auto compare = [&](TQRVLItem *X, TQRVLItem *Y, bool Threads) {
+        const TMessageKeys x = keysOf(X);
+        const TMessageKeys y = keysOf(Y);
+        return compareKeys(x, y, columns, Threads,
+                           [&](size_t c) { return x.Values[c].Compare(y.Values[c]); });
+    };
     if (!threads)
-        return compareKeys(keysOf(a), keysOf(b), columns, false);
+        return compare(a, b, false);
     const int levelA = a->Level();
     const int levelB = b->Level();
     if (levelA != levelB)
@@ -324,7 +394,7 @@ int TMessageView::CompareItem(void *Item1, void *Item2)
         TQRVLItem *y = AncestorAtLevel(b, level);
         if (x == y)
             continue;
-        if (const int r = compareKeys(keysOf(x), keysOf(y), columns, true))
+        if (const int r = compare(x, y, true))
             return r;
     }
     return 0;
@@ -336,8 +406,15 @@ void TMessageView::Sort()
     if (count < 2)
         return;
     const std::vector<qint32> columns = flatColumns();
+    const size_t width = columns.size();
     const bool threads = FViewMode != 0;
+    if (std::any_of(columns.begin(), columns.end(),
+                    [](qint32 c) { return std::abs(c) == colFrom || std::abs(c) == colRecipient; }))
+        FMessages->LoadHeaders();
     std::vector<TMessageKeys> keys(static_cast<size_t>(count));
+    // Column c of message i at i * width + c: a number, or the rank of the text among the texts of
+    // that column.
+    std::vector<qint64> values(size_t(count) * width, 0);
     std::unordered_map<TQRVLItem *, int> positions;
     positions.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
@@ -347,19 +424,48 @@ void TMessageView::Sort()
         k.Reply = message.idParent() > 0;
         k.Created = message.Created();
         k.LowID = qint32(quint32(quint64(message.idItem())));
-        if (!(threads && k.Reply)) {
-            k.Values.reserve(columns.size());
-            for (qint32 column : columns)
-                k.Values.push_back(SortValue(item, std::abs(column)));
-        }
         positions.emplace(item, i);
     }
+    for (size_t c = 0; c < width; ++c) {
+        const qint32 field = std::abs(columns[c]);
+        QHash<QString, int> textIndex;
+        std::vector<QString> texts;
+        std::vector<int> textOf(static_cast<size_t>(count), -1);
+        for (int i = 0; i < count; ++i) {
+            if (threads && keys[size_t(i)].Reply)
+                continue;
+            TMessage &message = messageOf(DataItem(i));
+            std::optional<QString> text = sortText(message, field);
+            if (!text) {
+                values[size_t(i) * width + c] = sortNumber(message, field);
+                continue;
+            }
+            const auto found = textIndex.constFind(*text);
+            if (found != textIndex.cend()) {
+                textOf[size_t(i)] = found.value();
+                continue;
+            }
+            textOf[size_t(i)] = int(texts.size());
+            textIndex.insert(*text, int(texts.size()));
+            texts.push_back(std::move(*text));
+        }
+        if (texts.empty())
+            continue;
+        const std::vector<qint64> ranks = collationRanks(texts);
+        for (int i = 0; i < count; ++i)
+            if (textOf[size_t(i)] >= 0)
+                values[size_t(i) * width + c] = ranks[size_t(textOf[size_t(i)])];
+    }
+    const auto compareAt = [&](int A, int B, bool Threads) {
+        return compareKeys(keys[size_t(A)], keys[size_t(B)], columns, Threads, [&](size_t c) {
+            return compareNumbers(values[size_t(A) * width + c], values[size_t(B) * width + c]);
+        });
+    };
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
     if (!threads) {
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return compareKeys(keys[size_t(a)], keys[size_t(b)], columns, false) < 0;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return compareAt(a, b, false) < 0; });
     } else {
         // Each message's chain of ancestors from its thread top down to itself, as positions.
         std::vector<std::vector<int>> chains(static_cast<size_t>(count));
@@ -381,7 +487,7 @@ void TMessageView::Sort()
             for (size_t l = 0; l < ca.size(); ++l) {
                 if (ca[l] == cb[l])
                     continue;
-                if (const int r = compareKeys(keys[size_t(ca[l])], keys[size_t(cb[l])], columns, true))
+                if (const int r = compareAt(ca[l], cb[l], true))
                     return r < 0;
             }
             return false;

@@ -12,6 +12,7 @@
 #include "items/views/view.h"
 
 #include <memory>
+#include <optional>
 
 class TMailFolderView;
 class TMessage;
@@ -68,6 +69,9 @@ protected:
     TSortValue SortValue(void *Item, qint32 idField) override;
 
 private:
+    // A text column's sort text; none for a column that sorts by number (sortNumber).
+    std::optional<QString> sortText(TMessage &Message, qint32 idField);
+    qint64 sortNumber(TMessage &Message, qint32 idField);
     // The message whose dates a date column sorts by: the newest of its thread in thread view.
     TMessage &threadDateItem(TMessage &Message) const;
     // The sort keys followed by the newest thread date, descending.

@@ -4,6 +4,7 @@
 #include "mail_account_fixture.h"
 #include "message_fixture.h"
 
+#include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 
 #include "items/core/database_params.h"
@@ -181,6 +182,45 @@ TEST_F(MessageViewTexts, DateSortOfAThreadTakesItsNewestMessage)
     EXPECT_EQ(subjects(), (QStringList{"Re: Re: A", "B", "Re: A", "A"}));
 }
 
+// Each distinct sender text gets one rank per sort: case and accents as the collator sees them,
+// equal senders by the newest first, then by id, ascending and descending.
+TEST_F(MessageViewTexts, SenderSortRanksTextsAsTheCollatorWithTheTieBreaks)
+{
+    const struct
+    {
+        const char *from;
+        qint64 id;
+        TDateTime created;
+    } messages[] = {
+        {"From: bob <b@x.org>\n", 1, 10},
+        {"From: Bob <b2@x.org>\n", 2, 20},
+        {"From: =?utf-8?q?=C3=89mile?= <e@x.org>\n", 3, 5},
+        {"From: Emile <e2@x.org>\n", 4, 5},
+        {"From: <zed@x.org>\n", 5, 1},
+        {"", 6, 3},
+        {"From: \"\" <alice@x.org>\n", 7, 2},
+        {"From: anna <a@x.org>\n", 8, 4},
+        {"From: Anna <a2@x.org>\n", 9, 4},
+        {"From: =?utf-8?q?zo=C3=AB?= <z@x.org>\n", 10, 6},
+    };
+    for (const auto &m : messages)
+        add(QByteArray(m.from) + "Subject: " + QByteArray::number(m.id) + "\n\nx\n", m.id, m.created);
+    const struct
+    {
+        const char *key;
+        QStringList order;
+    } cases[] = {
+        {"704", {"6", "7", "8", "9", "2", "1", "4", "3", "5", "10"}},
+        {"-704", {"10", "5", "3", "4", "2", "1", "8", "9", "7", "6"}},
+    };
+    for (const auto &c : cases) {
+        view.SortFields() = QStringList{QLatin1String(c.key)};
+        view.Sort();
+        EXPECT_EQ(subjects(), c.order) << c.key;
+        expectCompareAgreesWithSort();
+    }
+}
+
 TEST_F(MessageViewTexts, ShowCategoriesAreSortedWithoutDuplicatesAndMarkModified)
 {
     view.SetModified(false);
@@ -296,6 +336,61 @@ TEST_P(MessageViewStored, FolderViewGivesAccountFolderAndInboxReceivedTexts)
     other->SetCreated(45000.25);
     other->SetReceived(0);
     EXPECT_EQ(view.GetFieldText(other, 707, false), QString()) << "not below the Inbox";
+}
+
+// A loaded folder leaves the header lines out; a sender sort reads them for all messages in
+// batches, and a damaged header blob still fails as the single read does.
+TEST_P(MessageViewStored, SenderSortReadsTheLeftOutHeadersOfTheLoadedFolder)
+{
+    TMailAccount &account = storedAccount(QStringLiteral("Office"));
+    TMailFolderView folders(fresh.get());
+    folders.Accounts().LoadAll();
+    folders.Accounts().LoadFolders();
+    const qint32 inbox = folders.Accounts().FindAccount(account.idAccount())->GetSpecialFolders(mftInbox);
+    ASSERT_GT(inbox, 0);
+    {
+        TMessageList list(fresh.get());
+        const char *senders[] = {"Carol <c@x.org>", "alice <a@x.org>", "<bob@x.org>", "Alice <a2@x.org>"};
+        int n = 0;
+        for (const char *from : senders) {
+            TMessage *message = list.AddNew();
+            message->SetSourceText(
+                crlf(QByteArray("From: ") + from + "\nSubject: " + QByteArray::number(n) + "\n\nbody\n"));
+            message->SetidAccount(account.idAccount());
+            message->SetidFolder(inbox);
+            message->SetCreated(45000 + n++);
+        }
+        list.Store(false);
+    }
+    TMessageView view(fresh.get());
+    view.Messages().LoadFromFolder(inbox, false);
+    ASSERT_EQ(view.Messages().Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(view.Messages().Get(i)->HeadersRead()) << i;
+    view.SortFields() = QStringList{QStringLiteral("704")};
+    view.Sort();
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(view.Messages().Get(i)->HeadersRead()) << i;
+        order << view.Messages().Get(i)->From();
+    }
+    EXPECT_EQ(order, (QStringList{"Alice", "alice", "bob@x.org", "Carol"}));
+
+    const qint64 damaged = view.Messages().Get(2)->idItem();
+    fresh->StartTransaction(1);
+    TSQL *sql =
+        fresh->PrepareWriteSQL(1, QStringLiteral("update MessageView set Headers=:P0 where idMessage=:P1"));
+    sql->Params()[0].SetAsRawByteString(QByteArray("not a zlib stream"));
+    sql->Params()[1].SetAsInt64(damaged);
+    sql->ExecQuery();
+    fresh->CommitTransaction(1);
+    TMessageView again(fresh.get());
+    again.Messages().LoadFromFolder(inbox, false);
+    again.SortFields() = QStringList{QStringLiteral("704")};
+    EXPECT_THROW(again.Sort(), EMessageStorage);
+    auto *broken = static_cast<TMessage *>(again.Messages().FindItem(damaged));
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(broken->BlobDamaged());
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, MessageViewStored, ::testing::Values(""));
