@@ -929,8 +929,12 @@ void TChipEdit::focusOutEvent(QFocusEvent *Event)
     }
     m_typing = false;
     viewport()->update();
-    // A pop-up (the suggestion list, a menu) takes no part in leaving the field.
-    if (Event->reason() != Qt::PopupFocusReason && !m_eventsBlocked && OnExit)
+    // A pop-up (the suggestion list, a menu) takes no part in leaving the field, nor does a
+    // window that never takes the keyboard but is activated when shown on some platforms.
+    const QWidget *active = QApplication::activeWindow();
+    const bool toPassiveWindow =
+        active && active != window() && active->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    if (Event->reason() != Qt::PopupFocusReason && !toPassiveWindow && !m_eventsBlocked && OnExit)
         OnExit();
 }
 

@@ -31,6 +31,9 @@ QStringList TagsTextToEntries(const QString &Text, bool EMailMode)
         SplitCommaList(entries, Text);
         return entries;
     }
+    // An empty text holds no entry at all, not one empty entry.
+    if (Text.isEmpty())
+        return entries;
     QString escaped = EscapeQuotedCommas(Text);
     escaped.replace(QStringLiteral(", "), QStringLiteral(","));
     entries = escaped.split(u',');
