@@ -5,13 +5,17 @@
 #include "app/widgets/image_list.h"
 #include "app/widgets/header_layout.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyleOptionHeader>
 #include <QTreeView>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -20,8 +24,20 @@ constexpr int MinTextColumnWidth = 32;
 
 bool isImageColumn(const QHeaderView *header, int column)
 {
-    return header->model() &&
-           header->model()->headerData(column, header->orientation(), Qt::DecorationRole).isValid();
+    if (!header->model())
+        return false;
+    const QVariant image = header->model()->headerData(column, header->orientation(), Qt::DecorationRole);
+    // A model may answer for every column, with an empty picture where the column shows none.
+    switch (image.typeId()) {
+    case QMetaType::QIcon:
+        return !image.value<QIcon>().isNull();
+    case QMetaType::QPixmap:
+        return !image.value<QPixmap>().isNull();
+    case QMetaType::QImage:
+        return !image.value<QImage>().isNull();
+    default:
+        return image.isValid();
+    }
 }
 
 QTreeView *treeOf(const QHeaderView *header)
@@ -92,25 +108,32 @@ bool MarkSecondarySortColumn(int column, const THeaderLayout *view)
     if (!view || column < 0 || column >= int(view->Fields.size()))
         return false;
     const int id = view->Fields[size_t(column)].idField;
-    if (id == std::abs(view->SortField()))
-        return false;
-    const int plus = view->SortFields.indexOf(QString::number(id));
-    const int minus = view->SortFields.indexOf(QString::number(-id));
-    return plus > 0 || minus > 0;
+    return id != std::abs(view->SortField()) && SecondarySortOrder(id, view->SortFields) != 0;
+}
+
+int SecondarySortOrder(int fieldId, const QStringList &sortFields)
+{
+    if (const int i = sortFields.indexOf(QString::number(-fieldId)); i > 0)
+        return -i;
+    if (const int i = sortFields.indexOf(QString::number(fieldId)); i > 0)
+        return i;
+    return 0;
 }
 
 bool DrawSortOrderNumber(QPainter &painter, const QHeaderView *header, int column, QRect &rect,
                          const THeaderLayout *view, const TImageList *glyphs)
 {
-    if (!view || column < 0 || column >= int(view->Fields.size()) || isImageColumn(header, column))
+    if (!view || column < 0 || column >= int(view->Fields.size()))
         return false;
-    const int id = view->Fields[size_t(column)].idField;
-    int order = 0;
-    if (const int i = view->SortFields.indexOf(QString::number(-id)); i >= 0)
-        order = -i;
-    else if (const int j = view->SortFields.indexOf(QString::number(id)); j >= 0)
-        order = j;
-    if (order == 0)
+    return DrawSortOrderNumber(painter, header, column, rect,
+                               SecondarySortOrder(view->Fields[size_t(column)].idField, view->SortFields),
+                               glyphs);
+}
+
+bool DrawSortOrderNumber(QPainter &painter, const QHeaderView *header, int column, QRect &rect, int order,
+                         const TImageList *glyphs)
+{
+    if (order == 0 || isImageColumn(header, column))
         return false;
 
     painter.save();
@@ -280,8 +303,27 @@ TListHeaderView::TListHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, 
     setStretchLastSection(false);
     setMinimumSectionSize(1);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(this, &QHeaderView::sectionClicked, this,
-            [this](int column) { HandleHeaderSortClick(this, m_view, column, m_clickModifiers, false); });
+    connect(this, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (m_sortOrderOf)
+            emit sortClicked(column, m_clickModifiers);
+        else
+            HandleHeaderSortClick(this, m_view, column, m_clickModifiers, false);
+    });
+}
+
+void TListHeaderView::setSortOrderSource(TColumnSortOrder source)
+{
+    m_sortOrderOf = std::move(source);
+    viewport()->update();
+}
+
+int TListHeaderView::sortOrderOf(int column) const
+{
+    if (m_sortOrderOf)
+        return m_sortOrderOf(column);
+    if (!MarkSecondarySortColumn(column, m_view))
+        return 0;
+    return SecondarySortOrder(m_view->Fields[size_t(column)].idField, m_view->SortFields);
 }
 
 void TListHeaderView::mouseReleaseEvent(QMouseEvent *event)
@@ -306,24 +348,26 @@ void TListHeaderView::setView(THeaderLayout *view)
 
 void TListHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
-    if (!MarkSecondarySortColumn(logicalIndex, m_view) || isImageColumn(this, logicalIndex)) {
+    const int order = sortOrderOf(logicalIndex);
+    if (order == 0 || isImageColumn(this, logicalIndex)) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
     // The section background spans the whole column; the caption gets what the number and arrow
     // leave free.
+    // The section's own state and place (hover, first or last ...) as the plain sections get them.
     QStyleOptionHeader opt;
     initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
     opt.rect = rect;
-    opt.section = logicalIndex;
-    opt.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-    opt.textAlignment = defaultAlignment();
     opt.sortIndicator = QStyleOptionHeader::None;
     painter->save();
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
     QRect captionRect = rect;
-    DrawSortOrderNumber(*painter, this, logicalIndex, captionRect, m_view, m_glyphs);
+    DrawSortOrderNumber(*painter, this, logicalIndex, captionRect, order, m_glyphs);
     opt.rect = captionRect;
+    // The caption keeps the margin the other sections' captions get.
+    opt.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
     style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
     painter->restore();
 }

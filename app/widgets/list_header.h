@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -21,11 +22,18 @@ void HandleHeaderSortClick(QHeaderView *header, THeaderLayout *view, int column,
                            Qt::KeyboardModifiers modifiers, bool reset);
 // True when the column is a secondary sort field and so shows its order number.
 bool MarkSecondarySortColumn(int column, const THeaderLayout *view);
+// Where a field stands among sort fields ("id" ascending, "-id" descending, the first the primary
+// one): i for the i-th secondary field, -i when it sorts descending, 0 for the primary field and a
+// field that does not sort.
+int SecondarySortOrder(int fieldId, const QStringList &sortFields);
 // Paints the order number (2 for the first secondary field) and the direction arrow at the right
 // of rect and moves rect's right edge left of them, for the caption. glyphs: image 0 ascending,
 // 1 descending; without a list the style's arrow is drawn. False when the column has no order.
 bool DrawSortOrderNumber(QPainter &painter, const QHeaderView *header, int column, QRect &rect,
                          const THeaderLayout *view, const TImageList *glyphs);
+// The same for a known order (SecondarySortOrder); nothing is drawn for 0.
+bool DrawSortOrderNumber(QPainter &painter, const QHeaderView *header, int column, QRect &rect, int order,
+                         const TImageList *glyphs);
 // Fits the visible columns into outerWidth (the tree's outer width), starting from the remembered
 // widths: text columns keep at least 32 pixels and give up a pixel each per round. A mirror header
 // takes the result. Does nothing without a view or with autoResize (Options/AutoResizeColumns) off.
@@ -47,7 +55,9 @@ void StoreHeaderToView(const QHeaderView *header, std::unique_ptr<THeaderLayout>
 
 // The header of every module window's list: sorts on clicks and paints secondary sort numbers.
 // The tree's own sorting stays off (it would sort by one column only); the header makes its
-// sections clickable again whenever it gets a view or a model.
+// sections clickable again whenever it gets a view or a model. A window whose list sorts in a way
+// of its own gives the header the sort order of each column instead of a view: the header then
+// only paints the numbers and reports clicks through sortClicked.
 class TListHeaderView : public QHeaderView
 {
     Q_OBJECT
@@ -57,13 +67,23 @@ public:
     void setModel(QAbstractItemModel *model) override;
     THeaderLayout *view() const { return m_view; }
     void setSortGlyphs(const TImageList *glyphs) { m_glyphs = glyphs; }
+    // The order of a column's field among the owner's sort fields (SecondarySortOrder).
+    using TColumnSortOrder = std::function<int(int column)>;
+    void setSortOrderSource(TColumnSortOrder source);
+
+signals:
+    // Owner mode: a section was clicked with these keys held; the owner sorts.
+    void sortClicked(int column, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    int sortOrderOf(int column) const;
+
     THeaderLayout *m_view = nullptr;
+    TColumnSortOrder m_sortOrderOf;
     // The keys held when the click that is being handled ended (Ctrl adds a sort field).
     Qt::KeyboardModifiers m_clickModifiers;
     const TImageList *m_glyphs = nullptr;
