@@ -101,6 +101,7 @@ void TMailForm::ApplyListLayout()
         LoadColumns();
     }
     list->setCardMode(cards);
+    showSortIndicator();
 }
 
 TCardRow TMailForm::CardRowOf(TMessage *Message)
@@ -139,11 +140,14 @@ TCardRow TMailForm::CardRowOf(TMessage *Message)
     row.FollowUp = Message->FollowUp();
     if (Settings::Mail.DisplCat == 0 && Message->Category().idCategory() != 0)
         row.Category = Message->Category().Color();
-    // A closed conversation whose replies hold unread mail says so on its first message.
-    if (!row.Unread)
-        if (const int position = MessageModel->rowOf(Message);
-            position >= 0 && MessageModel->threadCollapsed(position))
+    if (const int position = MessageModel->rowOf(Message);
+        position >= 0 && MessageModel->replyCount(position) > 0) {
+        row.HasReplies = true;
+        row.RepliesOpen = MessagesVT->isExpanded(MessageModel->indexOf(Message));
+        // A closed conversation whose replies hold unread mail says so on its first message.
+        if (!row.Unread && MessageModel->threadCollapsed(position))
             row.UnreadBelow = MessageModel->hasUnreadDescendant(position);
+    }
     return row;
 }
 
@@ -171,6 +175,12 @@ void TMailForm::CardIconClick(TCardIcon Icon, TMessage *Message)
     case TCardIcon::Delete:
         onFocused(ListCommands.Delete);
         break;
+    case TCardIcon::Thread: {
+        // As the grid's arrow: the conversation opens or closes, the focus stays where it is.
+        const QModelIndex index = MessageModel->indexOf(Message);
+        MessagesVT->setExpanded(index, !MessagesVT->isExpanded(index));
+        break;
+    }
     default:
         break;
     }

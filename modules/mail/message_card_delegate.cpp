@@ -22,6 +22,8 @@ namespace {
 
 constexpr int CardTextFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
 constexpr int PictureSide = 32;
+// The conversation mark takes the indent beside the picture, clear of the unread bar.
+constexpr int CardThreadMarkWidth = 9;
 // The date sections of the current week show the weekday; the one after it adds the day.
 constexpr int CardLastWeekdaySection = 6;
 constexpr int CardMonthDaySection = 7;
@@ -64,6 +66,23 @@ bool disabledCardIcon(TCardIcon Icon, const TCardState &State)
 {
     return (Icon == TCardIcon::Delete && !State.DeleteEnabled) ||
            (Icon == TCardIcon::FollowUp && State.Hot && !State.FollowUpEnabled);
+}
+
+// The open/close mark of a conversation: pointing down while its replies show, right when closed.
+void paintCardThreadMark(QPainter &Painter, const QRect &Box, bool Open, const QColor &Colour)
+{
+    const QRectF glyph(Box.center().x() - 3.5, Box.center().y() - 3.5, 8, 8);
+    QPolygonF shape;
+    if (Open)
+        shape << glyph.topLeft() << glyph.topRight() << QPointF(glyph.center().x(), glyph.bottom());
+    else
+        shape << glyph.topLeft() << QPointF(glyph.right(), glyph.center().y()) << glyph.bottomLeft();
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(Colour);
+    Painter.drawPolygon(shape);
+    Painter.restore();
 }
 
 int textWidth(QPainter &Painter, const QString &Text)
@@ -175,6 +194,7 @@ QIcon CardIconImage(TCardIcon Icon, const TCardRow &Row)
     case TCardIcon::Priority:
         return MessageIconImage(giPriority + std::clamp(Row.Priority, -2, 2));
     case TCardIcon::None:
+    case TCardIcon::Thread: // painted as a mark of its own
         break;
     }
     return {};
@@ -222,6 +242,15 @@ TCardPaint PaintMessageCard(QPainter &Painter, const QRect &Cell, const TCardRow
     r.setRight(r.right() - CardIconSize - 2);
 
     done.Picture = QRect(r.left(), r.top() + 4, PictureSide, PictureSide);
+    if (Row.HasReplies) {
+        // The last step of the indent, beside the picture: as high as the picture for the mouse.
+        const QRect mark(r.left() - CardThreadMarkWidth - 1, done.Picture.top(), CardThreadMarkWidth,
+                         done.Picture.height());
+        done.Icons.push_back({TCardIcon::Thread, mark});
+        paintCardThreadMark(Painter, mark, Row.RepliesOpen,
+                            focusedSelection ? Palette.color(QPalette::HighlightedText)
+                                             : Palette.color(QPalette::Disabled, QPalette::Text));
+    }
     if (DrawPicture)
         DrawPicture(Painter, done.Picture, Row.PictureEmail, Row.PictureName);
     else

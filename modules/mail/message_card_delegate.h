@@ -37,6 +37,9 @@ struct TCardRow
     bool NewMail = false;
     // A collapsed thread with an unread reply below.
     bool UnreadBelow = false;
+    // A conversation's message with replies below it, shown or closed: its open/close mark.
+    bool HasReplies = false;
+    bool RepliesOpen = false;
     int Status = 0; // 1 replied, 2 forwarded
     bool Attachments = false;
     int Priority = 0;
@@ -68,7 +71,8 @@ struct TCardState
 std::array<bool, 4> CardFindLines(int FindField);
 
 // The icons of a card's first line.
-enum class TCardIcon { None, Read, Flag, FollowUp, Delete, Status, Attachment, Priority };
+// The icons of a card's first line, and the open/close mark of a conversation left of the picture.
+enum class TCardIcon { None, Read, Flag, FollowUp, Delete, Status, Attachment, Priority, Thread };
 
 struct TCardIconPlace
 {
@@ -86,7 +90,8 @@ struct TCardPaint
     QRect DateBox;
     QRect PreviewLine;
     QRect TagLine;
-    // The first line's icon slots right to left (hot rows: read, flag, follow-up, delete).
+    // The first line's icon slots right to left (hot rows: read, flag, follow-up, delete), then
+    // the conversation mark of a card with replies.
     std::vector<TCardIconPlace> Icons;
 };
 

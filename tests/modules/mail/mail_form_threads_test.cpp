@@ -13,6 +13,8 @@
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/core/message_fields.h"
+#include "modules/mail/message_card_delegate.h"
+#include "modules/mail/message_list_delegate.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -346,6 +348,52 @@ TEST_F(MailThreadsFormTest, AClosedConversationsCardUnderlinesItsFirstLineWhileA
     listed(p)->SetUnread(true);
     listed(pReply2)->SetUnread(true);
     EXPECT_FALSE(form->CardRowOf(listed(p)).UnreadBelow);
+}
+
+TEST_F(MailThreadsFormTest, TheConversationMarkOfACardOpensAndClosesItByMouse)
+{
+    storeConversations();
+    Settings::Mail.View = 3;
+    open();
+    ASSERT_TRUE(form->ThreadsShown());
+    auto *cards = static_cast<TMessageListView *>(form->MessagesVT);
+    ASSERT_TRUE(cards->cardMode());
+    // Where a card's conversation mark lies now; empty for a card without replies.
+    const auto markOf = [&](qint64 id) {
+        const QModelIndex index = rowOf(id);
+        cards->scrollTo(index);
+        const QRect r = cards->visualRect(index);
+        const TCardPaint card = cards->layoutCard(
+            nullptr, QRect(0, r.top(), cards->viewport()->width(), r.height()), index, false);
+        for (const TCardIconPlace &place : card.Icons)
+            if (place.Icon == TCardIcon::Thread)
+                return place.Rect;
+        return QRect();
+    };
+    EXPECT_TRUE(markOf(pReply2).isEmpty()) << "a reply without replies has no mark";
+    EXPECT_TRUE(markOf(qReply).isEmpty());
+    focusRow(pReply2);
+    const struct
+    {
+        qint64 Clicked;
+        bool POpen, PReplyOpen;
+    } clicks[] = {{p, false, true}, {p, true, true}, {pReply, true, false}, {pReply, true, true}};
+    for (const auto &c : clicks) {
+        const QRect mark = markOf(c.Clicked);
+        ASSERT_FALSE(mark.isEmpty()) << c.Clicked;
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, mark.center());
+        EXPECT_EQ(cards->isExpanded(rowOf(p)), c.POpen) << c.Clicked;
+        EXPECT_EQ(cards->isExpanded(rowOf(pReply)), c.PReplyOpen) << c.Clicked;
+        // Remembered as the keys' closing is; the focus does not follow the click.
+        EXPECT_EQ(TMailForm::CollapsedThreads().contains(p), !c.POpen) << c.Clicked;
+        EXPECT_EQ(TMailForm::CollapsedThreads().contains(pReply), !c.PReplyOpen) << c.Clicked;
+        EXPECT_EQ(form->CardRowOf(listed(c.Clicked)).RepliesOpen, c.Clicked == p ? c.POpen : c.PReplyOpen);
+        if (c.POpen && c.PReplyOpen)
+            EXPECT_EQ(focused(), listed(pReply2)) << c.Clicked;
+        if (&c == &clicks[0])
+            qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_cards_thread_closed"));
+    }
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_cards_threads"));
 }
 
 } // namespace
