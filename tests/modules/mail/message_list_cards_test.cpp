@@ -10,6 +10,7 @@
 #include "tests/mail/engine/scripted_worker.h"
 
 #include "app/core/datetime_format.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/window_look.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/model/message_view.h"
@@ -571,6 +572,12 @@ TEST_F(MessageListCardsTest, ScreenshotsOfCardsGroupedByDate)
         if (!first)
             first = id;
     }
+    // The program's controls take their system colours from the palette, as start-up links them.
+    InstallPaletteSystemColors();
+    struct Unlink
+    {
+        ~Unlink() { SetSystemColorFunc({}); }
+    } unlink;
     for (const bool dark : {false, true}) {
         // The program's dark theme setting and its palette, as the options dialog applies them.
         Settings::Options.Theme = dark ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "tests/modules/mail/mail_form_fixture.h"
 
 #include "app/core/datetime.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/window_look.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
@@ -283,11 +284,27 @@ TEST_F(MailFormViewTest, TheBlockedPicturesBarTakesTheColoursOfEachLook)
         const char *Shot;
     } looks[] = {{true, QColor(0xEE, 0xD0, 0x67), "mail_window_blocked_pictures_dark"},
                  {false, QColor(0xFF, 0xFF, 0xC9), "mail_window_blocked_pictures_light"}};
+    // The program's controls take their system colours from the palette of the look, as start-up
+    // links them.
+    InstallPaletteSystemColors();
+    struct Unlink
+    {
+        ~Unlink() { SetSystemColorFunc({}); }
+    } unlink;
+    QWidget *body = form->PreviewPane->Body();
     for (const auto &look : looks) {
         ApplyProgramLook(look.Dark);
         form->UpdateColors();
         const QImage drawn = bar->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(2, 2).name(), look.Bar.name()) << look.Shot;
+        // The frame around the body is as dark or as light as the look, never a bright rim on dark.
+        const QImage window = form->grab().toImage();
+        const QPoint beside = body->mapTo(form.get(), QPoint(-2, body->height() / 2));
+        const int frame = qGray(window.pixel(beside));
+        if (look.Dark)
+            EXPECT_LT(frame, 96) << look.Shot;
+        else
+            EXPECT_GT(frame, 160) << look.Shot;
         qrvltest::saveScreenshot(form.get(), QString::fromLatin1(look.Shot));
     }
 }
