@@ -225,35 +225,41 @@ void TMessageList::StoreConversations(qint32 AidFolder)
 
 void TMessageList::LoadHeaders()
 {
-    // Ids as literals: a statement per batch size would be prepared anew for every last batch.
-    constexpr int batchSize = 500;
-    QHash<qint64, TMessage *> wanted;
-    QString ids;
-    const auto readBatch = [&] {
-        if (wanted.isEmpty())
-            return;
-        TSQL *sql = DB()->ExecReadSQL(QStringLiteral("select idMessage,Headers from MessageView where "
-                                                     "idMessage in (") +
-                                      ids + u')');
-        for (; !sql->Eof(); sql->Next())
-            if (TMessage *message = wanted.value(sql->Fields(0).AsInt64()))
-                message->SetStoredHeaders(sql->Fields(1).AsRawByteString(), sql->Fields(1).IsNull());
-        sql->Close();
-        wanted.clear();
-        ids.clear();
-    };
+    std::vector<std::pair<qint64, TMessage *>> wanted;
     for (int i = 0; i < Count(); ++i) {
         TMessage *message = Get(i);
-        if (message->HeadersRead() || message->idItem() <= 0)
-            continue;
-        if (!ids.isEmpty())
-            ids += u',';
-        ids += QString::number(message->idItem());
-        wanted.insert(message->idItem(), message);
-        if (wanted.size() == batchSize)
-            readBatch();
+        if (!message->HeadersRead() && message->idItem() > 0)
+            wanted.emplace_back(message->idItem(), message);
     }
-    readBatch();
+    if (wanted.empty())
+        return;
+    std::sort(wanted.begin(), wanted.end());
+    // Id ranges on the key, not lists of ids: the engine walks a long "in" list once per row of
+    // the view. A range reads the blobs of its wanted rows only, and is closed early where the ids
+    // spread out, so it never walks far over other folders' rows.
+    constexpr size_t rangeMessages = 500;
+    constexpr qint64 rangeSpan = 4 * qint64(rangeMessages);
+    TSQL *sql = DB()->PrepareReadSQL(
+        QStringLiteral("select idMessage,Headers from MessageView where idMessage between :P0 and :P1"));
+    QHash<qint64, TMessage *> range;
+    for (size_t first = 0; first < wanted.size();) {
+        size_t last = first;
+        while (last + 1 < wanted.size() && last + 1 - first < rangeMessages &&
+               wanted[last + 1].first - wanted[first].first <= rangeSpan)
+            ++last;
+        range.clear();
+        for (size_t i = first; i <= last; ++i)
+            range.insert(wanted[i].first, wanted[i].second);
+        sql->Params()[0].SetAsInt64(wanted[first].first);
+        sql->Params()[1].SetAsInt64(wanted[last].first);
+        sql->ExecQuery();
+        for (; !sql->Eof(); sql->Next())
+            if (TMessage *message = range.value(sql->Fields(0).AsInt64()))
+                // A damaged blob stays unread for Headers to report.
+                message->SetStoredHeaders(sql->Fields(1).AsRawByteString(), sql->Fields(1).IsNull());
+        sql->Close();
+        first = last + 1;
+    }
 }
 
 void TMessageList::LoadAttachments()
