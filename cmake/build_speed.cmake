@@ -176,6 +176,7 @@ set(QRVL_UNITY_ALONE
   modules/pgp/pgp_keys_form.cpp
   modules/pgp/pgp_keys_logic.cpp
   modules/pgp/pgp_new_key.cpp
+  ui/common/contact_for_address.cpp
   tests/app/core/xml_document_test.cpp
   tests/app/start/startup_test.cpp
   tests/app/utils/html_text_test.cpp

@@ -2,6 +2,7 @@
 
 #include "items/core/tags.h"
 #include "modules/message/att_man_form.h"
+#include "modules/message/tags_frame.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "options/add_accounts_dialog.h"
@@ -139,6 +140,9 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(MailModuleHooks, ImportEmlFiles),
         HOOK(MailModuleHooks, SetStatusText),
         HOOK(MailModuleHooks, DrawMailIcon),
+        HOOK(TagsFrameHooks, EditTagProperties),
+        HOOK(TagsFrameHooks, ChooseTags),
+        HOOK(TagsFrameHooks, OpenTagExplorer),
     };
     return members;
 }
@@ -194,6 +198,9 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailRuleHooks().ShowMessageEditor", "the composer"},
         {"AddAccountsHooks().RunSyncWizard", "the sync wizard"},
         {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
+        {"TagsFrameHooks().EditTagProperties", "the tag properties box of the cross-module item columns"},
+        {"TagsFrameHooks().ChooseTags", "the tag picker of the cross-module item columns"},
+        {"TagsFrameHooks().OpenTagExplorer", "the tag explorer of the references tab"},
     };
     return waiting;
 }
@@ -226,6 +233,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},
         {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
+        {"modules/message/tags_frame.h", "TTagsFrameHooks", "TagsFrameHooks"},
     };
     return structs;
 }

@@ -25,6 +25,7 @@
 #include "modules/mail/message_preview_pane.h"
 #include "modules/mail/mail_form_rows.h"
 #include "ui/common/inplace_editors.h"
+#include "ui/common/contact_for_address.h"
 #include "ui/common/input_text_dialog.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/search_edit.h"
@@ -511,30 +512,7 @@ int TMailForm::FolderHighTypeInAccount(TMailAccount *Account, qint64 idFolder)
 TContact *TMailForm::EnsureContactForAddress(TContactList &Contacts, const QString &Name,
                                              const QString &Address, bool OpenEditor)
 {
-    if (Address.trimmed().isEmpty())
-        return nullptr;
-    const int found = Contacts.FindText(Address);
-    TMainWindowServices &services = MainWindowServices();
-    if (found >= 0) {
-        if (OpenEditor && services.EditItem)
-            services.EditItem(Contacts.Get(found)->idItem(), itContact, false, QString(), nullptr);
-        return nullptr;
-    }
-    TContact *contact = Contacts.AddNew();
-    contact->SetFullName(Name.isEmpty() ? Address : Name);
-    contact->SetFieldByID(ContactEmailField, Address);
-    if (!OpenEditor)
-        return contact;
-    contact->Store(false);
-    if (!services.EditItemModal || !services.EditItemModal(contact->idItem(), itContact, false, QString())) {
-        // Cancelled (or no editor): the contact made for it goes again.
-        const qint64 id = contact->idItem();
-        Contacts.DeleteItem(contact, false, false);
-        if (const int left = Contacts.IndexOfItem(id); left >= 0)
-            Contacts.Delete(left);
-        return nullptr;
-    }
-    return contact;
+    return ::EnsureContactForAddress(Contacts, Name, Address, OpenEditor);
 }
 
 void TMailForm::AddToCollectedAddresses(TDB *DB, qint32 idAccount, const QString &Name,
