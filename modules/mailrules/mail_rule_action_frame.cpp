@@ -7,13 +7,17 @@
 #include "mail/model/mail_folders.h"
 #include "mail/model/mail_rules.h"
 #include "modules/mailrules/mail_rules_logic.h"
+#include "modules/message/chip_edit.h"
+#include "modules/message/tags_frame.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -134,7 +138,22 @@ TMailRuleActionFrame::TMailRuleActionFrame(QWidget *Parent, TDB &DB, TMailAccoun
     ActionsCB->setMaxVisibleItems(10);
     ActionsCB->setFixedWidth(153);
     TextEd = new QLineEdit(this);
-    TagsEd = new QLineEdit(this);
+    RulesTagsPan = new QWidget(this);
+    RulesTagsPan->setObjectName(QStringLiteral("RulesTagsPan"));
+    RulesTagsPan->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *tagsLayout = new QVBoxLayout(RulesTagsPan);
+    tagsLayout->setContentsMargins(0, 0, 0, 0);
+    TagsTF = new TTagsFrame(RulesTagsPan);
+    tagsLayout->addWidget(TagsTF);
+    tagsLayout->addStretch(1);
+    TagsTF->Label1->hide();
+    TagsTF->Shape1->hide();
+    TagsTF->HideBtn->hide();
+    TagsTF->TagsFPan->layout()->addWidget(TagsTF->SelectBtn);
+    TagsTF->SelectBtn->show();
+    TagsTF->Init(nullptr, false);
+    TagsTF->TagEd->setAccessibleName(LangText(225));
+    TagsTF->OnChange = [this](TTagsFrame *) { Changed(); };
     FoldersBT = new QToolButton(this);
     FoldersBT->setPopupMode(QToolButton::InstantPopup);
     FoldersBT->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -149,7 +168,7 @@ TMailRuleActionFrame::TMailRuleActionFrame(QWidget *Parent, TDB &DB, TMailAccoun
     DeleteBtn = new QToolButton(this);
     DeleteBtn->setText(QStringLiteral("-"));
     for (QWidget *w : {static_cast<QWidget *>(ActionsCB), static_cast<QWidget *>(FoldersBT),
-                       static_cast<QWidget *>(TextEd), static_cast<QWidget *>(TagsEd),
+                       static_cast<QWidget *>(TextEd), static_cast<QWidget *>(RulesTagsPan),
                        static_cast<QWidget *>(PriorityCB), static_cast<QWidget *>(CategoryCB)})
         layout->addWidget(w);
     layout->addStretch(0);
@@ -171,7 +190,6 @@ TMailRuleActionFrame::TMailRuleActionFrame(QWidget *Parent, TDB &DB, TMailAccoun
             ActionsCBChange();
     });
     connect(TextEd, &QLineEdit::textChanged, this, [this] { Changed(); });
-    connect(TagsEd, &QLineEdit::textChanged, this, [this] { Changed(); });
     connect(PriorityCB, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
     connect(CategoryCB, &QComboBox::currentIndexChanged, this, [this] {
         if (FLoading)
@@ -211,7 +229,8 @@ void TMailRuleActionFrame::ActionsCBChange()
     FoldersBT->setText(LangText(FKind == raSaveAttachments ? 6629 : 6624));
     FoldersBT->setVisible(FKind == raMove || FKind == raCopy || FKind == raSaveAttachments);
     TextEd->setVisible(FKind == raSubjectPrefix || FKind == raForward);
-    TagsEd->setVisible(FKind == raAddTags);
+    RulesTagsPan->setVisible(FKind == raAddTags);
+    TagsTF->FrameResize();
     PriorityCB->setVisible(FKind == raPriority);
     CategoryCB->setVisible(FKind == raCategory);
     if (FKind != raMove && FKind != raCopy)
@@ -247,7 +266,7 @@ void TMailRuleActionFrame::LoadAction(const TMailRuleAction &Action)
     else if (TMailFolder *folder = FAccounts.FindFolder(Action.idFolder))
         FoldersBT->setText(folder->Name());
     if (FKind == raAddTags)
-        TagsEd->setText(Action.Text);
+        TagsTF->SetText(Action.Text);
     if (FKind == raSubjectPrefix || FKind == raForward)
         TextEd->setText(Action.Text);
     if (FKind == raPriority) {
@@ -268,7 +287,9 @@ void TMailRuleActionFrame::SaveAction(TMailRuleAction &Action) const
     Action.idFolder = FFolderId;
     switch (FKind) {
     case raAddTags:
-        Action.Text = TagsEd->text();
+        // Typed text not yet cut into a tag counts too.
+        TagsTF->Commit();
+        Action.Text = TagsTF->Text();
         break;
     case raSubjectPrefix:
     case raForward:
@@ -295,7 +316,7 @@ bool TMailRuleActionFrame::IsActionValid() const
     case raCopy:
         return FFolderId != 0;
     case raAddTags:
-        return !TagsEd->text().isEmpty();
+        return !TagsTF->Text().isEmpty();
     case raSubjectPrefix:
         return !TextEd->text().isEmpty();
     case raForward:

@@ -18,6 +18,7 @@ class QTreeView;
 class TDB;
 class TMailAccountList;
 class TMailRuleAction;
+class TTagsFrame;
 
 // The folder drop-down: a filter box over a tree of accounts and their folders; a popup window.
 class TFilterListForm : public QWidget
@@ -72,7 +73,9 @@ public:
     QToolButton *AddBtn;
     QToolButton *DeleteBtn;
     QLineEdit *TextEd;
-    QLineEdit *TagsEd;
+    // The tags of the set-tags action: a token field in tags mode inside its own panel.
+    QWidget *RulesTagsPan;
+    TTagsFrame *TagsTF;
     QToolButton *FoldersBT;
     QComboBox *PriorityCB;
     QComboBox *CategoryCB;

@@ -1012,6 +1012,7 @@ void TChipEdit::StartDrag()
 void TChipEdit::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
     const QPoint offset = docOffset();
     const int first = std::min(m_anchor, m_caret), last = std::max(m_anchor, m_caret);
     const QPalette pal = palette();

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +23,21 @@
 namespace {
 
 const QString RulesTagsPanName = QStringLiteral("RulesTagsPan");
+
+// The panel's colour is the field's border: painted here, since a host that fills its rows with
+// its own background would otherwise cover it.
+class TagsBorderPanel : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+    }
+};
 
 } // namespace
 
@@ -42,7 +58,7 @@ TTagsFrame::TTagsFrame(QWidget *Owner) : QWidget(Owner)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setProperty("qrvlTag", -225);
     Label1->setText(LangText(225));
-    TagsFPan = new QFrame(this);
+    TagsFPan = new TagsBorderPanel(this);
     TagsFPan->setObjectName(QStringLiteral("TagsFPan"));
     TagsFPan->setAutoFillBackground(true);
     auto *panLayout = new QHBoxLayout(TagsFPan);

@@ -8,12 +8,16 @@
 #include "items/core/database_params.h"
 #include "modules/mailrules/mail_rule_action_frame.h"
 #include "modules/mailrules/mail_rules_logic.h"
+#include "modules/message/chip_edit.h"
+#include "modules/message/tags_frame.h"
 #include "tests/common/screenshot.h"
 #include "ui/common/category_dialog.h"
 #include "tests/modules/mailrules/mail_rules_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -362,6 +366,46 @@ TEST_P(MailRuleEditorTest, ActionValidityAsTable)
     row->SaveAction(saved);
     EXPECT_EQ(saved.Action, raCategory);
     EXPECT_TRUE(saved.Text.isEmpty());
+}
+
+TEST_P(MailRuleEditorTest, TagsActionIsTypedIntoTheTokenField)
+{
+    TMailRule *rule = rules->AddNew();
+    auto dialog = editor(rule, true);
+    TMailRuleActionFrame *row = dialog->ActionRows()[0];
+    row->ActionsCB->setCurrentIndex(row->ActionsCB->findData(raAddTags));
+    ASSERT_EQ(row->Kind(), raAddTags);
+    ASSERT_TRUE(row->RulesTagsPan->isVisible());
+    EXPECT_FALSE(row->TagsTF->Label1->isVisible());
+    EXPECT_EQ(row->TagsTF->SelectBtn->parentWidget(), row->TagsTF->TagsFPan);
+    EXPECT_FALSE(row->IsActionValid());
+    int changes = 0;
+    const auto before = row->OnChanged;
+    row->OnChanged = [&] {
+        ++changes;
+        if (before)
+            before();
+    };
+    row->TagsTF->TagEd->setFocus();
+    QTest::keyClicks(row->TagsTF->TagEd, QStringLiteral("work urgent "));
+    EXPECT_EQ(row->TagsTF->Entries(), (QStringList{QStringLiteral("work"), QStringLiteral("urgent")}));
+    EXPECT_GT(changes, 0);
+    EXPECT_TRUE(row->IsActionValid());
+    // Typed text not yet cut counts when the action is saved.
+    QTest::keyClicks(row->TagsTF->TagEd, QStringLiteral("late"));
+    dialog->resize(900, 600);
+    qrvltest::saveScreenshot(dialog.get(), QStringLiteral("mail_rule_editor_tags"));
+    TMailRuleAction saved;
+    row->SaveAction(saved);
+    EXPECT_EQ(saved.Text, QStringLiteral("work,urgent,late"));
+    // A stored text comes back as it was written.
+    TMailRuleAction stored;
+    stored.Action = raAddTags;
+    stored.Text = QStringLiteral("family,far away");
+    row->LoadAction(stored);
+    EXPECT_EQ(row->TagsTF->Entries(), (QStringList{QStringLiteral("family"), QStringLiteral("far away")}));
+    row->SaveAction(saved);
+    EXPECT_EQ(saved.Text, stored.Text);
 }
 
 TEST_P(MailRuleEditorTest, BadAttachmentSizeShowsTheTextAndStoresNothing)
