@@ -54,10 +54,8 @@ void TMailForm::createCardControls()
         state.FollowUpEnabled = bool(ListCommands.FollowUp);
         state.DeleteEnabled = bool(ListCommands.Delete);
     };
-    list->RowsToPaint = [this](const std::vector<TMessage *> &messages) {
-        if (Settings::Mail.ShowPreviewText)
-            m_cardTexts->Prefetch(messages);
-    };
+    // The sender lines need the header lines even when the body's start is not shown.
+    list->RowsToPaint = [this](const std::vector<TMessage *> &messages) { m_cardTexts->Prefetch(messages); };
     list->OnCardIconClick = [this](TCardIcon icon, TMessage *message) { CardIconClick(icon, message); };
     // The main window draws the sender pictures; without it a placeholder stands in.
     list->DrawPicture = [](QPainter &canvas, const QRect &rect, const QString &email, const QString &name) {
@@ -109,6 +107,8 @@ TCardRow TMailForm::CardRowOf(TMessage *Message)
     TCardRow row;
     if (!Message)
         return row;
+    if (!Message->HeadersRead())
+        m_cardTexts->NoteOwnHeaderRead();
     TMailAccount *account = FFolderView->Accounts().FindAccount(Message->idAccount());
     row.Line1IsRecipients = sendingFolderType(FolderHighTypeInAccount(account, Message->idFolder()));
     std::unique_ptr<TIdEMailAddressItem> recipient =

@@ -42,7 +42,7 @@ QString cardTextStatement()
     QStringList params;
     for (int i = 0; i < TCardTextCache::BatchSize; ++i)
         params << QStringLiteral(":P%1").arg(i);
-    return QStringLiteral("select idMessage,BodyText from MessageView where idMessage in (%1)")
+    return QStringLiteral("select idMessage,BodyText,Headers from MessageView where idMessage in (%1)")
         .arg(params.join(u','));
 }
 
@@ -72,9 +72,9 @@ QString TCardTextCache::Text(const TMessage &Message) const
 
 void TCardTextCache::Prefetch(const std::vector<TMessage *> &Messages)
 {
-    std::vector<const TMessage *> batch;
-    for (const TMessage *message : Messages) {
-        if (!message || message->idItem() <= 0 || Has(*message))
+    std::vector<TMessage *> batch;
+    for (TMessage *message : Messages) {
+        if (!message || message->idItem() <= 0 || (Has(*message) && message->HeadersRead()))
             continue;
         batch.push_back(message);
         if (int(batch.size()) == BatchSize) {
@@ -86,7 +86,7 @@ void TCardTextCache::Prefetch(const std::vector<TMessage *> &Messages)
         query(batch);
 }
 
-void TCardTextCache::query(const std::vector<const TMessage *> &Batch)
+void TCardTextCache::query(const std::vector<TMessage *> &Batch)
 {
     if (!m_db || !m_db->Connected())
         return;
@@ -96,15 +96,22 @@ void TCardTextCache::query(const std::vector<const TMessage *> &Batch)
     TSQL *sql = m_db->PrepareReadSQL(statement);
     for (int i = 0; i < BatchSize; ++i)
         sql->Params()[i].SetAsInt64(Batch[size_t(std::min(i, int(Batch.size()) - 1))]->idItem());
+    QHash<qint64, TMessage *> asked;
+    for (TMessage *message : Batch)
+        asked.insert(message->idItem(), message);
     QHash<qint64, QString> read;
     sql->ExecQuery();
-    for (; !sql->Eof(); sql->Next())
+    for (; !sql->Eof(); sql->Next()) {
+        const qint64 id = sql->Fields(0).AsInt64();
         if (!sql->Fields(1).IsNull())
-            read.insert(sql->Fields(0).AsInt64(),
-                        QString::fromUtf8(inflateStart(sql->Fields(1).AsRawByteString(), CardTextBytes)));
+            read.insert(id, QString::fromUtf8(inflateStart(sql->Fields(1).AsRawByteString(), CardTextBytes)));
+        // A damaged header blob is left to the message's own read, which reports it.
+        if (TMessage *message = asked.value(id); message && !message->HeadersRead())
+            message->SetStoredHeaders(sql->Fields(2).AsRawByteString(), sql->Fields(2).IsNull());
+    }
     sql->Close();
     ++m_queries;
     // A message without a stored text (or one whose row is gone) is held empty, not asked again.
-    for (const TMessage *message : Batch)
+    for (TMessage *message : Batch)
         m_texts.insert(message->idItem(), {message->LastChanged(), CardText(read.value(message->idItem()))});
 }

@@ -4,7 +4,9 @@
 // the subject. The list's load leaves the compressed body text out, so the rows about to be painted
 // are read together in one query (up to BatchSize ids) and only the first KeptChars characters of
 // each are kept, ready to draw: trimmed, line breaks turned into blanks. An entry belongs to one
-// stored state of its message (id and LastChanged), so a changed message is read again.
+// stored state of its message (id and LastChanged), so a changed message is read again. The same
+// query hands each message its header lines, which the load leaves out as well: the card's sender
+// line and icons need them, and a message would read them with a query of its own.
 // QtCore only; UI thread (the list's connection).
 
 #include <QHash>
@@ -26,7 +28,8 @@ public:
 
     explicit TCardTextCache(TDB *DB) : m_db(DB) {}
 
-    // Reads the texts of the messages not held yet, BatchSize per query.
+    // Reads the texts of the messages not held yet, and the header lines of those without them,
+    // BatchSize per query.
     void Prefetch(const std::vector<TMessage *> &Messages);
     // Whether the text of the message's stored state is held.
     bool Has(const TMessage &Message) const;
@@ -35,6 +38,9 @@ public:
     void Clear() { m_texts.clear(); }
     int Count() const { return int(m_texts.size()); }
     int QueryCount() const { return m_queries; }
+    // Card rows that had to read their own header lines (a query each): the window notes them.
+    void NoteOwnHeaderRead() { ++m_ownHeaderReads; }
+    int OwnHeaderReads() const { return m_ownHeaderReads; }
 
     // The card's text from a body text: its first KeptChars characters, trimmed, each CR LF (and
     // any lone CR or LF) a blank.
@@ -46,9 +52,10 @@ private:
         double LastChanged = 0;
         QString Text;
     };
-    void query(const std::vector<const TMessage *> &Batch);
+    void query(const std::vector<TMessage *> &Batch);
 
     TDB *m_db;
     QHash<qint64, Entry> m_texts;
     int m_queries = 0;
+    int m_ownHeaderReads = 0;
 };

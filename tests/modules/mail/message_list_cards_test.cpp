@@ -372,10 +372,20 @@ TEST_F(MessageListCardsTest, OneQueryReadsTheBodiesOfTheRowsBeingPainted)
         messages.push_back(list.Get(i));
     ASSERT_EQ(messages.size(), 73u);
 
+    const auto headersRead = [&](size_t From, size_t To) {
+        size_t n = 0;
+        for (size_t i = From; i < To; ++i)
+            n += messages[i]->HeadersRead();
+        return n;
+    };
+    ASSERT_EQ(headersRead(0, messages.size()), 0u) << "the load leaves the header lines out";
     TCardTextCache cache(fresh.get());
     cache.Prefetch(std::vector<TMessage *>(messages.begin(), messages.begin() + 40));
     EXPECT_EQ(cache.QueryCount(), 1);
     EXPECT_EQ(cache.Count(), 40);
+    // The same query gave the rows their header lines, as their own read would.
+    EXPECT_EQ(headersRead(0, 40), 40u);
+    EXPECT_EQ(headersRead(40, messages.size()), 0u);
     cache.Prefetch(std::vector<TMessage *>(messages.begin(), messages.begin() + 40));
     EXPECT_EQ(cache.QueryCount(), 1) << "held rows are not read again";
     cache.Prefetch(messages);
@@ -388,6 +398,8 @@ TEST_F(MessageListCardsTest, OneQueryReadsTheBodiesOfTheRowsBeingPainted)
         ASSERT_NE(same, nullptr);
         EXPECT_EQ(cache.Text(*message), TCardTextCache::CardText(same->BodyText()))
             << message->Subject().toStdString();
+        EXPECT_EQ(message->Headers().Text(), same->Headers().Text()) << message->Subject().toStdString();
+        EXPECT_EQ(message->From(), same->From()) << message->Subject().toStdString();
     }
     TMessage *first = static_cast<TMessage *>(list.FindItem(ids[0]));
     // Cut before its line break became one blank.
@@ -399,16 +411,28 @@ TEST_F(MessageListCardsTest, OneQueryReadsTheBodiesOfTheRowsBeingPainted)
     cache.Prefetch(messages);
     EXPECT_EQ(cache.QueryCount(), 3);
 
-    // The window: the first screen of cards costs one query, painting it again none.
-    open();
-    ASSERT_TRUE(focusFolder(work));
-    ASSERT_TRUE(cards()->cardMode());
-    const int before = form->CardTexts().QueryCount();
-    cards()->viewport()->grab();
-    EXPECT_EQ(form->CardTexts().QueryCount(), before + 1);
-    cards()->viewport()->grab();
-    EXPECT_EQ(form->CardTexts().QueryCount(), before + 1);
-    EXPECT_EQ(form->CardRowOf(listed(ids[1])).Preview, QStringLiteral("Body number 1"));
+    // The window: the first screen of cards costs one query, painting it again none; no card
+    // reads its own header lines, with or without the body's start.
+    for (const bool preview : {true, false}) {
+        Settings::Mail.ShowPreviewText = preview;
+        open();
+        ASSERT_TRUE(focusFolder(work));
+        ASSERT_TRUE(cards()->cardMode());
+        const int before = form->CardTexts().QueryCount();
+        cards()->viewport()->grab();
+        EXPECT_EQ(form->CardTexts().QueryCount(), before + 1) << preview;
+        cards()->viewport()->grab();
+        EXPECT_EQ(form->CardTexts().QueryCount(), before + 1) << preview;
+        EXPECT_EQ(form->CardTexts().OwnHeaderReads(), 0) << preview;
+        EXPECT_EQ(form->CardRowOf(listed(ids[1])).Line1, QStringLiteral("Bob")) << preview;
+        if (preview)
+            EXPECT_EQ(form->CardRowOf(listed(ids[1])).Preview, QStringLiteral("Body number 1"));
+    }
+    // A row not painted yet reads its own, and is counted.
+    TMessage *unpainted = listed(ids[69]);
+    ASSERT_FALSE(unpainted->HeadersRead());
+    EXPECT_EQ(form->CardRowOf(unpainted).Line1, QStringLiteral("Bob"));
+    EXPECT_EQ(form->CardTexts().OwnHeaderReads(), 1);
 }
 
 TEST_F(MessageListCardsTest, HoverIconClicksToggleAndQueueTheServerFlags)
