@@ -463,6 +463,20 @@ TEST_F(ChipsTagMenu, ItemsOfWindowsNotBuiltYetAreHidden)
     EXPECT_EQ(host.chips(), QStringList({"crimson", "blue", "green"}));
 }
 
+TEST_F(ChipsTagMenu, ClickOnATagOpensTheTagExplorerAndRightClickSelectsNothing)
+{
+    QStringList opened;
+    TagsFrameHooks().OpenTagExplorer = [&](const QString &Tags, const QString &Tag) {
+        opened << Tags << Tag;
+    };
+    ChipsHost host(false, QStringLiteral("red,blue"));
+    QTest::mouseClick(host.viewport(), Qt::RightButton, {}, host.centre(1));
+    EXPECT_FALSE(host.frame->IsChipSelected(host.chip(1)));
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(host.viewport(), Qt::LeftButton, {}, host.centre(1));
+    EXPECT_EQ(opened, QStringList({host.frame->Text(), QStringLiteral("blue")}));
+}
+
 class ChipsSyncForm : public TSyncForm
 {
 public:
@@ -617,6 +631,24 @@ TEST(ChipsScreenshot, ValidRedAndSelectedChipsLightAndDark)
     }
     Settings::Options.Theme = 0;
     ApplyProgramLook(false);
+}
+
+TEST_F(ChipsLook, TagChipsWithColoursAndTheirMenu)
+{
+    LookupTagColor = [](const QString &Tag) -> TColor {
+        if (Tag == QLatin1String("urgent"))
+            return ColorFromRGB(0xC0, 0x20, 0x20);
+        if (Tag == QLatin1String("holiday"))
+            return ColorFromRGB(0xA0, 0xE0, 0xA0);
+        return clNone;
+    };
+    ChipsHost host(false, QStringLiteral("urgent,holiday,plain & simple"));
+    EXPECT_FALSE(qrvltest::saveScreenshot(host.window.get(), QStringLiteral("tags_chips_tags")).isEmpty());
+    host.frame->ContextMenu(host.chip(0), host.viewport()->mapToGlobal(host.centre(0)));
+    ASSERT_TRUE(waitUntil([&] { return host.frame->TagsPM->isVisible(); }, 5000));
+    EXPECT_FALSE(
+        qrvltest::saveScreenshot(host.frame->TagsPM, QStringLiteral("tags_chips_tags_menu")).isEmpty());
+    host.closeMenu();
 }
 
 } // namespace
