@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/list_header.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
 #include "db/db_events.h"
@@ -220,7 +221,15 @@ void TMailForm::createControls()
     MessagesVT->setDefaultDropAction(Qt::MoveAction);
     MessagesVT->setAccessibleName(LangText(6146));
     listLayout->addWidget(MessagesVT);
-    QHeaderView *header = MessagesVT->header();
+    // The list's own header paints the numbers of the further sort columns; the window sorts.
+    auto *header = new TListHeaderView(MessagesVT);
+    header->setStretchLastSection(MessagesVT->header()->stretchLastSection());
+    MessagesVT->setHeader(header);
+    header->setSectionsClickable(true);
+    header->setSortOrderSource([this](int column) {
+        return SecondarySortOrder(MessageModel->fieldOf(column), FMessageView->SortFields());
+    });
+    connect(header, &TListHeaderView::sortClicked, this, &TMailForm::MessagesVTHeaderClick);
     header->setSectionsMovable(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this,
@@ -246,9 +255,6 @@ void TMailForm::createControls()
     connect(MessagesVT, &QAbstractItemView::clicked, this, &TMailForm::MessagesVTClick);
     connect(MessagesVT, &QTreeView::expanded, this, [this](const QModelIndex &i) { MessagesVTExpanded(i, true); });
     connect(MessagesVT, &QTreeView::collapsed, this, [this](const QModelIndex &i) { MessagesVTExpanded(i, false); });
-    header->setSectionsClickable(true);
-    connect(header, &QHeaderView::sectionClicked, this,
-            [this](int column) { MessagesVTHeaderClick(column, QApplication::keyboardModifiers()); });
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMailForm::UpdateStatusText);
     createListInteraction();

@@ -185,6 +185,8 @@ void TMailForm::MessagesVTHeaderClick(int Column, Qt::KeyboardModifiers Modifier
 void TMailForm::showSortIndicator()
 {
     QHeaderView *header = MessagesVT->header();
+    // The further sort columns' numbers are painted from the view's sort fields.
+    header->viewport()->update();
     const int sort = FMessageView->SortField();
     for (int column = 0; column < MessageModel->columnCount(); ++column)
         if (MessageModel->fieldOf(column) == qAbs(sort)) {

@@ -3,6 +3,7 @@
 // subject edited in place, whose server copy is replaced in the message's own folder.
 
 #include "tests/modules/mail/mail_form_fixture.h"
+#include "tests/common/screenshot.h"
 
 #include "app/core/language.h"
 #include "mail/engine/mail_engine.h"
@@ -12,6 +13,7 @@
 #include "modules/mail/message_preview_pane.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QSemaphore>
 #include <QTest>
 
@@ -234,6 +236,69 @@ TEST_F(MailListInputTest, HeaderClickSortsAndAgainReverses)
               (QStringList{QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")}));
     EXPECT_EQ(form->MessageView().SortField(), -706);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(MailListInputTest, CtrlClickAddsAFurtherSortColumnThatTheHeaderNumbers)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    const int from = columnOf(704);
+    const int subject = columnOf(706);
+    ASSERT_GE(from, 0);
+    ASSERT_GE(subject, 0);
+    QHeaderView *header = form->MessagesVT->header();
+    header->resizeSection(subject, 160);
+    // The subject's section as painted: its caption on the left, the sort marks on the right.
+    const auto subjectSection = [&] {
+        return header
+            ->grab(QRect(header->sectionViewportPosition(subject), 0, header->sectionSize(subject),
+                         header->height()))
+            .toImage();
+    };
+    const auto part = [](const QImage &Image, bool Right) {
+        const int half = Image.width() / 2;
+        return Image.copy(Right ? half : 0, 0, Image.width() - half, Image.height());
+    };
+    const auto rows = [&] {
+        QStringList subjects;
+        for (TMessage *m : form->MessageModel->messages())
+            subjects << m->Subject();
+        return subjects.join(u',');
+    };
+    const struct
+    {
+        int Column;
+        Qt::KeyboardModifiers Keys;
+        QStringList SortFields;
+        const char *Rows; // null: not asked (every message has the same sender)
+    } clicks[] = {
+        {from, Qt::NoModifier, {"704"}, nullptr},
+        {subject, Qt::ControlModifier, {"704", "706"}, "first,second,third"},
+        {subject, Qt::ControlModifier, {"704", "-706"}, "third,second,first"},
+        {subject, Qt::NoModifier, {"706"}, "first,second,third"},
+    };
+    std::vector<QImage> painted;
+    for (const auto &c : clicks) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, c.Keys,
+                          QPoint(header->sectionViewportPosition(c.Column) + 5, header->height() / 2));
+        EXPECT_EQ(form->MessageView().SortFields(), c.SortFields) << c.SortFields.join(u' ').toStdString();
+        if (c.Rows)
+            EXPECT_EQ(rows(), QString::fromLatin1(c.Rows)) << c.SortFields.join(u' ').toStdString();
+        // The primary field keeps the header's own sort arrow.
+        EXPECT_EQ(header->sortIndicatorSection(), c.SortFields[0] == QLatin1String("704") ? from : subject);
+        // The mouse rests on another column: the section's hover look stays out of the comparison.
+        QTest::mouseMove(header->viewport(),
+                         QPoint(header->sectionViewportPosition(from) + 5, header->height() / 2));
+        painted.push_back(subjectSection());
+        if (painted.size() == 2)
+            qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_list_two_sort_columns"));
+    }
+    // A further sort column shows its number and arrow right of the caption, the arrow turning with
+    // the direction; the caption stays as it was.
+    EXPECT_NE(part(painted[1], true), part(painted[0], true));
+    EXPECT_NE(part(painted[2], true), part(painted[1], true));
+    EXPECT_EQ(part(painted[1], false), part(painted[0], false));
+    EXPECT_EQ(part(painted[2], false), part(painted[0], false));
 }
 
 TEST_F(MailListInputTest, EditedSubjectIsUploadedIntoTheMessagesOwnFolder)
