@@ -7,6 +7,8 @@
 #include "app/start/settings.h"
 #include "app/tagtext/url_scan.h"
 #include "app/widgets/window_look.h"
+#include "items/core/item_services.h"
+#include "items/core/tags.h"
 #include "items/modules/contacts.h"
 #include "modules/message/chip_edit.h"
 #include "tests/common/screenshot.h"
@@ -21,6 +23,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -390,6 +393,46 @@ TEST(TagsField, TagsModeCutsAtBlanksAndReadsCommaText)
     host.frame->SetText(QStringLiteral("a, \"b,c\""));
     EXPECT_EQ(host.frame->Entries(),
               (QStringList{QStringLiteral("a"), QStringLiteral("\"b"), QStringLiteral("c\"")}));
+}
+
+TEST(TagsField, TagSortOptionSortsEMailFieldsToo)
+{
+    ItemModelSettings().TagsSort = true;
+    const auto restore = qScopeGuard([] { ItemModelSettings().TagsSort = false; });
+    TagsFieldHost host(true);
+    host.frame->SetText(QStringLiteral("cy@z.org,Ann@x.org,bob@y.org"));
+    const QStringList sorted{QStringLiteral("Ann@x.org"), QStringLiteral("bob@y.org"),
+                             QStringLiteral("cy@z.org")};
+    EXPECT_EQ(host.chips(), sorted);
+    EXPECT_EQ(host.frame->Text(), sorted.join(u','));
+    host.caretToEnd();
+    host.type(QStringLiteral("al@w.org,"));
+    EXPECT_EQ(host.chips().first(), QStringLiteral("al@w.org"));
+}
+
+TEST(TagsField, TagsModeSuggestsKnownTagsNotYetChosen)
+{
+    const QStringList known = TagTables().KnownTags;
+    const auto restore = qScopeGuard([known] { TagTables().KnownTags = known; });
+    TagTables().KnownTags = {QStringLiteral("waiting"), QStringLiteral("work"), QStringLiteral("world cup"),
+                             QStringLiteral("home")};
+    TagsFieldHost host(false);
+    host.frame->SetText(QStringLiteral("work"));
+    host.caretToEnd();
+    host.type(QStringLiteral("w"));
+    TPopListForm *list = host.frame->PopList();
+    ASSERT_TRUE(waitUntil([&] { return list->State().Shown(); }, 5000));
+    QStringList shown;
+    for (const auto &entry : list->State().Items())
+        shown.append(entry.Text);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("waiting"), QStringLiteral("world cup")}));
+    host.type(QStringLiteral("o"));
+    ASSERT_EQ(list->State().Items().size(), 1);
+    // A tag with a blank comes from the list, not from typing.
+    host.key(Qt::Key_Return);
+    EXPECT_EQ(host.frame->Entries(), (QStringList{QStringLiteral("work"), QStringLiteral("world cup")}));
+    EXPECT_TRUE(host.typed().isEmpty());
+    EXPECT_FALSE(list->State().Shown());
 }
 
 TEST(TagsField, ScreenReaderReadsTheFieldsText)
