@@ -173,6 +173,7 @@ set(QRVL_UNITY_ALONE
   modules/mailsetup/imap_folders_dialog.cpp
   modules/mailsetup/mail_sign_in.cpp
   modules/message/att_man_form_lists.cpp
+  modules/message/tags_frame_chips.cpp
   modules/pgp/pgp_keys_form.cpp
   modules/pgp/pgp_keys_logic.cpp
   modules/pgp/pgp_new_key.cpp
