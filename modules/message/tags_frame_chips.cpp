@@ -48,12 +48,12 @@ void TTagsFrame::ChipPaint(QPainter &Canvas, int Item, const QRect &Rect, bool H
     if (!email)
         r.adjust(0, 1, 0, -1);
 
-    const QColor highlightText = ToQColor(clHighlightText);
     const TColor tagColor = !email && LookupTagColor ? LookupTagColor(name) : clNone;
     QColor fill, text;
-    if (Hot || (email && IsChipSelected(Item))) {
+    const bool lit = Hot || (email && IsChipSelected(Item));
+    if (lit) {
         fill = dark ? ToQColor(clHighlight) : ChipLitFill;
-        text = highlightText;
+        text = ToQColor(clHighlightText);
     } else if (email) {
         fill = dark ? ChipMailFillDark : ChipMailFill;
         text = TagEd->palette().color(QPalette::Text);
@@ -66,7 +66,8 @@ void TTagsFrame::ChipPaint(QPainter &Canvas, int Item, const QRect &Rect, bool H
     }
 
     QColor border = email && dark ? ChipMailBorderDark : ChipBorder;
-    if (!email && text != highlightText) {
+    // Only a lit chip keeps the plain border: a tag's own white text does not make it lit.
+    if (!email && !lit) {
         // A tag without a colour stands on the window colour; its border is drawn from white.
         const TColor lumaOf = tagColor == clNone ? ColorToRGB(clWindow) : tagColor;
         const TColor base = tagColor == clNone ? clWhite : tagColor;

@@ -121,6 +121,8 @@ struct ChipPicture
     QImage image;
     QRect rect;
     QColor fillAt() const { return image.pixelColor(rect.left() + 4, rect.center().y()); }
+    // The top edge's middle; tags mode leaves one pixel above the chip.
+    QColor borderAt(int Top) const { return image.pixelColor(rect.center().x(), Top); }
     // Pixels near the colour inside the chip.
     int count(const QColor &Color) const
     {
@@ -188,6 +190,7 @@ TEST_F(ChipsLook, EMailChipsInTheLightLook)
         // Corners are rounded: the window colour shows there, not the fill.
         EXPECT_NE(picture.image.pixelColor(0, 0), c.fill) << c.name;
         EXPECT_NE(picture.image.pixelColor(0, 0), QColor(Qt::magenta)) << c.name;
+        EXPECT_EQ(picture.borderAt(0), QColor(0xE0, 0xE0, 0xE0)) << c.name;
     }
 }
 
@@ -198,6 +201,7 @@ TEST_F(ChipsLook, EMailChipsInTheDarkLook)
     ChipsHost host(true, QStringLiteral("ann@example.com,not an address"));
     const ChipPicture plain = PaintChip(host, 0, false);
     EXPECT_EQ(plain.fillAt(), QColor(0x33, 0x33, 0x33));
+    EXPECT_EQ(plain.borderAt(0), QColor(0xC8, 0xC8, 0xC8));
     const ChipPicture invalid = PaintChip(host, 1, false);
     EXPECT_GT(invalid.count(QColor(0xFF, 0x8E, 0x8E)), 10);
     EXPECT_EQ(invalid.count(Qt::red), 0);
@@ -221,22 +225,28 @@ TEST_F(ChipsLook, TagChipsTakeTheTagColourWithReadableText)
         int entry;
         QColor fill;
         QColor text;
+        QColor border; // the tag colour made lighter when it is dark, darker when it is light
     };
     const Case cases[] = {
-        {"dark tag colour: white text", 0, QColor(0, 0, 0x80), Qt::white},
-        {"light tag colour: black text", 1, QColor(0xFF, 0xF0, 0x60), Qt::black},
+        {"dark tag colour: white text", 0, QColor(0, 0, 0x80), Qt::white,
+         ToQColor(AdjustColorLuminance(ColorFromRGB(0, 0, 0x80), 30))},
+        {"light tag colour: black text", 1, QColor(0xFF, 0xF0, 0x60), Qt::black,
+         ToQColor(AdjustColorLuminance(ColorFromRGB(0xFF, 0xF0, 0x60), -30))},
         {"no colour: button face", 2, QApplication::palette().color(QPalette::Button),
-         QApplication::palette().color(QPalette::ButtonText)},
+         QApplication::palette().color(QPalette::ButtonText), ToQColor(AdjustColorLuminance(clWhite, -30))},
     };
     for (const Case &c : cases) {
         const ChipPicture picture = PaintChip(host, c.entry, false);
         EXPECT_EQ(picture.fillAt(), c.fill) << c.name;
         EXPECT_GT(picture.count(c.text), 5) << c.name;
+        EXPECT_EQ(picture.borderAt(1), c.border) << c.name;
+        EXPECT_NE(c.border, c.fill) << c.name;
     }
     // Tags mode lights only the chip under the mouse, not a selected one.
     host.edit()->SelectChip(host.chip(0));
     EXPECT_EQ(PaintChip(host, 0, false).fillAt(), QColor(0, 0, 0x80));
     EXPECT_EQ(PaintChip(host, 0, true).fillAt(), QColor(0x36, 0x9C, 0xE2));
+    EXPECT_EQ(PaintChip(host, 0, true).borderAt(1), QColor(0xE0, 0xE0, 0xE0));
 }
 
 class ChipsMouse : public ::testing::Test
@@ -475,6 +485,42 @@ TEST_F(ChipsTagMenu, ClickOnATagOpensTheTagExplorerAndRightClickSelectsNothing)
     EXPECT_TRUE(opened.isEmpty());
     QTest::mouseClick(host.viewport(), Qt::LeftButton, {}, host.centre(1));
     EXPECT_EQ(opened, QStringList({host.frame->Text(), QStringLiteral("blue")}));
+}
+
+TEST_F(ChipsTagMenu, SelectButtonWritesThePickedTagsAndHideButtonHides)
+{
+    struct Case
+    {
+        bool ok;
+        QString picked;
+        QStringList chips;
+        int changes;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("red,green"), {"red", "green"}, 1},
+        {true, QStringLiteral("red,blue"), {"red", "blue"}, 0},
+        {false, QStringLiteral("green"), {"red", "blue"}, 0},
+    };
+    for (const Case &c : cases) {
+        QString given;
+        QPoint at;
+        TagsFrameHooks().ChooseTags = [&](QWidget *, QPoint ScreenPoint, QString &Text) {
+            given = Text;
+            at = ScreenPoint;
+            Text = c.picked;
+            return c.ok;
+        };
+        ChipsHost host(false, QStringLiteral("red,blue"));
+        QTest::mouseClick(host.frame->SelectBtn, Qt::LeftButton);
+        EXPECT_EQ(given, QStringLiteral("red,blue"));
+        EXPECT_EQ(at, host.frame->SelectBtn->mapToGlobal(host.frame->SelectBtn->rect().bottomRight() +
+                                                         QPoint(1, 1)));
+        EXPECT_EQ(host.chips(), c.chips) << c.picked.toStdString();
+        EXPECT_EQ(host.changes, c.changes) << c.picked.toStdString();
+    }
+    ChipsHost host(false, QStringLiteral("red"));
+    QTest::mouseClick(host.frame->HideBtn, Qt::LeftButton);
+    EXPECT_FALSE(host.frame->isVisible());
 }
 
 class ChipsSyncForm : public TSyncForm
