@@ -313,7 +313,9 @@ TCardPaint PaintMessageCard(QPainter &Painter, const QRect &Cell, const TCardRow
     QRect b2(QPoint(r.left() + 3, Cell.top() + H - 3), QPoint(e - 6, Cell.top() + 2 * H - 4));
     const int b2Right = b2.right();
     Painter.setPen(Row.Unread && !focusedSelection ? cardRgb(0x369CE2) : text);
-    const int dateWidth = textWidth(Painter, Row.Date);
+    // Measured as the text routine lays it out, which may take a pixel more than the font's advance.
+    const int dateWidth = std::max(textWidth(Painter, Row.Date),
+                                   MeasureTagText(Painter, Row.Date, b2, CardTextFormat | DT_CALCRECT));
     done.DateBox = QRect(b2.right() - dateWidth + 1, b2.top(), dateWidth, b2.height());
     PaintPlainText(Painter, Row.Date, done.DateBox, CardTextFormat | DT_RIGHT);
     b2.setRight(b2.right() - dateWidth - 6);
