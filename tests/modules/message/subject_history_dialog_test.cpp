@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -125,6 +126,9 @@ TEST_F(SubjectHistoryDialog, OpensWithPinnedSubjectsCheckedOnTop)
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), LangText(1902));
     EXPECT_EQ(dialog.windowTitle(), LangText(6233));
     EXPECT_EQ(dialog.SubjectsVT->visualRect(cell(dialog, 0)).height(), 22);
+    EXPECT_EQ(dialog.SubjectsVT->columnWidth(0),
+              dialog.SubjectsVT->header()->fontMetrics().horizontalAdvance(LangText(6236)) + 10);
+    EXPECT_EQ(dialog.minimumSize(), QSize(300, 300));
     EXPECT_FALSE(dialog.DontSaveCB->isChecked());
     qrvltest::saveScreenshot(&dialog, QStringLiteral("subject_history_dialog"));
 }

@@ -300,6 +300,35 @@ TEST_F(ChipsMouse, MenuOnTheEditorOffersTheEditorsCommands)
     host.closeMenu();
 }
 
+TEST_F(ChipsMouse, CutAndPasteThroughTheMenu)
+{
+    ChipsHost host(true, ChipsAddresses);
+    host.rightClick(1);
+    ASSERT_TRUE(waitUntil([&] { return host.frame->EMailsPM->isVisible(); }, 5000));
+    EXPECT_TRUE(host.frame->EMCutMI->isEnabled());
+    host.frame->EMCutMI->trigger();
+    host.closeMenu();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("bob@example.com"));
+    EXPECT_EQ(host.chips(), QStringList({"ann@example.com", "cy@example.com", "dee@example.com"}));
+    const int changes = host.changes;
+    EXPECT_GE(changes, 1);
+
+    // On the editor: paste and, after typing, undo are offered.
+    host.edit()->SetCaret({host.edit()->ItemCount(), 0});
+    QTest::keyClicks(host.edit(), QStringLiteral("ev"));
+    host.frame->ContextMenu(-1, host.viewport()->mapToGlobal(QPoint(2, 2)));
+    ASSERT_TRUE(waitUntil([&] { return host.frame->EMailsPM->isVisible(); }, 5000));
+    EXPECT_TRUE(host.frame->EMUndoMI->isVisible());
+    EXPECT_FALSE(host.frame->EMRedoMI->isVisible());
+    EXPECT_TRUE(host.frame->EMPasteMI->isVisible());
+    EXPECT_TRUE(host.frame->EMPasteMI->isEnabled());
+    host.frame->EMUndoMI->trigger();
+    host.closeMenu();
+    EXPECT_EQ(host.chips().size(), 3);
+    for (int i = 0; i < host.edit()->ItemCount(); ++i)
+        EXPECT_FALSE(host.edit()->ItemText(i).contains(QStringLiteral("ev")));
+}
+
 TEST_F(ChipsMouse, ShiftClickExtendsTheSelection)
 {
     struct Case
