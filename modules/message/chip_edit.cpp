@@ -639,7 +639,6 @@ int TChipEdit::ChipAt(QPoint ClientPoint) const
 QPoint TChipEdit::caretPoint(int Linear) const
 {
     const TChipPos pos = fromLinear(Linear);
-    const int pitch = linePitch();
     for (const Piece &p : m_pieces) {
         if (p.Item != pos.Item)
             continue;
@@ -650,7 +649,6 @@ QPoint TChipEdit::caretPoint(int Linear) const
             return QPoint(p.Rect.left() + textWidth(m_items.at(p.Item).Text.mid(p.From, pos.Offset - p.From)),
                           p.Rect.top());
     }
-    Q_UNUSED(pitch);
     return QPoint(m_leftMargin, ChipEditTopMargin + 2);
 }
 

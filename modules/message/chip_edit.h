@@ -49,7 +49,8 @@ public:
     void AppendChip(const QString &Name, int Width);
     void AppendText(const QString &Text);
     // Typed text at the caret in place of the selection; with CaretBefore the caret stays in
-    // front of it. Empty text only removes the selection.
+    // front of it. Empty text only removes the selection. Reports the caret move, not a change
+    // (the owner runs its change handler itself).
     void InsertText(const QString &Text, bool CaretBefore = false);
     // The chips' font (painting and the owner's width); the editor's own font is for typed text.
     void SetChipFont(const QFont &Font) { m_chipFont = Font; }
