@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QTest>
 #include <QTreeView>
 
 using namespace qrvltest;
@@ -200,6 +202,57 @@ TEST(ListHeader, SecondarySortColumnsGetTheirOrderNumber)
         f.header->resizeSection(c, 120);
     ApplyViewSortToHeader(f.header, &f.view);
     saveScreenshot(&f.tree, "list_header_secondary_sort");
+}
+
+TEST(ListHeader, SecondarySortOrderIsThePlaceAmongTheSortFields)
+{
+    const QStringList fields{"20", "-10", "30"};
+    const struct
+    {
+        int field, order;
+    } cases[] = {{20, 0}, {10, -1}, {30, 2}, {40, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SecondarySortOrder(c.field, fields), c.order) << c.field;
+    EXPECT_EQ(SecondarySortOrder(20, {}), 0);
+}
+
+TEST(ListHeader, AnOwnerSortsOnClicksAndTellsTheNumbers)
+{
+    ListFixture f;
+    // A text column answering with an empty picture is still a text column.
+    f.model.setHeaderImage(1, QIcon());
+    f.tree.resize(420, 160);
+    f.tree.show();
+    for (int c = 0; c < 3; ++c)
+        f.header->resizeSection(c, 120);
+    QStringList ownSort{"10"};
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> clicked;
+    f.header->setSortOrderSource(
+        [&](int column) { return SecondarySortOrder(f.view.GetFieldID(column), ownSort); });
+    QObject::connect(f.header, &TListHeaderView::sortClicked,
+                     [&](int column, Qt::KeyboardModifiers keys) { clicked.emplace_back(column, keys); });
+    const auto cityCaption = [&] {
+        return f.header
+            ->grab(
+                QRect(f.header->sectionViewportPosition(1), 0, f.header->sectionSize(1), f.header->height()))
+            .toImage();
+    };
+    const QImage unnumbered = cityCaption();
+    ownSort = {"10", "-20"};
+    const QImage numbered = cityCaption();
+    EXPECT_NE(numbered, unnumbered) << "the city column shows its number";
+    ownSort = {"10", "20"};
+    EXPECT_NE(cityCaption(), numbered) << "the arrow turns with the direction";
+
+    const QString before = f.names();
+    QTest::mouseClick(f.header->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(f.header->sectionViewportPosition(1) + 5, f.header->height() / 2));
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].first, 1);
+    EXPECT_EQ(clicked[0].second, Qt::ControlModifier);
+    // The owner sorts: the header's view and the rows stay as they were.
+    EXPECT_TRUE(f.view.SortFields.isEmpty());
+    EXPECT_EQ(f.names(), before);
 }
 
 TEST(ListHeader, FittingShrinksTextColumnsFromTheRememberedWidths)
