@@ -144,8 +144,8 @@ void TTagsFrame::EMEditMIClick()
     if (entry < 0)
         return;
     FEntries[entry] = text;
+    // The menu commands change the entries without OnChange; the host reads Text when it needs it.
     Rebuild();
-    DoChange();
 }
 
 void TTagsFrame::EMDeleteMIClick()
@@ -211,11 +211,9 @@ void TTagsFrame::TagAddMIClick()
     QString name;
     if (!TagsFrameHooks().EditTagProperties || !TagsFrameHooks().EditTagProperties(this, name))
         return;
-    if (!name.isEmpty() && !FEntries.contains(name)) {
+    if (!name.isEmpty() && !FEntries.contains(name))
         FEntries << name;
-        Rebuild();
-        DoChange();
-    }
+    Rebuild();
 }
 
 void TTagsFrame::TagPropMIClick()
@@ -229,7 +227,6 @@ void TTagsFrame::TagPropMIClick()
     if (const int entry = FEntries.indexOf(old); entry >= 0)
         FEntries[entry] = name;
     Rebuild();
-    DoChange();
 }
 
 void TTagsFrame::TagDeleteMIClick()
@@ -244,7 +241,6 @@ void TTagsFrame::TagDeleteMIClick()
     if (TDB *db = MainWindowServices().Database ? MainWindowServices().Database() : nullptr)
         RenameTagEverywhere(*db, name, QString());
     Rebuild();
-    DoChange();
 }
 
 void TTagsFrame::SortMIClick()

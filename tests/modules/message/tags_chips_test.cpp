@@ -437,7 +437,7 @@ TEST_F(ChipsMouse, DoubleClickEditsTheAddress)
     EXPECT_EQ(
         host.frame->Text(),
         QStringLiteral("ann@example.com,Bob Stone <bob.stone@example.com>,cy@example.com,dee@example.com"));
-    EXPECT_GE(host.changes, 1);
+    EXPECT_EQ(host.changes, 0) << "the menu commands do not report a change";
 
     // Cancel keeps the address.
     onNextModal<TInputTextDialog>([](TInputTextDialog *box) {
@@ -500,6 +500,7 @@ TEST_F(ChipsTagMenu, ItemsOfWindowsNotBuiltYetAreHidden)
     host.closeMenu();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(host.chips(), QStringList({"crimson", "blue", "green"}));
+    EXPECT_EQ(host.changes, 0);
 }
 
 TEST_F(ChipsTagMenu, ClickOnATagOpensTheTagExplorerAndRightClickSelectsNothing)
@@ -683,6 +684,7 @@ TEST_F(ChipsDatabase, DeletingATagRemovesItFromEveryItem)
         host.closeMenu();
         EXPECT_EQ(asked, LangText(1591));
         EXPECT_EQ(host.chips(), c.chips);
+        EXPECT_EQ(host.changes, 0);
         TContactList list(fresh.get(), false, false, false);
         list.LoadAll();
         QStringList tags;
