@@ -10,6 +10,7 @@
 
 #include "bench/common/bench_database.h"
 #include "bench/common/mail_corpus.h"
+#include "modules/mail/core/mail_view_logic.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/core/message_sections.h"
 #include "modules/mail/core/thread_parents.h"
@@ -26,6 +27,7 @@
 #include "mail/model/mail_services.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "mail/model/mail_folders.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 
@@ -234,6 +236,7 @@ void windowLines(TDB &DB)
     QScrollBar *bar = list->verticalScrollBar();
     bar->setValue(0);
     const int queries = form.CardTexts().QueryCount();
+    const int headerReads = form.CardTexts().OwnHeaderReads();
     int painted = 0;
     int pages = 0;
     clock.restart();
@@ -249,8 +252,10 @@ void windowLines(TDB &DB)
         bar->setValue(bar->value() + std::max(1, bar->pageStep()));
     }
     const double cards = seconds(clock);
-    std::printf("card rows: %d painted on %d pages in %.3f s (%.2f ms a row), %d body queries\n", painted,
-                pages, cards, cards * 1000 / std::max(1, painted), form.CardTexts().QueryCount() - queries);
+    std::printf("card rows: %d painted on %d pages in %.3f s (%.2f ms a row), %d body queries, %d header "
+                "queries\n",
+                painted, pages, cards, cards * 1000 / std::max(1, painted), form.CardTexts().QueryCount() - queries,
+                form.CardTexts().OwnHeaderReads() - headerReads);
 
     TMessageList changed(&DB);
     changed.LoadFromFolder(InboxFolder, false);
@@ -264,6 +269,60 @@ void windowLines(TDB &DB)
     }
     const double refreshes = seconds(clock);
     std::printf("50 folder-changed refreshes: %.3f s, %.1f ms each\n", refreshes, refreshes * 1000 / 50);
+}
+
+// The columns an Inbox without a layout of its own shows, as the window fits them.
+struct TGridColumns
+{
+    std::vector<qint32> Fields;
+    QStringList Captions;
+    std::vector<int> Widths;
+};
+
+TGridColumns inboxColumns(TDB &DB)
+{
+    TMessageView layout(&DB);
+    layout.Load(InboxFolder);
+    TFieldList &list = layout.Fields();
+    std::vector<TField *> fields;
+    std::vector<MailView::TMessageColumn> columns;
+    for (int i = 0; i < list.Count(); ++i) {
+        TField *f = list.Get(i);
+        fields.push_back(f);
+        columns.push_back({f->idField(), f->Visible(), f->Width(), f->Index()});
+    }
+    MailView::TColumnPlace place;
+    place.FolderType = mftInbox;
+    MailView::AdjustMessageColumns(columns, place);
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const auto &a, const auto &b) { return a.Index < b.Index; });
+    TGridColumns shown;
+    for (const MailView::TMessageColumn &c : columns) {
+        const auto field =
+            std::find_if(fields.begin(), fields.end(), [&c](TField *f) { return f->idField() == c.idField; });
+        if (!c.Visible || field == fields.end())
+            continue;
+        shown.Fields.push_back(c.idField);
+        shown.Captions << (*field)->Name().toUpper();
+        shown.Widths.push_back(c.Width);
+    }
+    return shown;
+}
+
+// The pictures of a grid row as the window picks them, for a folder that is neither Drafts nor
+// Sent Items.
+int gridCellIcon(TMessage *Message, qint32 idField)
+{
+    MailView::TGridIconInput row;
+    if (idField == 701)
+        row.Priority = Message->Priority();
+    if (idField == 702)
+        row.Attachments = !Message->AttachmentNames().isEmpty();
+    row.Status = int(Message->Status());
+    row.Unread = Message->Unread();
+    row.Flagged = Message->Flagged();
+    row.FollowUp = Message->FollowUp();
+    return MailView::GridIconOf(idField, row);
 }
 
 double sortSeconds(TMessageView &View, const QString &Field)
@@ -337,26 +396,51 @@ int main(int argc, char **argv)
         std::printf("open sorted by date: load %.3f s, sort %.3f s, fill and first screen %.3f s\n", load,
                     sortKeys, firstScreen);
 
-        QScrollBar *bar = table.verticalScrollBar();
-        QApplication::processEvents();
-        const int step = std::max(1, bar->pageStep());
-        clock.restart();
-        int pages = 0;
-        for (int value = 0;; value += step) {
-            bar->setValue(value);
-            paint(table, image);
-            ++pages;
-            if (value >= bar->maximum())
-                break;
+        {
+            // Scrolled as the mail window paints its grid: its list view and row painting over the
+            // list model, with an Inbox's default columns.
+            TMessageListModel gridModel;
+            gridModel.CellText = model.CellText;
+            gridModel.CellIcon = gridCellIcon;
+            const TGridColumns columns = inboxColumns(db);
+            gridModel.setColumns(columns.Fields, columns.Captions);
+            TMessageListView grid;
+            grid.setRootIsDecorated(false);
+            grid.resize(1000, 800);
+            grid.setModel(&gridModel);
+            for (size_t i = 0; i < columns.Widths.size(); ++i)
+                if (columns.Widths[i] > 0)
+                    grid.header()->resizeSection(int(i), columns.Widths[i]);
+            gridModel.append(messagesOf(view.Messages()));
+            grid.show();
+            QImage gridImage(grid.viewport()->size(), QImage::Format_RGB32);
+            QScrollBar *bar = grid.verticalScrollBar();
+            QApplication::processEvents();
+            const int step = std::max(1, bar->pageStep());
+            clock.restart();
+            int pages = 0;
+            for (int value = 0;; value += step) {
+                bar->setValue(value);
+                paint(grid, gridImage);
+                ++pages;
+                if (value >= bar->maximum())
+                    break;
+            }
+            const double scroll = seconds(clock);
+            std::printf(
+                "scroll: %d pages in %.3f s, ratio to the raw read %.2f (budget 1), %.2f ms a page of "
+                "%d columns\n",
+                pages, scroll, scroll / raw, scroll * 1000 / std::max(1, pages), gridModel.columnCount());
         }
-        const double scroll = seconds(clock);
-        std::printf("scroll: %d pages in %.3f s, ratio to the raw read %.2f (budget 1)\n", pages, scroll,
-                    scroll / raw);
 
+        // Sorted and grouped on a list loaded anew: the painted sender column has read the header
+        // lines of the list above, and the first sender sort reads them here.
+        TMessageView sorted(&db);
+        sorted.Messages().LoadFromFolder(InboxFolder, false);
         const std::pair<const char *, const char *> sorts[] = {
             {"date", "-707"}, {"sender", "704"}, {"sender again", "704"}, {"subject", "706"}};
         for (const auto &[name, field] : sorts) {
-            const double taken = sortSeconds(view, QLatin1String(field));
+            const double taken = sortSeconds(sorted, QLatin1String(field));
             std::printf("sort by %s: %.3f s, ratio to the raw read %.2f (budget 1)\n", name, taken,
                         taken / raw);
         }
@@ -377,7 +461,7 @@ int main(int argc, char **argv)
 
         // Grouping as the window does it: sections made, the rows placed under them in the list
         // model, every section opened and the first screen painted.
-        const std::vector<TMessage *> messages = messagesOf(view.Messages());
+        const std::vector<TMessage *> messages = messagesOf(sorted.Messages());
         TMessageListModel groupedModel;
         groupedModel.CellText = model.CellText;
         groupedModel.setColumns(
@@ -410,13 +494,13 @@ int main(int argc, char **argv)
         const int used = showGrouped(dateSections, sectionOf);
         const double byDate = seconds(clock);
         clock.restart();
-        senders.Build(view, messages, MailView::mfFrom);
+        senders.Build(sorted, messages, MailView::mfFrom);
         std::vector<TMessageListSection> senderSections;
         for (int n = 0; n < senders.Count(); ++n)
             senderSections.push_back({MailView::FieldSectionNodeKind, n, senders.Caption(n), false});
         int placed = 0;
         for (size_t i = 0; i < messages.size(); ++i) {
-            const int section = senders.IndexOf(view, *messages[i]);
+            const int section = senders.IndexOf(sorted, *messages[i]);
             placed += section >= 0 ? 1 : 0;
             sectionOf[i] = std::max(0, section);
         }

@@ -5,16 +5,21 @@
 #include "app/widgets/row_metrics.h"
 #include "mail/model/message.h"
 #include "modules/mail/core/mail_view_logic.h"
+#include "modules/mail/core/message_fields.h"
 #include "modules/mail/message_card_delegate.h"
 #include "modules/mail/message_list_model.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStyle>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -75,7 +80,9 @@ QIcon standardIcon(QStyle::StandardPixmap Pixmap)
 
 } // namespace
 
-QIcon MessageIconImage(int GridIcon)
+namespace {
+
+QIcon makeIconImage(int GridIcon)
 {
     if (GridIcon == giNone)
         return {};
@@ -120,6 +127,44 @@ QIcon MessageIconImage(int GridIcon)
     }
 }
 
+// The part of a cell the row's background covers: the first row and the outer columns keep a
+// margin, as the shared cell painting leaves it.
+QRect backgroundRect(const QTreeView *Tree, const QModelIndex &Cell, QRect Rect)
+{
+    const QHeaderView *header = Tree->header();
+    if (Cell.row() == 0 && Cell.parent() == Tree->rootIndex())
+        Rect.setTop(Rect.top() + 2);
+    int first = -1, last = -1;
+    for (int v = 0; v < header->count(); ++v)
+        if (const int logical = header->logicalIndex(v); !header->isSectionHidden(logical)) {
+            if (first < 0)
+                first = logical;
+            last = logical;
+        }
+    if (Cell.column() == first)
+        Rect.setLeft(Rect.left() + 3);
+    if (Cell.column() == last)
+        Rect.setRight(Rect.right() - 3);
+    return Rect;
+}
+
+} // namespace
+
+QIcon MessageIconImage(int GridIcon)
+{
+    // Every painted picture cell asks: made once per kind, again only when the style changes.
+    static QHash<int, QIcon> made;
+    static const QStyle *madeFor = nullptr;
+    if (madeFor != QApplication::style()) {
+        made.clear();
+        madeFor = QApplication::style();
+    }
+    const auto found = made.constFind(GridIcon);
+    if (found != made.constEnd())
+        return *found;
+    return *made.insert(GridIcon, makeIconImage(GridIcon));
+}
+
 QIcon MessageHeaderImage(qint32 idField)
 {
     switch (idField) {
@@ -136,6 +181,172 @@ QIcon MessageHeaderImage(qint32 idField)
     default:
         return {};
     }
+}
+
+const TMessageListDelegate::CellPlaces &TMessageListDelegate::placesFor(const QStyleOptionViewItem &Option,
+                                                                        const QModelIndex &Index,
+                                                                        bool Picture) const
+{
+    const QStyle *style = Option.widget ? Option.widget->style() : QApplication::style();
+    if (style != m_placesStyle) {
+        m_places.clear();
+        m_placesStyle = style;
+    }
+    const QSize cell = Option.rect.size();
+    for (const CellPlaces &places : m_places)
+        if (places.Cell == cell && places.HasPicture == Picture)
+            return places;
+    QStyleOptionViewItem probe = Option;
+    initStyleOption(&probe, Index);
+    probe.rect.moveTopLeft(QPoint(0, 0));
+    // An empty picture cell is measured as one with its picture: every picture is of one size.
+    if (Picture && probe.icon.isNull()) {
+        probe.icon = MessageIconImage(giFlagged);
+        probe.features |= QStyleOptionViewItem::HasDecoration;
+        probe.decorationSize = probe.icon.actualSize(Option.decorationSize);
+    }
+    CellPlaces places{cell, Picture, {}, {}};
+    if (Picture)
+        places.Picture = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &probe, Option.widget);
+    places.Text = style->subElementRect(QStyle::SE_ItemViewItemText, &probe, Option.widget);
+    m_places.push_back(places);
+    return m_places.back();
+}
+
+struct TMessageListDelegate::TextCache
+{
+    // What a text is laid out with, beyond the list's own font: the width, the alignment and
+    // direction, and the weight and underline a row's state gives its font.
+    struct Key
+    {
+        QString Text;
+        int Width = 0;
+        int Flags = 0;
+        bool operator==(const Key &Other) const = default;
+    };
+    friend size_t qHash(const Key &K, size_t Seed) { return qHashMulti(Seed, K.Text, K.Width, K.Flags); }
+    QFont Base;
+    int Dpi = 0;
+    QHash<Key, TLaidText> Laid;
+};
+
+const TMessageListDelegate::TLaidText &TMessageListDelegate::laidOut(const QString &Text, const QFont &Font,
+                                                                     const QFont &Base, int Dpi, int Width,
+                                                                     Qt::Alignment Align,
+                                                                     Qt::LayoutDirection Direction) const
+{
+    // Senders, sizes and dates repeat down a list: each is shaped once, not once per row. The
+    // cache starts over when the list's font or screen changes and before it grows without end.
+    constexpr int KeptTexts = 20000;
+    if (!m_texts)
+        m_texts = std::make_shared<TextCache>();
+    if (m_texts->Base != Base || m_texts->Dpi != Dpi || m_texts->Laid.size() > KeptTexts) {
+        m_texts->Laid.clear();
+        m_texts->Base = Base;
+        m_texts->Dpi = Dpi;
+    }
+    const TextCache::Key key{Text, Width,
+                             int(Align) | Font.weight() << 16 | int(Font.underline()) << 27 |
+                                 int(Direction == Qt::RightToLeft) << 28};
+    if (const auto found = m_texts->Laid.constFind(key); found != m_texts->Laid.constEnd())
+        return *found;
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(Direction);
+    textOption.setAlignment(QStyle::visualAlignment(Direction, Align));
+    auto layOut = [&](const QString &Shown, QTextLayout &Layout) {
+        Layout.setText(Shown);
+        Layout.setFont(Font);
+        Layout.setTextOption(textOption);
+        Layout.beginLayout();
+        QTextLine line = Layout.createLine();
+        line.setLineWidth(Width);
+        line.setPosition(QPointF(0, 0));
+        Layout.endLayout();
+        return line;
+    };
+    QTextLayout layout;
+    const QTextLine line = layOut(Text, layout);
+    TLaidText laid;
+    laid.Height = layout.boundingRect().size().toSize().height();
+    if (line.naturalTextWidth() > Width) {
+        QTextLayout elided;
+        layOut(QFontMetrics(Font).elidedText(Text, Qt::ElideRight, Width), elided);
+        laid.Runs = elided.glyphRuns();
+    } else {
+        laid.Runs = layout.glyphRuns();
+    }
+    return *m_texts->Laid.insert(key, laid);
+}
+
+void TMessageListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    const auto *tree = qobject_cast<const TListTreeView *>(option.widget);
+    const auto *messages = qobject_cast<const TMessageListModel *>(index.model());
+    if (!tree || !messages || messages->isSection(index)) {
+        TTreeRowDelegate::paint(painter, option, index);
+        return;
+    }
+    PaintCellBackground(tree, *painter, index, option.rect, tree->AlternateRows);
+    // A message's category fills its row; a highlighted cell keeps the selection's colour, but
+    // the subject of a selected row in a list without the focus still shows the category.
+    if (const QVariant fill = index.data(Qt::BackgroundRole); fill.isValid()) {
+        const bool highlighted = IsCellHighlighted(tree, index);
+        if (!highlighted || (messages->fieldOf(index.column()) == mfSubject && !tree->hasFocus()))
+            painter->fillRect(backgroundRect(tree, index, option.rect), qvariant_cast<QColor>(fill));
+    }
+    const bool picture = IsPictureField(messages->fieldOf(index.column()));
+    const CellPlaces &places = placesFor(option, index, picture);
+    const QPoint at = option.rect.topLeft();
+    // Nothing is drawn past the cell (texts are cut to it, pictures sit in it): no clipping, and
+    // only the pen to give back.
+    const QPen kept = painter->pen();
+    if (picture) {
+        const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
+        icon.paint(painter, places.Picture.translated(at), Qt::AlignCenter,
+                   option.state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled, QIcon::Off);
+    }
+    const QString text = picture ? QString() : index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty()) {
+        QFont font = option.font;
+        if (const QVariant f = index.data(Qt::FontRole); f.isValid())
+            font = qvariant_cast<QFont>(f).resolve(option.font);
+        QPalette::ColorGroup group =
+            option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        QColor pen = option.palette.color(group, QPalette::Text);
+        if (IsCellHighlighted(tree, index))
+            pen = option.palette.color(tree->hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                       QPalette::HighlightedText);
+        else if (const QVariant c = index.data(Qt::ForegroundRole); c.isValid())
+            pen = qvariant_cast<QColor>(c);
+        painter->setPen(pen);
+        // The style's own text placing: a margin each side, one line centred on the cell's
+        // height, cut at the right with an ellipsis when it does not fit.
+        const QStyle *style = tree->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+        const QRect area = places.Text.translated(at).adjusted(margin, 0, -margin, 0);
+        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+        if (const QVariant a = index.data(Qt::TextAlignmentRole); a.isValid())
+            align = Qt::Alignment(a.toInt());
+        const TLaidText &laid = laidOut(text, font, option.font, painter->device()->logicalDpiY(),
+                                        area.width(), align, option.direction);
+        const int top = QStyle::alignedRect(Qt::LayoutDirectionAuto, align & Qt::AlignVertical_Mask,
+                                            QSize(1, laid.Height), area)
+                            .top();
+        for (const QGlyphRun &run : laid.Runs)
+            painter->drawGlyphRun(QPointF(area.x(), top), run);
+    }
+    painter->setPen(kept);
+}
+
+TMessageListView::TMessageListView(QWidget *parent) : TListTreeView(parent)
+{
+    QAbstractItemDelegate *rows = itemDelegate();
+    setItemDelegate(new TMessageListDelegate(this));
+    delete rows;
 }
 
 void TMessageListView::paintEvent(QPaintEvent *event)

@@ -8,9 +8,11 @@
 #include "modules/mail/message_card_delegate.h"
 
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QIcon>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TMessage;
@@ -23,11 +25,47 @@ QIcon MessageHeaderImage(qint32 idField);
 // Where a section row's open/close arrow sits (and answers clicks) in the row's rectangle.
 QRect SectionToggleRect(const QRect &Row);
 
+// The grid's cells: the same look as the tree rows' own painting (backgrounds, pictures, texts
+// elided at the right), drawn straight onto the painter. A list of tens of thousands of rows
+// scrolls page after page, and the style's round trip per cell was most of each page's cost.
+class TMessageListDelegate : public TTreeRowDelegate
+{
+    Q_OBJECT
+public:
+    using TTreeRowDelegate::TTreeRowDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+private:
+    // Where the style puts a cell's picture and text, relative to the cell, by cell size.
+    struct CellPlaces
+    {
+        QSize Cell;
+        bool HasPicture = false;
+        QRect Picture;
+        QRect Text;
+    };
+    // A cell's text shaped, cut to its width and placed as the style places it.
+    struct TLaidText
+    {
+        QList<QGlyphRun> Runs;
+        int Height = 0;
+    };
+    struct TextCache;
+    const TLaidText &laidOut(const QString &Text, const QFont &Font, const QFont &Base, int Dpi, int Width,
+                             Qt::Alignment Align, Qt::LayoutDirection Direction) const;
+    mutable std::shared_ptr<TextCache> m_texts;
+    const CellPlaces &placesFor(const QStyleOptionViewItem &Option, const QModelIndex &Index,
+                                bool Picture) const;
+    mutable std::vector<CellPlaces> m_places;
+    mutable const QStyle *m_placesStyle = nullptr;
+};
+
 class TMessageListView : public TListTreeView
 {
     Q_OBJECT
 public:
-    using TListTreeView::TListTreeView;
+    explicit TMessageListView(QWidget *parent = nullptr);
     // The text drawn over an empty list (empty: none).
     std::function<QString()> EmptyHint;
     // Type-ahead: whether the row matches what was typed (lower case); shown rows are tried from
