@@ -103,10 +103,17 @@ struct TagsFieldHost
         key(Qt::Key_V, Qt::ControlModifier);
     }
     void caretToEnd() { key(Qt::Key_End, Qt::ControlModifier); }
+    // Leaving needs the focus first: a loaded machine may not have handed it over yet.
     void leave()
     {
+        if (!edit()->hasFocus()) {
+            window->activateWindow();
+            QApplication::setActiveWindow(window.get());
+            edit()->setFocus();
+            EXPECT_TRUE(waitUntil([this] { return edit()->hasFocus(); }, 5000));
+        }
         other->setFocus();
-        waitUntil([this] { return other->hasFocus(); }, 5000);
+        EXPECT_TRUE(waitUntil([this] { return other->hasFocus(); }, 5000));
     }
     // Dropped text as another field's drag delivers it.
     void drop(const QString &Text)
