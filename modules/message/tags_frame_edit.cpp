@@ -215,8 +215,11 @@ void TTagsFrame::TagEdExit(QObject *Sender)
         FPasting = false;
         TagEdCaretMove();
     }
-    if (FItem && Text() != FItem->Tags())
+    if (FItem && Text() != FItem->Tags()) {
         FItem->SetTags(Text());
+        if (FStoreItem)
+            FItem->Store(false);
+    }
     if (Sender == TagEd && email && !FDragEntered && window()->focusWidget() != this &&
         TagEd->HasSelection()) {
         TagEd->SetEventsBlocked(true);

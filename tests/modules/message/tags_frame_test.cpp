@@ -6,6 +6,7 @@
 
 #include "app/start/settings.h"
 #include "app/tagtext/url_scan.h"
+#include "app/utils/text_utils.h"
 #include "app/widgets/window_look.h"
 #include "items/core/item_services.h"
 #include "items/core/tags.h"
@@ -504,6 +505,53 @@ TEST_F(TagsFieldDatabase, TypesThreeTakesASuggestionDeletesOneAndReadsText)
     host.key(Qt::Key_Backspace);
     host.leave();
     EXPECT_EQ(host.frame->Text(), QStringLiteral("ann@x.org,Lee Cy <cy@z.org>,Zoe Roe <zoe@example.org>"));
+}
+
+TEST_F(TagsFieldDatabase, TagsOfAStoredItemAreWrittenWhenTheFieldIsLeft)
+{
+    qint64 id = 0;
+    {
+        TContactList list(fresh.get(), false, false, false);
+        TContact *contact = list.AddNew();
+        contact->SetFieldByID(1, QStringLiteral("Zoe"));
+        contact->SetTags(QStringLiteral("work"));
+        list.Store(false);
+        id = contact->idItem();
+    }
+    TContactList list(fresh.get(), false, false, false);
+    list.Load(QString::number(id));
+    ASSERT_EQ(list.Count(), 1);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *frame = new TTagsFrame(&window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(frame);
+    layout->addWidget(other);
+    window.resize(360, 120);
+    frame->Init(nullptr, false);
+    window.show();
+    EXPECT_FALSE(frame->isVisible()) << "a tags field without an item stays hidden";
+    EXPECT_TRUE(frame->ReadOnly());
+    frame->Init(list.Get(0), true);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->ReadOnly());
+    EXPECT_EQ(frame->Text(), QStringLiteral("work"));
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    frame->TagEd->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return frame->TagEd->hasFocus(); }, 5000));
+    QTest::keyClick(frame->TagEd, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(frame->TagEd, QStringLiteral("family"));
+    other->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return other->hasFocus(); }, 5000));
+    EXPECT_EQ(frame->Text(), QStringLiteral("work,family"));
+
+    TContactList again(fresh.get(), false, false, false);
+    again.Load(QString::number(id));
+    ASSERT_EQ(again.Count(), 1);
+    QStringList stored;
+    SplitCommaList(stored, again.Get(0)->Tags());
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("work"), QStringLiteral("family")}));
 }
 
 TEST(TagsFieldLook, ScreenshotsOfBothModesLightAndDark)
