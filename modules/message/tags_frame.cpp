@@ -80,10 +80,11 @@ TTagsFrame::TTagsFrame(QWidget *Owner) : QWidget(Owner)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(Shape1);
+    outer->addSpacing(ScaleToDPI(4));
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(ScaleToDPI(4));
-    row->addWidget(Label1, 0, Qt::AlignTop);
+    row->addWidget(Label1, 0, Qt::AlignVCenter);
     row->addWidget(TagsFPan, 1, Qt::AlignTop);
     row->addWidget(SelectBtn, 0, Qt::AlignTop);
     row->addWidget(HideBtn, 0, Qt::AlignTop);

@@ -545,6 +545,7 @@ TEST_F(TagsFieldDatabase, TagsOfAStoredItemAreWrittenWhenTheFieldIsLeft)
     other->setFocus();
     ASSERT_TRUE(waitUntil([&] { return other->hasFocus(); }, 5000));
     EXPECT_EQ(frame->Text(), QStringLiteral("work,family"));
+    qrvltest::saveScreenshot(&window, QStringLiteral("tags_field_item"));
 
     TContactList again(fresh.get(), false, false, false);
     again.Load(QString::number(id));
