@@ -45,6 +45,7 @@ class TMailFolderView;
 class TMessage;
 class TMessageListModel;
 class TMessageView;
+class TQRVLItemInfoList;
 class TMySearchEdit;
 class TTreeModel;
 class TUndoStack;
@@ -343,6 +344,12 @@ private:
     std::vector<qint64> selectedIds() const;
     void selectMessages(const QString &Ids);
     void refreshListFromInfo(qint64 idFolder);
+    // The rows of the list's select changed at or after the newest change time the list knows;
+    // false when the list knows none.
+    bool readChangedRows(const QString &InfoSQL, TQRVLItemInfoList &Info);
+    // The list holds as many messages, with the same sums of ids and of change times, as its
+    // select gives.
+    bool sameRows(const QString &InfoSQL);
     void publishSelectedFolder();
     void placeFavMoreBtn();
     QMenu *favoritesMenu();

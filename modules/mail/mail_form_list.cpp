@@ -22,13 +22,75 @@
 #include <QTextBrowser>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // A fill lets the event loop in no more often than every this many rows.
 constexpr int FillBatch = 50;
 
+// The sums of the check below, kept in range of the engine's 64-bit sum.
+constexpr qint64 CheckSumModulus = 2147483647;
+// 2000-01-01 as a day number, and the engine's time units (1/10,000 s) per day.
+constexpr double CheckTimeEpoch = 36526;
+constexpr double TimeUnitsPerDay = 864000000.0;
+
+// A change time as the engine's datediff in milliseconds from 2000-01-01 gives it: the stored
+// units cut to whole milliseconds. -1 before 2000.
+qint64 checkMilliseconds(TDateTime Value)
+{
+    const qint64 units = std::llround((Value - CheckTimeEpoch) * TimeUnitsPerDay);
+    return units < 0 ? -1 : units / 10;
+}
+
 } // namespace
+
+bool TMailForm::readChangedRows(const QString &InfoSQL, TQRVLItemInfoList &Info)
+{
+    const TMessageList &messages = FMessageView->Messages();
+    TDateTime newest = 0;
+    for (int i = 0; i < messages.Count(); ++i)
+        newest = std::max(newest, messages.Get(i)->LastChanged());
+    if (newest <= 0)
+        return false;
+    TSQL *sql = FDB->PrepareReadSQL(QStringLiteral("select idMessage,LastChanged,idParent from (") + InfoSQL +
+                                    QStringLiteral(") R where LastChanged>=:P0"));
+    sql->Params()[0].SetAsDateTime(newest);
+    sql->ExecQuery();
+    Info.LoadFromSQL(*sql, false);
+    return true;
+}
+
+bool TMailForm::sameRows(const QString &InfoSQL)
+{
+    const TMessageList &messages = FMessageView->Messages();
+    qint64 count = 0;
+    qint64 ids = 0;
+    qint64 times = 0;
+    for (int i = 0; i < messages.Count(); ++i) {
+        TMessage *message = messages.Get(i);
+        if (message->idItem() <= 0)
+            return false;
+        ++count;
+        ids += message->idItem() % CheckSumModulus;
+        // A missing change time reads as 0 and is left out on both sides.
+        if (message->LastChanged() == 0)
+            continue;
+        const qint64 milliseconds = checkMilliseconds(message->LastChanged());
+        if (milliseconds < 0)
+            return false;
+        times += milliseconds % CheckSumModulus;
+    }
+    TSQL *sql = FDB->ExecReadSQL(
+        QStringLiteral("select count(idMessage),sum(mod(idMessage,%1)),sum(mod(datediff(millisecond from "
+                       "timestamp '2000-01-01 00:00' to LastChanged),%1)) from (")
+            .arg(CheckSumModulus) +
+        InfoSQL + QStringLiteral(") R"));
+    const bool same = !sql->Eof() && sql->Fields(0).AsInt64() == count &&
+                      (count == 0 || (sql->Fields(1).AsInt64() == ids && sql->Fields(2).AsInt64() == times));
+    sql->Close();
+    return same;
+}
 
 void TMailForm::ShowMessagesTimerTimer()
 {
@@ -318,50 +380,69 @@ void TMailForm::refreshListFromInfo(qint64 idFolder)
     const QString sql = listInfoSQL(idFolder);
     if (sql.isEmpty())
         return;
-    TQRVLItemInfoList info;
-    info.Load(FDB, sql);
-
     TMessageList &messages = FMessageView->Messages();
     MessagesVT->setUpdatesEnabled(false);
     bool removed = false;
-    for (int i = messages.Count() - 1; i >= 0; --i) {
-        TMessage *message = messages.Get(i);
-        if (info.IndexOfItem(message->idItem()) >= 0)
-            continue;
-        MessageModel->removeRowOf(message);
-        messages.Delete(i);
-        removed = true;
-    }
     bool grown = false;
     std::vector<TMessage *> added;
-    for (int i = 0; i < info.Count(); ++i) {
-        const TQRVLItemInfo &entry = *info.Get(i);
-        auto *message = static_cast<TMessage *>(messages.FindItem(entry.idItem));
-        if (!message) {
+    // Full: Info holds every row the list should hold, and what is not in it leaves the list.
+    const auto apply = [&](TQRVLItemInfoList &Info, bool Full) {
+        for (int i = messages.Count() - 1; Full && i >= 0; --i) {
+            TMessage *message = messages.Get(i);
+            if (Info.IndexOfItem(message->idItem()) >= 0)
+                continue;
+            MessageModel->removeRowOf(message);
+            std::erase(added, message);
+            messages.Delete(i);
+            removed = true;
+        }
+        for (int i = 0; i < Info.Count(); ++i) {
+            const TQRVLItemInfo &entry = *Info.Get(i);
+            auto *message = static_cast<TMessage *>(messages.FindItem(entry.idItem));
+            if (!message) {
+                messages.Load(QString::number(entry.idItem));
+                message = static_cast<TMessage *>(messages.FindItem(entry.idItem));
+                if (message && messagePasses(message))
+                    added.push_back(message);
+                grown = true;
+                continue;
+            }
+            if (entry.LastChanged <= message->LastChanged())
+                continue;
+            const int row = MessageModel->rowOf(message);
+            const bool focused = row >= 0 && message == FocusedMessage();
+            const int index = messages.IndexOfItem(message);
+            const bool wasAdded = std::erase(added, message) > 0;
+            messages.Delete(index);
             messages.Load(QString::number(entry.idItem));
             message = static_cast<TMessage *>(messages.FindItem(entry.idItem));
-            if (message && messagePasses(message))
+            if (wasAdded && message && messagePasses(message))
                 added.push_back(message);
-            grown = true;
-            continue;
+            if (row < 0)
+                continue;
+            if (message && messagePasses(message)) {
+                MessageModel->replace(row, message);
+                if (focused)
+                    ShowFocusedMessage();
+            } else {
+                MessageModel->removeRowAt(row);
+            }
         }
-        if (entry.LastChanged <= message->LastChanged())
-            continue;
-        const int row = MessageModel->rowOf(message);
-        const bool focused = row >= 0 && message == FocusedMessage();
-        const int index = messages.IndexOfItem(message);
-        messages.Delete(index);
-        messages.Load(QString::number(entry.idItem));
-        message = static_cast<TMessage *>(messages.FindItem(entry.idItem));
-        if (row < 0)
-            continue;
-        if (message && messagePasses(message)) {
-            MessageModel->replace(row, message);
-            if (focused)
-                ShowFocusedMessage();
-        } else {
-            MessageModel->removeRowAt(row);
+    };
+    TQRVLItemInfoList info;
+    if (messages.Count() > 0 && readChangedRows(sql, info)) {
+        apply(info, false);
+        // Rows that left, or changed or came in without a change time as new as the newest the
+        // list knows (a writer whose transaction ran long, a clock behind), show in the count and
+        // the sums of ids and change times of all rows: only then is every id read.
+        if (!sameRows(sql)) {
+            TQRVLItemInfoList all;
+            all.Load(FDB, sql);
+            apply(all, true);
         }
+    } else {
+        info.Load(FDB, sql);
+        apply(info, true);
     }
     // New rows of a grouped list need their sections, and a conversation that gained or lost a
     // message its threads: the list is listed again.

@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace mailviewtest;
 
 namespace {
@@ -290,6 +292,103 @@ TEST_F(MailFormTest, AnotherConnectionsChangesPatchTheFlatList)
     EXPECT_EQ(MailView::SplitCounterText(form->FolderStaticText(form->FindFolderNode(inboxA))).Total,
               QStringLiteral("2"));
     EXPECT_EQ(form->CurrentFolder()->idItem(), work);
+}
+
+// A folder-changed refresh reads only what changed when it can; whatever happened, the rows it
+// leaves are the rows a full reload shows.
+TEST_F(MailFormTest, RefreshAfterAFolderNoticeShowsWhatAFullReloadShows)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    TDB other;
+    other.SetDBParams({QStringLiteral("user_name=SYSDBA")});
+    other.Open(fresh->DatabaseName());
+    const auto exec = [&](const QString &Sql, qint64 Id) {
+        other.StartTransaction(1);
+        other.ExecWriteSQL(1, Sql, Id, true);
+        other.CommitTransaction(1);
+    };
+    qint64 arrived = 0;
+    const auto rows = [&] {
+        QStringList shown;
+        for (TMessage *message : form->MessageModel->messages())
+            shown << QStringLiteral("%1 %2 unread=%3 flagged=%4")
+                         .arg(message->idItem())
+                         .arg(message->Subject())
+                         .arg(int(message->Unread()))
+                         .arg(int(message->Flagged()));
+        shown.sort();
+        return shown;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        int listed;
+    } cases[] = {
+        {"changed",
+         [&] {
+             exec(QStringLiteral(
+                      "update MessageView set Subject='renamed',LastChanged=current_timestamp where "
+                      "idMessage=:P0"),
+                  msg1);
+         },
+         3},
+        {"added",
+         [&] {
+             TMessageList list(&other);
+             TMessage *message = list.AddNew();
+             message->SetSourceText("From: x@example.org\r\nSubject: arrived\r\n\r\nBody.\r\n");
+             message->SetidAccount(idA);
+             message->SetidFolder(qint32(work));
+             list.Store(false);
+             arrived = message->idItem();
+         },
+         4},
+        {"deleted", [&] { exec(QStringLiteral("delete from MessageView where idMessage=:P0"), msg2); }, 3},
+        {"moved out",
+         [&] {
+             exec(QStringLiteral("update MessageView set idFolder=%1,LastChanged=current_timestamp where "
+                                 "idMessage=:P0")
+                      .arg(inboxA),
+                  msg3);
+         },
+         2},
+        {"flagged by another connection",
+         [&] {
+             TMessageList list(&other);
+             list.Load(QString::number(msg1));
+             ASSERT_EQ(list.Count(), 1);
+             list.Get(0)->SetFlagged(true);
+             list.Get(0)->Store(false);
+         },
+         2},
+        // Same count, and a change time older than the list knows (a move that leaves it, a
+        // writer's clock behind): only the id sum tells.
+        {"moved in with an old change time while another is deleted",
+         [&] {
+             exec(QStringLiteral(
+                      "update MessageView set idFolder=%1,LastChanged=LastChanged-2 where idMessage=:P0")
+                      .arg(work),
+                  inboxMsg);
+             exec(QStringLiteral("delete from MessageView where idMessage=:P0"), arrived);
+         },
+         2},
+    };
+    for (const auto &c : cases) {
+        c.change();
+        form->WMMailFolderChanged(work, 0);
+        form->UpdateFolderTimerTimer();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Loading() && !form->FillRunning(); })) << c.name;
+        const QStringList refreshed = rows();
+        EXPECT_EQ(refreshed.size(), c.listed) << c.name;
+        form->LoadMessages(true, QString(), true, false);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->Loading() && !form->FillRunning(); })) << c.name;
+        EXPECT_EQ(refreshed, rows()) << c.name;
+    }
+    EXPECT_TRUE(rows().filter(QStringLiteral("renamed unread=1 flagged=1")).size() == 1)
+        << rows().join(u'|').toStdString();
+    EXPECT_TRUE(rows().filter(QStringLiteral("welcome")).size() == 1) << rows().join(u'|').toStdString();
 }
 
 TEST_F(MailFormTest, MessageChangedNoticeReloadsOneRow)
