@@ -903,8 +903,10 @@ void TChipEdit::leaveEvent(QEvent *Event)
 
 void TChipEdit::contextMenuEvent(QContextMenuEvent *Event)
 {
+    // A right-click comes through the viewport, in its coordinates; the menu key names no chip.
     if (OnContextMenu)
-        OnContextMenu(ChipAt(viewport()->mapFrom(this, Event->pos())), Event->globalPos());
+        OnContextMenu(Event->reason() == QContextMenuEvent::Mouse ? ChipAt(Event->pos()) : -1,
+                      Event->globalPos());
 }
 
 void TChipEdit::focusInEvent(QFocusEvent *Event)

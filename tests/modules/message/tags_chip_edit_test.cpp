@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -144,6 +148,72 @@ TEST(TagsChipEdit, ItemsWrapIntoLinesAndChipsAreFoundByPoint)
     edit->resize(400, 80);
     EXPECT_TRUE(qrvltest::waitUntil([&] { return edit->LineOfItem(4) == 1; }, 5000))
         << "a wider editor takes all five chips on one line";
+}
+
+TEST(TagsChipEdit, MouseOnChipsGoesToTheOwnerAndOnTextPlacesTheCaret)
+{
+    ChipEditRig rig;
+    QStringList calls;
+    rig.edit->OnChipMouseDown = [&](int Item, QMouseEvent *) {
+        calls << QStringLiteral("down %1").arg(Item);
+    };
+    rig.edit->OnChipMouseUp = [&](int Item, QMouseEvent *) { calls << QStringLiteral("up %1").arg(Item); };
+    rig.edit->OnChipClick = [&](int Item) { calls << QStringLiteral("click %1").arg(Item); };
+    rig.edit->OnChipDblClick = [&](int Item) { calls << QStringLiteral("double %1").arg(Item); };
+    rig.edit->OnContextMenu = [&](int Item, QPoint) { calls << QStringLiteral("menu %1").arg(Item); };
+    QWidget *view = rig.edit->viewport();
+    const QPoint onBob = rig.edit->ItemRect(2).center();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, onBob);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, onBob);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, onBob, view->mapToGlobal(onBob));
+    QApplication::sendEvent(view, &menu);
+    QContextMenuEvent keyMenu(QContextMenuEvent::Keyboard, QPoint(2, 2), view->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(rig.edit.get(), &keyMenu);
+    EXPECT_EQ(calls,
+              (QStringList{QStringLiteral("down 2"), QStringLiteral("up 2"), QStringLiteral("click 2"),
+                           QStringLiteral("double 2"), QStringLiteral("menu 2"), QStringLiteral("menu -1")}));
+    EXPECT_EQ(rig.edit->Caret(), (TChipPos{0, 0})) << "a chip's mouse belongs to the owner";
+    // On the typed text: the caret goes between the characters.
+    const QRect text = rig.edit->ItemRect(1);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(text.right() - 1, text.center().y()));
+    EXPECT_EQ(rig.edit->Caret(), (TChipPos{1, 2}));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(text.left() + 1, text.center().y()));
+    EXPECT_EQ(rig.edit->SelectedParts(), QStringList{QStringLiteral("xy")});
+}
+
+TEST(TagsChipEdit, DroppedFilesGoToTheOwnerAndTextIsTyped)
+{
+    ChipEditRig rig;
+    QStringList files;
+    int drops = 0, afterDrops = 0;
+    rig.edit->OnDropFiles = [&](const QStringList &Files) { files = Files; };
+    rig.edit->OnDrop = [&] { ++drops; };
+    rig.edit->OnAfterDrop = [&] { ++afterDrops; };
+    const QPoint end = rig.edit->ItemRect(2).topRight() + QPoint(20, 4);
+    const auto drop = [&](QMimeData &Data) {
+        QDragEnterEvent enter(end, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rig.edit->viewport(), &enter);
+        QDropEvent dropped(QPointF(end), Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(rig.edit->viewport(), &dropped);
+        return enter.isAccepted();
+    };
+    QMimeData fileData;
+    fileData.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt"))});
+    EXPECT_TRUE(drop(fileData));
+    EXPECT_EQ(files, QStringList{QStringLiteral("/tmp/a b.txt")});
+    EXPECT_EQ(rig.edit->ItemCount(), 3);
+    EXPECT_EQ(drops, 0);
+    QMimeData textData;
+    textData.setText(QStringLiteral("cy@z.org,"));
+    EXPECT_TRUE(drop(textData));
+    ASSERT_EQ(rig.edit->ItemCount(), 4);
+    EXPECT_EQ(rig.edit->ItemText(3), QStringLiteral("cy@z.org,"));
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(afterDrops, 1);
+    EXPECT_EQ(rig.changes, 1);
+    rig.edit->AcceptTextDrops = false;
+    EXPECT_FALSE(drop(textData)) << "a field that takes no text refuses it";
 }
 
 } // namespace
