@@ -152,10 +152,10 @@ QTextEdit *outermostRichEditor(QTextEdit *editor)
     return editor;
 }
 
-TRichEditFrame *richFrameOf(QWidget *w)
+TUndoFrame *richFrameOf(QWidget *w)
 {
     for (QWidget *p = w; p; p = p->parentWidget())
-        if (auto *frame = dynamic_cast<TRichEditFrame *>(p))
+        if (auto *frame = dynamic_cast<TUndoFrame *>(p))
             return frame;
     return nullptr;
 }
@@ -280,7 +280,7 @@ bool ActiveEditUndo()
         return false;
     const Target t = activeTarget();
     if (t.kind == Kind::Rich) {
-        if (TRichEditFrame *frame = richFrameOf(t.rich))
+        if (TUndoFrame *frame = richFrameOf(t.rich))
             frame->UndoExecute();
         else
             outermostRichEditor(t.rich)->undo();
@@ -295,7 +295,7 @@ bool ActiveEditRedo()
     if (!ActiveEditCanRedo())
         return false;
     const Target t = activeTarget();
-    if (TRichEditFrame *frame = richFrameOf(t.rich))
+    if (TUndoFrame *frame = richFrameOf(t.rich))
         frame->RedoExecute();
     else
         outermostRichEditor(t.rich)->redo();

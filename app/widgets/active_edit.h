@@ -34,10 +34,10 @@ bool ActiveEditDelete();
 
 // A widget that wraps a rich-text editor with its own undo history (toolbars, tables, pictures)
 // derives from this too; the Undo and Redo commands then go to the frame instead of the editor.
-class TRichEditFrame
+class TUndoFrame
 {
 public:
-    virtual ~TRichEditFrame() = default;
+    virtual ~TUndoFrame() = default;
     virtual void UndoExecute() = 0;
     virtual void RedoExecute() = 0;
 };

@@ -213,7 +213,7 @@ void TPreviewHeaderPanel::HeaderPanResize()
     }
     const int dateWidth = m_date ? m_date->sizeHint().width() + qRound(10 * logicalDpiX() / 96.0) : 0;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const THeaderLayout layout = LayoutHeaderRows(inputs, width(), scrollBar, dateWidth);
+    const THeaderRowsLayout layout = LayoutHeaderRows(inputs, width(), scrollBar, dateWidth);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         TRow &r = *m_rows[i];
         r.place = layout.Rows[int(i)];

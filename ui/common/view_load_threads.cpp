@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+namespace ViewLoad {
+
 class TSyncThread
 {
 public:
@@ -73,6 +75,10 @@ private:
     void loadStamps(TQRVLItemInfoList &Fresh);
     void loadChanged(const QStringList &IDs);
 };
+
+} // namespace ViewLoad
+
+using ViewLoad::TSyncThread;
 
 namespace {
 
@@ -274,7 +280,7 @@ TSyncThread *findResult(const void *List)
 
 } // namespace
 
-bool TSyncThread::createFreshList()
+bool ViewLoad::TSyncThread::createFreshList()
 {
     TDB *db = FDB.get();
     switch (FItemType) {
@@ -308,7 +314,7 @@ bool TSyncThread::createFreshList()
     return true;
 }
 
-void TSyncThread::loadAll()
+void ViewLoad::TSyncThread::loadAll()
 {
     if (FItemType == itTask) {
         auto *events = static_cast<TBaseTaskList *>(FItems.get());
@@ -323,7 +329,7 @@ void TSyncThread::loadAll()
     }
 }
 
-void TSyncThread::loadStamps(TQRVLItemInfoList &Fresh)
+void ViewLoad::TSyncThread::loadStamps(TQRVLItemInfoList &Fresh)
 {
     if (FItemType == itTask) {
         // Events have no stamp view of their own that knows the time window: the window's events
@@ -339,7 +345,7 @@ void TSyncThread::loadStamps(TQRVLItemInfoList &Fresh)
     Fresh.Load(FDB.get(), FItemType, search, true);
 }
 
-void TSyncThread::loadChanged(const QStringList &IDs)
+void ViewLoad::TSyncThread::loadChanged(const QStringList &IDs)
 {
     if (IDs.isEmpty())
         return;
@@ -352,7 +358,7 @@ void TSyncThread::loadChanged(const QStringList &IDs)
         FItems->Load(ids);
 }
 
-void TSyncThread::Execute()
+void ViewLoad::TSyncThread::Execute()
 {
     FDB = CloneDBConnection(*FSource);
     if (FCancelled || !createFreshList() || FCancelled)

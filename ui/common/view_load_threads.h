@@ -26,7 +26,11 @@
 class QObject;
 class TAttachmentList;
 class TQRVLItemList;
+// The refresh thread of a list view. Its own namespace keeps it apart from the mail engine's sync
+// thread of the same name: both end up in one program.
+namespace ViewLoad {
 class TSyncThread;
+}
 
 // Sent to a window when a refresh result for one of its lists is ready; also posted with no result
 // as a plain redraw request.
@@ -34,9 +38,9 @@ inline constexpr QEvent::Type WM_DATACHANGED = static_cast<QEvent::Type>(QEvent:
 
 // Cancels the list's older threads and starts a new one. FromTime/ToTime: the event time window of
 // a calendar list (0, 0: everything). The list's connection is cloned for the thread.
-TSyncThread *StartViewLoadThread(TQRVLItemList *List, QObject *Window, TDateTime FromTime = 0,
-                                 TDateTime ToTime = 0);
-TSyncThread *StartViewLoadThread(TAttachmentList *List, QObject *Window);
+ViewLoad::TSyncThread *StartViewLoadThread(TQRVLItemList *List, QObject *Window, TDateTime FromTime = 0,
+                                           TDateTime ToTime = 0);
+ViewLoad::TSyncThread *StartViewLoadThread(TAttachmentList *List, QObject *Window);
 // Flags every thread of the list; frees the ones that finished with a result.
 void CancelViewLoadThread(const void *List);
 // The newest finished, uncancelled result of the list. Items holds the new and changed items (a

@@ -69,10 +69,10 @@ bool IsInlinePictureFile(const QString &FileName, const QString &ContentId)
     return false;
 }
 
-THeaderLayout LayoutHeaderRows(const QList<THeaderRowInput> &Rows, int PanelWidth, int ScrollBarWidth,
-                               int DateWidth)
+THeaderRowsLayout LayoutHeaderRows(const QList<THeaderRowInput> &Rows, int PanelWidth, int ScrollBarWidth,
+                                   int DateWidth)
 {
-    THeaderLayout layout;
+    THeaderRowsLayout layout;
     int nextLeft = 0, nextTop = 0, rowBottom = 0;
     for (int i = 0; i < Rows.size(); ++i) {
         const THeaderRowInput &in = Rows[i];

@@ -47,7 +47,7 @@ struct THeaderRowPlace
     bool VScroll = false; // some button starts below the row's height
 };
 
-struct THeaderLayout
+struct THeaderRowsLayout
 {
     QList<THeaderRowPlace> Rows;
     int Height = 0;  // the rows' bottom
@@ -58,8 +58,8 @@ struct THeaderLayout
 // the line before them while they fit, else start a line; a row that still does not fit becomes
 // two lines high, and what lies below those scrolls. DateWidth is the date label's width with its
 // gap (0 without a date label), kept free right of every row but From.
-THeaderLayout LayoutHeaderRows(const QList<THeaderRowInput> &Rows, int PanelWidth, int ScrollBarWidth,
-                               int DateWidth);
+THeaderRowsLayout LayoutHeaderRows(const QList<THeaderRowInput> &Rows, int PanelWidth, int ScrollBarWidth,
+                                   int DateWidth);
 
 // ---- timers
 

@@ -190,7 +190,7 @@ TEST_F(ActiveEdit, GridActsOnlyThroughItsCellEditor)
 
 namespace {
 
-class Frame : public QWidget, public TRichEditFrame
+class Frame : public QWidget, public TUndoFrame
 {
 public:
     int undos = 0, redos = 0;

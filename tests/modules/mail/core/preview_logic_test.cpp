@@ -41,9 +41,9 @@ THeaderRowInput headerRow(bool visible, int label, QList<int> buttons)
 TEST(PreviewHeaderTest, CcAndBccFollowToWhileTheyFit)
 {
     // Panel 600 wide, scroll bar 10, date 100: rows after From must end by 490.
-    const THeaderLayout layout = LayoutHeaderRows({headerRow(true, 50, {120}), headerRow(true, 30, {100}),
-                                                   headerRow(true, 30, {80}), headerRow(true, 40, {60})},
-                                                  600, 10, 100);
+    const THeaderRowsLayout layout = LayoutHeaderRows({headerRow(true, 50, {120}), headerRow(true, 30, {100}),
+                                                       headerRow(true, 30, {80}), headerRow(true, 40, {60})},
+                                                      600, 10, 100);
     ASSERT_EQ(layout.Rows.size(), 4);
     EXPECT_EQ(layout.Rows[0].Row, QRect(0, 0, 600, 20));
     EXPECT_EQ(layout.Rows[1].Row, QRect(0, 20, 130, 20));
@@ -55,9 +55,9 @@ TEST(PreviewHeaderTest, CcAndBccFollowToWhileTheyFit)
 
 TEST(PreviewHeaderTest, AnEmptyRowDoesNotMoveTheNextOne)
 {
-    const THeaderLayout layout = LayoutHeaderRows({headerRow(true, 50, {120}), headerRow(true, 30, {100}),
-                                                   headerRow(false, 30, {}), headerRow(true, 40, {60})},
-                                                  600, 10, 100);
+    const THeaderRowsLayout layout = LayoutHeaderRows({headerRow(true, 50, {120}), headerRow(true, 30, {100}),
+                                                       headerRow(false, 30, {}), headerRow(true, 40, {60})},
+                                                      600, 10, 100);
     EXPECT_EQ(layout.Rows[3].Row, QRect(135, 20, 100, 20)) << "Bcc where Cc would have gone";
     EXPECT_EQ(layout.Height, 40);
 }
@@ -65,7 +65,7 @@ TEST(PreviewHeaderTest, AnEmptyRowDoesNotMoveTheNextOne)
 TEST(PreviewHeaderTest, ARowThatDoesNotFitTakesANewLineThenTwoLinesThenScrolls)
 {
     // To takes its line; Cc does not fit beside it and moves down; its buttons wrap at 490.
-    const THeaderLayout layout =
+    const THeaderRowsLayout layout =
         LayoutHeaderRows({headerRow(true, 50, {120}), headerRow(true, 30, {400}),
                           headerRow(true, 30, {200, 200, 200, 200, 200}), headerRow(false, 40, {})},
                          600, 10, 100);
@@ -76,9 +76,10 @@ TEST(PreviewHeaderTest, ARowThatDoesNotFitTakesANewLineThenTwoLinesThenScrolls)
     EXPECT_TRUE(cc.VScroll) << "the fifth button lies below the two lines";
     EXPECT_EQ(layout.Height, 80);
 
-    const THeaderLayout fits = LayoutHeaderRows({headerRow(true, 50, {120}), headerRow(true, 30, {400}),
-                                                 headerRow(true, 30, {200, 200}), headerRow(false, 40, {})},
-                                                600, 10, 100);
+    const THeaderRowsLayout fits =
+        LayoutHeaderRows({headerRow(true, 50, {120}), headerRow(true, 30, {400}),
+                          headerRow(true, 30, {200, 200}), headerRow(false, 40, {})},
+                         600, 10, 100);
     EXPECT_EQ(fits.Rows[2].Row, QRect(0, 40, 500, 20)) << "new line, one line high";
     EXPECT_FALSE(fits.Rows[2].VScroll);
 }
