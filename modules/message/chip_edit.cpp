@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleHints>
 #include <QUrl>
 
 #include <algorithm>
@@ -92,11 +91,6 @@ QAccessibleInterface *chipEditAccessibleFactory(const QString &ClassName, QObjec
     if (ClassName == QLatin1String("TChipEdit") && Object && Object->isWidgetType())
         return new ChipEditAccessible(static_cast<TChipEdit *>(Object));
     return nullptr;
-}
-
-bool isSelectionKeyModifier(Qt::KeyboardModifiers Modifiers)
-{
-    return Modifiers & Qt::ShiftModifier;
 }
 
 } // namespace
@@ -741,7 +735,7 @@ void TChipEdit::keyPressEvent(QKeyEvent *Event)
 {
     if (OnKeyDown && OnKeyDown(Event))
         return;
-    const bool extend = isSelectionKeyModifier(Event->modifiers());
+    const bool extend = Event->modifiers().testFlag(Qt::ShiftModifier);
     if (Event == QKeySequence::SelectAll) {
         SelectAll();
     } else if (Event == QKeySequence::Copy) {
@@ -846,7 +840,7 @@ void TChipEdit::mousePressEvent(QMouseEvent *Event)
     const int at = posAt(pos - docOffset());
     if (Event->button() == Qt::LeftButton) {
         m_selecting = true;
-        moveCaret(at, isSelectionKeyModifier(Event->modifiers()));
+        moveCaret(at, Event->modifiers().testFlag(Qt::ShiftModifier));
     }
 }
 
