@@ -64,6 +64,16 @@ protected:
     }
 };
 
+// Read-only it reads as a heading, on the window's colour; editable it is a field. The base colour
+// is set on the box, so it no longer follows the application's palette by itself.
+void ApplySubjectBase(QLineEdit &Box)
+{
+    QPalette palette = Box.palette();
+    palette.setBrush(QPalette::Base,
+                     QGuiApplication::palette().brush(Box.isReadOnly() ? QPalette::Window : QPalette::Base));
+    Box.setPalette(palette);
+}
+
 // The subject as a heading line that the user may edit: Enter commits, Esc takes the message's
 // subject back, leaving the box commits.
 class TPreviewSubjectEdit : public QLineEdit
@@ -97,15 +107,11 @@ protected:
     }
 };
 
-// Read-only it reads as a heading, without frame; editable it shows the frame of a field.
 void SetSubjectReadOnly(QLineEdit &Box, bool ReadOnly)
 {
     Box.setReadOnly(ReadOnly);
     Box.setFrame(!ReadOnly);
-    QPalette palette = Box.palette();
-    palette.setBrush(QPalette::Base,
-                     QGuiApplication::palette().brush(ReadOnly ? QPalette::Window : QPalette::Base));
-    Box.setPalette(palette);
+    ApplySubjectBase(Box);
 }
 
 } // namespace
@@ -382,6 +388,9 @@ void TMessagePreviewPane::AddressButtonNewMessage(const QString &Address)
 void TMessagePreviewPane::UpdateColors()
 {
     m_body->UpdateColors();
+    // A look switched while the pane is open: the subject's text takes the new colours by itself,
+    // its base, set on the box, does not.
+    ApplySubjectBase(*m_subject);
 }
 
 void TMessagePreviewPane::setSenderPicture(const QString &EMail, const QString &Name)

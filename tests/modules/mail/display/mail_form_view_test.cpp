@@ -305,6 +305,15 @@ TEST_F(MailFormViewTest, TheBlockedPicturesBarTakesTheColoursOfEachLook)
             EXPECT_LT(frame, 96) << look.Shot;
         else
             EXPECT_GT(frame, 160) << look.Shot;
+        // So is the subject line above it, whose base colour the pane sets itself.
+        auto *subject = form->PreviewPane->findChild<QLineEdit *>(QStringLiteral("SubjectEd"));
+        ASSERT_NE(subject, nullptr);
+        const int subjectBase =
+            qGray(subject->grab().toImage().pixel(subject->width() - 3, subject->height() / 2));
+        if (look.Dark)
+            EXPECT_LT(subjectBase, 96) << look.Shot;
+        else
+            EXPECT_GT(subjectBase, 160) << look.Shot;
         qrvltest::saveScreenshot(form.get(), QString::fromLatin1(look.Shot));
     }
 }
