@@ -460,7 +460,7 @@ int main(int argc, char **argv)
         }
 
         // Grouping as the window does it: sections made, the rows placed under them in the list
-        // model, every section opened and the first screen painted.
+        // model, every section opened and its caption spanning the row, the first screen painted.
         const std::vector<TMessage *> messages = messagesOf(sorted.Messages());
         TMessageListModel groupedModel;
         groupedModel.CellText = model.CellText;
@@ -476,7 +476,12 @@ int main(int argc, char **argv)
         auto showGrouped = [&](const std::vector<TMessageListSection> &Sections,
                                const std::vector<int> &SectionOf) {
             groupedModel.setGrouped(Sections, messages, SectionOf);
-            tree.expandAll();
+            // As the window opens them: one by one while the view's layout waits, not expandAll,
+            // which lays out again per section.
+            for (int row = 0; row < groupedModel.sectionCount(); ++row)
+                tree.setExpanded(groupedModel.sectionIndex(row), true);
+            for (int row = 0; row < groupedModel.sectionCount(); ++row)
+                tree.setFirstColumnSpanned(row, {}, true);
             paint(tree, image);
             return groupedModel.sectionCount();
         };

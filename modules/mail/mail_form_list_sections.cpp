@@ -136,10 +136,12 @@ void TMailForm::fillSections()
     MessageModel->setGrouped(sections, messages, sectionOf);
     // Grid cells line up under the header whether a row is a section's child or not.
     MessagesVT->setIndentation(0);
-    for (int row = 0; row < MessageModel->sectionCount(); ++row) {
-        MessagesVT->setFirstColumnSpanned(row, {}, true);
+    // Opened before any row is spanned: spanning lays the view out, and every section opened after
+    // that would move all rows below it, which with a section per sender is thousands of times.
+    for (int row = 0; row < MessageModel->sectionCount(); ++row)
         MessagesVT->setExpanded(MessageModel->sectionIndex(row), !MessageModel->section(row).Collapsed);
-    }
+    for (int row = 0; row < MessageModel->sectionCount(); ++row)
+        MessagesVT->setFirstColumnSpanned(row, {}, true);
 }
 
 void TMailForm::MessagesVTExpanded(const QModelIndex &Index, bool Expanded)
