@@ -6,6 +6,7 @@
 #include "app/utils/date_texts.h"
 #include "mail/model/mail_lookups.h"
 #include "mail/model/message.h"
+#include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 
 #include <QLocale>
@@ -145,6 +146,9 @@ void TFieldSections::Build(TMessageView &View, const std::vector<TMessage *> &Me
     m_field = FieldId;
     m_texts.clear();
     m_index.clear();
+    // The load leaves the header lines out: read for the whole list at once, not row by row.
+    if (FieldId == mfFrom || FieldId == mfTo)
+        View.Messages().LoadHeaders();
     QSet<QString> seen;
     for (TMessage *message : Messages) {
         const QString text = SectionTextOf(View, *message, FieldId, FieldId == mfSize).toUpper().trimmed();

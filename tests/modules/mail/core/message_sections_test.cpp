@@ -287,6 +287,54 @@ TEST_F(MessageSectionsDbTest, BlankSectionIsCaptionedNoneAndSendersGroupIgnoring
     EXPECT_EQ(CollapsedFieldSectionKey(mfFrom, senders.Caption(1)), QStringLiteral("704=BOB"));
 }
 
+// A loaded folder leaves the header lines out: sender sections read them for the whole list, and
+// case folds into one section while accents and blank names keep theirs.
+TEST_F(MessageSectionsDbTest, SenderSectionsOfALoadedFolderReadTheLeftOutHeaders)
+{
+    TMailAccount &account = storedAccount(QStringLiteral("A"));
+    const qint64 folder = storedFolder(account, QStringLiteral("Senders")).idItem();
+    const char *senders[] = {"Bob <b@x.org>",  "=?utf-8?q?=C3=89mile?= <e@x.org>",
+                             "BOB <b2@x.org>", "Emile <e2@x.org>",
+                             "<zed@x.org>",    "\"\" <alice@x.org>"};
+    {
+        TMessageList list(fresh.get());
+        for (const char *from : senders) {
+            TMessage *message = list.AddNew();
+            message->SetSourceText(QByteArray("From: ") + from + "\r\nSubject: s\r\n\r\nText\r\n");
+            message->SetidAccount(account.idAccount());
+            message->SetidFolder(qint32(folder));
+        }
+        list.Store(false);
+    }
+    TMessageView loaded(fresh.get());
+    loaded.Messages().LoadFromFolder(qint32(folder), false);
+    ASSERT_EQ(loaded.Messages().Count(), 6);
+    std::vector<TMessage *> rows;
+    for (int i = 0; i < loaded.Messages().Count(); ++i) {
+        rows.push_back(loaded.Messages().Get(i));
+        EXPECT_FALSE(rows.back()->HeadersRead()) << i;
+    }
+    TFieldSections sections;
+    sections.Build(loaded, rows, mfFrom);
+    for (TMessage *row : rows)
+        EXPECT_TRUE(row->HeadersRead());
+    // Sections follow the locale's order, so only their set is fixed here.
+    QStringList texts = sections.Texts();
+    for (int i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_LT(QString::localeAwareCompare(texts[i], texts[i + 1]), 0) << i;
+    texts.sort();
+    EXPECT_EQ(texts,
+              QStringList({QStringLiteral("ALICE@X.ORG"), QStringLiteral("BOB"), QStringLiteral("EMILE"),
+                           QStringLiteral("ZED@X.ORG"), QStringLiteral("\u00c9MILE")}));
+    QStringList captions;
+    for (TMessage *row : rows)
+        captions << sections.Caption(sections.IndexOf(loaded, *row));
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("ALICE@X.ORG"), QStringLiteral("BOB"),
+                                     QStringLiteral("BOB"), QStringLiteral("EMILE"),
+                                     QStringLiteral("ZED@X.ORG"), QStringLiteral("\u00c9MILE")}));
+}
+
 TEST_F(MessageSectionsDbTest, MessageDateChoosesReceivedThenCreatedThenSent)
 {
     SectionsWeekGuard week(SectionsMonday);
