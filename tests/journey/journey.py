@@ -2,7 +2,8 @@
 """A user's journey through the real program, driven over the accessibility bus: the first start
 (language, the account-kind chooser, the sample database), a new IMAP account on the private
 dovecot with its SMTP peer through the account wizard, new mail reaching the navigation panel's
-count, the mail window, the attachment manager's two tabs, the database manager's statistics, a
+count, the mail window, a mail rule from the sender's address with two tags typed into its tags field,
+the attachment manager's two tabs, the database manager's statistics, a
 vCard import and the exit, after which the database file is validated by the engine's own tool.
 
 Usage: journey.py --program build/bin/qrvl --source <repository> --screenshots build/screenshots
@@ -367,6 +368,56 @@ class Journey:
                lambda: re.search(r"(^|\D)0 unread", self.unread()), SERVER)
         self.shot("mail-window-read")
 
+    def rule_with_tags(self):
+        import pyatspi
+        a = self.a
+        self.step("the sender's address: Create a mail rule..., the action Add tags, two tags typed into its field")
+        sender = self.control(self.main, "push button", pattern=r"Bob Stone")
+        a.press(sender)
+
+        def popup():
+            for w in a.windows(self.app):
+                if a.role(w) == "popup menu" and a.showing(w):
+                    return w
+                inner = a.find(w, "popup menu")
+                if inner is not None:
+                    return inner
+            return None
+        menu = a.wait("the address menu of the sender", popup, WINDOW)
+        entries = a.wait("the items of the address menu", lambda: a.find_all(menu, "menu item"), WINDOW)
+        names = [a.normal(a.name(e)) for e in entries]
+        if "create a mail rule" not in names:
+            raise a.NotFound("the address menu holds %s, not 'Create a mail rule...'" % names)
+        self.arrow_to(entries, names.index("create a mail rule"), lambda e: a.focused(e),
+                      "menu item 'Create a mail rule...'")
+        a.key("Return")
+        editor = self.window(None, "Mail rule")
+        # The rows fill their kind lists again after each choice, so the list's old entries cannot
+        # tell what was chosen: the combo box's own text does.
+        combo = self.control(editor, "combo box", "Move to folder")
+        kinds = self.open(combo, "list")
+        entries = a.find_all(kinds, "list item")
+        names = [a.normal(a.name(e)) for e in entries]
+        if "add tags" not in names:
+            raise a.NotFound("the action kinds are %s, without 'Add tags'" % names)
+        a.wait("the kind shown by the action's list", lambda: any(a.selected(e) for e in entries), WINDOW)
+        self.arrow_to(entries, names.index("add tags"), a.selected, "the kind 'Add tags'")
+        a.key("Return")
+        self.control(editor, "combo box", "Add tags")
+        field = self.control(editor, None, "Tags")
+        # A click into the empty field, as a user starts typing there; it also brings the editor
+        # forward, which the closing menu left behind.
+        box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width - 12, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the keyboard in the tags field", lambda: a.focused(field), WINDOW)
+        # Each tag ends with a blank, which cuts it into a chip of its own.
+        for ch in "work home ":
+            pyatspi.Registry.generateKeyboardEvent(ord(ch), None, pyatspi.KEY_SYM)
+        a.wait("the tags field reading 'work,home'", lambda: a.text_of(field) == "work,home", WINDOW)
+        self.shot("mail-rule-tags")
+        self.press(editor, "push button", "Cancel")
+        a.wait_gone(editor, "the mail rule editor", WINDOW)
+
     def group_by_sender(self):
         a = self.a
         self.step("the list's Group by button: grouped by sender, the message stands under its sender's section")
@@ -515,6 +566,7 @@ def main():
             journey.new_account()
             journey.new_mail()
             journey.mail_window()
+            journey.rule_with_tags()
             journey.group_by_sender()
             journey.attachment_manager()
             counts = journey.statistics()
