@@ -188,7 +188,9 @@ const TMessageListDelegate::CellPlaces &TMessageListDelegate::placesFor(const QS
                                                                         bool Picture) const
 {
     const QStyle *style = Option.widget ? Option.widget->style() : QApplication::style();
-    if (style != m_placesStyle) {
+    // A column dragged wider passes through many widths: only the last few are kept.
+    constexpr size_t KeptSizes = 64;
+    if (style != m_placesStyle || m_places.size() >= KeptSizes) {
         m_places.clear();
         m_placesStyle = style;
     }

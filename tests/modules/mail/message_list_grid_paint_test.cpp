@@ -142,25 +142,33 @@ protected:
 
 TEST_F(MessageGridPaintTest, RowsLookAsTheStylePaintedThem)
 {
-    const QImage own = render();
-    const QImage styled = renderThroughTheStyle();
-    ASSERT_EQ(own.size(), styled.size());
-    // Rows without a category: the style's painting knew no category fill.
-    const int bottom = cellRect(FirstCategoryRow, 0).top();
-    int differing = 0;
-    QRect where;
-    for (int y = 0; y < bottom; ++y)
-        for (int x = 0; x < own.width(); ++x)
-            if (own.pixel(x, y) != styled.pixel(x, y)) {
-                ++differing;
-                where |= QRect(x, y, 1, 1);
-            }
-    EXPECT_EQ(differing, 0) << "differing pixels within " << where.x() << "," << where.y() << " "
-                            << where.width() << "x" << where.height();
-    if (differing > 0) {
-        own.save(QDir::tempPath() + QStringLiteral("/message_grid_own.png"));
-        styled.save(QDir::tempPath() + QStringLiteral("/message_grid_styled.png"));
+    // The subject column at its own width, narrower (more subjects cut), back again (the texts
+    // kept from the first paint), and the sender column too narrow for any name.
+    const std::pair<int, int> widths[] = {{4, 220}, {4, 90}, {4, 220}, {3, 30}};
+    for (const auto &[column, width] : widths) {
+        view->header()->resizeSection(column, width);
+        const QImage own = render();
+        const QImage styled = renderThroughTheStyle();
+        ASSERT_EQ(own.size(), styled.size());
+        // Rows without a category: the style's painting knew no category fill.
+        const int bottom = cellRect(FirstCategoryRow, 0).top();
+        int differing = 0;
+        QRect where;
+        for (int y = 0; y < bottom; ++y)
+            for (int x = 0; x < own.width(); ++x)
+                if (own.pixel(x, y) != styled.pixel(x, y)) {
+                    ++differing;
+                    where |= QRect(x, y, 1, 1);
+                }
+        EXPECT_EQ(differing, 0) << "column " << column << " at " << width << ": differing pixels within "
+                                << where.x() << "," << where.y() << " " << where.width() << "x"
+                                << where.height();
+        if (differing > 0) {
+            own.save(QDir::tempPath() + QStringLiteral("/message_grid_own.png"));
+            styled.save(QDir::tempPath() + QStringLiteral("/message_grid_styled.png"));
+        }
     }
+    view->header()->resizeSection(3, 130);
     qrvltest::saveScreenshot(view.get(), QStringLiteral("message_grid_rows"));
 }
 
