@@ -7,6 +7,7 @@
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 
+#include "db/engine/ib_database.h"
 #include "items/core/database_params.h"
 #include "items/views/item_view_texts.h"
 
@@ -339,9 +340,26 @@ TEST_P(MessageViewStored, FolderViewGivesAccountFolderAndInboxReceivedTexts)
 }
 
 // A loaded folder leaves the header lines out; a sender sort reads them for all messages in
-// batches, and a damaged header blob still fails as the single read does.
+// batches, deciphered as blob reads are where the connection enciphers blobs, and a damaged header
+// blob still fails as the single read does.
 TEST_P(MessageViewStored, SenderSortReadsTheLeftOutHeadersOfTheLoadedFolder)
 {
+    const auto flip = [](void *Buffer, int Size) {
+        auto *bytes = static_cast<unsigned char *>(Buffer);
+        for (int i = 0; i < Size; ++i)
+            bytes[i] ^= 0xA5;
+    };
+    fresh->DB().BeforeBufferWrite = flip;
+    fresh->DB().AfterBufferRead = flip;
+    struct CipherReset
+    {
+        TDB &db;
+        ~CipherReset()
+        {
+            db.DB().BeforeBufferWrite = nullptr;
+            db.DB().AfterBufferRead = nullptr;
+        }
+    } cipherReset{*fresh};
     TMailAccount &account = storedAccount(QStringLiteral("Office"));
     TMailFolderView folders(fresh.get());
     folders.Accounts().LoadAll();
@@ -367,13 +385,15 @@ TEST_P(MessageViewStored, SenderSortReadsTheLeftOutHeadersOfTheLoadedFolder)
     ASSERT_EQ(view.Messages().Count(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(view.Messages().Get(i)->HeadersRead()) << i;
+    // Read by the batch itself: a message it left unread would read its own later.
+    view.Messages().LoadHeaders();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(view.Messages().Get(i)->HeadersRead()) << i;
     view.SortFields() = QStringList{QStringLiteral("704")};
     view.Sort();
     QStringList order;
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(view.Messages().Get(i)->HeadersRead()) << i;
+    for (int i = 0; i < 4; ++i)
         order << view.Messages().Get(i)->From();
-    }
     EXPECT_EQ(order, (QStringList{"Alice", "alice", "bob@x.org", "Carol"}));
 
     const qint64 damaged = view.Messages().Get(2)->idItem();
