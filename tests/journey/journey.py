@@ -167,15 +167,22 @@ class Journey:
     def arrow_to(self, entries, target, current_is, what):
         """Moves the highlight of an open list or menu to entries[target] with the arrow keys,
         one key at a time: a key sent before the last one moved the highlight could carry it past
-        the entry."""
+        the entry. A key that reaches a list before it holds the keyboard is lost, so a key that
+        moved nothing goes again; one that only came late is undone by the next key's direction."""
         a = self.a
 
         def current():
             return next((i for i, e in enumerate(entries) if current_is(e)), None)
+        deadline = time.monotonic() + WINDOW
         at = current()
         while at != target:
             a.key("Down" if at is None or target > at else "Up")
-            a.wait("the highlight to move on towards " + what, lambda: current() not in (None, at), WINDOW)
+            try:
+                a.wait("", lambda: current() not in (None, at), WINDOW / 6)
+            except a.NotFound:
+                if time.monotonic() > deadline:
+                    raise a.NotFound("waited %d s for the highlight to move on towards %s" % (WINDOW, what))
+                print("the highlight of %s did not move: the key again" % what, flush=True)
             at = current()
 
     def choose(self, combo, wanted):
