@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -254,8 +255,8 @@ void windowLines(TDB &DB)
     const double cards = seconds(clock);
     std::printf("card rows: %d painted on %d pages in %.3f s (%.2f ms a row), %d body queries, %d header "
                 "queries\n",
-                painted, pages, cards, cards * 1000 / std::max(1, painted), form.CardTexts().QueryCount() - queries,
-                form.CardTexts().OwnHeaderReads() - headerReads);
+                painted, pages, cards, cards * 1000 / std::max(1, painted),
+                form.CardTexts().QueryCount() - queries, form.CardTexts().OwnHeaderReads() - headerReads);
 
     TMessageList changed(&DB);
     changed.LoadFromFolder(InboxFolder, false);
@@ -405,6 +406,9 @@ int main(int argc, char **argv)
             const TGridColumns columns = inboxColumns(db);
             gridModel.setColumns(columns.Fields, columns.Captions);
             TMessageListView grid;
+            // The header lines of each screen's rows read together, as the window reads them.
+            const auto headerLines = std::make_shared<TCardTextCache>(&db);
+            ReadRowsBeforePaint(grid, headerLines);
             grid.setRootIsDecorated(false);
             grid.resize(1000, 800);
             grid.setModel(&gridModel);
@@ -429,8 +433,9 @@ int main(int argc, char **argv)
             const double scroll = seconds(clock);
             std::printf(
                 "scroll: %d pages in %.3f s, ratio to the raw read %.2f (budget 1), %.2f ms a page of "
-                "%d columns\n",
-                pages, scroll, scroll / raw, scroll * 1000 / std::max(1, pages), gridModel.columnCount());
+                "%d columns, %d header queries\n",
+                pages, scroll, scroll / raw, scroll * 1000 / std::max(1, pages), gridModel.columnCount(),
+                headerLines->QueryCount());
         }
 
         // Sorted and grouped on a list loaded anew: the painted sender column has read the header

@@ -54,8 +54,9 @@ void TMailForm::createCardControls()
         state.FollowUpEnabled = bool(ListCommands.FollowUp);
         state.DeleteEnabled = bool(ListCommands.Delete);
     };
-    // The sender lines need the header lines even when the body's start is not shown.
-    list->RowsToPaint = [this](const std::vector<TMessage *> &messages) { m_cardTexts->Prefetch(messages); };
+    // Cards' sender lines need the header lines even when the body's start is not shown, and so
+    // do grid rows' priority and sender cells.
+    ReadRowsBeforePaint(*list, m_cardTexts);
     list->OnCardIconClick = [this](TCardIcon icon, TMessage *message) { CardIconClick(icon, message); };
     // The main window draws the sender pictures; without it a placeholder stands in.
     list->DrawPicture = [](QPainter &canvas, const QRect &rect, const QString &email, const QString &name) {

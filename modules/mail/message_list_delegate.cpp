@@ -4,6 +4,7 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/row_metrics.h"
 #include "mail/model/message.h"
+#include "modules/mail/core/card_text_cache.h"
 #include "modules/mail/core/mail_view_logic.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/message_card_delegate.h"
@@ -354,7 +355,7 @@ TMessageListView::TMessageListView(QWidget *parent) : TListTreeView(parent)
 void TMessageListView::paintEvent(QPaintEvent *event)
 {
     auto *messages = qobject_cast<TMessageListModel *>(model());
-    if (m_cardMode && RowsToPaint && messages) {
+    if (RowsToPaint && messages) {
         std::vector<TMessage *> shown;
         for (QModelIndex index = indexAt(QPoint(0, 0)); index.isValid(); index = indexBelow(index)) {
             const QRect rect = visualRect(index);
@@ -376,6 +377,16 @@ void TMessageListView::paintEvent(QPaintEvent *event)
     const QRect area(ScaleToDPI(10), ScaleToDPI(20), viewport()->width() - ScaleToDPI(20),
                      viewport()->height() - ScaleToDPI(20));
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, hint);
+}
+
+void ReadRowsBeforePaint(TMessageListView &List, const std::shared_ptr<TCardTextCache> &Cache)
+{
+    List.RowsToPaint = [&List, Cache](const std::vector<TMessage *> &Messages) {
+        if (List.cardMode())
+            Cache->Prefetch(Messages);
+        else
+            Cache->PrefetchHeaders(Messages);
+    };
 }
 
 void TMessageListView::keyboardSearch(const QString &search)

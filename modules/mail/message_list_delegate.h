@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class TCardTextCache;
 class TMessage;
 class TMessageCardDelegate;
 
@@ -86,8 +87,8 @@ public:
     // What a message's card shows, and how the list stands (the window fills both).
     std::function<TCardRow(TMessage *Message)> CardRowOf;
     std::function<void(TCardState &State)> CardStateOf;
-    // The messages of the rows about to be painted, before any of them is: one read of what
-    // they need instead of one per row.
+    // The messages of the rows about to be painted (cards and grid rows alike), before any of
+    // them is: one read of what they need instead of one per row.
     std::function<void(const std::vector<TMessage *> &Messages)> RowsToPaint;
     // A hover icon was clicked on a card.
     std::function<void(TCardIcon Icon, TMessage *Message)> OnCardIconClick;
@@ -117,3 +118,8 @@ private:
     TCardIcon m_pressedIcon = TCardIcon::None;
     QPersistentModelIndex m_pressedRow;
 };
+
+// Wires the list's RowsToPaint to Cache: before a screen is painted, its cards read the start of
+// their bodies with their header lines, its grid rows their header lines alone (the priority and
+// sender cells need them), one query per screen. The window and the benchmark wire it alike.
+void ReadRowsBeforePaint(TMessageListView &List, const std::shared_ptr<TCardTextCache> &Cache);

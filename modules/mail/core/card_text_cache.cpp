@@ -37,13 +37,14 @@ QByteArray inflateStart(const QByteArray &Stored, int Limit)
     return out;
 }
 
-QString cardTextStatement()
+// The header lines come last: column 2 with the body text, 1 without.
+QString cardTextStatement(bool Texts)
 {
     QStringList params;
     for (int i = 0; i < TCardTextCache::BatchSize; ++i)
         params << QStringLiteral(":P%1").arg(i);
-    return QStringLiteral("select idMessage,BodyText,Headers from MessageView where idMessage in (%1)")
-        .arg(params.join(u','));
+    return QStringLiteral("select idMessage,%1Headers from MessageView where idMessage in (%2)")
+        .arg(Texts ? QStringLiteral("BodyText,") : QString(), params.join(u','));
 }
 
 } // namespace
@@ -72,46 +73,61 @@ QString TCardTextCache::Text(const TMessage &Message) const
 
 void TCardTextCache::Prefetch(const std::vector<TMessage *> &Messages)
 {
+    read(Messages, true);
+}
+
+void TCardTextCache::PrefetchHeaders(const std::vector<TMessage *> &Messages)
+{
+    read(Messages, false);
+}
+
+void TCardTextCache::read(const std::vector<TMessage *> &Messages, bool Texts)
+{
     std::vector<TMessage *> batch;
     for (TMessage *message : Messages) {
-        if (!message || message->idItem() <= 0 || (Has(*message) && message->HeadersRead()))
+        if (!message || message->idItem() <= 0 || ((!Texts || Has(*message)) && message->HeadersRead()))
             continue;
         batch.push_back(message);
         if (int(batch.size()) == BatchSize) {
-            query(batch);
+            query(batch, Texts);
             batch.clear();
         }
     }
     if (!batch.empty())
-        query(batch);
+        query(batch, Texts);
 }
 
-void TCardTextCache::query(const std::vector<TMessage *> &Batch)
+void TCardTextCache::query(const std::vector<TMessage *> &Batch, bool Texts)
 {
     if (!m_db || !m_db->Connected())
         return;
-    if (m_texts.size() + qsizetype(Batch.size()) > MaxEntries)
+    if (Texts && m_texts.size() + qsizetype(Batch.size()) > MaxEntries)
         m_texts.clear();
-    static const QString statement = cardTextStatement();
-    TSQL *sql = m_db->PrepareReadSQL(statement);
+    static const QString withTexts = cardTextStatement(true);
+    static const QString headersOnly = cardTextStatement(false);
+    TSQL *sql = m_db->PrepareReadSQL(Texts ? withTexts : headersOnly);
+    const int headers = Texts ? 2 : 1;
     for (int i = 0; i < BatchSize; ++i)
         sql->Params()[i].SetAsInt64(Batch[size_t(std::min(i, int(Batch.size()) - 1))]->idItem());
     QHash<qint64, TMessage *> asked;
     for (TMessage *message : Batch)
         asked.insert(message->idItem(), message);
-    QHash<qint64, QString> read;
+    QHash<qint64, QString> texts;
     sql->ExecQuery();
     for (; !sql->Eof(); sql->Next()) {
         const qint64 id = sql->Fields(0).AsInt64();
-        if (!sql->Fields(1).IsNull())
-            read.insert(id, QString::fromUtf8(inflateStart(sql->Fields(1).AsRawByteString(), CardTextBytes)));
+        if (Texts && !sql->Fields(1).IsNull())
+            texts.insert(id,
+                         QString::fromUtf8(inflateStart(sql->Fields(1).AsRawByteString(), CardTextBytes)));
         // A damaged header blob is left to the message's own read, which reports it.
         if (TMessage *message = asked.value(id); message && !message->HeadersRead())
-            message->SetStoredHeaders(sql->Fields(2).AsRawByteString(), sql->Fields(2).IsNull());
+            message->SetStoredHeaders(sql->Fields(headers).AsRawByteString(), sql->Fields(headers).IsNull());
     }
     sql->Close();
     ++m_queries;
+    if (!Texts)
+        return;
     // A message without a stored text (or one whose row is gone) is held empty, not asked again.
     for (TMessage *message : Batch)
-        m_texts.insert(message->idItem(), {message->LastChanged(), CardText(read.value(message->idItem()))});
+        m_texts.insert(message->idItem(), {message->LastChanged(), CardText(texts.value(message->idItem()))});
 }

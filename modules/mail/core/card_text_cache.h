@@ -6,7 +6,8 @@
 // each are kept, ready to draw: trimmed, line breaks turned into blanks. An entry belongs to one
 // stored state of its message (id and LastChanged), so a changed message is read again. The same
 // query hands each message its header lines, which the load leaves out as well: the card's sender
-// line and icons need them, and a message would read them with a query of its own.
+// line and icons need them, and a message would read them with a query of its own. Grid rows need
+// only the header lines (priority, sender): they are read alone, as cheaply, one query per screen.
 // QtCore only; UI thread (the list's connection).
 
 #include <QHash>
@@ -31,6 +32,8 @@ public:
     // Reads the texts of the messages not held yet, and the header lines of those without them,
     // BatchSize per query.
     void Prefetch(const std::vector<TMessage *> &Messages);
+    // Reads only the header lines of the messages without them, BatchSize per query.
+    void PrefetchHeaders(const std::vector<TMessage *> &Messages);
     // Whether the text of the message's stored state is held.
     bool Has(const TMessage &Message) const;
     // The held text; empty when the message has none or it was not read yet.
@@ -52,7 +55,8 @@ private:
         double LastChanged = 0;
         QString Text;
     };
-    void query(const std::vector<TMessage *> &Batch);
+    void read(const std::vector<TMessage *> &Messages, bool Texts);
+    void query(const std::vector<TMessage *> &Batch, bool Texts);
 
     TDB *m_db;
     QHash<qint64, Entry> m_texts;

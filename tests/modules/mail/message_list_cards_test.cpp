@@ -15,14 +15,20 @@
 #include "mail/engine/mail_engine.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/core/card_text_cache.h"
+#include "modules/mail/core/mail_view_logic.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mail/message_card_delegate.h"
 #include "modules/mail/message_list_delegate.h"
 
+#include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+
+#include <algorithm>
+#include <set>
 
 using namespace mailviewtest;
 
@@ -339,13 +345,13 @@ protected:
     }
     // A received message of account A with its body and date.
     qint64 receivedMessage(qint64 folder, const QString &from, const QString &subject, const QString &body,
-                           TDateTime received, bool unread)
+                           TDateTime received, bool unread, const QByteArray &extraHeaders = {})
     {
         TMessageList list(fresh.get());
         TMessage *m = list.AddNew();
-        m->SetSourceText("From: " + from.toUtf8() +
-                         "\r\nTo: Me <me@example.org>\r\nSubject: " + subject.toUtf8() +
-                         "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body.toUtf8() + "\r\n");
+        m->SetSourceText("From: " + from.toUtf8() + "\r\nTo: Me <me@example.org>\r\nSubject: " +
+                         subject.toUtf8() + "\r\n" + extraHeaders +
+                         "Content-Type: text/plain; charset=utf-8\r\n\r\n" + body.toUtf8() + "\r\n");
         m->SetidAccount(idA);
         m->SetidFolder(qint32(folder));
         m->SetUnread(unread);
@@ -433,6 +439,102 @@ TEST_F(MessageListCardsTest, OneQueryReadsTheBodiesOfTheRowsBeingPainted)
     ASSERT_FALSE(unpainted->HeadersRead());
     EXPECT_EQ(form->CardRowOf(unpainted).Line1, QStringLiteral("Bob"));
     EXPECT_EQ(form->CardTexts().OwnHeaderReads(), 1);
+}
+
+TEST_F(MessageListCardsTest, GridRowsReadTheHeaderLinesOfAScreenInOneQuery)
+{
+    // Priorities said in either header line, or none.
+    const QByteArray priorities[] = {"X-Priority: 1\r\n", "X-Priority: 2 (High)\r\n", "",
+                                     "X-Priority: 4\r\n", "X-Priority: 5\r\n",        "Priority: 1\r\n"};
+    const TDateTime now = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    for (int i = 0; i < 90; ++i)
+        receivedMessage(work, QStringLiteral("Bob <bob@example.org>"), QStringLiteral("g%1").arg(i),
+                        QStringLiteral("body"), now - i, false,
+                        priorities[size_t(i) % std::size(priorities)]);
+    // What each message's own read of its header lines gives.
+    QHash<QString, int> expected;
+    TMessageList own(fresh.get());
+    own.LoadFromFolder(qint32(work), false);
+    for (int i = 0; i < own.Count(); ++i)
+        expected.insert(own.Get(i)->Subject(), own.Get(i)->Priority());
+    ASSERT_GE(QSet<int>(expected.begin(), expected.end()).size(), 4);
+    Settings::Mail.View = 0;
+    open();
+    ASSERT_TRUE(focusFolder(inboxA));
+    TMessageListView *grid = cards();
+    ASSERT_FALSE(grid->cardMode());
+    int priorityColumn = -1;
+    for (int c = 0; c < form->MessageModel->columnCount(); ++c)
+        if (form->MessageModel->fieldOf(c) == MailView::mfPriority)
+            priorityColumn = c;
+    ASSERT_GE(priorityColumn, 0) << "the folder's grid shows the priority";
+
+    // Each hand-over before a paint: how many of its rows lacked their header lines, the queries it
+    // cost and whether every row had them after it.
+    struct HandOver
+    {
+        size_t Rows = 0, Unread = 0;
+        int Queries = 0;
+        bool AllRead = false;
+    };
+    std::vector<HandOver> handOvers;
+    // The rows handed over before they had their header lines.
+    std::set<TMessage *> handedUnread;
+    const auto wired = grid->RowsToPaint;
+    ASSERT_TRUE(wired);
+    grid->RowsToPaint = [&](const std::vector<TMessage *> &Messages) {
+        HandOver h;
+        h.Rows = Messages.size();
+        for (TMessage *m : Messages)
+            if (!m->HeadersRead()) {
+                ++h.Unread;
+                handedUnread.insert(m);
+            }
+        const int before = form->CardTexts().QueryCount();
+        wired(Messages);
+        h.Queries = form->CardTexts().QueryCount() - before;
+        h.AllRead =
+            std::all_of(Messages.begin(), Messages.end(), [](TMessage *m) { return m->HeadersRead(); });
+        handOvers.push_back(h);
+    };
+    // The folder's rows loaded anew, without their header lines, then painted.
+    ASSERT_TRUE(focusFolder(work));
+    grid->viewport()->grab();
+    ASSERT_FALSE(handOvers.empty());
+    for (const HandOver &h : handOvers) {
+        EXPECT_EQ(h.Queries, h.Unread > 0 ? 1 : 0)
+            << h.Rows << " rows, " << h.Unread << " without header lines";
+        EXPECT_TRUE(h.AllRead);
+    }
+    std::vector<TMessage *> painted;
+    for (QModelIndex row = grid->indexAt(QPoint(0, 0));
+         row.isValid() && grid->visualRect(row).top() < grid->viewport()->height();
+         row = grid->indexBelow(row))
+        painted.push_back(form->MessageModel->messageAt(row));
+    ASSERT_GT(painted.size(), 8u);
+    ASSERT_LT(painted.size(), 90u);
+    TMessage *focused = form->MessageModel->messageAt(grid->currentIndex());
+    for (TMessage *m : painted) {
+        ASSERT_NE(m, nullptr);
+        // Read by the screen's query, not by the row's own (the focused one's preview reads it).
+        if (m != focused)
+            EXPECT_TRUE(handedUnread.count(m)) << m->Subject().toStdString();
+        const int priority = expected.value(m->Subject(), 99);
+        EXPECT_EQ(m->Priority(), priority) << m->Subject().toStdString();
+        EXPECT_EQ(form->MessageCellIcon(m, MailView::mfPriority),
+                  priority != 0 ? MailView::giPriority + priority : MailView::giNone)
+            << m->Subject().toStdString();
+        EXPECT_EQ(m->From(), QStringLiteral("Bob"));
+    }
+    // Rows below the screen are left for their own screen.
+    TMessage *unpainted =
+        form->MessageModel->messageAt(form->MessageModel->index(int(painted.size()) + 5, 0));
+    ASSERT_NE(unpainted, nullptr);
+    EXPECT_FALSE(unpainted->HeadersRead());
+    // Painted again, nothing is read again.
+    const int queries = form->CardTexts().QueryCount();
+    grid->viewport()->grab();
+    EXPECT_EQ(form->CardTexts().QueryCount(), queries);
 }
 
 TEST_F(MessageListCardsTest, HoverIconClicksToggleAndQueueTheServerFlags)
