@@ -344,12 +344,19 @@ private:
     std::vector<qint64> selectedIds() const;
     void selectMessages(const QString &Ids);
     void refreshListFromInfo(qint64 idFolder);
-    // The rows of the list's select changed at or after the newest change time the list knows;
-    // false when the list knows none.
-    bool readChangedRows(const QString &InfoSQL, TQRVLItemInfoList &Info);
-    // The list holds as many messages, with the same sums of ids and of change times, as its
-    // select gives.
-    bool sameRows(const QString &InfoSQL);
+    // How many rows the list's select gives, with the sums of their ids and change times.
+    struct TListRowSums
+    {
+        qint64 Count = 0;
+        qint64 Ids = 0;
+        qint64 Times = 0;
+    };
+    // The rows of the list's select changed at or after the newest change time the list knows,
+    // with the sums of all its rows; false when the list knows no change time or too many rows
+    // changed.
+    bool readChangedRows(const QString &InfoSQL, TQRVLItemInfoList &Info, TListRowSums &Sums);
+    // The list holds the rows the sums describe.
+    bool listHasRows(const TListRowSums &Sums) const;
     void publishSelectedFolder();
     void placeFavMoreBtn();
     QMenu *favoritesMenu();

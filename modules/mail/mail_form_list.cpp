@@ -34,6 +34,8 @@ constexpr qint64 CheckSumModulus = 2147483647;
 // 2000-01-01 as a day number, and the engine's time units (1/10,000 s) per day.
 constexpr double CheckTimeEpoch = 36526;
 constexpr double TimeUnitsPerDay = 864000000.0;
+// More changed rows than this are not looked up by id: every id is read instead.
+constexpr int ChangedRowsLookup = 200;
 
 // A change time as the engine's datediff in milliseconds from 2000-01-01 gives it: the stored
 // units cut to whole milliseconds. -1 before 2000.
@@ -45,7 +47,7 @@ qint64 checkMilliseconds(TDateTime Value)
 
 } // namespace
 
-bool TMailForm::readChangedRows(const QString &InfoSQL, TQRVLItemInfoList &Info)
+bool TMailForm::readChangedRows(const QString &InfoSQL, TQRVLItemInfoList &Info, TListRowSums &Sums)
 {
     const TMessageList &messages = FMessageView->Messages();
     TDateTime newest = 0;
@@ -53,43 +55,61 @@ bool TMailForm::readChangedRows(const QString &InfoSQL, TQRVLItemInfoList &Info)
         newest = std::max(newest, messages.Get(i)->LastChanged());
     if (newest <= 0)
         return false;
-    TSQL *sql = FDB->PrepareReadSQL(QStringLiteral("select idMessage,LastChanged,idParent from (") + InfoSQL +
-                                    QStringLiteral(") R where LastChanged>=:P0"));
+    // One pass over the folder's rows: their count and sums, and the ids of the changed ones.
+    TSQL *sql = FDB->PrepareReadSQL(
+        QStringLiteral("select count(idMessage),sum(mod(idMessage,%1)),sum(mod(datediff(millisecond from "
+                       "timestamp '2000-01-01 00:00' to LastChanged),%1)),list(iif(LastChanged>=:P0,"
+                       "idMessage,null)) from (")
+            .arg(CheckSumModulus) +
+        InfoSQL + QStringLiteral(") R"));
     sql->Params()[0].SetAsDateTime(newest);
     sql->ExecQuery();
-    Info.LoadFromSQL(*sql, false);
+    if (sql->Eof()) {
+        sql->Close();
+        return false;
+    }
+    Sums.Count = sql->Fields(0).AsInt64();
+    Sums.Ids = sql->Fields(1).AsInt64();
+    Sums.Times = sql->Fields(2).AsInt64();
+    const QString changed = QString::fromLatin1(sql->Fields(3).AsRawByteString());
+    sql->Close();
+    QStringList ids;
+    for (const QString &id : changed.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        id.trimmed().toLongLong(&ok);
+        if (!ok)
+            return false;
+        ids << id.trimmed();
+    }
+    // Many changed rows: reading every id costs no more than looking these up.
+    if (ids.size() > ChangedRowsLookup)
+        return false;
+    if (!ids.isEmpty())
+        Info.Load(FDB, QStringLiteral(
+                           "select idMessage,LastChanged,idParent from MessageView where idMessage in (") +
+                           ids.join(u',') + u')');
     return true;
 }
 
-bool TMailForm::sameRows(const QString &InfoSQL)
+bool TMailForm::listHasRows(const TListRowSums &Sums) const
 {
     const TMessageList &messages = FMessageView->Messages();
-    qint64 count = 0;
-    qint64 ids = 0;
-    qint64 times = 0;
+    TListRowSums own;
     for (int i = 0; i < messages.Count(); ++i) {
         TMessage *message = messages.Get(i);
         if (message->idItem() <= 0)
             return false;
-        ++count;
-        ids += message->idItem() % CheckSumModulus;
+        ++own.Count;
+        own.Ids += message->idItem() % CheckSumModulus;
         // A missing change time reads as 0 and is left out on both sides.
         if (message->LastChanged() == 0)
             continue;
         const qint64 milliseconds = checkMilliseconds(message->LastChanged());
         if (milliseconds < 0)
             return false;
-        times += milliseconds % CheckSumModulus;
+        own.Times += milliseconds % CheckSumModulus;
     }
-    TSQL *sql = FDB->ExecReadSQL(
-        QStringLiteral("select count(idMessage),sum(mod(idMessage,%1)),sum(mod(datediff(millisecond from "
-                       "timestamp '2000-01-01 00:00' to LastChanged),%1)) from (")
-            .arg(CheckSumModulus) +
-        InfoSQL + QStringLiteral(") R"));
-    const bool same = !sql->Eof() && sql->Fields(0).AsInt64() == count &&
-                      (count == 0 || (sql->Fields(1).AsInt64() == ids && sql->Fields(2).AsInt64() == times));
-    sql->Close();
-    return same;
+    return own.Count == Sums.Count && own.Ids == Sums.Ids && own.Times == Sums.Times;
 }
 
 void TMailForm::ShowMessagesTimerTimer()
@@ -430,12 +450,13 @@ void TMailForm::refreshListFromInfo(qint64 idFolder)
         }
     };
     TQRVLItemInfoList info;
-    if (messages.Count() > 0 && readChangedRows(sql, info)) {
+    TListRowSums sums;
+    if (messages.Count() > 0 && readChangedRows(sql, info, sums)) {
         apply(info, false);
         // Rows that left, or changed or came in without a change time as new as the newest the
         // list knows (a writer whose transaction ran long, a clock behind), show in the count and
         // the sums of ids and change times of all rows: only then is every id read.
-        if (!sameRows(sql)) {
+        if (!listHasRows(sums)) {
             TQRVLItemInfoList all;
             all.Load(FDB, sql);
             apply(all, true);

@@ -374,6 +374,17 @@ TEST_F(MailFormTest, RefreshAfterAFolderNoticeShowsWhatAFullReloadShows)
              exec(QStringLiteral("delete from MessageView where idMessage=:P0"), arrived);
          },
          2},
+        // Same count and change times: only the ids tell.
+        {"moved in with the change time of one deleted",
+         [&] {
+             exec(QStringLiteral("update MessageView set idFolder=%1,LastChanged=(select LastChanged from "
+                                 "MessageView where idMessage=%2) where idMessage=:P0")
+                      .arg(work)
+                      .arg(inboxMsg),
+                  msg3);
+             exec(QStringLiteral("delete from MessageView where idMessage=:P0"), inboxMsg);
+         },
+         2},
     };
     for (const auto &c : cases) {
         c.change();
@@ -388,7 +399,7 @@ TEST_F(MailFormTest, RefreshAfterAFolderNoticeShowsWhatAFullReloadShows)
     }
     EXPECT_TRUE(rows().filter(QStringLiteral("renamed unread=1 flagged=1")).size() == 1)
         << rows().join(u'|').toStdString();
-    EXPECT_TRUE(rows().filter(QStringLiteral("welcome")).size() == 1) << rows().join(u'|').toStdString();
+    EXPECT_TRUE(rows().filter(QStringLiteral("third")).size() == 1) << rows().join(u'|').toStdString();
 }
 
 TEST_F(MailFormTest, MessageChangedNoticeReloadsOneRow)
