@@ -2,10 +2,15 @@
 
 #include "app/core/language.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <vector>
 
 TDisplayFormats DisplayFormats;
@@ -219,6 +224,84 @@ QString replaceFirstS(QString text, const QString &value)
     return text;
 }
 
+// The local time's zone, and the local wall times its changes to summer time skip (a date and
+// time in local time that never shows on a clock), by year.
+class TLocalWallGaps
+{
+public:
+    // Whether the wall time exists in local time; nullopt when the zone is not known here.
+    std::optional<bool> exists(const QDate &Date, const QTime &Time)
+    {
+        // The zone is looked at again now and then, and whenever the TZ setting changes.
+        const char *tz = std::getenv("TZ");
+        if (!m_checked.isValid() || m_checked.elapsed() > 1000 || m_tzSet != bool(tz) || (tz && m_tz != tz)) {
+            m_checked.start();
+            m_tzSet = tz;
+            m_tz = tz;
+            if (const QByteArray id = QTimeZone::systemTimeZoneId(); id != m_zoneId) {
+                m_zoneId = id;
+                m_zone = QTimeZone::systemTimeZone();
+                m_years.clear();
+            }
+        }
+        // Outside these years the C library and the zone data may see the rules differently.
+        if (!m_zone.isValid() || Date.year() < 1971 || Date.year() > 2037)
+            return std::nullopt;
+        const qint64 wall =
+            (Date.toJulianDay() - EpochJulianDay) * qrvl::MSecsPerDay + Time.msecsSinceStartOfDay();
+        for (const auto &[from, to] : gapsOf(Date.year()))
+            if (wall >= from && wall < to)
+                return false;
+        return true;
+    }
+
+private:
+    static constexpr qint64 EpochJulianDay = 2440588;
+    using Gaps = std::vector<std::pair<qint64, qint64>>;
+    const Gaps &gapsOf(int Year)
+    {
+        const auto found = m_years.find(Year);
+        if (found != m_years.end())
+            return found->second;
+        Gaps gaps;
+        // A day either side: a change just past midnight on the first or last day of the year.
+        const QDateTime from(QDate(Year, 1, 1).addDays(-2), QTime(0, 0), Qt::UTC);
+        const QDateTime to(QDate(Year + 1, 1, 1).addDays(2), QTime(0, 0), Qt::UTC);
+        for (const QTimeZone::OffsetData &change : m_zone.transitions(from, to)) {
+            const qint64 at = change.atUtc.toMSecsSinceEpoch();
+            const qint64 before = qint64(m_zone.offsetFromUtc(change.atUtc.addMSecs(-1))) * 1000;
+            const qint64 after = qint64(change.offsetFromUtc) * 1000;
+            if (after > before)
+                gaps.emplace_back(at + before, at + after);
+        }
+        if (m_years.size() > 64)
+            m_years.clear();
+        return m_years.emplace(Year, std::move(gaps)).first->second;
+    }
+
+    QElapsedTimer m_checked;
+    bool m_tzSet = false;
+    QByteArray m_tz;
+    QByteArray m_zoneId;
+    QTimeZone m_zone;
+    std::map<int, Gaps> m_years;
+};
+
+// The value as a date and time that reads as its local time does. Making a local QDateTime asks
+// the C library for the zone's offset, which re-reads the zone settings on every call: a list
+// writing its dates did little else. The offset does not show in the texts, so a wall time that
+// exists is written from a zone-free date and time; a skipped one (which the local QDateTime moves)
+// or one in a zone not known here goes the long way.
+QDateTime wallDateTime(TDateTime value)
+{
+    thread_local TLocalWallGaps gaps;
+    const QDate date = qrvl::DateOf(value);
+    const QTime time = qrvl::TimeOf(value);
+    if (gaps.exists(date, time).value_or(false))
+        return QDateTime(date, time, Qt::UTC);
+    return qrvl::DateTimeToQDateTime(value);
+}
+
 } // namespace
 
 QString QtFormatFromPicture(const QString &picture)
@@ -289,7 +372,13 @@ QString ProgramShortTimeFormat()
 
 QString FormatDateTimePicture(const QString &picture, TDateTime value)
 {
-    return QLocale().toString(qrvl::DateTimeToQDateTime(value), qtFormatOfPicture(picture));
+    // Lists write thousands of dates with the same one or two pictures.
+    thread_local QString lastPicture, lastFormat;
+    if (picture != lastPicture || lastFormat.isEmpty()) {
+        lastFormat = qtFormatOfPicture(picture);
+        lastPicture = picture;
+    }
+    return QLocale().toString(wallDateTime(value), lastFormat);
 }
 
 QString LocaleDateText(TDateTime date, const QString &picture)

@@ -7,6 +7,10 @@
 
 #include <QLocale>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
 
@@ -231,5 +235,81 @@ TEST_F(DateTextsTest, AbsoluteReminderTimesEndInOneSecond)
     for (const Case &c : cases) {
         EXPECT_EQ(SecondsEndInOne(c.value), c.flagged) << c.value;
         EXPECT_NEAR(TruncateToTenSeconds(c.value), c.truncated, 1e-9) << c.value;
+    }
+}
+
+namespace {
+
+// Sets the TZ setting for the test's time and gives the old one back.
+class DateTextsZone
+{
+public:
+    explicit DateTextsZone(const char *Zone)
+    {
+        if (const char *old = std::getenv("TZ"))
+            m_old = old;
+        m_hadOld = std::getenv("TZ") != nullptr;
+        ::setenv("TZ", Zone, 1);
+        ::tzset();
+    }
+    ~DateTextsZone()
+    {
+        if (m_hadOld)
+            ::setenv("TZ", m_old.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
+} // namespace
+
+TEST_F(DateTextsTest, TimesAroundClockChangesReadAsTheirLocalTime)
+{
+    use(US);
+    // Every few minutes of the days the clocks change, in zones moving them by an hour, by half an
+    // hour, by a whole day and by a POSIX rule; Skipped: whether the local time moves a skipped
+    // wall time, so that its text differs from the plain date and time.
+    const struct
+    {
+        const char *Zone;
+        QDate Day;
+        int Days;
+        bool Skipped;
+    } changes[] = {
+        {"Europe/Berlin", QDate(2026, 3, 29), 1, true},
+        {"Europe/Berlin", QDate(2026, 10, 25), 1, false},
+        {"America/New_York", QDate(2026, 3, 8), 1, true},
+        {"America/New_York", QDate(2026, 11, 1), 1, false},
+        {"Australia/Lord_Howe", QDate(2026, 4, 5), 1, false},
+        {"Australia/Lord_Howe", QDate(2026, 10, 4), 1, true},
+        {"Pacific/Apia", QDate(2011, 12, 29), 3, true},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", QDate(2026, 3, 29), 1, true},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", QDate(2026, 10, 25), 1, false},
+        {"UTC", QDate(2026, 3, 29), 1, false},
+        // Outside the years the zone data is trusted for.
+        {"Europe/Berlin", QDate(1950, 4, 16), 1, false},
+        {"Europe/Berlin", QDate(2040, 3, 25), 1, true},
+    };
+    const QString pictures[] = {"yyyy-MM-dd HH:mm:ss", "d MMM yyyy h:mm tt"};
+    for (const auto &c : changes) {
+        const DateTextsZone zone(c.Zone);
+        int moved = 0;
+        for (int minute = 0; minute < c.Days * 24 * 60; minute += 5) {
+            const TDateTime value = qrvl::DateTimeFromParts(c.Day.addDays(minute / (24 * 60)),
+                                                            QTime(0, 0).addSecs(minute % (24 * 60) * 60));
+            for (const QString &picture : pictures) {
+                const QString format = QtFormatFromPicture(picture);
+                const QString local = QLocale().toString(qrvl::DateTimeToQDateTime(value), format);
+                EXPECT_EQ(FormatDateTimePicture(picture, value), local)
+                    << c.Zone << ' ' << minute << ' ' << picture.toStdString();
+                moved += local != QLocale().toString(qrvl::DateTimeToQDateTime(value, Qt::UTC), format);
+            }
+        }
+        EXPECT_EQ(moved > 0, c.Skipped) << c.Zone << ' ' << c.Day.toString(Qt::ISODate).toStdString();
     }
 }
