@@ -203,14 +203,17 @@ void TMailAccount::UpdateUnreadCount(qint64 idFolder)
         TMailFolder *folder = FindFolder(idFolder);
         if (!folder)
             return;
-        folder->SetTotalCount(db.ReadFieldAsInteger(
-            QStringLiteral("select count(idMessage) from MessageView where idFolder=:P0"), idFolder));
-        folder->SetUnreadCount(
-            folder->ShowUnread()
-                ? db.ReadFieldAsInteger(QStringLiteral("select count(idMessage) from MessageView "
-                                                       "where idFolder=:P0 and Unread=1"),
-                                        idFolder)
-                : 0);
+        // Both counts from one pass over the folder's rows: a folder changes with every arriving
+        // message, and a large one costs a scan per count.
+        TSQL *sql = db.PrepareReadSQL(QStringLiteral("select count(idMessage),sum(case when Unread=1 then 1 "
+                                                     "else 0 end) from MessageView where idFolder=:P0"));
+        sql->Params()[0].SetAsInt64(idFolder);
+        sql->ExecQuery();
+        const int total = sql->Eof() ? 0 : sql->Fields(0).AsInteger();
+        const int unread = sql->Eof() ? 0 : sql->Fields(1).AsInteger();
+        sql->Close();
+        folder->SetTotalCount(total);
+        folder->SetUnreadCount(folder->ShowUnread() ? unread : 0);
         return;
     }
     for (int i = 0; i < FFolders->Count(); ++i) {

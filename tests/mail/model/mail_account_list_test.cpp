@@ -124,6 +124,13 @@ TEST_P(MailAccountListTest, CountersAndAllInboxes)
     list.FindAccount(b.idAccount())->UpdateUnreadCount(bInbox->idItem());
     EXPECT_EQ(listedBInbox->TotalCount(), 1);
     EXPECT_EQ(listedBInbox->UnreadCount(), 0);
+    // An empty folder counts nothing (its unread sum is null, not an error).
+    TMailFolder *deleted = listedA->FindFolder(a.GetSpecialFolders(mftDeletedItems));
+    deleted->SetTotalCount(7);
+    deleted->SetUnreadCount(7);
+    listedA->UpdateUnreadCount(deleted->idItem());
+    EXPECT_EQ(deleted->TotalCount(), 0);
+    EXPECT_EQ(deleted->UnreadCount(), 0);
 }
 
 TEST_P(MailAccountListTest, DeleteAccountTakesFoldersMessagesAndIdentities)
