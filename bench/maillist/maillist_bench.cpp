@@ -317,8 +317,9 @@ int gridCellIcon(TMessage *Message, qint32 idField)
     MailView::TGridIconInput row;
     if (idField == 701)
         row.Priority = Message->Priority();
+    // The list's load tells whether any attachment is stored: only those rows read their names.
     if (idField == 702)
-        row.Attachments = !Message->AttachmentNames().isEmpty();
+        row.Attachments = Message->StoredHasAttachments() && !Message->AttachmentNames().isEmpty();
     row.Status = int(Message->Status());
     row.Unread = Message->Unread();
     row.Flagged = Message->Flagged();

@@ -537,6 +537,57 @@ TEST_F(MessageListCardsTest, GridRowsReadTheHeaderLinesOfAScreenInOneQuery)
     EXPECT_EQ(form->CardTexts().QueryCount(), queries);
 }
 
+TEST_F(MessageListCardsTest, GridAttachmentMarksOnlyForFilesTheReaderSees)
+{
+    // The stored attachment rows tell which rows have to read their names; a picture inside the
+    // text is no attachment to the reader.
+    const auto multipart = [](const QByteArray &part) {
+        return "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n--b1\r\nContent-Type: text/html\r\n\r\n"
+               "<p>see <img src=\"cid:pic1\"></p>\r\n--b1\r\n" +
+               part + "\r\n\r\naGVsbG8=\r\n--b1--\r\n";
+    };
+    const struct
+    {
+        const char *Subject;
+        QByteArray Source;
+        bool StoredRows; // whether the list's load finds attachment rows
+        int Icon;
+    } rows[] = {
+        {"plain", "Content-Type: text/plain\r\n\r\nno files\r\n", false, MailView::giNone},
+        {"file",
+         multipart("Content-Type: application/octet-stream; name=\"a.bin\"\r\nContent-Transfer-Encoding: "
+                   "base64\r\nContent-Disposition: attachment; filename=\"a.bin\""),
+         true, MailView::giAttachment},
+        {"inline picture",
+         multipart(
+             "Content-Type: image/png; name=\"p.png\"\r\nContent-Transfer-Encoding: base64\r\nContent-ID: "
+             "<pic1>\r\nContent-Disposition: inline; filename=\"p.png\""),
+         true, MailView::giNone},
+    };
+    for (const auto &r : rows) {
+        TMessageList list(fresh.get());
+        TMessage *m = list.AddNew();
+        m->SetSourceText("From: Bob <bob@example.org>\r\nTo: Me <me@example.org>\r\nSubject: " +
+                         QByteArray(r.Subject) + "\r\nMIME-Version: 1.0\r\n" + r.Source);
+        m->SetidAccount(idA);
+        m->SetidFolder(qint32(work));
+        m->SetStatus(msNew);
+        list.Store(false);
+    }
+    Settings::Mail.View = 0;
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    for (const auto &r : rows) {
+        TMessage *listedRow = nullptr;
+        for (TMessage *m : form->MessageModel->messages())
+            if (m->Subject() == QLatin1String(r.Subject))
+                listedRow = m;
+        ASSERT_NE(listedRow, nullptr) << r.Subject;
+        EXPECT_EQ(listedRow->StoredHasAttachments(), r.StoredRows) << r.Subject;
+        EXPECT_EQ(form->MessageCellIcon(listedRow, MailView::mfAttachments), r.Icon) << r.Subject;
+    }
+}
+
 TEST_F(MessageListCardsTest, HoverIconClicksToggleAndQueueTheServerFlags)
 {
     Settings::Mail.IMAPThreadCount = 1;
