@@ -314,17 +314,7 @@ TGridColumns inboxColumns(TDB &DB)
 // Sent Items.
 int gridCellIcon(TMessage *Message, qint32 idField)
 {
-    MailView::TGridIconInput row;
-    if (idField == 701)
-        row.Priority = Message->Priority();
-    // The list's load tells whether any attachment is stored: only those rows read their names.
-    if (idField == 702)
-        row.Attachments = Message->StoredHasAttachments() && !Message->AttachmentNames().isEmpty();
-    row.Status = int(Message->Status());
-    row.Unread = Message->Unread();
-    row.Flagged = Message->Flagged();
-    row.FollowUp = Message->FollowUp();
-    return MailView::GridIconOf(idField, row);
+    return MailView::GridIconOf(idField, MailView::GridIconInputOf(*Message, idField));
 }
 
 double sortSeconds(TMessageView &View, const QString &Field)

@@ -337,21 +337,12 @@ int TMailForm::MessageCellIcon(TMessage *Message, qint32 idField)
 {
     if (!Message)
         return MailView::giNone;
-    MailView::TGridIconInput row;
-    if (idField == 701)
-        row.Priority = Message->Priority();
-    // The list's load tells whether any attachment is stored: only those rows read their names.
-    if (idField == 702)
-        row.Attachments = Message->StoredHasAttachments() && !Message->AttachmentNames().isEmpty();
-    row.Status = int(Message->Status());
-    row.Unread = Message->Unread();
+    MailView::TGridIconInput row = MailView::GridIconInputOf(*Message, idField);
     row.NewMail = NewMail().HasMessage(Message->idItem());
     if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message->idAccount())) {
         row.InDrafts = Message->idFolder() == account->GetSpecialFolders(mftDrafts);
         row.InSentItems = Message->idFolder() == account->GetSpecialFolders(mftSentItems);
     }
-    row.Flagged = Message->Flagged();
-    row.FollowUp = Message->FollowUp();
     return MailView::GridIconOf(idField, row);
 }
 

@@ -8,6 +8,7 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
+#include "mail/model/message.h"
 
 #include <QHash>
 #include <QTime>
@@ -436,6 +437,21 @@ bool IsPictureField(qint32 idField)
 {
     return idField == mfPriority || idField == mfAttachments || idField == mfStatus || idField == mfFlagged ||
            idField == mfFollowUp;
+}
+
+TGridIconInput GridIconInputOf(TMessage &Message, qint32 idField)
+{
+    TGridIconInput row;
+    if (idField == 701)
+        row.Priority = Message.Priority();
+    // The list's load tells whether any attachment is stored: only those rows read their names.
+    if (idField == 702)
+        row.Attachments = Message.StoredHasAttachments() && !Message.AttachmentNames().isEmpty();
+    row.Status = int(Message.Status());
+    row.Unread = Message.Unread();
+    row.Flagged = Message.Flagged();
+    row.FollowUp = Message.FollowUp();
+    return row;
 }
 
 int GridIconOf(qint32 idField, const TGridIconInput &Row)

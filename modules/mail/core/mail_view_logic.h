@@ -15,6 +15,7 @@
 #include <vector>
 
 class TMailAccount;
+class TMessage;
 class TMailAccountList;
 class TMailFolder;
 class TMailFolderView;
@@ -313,6 +314,9 @@ enum TGridIcon : int {
     giFollowUpDone = 545,
 };
 int GridIconOf(qint32 idField, const TGridIconInput &Row);
+// What the message itself tells for the picture of idField; the place (new mail, Drafts, Sent
+// Items) is the caller's. Only the priority and attachment columns read more than the list row.
+TGridIconInput GridIconInputOf(TMessage &Message, qint32 idField);
 // Fields shown as a picture, not as text.
 bool IsPictureField(qint32 idField);
 
