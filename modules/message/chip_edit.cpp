@@ -309,9 +309,8 @@ bool TChipEdit::IsChipInSelection(int Item) const
     return start >= std::min(m_anchor, m_caret) && start + 1 <= std::max(m_anchor, m_caret);
 }
 
-QStringList TChipEdit::SelectedParts() const
+void TChipEdit::forSelection(const std::function<void(bool Chip, const QString &Part)> &Piece) const
 {
-    QStringList parts;
     const int first = std::min(m_anchor, m_caret), last = std::max(m_anchor, m_caret);
     for (int i = 0, s = 0; i < m_items.size(); s += unitsOf(i), ++i) {
         const int e = s + unitsOf(i);
@@ -319,27 +318,23 @@ QStringList TChipEdit::SelectedParts() const
             continue;
         const auto &item = m_items.at(i);
         if (item.Chip)
-            parts.append(item.Text);
+            Piece(true, item.Text);
         else
-            parts.append(item.Text.mid(std::max(first - s, 0), std::min(last, e) - std::max(first, s)));
+            Piece(false, item.Text.mid(std::max(first - s, 0), std::min(last, e) - std::max(first, s)));
     }
+}
+
+QStringList TChipEdit::SelectedParts() const
+{
+    QStringList parts;
+    forSelection([&parts](bool, const QString &Part) { parts.append(Part); });
     return parts;
 }
 
 QString TChipEdit::DragText() const
 {
-    const int first = std::min(m_anchor, m_caret), last = std::max(m_anchor, m_caret);
     QString text;
-    for (int i = 0, s = 0; i < m_items.size(); s += unitsOf(i), ++i) {
-        const int e = s + unitsOf(i);
-        if (e <= first || s >= last)
-            continue;
-        const auto &item = m_items.at(i);
-        if (item.Chip)
-            text += item.Text + u',';
-        else
-            text += item.Text.mid(std::max(first - s, 0), std::min(last, e) - std::max(first, s));
-    }
+    forSelection([&text](bool Chip, const QString &Part) { text += Chip ? Part + u',' : Part; });
     return text;
 }
 

@@ -173,6 +173,9 @@ protected:
     void timerEvent(QTimerEvent *Event) override;
 
 private:
+    // Calls Piece for each item the selection touches: a chip with its name, typed text with its
+    // selected part.
+    void forSelection(const std::function<void(bool Chip, const QString &Part)> &Piece) const;
     struct Item
     {
         bool Chip = false;
