@@ -244,6 +244,20 @@ public:
     // The start of each painted message's body text.
     TCardTextCache &CardTexts() const { return *m_cardTexts; }
 
+    // ---- finding and filtering the list
+    // The find text as a query over the chosen find field (an empty text matches everything).
+    bool MessageMatchesFind(TMessage *Message, const QString &FindText);
+    // The one test of whether a message row is shown; SkipField's own column filter lines are
+    // ignored (0: none), so a column's drop-down can offer values its present choice hides.
+    bool MessagePassesFilters(TMessage *Message, const QString &FindText, qint32 SkipField);
+    // The column filter is on while it has a line list (empty or not) for the current folder.
+    bool ColumnFilterOn() const;
+    QStringList ColumnFilterLines() const;
+    // Replaces the current folder's lines and stores them as its saved filter (list not rebuilt).
+    void StoreColumnFilter(const QStringList &Lines);
+    // The filter drop-down of a column, opened from the list header.
+    void ShowColumnFilter(qint32 idField);
+
     // ---- panes, counters, status
     void ArrangePanes();
     void UpdateUnreadCounts(qint64 idFolder);
