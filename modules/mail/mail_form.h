@@ -58,6 +58,7 @@ enum class TCardIcon;
 class TFolderTreeView;
 namespace MailView {
 class TThreadParentsRun;
+class TMessageQuery;
 }
 
 class TMailForm : public TSyncForm
@@ -258,6 +259,11 @@ public:
     // The filter drop-down of a column, opened from the list header.
     void ShowColumnFilter(qint32 idField);
 
+    // ---- find box (mail_form_find.cpp)
+    // The word test of the find query: the chosen find field's text (with "all" the first of its
+    // fields) contains the upper-cased word; the body is read only for a field that needs it.
+    bool MatchFindField(TMessage *Message, const QString &Word);
+
     // ---- panes, counters, status
     void ArrangePanes();
     void UpdateUnreadCounts(qint64 idFolder);
@@ -448,6 +454,11 @@ private:
     // What the incremental refresh reads: the ids the list should hold now.
     QString listInfoSQL(qint64 idFolder);
     std::shared_ptr<MailView::TThreadParentsRun> m_threadRun;
+    // Find box (mail_form_find.cpp): the query prepared for the text and field last searched.
+    std::shared_ptr<const MailView::TMessageQuery> findQuery(const QString &FindText);
+    std::shared_ptr<const MailView::TMessageQuery> m_findQuery;
+    QString m_findQueryText;
+    int m_findQueryField = 0;
     QTimer m_threadTimer;
     QAction *m_threadsAction = nullptr;
 };

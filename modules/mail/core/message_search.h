@@ -1,0 +1,67 @@
+#pragma once
+
+// The mail find box's search: which message fields each entry of the field menu searches, the
+// word test over a message's field texts and the query over those words. QtCore only; the field
+// texts come from the caller, so a message's body is read only when a chosen field needs it.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace MailView {
+
+// One radio entry of the find field menu. The stored setting is 2 minus the menu position.
+struct TFindFieldEntry
+{
+    int MenuPos;
+    int FindField;
+    // The fields searched in turn (only "all" has more than one).
+    std::vector<qint32> Fields;
+    // The language text the menu item and the box's prompt show.
+    int CaptionText;
+};
+
+// The radio entries in menu order; the Recent submenu and a separator stand before them.
+const std::array<TFindFieldEntry, 8> &FindFieldEntries();
+// The entry of a stored FindField; the first (the headers) for a value no entry has.
+const TFindFieldEntry &FindFieldEntry(int FindField);
+inline int FindFieldOfMenuPos(int MenuPos)
+{
+    return 2 - MenuPos;
+}
+inline int MenuPosOfFindField(int FindField)
+{
+    return 2 - FindField;
+}
+// Marks in the preview make sense only where the message text is searched.
+bool FindFieldMarksText(int FindField);
+
+// A field's text of the message being tested, fetched on demand.
+using TFindFieldText = std::function<QString(qint32 FieldId)>;
+
+// The find text prepared once per keystroke, tested against many messages.
+class TMessageQuery
+{
+public:
+    TMessageQuery(const QString &FindText, int FindField);
+    bool IsEmpty() const { return m_expression.isEmpty(); }
+    // Whether the message whose fields Text gives matches; each field's text is fetched and
+    // upper-cased at most once per call.
+    bool Matches(const TFindFieldText &Text) const;
+
+private:
+    QString m_expression;
+    QString m_literal;
+    const TFindFieldEntry *m_entry;
+};
+
+// The word test: true at the first of the entry's fields whose upper-cased text contains Word.
+bool MatchFindWord(int FindField, const QString &Word, const TFindFieldText &Text);
+
+// The words to mark in the preview, upper-cased: the query's terms, negated ones included.
+QStringList FindWords(const QString &FindText);
+
+} // namespace MailView
