@@ -22,7 +22,7 @@ using namespace MailView;
 
 namespace {
 
-constexpr int txtApplyColumnsTo = 6686;
+constexpr int txtApplyColumnsTo = 6689;
 constexpr int txtAllFolders = 6687;
 constexpr int txtThisOnly = 6684;
 constexpr int txtThisAndBelow = 6685;

@@ -213,7 +213,7 @@ QString MailStatusText(int MessageCount, int UnreadCount, int SelectedCount, con
         text = LangText(244).replace(QLatin1String("%d"), QString::number(MessageCount));
     const QString gap(6, u' ');
     if (Switches.UnreadInView && (!Switches.SelectedInView || SelectedCount <= 1))
-        text += gap + LangTextPart(8563, 2) + QStringLiteral(": ") + QString::number(UnreadCount);
+        text += gap + LangTextPart(8563, 3) + QStringLiteral(": ") + QString::number(UnreadCount);
     else if (Switches.SelectedInView && SelectedCount > 1)
         text += gap + LangText(1725) + QStringLiteral(": ") + QString::number(SelectedCount);
     return text.trimmed();

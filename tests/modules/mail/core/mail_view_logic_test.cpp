@@ -107,7 +107,7 @@ TEST(MailViewLogicTest, PreviewSplitterSnapsShutWithinSixtyPixels)
 TEST(MailViewLogicTest, StatusTextFollowsTheSwitches)
 {
     EnglishTexts english;
-    const QString unread = LangTextPart(8563, 2);
+    const QString unread = LangTextPart(8563, 3);
     ASSERT_FALSE(unread.isEmpty());
     struct Case
     {
