@@ -102,6 +102,8 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     AskYesNo = [this](const QString &text) {
         return QMessageBox::question(this, LangText(82), text) == QMessageBox::Yes;
     };
+    // Last: the toolbar binds the actions the other parts of the window made above.
+    createToolbar();
 }
 
 TMailForm::~TMailForm()
@@ -123,13 +125,8 @@ void TMailForm::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    FindCB = new TMySearchEdit(this);
-    FindCB->setObjectName(QStringLiteral("FindCB"));
-    layout->addWidget(FindCB);
-    connect(FindCB, &QLineEdit::textChanged, this, [this] {
-        if (!FFoldersLoading)
-            LoadMessages(false, QString(), false, false);
-    });
+    createFindControls();
+    layout->addWidget(TopPan);
 
     FoldersVT = new TFolderTreeView(this, this);
     FoldersVT->setObjectName(QStringLiteral("FoldersVT"));
@@ -428,9 +425,8 @@ QString TMailForm::GetDisplayed()
 void TMailForm::LanguageChanged()
 {
     TSyncForm::LanguageChanged();
-    FindCB->SetGrayText(LangText(209));
-    FindCB->SetButtonHintText(LangText(8569));
-    FindCB->setAccessibleName(LangText(209));
+    findLanguageChanged();
+    toolbarLanguageChanged();
     FavMoreBtn->setToolTip(LangText(3209));
     FavMoreBtn->setAccessibleName(LangText(3209));
     FoldersVT->viewport()->update();

@@ -28,8 +28,10 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QMimeData;
 class QSplitter;
+class QToolBar;
 class QTextBrowser;
 class QToolButton;
 class TCategory;
@@ -263,6 +265,42 @@ public:
     // The word test of the find query: the chosen find field's text (with "all" the first of its
     // fields) contains the upper-cased word; the body is read only for a field that needs it.
     bool MatchFindField(TMessage *Message, const QString &Word);
+    // Every edit of the box: the words to mark, the list filtered again from memory, the hit count.
+    void FindCBChange();
+    // The box lost the focus: its text goes onto the find history, the drop-down follows.
+    void FindCBExit();
+    // A field item of the box's menu chosen (its menu position), and the check set as it opens.
+    void FindPopupClick(int MenuPos);
+    void FindFieldsPMPopup();
+    QMenu *FindFieldsPM() const { return m_findFieldsMenu; }
+    void RecentSMIPopup(QMenu *Menu);
+    void RecentSearchClick(int Index);
+    // The glyph inside the box: a click on it toggles KeepFind; true when the press was taken.
+    bool FindCBMouseDown(const QPoint &Pos);
+    void FindCBMouseMove(const QPoint &Pos, const QPoint &GlobalPos);
+    void FindCBMouseLeave();
+    QRect FindGlyphRect() const { return FFindGlyphRect; }
+    // The hit count beside the box: green with hits, red with none, hidden without a find text.
+    void UpdateFindLabel();
+    // Marks the find words in the preview of the focused message (only where the message text
+    // is searched); the plain-text view and the HTML view alike.
+    void HighlightFindWords();
+    const QStringList &FindWords() const { return FFindWords; }
+    qint64 HighlightedId() const { return FHighlightedId; }
+    QLabel *FindLbl = nullptr;
+    // ---- top toolbar (mail_form_toolbar.cpp)
+    // New message and a gap, then the customisable commands; the main window shows TopPan in its
+    // own toolbar strip.
+    QWidget *TopPan = nullptr;
+    QToolBar *TopTB = nullptr;
+    // The right-click menu of the toolbar for a point of it: Remove only over a movable item.
+    QMenu *CustToolbarPMPopup(const QPoint &Pos);
+    void RemoveToolbarItem(QAction *Item);
+    void CustToolbarMIClick();
+    // Sets the items' enabled states from the commands there are now.
+    void UpdateToolbarStates();
+    // The toolbar chooser; tests answer it. True on OK, with the toolbar laid out anew.
+    std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> AskToolbarLayout;
 
     // ---- panes, counters, status
     void ArrangePanes();
@@ -459,6 +497,23 @@ private:
     std::shared_ptr<const MailView::TMessageQuery> m_findQuery;
     QString m_findQueryText;
     int m_findQueryField = 0;
+    void createFindControls();
+    void findLanguageChanged();
+    void findAfterFolderChange();
+    void paintFindGlyph(QPainter &Painter, const QRect &Area);
+    QStringList FFindWords;
+    qint64 FHighlightedId = 0;
+    QRect FFindGlyphRect;
+    bool m_findGlyphHot = false;
+    bool m_findScrollPending = false;
+    QMenu *m_findFieldsMenu = nullptr;
+    // Top toolbar (mail_form_toolbar.cpp), built last: it finds the actions the other parts made.
+    void createToolbar();
+    void toolbarLanguageChanged();
+    void storeToolbarOrder();
+    QMenu *m_custToolbarMenu = nullptr;
+    QAction *m_removeToolbarItem = nullptr;
+    QPointer<QAction> m_toolbarItemToRemove;
     QTimer m_threadTimer;
     QAction *m_threadsAction = nullptr;
 };

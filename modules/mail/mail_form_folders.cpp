@@ -335,10 +335,7 @@ void TMailForm::FoldersVTFocusChanged()
     m_prevFolder = FoldersVT->currentIndex();
     publishSelectedFolder();
 
-    if (!Settings::Mail.KeepFind && !FindCB->text().isEmpty()) {
-        const QSignalBlocker blocker(FindCB);
-        FindCB->clear();
-    }
+    findAfterFolderChange();
     if (TMailAccount *account = CurrentAccount()) {
         if (TMailFolder *folder = CurrentFolder())
             QueueIMAPSyncFolder(*account, qint32(folder->idItem()));

@@ -121,10 +121,7 @@ void TMailForm::UpdateStatusText()
     for (TMessage *message : MessageModel->messages())
         if (message->Unread())
             ++unread;
-    const bool emptyFind = MessageModel->count() == 0 && !FindCB->text().trimmed().isEmpty();
-    QPalette palette = FindCB->palette();
-    palette.setColor(QPalette::Text, emptyFind ? QColor(Qt::red) : QWidget::palette().color(QPalette::Text));
-    FindCB->setPalette(palette);
+    UpdateFindLabel();
     const MailView::TStatusSwitches switches{Settings::Statusbar.ItemsInViewShow,
                                              Settings::Statusbar.UnreadInViewShow,
                                              Settings::Statusbar.SelectedInViewShow};

@@ -23,5 +23,11 @@ struct TMailModuleHooks
     // The sender's picture (a contact's, else the collected one) drawn into the square of a card.
     std::function<void(QPainter &Canvas, const QRect &Rect, const QString &EMail, const QString &Name)>
         DrawMailIcon;
+    // The main window's advanced search over the whole database; empty while there is none (the
+    // find box's menu then offers it disabled).
+    std::function<void()> AdvancedSearch;
+    // A new message from the account in the composer; empty while there is no composer (the
+    // toolbar's New message is then disabled).
+    std::function<void(qint32 idAccount)> NewMessage;
 };
 TMailModuleHooks &MailModuleHooks();
