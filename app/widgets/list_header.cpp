@@ -21,6 +21,10 @@ namespace {
 
 const char FittingProperty[] = "qrvlFittingHeader";
 constexpr int MinTextColumnWidth = 32;
+// The filter glyph: its box at the column's right and what the caption gives up for it.
+constexpr int FilterGlyphArea = 17;
+constexpr int FilterGlyphSize = 13;
+constexpr int FilterCaptionLoss = 20;
 
 bool isImageColumn(const QHeaderView *header, int column)
 {
@@ -58,6 +62,28 @@ bool rememberedWidth(const THeaderLayout *view, int fieldId, int &width)
             return ok;
         }
     return false;
+}
+
+// A funnel: outlined for a column without a filter, filled for a filtered one.
+void drawFilterGlyph(QPainter &painter, const QRect &box, bool filtered)
+{
+    const bool dark = UseDarkTheme();
+    const QColor line = dark ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x60, 0x60, 0x60);
+    const QColor fill = dark ? QColor(0x5C, 0xB8, 0xF0) : QColor(0x1E, 0x78, 0xC8);
+    const QRectF r = QRectF(box).adjusted(1.5, 2.5, -1.5, -1.5);
+    const qreal mid = r.center().x(), neck = r.top() + r.height() * 0.45;
+    const QPointF funnel[] = {{r.left(), r.top()},
+                              {r.right(), r.top()},
+                              {mid + r.width() * 0.12, neck},
+                              {mid + r.width() * 0.12, r.bottom()},
+                              {mid - r.width() * 0.12, r.bottom() - r.height() * 0.15},
+                              {mid - r.width() * 0.12, neck}};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(filtered ? fill : line, 1.0));
+    painter.setBrush(filtered ? QBrush(fill) : Qt::NoBrush);
+    painter.drawPolygon(funnel, int(std::size(funnel)));
+    painter.restore();
 }
 
 // Qt reports 0 for a hidden column; the view's field keeps what it had.
@@ -326,8 +352,58 @@ int TListHeaderView::sortOrderOf(int column) const
     return SecondarySortOrder(m_view->Fields[size_t(column)].idField, m_view->SortFields);
 }
 
+void TListHeaderView::setFilterStateSource(TColumnFilterState source)
+{
+    m_filterStateOf = std::move(source);
+    viewport()->update();
+}
+
+int TListHeaderView::filterStateOf(int column) const
+{
+    return m_filterStateOf && column >= 0 && column < count() ? m_filterStateOf(column) : -1;
+}
+
+QRect TListHeaderView::filterGlyphRect(int column) const
+{
+    if (filterStateOf(column) < 0 || isSectionHidden(column))
+        return {};
+    const int right = sectionViewportPosition(column) + sectionSize(column);
+    const int area = ScaleToDPI(FilterGlyphArea), size = ScaleToDPI(FilterGlyphSize);
+    return QRect(right - area, (height() - size) / 2, size, size);
+}
+
+int TListHeaderView::filterGlyphColumnAt(const QPoint &pos) const
+{
+    const int column = logicalIndexAt(pos);
+    if (filterStateOf(column) < 0)
+        return -1;
+    const int right = sectionViewportPosition(column) + sectionSize(column);
+    int last = right - 1;
+    if (sectionResizeMode(column) == Interactive)
+        last -= style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+    return pos.x() >= right - ScaleToDPI(FilterGlyphArea) && pos.x() <= last ? column : -1;
+}
+
+void TListHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    // The glyph is a button of its own: the section is neither pressed nor dragged.
+    m_filterPress = event->button() == Qt::LeftButton ? filterGlyphColumnAt(event->position().toPoint()) : -1;
+    if (m_filterPress >= 0) {
+        event->accept();
+        return;
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
 void TListHeaderView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_filterPress >= 0) {
+        const int column = std::exchange(m_filterPress, -1);
+        event->accept();
+        if (event->button() == Qt::LeftButton && filterGlyphColumnAt(event->position().toPoint()) == column)
+            emit filterClicked(column);
+        return;
+    }
     m_clickModifiers = event->modifiers();
     QHeaderView::mouseReleaseEvent(event);
     m_clickModifiers = {};
@@ -348,23 +424,42 @@ void TListHeaderView::setView(THeaderLayout *view)
 
 void TListHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
-    const int order = sortOrderOf(logicalIndex);
-    if (order == 0 || isImageColumn(this, logicalIndex)) {
+    const int order = isImageColumn(this, logicalIndex) ? 0 : sortOrderOf(logicalIndex);
+    const int filter = filterStateOf(logicalIndex);
+    if (order == 0 && filter < 0) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
-    // The section background spans the whole column; the caption gets what the number and arrow
-    // leave free.
+    // The section background spans the whole column; the caption gets what the filter glyph, the
+    // number and the arrow leave free.
     // The section's own state and place (hover, first or last ...) as the plain sections get them.
     QStyleOptionHeader opt;
     initStyleOption(&opt);
     initStyleOptionForIndex(&opt, logicalIndex);
     opt.rect = rect;
+    const auto arrow = opt.sortIndicator;
     opt.sortIndicator = QStyleOptionHeader::None;
     painter->save();
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
     QRect captionRect = rect;
-    DrawSortOrderNumber(*painter, this, logicalIndex, captionRect, order, m_glyphs);
+    if (filter >= 0) {
+        const int size = ScaleToDPI(FilterGlyphSize);
+        const QRect glyph(rect.right() + 1 - ScaleToDPI(FilterGlyphArea),
+                          rect.top() + (rect.height() - size) / 2, size, size);
+        drawFilterGlyph(*painter, glyph, filter > 0);
+        captionRect.setRight(rect.right() - ScaleToDPI(FilterCaptionLoss));
+    }
+    if (order != 0) {
+        DrawSortOrderNumber(*painter, this, logicalIndex, captionRect, order, m_glyphs);
+    } else if (arrow != QStyleOptionHeader::None) {
+        // The primary sort arrow, left of the glyph.
+        QStyleOptionHeader arrowOpt = opt;
+        arrowOpt.sortIndicator = arrow;
+        arrowOpt.rect = captionRect;
+        arrowOpt.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &arrowOpt, this);
+        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrowOpt, painter, this);
+        captionRect.setRight(std::min(captionRect.right(), arrowOpt.rect.left() - 1));
+    }
     opt.rect = captionRect;
     // The caption keeps the margin the other sections' captions get.
     opt.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);

@@ -70,21 +70,37 @@ public:
     // The order of a column's field among the owner's sort fields (SecondarySortOrder).
     using TColumnSortOrder = std::function<int(int column)>;
     void setSortOrderSource(TColumnSortOrder source);
+    // Column filters: a column the source answers 0 (no filter yet) or 1 (filtered) for shows a
+    // filter glyph at its right, its caption shortened by the glyph, and a click on the glyph is
+    // reported through filterClicked instead of sorting; -1 (or no source) shows none.
+    using TColumnFilterState = std::function<int(int column)>;
+    void setFilterStateSource(TColumnFilterState source);
+    // The column whose filter glyph takes a click at this point of the header; -1 for none. The
+    // column's resize grip keeps its own pixels.
+    int filterGlyphColumnAt(const QPoint &pos) const;
+    // Where a column's glyph is painted, in header coordinates; empty without a glyph.
+    QRect filterGlyphRect(int column) const;
 
 signals:
     // Owner mode: a section was clicked with these keys held; the owner sorts.
     void sortClicked(int column, Qt::KeyboardModifiers modifiers);
+    void filterClicked(int column);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     int sortOrderOf(int column) const;
+    int filterStateOf(int column) const;
 
     THeaderLayout *m_view = nullptr;
     TColumnSortOrder m_sortOrderOf;
     // The keys held when the click that is being handled ended (Ctrl adds a sort field).
     Qt::KeyboardModifiers m_clickModifiers;
     const TImageList *m_glyphs = nullptr;
+    TColumnFilterState m_filterStateOf;
+    // The column whose filter glyph the pressed button went down on.
+    int m_filterPress = -1;
 };

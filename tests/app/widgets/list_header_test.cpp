@@ -255,6 +255,74 @@ TEST(ListHeader, AnOwnerSortsOnClicksAndTellsTheNumbers)
     EXPECT_EQ(f.names(), before);
 }
 
+TEST(ListHeader, FilterGlyphsShowAndTakeTheirClicks)
+{
+    ListFixture f;
+    f.tree.resize(420, 160);
+    f.tree.show();
+    for (int c = 0; c < 3; ++c)
+        f.header->resizeSection(c, 120);
+    std::vector<int> sorted, filtered;
+    f.header->setSortOrderSource([](int) { return 0; });
+    QObject::connect(f.header, &TListHeaderView::sortClicked,
+                     [&](int column, Qt::KeyboardModifiers) { sorted.push_back(column); });
+    QObject::connect(f.header, &TListHeaderView::filterClicked,
+                     [&](int column) { filtered.push_back(column); });
+    const auto section = [&](int column) {
+        return f.header
+            ->grab(QRect(f.header->sectionViewportPosition(column), 0, f.header->sectionSize(column),
+                         f.header->height()))
+            .toImage();
+    };
+    const QImage plain = section(1);
+    // Column 0 has no filter glyph, column 1 one without lines, column 2 a filtered one.
+    std::vector<int> states = {-1, 0, 1, -1};
+    f.header->setFilterStateSource([&](int column) { return states[size_t(column)]; });
+    const QImage unfiltered = section(1);
+    EXPECT_NE(unfiltered, plain) << "the glyph shows";
+    states[1] = 1;
+    EXPECT_NE(section(1), unfiltered) << "a filtered column looks otherwise";
+    EXPECT_TRUE(f.header->filterGlyphRect(0).isEmpty());
+    EXPECT_FALSE(f.header->filterGlyphRect(1).isEmpty());
+
+    struct Case
+    {
+        int Column;
+        int FromRight; // pixels left of the column's right edge
+        int Sorts, Filters;
+    };
+    const int grip = f.header->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, f.header);
+    const Case cases[] = {
+        {1, 17, 0, 1},                      // the glyph area's first pixel
+        {1, grip + 1, 0, 1},                // its last, left of the resize grip
+        {1, 18, 1, 0},                      // just left of it: a sort click
+        {2, 10, 0, 1},       {0, 10, 1, 0}, // no glyph: sorts
+    };
+    for (const Case &c : cases) {
+        sorted.clear();
+        filtered.clear();
+        const int right = f.header->sectionViewportPosition(c.Column) + f.header->sectionSize(c.Column);
+        QTest::mouseClick(f.header->viewport(), Qt::LeftButton, {},
+                          QPoint(right - c.FromRight, f.header->height() / 2));
+        EXPECT_EQ(int(sorted.size()), c.Sorts) << c.Column << " " << c.FromRight;
+        EXPECT_EQ(int(filtered.size()), c.Filters) << c.Column << " " << c.FromRight;
+        if (c.Filters)
+            EXPECT_EQ(filtered.front(), c.Column);
+    }
+    // Pressed on the glyph and let go elsewhere: nothing.
+    filtered.clear();
+    sorted.clear();
+    const QRect glyph = f.header->filterGlyphRect(1);
+    QTest::mousePress(f.header->viewport(), Qt::LeftButton, {}, glyph.center());
+    QTest::mouseRelease(f.header->viewport(), Qt::LeftButton, {},
+                        QPoint(f.header->sectionViewportPosition(1) + 5, glyph.center().y()));
+    EXPECT_TRUE(filtered.empty());
+    EXPECT_TRUE(sorted.empty());
+    // Without a source the header is as before.
+    f.header->setFilterStateSource({});
+    EXPECT_EQ(section(1), plain);
+}
+
 TEST(ListHeader, FittingShrinksTextColumnsFromTheRememberedWidths)
 {
     struct Case
