@@ -267,6 +267,11 @@ void CopySelectedItemLinks(QTreeView *tree, bool emptyClipboard)
         links << n->item->Link();
         n->item->StoreLinkToStream(stream);
     }
+    CopyItemLinks(links, stream, emptyClipboard);
+}
+
+void CopyItemLinks(const QStringList &links, const QByteArray &stream, bool emptyClipboard)
+{
     if (LinkClipboardFormat.isEmpty())
         RegisterClipboardFormats();
     PutStreamOnClipboard(stream, LinkClipboardFormat, emptyClipboard);

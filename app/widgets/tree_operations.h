@@ -51,6 +51,9 @@ qint64 NextUnselectedItemID(QTreeView *tree);
 // Puts the selected items' link records on the clipboard as the link format, and their links,
 // joined by ", ", as text.
 void CopySelectedItemLinks(QTreeView *tree, bool emptyClipboard);
+// The same for links and link records gathered from a list that is no item tree (the mail
+// window's message list): the records as the link format, the links joined by ", " as text.
+void CopyItemLinks(const QStringList &links, const QByteArray &stream, bool emptyClipboard);
 
 bool CanIndentSelection(QTreeView *tree);
 void IndentSelection(QTreeView *tree);

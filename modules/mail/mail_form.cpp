@@ -73,6 +73,8 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     createControls();
     createViewControls();
     createThreadControls();
+    createEditControls();
+    createDragOut();
 
     ShowMessagesTimer.setSingleShot(true);
     ShowMessagesTimer.setInterval(100);
@@ -108,6 +110,7 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
 
 TMailForm::~TMailForm()
 {
+    DeleteDraggedMessageFiles();
     TMailEvents &events = TMailEvents::Instance();
     for (TMailEventKind kind :
          {TMailEventKind::meFolderChanged, TMailEventKind::meListReload, TMailEventKind::meMessageChanged})

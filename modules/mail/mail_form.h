@@ -11,6 +11,7 @@
 // mail_form_panes.cpp (pane placement, counters, status text). UI thread only.
 
 #include "app/widgets/base_forms.h"
+#include "modules/mail/core/mail_edit_logic.h"
 #include "modules/mail/core/mail_view_logic.h"
 
 #include <QBasicTimer>
@@ -51,6 +52,7 @@ class TQRVLItemInfoList;
 class TMySearchEdit;
 class TTreeModel;
 class TUndoStack;
+class TWebBrowser;
 struct TTreeNode;
 class TCardTextCache;
 struct TCardRow;
@@ -302,6 +304,39 @@ public:
     // The toolbar chooser; tests answer it. True on OK, with the toolbar laid out anew.
     std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> AskToolbarLayout;
 
+    // ---- read state, delete, clipboard, add sender (mail_form_edit.cpp)
+    // The editing actions by object name: MarkAsRead, MarkAsUnread, MarkAllAsRead, Delete, Cut,
+    // Copy, CopyLink, Paste, SelectAll, AddSenterToCont.
+    QAction *EditAction(const char *Name) const;
+    // Their enabled and shown states as they are now; run as the menus open.
+    void UpdateEditActions();
+    enum class TMarkAs { Read, Unread, AllRead };
+    void MarkAsMIClick(TMarkAs Mark);
+    // Stores the read state of the messages (a comma list of ids) and queues the server's "\Seen".
+    void SetMessagesUnread(const QString &Ids, bool Unread);
+    // Sender null: the program's own delete, which never asks whether to delete for good.
+    void DeleteMIClick(QObject *Sender);
+    void DeleteBtnClick();
+    std::vector<MailEdit::TFolderGroup> GroupSelectedByFolder(const std::vector<qint64> &Ids);
+    bool CopyMessagesToClipboard();
+    void CutMIClick();
+    void CopyMIClick();
+    void CopyLinkMIClick();
+    void PasteExecute();
+    void SelectAllExecute();
+    void AddSenderToContMIClick();
+    // The double-press guard's clock (monotonic ms above 0) and the last accepted Delete, shared
+    // by every mail window; tests set their own clock.
+    std::function<qint64()> DeleteClock;
+    static qint64 &LastDeleteTick();
+    // The modifier keys held now (Shift deletes for good); tests answer it.
+    std::function<Qt::KeyboardModifiers()> KeyboardModifiers;
+    // ---- messages dragged out as files (mail_form_dragout.cpp)
+    // Writes each message as an ".eml" file named after its subject into the program's temporary
+    // folder; the files made, remembered for DeleteDraggedMessageFiles.
+    QStringList GetDraggedMessageFiles(const std::vector<qint64> &Ids);
+    void DeleteDraggedMessageFiles();
+
     // ---- panes, counters, status
     void ArrangePanes();
     void UpdateUnreadCounts(qint64 idFolder);
@@ -491,6 +526,20 @@ private:
     bool threadLeftKey();
     // What the incremental refresh reads: the ids the list should hold now.
     QString listInfoSQL(qint64 idFolder);
+    // Editing commands (mail_form_edit.cpp) and the drag out of the list (mail_form_dragout.cpp).
+    void createEditControls();
+    bool listHasFocus() const;
+    bool previewHasFocus() const;
+    TWebBrowser *focusedPreviewPage() const;
+    bool messagesCopyable();
+    void readStatesStored(const std::vector<TMessage *> &Messages, bool Unread);
+    static QString joinIds(const std::vector<qint64> &Ids);
+    TMessage *nextUnselectedMessage() const;
+    // True when anything was deleted or moved; Cut never deletes for good.
+    bool runDelete(bool Unattended, bool Cut);
+    void createDragOut();
+    QTimer m_editUpdateTimer;
+    QStringList m_draggedFiles;
     std::shared_ptr<MailView::TThreadParentsRun> m_threadRun;
     // Find box (mail_form_find.cpp): the query prepared for the text and field last searched.
     std::shared_ptr<const MailView::TMessageQuery> findQuery(const QString &FindText);

@@ -175,6 +175,9 @@ QString TMailForm::MessagesVTHintAt(const QPoint &Pos)
 QStringList TMailForm::DroppedEmlFiles(const QMimeData *Data)
 {
     QStringList files;
+    // The list's own messages dragged out come with their files: no copies of them are imported.
+    if (Data && Data->hasFormat(QString::fromLatin1(MailMessageIdsMime)))
+        return files;
     if (Data)
         FileNamesFromDataObject(Data, files);
     for (const QString &file : files)

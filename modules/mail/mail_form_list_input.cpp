@@ -132,18 +132,6 @@ void TMailForm::ToggleMessageRead(TMessage *Message)
     ReadStateChanged(Message);
 }
 
-// What follows a stored change of a message's read state, however it came: the server's flag,
-// the new-mail list, the counters and the row.
-void TMailForm::ReadStateChanged(TMessage *Message)
-{
-    if (TMailAccount *account = FFolderView->Accounts().FindAccount(Message->idAccount()))
-        QueueIMAPChangeFlags(*account, Message->idFolder(), QString::number(Message->idItem()),
-                             QStringLiteral("\\Seen"), !Message->Unread(), false);
-    NewMail().RemoveMessages(QString::number(Message->idItem()));
-    UpdateUnreadCounts(Message->idFolder());
-    MessageModel->replace(MessageModel->rowOf(Message), Message);
-}
-
 void TMailForm::ToggleMessageFlag(TMessage *Message)
 {
     Message->SetFlagged(!Message->Flagged());

@@ -43,10 +43,11 @@ enum class TListMenuRule {
     Convert,       // shown with the calendar or to-do module, enabled for a few rows
     Properties,    // shown for exactly one focused and selected message
     Section,       // context menu only, shown on a section row
+    Edit,          // as the window's editing action of the same name without "MI" says
     Separator,
 };
 
-enum class TListMenuAction { Command, Open, MarkRead, MarkUnread, Properties, CollapseAll, ExpandAll, None };
+enum class TListMenuAction { Command, Open, Edit, Properties, CollapseAll, ExpandAll, None };
 
 struct TListMenuItem
 {
@@ -67,8 +68,8 @@ const TListMenuItem ListMenuItems[] = {
     {"ReplyAllMI", 6019, ListRule::Focused, ListAct::Command, &ListCmd::ReplyAll},
     {"ForwardMI", 6020, ListRule::Selected, ListAct::Command, &ListCmd::Forward},
     {"", 0, ListRule::Separator, ListAct::None, nullptr},
-    {"MarkAsReadMI", 6775, ListRule::Selected, ListAct::MarkRead, nullptr},
-    {"MarkAsUnreadMI", 6141, ListRule::Selected, ListAct::MarkUnread, nullptr},
+    {"MarkAsReadMI", 6775, ListRule::Edit, ListAct::Edit, nullptr},
+    {"MarkAsUnreadMI", 6141, ListRule::Edit, ListAct::Edit, nullptr},
     {"CategoryMI", 1916, ListRule::ShownSelected, ListAct::Command, &ListCmd::Category},
     {"TagsMI", 225, ListRule::ShownSelected, ListAct::Command, &ListCmd::Tags},
     {"FollowUpCSMI", 4700, ListRule::ShownSelected, ListAct::Command, &ListCmd::FollowUp},
@@ -79,7 +80,12 @@ const TListMenuItem ListMenuItems[] = {
     {"ConvertToSMI", 6776, ListRule::Convert, ListAct::Command, &ListCmd::ConvertTo},
     {"", 0, ListRule::Separator, ListAct::None, nullptr},
     {"MarkAsSpamMI", 6049, ListRule::Selected, ListAct::Command, &ListCmd::MarkAsSpam},
-    {"DeleteMI", 6039, ListRule::Selected, ListAct::Command, &ListCmd::Delete},
+    {"DeleteMI", 6039, ListRule::Edit, ListAct::Edit, nullptr},
+    {"", 0, ListRule::Separator, ListAct::None, nullptr},
+    {"CutMI", 113, ListRule::Edit, ListAct::Edit, nullptr},
+    {"CopyMI", 114, ListRule::Edit, ListAct::Edit, nullptr},
+    {"PasteMI", 115, ListRule::Edit, ListAct::Edit, nullptr},
+    {"AddSenterToContMI", 6103, ListRule::Edit, ListAct::Edit, nullptr},
     {"", 0, ListRule::Separator, ListAct::None, nullptr},
     {"PropMI", 184, ListRule::Properties, ListAct::Properties, nullptr},
     {"GrCollapseMI", 6772, ListRule::Section, ListAct::CollapseAll, nullptr},
@@ -163,6 +169,7 @@ void TMailForm::fillListMenu(QMenu &Menu, bool ContextMenu)
     TMessage *focused = FocusedMessage();
     const bool sectionFocused = MessageModel->isSection(MessagesVT->currentIndex());
     const bool convertModules = ModuleEnabled[1] || ModuleEnabled[2];
+    UpdateEditActions();
     for (const TListMenuItem &item : ListMenuItems) {
         if (item.Rule == ListRule::Separator) {
             Menu.addSeparator();
@@ -195,6 +202,12 @@ void TMailForm::fillListMenu(QMenu &Menu, bool ContextMenu)
         case ListRule::Section:
             visible = sectionFocused;
             break;
+        case ListRule::Edit: {
+            const QAction *own = EditAction(QByteArray(item.Name).chopped(2).constData());
+            visible = own->isVisible();
+            enabled = own->isEnabled();
+            break;
+        }
         case ListRule::Separator:
             break;
         }
@@ -207,7 +220,6 @@ void TMailForm::fillListMenu(QMenu &Menu, bool ContextMenu)
         action->setVisible(visible);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, [this, &item] {
-            const std::vector<qint64> ids = selectedIds();
             switch (item.Action) {
             case ListAct::Command:
                 if (const std::function<void()> &run = ListCommands.*item.Command)
@@ -216,15 +228,8 @@ void TMailForm::fillListMenu(QMenu &Menu, bool ContextMenu)
             case ListAct::Open:
                 MessagesVTDblClick(FocusedMessage());
                 break;
-            case ListAct::MarkRead:
-            case ListAct::MarkUnread:
-                for (qint64 id : ids)
-                    if (auto *message = static_cast<TMessage *>(FMessageView->Messages().FindItem(id));
-                        message && message->Unread() != (item.Action == ListAct::MarkUnread)) {
-                        message->SetUnread(item.Action == ListAct::MarkUnread);
-                        message->Store(false);
-                        ReadStateChanged(message);
-                    }
+            case ListAct::Edit:
+                EditAction(QByteArray(item.Name).chopped(2).constData())->trigger();
                 break;
             case ListAct::Properties:
                 if (TMessage *message = FocusedMessage())

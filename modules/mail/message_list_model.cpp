@@ -696,11 +696,16 @@ QStringList TMessageListModel::mimeTypes() const
 QMimeData *TMessageListModel::mimeData(const QModelIndexList &indexes) const
 {
     QStringList ids;
+    std::vector<qint64> idList;
     for (const QModelIndex &i : indexes)
         if (i.column() == 0)
-            if (TMessage *message = messageAt(i))
+            if (TMessage *message = messageAt(i)) {
                 ids << QString::number(message->idItem());
+                idList.push_back(message->idItem());
+            }
     auto *data = new QMimeData;
     data->setData(QString::fromLatin1(MailMessageIdsMime), ids.join(u',').toLatin1());
+    if (OnDragData)
+        OnDragData(data, idList);
     return data;
 }

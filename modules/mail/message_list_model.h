@@ -129,6 +129,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    // The list's drag data was made with the dragged ids; the window adds the message files that a
+    // drop outside it takes.
+    std::function<void(QMimeData *Data, const std::vector<qint64> &Ids)> OnDragData;
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
 private:

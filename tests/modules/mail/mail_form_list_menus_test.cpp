@@ -298,16 +298,17 @@ TEST_F(MailListMenusTest, MenuItemsFollowTheSelectionTheFolderAndTheCommandsTher
         Pick What;
         bool MoveCommand;
         // Shown and enabled, as "+" (shown and enabled), "-" (shown, disabled) or "." (hidden),
-        // for Open, MarkAsRead, Category, MoveTo, Properties, GrCollapse, Reply.
+        // for Open, MarkAsRead, Category, MoveTo, Properties, GrCollapse, Reply. Mark as read is
+        // shown only for an unread focused message (Mark as unread takes its place otherwise).
         const char *States;
     };
     const StateCase cases[] = {
-        {"nothing selected", Pick::Nothing, true, "--.-..-"},
+        {"nothing selected", Pick::Nothing, true, "-..-..-"},
         {"one message, no move command yet", Pick::OneMessage, false, "++--+.-"},
         {"one message with a move command", Pick::OneMessage, true, "++-++.-"},
         {"two messages", Pick::TwoMessages, true, "++-+..-"},
-        {"a section row", Pick::SectionRow, true, "--.-.+-"},
-        {"a template", Pick::Template, true, "++--+.-"},
+        {"a section row", Pick::SectionRow, true, "-..-.+-"},
+        {"a template", Pick::Template, true, "+.--+.-"},
     };
     const char *const names[] = {"OpenMI", "MarkAsReadMI", "CategoryMI", "MoveToSMI",
                                  "PropMI", "GrCollapseMI", "ReplyMI"};

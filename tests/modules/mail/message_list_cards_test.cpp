@@ -639,17 +639,13 @@ TEST_F(MessageListCardsTest, HoverIconClicksToggleAndQueueTheServerFlags)
                   .join(u'|')
                   .toStdString());
 
-    // Deleting has no command in this window yet: its icon does nothing; once there, it runs on
-    // the clicked message.
+    // The delete icon is the window's Delete, run on the clicked message.
     const int rows = form->MessageNodeCount();
     click(msg2, TCardIcon::Delete);
-    EXPECT_EQ(form->MessageNodeCount(), rows);
-    qint64 deleted = 0;
-    form->ListCommands.Delete = [&] {
-        deleted = form->FocusedMessage() ? form->FocusedMessage()->idItem() : -1;
-    };
-    click(msg2, TCardIcon::Delete);
-    EXPECT_EQ(deleted, msg2);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FillRunning(); }));
+    EXPECT_EQ(form->MessageNodeCount(), rows - 1);
+    EXPECT_EQ(listed(msg2), nullptr);
+    EXPECT_EQ(stored("idFolder", msg2), trashA);
     // The card itself still focuses its message.
     const QRect row = rowRect(msg3);
     QTest::mouseClick(cards()->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 80, row.center().y()));

@@ -1,0 +1,470 @@
+// The mail window's editing commands on a real database: Delete in its places (a folder, Deleted
+// Items, a section, an account, All Inboxes) with and without Shift, the double press, Cut, the read
+// state queued per folder on its own account, copy and paste with attachments, a broken clipboard
+// stream, and the files of a drag out of the list.
+
+#include "tests/modules/mail/mail_form_fixture.h"
+#include "tests/mail/engine/scripted_worker.h"
+
+#include "app/core/language.h"
+#include "app/widgets/clipboard.h"
+#include "mail/engine/mail_engine.h"
+#include "mail/model/message_view.h"
+#include "modules/mail/core/message_fields.h"
+#include "modules/mail/message_list_model.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+
+using namespace mailviewtest;
+
+namespace {
+
+class MailEditTest : public MailFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MailFormTest::SetUp();
+        // A flat grid: the sections test groups itself.
+        Settings::Mail.View = 0;
+        if (MessageClipboardFormat.isEmpty())
+            RegisterClipboardFormats();
+        QApplication::clipboard()->clear();
+        TMailForm::LastDeleteTick() = 0;
+    }
+    void TearDown() override
+    {
+        TMailForm::LastDeleteTick() = 0;
+        StopAllMailThreads();
+        IMAPWorkerFactory = nullptr;
+        MailFormTest::TearDown();
+    }
+    void openEditing()
+    {
+        open();
+        // Every press of a test is a press of its own unless it says otherwise.
+        form->DeleteClock = [this] { return now += 1000; };
+        form->KeyboardModifiers = [this] { return modifiers; };
+        form->AskYesNo = [this](const QString &Text) {
+            asked << Text;
+            return answer;
+        };
+        form->ShowInfoBox = [this](const QString &Text) { infos << Text; };
+    }
+    TMessage *editListed(qint64 id) const
+    {
+        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
+    }
+    // Selects the messages in the list, the first focused, with the keyboard in the list.
+    void selectInList(const std::vector<qint64> &ids)
+    {
+        QItemSelectionModel *selection = form->MessagesVT->selectionModel();
+        selection->clear();
+        bool first = true;
+        for (qint64 id : ids) {
+            const QModelIndex index = form->MessageModel->indexOf(editListed(id));
+            ASSERT_TRUE(index.isValid()) << id;
+            if (first)
+                selection->setCurrentIndex(index,
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            else
+                selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            first = false;
+        }
+        form->MessagesVT->setFocus();
+    }
+    bool focusAccountRow(qint32 idAccount)
+    {
+        const int before = loads;
+        form->FoldersVT->setCurrentIndex(form->FolderModel->indexOf(form->FindAccountNode(idAccount)));
+        return qrvltest::waitUntil(
+            [&] { return loads > before && !form->Loading() && !form->FillRunning(); });
+    }
+    // The folder the message lies in now; 0 when it is gone.
+    qint64 folderOf(qint64 id)
+    {
+        if (readInt(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), id) == 0)
+            return 0;
+        return fresh->ReadFieldAsInt64(QStringLiteral("select idFolder from MessageView where idMessage=:P0"),
+                                       id);
+    }
+    static bool clipboardHoldsMessages()
+    {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        return data && data->hasFormat(MessageClipboardFormat);
+    }
+    void trigger(const char *Name)
+    {
+        form->UpdateEditActions();
+        QAction *action = form->EditAction(Name);
+        ASSERT_NE(action, nullptr) << Name;
+        action->trigger();
+    }
+
+    qint64 now = 100000;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool answer = true;
+    QStringList asked;
+    QStringList infos;
+};
+
+TEST_F(MailEditTest, DeleteAsksWhereItMustAndMovesOrDeletesAsThePlaceSays)
+{
+    enum class Place { Work, DeletedItems, AccountRow };
+    enum class Run { Key, Unattended };
+    enum class Outcome { Trash, Gone, Stays };
+    const struct
+    {
+        const char *Name;
+        Place Where;
+        bool Shift;
+        Run How;
+        bool Answer;
+        int Asked; // the text asked, 0 for none
+        Outcome Result;
+    } cases[] = {
+        {"plain in a folder", Place::Work, false, Run::Key, true, 0, Outcome::Trash},
+        {"shift in a folder", Place::Work, true, Run::Key, true, 0, Outcome::Gone},
+        {"in deleted items", Place::DeletedItems, false, Run::Key, true, 6012, Outcome::Gone},
+        {"in deleted items, no", Place::DeletedItems, false, Run::Key, false, 6012, Outcome::Stays},
+        {"shift in deleted items", Place::DeletedItems, true, Run::Key, true, 0, Outcome::Gone},
+        {"unattended in deleted items", Place::DeletedItems, false, Run::Unattended, true, 0, Outcome::Gone},
+        // An account's list moves to its Deleted Items, as All Inboxes does, after asking.
+        {"account row", Place::AccountRow, false, Run::Key, true, 6694, Outcome::Trash},
+        {"account row, no", Place::AccountRow, false, Run::Key, false, 6694, Outcome::Stays},
+    };
+    openEditing();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const qint64 home = c.Where == Place::DeletedItems ? trashA : work;
+        const qint64 id = storedMessage(*accounts->FindAccount(idA), home, QString::fromLatin1(c.Name), true);
+        if (c.Where == Place::AccountRow) {
+            ASSERT_TRUE(focusFolder(work)); // the list is read anew with the message made here
+            ASSERT_TRUE(focusAccountRow(idA));
+        } else {
+            ASSERT_TRUE(focusFolder(c.Where == Place::DeletedItems ? work : trashA)); // another folder first
+            ASSERT_TRUE(focusFolder(home));
+        }
+        selectInList({id});
+        modifiers = c.Shift ? Qt::ShiftModifier : Qt::NoModifier;
+        answer = c.Answer;
+        asked.clear();
+        if (c.How == Run::Key)
+            trigger("Delete");
+        else
+            form->DeleteMIClick(nullptr);
+        EXPECT_EQ(asked, c.Asked ? QStringList{LangText(c.Asked)} : QStringList{});
+        const qint64 folder = folderOf(id);
+        switch (c.Result) {
+        case Outcome::Trash:
+            EXPECT_EQ(folder, trashA);
+            EXPECT_EQ(readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), id), 0);
+            break;
+        case Outcome::Gone:
+            EXPECT_EQ(folder, 0);
+            break;
+        case Outcome::Stays:
+            EXPECT_EQ(folder, home);
+            EXPECT_NE(editListed(id), nullptr);
+            break;
+        }
+        if (c.Result != Outcome::Stays)
+            EXPECT_EQ(editListed(id), nullptr);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FillRunning(); }));
+    }
+}
+
+TEST_F(MailEditTest, ASecondPressWithinHalfASecondDeletesNothing)
+{
+    openEditing();
+    ASSERT_TRUE(focusFolder(work));
+    form->DeleteClock = [this] { return now; };
+    now = 50000;
+    selectInList({msg1});
+    trigger("Delete");
+    EXPECT_EQ(folderOf(msg1), trashA);
+    now += 499;
+    selectInList({msg2});
+    trigger("Delete");
+    EXPECT_EQ(folderOf(msg2), work);
+    now += 1;
+    trigger("Delete");
+    EXPECT_EQ(folderOf(msg2), trashA);
+}
+
+TEST_F(MailEditTest, ASectionHeaderAsksOnceAndDeletesItsMessages)
+{
+    // Deleted Items grouped by subject: the "a" section holds two messages, "b" one.
+    TMailAccount &a = *accounts->FindAccount(idA);
+    const qint64 a1 = storedMessage(a, trashA, QStringLiteral("a"), false);
+    const qint64 a2 = storedMessage(a, trashA, QStringLiteral("a"), false);
+    const qint64 b1 = storedMessage(a, trashA, QStringLiteral("b"), false);
+    Settings::Mail.View = 4;
+    openEditing();
+    ASSERT_TRUE(focusFolder(trashA));
+    form->GroupByClick(MailView::mfSubject);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return !form->FillRunning() && form->MessageModel->sectionCount() == 2; }));
+    int sectionA = -1;
+    for (int row = 0; row < form->MessageModel->sectionCount(); ++row)
+        if (form->MessageModel->sectionSize(row) == 2)
+            sectionA = row;
+    ASSERT_GE(sectionA, 0);
+    form->MessagesVT->selectionModel()->setCurrentIndex(form->MessageModel->sectionIndex(sectionA),
+                                                        QItemSelectionModel::ClearAndSelect);
+    form->MessagesVT->setFocus();
+    trigger("Delete");
+    // Inside Deleted Items the section's Yes is the only question; its messages are gone for good.
+    EXPECT_EQ(asked, QStringList{LangText(358)});
+    EXPECT_EQ(folderOf(a1), 0);
+    EXPECT_EQ(folderOf(a2), 0);
+    EXPECT_EQ(folderOf(b1), trashA);
+}
+
+TEST_F(MailEditTest, AllInboxesSendsEachMessageToItsOwnAccountsDeletedItems)
+{
+    TMailAccount &b = *accounts->FindAccount(idB);
+    const qint64 trashB = b.GetSpecialFolders(mftDeletedItems);
+    const qint64 bMsg = storedMessage(b, inboxB, QStringLiteral("for b"), true);
+    openEditing();
+    ASSERT_TRUE(focusAccountRow(AllInboxesAccountID));
+    selectInList({inboxMsg, bMsg});
+    trigger("Delete");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(folderOf(inboxMsg), trashA);
+    EXPECT_EQ(folderOf(bMsg), trashB);
+}
+
+TEST_F(MailEditTest, CutNeverDeletesForGood)
+{
+    const struct
+    {
+        const char *Name;
+        bool InDeletedItems;
+        bool Shift;
+        bool MovedToTrash;
+    } cases[] = {
+        {"folder", false, false, true},
+        {"folder with shift", false, true, true},
+        {"deleted items", true, false, false},
+        {"deleted items with shift", true, true, false},
+    };
+    openEditing();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const qint64 home = c.InDeletedItems ? trashA : work;
+        const qint64 id =
+            storedMessage(*accounts->FindAccount(idA), home, QString::fromLatin1(c.Name), false);
+        ASSERT_TRUE(focusFolder(c.InDeletedItems ? work : trashA));
+        ASSERT_TRUE(focusFolder(home));
+        QApplication::clipboard()->clear();
+        selectInList({id});
+        modifiers = c.Shift ? Qt::ShiftModifier : Qt::NoModifier;
+        asked.clear();
+        trigger("Cut");
+        EXPECT_TRUE(clipboardHoldsMessages());
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(folderOf(id), c.MovedToTrash ? trashA : home);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FillRunning(); }));
+    }
+}
+
+TEST_F(MailEditTest, ReadStateQueuesOneSeenChangePerFolderOnItsOwnAccount)
+{
+    Settings::Mail.IMAPThreadCount = 1;
+    MailServices::OfflineMode = false;
+    // Workers that hold what they are given: the rest stays queued for the test to read.
+    IMAPWorkerFactory = [](TIMAPThreadManager &m, const TDB &db, int) {
+        return std::make_unique<TScriptedWorker>(m, db, m.idAccount(), 7);
+    };
+    TMailAccount &c = storedAccount(QStringLiteral("C"), 1, QStringLiteral("mail.example.net"));
+    const qint32 idC = c.idAccount();
+    const qint64 inboxC = c.GetSpecialFolders(mftInbox);
+    const qint64 cMsg1 = storedMessage(c, inboxC, QStringLiteral("c one"), true);
+    const qint64 cMsg2 = storedMessage(c, inboxC, QStringLiteral("c two"), true);
+    for (qint32 id : {idA, idC}) {
+        TMailAccount *login = accounts->FindAccount(id);
+        login->SetInLogin(QStringLiteral("u"));
+        login->SetInPass(QStringLiteral("p"));
+        login->Store(false);
+    }
+    openEditing();
+    ASSERT_TRUE(focusAccountRow(AllInboxesAccountID));
+    selectInList({inboxMsg, cMsg1, cMsg2});
+    trigger("MarkAsRead");
+    for (qint64 id : {inboxMsg, cMsg1, cMsg2})
+        EXPECT_EQ(readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), id), 0) << id;
+
+    const auto seenChanges = [&](qint32 idAccount) {
+        QStringList changes;
+        TMailAccount *account = form->FolderView().Accounts().FindAccount(idAccount);
+        TIMAPThreadManager *manager = account ? AccountManager(*account, false) : nullptr;
+        if (!manager)
+            return changes;
+        std::vector<TIMAPActionData> all = manager->QueuedActions();
+        for (int i = 0; i < manager->WorkerCount(); ++i)
+            for (const TIMAPActionData &a : static_cast<TScriptedWorker &>(manager->Worker(i)).Ran())
+                all.push_back(a);
+        for (const TIMAPActionData &a : all)
+            if (a.Action == iaChangeFlags)
+                changes << QStringLiteral("%1 %2 %3 %4").arg(a.FolderId).arg(a.Arg1, a.Arg2, a.Arg3);
+        return changes;
+    };
+    EXPECT_EQ(seenChanges(idA), QStringList{QStringLiteral("%1 %2 \\Seen 1").arg(inboxA).arg(inboxMsg)});
+    const QStringList onC = seenChanges(idC);
+    ASSERT_EQ(onC.size(), 1);
+    // One change for both of C's messages, in whichever order the selection held them.
+    EXPECT_TRUE(onC[0] == QStringLiteral("%1 %2,%3 \\Seen 1").arg(inboxC).arg(cMsg1).arg(cMsg2) ||
+                onC[0] == QStringLiteral("%1 %3,%2 \\Seen 1").arg(inboxC).arg(cMsg1).arg(cMsg2))
+        << onC[0].toStdString();
+}
+
+TEST_F(MailEditTest, CopyInTemplatesIsOffAndCopiesNothing)
+{
+    TMailAccount &a = *accounts->FindAccount(idA);
+    a.CreateTemplatesFolder();
+    const qint64 templates = a.GetSpecialFolders(mftTemplates);
+    const qint64 model = storedMessage(a, templates, QStringLiteral("a template"), false);
+    openEditing();
+    ASSERT_TRUE(focusFolder(templates));
+    selectInList({model});
+    form->UpdateEditActions();
+    EXPECT_FALSE(form->EditAction("Copy")->isEnabled());
+    EXPECT_FALSE(form->EditAction("Cut")->isEnabled());
+    form->CopyMIClick();
+    EXPECT_FALSE(clipboardHoldsMessages());
+    // The same message outside Templates copies.
+    ASSERT_TRUE(focusFolder(work));
+    selectInList({msg1});
+    form->UpdateEditActions();
+    EXPECT_TRUE(form->EditAction("Copy")->isEnabled());
+    form->CopyMIClick();
+    EXPECT_TRUE(clipboardHoldsMessages());
+}
+
+class MailEditPasteTest : public MailEditTest
+{
+protected:
+    // A message of Work with a file attached.
+    qint64 storedWithFile()
+    {
+        TMessageList list(fresh.get());
+        TMessage *m = list.AddNew();
+        m->SetSourceText(
+            "From: Ann <ann@example.org>\r\nTo: me@example.org\r\nSubject: Report: Q1/Q2\r\n"
+            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+            "--b1\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n--b1\r\n"
+            "Content-Type: application/octet-stream; name=\"figures.bin\"\r\n"
+            "Content-Transfer-Encoding: base64\r\n"
+            "Content-Disposition: attachment; filename=\"figures.bin\"\r\n\r\naGVsbG8=\r\n--b1--\r\n");
+        m->SetidAccount(idA);
+        m->SetidFolder(qint32(work));
+        m->SetStatus(msNew);
+        list.Store(false);
+        return m->idItem();
+    }
+    int countIn(qint64 folder)
+    {
+        return readInt(QStringLiteral("select count(*) from MessageView where idFolder=:P0"), folder);
+    }
+};
+
+TEST_F(MailEditPasteTest, CopiedMessagesArePastedAsNewOnesWithTheirFiles)
+{
+    const qint64 withFile = storedWithFile();
+    openEditing();
+    ASSERT_TRUE(focusFolder(work));
+    selectInList({withFile, msg3});
+    trigger("Copy");
+    ASSERT_TRUE(clipboardHoldsMessages());
+    ASSERT_TRUE(focusFolder(inboxB));
+    const int before = loads;
+    trigger("Paste");
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return loads > before && !form->FillRunning(); }));
+    EXPECT_EQ(listedSubjects(), (QStringList{QStringLiteral("Report: Q1/Q2"), QStringLiteral("third")}));
+    qint64 pastedFile = 0;
+    for (TMessage *message : form->MessageModel->messages())
+        if (message->Subject() == QLatin1String("Report: Q1/Q2"))
+            pastedFile = message->idItem();
+    ASSERT_NE(pastedFile, 0);
+    EXPECT_NE(pastedFile, withFile);
+    EXPECT_EQ(fresh->ReadFieldAsString(QStringLiteral("select FileName from Attachments where idParent=:P0"),
+                                       pastedFile),
+              QStringLiteral("figures.bin"));
+    // The original stays where it was.
+    EXPECT_EQ(folderOf(withFile), work);
+}
+
+TEST_F(MailEditPasteTest, ABrokenClipboardStreamAddsNothing)
+{
+    openEditing();
+    ASSERT_TRUE(focusFolder(work));
+    selectInList({msg1, msg2});
+    trigger("Copy");
+    QByteArray good;
+    ASSERT_TRUE(GetClipboardStream(good, MessageClipboardFormat));
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"the second message cut short", good.left(good.size() - 10)},
+        {"bytes after the messages", good + "xyz"},
+        {"a count beyond the data", QByteArray("\x7f\x00\x00\x00", 4) + good.mid(4)},
+        {"nothing but the count", good.left(4)},
+    };
+    ASSERT_TRUE(focusFolder(inboxB));
+    const int before = countIn(inboxB);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(PutStreamOnClipboard(c.Bytes, MessageClipboardFormat, true));
+        trigger("Paste");
+        EXPECT_EQ(countIn(inboxB), before);
+    }
+    // The whole stream does paste: the cases above failed for their damage alone.
+    ASSERT_TRUE(PutStreamOnClipboard(good, MessageClipboardFormat, true));
+    trigger("Paste");
+    EXPECT_EQ(countIn(inboxB), before + 2);
+}
+
+TEST_F(MailEditPasteTest, DraggedMessagesAreFilesBeforeTheDragAndGoneAfter)
+{
+    const qint64 first = storedWithFile();
+    const qint64 second = storedWithFile();
+    openEditing();
+    ASSERT_TRUE(focusFolder(work));
+    QModelIndexList rows{form->MessageModel->indexOf(editListed(first)),
+                         form->MessageModel->indexOf(editListed(second))};
+    std::unique_ptr<QMimeData> data(form->MessageModel->mimeData(rows));
+    // The folder tree still finds the list's ids in the same drag.
+    EXPECT_EQ(data->data(QString::fromLatin1(MailMessageIdsMime)),
+              QByteArray::number(first) + ',' + QByteArray::number(second));
+    const QList<QUrl> urls = data->urls();
+    ASSERT_EQ(urls.size(), 2);
+    QStringList files;
+    for (const QUrl &url : urls)
+        files << url.toLocalFile();
+    // The subject's slash is no path, and the second file does not overwrite the first.
+    EXPECT_EQ(QFileInfo(files[0]).fileName(), QStringLiteral("Report_ Q1_Q2.eml"));
+    EXPECT_EQ(QFileInfo(files[1]).fileName(), QStringLiteral("Report_ Q1_Q2-1.eml"));
+    for (const QString &file : files) {
+        QFile eml(file);
+        ASSERT_TRUE(eml.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QByteArray content = eml.readAll();
+        EXPECT_TRUE(content.contains("filename=\"figures.bin\"")) << file.toStdString();
+        EXPECT_TRUE(content.contains("aGVsbG8=")) << file.toStdString();
+    }
+    // The list takes no copies of its own messages back as files.
+    EXPECT_TRUE(TMailForm::DroppedEmlFiles(data.get()).isEmpty());
+    data.reset();
+    for (const QString &file : files)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+}
+
+} // namespace
