@@ -109,7 +109,7 @@ bool ParseStatusCode(const QString &Value, TStatusProperty &Property, bool &Yes)
     return true;
 }
 
-TMessageFilterFacts MessageFilterFactsOf(TMessage &Message, const TQuickFilters &Switches)
+TMessageFilterFacts MessageFilterFactsOf(TMessage &Message, const TQuickFilters &Switches, bool WithStatus)
 {
     TMessageFilterFacts facts;
     facts.Unread = Message.Unread();
@@ -121,6 +121,8 @@ TMessageFilterFacts MessageFilterFactsOf(TMessage &Message, const TQuickFilters 
     if (Switches.Attachment)
         facts.HasAttachments = !Message.AttachmentNames().isEmpty();
     facts.FollowUp = Message.FollowUp();
+    if (!WithStatus)
+        return facts;
     facts.Status[spUnread] = Message.Unread();
     facts.Status[spReply] = Message.Status() == msReply;
     facts.Status[spForward] = Message.Status() == msForward;

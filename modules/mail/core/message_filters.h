@@ -76,8 +76,9 @@ struct TMessageFilterFacts
     TStatusFacts Status{};
 };
 // The facts of a stored message. The sender and the attachment names are read only when the
-// switch that needs them is on.
-TMessageFilterFacts MessageFilterFactsOf(TMessage &Message, const TQuickFilters &Switches);
+// switch that needs them is on, the status properties only With Status (the column filter on).
+TMessageFilterFacts MessageFilterFactsOf(TMessage &Message, const TQuickFilters &Switches,
+                                         bool WithStatus = true);
 
 // The status column's lines (field 703) against the message's properties; true when SkipField is
 // the status column or there is no status line. Both or neither side of a property pass; one
