@@ -54,3 +54,14 @@ private:
     std::vector<TIMAPActionData> m_ran;
     bool m_release = false;
 };
+
+// What the manager holds for the account: the actions still queued, then those its scripted
+// workers took.
+inline std::vector<TIMAPActionData> QueuedAndTakenActions(TIMAPThreadManager &Manager)
+{
+    std::vector<TIMAPActionData> all = Manager.QueuedActions();
+    for (int i = 0; i < Manager.WorkerCount(); ++i)
+        for (const TIMAPActionData &a : static_cast<TScriptedWorker &>(Manager.Worker(i)).Ran())
+            all.push_back(a);
+    return all;
+}

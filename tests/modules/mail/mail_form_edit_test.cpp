@@ -4,14 +4,17 @@
 // stream, and the files of a drag out of the list.
 
 #include "tests/modules/mail/mail_form_fixture.h"
+#include "tests/common/screenshot.h"
 #include "tests/mail/engine/scripted_worker.h"
 
 #include "app/core/language.h"
 #include "app/widgets/clipboard.h"
+#include "items/modules/contacts.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/message_list_model.h"
+#include "ui/common/main_window_services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +22,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
+#include <QTest>
 
 using namespace mailviewtest;
 
@@ -198,6 +203,82 @@ TEST_F(MailEditTest, ASecondPressWithinHalfASecondDeletesNothing)
     EXPECT_EQ(folderOf(msg2), trashA);
 }
 
+TEST_F(MailEditTest, TheDeleteKeyInTheListMovesTheFocusedMessageAndFocusesTheNext)
+{
+    openEditing();
+    ASSERT_TRUE(focusFolder(work));
+    form->activateWindow();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->isActiveWindow(); }));
+    selectInList({msg2});
+    // The key finds its command enabled once the selection's change has been taken in.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->EditAction("Delete")->isEnabled(); }));
+    const std::vector<TMessage *> before = form->MessageModel->messages();
+    const auto at = std::find(before.begin(), before.end(), editListed(msg2)) - before.begin();
+    ASSERT_LT(size_t(at) + 1, before.size());
+    const qint64 following = before[size_t(at) + 1]->idItem();
+    QTest::keyClick(form->MessagesVT, Qt::Key_Delete);
+    EXPECT_EQ(folderOf(msg2), trashA);
+    ASSERT_NE(form->FocusedMessage(), nullptr);
+    EXPECT_EQ(form->FocusedMessage()->idItem(), following);
+
+    // The context menu with a message of the list focused: the editing entries there.
+    QMenu *menu = form->MessagesPM();
+    menu->popup(form->MessagesVT->viewport()->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return menu->isVisible(); }));
+    for (const char *name : {"DeleteMI", "CutMI", "CopyMI", "AddSenterToContMI"}) {
+        auto *entry = menu->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_TRUE(entry->isEnabled()) << name;
+    }
+    qrvltest::saveScreenshot(menu, QStringLiteral("mail_list_editing_menu"));
+    menu->hide();
+}
+
+TEST_F(MailEditTest, SendersBecomeContactsWithAnEditorOnlyForOne)
+{
+    const struct
+    {
+        const char *Name;
+        QStringList Senders;
+        int Editors;
+    } cases[] = {
+        {"one message", {QStringLiteral("ann")}, 1},
+        {"two messages", {QStringLiteral("bob"), QStringLiteral("cyd")}, 0},
+    };
+    int editors = 0;
+    MainWindowServices().EditItemModal = [&](qint64, int, bool, const QString &) {
+        ++editors;
+        return true;
+    };
+    openEditing();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMessageList list(fresh.get());
+        for (const QString &sender : c.Senders) {
+            TMessage *m = list.AddNew();
+            m->SetSourceText("From: " + sender.toLatin1() + " <" + sender.toLatin1() +
+                             "@example.org>\r\nTo: me@example.org\r\nSubject: hi\r\n\r\nx\r\n");
+            m->SetidAccount(idA);
+            m->SetidFolder(qint32(work));
+            m->SetStatus(msNew);
+        }
+        list.Store(false);
+        std::vector<qint64> ids;
+        for (int i = 0; i < list.Count(); ++i)
+            ids.push_back(list.Get(i)->idItem());
+        ASSERT_TRUE(focusFolder(inboxA));
+        ASSERT_TRUE(focusFolder(work));
+        selectInList(ids);
+        editors = 0;
+        trigger("AddSenterToCont");
+        EXPECT_EQ(editors, c.Editors);
+        TContactList contacts(fresh.get(), false, false, false);
+        contacts.LoadAll();
+        for (const QString &sender : c.Senders)
+            EXPECT_GE(contacts.FindText(sender + QStringLiteral("@example.org")), 0) << sender.toStdString();
+    }
+}
+
 TEST_F(MailEditTest, ASectionHeaderAsksOnceAndDeletesItsMessages)
 {
     // Deleted Items grouped by subject: the "a" section holds two messages, "b" one.
@@ -307,11 +388,7 @@ TEST_F(MailEditTest, ReadStateQueuesOneSeenChangePerFolderOnItsOwnAccount)
         TIMAPThreadManager *manager = account ? AccountManager(*account, false) : nullptr;
         if (!manager)
             return changes;
-        std::vector<TIMAPActionData> all = manager->QueuedActions();
-        for (int i = 0; i < manager->WorkerCount(); ++i)
-            for (const TIMAPActionData &a : static_cast<TScriptedWorker &>(manager->Worker(i)).Ran())
-                all.push_back(a);
-        for (const TIMAPActionData &a : all)
+        for (const TIMAPActionData &a : QueuedAndTakenActions(*manager))
             if (a.Action == iaChangeFlags)
                 changes << QStringLiteral("%1 %2 %3 %4").arg(a.FolderId).arg(a.Arg1, a.Arg2, a.Arg3);
         return changes;

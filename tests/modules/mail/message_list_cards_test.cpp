@@ -612,11 +612,7 @@ TEST_F(MessageListCardsTest, HoverIconClicksToggleAndQueueTheServerFlags)
         TIMAPThreadManager *manager = AccountManager(*account, false);
         if (!manager)
             return changes;
-        std::vector<TIMAPActionData> all = manager->QueuedActions();
-        for (int i = 0; i < manager->WorkerCount(); ++i)
-            for (const TIMAPActionData &a : static_cast<TScriptedWorker &>(manager->Worker(i)).Ran())
-                all.push_back(a);
-        for (const TIMAPActionData &a : all)
+        for (const TIMAPActionData &a : QueuedAndTakenActions(*manager))
             if (a.Action == iaChangeFlags)
                 changes << QStringLiteral("%1 %2 %3 %4").arg(a.FolderId).arg(a.Arg1, a.Arg2, a.Arg3);
         changes.sort();
