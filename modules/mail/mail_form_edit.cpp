@@ -104,7 +104,8 @@ void TMailForm::createEditControls()
     }
     EditAction("Delete")->setShortcuts(
         {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
-    EditAction("Cut")->setShortcut(QKeySequence::Cut);
+    // Not the platform's Cut keys: Shift+Del among them is the Delete for good.
+    EditAction("Cut")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     EditAction("Copy")->setShortcut(QKeySequence::Copy);
     EditAction("Paste")->setShortcut(QKeySequence::Paste);
     EditAction("SelectAll")->setShortcut(QKeySequence::SelectAll);

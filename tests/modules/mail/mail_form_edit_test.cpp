@@ -220,6 +220,12 @@ TEST_F(MailEditTest, TheDeleteKeyInTheListMovesTheFocusedMessageAndFocusesTheNex
     EXPECT_EQ(folderOf(msg2), trashA);
     ASSERT_NE(form->FocusedMessage(), nullptr);
     EXPECT_EQ(form->FocusedMessage()->idItem(), following);
+    // Shift+Del deletes for good, no other command claiming the key.
+    modifiers = Qt::ShiftModifier;
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->EditAction("Delete")->isEnabled(); }));
+    QTest::keyClick(form->MessagesVT, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(folderOf(following), 0);
+    modifiers = Qt::NoModifier;
 
     // The context menu with a message of the list focused: the editing entries there.
     QMenu *menu = form->MessagesPM();
