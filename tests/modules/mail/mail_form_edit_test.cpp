@@ -9,6 +9,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/clipboard.h"
+#include "app/widgets/control_routines.h"
 #include "items/modules/contacts.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/model/message_view.h"
@@ -406,6 +407,46 @@ TEST_F(MailEditTest, ReadStateQueuesOneSeenChangePerFolderOnItsOwnAccount)
     EXPECT_TRUE(onC[0] == QStringLiteral("%1 %2,%3 \\Seen 1").arg(inboxC).arg(cMsg1).arg(cMsg2) ||
                 onC[0] == QStringLiteral("%1 %3,%2 \\Seen 1").arg(inboxC).arg(cMsg1).arg(cMsg2))
         << onC[0].toStdString();
+}
+
+TEST_F(MailEditTest, OneUserKeyTogglesTheReadStateAndMarkAllReadsTheList)
+{
+    const bool wasEnabled = Settings::ShortCuts.Enabled;
+    Settings::ShortCuts.Enabled = true;
+    StoreShortcut(807, 0x4000 | 'Q');
+    openEditing();
+    ASSERT_TRUE(focusFolder(work));
+    QAction *read = form->EditAction("MarkAsRead");
+    QAction *unread = form->EditAction("MarkAsUnread");
+    const QKeySequence key(Qt::CTRL | Qt::Key_Q);
+    selectInList({msg1});
+    form->UpdateEditActions();
+    // The unread message offers only Mark as read, and the key goes with it.
+    EXPECT_TRUE(read->isVisible());
+    EXPECT_FALSE(unread->isVisible());
+    EXPECT_EQ(read->shortcut(), key);
+    EXPECT_TRUE(unread->shortcut().isEmpty());
+    read->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FillRunning() && form->FocusedMessage(); }));
+    EXPECT_EQ(readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), msg1), 0);
+    form->UpdateEditActions();
+    EXPECT_FALSE(read->isVisible());
+    EXPECT_TRUE(unread->isVisible());
+    EXPECT_EQ(unread->shortcut(), key);
+    EXPECT_TRUE(read->shortcut().isEmpty());
+
+    // msg2 is still unread: Mark all as read takes the whole list, and is off afterwards.
+    QAction *all = form->EditAction("MarkAllAsRead");
+    form->UpdateEditActions();
+    ASSERT_TRUE(all->isEnabled());
+    all->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FillRunning(); }));
+    for (qint64 id : {msg1, msg2, msg3})
+        EXPECT_EQ(readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), id), 0) << id;
+    form->UpdateEditActions();
+    EXPECT_FALSE(all->isEnabled());
+    ShortCutList.remove(807);
+    Settings::ShortCuts.Enabled = wasEnabled;
 }
 
 TEST_F(MailEditTest, CopyInTemplatesIsOffAndCopiesNothing)
