@@ -142,6 +142,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(MailModuleHooks, DrawMailIcon),
         HOOK(MailModuleHooks, AdvancedSearch),
         HOOK(MailModuleHooks, NewMessage),
+        HOOK(MailModuleHooks, PostUsageEvent),
         HOOK(TagsFrameHooks, EditTagProperties),
         HOOK(TagsFrameHooks, ChooseTags),
         HOOK(TagsFrameHooks, OpenTagExplorer),

@@ -1,5 +1,7 @@
 #include "program/mail_module_setup.h"
+#include "program/program_services.h"
 
+#include "app/utils/usage_stats.h"
 #include "app/widgets/control_routines.h"
 #include "db/database.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
@@ -49,6 +51,9 @@ void InstallMailModuleServices()
     RegisterModuleForm(MailModule, createMailForm);
     MailModuleHooks().ImportEmlFiles = [](TDB &db, const QStringList &files, qint64 folder) {
         return ImportEmlFiles(db, files, folder);
+    };
+    MailModuleHooks().PostUsageEvent = [](const QString &event) {
+        PostUsageEvent(event, QString(), QString(), ProgramUsageSettings());
     };
     MailModuleHooks().SetStatusText = [](int panel, const QString &text) {
         if (TMainForm *main = MainForm())

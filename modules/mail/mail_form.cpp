@@ -7,6 +7,7 @@
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
 #include "db/db_events.h"
+#include "items/core/templates.h"
 #include "items/core/undo_database.h"
 #include "items/modules/contacts.h"
 #include "mail/engine/mail_engine.h"
@@ -73,6 +74,7 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     createControls();
     createViewControls();
     createThreadControls();
+    createFilterControls();
     createEditControls();
     createDragOut();
 

@@ -13,6 +13,7 @@
 #include "app/widgets/base_forms.h"
 #include "modules/mail/core/mail_edit_logic.h"
 #include "modules/mail/core/mail_view_logic.h"
+#include "modules/mail/core/message_filters.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -23,9 +24,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -49,6 +52,8 @@ class TMessage;
 class TMessageListModel;
 class TMessageView;
 class TQRVLItemInfoList;
+class TTemplate;
+class TTemplateList;
 class TMySearchEdit;
 class TTreeModel;
 class TUndoStack;
@@ -263,6 +268,45 @@ public:
     // The filter drop-down of a column, opened from the list header.
     void ShowColumnFilter(qint32 idField);
 
+    // ---- quick filters, the column filter switch and hide-read (mail_form_filters.cpp)
+    // The actions "Filter", "ShowQFBar" and "HideReadMsg" (View menu); the bar's buttons follow
+    // the program-wide switches.
+    QAction *FilterAction = nullptr;
+    QAction *QFBarAction = nullptr;
+    QAction *HideReadMsgAction = nullptr;
+    QToolBar *QuickFilterTB = nullptr;
+    QAction *QuickFilterButton(MailView::TQuickFilterKind Kind) const;
+    void FilterExecute();
+    void FilterUpdate();
+    void QFBarExecute();
+    void HideReadMsgMIClick();
+    // Flips the switch and rebuilds the list; the pin only changes the check marks.
+    void QuickFilterBtnClick(MailView::TQuickFilterKind Kind);
+    // Captions shown while they fit, dropped from the right when they do not.
+    void QuickFilterTBResize();
+    void UpdateQuickFilterButtons();
+    // ---- customized-view bar (mail_form_custom_view.cpp)
+    QWidget *CustomizedPnl = nullptr;
+    QLabel *CustomizedLbl = nullptr;
+    QComboBox *ViewTemplatesCB = nullptr;
+    QToolButton *CustHideBtn = nullptr;
+    QToolButton *CustomizedPinBtn = nullptr;
+    bool ViewIsCustomized() override;
+    void UpdateCustomizedPnl() override;
+    // The menu of a link of the bar's text, showing only that link's entry; popped up at the
+    // pointer unless tests take it.
+    QMenu *CustomizedPM(const QString &Link);
+    void CustomizedLblLinkClick(const QString &Link);
+    void CustomizedClearMIClick();
+    void CustomizedClearFilterMIClick();
+    void CustHideBtnClick();
+    void CustomizedPinBtnClick();
+    void ViewTemplatesCBChange(int Index);
+    // The applied view template: its id, -1 for a customized view no template matches, 0 none.
+    qint32 ViewTemplateId() const { return FViewTemplateId; }
+    // The saved views' manager; tests answer it.
+    std::function<void()> ManageViewTemplatesDialog;
+
     // ---- find box (mail_form_find.cpp)
     // The word test of the find query: the chosen find field's text (with "all" the first of its
     // fields) contains the upper-cased word; the body is read only for a field that needs it.
@@ -431,7 +475,7 @@ private:
     void finishLoad(bool aborted);
     void fillSections();
     bool stepOverSection(int Key);
-    bool messagePasses(TMessage *Message) const;
+    bool messagePasses(TMessage *Message);
     void ShowFocusedMessage();
     void MessagesVTFocusChanged();
     std::vector<qint64> selectedIds() const;
@@ -565,4 +609,33 @@ private:
     QPointer<QAction> m_toolbarItemToRemove;
     QTimer m_threadTimer;
     QAction *m_threadsAction = nullptr;
+    // List filters (mail_form_filters.cpp): the current folder's column filter lines (none while
+    // the column filter is off), the saved filters of every folder, and the contacts the contact
+    // switch compares senders with.
+    std::optional<QStringList> FColumnFilter;
+    std::unique_ptr<TTemplateList> FFilterTemplates;
+    std::unique_ptr<TContactList> FFilterContacts;
+    QSet<QString> m_filterContactValues;
+    TTemplateList &filterTemplates();
+    // The saved filter of the current folder, added when asked.
+    TTemplate *folderFilterTemplate(bool AllowAdd);
+    void reloadColumnFilter();
+    void reloadFilterContacts();
+    // Before every rebuild: the folder's lines, and the contacts while their switch is on.
+    void prepareListFilters();
+    void createFilterControls();
+    // A new folder: the quick filters cleared unless pinned.
+    void quickFiltersFolderChanged();
+    // The bar follows "ShowQFBar"; layout 3 has no column filter.
+    void arrangeFilterBars();
+    void switchColumnFilterOff();
+    std::array<QAction *, MailView::qfCount> m_quickFilterButtons{};
+    // Customized-view bar (mail_form_custom_view.cpp).
+    void createCustomizedBar();
+    void applyViewTemplate(int Index);
+    std::unique_ptr<TTemplateList> FViewTemplates;
+    qint32 FViewTemplateId = -1;
+    bool m_customizedFilling = false;
+    // One of the bar's own commands refills it: it stays shown.
+    bool m_customizedOwnRefill = false;
 };

@@ -334,6 +334,7 @@ void TMailForm::FoldersVTFocusChanged()
     }
     m_prevFolder = FoldersVT->currentIndex();
     publishSelectedFolder();
+    quickFiltersFolderChanged();
 
     findAfterFolderChange();
     if (TMailAccount *account = CurrentAccount()) {

@@ -3,6 +3,8 @@
 #include "app/core/datetime.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 #include "items/core/item_info_list.h"
 #include "items/views/view.h"
 #include "mail/engine/new_mail.h"
@@ -133,6 +135,7 @@ void TMailForm::LoadMessages(bool FromDatabase, const QString &SelectIds, bool R
         return;
     }
     setLoading(true);
+    prepareListFilters();
     m_listIncomplete = false;
     m_fillSelect = SelectIds.isEmpty() ? GetSelection(false) : SelectIds;
     if (FromDatabase) {
@@ -147,15 +150,9 @@ void TMailForm::LoadMessages(bool FromDatabase, const QString &SelectIds, bool R
     FillMessageList(FromDatabase, Rethread);
 }
 
-bool TMailForm::messagePasses(TMessage *Message) const
+bool TMailForm::messagePasses(TMessage *Message)
 {
-    if (FHideReadMsg && !Message->Unread())
-        return false;
-    const QString find = FindCB->text().trimmed();
-    if (find.isEmpty())
-        return true;
-    return Message->Subject().contains(find, Qt::CaseInsensitive) ||
-           Message->From().contains(find, Qt::CaseInsensitive);
+    return MessagePassesFilters(Message, FindCB->text(), 0);
 }
 
 void TMailForm::FillMessageList(bool FromDatabase, bool Rethread)

@@ -91,6 +91,7 @@ void TMailForm::ArrangePanes()
     Splitter1->setSizes({first, qMax(100, (along > 0 ? along : 400) - first)});
     m_panesArranged = true;
     placeFavMoreBtn();
+    arrangeFilterBars();
 }
 
 int TMailForm::SnapPreviewSplitter(int ListHeight)

@@ -29,5 +29,7 @@ struct TMailModuleHooks
     // A new message from the account in the composer; empty while there is no composer (the
     // toolbar's New message is then disabled).
     std::function<void(qint32 idAccount)> NewMessage;
+    // Records the use of a feature in the usage statistics; empty: nothing is recorded.
+    std::function<void(const QString &Event)> PostUsageEvent;
 };
 TMailModuleHooks &MailModuleHooks();

@@ -1,0 +1,333 @@
+// The customized-view bar over the message list: it says how the list is narrowed (column
+// filter, categories, read messages hidden), offers the saved views of the mail window and
+// hides or pins itself per module.
+
+#include "modules/mail/mail_form.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/tree_view.h"
+#include "db/database.h"
+#include "items/core/templates.h"
+#include "items/views/view.h"
+#include "mail/model/message_view.h"
+#include "modules/mail/mail_module_hooks.h"
+#include "ui/common/templates_dialog.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QCursor>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+
+constexpr int CustomViewModule = 5;
+constexpr int txtCustomizedView = 2004;
+constexpr int txtLinkCategories = 2005;
+constexpr int txtLinkFiltered = 2010;
+constexpr int txtLinkHiddenRead = 2011;
+constexpr int txtNoTemplate = 1308;
+constexpr int txtManageTemplates = 1309;
+constexpr int txtClearCategories = 2015;
+constexpr int txtClearFilter = 2016;
+constexpr int txtShowRead = 2017;
+constexpr int txtHideBar = 2022;
+constexpr int txtPinBar = 12023;
+constexpr int txtUnpinBar = 12024;
+// The combo box entry that opens the saved views' manager.
+constexpr int ManageTemplatesEntry = -3;
+
+// The pin of the bar: upright while not pinned, pressed flat while pinned.
+QIcon customizedPinIcon(bool Pinned, const QColor &Ink)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Ink, 1.4));
+    p.setBrush(Ink);
+    if (Pinned) {
+        p.drawEllipse(QPointF(8, 10), 4, 2.5);
+        p.drawLine(QPointF(8, 10), QPointF(8, 15));
+    } else {
+        p.translate(8, 8);
+        p.rotate(35);
+        p.drawEllipse(QPointF(0, -3), 3.2, 3.2);
+        p.drawLine(QPointF(0, 0), QPointF(0, 7));
+    }
+    p.end();
+    return QIcon(pixmap);
+}
+
+// Splits "Key=Value" for the view keys a saved view holds beside its filter lines.
+bool viewTemplateKey(const QString &Line, QString &Key, QString &Value)
+{
+    static const QStringList keys{QStringLiteral("HideRead"), QStringLiteral("ShowCategories"),
+                                  QStringLiteral("SortFields"), QStringLiteral("Fields")};
+    const qsizetype eq = Line.indexOf(u'=');
+    if (eq <= 0 || !keys.contains(Line.left(eq)))
+        return false;
+    Key = Line.left(eq);
+    Value = Line.mid(eq + 1);
+    return true;
+}
+
+} // namespace
+
+void TMailForm::createCustomizedBar()
+{
+    CustomizedPnl = new QWidget(MsgListPnl);
+    CustomizedPnl->setObjectName(QStringLiteral("CustomizedPnl"));
+    CustomizedPnl->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(CustomizedPnl);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->setSpacing(4);
+    CustomizedPinBtn = new QToolButton(CustomizedPnl);
+    CustomizedPinBtn->setObjectName(QStringLiteral("CustomizedPinBtn"));
+    CustomizedPinBtn->setAutoRaise(true);
+    connect(CustomizedPinBtn, &QToolButton::clicked, this, [this] { CustomizedPinBtnClick(); });
+    CustomizedLbl = new QLabel(CustomizedPnl);
+    CustomizedLbl->setObjectName(QStringLiteral("CustomizedLbl"));
+    CustomizedLbl->setTextFormat(Qt::RichText);
+    CustomizedLbl->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(CustomizedLbl, &QLabel::linkActivated, this,
+            [this](const QString &Link) { CustomizedLblLinkClick(Link); });
+    ViewTemplatesCB = new QComboBox(CustomizedPnl);
+    ViewTemplatesCB->setObjectName(QStringLiteral("ViewTemplatesCB"));
+    ViewTemplatesCB->setMaxVisibleItems(16);
+    ViewTemplatesCB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(ViewTemplatesCB, &QComboBox::activated, this,
+            [this](int Index) { ViewTemplatesCBChange(Index); });
+    CustHideBtn = new QToolButton(CustomizedPnl);
+    CustHideBtn->setObjectName(QStringLiteral("CustHideBtn"));
+    CustHideBtn->setAutoRaise(true);
+    CustHideBtn->setText(QStringLiteral("\u2715"));
+    CustHideBtn->setToolTip(LangText(txtHideBar));
+    CustHideBtn->setAccessibleName(LangText(txtHideBar));
+    connect(CustHideBtn, &QToolButton::clicked, this, [this] { CustHideBtnClick(); });
+    layout->addWidget(CustomizedPinBtn);
+    layout->addWidget(CustomizedLbl, 1);
+    layout->addWidget(ViewTemplatesCB);
+    layout->addWidget(CustHideBtn);
+    CustomizedPnl->hide();
+    // Right under the quick-filter bar, over the list.
+    if (auto *listLayout = qobject_cast<QBoxLayout *>(MsgListPnl->layout())) {
+        auto *groupBar = MsgListPnl->findChild<QWidget *>(QStringLiteral("GroupByTB"));
+        const int at = groupBar ? listLayout->indexOf(groupBar) + 1 : 0;
+        listLayout->insertWidget(at, CustomizedPnl);
+    }
+    ManageViewTemplatesDialog = [this] { ManageViewTemplates(this, ttMailView); };
+}
+
+bool TMailForm::ViewIsCustomized()
+{
+    return (FColumnFilter && !FColumnFilter->isEmpty()) || FHideReadMsg ||
+           !FMessageView->ShowCategories().isEmpty();
+}
+
+void TMailForm::UpdateCustomizedPnl()
+{
+    if (!CustomizedPnl)
+        return;
+    const bool forced = Settings::Options.CustomViewBarForced[CustomViewModule];
+    const QColor ink = palette().color(QPalette::WindowText);
+    CustomizedPinBtn->setIcon(customizedPinIcon(forced, ink));
+    CustomizedPinBtn->setToolTip(LangText(forced ? txtUnpinBar : txtPinBar));
+    CustomizedPinBtn->setAccessibleName(CustomizedPinBtn->toolTip());
+
+    const bool customized = ViewIsCustomized();
+    if (!customized)
+        FViewTemplateId = 0;
+    else if (FViewTemplateId == 0)
+        FViewTemplateId = -1;
+
+    if (!m_customizedOwnRefill) {
+        if (Settings::Options.HideCustomViewBar[CustomViewModule])
+            CustomizedPnl->hide();
+        else
+            CustomizedPnl->setVisible(forced || customized);
+    }
+    QPalette colours = CustomizedPnl->palette();
+    if (UseDarkTheme()) {
+        colours.setColor(QPalette::Window, QColor(0xEE, 0xD0, 0x67));
+        colours.setColor(QPalette::WindowText, Qt::black);
+    } else {
+        colours.setColor(QPalette::Window, QWidget::palette().color(QPalette::ToolTipBase));
+        colours.setColor(QPalette::WindowText, QWidget::palette().color(QPalette::ToolTipText));
+    }
+    CustomizedPnl->setPalette(colours);
+
+    QString links;
+    const auto addLink = [&links](const char *Name, int Text) {
+        links += QStringLiteral(", <a href=\"%1\">%2</a>")
+                     .arg(QLatin1String(Name), LangText(Text).toHtmlEscaped());
+    };
+    if (FColumnFilter && !FColumnFilter->isEmpty())
+        addLink("filtered", txtLinkFiltered);
+    if (!FMessageView->ShowCategories().isEmpty())
+        addLink("categories", txtLinkCategories);
+    if (FHideReadMsg)
+        addLink("hidden_read", txtLinkHiddenRead);
+    const QString title = LangText(txtCustomizedView).toHtmlEscaped();
+    CustomizedLbl->setText(links.isEmpty() ? title : title + QStringLiteral(": ") + links.mid(2));
+
+    m_customizedFilling = true;
+    ViewTemplatesCB->clear();
+    ViewTemplatesCB->addItem(LangText(txtNoTemplate), 0);
+    if (FDB && FDB->Connected()) {
+        if (!FViewTemplates)
+            FViewTemplates = std::make_unique<TTemplateList>(FDB);
+        FViewTemplates->Load(ttMailView);
+        for (int i = 0; i < FViewTemplates->Count(); ++i) {
+            TTemplate *view = FViewTemplates->Get(i);
+            ViewTemplatesCB->addItem(view->Name(), view->idTemplate());
+            if (view->idTemplate() == FViewTemplateId)
+                ViewTemplatesCB->setCurrentIndex(i + 1);
+        }
+        if (FViewTemplates->Count() > 0)
+            ViewTemplatesCB->addItem(LangText(txtManageTemplates), ManageTemplatesEntry);
+    }
+    m_customizedFilling = false;
+}
+
+QMenu *TMailForm::CustomizedPM(const QString &Link)
+{
+    auto *menu = findChild<QMenu *>(QStringLiteral("CustomizedPM"));
+    if (!menu) {
+        menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("CustomizedPM"));
+        const auto add = [&](const char *Name, int Text, void (TMailForm::*Handler)()) {
+            QAction *item = menu->addAction(LangText(Text));
+            item->setObjectName(QLatin1String(Name));
+            connect(item, &QAction::triggered, this, Handler);
+        };
+        add("CustomizedClearMI", txtClearCategories, &TMailForm::CustomizedClearMIClick);
+        add("CustomizedShowMI", txtShowRead, &TMailForm::HideReadMsgMIClick);
+        add("CustomizedClearFilterMI", txtClearFilter, &TMailForm::CustomizedClearFilterMIClick);
+    }
+    const QString shown = Link == QLatin1String("categories")    ? QStringLiteral("CustomizedClearMI")
+                          : Link == QLatin1String("hidden_read") ? QStringLiteral("CustomizedShowMI")
+                          : Link == QLatin1String("filtered")    ? QStringLiteral("CustomizedClearFilterMI")
+                                                                 : QString();
+    for (QAction *item : menu->actions())
+        item->setVisible(item->objectName() == shown);
+    return menu;
+}
+
+void TMailForm::CustomizedLblLinkClick(const QString &Link)
+{
+    CustomizedPM(Link)->popup(QCursor::pos());
+}
+
+void TMailForm::CustomizedClearMIClick()
+{
+    FMessageView->SetShowCategories({});
+    FMessageView->Store();
+    LoadMessages(false, QString(), false, false);
+    UpdateCustomizedPnl();
+}
+
+void TMailForm::CustomizedClearFilterMIClick()
+{
+    // The column filter stays on, without lines in any folder.
+    filterTemplates().DeleteAllTemplates();
+    if (FColumnFilter)
+        FColumnFilter = QStringList();
+    MessagesVT->header()->viewport()->update();
+    LoadMessages(false, QString(), false, false);
+    UpdateCustomizedPnl();
+}
+
+void TMailForm::CustHideBtnClick()
+{
+    Settings::Options.HideCustomViewBar[CustomViewModule] = true;
+    Settings::Options.CustomViewBarForced[CustomViewModule] = false;
+    CustomizedPnl->hide();
+}
+
+void TMailForm::CustomizedPinBtnClick()
+{
+    bool &forced = Settings::Options.CustomViewBarForced[CustomViewModule];
+    forced = !forced;
+    m_customizedOwnRefill = true;
+    UpdateCustomizedPnl();
+    m_customizedOwnRefill = false;
+}
+
+void TMailForm::ViewTemplatesCBChange(int Index)
+{
+    if (m_customizedFilling || Index < 0)
+        return;
+    if (Index == 0) {
+        // Back to the plain view: the folder's columns as they come, nothing narrowed.
+        FMessageView->Fields().Reset();
+        if (FColumnFilter)
+            switchColumnFilterOff();
+        FHideReadMsg = false;
+        FMessageView->SetShowCategories({});
+        FViewTemplateId = 0;
+        SaveData();
+        LoadMessages(false, QString(), true, false);
+        UpdateQuickFilterButtons();
+        FilterUpdate();
+        UpdateCustomizedPnl();
+        return;
+    }
+    if (ViewTemplatesCB->itemData(Index).toInt() == ManageTemplatesEntry) {
+        if (ManageViewTemplatesDialog)
+            ManageViewTemplatesDialog();
+        m_customizedOwnRefill = true;
+        UpdateCustomizedPnl();
+        m_customizedOwnRefill = false;
+        return;
+    }
+    applyViewTemplate(Index - 1);
+}
+
+void TMailForm::applyViewTemplate(int Index)
+{
+    if (!FViewTemplates || Index < 0 || Index >= FViewTemplates->Count())
+        return;
+    TTemplate *view = FViewTemplates->Get(Index);
+    saveHeaderLayout();
+    FViewTemplateId = view->idTemplate();
+    QStringList filterLines;
+    for (const QString &line : view->Text()) {
+        QString key, value;
+        if (!viewTemplateKey(line, key, value)) {
+            if (!line.trimmed().isEmpty())
+                filterLines << line.trimmed();
+            continue;
+        }
+        if (key == QLatin1String("HideRead"))
+            FHideReadMsg = value.trimmed() == QLatin1String("1");
+        else if (key == QLatin1String("ShowCategories"))
+            FMessageView->SetShowCategories(value.split(u',', Qt::SkipEmptyParts));
+        else if (key == QLatin1String("SortFields"))
+            FMessageView->SortFields() = value.split(u',', Qt::SkipEmptyParts);
+        else
+            FMessageView->Fields().LoadFromStr(value);
+    }
+    FMessageView->Fields().SetAllModified(true);
+    FMessageView->SetModified(true);
+    FMessageView->Store();
+    if (filterLines.isEmpty()) {
+        // Nothing but the view's own keys: no column filter anywhere.
+        switchColumnFilterOff();
+    } else {
+        StoreColumnFilter(filterLines);
+    }
+    MessagesVT->header()->viewport()->update();
+    LoadMessages(false, QString(), true, false);
+    SaveData();
+    UpdateQuickFilterButtons();
+    FilterUpdate();
+    UpdateCustomizedPnl();
+    if (MailModuleHooks().PostUsageEvent)
+        MailModuleHooks().PostUsageEvent(QStringLiteral("CustomizedViewLoad"));
+}
