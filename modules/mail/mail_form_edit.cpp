@@ -15,6 +15,7 @@
 #include "app/widgets/tree_operations.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
+#include "items/core/categories.h"
 #include "items/modules/contacts.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/new_mail.h"
@@ -468,6 +469,8 @@ bool TMailForm::CopyMessagesToClipboard()
         RegisterClipboardFormats();
     PutTextOnClipboard(list.FullText(), true);
     list.LoadAttachments();
+    // The category travels with its name and colour, for a database that does not know it.
+    list.LoadCategories();
     QByteArray stream;
     QBuffer buffer(&stream);
     buffer.open(QIODevice::WriteOnly);
@@ -544,9 +547,23 @@ void TMailForm::PasteExecute()
     if (pasted.Count() == 0)
         return;
     const qint32 account = folder->Account() ? folder->Account()->idAccount() : 0;
+    // Messages of another database bring categories this one may not have.
+    TCategoryList categories(FDB);
+    categories.Load();
+    bool categoriesAdded = false;
     for (int i = 0; i < pasted.Count(); ++i) {
-        pasted.Get(i)->SetidFolder(qint32(folder->idItem()));
-        pasted.Get(i)->SetidAccount(account);
+        TMessage *message = pasted.Get(i);
+        message->SetidFolder(qint32(folder->idItem()));
+        message->SetidAccount(account);
+        if (const TCategory &category = message->Category();
+            category.idCategory() != 0 && !categories.FindCategory(category.idCategory())) {
+            categories.AddCategory(category);
+            categoriesAdded = true;
+        }
+    }
+    if (categoriesAdded) {
+        categories.Store(false);
+        FCategoriesChanged = true;
     }
     pasted.Store(false);
     LoadMessages(true, pasted.GetID(), false, false);

@@ -6,10 +6,12 @@
 #include "tests/modules/mail/mail_form_fixture.h"
 #include "tests/common/screenshot.h"
 #include "tests/mail/engine/scripted_worker.h"
+#include "tests/ui/common/category_fixture.h"
 
 #include "app/core/language.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
+#include "items/core/categories.h"
 #include "items/modules/contacts.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/model/message_view.h"
@@ -523,6 +525,45 @@ TEST_F(MailEditPasteTest, CopiedMessagesArePastedAsNewOnesWithTheirFiles)
               QStringLiteral("figures.bin"));
     // The original stays where it was.
     EXPECT_EQ(folderOf(withFile), work);
+}
+
+TEST_F(MailEditPasteTest, APastedMessageBringsACategoryTheDatabaseLacks)
+{
+    // A user who may edit categories, for this test only.
+    struct RestoreCategoryRights
+    {
+        bool ReadOnly;
+        ~RestoreCategoryRights() { CategoriesReadOnly = ReadOnly; }
+    } restore{std::exchange(CategoriesReadOnly, false)};
+    const qint32 idCustomers = StoreTestCategory(fresh.get(), QStringLiteral("Customers"), 0x3366CC);
+    {
+        TCategoryList categories(fresh.get());
+        categories.Load();
+        TMessageList list(fresh.get());
+        list.Load(QString::number(msg3));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->Category().Assign(categories.FindCategory(idCustomers), true);
+        list.Get(0)->Category().SetModified(true);
+        list.Get(0)->Store(false);
+    }
+    openEditing();
+    ASSERT_TRUE(focusFolder(work));
+    selectInList({msg3});
+    trigger("Copy");
+    // Gone by the paste, as in another database.
+    TCategoryList(fresh.get()).DeleteCategory(idCustomers, false);
+    ASSERT_EQ(readInt(QStringLiteral("select count(*) from Categories where idCategory=:P0"), idCustomers),
+              0);
+
+    ASSERT_TRUE(focusFolder(inboxB));
+    const int before = loads;
+    trigger("Paste");
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return loads > before && !form->FillRunning(); }));
+    EXPECT_EQ(fresh->ReadFieldAsString(QStringLiteral("select Name from Categories where idCategory=:P0"),
+                                       idCustomers),
+              QStringLiteral("Customers"));
+    ASSERT_EQ(listedSubjects(), QStringList{QStringLiteral("third")});
+    EXPECT_EQ(form->MessageModel->messages().front()->Category().idCategory(), idCustomers);
 }
 
 TEST_F(MailEditPasteTest, ABrokenClipboardStreamAddsNothing)
