@@ -17,6 +17,7 @@
 #include "mail/model/message_view.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/message_list_model.h"
+#include "ui/common/search_edit.h"
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -241,6 +243,27 @@ TEST_F(MailEditTest, TheDeleteKeyInTheListMovesTheFocusedMessageAndFocusesTheNex
     }
     qrvltest::saveScreenshot(menu, QStringLiteral("mail_list_editing_menu"));
     menu->hide();
+}
+
+TEST_F(MailEditTest, AnEditFieldWithTheFocusTakesTheEditingCommandsFirst)
+{
+    openEditing();
+    ASSERT_TRUE(focusFolder(work));
+    form->activateWindow();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->isActiveWindow(); }));
+    selectInList({msg1});
+    // The find box holds a selected word and the focus; the list keeps its selection.
+    QLineEdit *box = form->FindCB;
+    box->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return QApplication::focusWidget() == box; }));
+    box->setText(QStringLiteral("hello"));
+    box->selectAll();
+    trigger("Copy");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("hello"));
+    EXPECT_FALSE(clipboardHoldsMessages());
+    trigger("Delete");
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(folderOf(msg1), work);
 }
 
 TEST_F(MailEditTest, SendersBecomeContactsWithAnEditorOnlyForOne)
