@@ -261,6 +261,7 @@ void TMailForm::createControls()
             &TMailForm::UpdateStatusText);
     createListInteraction();
     createCardControls();
+    createColumnFilterControls();
 
     MessagePan = new QWidget(this);
     MessagePan->setObjectName(QStringLiteral("MessagePan"));

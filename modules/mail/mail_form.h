@@ -52,6 +52,7 @@ class TMessage;
 class TMessageListModel;
 class TMessageView;
 class TQRVLItemInfoList;
+class TFilterForm;
 class TTemplate;
 class TTemplateList;
 class TMySearchEdit;
@@ -348,6 +349,20 @@ public:
     // The toolbar chooser; tests answer it. True on OK, with the toolbar laid out anew.
     std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> AskToolbarLayout;
 
+    // ---- column filter drop-down (mail_form_column_filter.cpp)
+    // The open drop-down; null when none is open.
+    TFilterForm *FilterDropDown() const;
+    // Takes over the drop-down's choice as it closes: the field's lines replaced and stored, the
+    // header repainted and the list rebuilt.
+    void FilterDropDownClose(TFilterForm *Form);
+    // A click on a column's filter glyph opens its drop-down, except within 500 ms of that
+    // field's drop-down closing (the click that closed it also reaches the header).
+    void HeaderFilterClick(int Column);
+    // The visible columns whose filter the keyboard opens (Alt+Down in the list).
+    QMenu *ColumnFilterMenu();
+    // Milliseconds of a steady clock; tests set their own.
+    std::function<qint64()> FilterTicks;
+
     // ---- read state, delete, clipboard, add sender (mail_form_edit.cpp)
     // The editing actions by object name: MarkAsRead, MarkAsUnread, MarkAllAsRead, Delete, Cut,
     // Copy, CopyLink, Paste, SelectAll, AddSenterToCont.
@@ -607,6 +622,13 @@ private:
     QMenu *m_custToolbarMenu = nullptr;
     QAction *m_removeToolbarItem = nullptr;
     QPointer<QAction> m_toolbarItemToRemove;
+    // Column filter drop-down (mail_form_column_filter.cpp): the open drop-down, the field of
+    // the last one and when it closed (-1: none yet).
+    void createColumnFilterControls();
+    QPointer<TFilterForm> FFilterDropDown;
+    qint32 FFilterFieldId = 0;
+    qint64 FFilterClosedAt = -1;
+    QMenu *m_columnFilterMenu = nullptr;
     QTimer m_threadTimer;
     QAction *m_threadsAction = nullptr;
     // List filters (mail_form_filters.cpp): the current folder's column filter lines (none while
