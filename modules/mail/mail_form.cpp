@@ -433,6 +433,7 @@ void TMailForm::LanguageChanged()
     TSyncForm::LanguageChanged();
     findLanguageChanged();
     toolbarLanguageChanged();
+    filtersLanguageChanged();
     FavMoreBtn->setToolTip(LangText(3209));
     FavMoreBtn->setAccessibleName(LangText(3209));
     FoldersVT->viewport()->update();

@@ -646,6 +646,7 @@ private:
     // Before every rebuild: the folder's lines, and the contacts while their switch is on.
     void prepareListFilters();
     void createFilterControls();
+    void filtersLanguageChanged();
     // A new folder: the quick filters cleared unless pinned.
     void quickFiltersFolderChanged();
     // The bar follows "ShowQFBar"; layout 3 has no column filter.

@@ -107,8 +107,6 @@ void TMailForm::createCustomizedBar()
     CustHideBtn->setObjectName(QStringLiteral("CustHideBtn"));
     CustHideBtn->setAutoRaise(true);
     CustHideBtn->setText(QStringLiteral("\u2715"));
-    CustHideBtn->setToolTip(LangText(txtHideBar));
-    CustHideBtn->setAccessibleName(LangText(txtHideBar));
     connect(CustHideBtn, &QToolButton::clicked, this, [this] { CustHideBtnClick(); });
     layout->addWidget(CustomizedPinBtn);
     layout->addWidget(CustomizedLbl, 1);
@@ -139,6 +137,8 @@ void TMailForm::UpdateCustomizedPnl()
     CustomizedPinBtn->setIcon(customizedPinIcon(forced, ink));
     CustomizedPinBtn->setToolTip(LangText(forced ? txtUnpinBar : txtPinBar));
     CustomizedPinBtn->setAccessibleName(CustomizedPinBtn->toolTip());
+    CustHideBtn->setToolTip(LangText(txtHideBar));
+    CustHideBtn->setAccessibleName(LangText(txtHideBar));
 
     const bool customized = ViewIsCustomized();
     if (!customized)

@@ -266,16 +266,15 @@ QIcon quickFilterIcon(MailView::TQuickFilterKind Kind, const QColor &Ink)
 
 void TMailForm::createFilterControls()
 {
-    FilterAction = new QAction(LangText(txtFilter), this);
+    FilterAction = new QAction(this);
     FilterAction->setObjectName(QStringLiteral("Filter"));
-    FilterAction->setToolTip(LangText(10000 + txtFilter));
     FilterAction->setCheckable(true);
     connect(FilterAction, &QAction::triggered, this, [this] { FilterExecute(); });
-    QFBarAction = new QAction(LangText(txtQFBar), this);
+    QFBarAction = new QAction(this);
     QFBarAction->setObjectName(QStringLiteral("QFBar"));
     QFBarAction->setCheckable(true);
     connect(QFBarAction, &QAction::triggered, this, [this] { QFBarExecute(); });
-    HideReadMsgAction = new QAction(LangText(txtHideReadMsg), this);
+    HideReadMsgAction = new QAction(this);
     HideReadMsgAction->setObjectName(QStringLiteral("HideReadMsg"));
     HideReadMsgAction->setCheckable(true);
     connect(HideReadMsgAction, &QAction::triggered, this, [this] { HideReadMsgMIClick(); });
@@ -296,9 +295,8 @@ void TMailForm::createFilterControls()
     bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const QColor ink = palette().color(QPalette::WindowText);
     for (const TQuickFilterButtonDef &def : QuickFilterButtonDefs) {
-        QAction *action = bar->addAction(quickFilterIcon(def.Kind, ink), LangText(def.Text));
+        QAction *action = bar->addAction(quickFilterIcon(def.Kind, ink), QString());
         action->setObjectName(QLatin1String(def.Name));
-        action->setToolTip(LangText(10000 + def.Text));
         action->setCheckable(true);
         const MailView::TQuickFilterKind kind = def.Kind;
         connect(action, &QAction::triggered, this, [this, kind] { QuickFilterBtnClick(kind); });
@@ -319,6 +317,7 @@ void TMailForm::createFilterControls()
     if (FDB && FDB->Connected() && filterTemplates().Count() > 0)
         FColumnFilter = QStringList();
     createCustomizedBar();
+    filtersLanguageChanged();
     UpdateQuickFilterButtons();
     FilterUpdate();
     connect(this, &TMailForm::listLoaded, this, [this] {
@@ -326,6 +325,26 @@ void TMailForm::createFilterControls()
         FilterUpdate();
         UpdateCustomizedPnl();
     });
+}
+
+void TMailForm::filtersLanguageChanged()
+{
+    if (!FilterAction)
+        return;
+    FilterAction->setText(LangText(txtFilter));
+    FilterAction->setToolTip(LangText(10000 + txtFilter));
+    QFBarAction->setText(LangText(txtQFBar));
+    QFBarAction->setToolTip(LangText(10000 + txtQFBar));
+    HideReadMsgAction->setText(LangText(txtHideReadMsg));
+    HideReadMsgAction->setToolTip(LangText(10000 + txtHideReadMsg));
+    for (const TQuickFilterButtonDef &def : QuickFilterButtonDefs) {
+        m_quickFilterButtons[def.Kind]->setText(LangText(def.Text));
+        m_quickFilterButtons[def.Kind]->setToolTip(LangText(10000 + def.Text));
+    }
+    // The link menu is made again in the new language when next asked for.
+    delete findChild<QMenu *>(QStringLiteral("CustomizedPM"));
+    QuickFilterTBResize();
+    UpdateCustomizedPnl();
 }
 
 QAction *TMailForm::QuickFilterButton(MailView::TQuickFilterKind Kind) const
