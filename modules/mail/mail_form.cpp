@@ -262,6 +262,7 @@ void TMailForm::createControls()
     createListInteraction();
     createCardControls();
     createColumnFilterControls();
+    createFolderCommands();
 
     MessagePan = new QWidget(this);
     MessagePan->setObjectName(QStringLiteral("MessagePan"));

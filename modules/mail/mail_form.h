@@ -69,7 +69,7 @@ class TFolderTreeView;
 namespace MailView {
 class TThreadParentsRun;
 class TMessageQuery;
-}
+} // namespace MailView
 
 class TMailForm : public TSyncForm
 {
@@ -220,8 +220,8 @@ public:
     // disabled.
     struct TListCommands
     {
-        std::function<void()> Reply, ReplyAll, Forward, MoveTo, CopyTo, SaveAs, Tags, Category, FollowUp,
-            ConvertTo, MarkAsSpam, Delete;
+        std::function<void()> Reply, ReplyAll, Forward, SaveAs, Tags, Category, FollowUp, ConvertTo,
+            MarkAsSpam, Delete;
     };
     TListCommands ListCommands;
     // The list's context menu and the window's Message menu, their items' states set as they open.
@@ -362,6 +362,36 @@ public:
     QMenu *ColumnFilterMenu();
     // Milliseconds of a steady clock; tests set their own.
     std::function<qint64()> FilterTicks;
+
+    // ---- folder commands (mail_form_folder_commands.cpp)
+    // The folder tree's menu, its items' states set as it opens; also the Message menu's Folder
+    // submenu. Empty Deleted Items, Empty Spam and New folder are the window's actions.
+    QMenu *FoldersPM();
+    void FoldersPMPopup(QMenu &Menu);
+    void EmpyDelItemsMIClick();
+    void EmptySpamExecute();
+    void FoldersRenameMIClick();
+    void FoldersAddMIClick();
+    // Whether New folder may run now; Visible tells whether it is offered at all.
+    bool FoldersAddUpdate(bool *Visible = nullptr);
+    void FoldersDelMIClick();
+    QAction *EmptyDelItemsAction = nullptr;
+    QAction *EmptySpamAction = nullptr;
+    QAction *FoldersAddAction = nullptr;
+    // Asks for one line of text (caption, prompt, the text in and out); tests answer it.
+    std::function<bool(const QString &Caption, const QString &Prompt, QString &Text)> AskTextBox;
+    // ---- Move to and Copy to (mail_form_move_copy.cpp)
+    // Fills a Move to or Copy to submenu as it opens: recent targets, then one submenu per account.
+    void MoveToSMIPopup(QMenu *Menu);
+    void FillAccountFolderSubmenu(QMenu *Menu, TMailAccount *Account);
+    void FillFolderSubmenu(QMenu *Menu, TMailFolder *Folder);
+    // A folder item of those menus copies when it lies below a Copy to submenu.
+    static bool IsCopyMenuItem(const QAction *Item);
+    // The click of a folder item: the selected messages copied or moved into its folder.
+    void CopyOrMoveToFolder(QAction *Item);
+    void CopyOrMoveToFolder(TMailFolder *Target, bool Copy);
+    // The statement that moves one message (:P0) into the folder, as the menus and drops run it.
+    static QString MoveMessageSQL(qint64 idTarget, bool ToTrash);
 
     // ---- read state, delete, clipboard, add sender (mail_form_edit.cpp)
     // The editing actions by object name: MarkAsRead, MarkAsUnread, MarkAllAsRead, Delete, Cut,
@@ -599,6 +629,17 @@ private:
     void createDragOut();
     QTimer m_editUpdateTimer;
     QStringList m_draggedFiles;
+    // Folder commands and Move to / Copy to (mail_form_folder_commands.cpp, mail_form_move_copy.cpp).
+    void createFolderCommands();
+    void updateFolderActions();
+    // After the question, the folder's messages and subfolders deleted in one transaction and the
+    // server told; Deleted Items syncs its folder list when subfolders went.
+    void emptyFolder(TMailFolder *Folder, bool Trash);
+    QMenu *moveCopyMenu(QMenu *Owner, const QString &Name);
+    QAction *folderTargetItem(QMenu *Menu, TMailFolder *Folder, const QString &Caption);
+    // A folder of the Move to / Copy to menus: a submenu when it has subfolders, else an item.
+    void addFolderTarget(QMenu *Menu, TMailFolder *Folder);
+    QMenu *m_foldersMenu = nullptr;
     std::shared_ptr<MailView::TThreadParentsRun> m_threadRun;
     // Find box (mail_form_find.cpp): the query prepared for the text and field last searched.
     std::shared_ptr<const MailView::TMessageQuery> findQuery(const QString &FindText);
@@ -608,6 +649,7 @@ private:
     void createFindControls();
     void findLanguageChanged();
     void findAfterFolderChange();
+    void refilterForFind();
     void paintFindGlyph(QPainter &Painter, const QRect &Area);
     QStringList FFindWords;
     qint64 FHighlightedId = 0;
@@ -622,6 +664,14 @@ private:
     QMenu *m_custToolbarMenu = nullptr;
     QAction *m_removeToolbarItem = nullptr;
     QPointer<QAction> m_toolbarItemToRemove;
+    // Set by a find keystroke for the fill it starts: the list's order stays as the last fill
+    // sorted it while nothing has changed the list since.
+    bool m_findRefilter = false;
+    bool m_listOrderKept = false;
+    // The upper-cased field texts the find searched, kept between keystrokes.
+    struct TFindTextCache;
+    std::shared_ptr<TFindTextCache> m_findTexts;
+    QString upperFindFieldText(TMessage *Message, qint32 FieldId);
     // Column filter drop-down (mail_form_column_filter.cpp): the open drop-down, the field of
     // the last one and when it closed (-1: none yet).
     void createColumnFilterControls();

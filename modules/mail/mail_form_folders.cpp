@@ -33,7 +33,6 @@ namespace {
 
 // Messages whose body is still on the server only.
 constexpr int txtHeaderOnlyNotMoved = 6198;
-constexpr int txtSortSubfolders = 6688;
 
 bool isRootNode(const TTreeNode *Node, const TTreeModel *Model)
 {
@@ -469,41 +468,6 @@ QMenu *TMailForm::favoritesMenu()
     return m_favMenu;
 }
 
-void TMailForm::FoldersVTContextPopup(const QPoint &pos)
-{
-    TTreeNode *node = FolderModel->nodeOf(FoldersVT->indexAt(pos));
-    if (node && node->kind == fnkFavoritesHeader) {
-        favoritesMenu()->popup(FoldersVT->viewport()->mapToGlobal(pos));
-        return;
-    }
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *favorite = menu->addAction(LangText(6171), this, &TMailForm::FavoritesMIClick);
-    favorite->setCheckable(true);
-    favorite->setEnabled(CurrentFolder() != nullptr);
-    favorite->setChecked(CurrentFolder() && CurrentFolder()->Favorite());
-    QAction *inboxes = menu->addAction(LangText(6093), this, &TMailForm::ViewAllInboxesExecute);
-    inboxes->setCheckable(true);
-    inboxes->setChecked(Settings::Mail.ShowAllInboxes);
-    menu->addSeparator();
-    // Sorting pays off only where there is something to sort.
-    if (TTreeNode *focused = focusedFolderNode();
-        focused && focused->childCount() > (isRootNode(focused, FolderModel) ? 6 : 1))
-        menu->addAction(LangText(txtSortSubfolders), this, &TMailForm::SortSubfoldersMIClick)
-            ->setObjectName(QStringLiteral("SortSubfoldersMI"));
-    bool visible = false;
-    const bool upEnabled = MoveFolderUpUpdate(&visible);
-    if (visible) {
-        QAction *up = menu->addAction(LangText(1936), this, &TMailForm::MoveFolderUpExecute);
-        up->setObjectName(QStringLiteral("MoveFolderUpMI"));
-        up->setEnabled(upEnabled);
-        QAction *down = menu->addAction(LangText(1937), this, &TMailForm::MoveFolderDownExecute);
-        down->setObjectName(QStringLiteral("MoveFolderDownMI"));
-        down->setEnabled(MoveFolderDownUpdate());
-    }
-    menu->popup(FoldersVT->viewport()->mapToGlobal(pos));
-}
-
 void TMailForm::placeFavMoreBtn()
 {
     TTreeNode *header = nullptr;
@@ -626,16 +590,12 @@ bool TMailForm::DropMessagesOnFolder(TTreeNode *Target, const QString &Ids)
         ShowErrorBox(LangText(txtHeaderOnlyNotMoved).replace(QLatin1String("%d"), QString::number(kept)));
 
     const bool toTrash = target->FolderType() == mftDeletedItems;
-    const QString sql =
-        toTrash ? QStringLiteral("update MessageView set LastChanged=current_timestamp,idFolder=%1,"
-                                 "Unread=0,idParent=-1 where idMessage=:P0")
-                : QStringLiteral("update MessageView set LastChanged=current_timestamp,idFolder=%1,"
-                                 "idParent=-1 where idMessage=:P0");
+
     // Server actions per source folder, after the database change.
     QMap<qint64, QStringList> bySource;
     QList<TMessage *> moved;
     FDB->StartTransaction(1);
-    TSQL *update = FDB->PrepareWriteSQL(1, sql.arg(target->idItem()));
+    TSQL *update = FDB->PrepareWriteSQL(1, MoveMessageSQL(target->idItem(), toTrash));
     for (const QString &id : ids) {
         auto *message = static_cast<TMessage *>(messages.FindItem(id.toLongLong()));
         if (!message || message->idFolder() == target->idItem())

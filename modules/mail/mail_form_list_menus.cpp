@@ -47,7 +47,17 @@ enum class TListMenuRule {
     Separator,
 };
 
-enum class TListMenuAction { Command, Open, Edit, Properties, CollapseAll, ExpandAll, None };
+enum class TListMenuAction {
+    Command,
+    Open,
+    Edit,
+    Properties,
+    CollapseAll,
+    ExpandAll,
+    MoveToMenu,
+    CopyToMenu,
+    None
+};
 
 struct TListMenuItem
 {
@@ -74,8 +84,8 @@ const TListMenuItem ListMenuItems[] = {
     {"TagsMI", 225, ListRule::ShownSelected, ListAct::Command, &ListCmd::Tags},
     {"FollowUpCSMI", 4700, ListRule::ShownSelected, ListAct::Command, &ListCmd::FollowUp},
     {"", 0, ListRule::Separator, ListAct::None, nullptr},
-    {"MoveToSMI", 6046, ListRule::MoveCopy, ListAct::Command, &ListCmd::MoveTo},
-    {"CopyToSMI", 6048, ListRule::MoveCopy, ListAct::Command, &ListCmd::CopyTo},
+    {"MoveToSMI", 6046, ListRule::MoveCopy, ListAct::MoveToMenu, nullptr},
+    {"CopyToSMI", 6048, ListRule::MoveCopy, ListAct::CopyToMenu, nullptr},
     {"SaveAsSMI", 104, ListRule::Selected, ListAct::Command, &ListCmd::SaveAs},
     {"ConvertToSMI", 6776, ListRule::Convert, ListAct::Command, &ListCmd::ConvertTo},
     {"", 0, ListRule::Separator, ListAct::None, nullptr},
@@ -219,6 +229,10 @@ void TMailForm::fillListMenu(QMenu &Menu, bool ContextMenu)
         action->setObjectName(QLatin1String(item.Name));
         action->setVisible(visible);
         action->setEnabled(enabled);
+        // The Message menu's submenus carry their own names: a folder item tells copy from move by them.
+        if (item.Action == ListAct::MoveToMenu || item.Action == ListAct::CopyToMenu)
+            action->setMenu(moveCopyMenu(&Menu, QLatin1String(item.Name).chopped(3) +
+                                                    QLatin1String(ContextMenu ? "SMI" : "ASMI")));
         connect(action, &QAction::triggered, this, [this, &item] {
             switch (item.Action) {
             case ListAct::Command:
@@ -241,6 +255,8 @@ void TMailForm::fillListMenu(QMenu &Menu, bool ContextMenu)
             case ListAct::ExpandAll:
                 GrExpandMIClick();
                 break;
+            case ListAct::MoveToMenu:
+            case ListAct::CopyToMenu:
             case ListAct::None:
                 break;
             }

@@ -296,7 +296,7 @@ TEST_F(MailListMenusTest, MenuItemsFollowTheSelectionTheFolderAndTheCommandsTher
     {
         const char *Name;
         Pick What;
-        bool MoveCommand;
+        bool ReplyCommand;
         // Shown and enabled, as "+" (shown and enabled), "-" (shown, disabled) or "." (hidden),
         // for Open, MarkAsRead, Category, MoveTo, Properties, GrCollapse, Reply. Mark as read is
         // shown only for an unread focused message (Mark as unread takes its place otherwise).
@@ -304,18 +304,18 @@ TEST_F(MailListMenusTest, MenuItemsFollowTheSelectionTheFolderAndTheCommandsTher
     };
     const StateCase cases[] = {
         {"nothing selected", Pick::Nothing, true, "-..-..-"},
-        {"one message, no move command yet", Pick::OneMessage, false, "++--+.-"},
-        {"one message with a move command", Pick::OneMessage, true, "++-++.-"},
-        {"two messages", Pick::TwoMessages, true, "++-+..-"},
+        {"one message, no reply command yet", Pick::OneMessage, false, "++-++.-"},
+        {"one message with a reply command", Pick::OneMessage, true, "++-++.+"},
+        {"two messages", Pick::TwoMessages, true, "++-+..+"},
         {"a section row", Pick::SectionRow, true, "-..-.+-"},
-        {"a template", Pick::Template, true, "+.--+.-"},
+        {"a template", Pick::Template, true, "+.--+.+"},
     };
     const char *const names[] = {"OpenMI", "MarkAsReadMI", "CategoryMI", "MoveToSMI",
                                  "PropMI", "GrCollapseMI", "ReplyMI"};
     for (const StateCase &c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(focusFolder(c.What == Pick::Template ? templates : work));
-        form->ListCommands.MoveTo = c.MoveCommand ? std::function<void()>([] {}) : nullptr;
+        form->ListCommands.Reply = c.ReplyCommand ? std::function<void()>([] {}) : nullptr;
         QItemSelectionModel *selection = form->MessagesVT->selectionModel();
         selection->clear();
         const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
