@@ -10,6 +10,7 @@
 #include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/tree_view.h"
 #include "mail/model/message.h"
+#include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/core/message_search.h"
@@ -22,6 +23,7 @@
 
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -172,8 +174,45 @@ std::shared_ptr<const MailView::TMessageQuery> TMailForm::findQuery(const QStrin
         m_findQuery = std::make_shared<MailView::TMessageQuery>(FindText, Settings::Mail.FindField);
         m_findQueryText = FindText;
         m_findQueryField = Settings::Mail.FindField;
+        // The list's load leaves the header lines out: read those still missing in batches now,
+        // not one query per message inside the filter.
+        if (MailView::FindFieldNeedsHeaderLines(Settings::Mail.FindField))
+            FMessageView->Messages().LoadHeaders();
     }
     return m_findQuery;
+}
+
+// A message's upper-cased field text, valid while the message keeps its id and change time:
+// a keystroke searches the same rows again.
+struct TMailForm::TFindTextCache
+{
+    struct Entry
+    {
+        qint64 Id = 0;
+        TDateTime Changed = 0;
+        QString Text;
+    };
+    QHash<QPair<const TMessage *, qint32>, Entry> Rows;
+};
+
+QString TMailForm::upperFindFieldText(TMessage *Message, qint32 FieldId)
+{
+    // Bodies are long and searched only on demand: not kept.
+    if (FieldId == MailView::mfBody)
+        return MailView::UpperFindText(MailView::MessageFieldText(*FMessageView, Message, FieldId));
+    if (!m_findTexts)
+        m_findTexts = std::make_shared<TFindTextCache>();
+    auto &rows = m_findTexts->Rows;
+    // Rows of lists left behind go now and then.
+    if (rows.size() > 8 * qsizetype(FMessageView->Messages().Count()) + 1000)
+        rows.clear();
+    TFindTextCache::Entry &entry = rows[qMakePair(static_cast<const TMessage *>(Message), FieldId)];
+    if (entry.Text.isNull() || entry.Id != Message->idItem() || entry.Changed != Message->LastChanged()) {
+        entry.Id = Message->idItem();
+        entry.Changed = Message->LastChanged();
+        entry.Text = MailView::UpperFindText(MailView::MessageFieldText(*FMessageView, Message, FieldId));
+    }
+    return entry.Text;
 }
 
 bool TMailForm::MessageMatchesFind(TMessage *Message, const QString &FindText)
@@ -183,8 +222,7 @@ bool TMailForm::MessageMatchesFind(TMessage *Message, const QString &FindText)
     if (!Message)
         return false;
     const std::shared_ptr<const MailView::TMessageQuery> query = findQuery(FindText);
-    return query->Matches(
-        [this, Message](qint32 field) { return MailView::MessageFieldText(*FMessageView, Message, field); });
+    return query->Matches([this, Message](qint32 field) { return upperFindFieldText(Message, field); });
 }
 
 bool TMailForm::MatchFindField(TMessage *Message, const QString &Word)
@@ -192,7 +230,7 @@ bool TMailForm::MatchFindField(TMessage *Message, const QString &Word)
     if (!Message)
         return false;
     return MailView::MatchFindWord(Settings::Mail.FindField, Word, [this, Message](qint32 field) {
-        return MailView::MessageFieldText(*FMessageView, Message, field);
+        return upperFindFieldText(Message, field);
     });
 }
 
@@ -201,9 +239,18 @@ void TMailForm::FindCBChange()
     if (!isVisible() || FFoldersLoading)
         return;
     FFindWords = MailView::FindWords(FindCB->text());
-    m_findScrollPending = true;
-    LoadMessages(false, QString(), false, false);
+    refilterForFind();
     UpdateFindLabel();
+}
+
+void TMailForm::refilterForFind()
+{
+    m_findScrollPending = true;
+    // Only the fill this call starts at once may keep the sorted order; a fill that waits for a
+    // thread run sorts again.
+    m_findRefilter = true;
+    LoadMessages(false, QString(), false, false);
+    m_findRefilter = false;
 }
 
 void TMailForm::FindCBExit()
@@ -231,10 +278,8 @@ void TMailForm::FindPopupClick(int MenuPos)
     Settings::Mail.FindField = MailView::FindFieldOfMenuPos(MenuPos);
     findLanguageChanged();
     FindCB->setFocus(Qt::PopupFocusReason);
-    if (!FindCB->text().trimmed().isEmpty()) {
-        m_findScrollPending = true;
-        LoadMessages(false, QString(), false, false);
-    }
+    if (!FindCB->text().trimmed().isEmpty())
+        refilterForFind();
 }
 
 void TMailForm::RecentSMIPopup(QMenu *Menu)

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -158,6 +159,8 @@ bool TMailForm::messagePasses(TMessage *Message)
 void TMailForm::FillMessageList(bool FromDatabase, bool Rethread)
 {
     FReloadPending = false;
+    if (FromDatabase || Rethread)
+        m_listOrderKept = false;
     TMessageList &messages = FMessageView->Messages();
     const bool threads = FMessageView->ViewMode() != 0;
     if (FromDatabase) {
@@ -183,7 +186,10 @@ void TMailForm::fillFromList()
         messages.LoadCategories();
         FCategoriesChanged = false;
     }
-    FMessageView->Sort();
+    // A find keystroke filters the order the last fill sorted, unless the list changed since.
+    if (!std::exchange(m_findRefilter, false) || !m_listOrderKept)
+        FMessageView->Sort();
+    m_listOrderKept = true;
     m_fillQueue.clear();
     m_fillQueue.reserve(size_t(messages.Count()));
     for (int i = 0; i < messages.Count(); ++i)
@@ -386,6 +392,7 @@ void TMailForm::UpdateFolderTimerTimer()
 
 void TMailForm::refreshListFromInfo(qint64 idFolder)
 {
+    m_listOrderKept = false;
     const QString sql = listInfoSQL(idFolder);
     if (sql.isEmpty())
         return;
@@ -475,6 +482,7 @@ void TMailForm::refreshListFromInfo(qint64 idFolder)
 
 void TMailForm::WMMailMessageChanged(qint64 idMessage)
 {
+    m_listOrderKept = false;
     TMessageList &messages = FMessageView->Messages();
     auto *message = static_cast<TMessage *>(messages.FindItem(idMessage));
     const int row = MessageModel->rowOf(message);

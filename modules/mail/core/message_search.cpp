@@ -5,8 +5,6 @@
 
 #include <QLocale>
 
-#include <map>
-
 namespace MailView {
 
 const std::array<TFindFieldEntry, 8> &FindFieldEntries()
@@ -32,6 +30,21 @@ const TFindFieldEntry &FindFieldEntry(int FindField)
     return FindFieldEntries().front();
 }
 
+QString UpperFindText(const QString &Text)
+{
+    // The plain Unicode mapping: the locale's costs several times more, and the first keystroke
+    // upper-cases the searched fields of every loaded row.
+    return Text.toUpper();
+}
+
+bool FindFieldNeedsHeaderLines(int FindField)
+{
+    for (qint32 field : FindFieldEntry(FindField).Fields)
+        if (field == mfFromHeader || field == mfToHeader || field == mfAllRecipients || field == mfAnyHeader)
+            return true;
+    return false;
+}
+
 bool FindFieldMarksText(int FindField)
 {
     const TFindFieldEntry &entry = FindFieldEntry(FindField);
@@ -40,29 +53,35 @@ bool FindFieldMarksText(int FindField)
 
 namespace {
 
-// Field texts of one message, fetched and upper-cased on first use: a query of several words
-// tests the same fields again.
+// Upper-cased field texts of one message, fetched on first use: a query of several words tests
+// the same fields again. At most the five fields of "all" are kept.
 class FindFieldTexts
 {
 public:
     explicit FindFieldTexts(const TFindFieldText &Text) : m_text(Text) {}
-    const QString &upper(qint32 FieldId)
+    const QString &text(qint32 FieldId)
     {
-        auto it = m_cache.find(FieldId);
-        if (it == m_cache.end())
-            it = m_cache.emplace(FieldId, QLocale().toUpper(m_text(FieldId))).first;
-        return it->second;
+        for (size_t i = 0; i < m_count; ++i)
+            if (m_fields[i] == FieldId)
+                return m_texts[i];
+        if (m_count == m_fields.size())
+            m_count = 0;
+        m_fields[m_count] = FieldId;
+        m_texts[m_count] = m_text(FieldId);
+        return m_texts[m_count++];
     }
 
 private:
     const TFindFieldText &m_text;
-    std::map<qint32, QString> m_cache;
+    std::array<qint32, 5> m_fields{};
+    std::array<QString, 5> m_texts;
+    size_t m_count = 0;
 };
 
 bool matchWordIn(const TFindFieldEntry &Entry, const QString &Word, FindFieldTexts &Texts)
 {
     for (qint32 field : Entry.Fields)
-        if (Texts.upper(field).contains(Word))
+        if (Texts.text(field).contains(Word))
             return true;
     return false;
 }

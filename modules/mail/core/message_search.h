@@ -36,11 +36,15 @@ inline int MenuPosOfFindField(int FindField)
 {
     return 2 - FindField;
 }
+// The field reads the message's stored header lines, which the list's load leaves out.
+bool FindFieldNeedsHeaderLines(int FindField);
 // Marks in the preview make sense only where the message text is searched.
 bool FindFieldMarksText(int FindField);
 
-// A field's text of the message being tested, fetched on demand.
+// A field's text of the message being tested, upper-cased (UpperFindText), fetched on demand;
+// the caller may keep the upper-cased texts between keystrokes.
 using TFindFieldText = std::function<QString(qint32 FieldId)>;
+QString UpperFindText(const QString &Text);
 
 // The find text prepared once per keystroke, tested against many messages.
 class TMessageQuery

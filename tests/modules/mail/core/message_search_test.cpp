@@ -21,7 +21,7 @@ struct SearchFakeMessage
         return [this](qint32 field) {
             Asked.push_back(field);
             const auto it = Fields.find(field);
-            return it == Fields.end() ? QString() : it->second;
+            return it == Fields.end() ? QString() : UpperFindText(it->second);
         };
     }
 };
