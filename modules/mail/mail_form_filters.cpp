@@ -331,16 +331,16 @@ void TMailForm::filtersLanguageChanged()
 {
     if (!FilterAction)
         return;
-    FilterAction->setText(LangText(txtFilter));
-    FilterAction->setToolTip(LangText(10000 + txtFilter));
-    QFBarAction->setText(LangText(txtQFBar));
-    QFBarAction->setToolTip(LangText(10000 + txtQFBar));
-    HideReadMsgAction->setText(LangText(txtHideReadMsg));
-    HideReadMsgAction->setToolTip(LangText(10000 + txtHideReadMsg));
-    for (const TQuickFilterButtonDef &def : QuickFilterButtonDefs) {
-        m_quickFilterButtons[def.Kind]->setText(LangText(def.Text));
-        m_quickFilterButtons[def.Kind]->setToolTip(LangText(10000 + def.Text));
-    }
+    // A caption and its hint, which is the text 10000 further on.
+    const auto texts = [](QAction *Action, int Text) {
+        Action->setText(LangText(Text));
+        Action->setToolTip(LangText(10000 + Text));
+    };
+    texts(FilterAction, txtFilter);
+    texts(QFBarAction, txtQFBar);
+    texts(HideReadMsgAction, txtHideReadMsg);
+    for (const TQuickFilterButtonDef &def : QuickFilterButtonDefs)
+        texts(m_quickFilterButtons[def.Kind], def.Text);
     // The link menu is made again in the new language when next asked for.
     delete findChild<QMenu *>(QStringLiteral("CustomizedPM"));
     QuickFilterTBResize();
