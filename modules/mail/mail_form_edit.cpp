@@ -177,8 +177,10 @@ void TMailForm::UpdateEditActions()
     markUnread->setVisible(toggle == TReadToggle::MarkUnread);
     // One key toggles: it belongs to whichever of the two is shown.
     const QKeySequence userKey = ShortCutToKeySequence(LookupShortcut(ReadToggleCommand, true));
-    markRead->setShortcut(toggle == TReadToggle::MarkRead ? userKey : QKeySequence());
-    markUnread->setShortcut(toggle == TReadToggle::MarkUnread ? userKey : QKeySequence());
+    for (auto [action, shown] :
+         {std::pair{markRead, TReadToggle::MarkRead}, std::pair{markUnread, TReadToggle::MarkUnread}})
+        if (const QKeySequence key = toggle == shown ? userKey : QKeySequence(); action->shortcut() != key)
+            action->setShortcut(key);
     bool anyUnread = false;
     for (TMessage *message : MessageModel->messages())
         if (message->Unread()) {
