@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -169,6 +170,8 @@ class TQuickFilterToolBar : public QToolBar
 public:
     using QToolBar::QToolBar;
     std::function<void()> OnResize;
+    // The pictures are drawn in the text colour: a new palette (a change of theme) redraws them.
+    std::function<void()> OnPaletteChange;
 
 protected:
     void resizeEvent(QResizeEvent *Event) override
@@ -176,6 +179,12 @@ protected:
         QToolBar::resizeEvent(Event);
         if (OnResize)
             OnResize();
+    }
+    void changeEvent(QEvent *Event) override
+    {
+        QToolBar::changeEvent(Event);
+        if (Event->type() == QEvent::PaletteChange && OnPaletteChange)
+            OnPaletteChange();
     }
 };
 
@@ -293,9 +302,8 @@ void TMailForm::createFilterControls()
     bar->setIconSize(QSize(16, 16));
     // The bar takes the room beside the grouping; the captions are fitted into it.
     bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    const QColor ink = palette().color(QPalette::WindowText);
     for (const TQuickFilterButtonDef &def : QuickFilterButtonDefs) {
-        QAction *action = bar->addAction(quickFilterIcon(def.Kind, ink), QString());
+        QAction *action = bar->addAction(QString());
         action->setObjectName(QLatin1String(def.Name));
         action->setCheckable(true);
         const MailView::TQuickFilterKind kind = def.Kind;
@@ -308,6 +316,12 @@ void TMailForm::createFilterControls()
             bar->addSeparator();
     }
     bar->OnResize = [this] { QuickFilterTBResize(); };
+    bar->OnPaletteChange = [this] {
+        const QColor ink = QuickFilterTB->palette().color(QPalette::WindowText);
+        for (const TQuickFilterButtonDef &def : QuickFilterButtonDefs)
+            m_quickFilterButtons[def.Kind]->setIcon(quickFilterIcon(def.Kind, ink));
+    };
+    bar->OnPaletteChange();
     // Beside the sort button of the card layout, before the grouping.
     if (auto *groupBar = MsgListPnl->findChild<QWidget *>(QStringLiteral("GroupByTB")))
         if (auto *layout = qobject_cast<QBoxLayout *>(groupBar->layout()))

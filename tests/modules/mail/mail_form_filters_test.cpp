@@ -373,6 +373,21 @@ TEST_F(MailFormFiltersTest, QuickFilterBarFitsItsCaptions)
     EXPECT_TRUE(qrvltest::waitUntil([&] { return captionsShown().size() == 7; }));
 }
 
+TEST_F(MailFormFiltersTest, QuickFilterPicturesFollowTheTextColour)
+{
+    open();
+    // The pin's head, drawn in the text colour.
+    const auto pinHead = [&] {
+        return form->QuickFilterButton(MailView::qfPinned)->icon().pixmap(16, 16).toImage().pixelColor(8, 5);
+    };
+    for (const QColor &text : {QColor(Qt::black), QColor(0xF0, 0xF0, 0xF0), QColor(0x20, 0x60, 0xC0)}) {
+        QPalette palette = form->palette();
+        palette.setColor(QPalette::WindowText, text);
+        form->setPalette(palette);
+        EXPECT_EQ(pinHead().rgb(), text.rgb()) << text.name().toStdString();
+    }
+}
+
 TEST_F(MailFormFiltersTest, QuickFilterBarFollowsItsSetting)
 {
     open();
