@@ -4,6 +4,7 @@
 // stream, and the files of a drag out of the list.
 
 #include "tests/modules/mail/mail_form_fixture.h"
+#include "tests/modules/mail/held_send_run.h"
 #include "tests/common/screenshot.h"
 #include "tests/mail/engine/scripted_worker.h"
 #include "tests/ui/common/category_fixture.h"
@@ -14,6 +15,7 @@
 #include "items/core/categories.h"
 #include "items/modules/contacts.h"
 #include "mail/engine/mail_engine.h"
+#include "mail/model/mail_identities.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/message_list_model.h"
@@ -188,6 +190,34 @@ TEST_F(MailEditTest, DeleteAsksWhereItMustAndMovesOrDeletesAsThePlaceSays)
             EXPECT_EQ(editListed(id), nullptr);
         ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FillRunning(); }));
     }
+}
+
+TEST_F(MailEditTest, TheOutboxOfASendingAccountRefusesDelete)
+{
+    // Account B's Outbox holds a message from its own address, so a send run has work.
+    TMailAccountList accountsB(fresh.get());
+    accountsB.Load(idB, true);
+    TMailAccount &b = *accountsB.FindAccount(idB);
+    TMailIdentity *identity = b.Identities().AddNew();
+    identity->SetEmail(QStringLiteral("me@example.org"));
+    identity->Store(false);
+    const qint64 outboxB = b.GetSpecialFolders(mftOutbox);
+    const qint64 waiting = storedMessage(b, outboxB, QStringLiteral("waiting"), false);
+    const qint64 received = storedMessage(b, inboxB, QStringLiteral("received"), false);
+    THeldSendRun sending(b);
+    ASSERT_TRUE(IsAccountSending(idB));
+    openEditing();
+    ASSERT_TRUE(focusFolder(outboxB));
+    selectInList({waiting});
+    trigger("Delete");
+    EXPECT_EQ(infos, QStringList{QStringLiteral("Sending message(s)")});
+    EXPECT_EQ(folderOf(waiting), outboxB);
+    // Another folder of the same account deletes meanwhile.
+    ASSERT_TRUE(focusFolder(inboxB));
+    selectInList({received});
+    trigger("Delete");
+    EXPECT_EQ(folderOf(received), b.GetSpecialFolders(mftDeletedItems));
+    EXPECT_EQ(infos.size(), 1);
 }
 
 TEST_F(MailEditTest, ASecondPressWithinHalfASecondDeletesNothing)

@@ -3,6 +3,7 @@
 // subject edited in place, whose server copy is replaced in the message's own folder.
 
 #include "tests/modules/mail/mail_form_fixture.h"
+#include "tests/modules/mail/held_send_run.h"
 #include "tests/common/screenshot.h"
 
 #include "app/core/language.h"
@@ -382,26 +383,6 @@ TEST_F(MailListInputTest, TheReadTimerOfThePreviewUpdatesTheCountersAsTheReadCel
     EXPECT_EQ(form->FolderStaticText(form->FindFolderNode(work)), QStringLiteral("1|||3"));
 }
 
-namespace {
-
-// A send run that holds until the test lets it go, so that the account counts as sending.
-class TListHeldSendRun : public TMailThread
-{
-public:
-    TListHeldSendRun(const TDB &DB, qint32 AccountId, QSemaphore &Gate)
-        : TMailThread(DB, AccountId, mtkSend), m_gate(Gate)
-    {
-    }
-
-protected:
-    void Execute(TDB &, TMailAccount &) override { m_gate.acquire(); }
-
-private:
-    QSemaphore &m_gate;
-};
-
-} // namespace
-
 TEST_F(MailListInputTest, ADraftInTheOutboxOfASendingAccountIsRefusedUntilTheRunEnds)
 {
     // Account B's Outbox holds a draft written from its own address, so a send run has work.
@@ -420,26 +401,7 @@ TEST_F(MailListInputTest, ADraftInTheOutboxOfASendingAccountIsRefusedUntilTheRun
     draft->SetStatus(msDraft);
     drafts.Store(false);
 
-    QSemaphore gate;
-    const auto previous = SendRunFactory;
-    SendRunFactory = [&gate](const TDB &DB, qint32 AccountId) -> std::unique_ptr<TMailThread> {
-        return std::make_unique<TListHeldSendRun>(DB, AccountId, gate);
-    };
-    struct TRunCleanup
-    {
-        QSemaphore &Gate;
-        decltype(SendRunFactory) Factory;
-        ~TRunCleanup()
-        {
-            Gate.release(100);
-            StopAllMailThreads();
-            SendRunFactory = Factory;
-        }
-    } cleanup{gate, previous};
-    // Only the start itself is online; the list's folder switches stay offline.
-    MailServices::OfflineMode = false;
-    StartMailThread(b, mtkSend, false);
-    MailServices::OfflineMode = true;
+    THeldSendRun sending(b);
     ASSERT_TRUE(IsAccountSending(idB));
 
     QStringList told, opened;
@@ -457,7 +419,7 @@ TEST_F(MailListInputTest, ADraftInTheOutboxOfASendingAccountIsRefusedUntilTheRun
     EXPECT_TRUE(opened.isEmpty());
 
     // Once the run has ended the draft opens in the composer again.
-    gate.release();
+    sending.Release();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !IsAccountSending(idB); }));
     EXPECT_EQ(form->OpenTargetOf(listedDraft), TMailForm::TOpenTarget::Composer);
     form->MessagesVTDblClick(listedDraft);
