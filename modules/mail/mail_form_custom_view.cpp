@@ -4,6 +4,7 @@
 
 #include "modules/mail/mail_form.h"
 
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_view.h"
@@ -311,7 +312,11 @@ void TMailForm::applyViewTemplate(int Index)
         else if (key == QLatin1String("SortFields"))
             FMessageView->SortFields() = value.split(u',', Qt::SkipEmptyParts);
         else
-            FMessageView->Fields().LoadFromStr(value);
+            try {
+                FMessageView->Fields().LoadFromStr(value);
+            } catch (const EConvertError &) {
+                // A column list that is no list: the columns stay as far as it was read.
+            }
     }
     FMessageView->Fields().SetAllModified(true);
     FMessageView->SetModified(true);

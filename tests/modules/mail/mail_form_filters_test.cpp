@@ -226,6 +226,7 @@ TEST_F(MailFormFiltersTest, ViewTemplatesApplyTheirKeysAndTheRestAsTheFolderFilt
          false,
          {"first", "second"}},
         {"with a filter line", {"HideRead=0", "SortFields=-706", "706=second"}, true, {"first", "third"}},
+        {"a broken column list", {"Fields=706=200,x=1", "HideRead=1"}, false, {"first", "second"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
