@@ -30,6 +30,7 @@
 #include "mail/model/mail_folders.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
+#include "ui/common/search_edit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
@@ -270,6 +272,51 @@ void windowLines(TDB &DB)
     }
     const double refreshes = seconds(clock);
     std::printf("50 folder-changed refreshes: %.3f s, %.1f ms each\n", refreshes, refreshes * 1000 / 50);
+}
+
+// Keystrokes in the mail window's find box over the Inbox's loaded rows: the list filtered
+// again from memory (no database read) and refilled with the rows that match, beside the raw read
+// of those rows.
+void findLines(TDB &DB, double Raw)
+{
+    ResetSettings();
+    Settings::Mail.View = 0;
+    MailServices::OfflineMode = true;
+    TMailForm form(&DB, nullptr);
+    int loads = 0;
+    QObject::connect(&form, &TMailForm::listLoaded, [&loads] { ++loads; });
+    form.resize(1000, 800);
+    form.show();
+    form.UpdateData();
+    runUntil([&] { return !form.Loading() && !form.FillRunning(); });
+    const auto loaded = [&](int Before) {
+        return runUntil([&] { return loads > Before && !form.Loading() && !form.FillRunning(); });
+    };
+    int before = loads;
+    form.FoldersVT->setCurrentIndex(form.FolderModel->indexOf(form.FindFolderNode(InboxFolder)));
+    if (!loaded(before))
+        throw Exception(QStringLiteral("the Inbox did not load"));
+    const int rows = form.MessageNodeCount();
+    // The default find field: sender, recipients, subject, Cc, Bcc and tags of every row. The
+    // first keystroke also reads the header lines the list's load leaves out (once per list); the
+    // next one searches the loaded rows alone.
+    form.FindCB->setFocus();
+    const auto keystroke = [&](Qt::Key Key, const QString &Text) {
+        QElapsedTimer clock;
+        clock.start();
+        const int before = loads;
+        QKeyEvent key(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+        QApplication::sendEvent(form.FindCB, &key);
+        if (!loaded(before))
+            throw Exception(QStringLiteral("the find did not finish"));
+        return seconds(clock);
+    };
+    const double first = keystroke(Qt::Key_Q, QStringLiteral("q"));
+    const int firstRows = form.MessageNodeCount();
+    const double next = keystroke(Qt::Key_U, QStringLiteral("u"));
+    std::printf("find: first keystroke \"q\" %.3f s (%d of %d rows match, the header lines read); next "
+                "keystroke \"qu\" %.3f s (%d rows match), ratio to the raw read %.3f (budget 0.1)\n",
+                first, firstRows, rows, next, form.MessageNodeCount(), next / Raw);
 }
 
 // The columns an Inbox without a layout of its own shows, as the window fits them.
@@ -512,6 +559,7 @@ int main(int argc, char **argv)
             byDate, senders.Count(), placed, bySender);
 
         windowLines(db);
+        findLines(db, raw);
 
         const QString peerQuery = QLatin1String(ListSelect) + QString::number(InboxFolder) +
                                   QStringLiteral(" order by M.Received desc, M.Created desc, idMessage;\n");
