@@ -12,12 +12,14 @@
 #include "ui/common/filter_form.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -205,6 +207,21 @@ TEST_F(ColumnFilterDropDownTest, DraftPairOnlyOutsideTheDraftsFolder)
     for (const TFilterValue &v : f->Variants.Values())
         codes << v.Number;
     EXPECT_TRUE(codes.contains(6) && codes.contains(7)) << codes.size();
+    f->CancelBtnClick();
+}
+
+TEST_F(ColumnFilterDropDownTest, DateColumnsOfferDaysInATree)
+{
+    openWork({});
+    // The date column offers each message's own date as a day under its year and month.
+    TFilterForm *f = dropDown(710);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->FDates);
+    ASSERT_TRUE(f->VariantsVT->isVisibleTo(f));
+    ASSERT_EQ(f->VariantsVT->topLevelItemCount(), 1);
+    QTreeWidgetItem *all = f->VariantsVT->topLevelItem(0);
+    ASSERT_EQ(all->childCount(), 1);
+    EXPECT_EQ(all->child(0)->text(0), QString::number(QDate::currentDate().year()));
     f->CancelBtnClick();
 }
 
