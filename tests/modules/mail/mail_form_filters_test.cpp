@@ -398,8 +398,17 @@ TEST_F(MailFormFiltersTest, QuickFilterBarFollowsItsSetting)
     EXPECT_FALSE(Settings::Mail.ShowQFBar);
     EXPECT_FALSE(form->QuickFilterTB->isVisible());
     EXPECT_FALSE(form->QFBarAction->isChecked());
-    // The toolbar of the window finds the column filter switch by its name.
+    // The window's toolbar finds the column filter switch by its name and drives it.
     EXPECT_EQ(form->findChild<QAction *>(QStringLiteral("Filter")), form->FilterAction);
+    QAction *button = nullptr;
+    for (QAction *item : form->TopTB->actions())
+        if (item->objectName() == QLatin1String("FilterTBI"))
+            button = item;
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(form->ColumnFilterOn());
+    rebuiltBy([&] { button->trigger(); });
+    EXPECT_TRUE(form->ColumnFilterOn());
+    EXPECT_TRUE(form->FilterAction->isChecked());
 }
 
 } // namespace
