@@ -7,11 +7,33 @@
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/mail_thread.h"
 #include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_identities.h"
 #include "mail/model/mail_services.h"
 
 #include <QSemaphore>
 
 namespace mailviewtest {
+
+// A stored account loaded on its own, given the identity "me@example.org", so that a send run
+// has work for messages written from that address.
+class TSendingAccount
+{
+public:
+    TSendingAccount(TDB *DB, qint32 idAccount) : m_list(DB)
+    {
+        m_list.Load(idAccount, true);
+        m_account = m_list.FindAccount(idAccount);
+        TMailIdentity *identity = m_account->Identities().AddNew();
+        identity->SetEmail(QStringLiteral("me@example.org"));
+        identity->Store(false);
+    }
+    TMailAccount &Account() const { return *m_account; }
+
+private:
+    TMailAccountList m_list;
+    TMailAccount *m_account = nullptr;
+};
 
 class THeldSendRun
 {

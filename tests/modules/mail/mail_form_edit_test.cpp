@@ -195,14 +195,17 @@ TEST_F(MailEditTest, DeleteAsksWhereItMustAndMovesOrDeletesAsThePlaceSays)
 TEST_F(MailEditTest, TheOutboxOfASendingAccountRefusesDelete)
 {
     // Account B's Outbox holds a message from its own address, so a send run has work.
-    TMailAccountList accountsB(fresh.get());
-    accountsB.Load(idB, true);
-    TMailAccount &b = *accountsB.FindAccount(idB);
-    TMailIdentity *identity = b.Identities().AddNew();
-    identity->SetEmail(QStringLiteral("me@example.org"));
-    identity->Store(false);
+    TSendingAccount sendingAccount(fresh.get(), idB);
+    TMailAccount &b = sendingAccount.Account();
     const qint64 outboxB = b.GetSpecialFolders(mftOutbox);
-    const qint64 waiting = storedMessage(b, outboxB, QStringLiteral("waiting"), false);
+    TMessageList outgoing(fresh.get());
+    TMessage *draft = outgoing.AddNew();
+    draft->SetSourceText("From: me@example.org\r\nTo: you@example.org\r\nSubject: waiting\r\n\r\nText\r\n");
+    draft->SetidAccount(idB);
+    draft->SetidFolder(qint32(outboxB));
+    draft->SetStatus(msDraft);
+    outgoing.Store(false);
+    const qint64 waiting = draft->idItem();
     const qint64 received = storedMessage(b, inboxB, QStringLiteral("received"), false);
     THeldSendRun sending(b);
     ASSERT_TRUE(IsAccountSending(idB));

@@ -386,12 +386,8 @@ TEST_F(MailListInputTest, TheReadTimerOfThePreviewUpdatesTheCountersAsTheReadCel
 TEST_F(MailListInputTest, ADraftInTheOutboxOfASendingAccountIsRefusedUntilTheRunEnds)
 {
     // Account B's Outbox holds a draft written from its own address, so a send run has work.
-    TMailAccountList accountsB(fresh.get());
-    accountsB.Load(idB, true);
-    TMailAccount &b = *accountsB.FindAccount(idB);
-    TMailIdentity *identity = b.Identities().AddNew();
-    identity->SetEmail(QStringLiteral("me@example.org"));
-    identity->Store(false);
+    TSendingAccount sendingAccount(fresh.get(), idB);
+    TMailAccount &b = sendingAccount.Account();
     const qint64 outboxB = b.GetSpecialFolders(mftOutbox);
     TMessageList drafts(fresh.get());
     TMessage *draft = drafts.AddNew();
