@@ -261,6 +261,32 @@ TEST_F(MailFormFiltersTest, ViewTemplatesApplyTheirKeysAndTheRestAsTheFolderFilt
     }
 }
 
+TEST_F(MailFormFiltersTest, TheLastEntryOpensTheManagerAndRefillsTheChoice)
+{
+    storeTemplate(ttMailView, QStringLiteral("Unread only"), {QStringLiteral("HideRead=1")});
+    storeTemplate(ttMailView, QStringLiteral("Plain"), {QStringLiteral("HideRead=0")});
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    int managed = 0;
+    // The manager deletes one of the two saved views.
+    form->ManageViewTemplatesDialog = [&] {
+        ++managed;
+        fresh->ExecWriteSQL(1, QStringLiteral("delete from TemplateView where Name='Plain'"), false);
+    };
+    form->UpdateCustomizedPnl();
+    ASSERT_EQ(form->ViewTemplatesCB->count(), 4);
+    const int loadsBefore = loads;
+    form->ViewTemplatesCBChange(3);
+    EXPECT_EQ(managed, 1);
+    QStringList entries;
+    for (int i = 0; i < form->ViewTemplatesCB->count(); ++i)
+        entries << form->ViewTemplatesCB->itemText(i);
+    EXPECT_EQ(entries, (QStringList{LangText(1308), QStringLiteral("Unread only"), LangText(1309)}));
+    // Nothing was applied: the list stays as it was.
+    EXPECT_EQ(loads, loadsBefore);
+    EXPECT_EQ(form->ViewTemplateId(), 0);
+}
+
 TEST_F(MailFormFiltersTest, CustomizedBarNamesWhatNarrowsTheList)
 {
     open();
