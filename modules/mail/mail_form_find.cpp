@@ -46,6 +46,7 @@ constexpr int cmdFocusSearch = 701;
 // The history the drop-down and the Recent submenu show.
 constexpr int FindHistoryShown = 15;
 constexpr int FindGlyphSize = 16;
+constexpr int FindBoxMinWidth = 220;
 
 // The box's mouse over its glyph; the box itself keeps the text, cancel cross and button.
 class FindBoxGlyphFilter : public QObject
@@ -97,6 +98,8 @@ void TMailForm::createFindControls()
     FindCB = new TMySearchEdit(TopPan);
     FindCB->setObjectName(QStringLiteral("FindCB"));
     FindCB->SetAdditionalWidth(ScaleToDPI(FindGlyphSize + 4));
+    // The main window gives the box its width in its strip; alone the window keeps it readable.
+    FindCB->setMinimumWidth(ScaleToDPI(FindBoxMinWidth));
     FindCB->OnAdditionalDraw = [this](TMySearchEdit *, QPainter &painter, const QRect &rect) {
         paintFindGlyph(painter, rect);
     };

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int txtRemoveFromToolbar = 567;
 constexpr int txtCustomizeToolbar = 540;
+constexpr int txtMailModule = 6000;
 constexpr int tagNewMessage = -6200;
 const char *const ToolbarSection = "Mail";
 
@@ -156,7 +157,8 @@ void TMailForm::toolbarLanguageChanged()
 {
     if (!TopTB)
         return;
-    TopTB->setAccessibleName(LangText(txtCustomizeToolbar));
+    // The role says toolbar; the name says whose.
+    TopTB->setAccessibleName(LangTextPart(txtMailModule, 0));
     for (QAction *item : TopTB->actions()) {
         const ToolbarItemRow *row = toolbarRowOf(item);
         if (!row)
