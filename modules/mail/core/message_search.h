@@ -57,8 +57,19 @@ public:
     bool Matches(const TFindFieldText &Text) const;
 
 private:
+    // The expression split once as the query evaluation splits it (at its last operator, again
+    // and again on the left part), evaluated from the left with the same short cuts.
+    struct Step
+    {
+        bool Or = false; // how the step joins the result so far (the first joins nothing)
+        bool Negated = false;
+        QString Word; // empty: the step holds
+    };
+    std::vector<Step> m_steps;
     QString m_expression;
     QString m_literal;
+    // The typed text as one word is the lone word already tested.
+    bool m_literalTested = false;
     const TFindFieldEntry *m_entry;
 };
 

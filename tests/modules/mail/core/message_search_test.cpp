@@ -2,6 +2,8 @@
 
 #include "modules/mail/core/message_fields.h"
 
+#include "app/utils/search_query.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -174,4 +176,38 @@ TEST(MessageSearch, WordsToMark)
     };
     for (const auto &c : cases)
         EXPECT_EQ(FindWords(QString::fromUtf8(c.Find)), c.Words) << c.Find;
+}
+
+TEST(MessageSearch, SplitOnceTheQueryAnswersAsTheQueryEvaluationDoes)
+{
+    const char *const queries[] = {
+        "invoice",
+        "invoice NOT paid",
+        "NOT paid",
+        "a OR b AND c",
+        "march OR NOT friday",
+        "\"a OR b\"",
+        "x|||y",
+        "x &&& y",
+        "||",
+        "NOT",
+        "  spaced out ",
+        "^^lunch",
+        "a AND NOT b OR c",
+        "\"\"\"quoted\"\"\"",
+        "paid NOT yet",
+    };
+    const char *const subjects[] = {"Invoice paid NOT yet", "A OR B", "lunch on friday", "x|||y", "",
+                                    "\"quoted\" march",     "a c",    "x &&& y"};
+    for (const char *q : queries) {
+        const QString query = QString::fromUtf8(q);
+        const TMessageQuery prepared(query, -2);
+        for (const char *subject : subjects) {
+            const SearchFakeMessage m{{{mfSubject, QString::fromUtf8(subject)}}, {}};
+            const QString upper = UpperFindText(QString::fromUtf8(subject));
+            const bool expected =
+                qrvl::MatchSearchQuery(query, [&](const QString &term) { return upper.contains(term); });
+            EXPECT_EQ(prepared.Matches(m.text()), expected) << q << " / " << subject;
+        }
+    }
 }
