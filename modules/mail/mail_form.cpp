@@ -350,6 +350,8 @@ void TMailForm::SaveData()
         Settings::Mail.Threads = FMessageView->ViewMode();
     TMessage *focused = FocusedMessage();
     FMessageView->SetSelectedID(focused ? focused->idItem() : 0);
+    // The text searched last goes into the find history, as when the box loses the focus.
+    FindCBExit();
     qint64 selected = 0;
     if (TTreeNode *node = focusedFolderNode()) {
         if (TMailFolder *folder = FolderOfRow(node))

@@ -211,17 +211,21 @@ TEST_F(MailFindTest, LeavingTheBoxKeepsTheSearchInTheHistory)
     form->FindCBExit();
     EXPECT_EQ(Settings::MailFind, (QStringList{"lunch", "older"}));
     EXPECT_EQ(form->FindCB->ListItems(), (QStringList{"lunch", "older"}));
+    // Leaving the window keeps the text searched last too.
+    ASSERT_TRUE(findText(QStringLiteral("invoice")));
+    form->SaveData();
+    EXPECT_EQ(Settings::MailFind, (QStringList{"invoice", "lunch", "older"}));
     // A blank box adds nothing.
     ASSERT_TRUE(findText(QStringLiteral("  ")));
     form->FindCBExit();
-    EXPECT_EQ(Settings::MailFind.size(), 2);
+    EXPECT_EQ(Settings::MailFind.size(), 3);
 
     // A recent entry goes back into the box, to the top of the history, and is searched.
     const int before = loads;
-    form->RecentSearchClick(1);
+    form->RecentSearchClick(2);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return loads > before && !form->FillRunning(); }));
     EXPECT_EQ(form->FindCB->text(), QStringLiteral("older"));
-    EXPECT_EQ(Settings::MailFind, (QStringList{"older", "lunch"}));
+    EXPECT_EQ(Settings::MailFind, (QStringList{"older", "invoice", "lunch"}));
     EXPECT_EQ(form->MessageNodeCount(), 0);
 
     Settings::MailFind.clear();
