@@ -667,6 +667,8 @@ private:
     // Set by a find keystroke for the fill it starts: the list's order stays as the last fill
     // sorted it while nothing has changed the list since.
     bool m_findRefilter = false;
+    // A find keystroke's fill runs: the message it keeps in focus is not shown again.
+    bool m_findFill = false;
     bool m_listOrderKept = false;
     // The upper-cased field texts the find searched, kept between keystrokes.
     struct TFindTextCache;

@@ -141,6 +141,7 @@ void TMailForm::createFindControls()
     connect(FindCB, &QLineEdit::editingFinished, this, &TMailForm::FindCBExit);
     // The fill runs in slices: the focused row is scrolled to and marked once it stands again.
     connect(this, &TMailForm::listLoaded, this, [this] {
+        m_findFill = false;
         UpdateFindLabel();
         if (!m_findScrollPending)
             return;
@@ -252,6 +253,7 @@ void TMailForm::refilterForFind()
     // Only the fill this call starts at once may keep the sorted order; a fill that waits for a
     // thread run sorts again.
     m_findRefilter = true;
+    m_findFill = true;
     LoadMessages(false, QString(), false, false);
     m_findRefilter = false;
 }

@@ -359,7 +359,8 @@ void TMailForm::MessagesVTFocusChanged()
 
 void TMailForm::ShowFocusedMessage()
 {
-    PreviewPane->ShowFocusedMessage(true);
+    // After a find keystroke the message it keeps in focus is on show already.
+    PreviewPane->ShowFocusedMessage(!m_findFill);
 }
 
 // ---- incremental refresh
