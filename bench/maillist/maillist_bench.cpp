@@ -3,10 +3,10 @@
 // folder. Prints the raw read of the folder's list rows (one select, no objects), the load, sort
 // and fill of the list model with its first screen painted offscreen, scrolling the whole list page
 // by page, sorting by date, sender and subject (each as a ratio to the raw read), the first thread
-// run, grouping by date and by sender, and in the mail window itself 1,000 painted card rows and 50
-// folder-changed refreshes. The last line opens the folder sorted by date beside
-// isql-fb running the same select with the same order on the same file, its rows written to the
-// null device.
+// run, grouping by date and by sender, and in the mail window itself 1,000 painted card rows, 50
+// folder-changed refreshes and 10,000 messages moved to Deleted Items beside the raw update. The last line
+// opens the folder sorted by date beside isql-fb running the same select with the same order on the same
+// file, its rows written to the null device.
 
 #include "bench/common/bench_database.h"
 #include "bench/common/mail_corpus.h"
@@ -27,6 +27,7 @@
 #include "mail/model/mail_services.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
+#include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
@@ -204,6 +205,27 @@ bool runUntil(const std::function<bool()> &Done)
     return true;
 }
 
+// Shows the window and focuses the Inbox; the seconds the Inbox's list took to load.
+double openInbox(TMailForm &Form)
+{
+    auto loads = std::make_shared<int>(0);
+    QObject::connect(&Form, &TMailForm::listLoaded, [loads] { ++*loads; });
+    Form.resize(1000, 800);
+    Form.show();
+    Form.UpdateData();
+    runUntil([&] { return !Form.Loading() && !Form.FillRunning(); });
+    TTreeNode *inbox = Form.FindFolderNode(InboxFolder);
+    if (!inbox)
+        throw Exception(QStringLiteral("the Inbox is not in the folder tree"));
+    QElapsedTimer clock;
+    clock.start();
+    const int before = *loads;
+    Form.FoldersVT->setCurrentIndex(Form.FolderModel->indexOf(inbox));
+    if (!runUntil([&] { return *loads > before && !Form.Loading() && !Form.FillRunning(); }))
+        throw Exception(QStringLiteral("the Inbox did not load"));
+    return seconds(clock);
+}
+
 // The mail window itself on the Inbox in the card layout: 1,000 card rows painted page by page
 // (the start of each body read with them), then 50 refreshes after folder-changed notices, each
 // after one message of the folder changed on another list, as a worker's change arrives.
@@ -214,25 +236,9 @@ void windowLines(TDB &DB)
     Settings::Mail.ShowPreviewText = true;
     MailServices::OfflineMode = true;
     TMailForm form(&DB, nullptr);
-    int loads = 0;
-    QObject::connect(&form, &TMailForm::listLoaded, [&loads] { ++loads; });
-    form.resize(1000, 800);
-    form.show();
-    form.UpdateData();
-    const auto loaded = [&](int Before) {
-        return runUntil([&] { return loads > Before && !form.Loading() && !form.FillRunning(); });
-    };
-    runUntil([&] { return !form.Loading() && !form.FillRunning(); });
-    TTreeNode *inbox = form.FindFolderNode(InboxFolder);
-    if (!inbox)
-        throw Exception(QStringLiteral("the Inbox is not in the folder tree"));
+    const double opened = openInbox(form);
     QElapsedTimer clock;
-    clock.start();
-    const int before = loads;
-    form.FoldersVT->setCurrentIndex(form.FolderModel->indexOf(inbox));
-    if (!loaded(before))
-        throw Exception(QStringLiteral("the Inbox did not load"));
-    std::printf("window: the Inbox of %d cards loaded in %.3f s\n", form.MessageNodeCount(), seconds(clock));
+    std::printf("window: the Inbox of %d cards loaded in %.3f s\n", form.MessageNodeCount(), opened);
 
     auto *list = static_cast<TMessageListView *>(form.MessagesVT);
     QImage image(list->viewport()->size(), QImage::Format_RGB32);
@@ -272,6 +278,51 @@ void windowLines(TDB &DB)
     }
     const double refreshes = seconds(clock);
     std::printf("50 folder-changed refreshes: %.3f s, %.1f ms each\n", refreshes, refreshes * 1000 / 50);
+}
+
+// Moving 10,000 messages of the Inbox into Deleted Items from the mail window's Move to, in one
+// transaction with the rows taken out of the list, beside the same rows moved back by the raw
+// update the routine runs (one prepared statement, one transaction).
+void moveLines(TDB &DB)
+{
+    constexpr int Moved = 10000;
+    constexpr qint32 DeletedFolder = 12;
+    ResetSettings();
+    Settings::Mail.View = 0;
+    MailServices::OfflineMode = true;
+    TMailForm form(&DB, nullptr);
+    openInbox(form);
+    const int rows = std::min(Moved, form.MessageNodeCount());
+    std::vector<qint64> ids;
+    for (int p = 0; p < rows; ++p)
+        ids.push_back(form.MessageModel->messageAt(p)->idItem());
+    QItemSelectionModel *selection = form.MessagesVT->selectionModel();
+    selection->select(QItemSelection(form.MessageModel->indexOf(form.MessageModel->messageAt(0)),
+                                     form.MessageModel->indexOf(form.MessageModel->messageAt(rows - 1))),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(form.MessageModel->indexOf(form.MessageModel->messageAt(0)),
+                               QItemSelectionModel::NoUpdate);
+    QElapsedTimer clock;
+    clock.start();
+    form.CopyOrMoveToFolder(form.FolderView().Accounts().FindFolder(DeletedFolder), false);
+    const double routine = seconds(clock);
+    const int left = form.MessageNodeCount();
+
+    clock.restart();
+    DB.StartTransaction(1);
+    TSQL *update =
+        DB.PrepareWriteSQL(1, QStringLiteral("update MessageView set LastChanged=current_timestamp,"
+                                             "idFolder=%1,Unread=0,idParent=-1 where idMessage=:P0")
+                                  .arg(InboxFolder));
+    for (qint64 id : ids) {
+        update->Params()[0].SetAsInt64(id);
+        update->ExecQuery();
+    }
+    DB.CommitTransaction(1);
+    const double raw = seconds(clock);
+    std::printf(
+        "move %d messages: %.3f s (%d rows left in the list), raw update %.3f s, ratio %.2f (budget 2)\n",
+        rows, routine, left, raw, routine / raw);
 }
 
 // Keystrokes in the mail window's find box over the Inbox's loaded rows: the list filtered
@@ -560,6 +611,7 @@ int main(int argc, char **argv)
 
         windowLines(db);
         findLines(db, raw);
+        moveLines(db);
 
         const QString peerQuery = QLatin1String(ListSelect) + QString::number(InboxFolder) +
                                   QStringLiteral(" order by M.Received desc, M.Created desc, idMessage;\n");
