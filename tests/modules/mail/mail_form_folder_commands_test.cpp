@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QApplication>
+#include <QContextMenuEvent>
 
 namespace {
 
@@ -571,8 +573,12 @@ TEST_F(FolderCommandsTest, FolderMenuAndMoveToSubmenuScreenshots)
     Settings::MailMoveFoldersHistory = {QString::number(work)};
     open();
     ASSERT_TRUE(focusFolder(work));
+    // A right click on the folder's row opens the menu, as the user opens it.
     QMenu *menu = form->FoldersPM();
-    menu->popup(form->FoldersVT->viewport()->mapToGlobal(QPoint(40, 40)));
+    const QRect row = form->FoldersVT->visualRect(form->FolderModel->indexOf(form->FindFolderNode(work)));
+    QWidget *viewport = form->FoldersVT->viewport();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, row.center(), viewport->mapToGlobal(row.center()));
+    QApplication::sendEvent(viewport, &rightClick);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return menu->isVisible(); }));
     for (const char *name :
          {"FoldersAdd", "FoldersRenameMI", "FoldersDelMI", "MarkFolderAsReadMI", "FavoritesMI"}) {
