@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -255,8 +256,10 @@ void TMailForm::createControls()
     connect(MessagesVT, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { MessagesVTDblClick(MessageModel->messageAt(index)); });
     connect(MessagesVT, &QAbstractItemView::clicked, this, &TMailForm::MessagesVTClick);
-    connect(MessagesVT, &QTreeView::expanded, this, [this](const QModelIndex &i) { MessagesVTExpanded(i, true); });
-    connect(MessagesVT, &QTreeView::collapsed, this, [this](const QModelIndex &i) { MessagesVTExpanded(i, false); });
+    connect(MessagesVT, &QTreeView::expanded, this,
+            [this](const QModelIndex &i) { MessagesVTExpanded(i, true); });
+    connect(MessagesVT, &QTreeView::collapsed, this,
+            [this](const QModelIndex &i) { MessagesVTExpanded(i, false); });
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMailForm::UpdateStatusText);
     createListInteraction();
@@ -661,5 +664,12 @@ void TMailForm::hideEvent(QHideEvent *event)
     }
     if (MailServices::ViewMode == MailModule)
         MailServices::ViewMode = 0;
+    // Leaving the module ends the search whatever the pin says; a minimized main window does not.
+    if (!event->spontaneous() && !FindCB->text().isEmpty()) {
+        const QSignalBlocker blocker(FindCB);
+        FindCB->clear();
+        FFindWords.clear();
+        FindLbl->hide();
+    }
     TSyncForm::hideEvent(event);
 }

@@ -160,6 +160,16 @@ TEST_F(MailFindTest, KeepFindDecidesWhetherAnotherFolderEmptiesTheBox)
         EXPECT_EQ(form->FindLbl->isVisibleTo(form.get()), c.Keep) << c.Keep;
         EXPECT_EQ(form->FindWords().isEmpty(), !c.Keep) << c.Keep;
     }
+    // Leaving the window empties the box even with the pin; back again, the list is whole.
+    ASSERT_EQ(form->FindCB->text(), QStringLiteral("first"));
+    form->hide();
+    EXPECT_TRUE(form->FindCB->text().isEmpty());
+    EXPECT_TRUE(form->FindWords().isEmpty());
+    form->show();
+    form->UpdateData();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(listedSubjects(), QStringList{QStringLiteral("welcome")});
+    EXPECT_FALSE(form->FindLbl->isVisibleTo(form.get()));
 }
 
 TEST_F(MailFindTest, TheFieldMenuChoosesThePromptAndTheStoredField)
