@@ -108,6 +108,9 @@ void TMailForm::createFindControls()
     bar->addWidget(FindCB);
     FindLbl = new QLabel(TopPan);
     FindLbl->setObjectName(QStringLiteral("FindLbl"));
+    // The main window carries this bar in its toolbar, whose children would draw in the button
+    // text colour and lose the green or red of the count.
+    FindLbl->setForegroundRole(QPalette::WindowText);
     FindLbl->hide();
     bar->addWidget(FindLbl);
 
@@ -162,7 +165,6 @@ void TMailForm::findLanguageChanged()
     FindCB->SetGrayText(prompt);
     FindCB->SetButtonHintText(LangText(txtFindOptions));
     FindCB->setAccessibleName(LangText(txtFindPrompt));
-    FindLbl->setAccessibleName(LangText(txtFindPrompt));
     const QList<QAction *> items = m_findFieldsMenu->actions();
     items[0]->setText(LangText(txtRecentSearches));
     for (const MailView::TFindFieldEntry &entry : MailView::FindFieldEntries())

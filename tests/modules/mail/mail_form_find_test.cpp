@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
 #include <QTextBrowser>
 
 namespace {
@@ -119,6 +120,21 @@ TEST_F(MailFindTest, ASearchWithNoHitsShowsTheRedLabelAndAnEmptyList)
     EXPECT_EQ(form->MessageNodeCount(), 0);
     EXPECT_EQ(form->FindLbl->text(), QStringLiteral("Not found"));
     qrvltest::saveScreenshot(form.get(), QStringLiteral("mail_find_no_hits"));
+
+    // The main window shows the bar inside its own toolbar: the count keeps its red there.
+    auto *strip = new QToolBar(form.get());
+    QWidget *bar = form->findChild<QWidget *>(QStringLiteral("TopPan"));
+    ASSERT_NE(bar, nullptr);
+    strip->addWidget(bar);
+    bar->show();
+    strip->show();
+    const QImage drawn = form->FindLbl->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (const QColor c = drawn.pixelColor(x, y); c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                ++red;
+    EXPECT_GT(red, 0);
 }
 
 TEST_F(MailFindTest, KeepFindDecidesWhetherAnotherFolderEmptiesTheBox)
