@@ -453,6 +453,36 @@ class Journey:
                     "grouped by sender, the list no longer shows the delivered message")
         self.shot("mail-grouped-by-sender")
 
+    def find_and_delete(self):
+        a = self.a
+        self.step("the find box: a query with NOT lists the message and counts it, a query without hits says so; "
+                  "Message > Delete moves the message out of the Inbox")
+        messages = self.control(self.main, None, "Messages")
+        box = self.control(self.main, "text", "Search")
+        a.set_text(box, "journey NOT paid")
+        a.wait("the find box's count saying 1 found",
+               lambda: a.find(self.main, "label", pattern=r"^1 found$"), WINDOW)
+        self.expect(a.find(messages, None, pattern=r"journey's first mail") is not None,
+                    "the query 'journey NOT paid' hides the delivered message")
+        a.set_text(box, "no such words anywhere")
+        a.wait("the find box saying Not found", lambda: a.find(self.main, "label", pattern=r"^Not found$"), WINDOW)
+        a.wait("the list without the delivered message while nothing matches",
+               lambda: a.find(messages, None, pattern=r"journey's first mail") is None, WINDOW)
+        self.shot("mail-find-no-hits")
+        a.set_text(box, "")
+        row = a.wait("the delivered message listed again once the box is empty",
+                     lambda: a.find(messages, None, pattern=r"journey's first mail"), WINDOW)
+        # A click on the message, as a user picks what to delete: the list takes the keyboard.
+        import pyatspi
+        box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        a.wait("the delivered message selected", lambda: a.selected(row), WINDOW)
+        self.menu("Message", "Delete")
+        # Outside Deleted Items a Delete asks nothing: the message moves there and leaves the list.
+        a.wait("the delivered message gone from the Inbox's list",
+               lambda: a.find(messages, None, pattern=r"journey's first mail") is None, WINDOW)
+        self.shot("mail-deleted")
+
     def attachment_manager(self):
         a = self.a
         self.step("Tools > Attachments manager...: both tabs with their lists, then closed")
@@ -575,6 +605,7 @@ def main():
             journey.mail_window()
             journey.rule_with_tags()
             journey.group_by_sender()
+            journey.find_and_delete()
             journey.attachment_manager()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
