@@ -285,7 +285,7 @@ class Journey:
         self.press(chooser, "push button", "Continue")
 
         wizard = self.window("dialog", "New mail account")
-        self.type_into(wizard, "text", "Your name", "Anna Journey")
+        self.type_into(wizard, "text", "Name", "Anna Journey")
         self.type_into(wizard, "text", "E-mail address", "anna@journey.invalid")
         self.shot("wizard-address")
         self.press(wizard, "push button", "Next >")
