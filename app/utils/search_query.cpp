@@ -82,32 +82,53 @@ QString NormalizeSearchQuery(const QString &query)
 
 bool MatchSearchQuery(const QString &query, const TSearchMatchFunc &match, int level)
 {
-    const QString expression = level > 0 ? query : NormalizeSearchQuery(query);
-    const qsizetype lastOr = expression.lastIndexOf(u"||");
-    const qsizetype lastAnd = expression.lastIndexOf(u"&&");
-    bool result;
-    if (lastOr >= 0 || lastAnd >= 0) {
-        // Splitting at the last operator makes operators group from the left.
+    return TSearchQuery(query, level).Matches(match);
+}
+
+TSearchQuery::TSearchQuery(const QString &query, int level)
+    : m_expression(level > 0 ? query : NormalizeSearchQuery(query))
+{
+    if (level == 0 && !m_expression.isEmpty())
+        m_literal = QLocale().toUpper(query);
+    const auto leaf = [](QStringView text, bool isOr) {
+        const QStringView term = trimControl(text);
+        Step step;
+        step.Or = isOr;
+        step.Negated = term.startsWith(u"^^");
+        step.Term = (step.Negated ? term.mid(2) : term).toString();
+        return step;
+    };
+    std::vector<Step> reversed;
+    QStringView rest = m_expression;
+    for (;;) {
+        const qsizetype lastOr = rest.lastIndexOf(u"||");
+        const qsizetype lastAnd = rest.lastIndexOf(u"&&");
+        if (lastOr < 0 && lastAnd < 0) {
+            reversed.push_back(leaf(rest, false));
+            break;
+        }
         const bool isOr = lastOr > lastAnd;
         const qsizetype at = isOr ? lastOr : lastAnd;
-        const QString left = trimControl(QStringView(expression).left(at)).toString();
-        const QString right = trimControl(QStringView(expression).mid(at + 2)).toString();
-        const bool leftResult = MatchSearchQuery(left, match, level + 1);
-        if (isOr)
-            result = leftResult || MatchSearchQuery(right, match, level + 1);
-        else
-            result = leftResult && MatchSearchQuery(right, match, level + 1);
-    } else {
-        const QStringView term = trimControl(expression);
-        if (term.isEmpty())
-            result = true;
-        else if (term.startsWith(u"^^"))
-            result = !match(term.mid(2).toString());
-        else
-            result = match(term.toString());
+        reversed.push_back(leaf(rest.mid(at + 2), isOr));
+        rest = trimControl(rest.left(at));
     }
-    if (!result && level == 0)
-        result = match(QLocale().toUpper(query));
+    m_steps.assign(reversed.rbegin(), reversed.rend());
+    m_literalAsked = m_steps.size() == 1 && !m_steps.front().Negated && m_steps.front().Term == m_literal;
+}
+
+bool TSearchQuery::Matches(const TSearchMatchFunc &match) const
+{
+    const auto holds = [&](const Step &step) {
+        if (step.Term.isEmpty() && !step.Negated)
+            return true;
+        return match(step.Term) != step.Negated;
+    };
+    bool result = holds(m_steps.front());
+    for (size_t i = 1; i < m_steps.size(); ++i)
+        if (m_steps[i].Or ? !result : result)
+            result = holds(m_steps[i]);
+    if (!result && !m_literal.isEmpty() && !m_literalAsked)
+        result = match(m_literal);
     return result;
 }
 

@@ -94,52 +94,9 @@ bool MatchFindWord(int FindField, const QString &Word, const TFindFieldText &Tex
     return matchWordIn(FindFieldEntry(FindField), QLocale().toUpper(Word), texts);
 }
 
-namespace {
-
-// What the query evaluation trims: every character up to the space code.
-QStringView trimFindControl(QStringView Text)
+TMessageQuery::TMessageQuery(const QString &FindText, int FindField)
+    : m_query(FindText), m_entry(&FindFieldEntry(FindField))
 {
-    qsizetype start = 0, end = Text.size();
-    while (start < end && Text[start] <= u' ')
-        ++start;
-    while (end > start && Text[end - 1] <= u' ')
-        --end;
-    return Text.mid(start, end - start);
-}
-
-} // namespace
-
-TMessageQuery::TMessageQuery(const QString &FindText, int FindField) : m_entry(&FindFieldEntry(FindField))
-{
-    if (FindText.trimmed().isEmpty())
-        return;
-    m_expression = qrvl::NormalizeSearchQuery(FindText);
-    m_literal = QLocale().toUpper(FindText);
-    // A keystroke tests every loaded row: the expression is split here once, not per row.
-    std::vector<Step> reversed;
-    QString rest = m_expression;
-    const auto leaf = [](QStringView Term, bool Or) {
-        Step step;
-        step.Or = Or;
-        Term = trimFindControl(Term);
-        step.Negated = Term.startsWith(u"^^");
-        step.Word = (step.Negated ? Term.mid(2) : Term).toString();
-        return step;
-    };
-    for (;;) {
-        const qsizetype lastOr = rest.lastIndexOf(u"||");
-        const qsizetype lastAnd = rest.lastIndexOf(u"&&");
-        if (lastOr < 0 && lastAnd < 0) {
-            reversed.push_back(leaf(rest, false));
-            break;
-        }
-        const bool isOr = lastOr > lastAnd;
-        const qsizetype at = isOr ? lastOr : lastAnd;
-        reversed.push_back(leaf(QStringView(rest).mid(at + 2), isOr));
-        rest = trimFindControl(QStringView(rest).left(at)).toString();
-    }
-    m_steps.assign(reversed.rbegin(), reversed.rend());
-    m_literalTested = m_steps.size() == 1 && !m_steps[0].Negated && m_steps[0].Word == m_literal;
 }
 
 bool TMessageQuery::Matches(const TFindFieldText &Text) const
@@ -147,20 +104,7 @@ bool TMessageQuery::Matches(const TFindFieldText &Text) const
     if (IsEmpty())
         return true;
     FindFieldTexts texts(Text);
-    const auto holds = [&](const Step &S) {
-        if (S.Word.isEmpty() && !S.Negated)
-            return true;
-        const bool found = matchWordIn(*m_entry, S.Word, texts);
-        return S.Negated ? !found : found;
-    };
-    bool result = holds(m_steps[0]);
-    for (size_t i = 1; i < m_steps.size(); ++i) {
-        const Step &step = m_steps[i];
-        if (step.Or ? !result : result)
-            result = holds(step);
-    }
-    // What the query evaluation does at its top level after a failed expression.
-    return result || (!m_literalTested && matchWordIn(*m_entry, m_literal, texts));
+    return m_query.Matches([&](const QString &Word) { return matchWordIn(*m_entry, Word, texts); });
 }
 
 QStringList FindWords(const QString &FindText)

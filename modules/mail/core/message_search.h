@@ -4,6 +4,8 @@
 // word test over a message's field texts and the query over those words. QtCore only; the field
 // texts come from the caller, so a message's body is read only when a chosen field needs it.
 
+#include "app/utils/search_query.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -51,25 +53,13 @@ class TMessageQuery
 {
 public:
     TMessageQuery(const QString &FindText, int FindField);
-    bool IsEmpty() const { return m_expression.isEmpty(); }
+    bool IsEmpty() const { return m_query.IsEmpty(); }
     // Whether the message whose fields Text gives matches; each field's text is fetched and
     // upper-cased at most once per call.
     bool Matches(const TFindFieldText &Text) const;
 
 private:
-    // The expression split once as the query evaluation splits it (at its last operator, again
-    // and again on the left part), evaluated from the left with the same short cuts.
-    struct Step
-    {
-        bool Or = false; // how the step joins the result so far (the first joins nothing)
-        bool Negated = false;
-        QString Word; // empty: the step holds
-    };
-    std::vector<Step> m_steps;
-    QString m_expression;
-    QString m_literal;
-    // The typed text as one word is the lone word already tested.
-    bool m_literalTested = false;
+    qrvl::TSearchQuery m_query;
     const TFindFieldEntry *m_entry;
 };
 

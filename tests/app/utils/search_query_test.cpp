@@ -97,6 +97,7 @@ TEST(MatchSearchQuery, AsksOnlyWhatDecidesTheAnswer)
         {"", "X", ""},         {"   ", "X", ""},           {"a OR b", "A", "A"},
         {"a b", "B", "A|A B"}, // the left side fails, then the phrase as typed
         {"a b", "A B", "A|B"}, {"a OR b c", "A C", "A|C"}, {"NOT a", "B", "A"},
+        {"a", "B", "A"}, // a lone term is the typed text: asked once, not again as the phrase
     };
     for (const Case &c : cases) {
         Probe probe{QString::fromLatin1(c.text), {}};
