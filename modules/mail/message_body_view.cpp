@@ -1,5 +1,6 @@
 #include "modules/mail/message_body_view.h"
 
+#include "app/core/datetime_format.h"
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -8,30 +9,36 @@
 #include "items/core/attachments.h"
 #include "mail/model/mail_services.h"
 #include "mail/model/message.h"
+#include "mail/pgp/pgp_keyring.h"
 #include "mail/pgp/pgp_reader.h"
+#include "mail/pgp/pgp_store.h"
 #include "modules/mail/core/inline_content.h"
 #include "modules/mail/core/message_html.h"
 #include "modules/mail/core/message_images.h"
 #include "modules/mail/core/preview_logic.h"
 #include "ui/richtext/html/html_helpers.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
 constexpr int FolderDrafts = 4;
 constexpr int FolderTemplates = 5;
 const QString EmptySelection = QStringLiteral("$$$empty$$$");
+constexpr int txtSignedBy = 6074;
+constexpr int txtSignatureNotValid = 6075;
+constexpr int txtSignerUnknown = 6076;
 
 // The text view shows nothing but what the body view added to its document: no local files.
 class TBodyTextView : public QTextBrowser
@@ -55,6 +62,14 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
     m_decryption->setAutoFillBackground(true);
     m_decryption->hide();
     layout->addWidget(m_decryption);
+
+    m_sign = new QLabel(this);
+    m_sign->setObjectName(QStringLiteral("SignPan"));
+    m_sign->setContentsMargins(11, 4, 11, 4);
+    m_sign->setWordWrap(true);
+    m_sign->setAutoFillBackground(true);
+    m_sign->hide();
+    layout->insertWidget(0, m_sign);
 
     m_imagesBar = new QPushButton(LangText(6122), this);
     m_imagesBar->setObjectName(QStringLiteral("ShowImagesPan"));
@@ -86,12 +101,21 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
     m_text->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_text, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Point) { popContextMenu(TextTargetAt(Point)); });
+    m_text->setUndoRedoEnabled(false);
+    m_text->setMouseTracking(true);
     m_text->installEventFilter(this);
     m_text->viewport()->installEventFilter(this);
+    m_imageResizeTimer = new QTimer(this);
+    m_imageResizeTimer->setSingleShot(true);
+    m_imageResizeTimer->setInterval(50);
+    connect(m_imageResizeTimer, &QTimer::timeout, this, &TMessageBodyView::refitPictures);
     buildCommands();
 
     UnwrapText = [this](const QString &Text, bool &Decrypted) {
-        return UnwrapPGPText(m_db, this, Text, Decrypted, {});
+        return UnwrapPGPText(m_db, this, Text, Decrypted,
+                             [this](const TPGPKeyring &Keyring, const QList<TPGPSignatureCheck> &Checks) {
+                                 ShowSignatureResult(Keyring, Checks);
+                             });
     };
     m_stack->setCurrentWidget(m_empty);
     UpdateColors();
@@ -174,6 +198,7 @@ void TMessageBodyView::Clear()
     m_remoteBlocked = false;
     m_blockedInHtml = 0;
     m_decryption->hide();
+    m_sign->hide();
     m_imagesBar->hide();
     m_text->clear();
     m_stack->setCurrentWidget(m_text);
@@ -248,7 +273,7 @@ void TMessageBodyView::showText(TMessage &Message, const TShowOptions &Options)
         UpdateColors();
         m_decryption->show();
     }
-    applyZoom();
+    ApplyPreviewZoom();
     if (!m_findWords.isEmpty())
         HighlightFindWords(m_findWords);
 }
@@ -304,7 +329,7 @@ void TMessageBodyView::showHtml(TMessage &Message, const TShowOptions &Options)
     m_stack->setCurrentWidget(m_browser);
     m_shown = TShown::Html;
     updateImagesBar();
-    applyZoom();
+    ApplyPreviewZoom();
     QPointer<TMessageBodyView> guard(this);
     const TMessage *shown = m_message;
     m_browser->WhenIdle([guard, shown] {
@@ -393,19 +418,32 @@ void TMessageBodyView::HighlightFindWords(const QStringList &Words)
     }
 }
 
-void TMessageBodyView::applyZoom()
+void TMessageBodyView::ShowSignatureResult(const TPGPKeyring &Keyring,
+                                           const QList<TPGPSignatureCheck> &Checks)
 {
-    const int percent = Settings::MainForm.MailZoomScale;
-    if (percent <= 0)
+    if (Checks.isEmpty())
         return;
-    if (m_shown == TShown::Html && m_browser && m_browser->GetCurrentScale() != percent)
-        m_browser->ScaleSet(percent);
-    // The text view's letters follow the base font size scaled by the zoom.
-    const int base = Settings::MainForm.FontSize > 0 ? Settings::MainForm.FontSize : 10;
-    QFont font = m_text->document()->defaultFont();
-    const int size = qMax(1, int(std::nearbyint(percent * base / 100.0))); // halves to even
-    if (font.pointSize() != size) {
-        font.setPointSize(size);
-        m_text->document()->setDefaultFont(font);
+    const TPGPSignatureCheck &first = Checks.first();
+    const TPGPKeyPart *key = Keyring.FindPart(first.SignerKeyID);
+    QString text;
+    bool valid = false;
+    if (!key) {
+        text = LangText(txtSignerUnknown);
+    } else if (first.Status == pssValid) {
+        valid = true;
+        const QDateTime signedAt = QDateTime::fromSecsSinceEpoch(first.Created, Qt::UTC).toLocalTime();
+        const QString when = qrvl::FormatDateText(signedAt.date(), qrvl::GlobalFormatSettings()) + u' ' +
+                             QLocale().toString(signedAt.time(), QLocale::ShortFormat);
+        text = QString::asprintf(LangText(txtSignedBy).toUtf8().constData(),
+                                 qUtf8Printable(PGPKeyDisplayName(key)), qUtf8Printable(first.SignerKeyID),
+                                 qUtf8Printable(when));
+    } else {
+        text = QString::asprintf(LangText(txtSignatureNotValid).toUtf8().constData(),
+                                 qUtf8Printable(PGPKeyDisplayName(key)));
     }
+    m_sign->setText(text);
+    // Dark text on the pale bar in either look: the colours say valid or not, not the theme.
+    m_sign->setStyleSheet(QStringLiteral("background:%1;color:black")
+                              .arg(valid ? QStringLiteral("#CCFFCC") : QStringLiteral("#CCCCFF")));
+    m_sign->show();
 }

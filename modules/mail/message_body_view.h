@@ -17,10 +17,13 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTextBrowser;
+class QTimer;
 class TAttachment;
 class TAttachmentList;
 class TDB;
 class TMessage;
+class TPGPKeyring;
+struct TPGPSignatureCheck;
 
 class TMessageBodyView : public QWidget
 {
@@ -76,6 +79,12 @@ public:
     void ZoomOut();
     void ZoomReset();
     void SetZoom(int Percent);
+    // Puts the zoom setting on whichever view shows the body (after each message shown).
+    void ApplyPreviewZoom();
+    // The text view's letters and line heights at the percentage of the base font size.
+    static void ZoomRichView(QTextBrowser *View, int Percent);
+    // Shows the picture at that position of the text view Width wide, its height in proportion.
+    static void ZoomRichViewImage(QTextBrowser *View, int Position, int Width);
     // Switches the text view's picture at the point between fitted and natural size; false when
     // no picture lies there.
     bool TogglePictureInText(const QPoint &Point);
@@ -85,6 +94,11 @@ public:
     QTextBrowser *TextView() const { return m_text; }
     QLabel *DecryptionBanner() const { return m_decryption; }
     QPushButton *BlockedImagesBar() const { return m_imagesBar; }
+    QLabel *SignatureBar() const { return m_sign; }
+
+    // The bar over a signed message: who signed it and whether the signature holds. No checks: no
+    // bar. The unwrapping of a signed text calls it.
+    void ShowSignatureResult(const TPGPKeyring &Keyring, const QList<TPGPSignatureCheck> &Checks);
 
     // Unwraps an OpenPGP text; the default uses the keys of the database.
     std::function<QString(const QString &Text, bool &Decrypted)> UnwrapText;
@@ -107,12 +121,18 @@ public:
     std::function<void(const QString &Address)> OnAddAddress;
     // Unset: the composer opens for the address with the default account.
     std::function<void(const QString &Address)> OnCompose;
+    // The file a picture from the web is saved to, suggested by its name; empty: cancelled.
+    // Unset: the save dialog asks.
+    std::function<QString(const QString &Suggested)> AskSaveFileName;
+    // Tells the user what went wrong. Unset: a message box.
+    std::function<void(const QString &Text)> ShowInfoBox;
 
 private:
     void showText(TMessage &Message, const TShowOptions &Options);
     void showHtml(TMessage &Message, const TShowOptions &Options);
     void updateImagesBar();
-    void applyZoom();
+    void refitPictures();
+    void say(const QString &Text);
     void ensureBrowser();
     void buildCommands();
     void popContextMenu(const TWebBrowser::TContextTarget &Target);
@@ -134,6 +154,10 @@ private:
     QTextBrowser *m_text = nullptr;
     QLabel *m_decryption = nullptr;
     QPushButton *m_imagesBar = nullptr;
+    QLabel *m_sign = nullptr;
+    // Fitted pictures of the text view follow its width once the resizing pauses.
+    QTimer *m_imageResizeTimer = nullptr;
+    bool m_zoomCursor = false; // the text view shows a picture's zoom pointer
     QWidget *m_empty = nullptr;
     TMessage *m_message = nullptr;
     TShowOptions m_options;

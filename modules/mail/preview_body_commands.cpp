@@ -7,6 +7,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/web_download.h"
+#include "app/widgets/cursors.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/modules/contacts.h"
@@ -23,6 +24,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -31,15 +33,43 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextImageFormat>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
 
 const QString AttachmentPrefix = QStringLiteral("att:");
+constexpr int txtPictureNotSaved = 19866;
+// Whether a text view picture is shown fitted or at its own size; fitted when not set.
+constexpr int PictureFitProperty = QTextFormat::UserProperty + 1;
+
+TTextPictureFit bodyPictureFit(const QTextImageFormat &Format)
+{
+    return Format.hasProperty(PictureFitProperty) ? TTextPictureFit(Format.intProperty(PictureFitProperty))
+                                                  : TTextPictureFit::Fitted;
+}
+
+// The width a picture may take in the text view: its viewport less both margins and 5 pixels.
+int bodyPictureRoom(const QTextBrowser *View)
+{
+    return View->viewport()->width() - 2 * int(View->document()->documentMargin()) - 5;
+}
+
+QImage bodyNaturalPicture(const QTextBrowser *View, const QTextImageFormat &Format)
+{
+    return View->document()->resource(QTextDocument::ImageResource, QUrl(Format.name())).value<QImage>();
+}
+
+int bodyShownWidth(const QTextImageFormat &Format, const QImage &Natural)
+{
+    return Format.width() > 0 ? qRound(Format.width()) : Natural.width();
+}
 
 // The position of the picture character under a viewport point of the text view, -1 when none.
 int bodyTextImageAt(const QTextBrowser *View, const QPoint &Point, QTextImageFormat &Format)
@@ -86,6 +116,8 @@ TWebAccess bodyWebAccess()
 {
     TWebAccess access;
     access.Offline = MailServices::OfflineMode;
+    access.Proxy = TProxySettings{Settings::Proxy.Type, Settings::Proxy.Host, Settings::Proxy.Port,
+                                  Settings::Proxy.Username, Settings::Proxy.Password};
     return access;
 }
 
@@ -172,12 +204,24 @@ void TMessageBodyView::savePicture(const QString &Picture)
         return;
     QString name = Picture.section(u'?', 0, 0);
     name = name.mid(name.lastIndexOf(u'/') + 1);
-    const QString file = QFileDialog::getSaveFileName(this, QString(), name, QString());
+    const QString file = AskSaveFileName ? AskSaveFileName(name)
+                                         : QFileDialog::getSaveFileName(this, QString(), name, QString());
     if (file.isEmpty())
         return;
-    QFile out(file);
-    if (out.open(QIODevice::WriteOnly))
-        DownloadToStream(Picture, out, bodyWebAccess());
+    // The file appears only with the whole picture: a broken download keeps what was there before.
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly) && DownloadToStream(Picture, out, bodyWebAccess()) && out.commit())
+        return;
+    out.cancelWriting();
+    say(LangText(txtPictureNotSaved).replace(QLatin1String("%s"), QDir::toNativeSeparators(file)));
+}
+
+void TMessageBodyView::say(const QString &Text)
+{
+    if (ShowInfoBox)
+        ShowInfoBox(Text);
+    else
+        QMessageBox::warning(this, LangText(81), Text);
 }
 
 void TMessageBodyView::copyText(bool Html)
@@ -364,7 +408,54 @@ void TMessageBodyView::ShowImagesAlways()
 void TMessageBodyView::SetZoom(int Percent)
 {
     Settings::MainForm.MailZoomScale = qBound(PreviewZoomMin, Percent, PreviewZoomMax);
-    applyZoom();
+    ApplyPreviewZoom();
+}
+
+void TMessageBodyView::ApplyPreviewZoom()
+{
+    const int percent = Settings::MainForm.MailZoomScale;
+    if (percent <= 0)
+        return;
+    if (m_shown == TShown::Html && m_browser) {
+        const int scale = qRound(PreviewZoomFactor(percent) * 100);
+        if (m_browser->GetCurrentScale() != scale)
+            m_browser->ScaleSet(scale);
+    } else {
+        ZoomRichView(m_text, percent);
+    }
+}
+
+void TMessageBodyView::ZoomRichView(QTextBrowser *View, int Percent)
+{
+    const int base = Settings::MainForm.FontSize > 0 ? Settings::MainForm.FontSize : 10;
+    const TRichViewZoom zoom = RichViewZoomFor(Percent, base);
+    QTextDocument *doc = View->document();
+    QFont font = doc->defaultFont();
+    if (font.pointSize() != zoom.FontSize) {
+        font.setPointSize(zoom.FontSize);
+        doc->setDefaultFont(font);
+    }
+    // The spacing is in points like the letters; the layout counts pixels of the view.
+    QTextBlockFormat lines;
+    lines.setLineHeight(zoom.LineSpacing * View->logicalDpiY() / 72.0, QTextBlockFormat::MinimumHeight);
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(lines);
+}
+
+void TMessageBodyView::ZoomRichViewImage(QTextBrowser *View, int Position, int Width)
+{
+    QTextDocument *doc = View->document();
+    QTextCursor c(doc);
+    c.setPosition(Position);
+    c.setPosition(Position + 1, QTextCursor::KeepAnchor);
+    QTextImageFormat format = c.charFormat().toImageFormat();
+    if (!format.isValid())
+        return;
+    const QImage natural = bodyNaturalPicture(View, format);
+    format.setWidth(Width);
+    format.setHeight(RichViewImageHeight(Width, natural.width(), natural.height()));
+    c.setCharFormat(format);
 }
 
 void TMessageBodyView::ZoomIn()
@@ -398,26 +489,57 @@ bool TMessageBodyView::TogglePictureInText(const QPoint &Point)
     const int position = bodyTextImageAt(m_text, Point, format);
     if (position < 0)
         return false;
-    QTextDocument *doc = m_text->document();
-    const QImage natural = doc->resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
-    if (natural.isNull() || natural.width() <= 0)
-        return false;
-    const int room = m_text->viewport()->width() - 2 * int(doc->documentMargin()) - 5;
-    const int shown = format.width() > 0 ? qRound(format.width()) : natural.width();
+    const QImage natural = bodyNaturalPicture(m_text, format);
+    const int room = bodyPictureRoom(m_text);
+    TTextPictureFit fit = TTextPictureFit::Fitted;
     int width = 0;
-    if (shown < natural.width())
+    switch (
+        TextPictureCursor(bodyPictureFit(format), bodyShownWidth(format, natural), natural.width(), room)) {
+    case TTextPictureCursor::ZoomIn:
+        fit = TTextPictureFit::Natural;
         width = natural.width();
-    else if (room > 0 && natural.width() > room)
-        width = room;
-    else
+        break;
+    case TTextPictureCursor::ZoomOut:
+        width = FittedPictureWidth(natural.width(), room);
+        break;
+    case TTextPictureCursor::None:
         return false;
-    format.setWidth(width);
-    format.setHeight(qRound(double(width) * natural.height() / natural.width()));
-    QTextCursor c(doc);
+    }
+    ZoomRichViewImage(m_text, position, width);
+    QTextCursor c(m_text->document());
     c.setPosition(position);
     c.setPosition(position + 1, QTextCursor::KeepAnchor);
-    c.setCharFormat(format);
+    QTextCharFormat state;
+    state.setProperty(PictureFitProperty, int(fit));
+    c.mergeCharFormat(state);
     return true;
+}
+
+void TMessageBodyView::refitPictures()
+{
+    if (m_shown != TShown::Text)
+        return;
+    const int room = bodyPictureRoom(m_text);
+    QTextDocument *doc = m_text->document();
+    // Positions first: changing a format while walking the fragments would split them under us.
+    QList<int> fitted;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat() && bodyPictureFit(format.toImageFormat()) == TTextPictureFit::Fitted)
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    fitted << it.fragment().position() + i;
+        }
+    for (const int position : fitted) {
+        QTextCursor c(doc);
+        c.setPosition(position);
+        c.setPosition(position + 1, QTextCursor::KeepAnchor);
+        const QTextImageFormat format = c.charFormat().toImageFormat();
+        const QImage natural = bodyNaturalPicture(m_text, format);
+        const int width = FittedPictureWidth(natural.width(), room);
+        if (!natural.isNull() && width > 0 && width != bodyShownWidth(format, natural))
+            ZoomRichViewImage(m_text, position, width);
+    }
 }
 
 bool TMessageBodyView::eventFilter(QObject *Watched, QEvent *Event)
@@ -445,6 +567,37 @@ bool TMessageBodyView::eventFilter(QObject *Watched, QEvent *Event)
             ZoomIn();
         else
             ZoomOut();
+        return true;
+    }
+    case QEvent::Resize:
+        if (Watched == m_text->viewport())
+            m_imageResizeTimer->start();
+        break;
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(Event);
+        if (Watched != m_text->viewport() || mouse->buttons() != Qt::NoButton)
+            break;
+        // The pointer says what a click on the picture under it would do.
+        QTextImageFormat format;
+        int cursor = 0;
+        if (bodyTextImageAt(m_text, mouse->position().toPoint(), format) >= 0) {
+            const QImage natural = bodyNaturalPicture(m_text, format);
+            const TTextPictureCursor zoom =
+                TextPictureCursor(bodyPictureFit(format), bodyShownWidth(format, natural), natural.width(),
+                                  bodyPictureRoom(m_text));
+            cursor = zoom == TTextPictureCursor::ZoomIn    ? crZoomIn
+                     : zoom == TTextPictureCursor::ZoomOut ? crZoomOut
+                                                           : 0;
+        }
+        if (!cursor) {
+            // Off the picture: the view's own pointer again (it keeps whatever it finds set).
+            if (m_zoomCursor)
+                m_text->viewport()->setCursor(Qt::IBeamCursor);
+            m_zoomCursor = false;
+            break;
+        }
+        m_zoomCursor = true;
+        m_text->viewport()->setCursor(ProgramCursor(cursor));
         return true;
     }
     case QEvent::MouseButtonPress: {

@@ -39,6 +39,38 @@ int PreviewZoomForKey(int Percent, int Key, bool Ctrl, bool Shift)
     return -1;
 }
 
+TRichViewZoom RichViewZoomFor(int Percent, int BaseFontSize)
+{
+    TRichViewZoom zoom;
+    zoom.FontSize = qMax(1, roundHalfEven(double(Percent) * BaseFontSize / 100.0));
+    zoom.LineSpacing = zoom.FontSize + zoom.FontSize / 10;
+    return zoom;
+}
+
+double PreviewZoomFactor(int Percent)
+{
+    return qBound(0.25, Percent / 100.0, 5.0);
+}
+
+int RichViewImageHeight(int Width, int PictureWidth, int PictureHeight)
+{
+    if (PictureWidth <= 0)
+        return 0;
+    return roundHalfEven(double(Width) * PictureHeight / PictureWidth);
+}
+
+int FittedPictureWidth(int PictureWidth, int Room)
+{
+    return Room > 0 && PictureWidth > Room ? Room : PictureWidth;
+}
+
+TTextPictureCursor TextPictureCursor(TTextPictureFit Fit, int ShownWidth, int PictureWidth, int Room)
+{
+    if (Fit == TTextPictureFit::Fitted)
+        return ShownWidth < PictureWidth ? TTextPictureCursor::ZoomIn : TTextPictureCursor::None;
+    return Room > 0 && PictureWidth > Room ? TTextPictureCursor::ZoomOut : TTextPictureCursor::None;
+}
+
 QString PreviewPictureKey(const QString &Picture, const QStringList &Keys)
 {
     QString key = Picture.trimmed();

@@ -18,6 +18,31 @@ int PreviewZoomOut(int Percent);
 // -1 when the key is no zoom key.
 int PreviewZoomForKey(int Percent, int Key, bool Ctrl, bool Shift);
 
+// The text view at a zoom: its letters are the base font size scaled (halves to even), and no
+// line is lower than the letters and a tenth of them.
+struct TRichViewZoom
+{
+    int FontSize = 0;
+    int LineSpacing = 0;
+};
+TRichViewZoom RichViewZoomFor(int Percent, int BaseFontSize);
+// The browser's zoom factor for a percentage: 1 at 100, kept within the 0.25 to 5 that the
+// browser engine takes (it ignores any other factor).
+double PreviewZoomFactor(int Percent);
+
+// ---- pictures of the text view
+
+// How a picture of the text view is shown: fitted to the view's width, or at its own size.
+enum class TTextPictureFit { Fitted, Natural };
+enum class TTextPictureCursor { None, ZoomIn, ZoomOut };
+// The height that keeps the picture's proportions at Width (0 for an empty picture).
+int RichViewImageHeight(int Width, int PictureWidth, int PictureHeight);
+// The width of a fitted picture in a view with Room pixels for it: its own width when that fits.
+int FittedPictureWidth(int PictureWidth, int Room);
+// What a click on the picture would do, shown as the pointer over it: a fitted picture shown
+// smaller than it is grows, a natural one wider than the room shrinks.
+TTextPictureCursor TextPictureCursor(TTextPictureFit Fit, int ShownWidth, int PictureWidth, int Room);
+
 // ---- context menu
 
 struct TPreviewMenuInput

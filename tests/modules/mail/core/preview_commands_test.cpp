@@ -1,5 +1,7 @@
 #include "modules/mail/core/preview_commands.h"
 
+#include "app/start/settings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +24,83 @@ TEST(PreviewCommandsTest, ZoomStepsRoundHalvesToEvenAndStayInRange)
     for (const auto &c : cases) {
         EXPECT_EQ(PreviewZoomIn(c.From), c.In) << c.From;
         EXPECT_EQ(PreviewZoomOut(c.From), c.Out) << c.From;
+    }
+}
+
+// A fresh settings file on a screen of that density: where the zoom and the text view start, and
+// what a step from there gives. The settings are put back to the 96-dpi defaults afterwards.
+TEST(PreviewCommandsTest, TheTextViewZoomStartsAtTheScreensDensityAndStepsFromThere)
+{
+    const struct
+    {
+        int PixelsPerInch;
+        int Key;
+        bool Shift;
+        int StartZoom, StartLetters, StartLines;
+        int Zoom; // after the key
+        int Letters, Lines;
+        double Factor;
+    } cases[] = {
+        // 100 × 144 / 96 = 150 %, 9-point base: 13.5 → 14 points, lines of 15.
+        {144, Qt::Key_Minus, false, 150, 14, 15, 120, 11, 12, 1.2},
+        {96, Qt::Key_Equal, false, 100, 10, 11, 125, 12, 13, 1.25},
+        {144, Qt::Key_0, true, 150, 14, 15, 100, 9, 9, 1.0}, // reset: factor 1
+        {120, Qt::Key_Equal, false, 125, 11, 12, 156, 14, 15, 1.56},
+    };
+    for (const auto &c : cases) {
+        ScreenMetricsProvider = [&c] {
+            TScreenMetrics metrics;
+            metrics.pixelsPerInch = c.PixelsPerInch;
+            return metrics;
+        };
+        ResetSettings();
+        const int start = Settings::MainForm.MailZoomScale, base = Settings::MainForm.FontSize;
+        EXPECT_EQ(start, c.StartZoom) << c.PixelsPerInch;
+        EXPECT_EQ(RichViewZoomFor(start, base).FontSize, c.StartLetters) << c.PixelsPerInch;
+        EXPECT_EQ(RichViewZoomFor(start, base).LineSpacing, c.StartLines) << c.PixelsPerInch;
+        const int zoom = PreviewZoomForKey(start, c.Key, true, c.Shift);
+        EXPECT_EQ(zoom, c.Zoom) << c.PixelsPerInch;
+        EXPECT_EQ(RichViewZoomFor(zoom, base).FontSize, c.Letters) << c.PixelsPerInch;
+        EXPECT_EQ(RichViewZoomFor(zoom, base).LineSpacing, c.Lines) << c.PixelsPerInch;
+        EXPECT_DOUBLE_EQ(PreviewZoomFactor(zoom), c.Factor) << c.PixelsPerInch;
+    }
+    ScreenMetricsProvider = nullptr;
+    ResetSettings();
+    // At the edges of the range the letters still have a size.
+    EXPECT_EQ(RichViewZoomFor(PreviewZoomMin, 9).FontSize, 1);
+    EXPECT_EQ(RichViewZoomFor(PreviewZoomMax, 10).FontSize, 100);
+    EXPECT_EQ(RichViewZoomFor(PreviewZoomMax, 10).LineSpacing, 110);
+    // The browser takes no factor outside 0.25 to 5.
+    EXPECT_DOUBLE_EQ(PreviewZoomFactor(PreviewZoomMin), 0.25);
+    EXPECT_DOUBLE_EQ(PreviewZoomFactor(PreviewZoomMax), 5.0);
+}
+
+TEST(PreviewCommandsTest, TextViewPicturesFitAndGrowTable)
+{
+    const struct
+    {
+        const char *Name;
+        TTextPictureFit Fit;
+        int Shown, Width, Height, Room;
+        TTextPictureCursor Cursor;
+        int Fitted;      // FittedPictureWidth
+        int ShownHeight; // RichViewImageHeight at Shown
+    } cases[] = {
+        {"fitted, shown smaller", TTextPictureFit::Fitted, 600, 900, 200, 600, TTextPictureCursor::ZoomIn,
+         600, 133},
+        {"fitted, fits whole", TTextPictureFit::Fitted, 300, 300, 100, 600, TTextPictureCursor::None, 300,
+         100},
+        {"natural, wider than the view", TTextPictureFit::Natural, 900, 900, 200, 600,
+         TTextPictureCursor::ZoomOut, 600, 200},
+        {"natural, fits", TTextPictureFit::Natural, 300, 300, 100, 600, TTextPictureCursor::None, 300, 100},
+        {"no room yet", TTextPictureFit::Natural, 900, 900, 200, 0, TTextPictureCursor::None, 900, 200},
+        {"halves to even", TTextPictureFit::Fitted, 5, 10, 5, 5, TTextPictureCursor::ZoomIn, 5, 2},
+        {"empty picture", TTextPictureFit::Fitted, 0, 0, 0, 600, TTextPictureCursor::None, 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TextPictureCursor(c.Fit, c.Shown, c.Width, c.Room), c.Cursor) << c.Name;
+        EXPECT_EQ(FittedPictureWidth(c.Width, c.Room), c.Fitted) << c.Name;
+        EXPECT_EQ(RichViewImageHeight(c.Shown, c.Width, c.Height), c.ShownHeight) << c.Name;
     }
 }
 

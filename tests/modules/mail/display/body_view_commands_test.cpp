@@ -11,6 +11,10 @@
 #include "mail/model/mail_services.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "mail/pgp/pgp_generate.h"
+#include "mail/pgp/pgp_keyring.h"
+#include "mail/pgp/pgp_reader.h"
+#include "mail/pgp/pgp_store.h"
 #include "modules/mail/core/message_images.h"
 #include "ui/common/main_window_services.h"
 
@@ -18,8 +22,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlockFormat>
 #include <QImage>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -42,6 +50,19 @@ QByteArray commandsMail(const QByteArray &from, const QByteArray &contentType, c
     return "From: " + from + "\r\nTo: me@example.org\r\nSubject: Commands\r\nMessage-ID: <" + messageId +
            ">\r\nMIME-Version: 1.0\r\nContent-Type: " + contentType + "; charset=utf-8\r\n\r\n" + body +
            "\r\n";
+}
+
+// A small signing key, made once for the program: key generation is the slow part.
+const TPGPKeyPair &signerKeyPair()
+{
+    static const TPGPKeyPair pair = [] {
+        TPGPKeyParams params;
+        params.UserName = QStringLiteral("Sam Signer <sam@example.org>");
+        params.Passphrase = QStringLiteral("signer pass");
+        params.KeySizeIndex = 0;
+        return GeneratePGPKeyPair(params);
+    }();
+    return pair;
 }
 
 QAction *commandNamed(QMenu *Menu, const char *Name)
@@ -474,4 +495,256 @@ TEST_F(BodyViewCommandsTest, AClickOnAPagePictureSwitchesNaturalAndFittedSize)
     view->Browser()->WhenIdle([&] { idle = true; });
     ASSERT_TRUE(qrvltest::waitUntil([&] { return idle; }, CommandsWaitMs));
     EXPECT_EQ(states.size(), 2);
+}
+
+TEST_F(BodyViewCommandsTest, TheZoomReachesWhicheverViewShowsTheBody)
+{
+    showPlainWithPicture();
+    const struct
+    {
+        const char *Name;
+        int From;
+        void (TMessageBodyView::*Step)();
+        int Zoom;
+        int Letters; // the text view's points at a base of 10
+        int Lines;   // its least line height in points
+    } steps[] = {
+        {"out from 12", 12, &TMessageBodyView::ZoomOut, 10, 1, 1},
+        {"in from 10", 10, &TMessageBodyView::ZoomIn, 12, 1, 1},
+        {"in from 900", 900, &TMessageBodyView::ZoomIn, 1000, 100, 110},
+        {"in from 100", 100, &TMessageBodyView::ZoomIn, 125, 12, 13},
+        {"reset", 300, &TMessageBodyView::ZoomReset, 100, 10, 11},
+    };
+    const auto leastLineHeight = [&] {
+        QTextBlock last = text()->document()->lastBlock();
+        const QTextBlockFormat f = last.blockFormat();
+        return f.lineHeightType() == QTextBlockFormat::MinimumHeight ? f.lineHeight() : -1.0;
+    };
+    for (const auto &s : steps) {
+        Settings::MainForm.MailZoomScale = s.From;
+        (view.get()->*s.Step)();
+        EXPECT_EQ(Settings::MainForm.MailZoomScale, s.Zoom) << s.Name;
+        EXPECT_EQ(text()->document()->defaultFont().pointSize(), s.Letters) << s.Name;
+        EXPECT_DOUBLE_EQ(leastLineHeight(), s.Lines * text()->logicalDpiY() / 72.0) << s.Name;
+        EXPECT_EQ(text()->document()->firstBlock().blockFormat().lineHeightType(),
+                  int(QTextBlockFormat::MinimumHeight))
+            << s.Name << ": every paragraph";
+    }
+
+    // The page: the browser's factor follows, and a reset puts it back to 1.
+    showAndWait(
+        message(commandsMail("sender@example.org", "text/html", "<p>Zoomed page</p>", "page@example.org")));
+    for (const auto &s : steps) {
+        Settings::MainForm.MailZoomScale = s.From;
+        (view.get()->*s.Step)();
+        // The engine takes 25 to 500 %.
+        EXPECT_EQ(view->Browser()->GetCurrentScale(), qBound(25, s.Zoom, 500)) << s.Name;
+    }
+    EXPECT_EQ(view->Browser()->GetCurrentScale(), 100) << "reset: factor 1";
+    // A message shown later takes the zoom of the moment.
+    Settings::MainForm.MailZoomScale = 150;
+    showAndWait(message(commandsMail("sender@example.org", "text/html", "<p>Next</p>", "next@example.org")));
+    EXPECT_EQ(view->Browser()->GetCurrentScale(), 150);
+}
+
+TEST_F(BodyViewCommandsTest, FittedPicturesFollowTheViewsWidthAndNaturalOnesStay)
+{
+    for (const int id : {31, 32}) {
+        TAttachment *part = parts.AddNew();
+        part->SetidAttachment(id);
+        part->SetFileName(QStringLiteral("wide%1.png").arg(id));
+        part->SetData(mailviewtest::pngOf(QColor(0x26, 0x8E, 0xCD), 900, 300));
+    }
+    TMessageBodyView::TShowOptions options;
+    options.Attachments = &parts;
+    view->ShowMessage(message(commandsMail("sender@example.org", "text/plain", "Two wide pictures", "two@x")),
+                      options);
+    const QString natural = QStringLiteral("att:31"), fitted = QStringLiteral("att:32");
+    const auto room = [&] {
+        return text()->viewport()->width() - 2 * int(text()->document()->documentMargin()) - 5;
+    };
+    // Laid out once more when the scroll bar came: the picture follows.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return pictureWidth(fitted) == room(); }));
+    QTest::mouseClick(text()->viewport(), Qt::LeftButton, {}, pointOnPicture(natural));
+    ASSERT_EQ(pictureWidth(natural), 900);
+
+    const struct
+    {
+        int ViewWidth;
+        bool FitsWhole; // the room is wider than the picture
+    } widths[] = {{420, false}, {560, false}, {1100, true}};
+    for (const auto &w : widths) {
+        view->resize(w.ViewWidth, 420);
+        const int expected = w.FitsWhole ? 900 : room();
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return pictureWidth(fitted) == expected; }))
+            << w.ViewWidth << ": " << pictureWidth(fitted) << " for " << expected;
+        // The height keeps the proportions.
+        QTextCursor c(text()->document());
+        c.setPosition(picturePosition(fitted) + 1);
+        EXPECT_EQ(qRound(c.charFormat().toImageFormat().height()), qRound(expected / 3.0)) << w.ViewWidth;
+        EXPECT_EQ(pictureWidth(natural), 900) << w.ViewWidth << ": a picture at its own size stays";
+    }
+}
+
+TEST_F(BodyViewCommandsTest, ASavedWebPictureIsWholeOrNotThereAndAFailureIsSaid)
+{
+    WebPeers peers;
+    ASSERT_TRUE(peers.started());
+    const QByteArray png = mailviewtest::pngOf(Qt::darkGreen, 40, 20);
+    peers.putFile(QStringLiteral("saved.png"), png);
+    showAndWait(message(commandsMail("sender@example.org", "text/html", "<p>Pictures</p>", "save@x")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char *Name;
+        const char *Path;
+        bool Offline;
+        const char *Before; // what the chosen file held before; null: no such file
+        bool Saved;
+    } cases[] = {
+        {"whole picture", "/saved.png", false, nullptr, true},
+        {"whole picture over an old file", "/saved.png", false, "old", true},
+        {"not found", "/status/404", false, nullptr, false},
+        {"not found, old file kept", "/status/404", false, "old", false},
+        {"stalls after its first bytes", "/slow", false, nullptr, false},
+        {"offline", "/saved.png", true, "old", false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString file = dir.filePath(QStringLiteral("picture%1.png").arg(++n));
+        if (c.Before) {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(c.Before);
+        }
+        MailServices::OfflineMode = c.Offline;
+        QStringList suggested, said;
+        view->AskSaveFileName = [&](const QString &Suggested) {
+            suggested << Suggested;
+            return file;
+        };
+        view->ShowInfoBox = [&](const QString &Text) { said << Text; };
+        TWebBrowser::TContextTarget target;
+        target.ImageSource = peers.url(QString::fromLatin1(c.Path)) + QStringLiteral("?size=2");
+        std::unique_ptr<QMenu> menu(view->CreateContextMenu(target));
+        ASSERT_TRUE(commandNamed(menu.get(), "SavePictMI")->isVisible()) << c.Name;
+        commandNamed(menu.get(), "SavePictMI")->trigger();
+        MailServices::OfflineMode = false;
+        EXPECT_EQ(suggested, QStringList{QString::fromLatin1(c.Path).section(u'/', -1)}) << c.Name;
+        QFile saved(file);
+        if (c.Saved) {
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << c.Name;
+            EXPECT_EQ(saved.readAll(), png) << c.Name;
+            EXPECT_TRUE(said.isEmpty()) << c.Name;
+        } else {
+            if (c.Before) {
+                ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << c.Name;
+                EXPECT_EQ(saved.readAll(), QByteArray(c.Before))
+                    << c.Name << ": the old file stays as it was";
+            } else {
+                EXPECT_FALSE(saved.exists()) << c.Name << ": no empty or partial file";
+            }
+            ASSERT_EQ(said.size(), 1) << c.Name;
+            EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(file))) << c.Name;
+        }
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("picture")).size() == 4)
+        << "no temporary files left: " << QDir(dir.path()).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+TEST_F(BodyViewCommandsTest, TheSignatureBarSaysWhoSignedAndWhetherItHolds)
+{
+    const TPGPKeyPair &pair = signerKeyPair();
+    ASSERT_FALSE(pair.IsEmpty());
+    TPGPKeyring ring;
+    ring.Load(pair.PublicData);
+    const QString keyId = ring.Key(0).KeyID;
+    const QString signer = PGPKeyDisplayName(&ring.Key(0));
+    const qint64 signedAt = QDateTime(QDate(2026, 12, 1), QTime(9, 30)).toSecsSinceEpoch();
+    const struct
+    {
+        const char *Name;
+        QString KeyID;
+        TPGPSignatureStatus Status;
+        QString Text;
+        QColor Colour;
+        const char *Shot;
+    } cases[] = {
+        {"valid", keyId, pssValid, QString(), QColor(0xCC, 0xFF, 0xCC), "mail_signature_bar_valid"},
+        {"not valid", keyId, pssInvalid, LangText(6075).replace(QLatin1String("%s"), signer),
+         QColor(0xCC, 0xCC, 0xFF), "mail_signature_bar_not_valid"},
+        {"signer unknown", QStringLiteral("0123456789ABCDEF"), pssValid, LangText(6076),
+         QColor(0xCC, 0xCC, 0xFF), "mail_signature_bar_unknown_signer"},
+    };
+    for (const auto &c : cases) {
+        view->ShowMessage(message(commandsMail("sam@example.org", "text/plain", "Signed words", "signed@x")),
+                          {});
+        ASSERT_FALSE(view->SignatureBar()->isVisible()) << c.Name;
+        view->ShowSignatureResult(ring, {});
+        EXPECT_FALSE(view->SignatureBar()->isVisible()) << c.Name << ": no signatures, no bar";
+        TPGPSignatureCheck check;
+        check.SignerKeyID = c.KeyID;
+        check.Created = signedAt;
+        check.Status = c.Status;
+        view->ShowSignatureResult(ring, {check});
+        QLabel *bar = view->SignatureBar();
+        ASSERT_TRUE(bar->isVisible()) << c.Name;
+        EXPECT_EQ(bar->y(), 0) << c.Name << ": over everything else";
+        if (c.Text.isEmpty()) {
+            EXPECT_TRUE(bar->text().contains(signer)) << c.Name << bar->text().toStdString();
+            EXPECT_TRUE(bar->text().contains(keyId)) << c.Name;
+            EXPECT_TRUE(bar->text().contains(QStringLiteral("2026"))) << c.Name << ": the signing date";
+        } else {
+            EXPECT_EQ(bar->text(), c.Text) << c.Name;
+        }
+        EXPECT_EQ(bar->grab().toImage().pixelColor(3, 3), c.Colour) << c.Name;
+        qrvltest::saveScreenshot(view.get(), QString::fromLatin1(c.Shot));
+    }
+
+    // A clear-signed message of a stored key shows the bar by itself; the next message drops it.
+    TPGPKeyring withSecret;
+    withSecret.Load(pair.PublicData + pair.SecretData);
+    TPGPKeyList keys(fresh.get());
+    TPGPKey *stored = keys.Add();
+    stored->AssignPublicKey(withSecret, withSecret.Key(0));
+    stored->Store(false);
+    TPGPPromptHooks prompts;
+    prompts.AskPassword = [](QObject *, const QString &, const QString &, const QString &,
+                             QString &Password) {
+        Password = QStringLiteral("signer pass");
+        return true;
+    };
+    SetPGPPromptHooks(prompts);
+    TPGPEvents events(nullptr);
+    const QByteArray clearSigned = PGPWriteMessage(withSecret, events, "Signed words\r\n", {}, keyId);
+    SetPGPPromptHooks({});
+    ASSERT_TRUE(clearSigned.startsWith("-----BEGIN PGP SIGNED MESSAGE-----"));
+    view->ShowMessage(message(commandsMail("sam@example.org", "text/plain", clearSigned, "clear@x")), {});
+    ASSERT_TRUE(view->SignatureBar()->isVisible());
+    EXPECT_TRUE(view->SignatureBar()->text().contains(signer));
+    EXPECT_EQ(view->SignatureBar()->grab().toImage().pixelColor(3, 3), QColor(0xCC, 0xFF, 0xCC));
+    EXPECT_TRUE(text()->toPlainText().contains(QStringLiteral("Signed words")));
+    EXPECT_FALSE(text()->toPlainText().contains(QStringLiteral("BEGIN PGP")));
+    view->ShowMessage(message(commandsMail("sam@example.org", "text/plain", "Unsigned", "plain@x")), {});
+    EXPECT_FALSE(view->SignatureBar()->isVisible());
+}
+
+TEST_F(BodyViewCommandsTest, ThePreviewMenuOverAMailLinkOffersTheAddressCommands)
+{
+    showPlainWithPicture();
+    std::unique_ptr<QMenu> menu(
+        view->CreateContextMenu(view->TextTargetAt(pointOnText(QStringLiteral("friend@")))));
+    menu->popup(view->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return menu->isVisible(); }));
+    QStringList shown;
+    for (QAction *a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            shown << a->objectName();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("CopyTextMI"), QStringLiteral("SelectAllTextMI"),
+                                  QStringLiteral("CopyEmailMI"), QStringLiteral("AddAdrMI"),
+                                  QStringLiteral("ComposeMailMI"), QStringLiteral("ZoomInMI"),
+                                  QStringLiteral("ZoomOutMI"), QStringLiteral("ZoomResetMI")}));
+    qrvltest::saveScreenshot(menu.get(), QStringLiteral("mail_preview_context_menu_mail_link"));
+    menu->close();
 }
