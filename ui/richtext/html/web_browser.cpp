@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPageLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRect>
@@ -873,6 +874,25 @@ void TWebBrowser::WhenIdle(std::function<void()> Done)
     d->call("state", {}, [Done](const QVariant &) {
         if (Done)
             Done();
+    });
+}
+
+void TWebBrowser::PrintToPdf(const QString &HTML, const QPageLayout &Layout,
+                             std::function<void(const QByteArray &Pdf)> Done)
+{
+    SetSource(HTML);
+    QPointer<TWebBrowser> guard(this);
+    // Runs once the document has loaded, pictures included; a later document takes its turn after.
+    const int gen = d->generation + d->pendingLoads;
+    WhenIdle([this, guard, gen, Layout, Done] {
+        if (!guard || gen != d->generation)
+            return;
+        d->page->printToPdf(
+            [guard, Done](const QByteArray &Pdf) {
+                if (guard && Done)
+                    Done(Pdf);
+            },
+            Layout);
     });
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 
 class QCursor;
+class QPageLayout;
 class QRect;
 struct TWebBrowserPrivate;
 
@@ -113,6 +114,14 @@ public:
     QWidget *DocumentWidget() const;
     // Runs Done once everything queued so far has run and the mirror holds its result.
     void WhenIdle(std::function<void()> Done);
+
+    // --- Printing -------------------------------------------------------------------------------
+    // Loads HTML as the document, under the view's remote-content switch and "cid:" resolver (the
+    // document's own scripts never run), and prints it to PDF in that page layout once it has
+    // loaded. Done gets the PDF, empty when the engine could not print it; it is not called when
+    // the view is gone or another document replaced this one before.
+    void PrintToPdf(const QString &HTML, const QPageLayout &Layout,
+                    std::function<void(const QByteArray &Pdf)> Done);
 
     // --- Editing commands -----------------------------------------------------------------------
     bool CanSelectAll() const;
