@@ -206,6 +206,8 @@ void installTags()
 {
     TTagServices &services = programTagServices();
     services.ItemTypeEnabled = [](TItemType kind) { return IsItemTypeEnabled(kind); };
+    // Renamed or removed tags: the mail window shows the stored tags again.
+    services.MessagesChanged = reloadMailModule;
     services.LoadMessages = [](TDB &DB, const QString &MessageIDs) {
         QList<TTaggedMessage> tagged;
         TMessageList messages(&DB);

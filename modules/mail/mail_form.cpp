@@ -78,6 +78,8 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     createFilterControls();
     createEditControls();
     createDragOut();
+    createTagCommands();
+    createConvertCommands();
 
     ShowMessagesTimer.setSingleShot(true);
     ShowMessagesTimer.setInterval(100);

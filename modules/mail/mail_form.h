@@ -49,6 +49,7 @@ class TMailAccount;
 class TMailFolder;
 class TMailFolderView;
 class TMessage;
+class TMessageList;
 class TMessageListModel;
 class TMessageView;
 class TQRVLItemInfoList;
@@ -463,6 +464,41 @@ public:
     // An attachment of the focused message was deleted: its size is stored anew.
     void AttachmentDeleted();
 
+    // ---- tags, categories, conversions and conversations (mail_form_tags.cpp, mail_form_convert.cpp)
+    // The tag, category and Convert to submenus of the message menus, filled as they open.
+    QMenu *TagsMenu();
+    QMenu *CategoryMenu();
+    QMenu *ConvertToMenu();
+    // A tag item clicked: the tag leaves the selection when every selected message carries it
+    // (Checked), else joins it.
+    void TagMenuItemClick(const QString &Tag, bool Checked);
+    void TagsAddMIClick();
+    void TagsEditMIClick();
+    void TagsRemoveAllMIClick();
+    // The tag explorer's drop: the tag joins the selected messages that lack it.
+    void AddTag(const QString &TagName) override;
+    // Sets the category (0 none) of the selected messages; those already in it stay untouched.
+    void CategoryMIClick(qint32 idCategory);
+    void EditCategorTBXMIClick();
+    // The View menu's category filter: a check item per category, and the picker.
+    void ShowCatTBXMIPopup(QMenu *Menu);
+    void ShowCatMIClick(const QString &idCategory, bool WasChecked);
+    void ShowCatSelMIClick();
+    // The chips of the focused message's tags beside the preview's subject.
+    void UpdateTagChips();
+    class TPreviewTagChips *TagsPnl = nullptr;
+    // Each selected message becomes an event, a to-do or a note linking back to it; with more than
+    // one they are stored at once and counted in one message.
+    void ConvertMessages(int Target);
+    // Deletes the focused message with every reply below it (threads on, one row selected).
+    void DeleteConversationExecute();
+    bool DeleteConversationUpdate(bool *Visible = nullptr);
+    QAction *DeleteConversationAction = nullptr;
+    // The category dialog (idCategory in and out, the selection's categories) and the category
+    // filter picker; tests answer them.
+    std::function<bool(qint32 &idCategory, const QString &SelectedIds)> AskCategory;
+    std::function<bool(QStringList &Ids)> AskCategoryFilter;
+
     TMailFolderView &FolderView() const { return *FFolderView; }
     TMessageView &MessageView() const { return *FMessageView; }
     const MailView::TRefreshQueue &RefreshQueue() const { return FRefreshQueue; }
@@ -713,4 +749,11 @@ private:
     bool m_customizedFilling = false;
     // One of the bar's own commands refills it: it stays shown.
     bool m_customizedOwnRefill = false;
+    // Tags, categories, conversions (mail_form_tags.cpp, mail_form_convert.cpp).
+    void createTagCommands();
+    void createConvertCommands();
+    // After a tag change of the selection: the changed messages stored, the list rebuilt and the
+    // server told their flags.
+    void storeTagChange(const std::function<void(TMessageList &List, const QString &Ids)> &Change);
+    void tagChipsChanged(TMessage *Message);
 };

@@ -4,6 +4,7 @@
 // start-up. An empty member means "not available": the status text goes nowhere.
 // User-interface thread only.
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,9 @@
 class QPainter;
 class QRect;
 class TDB;
+class TQRVLItem;
+class QWidget;
+class TAttachmentList;
 
 struct TMailModuleHooks
 {
@@ -31,5 +35,24 @@ struct TMailModuleHooks
     std::function<void(qint32 idAccount)> NewMessage;
     // Records the use of a feature in the usage statistics; empty: nothing is recorded.
     std::function<void(const QString &Event)> PostUsageEvent;
+    // ---- items made from a message (Convert to): the title HTML links back to Source, Attachments
+    // are the message's; with Silent the item is stored at once instead of its editor staying open.
+    // Empty while the event, to-do or note editor is not there: its command is hidden.
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &Text, TAttachmentList *Attachments,
+                       TQRVLItem *Source, bool Silent)>
+        CreateTaskFromItem;
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &Text, TAttachmentList *Attachments,
+                       TQRVLItem *Source, bool Silent)>
+        CreateToDoFromItem;
+    // TextIsPlain: Text is plain text, else HTML; SourceText names where the note came from.
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &Text, TAttachmentList *Attachments,
+                       bool TextIsPlain, const QString &SourceText, TQRVLItem *Source, bool Silent)>
+        CreateNoteFromItem;
+    // ---- tags of messages: the tag properties box for a new tag (Name out), the tag picker at a
+    // screen point (Tags in and out) and the tag explorer with one tag focused. Empty while the
+    // cross-module tag windows are not there: their commands are disabled.
+    std::function<bool(QWidget *Parent, QString &Name)> EditTagProperties;
+    std::function<bool(QWidget *Parent, QPoint ScreenPoint, QString &Tags)> ChooseTags;
+    std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
 };
 TMailModuleHooks &MailModuleHooks();

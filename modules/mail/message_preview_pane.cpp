@@ -293,6 +293,8 @@ void TMessagePreviewPane::display(bool Force)
     showAttachmentTabs(fullList);
     setUpdatesEnabled(true);
     m_timers->EndShow();
+    if (OnDisplayed)
+        OnDisplayed();
 }
 
 // Without tabs the body's page is the one shown.

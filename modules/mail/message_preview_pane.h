@@ -71,6 +71,8 @@ public:
     // The subject box was left with another text for the focused message: store it as the list's
     // in-place edit does.
     std::function<void(TMessage &Message, const QString &Subject)> OnSubjectEdited;
+    // A message (or none) was put on show.
+    std::function<void()> OnDisplayed;
     // The account a message written from a header button starts from; unset or 0: the default one.
     std::function<qint32()> CurrentAccountId;
 

@@ -3,6 +3,9 @@
 #include "app/core/datetime_format.h"
 #include "app/core/language.h"
 #include "mail/mime/email_address.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/tag_chips.h"
+#include "modules/mail/core/mail_tag_logic.h"
 #include "modules/mail/core/preview_logic.h"
 
 #include <QLabel>
@@ -326,4 +329,123 @@ QToolButton *TPreviewHeaderPanel::AddressButton(int Row, int Index) const
     if (Row < 0 || Row >= RowCount() || Index < 0 || size_t(Index) >= m_rows[size_t(Row)]->buttons.size())
         return nullptr;
     return m_rows[size_t(Row)]->buttons[size_t(Index)];
+}
+
+// ---- tag chips
+
+namespace {
+
+constexpr int txtRemoveTag = 3279;
+constexpr int txtAddTag = 13229;
+
+// A small cross or plus drawn in the text colour of the palette.
+QIcon tagChipGlyph(bool Plus, const QColor &Colour)
+{
+    QPixmap pixmap(10, 10);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Colour, 1.5));
+    if (Plus) {
+        p.drawLine(QPointF(5, 1), QPointF(5, 9));
+        p.drawLine(QPointF(1, 5), QPointF(9, 5));
+    } else {
+        p.drawLine(QPointF(2, 2), QPointF(8, 8));
+        p.drawLine(QPointF(8, 2), QPointF(2, 8));
+    }
+    return QIcon(pixmap);
+}
+
+int scaledTo(const QWidget *Widget, int Pixels)
+{
+    return Pixels * Widget->logicalDpiX() / 96;
+}
+
+} // namespace
+
+TPreviewTagChips::TPreviewTagChips(QWidget *Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("TagsPnl"));
+    Parent->installEventFilter(this);
+    m_add = new QToolButton(this);
+    m_add->setObjectName(QStringLiteral("TagsAddBtn"));
+    m_add->setAutoRaise(true);
+    m_add->setFocusPolicy(Qt::NoFocus);
+    m_add->setIcon(tagChipGlyph(true, palette().color(QPalette::ButtonText)));
+    m_add->setToolTip(LangText(txtAddTag));
+    m_add->setAccessibleName(LangText(txtAddTag));
+    connect(m_add, &QToolButton::clicked, this, [this] {
+        if (OnAdd)
+            OnAdd();
+    });
+}
+
+void TPreviewTagChips::SetTags(const QStringList &Tags, int Room)
+{
+    for (QAbstractButton *chip : m_chips)
+        chip->deleteLater();
+    m_chips.clear();
+    m_removers.clear();
+    m_tags = Tags;
+    QFont font = this->font();
+    font.setPixelSize(scaledTo(this, 11));
+    const QFontMetrics metrics(font);
+    MailTags::TChipLayoutInput input;
+    input.Padding = scaledTo(this, 12);
+    input.RemoveWidth = scaledTo(this, 15);
+    input.Gap = scaledTo(this, 4);
+    input.Margin = scaledTo(this, 10);
+    const int height = std::max(0, this->height());
+    input.AddWidth = height + scaledTo(this, 5);
+    input.Room = Room;
+    for (const QString &tag : Tags)
+        input.TextWidths.push_back(metrics.horizontalAdvance(ShortenTagName(tag)));
+    const MailTags::TChipLayout layout = MailTags::LayoutTagChips(input);
+    const int top = scaledTo(this, 2);
+    for (int i = 0; i < int(Tags.size()); ++i) {
+        const QString tag = Tags.at(i);
+        auto *chip = new TTagButton(tag, this);
+        chip->setFont(font);
+        chip->setFocusPolicy(Qt::NoFocus);
+        chip->setToolTip(tag);
+        chip->setAccessibleName(tag);
+        chip->BorderSize = scaledTo(this, 3);
+        chip->setGeometry(layout.Left[size_t(i)], top, layout.Width[size_t(i)],
+                          std::max(0, height - 2 * top));
+        connect(chip, &QAbstractButton::clicked, this, [this, tag] {
+            if (OnChipClick)
+                OnChipClick(tag);
+        });
+        auto *remove = new QToolButton(chip);
+        remove->setAutoRaise(true);
+        remove->setFocusPolicy(Qt::NoFocus);
+        remove->setToolTip(LangText(txtRemoveTag));
+        remove->setAccessibleName(LangText(txtRemoveTag) + QLatin1Char(' ') + tag);
+        const TColor colour = LookupTagColor ? LookupTagColor(tag) : clNone;
+        QPalette palette = remove->palette();
+        palette.setColor(QPalette::Button, colour == clNone ? ToQColor(clBtnFace) : ToQColor(colour));
+        remove->setPalette(palette);
+        const bool darkTag = colour != clNone && ColorLuma(colour) < 0.5f;
+        remove->setIcon(
+            tagChipGlyph(false, darkTag ? QColor(Qt::white) : palette.color(QPalette::ButtonText)));
+        const int margin = scaledTo(this, 3);
+        remove->setGeometry(chip->width() - input.RemoveWidth - margin, margin, input.RemoveWidth,
+                            std::max(0, chip->height() - 2 * margin));
+        connect(remove, &QToolButton::clicked, this, [this, tag] {
+            if (OnRemove)
+                OnRemove(tag);
+        });
+        chip->show();
+        m_chips.push_back(chip);
+        m_removers.push_back(remove);
+    }
+    m_add->setGeometry(layout.AddLeft, 0, input.AddWidth, height);
+    setFixedWidth(layout.PanelWidth);
+}
+
+bool TPreviewTagChips::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == parent() && Event->type() == QEvent::Resize && OnParentResized)
+        OnParentResized();
+    return QWidget::eventFilter(Watched, Event);
 }

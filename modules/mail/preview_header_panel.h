@@ -8,12 +8,14 @@
 
 #include "app/core/datetime.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -70,4 +72,37 @@ private:
     QLabel *m_date = nullptr;
     bool m_outgoing = false;
     bool m_laying = false;
+};
+
+// The chips of the shown message's tags beside the preview's subject: one per tag (a click opens
+// the tag explorer), each with a remove button in the tag's colour, then the add button. The panel
+// sits at the right edge of its parent and takes at most the room it is given; the chips narrow
+// in proportion when they do not fit. UI thread only.
+class TPreviewTagChips : public QWidget
+{
+public:
+    explicit TPreviewTagChips(QWidget *Parent);
+
+    // Rebuilds the chips (none for an empty list) within Room pixels; the panel's width follows.
+    void SetTags(const QStringList &Tags, int Room);
+    const QStringList &Tags() const { return m_tags; }
+    int ChipCount() const { return int(m_chips.size()); }
+    QAbstractButton *Chip(int Index) const { return m_chips.at(size_t(Index)); }
+    QToolButton *RemoveButton(int Index) const { return m_removers.at(size_t(Index)); }
+    QToolButton *AddButton() const { return m_add; }
+
+    std::function<void(const QString &Tag)> OnChipClick;
+    std::function<void(const QString &Tag)> OnRemove;
+    std::function<void()> OnAdd;
+    // The parent was resized: the room for the chips changed.
+    std::function<void()> OnParentResized;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    QStringList m_tags;
+    std::vector<QAbstractButton *> m_chips;
+    std::vector<QToolButton *> m_removers;
+    QToolButton *m_add = nullptr;
 };

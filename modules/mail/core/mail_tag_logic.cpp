@@ -1,10 +1,17 @@
 #include "modules/mail/core/mail_tag_logic.h"
 
+#include "items/core/tags.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
 namespace MailTags {
+
+QStringList KnownTags()
+{
+    return TagTables().KnownTags;
+}
 
 QString ConversionTitle(const QString &Link, const QString &Subject)
 {

@@ -12,6 +12,9 @@
 
 namespace MailTags {
 
+// The tags the program knows, for the tag menus (kept apart from the widgets' tag look-ups).
+QStringList KnownTags();
+
 // The new item's title links back to the message: an anchor to its item URL around the subject.
 // Both are escaped, so a subject such as "a < b & c" stays text.
 QString ConversionTitle(const QString &Link, const QString &Subject);
