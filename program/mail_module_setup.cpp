@@ -4,7 +4,9 @@
 #include "app/utils/usage_stats.h"
 #include "app/widgets/control_routines.h"
 #include "db/database.h"
+#include "exchange/importexport/commands/impexp_commands.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
+#include "exchange/importexport/commands/save_message_command.h"
 #include "exchange/importexport/csv_mailfiles/mail_files.h"
 #include "app/core/language.h"
 #include "mail/engine/folder_retention.h"
@@ -19,6 +21,7 @@
 #include "ui/main/main_form.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
+#include "ui/main/main_keys_hooks.h"
 
 namespace {
 
@@ -79,6 +82,22 @@ void InstallMailModuleServices()
     // when it exists, as a worker's would.
     FolderRetentionHooks().MailFolderChanged = [](qint64 oldFolder, qint64 newFolder) {
         TMailEvents::Instance().PostFolderChanged(newFolder, oldFolder);
+    };
+    // Saving messages: the exports lie above the mail window.
+    MailModuleHooks().SaveMessageToFile = [](TMessage &message, QWidget *owner) {
+        SaveMessageToFile(message, owner);
+    };
+    MailModuleHooks().ExportSelectedMessages = [](QWidget *owner, bool pdf) {
+        if (pdf)
+            FileExpMailPDFMIClick(owner, false);
+        else
+            FileExpMailEMLMIClick(owner, false);
+    };
+    MailModuleHooks().LastSaveExtension = []() -> QString & { return LastSaveExtension(); };
+    // The notes window has no zoom of its own yet: only the mail preview resets.
+    MainKeyHooks().ResetZoom = [](TSyncForm *form, int module) {
+        if (TMailForm *mail = module == MailModule ? mailForm(form) : nullptr)
+            mail->ZoomResetMIClick();
     };
     ImpExpHost().CurrentMailFolder = [](TDB &DB) -> qint64 {
         TMainForm *main = MainForm();

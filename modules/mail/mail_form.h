@@ -427,6 +427,21 @@ public:
     QStringList GetDraggedMessageFiles(const std::vector<qint64> &Ids);
     void DeleteDraggedMessageFiles();
 
+    // ---- save as and the preview's zoom reset (mail_form_save.cpp)
+    // Save as file: one message through the program's save question (EML or PDF), several as EML
+    // files or one PDF after asking which; nothing while the export is not there.
+    void SaveAsFileMIClick();
+    // Copies of the selected messages as new unread templates of their accounts (the Templates
+    // folder made where missing); a headers-only IMAP message is left out.
+    void SaveAsTemplateMIClick();
+    // The Save as submenu of the message menus, owned by Owner.
+    QMenu *SaveAsMenu(QMenu *Owner);
+    // Which type several messages are saved as: PDF (0) or EML (1), Choice coming in as the type
+    // saved last; tests answer it. Unset: a dialog asks.
+    std::function<bool(int &Choice)> ChooseSaveType;
+    // The preview back at 100 % (the main window's Ctrl+Shift+0).
+    void ZoomResetMIClick();
+
     // ---- panes, counters, status
     void ArrangePanes();
     void UpdateUnreadCounts(qint64 idFolder);
@@ -663,6 +678,7 @@ private:
     // True when anything was deleted or moved; Cut never deletes for good.
     bool runDelete(bool Unattended, bool Cut);
     void createDragOut();
+    void createSaveAsCommands();
     QTimer m_editUpdateTimer;
     QStringList m_draggedFiles;
     // Folder commands and Move to / Copy to (mail_form_folder_commands.cpp, mail_form_move_copy.cpp).

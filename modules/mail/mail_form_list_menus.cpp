@@ -233,6 +233,8 @@ void TMailForm::fillListMenu(QMenu &Menu, bool ContextMenu)
         if (item.Action == ListAct::MoveToMenu || item.Action == ListAct::CopyToMenu)
             action->setMenu(moveCopyMenu(&Menu, QLatin1String(item.Name).chopped(3) +
                                                     QLatin1String(ContextMenu ? "SMI" : "ASMI")));
+        if (item.Command == &ListCmd::SaveAs)
+            action->setMenu(SaveAsMenu(&Menu));
         connect(action, &QAction::triggered, this, [this, &item] {
             switch (item.Action) {
             case ListAct::Command:

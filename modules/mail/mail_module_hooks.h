@@ -13,6 +13,7 @@
 class QPainter;
 class QRect;
 class TDB;
+class TMessage;
 class TQRVLItem;
 class QWidget;
 class TAttachmentList;
@@ -54,5 +55,11 @@ struct TMailModuleHooks
     std::function<bool(QWidget *Parent, QString &Name)> EditTagProperties;
     std::function<bool(QWidget *Parent, QPoint ScreenPoint, QString &Tags)> ChooseTags;
     std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
+    // ---- saving messages (the exports lie above the mail window): one message to a file the user
+    // chooses; the window's selected messages as EML files (Pdf false) or one PDF; the type saved
+    // last (".pdf" or ".eml"), kept while the program runs. Empty: Save as file is disabled.
+    std::function<void(TMessage &Message, QWidget *Owner)> SaveMessageToFile;
+    std::function<void(QWidget *Owner, bool Pdf)> ExportSelectedMessages;
+    std::function<QString &()> LastSaveExtension;
 };
 TMailModuleHooks &MailModuleHooks();

@@ -10,6 +10,7 @@
 #include "mail/model/mail_services.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "modules/mail/core/preview_commands.h"
 #include "modules/mail/mail_form.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/message_preview_pane.h"
@@ -18,6 +19,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
+#include "ui/main/main_keys_hooks.h"
 #include "ui/main/navigation_panel.h"
 #include "ui/main/status_panels.h"
 
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -147,6 +150,26 @@ TEST_F(MailSlotTest, OfflineThePreviewsPicturesBarAsksTheMainWindowToGoOnline)
     EXPECT_FALSE(MailServices::OfflineMode);
     EXPECT_TRUE(qrvltest::waitUntil([&] { return body->ImagesMenu()->isVisible(); }));
     body->ImagesMenu()->close();
+}
+
+TEST_F(MailSlotTest, CtrlShift0ResetsTheZoomOfTheMailPreview)
+{
+    TMailForm *mail = showMailWindow();
+    ASSERT_NE(mail, nullptr);
+    QAction *reset = form->findChild<QAction *>(QStringLiteral("ZoomReset"));
+    ASSERT_NE(reset, nullptr);
+    ASSERT_TRUE(MainKeyHooks().ResetZoom);
+    QTextBrowser *text = mail->PreviewPane->Body()->TextView();
+    mail->PreviewPane->Body()->SetZoom(200);
+    const int zoomedLetters = text->document()->defaultFont().pointSize();
+    // The notes window has no zoom to reset: the mail preview keeps its own.
+    MainKeyHooks().ResetZoom(mail, 3);
+    EXPECT_EQ(Settings::MainForm.MailZoomScale, 200);
+    reset->trigger();
+    EXPECT_EQ(Settings::MainForm.MailZoomScale, 100);
+    EXPECT_EQ(text->document()->defaultFont().pointSize(),
+              RichViewZoomFor(100, Settings::MainForm.FontSize).FontSize);
+    EXPECT_NE(text->document()->defaultFont().pointSize(), zoomedLetters);
 }
 
 // The menu's captions come from the language tables; without them the screenshot shows blanks.
