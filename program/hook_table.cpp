@@ -143,6 +143,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(MailModuleHooks, AdvancedSearch),
         HOOK(MailModuleHooks, NewMessage),
         HOOK(MailModuleHooks, PostUsageEvent),
+        HOOK(MailModuleHooks, ShowMailRuleEditor),
         HOOK(MailModuleHooks, CreateTaskFromItem),
         HOOK(MailModuleHooks, CreateToDoFromItem),
         HOOK(MailModuleHooks, CreateNoteFromItem),

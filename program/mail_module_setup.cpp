@@ -15,8 +15,10 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
+#include "mail/model/mail_rules.h"
 #include "modules/mail/mail_form.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "modules/mailrules/mail_rule_edit_dialog.h"
 #include "ui/common/input_text_dialog.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_form_hooks.h"
@@ -66,6 +68,10 @@ void InstallMailModuleServices()
                                         const QString &name) {
         if (TMainForm *main = MainForm())
             main->DrawMailIcon(canvas, rect, email, name);
+    };
+    MailModuleHooks().ShowMailRuleEditor = [](TMailRule *rule, std::unique_ptr<TMailRuleList> rules,
+                                              qint32 runFolder) {
+        ShowMailRuleEditor(rule, std::move(rules), runFolder);
     };
     MainEngineHooks().CurrentMailAccount = [](TSyncForm *form) -> qint64 {
         TMailForm *mail = mailForm(form);

@@ -78,6 +78,7 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     createFilterControls();
     createEditControls();
     createDragOut();
+    createSpamCommands();
     createSaveAsCommands();
     createTagCommands();
     createConvertCommands();

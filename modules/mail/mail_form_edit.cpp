@@ -433,24 +433,29 @@ bool TMailForm::runDelete(bool Unattended, bool Cut)
     }
     if (gone.empty())
         return false;
+    NewMail().RemoveMessages(removeGoneRows(gone, nextId));
+    UpdateUnreadCounts(0);
+    if (input.ThreadMode || Settings::Mail.View >= 3)
+        LoadMessages(false, QString(), false, false);
+    return true;
+}
+
+QString TMailForm::removeGoneRows(const std::vector<TMessage *> &Gone, qint64 NextId)
+{
     TMessageList &messages = FMessageView->Messages();
     QStringList goneIds;
-    for (TMessage *message : gone) {
+    for (TMessage *message : Gone) {
         goneIds << QString::number(message->idItem());
         MessageModel->removeRowOf(message);
         messages.Delete(messages.IndexOfItem(message));
     }
-    if (TMessage *focus = static_cast<TMessage *>(messages.FindItem(nextId))) {
+    if (TMessage *focus = static_cast<TMessage *>(messages.FindItem(NextId))) {
         const QModelIndex index = MessageModel->indexOf(focus);
         MessagesVT->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                  QItemSelectionModel::Rows);
         MessagesVT->scrollTo(index);
     }
-    NewMail().RemoveMessages(goneIds.join(u','));
-    UpdateUnreadCounts(0);
-    if (input.ThreadMode || Settings::Mail.View >= 3)
-        LoadMessages(false, QString(), false, false);
-    return true;
+    return goneIds.join(u',');
 }
 
 // ---- clipboard

@@ -184,6 +184,7 @@ void TMailForm::FoldersPMPopup(QMenu &Menu)
     markRead->setEnabled(markAll && markAll->isEnabled());
     if (markAll)
         connect(markRead, &QAction::triggered, markAll, &QAction::trigger);
+    addSpamFolderEntries(Menu);
 
     QAction *favorite = folderMenuEntry(Menu, "FavoritesMI", LangText(6171));
     favorite->setCheckable(true);

@@ -59,7 +59,7 @@ const ToolbarItemRow ToolbarRows[] = {
     {-6067, "DeleteTBI", ToolbarSource::FormAction, nullptr, "Delete", QStyle::SP_TrashIcon},
     {-4700, "FollowUpTBI", ToolbarSource::ListCommand, &TMailForm::TListCommands::FollowUp, nullptr,
      QStyle::SP_DialogYesButton},
-    {-6165, "ArchiveTBI", ToolbarSource::Later, nullptr, nullptr, QStyle::SP_DirClosedIcon},
+    {-6165, "ArchiveTBI", ToolbarSource::FormAction, nullptr, "Archive", QStyle::SP_DirClosedIcon},
     {-6142, "MarkAsSpamTBI", ToolbarSource::ListCommand, &TMailForm::TListCommands::MarkAsSpam, nullptr,
      QStyle::SP_MessageBoxWarning},
     {-1924, "FilterTBI", ToolbarSource::FormAction, nullptr, "Filter", QStyle::SP_FileDialogContentsView},

@@ -9,10 +9,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QRect;
 class TDB;
+class TMailRule;
+class TMailRuleList;
 class TMessage;
 class TQRVLItem;
 class QWidget;
@@ -61,5 +64,10 @@ struct TMailModuleHooks
     std::function<void(TMessage &Message, QWidget *Owner)> SaveMessageToFile;
     std::function<void(QWidget *Owner, bool Pdf)> ExportSelectedMessages;
     std::function<QString &()> LastSaveExtension;
+    // ---- a rule made from a message or a folder: Rule (one of Rules) in the rule editor, a window of
+    // its own that keeps Rules until it closes; RunFolder -1 offers no folder to run it on. Empty:
+    // those commands are disabled.
+    std::function<void(TMailRule *Rule, std::unique_ptr<TMailRuleList> Rules, qint32 RunFolder)>
+        ShowMailRuleEditor;
 };
 TMailModuleHooks &MailModuleHooks();

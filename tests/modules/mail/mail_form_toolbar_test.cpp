@@ -97,7 +97,7 @@ TEST_F(MailToolbarTest, ItemsAreEnabledOnlyWhileTheirCommandExists)
         EXPECT_EQ(*c.Runs, 1) << c.Item;
     }
     // Commands no part of the program brings yet are shown, never enabled.
-    for (const char *name : {"SendReceiveTBI", "ArchiveTBI", "IMAPFoldersTBI"}) {
+    for (const char *name : {"SendReceiveTBI", "IMAPFoldersTBI"}) {
         QAction *item = toolbarItem(name);
         ASSERT_NE(item, nullptr) << name;
         EXPECT_TRUE(item->isVisible()) << name;
