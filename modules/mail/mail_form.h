@@ -48,7 +48,6 @@ class TListTreeView;
 class TMailAccount;
 class TMailFolder;
 class TMailFolderView;
-class TMailPropertiesObject;
 class TMessage;
 class TMessageList;
 class TMessageListModel;
@@ -68,9 +67,6 @@ enum class TCardIcon;
 
 // The folder tree takes the messages dragged out of the list; its own rows keep the tree's moves.
 class TFolderTreeView;
-namespace MailSpam {
-enum class TSpecialMove;
-}
 namespace MailView {
 class TThreadParentsRun;
 class TMessageQuery;
@@ -445,24 +441,10 @@ public:
     std::function<bool(int &Choice)> ChooseSaveType;
     // The preview back at 100 % (the main window's Ctrl+Shift+0).
     void ZoomResetMIClick();
-
-    // ---- spam, not spam, archive, rules from a message or a folder, folder properties
-    // (mail_form_spam.cpp). The actions MarkAsSpam, MarkAsNotSpam, Archive, RuleFromMessage and
-    // RuleFromFolder are children of the window by those names.
-    void MarkAsSpamExecute();
-    void MarkAsNotSpamExecute();
-    void ArchiveExecute();
-    void RuleFromMessageExecute();
-    void RuleFromFolderExecute();
-    // Sets the actions' states from the focused row and folder; binds the toolbar's spam item to
-    // whichever of Mark as spam and Not spam is offered.
-    void UpdateSpamCommands();
-    bool SpamFilterAvailable();
-    // The folder's (on an account row the account's) properties, the server's quota fetched first
-    // for an IMAP account while online.
-    void FolderPropMIClick();
-    // The properties box; tests answer it.
-    std::function<void(TMailPropertiesObject &Object)> ShowMailProperties;
+    // While a fill with a find text runs, each tick shows "Searching" and 0 to 3 dots in the
+    // status bar (mail_form_searching.cpp).
+    QTimer SearchTimer;
+    void SearchTimerTimer();
 
     // ---- panes, counters, status
     void ArrangePanes();
@@ -701,6 +683,9 @@ private:
     bool runDelete(bool Unattended, bool Cut);
     void createDragOut();
     void createSaveAsCommands();
+    void startSearchIndicator();
+    void stopSearchIndicator();
+    int m_searchDots = 0;
     QTimer m_editUpdateTimer;
     QStringList m_draggedFiles;
     // Folder commands and Move to / Copy to (mail_form_folder_commands.cpp, mail_form_move_copy.cpp).
@@ -779,15 +764,6 @@ private:
     void arrangeFilterBars();
     void switchColumnFilterOff();
     std::array<QAction *, MailView::qfCount> m_quickFilterButtons{};
-    // Spam, archive, rules and properties (mail_form_spam.cpp).
-    void createSpamCommands();
-    // The folder menu's rule and properties entries.
-    void addSpamFolderEntries(QMenu &Menu);
-    void moveToSpecialFolder(MailSpam::TSpecialMove Move);
-    // The moved or deleted messages leave the list and the view's message list, NextId's row takes
-    // the focus; their ids as a comma list. Shared with Delete (mail_form_edit.cpp).
-    QString removeGoneRows(const std::vector<TMessage *> &Gone, qint64 NextId);
-    void openMailProperties(qint64 idFolder, qint32 idAccount, qint64 Usage, qint64 Limit, bool Fetched);
     // Customized-view bar (mail_form_custom_view.cpp).
     void createCustomizedBar();
     void applyViewTemplate(int Index);

@@ -196,6 +196,7 @@ void TMailForm::fillFromList()
         m_fillQueue.push_back(messages.Get(i));
     m_fillPos = 0;
     m_fillRunning = true;
+    startSearchIndicator();
     fillSlice();
 }
 
@@ -241,6 +242,7 @@ void TMailForm::finishLoad(bool aborted)
     m_fillRunning = false;
     m_fillQueue.clear();
     m_fillPos = 0;
+    stopSearchIndicator();
     if (aborted) {
         m_listIncomplete = true;
         setLoading(false);

@@ -33,6 +33,7 @@ constexpr int txtSaveTypePrompt = 3247;
 void TMailForm::createSaveAsCommands()
 {
     ListCommands.SaveAs = [this] { SaveAsFileMIClick(); };
+    connect(&SearchTimer, &QTimer::timeout, this, &TMailForm::SearchTimerTimer);
 }
 
 QMenu *TMailForm::SaveAsMenu(QMenu *Owner)
