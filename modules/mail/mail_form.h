@@ -48,6 +48,7 @@ class TListTreeView;
 class TMailAccount;
 class TMailFolder;
 class TMailFolderView;
+class TMailPropertiesObject;
 class TMessage;
 class TMessageList;
 class TMessageListModel;
@@ -67,6 +68,9 @@ enum class TCardIcon;
 
 // The folder tree takes the messages dragged out of the list; its own rows keep the tree's moves.
 class TFolderTreeView;
+namespace MailSpam {
+enum class TSpecialMove;
+}
 namespace MailView {
 class TThreadParentsRun;
 class TMessageQuery;
@@ -446,6 +450,24 @@ public:
     QTimer SearchTimer;
     void SearchTimerTimer();
 
+    // ---- spam, not spam, archive, rules from a message or a folder, folder properties
+    // (mail_form_spam.cpp). The actions MarkAsSpam, MarkAsNotSpam, Archive, RuleFromMessage and
+    // RuleFromFolder are children of the window by those names.
+    void MarkAsSpamExecute();
+    void MarkAsNotSpamExecute();
+    void ArchiveExecute();
+    void RuleFromMessageExecute();
+    void RuleFromFolderExecute();
+    // Sets the actions' states from the focused row and folder; binds the toolbar's spam item to
+    // whichever of Mark as spam and Not spam is offered.
+    void UpdateSpamCommands();
+    bool SpamFilterAvailable();
+    // The folder's (on an account row the account's) properties, the server's quota fetched first
+    // for an IMAP account while online.
+    void FolderPropMIClick();
+    // The properties box; tests answer it.
+    std::function<void(TMailPropertiesObject &Object)> ShowMailProperties;
+
     // ---- panes, counters, status
     void ArrangePanes();
     void UpdateUnreadCounts(qint64 idFolder);
@@ -764,6 +786,15 @@ private:
     void arrangeFilterBars();
     void switchColumnFilterOff();
     std::array<QAction *, MailView::qfCount> m_quickFilterButtons{};
+    // Spam, archive, rules and properties (mail_form_spam.cpp).
+    void createSpamCommands();
+    // The folder menu's rule and properties entries.
+    void addSpamFolderEntries(QMenu &Menu);
+    void moveToSpecialFolder(MailSpam::TSpecialMove Move);
+    // The moved or deleted messages leave the list and the view's message list, NextId's row takes
+    // the focus; their ids as a comma list. Shared with Delete (mail_form_edit.cpp).
+    QString removeGoneRows(const std::vector<TMessage *> &Gone, qint64 NextId);
+    void openMailProperties(qint64 idFolder, qint32 idAccount, qint64 Usage, qint64 Limit, bool Fetched);
     // Customized-view bar (mail_form_custom_view.cpp).
     void createCustomizedBar();
     void applyViewTemplate(int Index);
