@@ -42,6 +42,8 @@ namespace {
 constexpr int txtTagsAdd = 46;
 constexpr int txtTagsEdit = 8606;
 constexpr int txtTagsRemoveAll = 8607;
+constexpr int txtCategoriesMenu = 1795;
+constexpr int txtCategoriesPick = 1794;
 
 // A loaded message as the tag menu asks about it.
 class TTagMenuMessage : public TTaggedItem
@@ -97,6 +99,19 @@ void TMailForm::createTagCommands()
             attachTagSubmenu(menu, "TagsMI", TagsMenu());
             attachTagSubmenu(menu, "CategoryMI", CategoryMenu());
         });
+    // The category filter joins the window's View menu, which the main window merges into its own.
+    if (QMenu *view = ViewMenu()) {
+        auto *filter = new QMenu(LangText(txtCategoriesMenu), view);
+        filter->setObjectName(QStringLiteral("ShowCatTBXMI"));
+        filter->menuAction()->setProperty("groupIndex", view->menuAction()->property("groupIndex"));
+        // The filter menu keeps its last two entries: the separator and the picker.
+        filter->addSeparator();
+        QAction *pick = filter->addAction(LangText(txtCategoriesPick));
+        pick->setObjectName(QStringLiteral("ShowCatSelMI"));
+        connect(pick, &QAction::triggered, this, &TMailForm::ShowCatSelMIClick);
+        connect(filter, &QMenu::aboutToShow, this, [this, filter] { ShowCatTBXMIPopup(filter); });
+        view->addMenu(filter);
+    }
     AskCategory = [this](qint32 &idCategory, const QString &SelectedIds) {
         return ShowCategoriesDialog(this, idCategory, SelectedIds, false);
     };

@@ -304,11 +304,11 @@ TEST_F(MailListMenusTest, MenuItemsFollowTheSelectionTheFolderAndTheCommandsTher
     };
     const StateCase cases[] = {
         {"nothing selected", Pick::Nothing, true, "-..-..-"},
-        {"one message, no reply command yet", Pick::OneMessage, false, "++-++.-"},
-        {"one message with a reply command", Pick::OneMessage, true, "++-++.+"},
-        {"two messages", Pick::TwoMessages, true, "++-+..+"},
+        {"one message, no reply command yet", Pick::OneMessage, false, "+++++.-"},
+        {"one message with a reply command", Pick::OneMessage, true, "+++++.+"},
+        {"two messages", Pick::TwoMessages, true, "++++..+"},
         {"a section row", Pick::SectionRow, true, "-..-.+-"},
-        {"a template", Pick::Template, true, "+.--+.+"},
+        {"a template", Pick::Template, true, "+.+-+.+"},
     };
     const char *const names[] = {"OpenMI", "MarkAsReadMI", "CategoryMI", "MoveToSMI",
                                  "PropMI", "GrCollapseMI", "ReplyMI"};

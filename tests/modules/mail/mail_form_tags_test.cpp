@@ -141,6 +141,7 @@ protected:
                 return a;
         return nullptr;
     }
+
 private:
     QStringList m_knownTags;
     TModuleFlags m_modules{};
@@ -194,6 +195,12 @@ TEST_F(MailTagsTest, UnchangedTagsAndCategoriesQueueAndStampNothing)
     QAction *travelItem = entry(opened(form->CategoryMenu()), QStringLiteral("Travel"));
     ASSERT_NE(travelItem, nullptr);
     EXPECT_TRUE(travelItem->isChecked()) << "the focused message's category is marked";
+    QMenu *categoryMenu = form->CategoryMenu();
+    categoryMenu->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return categoryMenu->isVisible(); }));
+    qrvltest::saveScreenshot(categoryMenu, QStringLiteral("mail_category_menu"));
+    categoryMenu->hide();
+    travelItem = entry(categoryMenu, QStringLiteral("Travel"));
     travelItem->trigger();
     const QString categoryOf = QStringLiteral("select Category from MessageView where idMessage=:P0");
     EXPECT_EQ(readInt(categoryOf, msg1), travel);
@@ -237,6 +244,10 @@ TEST_F(MailTagsTest, ThreeConversionsWithoutEditorsGiveOneCountMessage)
     QMenu *targets = opened(convert->menu());
     EXPECT_FALSE(entry(targets, QStringLiteral("ConvertToAppointment"))->isVisible());
     EXPECT_FALSE(entry(targets, QStringLiteral("ConvertToNote"))->isVisible());
+    targets->popup(form->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return targets->isVisible(); }));
+    qrvltest::saveScreenshot(targets, QStringLiteral("mail_convert_to_menu"));
+    targets->hide();
     entry(targets, QStringLiteral("ConvertToTask"))->trigger();
 
     ASSERT_EQ(made.size(), 3u);
@@ -350,6 +361,107 @@ TEST_F(MailTagsTest, TagChipsBesideTheSubject)
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->TagsPnl->width() < wide; }));
     EXPECT_LE(form->TagsPnl->x() + form->TagsPnl->width(), form->SubjectPan->width());
     qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("mail_preview_tag_chips_narrow"));
+}
+
+} // namespace
+
+namespace {
+
+// The View menu's category filter: with every category shown, unchecking one shows the others,
+// messages without a category included; checking it again shows it too.
+TEST_F(MailTagsTest, CategoryFilterOfTheViewMenu)
+{
+    const qint32 travel = StoreTestCategory(fresh.get(), QStringLiteral("Travel"), 0x3366CC);
+    const qint32 home = StoreTestCategory(fresh.get(), QStringLiteral("Home"), 0x33AA55);
+    exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(travel), msg1);
+    exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(home), msg2);
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    QMenu *filter = form->ViewMenu()->findChild<QMenu *>(QStringLiteral("ShowCatTBXMI"));
+    ASSERT_NE(filter, nullptr);
+    const QStringList all{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
+    EXPECT_EQ(listedSubjects(), all);
+
+    // The fresh database brings categories of its own: those stay shown throughout.
+    const QString t = QString::number(travel), h = QString::number(home), none = QStringLiteral("0");
+    struct Step
+    {
+        const char *Category;
+        QStringList Shown, Hidden;
+        QStringList Listed;
+    };
+    const Step steps[] = {
+        {"Travel", {none, h}, {t}, {QStringLiteral("second"), QStringLiteral("third")}},
+        {"Home", {none}, {t, h}, {QStringLiteral("third")}},
+        {"Travel", {none, t}, {h}, {QStringLiteral("first"), QStringLiteral("third")}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.Category);
+        QAction *item = entry(opened(filter), QString::fromUtf8(step.Category));
+        ASSERT_NE(item, nullptr);
+        const int before = loads;
+        item->trigger();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return loads > before && !form->FillRunning(); }));
+        const QStringList shown = form->MessageView().ShowCategories();
+        for (const QString &id : step.Shown)
+            EXPECT_TRUE(shown.contains(id)) << id.toStdString();
+        for (const QString &id : step.Hidden)
+            EXPECT_FALSE(shown.contains(id)) << id.toStdString();
+        EXPECT_EQ(listedSubjects(), step.Listed);
+    }
+    filter->popup(form->mapToGlobal(QPoint(40, 40)));
+    emit filter->aboutToShow();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return filter->isVisible(); }));
+    qrvltest::saveScreenshot(filter, QStringLiteral("mail_category_filter_menu"));
+    filter->hide();
+}
+
+// Delete conversation on a parent with two replies takes all three into Deleted Items; the
+// command is offered only while replies stand under their parents.
+TEST_F(MailTagsTest, DeleteConversationTakesTheParentAndItsReplies)
+{
+    Settings::Mail.Threads = -1;
+    Settings::Mail.View = 0;
+    TMessageList list(fresh.get());
+    const auto add = [&](const QByteArray &Id, const QByteArray &InReplyTo) {
+        TMessage *message = list.AddNew();
+        QByteArray source = "From: Ann <ann@example.org>\r\nTo: me@example.org\r\nSubject: About " + Id +
+                            "\r\nMessage-ID: <" + Id + ">\r\n";
+        if (!InReplyTo.isEmpty())
+            source += "In-Reply-To: <" + InReplyTo + ">\r\n";
+        message->SetSourceText(source + "\r\nText\r\n");
+        message->SetidAccount(idA);
+        message->SetidFolder(qint32(work));
+        message->SetStatus(msNew);
+        return message;
+    };
+    TMessage *parent = add("p@x", {});
+    TMessage *reply1 = add("r1@x", "p@x");
+    TMessage *reply2 = add("r2@x", "p@x");
+    list.Store(false);
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(form->ThreadsShown());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return listed(parent->idItem()) != nullptr; }));
+    form->MessagesVT->setFocus();
+    form->MessagesVT->setCurrentIndex(form->MessageModel->indexOf(listed(parent->idItem())));
+    ASSERT_EQ(form->MessageModel->rowCount(form->MessagesVT->currentIndex().siblingAtColumn(0)), 2);
+    QAction *item = entry(opened(form->MessagesPM()), QStringLiteral("DeleteConversationMI"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(item->isEnabled());
+
+    QTest::keyClick(form->MessagesVT, Qt::Key_Delete, Qt::ControlModifier);
+    const QString folderOf = QStringLiteral("select idFolder from MessageView where idMessage=:P0");
+    for (qint64 id : {parent->idItem(), reply1->idItem(), reply2->idItem()})
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return readInt(folderOf, id) == trashA; })) << id;
+    EXPECT_EQ(readInt(folderOf, msg1), work);
+
+    form->ThreadsBtnClick(); // off, from the oldest message on top
+    ASSERT_FALSE(form->ThreadsShown());
+    item = entry(opened(form->MessagesPM()), QStringLiteral("DeleteConversationMI"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isVisible());
 }
 
 } // namespace
