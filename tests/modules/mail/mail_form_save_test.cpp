@@ -8,6 +8,7 @@
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "tests/common/screenshot.h"
 
 #include <QAction>
 #include <QMenu>
@@ -185,6 +186,22 @@ TEST_F(MailFormSaveTest, SaveAsFileSavesOneMessageOrExportsSeveralInTheChosenTyp
         EXPECT_EQ(asked, c.Offered >= 0 ? 1 : 0) << c.Name;
         EXPECT_EQ(last, QString::fromLatin1(c.LastAfter)) << c.Name;
     }
+
+    // The submenu as a user meets it, with the export there.
+    MailModuleHooks().SaveMessageToFile = [](TMessage &, QWidget *) {};
+    MailModuleHooks().ExportSelectedMessages = [](QWidget *, bool) {};
+    selectAll({msg1});
+    QMenu *menu = form->MessagesPM();
+    emit menu->aboutToShow();
+    menu->popup(form->mapToGlobal(QPoint(200, 120)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return menu->isVisible(); }));
+    QMenu *saveAs = saveAsMenu();
+    ASSERT_NE(saveAs, nullptr);
+    saveAs->popup(menu->mapToGlobal(QPoint(menu->width(), 0)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return saveAs->isVisible(); }));
+    qrvltest::saveScreenshot(saveAs, QStringLiteral("mail_list_save_as_menu"));
+    saveAs->close();
+    menu->close();
 }
 
 } // namespace
