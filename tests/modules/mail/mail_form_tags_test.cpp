@@ -64,6 +64,8 @@ protected:
         MailModuleHooks().CreateToDoFromItem = nullptr;
         MailModuleHooks().CreateTaskFromItem = nullptr;
         MailModuleHooks().CreateNoteFromItem = nullptr;
+        MailModuleHooks().EditTagProperties = nullptr;
+        MailModuleHooks().ChooseTags = nullptr;
         MailFormTest::TearDown();
     }
 
@@ -462,6 +464,58 @@ TEST_F(MailTagsTest, DeleteConversationTakesTheParentAndItsReplies)
     item = entry(opened(form->MessagesPM()), QStringLiteral("DeleteConversationMI"));
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The fixed entries of the Tags submenu on two selected messages (msg1 "home", msg2 none), with
+// the tag windows answered by the test: a new tag joins both, the picker's list (started from the
+// focused message's tags) replaces both lists, Remove all empties them. Without the windows the
+// first two entries are disabled.
+TEST_F(MailTagsTest, TheTagsSubmenusOwnEntriesActOnTheWholeSelection)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    selectMessages({msg1, msg2}, msg1);
+    QMenu *tags = opened(form->TagsMenu());
+    EXPECT_FALSE(entry(tags, QStringLiteral("TagsAddMI"))->isEnabled());
+    EXPECT_FALSE(entry(tags, QStringLiteral("TagsEditMI"))->isEnabled());
+    EXPECT_TRUE(entry(tags, QStringLiteral("TagsRemoveAllMI"))->isEnabled());
+
+    QString pickerStart;
+    MailModuleHooks().EditTagProperties = [](QWidget *, QString &Name) {
+        Name = QStringLiteral("urgent");
+        return true;
+    };
+    MailModuleHooks().ChooseTags = [&](QWidget *, QPoint, QString &Tags) {
+        pickerStart = Tags;
+        Tags = QStringLiteral("travel,work");
+        return true;
+    };
+    struct Case
+    {
+        const char *Entry;
+        const char *Tags1, *Tags2;
+    };
+    const Case cases[] = {
+        {"TagsAddMI", "home,urgent", "urgent"},
+        {"TagsEditMI", "travel,work", "travel,work"},
+        {"TagsRemoveAllMI", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Entry);
+        ASSERT_TRUE(reloaded());
+        selectMessages({msg1, msg2}, msg1);
+        QAction *item = entry(opened(form->TagsMenu()), QString::fromUtf8(c.Entry));
+        ASSERT_TRUE(item->isEnabled());
+        online([&] { item->trigger(); });
+        EXPECT_EQ(tagsOf(msg1), QString::fromUtf8(c.Tags1));
+        EXPECT_EQ(tagsOf(msg2), QString::fromUtf8(c.Tags2));
+    }
+    EXPECT_EQ(pickerStart, QStringLiteral("home,urgent"))
+        << "the picker starts from the focused message's tags";
 }
 
 } // namespace
