@@ -35,8 +35,11 @@
 #include "ui/common/properties_mail.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QToolBar>
+
+#include <atomic>
 
 using namespace MailSpam;
 
@@ -114,6 +117,19 @@ public:
 private:
     TDB *m_db;
     TMailAccount &m_account;
+};
+
+// Closes the progress window of a quota request that ends without an answer (the account's
+// thread stopped or dropped it): that window has no Cancel button to leave it otherwise.
+struct TQuotaWait
+{
+    std::atomic<bool> Answered{false};
+    ~TQuotaWait()
+    {
+        if (!Answered && QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                qApp, [] { CloseStatus(); }, Qt::QueuedConnection);
+    }
 };
 
 QAction *spamCommand(TMailForm &Form, const char *Name)
@@ -405,10 +421,12 @@ void TMailForm::FolderPropMIClick()
         openMailProperties(idFolder, idAccount, -1, -1, false);
         return;
     }
-    OpenStatusWithText(LangText(txtPleaseWait), LangText(txtPleaseWait), false);
+    OpenStatusWithText(LangText(txtProperties), LangText(txtPleaseWait), false);
     auto request = std::make_shared<TIMAPQuotaRequest>();
     request->Context = this;
-    request->Done = [this, idFolder, idAccount](qint64 Usage, qint64 Limit) {
+    auto wait = std::make_shared<TQuotaWait>();
+    request->Done = [this, wait, idFolder, idAccount](qint64 Usage, qint64 Limit) {
+        wait->Answered = true;
         CloseStatus();
         // The user went to another window meanwhile: the box would come out of nowhere.
         if (isVisible())

@@ -9,6 +9,7 @@
 #include "tests/ui/common/modal_helper.h"
 
 #include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "app/start/settings.h"
 #include "mail/engine/imap_actions.h"
 #include "mail/engine/mail_engine.h"
@@ -407,6 +408,18 @@ TEST_F(SpamArchiveTest, FolderPropertiesAskTheServerForTheQuotaFirst)
     request->Done(3 * 1024, 4 * 1024);
     EXPECT_TRUE(quotaShown);
     EXPECT_FALSE(quotaText.isEmpty());
+    EXPECT_EQ(FindThreadStatus(CurrentStatusThreadId()), nullptr);
+
+    // A request the account's thread drops unanswered closes the waiting window all the same, and
+    // opens no box.
+    qrvltest::ModalCounter boxes;
+    online([&] { form->FolderPropMIClick(); });
+    ASSERT_NE(queuedQuotaRequest(), nullptr);
+    request.reset();
+    EXPECT_NE(FindThreadStatus(CurrentStatusThreadId()), nullptr);
+    StopAllMailThreads();
+    EXPECT_TRUE(qrvltest::waitUntil([] { return FindThreadStatus(CurrentStatusThreadId()) == nullptr; }));
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 // The user's way: a right click on the list marks a message as spam, the toolbar archives another;
