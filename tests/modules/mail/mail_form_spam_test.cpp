@@ -441,6 +441,7 @@ TEST_F(SpamArchiveTest, SpamFromTheListMenuAndArchiveFromTheToolbar)
             spamItem = entry;
     ASSERT_NE(spamItem, nullptr);
     ASSERT_TRUE(spamItem->isVisible() && spamItem->isEnabled());
+    qrvltest::saveScreenshot(menu, QStringLiteral("mail_list_menu_spam_archive"));
     const int before = loads;
     online([&] { QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(spamItem).center()); });
     ASSERT_TRUE(
