@@ -351,7 +351,10 @@ TEST_F(SpamArchiveTest, RuleFromAMessageNamesTheOtherSide)
     }
     // From the folder menu: one move into the folder, nothing to run it on.
     QMenu *menu = form->FoldersPM();
-    emit menu->aboutToShow();
+    menu->popup(form->FoldersVT->viewport()->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return menu->isVisible(); }));
+    qrvltest::saveScreenshot(menu, QStringLiteral("mail_folder_menu_rule_properties"));
+    menu->hide();
     QAction *fromFolder = nullptr;
     for (QAction *entry : menu->actions())
         if (entry->objectName() == QLatin1String("RuleFromFolder"))
