@@ -79,6 +79,12 @@ void queueTagFlags(TMailFolderView &Folders, TMessage &Message)
         MailServices::NotifyMessageWindowChanged(Message.idItem());
 }
 
+// The tag windows take a plain comma list, not the shown one with its blanks.
+QString pickerTags(const TMessage &Message)
+{
+    return Message.Tags().replace(QLatin1String(", "), QLatin1String(","));
+}
+
 // Attaches a submenu to the item of that name each time the message menu is filled.
 void attachTagSubmenu(QMenu *Owner, const char *ItemName, QMenu *Submenu)
 {
@@ -123,8 +129,7 @@ void TMailForm::createTagCommands()
     PreviewPane->OnDisplayed = [this] { UpdateTagChips(); };
     TagsPnl->OnChipClick = [this](const QString &Tag) {
         if (TMessage *message = FocusedMessage(); message && MailModuleHooks().OpenTagExplorer)
-            MailModuleHooks().OpenTagExplorer(
-                message->Tags().replace(QLatin1String(", "), QLatin1String(",")), Tag);
+            MailModuleHooks().OpenTagExplorer(pickerTags(*message), Tag);
     };
     TagsPnl->OnRemove = [this](const QString &Tag) {
         if (TMessage *message = FocusedMessage()) {
@@ -138,7 +143,7 @@ void TMailForm::createTagCommands()
         const auto &choose = MailModuleHooks().ChooseTags;
         if (!message || !choose)
             return;
-        QString tags = message->Tags();
+        QString tags = pickerTags(*message);
         const QPoint at = TagsPnl->AddButton()->mapToGlobal(QPoint(0, TagsPnl->AddButton()->height()));
         if (!choose(this, at, tags))
             return;
@@ -245,7 +250,7 @@ void TMailForm::TagsEditMIClick()
     const auto &choose = MailModuleHooks().ChooseTags;
     if (!focused || !choose)
         return;
-    QString tags = focused->Tags();
+    QString tags = pickerTags(*focused);
     if (!choose(this, QCursor::pos(), tags))
         return;
     storeTagChange([&](TMessageList &List, const QString &Ids) { List.SetTags(tags, Ids); });
