@@ -66,6 +66,7 @@ protected:
         MailModuleHooks().CreateNoteFromItem = nullptr;
         MailModuleHooks().EditTagProperties = nullptr;
         MailModuleHooks().ChooseTags = nullptr;
+        MailModuleHooks().OpenTagExplorer = nullptr;
         MailFormTest::TearDown();
     }
 
@@ -339,6 +340,21 @@ TEST_F(MailTagsTest, TaggingThroughTheMenusStoresQueuesAndShowsChips)
     const QString removed = QStringLiteral("%1:\\Seen:-1").arg(msg3);
     EXPECT_EQ(flagChanges({added, removed}), (QStringList{added, removed}));
     EXPECT_TRUE(qrvltest::waitUntil([&] { return form->TagsPnl->ChipCount() == 0; }));
+
+    // The add button opens the tag picker on the message; its list is stored and sent.
+    MailModuleHooks().ChooseTags = [](QWidget *, QPoint, QString &Tags) {
+        Tags = QStringLiteral("home,travel");
+        return true;
+    };
+    form->UpdateTagChips();
+    ASSERT_TRUE(form->TagsPnl->AddButton()->isEnabled());
+    online([&] { QTest::mouseClick(form->TagsPnl->AddButton(), Qt::LeftButton); });
+    EXPECT_EQ(tagsOf(msg3), QStringLiteral("home,travel"));
+    const QString picked = QStringLiteral("%1:\\Seen home travel:-1").arg(msg3);
+    QStringList all{added, removed, picked};
+    all.sort();
+    EXPECT_EQ(flagChanges(all), all);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->TagsPnl->ChipCount() == 2; }));
 }
 
 // The header with chips for a message of three tags, one long and one coloured; with little room the
@@ -358,6 +374,15 @@ TEST_F(MailTagsTest, TagChipsBesideTheSubject)
     const int wide = form->TagsPnl->width();
     EXPECT_LE(wide, form->MessagePan->width() / 3 + 1);
     qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("mail_preview_tag_chips"));
+    // A chip opens the tag explorer with the message's tags and the clicked one.
+    QStringList explored;
+    MailModuleHooks().OpenTagExplorer = [&](const QString &Tags, const QString &Tag) {
+        explored << Tags << Tag;
+    };
+    QTest::mouseClick(form->TagsPnl->Chip(2), Qt::LeftButton, {},
+                      QPoint(4, form->TagsPnl->Chip(2)->height() / 2));
+    EXPECT_EQ(explored,
+              (QStringList{QStringLiteral("home,a rather long tag name here,work"), QStringLiteral("work")}));
 
     form->resize(560, 640);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->TagsPnl->width() < wide; }));
