@@ -544,3 +544,43 @@ TEST_F(MailTagsTest, TheTagsSubmenusOwnEntriesActOnTheWholeSelection)
 }
 
 } // namespace
+
+namespace {
+
+// Edit categories from the Category submenu: the dialog starts from the focused message's
+// category with the selection's categories (distinct, sorted, none left out), and its choice goes
+// to every selected message. Cancelled, nothing changes.
+TEST_F(MailTagsTest, EditCategoriesStartsFromTheSelectionAndSetsTheChoice)
+{
+    const qint32 travel = StoreTestCategory(fresh.get(), QStringLiteral("Travel"), 0x3366CC);
+    const qint32 home = StoreTestCategory(fresh.get(), QStringLiteral("Home"), 0x33AA55);
+    exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(travel), msg1);
+    exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(home), msg2);
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    selectMessages({msg1, msg2, msg3}, msg1);
+    qint32 started = -1;
+    QString offered;
+    bool ok = false;
+    form->AskCategory = [&](qint32 &idCategory, const QString &SelectedIds) {
+        started = idCategory;
+        offered = SelectedIds;
+        idCategory = home;
+        return ok;
+    };
+    const QString categoryOf = QStringLiteral("select Category from MessageView where idMessage=:P0");
+    QMenu *menu = opened(form->CategoryMenu());
+    entry(menu, LangText(3203))->trigger();
+    EXPECT_EQ(started, travel);
+    const QString expected = QStringLiteral("%1,%2").arg(std::min(travel, home)).arg(std::max(travel, home));
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(readInt(categoryOf, msg1), travel) << "cancelled";
+
+    ok = true;
+    selectMessages({msg1, msg2, msg3}, msg1);
+    entry(opened(form->CategoryMenu()), LangText(3203))->trigger();
+    for (qint64 id : {msg1, msg2, msg3})
+        EXPECT_EQ(readInt(categoryOf, id), home) << id;
+}
+
+} // namespace
