@@ -15,6 +15,7 @@
 #include "modules/mail/core/inline_content.h"
 #include "modules/mail/core/message_html.h"
 #include "modules/mail/core/message_images.h"
+#include "modules/mail/core/preview_commands.h"
 #include "modules/mail/core/preview_logic.h"
 #include "ui/richtext/html/html_helpers.h"
 
@@ -385,6 +386,10 @@ void TMessageBodyView::HighlightFindWords(const QStringList &Words)
     if (m_shown != TShown::Text)
         return;
     // Every hit marked; the caret goes to the first hit that lies highest, so the view shows it.
+    const QPalette &look = m_text->palette();
+    const TSearchHitColours colours = SearchHitColours(
+        IsStyleDark(), look.color(QPalette::Base).rgba(), look.color(QPalette::Text).rgba(),
+        look.color(QPalette::Highlight).rgba(), look.color(QPalette::HighlightedText).rgba());
     QList<QTextEdit::ExtraSelection> marks;
     QTextCursor highest;
     int highestTop = 0;
@@ -396,8 +401,8 @@ void TMessageBodyView::HighlightFindWords(const QStringList &Words)
              c = m_text->document()->find(word, c)) {
             QTextEdit::ExtraSelection mark;
             mark.cursor = c;
-            mark.format.setBackground(QColor(0xFF, 0xFF, 0x00));
-            mark.format.setForeground(Qt::black);
+            mark.format.setBackground(QColor::fromRgba(colours.Background));
+            mark.format.setForeground(QColor::fromRgba(colours.Text));
             marks.append(mark);
             if (first.isNull())
                 first = c;

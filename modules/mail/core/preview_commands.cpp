@@ -39,6 +39,16 @@ int PreviewZoomForKey(int Percent, int Key, bool Ctrl, bool Shift)
     return -1;
 }
 
+TSearchHitColours SearchHitColours(bool Dark, quint32 Background, quint32 Text, quint32 Highlight,
+                                   quint32 HighlightText)
+{
+    if (Background == Highlight && Text == HighlightText)
+        return {HighlightText, Highlight};
+    if (Dark)
+        return {0xFFFFEE80u, 0xFF000000u};
+    return {Highlight, HighlightText};
+}
+
 TRichViewZoom RichViewZoomFor(int Percent, int BaseFontSize)
 {
     TRichViewZoom zoom;

@@ -30,6 +30,19 @@ TRichViewZoom RichViewZoomFor(int Percent, int BaseFontSize);
 // browser engine takes (it ignores any other factor).
 double PreviewZoomFactor(int Percent);
 
+// ---- search hits in the text view
+
+// The colours of a marked search hit (ARGB), from the colours of the text it marks and the
+// selection colours of the look: text already in selection colours gets them swapped, the dark
+// look marks pale yellow with black letters, the light one in the selection colours.
+struct TSearchHitColours
+{
+    quint32 Background = 0;
+    quint32 Text = 0;
+};
+TSearchHitColours SearchHitColours(bool Dark, quint32 Background, quint32 Text, quint32 Highlight,
+                                   quint32 HighlightText);
+
 // ---- pictures of the text view
 
 // How a picture of the text view is shown: fitted to the view's width, or at its own size.

@@ -75,6 +75,28 @@ TEST(PreviewCommandsTest, TheTextViewZoomStartsAtTheScreensDensityAndStepsFromTh
     EXPECT_DOUBLE_EQ(PreviewZoomFactor(PreviewZoomMax), 5.0);
 }
 
+TEST(PreviewCommandsTest, SearchHitColoursTable)
+{
+    const quint32 white = 0xFFFFFFFFu, black = 0xFF000000u, blue = 0xFF3399FFu, dark = 0xFF202020u;
+    const struct
+    {
+        const char *Name;
+        bool Dark;
+        quint32 Background, Text;
+        quint32 HitBackground, HitText;
+    } cases[] = {
+        {"light look", false, white, black, blue, white},
+        {"dark look", true, dark, white, 0xFFFFEE80u, black},
+        {"text already in selection colours, light", false, blue, white, white, blue},
+        {"text already in selection colours, dark", true, blue, white, white, blue},
+    };
+    for (const auto &c : cases) {
+        const TSearchHitColours hit = SearchHitColours(c.Dark, c.Background, c.Text, blue, white);
+        EXPECT_EQ(hit.Background, c.HitBackground) << c.Name;
+        EXPECT_EQ(hit.Text, c.HitText) << c.Name;
+    }
+}
+
 TEST(PreviewCommandsTest, TextViewPicturesFitAndGrowTable)
 {
     const struct

@@ -16,6 +16,7 @@
 #include "mail/pgp/pgp_reader.h"
 #include "mail/pgp/pgp_store.h"
 #include "modules/mail/core/message_images.h"
+#include "ui/richtext/html/html_helpers.h"
 #include "ui/common/main_window_services.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -747,4 +748,15 @@ TEST_F(BodyViewCommandsTest, ThePreviewMenuOverAMailLinkOffersTheAddressCommands
                                   QStringLiteral("ZoomOutMI"), QStringLiteral("ZoomResetMI")}));
     qrvltest::saveScreenshot(menu.get(), QStringLiteral("mail_preview_context_menu_mail_link"));
     menu->close();
+}
+
+TEST_F(BodyViewCommandsTest, SearchHitsInTheTextViewWearTheSelectionColours)
+{
+    ASSERT_FALSE(IsStyleDark()) << "the tests run in the light look";
+    showPlainWithPicture();
+    view->HighlightFindWords({QStringLiteral("write")});
+    const QList<QTextEdit::ExtraSelection> marks = text()->extraSelections();
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].format.background().color(), text()->palette().color(QPalette::Highlight));
+    EXPECT_EQ(marks[0].format.foreground().color(), text()->palette().color(QPalette::HighlightedText));
 }
