@@ -11,6 +11,7 @@
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/start/settings.h"
+#include "app/widgets/control_routines.h"
 #include "mail/engine/imap_actions.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/model/mail_rules.h"
@@ -248,11 +249,17 @@ TEST_F(SpamArchiveTest, NotSpamReturnsTheMessageUnreadToTheInbox)
 {
     const qint64 spamA = syncedSpecialFolder(idA, mftSpam);
     const qint64 junk = storedMessage(*accounts->FindAccount(idA), spamA, QStringLiteral("not junk"), false);
+    const bool keysWereOn = Settings::ShortCuts.Enabled;
+    Settings::ShortCuts.Enabled = true;
+    StoreShortcut(808, 0x4000 | 'J');
+    const QKeySequence userKey(Qt::CTRL | Qt::Key_J);
     open();
     ASSERT_TRUE(focusFolder(work));
     selectMessages({msg1});
     QAction *toolbarSpam = form->TopTB->findChild<QAction *>(QStringLiteral("MarkAsSpamTBI"));
     EXPECT_EQ(toolbarSpam->text(), LangText(6142));
+    EXPECT_EQ(command("MarkAsSpam")->shortcut(), userKey);
+    EXPECT_TRUE(command("MarkAsNotSpam")->shortcut().isEmpty());
 
     ASSERT_TRUE(focusFolder(spamA));
     selectMessages({junk});
@@ -260,6 +267,11 @@ TEST_F(SpamArchiveTest, NotSpamReturnsTheMessageUnreadToTheInbox)
     EXPECT_FALSE(command("MarkAsSpam")->isVisible());
     EXPECT_TRUE(command("MarkAsNotSpam")->isVisible());
     EXPECT_EQ(toolbarSpam->text(), LangText(6143));
+    // The user's key goes with the command offered.
+    EXPECT_EQ(command("MarkAsNotSpam")->shortcut(), userKey);
+    EXPECT_TRUE(command("MarkAsSpam")->shortcut().isEmpty());
+    ShortCutList.remove(808);
+    Settings::ShortCuts.Enabled = keysWereOn;
     ASSERT_TRUE(toolbarSpam->isEnabled());
     online([&] { toolbarSpam->trigger(); });
     EXPECT_EQ(folderOf(junk), inboxA);
