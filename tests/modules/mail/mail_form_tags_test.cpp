@@ -145,6 +145,16 @@ protected:
         return nullptr;
     }
 
+    // Categories "Travel" (msg1) and "Home" (msg2); msg3 has none.
+    std::pair<qint32, qint32> categorized()
+    {
+        const qint32 travel = StoreTestCategory(fresh.get(), QStringLiteral("Travel"), 0x3366CC);
+        const qint32 home = StoreTestCategory(fresh.get(), QStringLiteral("Home"), 0x33AA55);
+        exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(travel), msg1);
+        exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(home), msg2);
+        return {travel, home};
+    }
+
 private:
     QStringList m_knownTags;
     TModuleFlags m_modules{};
@@ -398,10 +408,7 @@ namespace {
 // messages without a category included; checking it again shows it too.
 TEST_F(MailTagsTest, CategoryFilterOfTheViewMenu)
 {
-    const qint32 travel = StoreTestCategory(fresh.get(), QStringLiteral("Travel"), 0x3366CC);
-    const qint32 home = StoreTestCategory(fresh.get(), QStringLiteral("Home"), 0x33AA55);
-    exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(travel), msg1);
-    exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(home), msg2);
+    const auto [travel, home] = categorized();
     open();
     ASSERT_TRUE(focusFolder(work));
     QMenu *filter = form->ViewMenu()->findChild<QMenu *>(QStringLiteral("ShowCatTBXMI"));
@@ -552,10 +559,7 @@ namespace {
 // to every selected message. Cancelled, nothing changes.
 TEST_F(MailTagsTest, EditCategoriesStartsFromTheSelectionAndSetsTheChoice)
 {
-    const qint32 travel = StoreTestCategory(fresh.get(), QStringLiteral("Travel"), 0x3366CC);
-    const qint32 home = StoreTestCategory(fresh.get(), QStringLiteral("Home"), 0x33AA55);
-    exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(travel), msg1);
-    exec(QStringLiteral("update MessageView set Category=%1 where idMessage=:P0").arg(home), msg2);
+    const auto [travel, home] = categorized();
     open();
     ASSERT_TRUE(focusFolder(work));
     selectMessages({msg1, msg2, msg3}, msg1);
