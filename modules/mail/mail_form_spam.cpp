@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 
 #include <atomic>
@@ -132,6 +133,9 @@ struct TQuotaWait
     }
 };
 
+// How many spam commands of the toolbar run now (one window at a time on the UI thread).
+int spamCommandsRunning = 0;
+
 QAction *spamCommand(TMailForm &Form, const char *Name)
 {
     return Form.findChild<QAction *>(QLatin1String(Name), Qt::FindDirectChildrenOnly);
@@ -208,13 +212,22 @@ void TMailForm::UpdateSpamCommands()
     ruleFromFolder->setVisible(CurrentFolder() != nullptr);
     ruleFromFolder->setEnabled(bool(MailModuleHooks().ShowMailRuleEditor));
 
-    // The toolbar's spam item runs whichever of the two is offered, and says which.
-    if (commands.NotSpamEnabled)
-        ListCommands.MarkAsSpam = [this] { MarkAsNotSpamExecute(); };
-    else if (commands.SpamEnabled)
-        ListCommands.MarkAsSpam = [this] { MarkAsSpamExecute(); };
-    else
+    // The toolbar's spam item runs whichever of the two is offered, and says which. The command
+    // stays while it runs (the move updates these states): it is cleared afterwards.
+    const bool offered = commands.SpamEnabled || commands.NotSpamEnabled;
+    if (offered && !ListCommands.MarkAsSpam) {
+        ListCommands.MarkAsSpam = [this] {
+            ++spamCommandsRunning;
+            if (spamCommand(*this, "MarkAsNotSpam")->isVisible())
+                MarkAsNotSpamExecute();
+            else
+                MarkAsSpamExecute();
+            --spamCommandsRunning;
+            QTimer::singleShot(0, this, &TMailForm::UpdateSpamCommands);
+        };
+    } else if (!offered && spamCommandsRunning == 0) {
         ListCommands.MarkAsSpam = nullptr;
+    }
     if (QAction *item = TopTB ? TopTB->findChild<QAction *>(QStringLiteral("MarkAsSpamTBI")) : nullptr) {
         const int text = commands.NotSpamVisible ? txtNotSpam : txtSpamButton;
         if (item->text() != LangText(text)) {
