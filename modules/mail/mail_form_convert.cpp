@@ -80,6 +80,7 @@ void TMailForm::createConvertCommands()
     ListCommands.ConvertTo = [this] { ConvertToMenu()->popup(QCursor::pos()); };
     DeleteConversationAction = new QAction(LangText(txtDeleteConversation), this);
     DeleteConversationAction->setObjectName(QStringLiteral("DeleteConversation"));
+    DeleteConversationAction->setStatusTip(LangText(10000 + txtDeleteConversation));
     DeleteConversationAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     DeleteConversationAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(DeleteConversationAction);
@@ -101,6 +102,7 @@ void TMailForm::createConvertCommands()
             // The window's action keeps its shortcut whatever the menus show.
             auto *item = new QAction(DeleteConversationAction->text(), menu);
             item->setObjectName(QStringLiteral("DeleteConversationMI"));
+            item->setStatusTip(DeleteConversationAction->statusTip());
             bool visible = false;
             item->setEnabled(DeleteConversationUpdate(&visible));
             item->setVisible(visible);
