@@ -465,6 +465,10 @@ public:
     // The folder's (on an account row the account's) properties, the server's quota fetched first
     // for an IMAP account while online.
     void FolderPropMIClick();
+    // Asks the current account's server for the quota of the current folder (of the account's root
+    // on an account row) behind a waiting window; the answer opens the properties. False when the
+    // account's thread cannot run.
+    bool RequestQuotaForProperties();
     // The properties box; tests answer it.
     std::function<void(TMailPropertiesObject &Object)> ShowMailProperties;
 

@@ -424,16 +424,21 @@ void TMailForm::FolderPropMIClick()
     if (!account || AllInboxesFocused())
         return;
     TMailFolder *folder = CurrentFolder();
+    const qint32 idAccount = account->idAccount();
+    const bool askServer =
+        !MailServices::OfflineMode && idAccount > AllInboxesAccountID && account->InProtocol() == 1;
+    if (!askServer || !RequestQuotaForProperties())
+        openMailProperties(folder ? folder->idItem() : 0, idAccount, -1, -1, false);
+}
+
+bool TMailForm::RequestQuotaForProperties()
+{
+    TMailAccount *account = CurrentAccount();
+    if (!account || !AccountManager(*account, false))
+        return false;
+    TMailFolder *folder = CurrentFolder();
     const qint64 idFolder = folder ? folder->idItem() : 0;
     const qint32 idAccount = account->idAccount();
-    TIMAPThreadManager *manager =
-        !MailServices::OfflineMode && idAccount > AllInboxesAccountID && account->InProtocol() == 1
-            ? AccountManager(*account, false)
-            : nullptr;
-    if (!manager) {
-        openMailProperties(idFolder, idAccount, -1, -1, false);
-        return;
-    }
     OpenStatusWithText(LangText(txtProperties), LangText(txtPleaseWait), false);
     auto request = std::make_shared<TIMAPQuotaRequest>();
     request->Context = this;
@@ -446,6 +451,7 @@ void TMailForm::FolderPropMIClick()
             openMailProperties(idFolder, idAccount, Usage, Limit, true);
     };
     QueueIMAPQuota(*account, qint32(idFolder), request);
+    return true;
 }
 
 void TMailForm::openMailProperties(qint64 idFolder, qint32 idAccount, qint64 Usage, qint64 Limit,
