@@ -386,12 +386,16 @@ TEST_F(SpamArchiveTest, FolderPropertiesAskTheServerForTheQuotaFirst)
     QStringList shownNames;
     form->ShowMailProperties = [&](TMailPropertiesObject &Object) {
         shownQuota.emplace_back(Object.QuotaUsage(), Object.QuotaLimit());
-        shownNames << Object.Name();
+        shownNames << (Object.IsAccount() ? QStringLiteral("account ") : QString()) + Object.Name();
     };
-    // Offline: no quota, the box opens at once.
+    // Offline: no quota, the box opens at once; on an account row with the account's properties.
+    ASSERT_TRUE(focusRow(form->FindAccountNode(idA)));
     form->FolderPropMIClick();
-    ASSERT_EQ(shownNames, QStringList{QStringLiteral("Work")});
+    ASSERT_TRUE(focusFolder(work));
+    form->FolderPropMIClick();
+    ASSERT_EQ(shownNames, QStringList({QStringLiteral("account A"), QStringLiteral("Work")}));
     EXPECT_EQ(shownQuota.back(), std::make_pair(qint64(-1), qint64(-1)));
+    shownNames.removeFirst();
 
     online([&] { form->FolderPropMIClick(); });
     EXPECT_EQ(shownNames.size(), 1) << "the box waits for the server";
