@@ -145,9 +145,13 @@ void TMailForm::createTagCommands()
             return;
         QString tags = pickerTags(*message);
         const QPoint at = TagsPnl->AddButton()->mapToGlobal(QPoint(0, TagsPnl->AddButton()->height()));
+        const QString before = message->Tags();
         if (!choose(this, at, tags))
             return;
         message->SetTags(tags);
+        // The same tags again: nothing to store or to tell the server.
+        if (message->Tags() == before)
+            return;
         message->Store(false);
         tagChipsChanged(message);
     };

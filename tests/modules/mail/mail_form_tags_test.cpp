@@ -365,6 +365,9 @@ TEST_F(MailTagsTest, TaggingThroughTheMenusStoresQueuesAndShowsChips)
     all.sort();
     EXPECT_EQ(flagChanges(all), all);
     EXPECT_TRUE(qrvltest::waitUntil([&] { return form->TagsPnl->ChipCount() == 2; }));
+    // The picker's list unchanged: nothing more goes to the server.
+    online([&] { QTest::mouseClick(form->TagsPnl->AddButton(), Qt::LeftButton); });
+    EXPECT_EQ(flagChanges(all), all);
 }
 
 // The header with chips for a message of three tags, one long and one coloured; with little room the
