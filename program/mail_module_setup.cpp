@@ -18,6 +18,10 @@
 #include "mail/model/mail_rules.h"
 #include "modules/mail/mail_form.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "modules/mailrules/mail_rules_dialog.h"
+#include "modules/mailsetup/account_edit_dialog.h"
+#include "modules/mailsetup/accounts_dialog.h"
+#include "modules/mailsetup/imap_folders_dialog.h"
 #include "modules/mailrules/mail_rule_edit_dialog.h"
 #include "ui/common/input_text_dialog.h"
 #include "ui/main/main_form.h"
@@ -79,11 +83,20 @@ void InstallMailModuleServices()
         return account ? account->idAccount() : 0;
     };
     NewMailHooks().SelectNewMailFolder = [](TSyncForm *form) {
-        TMailForm *mail = mailForm(form);
-        const qint32 folder = NewMail().FirstNewMailFolder();
-        if (mail && folder > 0)
-            mail->SelectRecord(folder, QString());
+        if (TMailForm *mail = mailForm(form))
+            mail->ShowNewMailFolder();
     };
+    // The account, server-folder and rule windows lie above the mail window.
+    MailModuleHooks().ShowAccountsDialog = [](TDB &db, QWidget *parent) {
+        return ShowAccountsDialog(db, parent);
+    };
+    MailModuleHooks().ShowAccountEditor = [](TMailAccount &account, QWidget *parent) {
+        return ShowAccountEditor(account, parent);
+    };
+    MailModuleHooks().ShowIMAPFoldersDialog = [](TDB &db, qint32 account, QWidget *parent) {
+        return ShowIMAPFoldersDialog(db, account, parent);
+    };
+    MailModuleHooks().ShowMailRulesDialog = [](TDB &db) { ShowMailRulesDialog(db); };
     // The retention pass runs on the user-interface thread; the notice reaches the mail window
     // when it exists, as a worker's would.
     FolderRetentionHooks().MailFolderChanged = [](qint64 oldFolder, qint64 newFolder) {

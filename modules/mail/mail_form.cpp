@@ -80,6 +80,7 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     createDragOut();
     createSpamCommands();
     createSaveAsCommands();
+    createCommandControls();
     createTagCommands();
     createConvertCommands();
 
@@ -638,6 +639,10 @@ void TMailForm::HandleMailDBEvent(const QString &EventName)
         FCategoriesChanged = true;
     else if (EventName == QLatin1String("TODO"))
         FToDosChanged = true;
+    // The window refreshes once the event is handled, as from a posted message.
+    QMetaObject::invokeMethod(
+        this, [this, contacts = EventName == QLatin1String("CONTACT")] { WMRefreshView(contacts); },
+        Qt::QueuedConnection);
 }
 
 void TMailForm::publishSelectedFolder()

@@ -33,6 +33,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPainter;
+class QPrinter;
 class QMimeData;
 class QSplitter;
 class QToolBar;
@@ -472,6 +473,28 @@ public:
     // The properties box; tests answer it.
     std::function<void(TMailPropertiesObject &Object)> ShowMailProperties;
 
+    // ---- printing (mail_form_print.cpp)
+    // Prints the messages of the ids, one job each (a body that is not local is skipped): the
+    // printed form goes through the browser engine to PDF, its pages are painted onto the printer
+    // with the print date in the footer; remote pictures only where the message may load them.
+    // Returns at once; Done (tied to Context) gets the number of jobs printed. ShowDialog opens
+    // the print dialog first, ShowProgress the progress window with its Cancel button.
+    static void PrintMailDocument(TDB *DB, const std::vector<qint64> &Ids, bool ShowDialog, bool ShowProgress,
+                                  QObject *Context = nullptr, std::function<void(int Printed)> Done = {});
+    // The print preview of the message, shown once its pages are ready; Shown (tied to Parent)
+    // gets the window, null when the message cannot be printed.
+    static void PreviewMailDocument(TDB *DB, qint64 Id, QWidget *Parent,
+                                    std::function<void(QWidget *Preview)> Shown = {});
+    // Each job's printer before it prints; tests send it to a PDF file. Unset: the default printer.
+    static std::function<void(QPrinter &Printer)> &MailPrinterSetup();
+    // The Print command (every selected message, without dialog, with progress) and the preview of
+    // the focused message; the actions "Print" and "PrintPreview" join the File menu.
+    void PrintExecute();
+    void PrintPreviewExecute();
+    void UpdatePrintActions();
+    QAction *PrintAction = nullptr;
+    QAction *PrintPreviewAction = nullptr;
+
     // ---- panes, counters, status
     void ArrangePanes();
     void UpdateUnreadCounts(qint64 idFolder);
@@ -503,11 +526,59 @@ public:
     QTimer AutoDeleteTimer;
     void AutoDeleteTimerTimer();
     void UpdateColors() override;
-    // Undo in the focused edit field, else (from the side bar) of the mail undo stack.
+    // Undo and redo in the focused edit field, else (from the side bar) of the mail undo stack.
     bool UndoUpdate();
     void UndoExecute();
+    bool RedoUpdate();
+    void RedoExecute();
     // An attachment of the focused message was deleted: its size is stored anew.
     void AttachmentDeleted();
+
+    // ---- send/receive, layouts, encodings, account commands (mail_form_commands.cpp)
+    // Account 0: every account of the list that takes part; else that account alone. Each asks to
+    // go online first and only starts the account runs.
+    void SendReceiveMIClick(qint32 idAccount = 0);
+    void ReceiveMIClick(qint32 idAccount);
+    void SendMIClick(qint32 idAccount);
+    // Starts an account's run, kind 0 receive or 1 send; the engine's unless a test watches.
+    std::function<void(TMailAccount &Account, int Kind)> StartAccountRun;
+    // The layouts submenu: the entry of the "View" setting checked; a click sets the layout.
+    void ViewModeMIPopup(QMenu *Menu);
+    void ViewModeClick(int View);
+    void ViewPreviewExecute();
+    void ViewShowMessagesCountExecute();
+    // Fills an encodings menu (the message window and the composer use it too): one radio entry per
+    // charset, the current one checked in any case; a click hands the entry's charset to Click.
+    static void FillEncodingsSubmenu(QMenu *Submenu, const std::function<void(const QString &)> &Click,
+                                     const QString &CurrentCharset);
+    void EncodingMIPopup(QMenu *Menu);
+    // The focused message is read in the charset from now on.
+    void EncodingMIClick(const QString &Charset);
+    void EditAccountsClick();
+    void AccSettingsMIClick();
+    void IMAPFoldersClick();
+    void IMAPFoldersUpdate();
+    void RulesMIClick();
+    void FolderSyncMIPopup(QMenu *Menu);
+    void FolderSyncClick(int SyncType);
+    void ShowHideTodayMIClick();
+    void MsgSourceExecute();
+    void MsgSourceUpdate();
+    // A database event of categories, to-dos or contacts (Contacts) seen: banner, glyphs, repaint.
+    void WMRefreshView(bool Contacts);
+    // The message before or after idMessage in the list, group headers skipped; 0 when the folder
+    // is not the one shown, the message is not listed or none follows.
+    qint64 AdjacentMessageId(qint64 idFolder, qint64 idMessage, bool Forward);
+    // The folder of the first new mail selected, the account's new mail seen.
+    void ShowNewMailFolder();
+    QAction *SendReceiveAction = nullptr;
+    QAction *IMAPFoldersAction = nullptr;
+    QAction *RedoMI = nullptr;
+    QAction *MsgSourceAction = nullptr;
+    QAction *ViewPreviewAction = nullptr;
+    QAction *ViewShowMessagesCountAction = nullptr;
+    QMenu *ViewModeMI = nullptr;
+    QMenu *EncodingMI = nullptr;
 
     // ---- tags, categories, conversions and conversations (mail_form_tags.cpp, mail_form_convert.cpp)
     // The tag, category and Convert to submenus of the message menus, filled as they open.
@@ -675,8 +746,17 @@ private:
     bool m_headerChanged = false;
     QString m_statusText;
     bool m_panesArranged = false;
+    // Send/receive, layouts, encodings, account commands (mail_form_commands.cpp).
+    void createCommandControls();
+    void updateCommandActions();
+    // The account, sync-type and Today entries of the folder menu.
+    void addAccountCommandEntries(QMenu &Menu);
+    // After an account or server-folder dialog changed something.
+    void accountsChanged(bool Changed);
     // View switches (mail_form_view.cpp).
     void createViewControls();
+    bool editStepUpdate(bool Redo);
+    void editStepExecute(bool Redo);
     void hookViewMenu();
     QMenu *m_viewMenu = nullptr;
     QList<QPointer<QMenu>> m_viewMenusHooked;
@@ -714,6 +794,8 @@ private:
     int m_searchDots = 0;
     QTimer m_editUpdateTimer;
     QStringList m_draggedFiles;
+    // Printing (mail_form_print.cpp).
+    void createPrintControls();
     // Folder commands and Move to / Copy to (mail_form_folder_commands.cpp, mail_form_move_copy.cpp).
     void createFolderCommands();
     void updateFolderActions();

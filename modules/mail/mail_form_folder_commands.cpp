@@ -195,6 +195,7 @@ void TMailForm::FoldersPMPopup(QMenu &Menu)
     inboxes->setCheckable(true);
     inboxes->setChecked(Settings::Mail.ShowAllInboxes);
     connect(inboxes, &QAction::triggered, this, &TMailForm::ViewAllInboxesExecute);
+    addAccountCommandEntries(Menu);
 }
 
 void TMailForm::emptyFolder(TMailFolder *Folder, bool Trash)

@@ -55,7 +55,7 @@ const ToolbarItemRow ToolbarRows[] = {
      QStyle::SP_MediaSeekBackward},
     {-6020, "ForwardTBI", ToolbarSource::ListCommand, &TMailForm::TListCommands::Forward, nullptr,
      QStyle::SP_ArrowForward},
-    {-6054, "SendReceiveTBI", ToolbarSource::Later, nullptr, nullptr, QStyle::SP_BrowserReload},
+    {-6054, "SendReceiveTBI", ToolbarSource::FormAction, nullptr, "SendReceive", QStyle::SP_BrowserReload},
     {-6067, "DeleteTBI", ToolbarSource::FormAction, nullptr, "Delete", QStyle::SP_TrashIcon},
     {-4700, "FollowUpTBI", ToolbarSource::ListCommand, &TMailForm::TListCommands::FollowUp, nullptr,
      QStyle::SP_DialogYesButton},
@@ -63,7 +63,7 @@ const ToolbarItemRow ToolbarRows[] = {
     {-6142, "MarkAsSpamTBI", ToolbarSource::ListCommand, &TMailForm::TListCommands::MarkAsSpam, nullptr,
      QStyle::SP_MessageBoxWarning},
     {-1924, "FilterTBI", ToolbarSource::FormAction, nullptr, "Filter", QStyle::SP_FileDialogContentsView},
-    {-6069, "IMAPFoldersTBI", ToolbarSource::Later, nullptr, nullptr, QStyle::SP_DriveNetIcon},
+    {-6069, "IMAPFoldersTBI", ToolbarSource::FormAction, nullptr, "IMAPFolders", QStyle::SP_DriveNetIcon},
     {-1795, "CategoriesTBI", ToolbarSource::ListCommand, &TMailForm::TListCommands::Category, nullptr,
      QStyle::SP_FileDialogListView},
 };

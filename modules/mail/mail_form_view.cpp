@@ -1,5 +1,5 @@
 // The mail window's own View-menu switches, its hourly retention pass, its colours on a change of
-// look, undo, and what it does after an attachment of the shown message was deleted.
+// look, undo and redo, and what it does after an attachment of the shown message was deleted.
 
 #include "modules/mail/mail_form.h"
 
@@ -111,6 +111,7 @@ void TMailForm::ViewMenuPopup()
 {
     ShowPreviewTextMI->setChecked(Settings::Mail.ShowPreviewText);
     ShowImagesInlineMI->setChecked(Settings::Mail.ShowImagesInline);
+    updateCommandActions();
 }
 
 void TMailForm::ShowImagesInlineMIClick()
@@ -133,18 +134,53 @@ void TMailForm::UpdateColors()
         PreviewPane->UpdateColors();
 }
 
+namespace {
+
+bool viewStackCan(TUndoStack *Stack, bool Redo)
+{
+    return Stack && (Redo ? Stack->CanRedo() : Stack->CanUndo());
+}
+
+} // namespace
+
 bool TMailForm::UndoUpdate()
 {
-    const auto &sidebarFocused = MainWindowServices().SidebarFocused;
-    TUndoStack *stack = sidebarFocused && sidebarFocused() ? UndoStack() : nullptr;
-    return (stack && stack->CanUndo()) || ActiveEditCanUndo();
+    return editStepUpdate(false);
 }
 
 void TMailForm::UndoExecute()
 {
-    if (ActiveEditUndo())
+    editStepExecute(false);
+}
+
+bool TMailForm::RedoUpdate()
+{
+    return editStepUpdate(true);
+}
+
+void TMailForm::RedoExecute()
+{
+    editStepExecute(true);
+}
+
+bool TMailForm::editStepUpdate(bool Redo)
+{
+    // The mail undo stack only from the side bar; the list's own keys have other meanings.
+    const auto &sidebarFocused = MainWindowServices().SidebarFocused;
+    TUndoStack *stack = sidebarFocused && sidebarFocused() ? UndoStack() : nullptr;
+    return viewStackCan(stack, Redo) || (Redo ? ActiveEditCanRedo() : ActiveEditCanUndo());
+}
+
+void TMailForm::editStepExecute(bool Redo)
+{
+    if (Redo ? ActiveEditRedo() : ActiveEditUndo())
         return;
-    if (TUndoStack *stack = UndoStack(); stack && stack->CanUndo())
+    TUndoStack *stack = UndoStack();
+    if (!viewStackCan(stack, Redo))
+        return;
+    if (Redo)
+        stack->Redo();
+    else
         stack->Undo();
 }
 

@@ -13,13 +13,14 @@
 
 class QPainter;
 class QRect;
+class TAttachmentList;
+class QWidget;
 class TDB;
+class TMailAccount;
 class TMailRule;
 class TMailRuleList;
 class TMessage;
 class TQRVLItem;
-class QWidget;
-class TAttachmentList;
 
 struct TMailModuleHooks
 {
@@ -58,16 +59,24 @@ struct TMailModuleHooks
     std::function<bool(QWidget *Parent, QString &Name)> EditTagProperties;
     std::function<bool(QWidget *Parent, QPoint ScreenPoint, QString &Tags)> ChooseTags;
     std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
+    // ---- account, server-folder and rule windows and the message source (they lie above the mail
+    // window). Each dialog gives true when the user changed something; an empty member leaves its
+    // command disabled.
+    std::function<bool(TDB &DB, QWidget *Parent)> ShowAccountsDialog;
+    std::function<bool(TMailAccount &Account, QWidget *Parent)> ShowAccountEditor;
+    std::function<bool(TDB &DB, qint32 idAccount, QWidget *Parent)> ShowIMAPFoldersDialog;
+    std::function<void(TDB &DB)> ShowMailRulesDialog;
+    std::function<void(qint64 idMessage)> ViewMessageSource;
+    // ---- a rule made from a message or a folder: Rule (one of Rules) in the rule editor, a window of
+    // its own that keeps Rules until it closes; RunFolder -1 offers no folder to run it on. Empty:
+    // those commands are disabled.
+    std::function<void(TMailRule *Rule, std::unique_ptr<TMailRuleList> Rules, qint32 RunFolder)>
+        ShowMailRuleEditor;
     // ---- saving messages (the exports lie above the mail window): one message to a file the user
     // chooses; the window's selected messages as EML files (Pdf false) or one PDF; the type saved
     // last (".pdf" or ".eml"), kept while the program runs. Empty: Save as file is disabled.
     std::function<void(TMessage &Message, QWidget *Owner)> SaveMessageToFile;
     std::function<void(QWidget *Owner, bool Pdf)> ExportSelectedMessages;
     std::function<QString &()> LastSaveExtension;
-    // ---- a rule made from a message or a folder: Rule (one of Rules) in the rule editor, a window of
-    // its own that keeps Rules until it closes; RunFolder -1 offers no folder to run it on. Empty:
-    // those commands are disabled.
-    std::function<void(TMailRule *Rule, std::unique_ptr<TMailRuleList> Rules, qint32 RunFolder)>
-        ShowMailRuleEditor;
 };
 TMailModuleHooks &MailModuleHooks();

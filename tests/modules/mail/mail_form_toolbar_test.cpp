@@ -96,7 +96,8 @@ TEST_F(MailToolbarTest, ItemsAreEnabledOnlyWhileTheirCommandExists)
         item->trigger();
         EXPECT_EQ(*c.Runs, 1) << c.Item;
     }
-    // Commands no part of the program brings yet are shown, never enabled.
+    // Without the main window's online question or the server-folder window their commands stay
+    // disabled: shown, never enabled.
     for (const char *name : {"SendReceiveTBI", "IMAPFoldersTBI"}) {
         QAction *item = toolbarItem(name);
         ASSERT_NE(item, nullptr) << name;
