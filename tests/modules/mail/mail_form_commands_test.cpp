@@ -11,8 +11,10 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "mail/engine/mail_engine.h"
+#include "mail/engine/new_mail.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/message.h"
+#include "mail/model/message_list.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mail/message_list_model.h"
 
@@ -344,6 +346,33 @@ TEST_F(MailCommandsTest, AToDoEventRefreshesTheFollowUpsOfTheListedMessages)
     EXPECT_EQ(message->FollowUp(), -2);
     form->HandleMailDBEvent(QStringLiteral("TODO"));
     EXPECT_TRUE(qrvltest::waitUntil([&] { return message->FollowUp() == 40; }));
+}
+
+TEST_F(MailCommandsTest, TheNewMailFolderIsShownAndItsAccountsNewMailSeen)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    NewMail().ClearAll();
+    TMailAccount *b = accounts->FindAccount(idB);
+    const qint64 arrived = storedMessage(*b, inboxB, QStringLiteral("arrived"), true);
+    {
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        message->SetidItem(arrived);
+        message->SetidAccount(idB);
+        message->SetidFolder(qint32(inboxB));
+        message->SetUnread(true);
+        NewMail().AddMessage(*message);
+    }
+    ASSERT_EQ(NewMail().UnacknowledgedCount(), 1);
+    form->ShowNewMailFolder();
+    EXPECT_EQ(form->CurrentFolderId(), inboxB);
+    EXPECT_EQ(NewMail().UnacknowledgedCount(), 0);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return !form->Loading() && !form->FillRunning() &&
+               listedSubjects().contains(QStringLiteral("arrived"));
+    }));
+    NewMail().ClearAll();
 }
 
 TEST_F(MailCommandsTest, RedoGoesToTheFocusedEditFieldFirst)
