@@ -2,6 +2,7 @@
 
 #include "exchange/importexport/commands/impexp_commands.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
+#include "exchange/importexport/csv_mailfiles/mail_pdf.h"
 #include "exchange/importexport/dialogs/select_dialogs.h"
 #include "exchange/itemfiles/event_item_file.h"
 #include "db/database.h"
@@ -10,6 +11,7 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "modules/mail/core/message_print.h"
 #include "ui/main/main_form.h"
 
 #include <QAction>
@@ -18,6 +20,8 @@
 
 void InstallImportExportMenus(QWidget *mainForm)
 {
+    // The PDF export lays out the printed form the mail view prints.
+    RenderMessageForPrint() = [](TMessage &Message) { return MessagePrintDocument(Message); };
     auto *form = qobject_cast<TMainForm *>(mainForm);
     if (!form)
         return;

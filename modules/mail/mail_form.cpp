@@ -81,6 +81,7 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     createSpamCommands();
     createSaveAsCommands();
     createCommandControls();
+    createPrintControls();
     createTagCommands();
     createConvertCommands();
 
