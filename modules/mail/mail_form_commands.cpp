@@ -329,6 +329,8 @@ void TMailForm::addAccountCommandEntries(QMenu &Menu)
     TMailAccount *account = CurrentAccount();
     const bool realAccount = account && !AllInboxesFocused();
     Menu.addSeparator();
+    // The menu is filled anew as it opens; the submenu of the last filling goes with it.
+    delete Menu.findChild<QMenu *>(QStringLiteral("FolderSyncMI"), Qt::FindDirectChildrenOnly);
     if (folder) {
         QMenu *sync = Menu.addMenu(LangText(txtSyncType));
         sync->setObjectName(QStringLiteral("FolderSyncMI"));

@@ -297,9 +297,17 @@ TEST_F(MailCommandsTest, AFolderSyncTypeIsStoredAndSyncedAndTheTodaySwitchStored
     };
     TMailAccount *a = form->FolderView().Accounts().FindAccount(idA);
 
-    QMenu menu;
-    form->FoldersPMPopup(menu);
-    auto *sync = menu.findChild<QMenu *>(QStringLiteral("FolderSyncMI"));
+    // Opened twice: the second filling holds one sync-type submenu, not a leftover beside it.
+    QMenu *menu = form->FoldersPM();
+    for (int i = 0; i < 2; ++i) {
+        openMenu(menu);
+        if (i == 0)
+            menu->hide();
+    }
+    EXPECT_EQ(menu->findChildren<QMenu *>(QStringLiteral("FolderSyncMI")).size(), 1);
+    qrvltest::saveScreenshot(menu, QStringLiteral("mail_folder_menu_account_commands"));
+    menu->hide();
+    auto *sync = menu->findChild<QMenu *>(QStringLiteral("FolderSyncMI"));
     ASSERT_NE(sync, nullptr);
     QStringList captions;
     for (QAction *item : sync->actions())
