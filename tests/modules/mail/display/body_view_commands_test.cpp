@@ -18,6 +18,7 @@
 #include "modules/mail/core/message_images.h"
 #include "ui/richtext/html/html_helpers.h"
 #include "ui/common/main_window_services.h"
+#include "app/widgets/cursors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -759,4 +760,39 @@ TEST_F(BodyViewCommandsTest, SearchHitsInTheTextViewWearTheSelectionColours)
     ASSERT_EQ(marks.size(), 1);
     EXPECT_EQ(marks[0].format.background().color(), text()->palette().color(QPalette::Highlight));
     EXPECT_EQ(marks[0].format.foreground().color(), text()->palette().color(QPalette::HighlightedText));
+}
+
+TEST_F(BodyViewCommandsTest, ThePointerOverATextViewPictureSaysWhatAClickDoes)
+{
+    RegisterCursors();
+    showPlainWithPicture();
+    const QString name = QStringLiteral("att:11");
+    const auto pointerIs = [&](int Cursor) {
+        const QCursor shown = text()->viewport()->cursor();
+        const QCursor &expected = ProgramCursor(Cursor);
+        return shown.shape() == expected.shape() && shown.pixmap().cacheKey() == expected.pixmap().cacheKey();
+    };
+    const struct
+    {
+        const char *Name;
+        bool OnPicture;
+        bool ClickFirst;
+        int Cursor; // 0: neither zoom pointer
+    } steps[] = {
+        {"fitted picture", true, false, crZoomIn},
+        {"off the picture", false, false, 0},
+        {"at its own size", true, true, crZoomOut},
+        {"off it again", false, false, 0},
+    };
+    for (const auto &s : steps) {
+        const QPoint at = s.OnPicture ? pointOnPicture(name) : pointOnText(QStringLiteral("write"));
+        if (s.ClickFirst)
+            QTest::mouseClick(text()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(text()->viewport(), at);
+        if (s.Cursor) {
+            EXPECT_TRUE(pointerIs(s.Cursor)) << s.Name;
+        } else {
+            EXPECT_FALSE(pointerIs(crZoomIn) || pointerIs(crZoomOut)) << s.Name;
+        }
+    }
 }
