@@ -547,6 +547,8 @@ public:
     void ViewModeClick(int View);
     void ViewPreviewExecute();
     void ViewShowMessagesCountExecute();
+    // The list panel takes a new width: the grid's columns are fitted into it.
+    void MsgListPnlCanResize(int NewWidth);
     // Fills an encodings menu (the message window and the composer use it too): one radio entry per
     // charset, the current one checked in any case; a click hands the entry's charset to Click.
     static void FillEncodingsSubmenu(QMenu *Submenu, const std::function<void(const QString &)> &Click,

@@ -7,6 +7,8 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/header_layout.h"
+#include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
 #include "mail/engine/mail_engine.h"
@@ -17,6 +19,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
+#include "items/views/view.h"
 #include "modules/mail/core/view_commands.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mail/message_list_model.h"
@@ -26,7 +29,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QHeaderView>
 #include <QMenu>
+#include <QResizeEvent>
 
 using namespace MailView;
 
@@ -49,6 +54,7 @@ constexpr int txtSyncTypes = 6453;
 // The main window merges a module's menu bar by group index: (module + 1) × 256 + the position of
 // the main menu it joins. The mail module is 5, the View menu stands at position 2.
 constexpr int CommandsViewMenuGroup = (5 + 1) * 256 + 2;
+constexpr int CommandsCardsView = 3;
 
 QAction *commandsNamedAction(QObject *Owner, const char *Name, int Text)
 {
@@ -78,6 +84,25 @@ void commandsRowIds(const QAbstractItemModel &Model, const TMessageListModel &Me
         commandsRowIds(Model, Messages, index, Ids);
     }
 }
+
+// Hands a watched widget's size changes to the window.
+class TCommandsResizeWatch : public QObject
+{
+public:
+    TCommandsResizeWatch(QObject *Parent, std::function<void(const QResizeEvent &)> OnResize)
+        : QObject(Parent), m_onResize(std::move(OnResize))
+    {
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            m_onResize(*static_cast<QResizeEvent *>(Event));
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void(const QResizeEvent &)> m_onResize;
+};
 
 using TRunChoice = std::vector<qint32> (*)(const std::vector<TRunAccount> &, qint32);
 
@@ -155,6 +180,11 @@ void TMailForm::createCommandControls()
             &TMailForm::updateCommandActions);
     connect(this, &TMailForm::listLoaded, this, &TMailForm::updateCommandActions);
 
+    MsgListPnl->installEventFilter(new TCommandsResizeWatch(this, [this](const QResizeEvent &Event) {
+        if (Event.oldSize().width() != Event.size().width())
+            MsgListPnlCanResize(Event.size().width());
+    }));
+
     if (!StartAccountRun)
         StartAccountRun = [](TMailAccount &Account, int Kind) {
             if (Kind == 0)
@@ -230,6 +260,26 @@ void TMailForm::ViewShowMessagesCountExecute()
     Settings::Mail.ShowMessagesCount = !Settings::Mail.ShowMessagesCount;
     ViewShowMessagesCountAction->setChecked(Settings::Mail.ShowMessagesCount);
     FoldersVT->viewport()->update();
+}
+
+void TMailForm::MsgListPnlCanResize(int NewWidth)
+{
+    // The cards fill the width themselves.
+    if (Settings::Mail.View == CommandsCardsView || m_loadingColumns)
+        return;
+    // The columns shrink from the widths the layout keeps, not from the last fitting.
+    QHeaderView *header = MessagesVT->header();
+    THeaderLayout layout;
+    QStringList widths;
+    for (int column = 0; column < MessageModel->columnCount(); ++column) {
+        const qint32 id = MessageModel->fieldOf(column);
+        const TField *field = FMessageView->Fields().FindField(id);
+        const int width = field && field->Width() > 0 ? field->Width() : header->sectionSize(column);
+        layout.Fields.push_back({id, !header->isSectionHidden(column), width, column, QString()});
+        widths << QStringLiteral("%1=%2").arg(id).arg(width);
+    }
+    layout.PersistentWidths = widths;
+    FitHeaderColumns(header, &layout, NewWidth, nullptr);
 }
 
 // ---- encodings

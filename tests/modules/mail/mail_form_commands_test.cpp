@@ -20,8 +20,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QTextEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 namespace mailviewtest {
@@ -98,6 +100,33 @@ TEST_F(MailCommandsTest, LayoutsRebuildTheListOnlyIntoOrOutOfTheGroupedModes)
     }
     EXPECT_EQ(views, (std::vector<int>{0, 4, 1, 5, 2, 3}));
     EXPECT_EQ(checked, QStringList{LangText(6087)});
+}
+
+TEST_F(MailCommandsTest, ANarrowerListFitsItsColumnsAndAWiderOneGivesThemBack)
+{
+    Settings::Options.AutoResizeColumns = true;
+    Settings::Mail.View = 0;
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    QHeaderView *header = form->MessagesVT->header();
+    QScrollBar *sideways = form->MessagesVT->horizontalScrollBar();
+    const auto visibleSum = [&] {
+        int sum = 0;
+        for (int column = 0; column < header->count(); ++column)
+            if (!header->isSectionHidden(column))
+                sum += header->sectionSize(column);
+        return sum;
+    };
+    const int kept = visibleSum();
+    // Narrower than the columns' kept widths: they shrink into the list, no sideways scrolling.
+    form->resize(form->width() - form->MsgListPnl->width() + kept * 3 / 4, form->height());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->MessagesVT->viewport()->width() < kept; }));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return visibleSum() <= form->MessagesVT->viewport()->width(); }))
+        << visibleSum() << " > " << form->MessagesVT->viewport()->width();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return sideways->maximum() == 0; })) << sideways->maximum();
+    // Wide again: the kept widths come back, as the narrowing stored none of its own.
+    form->resize(1000, form->height());
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return visibleSum() >= kept; })) << visibleSum() << " < " << kept;
 }
 
 TEST_F(MailCommandsTest, RecentSearchesShowTheFirstFifteenOrOneDisabledEntry)
