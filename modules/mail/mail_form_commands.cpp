@@ -51,9 +51,6 @@ constexpr int txtAccountSettings = 6268;
 constexpr int txtMailAccounts = 6466;
 constexpr int txtMailRules = 6159;
 constexpr int txtSyncTypes = 6453;
-// The main window merges a module's menu bar by group index: (module + 1) × 256 + the position of
-// the main menu it joins. The mail module is 5, the View menu stands at position 2.
-constexpr int CommandsViewMenuGroup = (5 + 1) * 256 + 2;
 constexpr int CommandsCardsView = 3;
 
 QAction *commandsNamedAction(QObject *Owner, const char *Name, int Text)
@@ -66,9 +63,10 @@ QAction *commandsNamedAction(QObject *Owner, const char *Name, int Text)
     return action;
 }
 
+// An entry of the window's View menu joins the main window's View menu as the menu itself does.
 QAction *commandsViewEntry(QMenu *Menu, QAction *Action)
 {
-    Action->setProperty("groupIndex", CommandsViewMenuGroup);
+    Action->setProperty("groupIndex", Menu->menuAction()->property("groupIndex"));
     Menu->addAction(Action);
     return Action;
 }

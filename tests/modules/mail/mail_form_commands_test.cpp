@@ -440,6 +440,11 @@ TEST_F(MailCommandsTest, TheViewMenuOffersTheLayoutsAndEncodingsAndDisablesWhatI
     focusMessage(msg1);
     form->FocusedMessage()->SetCharSet(QStringLiteral("utf-8"));
     QMenu *view = form->ViewMenu();
+    // Each entry joins the main window's View menu while the mail module (5) shows: (5 + 1) × 256 + 2.
+    for (QAction *entry :
+         {form->ViewModeMI->menuAction(), form->ViewPreviewAction, form->ViewShowMessagesCountAction,
+          form->EncodingMI->menuAction(), form->MsgSourceAction})
+        EXPECT_EQ(entry->property("groupIndex").toInt(), 6 * 256 + 2) << entry->text().toStdString();
     openMenu(view);
     // No source window: its entry is there but disabled; with one it opens the focused message.
     EXPECT_TRUE(form->MsgSourceAction->isVisible());
