@@ -8,18 +8,21 @@
 #include "tests/modules/mail/mail_form_fixture.h"
 
 #include "app/core/datetime_format.h"
+#include "app/core/progress_status.h"
 #include "app/utils/date_texts.h"
 #include "mail/model/message_list.h"
 #include "modules/mail/core/message_images.h"
 #include "modules/mail/core/message_print.h"
 #include "ui/richtext/html/web_browser.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -350,4 +353,73 @@ TEST_F(MailPrintTest, TheFileMenuPrintsTheSelectedMessages)
         << pages->pageCount();
     qrvltest::saveScreenshot(dialog, QStringLiteral("mail_print_preview"));
     dialog->close();
+}
+
+TEST_F(MailPrintTest, ThePrintDialogDecidesWhetherAJobIsPrinted)
+{
+    const struct
+    {
+        const char *Name;
+        bool Accept;
+        int Printed;
+    } cases[] = {{"cancelled", false, 0}, {"accepted", true, 1}};
+    for (const auto &c : cases) {
+        int printed = -1;
+        QObject context;
+        TMailForm::PrintMailDocument(fresh.get(), {msg1}, true, false, &context,
+                                     [&](int Count) { printed = Count; });
+        QPrintDialog *dialog = nullptr;
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QPrintDialog *>(w); d && d->isVisible())
+                    dialog = d;
+            return dialog != nullptr;
+        })) << c.Name;
+        EXPECT_EQ(printed, -1) << c.Name << ": nothing printed before the dialog is answered";
+        if (c.Accept)
+            dialog->accept();
+        else
+            dialog->reject();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return printed >= 0; }, PrintWaitMs)) << c.Name;
+        EXPECT_EQ(printed, c.Printed) << c.Name;
+        EXPECT_EQ(QFileInfo(jobFile(m_jobs)).size() > 0, c.Accept) << c.Name;
+    }
+}
+
+TEST_F(MailPrintTest, CancelInTheProgressWindowStopsBeforeTheNextJob)
+{
+    class PrintProgressWindow : public IStatusWindow
+    {
+    public:
+        explicit PrintProgressWindow(QStringList &Texts) : m_texts(Texts) {}
+        void ShowFor(TStatus &Status, bool CanCancel) override
+        {
+            m_texts << Status.Text() + (CanCancel ? QStringLiteral(" [cancel]") : QString());
+            m_visible = true;
+        }
+        void SetText(const QString &Text) override { m_texts << Text; }
+        void SetBarPosition(int) override {}
+        void SetBarRange(int) override {}
+        bool IsVisible() const override { return m_visible; }
+
+    private:
+        QStringList &m_texts;
+        bool m_visible = false;
+    };
+    QStringList texts;
+    StatusWindowFactory = [&] { return std::make_unique<PrintProgressWindow>(texts); };
+    int printed = -1;
+    QObject context;
+    TMailForm::PrintMailDocument(fresh.get(), {msg1, msg2, msg3}, false, true, &context,
+                                 [&](int Count) { printed = Count; });
+    const bool firstDone = qrvltest::waitUntil([&] { return QFileInfo(jobFile(1)).size() > 0; }, PrintWaitMs);
+    CancelThreadStatus(CurrentStatusThreadId());
+    const bool ended = qrvltest::waitUntil([&] { return printed >= 0; }, PrintWaitMs);
+    StatusWindowFactory = nullptr;
+    ClearAllStatuses();
+    ASSERT_TRUE(firstDone);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(printed, 1);
+    EXPECT_FALSE(QFileInfo::exists(jobFile(3)));
+    EXPECT_EQ(texts.value(0), QStringLiteral("Printing... [cancel]"));
 }
