@@ -8,6 +8,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/header_layout.h"
+#include "app/widgets/language_form.h"
 #include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
@@ -57,6 +58,8 @@ QAction *commandsNamedAction(QObject *Owner, const char *Name, int Text)
 {
     auto *action = new QAction(LangText(Text), Owner);
     action->setObjectName(QLatin1String(Name));
+    // The tag brings the caption and hint again when the language changes.
+    SetTag(action, -Text);
     const QString hint = LangText(10000 + Text);
     if (!hint.isEmpty())
         action->setToolTip(hint);
@@ -144,12 +147,14 @@ void TMailForm::createCommandControls()
     commandsViewEntry(view, separator);
     ViewModeMI = new QMenu(LangText(txtLayout), view);
     ViewModeMI->setObjectName(QStringLiteral("ViewModeMI"));
+    SetTag(ViewModeMI, -txtLayout);
     commandsViewEntry(view, ViewModeMI->menuAction());
     auto *layouts = new QActionGroup(ViewModeMI);
     for (const TLayoutEntry &entry : LayoutEntries) {
         QAction *item = ViewModeMI->addAction(LangText(entry.TextId));
         item->setCheckable(true);
         item->setData(entry.View);
+        SetTag(item, -entry.TextId);
         layouts->addAction(item);
         connect(item, &QAction::triggered, this, [this, view = entry.View] { ViewModeClick(view); });
     }
@@ -165,6 +170,7 @@ void TMailForm::createCommandControls()
 
     EncodingMI = new QMenu(LangText(txtEncoding), view);
     EncodingMI->setObjectName(QStringLiteral("EncodingMI"));
+    SetTag(EncodingMI, -txtEncoding);
     commandsViewEntry(view, EncodingMI->menuAction());
     connect(EncodingMI, &QMenu::aboutToShow, this, [this] { EncodingMIPopup(EncodingMI); });
     MsgSourceAction = commandsViewEntry(view, commandsNamedAction(view, "MsgSource", txtMessageSource));

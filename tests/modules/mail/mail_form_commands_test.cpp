@@ -8,6 +8,7 @@
 #include "tests/mail/engine/scripted_worker.h"
 
 #include "app/core/language.h"
+#include "app/widgets/language_form.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "mail/engine/mail_engine.h"
@@ -467,6 +468,15 @@ TEST_F(MailCommandsTest, TheViewMenuOffersTheLayoutsAndEncodingsAndDisablesWhatI
     view->hide();
     form->MsgSourceAction->trigger();
     EXPECT_EQ(shown, msg1);
+
+    // The captions come back from the language texts (as after a change of language).
+    form->ViewModeMI->actions().at(0)->setText(QStringLiteral("stale"));
+    form->MsgSourceAction->setText(QStringLiteral("stale"));
+    form->EncodingMI->setTitle(QStringLiteral("stale"));
+    TranslateComponent(form.get());
+    EXPECT_EQ(form->ViewModeMI->actions().at(0)->text(), LangText(6043));
+    EXPECT_EQ(form->MsgSourceAction->text(), LangText(6161));
+    EXPECT_EQ(form->EncodingMI->title(), LangText(6265));
 
     // The reading pane switched off and on again.
     const bool preview = Settings::Mail.ShowPreview;
