@@ -8,8 +8,10 @@
 #include "tests/modules/mail/mail_form_fixture.h"
 
 #include "app/core/datetime_format.h"
+#include "app/core/exception.h"
 #include "app/core/progress_status.h"
 #include "app/utils/date_texts.h"
+#include "exchange/importexport/csv_mailfiles/mail_pdf.h"
 #include "mail/model/message_list.h"
 #include "modules/mail/core/message_images.h"
 #include "modules/mail/core/message_print.h"
@@ -422,4 +424,35 @@ TEST_F(MailPrintTest, CancelInTheProgressWindowStopsBeforeTheNextJob)
     EXPECT_EQ(printed, 1);
     EXPECT_FALSE(QFileInfo::exists(jobFile(3)));
     EXPECT_EQ(texts.value(0), QStringLiteral("Printing... [cancel]"));
+}
+
+TEST_F(MailPrintTest, ThePdfExportLaysOutThePrintedForm)
+{
+    const std::function<QString(TMessage &)> saved = RenderMessageForPrint();
+    RenderMessageForPrint() = [](TMessage &Message) { return MessagePrintDocument(Message); };
+    const qint64 withBody =
+        storedSource(printHeaders("Bcc: Dave <dave@example.org>\r\n", "Exported", "exported") +
+                     "Content-Type: text/html; charset=utf-8\r\n\r\n<p>Exported body</p><img "
+                     "src=\"http://127.0.0.1:9/x.png\">\r\n");
+    const qint64 headerOnly =
+        storedMessage(*accounts->FindAccount(idA), work, QStringLiteral("not here"), false, false);
+    TMessageList list(fresh.get());
+    list.Load(QStringLiteral("%1,%2").arg(withBody).arg(headerOnly));
+    ASSERT_EQ(list.Count(), 2);
+    const QString file = m_out.filePath(QStringLiteral("export.pdf"));
+    int written = -1;
+    try {
+        written = ExportMessagesToPDF(list, file);
+    } catch (const Exception &e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    RenderMessageForPrint() = saved;
+    // The message whose body is not here has no printed form.
+    EXPECT_EQ(written, 1);
+    const QStringList lines = printedLines(file);
+    for (const char *start :
+         {"From: Alice Sender", "To: Bob", "Bcc: Dave", "Title: Exported", "Exported body"})
+        EXPECT_GE(indexOfLineStarting(lines, QLatin1String(start)), 0)
+            << start << " in " << lines.join(u'|').toStdString();
+    EXPECT_EQ(indexOfLineStarting(lines, QStringLiteral("Cc:")), -1);
 }
