@@ -76,7 +76,8 @@ void TMailForm::SaveAsFileMIClick()
         return;
     if (ids.size() == 1) {
         TMessage *focused = FocusedMessage();
-        TMailAccount *account = CurrentAccount();
+        // The message's own account: All Inboxes has no current one.
+        TMailAccount *account = focused ? FFolderView->Accounts().FindAccount(focused->idAccount()) : nullptr;
         // A message whose body never came would be saved as its headers alone.
         if (!focused || !hooks.SaveMessageToFile ||
             (account && !SavableAsTemplate(account->InProtocol(), focused->FullLoaded())))

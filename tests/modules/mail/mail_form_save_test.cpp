@@ -187,10 +187,27 @@ TEST_F(MailFormSaveTest, SaveAsFileSavesOneMessageOrExportsSeveralInTheChosenTyp
         EXPECT_EQ(last, QString::fromLatin1(c.LastAfter)) << c.Name;
     }
 
+    // In All Inboxes, where no account is the current one, the message's own account decides.
+    TMailAccount &inboxAccount = *accounts->FindAccount(idA);
+    const qint64 inboxHeaders =
+        storedMessage(inboxAccount, inboxA, QStringLiteral("inbox headers"), false, false);
+    MailModuleHooks().SaveMessageToFile = [&](TMessage &Message, QWidget *) { saved << Message.Subject(); };
+    MailModuleHooks().ExportSelectedMessages = [](QWidget *, bool) {};
+    const int before = loads;
+    form->FoldersVT->setCurrentIndex(form->FolderModel->indexOf(form->FindAccountNode(AllInboxesAccountID)));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return loads > before && !form->Loading() && !form->FillRunning(); }));
+    for (const qint64 id : {inboxHeaders, inboxMsg}) {
+        saved.clear();
+        selectAll({id});
+        saveAsItem("SaveAsFileMI")->trigger();
+        EXPECT_EQ(saved.size(), id == inboxMsg ? 1 : 0) << id;
+    }
+
     // The submenu as a user meets it, with the export there.
     MailModuleHooks().SaveMessageToFile = [](TMessage &, QWidget *) {};
     MailModuleHooks().ExportSelectedMessages = [](QWidget *, bool) {};
-    selectAll({msg1});
+    selectAll({inboxMsg});
     QMenu *menu = form->MessagesPM();
     emit menu->aboutToShow();
     menu->popup(form->mapToGlobal(QPoint(200, 120)));
