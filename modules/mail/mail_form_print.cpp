@@ -213,23 +213,28 @@ private:
 };
 
 // Shows the print actions' states whenever a menu holding them opens: the main window's File menu
-// takes them in once the window is shown.
+// takes them in when it merges the window's menus and switches them on with the mail view, which
+// comes before or after the window is shown.
 class TPrintMenuWatcher : public QObject
 {
 public:
     explicit TPrintMenuWatcher(TMailForm *Form) : QObject(Form), m_form(Form) {}
+    void HookMenus()
+    {
+        for (QObject *holder : m_form->PrintAction->associatedObjects()) {
+            auto *menu = qobject_cast<QMenu *>(holder);
+            if (!menu || m_hooked.contains(menu))
+                continue;
+            m_hooked.append(menu);
+            connect(menu, &QMenu::aboutToShow, m_form, &TMailForm::UpdatePrintActions);
+        }
+    }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         if (Watched == m_form && Event->type() == QEvent::Show)
-            for (QObject *holder : m_form->PrintAction->associatedObjects()) {
-                auto *menu = qobject_cast<QMenu *>(holder);
-                if (!menu || m_hooked.contains(menu))
-                    continue;
-                m_hooked.append(menu);
-                connect(menu, &QMenu::aboutToShow, m_form, &TMailForm::UpdatePrintActions);
-            }
+            HookMenus();
         return false;
     }
 
@@ -311,7 +316,9 @@ void TMailForm::createPrintControls()
     file->addAction(separator);
     connect(PrintAction, &QAction::triggered, this, &TMailForm::PrintExecute);
     connect(PrintPreviewAction, &QAction::triggered, this, &TMailForm::PrintPreviewExecute);
-    installEventFilter(new TPrintMenuWatcher(this));
+    auto *watcher = new TPrintMenuWatcher(this);
+    installEventFilter(watcher);
+    connect(PrintAction, &QAction::changed, watcher, &TPrintMenuWatcher::HookMenus);
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMailForm::UpdatePrintActions);
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -311,6 +312,14 @@ TEST_F(MailPrintTest, TheFileMenuPrintsTheSelectedMessages)
     // The main window takes them from the window's own File menu.
     ASSERT_EQ(form->findChild<QAction *>(QStringLiteral("Print")), form->PrintAction);
     EXPECT_EQ(form->PrintAction->property("groupIndex").toInt(), 6 * 256);
+    // The main window moves the entries into its own File menu and switches them on with the mail
+    // view; as that menu opens they show what there is to print.
+    QMenu mainFile;
+    mainFile.addAction(form->PrintAction);
+    form->MessagesVT->clearSelection();
+    form->PrintAction->setEnabled(true);
+    emit mainFile.aboutToShow();
+    EXPECT_FALSE(form->PrintAction->isEnabled()) << "nothing selected";
     const auto rowOf = [&](qint64 Id) {
         for (TMessage *m : form->MessageModel->messages())
             if (m->idItem() == Id)
