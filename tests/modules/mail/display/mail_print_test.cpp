@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
 #include <QMenu>
 #include <QPageLayout>
@@ -49,6 +50,25 @@ QStringList printedLines(const QString &PdfFile)
         if (!line.trimmed().isEmpty())
             lines << line.trimmed().remove(QChar(0x0C));
     return lines;
+}
+
+// The pixels of the first page, rendered at 40 dpi, that are clearly red.
+int redPixelsOnFirstPage(const QString &PdfFile)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"), QStringLiteral("1"),
+                QStringLiteral("-l"), QStringLiteral("1"), PdfFile});
+    if (!tool.waitForFinished(PrintWaitMs) || tool.exitCode() != 0)
+        return -1;
+    const QImage page = QImage::fromData(tool.readAllStandardOutput(), "PPM");
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return page.isNull() ? -1 : red;
 }
 
 int indexOfLineStarting(const QStringList &Lines, const QString &Start)
@@ -140,23 +160,28 @@ protected:
     int m_jobs = 0;
 };
 
+// A message with an inline red picture and an attached text file.
+QByteArray printMixedBody()
+{
+    return "Content-Type: multipart/mixed; boundary=\"outer\"\r\n\r\n"
+           "--outer\r\nContent-Type: multipart/related; boundary=\"inner\"\r\n\r\n"
+           "--inner\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+           "<p>See the logo: <img src=\"cid:logo1\"></p>\r\n"
+           "--inner\r\nContent-Type: image/png; name=\"inline-logo.png\"\r\nContent-ID: <logo1>\r\n"
+           "Content-Disposition: inline; filename=\"inline-logo.png\"\r\nContent-Transfer-Encoding: "
+           "base64\r\n\r\n" +
+           mailviewtest::pngOf(Qt::red, 30, 20).toBase64() +
+           "\r\n--inner--\r\n"
+           "--outer\r\nContent-Type: text/plain; name=\"minutes.txt\"\r\n"
+           "Content-Disposition: attachment; filename=\"minutes.txt\"\r\n\r\n" +
+           QByteArray(2000, 'm') + "\r\n--outer--\r\n";
+}
+
 } // namespace
 
 TEST_F(MailPrintTest, HeaderLinesAndAttachmentListOfThePrintedForm)
 {
-    const QByteArray mixed =
-        "Content-Type: multipart/mixed; boundary=\"outer\"\r\n\r\n"
-        "--outer\r\nContent-Type: multipart/related; boundary=\"inner\"\r\n\r\n"
-        "--inner\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
-        "<p>See the logo: <img src=\"cid:logo1\"></p>\r\n"
-        "--inner\r\nContent-Type: image/png; name=\"inline-logo.png\"\r\nContent-ID: <logo1>\r\n"
-        "Content-Disposition: inline; filename=\"inline-logo.png\"\r\nContent-Transfer-Encoding: "
-        "base64\r\n\r\n" +
-        mailviewtest::pngOf(Qt::red, 30, 20).toBase64() +
-        "\r\n--inner--\r\n"
-        "--outer\r\nContent-Type: text/plain; name=\"minutes.txt\"\r\n"
-        "Content-Disposition: attachment; filename=\"minutes.txt\"\r\n\r\n" +
-        QByteArray(2000, 'm') + "\r\n--outer--\r\n";
+    const QByteArray mixed = printMixedBody();
     const struct
     {
         const char *Name;
@@ -464,4 +489,14 @@ TEST_F(MailPrintTest, ThePdfExportLaysOutThePrintedForm)
         EXPECT_GE(indexOfLineStarting(lines, QLatin1String(start)), 0)
             << start << " in " << lines.join(u'|').toStdString();
     EXPECT_EQ(indexOfLineStarting(lines, QStringLiteral("Cc:")), -1);
+}
+
+TEST_F(MailPrintTest, InlinePicturesComeFromTheMessageItself)
+{
+    const qint64 id = storedSource(printHeaders("", "With a picture", "inlinepic") + printMixedBody());
+    const qint64 without = storedSource(printHeaders("", "Without a picture", "nopic") +
+                                        "Content-Type: text/plain; charset=utf-8\r\n\r\nNo picture\r\n");
+    ASSERT_EQ(printJobs({id, without}), 2);
+    EXPECT_GT(redPixelsOnFirstPage(jobFile(1)), 20) << "the inline picture is printed";
+    EXPECT_EQ(redPixelsOnFirstPage(jobFile(2)), 0);
 }
