@@ -71,7 +71,7 @@ int redPixelsOnFirstPage(const QString &PdfFile)
     return page.isNull() ? -1 : red;
 }
 
-int indexOfLineStarting(const QStringList &Lines, const QString &Start)
+int printedLineIndex(const QStringList &Lines, const QString &Start)
 {
     for (int i = 0; i < Lines.size(); ++i)
         if (Lines[i].startsWith(Start))
@@ -220,11 +220,11 @@ TEST_F(MailPrintTest, HeaderLinesAndAttachmentListOfThePrintedForm)
         const QStringList lines = enginePrintLines(id);
         ASSERT_FALSE(lines.isEmpty()) << c.Name << ": nothing printed";
         for (const QString &start : c.Present)
-            EXPECT_GE(indexOfLineStarting(lines, start), 0)
+            EXPECT_GE(printedLineIndex(lines, start), 0)
                 << c.Name << ": no line " << start.toStdString() << " in " << lines.join(u'|').toStdString();
         for (const QString &start : c.Absent)
-            EXPECT_EQ(indexOfLineStarting(lines, start), -1) << c.Name << ": " << start.toStdString();
-        const int to = indexOfLineStarting(lines, QStringLiteral("To: "));
+            EXPECT_EQ(printedLineIndex(lines, start), -1) << c.Name << ": " << start.toStdString();
+        const int to = printedLineIndex(lines, QStringLiteral("To: "));
         ASSERT_GE(to, 0) << c.Name;
         EXPECT_TRUE(to + 1 < lines.size() && lines[to + 1].startsWith(c.After))
             << c.Name << ": after To comes " << lines.value(to + 1).toStdString();
@@ -233,7 +233,7 @@ TEST_F(MailPrintTest, HeaderLinesAndAttachmentListOfThePrintedForm)
         list.Load(QString::number(id));
         const QString date = FormatDateTimePicture(ProgramShortDateFormat() + u' ' + ProgramShortTimeFormat(),
                                                    list.Get(0)->Created());
-        EXPECT_GE(indexOfLineStarting(lines, QStringLiteral("Changed: ") + date), 0) << c.Name;
+        EXPECT_GE(printedLineIndex(lines, QStringLiteral("Changed: ") + date), 0) << c.Name;
     }
 }
 
@@ -486,9 +486,9 @@ TEST_F(MailPrintTest, ThePdfExportLaysOutThePrintedForm)
     const QStringList lines = printedLines(file);
     for (const char *start :
          {"From: Alice Sender", "To: Bob", "Bcc: Dave", "Title: Exported", "Exported body"})
-        EXPECT_GE(indexOfLineStarting(lines, QLatin1String(start)), 0)
+        EXPECT_GE(printedLineIndex(lines, QLatin1String(start)), 0)
             << start << " in " << lines.join(u'|').toStdString();
-    EXPECT_EQ(indexOfLineStarting(lines, QStringLiteral("Cc:")), -1);
+    EXPECT_EQ(printedLineIndex(lines, QStringLiteral("Cc:")), -1);
 }
 
 TEST_F(MailPrintTest, InlinePicturesComeFromTheMessageItself)
