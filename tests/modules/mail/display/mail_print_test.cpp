@@ -367,8 +367,9 @@ TEST_F(MailPrintTest, TheFileMenuPrintsTheSelectedMessages)
         EXPECT_EQ(form->PrintAction->isEnabled(), s.Print) << s.Selected.size();
         EXPECT_EQ(form->PrintPreviewAction->isEnabled(), s.Preview) << s.Selected.size();
     }
-    // Two selected messages: two jobs, no dialog.
-    form->PrintAction->trigger();
+    // Ctrl+P with two selected messages: two jobs, no dialog.
+    form->MessagesVT->setFocus();
+    QTest::keyClick(form->MessagesVT, Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return QFileInfo(jobFile(2)).size() > 0; }, PrintWaitMs));
     EXPECT_TRUE(printedLines(jobFile(1)).contains(today()));
 
