@@ -158,6 +158,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(MailModuleHooks, SaveMessageToFile),
         HOOK(MailModuleHooks, ExportSelectedMessages),
         HOOK(MailModuleHooks, LastSaveExtension),
+        HOOK(MailModuleHooks, StatusTextRunning),
         HOOK(TagsFrameHooks, EditTagProperties),
         HOOK(TagsFrameHooks, ChooseTags),
         HOOK(TagsFrameHooks, OpenTagExplorer),

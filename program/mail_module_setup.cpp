@@ -113,6 +113,10 @@ void InstallMailModuleServices()
             FileExpMailEMLMIClick(owner, false);
     };
     MailModuleHooks().LastSaveExtension = []() -> QString & { return LastSaveExtension(); };
+    MailModuleHooks().StatusTextRunning = [] {
+        TMainForm *main = MainForm();
+        return main && main->StatusTextRunning();
+    };
     // The notes window has no zoom of its own yet: only the mail preview resets.
     MainKeyHooks().ResetZoom = [](TSyncForm *form, int module) {
         if (TMailForm *mail = module == MailModule ? mailForm(form) : nullptr)

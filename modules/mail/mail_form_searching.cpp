@@ -40,6 +40,8 @@ void TMailForm::stopSearchIndicator()
 
 void TMailForm::SearchTimerTimer()
 {
-    setSearchingText(LangText(txtSearching) + QString(m_searchDots, u'.'));
+    const std::function<bool()> &mainTextRuns = MailModuleHooks().StatusTextRunning;
+    if (!mainTextRuns || !mainTextRuns())
+        setSearchingText(LangText(txtSearching) + QString(m_searchDots, u'.'));
     m_searchDots = m_searchDots >= SearchingMaxDots ? 0 : m_searchDots + 1;
 }

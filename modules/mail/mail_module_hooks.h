@@ -78,5 +78,8 @@ struct TMailModuleHooks
     std::function<void(TMessage &Message, QWidget *Owner)> SaveMessageToFile;
     std::function<void(QWidget *Owner, bool Pdf)> ExportSelectedMessages;
     std::function<QString &()> LastSaveExtension;
+    // True while the main window shows a passing status text of its own: the search indicator
+    // keeps out of its way. Empty: never.
+    std::function<bool()> StatusTextRunning;
 };
 TMailModuleHooks &MailModuleHooks();

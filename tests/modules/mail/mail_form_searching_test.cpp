@@ -68,12 +68,16 @@ TEST_F(MailFormSearchingTest, TheStatusBarSaysSearchingWhileAFillWithAFindTextRu
         EXPECT_EQ(searching, c.Indicator ? QStringList{QString()} : QStringList()) << c.Find;
     }
 
+    // The dots go on cycling while the main window's own passing text holds the bar.
+    bool mainText = false;
+    MailModuleHooks().StatusTextRunning = [&] { return mainText; };
     searching.clear();
-    for (int tick = 0; tick < 5; ++tick)
+    for (const bool held : {false, false, true, false, false, false}) {
+        mainText = held;
         form->SearchTimerTimer();
+    }
     const QString word = LangText(8507);
-    EXPECT_EQ(searching, (QStringList{word, word + u'.', word + QStringLiteral(".."),
-                                      word + QStringLiteral("..."), word}));
+    EXPECT_EQ(searching, (QStringList{word, word + u'.', word + QStringLiteral("..."), word, word + u'.'}));
 }
 
 } // namespace
