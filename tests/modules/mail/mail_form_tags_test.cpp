@@ -481,7 +481,9 @@ TEST_F(MailTagsTest, DeleteConversationTakesTheParentAndItsReplies)
     ASSERT_TRUE(form->ThreadsShown());
     ASSERT_TRUE(qrvltest::waitUntil([&] { return listed(parent->idItem()) != nullptr; }));
     form->MessagesVT->setFocus();
-    form->MessagesVT->setCurrentIndex(form->MessageModel->indexOf(listed(parent->idItem())));
+    // Selected through the selection model: the view's own setCurrentIndex selects by the keyboard
+    // modifiers the application last saw, which an earlier test's keys may have left behind.
+    selectMessages({parent->idItem()}, parent->idItem());
     ASSERT_EQ(form->MessageModel->rowCount(form->MessagesVT->currentIndex().siblingAtColumn(0)), 2);
     QAction *item = entry(opened(form->MessagesPM()), QStringLiteral("DeleteConversationMI"));
     ASSERT_NE(item, nullptr);
