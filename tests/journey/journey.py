@@ -453,6 +453,38 @@ class Journey:
                     "grouped by sender, the list no longer shows the delivered message")
         self.shot("mail-grouped-by-sender")
 
+    def click(self, acc):
+        """A left click in the middle of a control, as a user picks a row."""
+        import pyatspi
+        box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+
+    def spam_and_back(self):
+        a = self.a
+        self.step("Message > Mark as spam moves the message into the Spam folder; Not spam there brings it back "
+                  "unread to the Inbox")
+        messages = self.control(self.main, None, "Messages")
+        folders = self.control(self.main, None, "Folder")
+        row = self.control(messages, None, pattern=r"journey's first mail")
+        self.click(row)
+        a.wait("the delivered message selected", lambda: a.selected(row), WINDOW)
+        self.menu("Message", "Mark as spam")
+        a.wait("the delivered message gone from the Inbox's list",
+               lambda: a.find(messages, None, pattern=r"journey's first mail") is None, WINDOW)
+        self.click(self.control(folders, None, pattern=r"^Spam\b"))
+        row = self.control(messages, None, pattern=r"journey's first mail")
+        self.shot("mail-spam-folder")
+        self.click(row)
+        a.wait("the message selected in the Spam folder", lambda: a.selected(row), WINDOW)
+        self.menu("Message", "Not spam")
+        a.wait("the message gone from the Spam folder",
+               lambda: a.find(messages, None, pattern=r"journey's first mail") is None, WINDOW)
+        # Not spam hands the message back as new mail, so the Mail button counts it again.
+        a.wait("the Mail button saying 1 unread after Not spam",
+               lambda: re.search(r"(^|\D)1 unread", self.unread()), WINDOW)
+        self.click(self.control(folders, None, pattern=r"^Inbox\b"))
+        self.control(messages, None, pattern=r"journey's first mail")
+
     def find_and_delete(self):
         a = self.a
         self.step("the find box: a query with NOT lists the message and counts it, a query without hits says so; "
@@ -605,6 +637,7 @@ def main():
             journey.mail_window()
             journey.rule_with_tags()
             journey.group_by_sender()
+            journey.spam_and_back()
             journey.find_and_delete()
             journey.attachment_manager()
             counts = journey.statistics()
