@@ -5,6 +5,7 @@
 
 #include "mail/engine/imap_thread_manager.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -56,12 +57,36 @@ private:
 };
 
 // What the manager holds for the account: the actions still queued, then those its scripted
-// workers took.
+// workers took. A worker gets its action some moments before it runs and records it, so the action
+// a worker was just handed counts too; the queue is read again afterwards, and the reading starts
+// over while an action left it in between, so that nothing is missed or counted twice.
+inline bool SameIMAPAction(const TIMAPActionData &A, const TIMAPActionData &B)
+{
+    return A.Action == B.Action && A.FolderId == B.FolderId && A.Arg1 == B.Arg1 && A.Arg2 == B.Arg2 &&
+           A.Arg3 == B.Arg3 && A.Payload == B.Payload;
+}
+
 inline std::vector<TIMAPActionData> QueuedAndTakenActions(TIMAPThreadManager &Manager)
 {
-    std::vector<TIMAPActionData> all = Manager.QueuedActions();
-    for (int i = 0; i < Manager.WorkerCount(); ++i)
-        for (const TIMAPActionData &a : static_cast<TScriptedWorker &>(Manager.Worker(i)).Ran())
-            all.push_back(a);
-    return all;
+    for (;;) {
+        std::vector<TIMAPActionData> all = Manager.QueuedActions();
+        const size_t queued = all.size();
+        for (int i = 0; i < Manager.WorkerCount(); ++i) {
+            auto &worker = static_cast<TScriptedWorker &>(Manager.Worker(i));
+            const std::vector<TIMAPActionData> ran = worker.Ran();
+            all.insert(all.end(), ran.begin(), ran.end());
+            const TIMAPActionData handed = worker.CurAction();
+            if (handed.Action != iaNone && handed.Action != iaIdle &&
+                (ran.empty() || !SameIMAPAction(ran.back(), handed)))
+                all.push_back(handed);
+        }
+        const std::vector<TIMAPActionData> again = Manager.QueuedActions();
+        const bool stayed =
+            std::all_of(all.begin(), all.begin() + qsizetype(queued), [&](const TIMAPActionData &a) {
+                return std::any_of(again.begin(), again.end(),
+                                   [&](const TIMAPActionData &b) { return SameIMAPAction(a, b); });
+            });
+        if (stayed)
+            return all;
+    }
 }
