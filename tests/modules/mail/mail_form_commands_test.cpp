@@ -313,18 +313,10 @@ TEST_F(MailCommandsTest, AccountDialogsReloadTheTreeOnlyAfterAChange)
 
 TEST_F(MailCommandsTest, AFolderSyncTypeIsStoredAndSyncedAndTheTodaySwitchStored)
 {
-    Settings::Mail.IMAPThreadCount = 1;
-    TMailAccount *login = accounts->FindAccount(idA);
-    login->SetInLogin(QStringLiteral("u"));
-    login->SetInPass(QStringLiteral("p"));
-    login->Store(false);
+    holdServerActions({idA});
     open();
     ASSERT_TRUE(focusFolder(work));
     MailServices::OfflineMode = false;
-    // Workers that hold what they are given: the rest stays queued for the test to read.
-    IMAPWorkerFactory = [](TIMAPThreadManager &m, const TDB &db, int) {
-        return std::make_unique<TScriptedWorker>(m, db, m.idAccount(), 7);
-    };
     TMailAccount *a = form->FolderView().Accounts().FindAccount(idA);
 
     // Opened twice: the second filling holds one sync-type submenu, not a leftover beside it.

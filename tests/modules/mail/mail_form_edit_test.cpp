@@ -423,23 +423,13 @@ TEST_F(MailEditTest, CutNeverDeletesForGood)
 
 TEST_F(MailEditTest, ReadStateQueuesOneSeenChangePerFolderOnItsOwnAccount)
 {
-    Settings::Mail.IMAPThreadCount = 1;
     MailServices::OfflineMode = false;
-    // Workers that hold what they are given: the rest stays queued for the test to read.
-    IMAPWorkerFactory = [](TIMAPThreadManager &m, const TDB &db, int) {
-        return std::make_unique<TScriptedWorker>(m, db, m.idAccount(), 7);
-    };
     TMailAccount &c = storedAccount(QStringLiteral("C"), 1, QStringLiteral("mail.example.net"));
     const qint32 idC = c.idAccount();
     const qint64 inboxC = c.GetSpecialFolders(mftInbox);
     const qint64 cMsg1 = storedMessage(c, inboxC, QStringLiteral("c one"), true);
     const qint64 cMsg2 = storedMessage(c, inboxC, QStringLiteral("c two"), true);
-    for (qint32 id : {idA, idC}) {
-        TMailAccount *login = accounts->FindAccount(id);
-        login->SetInLogin(QStringLiteral("u"));
-        login->SetInPass(QStringLiteral("p"));
-        login->Store(false);
-    }
+    holdServerActions({idA, idC});
     openEditing();
     ASSERT_TRUE(focusAccountRow(AllInboxesAccountID));
     selectInList({inboxMsg, cMsg1, cMsg2});

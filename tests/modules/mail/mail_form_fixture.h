@@ -6,11 +6,13 @@
 
 #include "modules/mail/mail_form.h"
 #include "tests/common/wait_until.h"
+#include "tests/mail/engine/scripted_worker.h"
 #include "tests/modules/mail/mail_view_fixture.h"
 
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_view.h"
+#include "mail/engine/mail_engine.h"
 #include "mail/model/mail_services.h"
 #include "mail/model/spam_filter.h"
 #include "ui/common/main_window_services.h"
@@ -45,6 +47,10 @@ protected:
     }
     void TearDown() override
     {
+        if (m_holdsServerActions) {
+            StopAllMailThreads();
+            IMAPWorkerFactory = nullptr;
+        }
         form.reset();
         // Drops train the process-wide spam filter; the next test starts without it.
         FreeSpamFilter();
@@ -53,6 +59,24 @@ protected:
         MailServices::OfflineMode = false;
         MainWindowServices() = {};
         MailViewDatabaseTest::TearDown();
+    }
+
+    // What the window queues for the servers stays queued for the test to read: each account's
+    // one worker holds what it is given, and the accounts named get a stored login, so their
+    // threads never stop to ask for one.
+    void holdServerActions(std::initializer_list<qint32> Accounts)
+    {
+        Settings::Mail.IMAPThreadCount = 1;
+        IMAPWorkerFactory = [](TIMAPThreadManager &m, const TDB &db, int) {
+            return std::make_unique<TScriptedWorker>(m, db, m.idAccount(), 7);
+        };
+        for (qint32 id : Accounts) {
+            TMailAccount *account = accounts->FindAccount(id);
+            account->SetInLogin(QStringLiteral("u"));
+            account->SetInPass(QStringLiteral("p"));
+            account->Store(false);
+        }
+        m_holdsServerActions = true;
     }
 
     // The window shown and filled, with the first account's Inbox focused.
@@ -100,6 +124,7 @@ protected:
     qint32 idA = 0, idB = 0;
     qint64 inboxA = 0, trashA = 0, work = 0, inboxB = 0;
     qint64 msg1 = 0, msg2 = 0, msg3 = 0, inboxMsg = 0;
+    bool m_holdsServerActions = false;
 };
 
 } // namespace mailviewtest

@@ -30,15 +30,7 @@ protected:
     void SetUp() override
     {
         MailFormTest::SetUp();
-        Settings::Mail.IMAPThreadCount = 1;
-        IMAPWorkerFactory = [](TIMAPThreadManager &m, const TDB &db, int) {
-            return std::make_unique<TScriptedWorker>(m, db, m.idAccount(), 7);
-        };
-        // A stored login: the account's thread never stops to ask for one.
-        TMailAccount *a = accounts->FindAccount(idA);
-        a->SetInLogin(QStringLiteral("u"));
-        a->SetInPass(QStringLiteral("p"));
-        a->Store(false);
+        holdServerActions({idA});
         Settings::MailMoveFoldersHistory.clear();
     }
     void TearDown() override

@@ -37,24 +37,14 @@ protected:
     void SetUp() override
     {
         MailFormTest::SetUp();
-        Settings::Mail.IMAPThreadCount = 1;
         Settings::Mail.ShowAllInboxes = true;
-        IMAPWorkerFactory = [](TIMAPThreadManager &m, const TDB &db, int) {
-            return std::make_unique<TScriptedWorker>(m, db, m.idAccount(), 7);
-        };
         SpamFilterConnection = [this] { return fresh.get(); };
         TMailAccount &c = storedAccount(QStringLiteral("C"), 1, QStringLiteral("mail.example.net"));
         idC = c.idAccount();
         inboxC = c.GetSpecialFolders(mftInbox);
         cMsg = storedMessage(c, inboxC, QStringLiteral("c offer"), true);
         cMsg2 = storedMessage(c, inboxC, QStringLiteral("c minutes"), false);
-        // A stored login: the account's thread never stops to ask for one.
-        for (qint32 id : {idA, idC}) {
-            TMailAccount *account = accounts->FindAccount(id);
-            account->SetInLogin(QStringLiteral("u"));
-            account->SetInPass(QStringLiteral("p"));
-            account->Store(false);
-        }
+        holdServerActions({idA, idC});
     }
     void TearDown() override
     {

@@ -38,14 +38,7 @@ protected:
     void SetUp() override
     {
         MailFormTest::SetUp();
-        Settings::Mail.IMAPThreadCount = 1;
-        IMAPWorkerFactory = [](TIMAPThreadManager &m, const TDB &db, int) {
-            return std::make_unique<TScriptedWorker>(m, db, m.idAccount(), 7);
-        };
-        TMailAccount *a = accounts->FindAccount(idA);
-        a->SetInLogin(QStringLiteral("u"));
-        a->SetInPass(QStringLiteral("p"));
-        a->Store(false);
+        holdServerActions({idA});
         m_knownTags = TagTables().KnownTags;
         TagTables().KnownTags = {QStringLiteral("home"), QStringLiteral("travel"), QStringLiteral("work")};
         m_modules = ModuleEnabled;

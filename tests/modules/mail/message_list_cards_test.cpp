@@ -590,18 +590,8 @@ TEST_F(MessageListCardsTest, GridAttachmentMarksOnlyForFilesTheReaderSees)
 
 TEST_F(MessageListCardsTest, HoverIconClicksToggleAndQueueTheServerFlags)
 {
-    Settings::Mail.IMAPThreadCount = 1;
     MailServices::OfflineMode = false;
-    // One worker that holds the first action it is given: the rest stay queued for the test.
-    IMAPWorkerFactory = [](TIMAPThreadManager &m, const TDB &db, int) {
-        return std::make_unique<TScriptedWorker>(m, db, m.idAccount(), 7);
-    };
-    // A stored login: the account's thread never stops to ask for one.
-    TMailAccount *login = accounts->FindAccount(idA);
-    ASSERT_NE(login, nullptr);
-    login->SetInLogin(QStringLiteral("u"));
-    login->SetInPass(QStringLiteral("p"));
-    login->Store(false);
+    holdServerActions({idA});
     open();
     ASSERT_TRUE(focusFolder(work));
     ASSERT_TRUE(listed(msg1)->Unread());
