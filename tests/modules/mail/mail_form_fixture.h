@@ -14,6 +14,7 @@
 #include "app/widgets/tree_view.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/model/mail_services.h"
+#include "mail/model/message_view.h"
 #include "mail/model/spam_filter.h"
 #include "ui/common/main_window_services.h"
 #include "modules/mail/message_list_model.h"
@@ -77,6 +78,22 @@ protected:
             account->Store(false);
         }
         m_holdsServerActions = true;
+    }
+
+    TMessage *listed(qint64 Id) const
+    {
+        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(Id));
+    }
+    // Selects the listed messages through the selection model, Focus (the first when 0) current.
+    void selectMessages(const std::vector<qint64> &Ids, qint64 Focus = 0)
+    {
+        QItemSelectionModel *selection = form->MessagesVT->selectionModel();
+        selection->clear();
+        for (qint64 id : Ids)
+            selection->select(form->MessageModel->indexOf(listed(id)),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(form->MessageModel->indexOf(listed(Focus ? Focus : Ids.front())),
+                                   QItemSelectionModel::NoUpdate);
     }
 
     // The window shown and filled, with the first account's Inbox focused.

@@ -59,10 +59,6 @@ protected:
                 return i;
         return -1;
     }
-    TMessage *listed(qint64 id)
-    {
-        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
-    }
 
 private:
     decltype(MailServices::ShowMessageEditor) m_editor;

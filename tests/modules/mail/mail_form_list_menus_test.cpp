@@ -82,10 +82,6 @@ protected:
         return qrvltest::waitUntil(
             [&] { return loads > before && !form->Loading() && !form->FillRunning(); });
     }
-    TMessage *listed(qint64 id) const
-    {
-        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
-    }
     TMessage *focused() const { return form->MessageModel->messageAt(form->MessagesVT->currentIndex()); }
     int columnOf(qint32 idField) const
     {

@@ -52,10 +52,6 @@ protected:
         const QRect row(0, cell.top(), form->MessagesVT->viewport()->width(), cell.height());
         QTest::mouseClick(form->MessagesVT->viewport(), Qt::LeftButton, {}, SectionToggleRect(row).center());
     }
-    TMessage *listed(qint64 id) const
-    {
-        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
-    }
     TMessage *focused() const { return form->MessageModel->messageAt(form->MessagesVT->currentIndex()); }
 };
 

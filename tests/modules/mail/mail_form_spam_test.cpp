@@ -109,20 +109,6 @@ protected:
         return qrvltest::waitUntil(
             [&] { return loads > before && !form->Loading() && !form->FillRunning(); });
     }
-    TMessage *listed(qint64 id) const
-    {
-        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
-    }
-    void selectMessages(const std::vector<qint64> &Ids)
-    {
-        QItemSelectionModel *selection = form->MessagesVT->selectionModel();
-        selection->clear();
-        for (qint64 id : Ids)
-            selection->select(form->MessageModel->indexOf(listed(id)),
-                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        selection->setCurrentIndex(form->MessageModel->indexOf(listed(Ids.front())),
-                                   QItemSelectionModel::NoUpdate);
-    }
     // A special folder made beforehand, synchronised so that the server is told of moves into it.
     qint64 syncedSpecialFolder(qint32 idAccount, int Type)
     {

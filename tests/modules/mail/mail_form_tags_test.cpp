@@ -112,19 +112,6 @@ protected:
         });
         return seen;
     }
-    void selectMessages(const std::vector<qint64> &Ids, qint64 Focus)
-    {
-        QItemSelectionModel *selection = form->MessagesVT->selectionModel();
-        selection->clear();
-        for (qint64 id : Ids)
-            selection->select(form->MessageModel->indexOf(listed(id)),
-                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        selection->setCurrentIndex(form->MessageModel->indexOf(listed(Focus)), QItemSelectionModel::NoUpdate);
-    }
-    TMessage *listed(qint64 Id) const
-    {
-        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(Id));
-    }
     static QMenu *opened(QMenu *Menu)
     {
         emit Menu->aboutToShow();

@@ -95,10 +95,6 @@ protected:
         return fresh->ReadFieldAsInt64(QStringLiteral("select idParent from MessageView where idMessage=:P0"),
                                        idMessage);
     }
-    TMessage *listed(qint64 id) const
-    {
-        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
-    }
     QModelIndex rowOf(qint64 id) const { return form->MessageModel->indexOf(listed(id)); }
     TMessage *focused() const { return form->MessageModel->messageAt(form->MessagesVT->currentIndex()); }
     bool reloaded(const std::function<void()> &Action)

@@ -313,10 +313,6 @@ protected:
             [&] { return loads > before && !form->Loading() && !form->FillRunning(); });
     }
     TMessageListView *cards() const { return static_cast<TMessageListView *>(form->MessagesVT); }
-    TMessage *listed(qint64 id) const
-    {
-        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
-    }
     QRect rowRect(qint64 id) const
     {
         const QRect r = cards()->visualRect(form->MessageModel->indexOf(listed(id)));

@@ -59,10 +59,6 @@ protected:
         ApplyProgramLook(false);
         MailFormTest::TearDown();
     }
-    TMessage *listed(qint64 id) const
-    {
-        return static_cast<TMessage *>(form->MessageView().Messages().FindItem(id));
-    }
     int subjectColumn() const
     {
         for (int i = 0; i < form->MessageModel->columnCount(); ++i)
