@@ -14,6 +14,7 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_services.h"
+#include "mail/model/mail_utils.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 
@@ -310,8 +311,7 @@ void TMailThread::RuleForwardMessage(TMessage *Message, const QString &Text)
     Message->SetStatus(msForward);
     Message->Store(false);
     const qint64 id = Message->idItem();
-    const QString params = QStringLiteral("$$$qr$$$=\"Ident=") + QString::number(account->idIdentity()) +
-                           QStringLiteral("\",\"Text=") + Text + u'"';
+    const QString params = RuleForwardParams(account->idIdentity(), Text);
     const qint32 idAccount = account->idAccount();
     RunOnUiThread([&] { MailServices::ShowMessageEditor(idAccount, nullptr, id, 5, params); });
 }

@@ -55,7 +55,8 @@ template <class F> QString mapFontFaceValues(const QString &text, F inside)
     // "=" signs are found by the fast search, the four letters before each compared only there.
     bool anyFace = false;
     for (qsizetype eq = text.indexOf(u'='); eq >= 0 && !anyFace; eq = text.indexOf(u'=', eq + 1))
-        anyFace = eq >= 4 && QStringView(text).mid(eq - 4, 4).compare(QLatin1String("face"), Qt::CaseInsensitive) == 0;
+        anyFace = eq >= 4 &&
+                  QStringView(text).mid(eq - 4, 4).compare(QLatin1String("face"), Qt::CaseInsensitive) == 0;
     if (!anyFace)
         return text;
     QString out;
@@ -325,4 +326,11 @@ QString JoinFontFaceValues(const QString &Text)
         if (c != u'\r' && c != u'\n')
             out += c;
     });
+}
+
+QString RuleForwardParams(qint32 idIdentity, const QString &Recipients)
+{
+    QString text = Recipients;
+    text.replace(u'"', QLatin1String("\"\""));
+    return QStringLiteral("$$$qr$$$=\"Ident=%1\",\"Text=%2\"").arg(idIdentity).arg(text);
 }

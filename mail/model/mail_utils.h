@@ -65,3 +65,8 @@ QString WrapTextLines(const QString &Text, bool KeepBlank, int MaxLength = 78);
 // The text with every CR and LF inside a font-face attribute value (face="..." or face='...')
 // dropped, so a font name folded by a mailer reads whole again.
 QString JoinFontFaceValues(const QString &Text);
+
+// What a rule forward hands the composer: "$$$qr$$$=" and the quoted entries "Ident" and "Text"
+// (the forward addresses). A quote inside is doubled, so a display name such as "Stone, Bob"
+// reaches the composer whole instead of ending the entry.
+QString RuleForwardParams(qint32 idIdentity, const QString &Recipients);

@@ -4,6 +4,7 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
 #include "mail/model/mail_rules.h"
+#include "mail/model/mail_utils.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 
@@ -15,7 +16,7 @@ TMailRuleHooks &MailRuleHooks()
 
 QString ForwardParamsText(qint32 idIdentity, const QString &Recipients)
 {
-    return QStringLiteral("$$$qr$$$=\"Ident=%1\",\"Text=%2\"").arg(idIdentity).arg(Recipients);
+    return RuleForwardParams(idIdentity, Recipients);
 }
 
 int RunMailRuleOnFolder(TDB &DB, TMailAccountList &Accounts, qint32 idFolder, qint32 idRule)

@@ -1,5 +1,7 @@
 #include "modules/message/core/editor_params.h"
 
+#include "mail/model/mail_utils.h"
+
 #include <gtest/gtest.h>
 
 using namespace ComposerParams;
@@ -78,4 +80,21 @@ TEST(ComposerParamsTest, QuickReplyBlockAsRulesWriteIt)
     EXPECT_EQ(bare.Ident, 0);
     EXPECT_EQ(bare.Text, QStringLiteral("hi"));
     EXPECT_FALSE(ParseQuickReply(QStringLiteral("?subject=x")).Present);
+}
+
+TEST(ComposerParamsTest, RuleForwardReachesTheComposerWhole)
+{
+    const struct
+    {
+        QString recipients;
+    } cases[] = {
+        {QStringLiteral("ann@example.org")},
+        {QStringLiteral("\"Stone, Bob\" <bob@example.org>, ann@example.org")},
+        {QStringLiteral("\"\" <odd@example.org>")},
+    };
+    for (const auto &c : cases) {
+        const TQuickReply parsed = ParseQuickReply(RuleForwardParams(42, c.recipients));
+        EXPECT_EQ(parsed.Ident, 42);
+        EXPECT_EQ(parsed.Text, c.recipients);
+    }
 }
