@@ -1,0 +1,211 @@
+#include "modules/message/core/address_complete.h"
+
+#include "app/tagtext/url_scan.h"
+#include "mail/mime/email_address.h"
+
+#include <algorithm>
+
+namespace ComposerAddresses {
+
+namespace {
+
+// One UTF-16 unit to upper case; letters keep their length, so positions in the upper-cased text
+// stay those of the entry. Most addresses are ASCII, which skips the Unicode tables.
+inline char16_t addrUpper(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    return QChar::toUpper(c);
+}
+
+inline bool addrSkipped(char16_t c)
+{
+    return c == u' ' || c == u'"' || c == u'\'' || c == u'(' || c == u')' || c == u'<' || c == u'>';
+}
+
+// Entry from Pos on begins with Typed (upper case).
+inline bool addrMatchesAt(QStringView Typed, const char16_t *Entry, qsizetype Pos, qsizetype Size)
+{
+    const qsizetype n = Typed.size();
+    if (Pos + n > Size)
+        return false;
+    const char16_t *typed = reinterpret_cast<const char16_t *>(Typed.utf16());
+    for (qsizetype i = 0; i < n; ++i)
+        if (addrUpper(Entry[Pos + i]) != typed[i])
+            return false;
+    return true;
+}
+
+QString addrUpperText(QStringView Text)
+{
+    QString upper(Text.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(upper.data());
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        out[i] = addrUpper(Text[i].unicode());
+    return upper;
+}
+
+// The index is sorted this way: case ignored first, so suggestions read alphabetically, then exact
+// text, so that equal texts and only those compare equal.
+bool addrIndexLess(const QString &A, const QString &B)
+{
+    const int folded = A.compare(B, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : A < B;
+}
+
+bool addrInIndex(const std::vector<TAddressEntry> &Index, const QString &Text)
+{
+    const auto it =
+        std::lower_bound(Index.begin(), Index.end(), Text,
+                         [](const TAddressEntry &e, const QString &t) { return addrIndexLess(e.Text, t); });
+    return it != Index.end() && it->Text == Text;
+}
+
+enum TAddrMatch { amNone, amContains, amWordStart };
+
+TAddrMatch addrMatch(QStringView Typed, QStringView Entry)
+{
+    // A word-start match is also a match anywhere, so the cheaper scan decides most entries.
+    if (!ContainsUpper(Typed, Entry))
+        return amNone;
+    return MatchesWordStart(Typed, Entry) ? amWordStart : amContains;
+}
+
+} // namespace
+
+bool MatchesWordStart(QStringView Typed, QStringView Entry)
+{
+    const char16_t *entry = reinterpret_cast<const char16_t *>(Entry.utf16());
+    const qsizetype size = Entry.size();
+    qsizetype pos = 0;
+    for (;;) {
+        while (pos < size && addrSkipped(entry[pos]))
+            ++pos;
+        if (addrMatchesAt(Typed, entry, pos, size))
+            return true;
+        while (pos < size && entry[pos] != u' ')
+            ++pos;
+        if (pos >= size)
+            return false;
+    }
+}
+
+bool ContainsUpper(QStringView Typed, QStringView Entry)
+{
+    const qsizetype n = Typed.size();
+    if (n == 0)
+        return true;
+    const char16_t *entry = reinterpret_cast<const char16_t *>(Entry.utf16());
+    const char16_t first = Typed[0].unicode();
+    const qsizetype last = Entry.size() - n;
+    for (qsizetype pos = 0; pos <= last; ++pos)
+        if (addrUpper(entry[pos]) == first && addrMatchesAt(Typed, entry, pos, Entry.size()))
+            return true;
+    return false;
+}
+
+void SortIndex(std::vector<TAddressEntry> &Index)
+{
+    std::stable_sort(Index.begin(), Index.end(), [](const TAddressEntry &a, const TAddressEntry &b) {
+        return addrIndexLess(a.Text, b.Text);
+    });
+    // Equal texts: the first one added keeps its contact.
+    Index.erase(std::unique(Index.begin(), Index.end(),
+                            [](const TAddressEntry &a, const TAddressEntry &b) { return a.Text == b.Text; }),
+                Index.end());
+}
+
+QStringList Suggestions(const QString &Typed, const std::vector<TAddressEntry> &Index,
+                        const QStringList &ContactAddresses, const QSet<qint64> &Collected)
+{
+    const QString typed = addrUpperText(Typed);
+
+    // One pass over each list sorts every entry into its stage; the stages then only append.
+    std::vector<int> collectedStart, indexStart, collectedAny, indexAny;
+    for (int i = 0; i < int(Index.size()); ++i) {
+        const TAddressEntry &entry = Index[size_t(i)];
+        const TAddrMatch match = addrMatch(typed, entry.Text);
+        if (match == amNone)
+            continue;
+        const bool collected = Collected.contains(entry.idContact);
+        if (match == amWordStart)
+            (collected ? collectedStart : indexStart).push_back(i);
+        else
+            (collected ? collectedAny : indexAny).push_back(i);
+    }
+    std::vector<int> contactStart, contactAny;
+    for (int i = 0; i < ContactAddresses.size(); ++i) {
+        const TAddrMatch match = addrMatch(typed, ContactAddresses[i]);
+        if (match != amNone)
+            (match == amWordStart ? contactStart : contactAny).push_back(i);
+    }
+
+    QStringList list;
+    list.reserve(qsizetype(collectedStart.size() + indexStart.size() + contactStart.size()));
+    for (int i : collectedStart)
+        list.append(Index[size_t(i)].Text);
+    for (int i : indexStart)
+        list.append(Index[size_t(i)].Text);
+    // A contact's text that the index holds matched there the same way and is listed already.
+    QSet<QString> fromContacts;
+    const auto addContacts = [&](const std::vector<int> &Rows) {
+        for (int i : Rows) {
+            const QString &text = ContactAddresses[i];
+            if (addrInIndex(Index, text) || fromContacts.contains(text))
+                continue;
+            fromContacts.insert(text);
+            list.append(text);
+        }
+    };
+    addContacts(contactStart);
+    if (list.size() > SuggestionLimit)
+        return list;
+    for (int i : collectedAny)
+        list.append(Index[size_t(i)].Text);
+    for (int i : indexAny)
+        list.append(Index[size_t(i)].Text);
+    if (list.size() > SuggestionLimit)
+        return list;
+    addContacts(contactAny);
+    return list;
+}
+
+QString InvalidAddresses(const QString &Text)
+{
+    TIdEMailAddressList parsed;
+    parsed.SetEMailAddresses(Text);
+    QStringList invalid;
+    for (qsizetype i = 0; i < parsed.Count(); ++i) {
+        const TIdEMailAddressItem *item = parsed[i];
+        if (LooksLikeEmail(item->Address))
+            continue;
+        const QString shown = item->Address.isEmpty() ? item->Name : item->Address;
+        if (!shown.trimmed().isEmpty())
+            invalid.append(shown);
+    }
+    return invalid.join(QLatin1String(", "));
+}
+
+std::vector<TNamedAddress> ParseAddresses(const QString &Text)
+{
+    TIdEMailAddressList parsed;
+    parsed.SetEMailAddresses(Text);
+    std::vector<TNamedAddress> addresses;
+    for (qsizetype i = 0; i < parsed.Count(); ++i) {
+        const TIdEMailAddressItem *item = parsed[i];
+        if (item->Address.trimmed().isEmpty())
+            continue;
+        const QString name = item->Name.trimmed();
+        addresses.push_back({name.isEmpty() ? item->Address : name, item->Address});
+    }
+    return addresses;
+}
+
+bool ShownByContact(const QStringList &ContactAddresses, const QString &Address)
+{
+    const QString needle = QLatin1Char('<') + Address + QLatin1Char('>');
+    return std::any_of(ContactAddresses.begin(), ContactAddresses.end(),
+                       [&](const QString &entry) { return entry.contains(needle, Qt::CaseInsensitive); });
+}
+
+} // namespace ComposerAddresses

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the composer's address fields decide without a display: the suggestions offered while an
+// address is typed, and which entries of a typed address list are no e-mail address. The
+// suggestions run on every key, over lists built once when the window is set up, so they read the
+// lists in place and allocate only for what they return. Plain functions, any thread.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+namespace ComposerAddresses {
+
+// One entry of the address index: "Name <address>" of a contact's e-mail field, with its contact.
+struct TAddressEntry
+{
+    QString Text;
+    qint64 idContact = 0;
+};
+
+// The suggestion stages stop adding groups once the list holds more than this many entries.
+inline constexpr int SuggestionLimit = 40;
+
+// Typed (already upper case) begins a word of Entry: at the entry's start or after a blank, once
+// blanks, quotes, apostrophes, parentheses and angle brackets are skipped.
+bool MatchesWordStart(QStringView Typed, QStringView Entry);
+// Entry holds Typed (already upper case) anywhere, upper case compared with upper case.
+bool ContainsUpper(QStringView Typed, QStringView Entry);
+
+// Sorts the index as Suggestions reads it and drops repeated texts (the first keeps its contact).
+void SortIndex(std::vector<TAddressEntry> &Index);
+
+// The suggestions for the typed text. Index: sorted by SortIndex, every contact's
+// addresses; ContactAddresses: the addresses of the ordinary contacts in view order; Collected:
+// the member contact ids of the sending account's collected-addresses group. In this order:
+// collected then all index entries matching at a word start, then ordinary contacts matching at a
+// word start; while the list holds SuggestionLimit or fewer, collected then all index entries
+// holding the text anywhere; while it still does, ordinary contacts holding it anywhere. A stage is
+// never cut short, and no text is listed twice.
+QStringList Suggestions(const QString &Typed, const std::vector<TAddressEntry> &Index,
+                        const QStringList &ContactAddresses, const QSet<qint64> &Collected);
+
+// The entries of an address list (',' or ';' separated, names and brackets understood) that are
+// no e-mail address: each by its address, or by its name when it has none, joined by ", ". Empty
+// when every entry is an address.
+QString InvalidAddresses(const QString &Text);
+
+// The addresses of an address list with their display names (the address when it has none).
+struct TNamedAddress
+{
+    QString Name, Address;
+};
+std::vector<TNamedAddress> ParseAddresses(const QString &Text);
+
+// Some ordinary contact shows this address: an entry holds "<" + Address + ">" (any case).
+bool ShownByContact(const QStringList &ContactAddresses, const QString &Address);
+
+} // namespace ComposerAddresses
