@@ -1,6 +1,9 @@
 #include "modules/message/core/address_complete.h"
 
 #include "app/tagtext/url_scan.h"
+#include "items/modules/contact_fields.h"
+#include "items/modules/contacts.h"
+#include "items/views/contact_views.h"
 #include "mail/mime/email_address.h"
 
 #include <algorithm>
@@ -102,6 +105,58 @@ bool ContainsUpper(QStringView Typed, QStringView Entry)
         if (addrUpper(entry[pos]) == first && addrMatchesAt(Typed, entry, pos, Entry.size()))
             return true;
     return false;
+}
+
+QStringList ContactAddressTexts(TContact &Contact)
+{
+    QStringList texts;
+    const QString subject = Contact.Subject();
+    if (subject.isEmpty())
+        return texts;
+    QString converted;
+    const int count = Contact.Fields().Count();
+    for (int f = 0; f < count; ++f) {
+        const QString &value = Contact.ShownField(f, converted);
+        // Most values are no address; the "@" test spares them the full check.
+        if (value.contains(u'@') && LooksLikeEmail(value))
+            texts.append(QStringLiteral("%1 <%2>").arg(subject, value.trimmed()));
+    }
+    return texts;
+}
+
+void BuildAddressLists(TDB &DB, TContactList &Collected, QStringList &ContactAddresses,
+                       std::vector<TAddressEntry> &Index)
+{
+    ContactAddresses.clear();
+    Index.clear();
+    TContactView view(&DB, false, false);
+    view.Load(0);
+    TContactList &ordinary = view.Contacts();
+    ordinary.LoadAll();
+    view.Sort();
+    for (int i = 0; i < ordinary.Count(); ++i) {
+        TContact &contact = *ordinary.Get(i);
+        for (const QString &text : ContactAddressTexts(contact)) {
+            ContactAddresses.append(text);
+            Index.push_back({text.trimmed(), contact.idItem()});
+        }
+    }
+    for (int i = 0; i < Collected.Count(); ++i) {
+        TContact &contact = *Collected.Get(i);
+        for (const QString &text : ContactAddressTexts(contact))
+            Index.push_back({text.trimmed(), contact.idItem()});
+    }
+    SortIndex(Index);
+}
+
+void AddToIndex(TContact &Contact, std::vector<TAddressEntry> &Index)
+{
+    const QStringList texts = ContactAddressTexts(Contact);
+    if (texts.isEmpty())
+        return;
+    for (const QString &text : texts)
+        Index.push_back({text.trimmed(), Contact.idItem()});
+    SortIndex(Index);
 }
 
 void SortIndex(std::vector<TAddressEntry> &Index)

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the composer's address fields decide without a display: the suggestions offered while an
-// address is typed, and which entries of a typed address list are no e-mail address. The
-// suggestions run on every key, over lists built once when the window is set up, so they read the
-// lists in place and allocate only for what they return. Plain functions, any thread.
+// address is typed, the lists they read, and which entries of a typed address list are no e-mail
+// address. The suggestions run on every key, over lists built once when the window is set up, so
+// they read the lists in place and allocate only for what they return. Plain functions; the list
+// building reads the database on the connection's thread.
 
 #include <QSet>
 #include <QString>
@@ -11,6 +12,10 @@
 #include <QStringView>
 
 #include <vector>
+
+class TContact;
+class TContactList;
+class TDB;
 
 namespace ComposerAddresses {
 
@@ -29,6 +34,17 @@ inline constexpr int SuggestionLimit = 40;
 bool MatchesWordStart(QStringView Typed, QStringView Entry);
 // Entry holds Typed (already upper case) anywhere, upper case compared with upper case.
 bool ContainsUpper(QStringView Typed, QStringView Entry);
+
+// "Name <address>" for each value of the contact that is an e-mail address, in field order; none
+// for a contact without subject.
+QStringList ContactAddressTexts(TContact &Contact);
+// The lists the suggestions read: ContactAddresses from the ordinary contacts in the order the
+// contact list shows them, Index from those and the contacts of Collected (the collected
+// addresses, loaded), sorted. Read once when the composer is set up.
+void BuildAddressLists(TDB &DB, TContactList &Collected, QStringList &ContactAddresses,
+                       std::vector<TAddressEntry> &Index);
+// Adds the contact's addresses to the index (kept sorted).
+void AddToIndex(TContact &Contact, std::vector<TAddressEntry> &Index);
 
 // Sorts the index as Suggestions reads it and drops repeated texts (the first keeps its contact).
 void SortIndex(std::vector<TAddressEntry> &Index);

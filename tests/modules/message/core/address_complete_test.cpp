@@ -1,5 +1,9 @@
 #include "modules/message/core/address_complete.h"
 
+#include "tests/items/fresh_database.h"
+
+#include "items/modules/contacts.h"
+
 #include <gtest/gtest.h>
 
 using namespace ComposerAddresses;
@@ -170,4 +174,75 @@ TEST(AddressCompleteTest, ParsedAddressesCarryANameAndShownContactsAreFound)
     EXPECT_TRUE(ShownByContact(contacts, QStringLiteral("ann@example.org")));
     EXPECT_FALSE(ShownByContact(contacts, QStringLiteral("nn@example.org")));
     EXPECT_FALSE(ShownByContact(contacts, QStringLiteral("bob@example.org")));
+}
+
+namespace {
+
+class AddressListsTest : public FreshDatabaseTest
+{
+protected:
+    // A stored contact of the ordinary (or collected) address book with these values by field id.
+    qint64 addrStoredContact(bool Collected, const std::vector<std::pair<qint32, QString>> &Values)
+    {
+        TContactList list(fresh.get(), false, Collected, false);
+        TContact *contact = list.AddNew();
+        for (const auto &[id, value] : Values)
+            contact->SetFieldByID(id, value);
+        list.Store(false);
+        return contact->idItem();
+    }
+};
+
+} // namespace
+
+TEST_F(AddressListsTest, OrdinaryContactsGiveBothListsAndCollectedOnlyTheIndex)
+{
+    const qint64 zoe = addrStoredContact(false, {{1, QStringLiteral("Zoe")},
+                                                 {2, QStringLiteral("Adams")},
+                                                 {5, QStringLiteral("zoe@example.org")},
+                                                 {3, QStringLiteral("+1 555 0100")}});
+    const qint64 al = addrStoredContact(false, {{1, QStringLiteral("Al")},
+                                                {4, QStringLiteral("al@work.example.org")},
+                                                {5, QStringLiteral(" al@home.example.org ")}});
+    // No name: nothing to show the address with.
+    addrStoredContact(false, {{5, QStringLiteral("nobody@example.org")}});
+    // A value with "@" that is no address.
+    addrStoredContact(false, {{1, QStringLiteral("Handle")}, {5, QStringLiteral("@handle")}});
+    const qint64 kept =
+        addrStoredContact(true, {{1, QStringLiteral("Kept")}, {5, QStringLiteral("kept@x.org")}});
+
+    TContactList collected(fresh.get(), false, true, false);
+    collected.LoadAll();
+    QStringList contactAddresses;
+    std::vector<TAddressEntry> index;
+    BuildAddressLists(*fresh, collected, contactAddresses, index);
+
+    EXPECT_EQ(contactAddresses.size(), 3) << contactAddresses.join(u'|').toStdString();
+    EXPECT_TRUE(contactAddresses.contains(QStringLiteral("Zoe Adams <zoe@example.org>")));
+    // One contact's addresses stay together in field order.
+    const qsizetype work = contactAddresses.indexOf(QStringLiteral("Al <al@work.example.org>"));
+    ASSERT_GE(work, 0);
+    EXPECT_EQ(contactAddresses.value(work + 1), QStringLiteral("Al <al@home.example.org>"));
+
+    std::vector<std::pair<QString, qint64>> entries;
+    for (const TAddressEntry &entry : index)
+        entries.emplace_back(entry.Text, entry.idContact);
+    const std::vector<std::pair<QString, qint64>> expected = {
+        {QStringLiteral("Al <al@home.example.org>"), al},
+        {QStringLiteral("Al <al@work.example.org>"), al},
+        {QStringLiteral("Kept <kept@x.org>"), kept},
+        {QStringLiteral("Zoe Adams <zoe@example.org>"), zoe},
+    };
+    EXPECT_EQ(entries, expected);
+
+    // A contact collected later joins the index in its place.
+    const qint64 bea =
+        addrStoredContact(true, {{1, QStringLiteral("Bea")}, {5, QStringLiteral("bea@x.org")}});
+    TContactList later(fresh.get(), false, true, false);
+    later.Load(QString::number(bea));
+    ASSERT_EQ(later.Count(), 1);
+    AddToIndex(*later.Get(0), index);
+    ASSERT_EQ(index.size(), 5u);
+    EXPECT_EQ(index[2].Text, QStringLiteral("Bea <bea@x.org>"));
+    EXPECT_EQ(index[2].idContact, bea);
 }
