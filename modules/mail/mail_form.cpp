@@ -1,6 +1,7 @@
 #include "modules/mail/mail_form.h"
 
 #include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "app/start/settings.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/list_header.h"
@@ -84,6 +85,7 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     createPrintControls();
     createTagCommands();
     createConvertCommands();
+    createReplyCommands();
 
     ShowMessagesTimer.setSingleShot(true);
     ShowMessagesTimer.setInterval(100);
@@ -120,6 +122,9 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
 TMailForm::~TMailForm()
 {
     DeleteDraggedMessageFiles();
+    // A forward as attachment still waiting for bodies takes its progress window along.
+    if (m_attachWaitTimer.isActive())
+        CloseStatus();
     TMailEvents &events = TMailEvents::Instance();
     for (TMailEventKind kind :
          {TMailEventKind::meFolderChanged, TMailEventKind::meListReload, TMailEventKind::meMessageChanged})
@@ -323,12 +328,16 @@ void TMailForm::createControls()
 void TMailForm::registerNotices()
 {
     TMailEvents &events = TMailEvents::Instance();
-    events.SetReceiver(TMailEventKind::meFolderChanged, this,
-                       [this](const TMailEvent &e) { WMMailFolderChanged(e.A, e.B); });
+    events.SetReceiver(TMailEventKind::meFolderChanged, this, [this](const TMailEvent &e) {
+        WMMailFolderChanged(e.A, e.B);
+        replyNoticeSeen();
+    });
     events.SetReceiver(TMailEventKind::meListReload, this,
                        [this](const TMailEvent &) { WMMailListReload(); });
-    events.SetReceiver(TMailEventKind::meMessageChanged, this,
-                       [this](const TMailEvent &e) { WMMailMessageChanged(e.A); });
+    events.SetReceiver(TMailEventKind::meMessageChanged, this, [this](const TMailEvent &e) {
+        WMMailMessageChanged(e.A);
+        replyNoticeSeen();
+    });
 }
 
 // ---- module contract

@@ -230,6 +230,16 @@ public:
             MarkAsSpam, Delete;
     };
     TListCommands ListCommands;
+    // ---- reply and forward (mail_form_reply.cpp)
+    // The actions Reply, ReplyToAll, Forward and ForwardAsAttachment are children of the window by
+    // those names. Their states follow the focused row and the selection, and the list's commands
+    // Reply, ReplyAll and Forward are there only while their action may run.
+    void ReplyClick(QAction *Sender);
+    void ForwardClick(QAction *Sender);
+    void ForwardAsAttachmentExecute();
+    void UpdateReplyCommands();
+    // The ids of the messages a forward as attachment waits for; empty when none waits.
+    const QString &AttachMessageIds() const { return FAttachMessageIds; }
     // The list's context menu and the window's Message menu, their items' states set as they open.
     QMenu *MessagesPM();
     QMenu *MessageMenu();
@@ -898,4 +908,21 @@ private:
     // server told their flags.
     void storeTagChange(const std::function<void(TMessageList &List, const QString &Ids)> &Change);
     void tagChipsChanged(TMessage *Message);
+    // Reply and forward (mail_form_reply.cpp).
+    void createReplyCommands();
+    // After a mail notice: the states again, and a forward as attachment that waits for bodies
+    // goes on once they are all here.
+    void replyNoticeSeen();
+    void finishAttachForward();
+    void openComposer(qint64 idSource, int Mode, const QString &Params);
+    // The selection of the preview to quote; false when the page must answer first (the command
+    // runs again then).
+    bool selectionQuote(QAction *Sender, QString &Quote);
+    // The preview's selection read for the command that asked, then cleared as it runs again.
+    QString FSelectionHTML;
+    QPointer<QAction> FSelectionSender;
+    QString FAttachMessageIds;
+    bool FAttachMessagesLoaded = false;
+    // Looks for the progress window's Cancel while bodies are awaited.
+    QTimer m_attachWaitTimer;
 };

@@ -77,6 +77,7 @@ const TListMenuItem ListMenuItems[] = {
     {"ReplyMI", 6018, ListRule::Focused, ListAct::Command, &ListCmd::Reply},
     {"ReplyAllMI", 6019, ListRule::Focused, ListAct::Command, &ListCmd::ReplyAll},
     {"ForwardMI", 6020, ListRule::Selected, ListAct::Command, &ListCmd::Forward},
+    {"ForwardAsAttachmentMI", 6021, ListRule::Edit, ListAct::Edit, nullptr},
     {"", 0, ListRule::Separator, ListAct::None, nullptr},
     {"MarkAsReadMI", 6775, ListRule::Edit, ListAct::Edit, nullptr},
     {"MarkAsUnreadMI", 6141, ListRule::Edit, ListAct::Edit, nullptr},

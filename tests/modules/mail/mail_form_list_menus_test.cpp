@@ -292,26 +292,22 @@ TEST_F(MailListMenusTest, MenuItemsFollowTheSelectionTheFolderAndTheCommandsTher
     {
         const char *Name;
         Pick What;
-        bool ReplyCommand;
         // Shown and enabled, as "+" (shown and enabled), "-" (shown, disabled) or "." (hidden),
         // for Open, MarkAsRead, Category, MoveTo, Properties, GrCollapse, Reply. Mark as read is
-        // shown only for an unread focused message (Mark as unread takes its place otherwise).
+        // shown only for an unread focused message (Mark as unread takes its place otherwise);
+        // Reply answers exactly one message.
         const char *States;
     };
     const StateCase cases[] = {
-        {"nothing selected", Pick::Nothing, true, "-..-..-"},
-        {"one message, no reply command yet", Pick::OneMessage, false, "+++++.-"},
-        {"one message with a reply command", Pick::OneMessage, true, "+++++.+"},
-        {"two messages", Pick::TwoMessages, true, "++++..+"},
-        {"a section row", Pick::SectionRow, true, "-..-.+-"},
-        {"a template", Pick::Template, true, "+.+-+.+"},
+        {"nothing selected", Pick::Nothing, "-..-..-"}, {"one message", Pick::OneMessage, "+++++.+"},
+        {"two messages", Pick::TwoMessages, "++++..-"}, {"a section row", Pick::SectionRow, "-..-.+-"},
+        {"a template", Pick::Template, "+.+-+.+"},
     };
     const char *const names[] = {"OpenMI", "MarkAsReadMI", "CategoryMI", "MoveToSMI",
                                  "PropMI", "GrCollapseMI", "ReplyMI"};
     for (const StateCase &c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(focusFolder(c.What == Pick::Template ? templates : work));
-        form->ListCommands.Reply = c.ReplyCommand ? std::function<void()>([] {}) : nullptr;
         QItemSelectionModel *selection = form->MessagesVT->selectionModel();
         selection->clear();
         const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
@@ -347,19 +343,19 @@ TEST_F(MailListMenusTest, MenuItemsFollowTheSelectionTheFolderAndTheCommandsTher
         EXPECT_EQ(item(messageMenu, "MoveToSMI")->isEnabled(), item(menu, "MoveToSMI")->isEnabled());
     }
 
-    // A command that is there runs for the selection; mark as read stores the selected messages.
+    // A command that is there runs; mark as read stores the selected messages.
     ASSERT_TRUE(focusFolder(work));
     int replies = 0;
-    form->ListCommands.Reply = [&] { ++replies; };
     QItemSelectionModel *selection = form->MessagesVT->selectionModel();
     selection->setCurrentIndex(form->MessageModel->indexOf(listed(msg1)),
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selection->select(form->MessageModel->indexOf(listed(msg2)),
-                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    form->ListCommands.Reply = [&] { ++replies; };
     QMenu *menu = opened(form->MessagesPM());
     ASSERT_TRUE(item(menu, "ReplyMI")->isEnabled());
     item(menu, "ReplyMI")->trigger();
     EXPECT_EQ(replies, 1);
+    selection->select(form->MessageModel->indexOf(listed(msg2)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     item(opened(form->MessagesPM()), "MarkAsReadMI")->trigger();
     for (qint64 id : {msg1, msg2})
         EXPECT_EQ(readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), id), 0) << id;

@@ -75,14 +75,14 @@ TEST_F(MailToolbarTest, ItemsAreEnabledOnlyWhileTheirCommandExists)
     ASSERT_TRUE(focusFolder(work));
     form->MessagesVT->setCurrentIndex(form->MessageModel->indexOf(form->MessageModel->messages().front(), 0));
     ASSERT_NE(form->FocusedMessage(), nullptr);
-    int replies = 0, composed = 0;
+    int followUps = 0, composed = 0;
     const struct
     {
         const char *Item;
         std::function<void()> Give;
         int *Runs;
     } cases[] = {
-        {"ReplyTBI", [&] { form->ListCommands.Reply = [&] { ++replies; }; }, &replies},
+        {"FollowUpTBI", [&] { form->ListCommands.FollowUp = [&] { ++followUps; }; }, &followUps},
         {"NewTBI", [&] { MailModuleHooks().NewMessage = [&](qint32) { ++composed; }; }, &composed},
     };
     for (const auto &c : cases) {
@@ -104,7 +104,8 @@ TEST_F(MailToolbarTest, ItemsAreEnabledOnlyWhileTheirCommandExists)
         EXPECT_TRUE(item->isVisible()) << name;
         EXPECT_FALSE(item->isEnabled()) << name;
     }
-    // Without a focused message there is nothing to reply to.
+    // The window brings its reply itself; without a focused message there is nothing to reply to.
+    EXPECT_TRUE(toolbarItem("ReplyTBI")->isEnabled());
     form->MessagesVT->setCurrentIndex(QModelIndex());
     form->MessagesVT->clearSelection();
     form->UpdateToolbarStates();
