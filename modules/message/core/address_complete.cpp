@@ -26,7 +26,7 @@ inline bool addrSkipped(char16_t c)
     return c == u' ' || c == u'"' || c == u'\'' || c == u'(' || c == u')' || c == u'<' || c == u'>';
 }
 
-// Entry from Pos on begins with Typed (upper case).
+// Entry from Pos on, upper-cased, begins with Typed.
 inline bool addrMatchesAt(QStringView Typed, const char16_t *Entry, qsizetype Pos, qsizetype Size)
 {
     const qsizetype n = Typed.size();
@@ -37,6 +37,23 @@ inline bool addrMatchesAt(QStringView Typed, const char16_t *Entry, qsizetype Po
         if (addrUpper(Entry[Pos + i]) != typed[i])
             return false;
     return true;
+}
+
+bool addrWordStart(QStringView Typed, QStringView Entry)
+{
+    const char16_t *entry = reinterpret_cast<const char16_t *>(Entry.utf16());
+    const qsizetype size = Entry.size();
+    qsizetype pos = 0;
+    for (;;) {
+        while (pos < size && addrSkipped(entry[pos]))
+            ++pos;
+        if (addrMatchesAt(Typed, entry, pos, size))
+            return true;
+        while (pos < size && entry[pos] != u' ')
+            ++pos;
+        if (pos >= size)
+            return false;
+    }
 }
 
 QString addrUpperText(QStringView Text)
@@ -64,33 +81,27 @@ bool addrInIndex(const std::vector<TAddressEntry> &Index, const QString &Text)
     return it != Index.end() && it->Text == Text;
 }
 
-enum TAddrMatch { amNone, amContains, amWordStart };
-
-TAddrMatch addrMatch(QStringView Typed, QStringView Entry)
+// Where the words of Entry begin, as MatchesWordStart tries them.
+void addrWordStarts(QStringView Entry, std::vector<quint32> &Starts)
 {
-    // A word-start match is also a match anywhere, so the cheaper scan decides most entries.
-    if (!ContainsUpper(Typed, Entry))
-        return amNone;
-    return MatchesWordStart(Typed, Entry) ? amWordStart : amContains;
+    const qsizetype size = Entry.size();
+    qsizetype pos = 0;
+    for (;;) {
+        while (pos < size && addrSkipped(Entry[pos].unicode()))
+            ++pos;
+        if (pos >= size)
+            return;
+        Starts.push_back(quint32(pos));
+        while (pos < size && Entry[pos] != u' ')
+            ++pos;
+    }
 }
 
 } // namespace
 
 bool MatchesWordStart(QStringView Typed, QStringView Entry)
 {
-    const char16_t *entry = reinterpret_cast<const char16_t *>(Entry.utf16());
-    const qsizetype size = Entry.size();
-    qsizetype pos = 0;
-    for (;;) {
-        while (pos < size && addrSkipped(entry[pos]))
-            ++pos;
-        if (addrMatchesAt(Typed, entry, pos, size))
-            return true;
-        while (pos < size && entry[pos] != u' ')
-            ++pos;
-        if (pos >= size)
-            return false;
-    }
+    return addrWordStart(Typed, Entry);
 }
 
 bool ContainsUpper(QStringView Typed, QStringView Entry)
@@ -170,59 +181,95 @@ void SortIndex(std::vector<TAddressEntry> &Index)
                 Index.end());
 }
 
-QStringList Suggestions(const QString &Typed, const std::vector<TAddressEntry> &Index,
-                        const QStringList &ContactAddresses, const QSet<qint64> &Collected)
+TAddressSuggester::TAddressSuggester(const std::vector<TAddressEntry> &Index,
+                                     const QStringList &ContactAddresses)
+{
+    const auto prepared = [this](const QString &Text) {
+        TRow row{Text, addrUpperText(Text), quint32(m_starts.size()), 0};
+        addrWordStarts(row.Upper, m_starts);
+        row.StartsEnd = quint32(m_starts.size());
+        return row;
+    };
+    m_index.reserve(Index.size());
+    for (const TAddressEntry &entry : Index)
+        m_index.push_back({prepared(entry.Text), entry.idContact});
+    // A contact's text that the index holds, or that came before, matches the same way there and
+    // is listed already: marked once here instead of looked up on every key.
+    QSet<QString> seen;
+    m_contacts.reserve(size_t(ContactAddresses.size()));
+    for (const QString &text : ContactAddresses) {
+        const bool listed = addrInIndex(Index, text) || seen.contains(text);
+        seen.insert(text);
+        if (!listed)
+            m_contacts.push_back(prepared(text));
+    }
+}
+
+bool TAddressSuggester::startsWord(const TRow &Row, QStringView Typed) const
+{
+    const qsizetype n = Typed.size();
+    if (n == 0)
+        return true;
+    const QStringView upper(Row.Upper);
+    for (quint32 i = Row.StartsBegin; i < Row.StartsEnd; ++i) {
+        const qsizetype at = m_starts[i];
+        if (at + n <= upper.size() && upper.sliced(at, n) == Typed)
+            return true;
+    }
+    return false;
+}
+
+QStringList TAddressSuggester::Suggestions(const QString &Typed, const QSet<qint64> &Collected) const
 {
     const QString typed = addrUpperText(Typed);
+    const auto isCollected = [&Collected](const TIndexRow &Row) {
+        return !Collected.isEmpty() && Collected.contains(Row.idContact);
+    };
 
-    // One pass over each list sorts every entry into its stage; the stages then only append.
-    std::vector<int> collectedStart, indexStart, collectedAny, indexAny;
-    for (int i = 0; i < int(Index.size()); ++i) {
-        const TAddressEntry &entry = Index[size_t(i)];
-        const TAddrMatch match = addrMatch(typed, entry.Text);
-        if (match == amNone)
-            continue;
-        const bool collected = Collected.contains(entry.idContact);
-        if (match == amWordStart)
-            (collected ? collectedStart : indexStart).push_back(i);
-        else
-            (collected ? collectedAny : indexAny).push_back(i);
-    }
-    std::vector<int> contactStart, contactAny;
-    for (int i = 0; i < ContactAddresses.size(); ++i) {
-        const TAddrMatch match = addrMatch(typed, ContactAddresses[i]);
-        if (match != amNone)
-            (match == amWordStart ? contactStart : contactAny).push_back(i);
-    }
+    // Word starts are few per entry and tried first. Most keys find more than the limit there,
+    // and then no entry is searched through.
+    std::vector<const TRow *> collectedStart, indexStart, contactStart;
+    for (const TIndexRow &row : m_index)
+        if (startsWord(row, typed))
+            (isCollected(row) ? collectedStart : indexStart).push_back(&row);
+    for (const TRow &row : m_contacts)
+        if (startsWord(row, typed))
+            contactStart.push_back(&row);
 
     QStringList list;
     list.reserve(qsizetype(collectedStart.size() + indexStart.size() + contactStart.size()));
-    for (int i : collectedStart)
-        list.append(Index[size_t(i)].Text);
-    for (int i : indexStart)
-        list.append(Index[size_t(i)].Text);
-    // A contact's text that the index holds matched there the same way and is listed already.
-    QSet<QString> fromContacts;
-    const auto addContacts = [&](const std::vector<int> &Rows) {
-        for (int i : Rows) {
-            const QString &text = ContactAddresses[i];
-            if (addrInIndex(Index, text) || fromContacts.contains(text))
-                continue;
-            fromContacts.insert(text);
-            list.append(text);
-        }
+    const auto add = [&list](const std::vector<const TRow *> &Rows) {
+        for (const TRow *row : Rows)
+            list.append(row->Text);
     };
-    addContacts(contactStart);
+    add(collectedStart);
+    add(indexStart);
+    add(contactStart);
     if (list.size() > SuggestionLimit)
         return list;
-    for (int i : collectedAny)
-        list.append(Index[size_t(i)].Text);
-    for (int i : indexAny)
-        list.append(Index[size_t(i)].Text);
+
+    // The text anywhere else: entries that matched at a word start are listed already.
+    const auto anywhere = [&](const TRow &Row) {
+        return QStringView(Row.Upper).contains(typed) && !startsWord(Row, typed);
+    };
+    std::vector<const TRow *> collectedAny, indexAny;
+    for (const TIndexRow &row : m_index)
+        if (anywhere(row))
+            (isCollected(row) ? collectedAny : indexAny).push_back(&row);
+    add(collectedAny);
+    add(indexAny);
     if (list.size() > SuggestionLimit)
         return list;
-    addContacts(contactAny);
+    for (const TRow &row : m_contacts)
+        if (anywhere(row))
+            list.append(row.Text);
     return list;
+}
+
+QStringList Suggestions(const QString &Typed, const std::vector<TAddressEntry> &Index,
+                        const QStringList &ContactAddresses, const QSet<qint64> &Collected)
+{
+    return TAddressSuggester(Index, ContactAddresses).Suggestions(Typed, Collected);
 }
 
 QString InvalidAddresses(const QString &Text)

@@ -59,6 +59,34 @@ void SortIndex(std::vector<TAddressEntry> &Index);
 QStringList Suggestions(const QString &Typed, const std::vector<TAddressEntry> &Index,
                         const QStringList &ContactAddresses, const QSet<qint64> &Collected);
 
+// Suggestions over lists read once: upper-case copies and the contact texts already in the index
+// are worked out when it is made, so a key only scans. Holds copies: make it anew when the lists
+// change.
+class TAddressSuggester
+{
+public:
+    TAddressSuggester() = default;
+    TAddressSuggester(const std::vector<TAddressEntry> &Index, const QStringList &ContactAddresses);
+    QStringList Suggestions(const QString &Typed, const QSet<qint64> &Collected) const;
+
+private:
+    struct TRow
+    {
+        QString Text, Upper;
+        quint32 StartsBegin = 0, StartsEnd = 0; // its word starts in m_starts
+    };
+    struct TIndexRow : TRow
+    {
+        qint64 idContact = 0;
+    };
+    // Typed (upper case) begins one of the row's words.
+    bool startsWord(const TRow &Row, QStringView Typed) const;
+
+    std::vector<TIndexRow> m_index;
+    std::vector<TRow> m_contacts; // only those the index does not hold, each text once
+    std::vector<quint32> m_starts;
+};
+
 // The entries of an address list (',' or ';' separated, names and brackets understood) that are
 // no e-mail address: each by its address, or by its name when it has none, joined by ", ". Empty
 // when every entry is an address.
