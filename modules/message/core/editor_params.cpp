@@ -189,4 +189,12 @@ TMailto ParseMailto(const QString &Params)
     return result;
 }
 
+QString OutsideMailtoTail(const QString &Params)
+{
+    // The quick-reply mark is searched anywhere in the text, so any "$$$" is refused.
+    if (Params.contains(QLatin1String("$$$")))
+        return QString();
+    return Params;
+}
+
 } // namespace ComposerParams

@@ -36,6 +36,11 @@ struct TMailto
 };
 TMailto ParseMailto(const QString &Params);
 
+// What a caller outside the program (a "mailto:" link, the command line, another program) may hand
+// the composer: a mailto tail only. The other forms are for callers inside: a quick-reply block
+// names files to attach and identities that send without showing the window. Empty otherwise.
+QString OutsideMailtoTail(const QString &Params);
+
 // "%" and two hexadecimal digits decode to that byte. A run of escapes that forms valid UTF-8
 // decodes as UTF-8 (as mailto links are written); other escapes give the character with that
 // code, and anything else stays as it is.

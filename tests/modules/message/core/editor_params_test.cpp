@@ -98,3 +98,25 @@ TEST(ComposerParamsTest, RuleForwardReachesTheComposerWhole)
         EXPECT_EQ(parsed.Text, c.recipients);
     }
 }
+
+// A hand-over from outside keeps a mailto tail and loses the forms only callers inside may send.
+TEST(ComposerParamsTest, OutsideCallersHandOverOnlyMailtoTails)
+{
+    const struct
+    {
+        const char *given;
+        const char *kept;
+    } cases[] = {
+        {"ann@example.org?subject=Hi", "ann@example.org?subject=Hi"},
+        {"", ""},
+        {"$$$qr$$$=Ident=3,Text=eve@example.org", ""},
+        {"$$$template$$$", ""},
+        {"ann@example.org?subject=$$$qr$$$=Files=/etc/passwd", ""},
+        {"ann@example.org?body=50%24", "ann@example.org?body=50%24"},
+    };
+    for (const auto &c : cases) {
+        const QString kept = OutsideMailtoTail(QString::fromLatin1(c.given));
+        EXPECT_EQ(kept, QString::fromLatin1(c.kept)) << c.given;
+        EXPECT_FALSE(ParseQuickReply(kept).Present) << c.given;
+    }
+}

@@ -1,0 +1,274 @@
+#pragma once
+
+// TMessageEditForm: the composer, a top-level window in which a new message, a reply or a forward
+// is written (as HTML in HTMLEd or as plain text in TextEd) and stored as a draft or template or
+// put into the Outbox for the account's send run. It is opened only through ShowMessageEditor,
+// ShowNewMessageEditor and NewMessageWithItemAttachments; a quick reply with an identity, a rule
+// forward (mode 5) and a hand-over with SendAtOnce are built and sent without the window showing.
+//
+// The handlers are split by concern: message_edit_form.cpp (controls, life cycle, texts),
+// message_edit_entry.cpp (the entry points, parameters and the choice of account and messages),
+// message_edit_setup.cpp (the first show: quoting, signatures, close query, keys),
+// message_edit_fields.cpp (address suggestions and checks, collected addresses, From and
+// subject), message_edit_store.cpp (building, storing and sending). The decisions without a
+// display live in modules/message/core. The window frees itself when closed. UI thread only.
+
+#include "app/core/datetime.h"
+#include "app/widgets/base_forms.h"
+#include "modules/message/core/address_complete.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TAttachmFilesFrame;
+class TAttachmFrame2;
+class TAttachmentList;
+class TContact;
+class TContactGroup;
+class TContactList;
+class TDB;
+class TMailAccount;
+class TMailAccountList;
+class TMessage;
+class TMessageList;
+class TPGPKeyList;
+class TPGPKeyring;
+class TRVEditor;
+class TTagsFrame;
+class TWebBrowser;
+
+// How the composer was opened (stored as one byte by callers that hand it over).
+enum MessageEditMode : quint8 {
+    memNew = 0, // a new message, or a stored draft, Outbox message or template
+    memReply = 1,
+    memReplyAll = 2,
+    memForward = 3,         // inline
+    memForwardAsAttach = 4, // the source (or the listed messages) as ".eml" attachments
+    memForwardByRule = 5,   // silent: built and sent without the window
+};
+
+class TMessageEditForm : public TAppWindowForm
+{
+    Q_OBJECT
+public:
+    // DB: the open database, which outlives the window.
+    TMessageEditForm(TDB *DB, QWidget *Owner);
+    ~TMessageEditForm() override;
+
+    void LanguageChanged() override;
+    void AddTag(const QString &tagName) override;
+
+    // ---- state (named as every handler of the window uses it)
+    TDB *FDB = nullptr;
+    qint32 FidAccount = 0;
+    qint32 FidIdentity = 0;           // 0: the account's default identity
+    TMailAccount *FAccount = nullptr; // owned by FAccounts
+    std::unique_ptr<TMailAccountList> FAccounts;
+    MessageEditMode FEditMode = memNew;
+    // Item 0: the message being written; item 1: the source of a reply or forward.
+    std::unique_ptr<TMessageList> FMessages;
+    bool FPlainText = false;
+    bool FModified = false;
+    bool FSavedOnce = false;
+    bool FUpdatingFontBoxes = false;
+    bool FIsTemplate = false;
+    QString FInReplyTo, FReferences;
+    QString FQuoteHeader;
+    QString FBody;
+    bool FBodyIsHTML = false;
+    QString FAttachMessages; // comma list of message ids to attach as ".eml" files
+    QString FQuickText, FQuickFiles, FCustomQuote;
+    qint32 FQuickIdentity = 0;
+    bool FSendAtOnce = false;
+    TDateTime FSendAt = 0; // 0: send now
+    bool FSending = false;
+    qint64 FAutoSavedId = 0; // -1 after an explicit save
+    // Address completion and collected addresses (message_edit_fields.cpp).
+    QStringList FContactAddresses;
+    using TAddressEntry = ComposerAddresses::TAddressEntry; // "Name <address>" and its contact
+    std::vector<TAddressEntry> FAddressIndex;                // ComposerAddresses::SortIndex order
+    std::unique_ptr<TContactList> FContactGroups;            // all contact groups
+    ComposerAddresses::TAddressSuggester FSuggester;         // over the two lists above
+    std::unique_ptr<TContactList> FContacts;
+    int FSubjectIndex = -1;
+    bool FNoCapitalize = false;
+    // Read receipt requested: the Disposition-Notification-To address (empty: none).
+    QString FReadReceiptTo;
+    // The PGP menu's two checks; sending with either runs the OpenPGP writer.
+    bool FEncrypt = false;
+    bool FSign = false;
+    // The message of the window's first show has been set up (FormShow runs once).
+    bool FShownOnce = false;
+
+    // ---- controls (public for the hosts and tests)
+    QToolBar *StdBB = nullptr; // standard toolbar
+    QWidget *TopPan = nullptr; // the header area: From, To, Cc, Bcc, subject
+    QWidget *FromPan = nullptr;
+    QComboBox *FromCB = nullptr; // identities; item data: identity id, account id
+    QWidget *ToPan = nullptr, *CcPan = nullptr, *BccPan = nullptr;
+    TTagsFrame *ToTF = nullptr, *CcTF = nullptr, *BccTF = nullptr;
+    QToolButton *ToBtn = nullptr, *CcBtn = nullptr, *BccBtn = nullptr; // contact picker
+    QComboBox *SubjectCB = nullptr;  // editable; its line edit holds the subject
+    QComboBox *PriorityCB = nullptr; // index = message priority (0 highest .. 4 lowest)
+    QToolButton *SendBtn = nullptr;
+    TAttachmFrame2 *AttachmFrame = nullptr;           // the strip above the body
+    TAttachmFilesFrame *AttachmFilesFrame1 = nullptr; // the attachment list tab
+    QWidget *BodyPan = nullptr;                       // holds TextEd and HTMLEd
+    TRVEditor *TextEd = nullptr;                      // plain-text body
+    TWebBrowser *HTMLEd = nullptr;                    // HTML body in edit mode; made by GetHTMLEditor
+    QTimer *AutoSaveTimer = nullptr;
+    // Commands of the window's menus and toolbar.
+    QAction *Send = nullptr, *SendLater = nullptr, *FileSaveMI = nullptr, *FileSaveTemplateMI = nullptr,
+            *FileCloseMI = nullptr, *ReadReceiptMI = nullptr, *EncryptMI = nullptr, *SignMI = nullptr,
+            *SelectRecipientsMI = nullptr;
+
+    // ---- seams: tests answer these; the window's own defaults show the real dialogs.
+    // A message box of this window (see ComposerMessageBox below).
+    int MessageBox(const QString &Text, const QString &Caption, unsigned Flags);
+    // The send-later time: prompt, caption, the proposal in and the choice out; false on cancel.
+    std::function<bool(const QString &Prompt, const QString &Caption, TDateTime &Value)> AskSendTime;
+
+    // ---- message_edit_form.cpp
+    // The HTML editor, made on first use.
+    TWebBrowser *GetHTMLEditor();
+    // The body editor of the current mode is modified.
+    bool BodyModified() const;
+    // Cc and Bcc rows shown or hidden; the From row with more than one identity.
+    void ShowRows(bool Cc, bool Bcc);
+    void UpdateCaption();
+    // Files dragged over the window from outside become attachments where they are dropped
+    // (true: the event was taken; anything else is left to the attachment frames).
+    bool ComposerDropEvent(QEvent *Event);
+
+    // ---- message_edit_entry.cpp (entry points below the class)
+    void LoadEditorMessages(qint64 idMessage, qint64 idSource);
+    // Applies a mailto tail to the fields (To before "?", then cc, bcc, subject, body and, when
+    // AllowAttachMessages, attachmessages).
+    void ApplyMailto(const QString &Tail, bool AllowAttachMessages);
+    TMessage *Message() const;       // message 0
+    TMessage *SourceMessage() const; // message 1 of a reply or forward, else null
+    TAttachmentList &Attachments();  // message 0's attachments as the strip holds them
+
+    // ---- message_edit_setup.cpp
+    // The first show's set-up (runs once); sends at its end for a silent window.
+    void FormShow();
+    bool IdentityHasSignature() const;
+    // The signature block of the current identity for the given mode (empty when it has none);
+    // in HTML the identity's signature pictures join message 0's attachments.
+    QString BuildSignatureBlock(bool PlainText);
+    void SignatureToPlaceholder(std::function<void()> Done = {});
+    void PlaceholderToSignature(std::function<void()> Done = {});
+    // The close query: true when the window may close.
+    bool CloseQuery();
+    // The window's keys and its controls' events, handed here first by the form's overrides
+    // (true: taken, the base handling does not run).
+    bool SetupKeyPress(QKeyEvent *Event);
+    bool SetupEventFilter(QObject *Watched, QEvent *Event);
+    // The first show's body stands in the editor (before, a signature swap has nothing to move).
+    bool FBodyReady = false;
+    // The first show has finished, the HTML body loaded (tests wait for this).
+    bool FSetupDone = false;
+    // A Yes of the close query stored the message: the next close asks nothing.
+    bool FClosingAfterStore = false;
+
+    // ---- message_edit_fields.cpp
+    void EdGetStrings(TTagsFrame *Sender, const QString &Text, QStringList &List);
+    void RecipBtnClick();
+    bool CheckAddresses(const QString &Text, bool ShowError);
+    void BuildAddressLists();
+    void CollectAddresses();
+    void FromCBChange();
+    void SubjectCBChange();
+    void SubjectCBDropDown();
+    void SubjectCBClick(int Index);
+    QString Subject() const;
+    void SetSubject(const QString &Value);
+    // The subject box's key press: true when it typed the (capitalised) letter itself.
+    bool SubjectCBKeyPress(QKeyEvent *Event);
+    // The member ids of the sending account's collected-addresses group.
+    QSet<qint64> CollectedMembers() const;
+    // The picker buttons shown only with a picker; the subject box's keys (with the lists, once).
+    void PrepareFieldControls();
+    // The collected-addresses group of FidAccount in FContactGroups, made and stored when missing.
+    TContactGroup *CollectedGroupForAccount();
+    // The contact in FContacts to list for a sent address (a new one when none has it); null when
+    // an ordinary contact shows the address.
+    TContact *CollectedContactFor(const QString &Name, const QString &Address);
+
+    // ---- message_edit_store.cpp
+    // Stores message 0; the HTML body is read from the editor asynchronously, so the result comes
+    // to Done (true: stored). Done may run after this call returns, never after the window is gone.
+    void StoreMessage(bool Send, bool CheckCharset, bool AsTemplate, bool AutoSave,
+                      std::function<void(bool Stored)> Done = {});
+    // Send (SendLater: the send-later command).
+    void SendClick(bool SendLater = false);
+    void FileSaveMIClick();
+    void FileSaveTemplateMIClick();
+    void AutoSaveTimerTimer();
+    // Pictures of the HTML body become "cid:" attachments; Done gets the number kept.
+    void StoreInlineImages(std::function<void(int Kept)> Done);
+    int CountRecipientKeys(const QString &Addresses, QString &Missing);
+    // Local pictures inserted into the body from this window: only these may become parts.
+    QStringList FInsertedImageFiles;
+    // The stored keys and the keyring made of them for a signed or encrypted send, and the keys
+    // CountRecipientKeys and the signing check chose (shared_ptr: the key types stay undeclared).
+    std::shared_ptr<TPGPKeyring> FPGPKeyring;
+    std::shared_ptr<TPGPKeyList> FPGPKeys;
+    QStringList FPGPRecipientKeyIDs;
+    QString FPGPSignerKeyID;
+    // Opens the PGP key window (a missing key's OK); unset: nothing opens.
+    std::function<void()> ShowKeyManager;
+
+signals:
+    // The window has finished a store or send (tests and the program wait for these).
+    void MessageStored(qint64 idMessage, bool Sent);
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+};
+
+// Every message box of the composer and its entry points goes through this (flags and result as
+// ShowWindowMessageBox); tests replace it. Unset: the real box.
+std::function<int(QWidget *Owner, const QString &Text, const QString &Caption, unsigned Flags)> &
+ComposerMessageBox();
+
+// ---- entry points (message_edit_entry.cpp). DB is the open database; Owner the calling window.
+
+// Opens the composer: idMessage a stored message to edit (0: new), idSource the message replied
+// to or forwarded (0: none), Params a quick-reply block, "$$$template$$$" or a mailto tail.
+// A mailto tail's "attachmessages" attaches stored mail, so it is read only when the caller is the
+// mail view forwarding its own selection (AllowAttachMessages, mode 4, no source); a tail from a
+// link or another program never names messages to send off.
+void ShowMessageEditor(TDB *DB, QWidget *Owner, qint32 idAccount, qint64 idMessage, qint64 idSource,
+                       MessageEditMode Mode, const QString &Params, bool AllowAttachMessages = false);
+// One attachment handed to a new message: a name with a folder is read from that file when it
+// carries no data; a bare name keeps its data.
+struct TEditorAttachment
+{
+    QString FileName;
+    QByteArray Data;
+};
+void ShowNewMessageEditor(TDB *DB, QWidget *Owner, qint32 idAccount, const QString &Subject,
+                          const QString &Body, const QList<TEditorAttachment> *Attachments,
+                          const QString &Recipients, bool BodyIsHTML, bool SendAtOnce);
+void NewMessageWithItemAttachments(TDB *DB, QWidget *Owner, qint32 idAccount, const QString &Subject,
+                                   const QString &Body, qint64 idItem, const QString &Recipients);
+// False (after telling the user) for an IMAP account without an Outbox folder.
+bool CanSendFromAccount(TDB *DB, QWidget *Owner, qint32 idAccount);
