@@ -2,6 +2,7 @@
 
 #include "items/core/tags.h"
 #include "modules/message/att_man_form.h"
+#include "modules/message/recipient_picker.h"
 #include "modules/message/tags_frame.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
@@ -162,6 +163,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(TagsFrameHooks, EditTagProperties),
         HOOK(TagsFrameHooks, ChooseTags),
         HOOK(TagsFrameHooks, OpenTagExplorer),
+        HOOK(RecipientPickerHooks, ChooseRecipientsFromContacts),
     };
     return members;
 }
@@ -227,6 +229,7 @@ const std::vector<THookNote> &WaitingHooks()
         {"TagsFrameHooks().EditTagProperties", "the tag properties box of the cross-module item columns"},
         {"TagsFrameHooks().ChooseTags", "the tag picker of the cross-module item columns"},
         {"TagsFrameHooks().OpenTagExplorer", "the tag explorer of the references tab"},
+        {"RecipientPickerHooks().ChooseRecipientsFromContacts", "the contact-group editor"},
     };
     return waiting;
 }
@@ -260,6 +263,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
         {"modules/message/tags_frame.h", "TTagsFrameHooks", "TagsFrameHooks"},
+        {"modules/message/recipient_picker.h", "TRecipientPickerHooks", "RecipientPickerHooks"},
     };
     return structs;
 }
