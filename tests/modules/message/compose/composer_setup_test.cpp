@@ -1,0 +1,398 @@
+// The composer's first show on a real database: the recipients and subject of replies and
+// forwards, the quote and the signature in both body kinds, forwarding several messages as
+// attachments, and the close query's three answers.
+
+#include "tests/modules/message/compose/composer_fixture.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+
+#include "app/start/settings.h"
+#include "items/core/attachments.h"
+#include "mail/model/mail_utils.h"
+#include "modules/message/core/compose_setup.h"
+#include "modules/message/tags_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/html/web_browser.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace composertest {
+namespace {
+
+struct SetupMail
+{
+    QString From = QStringLiteral("Ann <ann@example.net>");
+    QString To = QStringLiteral("Test <test@example.org>");
+    QString Cc, ReplyTo;
+    QString Subject = QStringLiteral("Plans");
+    QString Html; // empty: a text body
+    QString Text = QStringLiteral("The quoted line.");
+};
+
+QByteArray setupSource(const SetupMail &Mail)
+{
+    QString headers =
+        QStringLiteral("From: %1\r\nTo: %2\r\nSubject: %3\r\nDate: Tue, 15 Dec 2026 10:00:00 +0000\r\n"
+                       "Message-ID: <setup-%4@example.net>\r\nMIME-Version: 1.0\r\n")
+            .arg(Mail.From, Mail.To, Mail.Subject, QString::number(qHash(Mail.Subject + Mail.From)));
+    if (!Mail.Cc.isEmpty())
+        headers += QStringLiteral("Cc: ") + Mail.Cc + QStringLiteral("\r\n");
+    if (!Mail.ReplyTo.isEmpty())
+        headers += QStringLiteral("Reply-To: ") + Mail.ReplyTo + QStringLiteral("\r\n");
+    if (Mail.Html.isEmpty())
+        return (headers + QStringLiteral("Content-Type: text/plain; charset=utf-8\r\n\r\n") + Mail.Text +
+                QStringLiteral("\r\n"))
+            .toUtf8();
+    return (headers + QStringLiteral("Content-Type: text/html; charset=utf-8\r\n\r\n") + Mail.Html +
+            QStringLiteral("\r\n"))
+        .toUtf8();
+}
+
+// The settings a test changes, put back after it.
+class SetupSettingsGuard
+{
+public:
+    ~SetupSettingsGuard()
+    {
+        Settings::Mail = m_mail;
+        Settings::MsgEdit = m_msgEdit;
+    }
+
+private:
+    Settings::TMailSection m_mail = Settings::Mail;
+    Settings::TMsgEditSection m_msgEdit = Settings::MsgEdit;
+};
+
+class ComposerSetupTest : public ComposerTest
+{
+protected:
+    qint64 setupStored(const SetupMail &Mail, int FolderType = mftInbox)
+    {
+        return storedMessage(*account, folderOf(*account, FolderType), setupSource(Mail));
+    }
+    // Opens the composer and waits until its body is set up.
+    TMessageEditForm *setupOpen(qint64 idSource, MessageEditMode Mode)
+    {
+        TMessageEditForm *form = open(0, idSource, Mode);
+        if (form)
+            EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+        return form;
+    }
+    static QString setupHTML(TMessageEditForm *Form)
+    {
+        QString html;
+        bool read = false;
+        Form->HTMLEd->Source([&](const QString &Source) {
+            html = Source;
+            read = true;
+        });
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return read; }));
+        return html;
+    }
+    void setupSignature(const QString &SignatureHTML)
+    {
+        TMailIdentity *identity = account->DefIdentity();
+        identity->SetSignature(true);
+        identity->SetSignatureHTML(SignatureHTML);
+        identity->Store(false);
+    }
+
+    SetupSettingsGuard settingsGuard;
+};
+
+TEST_F(ComposerSetupTest, ReplyGoesToReplyToOnlyWhenItIsAnotherValidAddress)
+{
+    const struct
+    {
+        const char *name;
+        QString replyTo;
+        QString to;
+    } cases[] = {
+        {"no Reply-To", {}, QStringLiteral("Ann <ann@example.net>")},
+        {"Reply-To = From address: the From text", QStringLiteral("ann@example.net"),
+         QStringLiteral("Ann <ann@example.net>")},
+        {"another address", QStringLiteral("list@example.net"), QStringLiteral("list@example.net")},
+    };
+    for (const auto &c : cases) {
+        SetupMail mail;
+        mail.ReplyTo = c.replyTo;
+        mail.Subject = QString::fromUtf8(c.name);
+        TMessageEditForm *form = setupOpen(setupStored(mail), memReply);
+        ASSERT_NE(form, nullptr) << c.name;
+        EXPECT_EQ(form->ToTF->Text(), c.to) << c.name;
+        EXPECT_EQ(form->Subject(), MakeReplySubject(mail.Subject, false)) << c.name;
+        EXPECT_EQ(
+            form->FInReplyTo,
+            QStringLiteral("setup-%1@example.net").arg(QString::number(qHash(mail.Subject + mail.From))))
+            << c.name;
+        delete form;
+    }
+}
+
+TEST_F(ComposerSetupTest, ReplyAllToMyOwnMailGoesToThoseIWroteTo)
+{
+    SetupMail mail;
+    mail.From = QStringLiteral("Test <test@example.org>");
+    mail.To = QStringLiteral("test@example.org, Bob <bob@example.net>, Cy <cy@example.net>");
+    mail.Cc = QStringLiteral("Dee <dee@example.net>");
+    TMessageEditForm *form = setupOpen(setupStored(mail, mftSentItems), memReplyAll);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->ToTF->Text(), QStringLiteral("Bob <bob@example.net>"));
+    EXPECT_EQ(form->CcTF->Text(), QStringLiteral("Dee <dee@example.net>,Cy <cy@example.net>"));
+    EXPECT_TRUE(form->BccTF->Text().isEmpty());
+    EXPECT_TRUE(form->CcPan->isVisible());
+
+    // Someone else's mail: the sender in To, every other recipient but me in Cc.
+    SetupMail other;
+    other.To = QStringLiteral("Test <test@example.org>, Bob <bob@example.net>");
+    other.Cc = QStringLiteral("test@example.org, Cy <cy@example.net>");
+    other.Subject = QStringLiteral("Other");
+    TMessageEditForm *second = setupOpen(setupStored(other), memReplyAll);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->ToTF->Text(), QStringLiteral("Ann <ann@example.net>"));
+    EXPECT_EQ(second->CcTF->Text(), QStringLiteral("Cy <cy@example.net>,Bob <bob@example.net>"));
+}
+
+TEST_F(ComposerSetupTest, ForwardPutsFwInFrontOfTheSubjectUnchanged)
+{
+    const QString subjects[] = {QStringLiteral("Plans"), QStringLiteral("Re: Fwd: Plans"),
+                                QStringLiteral("Fw: Plans")};
+    for (const QString &subject : subjects)
+        for (MessageEditMode mode : {memForward, memForwardAsAttach}) {
+            SetupMail mail;
+            mail.Subject = subject;
+            TMessageEditForm *form = setupOpen(setupStored(mail), mode);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->Subject(), QStringLiteral("Fw: ") + subject) << int(mode);
+            EXPECT_TRUE(form->FInReplyTo.isEmpty());
+            delete form;
+        }
+}
+
+// A plain-text reply puts the signature first, then the reply header and the quoted lines.
+TEST_F(ComposerSetupTest, PlainReplyHasTheSignatureAboveTheQuote)
+{
+    setupSignature(QStringLiteral("<p>Test Person</p><p>Example Ltd</p>"));
+    SetupMail mail;
+    mail.Text = QStringLiteral("first line\r\nsecond line");
+    TMessageEditForm *form = setupOpen(setupStored(mail), memReply);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->FPlainText);
+    const QString text = form->TextEd->toPlainText();
+    const qsizetype signature = text.indexOf(QStringLiteral("--\nTest Person\nExample Ltd\n"));
+    const qsizetype header = text.indexOf(QStringLiteral("Ann <ann@example.net> wrote:"));
+    const qsizetype quote = text.indexOf(QStringLiteral(">first line\n>second line"));
+    EXPECT_GE(signature, 0) << text.toStdString();
+    EXPECT_GT(header, signature) << text.toStdString();
+    EXPECT_GT(quote, header) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Mail created using")), 1);
+    EXPECT_FALSE(form->BodyModified());
+    // Later edits find the quote by the head of its header.
+    ASSERT_FALSE(form->FQuoteHeader.isEmpty());
+    EXPECT_EQ(text.indexOf(form->FQuoteHeader + QStringLiteral("Ann <ann@example.net> wrote:")),
+              header - form->FQuoteHeader.size());
+}
+
+TEST_F(ComposerSetupTest, DontQuoteLeavesTheFirstParagraphAndTheSignature)
+{
+    setupSignature(QStringLiteral("<b>Test Person</b>"));
+    for (const bool dontQuote : {false, true}) {
+        Settings::Mail.DontQuote = dontQuote;
+        SetupMail mail;
+        mail.Subject = dontQuote ? QStringLiteral("Quiet") : QStringLiteral("Quoted");
+        mail.Html = QStringLiteral("<html><body><p>The <i>quoted</i> words.</p></body></html>");
+        TMessageEditForm *form = setupOpen(setupStored(mail), memReply);
+        ASSERT_NE(form, nullptr);
+        ASSERT_FALSE(form->FPlainText);
+        const QString html = setupHTML(form);
+        EXPECT_TRUE(html.contains(QStringLiteral("<b>Test Person</b>"))) << html.toStdString();
+        EXPECT_EQ(html.contains(QStringLiteral("wrote:")), !dontQuote) << html.toStdString();
+        EXPECT_EQ(html.contains(QStringLiteral("quoted</i> words")), !dontQuote) << html.toStdString();
+        EXPECT_EQ(html.contains(QStringLiteral("blockquote"), Qt::CaseInsensitive), !dontQuote);
+        // The signature block comes before the quote.
+        if (!dontQuote)
+            EXPECT_LT(html.indexOf(QStringLiteral("signature_end")), html.indexOf(QStringLiteral("wrote:")));
+        delete form;
+    }
+}
+
+// Forwarding several messages as attachments: one ".eml" per message whose body is here.
+TEST_F(ComposerSetupTest, SeveralMessagesAsAttachmentsSkipThoseNotLoaded)
+{
+    SetupMail first, second;
+    first.Subject = QStringLiteral("First: one");
+    second.Subject = QStringLiteral("Second");
+    const qint64 a = setupStored(first);
+    const qint64 b = setupStored(second);
+    const QByteArray headersOnly = "From: ann@example.net\r\nTo: test@example.org\r\nSubject: Not here\r\n"
+                                   "Message-ID: <headers-only@example.net>\r\n\r\n";
+    const qint64 c = storedMessage(*account, folderOf(*account, mftInbox), headersOnly);
+
+    const QList<TMessageEditForm *> before = composers();
+    ShowMessageEditor(fresh.get(), nullptr, account->idAccount(), 0, 0, memForwardAsAttach,
+                      QStringLiteral("?attachmessages=%1,%2,%3").arg(a).arg(c).arg(b), true);
+    TMessageEditForm *form = nullptr;
+    for (TMessageEditForm *candidate : composers())
+        if (!before.contains(candidate))
+            form = candidate;
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+    EXPECT_EQ(form->Subject(), QStringLiteral("Fw: "));
+    QStringList names;
+    for (int i = 0; i < form->Attachments().Count(); ++i) {
+        const TAttachment *attachment = form->Attachments().Get(i);
+        names << attachment->FileName();
+        EXPECT_TRUE(attachment->Data().contains("Subject: ")) << attachment->FileName().toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("First_ one.eml"), QStringLiteral("Second.eml")}));
+}
+
+// Changing the sender swaps the signature where it stands, in both body kinds: out for an identity
+// without one, back in once for one with it; the text typed above stays.
+TEST_F(ComposerSetupTest, IdentityChangeSwapsTheSignature)
+{
+    setupSignature(QStringLiteral("<p>Signed Test</p>"));
+    TMailIdentity *other = account->Identities().AddNew();
+    other->SetUserName(QStringLiteral("Other"));
+    other->SetEmail(QStringLiteral("other@example.org"));
+    other->Store(false);
+    for (const bool plain : {true, false}) {
+        Settings::Mail.DefTextFormat = plain;
+        TMessageEditForm *form = setupOpen(0, memNew);
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->FPlainText, plain);
+        ASSERT_EQ(form->FromCB->count(), 2);
+        const auto body = [form, plain] { return plain ? form->TextEd->toPlainText() : setupHTML(form); };
+        const auto signatures = [&] { return int(body().count(QStringLiteral("Signed Test"))); };
+        ASSERT_EQ(signatures(), 1) << plain;
+        const int signedRow = form->FromCB->currentIndex();
+        const int otherRow = form->FromCB->findText(QStringLiteral("Other <other@example.org>"));
+        ASSERT_GE(otherRow, 0);
+
+        form->FromCB->setCurrentIndex(otherRow);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return signatures() == 0; })) << plain;
+        EXPECT_FALSE(body().contains(QString(ComposeSetup::SignaturePlaceholder)));
+        EXPECT_FALSE(body().contains(QStringLiteral("Mail created using")));
+        form->FromCB->setCurrentIndex(signedRow);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return signatures() == 1; })) << plain;
+        EXPECT_EQ(body().count(QStringLiteral("Mail created using")), 1);
+        EXPECT_FALSE(body().contains(QString(ComposeSetup::SignaturePlaceholder)));
+        delete form;
+    }
+}
+
+struct SetupCloseCase
+{
+    const char *Name;
+    int Answer;
+    bool AutoSaved;
+    bool Closes;
+    bool DraftKept; // a draft of the message lies in the database after the answer
+};
+
+void PrintTo(const SetupCloseCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+class ComposerSetupCloseTest : public ComposerSetupTest, public ::testing::WithParamInterface<SetupCloseCase>
+{
+};
+
+TEST_P(ComposerSetupCloseTest, AnswersOfTheCloseQuery)
+{
+    const SetupCloseCase &c = GetParam();
+    Settings::Mail.DefTextFormat = true;
+    TMessageEditForm *form = setupOpen(0, memNew);
+    ASSERT_NE(form, nullptr);
+    QPointer<TMessageEditForm> alive(form);
+    form->ToTF->SetText(QStringLiteral("bob@example.net"));
+    form->SetSubject(QStringLiteral("Closing"));
+    form->TextEd->insertPlainText(QStringLiteral("Words worth keeping."));
+    if (c.AutoSaved) {
+        form->AutoSaveTimerTimer();
+        ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FAutoSavedId > 0; }));
+    }
+    const qint64 draft = c.AutoSaved ? form->FAutoSavedId : 0;
+    expectBox(QStringLiteral("Do you want to save the changes to \"Closing\"?"), c.Answer);
+    qint64 stored = 0;
+    QObject::connect(form, &TMessageEditForm::MessageStored, form,
+                     [&stored](qint64 id, bool) { stored = id; });
+    form->close();
+    if (c.Closes)
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return alive.isNull(); })) << c.Name;
+    else
+        EXPECT_FALSE(alive.isNull()) << c.Name;
+    if (c.DraftKept) {
+        const qint64 id = draft ? draft : stored;
+        ASSERT_GT(id, 0) << c.Name;
+        auto list = loaded(id);
+        ASSERT_EQ(list->Count(), 1) << c.Name;
+        EXPECT_EQ(list->Get(0)->Subject(), QStringLiteral("Closing"));
+        EXPECT_EQ(list->Get(0)->idFolder(), folderOf(*account, mftDrafts));
+    } else if (draft) {
+        EXPECT_EQ(loaded(draft)->Count(), 0) << c.Name;
+    } else {
+        EXPECT_EQ(stored, 0) << c.Name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ComposerSetupCloseTest,
+    ::testing::Values(SetupCloseCase{"Cancel keeps the window", IDCANCEL, false, false, false},
+                      SetupCloseCase{"No closes without storing", IDNO, false, true, false},
+                      SetupCloseCase{"No removes the auto-saved draft", IDNO, true, true, false},
+                      SetupCloseCase{"Yes stores, then closes", IDYES, false, true, true},
+                      SetupCloseCase{"Yes keeps the auto-saved draft", IDYES, true, true, true}));
+
+TEST_F(ComposerSetupTest, UnchangedWindowClosesWithoutAsking)
+{
+    TMessageEditForm *form = setupOpen(0, memNew);
+    ASSERT_NE(form, nullptr);
+    QPointer<TMessageEditForm> alive(form);
+    form->close();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return alive.isNull(); }));
+}
+
+TEST_F(ComposerSetupTest, TabMovesBetweenSubjectAndBody)
+{
+    Settings::Mail.DefTextFormat = true;
+    TMessageEditForm *form = setupOpen(0, memNew);
+    ASSERT_NE(form, nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->isActiveWindow(); }));
+    form->SubjectCB->lineEdit()->setFocus();
+    QTest::keyClick(form->SubjectCB->lineEdit(), Qt::Key_Tab);
+    EXPECT_TRUE(form->TextEd->hasFocus());
+    EXPECT_TRUE(form->TextEd->toPlainText().isEmpty()) << "the Tab went into the text";
+    QTest::keyClick(form->TextEd, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(form->SubjectCB->lineEdit()->hasFocus());
+}
+
+// What the user sees of an HTML reply: the empty first paragraph, the signature with its footer,
+// the reply header and the quote with its bar.
+TEST_F(ComposerSetupTest, HtmlReplyScreenshot)
+{
+    setupSignature(QStringLiteral("<div><b>Test Person</b><br>Example Ltd &middot; +1 555 0100</div>"));
+    SetupMail mail;
+    mail.Subject = QStringLiteral("Lunch on Friday");
+    mail.Html =
+        QStringLiteral("<html><body><p>Hi,</p><p>shall we meet for lunch on <b>Friday</b> at noon?</p>"
+                       "<p>Ann</p></body></html>");
+    TMessageEditForm *form = setupOpen(setupStored(mail), memReply);
+    ASSERT_NE(form, nullptr);
+    form->resize(820, 640);
+    const QString html = setupHTML(form);
+    ASSERT_TRUE(html.contains(QStringLiteral("Friday")));
+    // One identity: no From row.
+    EXPECT_EQ(form->FromCB->count(), 1);
+    EXPECT_FALSE(form->FromPan->isVisible());
+    const QString path = qrvltest::saveScreenshot(form, QStringLiteral("composer_html_reply"));
+    EXPECT_FALSE(path.isEmpty());
+}
+
+} // namespace
+} // namespace composertest
