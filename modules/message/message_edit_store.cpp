@@ -602,7 +602,7 @@ void TMessageEditForm::SendClick(bool SendLaterCommand)
         }
         if (SendLaterCommand) {
             TMessage *message = form.Message();
-            const TDateTime created = message ? message->Msg().Date : 0;
+            const TDateTime created = message ? message->Created() : 0;
             TDateTime when = ComposerStore::ProposeSendLaterTime(NowDateTime(), created);
             if (!form.AskSendTime || !form.AskSendTime(LangText(txtStoreSendLaterPrompt),
                                                        LangText(txtStoreSendLaterCaption), when)) {

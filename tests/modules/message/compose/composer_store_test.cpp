@@ -1,0 +1,541 @@
+// Storing and sending from the composer on a real database, with the browser engine as the HTML
+// body: what lands in the folders, the inline pictures that become parts, the checks a send makes
+// and the follow-ups after it. The send run is only recorded (SendRunFactory), never started.
+
+#include "tests/modules/message/compose/composer_fixture.h"
+
+#include "tests/common/wait_until.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "mail/engine/mail_engine.h"
+#include "mail/engine/mail_thread.h"
+#include "modules/message/core/editor_params.h"
+#include "modules/message/core/store_logic.h"
+#include "modules/message/tags_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/html/web_browser.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cmath>
+#include <optional>
+
+namespace composertest {
+namespace {
+
+// A red 1×1 PNG.
+const char storePixelBase64[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
+
+QByteArray storeMail(const QString &Subject,
+                     const QString &Date = QStringLiteral("Tue, 15 Dec 2026 10:00:00 +0000"))
+{
+    return QStringLiteral("From: Ann <ann@example.net>\r\nTo: Test <test@example.org>\r\nSubject: %1\r\n"
+                          "Date: %2\r\nMessage-ID: <store-%3@example.net>\r\nMIME-Version: 1.0\r\n"
+                          "Content-Type: text/plain; charset=utf-8\r\n\r\nHello there.\r\n")
+        .arg(Subject, Date, QString::number(qHash(Subject + Date)))
+        .toUtf8();
+}
+
+QString storeReplyParams()
+{
+    return ComposerParams::QuickReplyParams({{QStringLiteral("Ident"), QStringLiteral("-1")}});
+}
+
+class ComposerStoreTest : public ComposerTest
+{
+protected:
+    void SetUp() override
+    {
+        ComposerTest::SetUp();
+        m_mail = Settings::Mail;
+        m_collect = Settings::Contacts.CollectEmails;
+        Settings::Mail.SendImmediately = true;
+        Settings::Mail.CheckForMissingAttachments = true;
+        Settings::Mail.CheckForEmptySubject = true;
+        Settings::Mail.AutoSaveAfter = 0;
+        Settings::Mail.DontSaveSubjects = true;
+        Settings::Contacts.CollectEmails = false;
+        SendRunFactory = [this](const TDB &, qint32 AccountId) -> std::unique_ptr<TMailThread> {
+            sendRuns.push_back(AccountId);
+            return nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        SendRunFactory = nullptr;
+        Settings::Mail = m_mail;
+        Settings::Contacts.CollectEmails = m_collect;
+        ComposerTest::TearDown();
+    }
+
+    // The window once its set-up ran and its body editor has nothing queued.
+    TMessageEditForm *ready(TMessageEditForm *Form)
+    {
+        if (!Form)
+            return nullptr;
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return Form->FShownOnce; }));
+        EXPECT_TRUE(idle(Form));
+        return Form;
+    }
+    TMessageEditForm *newMessage(const QString &To = QStringLiteral("bob@example.net"))
+    {
+        TMessageEditForm *form = ready(open(0, 0, memNew));
+        if (form) {
+            form->ToTF->SetText(To);
+            form->SetSubject(QStringLiteral("Lunch"));
+        }
+        return form;
+    }
+    static bool idle(TMessageEditForm *Form)
+    {
+        if (Form->FPlainText)
+            return true;
+        bool done = false;
+        Form->GetHTMLEditor()->WhenIdle([&done] { done = true; });
+        return qrvltest::waitUntil([&] { return done; });
+    }
+    static void setHTML(TMessageEditForm *Form, const QString &Html)
+    {
+        Form->GetHTMLEditor()->SetSource(Html);
+        EXPECT_TRUE(idle(Form));
+    }
+    // The body in the form's current mode.
+    static void setBody(TMessageEditForm *Form, const QString &Text)
+    {
+        if (Form->FPlainText)
+            Form->TextEd->setPlainText(Text);
+        else
+            setHTML(Form, QStringLiteral("<p>") + Text + QStringLiteral("</p>"));
+    }
+    // Stores as the save, template and auto-save commands do; the result of the store.
+    static bool store(TMessageEditForm *Form, bool AsTemplate = false, bool AutoSave = false)
+    {
+        std::optional<bool> result;
+        Form->StoreMessage(false, true, AsTemplate, AutoSave, [&result](bool Stored) { result = Stored; });
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return result.has_value(); }));
+        return result.value_or(false);
+    }
+    // Sends and waits until the window is gone.
+    static bool sendAndWait(TMessageEditForm *Form, bool Later = false)
+    {
+        QPointer<TMessageEditForm> guard(Form);
+        Form->SendClick(Later);
+        return qrvltest::waitUntil([&] { return !guard || !guard->isVisible(); });
+    }
+    std::vector<qint64> messagesIn(qint32 Folder)
+    {
+        TMessageList list(fresh.get());
+        list.LoadFromFolder(Folder, false);
+        std::vector<qint64> ids;
+        for (int i = 0; i < list.Count(); ++i)
+            ids.push_back(list.Get(i)->idItem());
+        return ids;
+    }
+    // The stored attachments of a message: content id (empty for a file) and file name.
+    std::vector<std::pair<QString, QString>> storedParts(qint64 idMessage)
+    {
+        TAttachmentList list(fresh.get(), idMessage);
+        LoadAttachments(list, false);
+        std::vector<std::pair<QString, QString>> parts;
+        for (int i = 0; i < list.Count(); ++i)
+            parts.emplace_back(list.Get(i)->CID(), list.Get(i)->FileName());
+        return parts;
+    }
+    QString storedHTML(qint64 idMessage)
+    {
+        auto list = loaded(idMessage);
+        return list->Count() == 1 ? static_cast<TMessage *>(list->Get(0))->BodyHTML() : QString();
+    }
+    QString storedSource(qint64 idMessage)
+    {
+        auto list = loaded(idMessage);
+        return list->Count() == 1 ? QString::fromUtf8(static_cast<TMessage *>(list->Get(0))->SourceFull())
+                                  : QString();
+    }
+    static QString boxStart(int Text) { return LangText(Text).section(u'%', 0, 0); }
+
+    std::vector<qint32> sendRuns;
+
+private:
+    Settings::TMailSection m_mail{};
+    bool m_collect = true;
+};
+
+// Sending what was opened from a template sends a new message with the template's files; the
+// template keeps its content, its folder and its file.
+TEST_F(ComposerStoreTest, SendingFromATemplateLeavesTheTemplateAlone)
+{
+    account->CreateTemplatesFolder();
+    const qint32 templates = folderOf(*account, mftTemplates);
+    ASSERT_NE(templates, 0);
+    const qint64 id = storedMessage(*account, templates, storeMail(QStringLiteral("Weekly report")));
+    {
+        TAttachmentList files(fresh.get(), id);
+        TAttachment *file = files.AddNew();
+        file->SetFileName(QStringLiteral("report.txt"));
+        file->SetData("figures");
+        StoreAttachments(files, false);
+    }
+    const auto templateState = [this, id] {
+        auto list = loaded(id);
+        TMessage *message = static_cast<TMessage *>(list->Get(0));
+        return std::tuple{message->idFolder(), message->Subject(), message->BodyText(),
+                          storedParts(id).size()};
+    };
+    const auto before = templateState();
+    TMessageEditForm *form = ready(open(id, 0, memNew, ComposerParams::TemplateFlag));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->FIsTemplate);
+    form->ToTF->SetText(QStringLiteral("bob@example.net"));
+    setBody(form, QStringLiteral("This week: all well."));
+    ASSERT_TRUE(sendAndWait(form));
+
+    const auto sent = messagesIn(folderOf(*account, mftOutbox));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0], id);
+    {
+        auto list = loaded(sent[0]);
+        EXPECT_TRUE(static_cast<TMessage *>(list->Get(0))
+                        ->BodyText()
+                        .contains(QStringLiteral("This week: all well.")));
+    }
+    ASSERT_EQ(storedParts(sent[0]).size(), 1u);
+    EXPECT_EQ(storedParts(sent[0])[0].second, QStringLiteral("report.txt"));
+
+    EXPECT_EQ(messagesIn(templates), std::vector<qint64>{id});
+    EXPECT_EQ(templateState(), before);
+}
+
+struct StorePictureCase
+{
+    const char *Name;
+    bool Picture;      // the body shows the data-URI picture at the first store
+    bool RemovedAfter; // and loses it before a second store
+    bool PlainText;    // a plain-text body (an inline part was there before)
+    int Parts;         // inline parts stored at the end
+};
+
+void PrintTo(const StorePictureCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+class ComposerStorePictureTest : public ComposerStoreTest,
+                                 public ::testing::WithParamInterface<StorePictureCase>
+{
+};
+
+// A pasted picture becomes one inline part in a multipart/related part that the HTML names; a
+// picture deleted from the body leaves no orphan part, and a plain-text body keeps none.
+TEST_P(ComposerStorePictureTest, InlinePartsFollowTheBody)
+{
+    const StorePictureCase &c = GetParam();
+    TMessageEditForm *form = newMessage();
+    ASSERT_NE(form, nullptr);
+    const QString picture =
+        QStringLiteral("<p>Look:</p><p><img src=\"data:image/png;base64,%1\"></p>").arg(storePixelBase64);
+    if (c.PlainText) {
+        TAttachment *inline_ = form->Attachments().AddNew();
+        inline_->SetCID(ComposerStore::NewInlineContentID());
+        inline_->SetFileName(QStringLiteral("old.png"));
+        inline_->SetData(QByteArray::fromBase64(storePixelBase64));
+        form->FPlainText = true;
+        form->TextEd->setPlainText(QStringLiteral("Look: nothing."));
+    } else {
+        setHTML(form, c.Picture ? picture : QStringLiteral("<p>Look: nothing.</p>"));
+    }
+    ASSERT_TRUE(store(form));
+    const qint64 id = form->Message()->idItem();
+    if (c.RemovedAfter) {
+        ASSERT_EQ(storedParts(id).size(), 1u);
+        setHTML(form, QStringLiteral("<p>Look: gone.</p>"));
+        ASSERT_TRUE(store(form));
+    }
+    const auto parts = storedParts(id);
+    ASSERT_EQ(int(parts.size()), c.Parts);
+    const QString source = storedSource(id);
+    EXPECT_EQ(source.contains(QStringLiteral("multipart/related")), c.Parts > 0) << source.toStdString();
+    if (c.Parts > 0) {
+        const QString cid = parts[0].first;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^cid:[0-9A-F]{16}$")).match(cid).hasMatch())
+            << cid.toStdString();
+        EXPECT_EQ(parts[0].second, cid.mid(4) + QStringLiteral(".png"));
+        EXPECT_TRUE(storedHTML(id).contains(QStringLiteral("src=\"") + cid + u'"'));
+        EXPECT_FALSE(storedHTML(id).contains(QStringLiteral("data:image")));
+        EXPECT_TRUE(source.contains(QStringLiteral("Content-ID: <") + cid.mid(4) + u'>'))
+            << source.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ComposerStorePictureTest,
+                         ::testing::Values(StorePictureCase{"pasted picture", true, false, false, 1},
+                                           StorePictureCase{"picture removed", true, true, false, 0},
+                                           StorePictureCase{"no picture", false, false, false, 0},
+                                           StorePictureCase{"plain text", false, false, true, 0}));
+
+// Only a picture inserted from this window is read from its file: a quoted IMG naming any other
+// local file is neither read nor attached, and loses its src in the stored HTML.
+TEST_F(ComposerStoreTest, LocalPicturesOnlyWhenInsertedHere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString secret = dir.filePath(QStringLiteral("id_rsa"));
+    const QString inserted = dir.filePath(QStringLiteral("pic.png"));
+    for (const QString &path : {secret, inserted}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromBase64(storePixelBase64));
+    }
+    TMessageEditForm *form = newMessage();
+    ASSERT_NE(form, nullptr);
+    form->FInsertedImageFiles << inserted;
+    setHTML(form, QStringLiteral("<p>Mine: <img src=\"%1\"></p><blockquote><p>Quoted: <img src=\"%2\"></p>"
+                                 "</blockquote>")
+                      .arg(QUrl::fromLocalFile(inserted).toString(), QUrl::fromLocalFile(secret).toString()));
+    ASSERT_TRUE(store(form));
+    const qint64 id = form->Message()->idItem();
+    const auto parts = storedParts(id);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].second, QStringLiteral("pic.png"));
+    const QString html = storedHTML(id);
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"") + parts[0].first + u'"')) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("id_rsa"))) << html.toStdString();
+    EXPECT_FALSE(storedSource(id).contains(QStringLiteral("id_rsa")));
+}
+
+// A paragraph holding nothing but a zero-width space keeps it; one inside text is dropped.
+TEST_F(ComposerStoreTest, ZeroWidthSpaceOnlyWhereItHoldsAParagraph)
+{
+    TMessageEditForm *form = newMessage();
+    ASSERT_NE(form, nullptr);
+    setHTML(form, QStringLiteral("<p>one\u200Btwo</p><p>\u200B</p><div>three</div>"));
+    ASSERT_TRUE(store(form));
+    const QString html = storedHTML(form->Message()->idItem());
+    EXPECT_TRUE(html.contains(QStringLiteral("onetwo"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(">\u200B<"))) << html.toStdString();
+    EXPECT_EQ(html.count(QChar(0x200B)), 1) << html.toStdString();
+}
+
+// Only a rule forward carries the silent-forward header; both go to the Outbox with the source
+// as their parent and start the account's send run.
+TEST_F(ComposerStoreTest, SilentForwardHeaderOnlyForRuleForwards)
+{
+    for (const MessageEditMode mode : {memForwardByRule, memForward}) {
+        SCOPED_TRACE(int(mode));
+        sendRuns.clear();
+        const qint64 source = storedMessage(*account, folderOf(*account, mftInbox),
+                                            storeMail(QStringLiteral("Invoice %1").arg(int(mode))));
+        TMessageEditForm *form = ready(open(0, source, mode, storeReplyParams()));
+        ASSERT_NE(form, nullptr);
+        form->ToTF->SetText(QStringLiteral("bob@example.net"));
+        ASSERT_TRUE(sendAndWait(form));
+        const auto sent = messagesIn(folderOf(*account, mftOutbox));
+        ASSERT_FALSE(sent.empty());
+        auto list = loaded(sent.back());
+        TMessage *message = static_cast<TMessage *>(list->Get(0));
+        EXPECT_EQ(message->HeaderValue(QStringLiteral("X-QRVL-SILENT-FORWARD")),
+                  mode == memForwardByRule ? QStringLiteral("1") : QString());
+        EXPECT_EQ(message->RawidParent(), source);
+        EXPECT_EQ(sendRuns, std::vector<qint32>{account->idAccount()});
+    }
+}
+
+// A second Send while the first one still reads the body does nothing: one message leaves.
+TEST_F(ComposerStoreTest, TwoQuickSendClicksSendOnce)
+{
+    TMessageEditForm *form = newMessage();
+    ASSERT_NE(form, nullptr);
+    setHTML(form, QStringLiteral("<p>See you.</p>"));
+    QPointer<TMessageEditForm> guard(form);
+    form->SendClick();
+    EXPECT_TRUE(form->FSending);
+    form->SendClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !guard || !guard->isVisible(); }));
+    EXPECT_EQ(messagesIn(folderOf(*account, mftOutbox)).size(), 1u);
+    EXPECT_TRUE(messagesIn(folderOf(*account, mftDrafts)).empty());
+    EXPECT_EQ(sendRuns.size(), 1u);
+}
+
+// An auto-saved new message is the window's to remove when it closes unsaved (the close query's
+// No); a save after it makes the draft the user's.
+TEST_F(ComposerStoreTest, AutoSavedDraftGoesWithTheWindowUnlessSaved)
+{
+    for (const bool savedAfter : {false, true}) {
+        SCOPED_TRACE(savedAfter);
+        TMessageEditForm *form = newMessage();
+        ASSERT_NE(form, nullptr);
+        setHTML(form, QStringLiteral("<p>Draft %1</p>").arg(savedAfter));
+        ASSERT_TRUE(store(form, false, true));
+        const qint64 id = form->Message()->idItem();
+        EXPECT_EQ(form->FAutoSavedId, id);
+        ASSERT_TRUE(store(form, false, true));
+        EXPECT_EQ(form->FAutoSavedId, id) << "a later auto-save keeps the first one's id";
+        if (savedAfter) {
+            ASSERT_TRUE(store(form));
+            EXPECT_EQ(form->FAutoSavedId, -1);
+        }
+        EXPECT_EQ(loaded(id)->Count(), 1);
+        delete form;
+        EXPECT_EQ(loaded(id)->Count(), savedAfter ? 1 : 0);
+    }
+}
+
+// Send later proposes the next half hour (or the time a scheduled message already has) and the
+// message leaves the editor dated at the chosen time.
+TEST_F(ComposerStoreTest, SendLaterProposesTheNextHalfHour)
+{
+    TMessageEditForm *form = newMessage();
+    ASSERT_NE(form, nullptr);
+    setHTML(form, QStringLiteral("<p>Later.</p>"));
+    TDateTime proposed = 0;
+    form->AskSendTime = [&proposed](const QString &Prompt, const QString &Caption, TDateTime &Value) {
+        EXPECT_EQ(Prompt, LangText(6239));
+        EXPECT_EQ(Caption, LangText(6241));
+        proposed = Value;
+        Value += 1.0; // tomorrow, same time
+        return true;
+    };
+    const TDateTime before = NowDateTime();
+    ASSERT_TRUE(sendAndWait(form, true));
+    const TDateTime after = NowDateTime();
+    EXPECT_TRUE(proposed == ComposerStore::ProposeSendLaterTime(before, 0) ||
+                proposed == ComposerStore::ProposeSendLaterTime(after, 0))
+        << proposed;
+    EXPECT_NEAR(proposed * 48, std::round(proposed * 48), 1e-6);
+    const auto sent = messagesIn(folderOf(*account, mftOutbox));
+    ASSERT_EQ(sent.size(), 1u);
+    auto list = loaded(sent[0]);
+    EXPECT_NEAR(static_cast<TMessage *>(list->Get(0))->Created(), proposed + 1.0,
+                1.0 / qrvl::SecondsPerDay * 1.5);
+
+    // Scheduled already for a later time: that time is proposed again, and a cancel keeps it.
+    TMessageEditForm *again = ready(open(sent[0], 0, memNew));
+    ASSERT_NE(again, nullptr);
+    TDateTime proposedAgain = 0;
+    again->AskSendTime = [&proposedAgain](const QString &, const QString &, TDateTime &Value) {
+        proposedAgain = Value;
+        return false;
+    };
+    again->SendClick(true);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !again->FSending; }));
+    EXPECT_NEAR(proposedAgain, proposed + 1.0, 1.0 / qrvl::SecondsPerDay * 1.5);
+    EXPECT_TRUE(again->isVisible());
+}
+
+struct StoreStatusCase
+{
+    const char *Name;
+    MessageEditMode Mode;
+    const char *Subject;
+    TMessageStatus Status;
+};
+
+void PrintTo(const StoreStatusCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+class ComposerStoreStatusTest : public ComposerStoreTest,
+                                public ::testing::WithParamInterface<StoreStatusCase>
+{
+};
+
+// The source of a sent reply or forward is marked by the subject the message leaves with.
+TEST_P(ComposerStoreStatusTest, SourceStatusFollowsTheSubject)
+{
+    const StoreStatusCase &c = GetParam();
+    const qint64 source =
+        storedMessage(*account, folderOf(*account, mftInbox), storeMail(QStringLiteral("Question")));
+    TMessageEditForm *form = ready(open(0, source, c.Mode, storeReplyParams()));
+    ASSERT_NE(form, nullptr);
+    form->ToTF->SetText(QStringLiteral("ann@example.net"));
+    form->SetSubject(QString::fromUtf8(c.Subject));
+    ASSERT_TRUE(sendAndWait(form));
+    auto list = loaded(source);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(static_cast<TMessage *>(list->Get(0))->Status(), c.Status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Status, ComposerStoreStatusTest,
+    ::testing::Values(StoreStatusCase{"reply", memReply, "Re: Question", msReply},
+                      StoreStatusCase{"reply made a forward", memReply, "Fw: Question", msForward},
+                      StoreStatusCase{"forward", memForward, "Fw: Question", msForward},
+                      StoreStatusCase{"forward lower case", memForward, "fw: Question", msReply}));
+
+// A message that speaks of an attachment it lacks asks first: No goes back to the text, Yes sends.
+TEST_F(ComposerStoreTest, ForgottenAttachmentAsksBeforeSending)
+{
+    TMessageEditForm *form = newMessage();
+    ASSERT_NE(form, nullptr);
+    setHTML(form, QStringLiteral("<p>The file is attached.</p><blockquote>old text</blockquote>"));
+    QPointer<TMessageEditForm> guard(form);
+    expectBox(boxStart(6096), IDNO);
+    form->SendClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FSending; }));
+    EXPECT_EQ(shownBoxes.size(), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(messagesIn(folderOf(*account, mftOutbox)).empty());
+
+    expectBox(boxStart(6096), IDYES);
+    ASSERT_TRUE(sendAndWait(form));
+    EXPECT_EQ(messagesIn(folderOf(*account, mftOutbox)).size(), 1u);
+}
+
+struct StoreKeyCase
+{
+    const char *Name;
+    bool Encrypt; // else sign
+    int Button;
+};
+
+void PrintTo(const StoreKeyCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
+class ComposerStoreKeyTest : public ComposerStoreTest, public ::testing::WithParamInterface<StoreKeyCase>
+{
+};
+
+// Without the keys an encrypted or signed send needs, nothing is stored: OK opens the key window
+// with the check kept, Cancel turns the check off.
+TEST_P(ComposerStoreKeyTest, MissingKeyStopsTheSend)
+{
+    const StoreKeyCase &c = GetParam();
+    TMessageEditForm *form = newMessage(QStringLiteral("Bob <bob@example.net>, carol@example.net"));
+    ASSERT_NE(form, nullptr);
+    setHTML(form, QStringLiteral("<p>Secret.</p>"));
+    (c.Encrypt ? form->FEncrypt : form->FSign) = true;
+    int keyWindows = 0;
+    form->ShowKeyManager = [&keyWindows] { ++keyWindows; };
+    expectBox(boxStart(c.Encrypt ? 6246 : 6247), c.Button);
+    form->SendClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FSending; }));
+    ASSERT_EQ(shownBoxes.size(), 1);
+    if (c.Encrypt) {
+        for (const char *address : {"bob@example.net", "carol@example.net"})
+            EXPECT_TRUE(shownBoxes[0].contains(QLatin1StringView(address))) << shownBoxes[0].toStdString();
+    }
+    EXPECT_EQ(keyWindows, c.Button == IDOK ? 1 : 0);
+    EXPECT_EQ(c.Encrypt ? form->FEncrypt : form->FSign, c.Button == IDOK);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(messagesIn(folderOf(*account, mftOutbox)).empty());
+    EXPECT_TRUE(sendRuns.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ComposerStoreKeyTest,
+                         ::testing::Values(StoreKeyCase{"recipient key, OK", true, IDOK},
+                                           StoreKeyCase{"recipient key, Cancel", true, IDCANCEL},
+                                           StoreKeyCase{"signing key, OK", false, IDOK},
+                                           StoreKeyCase{"signing key, Cancel", false, IDCANCEL}));
+
+} // namespace
+} // namespace composertest
