@@ -27,6 +27,7 @@
 #include "program/mail_engine_setup.h"
 #include "program/mail_icons_setup.h"
 #include "program/mail_module_setup.h"
+#include "program/message_editor_setup.h"
 #include "program/mail_program_hooks.h"
 #include "program/mail_setup_start.h"
 #include "program/main_window_start.h"
@@ -128,6 +129,7 @@ void InstallProgramServices()
     InstallMailEngineServices();
     InstallMailProgramHooks();
     InstallMailModuleServices();
+    InstallMessageEditorServices();
     InstallCalendarMailServices();
     installFileHandOver();
     installExceptionReport();
