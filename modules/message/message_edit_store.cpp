@@ -689,5 +689,7 @@ void TMessageEditForm::FileSaveTemplateMIClick()
 
 void TMessageEditForm::AutoSaveTimerTimer()
 {
+    if (FSending)
+        return; // the send stores the message itself
     StoreMessage(false, true, false, true);
 }

@@ -12,6 +12,9 @@
 #include "items/core/attachments.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/mail_thread.h"
+#include "mail/pgp/pgp_generate.h"
+#include "mail/pgp/pgp_keyring.h"
+#include "mail/pgp/pgp_store.h"
 #include "modules/message/core/editor_params.h"
 #include "modules/message/core/store_logic.h"
 #include "modules/message/tags_frame.h"
@@ -536,6 +539,62 @@ INSTANTIATE_TEST_SUITE_P(Keys, ComposerStoreKeyTest,
                                            StoreKeyCase{"recipient key, Cancel", true, IDCANCEL},
                                            StoreKeyCase{"signing key, OK", false, IDOK},
                                            StoreKeyCase{"signing key, Cancel", false, IDCANCEL}));
+
+// A small key pair for Bob, made once for the program.
+const TPGPKeyPair &storeBobKey()
+{
+    static const TPGPKeyPair pair = [] {
+        TPGPKeyParams params;
+        params.UserName = QStringLiteral("Bob <bob@example.net>");
+        params.Passphrase = QStringLiteral("bob's secret");
+        params.KeySizeIndex = 0;
+        return GeneratePGPKeyPair(params);
+    }();
+    return pair;
+}
+
+// Recipients with a stored key are encrypted to; one without is named, and only that one. An
+// encrypted message leaves as an armoured text body, its files encrypted under ".pgp" names.
+TEST_F(ComposerStoreTest, EncryptsToTheRecipientsKeys)
+{
+    {
+        TPGPKeyring ring;
+        ring.Load(storeBobKey().PublicData);
+        TPGPKeyList keys(fresh.get());
+        TPGPKey *entry = keys.Add();
+        entry->AssignPublicKey(ring, ring.Key(0));
+        entry->SetEmails({QStringLiteral("bob@example.net")});
+        entry->Store(false);
+    }
+    TMessageEditForm *form = newMessage(QStringLiteral("bob@example.net, carol@example.net"));
+    ASSERT_NE(form, nullptr);
+    setBody(form, QStringLiteral("Secret plan."));
+    TAttachment *file = form->Attachments().AddNew();
+    file->SetFileName(QStringLiteral("notes.txt"));
+    file->SetData("more of the plan");
+    form->FEncrypt = true;
+    expectBox(boxStart(6246), IDCANCEL);
+    form->SendClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !form->FSending; }));
+    ASSERT_EQ(shownBoxes.size(), 1);
+    EXPECT_TRUE(shownBoxes[0].contains(QStringLiteral("carol@example.net")));
+    EXPECT_FALSE(shownBoxes[0].contains(QStringLiteral("bob@example.net"))) << shownBoxes[0].toStdString();
+    EXPECT_FALSE(form->FEncrypt);
+
+    form->ToTF->SetText(QStringLiteral("bob@example.net"));
+    form->FEncrypt = true;
+    ASSERT_TRUE(sendAndWait(form));
+    const auto sent = messagesIn(folderOf(*account, mftOutbox));
+    ASSERT_EQ(sent.size(), 1u);
+    auto list = loaded(sent[0]);
+    const QString body = static_cast<TMessage *>(list->Get(0))->BodyText();
+    EXPECT_TRUE(body.startsWith(QStringLiteral("-----BEGIN PGP MESSAGE-----"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Version: "))) << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("Secret plan")));
+    const auto parts = storedParts(sent[0]);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].second, QStringLiteral("notes.txt.pgp"));
+}
 
 } // namespace
 } // namespace composertest
