@@ -9,8 +9,11 @@
 
 #include "app/start/settings.h"
 #include "items/core/attachments.h"
+#include "mail/engine/mail_engine.h"
+#include "mail/engine/mail_thread.h"
 #include "mail/model/mail_utils.h"
 #include "modules/message/core/compose_setup.h"
+#include "modules/message/core/editor_params.h"
 #include "modules/message/tags_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/html/web_browser.h"
@@ -58,11 +61,13 @@ public:
     {
         Settings::Mail = m_mail;
         Settings::MsgEdit = m_msgEdit;
+        Settings::Contacts.CollectEmails = m_collect;
     }
 
 private:
     Settings::TMailSection m_mail = Settings::Mail;
     Settings::TMsgEditSection m_msgEdit = Settings::MsgEdit;
+    bool m_collect = Settings::Contacts.CollectEmails;
 };
 
 class ComposerSetupTest : public ComposerTest
@@ -282,6 +287,57 @@ TEST_F(ComposerSetupTest, IdentityChangeSwapsTheSignature)
         EXPECT_FALSE(body().contains(QString(ComposeSetup::SignaturePlaceholder)));
         delete form;
     }
+}
+
+// A quick reply with an identity is built and sent without the window ever showing: the typed
+// text above the quote, the reply's recipient and subject, one send run started.
+TEST_F(ComposerSetupTest, QuickReplyWithIdentitySendsWithoutShowing)
+{
+    Settings::Mail.DontSaveSubjects = true;
+    Settings::Contacts.CollectEmails = false;
+    std::vector<qint32> sendRuns;
+    SendRunFactory = [&sendRuns](const TDB &, qint32 AccountId) -> std::unique_ptr<TMailThread> {
+        sendRuns.push_back(AccountId);
+        return nullptr;
+    };
+    const qint32 outbox = folderOf(*account, mftOutbox);
+    for (const bool html : {false, true}) {
+        SetupMail mail;
+        mail.Subject = html ? QStringLiteral("Quick HTML") : QStringLiteral("Quick text");
+        if (html)
+            mail.Html = QStringLiteral("<html><body><p>Can you come?</p></body></html>");
+        else
+            mail.Text = QStringLiteral("Can you come?");
+        const qint64 source = setupStored(mail);
+        const int count = [&] {
+            TMessageList list(fresh.get());
+            list.LoadFromFolder(outbox, false);
+            return list.Count();
+        }();
+        const QString params = ComposerParams::QuickReplyParams(
+            {{QStringLiteral("Ident"), QString::number(account->DefIdentity()->idIdentity())},
+             {QStringLiteral("Text"), QStringLiteral("Yes, I will.")}});
+        ShowMessageEditor(fresh.get(), nullptr, account->idAccount(), 0, source, memReply, params);
+        for (TMessageEditForm *form : composers())
+            EXPECT_FALSE(form->isVisible()) << html;
+        TMessageList sent(fresh.get());
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            sent.Clear();
+            sent.LoadFromFolder(outbox, false);
+            return sent.Count() > count;
+        })) << html;
+        TMessage *reply = sent.Get(sent.Count() - 1);
+        EXPECT_EQ(reply->Subject(), MakeReplySubject(mail.Subject, false));
+        EXPECT_EQ(FirstEmailAddress(reply->RecipientFull()), QStringLiteral("ann@example.net"));
+        const QString text = reply->BodyText();
+        EXPECT_LT(text.indexOf(QStringLiteral("Yes, I will.")), text.indexOf(QStringLiteral("wrote:")))
+            << text.toStdString();
+        EXPECT_GE(text.indexOf(QStringLiteral("Yes, I will.")), 0) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Can you come?"))) << text.toStdString();
+        EXPECT_EQ(reply->BodyHTML().isEmpty(), !html);
+    }
+    EXPECT_EQ(sendRuns, std::vector<qint32>(2, account->idAccount()));
+    SendRunFactory = nullptr;
 }
 
 struct SetupCloseCase
