@@ -12,6 +12,7 @@
 #include "items/core/attachments.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/mail_thread.h"
+#include "mail/model/mail_events.h"
 #include "mail/pgp/pgp_generate.h"
 #include "mail/pgp/pgp_keyring.h"
 #include "mail/pgp/pgp_store.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -460,10 +462,23 @@ TEST_P(ComposerStoreStatusTest, SourceStatusFollowsTheSubject)
     ASSERT_NE(form, nullptr);
     form->ToTF->SetText(QStringLiteral("ann@example.net"));
     form->SetSubject(QString::fromUtf8(c.Subject));
+    // The mail window hears of both folders: the new message's and the source's.
+    QObject receiver;
+    std::vector<std::pair<qint64, qint64>> notices;
+    TMailEvents::Instance().SetReceiver(
+        TMailEventKind::meFolderChanged, &receiver,
+        [&notices](const TMailEvent &Event) { notices.emplace_back(Event.A, Event.B); });
     ASSERT_TRUE(sendAndWait(form));
     auto list = loaded(source);
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(static_cast<TMessage *>(list->Get(0))->Status(), c.Status);
+    const std::pair<qint64, qint64> moved{folderOf(*account, mftDrafts), folderOf(*account, mftOutbox)},
+        marked{0, folderOf(*account, mftInbox)};
+    EXPECT_TRUE(qrvltest::waitUntil([&] {
+        return std::ranges::find(notices, moved) != notices.end() &&
+               std::ranges::find(notices, marked) != notices.end();
+    }));
+    TMailEvents::Instance().ClearReceiver(TMailEventKind::meFolderChanged, &receiver);
 }
 
 INSTANTIATE_TEST_SUITE_P(
