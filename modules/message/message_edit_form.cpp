@@ -436,8 +436,14 @@ void TMessageEditForm::closeEvent(QCloseEvent *Event)
 
 void TMessageEditForm::keyPressEvent(QKeyEvent *Event)
 {
-    if (!SetupKeyPress(Event))
-        TAppWindowForm::keyPressEvent(Event);
+    if (SetupKeyPress(Event))
+        return;
+    // Esc reaches the window when no control used it (the shortcut covers the focused ones).
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        FileCloseMI->trigger();
+        return;
+    }
+    TAppWindowForm::keyPressEvent(Event);
 }
 
 void TMessageEditForm::resizeEvent(QResizeEvent *Event)

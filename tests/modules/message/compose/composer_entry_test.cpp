@@ -9,6 +9,7 @@
 #include "tests/common/wait_until.h"
 
 #include "app/start/settings.h"
+#include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "modules/message/core/editor_params.h"
 #include "modules/message/tags_frame.h"
@@ -346,6 +347,36 @@ TEST_F(ComposerEntryTest, HandedOverAttachmentsReadOnlyDatalessFiles)
     const QList<std::pair<QString, QByteArray>> expected{
         {"report.txt", "from the file"}, {"id_key", "bytes the caller gave"}, {"notes.txt", "kept bytes"}};
     EXPECT_EQ(got, expected);
+}
+
+// An item sent by mail takes its stored attachments along, bytes and names.
+TEST_F(ComposerEntryTest, ItemAttachmentsGoAlongWithTheItem)
+{
+    const qint64 item = inboxMessage();
+    {
+        TAttachmentList stored(fresh.get(), item);
+        for (const auto &[name, bytes] :
+             {std::pair{QStringLiteral("plan.txt"), QByteArray("step one")},
+              std::pair{QStringLiteral("map.png"), QByteArray("\x89PNG picture")}}) {
+            TAttachment *attachment = stored.AddNew();
+            attachment->SetFileName(name);
+            attachment->SetData(bytes);
+        }
+        StoreAttachments(stored, false);
+    }
+    NewMessageWithItemAttachments(fresh.get(), nullptr, account->idAccount(), QStringLiteral("Plan"),
+                                  QStringLiteral("Attached."), item, QStringLiteral("ann@example.net"));
+    const QList<TMessageEditForm *> forms = composers();
+    ASSERT_EQ(forms.size(), 1);
+    TAttachmentList &list = forms.front()->Attachments();
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i) {
+        names << list.Get(i)->FileName();
+        EXPECT_FALSE(list.Get(i)->Data().isEmpty()) << names.last().toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"map.png", "plan.txt"}));
+    EXPECT_EQ(forms.front()->Subject(), "Plan");
 }
 
 // The message window keeps a message shown from a file in Drafts with parent -2 while a reply to

@@ -1,0 +1,179 @@
+// The composer window as a user drives it: the View menu's Cc, Bcc and toolbar switches (kept for
+// every window), Esc and the File menu's Close, New message, the priorities, and the names a screen
+// reader gives each control.
+
+#include "tests/modules/message/compose/composer_fixture.h"
+
+#include "tests/common/wait_until.h"
+
+#include "app/start/settings.h"
+#include "modules/message/tags_frame.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+
+namespace composertest {
+namespace {
+
+class ComposerWindowTest : public ComposerTest
+{
+protected:
+    TMessageEditForm *shownNew()
+    {
+        TMessageEditForm *form = open(0, 0, memNew);
+        EXPECT_NE(form, nullptr);
+        if (form)
+            EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FShownOnce; }));
+        return form;
+    }
+    static QAction *windowAction(TMessageEditForm *Form, const char *Name)
+    {
+        auto *found = Form->findChild<QAction *>(QLatin1String(Name));
+        EXPECT_NE(found, nullptr) << Name;
+        return found;
+    }
+    // The header rows a user sees, top to bottom.
+    static QStringList shownRows(TMessageEditForm *Form)
+    {
+        QList<QWidget *> rows;
+        for (QWidget *row : {Form->FromPan, Form->ToPan, Form->CcPan, Form->BccPan})
+            if (row->isVisible())
+                rows.append(row);
+        std::sort(rows.begin(), rows.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        QStringList names;
+        for (QWidget *row : rows)
+            names << row->objectName();
+        return names;
+    }
+};
+
+// The Cc and Bcc switches are the user's: each toggles its row here and in every window opened
+// after; Bcc stands below Cc when both show, else right below To.
+TEST_F(ComposerWindowTest, CcAndBccRowsFollowTheViewMenuInEveryWindow)
+{
+    TMessageEditForm *first = shownNew();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(shownRows(first), (QStringList{"ToPan"}));
+
+    const struct
+    {
+        const char *Action;
+        QStringList Rows;
+        bool Cc, Bcc;
+    } steps[] = {
+        {"ShowBccMI", {"ToPan", "BccPan"}, false, true},
+        {"ShowCcMI", {"ToPan", "CcPan", "BccPan"}, true, true},
+        {"ShowBccMI", {"ToPan", "CcPan"}, true, false},
+        {"ShowCcMI", {"ToPan"}, false, false},
+        {"ShowCcMI", {"ToPan", "CcPan"}, true, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Action);
+        QAction *toggle = windowAction(first, step.Action);
+        ASSERT_NE(toggle, nullptr);
+        toggle->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(shownRows(first), step.Rows);
+        EXPECT_EQ(Settings::MsgEdit.ShowCcField, step.Cc);
+        EXPECT_EQ(Settings::MsgEdit.ShowBccField, step.Bcc);
+    }
+    TMessageEditForm *second = shownNew();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(shownRows(second), (QStringList{"ToPan", "CcPan"}));
+}
+
+// The standard toolbar switch hides the toolbar and is remembered.
+TEST_F(ComposerWindowTest, StandardToolbarSwitch)
+{
+    TMessageEditForm *form = shownNew();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->StdBB->isVisible());
+    QAction *toggle = windowAction(form, "ShowStdBtnMI");
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    EXPECT_FALSE(form->StdBB->isVisible());
+    EXPECT_FALSE(Settings::MsgEdit.ShowStdBtn);
+    TMessageEditForm *second = shownNew();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->StdBB->isVisible());
+}
+
+// Esc closes an untouched window at once, whether the window or the subject box has the key; the
+// window frees itself.
+TEST_F(ComposerWindowTest, EscapeClosesTheWindow)
+{
+    for (const bool inSubject : {false, true}) {
+        SCOPED_TRACE(inSubject ? "subject box" : "window");
+        TMessageEditForm *form = shownNew();
+        ASSERT_NE(form, nullptr);
+        form->activateWindow();
+        QPointer<TMessageEditForm> alive(form);
+        QWidget *target = inSubject ? static_cast<QWidget *>(form->SubjectCB->lineEdit()) : form;
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return alive.isNull(); }));
+        EXPECT_TRUE(composers().isEmpty());
+    }
+}
+
+// File > New message opens another, empty window on the same account.
+TEST_F(ComposerWindowTest, FileNewOpensAnotherWindowOnTheSameAccount)
+{
+    TMailAccount &work =
+        storedAccount(QStringLiteral("Work"), QStringLiteral("Worker"), QStringLiteral("work@example.com"));
+    ShowMessageEditor(fresh.get(), nullptr, work.idAccount(), 0, 0, memNew, QString());
+    ASSERT_EQ(composers().size(), 1);
+    TMessageEditForm *first = composers().front();
+    QAction *fileNew = windowAction(first, "FileNewMI");
+    ASSERT_NE(fileNew, nullptr);
+    fileNew->trigger();
+    const QList<TMessageEditForm *> now = composers();
+    ASSERT_EQ(now.size(), 2);
+    TMessageEditForm *second = now.front() == first ? now.back() : now.front();
+    EXPECT_EQ(second->FidAccount, work.idAccount());
+    EXPECT_TRUE(second->ToTF->Text().isEmpty());
+    EXPECT_TRUE(second->isVisible());
+}
+
+// Five priorities, highest first; a change of language keeps the user's choice.
+TEST_F(ComposerWindowTest, PriorityBoxKeepsItsChoiceOverALanguageChange)
+{
+    TMessageEditForm *form = shownNew();
+    ASSERT_NE(form, nullptr);
+    QStringList items;
+    for (int i = 0; i < form->PriorityCB->count(); ++i)
+        items << form->PriorityCB->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Highest", "Very high", "Normal", "Low", "Very low"}));
+    form->PriorityCB->setCurrentIndex(0);
+    form->LanguageChanged();
+    EXPECT_EQ(form->PriorityCB->count(), 5);
+    EXPECT_EQ(form->PriorityCB->currentIndex(), 0);
+}
+
+// A screen reader names every control a user reaches: buttons, boxes and the address fields.
+TEST_F(ComposerWindowTest, EveryReachableControlHasAName)
+{
+    TMessageEditForm *form = shownNew();
+    ASSERT_NE(form, nullptr);
+    QStringList unnamed;
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
+                             qobject_cast<TTagsFrame *>(widget);
+        if (control && widget->accessibleName().isEmpty() &&
+            (!qobject_cast<QAbstractButton *>(widget) ||
+             static_cast<QAbstractButton *>(widget)->text().isEmpty()))
+            unnamed << widget->objectName() + QLatin1Char('(') + widget->metaObject()->className() + ')';
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+    for (QAction *action : form->StdBB->actions())
+        if (action->isVisible() && !action->isSeparator())
+            EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
+}
+
+} // namespace
+} // namespace composertest
