@@ -39,6 +39,8 @@ protected:
         // Every test starts from the settings' defaults (toolbar shown, Cc and Bcc hidden, ...).
         ResetSettings();
         FreshDatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         texts = std::make_unique<EnglishTexts>();
         accounts = std::make_unique<TMailAccountList>(fresh.get());
         account = &storedAccount(QStringLiteral("Home"), QStringLiteral("Test"),
