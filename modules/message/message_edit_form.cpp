@@ -8,6 +8,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/menu_shortcuts.h"
 #include "items/core/item_rows_by_id.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
@@ -51,6 +52,7 @@ constexpr int txtAttachFile = 6204, txtSelectRecipients = 6205, txtFileMenu = 19
 constexpr int txtShowCc = 6206, txtShowBcc = 6207, txtShowStdBtn = 6208;
 constexpr int txtMessageText = 6010, txtAttachments = 6083;
 constexpr int txtDropInline = 6640, txtDropAsFile = 6641;
+constexpr int cmdSend = 803;
 
 QToolButton *recipientButton(QWidget *Parent, const char *Name, const QString &Accessible)
 {
@@ -110,6 +112,9 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
         return item;
     };
     Send = action("Send", txtSend, QStyle::SP_DialogYesButton);
+    // The user's own key for Send, when one is set.
+    if (const QKeySequence key = ShortCutToKeySequence(LookupShortcut(cmdSend, true)); !key.isEmpty())
+        Send->setShortcut(key);
     SendLater = action("SendLater", txtSendLater, QStyle::SP_CustomBase);
     FileSaveMI = action("FileSaveMI", txtSave, QStyle::SP_DialogSaveButton);
     FileSaveMI->setShortcut(QKeySequence::Save);

@@ -153,6 +153,32 @@ TEST_F(ComposerWindowTest, PriorityBoxKeepsItsChoiceOverALanguageChange)
     EXPECT_EQ(form->PriorityCB->currentIndex(), 0);
 }
 
+// The user's own key for Send applies to the window; without one Send has none, and with the
+// user's keys switched off it is not applied.
+TEST_F(ComposerWindowTest, SendTakesTheUsersKey)
+{
+    const struct
+    {
+        bool Enabled;
+        int Code; // 0x4000 Ctrl, low byte a virtual-key code
+        QKeySequence Expected;
+    } cases[] = {{true, 0x4000 | 0x0D, QKeySequence(Qt::CTRL | Qt::Key_Return)},
+                 {true, 0, QKeySequence()},
+                 {false, 0x4000 | 0x0D, QKeySequence()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Code);
+        Settings::ShortCuts.Enabled = c.Enabled;
+        ShortCutList.remove(803);
+        if (c.Code)
+            StoreShortcut(803, c.Code);
+        TMessageEditForm *form = open(0, 0, memNew);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Send->shortcut(), c.Expected);
+        delete form;
+    }
+    ShortCutList.remove(803);
+}
+
 // A screen reader names every control a user reaches: buttons, boxes and the address fields.
 TEST_F(ComposerWindowTest, EveryReachableControlHasAName)
 {
