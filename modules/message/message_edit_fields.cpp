@@ -17,7 +17,7 @@
 #include "mail/model/mail_identities.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
-#include "ui/common/inplace_logic.h"
+#include "ui/common/inplace_editors.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -134,8 +134,11 @@ void TMessageEditForm::PrepareFieldControls()
             button->setVisible(picker);
     if (SelectRecipientsMI)
         SelectRecipientsMI->setVisible(picker);
-    if (SubjectCB && SubjectCB->lineEdit() && !SubjectCB->findChild<TSubjectBoxFilter *>()) {
+    // The filter has no meta-object of its own, so it is found by name.
+    const QString filterName = QStringLiteral("SubjectBoxFilter");
+    if (SubjectCB && SubjectCB->lineEdit() && !SubjectCB->findChild<QObject *>(filterName)) {
         auto *filter = new TSubjectBoxFilter(this, SubjectCB);
+        filter->setObjectName(filterName);
         SubjectCB->installEventFilter(filter);
         SubjectCB->lineEdit()->installEventFilter(filter);
     }
@@ -338,28 +341,9 @@ void TMessageEditForm::SubjectCBClick(int Index)
 
 bool TMessageEditForm::SubjectCBKeyPress(QKeyEvent *Event)
 {
-    switch (Event->key()) {
-    case Qt::Key_Backspace:
-        FNoCapitalize = true;
+    if (!Settings::Options.CapitalizeFirstLetter) {
+        FNoCapitalize = false;
         return false;
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-        return false;
-    default:
-        break;
     }
-    const bool suppressed = FNoCapitalize;
-    FNoCapitalize = false;
-    QLineEdit *edit = SubjectCB->lineEdit();
-    const QString typed = Event->text();
-    if (suppressed || !Settings::Options.CapitalizeFirstLetter || !edit || typed.size() != 1 ||
-        !typed.at(0).isLower())
-        return false;
-    const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    if (!IsSentenceStart(edit->text().left(caret)))
-        return false;
-    edit->insert(typed.toUpper());
-    return true;
+    return CapitalizeTypedLetter(SubjectCB->lineEdit(), Event, FNoCapitalize);
 }

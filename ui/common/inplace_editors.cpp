@@ -125,16 +125,12 @@ void TVTTextEdit::SetBounds(QRect R)
     FEdit->setGeometry(R);
 }
 
-bool TVTTextEdit::EditKeyDown(QWidget *Control, QKeyEvent *Key)
+bool CapitalizeTypedLetter(QLineEdit *Edit, QKeyEvent *Key, bool &NoCapitalize)
 {
-    if (TVTCustomEditor::EditKeyDown(Control, Key))
-        return true;
-    if (!FCapitalize)
-        return false;
     switch (Key->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        FNoCapitalize = true;
+        NoCapitalize = true;
         return false;
     case Qt::Key_Shift:
     case Qt::Key_Control:
@@ -144,17 +140,23 @@ bool TVTTextEdit::EditKeyDown(QWidget *Control, QKeyEvent *Key)
     default:
         break;
     }
-    const bool suppressed = FNoCapitalize;
-    FNoCapitalize = false;
+    const bool suppressed = NoCapitalize;
+    NoCapitalize = false;
     const QString typed = Key->text();
-    QLineEdit *edit = Edit();
-    if (suppressed || !edit || typed.size() != 1 || !typed.at(0).isLower())
+    if (suppressed || !Edit || typed.size() != 1 || !typed.at(0).isLower())
         return false;
-    const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    if (!IsSentenceStart(edit->text().left(caret)))
+    const int caret = Edit->hasSelectedText() ? Edit->selectionStart() : Edit->cursorPosition();
+    if (!IsSentenceStart(Edit->text().left(caret)))
         return false;
-    edit->insert(typed.toUpper());
+    Edit->insert(typed.toUpper());
     return true;
+}
+
+bool TVTTextEdit::EditKeyDown(QWidget *Control, QKeyEvent *Key)
+{
+    if (TVTCustomEditor::EditKeyDown(Control, Key))
+        return true;
+    return FCapitalize && CapitalizeTypedLetter(Edit(), Key, FNoCapitalize);
 }
 
 bool TVTTextEdit::ReportChange()

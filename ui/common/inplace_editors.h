@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QLineEdit;
 class QPainter;
 class QStyleOptionViewItem;
@@ -21,6 +22,11 @@ class TCategoryList;
 class TDateTimeFrame;
 class TDB;
 class TImageList;
+
+// A key typed into a one-line editor that writes the first letter of a sentence in upper case:
+// Backspace and Delete leave the next letter as typed (NoCapitalize carries that between keys).
+// True when it inserted the capital itself and the key is taken.
+bool CapitalizeTypedLetter(QLineEdit *Edit, QKeyEvent *Key, bool &NoCapitalize);
 
 template <class T> using TVTChangeEvent = std::function<void(TListTreeView *Tree, T Value)>;
 
