@@ -679,11 +679,15 @@ void TMessageEditForm::FileSaveTemplateMIClick()
 {
     QPointer<TMessageEditForm> self(this);
     StoreMessage(false, true, true, false, [self](bool Stored) {
-        if (Stored && self)
-            QTimer::singleShot(0, self, [self] {
-                if (self)
-                    self->close();
-            });
+        if (!Stored || !self)
+            return;
+        // A template store leaves the window's changes pending, but what the window shows was just
+        // stored and the window goes: the close query has nothing to ask.
+        self->FModified = false;
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->close();
+        });
     });
 }
 

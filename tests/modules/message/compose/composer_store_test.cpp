@@ -218,6 +218,51 @@ TEST_F(ComposerStoreTest, SendingFromATemplateLeavesTheTemplateAlone)
     EXPECT_EQ(templateState(), before);
 }
 
+// Save keeps the message in Drafts with the window open; Save as template makes the Templates
+// folder when the account has none (the folder tree is told), stores a new message there and
+// closes the window.
+TEST_F(ComposerStoreTest, SaveAndSaveAsTemplate)
+{
+    ASSERT_EQ(folderOf(*account, mftTemplates), 0);
+    for (const bool asTemplate : {false, true}) {
+        SCOPED_TRACE(asTemplate);
+        TMessageEditForm *form = newMessage();
+        ASSERT_NE(form, nullptr);
+        setBody(form, QStringLiteral("Kept for later."));
+        QObject receiver;
+        bool reloaded = false;
+        TMailEvents::Instance().SetReceiver(TMailEventKind::meListReload, &receiver,
+                                            [&reloaded](const TMailEvent &) { reloaded = true; });
+        std::optional<std::pair<qint64, bool>> stored;
+        QObject::connect(form, &TMessageEditForm::MessageStored, &receiver, [&stored](qint64 Id, bool Sent) {
+            stored = {Id, Sent};
+        });
+        QPointer<TMessageEditForm> guard(form);
+        if (asTemplate)
+            form->FileSaveTemplateMIClick();
+        else
+            form->FileSaveMIClick();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return stored.has_value(); }));
+        EXPECT_FALSE(stored->second);
+        TMailAccountList reread(fresh.get());
+        reread.LoadAll();
+        const qint32 folder = reread.FindAccount(account->idAccount())
+                                  ->GetSpecialFolders(asTemplate ? mftTemplates : mftDrafts);
+        ASSERT_NE(folder, 0);
+        EXPECT_EQ(messagesIn(folder), std::vector<qint64>{stored->first});
+        if (asTemplate) {
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return !guard || !guard->isVisible(); }));
+        } else {
+            QCoreApplication::processEvents(); // a close would have been posted by now
+            EXPECT_TRUE(guard && guard->isVisible());
+        }
+        EXPECT_EQ(reloaded, asTemplate);
+        TMailEvents::Instance().ClearReceiver(TMailEventKind::meListReload, &receiver);
+        if (guard)
+            delete guard.data();
+    }
+}
+
 struct StorePictureCase
 {
     const char *Name;
