@@ -253,10 +253,11 @@ void TMailForm::ForwardAsAttachmentExecute()
     }
     if (ids.empty())
         return;
-    FAttachMessageIds = joinIds(ids);
-    FAttachMessagesLoaded = true;
+    const QString idList = joinIds(ids);
     TMessageList list(FDB);
-    list.Load(FAttachMessageIds);
+    list.Load(idList);
+    FAttachMessageIds = idList;
+    FAttachMessagesLoaded = true;
     for (int i = 0; i < list.Count(); ++i) {
         TMessage *message = list.Get(i);
         if (message->FullLoaded())
