@@ -40,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QTextCursor>
@@ -504,6 +505,7 @@ void TMessageEditForm::FormShow()
         else
             HTMLEd->setFocus();
     }
+    installEventFilter(this);
     TextEd->installEventFilter(this);
     SubjectCB->lineEdit()->installEventFilter(this);
     if (HTMLEd) {
@@ -595,6 +597,16 @@ bool TMessageEditForm::SetupKeyPress(QKeyEvent *)
 
 bool TMessageEditForm::SetupEventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == this && (Event->type() == QEvent::Resize || Event->type() == QEvent::Move)) {
+        // The next window opens where this one is, unless it has outgrown the screen (a window
+        // made larger than the screen would open so again).
+        const QRect bounds = geometry();
+        const QRect desktop = screen() ? screen()->availableGeometry() : QRect();
+        if (FShownOnce && FQuickIdentity <= 0 && windowState() == Qt::WindowNoState &&
+            desktop.width() >= bounds.width() - 6 && desktop.height() >= bounds.height() - 6)
+            Settings::MainForm.MsgEdit = bounds;
+        return false;
+    }
     if (Event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(Event);

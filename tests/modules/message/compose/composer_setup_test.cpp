@@ -62,12 +62,14 @@ public:
         Settings::Mail = m_mail;
         Settings::MsgEdit = m_msgEdit;
         Settings::Contacts.CollectEmails = m_collect;
+        Settings::MainForm = m_mainForm;
     }
 
 private:
     Settings::TMailSection m_mail = Settings::Mail;
     Settings::TMsgEditSection m_msgEdit = Settings::MsgEdit;
     bool m_collect = Settings::Contacts.CollectEmails;
+    Settings::TMainFormSection m_mainForm = Settings::MainForm;
 };
 
 class ComposerSetupTest : public ComposerTest
@@ -338,6 +340,27 @@ TEST_F(ComposerSetupTest, QuickReplyWithIdentitySendsWithoutShowing)
     }
     EXPECT_EQ(sendRuns, std::vector<qint32>(2, account->idAccount()));
     SendRunFactory = nullptr;
+}
+
+// The window's place is kept for the next one while it fits the screen.
+TEST_F(ComposerSetupTest, NextWindowOpensWhereThisOneWas)
+{
+    Settings::MainForm.MsgEditMaximized = false;
+    TMessageEditForm *form = setupOpen(0, memNew);
+    ASSERT_NE(form, nullptr);
+    const QRect desktop = form->screen()->availableGeometry();
+    const QSize fits(desktop.width() * 3 / 4, desktop.height() * 3 / 4);
+    form->resize(fits);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return Settings::MainForm.MsgEdit.size() == fits; }));
+    // Larger than the screen: not kept.
+    form->resize(desktop.width() + 40, desktop.height() / 2);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->width() == desktop.width() + 40; }));
+    EXPECT_EQ(Settings::MainForm.MsgEdit.size(), fits);
+    delete form;
+
+    TMessageEditForm *next = setupOpen(0, memNew);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->size(), fits);
 }
 
 struct SetupCloseCase
