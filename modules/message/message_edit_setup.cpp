@@ -418,7 +418,7 @@ void TMessageEditForm::FormShow()
                 const bool ownFolder = setupInDraftsOrTemplates(FAccount, source->idFolder());
                 const bool hide =
                     !ownFolder && ImagesBlockedFor(FDB, source->MessageID(), source->FromAddress());
-                prepared = useCustom ? FCustomQuote : PrepareHTMLForView(source->BodyHTML(), hide);
+                prepared = PrepareHTMLForView(useCustom ? FCustomQuote : source->BodyHTML(), hide);
                 prepared = ComposeSetup::SplitHTMLBody(prepared).Inner;
                 if (!forwardHeader)
                     prepared = PrepareHTMLNoStyles(prepared);

@@ -363,6 +363,45 @@ TEST_F(ComposerSetupTest, NextWindowOpensWhereThisOneWas)
     EXPECT_EQ(next->size(), fits);
 }
 
+// The preview's selection is quoted in place of the whole message unless the user switched that
+// off, and it is cleaned like any received HTML.
+TEST_F(ComposerSetupTest, SelectionIsQuotedUnlessSwitchedOff)
+{
+    const struct
+    {
+        const char *name;
+        MessageEditMode mode;
+        bool dontQuoteSelected;
+        bool selectionQuoted;
+        bool forwardHeader;
+    } cases[] = {
+        {"reply quotes the selection", memReply, false, true, false},
+        {"reply quotes the whole message", memReply, true, false, false},
+        {"forward of a selection takes the reply header", memForward, false, true, false},
+        {"forward of the whole message", memForward, true, false, true},
+    };
+    for (const auto &c : cases) {
+        Settings::Mail.DontQuoteSelected = c.dontQuoteSelected;
+        SetupMail mail;
+        mail.Subject = QString::fromUtf8(c.name);
+        mail.Html = QStringLiteral("<html><body><p>Whole message.</p><p>Chosen words.</p></body></html>");
+        const QString params = ComposerParams::QuickReplyParams(
+            {{QStringLiteral("Ident"), QStringLiteral("-1")},
+             {QStringLiteral("CustomQuote"),
+              QStringLiteral("<p>Chosen words.</p><script>document.title='x'</script>")}});
+        TMessageEditForm *form = open(0, setupStored(mail), c.mode, params);
+        ASSERT_NE(form, nullptr) << c.name;
+        ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; })) << c.name;
+        const QString html = setupHTML(form);
+        EXPECT_TRUE(html.contains(QStringLiteral("Chosen words."))) << c.name;
+        EXPECT_EQ(html.contains(QStringLiteral("Whole message.")), !c.selectionQuoted) << c.name;
+        EXPECT_FALSE(html.contains(QStringLiteral("<script"), Qt::CaseInsensitive)) << c.name;
+        EXPECT_EQ(html.contains(QStringLiteral("----- Original Message -----")), c.forwardHeader) << c.name;
+        EXPECT_EQ(html.contains(QStringLiteral("wrote:")), !c.forwardHeader) << c.name;
+        delete form;
+    }
+}
+
 struct SetupCloseCase
 {
     const char *Name;
