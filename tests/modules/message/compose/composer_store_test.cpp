@@ -15,6 +15,7 @@
 #include "mail/model/mail_events.h"
 #include "mail/pgp/pgp_generate.h"
 #include "mail/pgp/pgp_keyring.h"
+#include "mail/pgp/pgp_reader.h"
 #include "mail/pgp/pgp_store.h"
 #include "modules/message/core/editor_params.h"
 #include "modules/message/core/store_logic.h"
@@ -23,12 +24,14 @@
 #include "ui/richtext/html/web_browser.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace composertest {
@@ -377,21 +380,30 @@ TEST_F(ComposerStoreTest, ZeroWidthSpaceOnlyWhereItHoldsAParagraph)
 // as their parent and start the account's send run.
 TEST_F(ComposerStoreTest, SilentForwardHeaderOnlyForRuleForwards)
 {
+    TMailIdentity *identity = account->DefIdentity();
+    identity->SetReply(QStringLiteral("Replies <replies@example.org>"));
+    identity->Store(false);
     for (const MessageEditMode mode : {memForwardByRule, memForward}) {
         SCOPED_TRACE(int(mode));
         sendRuns.clear();
+        const auto before = messagesIn(folderOf(*account, mftOutbox));
         const qint64 source = storedMessage(*account, folderOf(*account, mftInbox),
                                             storeMail(QStringLiteral("Invoice %1").arg(int(mode))));
         TMessageEditForm *form = ready(open(0, source, mode, storeReplyParams()));
         ASSERT_NE(form, nullptr);
         form->ToTF->SetText(QStringLiteral("bob@example.net"));
         ASSERT_TRUE(sendAndWait(form));
-        const auto sent = messagesIn(folderOf(*account, mftOutbox));
-        ASSERT_FALSE(sent.empty());
-        auto list = loaded(sent.back());
+        auto sent = messagesIn(folderOf(*account, mftOutbox));
+        std::erase_if(sent, [&before](qint64 Id) { return std::ranges::find(before, Id) != before.end(); });
+        ASSERT_EQ(sent.size(), 1u);
+        auto list = loaded(sent[0]);
         TMessage *message = static_cast<TMessage *>(list->Get(0));
         EXPECT_EQ(message->HeaderValue(QStringLiteral("X-QRVL-SILENT-FORWARD")),
                   mode == memForwardByRule ? QStringLiteral("1") : QString());
+        EXPECT_EQ(message->MessageID(), QString::number(sent[0]) + QStringLiteral("@example.org"));
+        EXPECT_TRUE(
+            message->HeaderValue(QStringLiteral("Reply-To")).contains(QStringLiteral("replies@example.org")))
+            << message->HeaderValue(QStringLiteral("Reply-To")).toStdString();
         EXPECT_EQ(message->RawidParent(), source);
         EXPECT_EQ(sendRuns, std::vector<qint32>{account->idAccount()});
     }
@@ -600,32 +612,44 @@ INSTANTIATE_TEST_SUITE_P(Keys, ComposerStoreKeyTest,
                                            StoreKeyCase{"signing key, OK", false, IDOK},
                                            StoreKeyCase{"signing key, Cancel", false, IDCANCEL}));
 
-// A small key pair for Bob, made once for the program.
+const QString storeKeyPassphrase = QStringLiteral("a secret of ours");
+
+// Small key pairs, made once for the program.
+const TPGPKeyPair &storeKeyPair(const QString &UserName)
+{
+    static std::map<QString, TPGPKeyPair> made;
+    auto it = made.find(UserName);
+    if (it == made.end()) {
+        TPGPKeyParams params;
+        params.UserName = UserName;
+        params.Passphrase = storeKeyPassphrase;
+        params.KeySizeIndex = 0;
+        it = made.emplace(UserName, GeneratePGPKeyPair(params)).first;
+    }
+    return it->second;
+}
 const TPGPKeyPair &storeBobKey()
 {
-    static const TPGPKeyPair pair = [] {
-        TPGPKeyParams params;
-        params.UserName = QStringLiteral("Bob <bob@example.net>");
-        params.Passphrase = QStringLiteral("bob's secret");
-        params.KeySizeIndex = 0;
-        return GeneratePGPKeyPair(params);
-    }();
-    return pair;
+    return storeKeyPair(QStringLiteral("Bob <bob@example.net>"));
+}
+
+// Stores the pair's key (with its secret part when WithSecret) for the address.
+void storeKey(TDB *DB, const TPGPKeyPair &Pair, bool WithSecret, const QString &Email)
+{
+    TPGPKeyring ring;
+    ring.Load(Pair.PublicData + (WithSecret ? Pair.SecretData : QByteArray()));
+    TPGPKeyList keys(DB);
+    TPGPKey *entry = keys.Add();
+    entry->AssignPublicKey(ring, ring.Key(0));
+    entry->SetEmails({Email});
+    entry->Store(false);
 }
 
 // Recipients with a stored key are encrypted to; one without is named, and only that one. An
 // encrypted message leaves as an armoured text body, its files encrypted under ".pgp" names.
 TEST_F(ComposerStoreTest, EncryptsToTheRecipientsKeys)
 {
-    {
-        TPGPKeyring ring;
-        ring.Load(storeBobKey().PublicData);
-        TPGPKeyList keys(fresh.get());
-        TPGPKey *entry = keys.Add();
-        entry->AssignPublicKey(ring, ring.Key(0));
-        entry->SetEmails({QStringLiteral("bob@example.net")});
-        entry->Store(false);
-    }
+    storeKey(fresh.get(), storeBobKey(), false, QStringLiteral("bob@example.net"));
     TMessageEditForm *form = newMessage(QStringLiteral("bob@example.net, carol@example.net"));
     ASSERT_NE(form, nullptr);
     setBody(form, QStringLiteral("Secret plan."));
@@ -654,6 +678,52 @@ TEST_F(ComposerStoreTest, EncryptsToTheRecipientsKeys)
     const auto parts = storedParts(sent[0]);
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_EQ(parts[0].second, QStringLiteral("notes.txt.pgp"));
+}
+
+// Signing asks for the key's passphrase: given, the message leaves clear-signed; cancelled, nothing
+// is stored and no error is shown.
+TEST_F(ComposerStoreTest, SignsWithTheSendersKeyAfterThePassphrase)
+{
+    storeKey(fresh.get(), storeKeyPair(QStringLiteral("Test <test@example.org>")), true,
+             QStringLiteral("test@example.org"));
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        int prompts = 0;
+        TPGPPromptHooks hooks;
+        hooks.AskPassword = [&prompts, given](QObject *, const QString &, const QString &, const QString &,
+                                              QString &Password) {
+            ++prompts;
+            Password = given ? storeKeyPassphrase : QString();
+            return given;
+        };
+        SetPGPPromptHooks(hooks);
+        const auto restore = qScopeGuard([] { SetPGPPromptHooks(TPGPPromptHooks{}); });
+        TMessageEditForm *form = newMessage();
+        ASSERT_NE(form, nullptr);
+        form->FPlainText = true;
+        form->TextEd->setPlainText(QStringLiteral("Signed text."));
+        form->FSign = true;
+        QPointer<TMessageEditForm> guard(form);
+        form->SendClick();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return !guard || !guard->FSending; }));
+        EXPECT_GE(prompts, 1);
+        const auto sent = messagesIn(folderOf(*account, mftOutbox));
+        if (!given) {
+            EXPECT_TRUE(sent.empty());
+            ASSERT_TRUE(guard);
+            EXPECT_TRUE(guard->isVisible());
+            EXPECT_TRUE(guard->FSign);
+            delete guard.data();
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        auto list = loaded(sent[0]);
+        const QString body = static_cast<TMessage *>(list->Get(0))->BodyText();
+        EXPECT_TRUE(body.startsWith(QStringLiteral("-----BEGIN PGP SIGNED MESSAGE-----")))
+            << body.toStdString();
+        EXPECT_TRUE(body.contains(QStringLiteral("Signed text."))) << body.toStdString();
+        EXPECT_TRUE(body.contains(QStringLiteral("-----BEGIN PGP SIGNATURE-----"))) << body.toStdString();
+    }
 }
 
 } // namespace
