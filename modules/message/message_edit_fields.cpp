@@ -329,13 +329,10 @@ void TMessageEditForm::SubjectCBClick(int Index)
 {
     if (Index < 0 || Index != SubjectCB->count() - 1)
         return;
-    {
-        // The manage entry is no subject: the box shows what it showed before.
-        const QSignalBlocker blocker(SubjectCB);
-        SubjectCB->setCurrentIndex(FSubjectIndex);
-        if (FSubjectIndex < 0)
-            SubjectCB->setEditText(QString());
-    }
+    // The manage entry is no subject: the box (and so the caption) shows what it showed before.
+    SubjectCB->setCurrentIndex(FSubjectIndex);
+    if (FSubjectIndex < 0)
+        SubjectCB->setEditText(QString());
     EditSubjectHistory(this);
 }
 

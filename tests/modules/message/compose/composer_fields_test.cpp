@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace composertest {
@@ -264,29 +265,47 @@ TEST_F(ComposerFieldsTest, AnotherAccountsIdentityMovesTheDraftAndTheSending)
     TMailIdentity *identity = work.DefIdentity();
     identity->SetAlwaysRequestReadReceipt(true);
     identity->Store(false);
-    TMessageEditForm *form = fieldsOpen();
-    ASSERT_TRUE(form);
-    ASSERT_EQ(form->Message()->idFolder(), folderOf(*account, mftDrafts));
-    EXPECT_TRUE(form->FReadReceiptTo.isEmpty());
+    account->CreateTemplatesFolder();
+    work.CreateTemplatesFolder();
+    const qint64 stored = storedMessage(*account, folderOf(*account, mftTemplates),
+                                        "From: Test <test@example.org>\r\nSubject: Weekly\r\n"
+                                        "Content-Type: text/plain; charset=utf-8\r\n\r\nFigures.\r\n");
+    // A new message lies in Drafts, an opened template in Templates: each follows the identity.
+    const struct
+    {
+        qint64 idMessage;
+        int folder;
+        bool isTemplate;
+    } cases[] = {{0, mftDrafts, false}, {stored, mftTemplates, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        TMessageEditForm *form =
+            c.idMessage ? open(c.idMessage, 0, memNew, ComposerParams::TemplateFlag) : open(0, 0, memNew);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+        ASSERT_EQ(form->Message()->idFolder(), folderOf(*account, c.folder));
+        EXPECT_TRUE(form->FReadReceiptTo.isEmpty());
 
-    const int row = fieldsFromRow(form, work.idAccount());
-    ASSERT_GE(row, 0);
-    form->FModified = false;
-    form->FromCB->setCurrentIndex(row);
-    ASSERT_TRUE(qrvltest::waitUntil([form, &work] { return form->FidAccount == work.idAccount(); }));
-    EXPECT_EQ(form->FAccount->idAccount(), work.idAccount());
-    EXPECT_EQ(form->FidIdentity, identity->idIdentity());
-    EXPECT_EQ(form->Message()->idFolder(), folderOf(work, mftDrafts));
-    EXPECT_TRUE(form->FModified);
-    EXPECT_EQ(form->FReadReceiptTo, identity->FromText());
+        const int row = fieldsFromRow(form, work.idAccount());
+        ASSERT_GE(row, 0);
+        form->FModified = false;
+        form->FromCB->setCurrentIndex(row);
+        ASSERT_TRUE(qrvltest::waitUntil([form, &work] { return form->FidAccount == work.idAccount(); }));
+        EXPECT_EQ(form->FAccount->idAccount(), work.idAccount());
+        EXPECT_EQ(form->FidIdentity, identity->idIdentity());
+        EXPECT_EQ(form->Message()->idFolder(), folderOf(work, c.folder));
+        EXPECT_EQ(form->FIsTemplate, c.isTemplate);
+        EXPECT_TRUE(form->FModified);
+        EXPECT_EQ(form->FReadReceiptTo, identity->FromText());
 
-    // Back to the first account's identity: back to its Drafts, no receipt asked.
-    const int home = fieldsFromRow(form, account->idAccount());
-    ASSERT_GE(home, 0);
-    form->FromCB->setCurrentIndex(home);
-    ASSERT_TRUE(qrvltest::waitUntil([form, this] { return form->FidAccount == account->idAccount(); }));
-    EXPECT_EQ(form->Message()->idFolder(), folderOf(*account, mftDrafts));
-    EXPECT_TRUE(form->FReadReceiptTo.isEmpty());
+        // Back to the first account's identity: back to its folder, no receipt asked.
+        const int home = fieldsFromRow(form, account->idAccount());
+        ASSERT_GE(home, 0);
+        form->FromCB->setCurrentIndex(home);
+        ASSERT_TRUE(qrvltest::waitUntil([form, this] { return form->FidAccount == account->idAccount(); }));
+        EXPECT_EQ(form->Message()->idFolder(), folderOf(*account, c.folder));
+        EXPECT_TRUE(form->FReadReceiptTo.isEmpty());
+    }
 }
 
 TEST_F(ComposerFieldsTest, EmptySubjectCaptionTellsNewFromReply)
@@ -359,6 +378,26 @@ TEST_F(ComposerFieldsTest, SubjectListHoldsPinnedThenTenRecentWithTheCurrentOnTo
         EXPECT_EQ(form->FSubjectIndex, 0);
         EXPECT_EQ(form->Subject(), c.subject);
     }
+    // The manage entry opens the history box and leaves the subject as it was.
+    const int manageRow = form->SubjectCB->count() - 1;
+    bool dialogShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<TManageSubjectsDialog *>(widget); dialog && dialog->isVisible()) {
+                dialogShown = true;
+                dialog->reject();
+            }
+    });
+    closer.start(10);
+    form->SubjectCB->setCurrentIndex(manageRow);
+    form->SubjectCBClick(manageRow);
+    closer.stop();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(form->SubjectCB->currentIndex(), 0);
+    EXPECT_EQ(form->Subject(), QStringLiteral("Brand new"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Brand new"));
+
     // A click on the arrow fills the list too.
     form->SetSubject(QStringLiteral("Clicked"));
     QTest::mouseClick(form->SubjectCB, Qt::LeftButton, {}, QPoint(form->SubjectCB->width() - 5, 5));
