@@ -319,7 +319,10 @@ void TMessageEditForm::FormShow()
             const bool ownFolder = setupInDraftsOrTemplates(FAccount, message->idFolder());
             const bool hide =
                 !ownFolder && ImagesBlockedFor(FDB, message->MessageID(), message->FromAddress());
-            html = ComposeSetup::SplitHTMLBody(PrepareHTMLForView(message->BodyHTML(), hide)).Inner;
+            html = ComposeSetup::SignatureMarksToComments(
+                ComposeSetup::SplitHTMLBody(
+                    PrepareHTMLForView(ComposeSetup::SignatureCommentsToMarks(message->BodyHTML()), hide))
+                    .Inner);
         }
         ToTF->SetText(message->RecipientFull());
         CcTF->SetText(message->CC());

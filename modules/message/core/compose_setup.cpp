@@ -253,6 +253,23 @@ QString PlaceholderToSignature(const QString &Body, bool PlainText, bool Signs, 
     return body.replace(at, SignaturePlaceholder.size(), replacement);
 }
 
+namespace {
+const QString SetupStartMark = QStringLiteral("____signature_start____");
+const QString SetupEndMark = QStringLiteral("____signature_end____");
+} // namespace
+
+QString SignatureCommentsToMarks(const QString &HTML)
+{
+    QString html = HTML;
+    return html.replace(SignatureStart, SetupStartMark).replace(SignatureEnd, SetupEndMark);
+}
+
+QString SignatureMarksToComments(const QString &HTML)
+{
+    QString html = HTML;
+    return html.replace(SetupStartMark, SignatureStart).replace(SetupEndMark, SignatureEnd);
+}
+
 THTMLBodyParts SplitHTMLBody(const QString &HTML)
 {
     static const QRegularExpression bodyStart(QStringLiteral("<body\\b[^>]*>"),

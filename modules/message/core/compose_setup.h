@@ -97,6 +97,11 @@ QString HTMLSignatureToPlaceholder(const QString &Body, bool Signs, const QStrin
 QString PlaceholderToSignature(const QString &Body, bool PlainText, bool Signs, const QString &Signature,
                                const QString &QuoteHeader);
 
+// The signature's two comments as text marks and back: the clean-up of stored HTML drops comments,
+// and a reopened draft still needs them to swap its signature.
+QString SignatureCommentsToMarks(const QString &HTML);
+QString SignatureMarksToComments(const QString &HTML);
+
 // An HTML document cut around its body's content; Prefix ends with the body's start tag (a body
 // is made when the document has none), Suffix starts with its end tag.
 struct THTMLBodyParts

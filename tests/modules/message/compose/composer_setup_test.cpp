@@ -257,8 +257,8 @@ TEST_F(ComposerSetupTest, SeveralMessagesAsAttachmentsSkipThoseNotLoaded)
     EXPECT_EQ(names, QStringList({QStringLiteral("First_ one.eml"), QStringLiteral("Second.eml")}));
 }
 
-// Changing the sender swaps the signature where it stands, in both body kinds: out for an identity
-// without one, back in once for one with it; the text typed above stays.
+// Changing the sender swaps the signature where it stands, in both body kinds and in a reopened
+// draft: out for an identity without one, back in once for one with it.
 TEST_F(ComposerSetupTest, IdentityChangeSwapsTheSignature)
 {
     setupSignature(QStringLiteral("<p>Signed Test</p>"));
@@ -266,27 +266,47 @@ TEST_F(ComposerSetupTest, IdentityChangeSwapsTheSignature)
     other->SetUserName(QStringLiteral("Other"));
     other->SetEmail(QStringLiteral("other@example.org"));
     other->Store(false);
-    for (const bool plain : {true, false}) {
-        Settings::Mail.DefTextFormat = plain;
-        TMessageEditForm *form = setupOpen(0, memNew);
-        ASSERT_NE(form, nullptr);
-        ASSERT_EQ(form->FPlainText, plain);
+    const QString draftBody =
+        ComposeSetup::FirstParagraph(QString()) + QStringLiteral("Draft text&#8203;</DIV>") +
+        ComposeSetup::SignatureBlockHTML(QString(), QStringLiteral("<p>Signed Test</p>"));
+    const struct
+    {
+        const char *name;
+        bool plain, draft;
+    } cases[] = {
+        {"new text message", true, false}, {"new HTML message", false, false}, {"stored draft", false, true}};
+    for (const auto &c : cases) {
+        Settings::Mail.DefTextFormat = c.plain;
+        qint64 draft = 0;
+        if (c.draft) {
+            SetupMail mail;
+            mail.From = QStringLiteral("Test <test@example.org>");
+            mail.To = QStringLiteral("bob@example.net");
+            mail.Html = QStringLiteral("<html><body>") + draftBody + QStringLiteral("</body></html>");
+            draft = setupStored(mail, mftDrafts);
+        }
+        TMessageEditForm *form = open(draft, 0, memNew);
+        ASSERT_NE(form, nullptr) << c.name;
+        ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; })) << c.name;
+        ASSERT_EQ(form->FPlainText, c.plain) << c.name;
         ASSERT_EQ(form->FromCB->count(), 2);
-        const auto body = [form, plain] { return plain ? form->TextEd->toPlainText() : setupHTML(form); };
+        const auto body = [form, &c] { return c.plain ? form->TextEd->toPlainText() : setupHTML(form); };
         const auto signatures = [&] { return int(body().count(QStringLiteral("Signed Test"))); };
-        ASSERT_EQ(signatures(), 1) << plain;
+        ASSERT_EQ(signatures(), 1) << c.name;
         const int signedRow = form->FromCB->currentIndex();
         const int otherRow = form->FromCB->findText(QStringLiteral("Other <other@example.org>"));
         ASSERT_GE(otherRow, 0);
 
         form->FromCB->setCurrentIndex(otherRow);
-        EXPECT_TRUE(qrvltest::waitUntil([&] { return signatures() == 0; })) << plain;
-        EXPECT_FALSE(body().contains(QString(ComposeSetup::SignaturePlaceholder)));
-        EXPECT_FALSE(body().contains(QStringLiteral("Mail created using")));
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return signatures() == 0; })) << c.name;
+        EXPECT_FALSE(body().contains(QString(ComposeSetup::SignaturePlaceholder))) << c.name;
+        EXPECT_FALSE(body().contains(QStringLiteral("Mail created using"))) << c.name;
         form->FromCB->setCurrentIndex(signedRow);
-        EXPECT_TRUE(qrvltest::waitUntil([&] { return signatures() == 1; })) << plain;
-        EXPECT_EQ(body().count(QStringLiteral("Mail created using")), 1);
-        EXPECT_FALSE(body().contains(QString(ComposeSetup::SignaturePlaceholder)));
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return signatures() == 1; })) << c.name;
+        EXPECT_EQ(body().count(QStringLiteral("Mail created using")), 1) << c.name;
+        EXPECT_FALSE(body().contains(QString(ComposeSetup::SignaturePlaceholder))) << c.name;
+        if (c.draft)
+            EXPECT_TRUE(body().contains(QStringLiteral("Draft text"))) << c.name;
         delete form;
     }
 }

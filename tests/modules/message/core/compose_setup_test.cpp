@@ -462,3 +462,14 @@ TEST(ComposeSetupTest, BodySplitAndDocument)
     EXPECT_EQ(SplitHTMLBody(document).Inner, QStringLiteral("<p>a</p>"));
     EXPECT_TRUE(document.contains(QStringLiteral("style=\"FONT-FAMILY:&quot;x&quot;;\"")));
 }
+
+TEST(ComposeSetupTest, SignatureCommentsSurviveAsMarks)
+{
+    const QString block = SignatureBlockHTML(QStringLiteral("FONT-SIZE:10pt;"), QStringLiteral("<b>Ann</b>"));
+    const QString body = QStringLiteral("<div>Hi</div>") + block + QStringLiteral("<div>more</div>");
+    const QString marked = SignatureCommentsToMarks(body);
+    EXPECT_FALSE(marked.contains(QStringLiteral("<!--")));
+    EXPECT_EQ(SignatureMarksToComments(marked), body);
+    // Only the signature's comments turn into marks.
+    EXPECT_EQ(SignatureCommentsToMarks(QStringLiteral("<!--other-->")), QStringLiteral("<!--other-->"));
+}
