@@ -593,6 +593,8 @@ bool TMessageEditForm::CloseQuery()
 
 // ---- keys
 
+// The window's own keys are the body zoom's (Ctrl with plus or minus, Ctrl+Shift+0); they come with
+// the zoom commands. Until then every key reaching the window takes the base handling.
 bool TMessageEditForm::SetupKeyPress(QKeyEvent *)
 {
     return false;

@@ -252,68 +252,54 @@ TEST(ComposeSetupTest, ReplyAllRecipients)
     }
 }
 
-TEST(ComposeSetupTest, PlainPlaceholder)
+TEST(ComposeSetupTest, SignatureToPlaceholderInBothKinds)
 {
     const QString sig = QStringLiteral("\r\n\r\n--\r\nAnn\r\n");
     const QString head = QStringLiteral("On 1.2. at 10:00, ");
+    const QString block = QStringLiteral("<!--signature_start--><div>Ann</div><!--signature_end-->");
+    const QString quote = QStringLiteral("\r\nOn 1.2. at 10:00, Ann wrote:");
+    const QString htmlQuote = QStringLiteral("<div>On 1.2. at 10:00, x</div>");
     const struct
     {
         const char *name;
+        bool plain;
         QString text;
         bool signs;
         QString header;
         QString out;
     } cases[] = {
-        {"signature taken out",
-         QStringLiteral("Hi") + sig + QStringLiteral("\r\nOn 1.2. at 10:00, Ann wrote:"), true, head,
-         QStringLiteral("Hi") + setupPH + QStringLiteral("\r\nOn 1.2. at 10:00, Ann wrote:")},
-        {"signature edited by the user: nothing changes", QStringLiteral("Hi\r\n--\r\nAnn (edited)"), true,
-         head, QStringLiteral("Hi\r\n--\r\nAnn (edited)")},
-        {"no signature: the break above the blank line",
-         QStringLiteral("\r\n\r\nOn 1.2. at 10:00, Ann wrote:"), false, head,
-         setupPH + QStringLiteral("\r\nOn 1.2. at 10:00, Ann wrote:")},
-        {"no signature, text typed above", QStringLiteral("Hi\r\nthere\r\n\r\nOn 1.2. at 10:00, Ann wrote:"),
-         false, head,
-         QStringLiteral("Hi\r\nthere") + setupPH + QStringLiteral("\r\nOn 1.2. at 10:00, Ann wrote:")},
-        {"fewer than two breaks: at the start", QStringLiteral("x\r\nOn 1.2. at 10:00, Ann wrote:"), false,
-         head, setupPH + QStringLiteral("x\r\nOn 1.2. at 10:00, Ann wrote:")},
-        {"no quote header: at the end", QStringLiteral("Hi"), false, QString(),
+        {"text: signature taken out", true, QStringLiteral("Hi") + sig + quote, true, head,
+         QStringLiteral("Hi") + setupPH + quote},
+        {"text: signature edited by the user, nothing changes", true,
+         QStringLiteral("Hi\r\n--\r\nAnn (edited)"), true, head, QStringLiteral("Hi\r\n--\r\nAnn (edited)")},
+        {"text without signature: the break above the blank line", true, QStringLiteral("\r\n") + quote,
+         false, head, setupPH + quote},
+        {"text without signature, typed above", true, QStringLiteral("Hi\r\nthere\r\n") + quote, false, head,
+         QStringLiteral("Hi\r\nthere") + setupPH + quote},
+        {"text, fewer than two breaks: at the start", true, QStringLiteral("x") + quote, false, head,
+         setupPH + QStringLiteral("x") + quote},
+        {"text without quote header: at the end", true, QStringLiteral("Hi"), false, QString(),
          QStringLiteral("Hi") + setupPH},
-        {"quote header absent from the text: at the end", QStringLiteral("Hi"), false, head,
+        {"text, quote header absent: at the end", true, QStringLiteral("Hi"), false, head,
          QStringLiteral("Hi") + setupPH},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(PlainSignatureToPlaceholder(c.text, c.signs, sig, c.header), c.out) << c.name;
-}
-
-TEST(ComposeSetupTest, HTMLPlaceholder)
-{
-    const QString head = QStringLiteral("On 1.2. at 10:00, ");
-    const QString block = QStringLiteral("<!--signature_start--><div>Ann</div><!--signature_end-->");
-    const struct
-    {
-        const char *name;
-        QString body;
-        bool signs;
-        QString out;
-    } cases[] = {
-        {"block taken out",
-         QStringLiteral("<div>Hi</div>") + block + QStringLiteral("<div>On 1.2. at 10:00, x</div>"), true,
-         QStringLiteral("<div>Hi</div>") + setupPH + QStringLiteral("<div>On 1.2. at 10:00, x</div>")},
-        {"no end comment: the break above the header",
-         QStringLiteral("<div>Hi</div><!--signature_start--><BR><div>On 1.2. at 10:00, x</div>"), true,
-         QStringLiteral("<div>Hi</div><!--signature_start-->") + setupPH +
-             QStringLiteral("<div>On 1.2. at 10:00, x</div>")},
-        {"identity without signature: the last break before the header",
-         QStringLiteral("<div>a<br>b</div><br><div>On 1.2. at 10:00, x</div>"), false,
-         QStringLiteral("<div>a<br>b</div>") + setupPH + QStringLiteral("<div>On 1.2. at 10:00, x</div>")},
-        {"no break before the header: at the start", QStringLiteral("<div>On 1.2. at 10:00, x</div>"), false,
-         setupPH + QStringLiteral("<div>On 1.2. at 10:00, x</div>")},
-        {"no header: at the end", QStringLiteral("<div>Hi</div>"), false,
+        {"HTML: block taken out", false, QStringLiteral("<div>Hi</div>") + block + htmlQuote, true, head,
+         QStringLiteral("<div>Hi</div>") + setupPH + htmlQuote},
+        {"HTML without end comment: the break above the header", false,
+         QStringLiteral("<div>Hi</div><!--signature_start--><BR>") + htmlQuote, true, head,
+         QStringLiteral("<div>Hi</div><!--signature_start-->") + setupPH + htmlQuote},
+        {"HTML without signature: the last break before the header", false,
+         QStringLiteral("<div>a<br>b</div><br>") + htmlQuote, false, head,
+         QStringLiteral("<div>a<br>b</div>") + setupPH + htmlQuote},
+        {"HTML, no break before the header: at the start", false, htmlQuote, false, head,
+         setupPH + htmlQuote},
+        {"HTML without header: at the end", false, QStringLiteral("<div>Hi</div>"), false, head,
          QStringLiteral("<div>Hi</div>") + setupPH},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(HTMLSignatureToPlaceholder(c.body, c.signs, head), c.out) << c.name;
+        EXPECT_EQ(c.plain ? PlainSignatureToPlaceholder(c.text, c.signs, sig, c.header)
+                          : HTMLSignatureToPlaceholder(c.text, c.signs, c.header),
+                  c.out)
+            << c.name;
 }
 
 TEST(ComposeSetupTest, PlaceholderBackToSignature)
