@@ -149,8 +149,9 @@ public:
     // Cc and Bcc rows shown or hidden; the From row with more than one identity.
     void ShowRows(bool Cc, bool Bcc);
     void UpdateCaption();
-    // Files dragged over the window from outside become attachments where they are dropped
-    // (true: the event was taken; anything else is left to the attachment frames).
+    // Files dragged over the window from outside: the body shows its two drop panels (into the
+    // text, as attachments); dropped elsewhere on the window they become attachments (true: the
+    // event was taken; anything else is left to the attachment frames).
     bool ComposerDropEvent(QEvent *Event);
 
     // ---- message_edit_entry.cpp (entry points below the class)
@@ -242,6 +243,10 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    // A drag over one of the body's two drop panels: pictures into the text, or files attached.
+    bool dropOnPanel(QLabel *Panel, QEvent *Event);
 };
 
 // Every message box of the composer and its entry points goes through this (flags and result as

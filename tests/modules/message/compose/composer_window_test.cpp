@@ -7,14 +7,23 @@
 #include "tests/common/wait_until.h"
 
 #include "app/start/settings.h"
+#include "items/core/attachments.h"
 #include "modules/message/tags_frame.h"
+#include "ui/richtext/html/web_browser.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QToolBar>
+#include <QUrl>
 
 namespace composertest {
 namespace {
@@ -177,6 +186,69 @@ TEST_F(ComposerWindowTest, SendTakesTheUsersKey)
         delete form;
     }
     ShortCutList.remove(803);
+}
+
+// Files dragged over the body meet two panels: a picture dropped on the upper one goes into the
+// text as a part of the message, any file dropped on the lower one is attached.
+TEST_F(ComposerWindowTest, DropPanelsPutPicturesIntoTheTextOrAttach)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("dot.png"));
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(picture, "PNG"));
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("notes");
+    }
+    TMessageEditForm *form = shownNew();
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->FPlainText);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->HTMLEd && !form->HTMLEd->Busy(); }));
+    auto *inlinePanel = form->BodyPan->findChild<QLabel *>(QStringLiteral("DropInline"));
+    auto *filePanel = form->BodyPan->findChild<QLabel *>(QStringLiteral("DropAsFile"));
+    ASSERT_TRUE(inlinePanel && filePanel);
+    EXPECT_FALSE(inlinePanel->isVisible());
+
+    const auto dragOf = [](const QString &Path) {
+        auto *data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(Path)});
+        return std::unique_ptr<QMimeData>(data);
+    };
+    const std::unique_ptr<QMimeData> pictureDrag = dragOf(picture);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, pictureDrag.get(), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(form->ComposerDropEvent(&enter));
+    EXPECT_TRUE(inlinePanel->isVisible());
+    EXPECT_TRUE(filePanel->isVisible());
+    EXPECT_EQ(filePanel->y(), inlinePanel->geometry().bottom() + 1);
+
+    QDropEvent intoText(QPointF(5, 5), Qt::CopyAction, pictureDrag.get(), Qt::LeftButton, Qt::NoModifier);
+    // Delivered as the drag manager delivers it to the panel under the cursor.
+    static_cast<QObject *>(inlinePanel)->event(&intoText);
+    EXPECT_TRUE(intoText.isAccepted());
+    EXPECT_FALSE(inlinePanel->isVisible());
+    EXPECT_FALSE(filePanel->isVisible());
+    ASSERT_EQ(form->Attachments().Count(), 1);
+    const QString cid = form->Attachments().Get(0)->CID();
+    EXPECT_EQ(cid.size(), 16);
+    EXPECT_EQ(form->Attachments().Get(0)->FileName(), "dot.png");
+    QString source;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        form->HTMLEd->Source([&](const QString &Html) { source = Html; });
+        return source.contains(QStringLiteral("cid:") + cid);
+    }));
+
+    const std::unique_ptr<QMimeData> textDrag = dragOf(text);
+    QDropEvent attach(QPointF(5, 5), Qt::CopyAction, textDrag.get(), Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject *>(filePanel)->event(&attach);
+    EXPECT_TRUE(attach.isAccepted());
+    ASSERT_EQ(form->Attachments().Count(), 2);
+    EXPECT_EQ(form->Attachments().Get(1)->FileName(), "notes.txt");
+    EXPECT_TRUE(form->Attachments().Get(1)->CID().isEmpty());
+    EXPECT_TRUE(form->FModified);
 }
 
 // A screen reader names every control a user reaches: buttons, boxes and the address fields.
