@@ -5,6 +5,7 @@
 #include "tests/modules/message/compose/composer_fixture.h"
 
 #include "tests/common/wait_until.h"
+#include "tests/mail/engine/scripted_worker.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -13,6 +14,7 @@
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/mail_thread.h"
 #include "mail/model/mail_events.h"
+#include "mail/model/mail_services.h"
 #include "mail/pgp/pgp_generate.h"
 #include "mail/pgp/pgp_keyring.h"
 #include "mail/pgp/pgp_reader.h"
@@ -724,6 +726,56 @@ TEST_F(ComposerStoreTest, SignsWithTheSendersKeyAfterThePassphrase)
         EXPECT_TRUE(body.contains(QStringLiteral("Signed text."))) << body.toStdString();
         EXPECT_TRUE(body.contains(QStringLiteral("-----BEGIN PGP SIGNATURE-----"))) << body.toStdString();
     }
+}
+
+// On an IMAP account the source of a sent reply is marked answered on the server too: the flag
+// change is queued for the account's folder-sync workers (scripted here, so nothing connects).
+TEST_F(ComposerStoreTest, SentReplyQueuesTheAnsweredFlag)
+{
+    TMailAccount &imap = storedAccount(QStringLiteral("Work"), QStringLiteral("Worker"),
+                                       QStringLiteral("work@example.net"), 1);
+    imap.SetInServer(QStringLiteral("127.0.0.1"));
+    imap.SetInLogin(QStringLiteral("u"));
+    imap.SetInPass(QStringLiteral("p"));
+    imap.Store(false);
+    Settings::Mail.IMAPThreadCount = 1;
+    IMAPWorkerFactory = [](TIMAPThreadManager &Manager, const TDB &DB, int) {
+        return std::make_unique<TScriptedWorker>(Manager, DB, Manager.idAccount(), 7);
+    };
+    const bool offline = MailServices::OfflineMode;
+    MailServices::OfflineMode = false;
+    const auto restore = qScopeGuard([offline] {
+        StopAllMailThreads();
+        IMAPWorkerFactory = nullptr;
+        MailServices::OfflineMode = offline;
+    });
+    const qint32 inbox = folderOf(imap, mftInbox);
+    QByteArray mail = storeMail(QStringLiteral("Server question"));
+    mail.replace("To: Test <test@example.org>", "To: Worker <work@example.net>");
+    const qint64 source = storedMessage(imap, inbox, mail);
+    TMessageEditForm *form = ready(open(0, source, memReply, storeReplyParams()));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->FidAccount, imap.idAccount());
+    form->ToTF->SetText(QStringLiteral("ann@example.net"));
+    form->SetSubject(QStringLiteral("Re: Server question"));
+    ASSERT_TRUE(sendAndWait(form));
+
+    TIMAPThreadManager *manager = AccountManager(imap, false);
+    ASSERT_NE(manager, nullptr);
+    const auto answered = [&] {
+        std::vector<TIMAPActionData> actions = manager->QueuedActions();
+        for (int i = 0; i < manager->WorkerCount(); ++i) {
+            auto &worker = static_cast<TScriptedWorker &>(manager->Worker(i));
+            const auto ran = worker.Ran();
+            actions.insert(actions.end(), ran.begin(), ran.end());
+            actions.push_back(worker.CurAction());
+        }
+        return std::ranges::any_of(actions, [&](const TIMAPActionData &Action) {
+            return Action.Action == iaChangeFlags && Action.FolderId == inbox &&
+                   Action.Arg1 == QString::number(source) && Action.Arg2 == QStringLiteral("\\Answered");
+        });
+    };
+    EXPECT_TRUE(qrvltest::waitUntil(answered));
 }
 
 } // namespace
