@@ -209,6 +209,10 @@ void TMessageEditForm::CollectAddresses()
 {
     if (!Settings::Contacts.CollectEmails)
         return;
+    // The ordinary contacts' addresses tell which addresses are known; a window that never set up
+    // its lists reads them now.
+    if (!FContacts)
+        BuildAddressLists();
     FContactGroups = std::make_unique<TContactList>(FDB, true, true, false);
     FContactGroups->LoadAll();
     TContactGroup *group = CollectedGroupForAccount();
