@@ -199,6 +199,47 @@ TEST_F(ComposerEntryTest, OpensOneWindowPerStoredMessageButAlwaysANewOne)
     EXPECT_EQ(composers().size(), 5);
 }
 
+// A rule forward (mode 5) and a quick reply with an identity are built and sent without the window
+// ever showing: the message waits in the Outbox addressed as the parameters say.
+TEST_F(ComposerEntryTest, SilentSendsNeverShowTheWindow)
+{
+    const qint32 identity = account->DefIdentity()->idIdentity();
+    const struct
+    {
+        const char *Name;
+        MessageEditMode Mode;
+        QString Text, Recipient;
+    } cases[] = {{"rule forward", memForwardByRule, "boss@example.com", "boss@example.com"},
+                 {"quick reply", memReply, "Thanks!", "ann@example.net"}};
+    const qint32 outbox = folderOf(*account, mftOutbox);
+    int sent = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const qint64 source = inboxMessage(QStringLiteral("test@example.org"), QStringLiteral("Silent"));
+        const QString params =
+            ComposerParams::QuickReplyParams({{"Ident", QString::number(identity)}, {"Text", c.Text}});
+        bool everShown = false;
+        ShowMessageEditor(fresh.get(), nullptr, account->idAccount(), 0, source, c.Mode, params);
+        for (TMessageEditForm *form : composers())
+            everShown = everShown || form->isVisible();
+        EXPECT_FALSE(everShown);
+        ++sent;
+        std::unique_ptr<TMessageList> waiting;
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            waiting = std::make_unique<TMessageList>(fresh.get());
+            waiting->LoadFromFolder(outbox, false);
+            return waiting->Count() == sent;
+        }));
+        TMessage *message = waiting->Get(waiting->Count() - 1);
+        for (int i = 0; i < waiting->Count(); ++i)
+            if (waiting->Get(i)->RecipientFull().contains(c.Recipient))
+                message = waiting->Get(i);
+        EXPECT_TRUE(message->RecipientFull().contains(c.Recipient)) << message->RecipientFull().toStdString();
+        for (TMessageEditForm *form : composers())
+            EXPECT_FALSE(form->isVisible());
+    }
+}
+
 // An IMAP account can send only through its Outbox folder: without one the user is told, and no
 // window opens; every other account (and a missing one) passes.
 TEST_F(ComposerEntryTest, RefusesAnImapAccountWithoutOutbox)
