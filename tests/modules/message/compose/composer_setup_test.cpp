@@ -9,6 +9,7 @@
 
 #include "app/start/settings.h"
 #include "items/core/attachments.h"
+#include "items/core/item_types.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/mail_thread.h"
 #include "mail/model/mail_utils.h"
@@ -83,8 +84,9 @@ protected:
     TMessageEditForm *setupOpen(qint64 idSource, MessageEditMode Mode)
     {
         TMessageEditForm *form = open(0, idSource, Mode);
-        if (form)
+        if (form) {
             EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+        }
         return form;
     }
     static QString setupHTML(TMessageEditForm *Form)
@@ -219,8 +221,9 @@ TEST_F(ComposerSetupTest, DontQuoteLeavesTheFirstParagraphAndTheSignature)
         EXPECT_EQ(html.contains(QStringLiteral("quoted</i> words")), !dontQuote) << html.toStdString();
         EXPECT_EQ(html.contains(QStringLiteral("blockquote"), Qt::CaseInsensitive), !dontQuote);
         // The signature block comes before the quote.
-        if (!dontQuote)
+        if (!dontQuote) {
             EXPECT_LT(html.indexOf(QStringLiteral("signature_end")), html.indexOf(QStringLiteral("wrote:")));
+        }
         delete form;
     }
 }
@@ -305,8 +308,9 @@ TEST_F(ComposerSetupTest, IdentityChangeSwapsTheSignature)
         EXPECT_TRUE(qrvltest::waitUntil([&] { return signatures() == 1; })) << c.name;
         EXPECT_EQ(body().count(QStringLiteral("Mail created using")), 1) << c.name;
         EXPECT_FALSE(body().contains(QString(ComposeSetup::SignaturePlaceholder))) << c.name;
-        if (c.draft)
+        if (c.draft) {
             EXPECT_TRUE(body().contains(QStringLiteral("Draft text"))) << c.name;
+        }
         delete form;
     }
 }
@@ -420,6 +424,57 @@ TEST_F(ComposerSetupTest, SelectionIsQuotedUnlessSwitchedOff)
         EXPECT_EQ(html.contains(QStringLiteral("wrote:")), !c.forwardHeader) << c.name;
         delete form;
     }
+}
+
+// A reopened draft gives back what was stored: recipients, subject, priority, the read-receipt
+// request and a send time still to come; an identity that always asks for receipts asks.
+TEST_F(ComposerSetupTest, ReopenedDraftGivesBackItsFields)
+{
+    const QByteArray source = "From: Test <test@example.org>\r\nTo: Bob <bob@example.net>\r\n"
+                              "Cc: cy@example.net\r\nBcc: dee@example.net\r\nSubject: Later\r\n"
+                              "Date: Wed, 16 Dec 2026 10:00:00 +0000\r\nX-Priority: 1\r\n"
+                              "Disposition-Notification-To: Test <test@example.org>\r\n"
+                              "Content-Type: text/plain; charset=utf-8\r\n\r\nSee you then.\r\n";
+    const TDateTime later = NowDateTime() + 2;
+    qint64 draft = 0;
+    {
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        message->SetSourceText(source);
+        message->SetidAccount(account->idAccount());
+        message->SetidFolder(folderOf(*account, mftDrafts));
+        // A send-later time is kept as the sent time.
+        message->SetSent(later);
+        list.Store(false);
+        draft = message->idItem();
+    }
+    TMessageEditForm *form = open(draft, 0, memNew);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+    EXPECT_TRUE(form->FPlainText);
+    EXPECT_EQ(form->TextEd->toPlainText().trimmed(), QStringLiteral("See you then."));
+    EXPECT_EQ(form->ToTF->Text(), QStringLiteral("Bob <bob@example.net>"));
+    EXPECT_EQ(form->CcTF->Text(), QStringLiteral("cy@example.net"));
+    EXPECT_EQ(form->BccTF->Text(), QStringLiteral("dee@example.net"));
+    EXPECT_TRUE(form->CcPan->isVisible());
+    EXPECT_TRUE(form->BccPan->isVisible());
+    EXPECT_EQ(form->Subject(), QStringLiteral("Later"));
+    EXPECT_EQ(form->PriorityCB->currentIndex(), 0);
+    EXPECT_EQ(form->FReadReceiptTo, QStringLiteral("Test <test@example.org>"));
+    EXPECT_NEAR(form->FSendAt, later, 1.0 / qrvl::SecondsPerDay);
+    EXPECT_FALSE(form->FModified);
+    EXPECT_FALSE(form->BodyModified());
+    delete form;
+
+    // A new message from an identity that always asks for a read receipt.
+    TMailIdentity *identity = account->DefIdentity();
+    identity->SetAlwaysRequestReadReceipt(true);
+    identity->Store(false);
+    TMessageEditForm *fresh = setupOpen(0, memNew);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->FReadReceiptTo, QStringLiteral("Test <test@example.org>"));
+    EXPECT_EQ(fresh->FSendAt, 0);
+    EXPECT_EQ(fresh->PriorityCB->currentIndex(), 2);
 }
 
 struct SetupCloseCase
