@@ -95,12 +95,53 @@ QString newContentId()
     return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
-QToolButton *recipientButton(QWidget *Parent, const char *Name, const QString &Accessible)
+// A control's texts come from the language and are read again when it changes: its caption (a
+// label's, with a colon after a row's name) and its accessible name (texts joined by ": ").
+constexpr char CaptionTextProperty[] = "composerCaption", CaptionIdProperty[] = "composerCaptionText",
+               NameTextsProperty[] = "composerNameTexts";
+
+void applyTexts(QWidget *Widget)
+{
+    if (const QVariant ids = Widget->property(NameTextsProperty); ids.isValid()) {
+        QStringList parts;
+        for (const QVariant &id : ids.toList())
+            parts << LangText(id.toInt());
+        Widget->setAccessibleName(parts.join(QStringLiteral(": ")));
+    }
+    if (auto *label = qobject_cast<QLabel *>(Widget))
+        if (const QVariant caption = label->property(CaptionTextProperty); caption.isValid())
+            label->setText(caption.toString().arg(LangText(label->property(CaptionIdProperty).toInt())));
+}
+
+void applyComposerTexts(QWidget *Root)
+{
+    for (QWidget *widget : Root->findChildren<QWidget *>())
+        applyTexts(widget);
+    for (auto *pages : Root->findChildren<QTabWidget *>())
+        for (int i = 0; i < pages->count(); ++i)
+            pages->setTabText(i, pages->widget(i)->accessibleName());
+}
+
+void nameFromTexts(QWidget *Widget, const QVariantList &Texts)
+{
+    Widget->setProperty(NameTextsProperty, Texts);
+    applyTexts(Widget);
+}
+
+QLabel *captionLabel(QLabel *Label, int Text, const QString &Format)
+{
+    Label->setProperty(CaptionIdProperty, Text);
+    Label->setProperty(CaptionTextProperty, Format);
+    applyTexts(Label);
+    return Label;
+}
+
+QToolButton *recipientButton(QWidget *Parent, const char *Name, int Field)
 {
     auto *button = new QToolButton(Parent);
     button->setObjectName(QLatin1String(Name));
     button->setText(QStringLiteral("..."));
-    button->setAccessibleName(Accessible);
+    nameFromTexts(button, {txtSelectRecipients, Field});
     button->setAutoRaise(true);
     return button;
 }
@@ -139,8 +180,10 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     layout->setMenuBar(menuBar);
     QMenu *fileMenu = menuBar->addMenu(LangText(txtFileMenu));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
+    SetTag(fileMenu->menuAction(), -txtFileMenu);
     QMenu *viewMenu = menuBar->addMenu(LangText(txtViewMenu));
     viewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    SetTag(viewMenu->menuAction(), -txtViewMenu);
 
     const auto action = [this](const char *Name, int Text, QStyle::StandardPixmap Icon) {
         auto *item = new QAction(this);
@@ -192,13 +235,13 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     // The standard toolbar, Send first with its caption beside the icon.
     StdBB = new QToolBar(this);
     StdBB->setObjectName(QStringLiteral("StdBB"));
-    StdBB->setAccessibleName(QStringLiteral("Standard toolbar"));
+    nameFromTexts(StdBB, {txtShowStdBtn});
     StdBB->addAction(Send);
     SendBtn = qobject_cast<QToolButton *>(StdBB->widgetForAction(Send));
     if (SendBtn) {
         SendBtn->setObjectName(QStringLiteral("SendBtn"));
         SendBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        SendBtn->setAccessibleName(LangText(txtSend));
+        nameFromTexts(SendBtn, {txtSend});
     }
     StdBB->addSeparator();
     StdBB->addAction(FileSaveMI);
@@ -217,7 +260,7 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
         pan->setObjectName(QLatin1String(Name));
         auto *line = new QHBoxLayout(pan);
         line->setContentsMargins(0, 0, 0, 0);
-        auto *label = new QLabel(LangText(Caption) + QLatin1Char(':'), pan);
+        auto *label = captionLabel(new QLabel(pan), Caption, QStringLiteral("%1:"));
         label->setMinimumWidth(60);
         line->addWidget(label);
         top->addWidget(pan);
@@ -228,7 +271,7 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
         FromPan = pan;
         FromCB = new QComboBox(pan);
         FromCB->setObjectName(QStringLiteral("FromCB"));
-        FromCB->setAccessibleName(LangText(txtFrom));
+        nameFromTexts(FromCB, {txtFrom});
         line->addWidget(FromCB, 1);
         connect(FromCB, &QComboBox::currentIndexChanged, this, [this] { FromCBChange(); });
     }
@@ -238,15 +281,14 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
         Pan = pan;
         Field = new TTagsFrame(pan);
         Field->setObjectName(QLatin1String(FieldName));
-        Field->setAccessibleName(LangText(Caption));
+        nameFromTexts(Field, {Caption});
         Field->SetOnGetStrings([this](TTagsFrame *Sender, const QString &Text, QStringList &List) {
             EdGetStrings(Sender, Text, List);
         });
         Field->Init(nullptr, false);
         Field->OnChange = [this](TTagsFrame *) { FModified = true; };
         line->addWidget(Field, 1);
-        Button = recipientButton(pan, ButtonName,
-                                 LangText(txtSelectRecipients) + QStringLiteral(": ") + LangText(Caption));
+        Button = recipientButton(pan, ButtonName, Caption);
         line->addWidget(Button);
         connect(Button, &QToolButton::clicked, this, [this] { RecipBtnClick(); });
     };
@@ -259,16 +301,16 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
         SubjectCB->setObjectName(QStringLiteral("SubjectCB"));
         SubjectCB->setEditable(true);
         SubjectCB->setInsertPolicy(QComboBox::NoInsert);
-        SubjectCB->setAccessibleName(LangText(txtSubject));
-        SubjectCB->lineEdit()->setAccessibleName(LangText(txtSubject));
+        nameFromTexts(SubjectCB, {txtSubject});
+        nameFromTexts(SubjectCB->lineEdit(), {txtSubject});
         line->addWidget(SubjectCB, 1);
         connect(SubjectCB, &QComboBox::editTextChanged, this, [this] { SubjectCBChange(); });
         connect(SubjectCB, &QComboBox::activated, this, [this](int Index) { SubjectCBClick(Index); });
-        auto *priorityLabel = new QLabel(LangText(txtPriority) + QLatin1Char(':'), pan);
+        auto *priorityLabel = captionLabel(new QLabel(pan), txtPriority, QStringLiteral("%1:"));
         line->addWidget(priorityLabel);
         PriorityCB = new QComboBox(pan);
         PriorityCB->setObjectName(QStringLiteral("PriorityCB"));
-        PriorityCB->setAccessibleName(LangText(txtPriority));
+        nameFromTexts(PriorityCB, {txtPriority});
         line->addWidget(PriorityCB);
         connect(PriorityCB, &QComboBox::activated, this, [this] { FModified = true; });
     }
@@ -277,9 +319,10 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     // The body: the editor of the current mode above the attachment strip; the list tab beside.
     auto *pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
-    pages->setAccessibleName(LangText(txtMessageText));
+    nameFromTexts(pages, {txtMessageText});
     auto *textPage = new QWidget(pages);
     textPage->setObjectName(QStringLiteral("TextTS"));
+    nameFromTexts(textPage, {txtMessageText});
     auto *textLayout = new QVBoxLayout(textPage);
     textLayout->setContentsMargins(0, 0, 0, 0);
     textLayout->setSpacing(2);
@@ -288,32 +331,34 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     auto *bodyLayout = new QStackedLayout(BodyPan);
     TextEd = new TRVEditor(BodyPan);
     TextEd->setObjectName(QStringLiteral("TextEd"));
-    TextEd->setAccessibleName(LangText(txtMessageText));
+    nameFromTexts(TextEd, {txtMessageText});
     bodyLayout->addWidget(TextEd);
     textLayout->addWidget(BodyPan, 1);
     AttachmFrame = new TAttachmFrame2(textPage);
     AttachmFrame->setObjectName(QStringLiteral("AttachmFrame"));
-    AttachmFrame->setAccessibleName(LangText(txtAttachments));
+    nameFromTexts(AttachmFrame, {txtAttachments});
     textLayout->addWidget(AttachmFrame);
-    pages->addTab(textPage, LangText(txtMessageText));
+    pages->addTab(textPage, QString());
     auto *filesPage = new QWidget(pages);
     filesPage->setObjectName(QStringLiteral("AttachmTS"));
+    nameFromTexts(filesPage, {txtAttachments});
     auto *filesLayout = new QVBoxLayout(filesPage);
     filesLayout->setContentsMargins(0, 0, 0, 0);
     AttachmFilesFrame1 = new TAttachmFilesFrame(filesPage);
     AttachmFilesFrame1->setObjectName(QStringLiteral("AttachmFilesFrame1"));
-    AttachmFilesFrame1->setAccessibleName(LangText(txtAttachments));
+    nameFromTexts(AttachmFilesFrame1, {txtAttachments});
     filesLayout->addWidget(AttachmFilesFrame1);
-    pages->addTab(filesPage, LangText(txtAttachments));
+    pages->addTab(filesPage, QString());
     layout->addWidget(pages, 1);
 
     // The two panels a drag of files over the body offers: into the text, or as attachments.
     for (auto [name, text] :
          {std::pair{DropInlineName, txtDropInline}, std::pair{DropAsFileName, txtDropAsFile}}) {
-        auto *panel = new TComposerDropPanel(LangText(text), BodyPan);
+        auto *panel = new TComposerDropPanel(BodyPan);
+        captionLabel(panel, text, QStringLiteral("%1"));
         panel->OnDrag = [this, panel](QEvent *Event) { return dropOnPanel(panel, Event); };
         panel->setObjectName(QLatin1String(name));
-        panel->setAccessibleName(LangText(text));
+        nameFromTexts(panel, {text});
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setAutoFillBackground(true);
@@ -392,6 +437,7 @@ void TMessageEditForm::LanguageChanged()
     PriorityCB->setCurrentIndex(selected);
     AttachmFrame->LanguageChanged();
     AttachmFilesFrame1->LanguageChanged();
+    applyComposerTexts(this);
     UpdateCaption();
 }
 
@@ -406,7 +452,7 @@ TWebBrowser *TMessageEditForm::GetHTMLEditor()
     if (!HTMLEd) {
         HTMLEd = new TWebBrowser(BodyPan);
         HTMLEd->setObjectName(QStringLiteral("HTMLEd"));
-        HTMLEd->setAccessibleName(LangText(txtMessageText));
+        nameFromTexts(HTMLEd, {txtMessageText});
         HTMLEd->SetBrowseMode(false);
         HTMLEd->SetCidResolver([this](const QString &ContentId, QByteArray &Data, QString &MimeType) {
             return ResolveInlineContent(this, ContentId, Data, MimeType);

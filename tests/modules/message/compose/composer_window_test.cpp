@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QMimeData>
 #include <QTest>
 #include <QTemporaryDir>
@@ -249,6 +250,44 @@ TEST_F(ComposerWindowTest, DropPanelsPutPicturesIntoTheTextOrAttach)
     EXPECT_EQ(form->Attachments().Get(1)->FileName(), "notes.txt");
     EXPECT_TRUE(form->Attachments().Get(1)->CID().isEmpty());
     EXPECT_TRUE(form->FModified);
+}
+
+// A change of language reaches the row captions, the tabs, the names a screen reader reads and
+// the priorities, which keep the user's choice.
+TEST_F(ComposerWindowTest, LanguageChangeRenamesTheControls)
+{
+    TMessageEditForm *form = shownNew();
+    ASSERT_NE(form, nullptr);
+    form->PriorityCB->setCurrentIndex(4);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Deutsch.lng"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("[Info]\nLanguageName=Deutsch\nLanguageID=0407\n\n[Texts]\n6001=Von\n6002=An\n"
+                           "6010=Nachricht\n6083=Anlagen\n6205=Empf\u00e4nger w\u00e4hlen\n1915=Wichtigkeit\n"
+                           "865=H\u00f6chste|Sehr hoch|Hoch|Normal|Niedrig|Sehr niedrig|Niedrigste\n"
+                           "861=&Normal\n")
+                .toUtf8());
+    }
+    ActivateLanguage(RegisterLanguageFile(path));
+    form->LanguageChanged();
+
+    const auto labelOf = [](QWidget *Row) { return Row->findChild<QLabel *>()->text(); };
+    EXPECT_EQ(labelOf(form->FromPan), "Von:");
+    EXPECT_EQ(labelOf(form->ToPan), "An:");
+    EXPECT_EQ(form->ToTF->accessibleName(), "An");
+    EXPECT_EQ(form->ToBtn->accessibleName(), QString::fromUtf8("Empf\xC3\xA4nger w\xC3\xA4hlen: An"));
+    auto *pages = form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->tabText(0), "Nachricht");
+    EXPECT_EQ(pages->tabText(1), "Anlagen");
+    EXPECT_EQ(form->PriorityCB->accessibleName(), "Wichtigkeit");
+    EXPECT_EQ(form->PriorityCB->itemText(0), QString::fromUtf8("H\xC3\xB6"
+                                                               "chste"));
+    EXPECT_EQ(form->PriorityCB->currentIndex(), 4);
 }
 
 // A screen reader names every control a user reaches: buttons, boxes and the address fields.
