@@ -33,6 +33,7 @@
 #include "ui/common/attachments_strip.h"
 #include "ui/common/main_window_services.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/editor/rich_linkify.h"
 #include "ui/richtext/html/web_browser.h"
 
 #include <QAction>
@@ -458,6 +459,7 @@ void TMessageEditForm::FormShow()
         if (FQuickIdentity != 0 && !FQuickText.isEmpty()) {
             QTextCursor cursor(TextEd->document());
             cursor.insertText(TagTextToPlainText(FQuickText));
+            LinkifyRichViewData(TextEd->RVDocument(), true);
         }
         TextEd->moveCursor(QTextCursor::Start);
         TextEd->document()->clearUndoRedoStacks();

@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextCursor>
 
 namespace composertest {
 namespace {
@@ -475,6 +476,41 @@ TEST_F(ComposerSetupTest, ReopenedDraftGivesBackItsFields)
     EXPECT_EQ(fresh->FReadReceiptTo, QStringLiteral("Test <test@example.org>"));
     EXPECT_EQ(fresh->FSendAt, 0);
     EXPECT_EQ(fresh->PriorityCB->currentIndex(), 2);
+}
+
+// The quick-reply panel's text stands first in the body: in text its addresses become links, in
+// HTML its line breaks stay.
+TEST_F(ComposerSetupTest, QuickTextStandsFirst)
+{
+    for (const bool plain : {true, false}) {
+        Settings::Mail.ReplyFormat = false;
+        Settings::Mail.DefTextFormat = plain;
+        SetupMail mail;
+        mail.Subject = plain ? QStringLiteral("Quick plain") : QStringLiteral("Quick rich");
+        const QString params = ComposerParams::QuickReplyParams(
+            {{QStringLiteral("Ident"), QStringLiteral("-1")},
+             {QStringLiteral("Text"), QStringLiteral("See https://example.org/page\r\nThanks")}});
+        TMessageEditForm *form = open(0, setupStored(mail), memReply, params);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+        ASSERT_EQ(form->FPlainText, plain);
+        if (plain) {
+            const QString text = form->TextEd->toPlainText();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("See https://example.org/page\nThanks")))
+                << text.toStdString();
+            QTextCursor cursor(form->TextEd->document());
+            cursor.setPosition(int(text.indexOf(QStringLiteral("example.org"))) + 1);
+            EXPECT_TRUE(cursor.charFormat().isAnchor());
+            cursor.setPosition(int(text.indexOf(QStringLiteral("Thanks"))) + 1);
+            EXPECT_FALSE(cursor.charFormat().isAnchor());
+        } else {
+            const QString html = setupHTML(form);
+            const qsizetype quick = html.indexOf(QStringLiteral("See https://example.org/page<br>Thanks"));
+            EXPECT_GE(quick, 0) << html.toStdString();
+            EXPECT_LT(quick, html.indexOf(QStringLiteral("wrote:")));
+        }
+        delete form;
+    }
 }
 
 struct SetupCloseCase
