@@ -374,8 +374,10 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
         return;
     }
     QPointer<TMessageEditForm> self(this);
-    const auto finish = [self, Send, CheckCharset, AsTemplate, AutoSave, pgp, Done](const QString &Html,
-                                                                                    int Kept) {
+    // BodyModified: the HTML editor's flag before its source was read (reading clears it), given
+    // back when the store fails so that the close query still asks.
+    const auto finish = [self, Send, CheckCharset, AsTemplate, AutoSave, pgp,
+                         Done](const QString &Html, int Kept, bool BodyModified) {
         if (!self)
             return;
         TMessageEditForm &form = *self;
@@ -428,7 +430,6 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
             if (CheckCharset && !CharSetCanEncode(message->CharSet(), bodyText))
                 message->SetCharSet(QStringLiteral("UTF-8"));
             message->SetBodyText(bodyText);
-            form.TextEd->document()->setModified(false);
         } else {
             if (CheckCharset && !CharSetCanEncode(message->CharSet(), ConvertHTMLToPlainText(Html)))
                 message->SetCharSet(QStringLiteral("UTF-8"));
@@ -436,7 +437,6 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
             message->SetBodyHTML(bodyText);
             if (Kept > 0)
                 storeWrapHTMLInRelated(message->Msg());
-            form.GetHTMLEditor()->SetModified(false);
         }
         msg.CharSet = message->CharSet();
 
@@ -464,9 +464,14 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
             msg.ReplyTo().SetEMailAddresses(own->Reply());
         else
             msg.ReplyTo().Clear();
-        if (pgp && !storeWritePGP(form, *message, bodyText)) {
+        const auto fail = [&form, BodyModified, &Done] {
+            if (!form.FPlainText)
+                form.GetHTMLEditor()->SetModified(BodyModified);
             if (Done)
                 Done(false);
+        };
+        if (pgp && !storeWritePGP(form, *message, bodyText)) {
+            fail();
             return;
         }
         const bool storedBefore = message->IsStored();
@@ -481,10 +486,13 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
             message->Store(false, true, false);
         } catch (const Exception &e) {
             form.MessageBox(e.message(), LangText(txtStoreError), MB_OK | MB_ICONERROR);
-            if (Done)
-                Done(false);
+            fail();
             return;
         }
+        if (form.FPlainText)
+            form.TextEd->SetModified(false);
+        else
+            form.GetHTMLEditor()->SetModified(false);
         const qint32 folderAfter = message->idFolder();
         TMailEvents::Instance().PostFolderChanged(folderBefore, folderAfter);
         const QString id = QString::number(message->idItem());
@@ -509,19 +517,20 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
             emit self->MessageStored(stored, Send);
     };
     if (FPlainText) {
-        finish(QString(), storePruneInlineParts(Attachments(), true, {}));
+        finish(QString(), storePruneInlineParts(Attachments(), true, {}), false);
         return;
     }
     TWebBrowser *editor = GetHTMLEditor();
     editor->WhenIdle([self, editor, finish] {
         if (!self)
             return;
-        editor->Source([self, finish](const QString &Html) {
+        const bool modified = editor->Modified();
+        editor->Source([self, finish, modified](const QString &Html) {
             if (!self)
                 return;
             TStoreImageRewriter rewriter(self->Attachments(), self->FInsertedImageFiles);
             const QString html = rewriter.Rewrite(Html);
-            finish(html, storePruneInlineParts(self->Attachments(), false, rewriter.Used()));
+            finish(html, storePruneInlineParts(self->Attachments(), false, rewriter.Used()), modified);
         });
     });
 }

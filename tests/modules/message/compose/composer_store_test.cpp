@@ -683,7 +683,7 @@ TEST_F(ComposerStoreTest, EncryptsToTheRecipientsKeys)
 }
 
 // Signing asks for the key's passphrase: given, the message leaves clear-signed; cancelled, nothing
-// is stored and no error is shown.
+// is stored, no error is shown and the body still counts as changed.
 TEST_F(ComposerStoreTest, SignsWithTheSendersKeyAfterThePassphrase)
 {
     storeKey(fresh.get(), storeKeyPair(QStringLiteral("Test <test@example.org>")), true,
@@ -702,8 +702,11 @@ TEST_F(ComposerStoreTest, SignsWithTheSendersKeyAfterThePassphrase)
         const auto restore = qScopeGuard([] { SetPGPPromptHooks(TPGPPromptHooks{}); });
         TMessageEditForm *form = newMessage();
         ASSERT_NE(form, nullptr);
-        form->FPlainText = true;
-        form->TextEd->setPlainText(QStringLiteral("Signed text."));
+        // The cancelled one in HTML: reading the body for the store does not count as saving it.
+        form->FPlainText = given;
+        setBody(form, QStringLiteral("Signed text."));
+        if (!given)
+            form->GetHTMLEditor()->SetModified(true);
         form->FSign = true;
         QPointer<TMessageEditForm> guard(form);
         form->SendClick();
@@ -715,6 +718,7 @@ TEST_F(ComposerStoreTest, SignsWithTheSendersKeyAfterThePassphrase)
             ASSERT_TRUE(guard);
             EXPECT_TRUE(guard->isVisible());
             EXPECT_TRUE(guard->FSign);
+            EXPECT_TRUE(guard->BodyModified());
             delete guard.data();
             continue;
         }
