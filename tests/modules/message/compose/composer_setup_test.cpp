@@ -8,6 +8,7 @@
 #include "tests/common/wait_until.h"
 
 #include "app/start/settings.h"
+#include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/item_types.h"
 #include "mail/engine/mail_engine.h"
@@ -16,6 +17,7 @@
 #include "modules/message/core/compose_setup.h"
 #include "modules/message/core/editor_params.h"
 #include "modules/message/tags_frame.h"
+#include "ui/common/attachments_strip.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/html/web_browser.h"
 
@@ -511,6 +513,38 @@ TEST_F(ComposerSetupTest, QuickTextStandsFirst)
         }
         delete form;
     }
+}
+
+// Deleting a file of a stored message stores the message again at once: the file is gone from
+// the database, the stored size follows, and the window counts as changed.
+TEST_F(ComposerSetupTest, DeletingAFileStoresTheMessage)
+{
+    const QByteArray source =
+        "From: Test <test@example.org>\r\nTo: bob@example.net\r\nSubject: With file\r\n"
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+        "--b1\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nSee the file.\r\n"
+        "--b1\r\nContent-Type: application/octet-stream; name=\"notes.bin\"\r\n"
+        "Content-Disposition: attachment; filename=\"notes.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=\r\n--b1--\r\n";
+    const qint64 draft = storedMessage(*account, folderOf(*account, mftDrafts), source);
+    const auto storedFiles = [&] {
+        TAttachmentList list(fresh.get(), draft);
+        LoadAttachments(list, false);
+        return list.Count();
+    };
+    ASSERT_EQ(storedFiles(), 1);
+    const auto storedSize = [&] { return loaded(draft)->Get(0)->Size(); };
+    const qint32 sizeBefore = storedSize();
+    TMessageEditForm *form = open(draft, 0, memNew);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+    ASSERT_EQ(form->Attachments().Count(), 1);
+    form->AttachmFrame->FNoDeleteConfirm = true;
+    form->AttachmFrame->DeleteExecute(0);
+    EXPECT_TRUE(form->FModified);
+    EXPECT_EQ(storedFiles(), 0);
+    // The stored size no longer counts the file.
+    EXPECT_LT(storedSize(), sizeBefore);
 }
 
 struct SetupCloseCase
