@@ -295,6 +295,28 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     addressRow("ToPan", "ToTF", "ToBtn", txtTo, ToPan, ToTF, ToBtn);
     addressRow("CcPan", "CcTF", "CcBtn", txtCc, CcPan, CcTF, CcBtn);
     addressRow("BccPan", "BccTF", "BccBtn", txtBcc, BccPan, BccTF, BccBtn);
+    // While hidden, Cc and Bcc are offered beside To; a shown row closes with its own button.
+    const auto setRow = [this](bool Cc, bool Shown) {
+        (Cc ? Settings::MsgEdit.ShowCcField : Settings::MsgEdit.ShowBccField) = Shown;
+        ShowRows(Cc ? Shown : CcPan->isVisibleTo(this), Cc ? BccPan->isVisibleTo(this) : Shown);
+    };
+    for (const bool cc : {true, false}) {
+        auto *show = new QToolButton(ToPan);
+        show->setObjectName(QLatin1String(cc ? "ShowCcBtn" : "ShowBccBtn"));
+        show->setText(LangText(cc ? txtCc : txtBcc));
+        nameFromTexts(show, {cc ? txtCc : txtBcc});
+        show->setAutoRaise(true);
+        ToPan->layout()->addWidget(show);
+        connect(show, &QToolButton::clicked, this, [setRow, cc] { setRow(cc, true); });
+        QWidget *pan = cc ? CcPan : BccPan;
+        auto *close = new QToolButton(pan);
+        close->setObjectName(QLatin1String(cc ? "CloseCcBtn" : "CloseBccBtn"));
+        close->setText(QStringLiteral("\u00d7"));
+        nameFromTexts(close, {txtClose, cc ? txtCc : txtBcc});
+        close->setAutoRaise(true);
+        pan->layout()->addWidget(close);
+        connect(close, &QToolButton::clicked, this, [setRow, cc] { setRow(cc, false); });
+    }
     {
         auto [pan, line] = row("SubjectPan", txtSubject);
         SubjectCB = new QComboBox(pan);
@@ -474,6 +496,10 @@ void TMessageEditForm::ShowRows(bool Cc, bool Bcc)
     // The rows keep their order in the layout, so a shown Bcc sits below Cc, or below To alone.
     CcPan->setVisible(Cc);
     BccPan->setVisible(Bcc);
+    if (auto *offer = ToPan->findChild<QToolButton *>(QStringLiteral("ShowCcBtn")))
+        offer->setVisible(!Cc);
+    if (auto *offer = ToPan->findChild<QToolButton *>(QStringLiteral("ShowBccBtn")))
+        offer->setVisible(!Bcc);
     FromPan->setVisible(FromCB->count() > 1);
 }
 

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace composertest {
@@ -90,6 +91,49 @@ TEST_F(ComposerWindowTest, CcAndBccRowsFollowTheViewMenuInEveryWindow)
         EXPECT_EQ(shownRows(first), step.Rows);
         EXPECT_EQ(Settings::MsgEdit.ShowCcField, step.Cc);
         EXPECT_EQ(Settings::MsgEdit.ShowBccField, step.Bcc);
+    }
+    TMessageEditForm *second = shownNew();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(shownRows(second), (QStringList{"ToPan", "CcPan"}));
+}
+
+// Beside To, "Cc" and "Bcc" offer the hidden rows; each shown row closes with its own button; both
+// are kept for the next window.
+TEST_F(ComposerWindowTest, RowButtonsShowAndCloseCcAndBcc)
+{
+    TMessageEditForm *form = shownNew();
+    ASSERT_NE(form, nullptr);
+    const auto button = [form](const char *Name) {
+        auto *found = form->findChild<QToolButton *>(QLatin1String(Name));
+        EXPECT_NE(found, nullptr) << Name;
+        return found;
+    };
+    const auto offered = [&] {
+        QStringList names;
+        for (const char *name : {"ShowCcBtn", "ShowBccBtn"})
+            if (button(name)->isVisible())
+                names << QLatin1String(name);
+        return names;
+    };
+    EXPECT_EQ(offered(), (QStringList{"ShowCcBtn", "ShowBccBtn"}));
+    const struct
+    {
+        const char *Click;
+        QStringList Rows, Offered;
+    } steps[] = {
+        {"ShowBccBtn", {"ToPan", "BccPan"}, {"ShowCcBtn"}},
+        {"ShowCcBtn", {"ToPan", "CcPan", "BccPan"}, {}},
+        {"CloseCcBtn", {"ToPan", "BccPan"}, {"ShowCcBtn"}},
+        {"CloseBccBtn", {"ToPan"}, {"ShowCcBtn", "ShowBccBtn"}},
+        {"ShowCcBtn", {"ToPan", "CcPan"}, {"ShowBccBtn"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Click);
+        QToolButton *target = button(step.Click);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton);
+        EXPECT_EQ(shownRows(form), step.Rows);
+        EXPECT_EQ(offered(), step.Offered);
     }
     TMessageEditForm *second = shownNew();
     ASSERT_NE(second, nullptr);
