@@ -245,10 +245,11 @@ void TMessageEditForm::StoreInlineImages(std::function<void(int Kept)> Done)
     }
     QPointer<TMessageEditForm> self(this);
     TWebBrowser *editor = GetHTMLEditor();
-    const bool modified = editor->Modified();
-    editor->WhenIdle([self, editor, modified, Done] {
+    editor->WhenIdle([self, editor, Done] {
         if (!self)
             return;
+        // Read once the queued writes ran: a change of the mark may still be on its way.
+        const bool modified = editor->Modified();
         editor->Source([self, editor, modified, Done](const QString &Html) {
             if (!self)
                 return;
@@ -666,10 +667,10 @@ void TMessageEditForm::SendClick(bool SendLaterCommand)
         return;
     }
     TWebBrowser *editor = GetHTMLEditor();
-    const bool modified = editor->Modified();
-    editor->WhenIdle([self, editor, modified, check] {
+    editor->WhenIdle([self, editor, check] {
         if (!self)
             return;
+        const bool modified = editor->Modified();
         editor->Source([self, editor, modified, check](const QString &Html) {
             if (!self)
                 return;

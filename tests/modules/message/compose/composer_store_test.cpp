@@ -705,8 +705,10 @@ TEST_F(ComposerStoreTest, SignsWithTheSendersKeyAfterThePassphrase)
         // The cancelled one in HTML: reading the body for the store does not count as saving it.
         form->FPlainText = given;
         setBody(form, QStringLiteral("Signed text."));
-        if (!given)
+        if (!given) {
             form->GetHTMLEditor()->SetModified(true);
+            ASSERT_TRUE(idle(form));
+        }
         form->FSign = true;
         QPointer<TMessageEditForm> guard(form);
         form->SendClick();
@@ -718,6 +720,7 @@ TEST_F(ComposerStoreTest, SignsWithTheSendersKeyAfterThePassphrase)
             ASSERT_TRUE(guard);
             EXPECT_TRUE(guard->isVisible());
             EXPECT_TRUE(guard->FSign);
+            ASSERT_TRUE(idle(guard)); // the mark comes back through the editor's queue
             EXPECT_TRUE(guard->BodyModified());
             delete guard.data();
             continue;
