@@ -137,12 +137,24 @@ QString TMessageEditForm::BuildSignatureBlock(bool PlainText)
         return ComposeSetup::SignatureBlockPlain(identity->SignatureHTML());
     const QString style = ComposerFont::FontToCSSStyle(
         Settings::MailDefFont, palette().color(QPalette::WindowText).rgb() & 0xFFFFFF);
-    // The signature's pictures are stored under the identity; they travel as inline parts.
+    // The signature's pictures are stored under the identity and named in its HTML by "cid:" and
+    // their id; they travel as inline parts under that name, once however often the block is made.
     TAttachmentList pictures(FDB, identity->idIdentity());
     LoadAttachments(pictures, true);
     if (Message() && pictures.Count() > 0) {
-        setupCopyAttachments(pictures, Attachments(), true);
-        AddInlineAttachments(this, &Attachments());
+        TAttachmentList &files = Attachments();
+        for (int i = 0; i < pictures.Count(); ++i) {
+            const TAttachment *picture = pictures.Get(i);
+            const QString cid = picture->CID().isEmpty()
+                                    ? QStringLiteral("cid:") + QString::number(picture->idAttachment())
+                                    : picture->CID();
+            if (files.IndexOfItem(cid) >= 0)
+                continue;
+            TAttachment *copy = files.AddNew();
+            copy->Assign(*picture, false);
+            copy->SetCID(cid);
+        }
+        AddInlineAttachments(this, &files);
     }
     return ComposeSetup::SignatureBlockHTML(style, identity->SignatureHTML());
 }

@@ -547,6 +547,46 @@ TEST_F(ComposerSetupTest, DeletingAFileStoresTheMessage)
     EXPECT_LT(storedSize(), sizeBefore);
 }
 
+// The pictures stored with a signature go with it as inline parts, once however often the
+// signature is put back.
+TEST_F(ComposerSetupTest, SignaturePicturesTravelOnce)
+{
+    TMailIdentity *identity = account->DefIdentity();
+    TAttachmentList pictures(fresh.get(), identity->idIdentity());
+    TAttachment *logo = pictures.AddNew();
+    logo->SetFileName(QStringLiteral("logo.png"));
+    logo->SetData(QByteArray("\x89PNG\r\n\x1a\nlogo", 12));
+    StoreAttachments(pictures, false);
+    const QString cid = QStringLiteral("cid:") + QString::number(logo->idAttachment());
+    setupSignature(QStringLiteral("<p><img src=\"") + cid + QStringLiteral("\"> Test</p>"));
+    TMailIdentity *other = account->Identities().AddNew();
+    other->SetUserName(QStringLiteral("Other"));
+    other->SetEmail(QStringLiteral("other@example.org"));
+    other->Store(false);
+    Settings::Mail.DefTextFormat = false;
+
+    TMessageEditForm *form = setupOpen(0, memNew);
+    ASSERT_NE(form, nullptr);
+    const auto inlineParts = [form, &cid] {
+        int count = 0;
+        for (int i = 0; i < form->Attachments().Count(); ++i)
+            if (form->Attachments().Get(i)->CID() == cid) {
+                EXPECT_EQ(form->Attachments().Get(i)->FileName(), QStringLiteral("logo.png"));
+                ++count;
+            }
+        return count;
+    };
+    EXPECT_EQ(inlineParts(), 1);
+    const int signedRow = form->FromCB->currentIndex();
+    form->FromCB->setCurrentIndex(form->FromCB->findText(QStringLiteral("Other <other@example.org>")));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !setupHTML(form).contains(cid); }));
+    form->FromCB->setCurrentIndex(signedRow);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return setupHTML(form).contains(cid); }));
+    EXPECT_EQ(inlineParts(), 1);
+    // The picture is an inline part, not a file of the message.
+    EXPECT_EQ(form->Attachments().RealAttachmentsCount(), 0);
+}
+
 struct SetupCloseCase
 {
     const char *Name;
