@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+
 TSyncWorkerFactory IMAPWorkerFactory;
 TSyncWorkerFactory GraphWorkerFactory;
 
@@ -257,8 +259,20 @@ void TIMAPThreadManager::AddAction(quint8 Code, qint32 FolderId, const QString &
     {
         std::lock_guard lock(FLock);
         if ((Code == iaSyncFolders || Code == iaSyncFolder || Code == iaLoadBody) &&
-            FindAction(Code, FolderId, ids))
-            return;
+            FindAction(Code, FolderId, ids)) {
+            // An Outbox sync that starts the send run when it ends (Arg3 "1") is not lost behind an
+            // equal sync without that duty: a queued one takes the duty over; behind the one a
+            // worker runs now, which may have passed its end already, it waits its turn.
+            if (Code != iaSyncFolder || Arg3 != QLatin1String("1"))
+                return;
+            const auto queued = std::find_if(FActions.begin(), FActions.end(), [&](const TIMAPActionData &a) {
+                return a.Action == iaSyncFolder && a.FolderId == FolderId && a.Arg1 == ids;
+            });
+            if (queued != FActions.end()) {
+                queued->Arg3 = Arg3;
+                return;
+            }
+        }
         FActions.push_back({Code, FolderId, ids, Arg2, Arg3, std::move(Payload)});
     }
     if (Code == iaSyncFolder)

@@ -71,11 +71,14 @@ int TMailThread::chooseToSend(TMailAccount &Account, TMessageList &Messages, TMa
     Servers.Clear();
     FBytesTotal = 0;
     const TDateTime now = Now ? Now() : NowDateTime();
+    // The Date header holds whole seconds, rounded: a message written just now may name the next
+    // second, and is due all the same.
+    const TDateTime due = now + 1.0 / qrvl::SecondsPerDay;
     for (int i = Messages.Count() - 1; i >= 0; --i) {
         TMessage &message = *Messages.Get(i);
         // A message scheduled for later waits for its time.
         const qint32 server =
-            message.Created() > now || Failed.contains(message.idItem()) ? -1 : serverOf(Account, message);
+            message.Created() > due || Failed.contains(message.idItem()) ? -1 : serverOf(Account, message);
         if (server < 0) {
             Messages.Delete(i);
             continue;

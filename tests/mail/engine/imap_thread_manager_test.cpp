@@ -95,6 +95,26 @@ TEST_F(ThreadManagerTest, QueueingKeepsOneSyncPerFolder)
     EXPECT_EQ(m->QueuedCount(), 4);
 }
 
+TEST_F(ThreadManagerTest, AnOutboxSyncThatStartsTheSendRunIsNotLostBehindAnEqualOne)
+{
+    const QString sendAfter = QStringLiteral("1");
+    // A queued sync of the folder takes the duty over; no second one is queued.
+    auto m = manager(3);
+    m->AddAction(iaSyncFolder, 9);
+    m->AddAction(iaSyncFolder, 9, QString(), QString(), sendAfter);
+    std::vector<TIMAPActionData> queued = m->QueuedActions();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].Arg3, sendAfter);
+    // Behind the sync a worker runs now it waits its turn; a plain one is still not queued twice.
+    auto busy = manager(3);
+    busy->Worker(0).SetCurAction(action(iaSyncFolder, 9));
+    busy->AddAction(iaSyncFolder, 9, QString(), QString(), sendAfter);
+    busy->AddAction(iaSyncFolder, 9);
+    queued = busy->QueuedActions();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].Arg3, sendAfter);
+}
+
 TEST_F(ThreadManagerTest, LongIdListsAreSplitLastPartFirst)
 {
     auto m = manager(3);

@@ -194,6 +194,23 @@ protected:
 std::unique_ptr<QTemporaryDir> MailSendTest::folder;
 std::unique_ptr<TTestCertificates> MailSendTest::certificates;
 
+TEST_F(MailSendTest, AMessageWrittenJustNowIsDueThoughItsDateNamesTheNextSecond)
+{
+    EnglishTexts english;
+    // The run's clock stands at 12:00:00; a Date header rounds a message written at 12:00:00.6 up.
+    const TDateTime now = 45444.5, second = 1.0 / qrvl::SecondsPerDay;
+    const QString to = QStringLiteral("To: x@example.org\r\n");
+    const qint64 rounded =
+        outboxMessage(QStringLiteral("Ann <ann@example.org>"), to, DateTimeToInternetStr(now + second));
+    const qint64 later =
+        outboxMessage(QStringLiteral("Ann <ann@example.org>"), to, DateTimeToInternetStr(now + 2 * second));
+    const auto run = send();
+    EXPECT_TRUE(run->Error().isEmpty()) << run->Error().toStdString();
+    EXPECT_EQ(folderOf(rounded), sentItems);
+    EXPECT_EQ(folderOf(later), outbox) << "two seconds ahead is a time of its own";
+    EXPECT_EQ(first->Envelopes().size(), 1);
+}
+
 TEST_F(MailSendTest, SendsDueMessagesByServerAndFilesTheSentCopies)
 {
     EnglishTexts english;
