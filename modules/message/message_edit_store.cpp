@@ -121,8 +121,7 @@ private:
             const auto tag = tags.next();
             QString text = tag.captured();
             if (const auto value = attribute.match(text); value.hasMatch()) {
-                const QString src =
-                    storeDecodeAttribute(value.captured(3) + value.captured(4) + value.captured(5));
+                const QString src = ReadImageSource(value);
                 const QString cid = partFor(src);
                 if (cid.isNull())
                     text.remove(value.capturedStart(), value.capturedLength());
@@ -138,26 +137,49 @@ private:
         return result;
     }
 
-    // The content id text the source becomes; the source itself when it stays; null when it must go.
-    QString partFor(const QString &Src)
+    // The address an IMG src (or the background) holds, its entities decoded.
+    static QString ReadImageSource(const QRegularExpressionMatch &Value)
     {
-        if (Src.startsWith(QLatin1StringView("cid:"), Qt::CaseInsensitive)) {
-            m_used.insert(Src);
-            return Src;
-        }
-        if (const ComposerStore::TDataURIImage image = ComposerStore::ParseImageDataURI(Src); image.Valid)
-            return attach(image.Data, [&](const QString &Cid) {
-                return ComposerStore::InlineImageFileName(Cid, image.SubType);
-            });
-        const QString path = ComposerStore::LocalImagePath(Src);
+        return storeDecodeAttribute(Value.captured(3) + Value.captured(4) + Value.captured(5));
+    }
+
+    // A data URI of a picture becomes an inline part: Source becomes its content id text.
+    bool AddDataURIImage(QString &Source)
+    {
+        const ComposerStore::TDataURIImage image = ComposerStore::ParseImageDataURI(Source);
+        if (!image.Valid)
+            return false;
+        Source = attach(image.Data, [&](const QString &Cid) {
+            return ComposerStore::InlineImageFileName(Cid, image.SubType);
+        });
+        return true;
+    }
+
+    // A local file: a picture inserted from this window becomes an inline part and Source its
+    // content id text; any other file is not read and Source becomes null (the src goes).
+    bool AddFileImage(QString &Source)
+    {
+        const QString path = ComposerStore::LocalImagePath(Source);
         if (path.isEmpty())
-            return Src; // a remote picture stays as it is
-        if (!ComposerStore::MayAttachLocalImage(path, m_inserted))
-            return QString();
+            return false;
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        return attach(file.readAll(), [&](const QString &) { return QFileInfo(path).fileName(); });
+        if (!ComposerStore::MayAttachLocalImage(path, m_inserted) || !file.open(QIODevice::ReadOnly)) {
+            Source = QString();
+            return true;
+        }
+        Source = attach(file.readAll(), [&](const QString &) { return QFileInfo(path).fileName(); });
+        return true;
+    }
+
+    // The content id text the source becomes; the source itself when it stays (a remote picture,
+    // a part named already); null when it must go.
+    QString partFor(QString Src)
+    {
+        if (Src.startsWith(QLatin1StringView("cid:"), Qt::CaseInsensitive))
+            m_used.insert(Src);
+        else if (!AddDataURIImage(Src))
+            AddFileImage(Src);
+        return Src;
     }
 
     // An inline part with these bytes: one made before for the same picture keeps its content id,
