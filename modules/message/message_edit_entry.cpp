@@ -86,7 +86,8 @@ void TMessageEditForm::LoadEditorMessages(qint64 idMessage, qint64 idSource)
                 break;
             }
         }
-        if (FidAccount <= 1)
+        // The global folders, All Inboxes (2, never stored) and a deleted account cannot send.
+        if (FidAccount <= 1 || !FAccounts->FindAccount(FidAccount))
             FidAccount = ReadDefaultMailAccountId(FDB);
     }
     FAccount = FAccounts->FindAccount(FidAccount);

@@ -317,6 +317,26 @@ TEST_F(ComposerEntryTest, NewMessageCharsetFollowsTheSetting)
     Settings::Mail.DefEncoding = saved;
 }
 
+// A new message asked for from no account, the global folders, All Inboxes or an account that is
+// gone is written from the default account.
+TEST_F(ComposerEntryTest, AccountsThatCannotSendFallBackToTheDefault)
+{
+    for (const qint32 asked : {0, 1, 2, 987654}) {
+        SCOPED_TRACE(asked);
+        const QList<TMessageEditForm *> before = composers();
+        ShowMessageEditor(fresh.get(), nullptr, asked, 0, 0, memNew, QString());
+        TMessageEditForm *form = nullptr;
+        for (TMessageEditForm *f : composers())
+            if (!before.contains(f))
+                form = f;
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->FidAccount, account->idAccount());
+        ASSERT_NE(form->FAccount, nullptr);
+        EXPECT_EQ(form->Message()->idFolder(), folderOf(*account, mftDrafts));
+        delete form;
+    }
+}
+
 // Only the mail view's forward of its own selection may name stored messages to attach; a mailto
 // tail of a link or another program, or any other mode, loses the key.
 TEST_F(ComposerEntryTest, AttachesListedMessagesOnlyForTheMailViewsForward)
