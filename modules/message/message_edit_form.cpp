@@ -16,6 +16,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "modules/mail/core/inline_content.h"
+#include "modules/message/chip_edit.h"
 #include "modules/message/tags_frame.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
@@ -40,6 +41,7 @@
 #include <QRandomGenerator>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -282,6 +284,7 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
         Field = new TTagsFrame(pan);
         Field->setObjectName(QLatin1String(FieldName));
         nameFromTexts(Field, {Caption});
+        nameFromTexts(Field->TagEd, {Caption});
         Field->SetOnGetStrings([this](TTagsFrame *Sender, const QString &Text, QStringList &List) {
             EdGetStrings(Sender, Text, List);
         });
@@ -342,6 +345,7 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     auto *pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
     nameFromTexts(pages, {txtMessageText});
+    nameFromTexts(pages->tabBar(), {txtMessageText});
     auto *textPage = new QWidget(pages);
     textPage->setObjectName(QStringLiteral("TextTS"));
     nameFromTexts(textPage, {txtMessageText});

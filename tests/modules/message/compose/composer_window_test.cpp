@@ -341,10 +341,11 @@ TEST_F(ComposerWindowTest, EveryReachableControlHasAName)
     ASSERT_NE(form, nullptr);
     QStringList unnamed;
     for (QWidget *widget : form->findChildren<QWidget *>()) {
-        if (!widget->isVisible())
+        // The HTML body's document is named by the browser engine's own accessibility tree.
+        if (!widget->isVisible() || (form->HTMLEd && form->HTMLEd->isAncestorOf(widget)))
             continue;
         const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
-                             qobject_cast<TTagsFrame *>(widget);
+                             qobject_cast<TTagsFrame *>(widget) || widget->focusPolicy() != Qt::NoFocus;
         if (control && widget->accessibleName().isEmpty() &&
             (!qobject_cast<QAbstractButton *>(widget) ||
              static_cast<QAbstractButton *>(widget)->text().isEmpty()))
