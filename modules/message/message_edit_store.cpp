@@ -570,20 +570,25 @@ void storeAfterSend(TMessageEditForm &Form, TMessage *Source, bool Later)
     if (Source) {
         const int status = ComposerStore::SourceStatusForSubject(subject);
         if (int(Source->Status()) != status) {
-            TWriteTransaction transaction(*Form.FDB, 1);
-            TSQL *sql = Form.FDB->PrepareWriteSQL(
-                1, QStringLiteral("update MessageView set Status=:P0,LastChanged=current_timestamp "
-                                  "where idMessage=:P1"));
-            sql->Params()[0].SetAsInteger(status);
-            sql->Params()[1].SetAsInt64(Source->idItem());
-            sql->ExecQuery();
-            transaction.Commit();
-            Source->SetStatus(TMessageStatus(status));
-            Source->SetModified(false);
-            TMailEvents::Instance().PostFolderChanged(0, Source->idFolder());
-            if (TMailAccount *account = Form.FAccounts->FindAccount(Source->idAccount()))
-                QueueIMAPChangeFlags(*account, Source->idFolder(), QString::number(Source->idItem()),
-                                     QStringLiteral("\\Answered"), true, false);
+            // The message is in the Outbox already: a failure here is told and the send goes on.
+            try {
+                TWriteTransaction transaction(*Form.FDB, 1);
+                TSQL *sql = Form.FDB->PrepareWriteSQL(
+                    1, QStringLiteral("update MessageView set Status=:P0,LastChanged=current_timestamp "
+                                      "where idMessage=:P1"));
+                sql->Params()[0].SetAsInteger(status);
+                sql->Params()[1].SetAsInt64(Source->idItem());
+                sql->ExecQuery();
+                transaction.Commit();
+                Source->SetStatus(TMessageStatus(status));
+                Source->SetModified(false);
+                TMailEvents::Instance().PostFolderChanged(0, Source->idFolder());
+                if (TMailAccount *account = Form.FAccounts->FindAccount(Source->idAccount()))
+                    QueueIMAPChangeFlags(*account, Source->idFolder(), QString::number(Source->idItem()),
+                                         QStringLiteral("\\Answered"), true, false);
+            } catch (const Exception &e) {
+                Form.MessageBox(e.message(), LangText(txtStoreError), MB_OK | MB_ICONERROR);
+            }
         }
     }
     if (Settings::Contacts.CollectEmails)
