@@ -390,6 +390,11 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
 {
     if (AutoSaveTimer)
         AutoSaveTimer->stop();
+    if (!FAccount || !Message()) { // no account to store into (a database without one)
+        if (Done)
+            Done(false);
+        return;
+    }
     const bool pgp = Send && (FEncrypt || FSign);
     if (pgp && !storeChooseKeys(*this)) {
         if (Done)
