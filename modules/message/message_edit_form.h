@@ -230,7 +230,7 @@ public:
     std::shared_ptr<TPGPKeyList> FPGPKeys;
     QStringList FPGPRecipientKeyIDs;
     QString FPGPSignerKeyID;
-    // Opens the PGP key window (a missing key's OK); unset: nothing opens.
+    // Opens the PGP key window (a missing key's OK); tests replace it. Unset: the key manager.
     std::function<void()> ShowKeyManager;
 
 signals:

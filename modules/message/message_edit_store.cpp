@@ -14,6 +14,7 @@
 #include "modules/mail/core/inline_content.h"
 #include "modules/mail/core/message_images.h"
 #include "modules/message/core/store_logic.h"
+#include "modules/pgp/pgp_keys_form.h"
 #include "modules/message/subject_history_dialog.h"
 #include "modules/message/tags_frame.h"
 
@@ -326,6 +327,8 @@ bool storeChooseKeys(TMessageEditForm &Form)
         if (Form.MessageBox(text, LangText(txtStoreWarning), MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
             if (Form.ShowKeyManager)
                 Form.ShowKeyManager();
+            else
+                ShowPGPKeyManager(Form.FDB);
         } else {
             Check = false;
         }
