@@ -244,6 +244,15 @@ def set_text(acc, value):
     editable.setTextContents(value)
 
 
+def insert_text(acc, position, value):
+    """Inserts text into an editable field at a character position, keeping what stands there."""
+    try:
+        editable = acc.queryEditableText()
+    except NotImplementedError:
+        raise NotFound("%s %r cannot be edited" % (role(acc), name(acc)))
+    editable.insertText(position, value, len(value))
+
+
 def key(keysym_name):
     pyatspi.Registry.generateKeyboardEvent(KEYS[keysym_name], None, pyatspi.KEY_SYM)
 

@@ -485,6 +485,44 @@ class Journey:
         self.click(self.control(folders, None, pattern=r"^Inbox\b"))
         self.control(messages, None, pattern=r"journey's first mail")
 
+    def reply_and_send(self):
+        a = self.a
+        self.step("Message > Reply: the composer opens on the message with its quote; the typed answer leaves "
+                  "through the SMTP server as a reply to it")
+        messages = self.control(self.main, None, "Messages")
+        row = self.control(messages, None, pattern=r"journey's first mail")
+        self.click(row)
+        a.wait("the delivered message selected", lambda: a.selected(row), WINDOW)
+        before = set(os.listdir(self.s.sent_folder))
+        self.menu("Message", "Reply")
+        composer = self.window(None, pattern=r"^Re: The journey's first mail")
+        body = self.control(composer, "text", "Message text")
+        a.wait("the quote of the message in the reply's body",
+               lambda: "Hello Anna, this came through the server." in a.text_of(body), WINDOW)
+        a.insert_text(body, 0, "Thank you, Bob.")
+        a.wait("the typed answer in the body", lambda: a.text_of(body).startswith("Thank you, Bob."), WINDOW)
+        self.shot("composer-reply")
+        self.press(composer, "push button", "Send")
+        a.wait_gone(composer, "the composer after Send", WINDOW)
+
+        def received():
+            # The peer writes the envelope's .json after the message's .eml: then the .eml is whole.
+            for name in sorted(set(os.listdir(self.s.sent_folder)) - before):
+                if name.endswith(".json"):
+                    with open(os.path.join(self.s.sent_folder, name[:-5] + ".eml"), "rb") as f:
+                        return f.read()
+            return None
+        mail = a.wait("the reply at the SMTP server", received, SERVER)
+        import email
+        import email.policy
+        parsed = email.message_from_bytes(mail, policy=email.policy.default)
+        self.expect(parsed["In-Reply-To"] == "<journey-1@example.org>",
+                    "the reply's In-Reply-To is %r" % parsed["In-Reply-To"])
+        self.expect("bob@example.org" in str(parsed["To"]), "the reply went to %r" % parsed["To"])
+        text = parsed.get_body(preferencelist=("plain", "html")).get_content()
+        self.expect("Thank you, Bob." in text and "this came through the server" in text,
+                    "the reply's body reads %r" % text[:300])
+
     def find_and_delete(self):
         a = self.a
         self.step("the find box: a query with NOT lists the message and counts it, a query without hits says so; "
@@ -536,10 +574,10 @@ class Journey:
         a.wait_gone(manager, "the attachment manager", WINDOW)
 
     def statistics(self):
-        self.step("File > Database manager...: the stored message")
+        self.step("File > Database manager...: the stored messages, the delivered one and the reply sent")
         counts = self.database_statistics()
-        if counts["Mail"] != 1:
-            raise Fault("the database manager counts %d messages, not the 1 delivered" % counts["Mail"])
+        if counts["Mail"] != 2:
+            raise Fault("the database manager counts %d messages, not the delivered one and its reply" % counts["Mail"])
         if counts["Contacts"] < 1:
             raise Fault("the database manager counts no contacts: the sample data are missing")
         return counts
@@ -638,6 +676,7 @@ def main():
             journey.rule_with_tags()
             journey.group_by_sender()
             journey.spam_and_back()
+            journey.reply_and_send()
             journey.find_and_delete()
             journey.attachment_manager()
             counts = journey.statistics()
