@@ -358,7 +358,13 @@ void TMessageEditForm::FormShow()
         const bool replying = FEditMode == memReply || FEditMode == memReplyAll;
         if ((replying || FEditMode == memForwardByRule) && !source->MessageID().isEmpty()) {
             FInReplyTo = source->MessageID();
-            FReferences = (source->References().join(u' ') + u' ' + source->MessageID()).trimmed();
+            // The stored ids come without their angle brackets; the header needs each in them.
+            QStringList references = source->References();
+            references << source->MessageID();
+            for (QString &id : references)
+                if (!id.startsWith(u'<'))
+                    id = u'<' + id + u'>';
+            FReferences = references.join(u' ');
         }
 
         // Subject and recipients first: a reply to my own mail changes the identity, and with it

@@ -32,7 +32,7 @@ struct SetupMail
 {
     QString From = QStringLiteral("Ann <ann@example.net>");
     QString To = QStringLiteral("Test <test@example.org>");
-    QString Cc, ReplyTo;
+    QString Cc, ReplyTo, References;
     QString Subject = QStringLiteral("Plans");
     QString Html; // empty: a text body
     QString Text = QStringLiteral("The quoted line.");
@@ -48,6 +48,8 @@ QByteArray setupSource(const SetupMail &Mail)
         headers += QStringLiteral("Cc: ") + Mail.Cc + QStringLiteral("\r\n");
     if (!Mail.ReplyTo.isEmpty())
         headers += QStringLiteral("Reply-To: ") + Mail.ReplyTo + QStringLiteral("\r\n");
+    if (!Mail.References.isEmpty())
+        headers += QStringLiteral("References: ") + Mail.References + QStringLiteral("\r\n");
     if (Mail.Html.isEmpty())
         return (headers + QStringLiteral("Content-Type: text/plain; charset=utf-8\r\n\r\n") + Mail.Text +
                 QStringLiteral("\r\n"))
@@ -139,6 +141,23 @@ TEST_F(ComposerSetupTest, ReplyGoesToReplyToOnlyWhenItIsAnotherValidAddress)
             form->FInReplyTo,
             QStringLiteral("setup-%1@example.net").arg(QString::number(qHash(mail.Subject + mail.From))))
             << c.name;
+        delete form;
+    }
+}
+
+// The references of a reply name the whole thread, each id in its angle brackets as the header
+// needs them, also when the source's own header was folded over two lines.
+TEST_F(ComposerSetupTest, ReplyReferencesTheThreadWithBracketedIds)
+{
+    SetupMail mail;
+    mail.References = QStringLiteral("<root@example.net>\r\n <mid@example.net>");
+    const QString id =
+        QStringLiteral("<setup-%1@example.net>").arg(QString::number(qHash(mail.Subject + mail.From)));
+    for (MessageEditMode mode : {memReply, memReplyAll}) {
+        TMessageEditForm *form = setupOpen(setupStored(mail), mode);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->FReferences, QStringLiteral("<root@example.net> <mid@example.net> ") + id)
+            << int(mode);
         delete form;
     }
 }
