@@ -6,7 +6,7 @@
 // A provider that files its own sent copy gets no second copy from us: its Sent Items is read back
 // from the server instead.
 
-#include "tests/e2e/mail_road_fixture.h"
+#include "tests/e2e/imap_road_fixture.h"
 
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
@@ -25,27 +25,9 @@ constexpr int Wait = RoadWait;
          once = false)                                                                                       \
     EXPECT_EQ(Actual, Expected)
 
-class ImapSmtpRoadTest : public TMailRoadTest
+class ImapSmtpRoadTest : public TImapRoadTest
 {
 protected:
-    QString dovecotScript() const override { return QStringLiteral("dovecot_imap_peer.py"); }
-    void setIncoming(TMailAccount &Account) override
-    {
-        Account.SetInProtocol(1);
-        Account.SetInPort(dovecot->Port(QStringLiteral("imap")));
-        Account.SetInLogin(dovecot->Text(QStringLiteral("user")));
-        Account.SetInPass(dovecot->Text(QStringLiteral("password")));
-        // IDLE would bring news at moments of its own; every check here is asked for.
-        Account.SetUseIdle(false);
-    }
-
-    // A check as the program asks for it, waited for to its end, with the account read again.
-    void check()
-    {
-        CheckAccountMail(*account, false);
-        settle();
-        reloadAccount();
-    }
     QStringList serverView(const QString &Mailbox) { return ImapServerView(*dovecot, Mailbox, Wait); }
     qint64 messageIn(qint32 Folder, const QString &Subject)
     {
