@@ -255,6 +255,26 @@ int ItemKindSortIndex(qint64 ID)
     return int(position) * 100 + kind;
 }
 
+QString ReadQuotedEntry(const QString &Text, qsizetype &Pos)
+{
+    QString entry;
+    const qsizetype n = Text.size();
+    ++Pos;
+    while (Pos < n) {
+        if (Text.at(Pos) == u'"') {
+            if (Pos + 1 < n && Text.at(Pos + 1) == u'"') {
+                entry += u'"';
+                Pos += 2;
+                continue;
+            }
+            ++Pos;
+            break;
+        }
+        entry += Text.at(Pos++);
+    }
+    return entry;
+}
+
 QStringList SplitCommaText(const QString &Text)
 {
     QStringList result;
@@ -268,19 +288,7 @@ QStringList SplitCommaText(const QString &Text)
             break;
         QString entry;
         if (Text.at(i) == u'"') {
-            ++i;
-            while (i < n) {
-                if (Text.at(i) == u'"') {
-                    if (i + 1 < n && Text.at(i + 1) == u'"') {
-                        entry += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                entry += Text.at(i++);
-            }
+            entry = ReadQuotedEntry(Text, i);
         } else {
             const qsizetype start = i;
             while (i < n && !isBlank(i) && Text.at(i) != u',')

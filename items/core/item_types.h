@@ -88,6 +88,9 @@ QString CommaListDifference(const QString &OldList, const QString &NewList);
 // Comma text: entries separated by commas or blanks; double quotes group an entry holding them,
 // and a doubled quote inside stands for one.
 QStringList SplitCommaText(const QString &Text);
+// The quoted entry that opens at Pos (a double quote there): its text with each doubled quote read
+// as one; Pos moves past the closing quote (to the end when there is none).
+QString ReadQuotedEntry(const QString &Text, qsizetype &Pos);
 
 // Contact dates: year 1900 stands for a day and month without year; 0 for no date.
 QString ContactDateToText(TDateTime Value);

@@ -1,5 +1,7 @@
 #include "modules/message/core/editor_params.h"
 
+#include "items/core/item_types.h"
+
 #include <QStringDecoder>
 
 namespace ComposerParams {
@@ -14,19 +16,7 @@ QList<QString> SplitStrictCommaText(const QString &Text)
     while (true) {
         QString entry;
         if (i < n && Text.at(i) == u'"') {
-            ++i;
-            while (i < n) {
-                if (Text.at(i) == u'"') {
-                    if (i + 1 < n && Text.at(i + 1) == u'"') {
-                        entry += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                entry += Text.at(i++);
-            }
+            entry = ReadQuotedEntry(Text, i);
             while (i < n && Text.at(i) != u',')
                 ++i;
         } else {

@@ -33,11 +33,7 @@ protected:
     void SetUp() override
     {
         ComposerTest::SetUp();
-        m_mail = Settings::Mail;
-        m_collect = Settings::Contacts.CollectEmails;
-        m_capitalize = Settings::Options.CapitalizeFirstLetter;
-        m_pinned = PinnedSubjects;
-        m_history = SubjectHistory;
+        // The fixture puts every setting back after the test; the picker hook is not one.
         m_picker = RecipientPickerHooks();
         Settings::Mail.SendImmediately = true;
         Settings::Mail.CheckForMissingAttachments = false;
@@ -53,11 +49,6 @@ protected:
     {
         SendRunFactory = nullptr;
         RecipientPickerHooks() = m_picker;
-        PinnedSubjects = m_pinned;
-        SubjectHistory = m_history;
-        Settings::Options.CapitalizeFirstLetter = m_capitalize;
-        Settings::Contacts.CollectEmails = m_collect;
-        Settings::Mail = m_mail;
         ComposerTest::TearDown();
     }
 
@@ -130,10 +121,6 @@ protected:
     }
 
 private:
-    Settings::TMailSection m_mail{};
-    bool m_collect = true;
-    bool m_capitalize = true;
-    QStringList m_pinned, m_history;
     TRecipientPickerHooks m_picker;
 };
 

@@ -64,8 +64,6 @@ protected:
     void SetUp() override
     {
         ComposerTest::SetUp();
-        m_mail = Settings::Mail;
-        m_collect = Settings::Contacts.CollectEmails;
         Settings::Mail.SendImmediately = true;
         Settings::Mail.CheckForMissingAttachments = true;
         Settings::Mail.CheckForEmptySubject = true;
@@ -80,8 +78,6 @@ protected:
     void TearDown() override
     {
         SendRunFactory = nullptr;
-        Settings::Mail = m_mail;
-        Settings::Contacts.CollectEmails = m_collect;
         ComposerTest::TearDown();
     }
 
@@ -174,8 +170,6 @@ protected:
     std::vector<qint32> sendRuns;
 
 private:
-    Settings::TMailSection m_mail{};
-    bool m_collect = true;
 };
 
 // Sending what was opened from a template sends a new message with the template's files; the
