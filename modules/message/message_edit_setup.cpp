@@ -530,6 +530,7 @@ void TMessageEditForm::FormShow()
     }
     installEventFilter(this);
     TextEd->installEventFilter(this);
+    SubjectCB->installEventFilter(this);
     SubjectCB->lineEdit()->installEventFilter(this);
     if (HTMLEd) {
         // Shift+Tab leaves the HTML body for the subject, as it does the plain one.
@@ -641,7 +642,10 @@ bool TMessageEditForm::SetupEventFilter(QObject *Watched, QEvent *Event)
         SubjectCB->setFocus(Qt::BacktabFocusReason);
         return true;
     }
-    if (SubjectCB && Watched == SubjectCB->lineEdit() && key->key() == Qt::Key_Tab && !backTab) {
+    // The box itself has the focus when a user works it (its line edit only paints the text), and
+    // it would hand Tab to the next control before the line edit ever saw it.
+    if (SubjectCB && (Watched == SubjectCB || Watched == SubjectCB->lineEdit()) &&
+        key->key() == Qt::Key_Tab && !backTab) {
         if (FPlainText)
             TextEd->setFocus(Qt::TabFocusReason);
         else

@@ -67,6 +67,8 @@ TTagsFrame::TTagsFrame(QWidget *Owner) : QWidget(Owner)
     TagEd = new TChipEdit(TagsFPan);
     TagEd->setObjectName(QStringLiteral("TagEd"));
     panLayout->addWidget(TagEd);
+    // Whoever focuses the field means its editor: keys typed then must reach it.
+    setFocusProxy(TagEd);
     SelectBtn = new QToolButton(this);
     SelectBtn->setObjectName(QStringLiteral("SelectBtn"));
     SelectBtn->setText(QStringLiteral("..."));

@@ -15,7 +15,7 @@ from gi.repository import Atspi, Gio, GLib
 POLL = 0.1
 
 # X key symbols of the keys the journey presses.
-KEYS = {"Return": 0xFF0D, "Down": 0xFF54, "Up": 0xFF52, "Escape": 0xFF1B}
+KEYS = {"Return": 0xFF0D, "Down": 0xFF54, "Up": 0xFF52, "Escape": 0xFF1B, "Tab": 0xFF09}
 
 
 class NotFound(AssertionError):
@@ -255,6 +255,16 @@ def insert_text(acc, position, value):
 
 def key(keysym_name):
     pyatspi.Registry.generateKeyboardEvent(KEYS[keysym_name], None, pyatspi.KEY_SYM)
+
+
+def type_keys(text):
+    """Types printable ASCII text key by key into whatever has the keyboard focus."""
+    for ch in text:
+        pyatspi.Registry.generateKeyboardEvent(ord(ch), None, pyatspi.KEY_SYM)
+
+
+def grab_focus(acc):
+    acc.queryComponent().grabFocus()
 
 
 def dump(acc, depth=0, limit=400, out=None):

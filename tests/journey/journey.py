@@ -523,6 +523,48 @@ class Journey:
         self.expect("Thank you, Bob." in text and "this came through the server" in text,
                     "the reply's body reads %r" % text[:300])
 
+    def new_message_by_keyboard(self):
+        a = self.a
+        self.step("New message: the address typed into To, Tab to the subject, Tab into the body and the text "
+                  "typed there; Send delivers it to the SMTP server as written")
+        before = set(os.listdir(self.s.sent_folder))
+        self.press(self.main, "push button", "New message")
+        composer = self.window(None, pattern=r"^New message")
+        to = self.control(composer, "text", "To")
+        a.wait("the keyboard focus in the To field", lambda: a.focused(to), WINDOW)
+        a.type_keys("cleo@example.org")
+        subject = self.control(composer, "text", "Subject")
+        # Tab walks past the Cc and Bcc buttons beside the field to the subject.
+        for _ in range(4):
+            a.key("Tab")
+            try:
+                a.wait("the keyboard focus past the To field", lambda: not a.focused(to), WINDOW)
+                a.wait("the keyboard focus in the subject", lambda: a.focused(subject), 2)
+                break
+            except a.NotFound:
+                to = next(c for c in a.find_all(composer) if a.focused(c))
+        a.wait("the keyboard focus in the subject", lambda: a.focused(subject), WINDOW)
+        a.type_keys("Tickets")
+        a.key("Tab")
+        a.wait("the subject left for the body", lambda: not a.focused(subject), WINDOW)
+        a.type_keys("Two tickets are booked.")
+        self.shot("composer-new-message")
+        self.press(composer, "push button", "Send")
+
+        def received():
+            for name in sorted(set(os.listdir(self.s.sent_folder)) - before):
+                if name.endswith(".json"):
+                    with open(os.path.join(self.s.sent_folder, name[:-5] + ".eml"), "rb") as f:
+                        return f.read()
+            return None
+        mail = a.wait("the new message at the SMTP server", received, SERVER)
+        import email
+        import email.policy
+        parsed = email.message_from_bytes(mail, policy=email.policy.default)
+        self.expect(parsed["Subject"] == "Tickets", "the new message's subject is %r" % parsed["Subject"])
+        text = parsed.get_body(preferencelist=("plain", "html")).get_content()
+        self.expect("Two tickets are booked." in text, "the new message's body reads %r" % text[:300])
+
     def find_and_delete(self):
         a = self.a
         self.step("the find box: a query with NOT lists the message and counts it, a query without hits says so; "
@@ -574,10 +616,11 @@ class Journey:
         a.wait_gone(manager, "the attachment manager", WINDOW)
 
     def statistics(self):
-        self.step("File > Database manager...: the stored messages, the delivered one and the reply sent")
+        self.step("File > Database manager...: the stored messages, the delivered one and the two sent")
         counts = self.database_statistics()
-        if counts["Mail"] != 2:
-            raise Fault("the database manager counts %d messages, not the delivered one and its reply" % counts["Mail"])
+        if counts["Mail"] != 3:
+            raise Fault("the database manager counts %d messages, not the delivered one, its reply and the new one"
+                        % counts["Mail"])
         if counts["Contacts"] < 1:
             raise Fault("the database manager counts no contacts: the sample data are missing")
         return counts
@@ -677,6 +720,7 @@ def main():
             journey.group_by_sender()
             journey.spam_and_back()
             journey.reply_and_send()
+            journey.new_message_by_keyboard()
             journey.find_and_delete()
             journey.attachment_manager()
             counts = journey.statistics()

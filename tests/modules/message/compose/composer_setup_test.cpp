@@ -686,11 +686,12 @@ TEST_F(ComposerSetupTest, TabMovesBetweenSubjectAndBody)
     ASSERT_NE(form, nullptr);
     form->activateWindow();
     ASSERT_TRUE(qrvltest::waitUntil([form] { return form->isActiveWindow(); }));
-    form->SubjectCB->lineEdit()->setFocus();
-    QTest::keyClick(form->SubjectCB->lineEdit(), Qt::Key_Tab);
+    // Keys go where the keyboard focus is, as the keyboard's own keys do.
+    form->SubjectCB->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_TRUE(form->TextEd->hasFocus());
     EXPECT_TRUE(form->TextEd->toPlainText().isEmpty()) << "the Tab went into the text";
-    QTest::keyClick(form->TextEd, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(form->SubjectCB->lineEdit()->hasFocus());
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/start/settings.h"
 #include "items/core/attachments.h"
+#include "modules/message/chip_edit.h"
 #include "modules/message/tags_frame.h"
 #include "ui/richtext/html/web_browser.h"
 
@@ -171,6 +172,21 @@ TEST_F(ComposerWindowTest, EscapeClosesTheWindow)
         EXPECT_TRUE(qrvltest::waitUntil([&] { return alive.isNull(); }));
         EXPECT_TRUE(composers().isEmpty());
     }
+}
+
+// A new message opens with the keyboard in the To field's editor, so the address the user types
+// goes into the field.
+TEST_F(ComposerWindowTest, NewMessageTakesTheTypedAddressInTo)
+{
+    TMessageEditForm *form = shownNew();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(form->ToTF->TagEd));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ann@example.net"));
+    form->ToTF->Commit();
+    EXPECT_EQ(form->ToTF->Text(), QStringLiteral("ann@example.net"));
 }
 
 // File > New message opens another, empty window on the same account.
