@@ -485,6 +485,21 @@ class Journey:
         self.click(self.control(folders, None, pattern=r"^Inbox\b"))
         self.control(messages, None, pattern=r"journey's first mail")
 
+    def received_mail(self, what, before):
+        """Waits for a message at the SMTP peer that was not there before (a set of its file names)
+        and returns it as Python's e-mail module reads it."""
+        def received():
+            # The peer writes the envelope's .json after the message's .eml: then the .eml is whole.
+            for name in sorted(set(os.listdir(self.s.sent_folder)) - before):
+                if name.endswith(".json"):
+                    with open(os.path.join(self.s.sent_folder, name[:-5] + ".eml"), "rb") as f:
+                        return f.read()
+            return None
+        mail = self.a.wait(what + " at the SMTP server", received, SERVER)
+        import email
+        import email.policy
+        return email.message_from_bytes(mail, policy=email.policy.default)
+
     def reply_and_send(self):
         a = self.a
         self.step("Message > Reply: the composer opens on the message with its quote; the typed answer leaves "
@@ -504,18 +519,7 @@ class Journey:
         self.shot("composer-reply")
         self.press(composer, "push button", "Send")
         a.wait_gone(composer, "the composer after Send", WINDOW)
-
-        def received():
-            # The peer writes the envelope's .json after the message's .eml: then the .eml is whole.
-            for name in sorted(set(os.listdir(self.s.sent_folder)) - before):
-                if name.endswith(".json"):
-                    with open(os.path.join(self.s.sent_folder, name[:-5] + ".eml"), "rb") as f:
-                        return f.read()
-            return None
-        mail = a.wait("the reply at the SMTP server", received, SERVER)
-        import email
-        import email.policy
-        parsed = email.message_from_bytes(mail, policy=email.policy.default)
+        parsed = self.received_mail("the reply", before)
         self.expect(parsed["In-Reply-To"] == "<journey-1@example.org>",
                     "the reply's In-Reply-To is %r" % parsed["In-Reply-To"])
         self.expect("bob@example.org" in str(parsed["To"]), "the reply went to %r" % parsed["To"])
@@ -550,17 +554,7 @@ class Journey:
         a.type_keys("Two tickets are booked.")
         self.shot("composer-new-message")
         self.press(composer, "push button", "Send")
-
-        def received():
-            for name in sorted(set(os.listdir(self.s.sent_folder)) - before):
-                if name.endswith(".json"):
-                    with open(os.path.join(self.s.sent_folder, name[:-5] + ".eml"), "rb") as f:
-                        return f.read()
-            return None
-        mail = a.wait("the new message at the SMTP server", received, SERVER)
-        import email
-        import email.policy
-        parsed = email.message_from_bytes(mail, policy=email.policy.default)
+        parsed = self.received_mail("the new message", before)
         self.expect(parsed["Subject"] == "Tickets", "the new message's subject is %r" % parsed["Subject"])
         text = parsed.get_body(preferencelist=("plain", "html")).get_content()
         self.expect("Two tickets are booked." in text, "the new message's body reads %r" % text[:300])
