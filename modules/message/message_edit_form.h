@@ -139,6 +139,7 @@ public:
     // A message box of this window (see ComposerMessageBox below).
     int MessageBox(const QString &Text, const QString &Caption, unsigned Flags);
     // The send-later time: prompt, caption, the proposal in and the choice out; false on cancel.
+    // Unset: the date and time box.
     std::function<bool(const QString &Prompt, const QString &Caption, TDateTime &Value)> AskSendTime;
 
     // ---- message_edit_form.cpp

@@ -14,6 +14,7 @@
 #include "modules/mail/core/inline_content.h"
 #include "modules/mail/core/message_images.h"
 #include "modules/message/core/store_logic.h"
+#include "modules/message/datetime_input_dialog.h"
 #include "modules/pgp/pgp_keys_form.h"
 #include "modules/message/subject_history_dialog.h"
 #include "modules/message/tags_frame.h"
@@ -649,8 +650,11 @@ void TMessageEditForm::SendClick(bool SendLaterCommand)
             TMessage *message = form.Message();
             const TDateTime created = message ? message->Created() : 0;
             TDateTime when = ComposerStore::ProposeSendLaterTime(NowDateTime(), created);
-            if (!form.AskSendTime || !form.AskSendTime(LangText(txtStoreSendLaterPrompt),
-                                                       LangText(txtStoreSendLaterCaption), when)) {
+            const QString prompt = LangText(txtStoreSendLaterPrompt);
+            const QString caption = LangText(txtStoreSendLaterCaption);
+            const bool chosen = form.AskSendTime ? form.AskSendTime(prompt, caption, when)
+                                                 : AskDateTime(&form, prompt, caption, when);
+            if (!chosen) {
                 stop();
                 return;
             }
