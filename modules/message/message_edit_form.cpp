@@ -55,6 +55,7 @@ constexpr int txtFrom = 6001, txtTo = 6002, txtCc = 6006, txtBcc = 6007, txtSubj
 constexpr int txtPriority = 1915, txtPriorities = 865, txtNormalPriority = 861;
 constexpr int txtSend = 3205, txtSendLater = 6241, txtSave = 6672, txtSaveTemplate = 1303, txtClose = 41;
 constexpr int txtAttachFile = 6204, txtSelectRecipients = 6205, txtFileMenu = 19400, txtViewMenu = 19407;
+constexpr int txtEditMenu = 19414, txtInsertMenu = 19409, txtFormatMenu = 19415;
 constexpr int txtShowCc = 6206, txtShowBcc = 6207, txtShowStdBtn = 6208;
 constexpr int txtMessageText = 6010, txtAttachments = 6083;
 constexpr int txtDropInline = 6640, txtDropAsFile = 6641;
@@ -126,8 +127,7 @@ void applyComposerTexts(QWidget *Root)
 
 void nameFromTexts(QWidget *Widget, const QVariantList &Texts)
 {
-    Widget->setProperty(NameTextsProperty, Texts);
-    applyTexts(Widget);
+    SetComposerTexts(Widget, Texts);
 }
 
 QLabel *captionLabel(QLabel *Label, int Text, const QString &Format)
@@ -149,6 +149,12 @@ QToolButton *recipientButton(QWidget *Parent, const char *Name, int Field)
 }
 
 } // namespace
+
+void SetComposerTexts(QWidget *Widget, const QVariantList &Texts)
+{
+    Widget->setProperty(NameTextsProperty, Texts);
+    applyTexts(Widget);
+}
 
 std::function<int(QWidget *Owner, const QString &Text, const QString &Caption, unsigned Flags)> &
 ComposerMessageBox()
@@ -183,9 +189,19 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     QMenu *fileMenu = menuBar->addMenu(LangText(txtFileMenu));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
     SetTag(fileMenu->menuAction(), -txtFileMenu);
+    QMenu *editMenu = menuBar->addMenu(LangText(txtEditMenu));
+    editMenu->setObjectName(QStringLiteral("EditMenu"));
+    SetTag(editMenu->menuAction(), -txtEditMenu);
     QMenu *viewMenu = menuBar->addMenu(LangText(txtViewMenu));
     viewMenu->setObjectName(QStringLiteral("ViewMenu"));
     SetTag(viewMenu->menuAction(), -txtViewMenu);
+    // Filled by the edit and insert commands and by the formatting commands.
+    QMenu *insertMenu = menuBar->addMenu(LangText(txtInsertMenu));
+    insertMenu->setObjectName(QStringLiteral("InsertMenu"));
+    SetTag(insertMenu->menuAction(), -txtInsertMenu);
+    QMenu *formatMenu = menuBar->addMenu(LangText(txtFormatMenu));
+    formatMenu->setObjectName(QStringLiteral("FormatMenu"));
+    SetTag(formatMenu->menuAction(), -txtFormatMenu);
 
     const auto action = [this](const char *Name, int Text, QStyle::StandardPixmap Icon) {
         auto *item = new QAction(this);
@@ -392,6 +408,10 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
         panel->hide();
     }
 
+    CreateEditActions();
+    CreateModeActions();
+    CreateFormatBar();
+
     AutoSaveTimer = new QTimer(this);
     AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
     connect(AutoSaveTimer, &QTimer::timeout, this, [this] { AutoSaveTimerTimer(); });
@@ -471,21 +491,6 @@ void TMessageEditForm::AddTag(const QString &tagName)
 {
     if (TMessage *message = Message())
         message->AddTag(tagName);
-}
-
-TWebBrowser *TMessageEditForm::GetHTMLEditor()
-{
-    if (!HTMLEd) {
-        HTMLEd = new TWebBrowser(BodyPan);
-        HTMLEd->setObjectName(QStringLiteral("HTMLEd"));
-        nameFromTexts(HTMLEd, {txtMessageText});
-        HTMLEd->SetBrowseMode(false);
-        HTMLEd->SetCidResolver([this](const QString &ContentId, QByteArray &Data, QString &MimeType) {
-            return ResolveInlineContent(this, ContentId, Data, MimeType);
-        });
-        static_cast<QStackedLayout *>(BodyPan->layout())->addWidget(HTMLEd);
-    }
-    return HTMLEd;
 }
 
 bool TMessageEditForm::BodyModified() const
