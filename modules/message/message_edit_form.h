@@ -13,13 +13,16 @@
 // subject), message_edit_store.cpp (building, storing and sending). The decisions without a
 // display live in modules/message/core. The window frees itself when closed. UI thread only.
 
+#include "app/core/colors.h"
 #include "app/core/datetime.h"
 #include "app/widgets/base_forms.h"
 #include "modules/message/core/address_complete.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -29,6 +32,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -99,9 +103,9 @@ public:
     // Address completion and collected addresses (message_edit_fields.cpp).
     QStringList FContactAddresses;
     using TAddressEntry = ComposerAddresses::TAddressEntry; // "Name <address>" and its contact
-    std::vector<TAddressEntry> FAddressIndex;                // ComposerAddresses::SortIndex order
-    std::unique_ptr<TContactList> FContactGroups;            // all contact groups
-    ComposerAddresses::TAddressSuggester FSuggester;         // over the two lists above
+    std::vector<TAddressEntry> FAddressIndex;               // ComposerAddresses::SortIndex order
+    std::unique_ptr<TContactList> FContactGroups;           // all contact groups
+    ComposerAddresses::TAddressSuggester FSuggester;        // over the two lists above
     std::unique_ptr<TContactList> FContacts;
     int FSubjectIndex = -1;
     bool FNoCapitalize = false;
@@ -143,8 +147,6 @@ public:
     std::function<bool(const QString &Prompt, const QString &Caption, TDateTime &Value)> AskSendTime;
 
     // ---- message_edit_form.cpp
-    // The HTML editor, made on first use.
-    TWebBrowser *GetHTMLEditor();
     // The body editor of the current mode is modified.
     bool BodyModified() const;
     // Cc and Bcc rows shown or hidden; the From row with more than one identity.
@@ -234,6 +236,80 @@ public:
     // Opens the PGP key window (a missing key's OK); tests replace it. Unset: the key manager.
     std::function<void()> ShowKeyManager;
 
+    // ---- message_edit_html.cpp: the HTML body's editor, its keys, changes and mouse
+    // The HTML editor, made on first use; null in plain-text mode.
+    TWebBrowser *GetHTMLEditor();
+    bool HTMLEditorFocused() const;
+    // The plain-text body as one text (lines joined by CR LF), and a new one with its links made.
+    QString GetPlainBody() const;
+    void SetPlainBody(const QString &Text);
+    // The natural size of a picture of the body ("cid:" of an attachment or a file); empty when
+    // it cannot be read.
+    QSize MeasureImage(const QString &Source);
+    void HTMLEdChange();
+    void HTMLEdDisplayChanged();
+    // Focus entered or left the editor or the format bar: the bar's enabled state follows.
+    void HTMLEdEnter();
+    void HTMLEdKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void HTMLEdMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint &Point);
+    void HTMLEdMouseMove(Qt::KeyboardModifiers Shift, const QPoint &Point);
+    void HTMLEdMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint &Point);
+    // Restored by the next display change after a Ctrl+click opened a link.
+    int FPendingSelStart = -1, FPendingSelLength = -1;
+
+    // ---- message_edit_format.cpp: formatting commands, colours and the format bar
+    // Builds the format bar and the formatting actions (after CreateEditActions, whose actions
+    // the bar shows); called once by the constructor.
+    void CreateFormatBar();
+    QToolBar *FormatTB = nullptr;
+    QComboBox *FontsCB = nullptr, *FontSizeCB = nullptr;
+    TColor FFontColor = clWindowText;
+    TColor FHighlightColor = clNone;
+    void FontsCBChange();
+    void FontSizeCBChange();
+    void FontSizeStep(bool Up);
+    // Lays the bar out for its width (folding items into its menus) and the user's choices.
+    void ArrangeFormatBar();
+    void FormatBarItemToggled(QAction *Item, bool Checked);
+    // The enabled and checked states of the formatting actions and the bar's items.
+    void UpdateFormatStates();
+    void SetFormatBarEnabled(bool Enabled);
+
+    // ---- message_edit_paste.cpp: the Edit and Insert commands and drops on the body
+    // Builds the edit, paste and insert actions; called once by the constructor, before
+    // CreateFormatBar.
+    void CreateEditActions();
+    // The enabled states of the edit, paste and insert actions.
+    void UpdateEditStates();
+    void PasteAsQuote();
+    void InsTableClick();
+    void InsImageClick();
+    void InsDateTimeClick(bool ShowDialog);
+    void InsSymbolClick();
+    void FindClick();
+    // Inserts picture files into the HTML body, each read into a "cid:" part of the message at
+    // once (files without a picture extension are skipped); pictures as wide as the editor get
+    // width 96 %.
+    void InsertPictureFiles(const QStringList &Files);
+    // Drag of files over the body: the drop panels (the two hooks the attachment frames call too).
+    void EditorDragEnter(const QMimeData *Data, const QPoint &ScreenPoint);
+    void EditorDragOver(const QPoint &ScreenPoint);
+    void EditorDragLeave(const QPoint &ScreenPoint);
+    // 0: the pictures went into the text; -1: the caller attaches the files.
+    int EditorDrop(const QMimeData *Data, const QPoint &ScreenPoint);
+
+    // ---- message_edit_mode.cpp: the text/HTML switch and the plain editor's typing aids
+    // Builds the RichText and PlainText actions (first in the Format menu); called once by the
+    // constructor, before CreateFormatBar.
+    void CreateModeActions();
+    void TextModeClick(bool ToPlainText);
+    // TextEd's key handling (true: the key was taken) and link clicks.
+    bool TextEdKeyDown(QKeyEvent *Event);
+    bool TextEdKeyPress(QKeyEvent *Event);
+    void TextEdKeyUp(QKeyEvent *Event);
+    void TextEdJump(const QString &Link);
+    bool FJustDeleted = false;
+
 signals:
     // The window has finished a store or send (tests and the program wait for these).
     void MessageStored(qint64 idMessage, bool Sent);
@@ -254,6 +330,15 @@ private:
 // ShowWindowMessageBox); tests replace it. Unset: the real box.
 std::function<int(QWidget *Owner, const QString &Text, const QString &Caption, unsigned Flags)> &
 ComposerMessageBox();
+
+// Program-wide (all composer windows): the font boxes follow the selection only once 50 ms have
+// passed since this moment (QDateTime::currentMSecsSinceEpoch), so a font just chosen is not
+// overwritten by the display change it causes.
+extern qint64 FontEditQuietUntil;
+
+// A control of the composer named by language texts (joined by ": "), named again when the
+// language changes.
+void SetComposerTexts(QWidget *Widget, const QVariantList &Texts);
 
 // ---- entry points (message_edit_entry.cpp). DB is the open database; Owner the calling window.
 

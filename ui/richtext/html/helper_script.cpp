@@ -1,5 +1,7 @@
 #include "ui/richtext/html/helper_script.h"
 
+#include <QByteArray>
+
 // Positions count the characters of the body's text nodes and one for each line break element,
 // from the start of the body; block boundaries count nothing. The same positions serve the
 // selection, the display lines and the misspelling marks, so a caller may add an offset inside a
@@ -559,6 +561,7 @@ const P = {
     return 'natural';
   },
 };
+/*QRVL-EDIT-EXTENSIONS*/
 Object.assign(H, {
   callOwn(name, args) {
     const f = P[name];
@@ -582,3 +585,15 @@ if (typeof QWebChannel !== 'undefined' && typeof qt !== 'undefined')
   new QWebChannel(qt.webChannelTransport, ch => { H.connect(ch.objects.host); report('ready'); });
 })();
 )JS";
+
+const char *FullHtmlHelperScript()
+{
+    static const QByteArray full = [] {
+        QByteArray script(HtmlHelperScript);
+        script.replace(QByteArray("/*QRVL-EDIT-EXTENSIONS*/"), QByteArray(HtmlEditKeysScript) + '\n' +
+                                                                   HtmlEditFormatScript + '\n' +
+                                                                   HtmlEditInsertScript);
+        return script;
+    }();
+    return full.constData();
+}

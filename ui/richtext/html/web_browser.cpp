@@ -487,7 +487,7 @@ void TWebBrowserPrivate::loadFinished(bool ok)
     config.insert(QStringLiteral("generation"), generation);
     config.insert(QStringLiteral("browse"), browseMode);
     config.insert(QStringLiteral("forcedCss"), forcedCss());
-    const QString script = channelScript() + QLatin1Char('\n') + QString::fromUtf8(HtmlHelperScript) +
+    const QString script = channelScript() + QLatin1Char('\n') + QString::fromUtf8(FullHtmlHelperScript()) +
                            QLatin1Char('\n') + scriptCall("setWantLines", {wantLines}) + QLatin1Char(';') +
                            scriptCall("init", {config});
     const int gen = generation;
