@@ -309,6 +309,11 @@ public:
     void TextEdKeyUp(QKeyEvent *Event);
     void TextEdJump(const QString &Link);
     bool FJustDeleted = false;
+    QAction *RichText = nullptr, *PlainText = nullptr;
+    // A switch is under way (the HTML side answers asynchronously); tests wait for it to clear.
+    bool FModeSwitching = false;
+    // The mode asked for while a switch ran (-1: none, else 1 plain, 0 HTML), made once it ends.
+    int FModeQueued = -1;
 
 signals:
     // The window has finished a store or send (tests and the program wait for these).

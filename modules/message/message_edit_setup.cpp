@@ -633,6 +633,10 @@ bool TMessageEditForm::SetupEventFilter(QObject *Watched, QEvent *Event)
             Settings::MainForm.MsgEdit = bounds;
         return false;
     }
+    if (Watched == TextEd && Event->type() == QEvent::KeyRelease) {
+        TextEdKeyUp(static_cast<QKeyEvent *>(Event));
+        return false;
+    }
     if (Event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(Event);
@@ -642,6 +646,8 @@ bool TMessageEditForm::SetupEventFilter(QObject *Watched, QEvent *Event)
         SubjectCB->setFocus(Qt::BacktabFocusReason);
         return true;
     }
+    if (Watched == TextEd)
+        return TextEdKeyDown(key) || TextEdKeyPress(key);
     // The box itself has the focus when a user works it (its line edit only paints the text), and
     // it would hand Tab to the next control before the line edit ever saw it.
     if (SubjectCB && (Watched == SubjectCB || Watched == SubjectCB->lineEdit()) &&
