@@ -79,14 +79,35 @@ bool modeHolds(const QWidget *Widget)
     return Widget && focus && (focus == Widget || Widget->isAncestorOf(focus));
 }
 
-// A Ctrl+click on a link of the plain editor opens it; the editor places the caret first.
-class TModeLinkClicks : public QObject
+// The mode items are checked as the body's mode is.
+void modeShowChecks(TMessageEditForm &Form)
+{
+    Form.RichText->setChecked(!Form.FPlainText);
+    Form.PlainText->setChecked(Form.FPlainText);
+}
+
+// Watches the window and the plain editor's page: once the window shows, its first show has chosen
+// the mode the items show; a Ctrl+click on a link of the plain editor opens it (the editor places
+// the caret first).
+class TModeWatch : public QObject
 {
 public:
-    explicit TModeLinkClicks(TMessageEditForm *Form) : QObject(Form->TextEd), FForm(Form) {}
+    explicit TModeWatch(TMessageEditForm *Form) : QObject(Form), FForm(Form) {}
 
-    bool eventFilter(QObject *, QEvent *Event) override
+    bool eventFilter(QObject *Watched, QEvent *Event) override
     {
+        if (Watched == FForm) {
+            // The window's own show handler, which sets the body up, runs after its filters.
+            if (Event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(
+                    FForm,
+                    [form = QPointer<TMessageEditForm>(FForm)] {
+                        if (form)
+                            modeShowChecks(*form);
+                    },
+                    Qt::QueuedConnection);
+            return false;
+        }
         if (Event->type() != QEvent::MouseButtonRelease)
             return false;
         auto *mouse = static_cast<QMouseEvent *>(Event);
@@ -157,20 +178,18 @@ void TMessageEditForm::CreateModeActions()
     };
     RichText = make("RichText", txtRichText, false);
     PlainText = make("PlainText", txtPlainText, true);
-    RichText->setChecked(!FPlainText);
-    PlainText->setChecked(FPlainText);
+    modeShowChecks(*this);
     if (menu) {
         QAction *first = menu->actions().value(0);
         menu->insertAction(first, RichText);
         menu->insertAction(first, PlainText);
         menu->insertSeparator(first);
         // The checks follow the mode the first show chose, or a switch made from code.
-        connect(menu, &QMenu::aboutToShow, this, [this] {
-            RichText->setChecked(!FPlainText);
-            PlainText->setChecked(FPlainText);
-        });
+        connect(menu, &QMenu::aboutToShow, this, [this] { modeShowChecks(*this); });
     }
-    TextEd->viewport()->installEventFilter(new TModeLinkClicks(this));
+    auto *watch = new TModeWatch(this);
+    installEventFilter(watch);
+    TextEd->viewport()->installEventFilter(watch);
 }
 
 void TMessageEditForm::TextModeClick(bool ToPlainText)
@@ -179,8 +198,7 @@ void TMessageEditForm::TextModeClick(bool ToPlainText)
         FModeQueued = ToPlainText ? 1 : 0;
         return;
     }
-    RichText->setChecked(!FPlainText);
-    PlainText->setChecked(FPlainText);
+    modeShowChecks(*this);
     // Before the first show the body is not there, and the show chooses the mode itself.
     if (ToPlainText == FPlainText || !FBodyReady || (!FPlainText && !HTMLEd))
         return;
@@ -195,12 +213,13 @@ void TMessageEditForm::TextModeClick(bool ToPlainText)
         auto *stack = static_cast<QStackedLayout *>(self->BodyPan->layout());
         QWidget *editor = self->FPlainText ? static_cast<QWidget *>(self->TextEd) : self->HTMLEd;
         stack->setCurrentWidget(editor);
+        // The formatting states follow the body's kind, the bar's visibility among them.
+        self->UpdateFormatStates();
         if (self->FormatTB)
             self->FormatTB->setVisible(!self->FPlainText && Settings::MsgEdit.ShowFormBar);
         if (HadFocus)
             editor->setFocus();
-        self->RichText->setChecked(!self->FPlainText);
-        self->PlainText->setChecked(self->FPlainText);
+        modeShowChecks(*self);
         self->FModeSwitching = false;
         const int queued = std::exchange(self->FModeQueued, -1);
         if (queued >= 0)

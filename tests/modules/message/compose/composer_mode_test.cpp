@@ -132,6 +132,10 @@ TEST_F(ComposerModeTest, SwitchingToTheShownModeChangesNothing)
         const auto body = [form, plain] { return plain ? modeText(form) : modeHTML(form); };
         const QString before = body();
         ASSERT_EQ(before.count(QStringLiteral("Signed Test")), 1) << plain;
+        // The items show the mode the first show chose, as soon as the window is idle.
+        EXPECT_TRUE(qrvltest::waitUntil([form, plain] {
+            return form->PlainText->isChecked() == plain && form->RichText->isChecked() != plain;
+        })) << plain;
         (plain ? form->PlainText : form->RichText)->trigger();
         EXPECT_FALSE(form->FModeSwitching) << plain;
         // Whatever the editor may still do has run.
