@@ -274,6 +274,21 @@ public:
     // The enabled and checked states of the formatting actions and the bar's items.
     void UpdateFormatStates();
     void SetFormatBarEnabled(bool Enabled);
+    // The main parts of the two colour buttons apply the remembered colour; their drop-downs offer
+    // the colours (Highlight: the highlight colour, else the text colour) and remember the choice.
+    void FontColorBtnClick();
+    void BackColorBtnClick();
+    void ColorMIPopup(QMenu *Menu, bool Highlight);
+    void ColorChosen(bool Highlight, TColor Color);
+    // The colour bars on the colour items' icons.
+    void RefreshColorIcons();
+    void BGPictureMIClick();
+    void BGColorMIClick();
+    // message_edit_format_bar.cpp: the bar's items, its fold-out menus and the button chooser.
+    void BuildFormatBar();
+    void FormatTBMouseDown(const QPoint &GlobalPos);
+    // The bar's layout state (owned by the window through its Qt parent).
+    class TComposerFormatBar *FFormatBar = nullptr;
 
     // ---- message_edit_paste.cpp: the Edit and Insert commands and drops on the body
     // Builds the edit, paste and insert actions; called once by the constructor, before

@@ -1,28 +1,656 @@
-// The composer's formatting commands, its two colours and the format bar above the HTML body.
+// The composer's formatting commands, its two colours and the page background of the HTML body.
+// The commands act on the HTML editor's selection; every formatting command is off while the
+// body is plain text. The bar that shows them lives in message_edit_format_bar.cpp.
 
+#include "modules/message/html_edit_format.h"
 #include "modules/message/message_edit_form.h"
+
+#include "modules/message/core/format_logic.h"
+#include "modules/message/core/store_logic.h"
+#include "ui/common/attachments_strip.h"
+#include "ui/richtext/html/web_browser.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/language_form.h"
+#include "app/widgets/menu_builders.h"
+#include "items/core/attachments.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <optional>
+
+qint64 FontEditQuietUntil = 0;
+
+namespace {
+
+constexpr int fmtTxtBold = 450, fmtTxtItalic = 451, fmtTxtUnderline = 452, fmtTxtStrike = 475,
+              fmtTxtLeft = 459, fmtTxtCenter = 460, fmtTxtRight = 461, fmtTxtJustify = 462,
+              fmtTxtDecIndent = 463, fmtTxtIncIndent = 464, fmtTxtNumbering = 465, fmtTxtBullets = 466,
+              fmtTxtSizeUp = 489, fmtTxtSizeDown = 490, fmtTxtFormatBar = 6224, fmtTxtFontColor = 455,
+              fmtTxtBackColor = 456, fmtTxtBackground = 6225, fmtTxtBGPicture = 6226, fmtTxtBGColor = 6227;
+
+// How often the commands' states follow the editor while the window shows (the editor's own
+// display changes refresh them at once too).
+constexpr int fmtIdleInterval = 200;
+
+// The glyphs of the formatting commands, drawn so that the bar needs no picture files.
+enum class TFmtGlyph {
+    Bold,
+    Italic,
+    Underline,
+    Strike,
+    SizeUp,
+    SizeDown,
+    Left,
+    Center,
+    Right,
+    Justify,
+    Numbering,
+    Bullets,
+    DecIndent,
+    IncIndent,
+    Paste,
+    Table,
+    Picture,
+    Link,
+    DateTime,
+    Symbol,
+    Find
+};
+
+QIcon fmtGlyphIcon(TFmtGlyph Glyph)
+{
+    const int size = 16;
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x30, 0x30, 0x30);
+    p.setPen(QPen(ink, 1.2));
+    QFont font = p.font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    const auto letter = [&](const QString &Text, bool Italic, bool Under, bool Strike) {
+        QFont f = font;
+        f.setItalic(Italic);
+        f.setBold(!Italic);
+        f.setUnderline(Under);
+        f.setStrikeOut(Strike);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, Text);
+    };
+    const auto lines = [&](const int(&Starts)[4], const int(&Ends)[4]) {
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(QPointF(Starts[i], 3.5 + i * 3), QPointF(Ends[i], 3.5 + i * 3));
+    };
+    switch (Glyph) {
+    case TFmtGlyph::Bold:
+        letter(QStringLiteral("B"), false, false, false);
+        break;
+    case TFmtGlyph::Italic:
+        letter(QStringLiteral("I"), true, false, false);
+        break;
+    case TFmtGlyph::Underline:
+        letter(QStringLiteral("U"), false, true, false);
+        break;
+    case TFmtGlyph::Strike:
+        letter(QStringLiteral("S"), false, false, true);
+        break;
+    case TFmtGlyph::SizeUp:
+    case TFmtGlyph::SizeDown: {
+        const bool up = Glyph == TFmtGlyph::SizeUp;
+        font.setPixelSize(up ? 13 : 10);
+        p.setFont(font);
+        p.drawText(QRect(0, 2, 11, 14), Qt::AlignCenter, QStringLiteral("A"));
+        p.drawLine(QPointF(11, 4), QPointF(15, 4));
+        if (up)
+            p.drawLine(QPointF(13, 2), QPointF(13, 6));
+        break;
+    }
+    case TFmtGlyph::Left:
+        lines({2, 2, 2, 2}, {14, 10, 14, 9});
+        break;
+    case TFmtGlyph::Center:
+        lines({2, 4, 2, 5}, {14, 12, 14, 11});
+        break;
+    case TFmtGlyph::Right:
+        lines({2, 6, 2, 7}, {14, 14, 14, 14});
+        break;
+    case TFmtGlyph::Justify:
+        lines({2, 2, 2, 2}, {14, 14, 14, 14});
+        break;
+    case TFmtGlyph::Numbering:
+    case TFmtGlyph::Bullets:
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = 3.5 + i * 4.5;
+            if (Glyph == TFmtGlyph::Bullets) {
+                p.setBrush(ink);
+                p.drawEllipse(QPointF(3, y), 1.3, 1.3);
+                p.setBrush(Qt::NoBrush);
+            } else {
+                QFont small = font;
+                small.setPixelSize(6);
+                p.setFont(small);
+                p.drawText(QRectF(0, y - 3, 5, 6), Qt::AlignCenter, QString::number(i + 1));
+            }
+            p.drawLine(QPointF(6.5, y), QPointF(14, y));
+        }
+        break;
+    case TFmtGlyph::DecIndent:
+    case TFmtGlyph::IncIndent: {
+        lines({2, 8, 8, 2}, {14, 14, 14, 14});
+        const bool in = Glyph == TFmtGlyph::IncIndent;
+        const qreal tip = in ? 6 : 2, back = in ? 2 : 6;
+        p.drawLine(QPointF(back, 8), QPointF(tip, 8));
+        p.drawLine(QPointF(tip, 8), QPointF((tip + back) / 2, 6.2));
+        p.drawLine(QPointF(tip, 8), QPointF((tip + back) / 2, 9.8));
+        break;
+    }
+    case TFmtGlyph::Paste:
+        p.drawRoundedRect(QRectF(3, 3, 10, 12), 1, 1);
+        p.setBrush(ink);
+        p.drawRect(QRectF(6, 1.5, 4, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
+        p.drawLine(QPointF(5.5, 11), QPointF(10.5, 11));
+        break;
+    case TFmtGlyph::Table:
+        p.drawRect(QRectF(1.5, 2.5, 13, 11));
+        p.drawLine(QPointF(1.5, 6.5), QPointF(14.5, 6.5));
+        p.drawLine(QPointF(1.5, 10), QPointF(14.5, 10));
+        p.drawLine(QPointF(6, 2.5), QPointF(6, 13.5));
+        p.drawLine(QPointF(10.5, 2.5), QPointF(10.5, 13.5));
+        break;
+    case TFmtGlyph::Picture: {
+        p.drawRect(QRectF(1.5, 2.5, 13, 11));
+        const QPointF hills[] = {{2, 13}, {6, 8}, {9, 11}, {11, 9}, {14, 13}};
+        p.drawPolyline(hills, 5);
+        p.drawEllipse(QPointF(11, 5.5), 1.2, 1.2);
+        break;
+    }
+    case TFmtGlyph::Link:
+        p.drawRoundedRect(QRectF(1, 6, 8, 4), 2, 2);
+        p.drawRoundedRect(QRectF(7, 6, 8, 4), 2, 2);
+        break;
+    case TFmtGlyph::DateTime:
+        p.drawEllipse(QPointF(8, 8), 6, 6);
+        p.drawLine(QPointF(8, 8), QPointF(8, 4));
+        p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+        break;
+    case TFmtGlyph::Symbol:
+        font.setPixelSize(14);
+        font.setBold(false);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("\u03A9"));
+        break;
+    case TFmtGlyph::Find:
+        p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+        p.setPen(QPen(ink, 2));
+        p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+// A colour item's icon: its glyph over a bar of the colour it applies; a grey outline alone when
+// the item is off or applies no colour.
+QIcon fmtColorBarIcon(const QString &Glyph, const QColor &Colour, bool Enabled, qreal Ratio)
+{
+    const int size = 16;
+    QPixmap pixmap(qRound(size * Ratio), qRound(size * Ratio));
+    pixmap.setDevicePixelRatio(Ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Enabled ? QColor(0x30, 0x30, 0x30) : QColor(0xA0, 0xA0, 0xA0));
+    p.drawText(QRect(0, -1, size, 13), Qt::AlignCenter, Glyph);
+    const QRect bar(2, 12, size - 4, 4);
+    if (!Enabled || !Colour.isValid()) {
+        p.setPen(QColor(0xA0, 0xA0, 0xA0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(bar.adjusted(0, 0, -1, -1));
+    } else {
+        p.fillRect(bar, Colour);
+    }
+    return QIcon(pixmap);
+}
+
+// The colour a colour entry stands for as the editor takes it: the automatic text colour and no
+// highlight are the editor's "remove the colour".
+QColor fmtShownColor(TColor Color)
+{
+    if (Color == clNone || Color == clDefault)
+        return {};
+    return ToQColor(Color);
+}
+
+} // namespace
+
+std::function<void(const QString &Name, const QString &Value)> &ComposerUsageEvent()
+{
+    static std::function<void(const QString &, const QString &)> hook;
+    return hook;
+}
+
+void StripFontFamilyFromSelection(TWebBrowser &Editor, std::function<void(bool Stripped)> Done)
+{
+    Editor.CallHelper(QStringLiteral("stripFontFamily"), {}, [Done](bool Ok, const QVariant &Value) {
+        if (Done)
+            Done(Ok && Value.toBool());
+    });
+}
 
 void TMessageEditForm::CreateFormatBar()
 {
+    QMenu *formatMenu = findChild<QMenu *>(QStringLiteral("FormatMenu"));
+    const auto action = [this](const char *Name, int Text, const QKeySequence &Key, bool Checkable) {
+        auto *item = new QAction(this);
+        item->setObjectName(QLatin1String(Name));
+        SetTag(item, -Text);
+        item->setText(LangText(Text));
+        item->setToolTip(LangText(Text));
+        item->setShortcut(Key);
+        item->setCheckable(Checkable);
+        addAction(item);
+        return item;
+    };
+    struct TFmtCommand
+    {
+        const char *Name;
+        int Text;
+        QKeySequence Key;
+        bool Checkable;
+        TFmtGlyph Glyph;
+        std::function<void(TWebBrowser &)> Run;
+    };
+    const TFmtCommand commands[] = {
+        {"Bold", fmtTxtBold, QKeySequence(QStringLiteral("Ctrl+B")), true, TFmtGlyph::Bold,
+         [](TWebBrowser &E) { E.ToggleBold(); }},
+        {"Italic", fmtTxtItalic, QKeySequence(QStringLiteral("Ctrl+I")), true, TFmtGlyph::Italic,
+         [](TWebBrowser &E) { E.ToggleItalic(); }},
+        {"Underline", fmtTxtUnderline, QKeySequence(QStringLiteral("Ctrl+U")), true, TFmtGlyph::Underline,
+         [](TWebBrowser &E) { E.ToggleUnderline(); }},
+        {"Strike", fmtTxtStrike, QKeySequence(QStringLiteral("Alt+X")), true, TFmtGlyph::Strike,
+         [](TWebBrowser &E) { E.ToggleStrikeOut(); }},
+        {"Left", fmtTxtLeft, {}, true, TFmtGlyph::Left, [](TWebBrowser &E) { E.SetJustify(JustifyLeft); }},
+        {"Center",
+         fmtTxtCenter,
+         {},
+         true,
+         TFmtGlyph::Center,
+         [](TWebBrowser &E) { E.SetJustify(JustifyCenter); }},
+        {"Right",
+         fmtTxtRight,
+         {},
+         true,
+         TFmtGlyph::Right,
+         [](TWebBrowser &E) { E.SetJustify(JustifyRight); }},
+        {"Justify",
+         fmtTxtJustify,
+         {},
+         true,
+         TFmtGlyph::Justify,
+         [](TWebBrowser &E) { E.SetJustify(JustifyFull); }},
+        {"Numbering", fmtTxtNumbering, QKeySequence(QStringLiteral("Alt+N")), true, TFmtGlyph::Numbering,
+         [](TWebBrowser &E) { E.ToggleNumbering(); }},
+        {"Bullets", fmtTxtBullets, QKeySequence(QStringLiteral("Alt+L")), true, TFmtGlyph::Bullets,
+         [](TWebBrowser &E) { E.ToggleBullets(); }},
+        {"DecIndent", fmtTxtDecIndent, QKeySequence(QStringLiteral("Shift+Ctrl+M")), false,
+         TFmtGlyph::DecIndent, [](TWebBrowser &E) { E.DecreaseIndentation(); }},
+        {"IncIndent", fmtTxtIncIndent, QKeySequence(QStringLiteral("Ctrl+M")), false, TFmtGlyph::IncIndent,
+         [](TWebBrowser &E) { E.IncreaseIndentation(); }},
+        {"FontSizeUp",
+         fmtTxtSizeUp,
+         QKeySequence(QStringLiteral("Shift+Ctrl+.")),
+         false,
+         TFmtGlyph::SizeUp,
+         {}},
+        {"FontSizeDown",
+         fmtTxtSizeDown,
+         QKeySequence(QStringLiteral("Shift+Ctrl+,")),
+         false,
+         TFmtGlyph::SizeDown,
+         {}},
+    };
+    // The mode actions come first in the Format menu; the formatting commands follow them.
+    if (formatMenu && !formatMenu->actions().isEmpty())
+        formatMenu->addSeparator();
+    for (const TFmtCommand &c : commands) {
+        QAction *item = action(c.Name, c.Text, c.Key, c.Checkable);
+        item->setIcon(fmtGlyphIcon(c.Glyph));
+        if (c.Run)
+            // A toggle's own flip shows at once; the editor's answer settles it at the next refresh.
+            connect(item, &QAction::triggered, this, [this, run = c.Run] {
+                if (!FPlainText && HTMLEd)
+                    run(*HTMLEd);
+            });
+        else
+            connect(item, &QAction::triggered, this,
+                    [this, up = QLatin1String(c.Name) == QLatin1String("FontSizeUp")] { FontSizeStep(up); });
+        if (formatMenu)
+            formatMenu->addAction(item);
+        if (QLatin1String(c.Name) == QLatin1String("Strike") ||
+            QLatin1String(c.Name) == QLatin1String("Justify") ||
+            QLatin1String(c.Name) == QLatin1String("IncIndent"))
+            if (formatMenu)
+                formatMenu->addSeparator();
+    }
+
+    // The two colours: the Format menu offers them as submenus, built when they open.
+    for (const bool highlight : {false, true}) {
+        QAction *item = action(highlight ? "BackColorMI" : "FontColorMI",
+                               highlight ? fmtTxtBackColor : fmtTxtFontColor, {}, false);
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QLatin1String(highlight ? "BackColorMenu" : "FontColorMenu"));
+        item->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, highlight] { ColorMIPopup(menu, highlight); });
+        if (formatMenu)
+            formatMenu->addAction(item);
+    }
+
+    // The page background, offered only for an HTML body.
+    auto *background = new QMenu(LangText(fmtTxtBackground), this);
+    background->setObjectName(QStringLiteral("BackgroundMI"));
+    SetTag(background->menuAction(), -fmtTxtBackground);
+    background->menuAction()->setObjectName(QStringLiteral("BackgroundMIAction"));
+    QAction *picture = action("BGPictureMI", fmtTxtBGPicture, {}, false);
+    QAction *colour = action("BGColorMI", fmtTxtBGColor, {}, false);
+    background->addAction(picture);
+    background->addAction(colour);
+    connect(picture, &QAction::triggered, this, [this] { BGPictureMIClick(); });
+    connect(colour, &QAction::triggered, this, [this] { BGColorMIClick(); });
+
+    QAction *formatBar = action("FormatBar", fmtTxtFormatBar, {}, true);
+    formatBar->setChecked(Settings::MsgEdit.ShowFormBar);
+    connect(formatBar, &QAction::triggered, this, [this] {
+        Settings::MsgEdit.ShowFormBar = !Settings::MsgEdit.ShowFormBar;
+        UpdateFormatStates();
+        ArrangeFormatBar();
+    });
+    if (formatMenu) {
+        formatMenu->addSeparator();
+        formatMenu->addMenu(background);
+        formatMenu->addSeparator();
+        formatMenu->addAction(formatBar);
+        connect(formatMenu, &QMenu::aboutToShow, this, [this, background] {
+            background->menuAction()->setVisible(!FPlainText);
+            UpdateFormatStates();
+        });
+    }
+
+    // The bar shows icons only: commands of the other parts that bring none get a drawn one.
+    const std::pair<const char *, TFmtGlyph> borrowed[] = {{"Paste", TFmtGlyph::Paste},
+                                                           {"InsTable", TFmtGlyph::Table},
+                                                           {"InsImage", TFmtGlyph::Picture},
+                                                           {"InsHyperlink", TFmtGlyph::Link},
+                                                           {"InsDateTimeDialog", TFmtGlyph::DateTime},
+                                                           {"InsSymbol", TFmtGlyph::Symbol},
+                                                           {"Find", TFmtGlyph::Find}};
+    for (const auto &[name, glyph] : borrowed)
+        if (QAction *item = findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+            item && item->icon().isNull())
+            item->setIcon(fmtGlyphIcon(glyph));
+
+    BuildFormatBar();
+
+    // The states follow the editor while the window shows; a hidden window costs nothing.
+    auto *idle = new QTimer(this);
+    idle->setObjectName(QStringLiteral("FormatStatesTimer"));
+    idle->setInterval(fmtIdleInterval);
+    connect(idle, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            UpdateFormatStates();
+    });
+    idle->start();
+    UpdateFormatStates();
 }
+
 void TMessageEditForm::FontsCBChange()
 {
+    if (FUpdatingFontBoxes || FPlainText || !HTMLEd)
+        return;
+    const QString name = FontsCB->currentText().trimmed();
+    if (name.isEmpty())
+        return;
+    StripFontFamilyFromSelection(*HTMLEd);
+    HTMLEd->SetFontName(name);
+    FontEditQuietUntil = QDateTime::currentMSecsSinceEpoch() + 100;
+    if (const auto &usage = ComposerUsageEvent())
+        usage(QStringLiteral("MailFontEdit"),
+              ComposerFormat::FontEditUsageValue(FontsCB->currentText(), FontSizeCB->currentText()));
 }
+
 void TMessageEditForm::FontSizeCBChange()
 {
+    if (FUpdatingFontBoxes || FPlainText || !HTMLEd || FontSizeCB->currentIndex() < 0)
+        return;
+    HTMLEd->SetFontHTMLSize(THTMLFontSize(FontSizeCB->currentIndex() + 1));
+    if (const auto &usage = ComposerUsageEvent())
+        usage(QStringLiteral("MailFontEdit"),
+              ComposerFormat::FontEditUsageValue(FontsCB->currentText(), FontSizeCB->currentText()));
 }
-void TMessageEditForm::FontSizeStep(bool)
+
+void TMessageEditForm::FontSizeStep(bool Up)
 {
+    if (FPlainText || !HTMLEd || !HTMLEd->CanSetFontHTMLSize())
+        return;
+    QStringList sizes;
+    for (int i = 0; i < FontSizeCB->count(); ++i)
+        sizes << FontSizeCB->itemText(i);
+    const int size =
+        ComposerFormat::SteppedFontHTMLSize(HTMLEd->FontHTMLSize(), Up, Settings::MailDefFont.Size, sizes);
+    if (size <= 0)
+        return;
+    HTMLEd->SetFontHTMLSize(THTMLFontSize(size));
+    // The boxes and buttons follow once the editor has answered.
+    QPointer<TMessageEditForm> self(this);
+    HTMLEd->WhenIdle([self] {
+        if (self)
+            self->HTMLEdDisplayChanged();
+    });
 }
-void TMessageEditForm::ArrangeFormatBar()
-{
-}
-void TMessageEditForm::FormatBarItemToggled(QAction *, bool)
-{
-}
+
 void TMessageEditForm::UpdateFormatStates()
 {
+    const bool html = !FPlainText && HTMLEd && !HTMLEd->Busy();
+    TWebBrowser *e = html ? HTMLEd : nullptr;
+    const auto set = [this](const char *Name, bool Enabled, std::optional<bool> Checked = std::nullopt) {
+        QAction *item = findChild<QAction *>(QLatin1String(Name), Qt::FindDirectChildrenOnly);
+        if (!item)
+            return;
+        if (item->isEnabled() != Enabled)
+            item->setEnabled(Enabled);
+        if (Checked && item->isChecked() != *Checked)
+            item->setChecked(*Checked);
+    };
+    set("Bold", e && e->CanToggleBold(), e && e->Bold());
+    set("Italic", e && e->CanToggleItalic(), e && e->Italic());
+    set("Underline", e && e->CanToggleUnderline(), e && e->Underline());
+    set("Strike", e && e->CanToggleStrikeOut(), e && e->StrikeOut());
+    const TJustify justify = e ? e->Justify() : JustifyNone;
+    set("Left", e && e->CanJustifyLeft(), justify == JustifyLeft);
+    set("Center", e && e->CanJustifyCenter(), justify == JustifyCenter);
+    set("Right", e && e->CanJustifyRight(), justify == JustifyRight);
+    set("Justify", e && e->CanJustifyFull(), justify == JustifyFull);
+    set("Numbering", e && e->CanToggleNumbering(), e && e->Numbering());
+    set("Bullets", e && e->CanToggleBullets(), e && e->Bullets());
+    set("DecIndent", e && e->CanDecreaseIndentation());
+    set("IncIndent", e && e->CanIncreaseIndentation());
+    set("FontSizeUp", e && e->CanSetFontHTMLSize());
+    set("FontSizeDown", e && e->CanSetFontHTMLSize());
+    set("FontColorMI", e && e->CanSetFontName());
+    set("BackColorMI", e && e->CanSetFontName());
+    set("FormatBar", !FPlainText, Settings::MsgEdit.ShowFormBar);
+    set("BGPictureMI", html);
+    set("BGColorMI", html);
+    if (FontsCB && FontsCB->isEnabled() != bool(e && e->CanSetFontName()))
+        FontsCB->setEnabled(e && e->CanSetFontName());
+    if (FontSizeCB && FontSizeCB->isEnabled() != bool(e && e->CanSetFontHTMLSize()))
+        FontSizeCB->setEnabled(e && e->CanSetFontHTMLSize());
+    // The bar shows with an HTML body only, once the body stands in its editor.
+    if (FormatTB) {
+        const bool shown = FBodyReady && !FPlainText && Settings::MsgEdit.ShowFormBar;
+        if (FormatTB->isVisibleTo(this) != shown) {
+            FormatTB->setVisible(shown);
+            ArrangeFormatBar();
+        }
+    }
+    RefreshColorIcons();
 }
-void TMessageEditForm::SetFormatBarEnabled(bool)
+
+void TMessageEditForm::SetFormatBarEnabled(bool Enabled)
 {
+    if (!FormatTB)
+        return;
+    // The bar's rows are its own toolbars below it; each takes the state with every item on it.
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        if (bar == FormatTB || bar->objectName().startsWith(QLatin1String("FormatTBRow")))
+            bar->setEnabled(Enabled);
+    RefreshColorIcons();
+}
+
+void TMessageEditForm::FontColorBtnClick()
+{
+    if (!FPlainText && HTMLEd)
+        HTMLEd->SetForeColor(FFontColor);
+}
+
+void TMessageEditForm::BackColorBtnClick()
+{
+    if (!FPlainText && HTMLEd)
+        HTMLEd->SetBackColor(FHighlightColor);
+}
+
+void TMessageEditForm::ColorMIPopup(QMenu *Menu, bool Highlight)
+{
+    TColor current = Highlight ? clNone : clWindowText;
+    if (HTMLEd && !FPlainText) {
+        current = Highlight ? HTMLEd->BackColor() : HTMLEd->ForeColor();
+        // The text's plain colour is the automatic one.
+        if (!Highlight && current != clNone && ColorToRGB(current) == ColorToRGB(clWindowText))
+            current = clWindowText;
+        if (Highlight && current != clNone && ColorToRGB(current) == ColorToRGB(HTMLEd->BgColor()))
+            current = clNone;
+    }
+    QPointer<TMessageEditForm> self(this);
+    BuildTextColorMenu(
+        Menu,
+        [self, Highlight](QAction *Chosen) {
+            if (self)
+                self->ColorChosen(Highlight, TColor(MenuItemTag(Chosen)));
+        },
+        Highlight ? clNone : clWindowText, current);
+}
+
+void TMessageEditForm::ColorChosen(bool Highlight, TColor Color)
+{
+    const auto apply = [this, Highlight](TColor Chosen) {
+        (Highlight ? FHighlightColor : FFontColor) = Chosen;
+        RefreshColorIcons();
+        if (Highlight)
+            BackColorBtnClick();
+        else
+            FontColorBtnClick();
+    };
+    if (Color != TColor(-1)) {
+        apply(Color);
+        return;
+    }
+    // More colours: the dialog starts at the remembered colour; Cancel leaves everything as it was.
+    const TColor remembered = Highlight ? FHighlightColor : FFontColor;
+    auto *dialog = new QColorDialog(
+        fmtShownColor(remembered).isValid() ? fmtShownColor(remembered) : QColor(Qt::white), this);
+    dialog->setObjectName(QStringLiteral("ComposerColorDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QColorDialog::colorSelected, this, [apply](const QColor &Chosen) {
+        if (Chosen.isValid())
+            apply(FromQColor(Chosen));
+    });
+    dialog->open();
+}
+
+void TMessageEditForm::RefreshColorIcons()
+{
+    const std::pair<const char *, TColor> items[] = {{"FontColorMIBtn", FFontColor},
+                                                     {"BackColorMIBtn", FHighlightColor}};
+    for (const auto &[name, colour] : items) {
+        auto *button = findChild<QToolButton *>(QLatin1String(name));
+        if (!button)
+            continue;
+        const bool on = button->isEnabled();
+        const QColor shown = fmtShownColor(colour);
+        // This runs at every state refresh: only a change makes a new icon.
+        const QString key = (shown.isValid() ? shown.name() : QStringLiteral("none")) + (on ? u'+' : u'-');
+        if (button->property("shownIcon").toString() == key)
+            continue;
+        button->setProperty("shownIcon", key);
+        const QString glyph = QLatin1String(name) == QLatin1String("FontColorMIBtn") ? QStringLiteral("A")
+                                                                                     : QStringLiteral("ab");
+        button->setIcon(fmtColorBarIcon(glyph, shown, on, button->devicePixelRatioF()));
+    }
+}
+
+void TMessageEditForm::BGPictureMIClick()
+{
+    if (FPlainText || !HTMLEd)
+        return;
+    // The document cannot load a file: address, and the store reads no path from the body, so the
+    // picture joins the message as an inline part that the background names.
+    auto *dialog = new QFileDialog(this, LangText(fmtTxtBGPicture));
+    dialog->setObjectName(QStringLiteral("BackgroundPictureDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("*.png *.jpg *.jpeg *.gif *.bmp *.webp"));
+    QPointer<TMessageEditForm> self(this);
+    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString &File) {
+        if (!self || self->FPlainText || !self->HTMLEd || QImageReader::imageFormat(File).isEmpty())
+            return;
+        QFile source(File);
+        if (!source.open(QIODevice::ReadOnly))
+            return;
+        TAttachment *picture = self->Attachments().AddNew();
+        picture->SetFileName(QFileInfo(File).fileName());
+        picture->SetData(source.readAll());
+        const QString cid = ComposerStore::NewInlineContentID();
+        picture->SetCID(cid);
+        self->AttachmFrame->UpdateAttachments();
+        self->HTMLEd->SetBackground(QStringLiteral("cid:") + cid);
+        self->FModified = true;
+    });
+    dialog->open();
+}
+
+void TMessageEditForm::BGColorMIClick()
+{
+    if (FPlainText || !HTMLEd)
+        return;
+    const QColor start = fmtShownColor(HTMLEd->BgColor());
+    auto *dialog = new QColorDialog(start.isValid() ? start : QColor(Qt::white), this);
+    dialog->setObjectName(QStringLiteral("BackgroundColorDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TMessageEditForm> self(this);
+    connect(dialog, &QColorDialog::colorSelected, this, [self](const QColor &Chosen) {
+        if (self && !self->FPlainText && self->HTMLEd && Chosen.isValid())
+            self->HTMLEd->SetBgColor(FromQColor(Chosen));
+    });
+    dialog->open();
 }

@@ -137,7 +137,8 @@ void settle(TToolbarModel &M, const QString &MenuName)
 void moveToSubmenu(TToolbarModel &M, const QString &Name, const QString &MenuName, const QSet<int> &Hidden)
 {
     TToolbarModelItem *item = M.Item(Name);
-    if (!item || (Name != QLatin1String("AlignSMI") && Hidden.contains(item->Id)))
+    // A submenu that moves into another is no button the user hides.
+    if (!item || (!isMenu(*item) && Hidden.contains(item->Id)))
         return;
     item->Visible = false;
     if (TToolbarModelMenu *menu = M.Menu(MenuName))
@@ -202,7 +203,29 @@ TToolbarModel EditorToolbarModel(const QHash<QString, int> &Widths)
     return m;
 }
 
+const QList<TToolbarFoldStep> &EditorToolbarSteps()
+{
+    static const QList<TToolbarFoldStep> steps = [] {
+        QList<TToolbarFoldStep> list;
+        for (const TStep &step : Steps) {
+            TToolbarFoldStep s;
+            for (const char *name : step.Names)
+                s.Names.append(QLatin1String(name));
+            s.Menu = QLatin1String(step.Menu);
+            list.append(s);
+        }
+        return list;
+    }();
+    return steps;
+}
+
 void LayoutToolbarModel(TToolbarModel &M, const QSet<int> &Hidden, bool MultiLine, int Available)
+{
+    LayoutToolbarModel(M, Hidden, MultiLine, Available, EditorToolbarSteps());
+}
+
+void LayoutToolbarModel(TToolbarModel &M, const QSet<int> &Hidden, bool MultiLine, int Available,
+                        const QList<TToolbarFoldStep> &Steps)
 {
     if (MultiLine) {
         for (TToolbarModelItem &i : M.Items)
@@ -221,12 +244,12 @@ void LayoutToolbarModel(TToolbarModel &M, const QSet<int> &Hidden, bool MultiLin
             i.Visible = !Hidden.contains(i.Id);
     }
     settle(M, QStringLiteral("LastMoreSMI"));
-    for (const TStep &step : Steps) {
+    for (const TToolbarFoldStep &step : Steps) {
         if (M.NeededWidth() <= Available)
             break;
-        for (const char *name : step.Names)
-            moveToSubmenu(M, QLatin1String(name), QLatin1String(step.Menu), Hidden);
-        settle(M, QLatin1String(step.Menu));
+        for (const QString &name : step.Names)
+            moveToSubmenu(M, name, step.Menu, Hidden);
+        settle(M, step.Menu);
     }
 }
 

@@ -55,10 +55,23 @@ struct TToolbarModel
     bool ChildVisible(const QString &Menu, const QString &Name) const;
 };
 
+// One folding step of a one-line layout: the items that move (by name) and the submenu they go to.
+struct TToolbarFoldStep
+{
+    QStringList Names;
+    QString Menu;
+};
+
 // The model of the editor's toolbar: its items (Widths by name, 0 for unknown) and the four
 // submenus with their copies.
 TToolbarModel EditorToolbarModel(const QHash<QString, int> &Widths);
-// Lays the model out for Available pixels; Hidden: the ids the user hid.
+// The editor toolbar's folding steps in their order.
+const QList<TToolbarFoldStep> &EditorToolbarSteps();
+// Lays the model out for Available pixels; Hidden: the ids the user hid. While the visible items
+// need more than Available, the steps fold them away one after the other.
+void LayoutToolbarModel(TToolbarModel &Model, const QSet<int> &Hidden, bool MultiLine, int Available,
+                        const QList<TToolbarFoldStep> &Steps);
+// The same with the editor toolbar's steps.
 void LayoutToolbarModel(TToolbarModel &Model, const QSet<int> &Hidden, bool MultiLine, int Available);
 // The row each item stands on when the shown items wrap at Available pixels (-1: not shown). A row
 // takes items in order while they fit; an item wider than a whole row stands alone on its row.
@@ -98,4 +111,3 @@ private:
 
 void AttachToolbarLayout(TRichEditFrame &Frame);
 TToolbarLayouter *ToolbarLayouter(TRichEditFrame &Frame);
-
