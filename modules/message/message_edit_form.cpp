@@ -10,6 +10,7 @@
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_shortcuts.h"
 #include "items/core/item_rows_by_id.h"
+#include "items/modules/contacts.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_events.h"
@@ -26,19 +27,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRandomGenerator>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QTabBar>
@@ -58,45 +54,7 @@ constexpr int txtAttachFile = 6204, txtSelectRecipients = 6205, txtFileMenu = 19
 constexpr int txtEditMenu = 19414, txtInsertMenu = 19409, txtFormatMenu = 19415;
 constexpr int txtShowCc = 6206, txtShowBcc = 6207, txtShowStdBtn = 6208;
 constexpr int txtMessageText = 6010, txtAttachments = 6083;
-constexpr int txtDropInline = 6640, txtDropAsFile = 6641;
 constexpr int cmdSend = 803;
-constexpr char DropInlineName[] = "DropInline", DropAsFileName[] = "DropAsFile";
-
-// The local files a drag carries; empty for anything else (text, attachments of this program).
-QStringList draggedFiles(QEvent *Event)
-{
-    const QEvent::Type type = Event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-        return {};
-    const QMimeData *data = static_cast<QDropEvent *>(Event)->mimeData();
-    if (AttachmentDragSourceID > 0 || !data || !data->hasUrls())
-        return {};
-    QStringList files;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    return files;
-}
-
-// A panel shown over the body while files are dragged over it; the window decides what a drop does.
-class TComposerDropPanel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    std::function<bool(QEvent *Event)> OnDrag;
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *Event) override { OnDrag(Event); }
-    void dragMoveEvent(QDragMoveEvent *Event) override { OnDrag(Event); }
-    void dragLeaveEvent(QDragLeaveEvent *Event) override { OnDrag(Event); }
-    void dropEvent(QDropEvent *Event) override { OnDrag(Event); }
-};
-
-// A picture of the body travels as a part of the message: its "cid:" address is 16 hex digits.
-QString newContentId()
-{
-    return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-}
 
 // A control's texts come from the language and are read again when it changes: its caption (a
 // label's, with a colon after a row's name) and its accessible name (texts joined by ": ").
@@ -393,21 +351,6 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     pages->addTab(filesPage, QString());
     layout->addWidget(pages, 1);
 
-    // The two panels a drag of files over the body offers: into the text, or as attachments.
-    for (auto [name, text] :
-         {std::pair{DropInlineName, txtDropInline}, std::pair{DropAsFileName, txtDropAsFile}}) {
-        auto *panel = new TComposerDropPanel(BodyPan);
-        captionLabel(panel, text, QStringLiteral("%1"));
-        panel->OnDrag = [this, panel](QEvent *Event) { return dropOnPanel(panel, Event); };
-        panel->setObjectName(QLatin1String(name));
-        nameFromTexts(panel, {text});
-        panel->setAlignment(Qt::AlignCenter);
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setAutoFillBackground(true);
-        panel->setAcceptDrops(true);
-        panel->hide();
-    }
-
     CreateEditActions();
     CreateModeActions();
     CreateFormatBar();
@@ -520,69 +463,6 @@ void TMessageEditForm::UpdateCaption()
     else
         setWindowTitle(LangText(FEditMode != memNew ? txtReplyCaption : txtNewMessage));
     setAccessibleName(windowTitle());
-}
-
-bool TMessageEditForm::ComposerDropEvent(QEvent *Event)
-{
-    auto *inlinePanel = BodyPan->findChild<QLabel *>(QLatin1String(DropInlineName));
-    auto *filePanel = BodyPan->findChild<QLabel *>(QLatin1String(DropAsFileName));
-    if (Event->type() == QEvent::DragLeave || Event->type() == QEvent::Drop) {
-        inlinePanel->hide();
-        filePanel->hide();
-    }
-    const QStringList files = draggedFiles(Event);
-    if (files.isEmpty())
-        return false;
-    auto *drop = static_cast<QDropEvent *>(Event);
-    drop->acceptProposedAction();
-    if (Event->type() == QEvent::Drop) {
-        AttachmFrame->AddFiles(files, 0, false);
-        FModified = true;
-        return true;
-    }
-    // Over the body, the upper half puts pictures into the text, the lower one attaches.
-    const QRect body = BodyPan->rect();
-    inlinePanel->setGeometry(body.x(), body.y(), body.width(), body.height() / 2);
-    filePanel->setGeometry(body.x(), body.y() + body.height() / 2, body.width(),
-                           body.height() - body.height() / 2);
-    inlinePanel->setVisible(!FPlainText);
-    filePanel->show();
-    inlinePanel->raise();
-    filePanel->raise();
-    return true;
-}
-
-bool TMessageEditForm::dropOnPanel(QLabel *Panel, QEvent *Event)
-{
-    const QStringList files = draggedFiles(Event);
-    if (files.isEmpty())
-        return Event->type() == QEvent::DragLeave;
-    static_cast<QDropEvent *>(Event)->acceptProposedAction();
-    if (Event->type() != QEvent::Drop)
-        return true;
-    for (QLabel *panel : BodyPan->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        panel->hide();
-    QStringList attach;
-    const bool intoText = Panel->objectName() == QLatin1String(DropInlineName) && !FPlainText;
-    for (const QString &file : files) {
-        QFile source(file);
-        if (!intoText || QImageReader::imageFormat(file).isEmpty() || !source.open(QIODevice::ReadOnly)) {
-            attach << file;
-            continue;
-        }
-        TAttachment *picture = Attachments().AddNew();
-        picture->SetFileName(QFileInfo(file).fileName());
-        picture->SetData(source.readAll());
-        const QString cid = newContentId();
-        picture->SetCID(cid);
-        GetHTMLEditor()->InsertHTML(QStringLiteral("<img src=\"cid:%1\">").arg(cid));
-    }
-    if (!attach.isEmpty())
-        AttachmFrame->AddFiles(attach, 0, false);
-    AttachmFrame->UpdateAttachments();
-    AttachmFilesFrame1->UpdateAttachments();
-    FModified = true;
-    return true;
 }
 
 void TMessageEditForm::showEvent(QShowEvent *Event)

@@ -225,8 +225,6 @@ public:
     // Pictures of the HTML body become "cid:" attachments; Done gets the number kept.
     void StoreInlineImages(std::function<void(int Kept)> Done);
     int CountRecipientKeys(const QString &Addresses, QString &Missing);
-    // Local pictures inserted into the body from this window: only these may become parts.
-    QStringList FInsertedImageFiles;
     // The stored keys and the keyring made of them for a signed or encrypted send, and the keys
     // CountRecipientKeys and the signing check chose (shared_ptr: the key types stay undeclared).
     std::shared_ptr<TPGPKeyring> FPGPKeyring;
@@ -312,6 +310,9 @@ public:
     void EditorDragLeave(const QPoint &ScreenPoint);
     // 0: the pictures went into the text; -1: the caller attaches the files.
     int EditorDrop(const QMimeData *Data, const QPoint &ScreenPoint);
+    // message_edit_drop.cpp: the two drop panels over the body and the watch on the body's widgets
+    // that hands file drags to the hooks above; called once by CreateEditActions.
+    void CreateDropPanels();
 
     // ---- message_edit_mode.cpp: the text/HTML switch and the plain editor's typing aids
     // Builds the RichText and PlainText actions (first in the Format menu); called once by the

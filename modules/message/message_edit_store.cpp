@@ -4,10 +4,10 @@
 // The HTML body lives in the browser engine and arrives by callback, so a store ends in a
 // continuation tied to the window (a QPointer): a window closed meanwhile drops it. Inline pictures
 // are handled on the source text read from the editor: each IMG src (and the body background) that
-// is a data URI or a picture file inserted from this window becomes a "cid:" part, the stored HTML
-// names that part, and the editor keeps showing its own document. A local file that was not
-// inserted here (a quoted mail may name ~/.ssh/id_rsa) is never read: its IMG loses the src
-// attribute in the stored HTML.
+// is a data URI becomes a "cid:" part, the stored HTML names that part, and the editor keeps
+// showing its own document. Pictures inserted from files are parts from the moment they are
+// inserted, so a store never reads a file a body names (a quoted mail may name ~/.ssh/id_rsa): such
+// an IMG loses the src attribute in the stored HTML.
 
 #include "modules/message/message_edit_form.h"
 
@@ -55,8 +55,6 @@
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -93,10 +91,7 @@ void storeDropAttachment(TAttachmentList &List, int Index)
 class TStoreImageRewriter
 {
 public:
-    TStoreImageRewriter(TAttachmentList &List, const QStringList &Inserted)
-        : m_list(List), m_inserted(Inserted)
-    {
-    }
+    explicit TStoreImageRewriter(TAttachmentList &List) : m_list(List) {}
 
     QString Rewrite(const QString &Html)
     {
@@ -157,19 +152,12 @@ private:
         return true;
     }
 
-    // A local file: a picture inserted from this window becomes an inline part and Source its
-    // content id text; any other file is not read and Source becomes null (the src goes).
-    bool AddFileImage(QString &Source)
+    // A local file is never read: Source becomes null (the src goes).
+    static bool DropFileImage(QString &Source)
     {
-        const QString path = ComposerStore::LocalImagePath(Source);
-        if (path.isEmpty())
+        if (ComposerStore::LocalImagePath(Source).isEmpty())
             return false;
-        QFile file(path);
-        if (!ComposerStore::MayAttachLocalImage(path, m_inserted) || !file.open(QIODevice::ReadOnly)) {
-            Source = QString();
-            return true;
-        }
-        Source = attach(file.readAll(), [&](const QString &) { return QFileInfo(path).fileName(); });
+        Source = QString();
         return true;
     }
 
@@ -180,7 +168,7 @@ private:
         if (Src.startsWith(QLatin1StringView("cid:"), Qt::CaseInsensitive))
             m_used.insert(Src);
         else if (!AddDataURIImage(Src))
-            AddFileImage(Src);
+            DropFileImage(Src);
         return Src;
     }
 
@@ -206,7 +194,6 @@ private:
     }
 
     TAttachmentList &m_list;
-    const QStringList &m_inserted;
     QSet<QString> m_used;
 };
 
@@ -278,7 +265,7 @@ void TMessageEditForm::StoreInlineImages(std::function<void(int Kept)> Done)
             if (!self)
                 return;
             editor->SetModified(modified);
-            TStoreImageRewriter rewriter(self->Attachments(), self->FInsertedImageFiles);
+            TStoreImageRewriter rewriter(self->Attachments());
             rewriter.Rewrite(Html);
             const int kept = storePruneInlineParts(self->Attachments(), false, rewriter.Used());
             if (Done)
@@ -560,7 +547,7 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
         editor->Source([self, finish, modified](const QString &Html) {
             if (!self)
                 return;
-            TStoreImageRewriter rewriter(self->Attachments(), self->FInsertedImageFiles);
+            TStoreImageRewriter rewriter(self->Attachments());
             const QString html = rewriter.Rewrite(Html);
             finish(html, storePruneInlineParts(self->Attachments(), false, rewriter.Used()), modified);
         });

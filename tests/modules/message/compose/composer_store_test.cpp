@@ -329,34 +329,42 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ComposerStorePictureTest,
                                            StorePictureCase{"no picture", false, false, false, 0},
                                            StorePictureCase{"plain text", false, false, true, 0}));
 
-// Only a picture inserted from this window is read from its file: a quoted IMG naming any other
-// local file is neither read nor attached, and loses its src in the stored HTML.
-TEST_F(ComposerStoreTest, LocalPicturesOnlyWhenInsertedHere)
+// A store never reads a file the body names: pictures from files are parts from their insertion
+// on, so a local IMG (here a quoted mail naming a key file, and a picture file beside it) is neither
+// read nor attached, and loses its src in the stored HTML; a "cid:" part stays.
+TEST_F(ComposerStoreTest, LocalPicturesNamedInTheBodyAreNeverRead)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString secret = dir.filePath(QStringLiteral("id_rsa"));
-    const QString inserted = dir.filePath(QStringLiteral("pic.png"));
-    for (const QString &path : {secret, inserted}) {
+    const QString picture = dir.filePath(QStringLiteral("pic.png"));
+    for (const QString &path : {secret, picture}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromBase64(storePixelBase64));
     }
     TMessageEditForm *form = newMessage();
     ASSERT_NE(form, nullptr);
-    form->FInsertedImageFiles << inserted;
-    setHTML(form, QStringLiteral("<p>Mine: <img src=\"%1\"></p><blockquote><p>Quoted: <img src=\"%2\"></p>"
-                                 "</blockquote>")
-                      .arg(QUrl::fromLocalFile(inserted).toString(), QUrl::fromLocalFile(secret).toString()));
+    TAttachment *part = form->Attachments().AddNew();
+    part->SetFileName(QStringLiteral("mine.png"));
+    part->SetData(QByteArray::fromBase64(storePixelBase64));
+    part->SetCID(QStringLiteral("cid:00000000000000AB"));
+    setHTML(form,
+            QStringLiteral("<p>Mine: <img src=\"cid:00000000000000AB\"> <img src=\"%1\"></p><blockquote><p>"
+                           "Quoted: <img src=\"%2\"></p></blockquote>")
+                .arg(QUrl::fromLocalFile(picture).toString(), QUrl::fromLocalFile(secret).toString()));
     ASSERT_TRUE(store(form));
     const qint64 id = form->Message()->idItem();
     const auto parts = storedParts(id);
     ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(parts[0].second, QStringLiteral("pic.png"));
+    EXPECT_EQ(parts[0].first, QStringLiteral("cid:00000000000000AB"));
+    EXPECT_EQ(parts[0].second, QStringLiteral("mine.png"));
     const QString html = storedHTML(id);
-    EXPECT_TRUE(html.contains(QStringLiteral("src=\"") + parts[0].first + u'"')) << html.toStdString();
-    EXPECT_FALSE(html.contains(QStringLiteral("id_rsa"))) << html.toStdString();
-    EXPECT_FALSE(storedSource(id).contains(QStringLiteral("id_rsa")));
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"cid:00000000000000AB\""))) << html.toStdString();
+    for (const char *name : {"id_rsa", "pic.png"}) {
+        EXPECT_FALSE(html.contains(QLatin1String(name))) << html.toStdString();
+        EXPECT_FALSE(storedSource(id).contains(QLatin1String(name))) << name;
+    }
 }
 
 // A paragraph holding nothing but a zero-width space keeps it; one inside text is dropped.

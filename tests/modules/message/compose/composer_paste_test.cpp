@@ -1,0 +1,564 @@
+// What enters the composer's HTML body, offscreen on the real browser engine and a clipboard the
+// test fills: pasted files, bitmaps and HTML, pictures by the 96 % rule, quotes, tables, links,
+// find, the drop panels and the picture resizing handles.
+
+#include "tests/modules/message/compose/composer_fixture.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+#include "tests/ui/common/modal_helper.h"
+
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "modules/message/core/insert_logic.h"
+#include "modules/message/html_edit_commands.h"
+#include "ui/common/attachments_frame.h"
+#include "ui/common/attachments_strip.h"
+#include "ui/common/input_text_dialog.h"
+#include "ui/richtext/dialogs/drop_form.h"
+#include "ui/richtext/dialogs/hyperlink_dialog.h"
+#include "ui/richtext/dialogs/table_dialogs.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/html/web_browser.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace composertest {
+namespace {
+
+class ComposerPasteTest : public ComposerTest
+{
+protected:
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        AttachmentDragSourceID = 0;
+        ComposerTest::TearDown();
+    }
+    // A new HTML message, shown and active, its body Body with the caret in the editor.
+    TMessageEditForm *openWith(const QString &Body)
+    {
+        TMessageEditForm *form = open(0, 0, memNew);
+        if (!form) {
+            ADD_FAILURE() << "no composer";
+            return nullptr;
+        }
+        EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+        EXPECT_FALSE(form->FPlainText);
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        form->HTMLEd->SetSource(QStringLiteral("<html><head></head><body>") + Body +
+                                QStringLiteral("</body></html>"));
+        idle(form);
+        form->HTMLEd->setFocus();
+        EXPECT_TRUE(qrvltest::waitUntil([form] { return form->HTMLEditorFocused(); }));
+        return form;
+    }
+    static void idle(TMessageEditForm *Form)
+    {
+        auto done = std::make_shared<bool>(false);
+        Form->HTMLEd->WhenIdle([done] { *done = true; });
+        ASSERT_TRUE(qrvltest::waitUntil([done] { return *done; }));
+    }
+    static QString source(TMessageEditForm *Form)
+    {
+        idle(Form);
+        auto html = std::make_shared<QString>();
+        auto read = std::make_shared<bool>(false);
+        Form->HTMLEd->Source([html, read](const QString &Html) {
+            *html = Html;
+            *read = true;
+        });
+        EXPECT_TRUE(qrvltest::waitUntil([read] { return *read; }));
+        return *html;
+    }
+    // Waits until the body's source matches; the last source read.
+    static bool sourceMatches(TMessageEditForm *Form, const QRegularExpression &Pattern,
+                              QString *Last = nullptr)
+    {
+        QString html;
+        const bool found = qrvltest::waitUntil([&] {
+            html = source(Form);
+            return Pattern.match(html).hasMatch();
+        });
+        if (Last)
+            *Last = html;
+        return found;
+    }
+    static QVariant helper(TMessageEditForm *Form, const QString &Name, const QVariantList &Args = {})
+    {
+        auto value = std::make_shared<QVariant>();
+        auto done = std::make_shared<bool>(false);
+        Form->HTMLEd->CallHelper(Name, Args, [value, done](bool Ok, const QVariant &Value) {
+            *value = Ok ? Value : QVariant();
+            *done = true;
+        });
+        EXPECT_TRUE(qrvltest::waitUntil([done] { return *done; }));
+        return *value;
+    }
+    static void select(TMessageEditForm *Form, int Start, int End)
+    {
+        Form->HTMLEd->SetSel(Start, End);
+        idle(Form);
+    }
+    static QString pngFile(const QTemporaryDir &Dir, const QString &Name, int Width, int Height)
+    {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = Dir.filePath(Name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    static QString textFile(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Data)
+    {
+        const QString path = Dir.filePath(Name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Data);
+        return path;
+    }
+    static std::unique_ptr<QMimeData> filesData(const QStringList &Files)
+    {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const QString &file : Files)
+            urls << QUrl::fromLocalFile(file);
+        data->setUrls(urls);
+        return data;
+    }
+    static QAction *command(TMessageEditForm *Form, const char *Name)
+    {
+        auto *found = Form->findChild<QAction *>(QLatin1String(Name));
+        EXPECT_NE(found, nullptr) << Name;
+        return found;
+    }
+    static TDropForm *panel(TMessageEditForm *Form, const char *Name)
+    {
+        return dynamic_cast<TDropForm *>(Form->BodyPan->findChild<QWidget *>(QLatin1String(Name)));
+    }
+};
+
+// A file list on the clipboard: the picture goes into the text as a part of the message (never by
+// its path), the document joins the attachments.
+TEST_F(ComposerPasteTest, PastedFilesPutPicturesInlineAndAttachTheRest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = pngFile(dir, QStringLiteral("dot.png"), 40, 20);
+    const QString document = textFile(dir, QStringLiteral("report.pdf"), "%PDF-1.4 a report");
+    TMessageEditForm *form = openWith(QStringLiteral("<p>Here:</p>"));
+    ASSERT_NE(form, nullptr);
+    select(form, 5, 5);
+    QGuiApplication::clipboard()->setMimeData(filesData({picture, document}).release());
+    QAction *paste = command(form, "Paste");
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+
+    ASSERT_EQ(form->Attachments().Count(), 2);
+    const bool pictureFirst = !form->Attachments().Get(0)->CID().isEmpty();
+    const TAttachment *inlined = form->Attachments().Get(pictureFirst ? 0 : 1);
+    const TAttachment *attached = form->Attachments().Get(pictureFirst ? 1 : 0);
+    EXPECT_EQ(inlined->FileName(), "dot.png");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^cid:[0-9A-F]{16}$")).match(inlined->CID()).hasMatch())
+        << inlined->CID().toStdString();
+    EXPECT_EQ(QFileInfo(attached->FileName()).fileName(), "report.pdf");
+    EXPECT_TRUE(attached->CID().isEmpty());
+    QString html;
+    EXPECT_TRUE(sourceMatches(
+        form, QRegularExpression(QStringLiteral("<img [^>]*src=\"") + inlined->CID() + u'"'), &html))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(dir.path())) << html.toStdString();
+    EXPECT_TRUE(form->FModified);
+}
+
+// A screenshot (a bitmap, no text) becomes a JPEG part named by 16 hexadecimal digits and is shown
+// through its "cid:" address; with text beside the bitmap the engine's own paste runs and nothing
+// is attached.
+TEST_F(ComposerPasteTest, PastedBitmapBecomesAJpegPartUnlessTextComesWithIt)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<p>Shot:</p>"));
+    ASSERT_NE(form, nullptr);
+    select(form, 5, 5);
+    QImage shot(30, 10, QImage::Format_RGB32);
+    shot.fill(Qt::red);
+    auto *bitmap = new QMimeData;
+    bitmap->setImageData(shot);
+    QGuiApplication::clipboard()->setMimeData(bitmap);
+    PasteIntoHTMLEditor(*form->HTMLEd, form->AttachmFrame);
+
+    ASSERT_EQ(form->Attachments().Count(), 1);
+    const TAttachment *part = form->Attachments().Get(0);
+    const QRegularExpressionMatch name =
+        QRegularExpression(QStringLiteral("^([0-9A-F]{16})\\.jpg$")).match(part->FileName());
+    ASSERT_TRUE(name.hasMatch()) << part->FileName().toStdString();
+    EXPECT_EQ(part->CID(), QStringLiteral("cid:") + name.captured(1));
+    EXPECT_TRUE(AttachmentData(*const_cast<TAttachment *>(part)).startsWith("\xFF\xD8")) << "not a JPEG";
+    EXPECT_TRUE(
+        sourceMatches(form, QRegularExpression(QStringLiteral("src=\"cid:") + name.captured(1) + u'"')));
+
+    auto *both = new QMimeData;
+    both->setImageData(shot);
+    both->setText(QStringLiteral("caption words"));
+    QGuiApplication::clipboard()->setMimeData(both);
+    PasteIntoHTMLEditor(*form->HTMLEd, form->AttachmFrame);
+    QString html;
+    EXPECT_TRUE(sourceMatches(form, QRegularExpression(QStringLiteral("caption words|data:image")), &html))
+        << html.toStdString();
+    EXPECT_EQ(form->Attachments().Count(), 1);
+}
+
+// HTML on the clipboard goes in as its fragment, the caret after it.
+TEST_F(ComposerPasteTest, PastedHtmlKeepsItsMarkup)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<p>start end</p>"));
+    ASSERT_NE(form, nullptr);
+    select(form, 6, 6);
+    auto *data = new QMimeData;
+    data->setHtml(QStringLiteral("<b>bold</b> words "));
+    data->setText(QStringLiteral("bold words"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    PasteIntoHTMLEditor(*form->HTMLEd, form->AttachmFrame);
+    QString html;
+    EXPECT_TRUE(sourceMatches(
+        form, QRegularExpression(QStringLiteral("start(&nbsp;| )<b>bold</b> words(&nbsp;| )?end")), &html))
+        << html.toStdString();
+    EXPECT_EQ(form->Attachments().Count(), 0);
+    EXPECT_EQ(form->HTMLEd->SelStart(), 16);
+}
+
+// A picture as wide as 96 % of the editor (rounded down) is written 96 % wide; one pixel less keeps
+// its own width.
+TEST_F(ComposerPasteTest, PicturesAsWideAsTheEditorGetNinetySixPercent)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
+    ASSERT_NE(form, nullptr);
+    const int limit = int(0.96 * form->HTMLEd->width());
+    const QString wide = pngFile(dir, QStringLiteral("wide.png"), limit, 4);
+    const QString narrow = pngFile(dir, QStringLiteral("narrow.png"), limit - 1, 4);
+    select(form, 1, 1);
+    form->InsertPictureFiles({wide, narrow, textFile(dir, QStringLiteral("notes.txt"), "no picture")});
+    ASSERT_EQ(form->Attachments().Count(), 2);
+    QString html;
+    const QString wideCid = form->Attachments().Get(0)->CID(), narrowCid = form->Attachments().Get(1)->CID();
+    ASSERT_TRUE(sourceMatches(form, QRegularExpression(narrowCid), &html));
+    const QRegularExpression image(QStringLiteral("<img [^>]*>"));
+    QStringList images;
+    for (auto it = image.globalMatch(html); it.hasNext();)
+        images << it.next().captured();
+    ASSERT_EQ(images.size(), 2) << html.toStdString();
+    EXPECT_TRUE(images[0].contains(wideCid) && images[0].contains(QStringLiteral("width=\"96%\"")))
+        << images[0].toStdString();
+    EXPECT_TRUE(images[1].contains(narrowCid) && !images[1].contains(QStringLiteral("width")))
+        << images[1].toStdString();
+}
+
+// Paste as quote: each plain line with ">" and CR LF in the plain body; in the HTML body the
+// clipboard's HTML (or its text, as text) inside the quote bar.
+TEST_F(ComposerPasteTest, PasteAsQuote)
+{
+    Settings::Mail.DefTextFormat = true;
+    TMessageEditForm *plain = open(0, 0, memNew);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([plain] { return plain->FSetupDone; }));
+    ASSERT_TRUE(plain->FPlainText);
+    plain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(plain));
+    plain->TextEd->setPlainText(QString());
+    plain->TextEd->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([plain] { return plain->TextEd->hasFocus(); }));
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
+    QAction *quote = command(plain, "PasteAsQuote");
+    ASSERT_NE(quote, nullptr);
+    quote->trigger();
+    EXPECT_EQ(plain->GetPlainBody(), QStringLiteral(">a\r\n>b\r\n"));
+
+    Settings::Mail.DefTextFormat = false;
+    TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
+    ASSERT_NE(form, nullptr);
+    select(form, 1, 1);
+    auto *data = new QMimeData;
+    data->setHtml(QStringLiteral("<i>quoted</i> part"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    command(form, "PasteAsQuote")->trigger();
+    QString html;
+    EXPECT_TRUE(sourceMatches(
+        form,
+        QRegularExpression(QStringLiteral("<blockquote [^>]*border-left[^>]*>.*<i>quoted</i> part"),
+                           QRegularExpression::CaseInsensitiveOption |
+                               QRegularExpression::DotMatchesEverythingOption),
+        &html))
+        << html.toStdString();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("1 < 2"));
+    command(form, "PasteAsQuote")->trigger();
+    EXPECT_TRUE(sourceMatches(form, QRegularExpression(QStringLiteral("1 &lt; 2")), &html))
+        << html.toStdString();
+}
+
+// The table dialog's 2 × 4 at 600 pixels gives a table 600 wide with cells of 150.
+TEST_F(ComposerPasteTest, TableOfTwoRowsAndFourColumns)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
+    ASSERT_NE(form, nullptr);
+    select(form, 1, 1);
+    int shown = 0;
+    qrvltest::onNextModal<QDialog>(
+        [](QDialog *Modal) {
+            auto *Dialog = dynamic_cast<TTableParamDialog *>(Modal);
+            if (!Dialog) {
+                ADD_FAILURE() << "not the table dialog";
+                Modal->reject();
+                return;
+            }
+            Dialog->RowCountUD->setValue(2);
+            Dialog->ColCountUD->setValue(4);
+            Dialog->WidthUD->setValue(600);
+            Dialog->WidthCB->setCurrentIndex(1);
+            qrvltest::saveScreenshot(Dialog, QStringLiteral("composer-insert-table"));
+            Dialog->OKBtn->click();
+        },
+        &shown);
+    QAction *table = command(form, "InsTable");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isEnabled());
+    table->trigger();
+    EXPECT_EQ(shown, 1);
+    QString html;
+    ASSERT_TRUE(sourceMatches(form, QRegularExpression(QStringLiteral("<table[^>]*width=\"?600\"?")), &html))
+        << html.toStdString();
+    EXPECT_EQ(html.count(QRegularExpression(QStringLiteral("<td width=\"?150\"?>"))), 8)
+        << html.toStdString();
+    EXPECT_EQ(html.count(QStringLiteral("<tr>")), 2) << html.toStdString();
+}
+
+// A selected word becomes a link in one undo step; the dialog on the caret inside a link shows its
+// text and address, and an empty address removes the link and keeps the text.
+TEST_F(ComposerPasteTest, HyperlinkOnAWordAndRemovedFromALink)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<p>one two three</p>"));
+    ASSERT_NE(form, nullptr);
+    select(form, 4, 7);
+    QString shownText;
+    int shown = 0;
+    qrvltest::onNextModal<THyperlinkDialog>(
+        [&shownText](THyperlinkDialog *Dialog) {
+            shownText = Dialog->TextEd->text();
+            Dialog->InternetRB->setChecked(true);
+            Dialog->IntLinkEd->setText(QStringLiteral("https://example.org/two"));
+            qrvltest::saveScreenshot(Dialog, QStringLiteral("composer-hyperlink"));
+            Dialog->OKBtn->click();
+        },
+        &shown);
+    QAction *link = command(form, "InsHyperlink");
+    ASSERT_NE(link, nullptr);
+    link->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return shown == 1; }));
+    EXPECT_EQ(shownText, "two");
+    QString html;
+    ASSERT_TRUE(sourceMatches(
+        form,
+        QRegularExpression(QStringLiteral("<p>one <a href=\"https://example.org/two\">two</a> three</p>")),
+        &html))
+        << html.toStdString();
+    form->HTMLEd->Undo();
+    EXPECT_TRUE(sourceMatches(form, QRegularExpression(QStringLiteral("<p>one two three</p>")), &html))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("<a "))) << html.toStdString();
+
+    form->HTMLEd->SetSource(QStringLiteral("<html><body><p>see <a href=\"https://example.org/site\">the "
+                                           "<b>big</b> site</a> now</p></body></html>"));
+    idle(form);
+    select(form, 9, 9); // inside "big"
+    QString text, address;
+    qrvltest::onNextModal<THyperlinkDialog>([&](THyperlinkDialog *Dialog) {
+        text = Dialog->TextEd->text();
+        address = Dialog->IntLinkEd->text();
+        Dialog->IntLinkEd->clear();
+        Dialog->OKBtn->click();
+    });
+    EditHyperlinkInHTMLEditor(*form->HTMLEd);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !address.isEmpty(); }));
+    EXPECT_EQ(text, "the big site");
+    EXPECT_EQ(address, "https://example.org/site");
+    EXPECT_TRUE(
+        sourceMatches(form, QRegularExpression(QStringLiteral("<p>see the <b>big</b> site now</p>")), &html))
+        << html.toStdString();
+}
+
+// Find asks the text and selects its next place in the body, letter case ignored.
+TEST_F(ComposerPasteTest, FindSelectsTheNextPlace)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<p>Apple pie</p><p>and apple juice</p>"));
+    ASSERT_NE(form, nullptr);
+    select(form, 1, 1);
+    qrvltest::onNextModal<TInputTextDialog>([](TInputTextDialog *Dialog) {
+        Dialog->TextEd->setText(QStringLiteral("APPLE"));
+        Dialog->OKBtn->click();
+    });
+    QAction *find = command(form, "Find");
+    ASSERT_NE(find, nullptr);
+    find->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->HTMLEd->SelLength() == 5; }));
+    EXPECT_EQ(form->HTMLEd->SelStart(), 13);
+    EXPECT_EQ(form->HTMLEd->SelText(), "apple");
+}
+
+// Files dragged over the HTML body: two pictures show both panels, a drop on the inline one puts
+// them into the text and attaches nothing; a picture with a document shows only the attach panel,
+// whose drop leaves the files to the caller; the message's own attachments are refused.
+TEST_F(ComposerPasteTest, DropPanels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString one = pngFile(dir, QStringLiteral("one.png"), 20, 10);
+    const QString two = pngFile(dir, QStringLiteral("two.gif.png"), 20, 10);
+    const QString three = pngFile(dir, QStringLiteral("three.png"), 20, 10);
+    const QString plan = textFile(dir, QStringLiteral("plan.pdf"), "%PDF-1.4");
+    TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
+    ASSERT_NE(form, nullptr);
+    TDropForm *inlinePanel = panel(form, "DropInline"), *filePanel = panel(form, "DropAsFile");
+    ASSERT_TRUE(inlinePanel && filePanel);
+    EXPECT_FALSE(inlinePanel->accessibleName().isEmpty());
+
+    // Through the watch on the body's widgets, to the document's window as the drag manager
+    // delivers it.
+    QWidget *page = form->HTMLEd->DocumentWidget();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->acceptDrops());
+    const std::unique_ptr<QMimeData> pictures = filesData({one, two});
+    const QPoint start = page->rect().center();
+    QDragEnterEvent enter(start, Qt::CopyAction, pictures.get(), Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QCoreApplication::sendEvent(page, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    ASSERT_TRUE(inlinePanel->isVisible());
+    ASSERT_TRUE(filePanel->isVisible());
+    EXPECT_LT(inlinePanel->geometry().bottom(), filePanel->geometry().top());
+    qrvltest::saveScreenshot(form, QStringLiteral("composer-drop-panels"));
+
+    const QPoint overInline = inlinePanel->mapToGlobal(inlinePanel->rect().center());
+    form->EditorDragOver(overInline);
+    EXPECT_TRUE(inlinePanel->Hover());
+    EXPECT_EQ(form->EditorDrop(pictures.get(), overInline), 0);
+    EXPECT_FALSE(inlinePanel->isVisible());
+    EXPECT_FALSE(filePanel->isVisible());
+    ASSERT_EQ(form->Attachments().Count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(form->Attachments().Get(i)->CID().isEmpty());
+    EXPECT_TRUE(sourceMatches(form, QRegularExpression(form->Attachments().Get(1)->CID())));
+
+    const std::unique_ptr<QMimeData> mixed = filesData({three, plan});
+    form->EditorDragEnter(mixed.get(), page->mapToGlobal(start));
+    EXPECT_FALSE(inlinePanel->isVisible());
+    ASSERT_TRUE(filePanel->isVisible());
+    EXPECT_EQ(form->EditorDrop(mixed.get(), filePanel->mapToGlobal(filePanel->rect().center())), -1);
+    EXPECT_FALSE(filePanel->isVisible());
+    EXPECT_EQ(form->Attachments().Count(), 2);
+
+    // A drop on the body outside the inline panel attaches the files.
+    QDropEvent drop(start, Qt::CopyAction, mixed.get(), Qt::NoButton, Qt::NoModifier);
+    drop.ignore();
+    QCoreApplication::sendEvent(page, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(form->Attachments().Count(), 4);
+    EXPECT_TRUE(form->Attachments().Get(3)->CID().isEmpty());
+
+    AttachmentDragSourceID = form->Message()->idItem();
+    QDragEnterEvent own(start, Qt::CopyAction, pictures.get(), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(form->ComposerDropEvent(&own));
+    EXPECT_FALSE(own.isAccepted());
+    EXPECT_FALSE(inlinePanel->isVisible());
+    EXPECT_FALSE(filePanel->isVisible());
+    QDragEnterEvent ownOverBody(start, Qt::CopyAction, pictures.get(), Qt::LeftButton, Qt::NoModifier);
+    ownOverBody.ignore();
+    QCoreApplication::sendEvent(page, &ownOverBody);
+    EXPECT_FALSE(ownOverBody.isAccepted());
+    EXPECT_FALSE(inlinePanel->isVisible());
+    EXPECT_EQ(form->Attachments().Count(), 4);
+}
+
+// A picture keeps its proportions while its handles are dragged: the width, when it moves, gives
+// the height, else the height gives the width; one undo takes the size back, and the handles never
+// reach the stored HTML.
+TEST_F(ComposerPasteTest, PictureResizingKeepsProportions)
+{
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const struct
+    {
+        const char *edge;
+        int dx, dy, width, height;
+    } cases[] = {
+        {"e", -100, 0, 300, 150},
+        {"s", 0, 100, 600, 300},
+        {"se", 40, 500, 440, 220}, // the width moved first: it leads
+        {"se", 0, -50, 300, 150},
+    };
+    TMessageEditForm *form = openWith(QStringLiteral("<p>x<img src=\"cid:00000000000000C1\">y</p>"));
+    ASSERT_NE(form, nullptr);
+    TAttachment *part = form->Attachments().AddNew();
+    part->SetFileName(QStringLiteral("wide.png"));
+    part->SetData(png);
+    part->SetCID(QStringLiteral("cid:00000000000000C1"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edge);
+        form->HTMLEd->SetSource(
+            QStringLiteral("<html><body><p>x<img src=\"cid:00000000000000C1\">y</p></body></html>"));
+        idle(form);
+        // The picture has loaded (through its part) once the engine knows its natural size.
+        ASSERT_TRUE(qrvltest::waitUntil([&] {
+            const QVariantList natural = helper(form, QStringLiteral("pictureInfo"), {0})
+                                             .toMap()
+                                             .value(QStringLiteral("natural"))
+                                             .toList();
+            return natural.size() == 2 && natural[0].toInt() == 400 && natural[1].toInt() == 200;
+        }));
+        const QVariantList size =
+            helper(form, QStringLiteral("resizePicture"), {0, QLatin1String(c.edge), c.dx, c.dy}).toList();
+        ASSERT_EQ(size.size(), 2);
+        EXPECT_EQ(size[0].toInt(), c.width);
+        EXPECT_EQ(size[1].toInt(), c.height);
+        QString html;
+        EXPECT_TRUE(sourceMatches(
+            form,
+            QRegularExpression(
+                QStringLiteral("<img [^>]*style=\"width: %1px; height: %2px;\"").arg(c.width).arg(c.height)),
+            &html))
+            << html.toStdString();
+        EXPECT_TRUE(
+            helper(form, QStringLiteral("sizerState")).toMap().value(QStringLiteral("shown")).toBool());
+        EXPECT_FALSE(html.contains(QStringLiteral("data-edge"))) << html.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("data-qrvl"))) << html.toStdString();
+        form->HTMLEd->Undo();
+        EXPECT_TRUE(sourceMatches(
+            form, QRegularExpression(QStringLiteral("<img src=\"cid:00000000000000C1\">")), &html))
+            << html.toStdString();
+    }
+}
+
+} // namespace
+} // namespace composertest
