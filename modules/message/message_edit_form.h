@@ -327,7 +327,10 @@ public:
     bool FJustDeleted = false;
     QAction *RichText = nullptr, *PlainText = nullptr;
     // A switch is under way (the HTML side answers asynchronously); tests wait for it to clear.
+    // FModeSwitchStarted (ms since the epoch): a switch whose answer the editor dropped, because
+    // its document was replaced meanwhile, does not hold the next one back for ever.
     bool FModeSwitching = false;
+    qint64 FModeSwitchStarted = 0;
     // The mode asked for while a switch ran (-1: none, else 1 plain, 0 HTML), made once it ends.
     int FModeQueued = -1;
 

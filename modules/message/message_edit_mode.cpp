@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,6 +35,8 @@
 namespace {
 
 constexpr int txtRichText = 6220, txtPlainText = 6221;
+// A switch not done after this long lost its answer (ms).
+constexpr qint64 modeSwitchLostAfter = 15000;
 
 // Where a typed character ends a word, and so the link style before it.
 bool modeIsDelimiter(const QKeyEvent *Key)
@@ -194,21 +197,28 @@ void TMessageEditForm::CreateModeActions()
 
 void TMessageEditForm::TextModeClick(bool ToPlainText)
 {
-    if (FModeSwitching) {
+    if (FModeSwitching && QDateTime::currentMSecsSinceEpoch() - FModeSwitchStarted < modeSwitchLostAfter) {
         FModeQueued = ToPlainText ? 1 : 0;
         return;
     }
+    FModeSwitching = false;
+    FModeQueued = -1;
     modeShowChecks(*this);
     // Before the first show the body is not there, and the show chooses the mode itself.
     if (ToPlainText == FPlainText || !FBodyReady || (!FPlainText && !HTMLEd))
         return;
     FModeSwitching = true;
+    FModeSwitchStarted = QDateTime::currentMSecsSinceEpoch();
     const bool signs = IdentityHasSignature();
-    QPointer<TMessageEditForm> self(this);
+    const QPointer<TMessageEditForm> self(this);
+    // False once the window is gone or a later switch took over from this one.
+    const auto current = [self, started = FModeSwitchStarted] {
+        return self && self->FModeSwitching && self->FModeSwitchStarted == started;
+    };
 
     // Shows the editor of the new mode once its body is in, and makes a switch asked for meanwhile.
-    const auto finish = [self](bool HadFocus) {
-        if (!self)
+    const auto finish = [self, current](bool HadFocus) {
+        if (!current())
             return;
         auto *stack = static_cast<QStackedLayout *>(self->BodyPan->layout());
         QWidget *editor = self->FPlainText ? static_cast<QWidget *>(self->TextEd) : self->HTMLEd;
@@ -227,12 +237,12 @@ void TMessageEditForm::TextModeClick(bool ToPlainText)
     };
 
     if (ToPlainText) {
-        const auto toPlain = [self, signs, finish] {
-            if (!self)
+        const auto toPlain = [self, current, signs, finish] {
+            if (!current())
                 return;
             // The rendered text is read once the body without its signature is in the mirror.
-            self->HTMLEd->WhenIdle([self, signs, finish] {
-                if (!self)
+            self->HTMLEd->WhenIdle([self, current, signs, finish] {
+                if (!current())
                     return;
                 QString text = TextMode::RenderedTextToPlain(self->HTMLEd->Text(), signs, self->FQuoteHeader);
                 const bool hadFocus = modeHolds(self->HTMLEd);
@@ -261,16 +271,16 @@ void TMessageEditForm::TextModeClick(bool ToPlainText)
     const bool hadFocus = modeHolds(TextEd);
     const bool modified = TextEd->Modified();
     // The body gets the text; a document the editor kept while hidden keeps its page colours.
-    const auto load = [self, modified, hadFocus, finish](const QString &Document) {
-        if (!self)
+    const auto load = [self, current, modified, hadFocus, finish](const QString &Document) {
+        if (!current())
             return;
         // The HTML editor is made only for an HTML body.
         self->FPlainText = false;
         TWebBrowser *editor = self->GetHTMLEditor();
         editor->SetSource(Document);
         editor->SetSelStart(0);
-        editor->WhenIdle([self, modified, hadFocus, finish] {
-            if (!self)
+        editor->WhenIdle([self, current, modified, hadFocus, finish] {
+            if (!current())
                 return;
             self->HTMLEd->ClearUndo();
             self->HTMLEd->SetModified(modified);

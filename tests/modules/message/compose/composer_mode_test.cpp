@@ -193,6 +193,44 @@ TEST_F(ComposerModeTest, SignatureStaysOnceThroughTheSwitch)
     EXPECT_FALSE(path.isEmpty());
 }
 
+// Switches asked for while one runs (the HTML side answers later) follow it in turn: the last one
+// wins, and the signature stands once.
+TEST_F(ComposerModeTest, SwitchesAskedMeanwhileFollow)
+{
+    modeSignature();
+    const struct
+    {
+        const char *name;
+        QList<bool> toPlain;
+    } cases[] = {
+        {"to plain and straight back", {true, false}},
+        {"to plain twice", {true, true}},
+        {"there, back and there again", {true, false, true}},
+    };
+    for (const auto &c : cases) {
+        TMessageEditForm *form = modeOpenNew(false, QStringLiteral("Hello there"));
+        ASSERT_NE(form, nullptr);
+        for (const bool toPlain : c.toPlain)
+            (toPlain ? form->PlainText : form->RichText)->trigger();
+        const bool plain = c.toPlain.last();
+        ASSERT_TRUE(qrvltest::waitUntil([form, plain] {
+            return !form->FModeSwitching && form->FModeQueued < 0 && form->FPlainText == plain;
+        })) << c.name;
+        EXPECT_EQ(modeShown(form), plain ? static_cast<QWidget *>(form->TextEd) : form->HTMLEd) << c.name;
+        EXPECT_EQ(form->PlainText->isChecked(), plain) << c.name;
+        const QString body = plain ? modeText(form) : modeHTML(form);
+        EXPECT_EQ(body.count(QStringLiteral("Hello there")), 1) << c.name;
+        EXPECT_EQ(body.count(QStringLiteral("Signed Test")), 1) << c.name;
+        EXPECT_FALSE(body.contains(QString(ComposeSetup::SignaturePlaceholder))) << c.name;
+        if (plain) {
+            EXPECT_EQ(body, QStringLiteral("Hello there") + form->BuildSignatureBlock(true)) << c.name;
+        } else {
+            EXPECT_EQ(body.count(QString(ComposeSetup::SignatureStart)), 1) << c.name;
+        }
+        delete form;
+    }
+}
+
 // A plain reply has its signature above the quote header; through HTML and back the text, the
 // signature and the header's place come out as they went in. Without a signature the blank line
 // above the header collapses as every blank line of rendered text does, to one break.
