@@ -267,7 +267,6 @@ void TMessageEditForm::CreateFormatBar()
         item->setObjectName(QLatin1String(Name));
         SetTag(item, -Text);
         item->setText(LangText(Text));
-        item->setToolTip(LangText(Text));
         item->setShortcut(Key);
         item->setCheckable(Checkable);
         addAction(item);

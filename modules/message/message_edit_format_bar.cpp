@@ -247,6 +247,7 @@ void TMessageEditForm::BuildFormatBar()
                 continue;
             QToolButton *b = button(def.Name, def.Id);
             b->setDefaultAction(paste);
+            SetComposerTexts(b, {def.Id});
             b->setPopupMode(QToolButton::MenuButtonPopup);
             auto *menu = new QMenu(b);
             menu->setObjectName(QStringLiteral("FirstSMIMenu"));
@@ -384,6 +385,17 @@ void TMessageEditForm::ArrangeFormatBar()
     FontsCB->view()->setMinimumWidth(std::max(FontsCB->view()->minimumWidth(), ScaleToDPI(barFontListWidth)));
     FontSizeCB->setFixedWidth(ScaleToDPI(barSizeEditWidth));
     FontSizeCB->view()->setMinimumWidth(ScaleToDPI(barSizeListWidth));
+
+    // Captions follow the language: the buttons without a command show theirs as tips, the
+    // menus' copies as text.
+    for (const auto &[name, placed] : bar->Items)
+        if (auto *wa = qobject_cast<QWidgetAction *>(placed))
+            if (auto *b = qobject_cast<QToolButton *>(wa->defaultWidget());
+                b && !b->defaultAction() && Tag(b))
+                b->setToolTip(LangText(-Tag(b)));
+    for (const auto &copies : std::as_const(bar->Copies))
+        for (const auto &[name, copy] : copies)
+            copy->setText(LangText(-Tag(copy)));
 
     // The model of the items this window has, with the widths their widgets ask for.
     const int spacing = FormatTB->style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, FormatTB);
