@@ -287,6 +287,9 @@ public:
     void FormatTBMouseDown(const QPoint &GlobalPos);
     // The bar's layout state (owned by the window through its Qt parent).
     class TComposerFormatBar *FFormatBar = nullptr;
+    // The HTML size a size step set that the editor has not answered yet (0: none), so that
+    // quick steps count from each other.
+    int FPendingFontSize = 0;
 
     // ---- message_edit_paste.cpp: the Edit and Insert commands and drops on the body
     // Builds the edit, paste and insert actions; called once by the constructor, before

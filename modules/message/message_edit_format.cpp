@@ -455,16 +455,20 @@ void TMessageEditForm::FontSizeStep(bool Up)
     QStringList sizes;
     for (int i = 0; i < FontSizeCB->count(); ++i)
         sizes << FontSizeCB->itemText(i);
-    const int size =
-        ComposerFormat::SteppedFontHTMLSize(HTMLEd->FontHTMLSize(), Up, Settings::MailDefFont.Size, sizes);
+    const int current = FPendingFontSize > 0 ? FPendingFontSize : HTMLEd->FontHTMLSize();
+    const int size = ComposerFormat::SteppedFontHTMLSize(current, Up, Settings::MailDefFont.Size, sizes);
     if (size <= 0)
         return;
+    FPendingFontSize = size;
     HTMLEd->SetFontHTMLSize(THTMLFontSize(size));
     // The boxes and buttons follow once the editor has answered.
     QPointer<TMessageEditForm> self(this);
-    HTMLEd->WhenIdle([self] {
-        if (self)
-            self->HTMLEdDisplayChanged();
+    HTMLEd->WhenIdle([self, size] {
+        if (!self)
+            return;
+        if (self->FPendingFontSize == size)
+            self->FPendingFontSize = 0;
+        self->HTMLEdDisplayChanged();
     });
 }
 

@@ -11,10 +11,17 @@
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_builders.h"
 #include "modules/message/html_edit_format.h"
+#include "items/core/attachments.h"
+#include "ui/richtext/dialogs/toolbar_chooser.h"
 #include "ui/richtext/editor/toolbar_layout.h"
 #include "ui/richtext/html/web_browser.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QMenu>
 #include <QToolBar>
@@ -277,9 +284,20 @@ TEST_F(ComposerFormatTest, FontChoiceStripsOldFacesAndCoversTheSelection)
     form->HTMLEd->SetSel(4, 14);
     fmtIdle(form);
     ASSERT_EQ(form->HTMLEd->SelText(), QStringLiteral("alpha beta"));
+    QStringList usage;
+    ComposerUsageEvent() = [&](const QString &Name, const QString &Value) { usage << Name + u'=' + Value; };
     form->FontsCB->setCurrentText(QStringLiteral("Verdana"));
+    // While the boxes follow the editor the choice is theirs, not the user's: nothing happens.
+    form->FUpdatingFontBoxes = true;
+    form->FontsCBChange();
+    form->FUpdatingFontBoxes = false;
+    fmtIdle(form);
+    EXPECT_TRUE(usage.isEmpty());
+    EXPECT_TRUE(fmtSource(form).contains(QStringLiteral("Courier New"))) << fmtSource(form).toStdString();
     form->FontsCBChange();
     fmtIdle(form);
+    ComposerUsageEvent() = nullptr;
+    EXPECT_EQ(usage, QStringList{QStringLiteral("MailFontEdit=Verdana ") + form->FontSizeCB->currentText()});
     html = fmtSource(form);
     EXPECT_FALSE(html.contains(QStringLiteral("Courier"), Qt::CaseInsensitive)) << html.toStdString();
     EXPECT_FALSE(html.contains(QStringLiteral("Georgia"), Qt::CaseInsensitive)) << html.toStdString();
@@ -406,6 +424,88 @@ TEST_F(ComposerFormatTest, CommandStatesFollowTheSelectionAndTheMode)
     EXPECT_TRUE(form->FormatTB->isVisible());
 }
 
+TEST_F(ComposerFormatTest, SizeStepsAndTheBackground)
+{
+    TMessageEditForm *form = fmtOpen();
+    ASSERT_NE(form, nullptr);
+    fmtBody(form, QStringLiteral("<p>plain words</p><p><font size=\"7\">largest</font></p>"));
+    form->HTMLEd->SetSel(0, 5);
+    fmtIdle(form);
+    const int before = form->HTMLEd->FontHTMLSize();
+    ASSERT_GE(before, 1);
+    ASSERT_LE(before, 5);
+    form->UpdateFormatStates();
+    QAction *up = fmtAction(form, "FontSizeUp");
+    QAction *down = fmtAction(form, "FontSizeDown");
+    ASSERT_TRUE(up && down);
+    up->trigger();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->HTMLEd->FontHTMLSize() == before + 1; }))
+        << form->HTMLEd->FontHTMLSize();
+    down->trigger();
+    down->trigger();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->HTMLEd->FontHTMLSize() == before - 1; }))
+        << form->HTMLEd->FontHTMLSize();
+    // At the largest size a step up keeps it.
+    form->HTMLEd->SetSel(12, 19);
+    fmtIdle(form);
+    ASSERT_EQ(form->HTMLEd->FontHTMLSize(), 7);
+    up->trigger();
+    fmtIdle(form);
+    EXPECT_EQ(form->HTMLEd->FontHTMLSize(), 7);
+    EXPECT_TRUE(fmtSource(form).contains(QStringLiteral("size=\"7\""))) << fmtSource(form).toStdString();
+
+    // The background submenu is offered for an HTML body only.
+    auto *formatMenu = form->findChild<QMenu *>(QStringLiteral("FormatMenu"));
+    auto *background = form->findChild<QMenu *>(QStringLiteral("BackgroundMI"));
+    ASSERT_TRUE(formatMenu && background);
+    for (const bool plain : {true, false}) {
+        form->FPlainText = plain;
+        emit formatMenu->aboutToShow();
+        EXPECT_EQ(background->menuAction()->isVisible(), !plain);
+    }
+    // A background colour from the dialog.
+    fmtAction(form, "BGColorMI")->trigger();
+    QPointer<QColorDialog> dialog;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        dialog = form->findChild<QColorDialog *>(QStringLiteral("BackgroundColorDialog"));
+        return dialog && dialog->isVisible();
+    }));
+    dialog->setCurrentColor(QColor(0xff, 0xee, 0xdd));
+    dialog->accept();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->HTMLEd->BgColor() == TColor(0xddeeff); }))
+        << form->HTMLEd->BgColor();
+}
+
+TEST_F(ComposerFormatTest, BackgroundPictureBecomesAnInlinePart)
+{
+    TMessageEditForm *form = fmtOpen();
+    ASSERT_NE(form, nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("paper.png"));
+    QImage paper(8, 8, QImage::Format_RGB32);
+    paper.fill(QColor(0xf0, 0xe8, 0xd0));
+    ASSERT_TRUE(paper.save(file));
+    const int parts = form->Attachments().Count();
+    fmtAction(form, "BGPictureMI")->trigger();
+    QPointer<QFileDialog> dialog;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        dialog = form->findChild<QFileDialog *>(QStringLiteral("BackgroundPictureDialog"));
+        return dialog && dialog->isVisible();
+    }));
+    dialog->selectFile(file);
+    static_cast<QDialog *>(dialog.data())->accept();
+    ASSERT_EQ(form->Attachments().Count(), parts + 1);
+    TAttachment *part = form->Attachments().Get(parts);
+    ASSERT_FALSE(part->CID().isEmpty());
+    EXPECT_EQ(part->FileName(), QStringLiteral("paper.png"));
+    // The body names the part, never the file.
+    EXPECT_TRUE(qrvltest::waitUntil([&] {
+        return form->HTMLEd->Background() == QStringLiteral("cid:") + part->CID();
+    })) << form->HTMLEd->Background().toStdString();
+    EXPECT_FALSE(fmtSource(form).contains(folder.path())) << fmtSource(form).toStdString();
+}
+
 TEST_F(ComposerFormatTest, BarToggleAndUserHiddenItems)
 {
     TMessageEditForm *form = fmtOpen();
@@ -421,7 +521,26 @@ TEST_F(ComposerFormatTest, BarToggleAndUserHiddenItems)
     toggle->trigger();
     EXPECT_TRUE(Settings::MsgEdit.ShowFormBar);
     EXPECT_TRUE(form->FormatTB->isVisible());
-    // The chooser's uncheck hides the item and stores its number; a check brings it back.
+    // A right click on the bar opens the button chooser; unchecking an item there hides it.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            form->FormatTB->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(form->FormatTB, &click);
+    TSelTBItemsDialog *chooser = OpenToolbarChooser();
+    ASSERT_NE(chooser, nullptr);
+    QCheckBox *strikeBox = nullptr;
+    for (QCheckBox *box : chooser->CheckItems())
+        if (Tag(box) == -475)
+            strikeBox = box;
+    ASSERT_NE(strikeBox, nullptr);
+    EXPECT_TRUE(strikeBox->isChecked());
+    strikeBox->click();
+    EXPECT_EQ(Settings::MsgEdit.ToolbarHideItems, QStringList{QStringLiteral("475")});
+    EXPECT_EQ(fmtItem(form, "Strike"), nullptr);
+    strikeBox->click();
+    EXPECT_TRUE(Settings::MsgEdit.ToolbarHideItems.isEmpty());
+    EXPECT_NE(fmtItem(form, "Strike"), nullptr);
+    chooser->close();
+    // The toggle itself: an uncheck hides the item and stores its number; a check brings it back.
     auto *strike = form->findChild<QWidgetAction *>(QStringLiteral("StrikeItem"));
     ASSERT_NE(strike, nullptr);
     form->FormatBarItemToggled(strike, false);
@@ -454,6 +573,12 @@ TEST_F(ComposerFormatTest, MultiLineWrapsOntoRows)
     auto *justify = form->findChild<QWidgetAction *>(QStringLiteral("JustifyItem"));
     EXPECT_FALSE(form->FormatTB->actions().contains(justify));
     EXPECT_FALSE(qrvltest::saveScreenshot(form, QStringLiteral("composer_format_bar_rows")).isEmpty());
+    // The rows take the bar's enabled state.
+    form->SetFormatBarEnabled(false);
+    EXPECT_FALSE(row->isEnabled());
+    EXPECT_FALSE(form->FormatTB->isEnabled());
+    form->SetFormatBarEnabled(true);
+    EXPECT_TRUE(row->isEnabled());
     // One line again: the rows go, the menus come back.
     Settings::MsgEdit.ToolbarMultiLine = false;
     form->ArrangeFormatBar();
