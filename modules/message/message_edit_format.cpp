@@ -368,9 +368,10 @@ void TMessageEditForm::CreateFormatBar()
 
     // The page background, offered only for an HTML body.
     auto *background = new QMenu(LangText(fmtTxtBackground), this);
-    background->setObjectName(QStringLiteral("BackgroundMI"));
+    // The program finds commands by their actions' names: the submenu's action is the command.
+    background->setObjectName(QStringLiteral("BackgroundMenu"));
     SetTag(background->menuAction(), -fmtTxtBackground);
-    background->menuAction()->setObjectName(QStringLiteral("BackgroundMIAction"));
+    background->menuAction()->setObjectName(QStringLiteral("BackgroundMI"));
     QAction *picture = action("BGPictureMI", fmtTxtBGPicture, {}, false);
     QAction *colour = action("BGColorMI", fmtTxtBGColor, {}, false);
     background->addAction(picture);

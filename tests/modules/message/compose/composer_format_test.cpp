@@ -456,12 +456,13 @@ TEST_F(ComposerFormatTest, SizeStepsAndTheBackground)
 
     // The background submenu is offered for an HTML body only.
     auto *formatMenu = form->findChild<QMenu *>(QStringLiteral("FormatMenu"));
-    auto *background = form->findChild<QMenu *>(QStringLiteral("BackgroundMI"));
-    ASSERT_TRUE(formatMenu && background);
+    QAction *background = fmtAction(form, "BackgroundMI");
+    ASSERT_TRUE(formatMenu && background && background->menu());
+    EXPECT_TRUE(formatMenu->actions().contains(background));
     for (const bool plain : {true, false}) {
         form->FPlainText = plain;
         emit formatMenu->aboutToShow();
-        EXPECT_EQ(background->menuAction()->isVisible(), !plain);
+        EXPECT_EQ(background->isVisible(), !plain);
     }
     // A background colour from the dialog.
     fmtAction(form, "BGColorMI")->trigger();
@@ -606,6 +607,7 @@ TEST_F(ComposerFormatTest, BarAtThreeWidths)
     } cases[] = {{1100, "composer_format_bar_wide", true, false},
                  {640, "composer_format_bar_medium", false, false},
                  {380, "composer_format_bar_narrow", false, true}};
+    form->HTMLEd->setFocus();
     for (const auto &c : cases) {
         form->resize(c.width, 520);
         ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FormatTB->width() <= c.width; })) << c.name;
