@@ -164,7 +164,11 @@ public:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         const bool onBar = Watched == F.FormatTB || Rows.contains(qobject_cast<QToolBar *>(Watched));
-        if (Event->type() == QEvent::Resize && !onBar) {
+        if (Watched == F.FormatTB &&
+            (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent)) {
+            // The rows below the bar come and go with it, whoever shows or hides it.
+            F.ArrangeFormatBar();
+        } else if (Event->type() == QEvent::Resize && !onBar) {
             F.ArrangeFormatBar(); // the text page: the room the bar has changed
         } else if (onBar && Event->type() == QEvent::ContextMenu) {
             // A right click anywhere on the bar or its rows opens the button chooser.

@@ -574,6 +574,17 @@ TEST_F(ComposerFormatTest, MultiLineWrapsOntoRows)
     auto *justify = form->findChild<QWidgetAction *>(QStringLiteral("JustifyItem"));
     EXPECT_FALSE(form->FormatTB->actions().contains(justify));
     EXPECT_FALSE(qrvltest::saveScreenshot(form, QStringLiteral("composer_format_bar_rows")).isEmpty());
+    // The rows come and go with the bar, also when the bar is hidden from elsewhere.
+    form->FormatTB->hide();
+    EXPECT_FALSE(row->isVisible());
+    form->FormatTB->show();
+    EXPECT_TRUE(row->isVisible());
+    form->FPlainText = true;
+    form->UpdateFormatStates();
+    EXPECT_FALSE(row->isVisible());
+    form->FPlainText = false;
+    form->UpdateFormatStates();
+    EXPECT_TRUE(row->isVisible());
     // The rows take the bar's enabled state.
     form->SetFormatBarEnabled(false);
     EXPECT_FALSE(row->isEnabled());
