@@ -208,6 +208,51 @@ QIcon fmtGlyphIcon(TFmtGlyph Glyph)
     return QIcon(pixmap);
 }
 
+// Runs the formatting command a glyph stands for on the editor's selection.
+void fmtRun(TWebBrowser &E, TFmtGlyph Glyph)
+{
+    switch (Glyph) {
+    case TFmtGlyph::Bold:
+        E.ToggleBold();
+        break;
+    case TFmtGlyph::Italic:
+        E.ToggleItalic();
+        break;
+    case TFmtGlyph::Underline:
+        E.ToggleUnderline();
+        break;
+    case TFmtGlyph::Strike:
+        E.ToggleStrikeOut();
+        break;
+    case TFmtGlyph::Left:
+        E.SetJustify(JustifyLeft);
+        break;
+    case TFmtGlyph::Center:
+        E.SetJustify(JustifyCenter);
+        break;
+    case TFmtGlyph::Right:
+        E.SetJustify(JustifyRight);
+        break;
+    case TFmtGlyph::Justify:
+        E.SetJustify(JustifyFull);
+        break;
+    case TFmtGlyph::Numbering:
+        E.ToggleNumbering();
+        break;
+    case TFmtGlyph::Bullets:
+        E.ToggleBullets();
+        break;
+    case TFmtGlyph::DecIndent:
+        E.DecreaseIndentation();
+        break;
+    case TFmtGlyph::IncIndent:
+        E.IncreaseIndentation();
+        break;
+    default:
+        break;
+    }
+}
+
 // A colour item's icon: its glyph over a bar of the colour it applies; a grey outline alone when
 // the item is off or applies no colour.
 QIcon fmtColorBarIcon(const QString &Glyph, const QColor &Colour, bool Enabled, qreal Ratio)
@@ -272,86 +317,48 @@ void TMessageEditForm::CreateFormatBar()
         addAction(item);
         return item;
     };
-    struct TFmtCommand
+    // Each command, known by its glyph, with its key and whether it shows a state.
+    const struct
     {
         const char *Name;
         int Text;
-        QKeySequence Key;
+        const char *Key;
         bool Checkable;
         TFmtGlyph Glyph;
-        std::function<void(TWebBrowser &)> Run;
-    };
-    const TFmtCommand commands[] = {
-        {"Bold", fmtTxtBold, QKeySequence(QStringLiteral("Ctrl+B")), true, TFmtGlyph::Bold,
-         [](TWebBrowser &E) { E.ToggleBold(); }},
-        {"Italic", fmtTxtItalic, QKeySequence(QStringLiteral("Ctrl+I")), true, TFmtGlyph::Italic,
-         [](TWebBrowser &E) { E.ToggleItalic(); }},
-        {"Underline", fmtTxtUnderline, QKeySequence(QStringLiteral("Ctrl+U")), true, TFmtGlyph::Underline,
-         [](TWebBrowser &E) { E.ToggleUnderline(); }},
-        {"Strike", fmtTxtStrike, QKeySequence(QStringLiteral("Alt+X")), true, TFmtGlyph::Strike,
-         [](TWebBrowser &E) { E.ToggleStrikeOut(); }},
-        {"Left", fmtTxtLeft, {}, true, TFmtGlyph::Left, [](TWebBrowser &E) { E.SetJustify(JustifyLeft); }},
-        {"Center",
-         fmtTxtCenter,
-         {},
-         true,
-         TFmtGlyph::Center,
-         [](TWebBrowser &E) { E.SetJustify(JustifyCenter); }},
-        {"Right",
-         fmtTxtRight,
-         {},
-         true,
-         TFmtGlyph::Right,
-         [](TWebBrowser &E) { E.SetJustify(JustifyRight); }},
-        {"Justify",
-         fmtTxtJustify,
-         {},
-         true,
-         TFmtGlyph::Justify,
-         [](TWebBrowser &E) { E.SetJustify(JustifyFull); }},
-        {"Numbering", fmtTxtNumbering, QKeySequence(QStringLiteral("Alt+N")), true, TFmtGlyph::Numbering,
-         [](TWebBrowser &E) { E.ToggleNumbering(); }},
-        {"Bullets", fmtTxtBullets, QKeySequence(QStringLiteral("Alt+L")), true, TFmtGlyph::Bullets,
-         [](TWebBrowser &E) { E.ToggleBullets(); }},
-        {"DecIndent", fmtTxtDecIndent, QKeySequence(QStringLiteral("Shift+Ctrl+M")), false,
-         TFmtGlyph::DecIndent, [](TWebBrowser &E) { E.DecreaseIndentation(); }},
-        {"IncIndent", fmtTxtIncIndent, QKeySequence(QStringLiteral("Ctrl+M")), false, TFmtGlyph::IncIndent,
-         [](TWebBrowser &E) { E.IncreaseIndentation(); }},
-        {"FontSizeUp",
-         fmtTxtSizeUp,
-         QKeySequence(QStringLiteral("Shift+Ctrl+.")),
-         false,
-         TFmtGlyph::SizeUp,
-         {}},
-        {"FontSizeDown",
-         fmtTxtSizeDown,
-         QKeySequence(QStringLiteral("Shift+Ctrl+,")),
-         false,
-         TFmtGlyph::SizeDown,
-         {}},
+    } commands[] = {
+        {"Bold", fmtTxtBold, "Ctrl+B", true, TFmtGlyph::Bold},
+        {"Italic", fmtTxtItalic, "Ctrl+I", true, TFmtGlyph::Italic},
+        {"Underline", fmtTxtUnderline, "Ctrl+U", true, TFmtGlyph::Underline},
+        {"Strike", fmtTxtStrike, "Alt+X", true, TFmtGlyph::Strike},
+        {"Left", fmtTxtLeft, "", true, TFmtGlyph::Left},
+        {"Center", fmtTxtCenter, "", true, TFmtGlyph::Center},
+        {"Right", fmtTxtRight, "", true, TFmtGlyph::Right},
+        {"Justify", fmtTxtJustify, "", true, TFmtGlyph::Justify},
+        {"Numbering", fmtTxtNumbering, "Alt+N", true, TFmtGlyph::Numbering},
+        {"Bullets", fmtTxtBullets, "Alt+L", true, TFmtGlyph::Bullets},
+        {"DecIndent", fmtTxtDecIndent, "Shift+Ctrl+M", false, TFmtGlyph::DecIndent},
+        {"IncIndent", fmtTxtIncIndent, "Ctrl+M", false, TFmtGlyph::IncIndent},
+        {"FontSizeUp", fmtTxtSizeUp, "Shift+Ctrl+.", false, TFmtGlyph::SizeUp},
+        {"FontSizeDown", fmtTxtSizeDown, "Shift+Ctrl+,", false, TFmtGlyph::SizeDown},
     };
     // The mode actions come first in the Format menu; the formatting commands follow them.
     if (formatMenu && !formatMenu->actions().isEmpty())
         formatMenu->addSeparator();
-    for (const TFmtCommand &c : commands) {
-        QAction *item = action(c.Name, c.Text, c.Key, c.Checkable);
+    for (const auto &c : commands) {
+        QAction *item = action(c.Name, c.Text, QKeySequence(QLatin1String(c.Key)), c.Checkable);
         item->setIcon(fmtGlyphIcon(c.Glyph));
-        if (c.Run)
-            // A toggle's own flip shows at once; the editor's answer settles it at the next refresh.
-            connect(item, &QAction::triggered, this, [this, run = c.Run] {
-                if (!FPlainText && HTMLEd)
-                    run(*HTMLEd);
-            });
-        else
-            connect(item, &QAction::triggered, this,
-                    [this, up = QLatin1String(c.Name) == QLatin1String("FontSizeUp")] { FontSizeStep(up); });
+        // A toggle's own flip shows at once; the editor's answer settles it at the next refresh.
+        connect(item, &QAction::triggered, this, [this, glyph = c.Glyph] {
+            if (glyph == TFmtGlyph::SizeUp || glyph == TFmtGlyph::SizeDown)
+                FontSizeStep(glyph == TFmtGlyph::SizeUp);
+            else if (!FPlainText && HTMLEd)
+                fmtRun(*HTMLEd, glyph);
+        });
         if (formatMenu)
             formatMenu->addAction(item);
-        if (QLatin1String(c.Name) == QLatin1String("Strike") ||
-            QLatin1String(c.Name) == QLatin1String("Justify") ||
-            QLatin1String(c.Name) == QLatin1String("IncIndent"))
-            if (formatMenu)
-                formatMenu->addSeparator();
+        if (formatMenu && (c.Glyph == TFmtGlyph::Strike || c.Glyph == TFmtGlyph::Justify ||
+                           c.Glyph == TFmtGlyph::IncIndent))
+            formatMenu->addSeparator();
     }
 
     // The two colours: the Format menu offers them as submenus, built when they open.

@@ -268,6 +268,7 @@ void TMessageEditForm::BuildFormatBar()
             FontsCB->addItems(QFontDatabase::families());
             FontsCB->setItemDelegate(new TBarFontDelegate(FontsCB));
             SetComposerTexts(FontsCB, {barTxtFont});
+            SetComposerTexts(FontsCB->lineEdit(), {barTxtFont});
             connect(FontsCB, &QComboBox::activated, this, [this] { FontsCBChange(); });
             widget = FontsCB;
         } else if (def.Name == QLatin1String("FontSizeCB")) {

@@ -413,6 +413,25 @@ TEST_F(ComposerFormatTest, CommandStatesFollowTheSelectionAndTheMode)
     ASSERT_NE(bold, nullptr);
     bold->click();
     EXPECT_TRUE(qrvltest::waitUntil([&] { return form->HTMLEd->Bold(); }));
+    // The commands' keys, all in the Format menu.
+    auto *formatMenu = form->findChild<QMenu *>(QStringLiteral("FormatMenu"));
+    ASSERT_NE(formatMenu, nullptr);
+    const std::pair<const char *, QKeySequence> keys[] = {
+        {"Bold", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"Italic", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"Underline", QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {"Strike", QKeySequence(Qt::ALT | Qt::Key_X)},
+        {"Numbering", QKeySequence(Qt::ALT | Qt::Key_N)},
+        {"Bullets", QKeySequence(Qt::ALT | Qt::Key_L)},
+        {"DecIndent", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+        {"IncIndent", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"FontSizeUp", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Period)},
+        {"FontSizeDown", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Comma)},
+    };
+    for (const auto &[name, key] : keys) {
+        EXPECT_EQ(fmtAction(form, name)->shortcut(), key) << name;
+        EXPECT_TRUE(formatMenu->actions().contains(fmtAction(form, name))) << name;
+    }
     // Plain text: every formatting command is off.
     form->FPlainText = true;
     form->UpdateFormatStates();
