@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QLayout>
+#include <QMenu>
 #include <QStackedLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -123,6 +124,25 @@ protected:
     }
 };
 
+// The two items open the Format menu, named and told apart by their texts' numbers.
+TEST_F(ComposerModeTest, ModeItemsOpenTheFormatMenu)
+{
+    TMessageEditForm *form = modeOpenNew(false);
+    ASSERT_NE(form, nullptr);
+    auto *menu = form->findChild<QMenu *>(QStringLiteral("FormatMenu"));
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction *> items = menu->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[0], form->findChild<QAction *>(QStringLiteral("RichText")));
+    EXPECT_EQ(items[1], form->findChild<QAction *>(QStringLiteral("PlainText")));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(Tag(form->RichText), -6220);
+    EXPECT_EQ(Tag(form->PlainText), -6221);
+    EXPECT_EQ(form->RichText->text(), QStringLiteral("Rich text (HTML)"));
+    EXPECT_EQ(form->PlainText->text(), QStringLiteral("Plain text"));
+    EXPECT_TRUE(form->RichText->isCheckable() && form->PlainText->isCheckable());
+}
+
 TEST_F(ComposerModeTest, SwitchingToTheShownModeChangesNothing)
 {
     modeSignature();
@@ -159,13 +179,17 @@ TEST_F(ComposerModeTest, SwitchingToTheShownModeChangesNothing)
 TEST_F(ComposerModeTest, SignatureStaysOnceThroughTheSwitch)
 {
     modeSignature();
+    Settings::MsgEdit.ShowFormBar = true;
     TMessageEditForm *form = modeOpenNew(false, QStringLiteral("Hello there"));
     ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->FormatTB, nullptr);
+    EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FormatTB->isVisibleTo(form); }));
     const QString plainSignature = form->BuildSignatureBlock(true);
     ASSERT_TRUE(plainSignature.startsWith(QStringLiteral("\r\n\r\n--\r\n")));
 
     ASSERT_TRUE(modeSwitch(form, true));
     EXPECT_EQ(modeShown(form), form->TextEd);
+    EXPECT_FALSE(form->FormatTB->isVisibleTo(form));
     EXPECT_TRUE(form->PlainText->isChecked());
     EXPECT_FALSE(form->RichText->isChecked());
     const QString text = modeText(form);
@@ -177,6 +201,7 @@ TEST_F(ComposerModeTest, SignatureStaysOnceThroughTheSwitch)
 
     ASSERT_TRUE(modeSwitch(form, false));
     EXPECT_EQ(modeShown(form), form->HTMLEd);
+    EXPECT_TRUE(form->FormatTB->isVisibleTo(form));
     EXPECT_TRUE(form->RichText->isChecked());
     const QString html = modeHTML(form);
     EXPECT_EQ(html.count(QString(ComposeSetup::SignatureStart)), 1);
