@@ -254,6 +254,18 @@ public:
     void HTMLEdMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint &Point);
     // Restored by the next display change after a Ctrl+click opened a link.
     int FPendingSelStart = -1, FPendingSelLength = -1;
+    // Switches the page's composer editing on for the editor's current document (each document
+    // the editor loads starts without it); FEditingSwitchedOn counts the times it answered.
+    void HTMLEdSwitchEditingOn();
+    int FEditingSwitchedOn = 0;
+    // The hand over a link with Ctrl held, else the link's address and how to open it as a tip.
+    void HTMLEdLinkPointer(Qt::KeyboardModifiers Shift);
+    // The link under the mouse as the page last told it, and the modifiers of the last key or
+    // mouse move over the editor.
+    QString FHoveredLink;
+    Qt::KeyboardModifiers FLinkModifiers;
+    // The editor's next repaint notice follows a change or a scroll (not a new document).
+    bool FHTMLEdChanged = false;
 
     // ---- message_edit_format.cpp: formatting commands, colours and the format bar
     // Builds the format bar and the formatting actions (after CreateEditActions, whose actions

@@ -1,0 +1,319 @@
+// The composer's HTML body as a user types into it, offscreen on the real browser engine: Enter in
+// a quote splits it (one undo step), Enter elsewhere is the engine's, Tab types spaces, Delete in
+// front of a quote takes the quote's first character, typed emoji get the emoji font, an emptied
+// body's first paragraph the default font, and links open with Ctrl+click only.
+
+#include "tests/modules/message/compose/composer_fixture.h"
+
+#include "tests/common/wait_until.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/link_opening.h"
+#include "modules/message/core/font_css.h"
+#include "ui/richtext/html/web_browser.h"
+
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+namespace composertest {
+namespace {
+
+class ComposerHtmlKeysTest : public ComposerTest
+{
+protected:
+    void TearDown() override
+    {
+        SetOpenLinkTargetHandler(nullptr);
+        ComposerTest::TearDown();
+    }
+    // A new message, shown and active, its body replaced by Body (the inside of <body>) once the
+    // composer's editing is on for that document.
+    TMessageEditForm *openWith(const QString &Body)
+    {
+        TMessageEditForm *form = open(0, 0, memNew);
+        if (!form) {
+            ADD_FAILURE() << "no composer";
+            return nullptr;
+        }
+        EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        form->HTMLEd->SetSource(QStringLiteral("<html><head></head><body>") + Body +
+                                QStringLiteral("</body></html>"));
+        EXPECT_TRUE(keysEditingOn(form));
+        if (!form->HTMLEd->DocumentWidget()) {
+            ADD_FAILURE() << "the body has no document window";
+            return nullptr;
+        }
+        return form;
+    }
+    // The page says its composer editing is on (the program switches it on for each document).
+    static bool keysEditingOn(TMessageEditForm *Form)
+    {
+        auto on = std::make_shared<bool>(false);
+        auto asking = std::make_shared<bool>(false);
+        return qrvltest::waitUntil([&] {
+            if (!*asking) {
+                *asking = true;
+                Form->HTMLEd->CallHelper(QStringLiteral("composerEditingOn"), {},
+                                         [on, asking](bool Ok, const QVariant &Value) {
+                                             *on = Ok && Value.toBool();
+                                             *asking = false;
+                                         });
+            }
+            return *on;
+        });
+    }
+    static void idle(TMessageEditForm *Form)
+    {
+        auto done = std::make_shared<bool>(false);
+        Form->HTMLEd->WhenIdle([done] { *done = true; });
+        ASSERT_TRUE(qrvltest::waitUntil([done] { return *done; }));
+    }
+    // The body's inner HTML as the editor stores it.
+    static QString body(TMessageEditForm *Form)
+    {
+        auto html = std::make_shared<QString>();
+        auto read = std::make_shared<bool>(false);
+        Form->HTMLEd->Source([html, read](const QString &Source) {
+            *html = Source;
+            *read = true;
+        });
+        EXPECT_TRUE(qrvltest::waitUntil([read] { return *read; }));
+        static const QRegularExpression inner(QStringLiteral("<body[^>]*>(.*)</body>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        return inner.match(*html).captured(1);
+    }
+    // Clicks into the body (so it has the keyboard) and puts the caret at a text position.
+    static void caretAt(TMessageEditForm *Form, int Position)
+    {
+        QWidget *page = Form->HTMLEd->DocumentWidget();
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, page->height() - 10));
+        idle(Form);
+        Form->HTMLEd->SetSelStart(Position);
+        idle(Form);
+        ASSERT_EQ(Form->HTMLEd->SelStart(), Position);
+    }
+    static void key(TMessageEditForm *Form, Qt::Key Key, Qt::KeyboardModifiers Modifiers = {})
+    {
+        QTest::keyClick(Form->HTMLEd->DocumentWidget(), Key, Modifiers);
+    }
+    // Text committed as an input method commits it (how an emoji palette types).
+    static void commit(TMessageEditForm *Form, const QString &Text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(Text);
+        QApplication::sendEvent(Form->HTMLEd->DocumentWidget(), &event);
+    }
+    static QString defaultStyle(TMessageEditForm *Form)
+    {
+        return ComposerFont::FontToCSSStyle(Settings::MailDefFont,
+                                            Form->palette().color(QPalette::WindowText).rgb() & 0xFFFFFF);
+    }
+};
+
+// Enter in the middle of a quoted line inside a nested quote: the quotes end before the caret, an
+// empty paragraph in the default font follows, and quotes of the same nesting hold the rest; what
+// is typed at once lands in the new paragraph. One Undo puts the quote back as it was.
+TEST_F(ComposerHtmlKeysTest, EnterInAQuoteSplitsItAndOneUndoRestoresIt)
+{
+    const QString original = QStringLiteral("<div>Top</div><blockquote style=\"margin-left:5px\"><div>First "
+                                            "line</div><blockquote><div>Inner text here</div></blockquote>"
+                                            "</blockquote><div>After</div>");
+    TMessageEditForm *form = openWith(original);
+    ASSERT_NE(form, nullptr);
+    // "Top", "First line", "Inner " come before the caret.
+    caretAt(form, 3 + 10 + 6);
+    key(form, Qt::Key_Return);
+    QTest::keyClicks(form->HTMLEd->DocumentWidget(), QStringLiteral("New"));
+    idle(form);
+    const QString split = body(form);
+    static const QRegularExpression expected(
+        QStringLiteral("^<div>Top</div><blockquote style=\"margin-left:5px\"><div>First "
+                       "line</div><blockquote><div>Inner(?: |&nbsp;)"
+                       "</div></blockquote></blockquote><div style=\"([^\"]*)\">New</div><blockquote "
+                       "style=\"margin-left:5px\"><blockquote><div>text here</div></blockquote></blockquote>"
+                       "<div>After</div>$"));
+    const QRegularExpressionMatch match = expected.match(split);
+    ASSERT_TRUE(match.hasMatch()) << split.toStdString();
+    const QString family = ComposerFont::CSSFontFamily(Settings::MailDefFont.Name);
+    EXPECT_TRUE(match.captured(1).contains(family, Qt::CaseInsensitive))
+        << match.captured(1).toStdString() << " / " << defaultStyle(form).toStdString();
+
+    // The typed word first, then the split, each one step.
+    form->HTMLEd->Undo();
+    idle(form);
+    EXPECT_FALSE(body(form).contains(QStringLiteral("New")));
+    EXPECT_TRUE(body(form).contains(QStringLiteral("<br></div><blockquote")));
+    form->HTMLEd->Undo();
+    idle(form);
+    EXPECT_EQ(body(form), original);
+}
+
+// Where the quote's rest starts with a line break, the second quote does not start with an empty
+// line; a break further in stays.
+TEST_F(ComposerHtmlKeysTest, EnterBeforeALineBreakInAQuoteDropsThatBreak)
+{
+    TMessageEditForm *form =
+        openWith(QStringLiteral("<blockquote><div>one<br>two<br>three</div></blockquote>"));
+    ASSERT_NE(form, nullptr);
+    caretAt(form, 3);
+    key(form, Qt::Key_Return);
+    idle(form);
+    static const QRegularExpression expected(
+        QStringLiteral("^<blockquote><div>one(?:<br>)?</div></blockquote><div style=\"[^\"]*\"><br></div>"
+                       "<blockquote><div>two<br>three</div></blockquote>$"));
+    const QString split = body(form);
+    EXPECT_TRUE(expected.match(split).hasMatch()) << split.toStdString();
+}
+
+// Enter outside a quote is the engine's own: a new paragraph, the quote below untouched.
+TEST_F(ComposerHtmlKeysTest, EnterOutsideAQuoteIsTheEngines)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<div>abc</div><blockquote><div>q</div></blockquote>"));
+    ASSERT_NE(form, nullptr);
+    caretAt(form, 1);
+    key(form, Qt::Key_Return);
+    QTest::keyClicks(form->HTMLEd->DocumentWidget(), QStringLiteral("X"));
+    idle(form);
+    EXPECT_EQ(body(form), QStringLiteral("<div>a</div><div>Xbc</div><blockquote><div>q</div></blockquote>"));
+}
+
+// Tab types three fixed spaces and a blank at the caret and keeps the keyboard in the body; Delete
+// right in front of a quote removes the quote's first character, not the quote's boundary, and
+// elsewhere deletes as the engine does.
+TEST_F(ComposerHtmlKeysTest, TabTypesSpacesAndDeleteBeforeAQuoteKeepsIt)
+{
+    TMessageEditForm *form =
+        openWith(QStringLiteral("<div>ab</div><div>cd</div><blockquote><div>quoted</div></blockquote>"));
+    ASSERT_NE(form, nullptr);
+    caretAt(form, 1);
+    key(form, Qt::Key_Tab);
+    idle(form);
+    EXPECT_TRUE(form->HTMLEditorFocused());
+    EXPECT_EQ(body(form),
+              QStringLiteral("<div>a&nbsp;&nbsp;&nbsp; b</div><div>cd</div><blockquote><div>quoted</div>"
+                             "</blockquote>"));
+
+    const struct
+    {
+        int Caret;
+        QString After;
+    } deletes[] = {
+        // At the end of "cd", right in front of the quote.
+        {6 + 2, QStringLiteral("<div>a&nbsp;&nbsp;&nbsp; b</div><div>cd</div><blockquote><div>uoted</div>"
+                               "</blockquote>")},
+        // Inside a line: the engine's delete.
+        {6 + 1, QStringLiteral("<div>a&nbsp;&nbsp;&nbsp; b</div><div>c</div><blockquote><div>uoted</div>"
+                               "</blockquote>")},
+    };
+    for (const auto &step : deletes) {
+        SCOPED_TRACE(step.Caret);
+        caretAt(form, step.Caret);
+        key(form, Qt::Key_Delete);
+        idle(form);
+        EXPECT_EQ(body(form), step.After);
+    }
+}
+
+// An emoji typed after a word goes alone into the emoji font, the word and what follows stay out
+// of it; letters alone get no font.
+TEST_F(ComposerHtmlKeysTest, TypedEmojiAloneGetsTheEmojiFont)
+{
+    // (Two paragraphs: a lone short one would take the default font first.)
+    TMessageEditForm *form = openWith(QStringLiteral("<div>x</div><div>second</div>"));
+    ASSERT_NE(form, nullptr);
+    caretAt(form, 1);
+    QTest::keyClicks(form->HTMLEd->DocumentWidget(), QStringLiteral("ab"));
+    idle(form);
+    EXPECT_EQ(body(form), QStringLiteral("<div>xab</div><div>second</div>"));
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    commit(form, smile);
+    idle(form);
+    QTest::keyClicks(form->HTMLEd->DocumentWidget(), QStringLiteral("cd "));
+    const QString heart = QString::fromUcs4(U"\u2764\uFE0F");
+    commit(form, heart);
+    idle(form);
+    const QString wrapped = QStringLiteral("<font face=\"Noto Color Emoji\">%1</font>");
+    EXPECT_EQ(body(form).toStdString(),
+              (QStringLiteral("<div>xab") + wrapped.arg(smile) + QStringLiteral("cd ") + wrapped.arg(heart) +
+               QStringLiteral("</div><div>second</div>"))
+                  .toStdString());
+}
+
+// An emptied body: the first paragraph typed gets the default font and keeps its letter case.
+TEST_F(ComposerHtmlKeysTest, EmptiedBodyGetsTheDefaultFontParagraph)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<div>old text</div>"));
+    ASSERT_NE(form, nullptr);
+    caretAt(form, 0);
+    form->HTMLEd->SelectAll();
+    idle(form);
+    key(form, Qt::Key_Delete);
+    QTest::keyClicks(form->HTMLEd->DocumentWidget(), QStringLiteral("HeLlo"));
+    idle(form);
+    static const QRegularExpression expected(QStringLiteral("^<div style=\"([^\"]+)\">HeLlo(<br>)?</div>$"));
+    const QString typed = body(form);
+    const QRegularExpressionMatch match = expected.match(typed);
+    ASSERT_TRUE(match.hasMatch()) << typed.toStdString();
+    EXPECT_TRUE(match.captured(1).contains(ComposerFont::CSSFontFamily(Settings::MailDefFont.Name),
+                                           Qt::CaseInsensitive))
+        << match.captured(1).toStdString();
+    EXPECT_EQ(form->HTMLEd->SelStart(), 5);
+}
+
+// Ctrl+click on a link opens it and the caret stays where it was; a plain click only places the
+// caret. Over the link the hand shows while Ctrl is held, else its address as a tip.
+TEST_F(ComposerHtmlKeysTest, CtrlClickOpensALinkAndAPlainClickDoesNot)
+{
+    QStringList opened;
+    SetOpenLinkTargetHandler([&opened](const QString &Url) { opened.append(Url); });
+    TMessageEditForm *form =
+        openWith(QStringLiteral("<div>Start text</div><div><a href=\"https://example.org/page\" "
+                                "style=\"font-size:40px\">LINK</a></div>"));
+    ASSERT_NE(form, nullptr);
+    QWidget *page = form->HTMLEd->DocumentWidget();
+    // Inside the link's second letter ("Start text" is ten characters).
+    QPoint letter;
+    auto measured = std::make_shared<bool>(false);
+    form->HTMLEd->PosFromChar(11, [&letter, measured](const QPoint &Point) {
+        letter = Point;
+        *measured = true;
+    });
+    ASSERT_TRUE(qrvltest::waitUntil([measured] { return *measured; }));
+    const QPoint onLink = letter + QPoint(4, -12);
+
+    caretAt(form, 2);
+    QTest::mouseClick(page, Qt::LeftButton, {}, onLink);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->HTMLEd->SelStart() >= 10; }));
+    const int caret = form->HTMLEd->SelStart();
+    idle(form);
+    EXPECT_TRUE(opened.isEmpty());
+
+    caretAt(form, 2);
+    QTest::mouseClick(page, Qt::LeftButton, Qt::ControlModifier, onLink);
+    ASSERT_TRUE(qrvltest::waitUntil([&opened] { return !opened.isEmpty(); }));
+    idle(form);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.org/page")});
+    EXPECT_EQ(form->HTMLEd->SelStart(), 2);
+    EXPECT_NE(caret, 2);
+
+    for (const QPoint &at : {QPoint(page->width() - 5, page->height() - 5), onLink}) {
+        QMouseEvent move(QEvent::MouseMove, at, page->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(page, &move);
+    }
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return !form->FHoveredLink.isEmpty(); }));
+    EXPECT_EQ(form->HTMLEd->toolTip(), QStringLiteral("https://example.org/page\r\n\r\n  ") + LangText(416));
+    QTest::keyPress(page, Qt::Key_Control);
+    EXPECT_EQ(form->HTMLEd->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(form->HTMLEd->toolTip().isEmpty());
+    QTest::keyRelease(page, Qt::Key_Control);
+    EXPECT_NE(form->HTMLEd->cursor().shape(), Qt::PointingHandCursor);
+}
+
+} // namespace
+} // namespace composertest
