@@ -10,12 +10,24 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/link_opening.h"
+#include "items/core/attachments.h"
 #include "modules/message/core/font_css.h"
+#include "ui/richtext/document/rv_document.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/html/web_browser.h"
 
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QUrl>
 
 #include <memory>
 
@@ -313,6 +325,103 @@ TEST_F(ComposerHtmlKeysTest, CtrlClickOpensALinkAndAPlainClickDoesNot)
     EXPECT_TRUE(form->HTMLEd->toolTip().isEmpty());
     QTest::keyRelease(page, Qt::Key_Control);
     EXPECT_NE(form->HTMLEd->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// The format bar is usable while the body (or the bar) has the keyboard and follows the caret: the
+// size box shows the HTML size under it.
+TEST_F(ComposerHtmlKeysTest, FormatBarFollowsTheFocusAndTheSizeBoxTheCaret)
+{
+    TMessageEditForm *form =
+        openWith(QStringLiteral("<div>plain</div><div><font size=\"5\">big</font></div>"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->FormatTB && form->FontSizeCB);
+    caretAt(form, 2);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->HTMLEditorFocused(); }));
+    EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FormatTB->isEnabled(); }));
+    // The mouse-up of the click keeps the boxes still for a moment; that moment is over.
+    FontEditQuietUntil = 0;
+    form->HTMLEd->SetSelStart(5 + 1);
+    EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FontSizeCB->currentIndex() == 4; }))
+        << form->FontSizeCB->currentIndex();
+    form->HTMLEd->SetSelStart(2);
+    EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FontSizeCB->currentIndex() != 4; }));
+    EXPECT_EQ(form->FontSizeCB->currentIndex(), form->HTMLEd->FontHTMLSize() - 1);
+
+    form->SubjectCB->setFocus();
+    EXPECT_TRUE(qrvltest::waitUntil([form] { return !form->FormatTB->isEnabled(); }));
+    form->HTMLEd->setFocus();
+    EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FormatTB->isEnabled(); }));
+}
+
+// The plain body: set with its line breaks (any kind) and its addresses made links, read back with
+// CR LF between lines.
+TEST_F(ComposerHtmlKeysTest, PlainBodyKeepsItsLinesAndLinksItsAddresses)
+{
+    TMessageEditForm *form = open(0, 0, memNew);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+    form->SetPlainBody(QStringLiteral("first\nsee https://example.org/x now\r\n\r\nlast"));
+    EXPECT_EQ(form->GetPlainBody(), QStringLiteral("first\r\nsee https://example.org/x now\r\n\r\nlast"));
+    const QString text = form->TextEd->toPlainText();
+    QTextCursor inLink(form->TextEd->document());
+    inLink.setPosition(int(text.indexOf(QStringLiteral("https"))) + 2);
+    EXPECT_EQ(inLink.charFormat().property(rvpTag).toString(), QStringLiteral("https://example.org/x"));
+    QTextCursor plain(form->TextEd->document());
+    plain.setPosition(2);
+    EXPECT_TRUE(plain.charFormat().property(rvpTag).toString().isEmpty());
+}
+
+// A picture's natural size from a part of the message, a data address or a plain local file;
+// nothing from what is no picture, is missing, or is no plain file.
+TEST_F(ComposerHtmlKeysTest, MeasureImageReadsOnlyPicturesItMayRead)
+{
+    TMessageEditForm *form = open(0, 0, memNew);
+    ASSERT_NE(form, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    }
+    const QString file = dir.filePath(QStringLiteral("dot.png"));
+    ASSERT_TRUE(picture.save(file, "PNG"));
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile notes(text);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("no picture");
+    }
+    TAttachment *part = form->Attachments().AddNew();
+    part->SetFileName(QStringLiteral("dot.png"));
+    part->SetCID(QStringLiteral("0123456789abcdef"));
+    part->SetData(png);
+
+    const struct
+    {
+        QString Source;
+        QSize Size;
+    } cases[] = {
+        {QStringLiteral("cid:0123456789abcdef"), QSize(7, 5)},
+        {QStringLiteral("cid:0123456789ABCDEF"), QSize(7, 5)},
+        {QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()), QSize(7, 5)},
+        {file, QSize(7, 5)},
+        {QUrl::fromLocalFile(file).toString(), QSize(7, 5)},
+        {QStringLiteral("cid:ffffffffffffffff"), QSize()},
+        {text, QSize()},
+        {dir.filePath(QStringLiteral("gone.png")), QSize()},
+        {QStringLiteral("dot.png"), QSize()},
+        {QStringLiteral("/dev/zero"), QSize()},
+        {dir.path(), QSize()},
+        {QStringLiteral("data:image/png,notbase64"), QSize()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Source.left(60).toStdString());
+        EXPECT_EQ(form->MeasureImage(c.Source), c.Size);
+    }
 }
 
 } // namespace
