@@ -30,6 +30,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QUrl>
 
@@ -285,8 +286,13 @@ void TMessageEditForm::HTMLEdLinkPointer(Qt::KeyboardModifiers Shift)
     const QString tip = !ctrl && !FHoveredLink.isEmpty()
                             ? FHoveredLink + QStringLiteral("\r\n\r\n  ") + LangText(htmlTxtCtrlClickToOpen)
                             : QString();
-    if (HTMLEd->toolTip() != tip)
-        HTMLEd->setToolTip(tip);
+    // A link's address is the message's text: a tip that would read it as markup shows it escaped.
+    const QString shown =
+        Qt::mightBeRichText(tip)
+            ? QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(tip.toHtmlEscaped())
+            : tip;
+    if (HTMLEd->toolTip() != shown)
+        HTMLEd->setToolTip(shown);
 }
 
 void TMessageEditForm::HTMLEdMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
