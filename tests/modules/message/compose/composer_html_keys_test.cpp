@@ -42,9 +42,8 @@ protected:
         SetOpenLinkTargetHandler(nullptr);
         ComposerTest::TearDown();
     }
-    // A new message, shown and active, its body replaced by Body (the inside of <body>) once the
-    // composer's editing is on for that document.
-    TMessageEditForm *openWith(const QString &Body)
+    // A new message, shown and active, with the composer's editing on for its body.
+    TMessageEditForm *openNew()
     {
         TMessageEditForm *form = open(0, 0, memNew);
         if (!form) {
@@ -54,13 +53,23 @@ protected:
         EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        form->HTMLEd->SetSource(QStringLiteral("<html><head></head><body>") + Body +
-                                QStringLiteral("</body></html>"));
         EXPECT_TRUE(keysEditingOn(form));
         if (!form->HTMLEd->DocumentWidget()) {
             ADD_FAILURE() << "the body has no document window";
             return nullptr;
         }
+        return form;
+    }
+    // The same with its body replaced by Body (the inside of <body>), once the composer's editing
+    // is on for that document.
+    TMessageEditForm *openWith(const QString &Body)
+    {
+        TMessageEditForm *form = openNew();
+        if (!form)
+            return nullptr;
+        form->HTMLEd->SetSource(QStringLiteral("<html><head></head><body>") + Body +
+                                QStringLiteral("</body></html>"));
+        EXPECT_TRUE(keysEditingOn(form));
         return form;
     }
     // The page says its composer editing is on (the program switches it on for each document).
@@ -257,25 +266,31 @@ TEST_F(ComposerHtmlKeysTest, TypedEmojiAloneGetsTheEmojiFont)
                   .toStdString());
 }
 
-// An emptied body: the first paragraph typed gets the default font and keeps its letter case.
+// An emptied body: the first paragraph typed gets the default font and keeps its letter case and
+// the caret; in a body of its own and in the new message's (whose body carries the default font).
 TEST_F(ComposerHtmlKeysTest, EmptiedBodyGetsTheDefaultFontParagraph)
 {
-    TMessageEditForm *form = openWith(QStringLiteral("<div>old text</div>"));
-    ASSERT_NE(form, nullptr);
-    caretAt(form, 0);
-    form->HTMLEd->SelectAll();
-    idle(form);
-    key(form, Qt::Key_Delete);
-    QTest::keyClicks(form->HTMLEd->DocumentWidget(), QStringLiteral("HeLlo"));
-    idle(form);
-    static const QRegularExpression expected(QStringLiteral("^<div style=\"([^\"]+)\">HeLlo(<br>)?</div>$"));
-    const QString typed = body(form);
-    const QRegularExpressionMatch match = expected.match(typed);
-    ASSERT_TRUE(match.hasMatch()) << typed.toStdString();
-    EXPECT_TRUE(match.captured(1).contains(ComposerFont::CSSFontFamily(Settings::MailDefFont.Name),
-                                           Qt::CaseInsensitive))
-        << match.captured(1).toStdString();
-    EXPECT_EQ(form->HTMLEd->SelStart(), 5);
+    for (const bool ownBody : {false, true}) {
+        SCOPED_TRACE(ownBody);
+        TMessageEditForm *form = ownBody ? openNew() : openWith(QStringLiteral("<div>old text</div>"));
+        ASSERT_NE(form, nullptr);
+        caretAt(form, 0);
+        form->HTMLEd->SelectAll();
+        idle(form);
+        key(form, Qt::Key_Delete);
+        QTest::keyClicks(form->HTMLEd->DocumentWidget(), QStringLiteral("HeLlo"));
+        idle(form);
+        static const QRegularExpression expected(
+            QStringLiteral("^<div style=\"([^\"]+)\">HeLlo(<br>)?</div>$"));
+        const QString typed = body(form);
+        const QRegularExpressionMatch match = expected.match(typed);
+        ASSERT_TRUE(match.hasMatch()) << typed.toStdString();
+        EXPECT_TRUE(match.captured(1).contains(ComposerFont::CSSFontFamily(Settings::MailDefFont.Name),
+                                               Qt::CaseInsensitive))
+            << match.captured(1).toStdString();
+        EXPECT_EQ(form->HTMLEd->SelStart(), 5);
+        delete form;
+    }
 }
 
 // Ctrl+click on a link opens it and the caret stays where it was; a plain click only places the
