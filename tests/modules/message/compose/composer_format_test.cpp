@@ -16,6 +16,7 @@
 #include "ui/richtext/editor/toolbar_layout.h"
 #include "ui/richtext/html/web_browser.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -574,6 +575,23 @@ TEST_F(ComposerFormatTest, BarToggleAndUserHiddenItems)
     form->FormatBarItemToggled(strike, true);
     EXPECT_TRUE(Settings::MsgEdit.ToolbarHideItems.isEmpty());
     EXPECT_TRUE(copy->isVisible());
+    // A menu's copy is on when its item is, and runs its command.
+    fmtBody(form, QStringLiteral("<p>some words</p>"));
+    form->HTMLEd->SetSel(0, 4);
+    fmtIdle(form);
+    auto *fontMenu = form->findChild<QMenu *>(QStringLiteral("FontMoreSMIMenu"));
+    auto *boldCopy = form->findChild<QAction *>(QStringLiteral("BoldCopy"));
+    ASSERT_TRUE(fontMenu && boldCopy);
+    for (const bool plain : {true, false}) {
+        form->FPlainText = plain;
+        form->UpdateFormatStates();
+        emit fontMenu->aboutToShow();
+        EXPECT_EQ(boldCopy->isEnabled(), !plain);
+    }
+    boldCopy->trigger();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->HTMLEd->Bold(); }));
+    // The font list's entries are as tall as the design has them.
+    EXPECT_EQ(form->FontsCB->view()->sizeHintForRow(0), 22);
 }
 
 TEST_F(ComposerFormatTest, MultiLineWrapsOntoRows)
