@@ -122,6 +122,7 @@ public:
     QList<QToolBar *> Rows;                                  // wrapped rows below the bar
     TToolbarModel Model;
     bool Busy = false;
+    bool Gone = false; // the bar's widgets are being destroyed with the window
 
     QAction *item(const QString &Name) const
     {
@@ -163,6 +164,8 @@ public:
 
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
+        if (Gone)
+            return false;
         const bool onBar = Watched == F.FormatTB || Rows.contains(qobject_cast<QToolBar *>(Watched));
         if (Watched == F.FormatTB &&
             (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent)) {
@@ -225,6 +228,7 @@ void TMessageEditForm::BuildFormatBar()
     if (auto *box = page ? qobject_cast<QBoxLayout *>(page->layout()) : nullptr)
         box->insertWidget(0, FormatTB);
     FormatTB->installEventFilter(bar);
+    connect(FormatTB, &QObject::destroyed, bar, [bar] { bar->Gone = true; });
     // The page the bar stands on has its new width only after the page control's resize event.
     if (page)
         page->installEventFilter(bar);
@@ -382,7 +386,7 @@ void TMessageEditForm::BuildFormatBar()
 void TMessageEditForm::ArrangeFormatBar()
 {
     TComposerFormatBar *bar = FFormatBar;
-    if (!bar || bar->Busy || !FormatTB)
+    if (!bar || bar->Busy || bar->Gone || !FormatTB)
         return;
     bar->Busy = true;
     FormatTB->setUpdatesEnabled(false);
