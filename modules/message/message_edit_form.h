@@ -264,8 +264,6 @@ public:
     // mouse move over the editor.
     QString FHoveredLink;
     Qt::KeyboardModifiers FLinkModifiers;
-    // The editor's next repaint notice follows a change or a scroll (not a new document).
-    bool FHTMLEdChanged = false;
 
     // ---- message_edit_format.cpp: formatting commands, colours and the format bar
     // Builds the format bar and the formatting actions (after CreateEditActions, whose actions

@@ -88,20 +88,7 @@ TWebBrowser *TMessageEditForm::GetHTMLEditor()
     });
     static_cast<QStackedLayout *>(BodyPan->layout())->addWidget(HTMLEd);
 
-    HTMLEd->OnChange = [this] {
-        FHTMLEdChanged = true;
-        HTMLEdChange();
-    };
-    HTMLEd->OnScroll = [this] { FHTMLEdChanged = true; };
-    // Called after a change or a scroll, and otherwise when a document is ready, the browse mode
-    // was switched or the view resized: then the page may be a new one, which starts without the
-    // composer's editing.
-    HTMLEd->OnSpellRepaint = [this] {
-        if (FHTMLEdChanged)
-            FHTMLEdChanged = false;
-        else
-            HTMLEdSwitchEditingOn();
-    };
+    HTMLEd->OnChange = [this] { HTMLEdChange(); };
     HTMLEd->OnDisplayChanged = [this] { HTMLEdDisplayChanged(); };
     HTMLEd->OnKeyDown = [this](int &Key, Qt::KeyboardModifiers Modifiers) { HTMLEdKeyDown(Key, Modifiers); };
     HTMLEd->OnKeyUp = [this](int &Key, Qt::KeyboardModifiers Modifiers) {
@@ -116,12 +103,15 @@ TWebBrowser *TMessageEditForm::GetHTMLEditor()
     HTMLEd->OnMouseUp = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, const QPoint &Point) {
         HTMLEdMouseUp(Button, Modifiers, Point);
     };
-    // The page tells the link under the pointer after the mouse moved: the pointer follows then.
     HTMLEd->OnHelperMessage = [this](const QString &Kind, const QVariant &Data) {
-        if (Kind != QLatin1String("composerLink"))
-            return;
-        FHoveredLink = Data.toString();
-        HTMLEdLinkPointer(FLinkModifiers);
+        // Every document the editor loads starts without the composer's editing and says so.
+        if (Kind == QLatin1String("composerFresh")) {
+            HTMLEdSwitchEditingOn();
+        } else if (Kind == QLatin1String("composerLink")) {
+            // The link under the pointer after the mouse moved: the pointer follows.
+            FHoveredLink = Data.toString();
+            HTMLEdLinkPointer(FLinkModifiers);
+        }
     };
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
         const auto concerns = [this](QWidget *Widget) {
@@ -131,7 +121,6 @@ TWebBrowser *TMessageEditForm::GetHTMLEditor()
         if (concerns(Old) || concerns(Now))
             HTMLEdEnter();
     });
-    HTMLEdSwitchEditingOn();
     return HTMLEd;
 }
 

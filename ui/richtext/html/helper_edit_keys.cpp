@@ -246,6 +246,10 @@ doc.addEventListener('mousemove', e => { if (keysOn) keysPointAt(e.target); }, t
 doc.addEventListener('mouseout', e => { if (keysOn && !e.relatedTarget) keysPointAt(null); }, true);
 doc.addEventListener('input', keysOnInput);
 doc.addEventListener('mousedown', keysOnMouseDown, true);
+// A new document has none of the composer's editing: the owner is told once the page can talk
+// to it, and switches it on.
+const keysConnect = H.connect;
+H.connect = channelHost => { keysConnect(channelHost); post('composerFresh', 0); };
 Object.assign(P, {
   // Switches the composer's editing on for this document: style is the inline CSS of the default
   // paragraph, emojiFace the font typed emoji get.
