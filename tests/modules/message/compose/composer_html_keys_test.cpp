@@ -176,20 +176,37 @@ TEST_F(ComposerHtmlKeysTest, EnterInAQuoteSplitsItAndOneUndoRestoresIt)
 }
 
 // Where the quote's rest starts with a line break, the second quote does not start with an empty
-// line; a break further in stays.
-TEST_F(ComposerHtmlKeysTest, EnterBeforeALineBreakInAQuoteDropsThatBreak)
+// line; a break further in stays. At the quote's very start or end the new paragraph goes before
+// or after the whole quote, and no empty quote is left.
+TEST_F(ComposerHtmlKeysTest, EnterInAQuoteLeavesNoEmptyLineOrQuote)
 {
-    TMessageEditForm *form =
-        openWith(QStringLiteral("<blockquote><div>one<br>two<br>three</div></blockquote>"));
-    ASSERT_NE(form, nullptr);
-    caretAt(form, 3);
-    key(form, Qt::Key_Return);
-    idle(form);
-    static const QRegularExpression expected(
-        QStringLiteral("^<blockquote><div>one(?:<br>)?</div></blockquote><div style=\"[^\"]*\"><br></div>"
-                       "<blockquote><div>two<br>three</div></blockquote>$"));
-    const QString split = body(form);
-    EXPECT_TRUE(expected.match(split).hasMatch()) << split.toStdString();
+    const QString quote = QStringLiteral("<blockquote><div>one<br>two<br>three</div></blockquote>");
+    const QString paragraph = QStringLiteral("<div style=\"[^\"]*\"><br></div>");
+    const struct
+    {
+        int Caret;
+        QString Expected;
+    } cases[] = {
+        {3, QStringLiteral("<blockquote><div>one(?:<br>)?</div></blockquote>") + paragraph +
+                QStringLiteral("<blockquote><div>two<br>three</div></blockquote>")},
+        {0, paragraph + QStringLiteral("<blockquote><div>one<br>two<br>three</div></blockquote>")},
+        {3 + 1 + 3 + 1 + 5,
+         QStringLiteral("<blockquote><div>one<br>two<br>three</div></blockquote>") + paragraph},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Caret);
+        TMessageEditForm *form = openWith(quote);
+        ASSERT_NE(form, nullptr);
+        caretAt(form, c.Caret);
+        key(form, Qt::Key_Return);
+        idle(form);
+        const QString split = body(form);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + c.Expected + QStringLiteral("$"))
+                        .match(split)
+                        .hasMatch())
+            << split.toStdString();
+        delete form;
+    }
 }
 
 // Enter outside a quote is the engine's own: a new paragraph, the quote below untouched.
