@@ -52,11 +52,13 @@ QString htmlFirstFamily(const QString &Families)
     return first;
 }
 
-// The focus lies in the format bar (the box itself or a control on it).
-bool htmlFormatBarFocused(const TMessageEditForm &Form)
+// The widget lies on the format bar or one of its rows (the bar wraps onto toolbars of its own).
+bool htmlOnFormatBar(const QWidget *Widget)
 {
-    QWidget *focused = QApplication::focusWidget();
-    return Form.FormatTB && focused && (focused == Form.FormatTB || Form.FormatTB->isAncestorOf(focused));
+    for (const QWidget *w = Widget; w; w = w->parentWidget())
+        if (qobject_cast<const QToolBar *>(w) && w->objectName().startsWith(QLatin1String("FormatTB")))
+            return true;
+    return false;
 }
 
 // The picture's natural size from its bytes; empty when they are no picture.
@@ -116,7 +118,7 @@ TWebBrowser *TMessageEditForm::GetHTMLEditor()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
         const auto concerns = [this](QWidget *Widget) {
             return Widget && ((HTMLEd && (Widget == HTMLEd || HTMLEd->isAncestorOf(Widget))) ||
-                              (FormatTB && (Widget == FormatTB || FormatTB->isAncestorOf(Widget))));
+                              htmlOnFormatBar(Widget));
         };
         if (concerns(Old) || concerns(Now))
             HTMLEdEnter();
@@ -227,7 +229,7 @@ void TMessageEditForm::HTMLEdDisplayChanged()
     if (QDateTime::currentMSecsSinceEpoch() - FontEditQuietUntil < 50)
         return;
     FUpdatingFontBoxes = true;
-    const bool barOn = HTMLEditorFocused() || htmlFormatBarFocused(*this);
+    const bool barOn = HTMLEditorFocused() || htmlOnFormatBar(QApplication::focusWidget());
     if (FontsCB) {
         const bool dragging = (QGuiApplication::mouseButtons() & Qt::LeftButton) && HTMLEd->underMouse();
         if (!dragging) {
@@ -251,7 +253,7 @@ void TMessageEditForm::HTMLEdDisplayChanged()
 
 void TMessageEditForm::HTMLEdEnter()
 {
-    SetFormatBarEnabled(HTMLEditorFocused() || htmlFormatBarFocused(*this));
+    SetFormatBarEnabled(HTMLEditorFocused() || htmlOnFormatBar(QApplication::focusWidget()));
     UpdateFormatStates();
 }
 

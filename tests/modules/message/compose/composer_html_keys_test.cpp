@@ -379,6 +379,11 @@ TEST_F(ComposerHtmlKeysTest, FormatBarFollowsTheFocusAndTheSizeBoxTheCaret)
     EXPECT_TRUE(qrvltest::waitUntil([form] { return form->FontSizeCB->currentIndex() != 4; }));
     EXPECT_EQ(form->FontSizeCB->currentIndex(), form->HTMLEd->FontHTMLSize() - 1);
 
+    // The bar's own font box keeps it usable; the subject does not.
+    ASSERT_TRUE(form->FontsCB);
+    form->FontsCB->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FontsCB->hasFocus(); }));
+    EXPECT_TRUE(form->FormatTB->isEnabled());
     form->SubjectCB->setFocus();
     EXPECT_TRUE(qrvltest::waitUntil([form] { return !form->FormatTB->isEnabled(); }));
     form->HTMLEd->setFocus();
