@@ -138,6 +138,8 @@ private:
     // paste a bitmap or a file list its own way.
     bool shortcutOverride(QObject *Watched, QKeyEvent *Key)
     {
+        if (!(Key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+            return false;
         TWebBrowser *editor = m_form->HTMLEd;
         auto *widget = qobject_cast<QWidget *>(Watched);
         if (!editor || !widget || (widget != editor && !editor->isAncestorOf(widget)))
@@ -145,10 +147,10 @@ private:
         const QKeySequence pressed(Key->keyCombination());
         for (const char *name : {"Paste", "PasteAsQuote", "Find"}) {
             QAction *command = m_form->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-            if (!command)
+            if (!command || !command->shortcuts().contains(pressed))
                 continue;
             m_form->UpdateEditStates();
-            if (command->isEnabled() && command->shortcuts().contains(pressed)) {
+            if (command->isEnabled()) {
                 Key->ignore();
                 return true;
             }

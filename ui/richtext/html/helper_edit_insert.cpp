@@ -226,12 +226,13 @@ Object.assign(P, {
     insMoveSize(Number(dx), Number(dy));
     return insEndSize();
   },
-  // The natural and the shown size of the body's picture number index.
+  // The natural and the shown size of the body's picture number index, and its box in the view.
   pictureInfo(index) {
     const img = doc.body ? doc.body.querySelectorAll('img')[index] : null;
     if (!img) return null;
     const r = img.getBoundingClientRect();
-    return {natural: [img.naturalWidth, img.naturalHeight], shown: [Math.round(r.width), Math.round(r.height)]};
+    return {natural: [img.naturalWidth, img.naturalHeight], shown: [Math.round(r.width), Math.round(r.height)],
+            box: [Math.round(r.left), Math.round(r.top), Math.round(r.right), Math.round(r.bottom)]};
   },
   // Whether the handles show, and over which picture (its src).
   sizerState() {

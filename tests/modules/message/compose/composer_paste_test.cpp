@@ -15,7 +15,9 @@
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/input_text_dialog.h"
+#include "ui/richtext/dialogs/date_format_dialog.h"
 #include "ui/richtext/dialogs/drop_form.h"
+#include "ui/richtext/dialogs/symbol_dialog.h"
 #include "ui/richtext/dialogs/hyperlink_dialog.h"
 #include "ui/richtext/dialogs/table_dialogs.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -24,6 +26,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -37,6 +40,7 @@
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -558,6 +562,199 @@ TEST_F(ComposerPasteTest, PictureResizingKeepsProportions)
             form, QRegularExpression(QStringLiteral("<img src=\"cid:00000000000000C1\">")), &html))
             << html.toStdString();
     }
+}
+
+// Ctrl+V over the HTML body runs the window's paste (the engine would paste a bitmap its own way).
+TEST_F(ComposerPasteTest, CtrlVOverTheBodyRunsTheWindowsPaste)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
+    ASSERT_NE(form, nullptr);
+    select(form, 1, 1);
+    QImage shot(12, 8, QImage::Format_RGB32);
+    shot.fill(Qt::green);
+    auto *bitmap = new QMimeData;
+    bitmap->setImageData(shot);
+    QGuiApplication::clipboard()->setMimeData(bitmap);
+    QWidget *page = form->HTMLEd->DocumentWidget();
+    ASSERT_NE(page, nullptr);
+    QTest::keyClick(page, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->Attachments().Count() == 1; }));
+    EXPECT_TRUE(form->Attachments().Get(0)->FileName().endsWith(QStringLiteral(".jpg")));
+    EXPECT_TRUE(sourceMatches(
+        form, QRegularExpression(QStringLiteral("src=\"") + form->Attachments().Get(0)->CID())));
+}
+
+// The commands' enabled states follow the focused control and the clipboard; the insert commands
+// of the HTML body are hidden in a plain-text message.
+TEST_F(ComposerPasteTest, EditStatesFollowFocusAndClipboard)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<p>some words</p>"));
+    ASSERT_NE(form, nullptr);
+    const auto states = [form](std::initializer_list<const char *> Names) {
+        form->UpdateEditStates();
+        QString result;
+        for (const char *name : Names)
+            result += command(form, name)->isEnabled() ? u'1' : u'0';
+        return result;
+    };
+    const auto names = {"Cut", "Copy", "Paste", "PastePlain", "PasteAsQuote", "SelectAll", "InsTable"};
+    select(form, 0, 4);
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    EXPECT_EQ(states(names), "1111111");
+    QGuiApplication::clipboard()->clear();
+    select(form, 2, 2);
+    EXPECT_EQ(states(names), "0000011");
+    auto *bitmap = new QMimeData;
+    bitmap->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(bitmap);
+    EXPECT_EQ(states({"Paste"}), "1");
+
+    // The subject box has the focus: its own edit states count, the body's paste variants are off.
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+    form->SetSubject(QStringLiteral("Lunch"));
+    form->SubjectCB->lineEdit()->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->SubjectCB->lineEdit()->hasFocus(); }));
+    form->SubjectCB->lineEdit()->selectAll();
+    EXPECT_EQ(states(names), "1110011");
+
+    Settings::Mail.DefTextFormat = true;
+    TMessageEditForm *plain = open(0, 0, memNew);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([plain] { return plain->FSetupDone; }));
+    plain->UpdateEditStates();
+    for (const char *name : {"InsTable", "InsImage", "InsHyperlink", "InsSymbol"})
+        EXPECT_FALSE(command(plain, name)->isVisible()) << name;
+    EXPECT_TRUE(command(plain, "Find")->isEnabled());
+}
+
+// Files dropped on the plain body are attached; only the attach panel shows over it.
+TEST_F(ComposerPasteTest, PlainBodyAttachesDroppedFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = pngFile(dir, QStringLiteral("snap.png"), 10, 10);
+    Settings::Mail.DefTextFormat = true;
+    TMessageEditForm *form = open(0, 0, memNew);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSetupDone; }));
+    ASSERT_TRUE(form->FPlainText);
+    form->TextEd->setPlainText(QStringLiteral("Hello"));
+    QWidget *viewport = form->TextEd->viewport();
+    const std::unique_ptr<QMimeData> files = filesData({picture});
+    QDragEnterEvent enter(viewport->rect().center(), Qt::CopyAction, files.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    enter.ignore();
+    QCoreApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_FALSE(panel(form, "DropInline")->isVisible());
+    EXPECT_TRUE(panel(form, "DropAsFile")->isVisible());
+    QDropEvent drop(viewport->rect().center(), Qt::CopyAction, files.get(), Qt::NoButton, Qt::NoModifier);
+    drop.ignore();
+    QCoreApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(panel(form, "DropAsFile")->isVisible());
+    ASSERT_EQ(form->Attachments().Count(), 1);
+    EXPECT_EQ(QFileInfo(form->Attachments().Get(0)->FileName()).fileName(), "snap.png");
+    EXPECT_TRUE(form->Attachments().Get(0)->CID().isEmpty());
+    EXPECT_EQ(form->GetPlainBody(), "Hello");
+}
+
+// A symbol comes in the chosen font; the date and time as text in the last used format.
+TEST_F(ComposerPasteTest, SymbolAndDateTime)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
+    ASSERT_NE(form, nullptr);
+    select(form, 1, 1);
+    int code = 0;
+    QString font;
+    // The dialog is found among the windows (it is modal to the composer only).
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = dynamic_cast<TfrmRVInsertSymbol *>(window);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            poll.stop();
+            // A font unlike the body's: the engine leaves out a font change that changes nothing.
+            dialog->SelectSymbolFont(dialog->cmbFont->itemText(dialog->cmbFont->count() - 1));
+            dialog->SelectBlock(0);
+            dialog->dg->SelectCell(1, 5);
+            code = dialog->dg->SelectedCode();
+            font = dialog->cmbFont->currentText();
+            dialog->accept();
+            return;
+        }
+    });
+    poll.start();
+    QAction *symbol = command(form, "InsSymbol");
+    ASSERT_NE(symbol, nullptr);
+    symbol->trigger();
+    ASSERT_GT(code, 32);
+    QString html;
+    // The engine may write the font as a style of its own.
+    const QString face = QRegularExpression::escape(font.toHtmlEscaped());
+    const QString character = QRegularExpression::escape(QString(QChar(code)).toHtmlEscaped());
+    EXPECT_TRUE(sourceMatches(
+        form,
+        QRegularExpression(QStringLiteral("(<font face=\"%1\">|<span style=\"font-family: \"?%1\"?;\">)%2<")
+                               .arg(face, character),
+                           QRegularExpression::CaseInsensitiveOption),
+        &html))
+        << html.toStdString();
+
+    const QString before = PickDateTimeText(nullptr, fresh.get(), false);
+    form->InsDateTimeClick(false);
+    const QString after = PickDateTimeText(nullptr, fresh.get(), false);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(sourceMatches(form,
+                              QRegularExpression(QRegularExpression::escape(before.toHtmlEscaped()) + u'|' +
+                                                 QRegularExpression::escape(after.toHtmlEscaped())),
+                              &html))
+        << html.toStdString();
+}
+
+// The handles follow a click on a picture and resize it with the mouse as the table above says.
+TEST_F(ComposerPasteTest, PictureHandlesWorkWithTheMouse)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
+    ASSERT_NE(form, nullptr);
+    TAttachment *part = form->Attachments().AddNew();
+    part->SetFileName(QStringLiteral("pic.png"));
+    part->SetData(png);
+    part->SetCID(QStringLiteral("cid:00000000000000D2"));
+    form->HTMLEd->SetSource(
+        QStringLiteral("<html><body><p>x<img src=\"cid:00000000000000D2\">y</p></body></html>"));
+    idle(form);
+    QVariantList box;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        const QVariantMap info = helper(form, QStringLiteral("pictureInfo"), {0}).toMap();
+        box = info.value(QStringLiteral("box")).toList();
+        return info.value(QStringLiteral("natural")).toList().value(0).toInt() == 200 && box.size() == 4;
+    }));
+    QWidget *page = form->HTMLEd->DocumentWidget();
+    ASSERT_NE(page, nullptr);
+    const int left = box[0].toInt(), top = box[1].toInt(), right = box[2].toInt(), bottom = box[3].toInt();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint((left + right) / 2, (top + bottom) / 2));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return helper(form, QStringLiteral("sizerState")).toMap().value(QStringLiteral("shown")).toBool();
+    }));
+    // The right edge's handle sits on the middle of the edge.
+    const QPoint handle(right, (top + bottom) / 2);
+    QTest::mousePress(page, Qt::LeftButton, {}, handle);
+    for (int dx = 10; dx <= 100; dx += 10)
+        QTest::mouseMove(page, handle + QPoint(dx, 0));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, handle + QPoint(100, 0));
+    QString html;
+    EXPECT_TRUE(sourceMatches(
+        form, QRegularExpression(QStringLiteral("style=\"width: 300px; height: 150px;\"")), &html))
+        << html.toStdString();
 }
 
 } // namespace
