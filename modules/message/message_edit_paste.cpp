@@ -126,6 +126,13 @@ void TMessageEditForm::CreateEditActions()
     QAction *pasteQuote =
         command("PasteAsQuote", txtPasteQuoteTag, txtPasteQuote, [this] { PasteAsQuote(); });
     pasteQuote->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V));
+    // Its tag's text names another command: the language change's captions by tag would rename it.
+    connect(pasteQuote, &QAction::changed, this, [pasteQuote] {
+        if (const QString caption = LangText(txtPasteQuote); pasteQuote->text() != caption) {
+            pasteQuote->setText(caption);
+            pasteQuote->setToolTip(caption);
+        }
+    });
     QAction *selectAll = command("SelectAll", txtSelectAll, txtSelectAll, [this] {
         if (HTMLEditorFocused())
             HTMLEd->SelectAll();

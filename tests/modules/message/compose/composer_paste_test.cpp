@@ -8,6 +8,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/ui/common/modal_helper.h"
 
+#include "app/core/language.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "modules/message/core/insert_logic.h"
@@ -131,6 +132,27 @@ protected:
         EXPECT_TRUE(image.save(path, "PNG"));
         return path;
     }
+    // A bitmap alone on the clipboard (with Text beside it when given).
+    static void putBitmap(int Width, int Height, const QString &Text = QString())
+    {
+        QImage shot(Width, Height, QImage::Format_RGB32);
+        shot.fill(Qt::red);
+        auto *data = new QMimeData;
+        data->setImageData(shot);
+        if (!Text.isEmpty())
+            data->setText(Text);
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    static QByteArray pngBytes(int Width, int Height)
+    {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, "PNG"));
+        return png;
+    }
     static QString textFile(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Data)
     {
         const QString path = Dir.filePath(Name);
@@ -201,11 +223,7 @@ TEST_F(ComposerPasteTest, PastedBitmapBecomesAJpegPartUnlessTextComesWithIt)
     TMessageEditForm *form = openWith(QStringLiteral("<p>Shot:</p>"));
     ASSERT_NE(form, nullptr);
     select(form, 5, 5);
-    QImage shot(30, 10, QImage::Format_RGB32);
-    shot.fill(Qt::red);
-    auto *bitmap = new QMimeData;
-    bitmap->setImageData(shot);
-    QGuiApplication::clipboard()->setMimeData(bitmap);
+    putBitmap(30, 10);
     PasteIntoHTMLEditor(*form->HTMLEd, form->AttachmFrame);
 
     ASSERT_EQ(form->Attachments().Count(), 1);
@@ -218,10 +236,7 @@ TEST_F(ComposerPasteTest, PastedBitmapBecomesAJpegPartUnlessTextComesWithIt)
     EXPECT_TRUE(
         sourceMatches(form, QRegularExpression(QStringLiteral("src=\"cid:") + name.captured(1) + u'"')));
 
-    auto *both = new QMimeData;
-    both->setImageData(shot);
-    both->setText(QStringLiteral("caption words"));
-    QGuiApplication::clipboard()->setMimeData(both);
+    putBitmap(30, 10, QStringLiteral("caption words"));
     PasteIntoHTMLEditor(*form->HTMLEd, form->AttachmFrame);
     QString html;
     EXPECT_TRUE(sourceMatches(form, QRegularExpression(QStringLiteral("caption words|data:image")), &html))
@@ -506,12 +521,7 @@ TEST_F(ComposerPasteTest, DropPanels)
 // reach the stored HTML.
 TEST_F(ComposerPasteTest, PictureResizingKeepsProportions)
 {
-    QImage image(400, 200, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const QByteArray png = pngBytes(400, 200);
     const struct
     {
         const char *edge;
@@ -570,11 +580,7 @@ TEST_F(ComposerPasteTest, CtrlVOverTheBodyRunsTheWindowsPaste)
     TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
     ASSERT_NE(form, nullptr);
     select(form, 1, 1);
-    QImage shot(12, 8, QImage::Format_RGB32);
-    shot.fill(Qt::green);
-    auto *bitmap = new QMimeData;
-    bitmap->setImageData(shot);
-    QGuiApplication::clipboard()->setMimeData(bitmap);
+    putBitmap(12, 8);
     QWidget *page = form->HTMLEd->DocumentWidget();
     ASSERT_NE(page, nullptr);
     QTest::keyClick(page, Qt::Key_V, Qt::ControlModifier);
@@ -597,6 +603,11 @@ TEST_F(ComposerPasteTest, EditStatesFollowFocusAndClipboard)
             result += command(form, name)->isEnabled() ? u'1' : u'0';
         return result;
     };
+    // Captions by tag, except paste as quote, whose tag's text is another command's.
+    for (const char *name : {"Undo", "Paste", "PastePlain", "InsTable", "InsDateTimeDialog", "Find"})
+        EXPECT_EQ(command(form, name)->text(), LangText(-Tag(command(form, name)))) << name;
+    EXPECT_EQ(Tag(command(form, "PasteAsQuote")), -499);
+    EXPECT_EQ(command(form, "PasteAsQuote")->text(), LangText(6222));
     const auto names = {"Cut", "Copy", "Paste", "PastePlain", "PasteAsQuote", "SelectAll", "InsTable"};
     select(form, 0, 4);
     QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
@@ -604,9 +615,7 @@ TEST_F(ComposerPasteTest, EditStatesFollowFocusAndClipboard)
     QGuiApplication::clipboard()->clear();
     select(form, 2, 2);
     EXPECT_EQ(states(names), "0000011");
-    auto *bitmap = new QMimeData;
-    bitmap->setImageData(QImage(4, 4, QImage::Format_RGB32));
-    QGuiApplication::clipboard()->setMimeData(bitmap);
+    putBitmap(4, 4);
     EXPECT_EQ(states({"Paste"}), "1");
 
     // The subject box has the focus: its own edit states count, the body's paste variants are off.
@@ -717,12 +726,7 @@ TEST_F(ComposerPasteTest, SymbolAndDateTime)
 // The handles follow a click on a picture and resize it with the mouse as the table above says.
 TEST_F(ComposerPasteTest, PictureHandlesWorkWithTheMouse)
 {
-    QImage image(200, 100, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const QByteArray png = pngBytes(200, 100);
     TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
     ASSERT_NE(form, nullptr);
     TAttachment *part = form->Attachments().AddNew();
