@@ -77,6 +77,10 @@ protected:
                 Watch(child);
             return false;
         }
+        // The window's first show chooses the body's mode once the body shows.
+        if (type == QEvent::Show && Watched == m_form->BodyPan)
+            QMetaObject::invokeMethod(
+                m_form, [form = m_form] { form->UpdateEditStates(); }, Qt::QueuedConnection);
         if (type == QEvent::ShortcutOverride)
             return shortcutOverride(Watched, static_cast<QKeyEvent *>(Event));
         if (!dropIsDragEvent(type) || !Watched->isWidgetType())

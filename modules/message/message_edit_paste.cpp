@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QStackedLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -189,6 +190,9 @@ void TMessageEditForm::CreateEditActions()
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateEditStates(); });
     for (auto signal : {&QTextEdit::undoAvailable, &QTextEdit::redoAvailable, &QTextEdit::copyAvailable})
         connect(TextEd, signal, this, [this] { UpdateEditStates(); });
+    // The body's editor of the other mode comes to the front.
+    if (auto *bodies = qobject_cast<QStackedLayout *>(BodyPan->layout()))
+        connect(bodies, &QStackedLayout::currentChanged, this, [this] { UpdateEditStates(); });
     CreateDropPanels();
     UpdateEditStates();
 }

@@ -54,9 +54,9 @@ function insApplyLink(text, url) {
   const pic = c.pic && c.pic.isConnected ? c.pic : null, picInDiv = !!pic && !!el && el.nodeName === 'DIV';
   if (url) {
     if (picInDiv || (c.type === 'Control' && pic && !isA)) {
-      const html = insLinkHTML(url, pic.outerHTML, true);
+      // The picture itself becomes the link's content; its block stays.
       insSelectNode(pic, false);
-      doc.execCommand('insertHTML', false, html);
+      doc.execCommand('createLink', false, url);
     } else if (!el || (c.type !== 'Control' && !isA)) {
       // One command, one undo step: the selection itself becomes the link when the text stays,
       // else the link replaces it.

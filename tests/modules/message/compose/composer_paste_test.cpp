@@ -41,6 +41,7 @@
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 
@@ -424,6 +425,46 @@ TEST_F(ComposerPasteTest, HyperlinkOnAWordAndRemovedFromALink)
         << html.toStdString();
 }
 
+// A clicked picture in a DIV becomes the content of the new link; an empty address then removes the
+// link around it again.
+TEST_F(ComposerPasteTest, HyperlinkOnAPicture)
+{
+    TMessageEditForm *form = openWith(QStringLiteral("<p>x</p>"));
+    ASSERT_NE(form, nullptr);
+    TAttachment *part = form->Attachments().AddNew();
+    part->SetFileName(QStringLiteral("pic.png"));
+    part->SetData(pngBytes(60, 30));
+    part->SetCID(QStringLiteral("cid:00000000000000E3"));
+    form->HTMLEd->SetSource(
+        QStringLiteral("<html><body><div><img src=\"cid:00000000000000E3\"></div></body></html>"));
+    idle(form);
+    QVariantList box;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        const QVariantMap info = helper(form, QStringLiteral("pictureInfo"), {0}).toMap();
+        box = info.value(QStringLiteral("box")).toList();
+        return info.value(QStringLiteral("natural")).toList().value(0).toInt() == 60 && box.size() == 4;
+    }));
+    QWidget *page = form->HTMLEd->DocumentWidget();
+    ASSERT_NE(page, nullptr);
+    const QPoint centre((box[0].toInt() + box[2].toInt()) / 2, (box[1].toInt() + box[3].toInt()) / 2);
+    QTest::mouseClick(page, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->HTMLEd->SelStart() == -1; }))
+        << "no picture selected";
+    qrvltest::onNextModal<THyperlinkDialog>([](THyperlinkDialog *Dialog) {
+        Dialog->InternetRB->setChecked(true);
+        Dialog->IntLinkEd->setText(QStringLiteral("https://example.org/pic"));
+        Dialog->OKBtn->click();
+    });
+    EditHyperlinkInHTMLEditor(*form->HTMLEd);
+    QString html;
+    EXPECT_TRUE(sourceMatches(
+        form,
+        QRegularExpression(QStringLiteral(
+            "<div><a href=\"https://example.org/pic\"><img src=\"cid:00000000000000E3\"></a></div>")),
+        &html))
+        << html.toStdString();
+}
+
 // Find asks the text and selects its next place in the body, letter case ignored.
 TEST_F(ComposerPasteTest, FindSelectsTheNextPlace)
 {
@@ -440,6 +481,28 @@ TEST_F(ComposerPasteTest, FindSelectsTheNextPlace)
     ASSERT_TRUE(qrvltest::waitUntil([form] { return form->HTMLEd->SelLength() == 5; }));
     EXPECT_EQ(form->HTMLEd->SelStart(), 13);
     EXPECT_EQ(form->HTMLEd->SelText(), "apple");
+
+    // The plain body: forward from the caret.
+    Settings::Mail.DefTextFormat = true;
+    TMessageEditForm *plain = open(0, 0, memNew);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([plain] { return plain->FSetupDone; }));
+    plain->TextEd->setPlainText(QStringLiteral("Apple pie\nand apple juice"));
+    QTextCursor caret = plain->TextEd->textCursor();
+    caret.setPosition(2);
+    plain->TextEd->setTextCursor(caret);
+    int asked = 0;
+    qrvltest::onNextModal<TInputTextDialog>(
+        [](TInputTextDialog *Dialog) {
+            EXPECT_EQ(Dialog->TextEd->text(), "APPLE"); // the last search is offered again
+            Dialog->OKBtn->click();
+        },
+        &asked);
+    ASSERT_TRUE(qrvltest::waitUntil([plain] { return command(plain, "Find")->isEnabled(); }));
+    command(plain, "Find")->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(plain->TextEd->textCursor().selectionStart(), 14);
+    EXPECT_EQ(plain->TextEd->textCursor().selectedText(), "apple");
 }
 
 // Files dragged over the HTML body: two pictures show both panels, a drop on the inline one puts
