@@ -17,9 +17,10 @@ class TWebBrowser;
 void PasteIntoHTMLEditor(TWebBrowser &Editor, TAttachmentsFrame *Frame);
 
 // Reads each picture file (by its extension) into a new "cid:" part of Frame's list and inserts it
-// at the caret, 96 % wide when it is as wide as the editor; other and unreadable files are skipped.
-// The number of pictures inserted.
-int InsertPictureFilesIntoHTMLEditor(TWebBrowser &Editor, TAttachmentsFrame &Frame, const QStringList &Files);
+// at the caret, 96 % wide when it is as wide as the editor. The files it left out: those without a
+// picture extension, and pictures it could not read or that are too large to go inline.
+QStringList InsertPictureFilesIntoHTMLEditor(TWebBrowser &Editor, TAttachmentsFrame &Frame,
+                                             const QStringList &Files);
 
 // The link dialog for the selection: a new link over the selected text (one undo step), the text
 // and address of the link at the caret to change, or, with an empty address, the link removed and

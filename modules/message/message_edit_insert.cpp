@@ -82,17 +82,20 @@ QStringList insClipboardFiles(const QMimeData &Data)
 
 } // namespace
 
-int InsertPictureFilesIntoHTMLEditor(TWebBrowser &Editor, TAttachmentsFrame &Frame, const QStringList &Files)
+QStringList InsertPictureFilesIntoHTMLEditor(TWebBrowser &Editor, TAttachmentsFrame &Frame,
+                                             const QStringList &Files)
 {
+    QStringList left;
     int inserted = 0;
     for (const QString &file : Files) {
         const QFileInfo info(file);
-        // Only ordinary files: a device or pipe named like a picture would never end.
-        if (!ComposerInsert::IsPictureFile(file) || !info.isFile() || info.size() > insMaxPictureBytes)
-            continue;
         QFile source(file);
-        if (!source.open(QIODevice::ReadOnly))
+        // Only ordinary files: a device or pipe named like a picture would never end.
+        if (!ComposerInsert::IsPictureFile(file) || !info.isFile() || info.size() > insMaxPictureBytes ||
+            !source.open(QIODevice::ReadOnly)) {
+            left << file;
             continue;
+        }
         const QByteArray data = source.readAll();
         const QString cid = insAddPart(Frame, info.fileName(), data, ComposerStore::NewInlineContentID());
         Editor.InsertHTML(ComposerInsert::PictureHTML(cid, insPictureWidth(data), Editor.width()));
@@ -101,7 +104,7 @@ int InsertPictureFilesIntoHTMLEditor(TWebBrowser &Editor, TAttachmentsFrame &Fra
     }
     if (inserted > 0)
         Frame.UpdateAttachments();
-    return inserted;
+    return left;
 }
 
 void PasteIntoHTMLEditor(TWebBrowser &Editor, TAttachmentsFrame *Frame)
@@ -112,14 +115,10 @@ void PasteIntoHTMLEditor(TWebBrowser &Editor, TAttachmentsFrame *Frame)
     if (const QStringList files = insClipboardFiles(*data); !files.isEmpty()) {
         if (!Frame)
             return;
-        QStringList pictures;
-        for (const QString &file : files) {
-            if (ComposerInsert::IsPictureFile(file))
-                pictures << file;
-            else
-                Frame->AddFiles(QStringList{file}, 0, true);
-        }
-        InsertPictureFilesIntoHTMLEditor(Editor, *Frame, pictures);
+        // Whatever cannot go inline is attached.
+        if (const QStringList others = InsertPictureFilesIntoHTMLEditor(Editor, *Frame, files);
+            !others.isEmpty())
+            Frame->AddFiles(others, 0, true);
         return;
     }
     if (Frame && data->hasImage() && !data->hasText()) {
@@ -168,7 +167,9 @@ void TMessageEditForm::InsertPictureFiles(const QStringList &Files)
 {
     if (FPlainText)
         return;
-    if (InsertPictureFilesIntoHTMLEditor(*GetHTMLEditor(), *AttachmFrame, Files) > 0) {
+    const int before = Attachments().Count();
+    InsertPictureFilesIntoHTMLEditor(*GetHTMLEditor(), *AttachmFrame, Files);
+    if (Attachments().Count() != before) {
         AttachmFilesFrame1->UpdateAttachments();
         FModified = true;
     }
