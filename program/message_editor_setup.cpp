@@ -1,13 +1,16 @@
 #include "program/message_editor_setup.h"
 
 #include "program/mail_accounts_setup.h"
+#include "program/program_services.h"
 
+#include "app/utils/usage_stats.h"
 #include "app/widgets/mail_handoff.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_services.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "modules/message/core/editor_params.h"
+#include "modules/message/html_edit_format.h"
 #include "modules/message/message_edit_form.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/main_window_services.h"
@@ -94,5 +97,8 @@ void InstallMessageEditorServices()
     AttachmentsFrameHooks.ComposerDropEvent = [](QWidget *Frame, QEvent *Event) {
         auto *composer = Frame ? qobject_cast<TMessageEditForm *>(Frame->window()) : nullptr;
         return composer && composer->ComposerDropEvent(Event);
+    };
+    ComposerUsageEvent() = [](const QString &Name, const QString &Value) {
+        PostUsageEvent(Name, Value, QString(), ProgramUsageSettings());
     };
 }

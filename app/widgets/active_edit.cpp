@@ -4,8 +4,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -81,10 +84,36 @@ QComboBox *comboOf(QWidget *w)
     return nullptr;
 }
 
+bool isMenuWidget(const QWidget *w)
+{
+    return qobject_cast<const QMenuBar *>(w) || qobject_cast<const QMenu *>(w);
+}
+
+// The last control that held the keyboard other than a menu bar or a menu.
+QPointer<QWidget> &lastControl()
+{
+    static QPointer<QWidget> control;
+    return control;
+}
+
+void trackFocus()
+{
+    static bool tracking = false;
+    if (tracking || !qApp)
+        return;
+    tracking = true;
+    if (!isMenuWidget(QApplication::focusWidget()))
+        lastControl() = QApplication::focusWidget();
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *Now) {
+        if (Now && !isMenuWidget(Now))
+            lastControl() = Now;
+    });
+}
+
 Target activeTarget()
 {
     Target t;
-    QWidget *w = QApplication::focusWidget();
+    QWidget *w = ActiveEditFocusWidget();
     t.focused = w;
     if (!w)
         return t;
@@ -123,13 +152,13 @@ Target activeTarget()
 
 bool hasFocus(QWidget *w)
 {
-    return w && (w->hasFocus() || QApplication::focusWidget() == w);
+    return w && (w->hasFocus() || ActiveEditFocusWidget() == w);
 }
 
 // A rich-text editor counts as focused when one of its nested cell editors has the focus.
 bool richFocused(QTextEdit *editor)
 {
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = ActiveEditFocusWidget();
     return focus && (focus == editor || editor->isAncestorOf(focus));
 }
 
@@ -173,6 +202,16 @@ bool richCanRedo(QTextEdit *editor)
 }
 
 } // namespace
+
+QWidget *ActiveEditFocusWidget()
+{
+    trackFocus();
+    QWidget *focus = QApplication::focusWidget();
+    const bool menus = isMenuWidget(focus) || (!focus && QApplication::activePopupWidget());
+    if (menus && lastControl() && lastControl()->isVisible())
+        return lastControl();
+    return focus;
+}
 
 void SetCopyRichTextWithHTML(TCopyRichTextFn fn)
 {

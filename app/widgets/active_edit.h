@@ -16,6 +16,12 @@
 class QTextEdit;
 class QWidget;
 
+// The control the Edit commands act on: the focused one; while a menu bar holds the keyboard for
+// its menus (Alt, or a screen reader opening a menu) or one of its menus is open, the control that
+// had the keyboard before, so a command picked from the menus reaches it. The watch on the focus
+// starts with the first call of any function here; windows ask for their Edit states early.
+QWidget *ActiveEditFocusWidget();
+
 bool ActiveEditCanUndo();
 bool ActiveEditCanRedo();
 bool ActiveEditCanCopy();

@@ -358,9 +358,6 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
-private:
-    // A drag over one of the body's two drop panels: pictures into the text, or files attached.
-    bool dropOnPanel(QLabel *Panel, QEvent *Event);
 };
 
 // Every message box of the composer and its entry points goes through this (flags and result as

@@ -7,6 +7,8 @@
 
 #include "modules/message/message_edit_form.h"
 
+#include "app/widgets/active_edit.h"
+
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/link_opening.h"
@@ -142,7 +144,8 @@ void TMessageEditForm::HTMLEdSwitchEditingOn()
 
 bool TMessageEditForm::HTMLEditorFocused() const
 {
-    QWidget *focused = QApplication::focusWidget();
+    // While the menus are opened by keyboard the menu bar holds the focus: the editor before counts.
+    QWidget *focused = ActiveEditFocusWidget();
     return HTMLEd && focused && (focused == HTMLEd || HTMLEd->isAncestorOf(focused));
 }
 
@@ -229,7 +232,7 @@ void TMessageEditForm::HTMLEdDisplayChanged()
     if (QDateTime::currentMSecsSinceEpoch() - FontEditQuietUntil < 50)
         return;
     FUpdatingFontBoxes = true;
-    const bool barOn = HTMLEditorFocused() || htmlOnFormatBar(QApplication::focusWidget());
+    const bool barOn = HTMLEditorFocused() || htmlOnFormatBar(ActiveEditFocusWidget());
     if (FontsCB) {
         const bool dragging = (QGuiApplication::mouseButtons() & Qt::LeftButton) && HTMLEd->underMouse();
         if (!dragging) {
@@ -253,7 +256,7 @@ void TMessageEditForm::HTMLEdDisplayChanged()
 
 void TMessageEditForm::HTMLEdEnter()
 {
-    SetFormatBarEnabled(HTMLEditorFocused() || htmlOnFormatBar(QApplication::focusWidget()));
+    SetFormatBarEnabled(HTMLEditorFocused() || htmlOnFormatBar(ActiveEditFocusWidget()));
     UpdateFormatStates();
 }
 

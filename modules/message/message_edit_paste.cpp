@@ -28,6 +28,13 @@
 
 namespace {
 
+// The plain body holds the keyboard (also while the menus, opened by keyboard, hold it).
+bool pasteTextEdFocused(const QWidget *TextEd)
+{
+    const QWidget *focus = ActiveEditFocusWidget();
+    return focus && (focus == TextEd || TextEd->isAncestorOf(focus));
+}
+
 constexpr int txtUndo = 111, txtRedo = 112, txtCut = 113, txtCopy = 114, txtPaste = 115, txtSelectAll = 116,
               txtPastePlain = 444, txtFind = 513, txtPasteQuoteTag = 499, txtPasteQuote = 6222,
               txtAttach = 6204, txtInsPictureCmd = 467, txtInsTableCmd = 468, txtInsLink = 470,
@@ -76,7 +83,7 @@ void TMessageEditForm::CreateEditActions()
     };
     QAction *undo = command("Undo", txtUndo, txtUndo, [this] {
         if (FPlainText) {
-            if (TextEd->hasFocus())
+            if (pasteTextEdFocused(TextEd))
                 TextEd->undo();
         } else if (HTMLEditorFocused()) {
             HTMLEd->Undo();
@@ -85,7 +92,7 @@ void TMessageEditForm::CreateEditActions()
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction *redo = command("Redo", txtRedo, txtRedo, [this] {
         if (FPlainText) {
-            if (TextEd->hasFocus())
+            if (pasteTextEdFocused(TextEd))
                 TextEd->redo();
         } else if (HTMLEditorFocused()) {
             HTMLEd->Redo();
@@ -204,7 +211,7 @@ void TMessageEditForm::UpdateEditStates()
             item->setEnabled(Enabled);
     };
     const bool html = HTMLEditorFocused();
-    const bool text = TextEd->hasFocus() && !TextEd->isReadOnly();
+    const bool text = pasteTextEdFocused(TextEd) && !TextEd->isReadOnly();
     const bool htmlMode = !FPlainText && HTMLEd;
     set("Undo",
         text ? TextEd->document()->isUndoAvailable() : html && HTMLEd->CanUndo() && HTMLEd->Modified());
@@ -230,7 +237,7 @@ void TMessageEditForm::UpdateEditStates()
 void TMessageEditForm::PasteAsQuote()
 {
     if (FPlainText) {
-        if (!TextEd->hasFocus() || TextEd->isReadOnly())
+        if (!pasteTextEdFocused(TextEd) || TextEd->isReadOnly())
             return;
         const QString quoted = ComposerInsert::QuotePlainText(GetClipboardText());
         if (quoted.isEmpty())

@@ -126,12 +126,12 @@ class Journey:
             a.wait('"%s" in %s' % (value, a.describe(role, label)), lambda: a.text_of(field) == value, WINDOW)
         return field
 
-    def menu(self, *path):
-        """Opens the menus of path from the menu bar and picks its last item with the arrow keys
-        and Return, as a user does: each menu fills and enables its items when it opens, and the
-        menus close when the item runs."""
+    def menu(self, *path, window=None):
+        """Opens the menus of path from the menu bar (of the main window unless another is given)
+        and picks its last item with the arrow keys and Return, as a user does: each menu fills
+        and enables its items when it opens, and the menus close when the item runs."""
         a = self.a
-        holder = self.control(self.main, "menu bar")
+        holder = self.control(window or self.main, "menu bar")
         popups = []
         for label in path[:-1]:
             holder = self.open(self.control(holder, "menu item", label), "popup menu")
@@ -552,12 +552,28 @@ class Journey:
         a.key("Tab")
         a.wait("the subject left for the body", lambda: not a.focused(subject), WINDOW)
         a.type_keys("Two tickets are booked.")
+        self.step("Insert > Insert table: the table box opens; OK puts a table of three rows and three columns "
+                  "into the body. Edit > Select all, then Format > Bold makes the whole text bold")
+        self.menu("Insert", "Insert table", window=composer)
+        table = self.window("dialog", "Insert table")
+        self.shot("composer-insert-table")
+        self.press(table, "push button", "OK")
+        a.wait_gone(table, "the table box after OK", WINDOW)
+        self.menu("Edit", "Select all", window=composer)
+        self.menu("Format", "Bold", window=composer)
         self.shot("composer-new-message")
         self.press(composer, "push button", "Send")
         parsed = self.received_mail("the new message", before)
         self.expect(parsed["Subject"] == "Tickets", "the new message's subject is %r" % parsed["Subject"])
         text = parsed.get_body(preferencelist=("plain", "html")).get_content()
         self.expect("Two tickets are booked." in text, "the new message's body reads %r" % text[:300])
+        html = parsed.get_body(preferencelist=("html",))
+        # Long HTML lines are folded at blanks on the way out.
+        html = re.sub(r"\s+", " ", html.get_content()) if html else ""
+        self.expect(html.lower().count("<td") == 9, "the new message's table has %d cells" % html.lower().count("<td"))
+        self.expect(re.search(r"<b>[^<]*Two tickets are booked\.", html) is not None or
+                    "font-weight: bold" in html.lower(),
+                    "the new message's text is not bold: %r" % html[:600])
 
     def find_and_delete(self):
         a = self.a

@@ -13,6 +13,7 @@
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "modules/message/core/editor_params.h"
+#include "modules/message/html_edit_format.h"
 #include "modules/message/tags_frame.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
@@ -39,6 +40,8 @@ protected:
         m_editors = ItemEditorHooks();
         m_module = MailModuleHooks();
         m_frames = AttachmentsFrameHooks;
+        m_usage = ComposerUsageEvent();
+        ComposerUsageEvent() = nullptr;
         InstallMessageEditorServices();
     }
     void TearDown() override
@@ -48,6 +51,7 @@ protected:
         ItemEditorHooks() = m_editors;
         MailModuleHooks() = m_module;
         AttachmentsFrameHooks = m_frames;
+        ComposerUsageEvent() = m_usage;
         SetMailHandoffServices({});
         ComposerTest::TearDown();
     }
@@ -80,6 +84,7 @@ private:
     TItemEditorHooks m_editors;
     TMailModuleHooks m_module;
     TAttachmentsFrameHooks m_frames;
+    std::function<void(const QString &, const QString &)> m_usage;
 };
 
 // Each caller's hook: which stored message the window edits, which one it answers, and what of the
@@ -153,6 +158,12 @@ TEST_F(MessageEditorSetupTest, EachCallerOpensTheComposerOnItsMessages)
 }
 
 // Items sent by mail hand their attachments over: bytes as given, under their bare names.
+// The composer's font choices are counted by the program's usage statistics.
+TEST_F(MessageEditorSetupTest, ComposerUsageEventsReachTheProgram)
+{
+    EXPECT_TRUE(static_cast<bool>(ComposerUsageEvent()));
+}
+
 TEST_F(MessageEditorSetupTest, HandOverOpensTheComposerWithTheFiles)
 {
     const TMailAttachmentFiles files{{QStringLiteral("/nowhere/list.txt"), "one, two"}};

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -90,6 +91,28 @@ TEST_F(ActiveEdit, LineEditStatesFollowSelectionAndReadOnly)
     QGuiApplication::clipboard()->clear();
     edit->setReadOnly(false);
     EXPECT_FALSE(ActiveEditCanPaste());
+}
+
+// Opening the menus by keyboard gives the menu bar the focus; a command picked there still acts on
+// the control the user was in.
+TEST_F(ActiveEdit, CommandsFromTheMenuBarReachTheEditBefore)
+{
+    ActiveEditFocusWidget(); // the watch on the focus starts
+    auto *bar = add(new QMenuBar);
+    auto *edit = add(new QLineEdit("select me"));
+    focus(edit);
+    bar->setFocus(Qt::MenuBarFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    EXPECT_EQ(ActiveEditFocusWidget(), edit);
+    EXPECT_TRUE(ActiveEditCanSelectAll());
+    ASSERT_TRUE(ActiveEditSelectAll());
+    EXPECT_EQ(edit->selectedText(), "select me");
+    // Once another control holds the keyboard, the bar's memory is gone.
+    auto *button = add(new QPushButton("other"));
+    focus(button);
+    EXPECT_EQ(ActiveEditFocusWidget(), button);
+    EXPECT_FALSE(ActiveEditCanSelectAll());
 }
 
 TEST_F(ActiveEdit, LineEditCommandsActOnTheFocusedEdit)

@@ -10,6 +10,7 @@
 #include "items/core/attachments.h"
 #include "modules/message/chip_edit.h"
 #include "modules/message/tags_frame.h"
+#include "ui/richtext/dialogs/drop_form.h"
 #include "ui/richtext/html/web_browser.h"
 
 #include <QAbstractButton>
@@ -269,8 +270,10 @@ TEST_F(ComposerWindowTest, DropPanelsPutPicturesIntoTheTextOrAttach)
     ASSERT_NE(form, nullptr);
     ASSERT_FALSE(form->FPlainText);
     ASSERT_TRUE(qrvltest::waitUntil([form] { return form->HTMLEd && !form->HTMLEd->Busy(); }));
-    auto *inlinePanel = form->BodyPan->findChild<QLabel *>(QStringLiteral("DropInline"));
-    auto *filePanel = form->BodyPan->findChild<QLabel *>(QStringLiteral("DropAsFile"));
+    const auto panel = [form](const char *Name) {
+        return dynamic_cast<TDropForm *>(form->BodyPan->findChild<QWidget *>(QLatin1String(Name)));
+    };
+    TDropForm *inlinePanel = panel("DropInline"), *filePanel = panel("DropAsFile");
     ASSERT_TRUE(inlinePanel && filePanel);
     EXPECT_FALSE(inlinePanel->isVisible());
 
@@ -279,33 +282,33 @@ TEST_F(ComposerWindowTest, DropPanelsPutPicturesIntoTheTextOrAttach)
         data->setUrls({QUrl::fromLocalFile(Path)});
         return std::unique_ptr<QMimeData>(data);
     };
+    // The window's own entry, as the attachment frames hand a drag of files on.
     const std::unique_ptr<QMimeData> pictureDrag = dragOf(picture);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, pictureDrag.get(), Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(form->ComposerDropEvent(&enter));
     EXPECT_TRUE(inlinePanel->isVisible());
     EXPECT_TRUE(filePanel->isVisible());
-    EXPECT_EQ(filePanel->y(), inlinePanel->geometry().bottom() + 1);
+    EXPECT_LT(inlinePanel->geometry().bottom(), filePanel->geometry().top());
 
-    QDropEvent intoText(QPointF(5, 5), Qt::CopyAction, pictureDrag.get(), Qt::LeftButton, Qt::NoModifier);
-    // Delivered as the drag manager delivers it to the panel under the cursor.
-    static_cast<QObject *>(inlinePanel)->event(&intoText);
-    EXPECT_TRUE(intoText.isAccepted());
+    const QPoint overInline = inlinePanel->mapToGlobal(inlinePanel->rect().center());
+    form->EditorDragOver(overInline);
+    EXPECT_EQ(form->EditorDrop(pictureDrag.get(), overInline), 0);
     EXPECT_FALSE(inlinePanel->isVisible());
     EXPECT_FALSE(filePanel->isVisible());
     ASSERT_EQ(form->Attachments().Count(), 1);
     const QString cid = form->Attachments().Get(0)->CID();
-    EXPECT_EQ(cid.size(), 16);
+    EXPECT_TRUE(cid.startsWith(QStringLiteral("cid:"))) << cid.toStdString();
     EXPECT_EQ(form->Attachments().Get(0)->FileName(), "dot.png");
     QString source;
     ASSERT_TRUE(qrvltest::waitUntil([&] {
         form->HTMLEd->Source([&](const QString &Html) { source = Html; });
-        return source.contains(QStringLiteral("cid:") + cid);
+        return source.contains(cid);
     }));
 
+    // Anything else dropped on the window is attached.
     const std::unique_ptr<QMimeData> textDrag = dragOf(text);
     QDropEvent attach(QPointF(5, 5), Qt::CopyAction, textDrag.get(), Qt::LeftButton, Qt::NoModifier);
-    static_cast<QObject *>(filePanel)->event(&attach);
-    EXPECT_TRUE(attach.isAccepted());
+    EXPECT_TRUE(form->ComposerDropEvent(&attach));
     ASSERT_EQ(form->Attachments().Count(), 2);
     EXPECT_EQ(form->Attachments().Get(1)->FileName(), "notes.txt");
     EXPECT_TRUE(form->Attachments().Get(1)->CID().isEmpty());
