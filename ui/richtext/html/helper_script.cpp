@@ -34,16 +34,24 @@ function flatText(list) {
   for (const n of list) s += n.nodeType === 3 ? n.data : '\n';
   return s;
 }
+// Every key asks for the caret, also in a reply that quotes a whole long thread: the engine
+// measures the text before the point, and the line breaks before it are counted by a binary
+// search over the document's list of them.
 function posOf(container, offset) {
+  const b = doc.body;
+  if (!b || !container || !(container === b || b.contains(container))) return 0;
   const r = doc.createRange();
-  try { r.setStart(container, offset); } catch (e) { return 0; }
-  let pos = 0;
-  for (const n of units()) {
-    if (n === container) return pos + offset;
-    if (r.comparePoint(n, 0) >= 0) break;
-    pos += unitLength(n);
+  try { r.setStart(b, 0); r.setEnd(container, offset); } catch (e) { return 0; }
+  let pos = r.toString().length;
+  for (const m of b.querySelectorAll('[' + MARK + ']'))
+    if (r.comparePoint(m, m.childNodes.length) === 0) pos -= m.textContent.length;
+  const breaks = b.getElementsByTagName('br');
+  let lo = 0, hi = breaks.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (r.comparePoint(breaks[mid], 0) <= 0) lo = mid + 1; else hi = mid;
   }
-  return pos;
+  return pos + lo;
 }
 // A position between two text nodes lies at the end of the first, or with forward at the start of
 // the second (where a range that begins there has its first character).
@@ -166,7 +174,28 @@ function computeLines() {
   lines.push([start, text.substring(start)]);
   return lines;
 }
-function state() {
+// The body's text goes to the owner only when it changed, and the reports of typing leave it out
+// (a trailing report brings it once the typing pauses): reading and serialising a long quoted
+// thread on every key made typing crawl. A call of the owner always answers it fresh.
+let textDirty = true, textTimer = null;
+function touchesText(records) {
+  for (const r of records) {
+    let n = r.target;
+    while (n && !ours(n)) n = n.parentNode;
+    if (!n) return true;
+  }
+  return false;
+}
+// Records come to the callback at the next checkpoint; a state asked for before it takes them.
+const textWatch = new MutationObserver(records => { if (touchesText(records)) textDirty = true; });
+function textChanged() { return touchesText(textWatch.takeRecords()); }
+function watchText() {
+  textWatch.disconnect();
+  textWatch.observe(doc.documentElement, {childList: true, subtree: true, characterData: true});
+  textDirty = true;
+}
+function state(lean) {
+  if (textChanged()) textDirty = true;
   const sel = doc.getSelection();
   const type = selType(sel);
   let start = 0, length = 0, text = '';
@@ -183,7 +212,7 @@ function state() {
   for (let i = 0; i < just.length; i++) if (ed && q('queryCommandState', just[i])) { justify = i + 1; break; }
   const s = {
     seq: ++seq, gen: gen, ready: true, editing: ed, modified: modified, selType: type, selStart: start,
-    selLength: length, selText: text, text: b ? b.innerText : '',
+    selLength: length, selText: text,
     bgColor: doc.bgColor || '', background: b ? (b.getAttribute('background') || '') : '',
     bold: q('queryCommandState', 'bold'), italic: q('queryCommandState', 'italic'),
     underline: q('queryCommandState', 'underline'), strikeOut: q('queryCommandState', 'strikeThrough'),
@@ -203,6 +232,15 @@ function state() {
   s.enabled.paste = ed;
   Object.assign(s, formatState(sel));
   if (wantLines) { s.lines = computeLines(); s.firstVisible = firstVisible(s.lines); }
+  if (textDirty && !lean) {
+    s.text = b ? b.innerText : '';
+    textDirty = false;
+    if (textTimer !== null) { clearTimeout(textTimer); textTimer = null; }
+  } else if (textDirty) {
+    // Once the typing pauses.
+    if (textTimer !== null) clearTimeout(textTimer);
+    textTimer = setTimeout(() => { textTimer = null; report('text'); }, 300);
+  }
   return s;
 }
 function report(event) {
@@ -211,10 +249,10 @@ function report(event) {
     // Several notices of one task become one report.
     if (pending) return;
     pending = true;
-    queueMicrotask(() => { pending = false; host.report(event, JSON.stringify(state())); });
+    queueMicrotask(() => { pending = false; host.report(event, JSON.stringify(state(true))); });
     return;
   }
-  host.report(event, JSON.stringify(state()));
+  host.report(event, JSON.stringify(state(event === 'scroll' || event === 'repaint')));
 }
 function clearMarks() {
   if (marks) marks.textContent = '';
@@ -280,6 +318,7 @@ const H = {
     doc.designMode = browse ? 'off' : 'on';
     applyForcedCss();
     checkColor();
+    watchText();
     return state();
   },
   state() { return state(); },

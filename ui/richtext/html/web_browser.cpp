@@ -76,6 +76,7 @@ struct TDocState
     QString selType = QStringLiteral("None");
     int selStart = -1, selLength = 0;
     QString selText, text, bgColor, background, parentTag, fontName;
+    qint64 textSeq = 0; // the state the text came with
     bool bold = false, italic = false, underline = false, strikeOut = false, bullets = false,
          numbering = false;
     int justify = 0, fontSize = 0, marks = 0, firstVisible = 0;
@@ -429,8 +430,18 @@ void TWebBrowserPrivate::applyState(const QVariantMap &m)
     // A state of an earlier document, or older than the one held, is stale.
     const qint64 seq = m.value(QStringLiteral("seq")).toLongLong();
     const int gen = m.value(QStringLiteral("gen"), -1).toInt();
-    if (gen != generation || (state.generation == generation && seq <= state.seq))
+    const auto text = m.constFind(QStringLiteral("text"));
+    if (gen != generation)
         return;
+    if (state.generation == generation && seq <= state.seq) {
+        // An answer overtaken by a later report still brings the text the later one left out
+        // (the helper sends the text only when it changed).
+        if (text != m.constEnd() && seq > state.textSeq) {
+            state.text = text->toString();
+            state.textSeq = seq;
+        }
+        return;
+    }
     TDocState s;
     s.seq = seq;
     s.generation = gen;
@@ -440,7 +451,14 @@ void TWebBrowserPrivate::applyState(const QVariantMap &m)
     s.selStart = m.value(QStringLiteral("selStart")).toInt();
     s.selLength = m.value(QStringLiteral("selLength")).toInt();
     s.selText = m.value(QStringLiteral("selText")).toString();
-    s.text = m.value(QStringLiteral("text")).toString();
+    // The helper leaves the text out while it did not change, and from the reports of typing.
+    if (text != m.constEnd()) {
+        s.text = text->toString();
+        s.textSeq = seq;
+    } else if (state.generation == gen) {
+        s.text = state.text;
+        s.textSeq = state.textSeq;
+    }
     s.bgColor = m.value(QStringLiteral("bgColor")).toString();
     s.background = m.value(QStringLiteral("background")).toString();
     s.parentTag = m.value(QStringLiteral("parentTag")).toString();
