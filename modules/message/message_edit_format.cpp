@@ -5,6 +5,8 @@
 #include "modules/message/html_edit_format.h"
 #include "modules/message/message_edit_form.h"
 
+#include "ui/richtext/editor/color_button_icon.h"
+
 #include "modules/message/core/format_logic.h"
 #include "modules/message/core/store_logic.h"
 #include "ui/common/attachments_strip.h"
@@ -251,32 +253,6 @@ void fmtRun(TWebBrowser &E, TFmtGlyph Glyph)
     default:
         break;
     }
-}
-
-// A colour item's icon: its glyph over a bar of the colour it applies; a grey outline alone when
-// the item is off or applies no colour.
-QIcon fmtColorBarIcon(const QString &Glyph, const QColor &Colour, bool Enabled, qreal Ratio)
-{
-    const int size = 16;
-    QPixmap pixmap(qRound(size * Ratio), qRound(size * Ratio));
-    pixmap.setDevicePixelRatio(Ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    QFont font = p.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Enabled ? QColor(0x30, 0x30, 0x30) : QColor(0xA0, 0xA0, 0xA0));
-    p.drawText(QRect(0, -1, size, 13), Qt::AlignCenter, Glyph);
-    const QRect bar(2, 12, size - 4, 4);
-    if (!Enabled || !Colour.isValid()) {
-        p.setPen(QColor(0xA0, 0xA0, 0xA0));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(bar.adjusted(0, 0, -1, -1));
-    } else {
-        p.fillRect(bar, Colour);
-    }
-    return QIcon(pixmap);
 }
 
 // The colour a colour entry stands for as the editor takes it: the automatic text colour and no
@@ -616,7 +592,7 @@ void TMessageEditForm::RefreshColorIcons()
         button->setProperty("shownIcon", key);
         const QString glyph = QLatin1String(name) == QLatin1String("FontColorMIBtn") ? QStringLiteral("A")
                                                                                      : QStringLiteral("ab");
-        button->setIcon(fmtColorBarIcon(glyph, shown, on, button->devicePixelRatioF()));
+        button->setIcon(ColorButtonIcon(glyph, shown, on, button->devicePixelRatioF()));
     }
 }
 

@@ -7,6 +7,7 @@
 // the toolbar follows the style at the caret. Attached to every frame when it is made.
 // User-interface thread.
 
+#include "ui/richtext/editor/color_button_icon.h"
 #include "ui/richtext/editor/format_logic.h"
 
 #include "app/core/colors.h"
@@ -89,8 +90,8 @@ protected:
 private:
     bool writable() const;
     bool chooseColor(TColor &Color, const QColor &Start);
-    QToolButton *colorButton(const char *Name, int TextNo, const QString &Glyph, void (TFormatCommands::*Click)(),
-                             void (TFormatCommands::*Popup)());
+    QToolButton *colorButton(const char *Name, int TextNo, const QString &Glyph,
+                             void (TFormatCommands::*Click)(), void (TFormatCommands::*Popup)());
     void clickFontColor() { ApplyTextCode(fcFontColor); }
     void clickBackColor() { ApplyTextCode(fcBackColor); }
     void setPageColorOfPage(TColor Color);
@@ -105,6 +106,3 @@ TFormatCommands *FormatCommands(TRichEditFrame &Frame);
 // The colour of the first selected (or edited) cell of the caret's table; invalid when none.
 class QTextCursor;
 QColor SelectedCellsColor(const QTextCursor &Cursor);
-// The icon of a colour button: the glyph over a bar of the colour (outlined grey when none).
-class QIcon;
-QIcon ColorButtonIcon(const QString &Glyph, const QColor &Color, bool Enabled, qreal DevicePixelRatio = 1.0);

@@ -8,6 +8,7 @@
 
 #include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
+#include "tests/common/wait_until.h"
 
 #include "modules/message/message_edit_form.h"
 
@@ -20,6 +21,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "ui/common/main_window_services.h"
+#include "ui/richtext/html/web_browser.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,18 @@ protected:
             if (!before.contains(form))
                 return form;
         return nullptr;
+    }
+    // The HTML body's whole document as the editor holds it, read once the queued edits ran.
+    static QString editorSource(TMessageEditForm *Form)
+    {
+        auto html = std::make_shared<QString>();
+        auto read = std::make_shared<bool>(false);
+        Form->HTMLEd->Source([html, read](const QString &Source) {
+            *html = Source;
+            *read = true;
+        });
+        EXPECT_TRUE(qrvltest::waitUntil([read] { return *read; }));
+        return *html;
     }
     // The next message box expected: the start of its text and the button pressed.
     void expectBox(const QString &TextStart, int Button) { answers.emplace_back(TextStart, Button); }

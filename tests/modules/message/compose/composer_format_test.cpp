@@ -228,17 +228,7 @@ protected:
         Form->HTMLEd->WhenIdle([&] { idle = true; });
         EXPECT_TRUE(qrvltest::waitUntil([&] { return idle; }));
     }
-    static QString fmtSource(TMessageEditForm *Form)
-    {
-        QString html;
-        bool read = false;
-        Form->HTMLEd->Source([&](const QString &Source) {
-            html = Source;
-            read = true;
-        });
-        EXPECT_TRUE(qrvltest::waitUntil([&] { return read; }));
-        return html;
-    }
+    static QString fmtSource(TMessageEditForm *Form) { return editorSource(Form); }
     static QAction *fmtAction(TMessageEditForm *Form, const char *Name)
     {
         auto *found = Form->findChild<QAction *>(QLatin1String(Name));

@@ -98,16 +98,10 @@ protected:
     // The body's inner HTML as the editor stores it.
     static QString body(TMessageEditForm *Form)
     {
-        auto html = std::make_shared<QString>();
-        auto read = std::make_shared<bool>(false);
-        Form->HTMLEd->Source([html, read](const QString &Source) {
-            *html = Source;
-            *read = true;
-        });
-        EXPECT_TRUE(qrvltest::waitUntil([read] { return *read; }));
+        const QString html = editorSource(Form);
         static const QRegularExpression inner(QStringLiteral("<body[^>]*>(.*)</body>"),
                                               QRegularExpression::DotMatchesEverythingOption);
-        return inner.match(*html).captured(1);
+        return inner.match(html).captured(1);
     }
     // Clicks into the body (so it has the keyboard) and puts the caret at a text position.
     static void caretAt(TMessageEditForm *Form, int Position)

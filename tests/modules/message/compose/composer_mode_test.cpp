@@ -63,17 +63,7 @@ protected:
         }
         return form;
     }
-    static QString modeHTML(TMessageEditForm *Form)
-    {
-        QString html;
-        bool read = false;
-        Form->HTMLEd->Source([&](const QString &Source) {
-            html = Source;
-            read = true;
-        });
-        EXPECT_TRUE(qrvltest::waitUntil([&] { return read; }));
-        return html;
-    }
+    static QString modeHTML(TMessageEditForm *Form) { return editorSource(Form); }
     // The plain body with CR LF breaks, as the signature blocks are written.
     static QString modeText(TMessageEditForm *Form)
     {

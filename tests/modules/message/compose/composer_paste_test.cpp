@@ -87,14 +87,7 @@ protected:
     static QString source(TMessageEditForm *Form)
     {
         idle(Form);
-        auto html = std::make_shared<QString>();
-        auto read = std::make_shared<bool>(false);
-        Form->HTMLEd->Source([html, read](const QString &Html) {
-            *html = Html;
-            *read = true;
-        });
-        EXPECT_TRUE(qrvltest::waitUntil([read] { return *read; }));
-        return *html;
+        return editorSource(Form);
     }
     // Waits until the body's source matches; the last source read.
     static bool sourceMatches(TMessageEditForm *Form, const QRegularExpression &Pattern,

@@ -94,17 +94,7 @@ protected:
         }
         return form;
     }
-    static QString setupHTML(TMessageEditForm *Form)
-    {
-        QString html;
-        bool read = false;
-        Form->HTMLEd->Source([&](const QString &Source) {
-            html = Source;
-            read = true;
-        });
-        EXPECT_TRUE(qrvltest::waitUntil([&] { return read; }));
-        return html;
-    }
+    static QString setupHTML(TMessageEditForm *Form) { return editorSource(Form); }
     void setupSignature(const QString &SignatureHTML)
     {
         TMailIdentity *identity = account->DefIdentity();
