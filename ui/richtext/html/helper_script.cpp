@@ -175,9 +175,9 @@ function computeLines() {
   return lines;
 }
 // The body's text goes to the owner only when it changed, and the reports of typing leave it out
-// (a trailing report brings it once the typing pauses): reading and serialising a long quoted
-// thread on every key made typing crawl. A call of the owner always answers it fresh.
-let textDirty = true, textTimer = null;
+// (they say it is pending, and the owner asks once the typing pauses): reading and serialising a
+// long quoted thread on every key made typing crawl. A call of the owner always answers it fresh.
+let textDirty = true;
 function touchesText(records) {
   for (const r of records) {
     let n = r.target;
@@ -235,11 +235,8 @@ function state(lean) {
   if (textDirty && !lean) {
     s.text = b ? b.innerText : '';
     textDirty = false;
-    if (textTimer !== null) { clearTimeout(textTimer); textTimer = null; }
   } else if (textDirty) {
-    // Once the typing pauses.
-    if (textTimer !== null) clearTimeout(textTimer);
-    textTimer = setTimeout(() => { textTimer = null; report('text'); }, 300);
+    s.textPending = true; // the owner asks again once the typing pauses
   }
   return s;
 }

@@ -166,6 +166,8 @@ struct TWebBrowserPrivate
     bool cursorOverridden = false, settingCursor = false, resending = false;
     QCursor cursor;
     QHash<int, int> changedKeys; // key pressed → key the document was given instead
+    // Asks for the body's text once the typing pauses (the reports of typing leave it out).
+    QTimer *textTimer = nullptr;
 
     bool live() const { return ready && pendingLoads == 0; }
     void enqueue(Op op)
@@ -530,7 +532,10 @@ void TWebBrowserPrivate::onReport(const QString &event, const QString &json)
                                QJsonDocument::fromJson("[" + json.toUtf8() + "]").array().at(0).toVariant());
         return;
     }
-    applyState(QJsonDocument::fromJson(json.toUtf8()).toVariant().toMap());
+    const QVariantMap reported = QJsonDocument::fromJson(json.toUtf8()).toVariant().toMap();
+    applyState(reported);
+    if (reported.value(QStringLiteral("textPending")).toBool())
+        textTimer->start();
     if (event == QLatin1String("change")) {
         if (q->OnChange)
             q->OnChange();
@@ -567,6 +572,10 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), d(std::make_unique<
     d->q = this;
     d->hostName = QStringLiteral("v%1").arg(++counter);
     views().insert(d->hostName, d.get());
+    d->textTimer = new QTimer(this);
+    d->textTimer->setSingleShot(true);
+    d->textTimer->setInterval(300);
+    connect(d->textTimer, &QTimer::timeout, this, [this] { d->call("state"); });
     d->view = new QWebEngineView(this);
     d->page = new TBrowserPage(sharedProfile(), d.get());
     d->page->setParent(d->view);
