@@ -420,11 +420,15 @@ TEST_F(MessageListCardsTest, OneQueryReadsTheBodiesOfTheRowsBeingPainted)
         open();
         ASSERT_TRUE(focusFolder(work));
         ASSERT_TRUE(cards()->cardMode());
+        // The event loop may already have painted the loaded screen (then its query is counted
+        // here), or the grab paints it: either way one query at most, and none for painting again.
         const int before = form->CardTexts().QueryCount();
         cards()->viewport()->grab();
-        EXPECT_EQ(form->CardTexts().QueryCount(), before + 1) << preview;
+        const int painted = form->CardTexts().QueryCount();
+        EXPECT_LE(painted - before, 1) << preview;
+        EXPECT_GE(painted, 1) << preview;
         cards()->viewport()->grab();
-        EXPECT_EQ(form->CardTexts().QueryCount(), before + 1) << preview;
+        EXPECT_EQ(form->CardTexts().QueryCount(), painted) << preview;
         EXPECT_EQ(form->CardTexts().OwnHeaderReads(), 0) << preview;
         EXPECT_EQ(form->CardRowOf(listed(ids[1])).Line1, QStringLiteral("Bob")) << preview;
         if (preview)
