@@ -262,6 +262,13 @@ void TMessageEditForm::HTMLEdEnter()
 
 void TMessageEditForm::HTMLEdKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
+    // Shift+Tab leaves the HTML body for the subject, as it does the plain one (also for an editor
+    // a mode switch made after the first show).
+    if (Key == Qt::Key_Backtab || (Key == Qt::Key_Tab && (Shift & Qt::ShiftModifier))) {
+        SubjectCB->setFocus(Qt::BacktabFocusReason);
+        Key = 0;
+        return;
+    }
     // Tab, Enter in a quote, Delete before a quote and typed emoji are the page's (see the helper's
     // composer additions); here only Ctrl over a link shows the hand, as a mouse move would.
     if (Key == Qt::Key_Control)

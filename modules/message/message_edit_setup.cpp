@@ -532,19 +532,6 @@ void TMessageEditForm::FormShow()
     TextEd->installEventFilter(this);
     SubjectCB->installEventFilter(this);
     SubjectCB->lineEdit()->installEventFilter(this);
-    if (HTMLEd) {
-        // Shift+Tab leaves the HTML body for the subject, as it does the plain one.
-        std::function<void(int &, Qt::KeyboardModifiers)> previous = HTMLEd->OnKeyDown;
-        HTMLEd->OnKeyDown = [this, previous](int &Key, Qt::KeyboardModifiers Modifiers) {
-            if (Key == Qt::Key_Backtab || (Key == Qt::Key_Tab && (Modifiers & Qt::ShiftModifier))) {
-                SubjectCB->setFocus(Qt::BacktabFocusReason);
-                Key = 0;
-                return;
-            }
-            if (previous)
-                previous(Key, Modifiers);
-        };
-    }
 
     if (message && MainWindowServices().AddItemWindow)
         MainWindowServices().AddItemWindow(message->idItem(), this);
