@@ -67,6 +67,7 @@ class Journey:
         self.screenshots = screenshots
         self.shots = 0
         self.app = None
+        self.pid = None
         self.main = None
         # What was wrong without keeping the journey from going on; the journey fails at its end.
         self.faults = []
@@ -183,7 +184,35 @@ class Journey:
                 if time.monotonic() > deadline:
                     raise a.NotFound("waited %d s for the highlight to move on towards %s" % (WINDOW, what))
                 print("the highlight of %s did not move: the key again" % what, flush=True)
+                self.keyboard_to_program(entries[0])
             at = current()
+
+    def xdotool(self, *args):
+        env = dict(os.environ, DISPLAY=":%d" % self.s.display)
+        done = subprocess.run(["xdotool"] + list(args), capture_output=True, text=True, env=env, timeout=30)
+        return done.stdout.strip() if done.returncode == 0 else ""
+
+    def keyboard_to_program(self, inside):
+        """The screen has no window manager to give a new window the keyboard: the program asks
+        for it itself, and a drop-down list grabs it. Once (first start, a loaded machine) neither
+        held and every key went to no window of the program. Where the X focus is outside the
+        program, the window holding inside gets it, as a window manager would give it."""
+        a = self.a
+        focus = self.xdotool("getwindowfocus")
+        owner = self.xdotool("getwindowpid", focus) if focus else ""
+        if owner == str(self.pid):
+            return
+        print("the keyboard focus is on X window %r of process %r, not the program's" % (focus, owner), flush=True)
+        top = inside
+        try:
+            while top.parent is not None and a.role(top.parent) != "application":
+                top = top.parent
+        except Exception:
+            return
+        found = self.xdotool("search", "--onlyvisible", "--pid", str(self.pid), "--name", "^%s$" % re.escape(a.name(top)))
+        for window in found.split()[:1]:
+            print("the keyboard to X window %s (%r)" % (window, a.name(top)), flush=True)
+            self.xdotool("windowfocus", "--sync", window)
 
     def choose(self, combo, wanted):
         """Chooses an entry of a drop-down list with the keyboard: the list opened, the arrow keys
@@ -243,6 +272,7 @@ class Journey:
     def first_start(self, pid):
         a = self.a
         self.step("first start: the language, the account-kind chooser, the main window")
+        self.pid = pid
         self.app = a.application(pid, START)
         language = self.window("dialog", pattern="language", timeout=START)
         self.shot("language")
