@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int txtDropInline = 6640, txtDropAsFile = 6228;
+constexpr int txtDropInline = 6640, txtDropAsFile = 6274;
 constexpr char dropInlineName[] = "DropInline", dropAsFileName[] = "DropAsFile";
 // The room the body's scroll bar takes at its right (96-DPI pixels).
 constexpr int dropScrollBar = 18;

@@ -51,7 +51,8 @@ constexpr int txtFrom = 6001, txtTo = 6002, txtCc = 6006, txtBcc = 6007, txtSubj
 constexpr int txtPriority = 1915, txtPriorities = 865, txtNormalPriority = 861;
 constexpr int txtSend = 3205, txtSendLater = 6241, txtSave = 6672, txtSaveTemplate = 1303, txtClose = 41;
 constexpr int txtAttachFile = 6204, txtSelectRecipients = 6205, txtFileMenu = 19400, txtViewMenu = 19407;
-constexpr int txtEditMenu = 19414, txtInsertMenu = 19409, txtFormatMenu = 19415;
+constexpr int txtEditMenu = 19414, txtInsertMenu = 19409, txtFormatMenu = 19415, txtToolsMenu = 19658,
+              txtPGPMenu = 19416;
 constexpr int txtShowCc = 6206, txtShowBcc = 6207, txtShowStdBtn = 6208;
 constexpr int txtMessageText = 6010, txtAttachments = 6083;
 constexpr int cmdSend = 803;
@@ -160,6 +161,13 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     QMenu *formatMenu = menuBar->addMenu(LangText(txtFormatMenu));
     formatMenu->setObjectName(QStringLiteral("FormatMenu"));
     SetTag(formatMenu->menuAction(), -txtFormatMenu);
+    // Filled by the spelling, option and PGP commands.
+    QMenu *toolsMenu = menuBar->addMenu(LangText(txtToolsMenu));
+    toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    SetTag(toolsMenu->menuAction(), -txtToolsMenu);
+    QMenu *pgpMenu = menuBar->addMenu(LangText(txtPGPMenu));
+    pgpMenu->setObjectName(QStringLiteral("PGPMenu"));
+    SetTag(pgpMenu->menuAction(), -txtPGPMenu);
 
     const auto action = [this](const char *Name, int Text, QStyle::StandardPixmap Icon) {
         auto *item = new QAction(this);
@@ -354,6 +362,10 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     CreateEditActions();
     CreateModeActions();
     CreateFormatBar();
+    CreateSpellActions();
+    CreateOptionActions();
+    CreateWindowCommands();
+    CreateCannedActions();
 
     AutoSaveTimer = new QTimer(this);
     AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));

@@ -347,6 +347,26 @@ public:
     // The mode asked for while a switch ran (-1: none, else 1 plain, 0 HTML), made once it ends.
     int FModeQueued = -1;
 
+    // ---- message_edit_spell.cpp: live spelling of both editors, the spelling dialog (F7), the
+    // suggestion pop-up and the dictionaries submenu. Called once by the constructor (after
+    // CreateFormatBar); it fills the Tools menu's first entries.
+    void CreateSpellActions();
+
+    // ---- message_edit_options.cpp: the Tools menu's priority, encoding and read receipt, the PGP
+    // menu (encrypt, sign, key manager, the sender's key as an attachment) and the priority box's
+    // painting. Called once by the constructor, after CreateSpellActions.
+    void CreateOptionActions();
+
+    // ---- message_edit_commands.cpp: the File and View commands (print, Cc and Bcc, standard
+    // toolbar, zoom and Ctrl+Shift+0), the tag buttons of message 0. Called once by the
+    // constructor, after CreateOptionActions.
+    void CreateWindowCommands();
+
+    // ---- message_edit_canned.cpp: the canned-responses menus (Insert menu and toolbar),
+    // inserting and saving responses, the emoji palette of the format bar and colour emoji in the
+    // subject box. Called once by the constructor, after CreateWindowCommands.
+    void CreateCannedActions();
+
 signals:
     // The window has finished a store or send (tests and the program wait for these).
     void MessageStored(qint64 idMessage, bool Sent);

@@ -43,8 +43,8 @@ namespace {
 constexpr int fmtTxtBold = 450, fmtTxtItalic = 451, fmtTxtUnderline = 452, fmtTxtStrike = 475,
               fmtTxtLeft = 459, fmtTxtCenter = 460, fmtTxtRight = 461, fmtTxtJustify = 462,
               fmtTxtDecIndent = 463, fmtTxtIncIndent = 464, fmtTxtNumbering = 465, fmtTxtBullets = 466,
-              fmtTxtSizeUp = 489, fmtTxtSizeDown = 490, fmtTxtFormatBar = 6224, fmtTxtFontColor = 455,
-              fmtTxtBackColor = 456, fmtTxtBackground = 6225, fmtTxtBGPicture = 6226, fmtTxtBGColor = 6227;
+              fmtTxtSizeUp = 489, fmtTxtSizeDown = 490, fmtTxtFormatBar = 6270, fmtTxtFontColor = 455,
+              fmtTxtBackColor = 456, fmtTxtBackground = 6271, fmtTxtBGPicture = 6272, fmtTxtBGColor = 6273;
 
 // How often the commands' states follow the editor while the window shows (the editor's own
 // display changes refresh them at once too).

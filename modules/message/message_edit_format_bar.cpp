@@ -39,7 +39,7 @@ namespace {
 
 using ComposerFormat::TBarItem;
 
-constexpr int barTxtFont = 453, barTxtFontSize = 454, barTxtFormatBar = 6224;
+constexpr int barTxtFont = 453, barTxtFontSize = 454, barTxtFormatBar = 6270;
 // The design's lengths at 96 DPI.
 constexpr int barFontEntryHeight = 22, barFontEditWidth = 110, barFontListWidth = 300, barSizeEditWidth = 40,
               barSizeListWidth = 40;

@@ -36,7 +36,7 @@ bool pasteTextEdFocused(const QWidget *TextEd)
 }
 
 constexpr int txtUndo = 111, txtRedo = 112, txtCut = 113, txtCopy = 114, txtPaste = 115, txtSelectAll = 116,
-              txtPastePlain = 444, txtFind = 513, txtPasteQuoteTag = 499, txtPasteQuote = 6222,
+              txtPastePlain = 444, txtFind = 513, txtPasteQuoteTag = 499, txtPasteQuote = 6269,
               txtAttach = 6204, txtInsPictureCmd = 467, txtInsTableCmd = 468, txtInsLink = 470,
               txtDateTime = 476, txtInsDateTime = 19309, txtSymbol = 477;
 

@@ -663,7 +663,7 @@ TEST_F(ComposerPasteTest, EditStatesFollowFocusAndClipboard)
     for (const char *name : {"Undo", "Paste", "PastePlain", "InsTable", "InsDateTimeDialog", "Find"})
         EXPECT_EQ(command(form, name)->text(), LangText(-Tag(command(form, name)))) << name;
     EXPECT_EQ(Tag(command(form, "PasteAsQuote")), -499);
-    EXPECT_EQ(command(form, "PasteAsQuote")->text(), LangText(6222));
+    EXPECT_EQ(command(form, "PasteAsQuote")->text(), LangText(6269));
     const auto names = {"Cut", "Copy", "Paste", "PastePlain", "PasteAsQuote", "SelectAll", "InsTable"};
     select(form, 0, 4);
     QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
