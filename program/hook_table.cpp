@@ -12,6 +12,7 @@
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_idle_hooks.h"
 #include "ui/main/main_keys_hooks.h"
+#include "ui/common/tagedit/tag_edit_services.h"
 #include "ui/main/status_bar_hooks.h"
 
 // One row per member: its name as the code spells it and whether it holds a function now.
@@ -164,6 +165,12 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(TagsFrameHooks, ChooseTags),
         HOOK(TagsFrameHooks, OpenTagExplorer),
         HOOK(RecipientPickerHooks, ChooseRecipientsFromContacts),
+        HOOK(TagEditServices, Database),
+        HOOK(TagEditServices, Inform),
+        HOOK(TagEditServices, ShowFindDialog),
+        HOOK(TagEditServices, CannedResponses),
+        HOOK(TagEditServices, EditCannedResponses),
+        HOOK(TagEditServices, ChooseColor),
     };
     return members;
 }
@@ -238,6 +245,9 @@ const std::vector<THookNote> &EmptyByDesignHooks()
         {"IdleHooks().ExitProcess", "a lost connection that cannot be restored ends the process at once"},
         {"IdleHooks().Reconnect", "the main window opens its own database again"},
         {"MainKeyHooks().Clock", "the keys read the steady clock; tests set their own"},
+        {"TagEditServices().Inform", "the tag-text frame's find results in its own message box"},
+        {"TagEditServices().ShowFindDialog", "the tag-text frame's own small find dialog"},
+        {"TagEditServices().ChooseColor", "the standard colour dialog"},
     };
     return empty;
 }
@@ -261,6 +271,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
         {"modules/message/tags_frame.h", "TTagsFrameHooks", "TagsFrameHooks"},
         {"modules/message/recipient_picker.h", "TRecipientPickerHooks", "RecipientPickerHooks"},
+        {"ui/common/tagedit/tag_edit_services.h", "TTagEditServices", "TagEditServices"},
     };
     return structs;
 }

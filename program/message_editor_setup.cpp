@@ -8,12 +8,15 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_services.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "items/core/templates.h"
 #include "modules/mailrules/mail_rule_run.h"
+#include "modules/message/canned_resp_dialog.h"
 #include "modules/message/core/editor_params.h"
 #include "modules/message/html_edit_format.h"
 #include "modules/message/message_edit_form.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/tagedit/tag_edit_services.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_form_hooks.h"
 
@@ -97,6 +100,26 @@ void InstallMessageEditorServices()
     AttachmentsFrameHooks.ComposerDropEvent = [](QWidget *Frame, QEvent *Event) {
         auto *composer = Frame ? qobject_cast<TMessageEditForm *>(Frame->window()) : nullptr;
         return composer && composer->ComposerDropEvent(Event);
+    };
+    // The tag-text editor offers the composer's canned responses and their dialog.
+    TagEditServices().Database = [] { return editorDatabase(); };
+    TagEditServices().CannedResponses = [] {
+        std::vector<TTagCannedResponse> responses;
+        TDB *db = editorDatabase();
+        if (!db)
+            return responses;
+        TTemplateList templates(db);
+        templates.Load(ttCannedResponse);
+        for (int i = 0; i < templates.Count(); ++i) {
+            const TTemplate *response = templates.Get(i);
+            responses.push_back(
+                {response->idTemplate(), response->Name(), response->Text().join(QStringLiteral("\r\n"))});
+        }
+        return responses;
+    };
+    TagEditServices().EditCannedResponses = [](QWidget *Owner, const QString &Html) {
+        if (TDB *db = editorDatabase())
+            EditCannedResponses(db, Owner, Html, nullptr);
     };
     ComposerUsageEvent() = [](const QString &Name, const QString &Value) {
         PostUsageEvent(Name, Value, QString(), ProgramUsageSettings());
