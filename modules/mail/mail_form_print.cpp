@@ -3,7 +3,6 @@
 
 #include "modules/mail/mail_form.h"
 
-#include "app/core/datetime_format.h"
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/widgets/tree_view.h"
@@ -11,24 +10,17 @@
 #include "mail/model/message_list.h"
 #include "modules/mail/core/inline_content.h"
 #include "modules/mail/core/message_print.h"
-#include "ui/richtext/html/web_browser.h"
+#include "ui/richtext/html/html_print.h"
 
 #include <QAction>
-#include <QDate>
-#include <QImage>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPdfDocument>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -37,63 +29,6 @@ enum : int { txtPrintCmd = 8900, txtPrintPreviewCmd = 2906, txtPrintingMessage =
 // The main window merges a module's menu bar by group index: (module + 1) × 256 + the position
 // of the main menu it joins; the File menu stands at position 0.
 constexpr int PrintFileMenuGroup = (5 + 1) * 256 + 0;
-// The engine lays the page out inside these margins; the bottom one leaves room for the footer.
-constexpr qreal PrintSideMarginMm = 15;
-constexpr qreal PrintBottomMarginMm = 22;
-// The footer's base line above the paper's lower edge.
-constexpr qreal PrintFooterMm = 12;
-// The pages reach the printer as pictures: finer than this gains nothing on paper.
-constexpr int PrintMaxDpi = 300;
-
-QPageLayout printEngineLayout(const QPrinter &Printer)
-{
-    const QPageLayout printer = Printer.pageLayout();
-    return QPageLayout(
-        printer.pageSize(), printer.orientation(),
-        QMarginsF(PrintSideMarginMm, PrintSideMarginMm, PrintSideMarginMm, PrintBottomMarginMm),
-        QPageLayout::Millimeter);
-}
-
-// Paints the PDF's pages onto the printer, each with the print date at its foot; false when the
-// PDF cannot be read or the printer does not start.
-bool paintPrintPages(const QByteArray &Pdf, QPrinter &Printer)
-{
-    QTemporaryFile file;
-    if (Pdf.isEmpty() || !file.open() || file.write(Pdf) != Pdf.size() || !file.flush())
-        return false;
-    QPdfDocument document;
-    if (document.load(file.fileName()) != QPdfDocument::Error::None || document.pageCount() < 1)
-        return false;
-    Printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&Printer))
-        return false;
-    const int resolution = Printer.resolution();
-    const QRect paper = Printer.pageLayout().fullRectPixels(resolution);
-    const auto pixels = [resolution](qreal mm) { return int(mm * resolution / 25.4); };
-    const int dpi = std::min(resolution, PrintMaxDpi);
-    QFont font = painter.font();
-    font.setPointSizeF(9);
-    painter.setFont(font);
-    const QString footer = qrvl::FormatDateText(QDate::currentDate(), qrvl::GlobalFormatSettings());
-    for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0 && !Printer.newPage())
-            return false;
-        const QSize size = (document.pagePointSize(page) * dpi / 72.0).toSize();
-        // Paper is white: what the engine left transparent must not reach the printer as a mask.
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter onWhite(&image);
-            onWhite.drawImage(0, 0, document.render(page, size));
-        }
-        painter.drawImage(paper, image);
-        const QRect foot(paper.left() + pixels(PrintSideMarginMm), paper.bottom() - pixels(PrintFooterMm),
-                         paper.width() - 2 * pixels(PrintSideMarginMm), pixels(PrintFooterMm / 2));
-        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom, footer);
-    }
-    return painter.end();
-}
 
 // One message's printed form rendered to PDF by a view of its own that is never shown. The
 // view finds the message's inline parts through this object.
@@ -112,7 +47,7 @@ public:
     }
     ~TMailPrintRender() override
     {
-        m_browser.reset();
+        m_pdf.reset();
         RemoveInlineAttachmentsOf(this);
     }
     // False for a message without a local body (or without a row).
@@ -120,20 +55,19 @@ public:
     // Done gets the PDF (empty when the engine failed).
     void Render(const QPageLayout &Layout, std::function<void(const QByteArray &Pdf)> Done)
     {
-        m_browser = std::make_unique<TWebBrowser>();
-        m_browser->setAttribute(Qt::WA_DontShowOnScreen);
-        m_browser->SetAllowRemoteContent(!m_blocked);
-        m_browser->SetCidResolver([this](const QString &ContentId, QByteArray &Data, QString &MimeType) {
+        m_pdf = std::make_unique<THtmlPdfRender>();
+        m_pdf->AllowRemoteContent = !m_blocked;
+        m_pdf->CidResolver = [this](const QString &ContentId, QByteArray &Data, QString &MimeType) {
             return ResolveInlineContent(this, ContentId, Data, MimeType);
-        });
-        m_browser->PrintToPdf(m_html, Layout, std::move(Done));
+        };
+        m_pdf->Render(m_html, Layout, std::move(Done));
     }
 
 private:
     TMessageList m_messages;
     QString m_html;
     bool m_blocked = true;
-    std::unique_ptr<TWebBrowser> m_browser;
+    std::unique_ptr<THtmlPdfRender> m_pdf;
 };
 
 // The messages printed one after the other, each its own job; deletes itself when done.
@@ -187,8 +121,8 @@ private:
     }
     void render()
     {
-        m_render->Render(printEngineLayout(*m_printer), [this](const QByteArray &Pdf) {
-            if (!(m_progress && StatusCancelled()) && paintPrintPages(Pdf, *m_printer))
+        m_render->Render(HtmlPrintLayout(*m_printer), [this](const QByteArray &Pdf) {
+            if (!(m_progress && StatusCancelled()) && PaintPdfPages(Pdf, *m_printer))
                 ++m_printed;
             // The engine's call returns first: the view that answered goes only after it.
             QTimer::singleShot(0, this, [this] { next(); });
@@ -272,7 +206,7 @@ void TMailForm::PreviewMailDocument(TDB *DB, qint64 Id, QWidget *Parent,
         return;
     }
     QPrinter layoutOf(QPrinter::HighResolution);
-    render->Render(printEngineLayout(layoutOf), [render, Parent, Shown](const QByteArray &Pdf) {
+    render->Render(HtmlPrintLayout(layoutOf), [render, Parent, Shown](const QByteArray &Pdf) {
         // The engine's call returns before the view that answered goes.
         QTimer::singleShot(0, render, [render, Parent, Shown, Pdf] {
             render->deleteLater();
@@ -280,7 +214,7 @@ void TMailForm::PreviewMailDocument(TDB *DB, qint64 Id, QWidget *Parent,
             preview->setObjectName(QStringLiteral("MailPrintPreview"));
             preview->setAttribute(Qt::WA_DeleteOnClose);
             connect(preview, &QPrintPreviewDialog::paintRequested, preview,
-                    [Pdf](QPrinter *Printer) { paintPrintPages(Pdf, *Printer); });
+                    [Pdf](QPrinter *Printer) { PaintPdfPages(Pdf, *Printer); });
             preview->open();
             if (Shown)
                 Shown(preview);
