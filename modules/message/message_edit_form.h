@@ -351,21 +351,125 @@ public:
     // suggestion pop-up and the dictionaries submenu. Called once by the constructor (after
     // CreateFormatBar); it fills the Tools menu's first entries.
     void CreateSpellActions();
+    QAction *CheckSpelling = nullptr; // F7
+    // The spelling dialog over the body of the current mode; nothing found: a message box says so.
+    void CheckSpellingExecute();
+    // Live spelling of the HTML editor (attached on first use) and of TextEd (owned by the window).
+    class TREHunSpell *FSpeller = nullptr;
+    class TREHunSpell *FTextSpeller = nullptr;
+    // One-shot: live spelling of the HTML editor resumes one second after the last change or resize.
+    QTimer *Timer1 = nullptr;
+    void Timer1Timer();
+    // Starts Timer1 again (every change of the HTML body does; a resize also pauses live spelling).
+    void RestartSpellTimer();
+    // TextEd's live verdict on one word (true: misspelt).
+    bool TextEdSpellingCheck(const QString &Word);
+    // The suggestion pop-up over a misspelt word of the HTML editor at a screen point. Done gets,
+    // once the menu closed and the chosen entry has run, 0 (nothing), 1 (the word is accepted now)
+    // or 2 with the replacement; it is not called when the window went meanwhile.
+    void ShowSpellMenu(const QPoint &At, const QString &Word,
+                       std::function<void(int Result, const QString &Word)> Done);
+    // The word under the pop-up; a chosen entry leaves its caption (a suggestion, add or ignore).
+    QString FMisspelling;
+    // The context menu of both editors: the suggestions on top while it is open, add and ignore
+    // (shown over a misspelt word), the edit commands and the dictionaries submenu.
+    QMenu *EditPM = nullptr;
+    QAction *AddToDictMI = nullptr, *IgnoreWordMI = nullptr;
+    QMenu *SpellCheckSMI = nullptr;
+    QAction *AllActiveDictMI = nullptr, *SpellSettMI = nullptr;
+    void EditPMPopup();
+    void SpellItemClick(QAction *Item);
+    void SpellCheckSMIPopup();
+    void DictMIClick(QAction *Item);
+    void AllActiveDictMIClick();
+    void SpellSettMIClick();
+    // The dictionaries or the user's words changed (in this window or another).
+    void WMSpellDictChanged();
+    // Live spelling on again after the dictionaries or the settings changed (with the setting on).
+    void RestartLiveSpelling();
+    // The dictionary entries SpellCheckSMIPopup made, in list order.
+    QList<QAction *> DictionaryItems() const;
+    // The suggestion entries at the top of EditPM while it is open.
+    QList<QAction *> FSuggestionItems;
+    // The pending answer of an open suggestion pop-up.
+    std::function<void(int Result, const QString &Word)> FSpellMenuDone;
+    QString FSpellMenuWord;
+    // The HTML editor whose change, context menu and spelling hooks are in place.
+    QPointer<TWebBrowser> FSpellHookedEd;
+    void SpellHookHTMLEditor();
+    void SpellMenuClosed();
 
     // ---- message_edit_options.cpp: the Tools menu's priority, encoding and read receipt, the PGP
     // menu (encrypt, sign, key manager, the sender's key as an attachment) and the priority box's
     // painting. Called once by the constructor, after CreateSpellActions.
     void CreateOptionActions();
+    QMenu *PriorityMI = nullptr, *EncodingMI = nullptr;
+    QAction *KeyManMI = nullptr, *AttachKey = nullptr;
+    // Entries of PriorityMI: position = message priority (0 highest .. 4 lowest).
+    void PriorityMIPopup();
+    void PriorityMIClick(int Priority);
+    void PriorityCBChange();
+    void EncodingMIPopup();
+    void EncodingMIClick(const QString &Charset);
+    void RequestReceiptMIClick(bool Checked);
+    // The items have toggled themselves already; checking one may turn the body into plain text.
+    void EncryptMIClick();
+    void SignMIClick();
+    void KeyManMIClick();
+    // Reloads the stored keys; AttachKey is enabled when the sender has a key to give.
+    void AttachKeyUpdate();
+    void AttachKeyMIClick();
 
     // ---- message_edit_commands.cpp: the File and View commands (print, Cc and Bcc, standard
     // toolbar, zoom and Ctrl+Shift+0), the tag buttons of message 0. Called once by the
     // constructor, after CreateOptionActions.
     void CreateWindowCommands();
+    void FileNewMIClick();
+    // Prints the message as written, the header lines first; Done (tests) gets whether pages
+    // reached the printer (false also when the print dialog was cancelled).
+    void FilePrintMIClick(std::function<void(bool Printed)> Done = {});
+    // The printer before printing: tests direct it to a file; true skips the print dialog.
+    // Unset: the print dialog.
+    static std::function<bool(class QPrinter &Printer)> &ComposerPrinterSetup();
+    void ShowCcMIClick();
+    void ShowBccMIClick();
+    // The Cc and Bcc offers beside To show only while their rows are hidden.
+    void ShowCcUpdate();
+    void ShowBccUpdate();
+    void ShowStdBtnMIClick();
+    // The body's zoom: the plain editor's text styles a point up or down (the sizes before the
+    // first step are kept for the reset), the HTML editor's scale a step up or down.
+    void ZoomBodyIn();
+    void ZoomBodyOut();
+    void ZoomBodyReset();
+    QList<int> FZoomBaseSizes;
+    // The tag buttons of message 0 below the subject (hidden while it has none).
+    void UpdateTagsPanel();
+    void TagsChanged();
+    void SelectTagsACExecute();
+    QWidget *TagsPnl = nullptr;
+    QAction *SelectTagsAC = nullptr;
+    QAction *FilePrintMI = nullptr, *ZoomInMI = nullptr, *ZoomOutMI = nullptr, *ZoomResetMI = nullptr;
 
     // ---- message_edit_canned.cpp: the canned-responses menus (Insert menu and toolbar),
     // inserting and saving responses, the emoji palette of the format bar and colour emoji in the
     // subject box. Called once by the constructor, after CreateWindowCommands.
     void CreateCannedActions();
+    // The Insert menu's submenu and the standard toolbar's button with its drop-down; both list
+    // the responses (refilled on each opening) above SaveAsResponse and ManageCannedResponses.
+    QMenu *CannedRespSMI = nullptr;
+    QToolButton *CannedRespTBI = nullptr;
+    QAction *SaveAsResponse = nullptr, *ManageCannedResponses = nullptr;
+    void CannedRespSMIPopup(QMenu *Menu);
+    // Inserts the response stored under that template id (nothing when there is none).
+    void InsertCannedResponse(qint32 idTemplate);
+    void SaveAsResponseExecute();
+    void ManageCannedResponsesExecute();
+    // The format bar's emoji palette (built by BuildFormatBar): hidden without the colour emoji
+    // font, enabled in the focused HTML editor once the emoji set is loaded.
+    QAction *EmojiSMI = nullptr;
+    void UpdateEmojiMenu();
+    void EmojiTPCellClick(int Index);
 
 signals:
     // The window has finished a store or send (tests and the program wait for these).

@@ -1,0 +1,52 @@
+#include "modules/message/core/spell_menu_logic.h"
+
+#include <QStringList>
+
+namespace SpellMenu {
+
+bool LiveSpellingOn(int SpellCheckModules)
+{
+    return (SpellCheckModules & ComposerLiveSpellingBit) != 0;
+}
+
+bool WordMisspelt(int SpellCheckModules, const QString &Word, bool CheckerRejects)
+{
+    // A letter outside the basic plane takes two UTF-16 units and is still one character.
+    return CheckerRejects && LiveSpellingOn(SpellCheckModules) && Word.toUcs4().size() > 1;
+}
+
+bool DictionariesMenuVisible(int SpellCheckModules, int DictionaryCount)
+{
+    return LiveSpellingOn(SpellCheckModules) && DictionaryCount > 1;
+}
+
+TPopupAnswer PopupAnswer(const QString &Misspelling, const QString &Word, const QString &AddCaption,
+                         const QString &IgnoreCaption)
+{
+    if (Misspelling == AddCaption || Misspelling == IgnoreCaption)
+        return {1, Word};
+    if (Misspelling != Word)
+        return {2, Misspelling};
+    return {0, Word};
+}
+
+QString SwitchedOffList(const QString &OffList, const QString &Name, bool Loaded)
+{
+    QStringList kept;
+    for (const QString &entry : OffList.split(u',')) {
+        const QString name = entry.trimmed();
+        if (!name.isEmpty() && name.compare(Name.trimmed(), Qt::CaseInsensitive) != 0)
+            kept << name;
+    }
+    if (!Loaded && !Name.trimmed().isEmpty())
+        kept << Name.trimmed();
+    return kept.join(u',');
+}
+
+QString PlainMenuCaption(const QString &Text)
+{
+    QString caption = Text;
+    return caption.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace SpellMenu
