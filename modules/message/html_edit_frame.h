@@ -24,6 +24,10 @@ class QToolButton;
 class TAttachmentList;
 class TWebBrowser;
 
+// The fragment that shows an emoji of the shared set (its name "NNNN_hhhhh" ends in the code point
+// in hexadecimal) in the colour emoji font; empty when the name carries no code point.
+QString EmojiHTMLFromName(const QString &Name);
+
 class THTMLEditFrame : public QWidget
 {
     Q_OBJECT
@@ -43,11 +47,20 @@ public:
     void IsEmpty(std::function<void(bool Empty)> Done);
     // Unbinds the list from the "cid:" handler; the host calls it before it frees the list.
     void Done();
-    // The user changed the text since the last SetHTML (the browser's own mark).
+    // The user changed the text since the last SetHTML or SetModified(false).
     bool Modified() const;
     void SetModified(bool Value);
     // Hidden without a colour emoji font, disabled until the emoji set is loaded.
     void UpdateEmojiItem();
+    // The body of an empty text: one DIV in the default mail font holding a zero-width space.
+    QString DefaultHTML() const;
+    // Inserts emoji Index of the shared set at the caret in the colour emoji font.
+    void EmojiClick(int Index);
+    // The commands' states from the editor (also run on every display change).
+    void UpdateActions();
+    // The more-colours choice of the font colour menu: asks for a colour starting at Initial and
+    // hands it to Take (not called on Cancel). Unset: the colour dialog.
+    std::function<void(TColor Initial, std::function<void(TColor Chosen)> Take)> OnPickColor;
 
     // The colour of an empty text and of the font colour button's default entry.
     TColor FDefaultColor = clWindowText;
@@ -68,7 +81,22 @@ public:
             *PastePlain = nullptr, *SelectAll = nullptr;
 
 private:
+    void buildFormatBar();
+    void buildActions();
+    void HTMLEdChange();
+    void HTMLEdDisplayChanged();
+    void FontsCBChange();
+    void FontSizeCBChange();
+    void FontColorPopup(QMenu *Menu);
+    void PickFontColor(TColor Color);
+    void RefreshColorIcon();
+    void InsertImageClick();
+    void InsertSymbolClick();
+    bool editorFocused() const;
+
     TAttachmentList *FAttachments = nullptr;
+    bool FEmojiHooked = false;
+    bool FUserChanged = false; // a user change since SetHTML or SetModified
     bool FLoading = false;
     bool FSuppressChange = false;
 };

@@ -10,6 +10,7 @@
 #include "app/widgets/active_edit.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
+#include "items/core/attachments.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/input_text_dialog.h"

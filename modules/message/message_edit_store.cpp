@@ -15,6 +15,7 @@
 #include "modules/mail/core/message_images.h"
 #include "modules/message/core/store_logic.h"
 #include "modules/message/datetime_input_dialog.h"
+#include "modules/message/inline_images.h"
 #include "modules/pgp/pgp_keys_form.h"
 #include "modules/message/subject_history_dialog.h"
 #include "modules/message/tags_frame.h"
@@ -68,151 +69,6 @@ constexpr int txtStoreForwardHeader = 6027, txtStoreMissingAttachment = 6096, tx
               txtStoreNoRecipientKey = 6246, txtStoreNoSigningKey = 6247;
 const QLatin1StringView storeSilentForwardHeader("X-QRVL-SILENT-FORWARD");
 
-QString storeDecodeAttribute(QString Value)
-{
-    Value.replace(QLatin1StringView("&quot;"), QLatin1StringView("\""));
-    Value.replace(QLatin1StringView("&#39;"), QLatin1StringView("'"));
-    Value.replace(QLatin1StringView("&lt;"), QLatin1StringView("<"));
-    Value.replace(QLatin1StringView("&gt;"), QLatin1StringView(">"));
-    Value.replace(QLatin1StringView("&amp;"), QLatin1StringView("&"));
-    return Value;
-}
-
-// Removes an attachment from message 0's list, with its row when it was stored.
-void storeDropAttachment(TAttachmentList &List, int Index)
-{
-    if (AttachmentIsStored(*List.Get(Index)))
-        DeleteAttachment(List, Index, false);
-    else
-        List.Delete(Index);
-}
-
-// Makes the inline pictures of the HTML source parts of message 0 and names them in the HTML.
-class TStoreImageRewriter
-{
-public:
-    explicit TStoreImageRewriter(TAttachmentList &List) : m_list(List) {}
-
-    QString Rewrite(const QString &Html)
-    {
-        static const QRegularExpression img(QStringLiteral("<img\\b[^>]*>"),
-                                            QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        QString result = rewriteTags(Html, img, QStringLiteral("src"));
-        return rewriteTags(result, body, QStringLiteral("background"));
-    }
-
-    // Content ids the rewritten HTML names.
-    const QSet<QString> &Used() const { return m_used; }
-
-private:
-    QString rewriteTags(const QString &Html, const QRegularExpression &Tag, const QString &Attribute)
-    {
-        const QRegularExpression attribute(
-            QStringLiteral("(\\s)%1\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))").arg(Attribute),
-            QRegularExpression::CaseInsensitiveOption);
-        QString result;
-        qsizetype done = 0;
-        for (auto tags = Tag.globalMatch(Html); tags.hasNext();) {
-            const auto tag = tags.next();
-            QString text = tag.captured();
-            if (const auto value = attribute.match(text); value.hasMatch()) {
-                const QString src = ReadImageSource(value);
-                const QString cid = partFor(src);
-                if (cid.isNull())
-                    text.remove(value.capturedStart(), value.capturedLength());
-                else if (cid != src)
-                    text.replace(value.capturedStart(), value.capturedLength(),
-                                 value.captured(1) + Attribute + QStringLiteral("=\"") + cid + u'"');
-            }
-            result.append(QStringView(Html).mid(done, tag.capturedStart() - done));
-            result.append(text);
-            done = tag.capturedEnd();
-        }
-        result.append(QStringView(Html).mid(done));
-        return result;
-    }
-
-    // The address an IMG src (or the background) holds, its entities decoded.
-    static QString ReadImageSource(const QRegularExpressionMatch &Value)
-    {
-        return storeDecodeAttribute(Value.captured(3) + Value.captured(4) + Value.captured(5));
-    }
-
-    // A data URI of a picture becomes an inline part: Source becomes its content id text.
-    bool AddDataURIImage(QString &Source)
-    {
-        const ComposerStore::TDataURIImage image = ComposerStore::ParseImageDataURI(Source);
-        if (!image.Valid)
-            return false;
-        Source = attach(image.Data, [&](const QString &Cid) {
-            return ComposerStore::InlineImageFileName(Cid, image.SubType);
-        });
-        return true;
-    }
-
-    // A local file is never read: Source becomes null (the src goes).
-    static bool DropFileImage(QString &Source)
-    {
-        if (ComposerStore::LocalImagePath(Source).isEmpty())
-            return false;
-        Source = QString();
-        return true;
-    }
-
-    // The content id text the source becomes; the source itself when it stays (a remote picture,
-    // a part named already); null when it must go.
-    QString partFor(QString Src)
-    {
-        if (Src.startsWith(QLatin1StringView("cid:"), Qt::CaseInsensitive))
-            m_used.insert(Src);
-        else if (!AddDataURIImage(Src))
-            DropFileImage(Src);
-        return Src;
-    }
-
-    // An inline part with these bytes: one made before for the same picture keeps its content id,
-    // so repeated auto-saves do not make new parts.
-    QString attach(const QByteArray &Data, const std::function<QString(const QString &Cid)> &FileName)
-    {
-        for (int i = 0; i < m_list.Count(); ++i) {
-            TAttachment *existing = m_list.Get(i);
-            if (!existing->CID().isEmpty() && existing->Size() == Data.size() &&
-                AttachmentData(*existing) == Data) {
-                m_used.insert(existing->CID());
-                return existing->CID();
-            }
-        }
-        TAttachment *attachment = m_list.AddNew();
-        const QString cid = ComposerStore::NewInlineContentID();
-        attachment->SetCID(cid);
-        attachment->SetFileName(FileName(cid));
-        attachment->SetData(Data);
-        m_used.insert(cid);
-        return cid;
-    }
-
-    TAttachmentList &m_list;
-    QSet<QString> m_used;
-};
-
-// Drops every inline part the HTML does not name (all of them for a plain-text body); the number kept.
-int storePruneInlineParts(TAttachmentList &List, bool PlainText, const QSet<QString> &Used)
-{
-    int kept = 0;
-    for (int i = List.Count() - 1; i >= 0; --i) {
-        const QString cid = List.Get(i)->CID();
-        if (cid.isEmpty())
-            continue;
-        if (!PlainText && Used.contains(cid))
-            ++kept;
-        else
-            storeDropAttachment(List, i);
-    }
-    return kept;
-}
-
 // The text/html part of a body just built becomes the child of a new multipart/related part at
 // index 1, which the inline parts join when the MIME form is rebuilt from the attachments.
 void storeWrapHTMLInRelated(TIdMessage &Msg)
@@ -249,29 +105,19 @@ TMailIdentity *storeOwnIdentity(TMailAccount &Account)
 void TMessageEditForm::StoreInlineImages(std::function<void(int Kept)> Done)
 {
     if (FPlainText) {
-        const int kept = storePruneInlineParts(Attachments(), true, {});
+        const int kept = PruneInlineParts(Attachments(), true, {});
         if (Done)
             Done(kept);
         return;
     }
     QPointer<TMessageEditForm> self(this);
-    TWebBrowser *editor = GetHTMLEditor();
-    editor->WhenIdle([self, editor, Done] {
-        if (!self)
-            return;
-        // Read once the queued writes ran: a change of the mark may still be on its way.
-        const bool modified = editor->Modified();
-        editor->Source([self, editor, modified, Done](const QString &Html) {
-            if (!self)
-                return;
-            editor->SetModified(modified);
-            TStoreImageRewriter rewriter(self->Attachments());
-            rewriter.Rewrite(Html);
-            const int kept = storePruneInlineParts(self->Attachments(), false, rewriter.Used());
+    StoreInlineImagesOf(
+        *GetHTMLEditor(), this,
+        [self]() -> TAttachmentList * { return self ? &self->Attachments() : nullptr; },
+        [Done](const QString &, int Kept, bool) {
             if (Done)
-                Done(kept);
+                Done(Kept);
         });
-    });
 }
 
 int TMessageEditForm::CountRecipientKeys(const QString &Addresses, QString &Missing)
@@ -536,22 +382,13 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
             emit self->MessageStored(stored, Send);
     };
     if (FPlainText) {
-        finish(QString(), storePruneInlineParts(Attachments(), true, {}), false);
+        finish(QString(), PruneInlineParts(Attachments(), true, {}), false);
         return;
     }
-    TWebBrowser *editor = GetHTMLEditor();
-    editor->WhenIdle([self, editor, finish] {
-        if (!self)
-            return;
-        const bool modified = editor->Modified();
-        editor->Source([self, finish, modified](const QString &Html) {
-            if (!self)
-                return;
-            TStoreImageRewriter rewriter(self->Attachments());
-            const QString html = rewriter.Rewrite(Html);
-            finish(html, storePruneInlineParts(self->Attachments(), false, rewriter.Used()), modified);
-        });
-    });
+    StoreInlineImagesOf(
+        *GetHTMLEditor(), this,
+        [self]() -> TAttachmentList * { return self ? &self->Attachments() : nullptr; },
+        [finish](const QString &Html, int Kept, bool Modified) { finish(Html, Kept, Modified); });
 }
 
 namespace {

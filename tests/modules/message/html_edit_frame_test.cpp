@@ -1,0 +1,293 @@
+// The small HTML editor offscreen on the real browser engine and a real database: the empty text
+// and its default paragraph, pictures as inline parts, an emptied text taking the default font,
+// the size box over mixed sizes, emoji codes and the format commands.
+
+#include "modules/message/html_edit_frame.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+#include "tests/items/fresh_database.h"
+
+#include "app/start/settings.h"
+#include "items/core/attachments.h"
+#include "ui/richtext/dialogs/emoji_list.h"
+#include "ui/richtext/html/web_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+class HtmlEditFrameTest : public FreshDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettings();
+        FreshDatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        list = std::make_unique<TAttachmentList>(fresh.get(), 0);
+        frame = std::make_unique<THTMLEditFrame>();
+        frame->resize(560, 260);
+        frame->Init(list.get());
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Done();
+        frame.reset();
+        list.reset();
+        FreshDatabaseTest::TearDown();
+        ResetSettings();
+    }
+
+    void setHTML(const QString &Html)
+    {
+        auto done = std::make_shared<bool>(false);
+        frame->SetHTML(Html, [done] { *done = true; });
+        ASSERT_TRUE(qrvltest::waitUntil([done] { return *done; })) << "the text never stood in the editor";
+    }
+    QString getHTML()
+    {
+        auto html = std::make_shared<std::optional<QString>>();
+        frame->GetHTML([html](const QString &Html) { *html = Html; });
+        EXPECT_TRUE(qrvltest::waitUntil([html] { return html->has_value(); })) << "no HTML came back";
+        return html->value_or(QString());
+    }
+    std::optional<bool> isEmpty()
+    {
+        auto empty = std::make_shared<std::optional<bool>>();
+        frame->IsEmpty([empty](bool Empty) { *empty = Empty; });
+        EXPECT_TRUE(qrvltest::waitUntil([empty] { return empty->has_value(); })) << "no answer came back";
+        return *empty;
+    }
+    void idle()
+    {
+        auto done = std::make_shared<bool>(false);
+        frame->HTMLEd->WhenIdle([done] { *done = true; });
+        ASSERT_TRUE(qrvltest::waitUntil([done] { return *done; }));
+    }
+    // The editor's document window, with the keyboard.
+    QWidget *page()
+    {
+        QWidget *document = frame->HTMLEd->DocumentWidget();
+        if (!document)
+            return nullptr;
+        QTest::mouseClick(document, Qt::LeftButton, {}, QPoint(document->width() / 2, 10));
+        idle();
+        return document;
+    }
+    static QString pngDataUri()
+    {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    }
+
+    std::unique_ptr<TAttachmentList> list;
+    std::unique_ptr<THTMLEditFrame> frame;
+};
+
+TEST_F(HtmlEditFrameTest, EmptyTextIsTheDefaultParagraphHoldingOnlyTheZeroWidthSpace)
+{
+    setHTML(QString());
+    const QString html = getHTML();
+    static const QRegularExpression expected(
+        QStringLiteral(
+            "^<div style=\"COLOR:#[0-9A-F]{6};FONT-SIZE:12pt;FONT-FAMILY:'Arial'\">&#8203;</div>$"),
+        QRegularExpression::CaseInsensitiveOption);
+    EXPECT_TRUE(expected.match(html).hasMatch()) << html.toStdString();
+    EXPECT_EQ(isEmpty(), std::optional<bool>(true));
+    // Loading the text is no user change.
+    EXPECT_FALSE(frame->Modified());
+}
+
+TEST_F(HtmlEditFrameTest, EmptinessLooksAtTextAndPictures)
+{
+    const struct
+    {
+        const char *Html;
+        bool Empty;
+    } cases[] = {
+        {"<div>   </div>", true},
+        {"<div>&nbsp;<br></div><div>&#8203;</div>", true},
+        {"<div>x</div>", false},
+        {"<div><b> </b>signed</div>", false},
+        {"<img src=\"https://example.org/logo.png\">", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Html);
+        setHTML(QString::fromLatin1(c.Html));
+        EXPECT_EQ(isEmpty(), std::optional<bool>(c.Empty));
+    }
+}
+
+TEST_F(HtmlEditFrameTest, APictureAloneIsNotEmptyAndBecomesOneInlinePart)
+{
+    setHTML(QStringLiteral("<img src=\"%1\">").arg(pngDataUri()));
+    EXPECT_EQ(isEmpty(), std::optional<bool>(false));
+    ASSERT_EQ(list->Count(), 1);
+    const QString cid = list->Get(0)->CID();
+    EXPECT_TRUE(cid.startsWith(QLatin1String("cid:"))) << cid.toStdString();
+    EXPECT_FALSE(list->Get(0)->Data().isEmpty());
+    // The stored text names the part; reading again makes no second part.
+    const QString html = getHTML();
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"%1\"").arg(cid))) << html.toStdString();
+    EXPECT_EQ(list->Count(), 1);
+    // A text without the picture drops the part.
+    setHTML(QStringLiteral("<div>no picture</div>"));
+    getHTML();
+    EXPECT_EQ(list->Count(), 0);
+}
+
+TEST_F(HtmlEditFrameTest, EmptiedTextTakesTheDefaultFontAndReportsTheChange)
+{
+    int changes = 0;
+    frame->OnChange = [&changes](QObject *) { ++changes; };
+    setHTML(QStringLiteral("<div>old text</div>"));
+    QWidget *document = page();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(changes, 0) << "loading the text is no change";
+    frame->HTMLEd->SelectAll();
+    idle();
+    QTest::keyClick(document, Qt::Key_Delete);
+    static const QRegularExpression restyled(
+        QStringLiteral("^<div style=\"FONT-SIZE:12pt;FONT-FAMILY:'Arial'\">(<br>)?</div>$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString html;
+    EXPECT_TRUE(qrvltest::waitUntil([&] {
+        html = getHTML();
+        return restyled.match(html).hasMatch();
+    })) << html.toStdString();
+    EXPECT_GT(changes, 0);
+    EXPECT_TRUE(frame->Modified());
+    // Typing goes on in the restyled paragraph, from its start.
+    QTest::keyClicks(document, QStringLiteral("Hi"));
+    idle();
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^<div style=\"FONT-SIZE:12pt;FONT-FAMILY:'Arial'\">Hi(<br>)?</div>$"),
+                    QRegularExpression::CaseInsensitiveOption)
+                    .match(getHTML())
+                    .hasMatch())
+        << getHTML().toStdString();
+}
+
+TEST_F(HtmlEditFrameTest, SizeBoxShowsNoRowOverMixedSizes)
+{
+    setHTML(QStringLiteral("<div><font size=\"2\">small</font><font size=\"5\">large</font></div>"));
+    ASSERT_NE(page(), nullptr);
+    frame->HTMLEd->SetSel(0, 3);
+    idle();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return frame->FontSizeCB->currentIndex() == 1; }))
+        << frame->FontSizeCB->currentIndex();
+    EXPECT_EQ(frame->FontSizeCB->currentText(), QStringLiteral("10"));
+    frame->HTMLEd->SelectAll();
+    idle();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return frame->FontSizeCB->currentIndex() == -1; }))
+        << frame->FontSizeCB->currentIndex();
+    // Choosing a row sizes the whole selection.
+    frame->FontSizeCB->setCurrentIndex(6);
+    emit frame->FontSizeCB->activated(6);
+    idle();
+    const QString html = getHTML();
+    EXPECT_EQ(html.count(QStringLiteral("size=\"7\"")), 1) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("size=\"2\""))) << html.toStdString();
+}
+
+TEST(HtmlEditFrameEmoji, CodePointFromTheNameEvenWithAnOddNumberOfDigits)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Html;
+    } cases[] = {
+        {"0001_1f600", "<font face=\"Noto Color Emoji\">&#128512;</font>"},
+        {"0012_2764", "<font face=\"Noto Color Emoji\">&#10084;</font>"},
+        {"0013_a9", "<font face=\"Noto Color Emoji\">&#169;</font>"},
+        {"0014_1f1e6_extra", ""},
+        {"0015_zz", ""},
+        {"nounderscore", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(EmojiHTMLFromName(QString::fromLatin1(c.Name)), QString::fromLatin1(c.Html));
+    }
+}
+
+TEST_F(HtmlEditFrameTest, EmojiGoesInAtTheCaretInTheColourEmojiFont)
+{
+    TEmojiDialog &emoji = TEmojiDialog::Instance();
+    emoji.StartLoading();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return emoji.Loaded(); })) << "the emoji set never loaded";
+    EXPECT_TRUE(frame->EmojiSMI->isEnabled());
+    setHTML(QStringLiteral("<div>smile</div>"));
+    ASSERT_NE(page(), nullptr);
+    frame->HTMLEd->SetSelStart(5);
+    idle();
+    frame->EmojiClick(0);
+    idle();
+    const QString expected = EmojiHTMLFromName(emoji.Emoji(0).Name);
+    ASSERT_FALSE(expected.isEmpty());
+    const char32_t code = expected.section(QLatin1Char('#'), 1).section(QLatin1Char(';'), 0, 0).toUInt();
+    // The engine may write the font element as a styled span.
+    const QRegularExpression inserted(
+        QStringLiteral("smile<(font face=\"Noto Color Emoji\"|span style=\"font-family: "
+                       "&quot;Noto Color Emoji&quot;;\")>%1</(font|span)>")
+            .arg(QString::fromUcs4(&code, 1)));
+    const QString html = getHTML();
+    EXPECT_TRUE(inserted.match(html).hasMatch()) << html.toStdString();
+}
+
+TEST_F(HtmlEditFrameTest, BoldAppliesThroughTheActionAndShowsChecked)
+{
+    setHTML(QStringLiteral("<div>plain word</div>"));
+    ASSERT_NE(page(), nullptr);
+    frame->HTMLEd->SetSel(6, 10);
+    idle();
+    frame->UpdateActions();
+    ASSERT_TRUE(frame->Bold->isEnabled());
+    EXPECT_FALSE(frame->Bold->isChecked());
+    frame->Bold->trigger();
+    idle();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return frame->Bold->isChecked(); }));
+    const QString html = getHTML();
+    EXPECT_TRUE(html.contains(QStringLiteral("plain <b>word</b>"))) << html.toStdString();
+    EXPECT_TRUE(frame->Modified());
+    // Centred through its action, which then reads as checked and the others not.
+    frame->Center->trigger();
+    idle();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return frame->Center->isChecked(); }));
+    EXPECT_FALSE(frame->Left->isChecked());
+    EXPECT_TRUE(getHTML().contains(QStringLiteral("center"))) << getHTML().toStdString();
+}
+
+TEST_F(HtmlEditFrameTest, Screenshot)
+{
+    setHTML(
+        QStringLiteral("<div style=\"font-family:Arial;font-size:12pt\">Kind regards,<br><b>Ann Example</b>"
+                       "<br><i>Quorvantelix support</i></div>"));
+    ASSERT_NE(page(), nullptr);
+    frame->HTMLEd->SetSel(14, 25);
+    idle();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return frame->Bold->isChecked(); }));
+    qrvltest::saveScreenshot(frame.get(), QStringLiteral("html_edit_frame"));
+}
+
+} // namespace
