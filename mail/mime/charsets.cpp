@@ -465,6 +465,20 @@ void ListCharSets(QStringList &AList)
         AList += QString::fromLatin1(row.DisplayName) + u'|' + QString::fromLatin1(row.MimeName);
 }
 
+std::vector<TEncodingEntry> EncodingEntries(const QStringList &Lines, const QString &Current)
+{
+    std::vector<TEncodingEntry> entries;
+    for (const QString &line : Lines) {
+        const qsizetype bar = line.indexOf(QLatin1Char('|'));
+        TEncodingEntry entry;
+        entry.Caption = bar < 0 ? line : line.left(bar);
+        entry.Charset = bar < 0 ? line : line.mid(bar + 1);
+        entry.Checked = !Current.isEmpty() && entry.Charset.compare(Current, Qt::CaseInsensitive) == 0;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 QByteArray NarrowToRawBytes(const QString &AText)
 {
     // Through pointers: an index into the array asks on every byte whether it must be copied first.

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 struct TCharSet
 {
     const char *DisplayName;
@@ -46,6 +48,15 @@ QString EncodeToCharSetStr(const QString &ACharSet, const QString &AText);
 bool CharSetCanEncode(const QString &ACharSet, const QString &AText);
 // One "DisplayName|MimeName" line per row, in table order.
 void ListCharSets(QStringList &AList);
+// An entry of an encodings menu: the caption shown and the charset it sets.
+struct TEncodingEntry
+{
+    QString Caption;
+    QString Charset;
+    bool Checked = false;
+};
+// One entry per line "display name|MIME name"; the one naming Current (in any case) is checked.
+std::vector<TEncodingEntry> EncodingEntries(const QStringList &Lines, const QString &Current);
 
 QByteArray NarrowToRawBytes(const QString &AText);
 QString WidenRawBytes(const QByteArray &ABytes);

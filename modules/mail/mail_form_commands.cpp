@@ -20,6 +20,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
+#include "mail/widgets/encodings_menu.h"
 #include "items/views/view.h"
 #include "modules/mail/core/view_commands.h"
 #include "modules/mail/mail_module_hooks.h"
@@ -291,24 +292,7 @@ void TMailForm::MsgListPnlCanResize(int NewWidth)
 void TMailForm::FillEncodingsSubmenu(QMenu *Submenu, const std::function<void(const QString &)> &Click,
                                      const QString &CurrentCharset)
 {
-    Submenu->setUpdatesEnabled(false);
-    Submenu->clear();
-    QStringList lines;
-    ListCharSets(lines);
-    auto *group = new QActionGroup(Submenu);
-    for (const TEncodingEntry &entry : EncodingEntries(lines, CurrentCharset)) {
-        QAction *item = Submenu->addAction(entry.Caption);
-        item->setToolTip(entry.Charset);
-        item->setData(entry.Charset);
-        item->setCheckable(true);
-        item->setChecked(entry.Checked);
-        group->addAction(item);
-        QObject::connect(item, &QAction::triggered, Submenu, [Click, charset = entry.Charset] {
-            if (Click)
-                Click(charset);
-        });
-    }
-    Submenu->setUpdatesEnabled(true);
+    ::FillEncodingsSubmenu(Submenu, Click, CurrentCharset);
 }
 
 void TMailForm::EncodingMIPopup(QMenu *Menu)

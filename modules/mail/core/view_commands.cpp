@@ -34,20 +34,6 @@ std::vector<qint32> SendRunAccounts(const std::vector<TRunAccount> &Accounts, qi
     return ids;
 }
 
-std::vector<TEncodingEntry> EncodingEntries(const QStringList &Lines, const QString &Current)
-{
-    std::vector<TEncodingEntry> entries;
-    for (const QString &line : Lines) {
-        const qsizetype bar = line.indexOf(QLatin1Char('|'));
-        TEncodingEntry entry;
-        entry.Caption = bar < 0 ? line : line.left(bar);
-        entry.Charset = bar < 0 ? line : line.mid(bar + 1);
-        entry.Checked = !Current.isEmpty() && entry.Charset.compare(Current, Qt::CaseInsensitive) == 0;
-        entries.push_back(entry);
-    }
-    return entries;
-}
-
 qint64 AdjacentRowId(const std::vector<qint64> &RowIds, qint64 idMessage, bool Forward)
 {
     if (idMessage == 0)

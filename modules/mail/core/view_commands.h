@@ -1,8 +1,8 @@
 #pragma once
 
-// What the mail window's send/receive, layout, encoding and folder-sync commands decide without a
-// display: which accounts a command starts, which layout changes rebuild the list, the entries of
-// the encodings menu and the message next to another in the list. QtCore only.
+// What the mail window's send/receive, layout, folder-sync commands decide without a display: which
+// accounts a command starts, which layout changes rebuild the list and the message next to another
+// in the list. QtCore only.
 
 #include <QString>
 #include <QStringList>
@@ -39,16 +39,6 @@ struct TRunAccount
 std::vector<qint32> ReceiveRunAccounts(const std::vector<TRunAccount> &Accounts, qint32 Chosen);
 // The accounts a send starts: the chosen one, or every account of the list.
 std::vector<qint32> SendRunAccounts(const std::vector<TRunAccount> &Accounts, qint32 Chosen);
-
-// An entry of an encodings menu: the caption shown and the charset it sets.
-struct TEncodingEntry
-{
-    QString Caption;
-    QString Charset;
-    bool Checked = false;
-};
-// One entry per line "display name|MIME name"; the one naming Current (in any case) is checked.
-std::vector<TEncodingEntry> EncodingEntries(const QStringList &Lines, const QString &Current);
 
 // The rows of the list in tree order, 0 standing for a group header. The id of the message row
 // after (Forward) or before idMessage, headers skipped; 0 when idMessage is not listed or no

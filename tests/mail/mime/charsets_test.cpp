@@ -294,4 +294,33 @@ TEST(CharSetsTest, RawByteWidening)
               QStringLiteral("\u00e9"));
 }
 
+TEST(CharSetsTest, TheEncodingsMenuChecksTheCharsetWhateverItsCase)
+{
+    QStringList lines;
+    ListCharSets(lines);
+    ASSERT_EQ(lines.size(), 27);
+    const struct
+    {
+        const char *Current;
+        const char *Checked; // caption of the one checked entry, null: none
+    } cases[] = {
+        {"utf-8", "UTF-8"}, {"UTF-8", "UTF-8"}, {"", nullptr}, {"x-unknown", nullptr}, {"UTF", nullptr}};
+    for (const auto &c : cases) {
+        const std::vector<TEncodingEntry> entries = EncodingEntries(lines, QString::fromLatin1(c.Current));
+        ASSERT_EQ(entries.size(), size_t(lines.size()));
+        QStringList checked;
+        for (const TEncodingEntry &entry : entries)
+            if (entry.Checked)
+                checked << entry.Charset;
+        if (c.Checked)
+            EXPECT_EQ(checked, QStringList{QString::fromLatin1(c.Checked)}) << c.Current;
+        else
+            EXPECT_TRUE(checked.isEmpty()) << c.Current << ": " << checked.join(',').toStdString();
+    }
+    const std::vector<TEncodingEntry> entries =
+        EncodingEntries({QStringLiteral("Western (ISO)|iso-8859-1")}, {});
+    EXPECT_EQ(entries.at(0).Caption, QStringLiteral("Western (ISO)"));
+    EXPECT_EQ(entries.at(0).Charset, QStringLiteral("iso-8859-1"));
+}
+
 } // namespace

@@ -1,7 +1,5 @@
 #include "modules/mail/core/view_commands.h"
 
-#include "mail/mime/charsets.h"
-
 #include <gtest/gtest.h>
 
 using namespace MailView;
@@ -50,35 +48,6 @@ TEST(ViewCommandsTest, ReceiveAndSendStartTheChosenAccountOrTheirShareOfAll)
         EXPECT_EQ(SendRunAccounts(accounts, c.Chosen), c.Send) << c.Chosen;
     }
     EXPECT_TRUE(ReceiveRunAccounts({}, 0).empty());
-}
-
-TEST(ViewCommandsTest, TheEncodingsMenuChecksTheCharsetWhateverItsCase)
-{
-    QStringList lines;
-    ListCharSets(lines);
-    ASSERT_EQ(lines.size(), 27);
-    const struct
-    {
-        const char *Current;
-        const char *Checked; // caption of the one checked entry, null: none
-    } cases[] = {
-        {"utf-8", "UTF-8"}, {"UTF-8", "UTF-8"}, {"", nullptr}, {"x-unknown", nullptr}, {"UTF", nullptr}};
-    for (const auto &c : cases) {
-        const std::vector<TEncodingEntry> entries = EncodingEntries(lines, QString::fromLatin1(c.Current));
-        ASSERT_EQ(entries.size(), size_t(lines.size()));
-        QStringList checked;
-        for (const TEncodingEntry &entry : entries)
-            if (entry.Checked)
-                checked << entry.Charset;
-        if (c.Checked)
-            EXPECT_EQ(checked, QStringList{QString::fromLatin1(c.Checked)}) << c.Current;
-        else
-            EXPECT_TRUE(checked.isEmpty()) << c.Current << ": " << checked.join(',').toStdString();
-    }
-    const std::vector<TEncodingEntry> entries =
-        EncodingEntries({QStringLiteral("Western (ISO)|iso-8859-1")}, {});
-    EXPECT_EQ(entries.at(0).Caption, QStringLiteral("Western (ISO)"));
-    EXPECT_EQ(entries.at(0).Charset, QStringLiteral("iso-8859-1"));
 }
 
 TEST(ViewCommandsTest, TheAdjacentMessageSkipsHeadersAndStopsAtTheEnds)
