@@ -2,6 +2,8 @@
 
 #include "app/core/language.h"
 #include "db/db_connection.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/discovery/mail_discovery.h"
@@ -10,6 +12,8 @@
 #include "modules/mailsetup/mail_setup_logic.h"
 #include "modules/mailsetup/mail_sign_in.h"
 #include "modules/mailsetup/server_identity_dialogs.h"
+#include "modules/message/html_edit_frame.h"
+#include "ui/richtext/html/web_browser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,11 +25,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,7 +43,8 @@ constexpr int txtServers = 6409, txtIncoming = 6410, txtProtocol = 6506, txtServ
 constexpr int txtSecurity = 6433, txtSecurityChoices = 6434, txtLogin = 6413, txtPassword = 91;
 constexpr int txtSignInAgain = 6441, txtOAuthProtocol = 6458;
 constexpr int txtOutgoing = 6435, txtUseServer = 53, txtServerInUse = 6461;
-constexpr int txtSpam = 6448, txtSpamFilter = 6446, txtSpamDelete = 6447, txtDays = 1807, txtSpamOptions = 6449;
+constexpr int txtSpam = 6448, txtSpamFilter = 6446, txtSpamDelete = 6447, txtDays = 1807,
+              txtSpamOptions = 6449;
 constexpr int txtChecking = 6418, txtCheckGroup = 6419, txtReceiveAll = 6437, txtCheckStartup = 6420;
 constexpr int txtCheckEvery = 6405, txtMinutes = 1409, txtUseIdle = 6440;
 constexpr int txtDelivery = 6430, txtLeave = 6422, txtRemoveAfter = 6431;
@@ -131,8 +136,13 @@ TAccountEditDialog::TAccountEditDialog(TMailAccount &Account, QWidget *parent)
     buttons->button(QDialogButtonBox::Cancel)->setText(LangText(txtCancel));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        OKBtnClick();
-        accept();
+        // The editor answers later: a second click meanwhile would store twice.
+        if (FStoring)
+            return;
+        OKBtnClick([self = QPointer(this)] {
+            if (self)
+                self->accept();
+        });
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *top = new QVBoxLayout(this);
@@ -146,7 +156,27 @@ TAccountEditDialog::TAccountEditDialog(TMailAccount &Account, QWidget *parent)
     FormShow();
 }
 
-TAccountEditDialog::~TAccountEditDialog() = default;
+TAccountEditDialog::~TAccountEditDialog()
+{
+    // The editor's list goes with the dialog's lists.
+    HTMLEditFrame1->Done();
+}
+
+TAttachmentList *TAccountEditDialog::SignatureImages(qint32 idIdentity)
+{
+    std::unique_ptr<TAttachmentList> &list = FSignatureImages[idIdentity];
+    if (!list)
+        list = std::make_unique<TAttachmentList>(FAccount.DB(), idIdentity);
+    return list.get();
+}
+
+void TAccountEditDialog::loadSignature(TMailIdentity &Identity)
+{
+    HTMLEditFrame1->Done();
+    HTMLEditFrame1->Init(SignatureImages(Identity.idIdentity()));
+    HTMLEditFrame1->SetHTML(Identity.SignatureHTML());
+    FSignatureLoaded = true;
+}
 
 void TAccountEditDialog::buildGeneralPage()
 {
@@ -334,13 +364,15 @@ void TAccountEditDialog::buildSignaturePage()
     page->setObjectName(QStringLiteral("TabSheet3"));
     auto *layout = new QVBoxLayout(page);
     SignatureCB = checkBox(page, "SignatureCB", txtUseSignature);
-    HTMLEditFrame1 = new QTextEdit(page);
+    HTMLEditFrame1 = new THTMLEditFrame(page);
     HTMLEditFrame1->setObjectName(QStringLiteral("HTMLEditFrame1"));
+    HTMLEditFrame1->setAccessibleName(LangText(txtSignaturePage));
+    HTMLEditFrame1->HTMLEd->setAccessibleName(LangText(txtSignaturePage));
     layout->addWidget(SignatureCB);
     layout->addWidget(HTMLEditFrame1, 1);
     PageControl->addTab(page, LangText(txtSignaturePage));
     connect(SignatureCB, &QCheckBox::clicked, this, [this] { DefIdentityChange(); });
-    connect(HTMLEditFrame1, &QTextEdit::textChanged, this, [this] { HTMLEdChange(); });
+    HTMLEditFrame1->OnChange = [this](QObject *) { HTMLEdChange(); };
 }
 
 void TAccountEditDialog::FormShow()
@@ -388,7 +420,8 @@ std::vector<TMailIdentity *> TAccountEditDialog::listedIdentities() const
 {
     std::vector<TMailIdentity *> result;
     for (int i = 0; i < IdentitiesLB->count(); ++i)
-        result.push_back(static_cast<TMailIdentity *>(IdentitiesLB->item(i)->data(ObjectRole).value<void *>()));
+        result.push_back(
+            static_cast<TMailIdentity *>(IdentitiesLB->item(i)->data(ObjectRole).value<void *>()));
     return result;
 }
 
@@ -488,10 +521,9 @@ void TAccountEditDialog::UpdateServButtons()
 void TAccountEditDialog::ServAddBtnClick()
 {
     TMailSMTPServer *server = FServers->AddNew();
-    const auto edit = MailSetupHooks().EditSMTPServer ? MailSetupHooks().EditSMTPServer
-                                                      : [](TMailSMTPServer &s, QWidget *p) {
-                                                            return ShowSMTPServerEditor(s, p);
-                                                        };
+    const auto edit = MailSetupHooks().EditSMTPServer
+                          ? MailSetupHooks().EditSMTPServer
+                          : [](TMailSMTPServer &s, QWidget *p) { return ShowSMTPServerEditor(s, p); };
     if (!edit(*server, this)) {
         // Never stored: an empty host keeps it out of the list and OK drops it.
         server->SetServer(QString());
@@ -506,10 +538,9 @@ void TAccountEditDialog::ServEdBtnClick()
     TMailSMTPServer *server = SelectedServer();
     if (!server || server->Login() == QLatin1String(OAuthLoginName))
         return;
-    const auto edit = MailSetupHooks().EditSMTPServer ? MailSetupHooks().EditSMTPServer
-                                                      : [](TMailSMTPServer &s, QWidget *p) {
-                                                            return ShowSMTPServerEditor(s, p);
-                                                        };
+    const auto edit = MailSetupHooks().EditSMTPServer
+                          ? MailSetupHooks().EditSMTPServer
+                          : [](TMailSMTPServer &s, QWidget *p) { return ShowSMTPServerEditor(s, p); };
     if (edit(*server, this))
         FillServerList();
 }
@@ -541,10 +572,12 @@ void TAccountEditDialog::IdentAddBtnClick()
     TMailIdentityList &identities = FAccount.Identities();
     TMailIdentity *identity = identities.AddNew();
     const qint32 id = identity->idIdentity();
-    const auto edit = MailSetupHooks().EditIdentity ? MailSetupHooks().EditIdentity
-                                                    : [](TMailIdentity &i, QWidget *p) {
-                                                          return ShowIdentityEditor(i, p);
-                                                      };
+    const auto edit =
+        MailSetupHooks().EditIdentity
+            ? MailSetupHooks().EditIdentity
+            : std::function<bool(TMailIdentity &, QWidget *)>([this](TMailIdentity &i, QWidget *p) {
+                  return ShowIdentityEditor(i, p, SignatureImages(i.idIdentity()));
+              });
     if (edit(*identity, this)) {
         FillIdentities();
         for (int i = 0; i < IdentitiesLB->count(); ++i)
@@ -553,6 +586,7 @@ void TAccountEditDialog::IdentAddBtnClick()
     } else {
         // Never stored, so it only leaves the list; idAccount -1 keeps it out of OK's store.
         identity->SetidAccount(-1);
+        FSignatureImages.erase(id);
         FillIdentities();
     }
 }
@@ -562,18 +596,33 @@ void TAccountEditDialog::IdentEdBtnClick()
     TMailIdentity *identity = SelectedIdentity();
     if (!identity)
         return;
-    if (HTMLEditFrame1->document()->isModified() && identity->idIdentity() == FAccount.idIdentity()) {
-        identity->SetSignatureHTML(HTMLEditFrame1->toHtml());
-        HTMLEditFrame1->document()->setModified(false);
+    QPointer<TAccountEditDialog> self(this);
+    const auto open = [self, identity] {
+        if (!self)
+            return;
+        const auto edit =
+            MailSetupHooks().EditIdentity
+                ? MailSetupHooks().EditIdentity
+                : std::function<bool(TMailIdentity &, QWidget *)>([self](TMailIdentity &i, QWidget *p) {
+                      return ShowIdentityEditor(i, p, self->SignatureImages(i.idIdentity()));
+                  });
+        if (edit(*identity, self)) {
+            self->FillIdentities();
+            self->FSignatureLoaded = false;
+        }
+    };
+    // The editor's unsaved signature goes into the identity first, so the identity editor shows it.
+    if (FSignatureLoaded && HTMLEditFrame1->Modified() && identity->idIdentity() == FAccount.idIdentity()) {
+        HTMLEditFrame1->GetHTML([self, identity, open](const QString &Html) {
+            if (!self)
+                return;
+            identity->SetSignatureHTML(Html);
+            self->HTMLEditFrame1->SetModified(false);
+            open();
+        });
+        return;
     }
-    const auto edit = MailSetupHooks().EditIdentity ? MailSetupHooks().EditIdentity
-                                                    : [](TMailIdentity &i, QWidget *p) {
-                                                          return ShowIdentityEditor(i, p);
-                                                      };
-    if (edit(*identity, this)) {
-        FillIdentities();
-        FSignatureLoaded = false;
-    }
+    open();
 }
 
 void TAccountEditDialog::IdentDefBtnClick()
@@ -583,13 +632,24 @@ void TAccountEditDialog::IdentDefBtnClick()
         return;
     TMailIdentity *old = FAccount.DefIdentity();
     old->SetSignature(SignatureCB->isChecked());
-    if (FSignatureLoaded)
-        old->SetSignatureHTML(SignatureHTMLOf(HTMLEditFrame1, SignatureCB->isChecked()));
-    FAccount.SetidIdentity(identity->idIdentity());
-    FillIdentities();
-    HTMLEditFrame1->setHtml(identity->SignatureHTML());
-    HTMLEditFrame1->document()->setModified(false);
-    FSignatureLoaded = true;
+    QPointer<TAccountEditDialog> self(this);
+    const auto change = [self, identity] {
+        if (!self)
+            return;
+        self->FAccount.SetidIdentity(identity->idIdentity());
+        self->FillIdentities();
+        self->loadSignature(*identity);
+    };
+    if (FSignatureLoaded && HTMLEditFrame1->Modified()) {
+        SignatureHTMLOf(HTMLEditFrame1, SignatureCB->isChecked(), [self, old, change](const QString &Html) {
+            if (!self)
+                return;
+            old->SetSignatureHTML(Html);
+            change();
+        });
+        return;
+    }
+    change();
 }
 
 void TAccountEditDialog::IdentDelBtnClick()
@@ -621,15 +681,12 @@ void TAccountEditDialog::TabSheet3Show()
 {
     if (FSignatureLoaded)
         return;
-    const QSignalBlocker block(HTMLEditFrame1);
-    HTMLEditFrame1->setHtml(FAccount.DefIdentity()->SignatureHTML());
-    HTMLEditFrame1->document()->setModified(false);
-    FSignatureLoaded = true;
+    loadSignature(*FAccount.DefIdentity());
 }
 
 void TAccountEditDialog::HTMLEdChange()
 {
-    if (HTMLEditFrame1->document()->isModified() && !SignatureCB->isChecked()) {
+    if (HTMLEditFrame1->Modified() && !SignatureCB->isChecked()) {
         SignatureCB->setChecked(true);
         DefIdentityChange();
     }
@@ -637,7 +694,8 @@ void TAccountEditDialog::HTMLEdChange()
 
 void TAccountEditDialog::InSSLCBChange()
 {
-    InPortEd->setText(QString::number(DefaultIncomingPort(FAccount.InProtocol() == 0, InSSLCB->currentIndex())));
+    InPortEd->setText(
+        QString::number(DefaultIncomingPort(FAccount.InProtocol() == 0, InSSLCB->currentIndex())));
 }
 
 void TAccountEditDialog::CheckEveryCBClick()
@@ -704,8 +762,8 @@ void TAccountEditDialog::GMailBtnClick()
     const bool google = kind == mpkGoogle;
     const bool pop3 = google && FAccount.InProtocol() == 0;
     const TWizardServers hosts =
-        ServersFromProviderSection(ProviderSectionOf(ProviderSectionName(kind, signIn.Email)), pop3, signIn.Email,
-                                   ProviderSectionName(kind, signIn.Email));
+        ServersFromProviderSection(ProviderSectionOf(ProviderSectionName(kind, signIn.Email)), pop3,
+                                   signIn.Email, ProviderSectionName(kind, signIn.Email));
     // Nothing is stored here: the new token reaches the database with OK, through the password
     // field and the server list.
     InPassEd->setText(signIn.RefreshToken);
@@ -735,12 +793,13 @@ void TAccountEditDialog::GMailBtnClick()
     UpdateCredentialsPanel();
 }
 
-void TAccountEditDialog::OKBtnClick()
+void TAccountEditDialog::OKBtnClick(std::function<void()> Done)
 {
     std::vector<qint32> listedServers;
     for (int i = 0; i < SMTPServersLB->count(); ++i)
         listedServers.push_back(
-            static_cast<TMailSMTPServer *>(SMTPServersLB->item(i)->data(ObjectRole).value<void *>())->idServer());
+            static_cast<TMailSMTPServer *>(SMTPServersLB->item(i)->data(ObjectRole).value<void *>())
+                ->idServer());
     for (int i = FServers->Count() - 1; i >= 0; --i) {
         const qint32 id = FServers->Get(i)->idServer();
         if (std::find(listedServers.begin(), listedServers.end(), id) == listedServers.end())
@@ -754,7 +813,8 @@ void TAccountEditDialog::OKBtnClick()
     FAccount.SetName(AccNameEd->text());
     FAccount.SetInReceivingAll(InRecAllCB->isChecked());
     FAccount.SetInServer(InServEd->text());
-    FAccount.SetInPort(quint16(PortFromText(InPortEd->text(), DefaultIncomingPort(FAccount.InProtocol() == 0, 0))));
+    FAccount.SetInPort(
+        quint16(PortFromText(InPortEd->text(), DefaultIncomingPort(FAccount.InProtocol() == 0, 0))));
     FAccount.SetInSSL(qint8(qMax(0, InSSLCB->currentIndex())));
     FAccount.SetInLogin(InLoginEd->text());
     FAccount.SetInPass(InPassEd->text());
@@ -765,13 +825,40 @@ void TAccountEditDialog::OKBtnClick()
     FAccount.SetLeaveMsg(LeaveMsgValue(LeaveCB->isChecked(), RemDaysCB->isChecked(), RemDaysEd->value()));
     FAccount.SetSpamFilter(SpamFilterCB->isChecked());
     FAccount.SetSpamDeleteDays(SpamDelDaysEd->value());
-    if (FSignatureLoaded)
-        FAccount.DefIdentity()->SetSignatureHTML(SignatureHTMLOf(HTMLEditFrame1, SignatureCB->isChecked()));
+    // An untouched signature keeps its stored text.
+    if (!FSignatureLoaded || !HTMLEditFrame1->Modified()) {
+        storeAccount();
+        if (Done)
+            Done();
+        return;
+    }
+    FStoring = true;
+    QPointer<TAccountEditDialog> self(this);
+    SignatureHTMLOf(HTMLEditFrame1, SignatureCB->isChecked(), [self, Done](const QString &Html) {
+        if (!self)
+            return;
+        self->FStoring = false;
+        self->FAccount.DefIdentity()->SetSignatureHTML(Html);
+        self->HTMLEditFrame1->SetModified(false);
+        self->storeAccount();
+        if (Done)
+            Done();
+    });
+}
 
+void TAccountEditDialog::storeAccount()
+{
+    TMailIdentityList &identities = FAccount.Identities();
     TWriteTransaction transaction(*FAccount.DB(), 1);
     FAccount.Store(true);
     identities.Store(true);
     FServers->Store(true);
+    // The signature pictures of the identities the account keeps.
+    for (const auto &[id, images] : FSignatureImages) {
+        TMailIdentity *identity = identities.FindIdentity(id);
+        if (identity && identity->idAccount() != -1)
+            StoreAttachments(*images, true);
+    }
     transaction.Commit();
     if (MailSetupHooks().RestartAutoMailCheck)
         MailSetupHooks().RestartAutoMailCheck(*FAccount.DB());

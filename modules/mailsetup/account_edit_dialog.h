@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,8 +20,9 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTextEdit;
 class QWidget;
+class TAttachmentList;
+class THTMLEditFrame;
 class TMailAccount;
 class TMailAccountList;
 class TMailIdentity;
@@ -56,10 +59,12 @@ public:
     QCheckBox *LeaveCB, *RemDaysCB;
     QSpinBox *RemDaysEd;
     QCheckBox *SignatureCB;
-    QTextEdit *HTMLEditFrame1;
+    THTMLEditFrame *HTMLEditFrame1;
 
     void FormShow();
-    void OKBtnClick();
+    // Writes everything in one transaction; Done runs once it is written (the signature is read
+    // from the editor, which answers later).
+    void OKBtnClick(std::function<void()> Done = {});
     // Sign in again: new tokens for an OAuth2 account, stored with OK.
     void GMailBtnClick();
     void InSSLCBChange();
@@ -91,6 +96,9 @@ public:
 
     TMailSMTPServer *SelectedServer() const;
     TMailIdentity *SelectedIdentity() const;
+    // The pictures of an identity's signature (its inline parts), loaded on first use; the
+    // dialog keeps one list per identity and stores them with OK.
+    TAttachmentList *SignatureImages(qint32 idIdentity);
 
 private:
     void buildGeneralPage();
@@ -103,8 +111,12 @@ private:
     TMailAccount &FAccount;
     std::unique_ptr<TMailAccountList> FAccounts;
     std::unique_ptr<TMailSMTPServerList> FServers;
+    std::map<qint32, std::unique_ptr<TAttachmentList>> FSignatureImages;
     bool FFilling = false;
     bool FSignatureLoaded = false;
+    bool FStoring = false;
+    void loadSignature(TMailIdentity &Identity);
+    void storeAccount();
 };
 
 bool ShowAccountEditor(TMailAccount &Account, QWidget *Parent = nullptr);

@@ -3,6 +3,8 @@
 #include "app/core/language.h"
 #include "mail/model/mail_identities.h"
 #include "modules/mailsetup/mail_setup_logic.h"
+#include "modules/message/html_edit_frame.h"
+#include "ui/richtext/html/web_browser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,8 +12,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,14 +69,25 @@ QLineEdit *NamedEdit(QWidget *Parent, const char *Name, bool Password)
     return edit;
 }
 
-QString SignatureHTMLOf(QTextEdit *Editor, bool SignatureOn)
+void SignatureHTMLOf(THTMLEditFrame *Editor, bool SignatureOn, std::function<void(const QString &Html)> Done)
 {
-    if (!SignatureOn && Editor->toPlainText().trimmed().isEmpty())
-        return QString();
-    return Editor->toHtml();
+    QPointer<THTMLEditFrame> editor(Editor);
+    if (SignatureOn) {
+        Editor->GetHTML(Done);
+        return;
+    }
+    Editor->IsEmpty([editor, Done](bool Empty) {
+        if (!editor)
+            return;
+        if (Empty)
+            Done(QString());
+        else
+            editor->GetHTML(Done);
+    });
 }
 
-TSMTPServerDialog::TSMTPServerDialog(TMailSMTPServer &Server, QWidget *parent) : QDialog(parent), FServer(Server)
+TSMTPServerDialog::TSMTPServerDialog(TMailSMTPServer &Server, QWidget *parent)
+    : QDialog(parent), FServer(Server)
 {
     setObjectName(QStringLiteral("TSMTPServerDialog"));
     setWindowTitle(LangText(txtServerCaption));
@@ -150,8 +163,8 @@ void TSMTPServerDialog::OKBtnClick()
     }
 }
 
-TIdentityDialog::TIdentityDialog(TMailIdentity &Identity, QWidget *parent)
-    : QDialog(parent), FIdentity(Identity),
+TIdentityDialog::TIdentityDialog(TMailIdentity &Identity, QWidget *parent, TAttachmentList *Images)
+    : QDialog(parent), FIdentity(Identity), FImages(Images),
       FServers(std::make_unique<TMailSMTPServerList>(Identity.List()->DB()))
 {
     setObjectName(QStringLiteral("TIdentityDialog"));
@@ -170,8 +183,10 @@ TIdentityDialog::TIdentityDialog(TMailIdentity &Identity, QWidget *parent)
     form->addRow(LangText(txtOutServer), ServerCB);
     SignatureCB = new QCheckBox(LangText(txtUseSignature), this);
     SignatureCB->setObjectName(QStringLiteral("SignatureCB"));
-    HTMLEditFrame1 = new QTextEdit(this);
+    HTMLEditFrame1 = new THTMLEditFrame(this);
     HTMLEditFrame1->setObjectName(QStringLiteral("HTMLEditFrame1"));
+    HTMLEditFrame1->setAccessibleName(LangText(txtUseSignature));
+    HTMLEditFrame1->HTMLEd->setAccessibleName(LangText(txtUseSignature));
     AlwaysRequestCB = new QCheckBox(LangText(txtReadReceipt), this);
     AlwaysRequestCB->setObjectName(QStringLiteral("AlwaysRequestCB"));
     auto *top = new QVBoxLayout(this);
@@ -182,14 +197,23 @@ TIdentityDialog::TIdentityDialog(TMailIdentity &Identity, QWidget *parent)
     auto *buttons = okCancel(this);
     top->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        OKBtnClick();
-        accept();
+        // The editor answers later: a second click meanwhile would write twice.
+        if (FStoring)
+            return;
+        OKBtnClick([self = QPointer(this)] {
+            if (self)
+                self->accept();
+        });
     });
-    resize(520, 480);
+    resize(560, 560);
     FormShow();
 }
 
-TIdentityDialog::~TIdentityDialog() = default;
+TIdentityDialog::~TIdentityDialog()
+{
+    // The pictures' list is the caller's and may go before the editor's last answer.
+    HTMLEditFrame1->Done();
+}
 
 void TIdentityDialog::FormShow()
 {
@@ -209,29 +233,43 @@ void TIdentityDialog::FormShow()
     EmailEd->setText(FIdentity.Email());
     ReplyEd->setText(FIdentity.Reply());
     SignatureCB->setChecked(FIdentity.Signature());
-    HTMLEditFrame1->setHtml(FIdentity.SignatureHTML());
-    HTMLEditFrame1->document()->setModified(false);
-    connect(HTMLEditFrame1, &QTextEdit::textChanged, this, [this] { HTMLEdChange(); });
+    HTMLEditFrame1->OnChange = [this](QObject *) { HTMLEdChange(); };
+    HTMLEditFrame1->Init(FImages);
+    HTMLEditFrame1->SetHTML(FIdentity.SignatureHTML());
     AlwaysRequestCB->setChecked(FIdentity.AlwaysRequestReadReceipt());
 }
 
 void TIdentityDialog::HTMLEdChange()
 {
-    if (HTMLEditFrame1->document()->isModified())
+    if (HTMLEditFrame1->Modified())
         SignatureCB->setChecked(true);
 }
 
-void TIdentityDialog::OKBtnClick()
+void TIdentityDialog::OKBtnClick(std::function<void()> Done)
 {
     FIdentity.SetUserName(UserNameEd->text());
     FIdentity.SetOrganization(OrganizationEd->text());
     FIdentity.SetEmail(EmailEd->text());
     FIdentity.SetReply(ReplyEd->text());
     FIdentity.SetSignature(SignatureCB->isChecked());
-    if (HTMLEditFrame1->document()->isModified())
-        FIdentity.SetSignatureHTML(SignatureHTMLOf(HTMLEditFrame1, SignatureCB->isChecked()));
     FIdentity.SetAlwaysRequestReadReceipt(AlwaysRequestCB->isChecked());
     FIdentity.SetidServer(ServerCB->currentData().toInt());
+    // An untouched signature keeps its stored text.
+    if (!HTMLEditFrame1->Modified()) {
+        if (Done)
+            Done();
+        return;
+    }
+    FStoring = true;
+    QPointer<TIdentityDialog> self(this);
+    SignatureHTMLOf(HTMLEditFrame1, SignatureCB->isChecked(), [self, Done](const QString &Html) {
+        if (!self)
+            return;
+        self->FStoring = false;
+        self->FIdentity.SetSignatureHTML(Html);
+        if (Done)
+            Done();
+    });
 }
 
 bool ShowSMTPServerEditor(TMailSMTPServer &Server, QWidget *Parent)
@@ -240,8 +278,8 @@ bool ShowSMTPServerEditor(TMailSMTPServer &Server, QWidget *Parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool ShowIdentityEditor(TMailIdentity &Identity, QWidget *Parent)
+bool ShowIdentityEditor(TMailIdentity &Identity, QWidget *Parent, TAttachmentList *Images)
 {
-    TIdentityDialog dialog(Identity, Parent);
+    TIdentityDialog dialog(Identity, Parent, Images);
     return dialog.exec() == QDialog::Accepted;
 }

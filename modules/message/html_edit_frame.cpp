@@ -167,6 +167,13 @@ QString hefCssFontName(const QString &Name)
     return name.toHtmlEscaped();
 }
 
+// The default mail font's size in points; a setting that could never show text (a hand-edited
+// settings file, settings not read) counts as the usual 12.
+int hefDefaultFontSize()
+{
+    return Settings::MailDefFont.Size > 0 ? Settings::MailDefFont.Size : 12;
+}
+
 // The colour an entry stands for as the editor takes it (invalid: the editor's "no colour").
 QColor hefShownColor(TColor Color)
 {
@@ -420,7 +427,7 @@ QString THTMLEditFrame::DefaultHTML() const
 {
     return QStringLiteral("<DIV style=\"COLOR:%1;FONT-SIZE:%2pt;FONT-FAMILY:'%3'\">&#8203;</DIV>")
         .arg(ColorToCssHex(FDefaultColor))
-        .arg(Settings::MailDefFont.Size)
+        .arg(hefDefaultFontSize())
         .arg(hefCssFontName(Settings::MailDefFont.Name));
 }
 
@@ -560,7 +567,7 @@ void THTMLEditFrame::HTMLEdChange()
         if (bare) {
             editor->SelectAll();
             editor->InsertHTML(QStringLiteral("<DIV style=\"FONT-SIZE:%1pt;FONT-FAMILY:'%2'\">%3</DIV>")
-                                   .arg(Settings::MailDefFont.Size)
+                                   .arg(hefDefaultFontSize())
                                    .arg(hefCssFontName(Settings::MailDefFont.Name), part));
             editor->SetSelStart(0);
             editor->SetSelLength(0);

@@ -6,6 +6,8 @@
 #include "modules/mailsetup/accounts_dialog.h"
 #include "modules/mailsetup/imap_folders_dialog.h"
 #include "modules/mailsetup/server_identity_dialogs.h"
+#include "modules/message/html_edit_frame.h"
+#include "ui/richtext/html/web_browser.h"
 
 #include "app/core/language.h"
 #include "app/core/timer_thread.h"
@@ -16,6 +18,8 @@
 #include "tests/modules/mailsetup/mail_setup_fixture.h"
 #include "app/start/environment.h"
 #include "app/start/settings.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/core/sync_info.h"
 #include "mail/engine/outlook_com.h"
 #include "mail/oauth/oauth_providers.h"
@@ -23,9 +27,11 @@
 #include "tests/common/wait_until.h"
 #include "tests/mail/engine/graph_peer.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,8 +39,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextEdit>
+#include <QRegularExpression>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -58,6 +66,39 @@ void retype(QLineEdit *edit, const QString &text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+void signatureIdle(THTMLEditFrame *Frame)
+{
+    bool done = false;
+    Frame->HTMLEd->WhenIdle([&done] { done = true; });
+    ASSERT_TRUE(qrvltest::waitUntil([&done] { return done; }));
+}
+
+// The signature as the editor holds it.
+QString signatureHTML(THTMLEditFrame *Frame)
+{
+    std::optional<QString> html;
+    Frame->GetHTML([&html](const QString &Html) { html = Html; });
+    EXPECT_TRUE(qrvltest::waitUntil([&html] { return html.has_value(); }));
+    return html.value_or(QString());
+}
+
+// Shows the window, waits until the signature editor holds a text with Shown and gives the
+// editor's document window the keyboard (null when it has none).
+QWidget *signatureKeyboard(QWidget &Window, THTMLEditFrame *Frame, const QString &Shown)
+{
+    Window.show();
+    Window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&Window))
+        return nullptr;
+    if (!qrvltest::waitUntil(
+            [&] { return signatureHTML(Frame).contains(Shown) && Frame->HTMLEd->DocumentWidget(); }))
+        return nullptr;
+    QWidget *page = Frame->HTMLEd->DocumentWidget();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, 10));
+    signatureIdle(Frame);
+    return page;
 }
 
 class ServerDialogTest : public MailSetupTest
@@ -147,6 +188,8 @@ TEST_P(ServerDialogTest, IdentityDialogServersAndSignature)
     {
         TIdentityDialog dialog(*identity);
         dialog.show();
+        ASSERT_TRUE(
+            qrvltest::waitUntil([&] { return signatureHTML(dialog.HTMLEditFrame1).contains("old"); }));
         qrvltest::saveScreenshot(&dialog, "mailsetup_identity");
         ASSERT_EQ(dialog.ServerCB->count(), 3);
         EXPECT_EQ(dialog.ServerCB->itemText(0), LangText(6445));
@@ -169,17 +212,28 @@ TEST_P(ServerDialogTest, IdentityDialogServersAndSignature)
     EXPECT_EQ(dialog.ServerCB->currentIndex(), 1);
     EXPECT_FALSE(dialog.SignatureCB->isChecked());
     // Typing a signature switches it on and replaces the stored one.
-    dialog.HTMLEditFrame1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(dialog.HTMLEditFrame1, " new");
-    EXPECT_TRUE(dialog.SignatureCB->isChecked());
-    dialog.OKBtnClick();
-    EXPECT_TRUE(identity->SignatureHTML().contains("old new"));
+    QWidget *page = signatureKeyboard(dialog, dialog.HTMLEditFrame1, "old");
+    ASSERT_NE(page, nullptr);
+    dialog.HTMLEditFrame1->HTMLEd->SetSelStart(3);
+    QTest::keyClicks(page, " new");
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return dialog.SignatureCB->isChecked(); }));
+    bool written = false;
+    dialog.OKBtnClick([&written] { written = true; });
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return written; }));
+    EXPECT_TRUE(QRegularExpression("old( |&nbsp;)new").match(identity->SignatureHTML()).hasMatch())
+        << identity->SignatureHTML().toStdString();
     // Cleared text with the box off stores an empty signature.
     TIdentityDialog again(*identity);
-    again.HTMLEditFrame1->selectAll();
-    QTest::keyClick(again.HTMLEditFrame1, Qt::Key_Delete);
+    page = signatureKeyboard(again, again.HTMLEditFrame1, "new");
+    ASSERT_NE(page, nullptr);
+    again.HTMLEditFrame1->HTMLEd->SelectAll();
+    signatureIdle(again.HTMLEditFrame1);
+    QTest::keyClick(page, Qt::Key_Delete);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return again.HTMLEditFrame1->Modified(); }));
     again.SignatureCB->setChecked(false);
-    again.OKBtnClick();
+    written = false;
+    again.OKBtnClick([&written] { written = true; });
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return written; }));
     EXPECT_EQ(identity->SignatureHTML(), "");
 }
 
@@ -243,7 +297,9 @@ TEST_P(AccountEditorTest, OKStoresInOneGoCancelStoresNothing)
     EXPECT_EQ(dialog.IdentitiesLB->item(0)->text(), "Joanna <jo@work.example>");
     retype(dialog.InPortEd, "not a port");
     bool restarted = false;
-    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) { restarted = Database.DatabaseName() == fresh->DatabaseName(); };
+    MailSetupHooks().RestartAutoMailCheck = [&](const TDB &Database) {
+        restarted = Database.DatabaseName() == fresh->DatabaseName();
+    };
     QTest::mouseClick(dialog.findChild<QPushButton *>("OKBtn"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(restarted);
@@ -402,8 +458,12 @@ TEST_P(AccountEditorTest, ServersInUseStayAndOthersGoOnOK)
     EXPECT_EQ(count("MailSMTPServerView"), 3); // only on OK
     dialog.OKBtnClick();
     EXPECT_EQ(count("MailSMTPServerView"), 2);
-    EXPECT_EQ(fresh->ReadFieldAsInteger("select count(*) from MailSMTPServerView where idServer=:P0", unusedServer), 0);
-    EXPECT_EQ(fresh->ReadFieldAsInteger("select Port from MailSMTPServerView where idServer=:P0", otherServer), 2525);
+    EXPECT_EQ(
+        fresh->ReadFieldAsInteger("select count(*) from MailSMTPServerView where idServer=:P0", unusedServer),
+        0);
+    EXPECT_EQ(
+        fresh->ReadFieldAsInteger("select Port from MailSMTPServerView where idServer=:P0", otherServer),
+        2525);
 }
 
 // Sign in again at the fake provider (curl as the browser): a sign-in as another account changes
@@ -429,7 +489,10 @@ TEST_P(AccountEditorTest, SignInAgainRenewsTheTokens)
             const TMailSMTPServer *s = all.Get(i);
             if (s->Login() == OAuthLoginName)
                 texts << QStringLiteral("%1:%2/%3 %4 %5 #%6")
-                             .arg(s->Server()).arg(s->Port()).arg(int(s->SSL())).arg(s->DisplayLogin(), s->Pass())
+                             .arg(s->Server())
+                             .arg(s->Port())
+                             .arg(int(s->SSL()))
+                             .arg(s->DisplayLogin(), s->Pass())
                              .arg(s->idServer());
         }
         return texts;
@@ -517,6 +580,51 @@ TEST_P(AccountEditorTest, IdentitiesAddDeleteAndDefault)
     auto stored = reload(id);
     EXPECT_EQ(stored->Get(0)->DefIdentity()->Email(), "second@mine.example");
     EXPECT_EQ(fresh->ReadFieldAsInteger("select count(*) from MailIdentityView where idAccount=:P0", id), 1);
+}
+
+// A signature typed into the editor with a picture put in: OK stores the text under the default
+// identity and the picture as the identity's part, which the stored text names.
+TEST_P(AccountEditorTest, TypedSignatureWithAPictureIsStoredWithItsPart)
+{
+    TMailAccount &account = storedAccountWith("Sig", "sig@example.org", "smtp.sig.example");
+    const qint32 id = account.idAccount();
+    const qint32 identityId = account.DefIdentity()->idIdentity();
+    account.DefIdentity()->SetSignature(false);
+    TAccountEditDialog dialog(account);
+    for (int i = 0; i < dialog.PageControl->count(); ++i)
+        if (dialog.PageControl->widget(i)->objectName() == "TabSheet3")
+            dialog.PageControl->setCurrentIndex(i);
+    QWidget *page = signatureKeyboard(dialog, dialog.HTMLEditFrame1, "&#8203;");
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(dialog.SignatureCB->isChecked());
+    QTest::keyClicks(page, "Best wishes");
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return dialog.SignatureCB->isChecked(); }));
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    dialog.HTMLEditFrame1->HTMLEd->InsertHTML("<img src=\"data:image/png;base64," +
+                                              QString::fromLatin1(png.toBase64()) + "\">");
+    signatureIdle(dialog.HTMLEditFrame1);
+    qrvltest::saveScreenshot(&dialog, "mailsetup_account_editor_signature_typed");
+    bool written = false;
+    dialog.OKBtnClick([&written] { written = true; });
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return written; }));
+
+    auto stored = reload(id);
+    const TMailIdentity *identity = stored->Get(0)->DefIdentity();
+    EXPECT_TRUE(identity->Signature());
+    const QString html = identity->SignatureHTML();
+    EXPECT_TRUE(html.contains("Best wishes")) << html.toStdString();
+    TAttachmentList pictures(fresh.get(), identityId);
+    LoadAttachments(pictures, true);
+    ASSERT_EQ(pictures.Count(), 1);
+    const QString cid = pictures.Get(0)->CID();
+    EXPECT_TRUE(cid.startsWith("cid:")) << cid.toStdString();
+    EXPECT_TRUE(html.contains("src=\"" + cid + "\"")) << html.toStdString();
+    EXPECT_EQ(pictures.Get(0)->Data(), png);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, AccountEditorTest, ::testing::Values(""));
@@ -641,7 +749,8 @@ TEST_P(FoldersDialogTest, SubscriptionsModesAndServerNames)
                   .arg(id),
               {});
     int requests = 0;
-    MailboxListSource() = [&requests](TMailAccount &, QObject *, std::function<void(const QStringList &, QChar, bool)> done) {
+    MailboxListSource() = [&requests](TMailAccount &, QObject *,
+                                      std::function<void(const QStringList &, QChar, bool)> done) {
         ++requests;
         done({"INBOX", "INBOX/Projects", "Sent Mail", "Elsewhere"}, QChar('/'), true);
     };
@@ -680,7 +789,8 @@ TEST_P(FoldersDialogTest, SubscriptionsModesAndServerNames)
         now += 100;
         QTest::mouseDClick(dialog.FoldersVT->viewport(), Qt::LeftButton, {}, mode);
         EXPECT_EQ(inboxNode->isExpanded(), expanded);
-        EXPECT_EQ(dialog.FolderOf(inboxNode)->SyncType(), SyncTypeAfterModeClick(SyncTypeAfterModeClick(inboxMode)));
+        EXPECT_EQ(dialog.FolderOf(inboxNode)->SyncType(),
+                  SyncTypeAfterModeClick(SyncTypeAfterModeClick(inboxMode)));
         now += 1000;
         dialog.NodeDoubleClick(inboxNode);
         EXPECT_NE(inboxNode->isExpanded(), expanded);
@@ -701,10 +811,10 @@ TEST_P(FoldersDialogTest, HostedMailboxIsNotAskedForAnIMAPList)
 {
     TMailAccount &account = storedAccountWith("Hosted", "jo@hosted.example", "smtp.hosted.example", 2);
     int requests = 0, graphRequests = 0;
-    MailboxListSource() = [&requests](TMailAccount &, QObject *, std::function<void(const QStringList &, QChar, bool)>) {
-        ++requests;
-    };
-    GraphFolderSource() = [&graphRequests](TMailAccount &, QObject *, std::function<void(const TGraphFolderList &)>) {
+    MailboxListSource() = [&requests](TMailAccount &, QObject *,
+                                      std::function<void(const QStringList &, QChar, bool)>) { ++requests; };
+    GraphFolderSource() = [&graphRequests](TMailAccount &, QObject *,
+                                           std::function<void(const TGraphFolderList &)>) {
         ++graphRequests;
     };
     TIMAPFoldersDialog dialog(*fresh, account.idAccount());
@@ -740,7 +850,9 @@ TEST_P(FoldersDialogTest, HostedMailboxFoldersAreAligned)
     const qint32 inbox = account.GetSpecialFolders(mftInbox);
     const auto mappings = [this, id] {
         return fresh->ReadFieldAsInteger(
-            QStringLiteral("select count(*) from SyncInfoView where SyncType=%1 and idDevice=:P0").arg(int(stExchange)), id);
+            QStringLiteral("select count(*) from SyncInfoView where SyncType=%1 and idDevice=:P0")
+                .arg(int(stExchange)),
+            id);
     };
     const auto storedName = [this](qint64 folder) {
         return fresh->ReadFieldAsString("select Name from MailFolderView where idFolder=:P0", folder);
