@@ -468,6 +468,8 @@ public:
     // The format bar's emoji palette (built by BuildFormatBar): hidden without the colour emoji
     // font, enabled in the focused HTML editor once the emoji set is loaded.
     QAction *EmojiSMI = nullptr;
+    // The installed font families the palette looks in; unset: the font database's.
+    std::function<QStringList()> FontFamilies;
     void UpdateEmojiMenu();
     void EmojiTPCellClick(int Index);
 

@@ -8,7 +8,9 @@
 #include "modules/message/message_edit_form.h"
 
 #include "modules/message/core/format_logic.h"
+#include "ui/richtext/dialogs/emoji_list.h"
 #include "ui/richtext/dialogs/toolbar_chooser.h"
+#include "ui/richtext/editor/emoji_palette.h"
 #include "ui/richtext/editor/toolbar_layout.h"
 
 #include "app/core/language.h"
@@ -39,7 +41,7 @@ namespace {
 
 using ComposerFormat::TBarItem;
 
-constexpr int barTxtFont = 453, barTxtFontSize = 454, barTxtFormatBar = 6270;
+constexpr int barTxtFont = 453, barTxtFontSize = 454, barTxtFormatBar = 6270, barTxtEmoji = 546;
 // The design's lengths at 96 DPI.
 constexpr int barFontEntryHeight = 22, barFontEditWidth = 110, barFontListWidth = 300, barSizeEditWidth = 40,
               barSizeListWidth = 40;
@@ -99,6 +101,25 @@ QIcon barChevronIcon()
         p.drawLine(QPointF(x, 4), QPointF(x + 4, 8));
         p.drawLine(QPointF(x + 4, 8), QPointF(x, 12));
     }
+    return QIcon(pixmap);
+}
+
+// A small smiling face for the emoji palette's button.
+QIcon barEmojiIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2));
+    p.setBrush(QColor(0xFF, 0xD2, 0x3C));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setBrush(QColor(0x30, 0x30, 0x30));
+    p.drawEllipse(QPointF(5.8, 6.5), 0.9, 1.2);
+    p.drawEllipse(QPointF(10.2, 6.5), 0.9, 1.2);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(4.5, 5.5, 7, 6), -20 * 16, -140 * 16);
     return QIcon(pixmap);
 }
 
@@ -341,6 +362,33 @@ void TMessageEditForm::BuildFormatBar()
         bar->Items.append({def.Name, placed});
     }
 
+    // The emoji palette stands before the last fold-out menu. It is no folding item: the layout
+    // leaves it in place and counts its width off the room of the others.
+    {
+        QToolButton *b = button(QStringLiteral("EmojiSMI"), barTxtEmoji);
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->setIcon(barEmojiIcon());
+        b->setToolTip(LangText(barTxtEmoji));
+        SetComposerTexts(b, {barTxtEmoji});
+        auto *menu = new QMenu(b);
+        menu->setObjectName(QStringLiteral("EmojiSMIMenu"));
+        auto *cells = new QWidgetAction(menu);
+        auto *palette = new TEmojiPalette(TEmojiDialog::Instance(), menu);
+        palette->setAccessibleName(LangText(barTxtEmoji));
+        palette->OnCellClick = [this, menu](int Index) {
+            menu->close();
+            EmojiTPCellClick(Index);
+        };
+        cells->setDefaultWidget(palette);
+        menu->addAction(cells);
+        // The set may have come in since the palette took its size.
+        connect(menu, &QMenu::aboutToShow, palette,
+                [palette] { palette->setFixedSize(palette->sizeHint()); });
+        b->setMenu(menu);
+        EmojiSMI = FormatTB->insertWidget(bar->item(QStringLiteral("LastMoreSMI")), b);
+        EmojiSMI->setObjectName(QStringLiteral("EmojiSMIItem"));
+    }
+
     // The fold-out menus hold a copy of each item they may take; a copy runs its item and is on
     // exactly when the item is (checked with it too).
     for (const ComposerFormat::TBarGroup &def : ComposerFormat::FormatBarMenus()) {
@@ -425,7 +473,9 @@ void TMessageEditForm::ArrangeFormatBar()
                         2 * style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, FormatTB);
     const int extension = style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, FormatTB);
     QWidget *page = FormatTB->parentWidget();
-    const int available = page->contentsRect().width() - margins - (multiLine ? 0 : extension);
+    QWidget *emoji = EmojiSMI && EmojiSMI->isVisible() ? FormatTB->widgetForAction(EmojiSMI) : nullptr;
+    const int available = page->contentsRect().width() - margins - (multiLine ? 0 : extension) -
+                          (emoji ? emoji->sizeHint().width() + spacing : 0);
     LayoutToolbarModel(bar->Model, hidden, multiLine, available, ComposerFormatBarSteps());
 
     // Each item onto its row (one row unless the bar wraps); a hidden item stays where it is.
