@@ -340,9 +340,11 @@ void TCannedRespDialog::EditorChanged()
     if (!id)
         return;
     QPointer<TCannedRespDialog> self(this);
+    ++FPendingReads;
     HTMLEditFrame1->GetHTML([self, id](const QString &Html) {
         if (!self)
             return;
+        --self->FPendingReads;
         TTemplate *changed = self->FTemplates->FindTemplate(id);
         if (!changed)
             return; // deleted meanwhile
@@ -455,7 +457,7 @@ void TCannedRespDialog::OKBtnClick()
             accept();
     };
     const qint32 id = FShownId;
-    if (!id || !HTMLEditFrame1->Modified()) {
+    if (!id || (!HTMLEditFrame1->Modified() && FPendingReads == 0)) {
         finish();
         return;
     }

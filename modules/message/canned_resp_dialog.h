@@ -97,6 +97,7 @@ private:
     bool FShownOnce = false;
     bool FFilling = false; // rows are being written by the dialog, not renamed by the user
     bool FStoring = false;
+    int FPendingReads = 0; // the editor's texts asked for after changes and not come yet
 };
 
 // Opens the dialog modally over Owner on the open database; NewText (may be empty) becomes a new

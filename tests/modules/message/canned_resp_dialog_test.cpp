@@ -199,6 +199,9 @@ TEST_F(CannedRespDialogTest, SavedBodyBecomesTheLastRowNamedForRenaming)
     auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     EXPECT_TRUE(d.ListSG->isAncestorOf(name));
     EXPECT_EQ(name->selectedText(), title);
+    // The editor shows the new response.
+    EXPECT_TRUE(
+        qrvltest::waitUntil([&d] { return editorText(d).contains(QStringLiteral("quarterly report")); }));
     qrvltest::saveScreenshot(&d, QStringLiteral("canned_resp_dialog_save_as"));
 
     // Typed over, the name is the user's.
