@@ -91,9 +91,11 @@ void TMessageEditForm::CreateCannedActions()
 
     // The emoji palette follows the focus, and the set as soon as it is in.
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateEmojiMenu(); });
-    if (EmojiSMI) {
-        TEmojiDialog &set = TEmojiDialog::Instance();
-        set.OnLoaded = [self = QPointer<TMessageEditForm>(this)](TEmojiDialog &) {
+    if (TEmojiDialog &set = TEmojiDialog::Instance(); EmojiSMI && !set.Loaded()) {
+        // The set has one completion handler: the one another editor set runs too.
+        set.OnLoaded = [self = QPointer<TMessageEditForm>(this), before = set.OnLoaded](TEmojiDialog &Set) {
+            if (before)
+                before(Set);
             if (self)
                 self->UpdateEmojiMenu();
         };

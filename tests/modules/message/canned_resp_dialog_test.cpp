@@ -294,10 +294,32 @@ TEST_F(CannedRespDialogTest, MovingUpChangesTheStoredOrder)
     EXPECT_EQ(d.ListSG->currentRow(), 1);
     // The moved row still shows its own text.
     ASSERT_TRUE(qrvltest::waitUntil([&d] { return editorText(d).contains(QStringLiteral(">c<")); }));
+    // A row dragged to the top takes its response along.
+    ASSERT_TRUE(d.ListSG->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+    EXPECT_EQ(rowTexts(d), (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
     ASSERT_TRUE(pressOK(d));
-    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}));
+    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
     const std::vector<TCannedRow> rows = stored();
-    EXPECT_EQ(rows[1].Text, QStringLiteral("<div>c</div>"));
+    EXPECT_EQ(rows[0].Text, QStringLiteral("<div>b</div>"));
+    EXPECT_EQ(rows[2].Text, QStringLiteral("<div>c</div>"));
+}
+
+TEST_F(CannedRespDialogTest, PlacementIsRestoredAndKept)
+{
+    Settings::MainForm.CannResp = QRect(40, 30, 500, 450);
+    Settings::MainForm.CannRespTopHeight = 180;
+    TCannedRespDialog &d = open();
+    ASSERT_TRUE(qrvltest::waitUntil([&d] { return d.isVisible(); }));
+    EXPECT_EQ(d.size(), QSize(500, 450));
+    EXPECT_EQ(d.TopPan->height(), 180);
+    d.resize(520, 470);
+    ASSERT_TRUE(qrvltest::waitUntil([] { return Settings::MainForm.CannResp.size() == QSize(520, 470); }));
+    // The editor keeps its room below the splitter.
+    d.Splitter1->setSizes({2000, 10});
+    EXPECT_GE(d.BottomPan->height(), 150);
+    const int top = d.TopPan->height();
+    d.CancelBtn->click();
+    EXPECT_EQ(Settings::MainForm.CannRespTopHeight, top);
 }
 
 TEST_F(CannedRespDialogTest, CancelStoresNothing)
