@@ -8,6 +8,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/items/fresh_database.h"
 
+#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "items/core/attachments.h"
 #include "ui/richtext/dialogs/emoji_list.h"
@@ -19,6 +20,8 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QMenu>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -211,6 +214,53 @@ TEST_F(HtmlEditFrameTest, SizeBoxShowsNoRowOverMixedSizes)
     EXPECT_FALSE(html.contains(QStringLiteral("size=\"2\""))) << html.toStdString();
 }
 
+// The colour menu: its default entry, a Cancel of the colour dialog that changes nothing, a colour
+// taken from the dialog for the selection, and the button applying the remembered colour later.
+TEST_F(HtmlEditFrameTest, FontColourFromMoreColoursIsAppliedAndRemembered)
+{
+    setHTML(QStringLiteral("<div>paint me now</div>"));
+    ASSERT_NE(page(), nullptr);
+    frame->HTMLEd->SetSel(0, 5);
+    idle();
+    frame->UpdateActions();
+    ASSERT_TRUE(frame->FontColorMI->isEnabled());
+    QMenu *menu = frame->FontColorMI->menu();
+    emit menu->aboutToShow();
+    ASSERT_GE(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().first()->text(), LangText(3714));
+    EXPECT_EQ(menu->actions().last()->text(), LangText(1437));
+
+    std::optional<TColor> offered;
+    frame->OnPickColor = [&offered](TColor Initial, std::function<void(TColor)>) { offered = Initial; };
+    menu->actions().last()->trigger();
+    idle();
+    EXPECT_EQ(offered, std::optional<TColor>(frame->FDefaultColor));
+    EXPECT_EQ(frame->FFontColor, frame->FDefaultColor);
+    EXPECT_FALSE(getHTML().contains(QStringLiteral("ff0000"), Qt::CaseInsensitive));
+
+    const TColor red = 0x0000FF; // blue, green, red from the high byte down
+    frame->OnPickColor = [red](TColor, std::function<void(TColor)> Take) { Take(red); };
+    emit menu->aboutToShow();
+    menu->actions().last()->trigger();
+    idle();
+    EXPECT_EQ(frame->FFontColor, red);
+    static const QRegularExpression painted(
+        QStringLiteral(
+            "<(font color=\"#ff0000\"|span style=\"color: rgb\\(255, 0, 0\\);\")>paint</(font|span)> me"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString html = getHTML();
+    EXPECT_TRUE(painted.match(html).hasMatch()) << html.toStdString();
+
+    frame->HTMLEd->SetSel(9, 12);
+    idle();
+    frame->FontColorMI->click();
+    idle();
+    html = getHTML();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("<(font|span)[^>]*>now</(font|span)>")).match(html).hasMatch())
+        << html.toStdString();
+}
+
 TEST(HtmlEditFrameEmoji, CodePointFromTheNameEvenWithAnOddNumberOfDigits)
 {
     const struct
@@ -276,6 +326,16 @@ TEST_F(HtmlEditFrameTest, BoldAppliesThroughTheActionAndShowsChecked)
     EXPECT_TRUE(qrvltest::waitUntil([&] { return frame->Center->isChecked(); }));
     EXPECT_FALSE(frame->Left->isChecked());
     EXPECT_TRUE(getHTML().contains(QStringLiteral("center"))) << getHTML().toStdString();
+    // Its key makes the other word bold once (the engine does not toggle it back).
+    frame->HTMLEd->SetSel(0, 5);
+    idle();
+    QTest::keyClick(frame->HTMLEd->DocumentWidget(), Qt::Key_B, Qt::ControlModifier);
+    idle();
+    const QString keyed = getHTML();
+    EXPECT_TRUE(keyed.contains(QStringLiteral("<b>plain</b> <b>word</b>")) ||
+                keyed.contains(QStringLiteral("<b>plain word</b>")) ||
+                keyed.contains(QStringLiteral("<b>plain <b>word</b></b>")))
+        << keyed.toStdString();
 }
 
 TEST_F(HtmlEditFrameTest, Screenshot)
