@@ -18,6 +18,8 @@
 #include "ui/richtext/html/web_browser.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -356,6 +358,32 @@ TEST_F(ComposerCannedTest, PaletteIsOffInAPlainBody)
     form->FontFamilies = [] { return QStringList{QStringLiteral("Noto Color Emoji")}; };
     form->UpdateEmojiMenu();
     EXPECT_FALSE(form->EmojiSMI->isEnabled());
+}
+
+// The subject box's own painting draws an emoji in colour (through the system's font fallback),
+// with and without the focus.
+TEST_F(ComposerCannedTest, SubjectShowsEmojiInColour)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+        GTEST_SKIP() << "no colour emoji font installed";
+    TMessageEditForm *form = openReady(false);
+    ASSERT_NE(form, nullptr);
+    const auto coloured = [form] {
+        const QImage shot = form->SubjectCB->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += QColor(shot.pixel(x, y)).hsvSaturation() > 120;
+        return count;
+    };
+    form->SetSubject(QStringLiteral("Plain subject"));
+    EXPECT_EQ(coloured(), 0);
+    form->SetSubject(QStringLiteral("Party ") + QString::fromUcs4(U"\U0001F389", 1));
+    EXPECT_GT(coloured(), 20);
+    qrvltest::saveScreenshot(form->SubjectCB, QStringLiteral("composer_subject_emoji"));
+    form->SubjectCB->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->SubjectCB->hasFocus(); }));
+    EXPECT_GT(coloured(), 20);
 }
 
 } // namespace
