@@ -53,7 +53,7 @@ constexpr int txtSend = 3205, txtSendLater = 6241, txtSave = 6672, txtSaveTempla
 constexpr int txtAttachFile = 6204, txtSelectRecipients = 6205, txtFileMenu = 19400, txtViewMenu = 19407;
 constexpr int txtEditMenu = 19414, txtInsertMenu = 19409, txtFormatMenu = 19415, txtToolsMenu = 19658,
               txtPGPMenu = 19416;
-constexpr int txtShowCc = 6206, txtShowBcc = 6207, txtShowStdBtn = 6208;
+constexpr int txtShowStdBtn = 6208;
 constexpr int txtMessageText = 6010, txtAttachments = 6083;
 constexpr int cmdSend = 803;
 
@@ -193,11 +193,6 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     SelectRecipientsMI = action("SelectRecipientsMI", txtSelectRecipients, QStyle::SP_DirHomeIcon);
     QAction *fileNewMI = action("FileNewMI", txtNewMessage, QStyle::SP_FileIcon);
     QAction *attachMI = action("AttachMI", txtAttachFile, QStyle::SP_FileLinkIcon);
-    QAction *showCcMI = action("ShowCcMI", txtShowCc, QStyle::SP_CustomBase);
-    QAction *showBccMI = action("ShowBccMI", txtShowBcc, QStyle::SP_CustomBase);
-    QAction *showStdBtnMI = action("ShowStdBtnMI", txtShowStdBtn, QStyle::SP_CustomBase);
-    for (QAction *item : {showCcMI, showBccMI, showStdBtnMI})
-        item->setCheckable(true);
 
     fileMenu->addAction(fileNewMI);
     fileMenu->addSeparator();
@@ -207,14 +202,6 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     fileMenu->addAction(FileSaveTemplateMI);
     fileMenu->addSeparator();
     fileMenu->addAction(FileCloseMI);
-    viewMenu->addAction(showCcMI);
-    viewMenu->addAction(showBccMI);
-    viewMenu->addAction(showStdBtnMI);
-    connect(viewMenu, &QMenu::aboutToShow, this, [=, this] {
-        showCcMI->setChecked(Settings::MsgEdit.ShowCcField);
-        showBccMI->setChecked(Settings::MsgEdit.ShowBccField);
-        showStdBtnMI->setChecked(Settings::MsgEdit.ShowStdBtn);
-    });
 
     // The standard toolbar, Send first with its caption beside the icon.
     StdBB = new QToolBar(this);
@@ -280,28 +267,6 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     addressRow("ToPan", "ToTF", "ToBtn", txtTo, ToPan, ToTF, ToBtn);
     addressRow("CcPan", "CcTF", "CcBtn", txtCc, CcPan, CcTF, CcBtn);
     addressRow("BccPan", "BccTF", "BccBtn", txtBcc, BccPan, BccTF, BccBtn);
-    // While hidden, Cc and Bcc are offered beside To; a shown row closes with its own button.
-    const auto setRow = [this](bool Cc, bool Shown) {
-        (Cc ? Settings::MsgEdit.ShowCcField : Settings::MsgEdit.ShowBccField) = Shown;
-        ShowRows(Cc ? Shown : CcPan->isVisibleTo(this), Cc ? BccPan->isVisibleTo(this) : Shown);
-    };
-    for (const bool cc : {true, false}) {
-        auto *show = new QToolButton(ToPan);
-        show->setObjectName(QLatin1String(cc ? "ShowCcBtn" : "ShowBccBtn"));
-        show->setText(LangText(cc ? txtCc : txtBcc));
-        nameFromTexts(show, {cc ? txtCc : txtBcc});
-        show->setAutoRaise(true);
-        ToPan->layout()->addWidget(show);
-        connect(show, &QToolButton::clicked, this, [setRow, cc] { setRow(cc, true); });
-        QWidget *pan = cc ? CcPan : BccPan;
-        auto *close = new QToolButton(pan);
-        close->setObjectName(QLatin1String(cc ? "CloseCcBtn" : "CloseBccBtn"));
-        close->setText(QStringLiteral("\u00d7"));
-        nameFromTexts(close, {txtClose, cc ? txtCc : txtBcc});
-        close->setAutoRaise(true);
-        pan->layout()->addWidget(close);
-        connect(close, &QToolButton::clicked, this, [setRow, cc] { setRow(cc, false); });
-    }
     {
         auto [pan, line] = row("SubjectPan", txtSubject);
         SubjectCB = new QComboBox(pan);
@@ -378,23 +343,6 @@ TMessageEditForm::TMessageEditForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Own
     connect(FileCloseMI, &QAction::triggered, this, [this] { close(); });
     connect(SelectRecipientsMI, &QAction::triggered, this, [this] { RecipBtnClick(); });
     connect(attachMI, &QAction::triggered, this, [this] { AttachmFrame->AddBtnClick(); });
-    connect(fileNewMI, &QAction::triggered, this,
-            [this] { ShowMessageEditor(FDB, this, FidAccount, 0, 0, memNew, QString()); });
-    connect(showCcMI, &QAction::triggered, this, [this] {
-        Settings::MsgEdit.ShowCcField = !Settings::MsgEdit.ShowCcField;
-        ShowRows(Settings::MsgEdit.ShowCcField, BccPan->isVisibleTo(this));
-    });
-    connect(showBccMI, &QAction::triggered, this, [this] {
-        Settings::MsgEdit.ShowBccField = !Settings::MsgEdit.ShowBccField;
-        ShowRows(CcPan->isVisibleTo(this), Settings::MsgEdit.ShowBccField);
-    });
-    connect(showStdBtnMI, &QAction::triggered, this, [this] {
-        Settings::MsgEdit.ShowStdBtn = !Settings::MsgEdit.ShowStdBtn;
-        StdBB->setVisible(Settings::MsgEdit.ShowStdBtn);
-    });
-
-    ShowRows(Settings::MsgEdit.ShowCcField, Settings::MsgEdit.ShowBccField);
-    StdBB->setVisible(Settings::MsgEdit.ShowStdBtn);
     if (Settings::MainForm.FontSize > 0) {
         QFont font = this->font();
         font.setPointSize(std::min(Settings::MainForm.FontSize, 12));
@@ -453,18 +401,6 @@ bool TMessageEditForm::BodyModified() const
     if (FPlainText)
         return TextEd->Modified();
     return HTMLEd && HTMLEd->Modified();
-}
-
-void TMessageEditForm::ShowRows(bool Cc, bool Bcc)
-{
-    // The rows keep their order in the layout, so a shown Bcc sits below Cc, or below To alone.
-    CcPan->setVisible(Cc);
-    BccPan->setVisible(Bcc);
-    if (auto *offer = ToPan->findChild<QToolButton *>(QStringLiteral("ShowCcBtn")))
-        offer->setVisible(!Cc);
-    if (auto *offer = ToPan->findChild<QToolButton *>(QStringLiteral("ShowBccBtn")))
-        offer->setVisible(!Bcc);
-    FromPan->setVisible(FromCB->count() > 1);
 }
 
 void TMessageEditForm::UpdateCaption()

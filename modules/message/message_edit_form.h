@@ -425,9 +425,10 @@ public:
     // constructor, after CreateOptionActions.
     void CreateWindowCommands();
     void FileNewMIClick();
-    // Prints the message as written, the header lines first; Done (tests) gets whether pages
-    // reached the printer (false also when the print dialog was cancelled).
-    void FilePrintMIClick(std::function<void(bool Printed)> Done = {});
+    // Prints the message as written, the header lines first. Done (tests) gets the pages as the
+    // engine laid them out (PDF) once they reached the printer; empty when nothing was printed
+    // (also when the print dialog was cancelled).
+    void FilePrintMIClick(std::function<void(const QByteArray &Pdf)> Done = {});
     // The printer before printing: tests direct it to a file; true skips the print dialog.
     // Unset: the print dialog.
     static std::function<bool(class QPrinter &Printer)> &ComposerPrinterSetup();
@@ -437,12 +438,12 @@ public:
     void ShowCcUpdate();
     void ShowBccUpdate();
     void ShowStdBtnMIClick();
-    // The body's zoom: the plain editor's text styles a point up or down (the sizes before the
-    // first step are kept for the reset), the HTML editor's scale a step up or down.
+    // The body's zoom: the plain editor's text a point up or down (FZoomPoints: the points it is
+    // off its own size), the HTML editor's scale a step up or down.
     void ZoomBodyIn();
     void ZoomBodyOut();
     void ZoomBodyReset();
-    QList<int> FZoomBaseSizes;
+    int FZoomPoints = 0;
     // The tag buttons of message 0 below the subject (hidden while it has none).
     void UpdateTagsPanel();
     void TagsChanged();

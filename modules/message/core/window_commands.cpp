@@ -49,11 +49,6 @@ int ZoomedStyleSize(int Size, int Step)
     return std::max(1, Size + Step);
 }
 
-int ZoomLineHeight(int LargestSize)
-{
-    return LargestSize + LargestSize / 10;
-}
-
 QStringList TagList(const QString &CommaList, bool Sort)
 {
     QStringList tags;

@@ -36,8 +36,6 @@ QString PrintDocument(const QString &Header, const QString &BodyHTML, bool BodyI
 // ---- zoom of the plain-text body
 // A text style's size one zoom step up (Step 1) or down (-1); never below one point.
 int ZoomedStyleSize(int Size, int Step);
-// The least line height, in points, that fits the largest text size of the editor.
-int ZoomLineHeight(int LargestSize);
 
 // ---- tags of the message
 // The tags of a comma list, blanks around them and empty ones dropped, sorted (letter case

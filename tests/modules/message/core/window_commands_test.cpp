@@ -106,7 +106,7 @@ TEST(WindowCommandsPrint, HeaderGoesFirstInTheBody)
         EXPECT_EQ(PrintDocument(header, c.body, c.fragment), c.expected) << c.body.toStdString();
 }
 
-TEST(WindowCommandsZoom, StepsAndLineHeight)
+TEST(WindowCommandsZoom, StepsStopAtOnePoint)
 {
     const struct
     {
@@ -114,9 +114,6 @@ TEST(WindowCommandsZoom, StepsAndLineHeight)
     } steps[] = {{10, 1, 11}, {10, -1, 9}, {1, -1, 1}, {2, -1, 1}};
     for (const auto &s : steps)
         EXPECT_EQ(ZoomedStyleSize(s.size, s.step), s.expected) << s.size << " " << s.step;
-    EXPECT_EQ(ZoomLineHeight(10), 11);
-    EXPECT_EQ(ZoomLineHeight(9), 9);
-    EXPECT_EQ(ZoomLineHeight(25), 27);
 }
 
 TEST(WindowCommandsTags, ListTrimsDropsEmptyAndSorts)
