@@ -48,25 +48,15 @@
 
 namespace {
 
-constexpr int cmdTxtNewMessage = 6200, cmdTxtPrint = 177, cmdTxtShowCc = 6206, cmdTxtShowBcc = 6207,
-              cmdTxtShowStdBtn = 6208, cmdTxtZoom = 3515, cmdTxtZoomIn = 3502, cmdTxtZoomOut = 3503,
-              cmdTxtZoomReset = 58, cmdTxtTags = 3229, cmdTxtRemoveTag = 3279, cmdTxtFrom = 6001,
-              cmdTxtTo = 6002, cmdTxtCc = 6006, cmdTxtBcc = 6007, cmdTxtClose = 41, cmdTxtDate = 2505,
-              cmdTxtTitle = 1902;
+constexpr int cmdTxtPrint = 177, cmdTxtShowCc = 6206, cmdTxtShowBcc = 6207, cmdTxtShowStdBtn = 6208,
+              cmdTxtZoom = 3515, cmdTxtZoomIn = 3502, cmdTxtZoomOut = 3503, cmdTxtZoomReset = 58,
+              cmdTxtTags = 3229, cmdTxtRemoveTag = 3279, cmdTxtFrom = 6001, cmdTxtTo = 6002, cmdTxtCc = 6006,
+              cmdTxtBcc = 6007, cmdTxtClose = 41, cmdTxtDate = 2505, cmdTxtTitle = 1902;
 
 // Lengths are given for 96 DPI.
 int cmdScaled(const QWidget *Widget, int Value)
 {
     return Value * Widget->logicalDpiX() / 96;
-}
-
-// Ctrl+Shift+0 as keyboards report it: the digit, or the character Shift makes of it.
-bool cmdIsZoomResetKey(const QKeyEvent *Key)
-{
-    const Qt::KeyboardModifiers mods =
-        Key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
-    return mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-           (Key->key() == Qt::Key_0 || Key->key() == Qt::Key_ParenRight);
 }
 
 // The body editors' zoom by Ctrl+wheel, and Ctrl+Shift+0 where the HTML editor's document window
@@ -108,15 +98,21 @@ protected:
                 m_form->ZoomBodyOut();
             return true;
         }
-        case QEvent::KeyPress:
-            // Only the HTML editor's document window gets here with the key: it claimed it from
-            // the window's shortcut.
-            if (cmdIsZoomResetKey(static_cast<QKeyEvent *>(Event)) && m_form->HTMLEd &&
-                m_form->HTMLEd->isAncestorOf(qobject_cast<QWidget *>(Watched))) {
-                m_form->ZoomBodyReset();
-                return true;
-            }
+        case QEvent::KeyPress: {
+            // A zoom key reaches the HTML editor's document window only when the window claimed
+            // it from the window's shortcuts: the command runs all the same.
+            auto *key = static_cast<QKeyEvent *>(Event);
+            if (!m_form->HTMLEd || !m_form->HTMLEd->isAncestorOf(qobject_cast<QWidget *>(Watched)))
+                return false;
+            const QKeySequence pressed(
+                QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+            for (QAction *zoom : {m_form->ZoomInMI, m_form->ZoomOutMI, m_form->ZoomResetMI})
+                if (zoom->shortcuts().contains(pressed)) {
+                    zoom->trigger();
+                    return true;
+                }
             return false;
+        }
         default:
             return false;
         }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -32,6 +33,24 @@
 
 namespace composertest {
 namespace {
+
+// Takes every key from the window's shortcuts, as a document window does with its editing keys.
+class TCmdClaimKeys : public QObject
+{
+public:
+    int Claimed = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::ShortcutOverride) {
+            Event->accept();
+            ++Claimed;
+            return true;
+        }
+        return false;
+    }
+};
 
 class ComposerCommandsTest : public ComposerTest
 {
@@ -226,6 +245,20 @@ TEST_F(ComposerCommandsTest, ZoomResetKeyReachesTheWindowFromTheHtmlEditor)
     QTest::keyClick(focused, Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(qrvltest::waitUntil([form] { return form->HTMLEd->GetCurrentScale() == 100; }))
         << form->HTMLEd->GetCurrentScale();
+    // The zoom keys work from inside the editor too, once each.
+    QTest::keyClick(focused, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(form->HTMLEd->GetCurrentScale(), 110);
+    QTest::keyClick(focused, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(focused, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(form->HTMLEd->GetCurrentScale(), 90);
+    // A document window that claims the key from the window's shortcuts (as it does for its own
+    // editing keys) gets it as a key press: the command runs all the same.
+    TCmdClaimKeys claim;
+    focused->installEventFilter(&claim);
+    QTest::keyClick(focused, Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_GT(claim.Claimed, 0);
+    EXPECT_EQ(form->HTMLEd->GetCurrentScale(), 100);
+    focused->removeEventFilter(&claim);
 
     QWidget *document = form->HTMLEd->DocumentWidget();
     ASSERT_NE(document, nullptr);
