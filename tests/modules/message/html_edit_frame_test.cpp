@@ -20,6 +20,8 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QRegularExpression>
@@ -259,6 +261,45 @@ TEST_F(HtmlEditFrameTest, FontColourFromMoreColoursIsAppliedAndRemembered)
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("<(font|span)[^>]*>now</(font|span)>")).match(html).hasMatch())
         << html.toStdString();
+}
+
+// A font picked in the box replaces the fonts inside the selection.
+TEST_F(HtmlEditFrameTest, FontFromTheBoxReplacesTheSelectionsFonts)
+{
+    setHTML(QStringLiteral("<div><font face=\"Courier New\">mono</font> and <span style=\"font-family: "
+                           "Georgia\">serif</span></div>"));
+    ASSERT_NE(page(), nullptr);
+    ASSERT_GT(frame->FontsCB->count(), 0);
+    const QString chosen = frame->FontsCB->itemText(0);
+    frame->HTMLEd->SelectAll();
+    idle();
+    frame->FontsCB->setCurrentIndex(0);
+    emit frame->FontsCB->activated(0);
+    idle();
+    const QString html = getHTML();
+    EXPECT_FALSE(html.contains(QStringLiteral("Courier New"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Georgia"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(chosen)) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("mono"))) << html.toStdString();
+}
+
+// The edit commands act on the editor's text: they are off while another control has the keyboard.
+TEST_F(HtmlEditFrameTest, EditCommandsFollowTheEditorsFocus)
+{
+    auto *other = new QLineEdit(frame.get());
+    frame->layout()->addWidget(other);
+    setHTML(QStringLiteral("<div>some text</div>"));
+    QWidget *document = page();
+    ASSERT_NE(document, nullptr);
+    frame->HTMLEd->SelectAll();
+    idle();
+    EXPECT_TRUE(
+        qrvltest::waitUntil([&] { return frame->Copy->isEnabled() && frame->SelectAll->isEnabled(); }));
+    other->setFocus();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return !frame->Copy->isEnabled(); }));
+    EXPECT_FALSE(frame->SelectAll->isEnabled());
+    EXPECT_FALSE(frame->Paste->isEnabled());
+    EXPECT_TRUE(frame->EditPM->actions().contains(frame->PastePlain));
 }
 
 TEST(HtmlEditFrameEmoji, CodePointFromTheNameEvenWithAnOddNumberOfDigits)
