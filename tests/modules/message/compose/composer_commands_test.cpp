@@ -59,6 +59,7 @@ protected:
     {
         TMessageEditForm::ComposerPrinterSetup() = nullptr;
         LookupTagColor = m_tagColours;
+        TagsFrameHooks() = m_tagsHooks;
         ComposerTest::TearDown();
     }
     // A new message in the mode asked for, to bob, with Subject and Body, set up and shown.
@@ -174,6 +175,7 @@ protected:
 
 private:
     std::function<TColor(const QString &)> m_tagColours = LookupTagColor;
+    TTagsFrameHooks m_tagsHooks = TagsFrameHooks();
 };
 
 // The printed plain message: From, To, Cc, date and subject lines, an empty line, then the body
@@ -376,10 +378,10 @@ TEST_F(ComposerCommandsTest, TagButtonsNarrowIntoOneRowAndRemoveTheirTag)
     EXPECT_FALSE(form->TagsPnl->isVisible());
 }
 
-// A tag picker set by the program chooses the message's tags; without one the command is off.
-TEST_F(ComposerCommandsTest, TagPickerChoosesTheMessagesTags)
+// A tag picker set by the program chooses the message's tags; without one the command is off. A
+// tag button opens the tag explorer on that tag among the message's tags.
+TEST_F(ComposerCommandsTest, TagPickerAndTagExplorer)
 {
-    const TTagsFrameHooks saved = TagsFrameHooks();
     TagsFrameHooks().ChooseTags = nullptr;
     TMessageEditForm *without = cmdOpen(false, QStringLiteral("No picker"), QString());
     ASSERT_NE(without, nullptr);
@@ -391,15 +393,21 @@ TEST_F(ComposerCommandsTest, TagPickerChoosesTheMessagesTags)
         Tags = QStringLiteral("work,later");
         return true;
     };
+    QStringList explored;
+    TagsFrameHooks().OpenTagExplorer = [&](const QString &Tags, const QString &Tag) {
+        explored << Tags << Tag;
+    };
     TMessageEditForm *form = cmdOpen(false, QStringLiteral("Picker"), QString());
     ASSERT_NE(form, nullptr);
     form->Message()->SetTags(QStringLiteral("old"));
     ASSERT_TRUE(form->SelectTagsAC->isEnabled());
     form->SelectTagsAC->trigger();
-    TagsFrameHooks() = saved;
     EXPECT_EQ(offered, QStringLiteral("old"));
     EXPECT_EQ(form->Message()->TagsRaw(), QStringLiteral("work,later"));
-    EXPECT_EQ(cmdTagButtons(form).size(), 2);
+    const QList<QAbstractButton *> buttons = cmdTagButtons(form);
+    ASSERT_EQ(buttons.size(), 2);
+    QTest::mouseClick(buttons.at(1), Qt::LeftButton, Qt::NoModifier, QPoint(4, buttons.at(1)->height() / 2));
+    EXPECT_EQ(explored, (QStringList{QStringLiteral("work,later"), QStringLiteral("later")}));
 }
 
 // A save as template whose store fails leaves the window open with its text and its changes.
