@@ -12,6 +12,8 @@
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
 #include "db/db_connection.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "mail/engine/international_names.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/mail_log.h"
@@ -105,6 +107,10 @@ int TMailThread::chooseToSend(TMailAccount &Account, TMessageList &Messages, TMa
 TIdMessage &TMailThread::prepareToSend(TMessage &Message, int Number)
 {
     SetStatus(LangText(6038).replace(QStringLiteral("%d"), QString::number(Number)));
+    // The Outbox list is read without the files: they go out with the message, so they are read
+    // (with their bytes) before the parts are made.
+    if (Message.StoredHasAttachments() && Message.Attachments().Count() == 0)
+        LoadAttachments(Message.Attachments(), true);
     Message.LoadAttachmentsToMessage();
     TIdMessage &mime = Message.Msg();
     mime.CharSet = Message.CharSet();

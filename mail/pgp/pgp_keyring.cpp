@@ -176,7 +176,10 @@ QByteArray AddArmourVersionHeader(const QByteArray &Text)
             break;
         const bool crlf = eol > 0 && Text[eol - 1] == '\r';
         out += Text.mid(pos, eol + 1 - pos);
-        out += header + (crlf ? "\r\n" : "\n");
+        // The cleartext header of a signed text allows only "Hash:" lines; its signature block
+        // that follows gets the line.
+        if (!Text.mid(begin, eol - begin).startsWith("-----BEGIN PGP SIGNED MESSAGE-----"))
+            out += header + (crlf ? "\r\n" : "\n");
         pos = eol + 1;
     }
     out += Text.mid(pos);

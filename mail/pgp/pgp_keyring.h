@@ -125,5 +125,6 @@ private:
 };
 
 // The armour's one-line header list: "Version: " with the program's name and version, placed
-// after the first line of each armoured block of Text.
+// after the first line of each armoured block of Text (not into a signed text's cleartext header,
+// which may hold only "Hash:" lines).
 QByteArray AddArmourVersionHeader(const QByteArray &Text);
