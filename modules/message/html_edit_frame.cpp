@@ -51,6 +51,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -326,6 +328,16 @@ void THTMLEditFrame::buildActions()
 
 void THTMLEditFrame::buildFormatBar()
 {
+    // The bar wraps onto a row of its own below it, group by group, when the frame is narrow.
+    FFormatRow2 = new QToolBar(this);
+    FFormatRow2->setObjectName(QStringLiteral("FormatTBRow2"));
+    FFormatRow2->setMovable(false);
+    FFormatRow2->setFloatable(false);
+    FFormatRow2->setIconSize(FormatTB->iconSize());
+    FFormatRow2->setToolButtonStyle(FormatTB->toolButtonStyle());
+    FFormatRow2->hide();
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, FFormatRow2);
+
     FontsCB = new QComboBox(FormatTB);
     FontsCB->setObjectName(QStringLiteral("FontsCB"));
     FontsCB->setEditable(true);
@@ -338,13 +350,6 @@ void THTMLEditFrame::buildFormatBar()
     FontSizeCB->addItems(ComposerFormat::FontSizeItems());
     FontSizeCB->setCurrentIndex(-1);
     connect(FontSizeCB, &QComboBox::activated, this, [this] { FontSizeCBChange(); });
-    FormatTB->addWidget(FontsCB);
-    FormatTB->addWidget(FontSizeCB);
-    FormatTB->addSeparator();
-    FormatTB->addActions({Bold, Italic, Underline});
-    FormatTB->addSeparator();
-    FormatTB->addActions({Left, Center, Right});
-    FormatTB->addSeparator();
 
     FontColorMI = new QToolButton(FormatTB);
     FontColorMI->setObjectName(QStringLiteral("FontColorMI"));
@@ -356,9 +361,6 @@ void THTMLEditFrame::buildFormatBar()
     FontColorMI->setMenu(colours);
     connect(colours, &QMenu::aboutToShow, this, [this, colours] { FontColorPopup(colours); });
     connect(FontColorMI, &QToolButton::clicked, this, [this] { HTMLEd->SetForeColor(FFontColor); });
-    FormatTB->addWidget(FontColorMI);
-    FormatTB->addSeparator();
-    FormatTB->addActions({InsertImage, InsertHyperlink, InsertSymbol});
 
     EmojiSMI = new QAction(LangText(hefTxtEmoji), this);
     EmojiSMI->setObjectName(QStringLiteral("EmojiSMI"));
@@ -380,11 +382,91 @@ void THTMLEditFrame::buildFormatBar()
     connect(emojiMenu, &QMenu::aboutToShow, palette,
             [palette] { palette->setFixedSize(palette->sizeHint()); });
     EmojiSMI->setMenu(emojiMenu);
-    FormatTB->addAction(EmojiSMI);
-    if (auto *b = qobject_cast<QToolButton *>(FormatTB->widgetForAction(EmojiSMI)))
-        b->setPopupMode(QToolButton::InstantPopup);
+
+    // Every item is a widget of its own, so it keeps its state when it moves between the rows.
+    const auto button = [this](QAction *Command, QToolButton::ToolButtonPopupMode Mode) -> QWidget * {
+        auto *b = new QToolButton(FormatTB);
+        b->setObjectName(Command->objectName() + QStringLiteral("Btn"));
+        b->setDefaultAction(Command);
+        b->setAutoRaise(true);
+        b->setPopupMode(Mode);
+        b->setIconSize(FormatTB->iconSize());
+        return b;
+    };
+    const QList<QList<QWidget *>> groups = {
+        {FontsCB, FontSizeCB},
+        {button(Bold, QToolButton::DelayedPopup), button(Italic, QToolButton::DelayedPopup),
+         button(Underline, QToolButton::DelayedPopup)},
+        {button(Left, QToolButton::DelayedPopup), button(Center, QToolButton::DelayedPopup),
+         button(Right, QToolButton::DelayedPopup)},
+        {FontColorMI},
+        {button(InsertImage, QToolButton::DelayedPopup), button(InsertHyperlink, QToolButton::DelayedPopup),
+         button(InsertSymbol, QToolButton::DelayedPopup), button(EmojiSMI, QToolButton::InstantPopup)}};
+    for (const QList<QWidget *> &group : groups) {
+        QList<QAction *> placed;
+        if (!FBarGroups.isEmpty())
+            placed.append(FormatTB->addSeparator());
+        for (QWidget *w : group) {
+            QAction *a = FormatTB->addWidget(w);
+            if (w->objectName() == QLatin1String("EmojiSMIBtn"))
+                FEmojiPlaced = a;
+            placed.append(a);
+        }
+        FBarGroups.append(placed);
+    }
     UpdateEmojiItem();
     RefreshColorIcon();
+}
+
+void THTMLEditFrame::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    arrangeFormatBar();
+}
+
+void THTMLEditFrame::arrangeFormatBar()
+{
+    QStyle *style = FormatTB->style();
+    const int spacing = style->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, FormatTB);
+    const int margins = 2 * style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, FormatTB) +
+                        2 * style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, FormatTB) +
+                        style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, FormatTB);
+    const int available = width() - margins;
+    // The row of each group: the first row as long as it holds the groups before, then the second.
+    QList<QToolBar *> rows;
+    int used = 0;
+    bool wrapped = false;
+    for (const QList<QAction *> &group : std::as_const(FBarGroups)) {
+        int wide = 0;
+        for (QAction *a : group) {
+            auto *wa = qobject_cast<QWidgetAction *>(a);
+            if (wa && !a->isVisible())
+                continue;
+            wide += (wa ? wa->defaultWidget()->sizeHint().width()
+                        : style->pixelMetric(QStyle::PM_ToolBarSeparatorExtent)) +
+                    spacing;
+        }
+        if (!wrapped && used > 0 && used + wide > available) {
+            wrapped = true;
+            used = 0;
+        }
+        used += wide;
+        rows.append(wrapped ? FFormatRow2 : FormatTB);
+    }
+    bool same = true;
+    for (qsizetype g = 0; g < FBarGroups.size(); ++g)
+        same = same && rows[g]->actions().contains(FBarGroups[g].last());
+    if (!same) {
+        for (QToolBar *row : {FormatTB, FFormatRow2})
+            for (QAction *a : row->actions())
+                row->removeAction(a);
+        for (qsizetype g = 0; g < FBarGroups.size(); ++g)
+            rows[g]->addActions(FBarGroups[g]);
+    }
+    // A group that starts a row needs no separator before it.
+    for (qsizetype g = 1; g < FBarGroups.size(); ++g)
+        FBarGroups[g].first()->setVisible(rows[g] == rows[g - 1]);
+    FFormatRow2->setVisible(wrapped && FormatTB->isVisibleTo(this));
 }
 
 void THTMLEditFrame::Init(TAttachmentList *Attachments)
@@ -523,7 +605,10 @@ void THTMLEditFrame::UpdateEmojiItem()
 {
     if (!EmojiSMI)
         return;
-    EmojiSMI->setVisible(QFontDatabase::families().contains(QLatin1String(hefEmojiFace)));
+    const bool font = QFontDatabase::families().contains(QLatin1String(hefEmojiFace));
+    EmojiSMI->setVisible(font);
+    if (FEmojiPlaced)
+        FEmojiPlaced->setVisible(font);
     EmojiSMI->setEnabled(TEmojiDialog::Instance().Loaded());
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/core/colors.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -80,8 +81,12 @@ public:
             *Undo = nullptr, *Redo = nullptr, *Cut = nullptr, *Copy = nullptr, *Paste = nullptr,
             *PastePlain = nullptr, *SelectAll = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+
 private:
     void buildFormatBar();
+    void arrangeFormatBar();
     void buildActions();
     void HTMLEdChange();
     void HTMLEdDisplayChanged();
@@ -96,6 +101,9 @@ private:
 
     TAttachmentList *FAttachments = nullptr;
     bool FEmojiHooked = false;
+    QToolBar *FFormatRow2 = nullptr;    // the bar's second row when the frame is narrow
+    QList<QList<QAction *>> FBarGroups; // the bar's items by group, each after its separator
+    QAction *FEmojiPlaced = nullptr;
     bool FUserChanged = false; // a user change since SetHTML or SetModified
     bool FLoading = false;
     bool FSuppressChange = false;

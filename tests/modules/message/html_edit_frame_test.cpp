@@ -23,6 +23,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -300,6 +301,34 @@ TEST_F(HtmlEditFrameTest, EditCommandsFollowTheEditorsFocus)
     EXPECT_FALSE(frame->SelectAll->isEnabled());
     EXPECT_FALSE(frame->Paste->isEnabled());
     EXPECT_TRUE(frame->EditPM->actions().contains(frame->PastePlain));
+}
+
+// A narrow frame wraps its bar onto a second row, group by group; a wide one keeps one row.
+TEST_F(HtmlEditFrameTest, NarrowFrameWrapsItsBar)
+{
+    setHTML(QStringLiteral("<div>Regards</div>"));
+    const auto rowOf = [&](const char *Button) {
+        auto *b = frame->findChild<QToolButton *>(QLatin1String(Button));
+        return b ? qobject_cast<QToolBar *>(b->parentWidget()) : nullptr;
+    };
+    auto *second = frame->findChild<QToolBar *>(QStringLiteral("FormatTBRow2"));
+    ASSERT_NE(second, nullptr);
+    frame->resize(320, 260);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return second->isVisible(); }));
+    EXPECT_EQ(frame->FontsCB->parentWidget(), frame->FormatTB);
+    EXPECT_EQ(rowOf("InsertImageBtn"), second);
+    EXPECT_EQ(rowOf("InsertSymbolBtn"), second);
+    // Every item stays reachable: none lies beyond its row's right edge.
+    for (QToolBar *row : {frame->FormatTB, second})
+        for (QWidget *w : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && qobject_cast<QToolButton *>(w) &&
+                w->objectName().endsWith(QLatin1String("Btn")))
+                EXPECT_LE(w->geometry().right(), row->width()) << w->objectName().toStdString();
+    qrvltest::saveScreenshot(frame.get(), QStringLiteral("html_edit_frame_narrow"));
+    frame->resize(760, 260);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !second->isVisible(); }));
+    EXPECT_EQ(rowOf("InsertImageBtn"), frame->FormatTB);
+    EXPECT_EQ(rowOf("InsertImageBtn"), rowOf("BoldBtn"));
 }
 
 TEST(HtmlEditFrameEmoji, CodePointFromTheNameEvenWithAnOddNumberOfDigits)
