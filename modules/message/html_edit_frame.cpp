@@ -67,7 +67,7 @@ constexpr int hefTxtUndo = 111, hefTxtRedo = 112, hefTxtCut = 113, hefTxtCopy = 
               hefTxtUnderline = 452, hefTxtFont = 453, hefTxtFontSize = 454, hefTxtFontColor = 455,
               hefTxtLeft = 459, hefTxtCenter = 460, hefTxtRight = 461, hefTxtPicture = 467,
               hefTxtHyperlink = 470, hefTxtSymbol = 477, hefTxtEmoji = 546, hefTxtAutomatic = 3714,
-              hefTxtNoColour = 3715;
+              hefTxtNoColour = 3715, hefTxtFormatBar = 6270;
 // The user's key for "paste as plain text".
 constexpr int hefCmdPastePlain = 708;
 // The colour emoji font the desktop ships; emoji are written in it.
@@ -234,7 +234,7 @@ THTMLEditFrame::THTMLEditFrame(QWidget *Parent) : QWidget(Parent)
     buildFormatBar();
     // The edit commands need the editor's focus: they follow it as it comes and goes.
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateActions(); });
-    TranslateComponent(this);
+    nameControls();
     UpdateActions();
 }
 
@@ -243,6 +243,17 @@ THTMLEditFrame::~THTMLEditFrame()
     // The editor goes first: its resolver asks this frame's registrations.
     HTMLEd->SetCidResolver({});
     RemoveInlineAttachmentsOf(this);
+}
+
+void THTMLEditFrame::nameControls()
+{
+    TranslateComponent(this);
+    FontsCB->setAccessibleName(LangText(hefTxtFont));
+    FontsCB->lineEdit()->setAccessibleName(LangText(hefTxtFont));
+    FontSizeCB->setAccessibleName(LangText(hefTxtFontSize));
+    FontColorMI->setAccessibleName(LangText(hefTxtFontColor));
+    FormatTB->setAccessibleName(LangText(hefTxtFormatBar));
+    FFormatRow2->setAccessibleName(LangText(hefTxtFormatBar));
 }
 
 void THTMLEditFrame::buildActions()
@@ -484,10 +495,7 @@ void THTMLEditFrame::Init(TAttachmentList *Attachments)
         };
     }
     emoji.StartLoading();
-    TranslateComponent(this);
-    FontsCB->setAccessibleName(LangText(hefTxtFont));
-    FontSizeCB->setAccessibleName(LangText(hefTxtFontSize));
-    FontColorMI->setAccessibleName(LangText(hefTxtFontColor));
+    nameControls();
     if (FontsCB->count() == 0) {
         const QSignalBlocker block(FontsCB);
         FontsCB->addItems(QFontDatabase::families());

@@ -87,6 +87,7 @@ protected:
 private:
     void buildFormatBar();
     void arrangeFormatBar();
+    void nameControls();
     void buildActions();
     void HTMLEdChange();
     void HTMLEdDisplayChanged();

@@ -331,6 +331,24 @@ TEST_F(HtmlEditFrameTest, NarrowFrameWrapsItsBar)
     EXPECT_EQ(rowOf("InsertImageBtn"), rowOf("BoldBtn"));
 }
 
+// Every control of the bar is named for a screen reader, and the context menu names its commands.
+TEST_F(HtmlEditFrameTest, EveryBarControlIsNamed)
+{
+    for (QWidget *w : frame->findChildren<QWidget *>()) {
+        auto *button = qobject_cast<QToolButton *>(w);
+        if (!button && !qobject_cast<QComboBox *>(w))
+            continue;
+        if (w->objectName() == QLatin1String("qt_toolbar_ext_button"))
+            continue; // the toolbars' own overflow buttons
+        const QString name = w->accessibleName().isEmpty() && button ? button->text() : w->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
+    }
+    for (QAction *a : frame->EditPM->actions())
+        EXPECT_TRUE(a->isSeparator() || !a->text().isEmpty());
+    EXPECT_EQ(frame->FontsCB->accessibleName(), LangText(453));
+    EXPECT_EQ(frame->Bold->text(), LangText(450));
+}
+
 TEST(HtmlEditFrameEmoji, CodePointFromTheNameEvenWithAnOddNumberOfDigits)
 {
     const struct
