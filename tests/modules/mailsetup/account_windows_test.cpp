@@ -6,6 +6,7 @@
 #include "modules/mailsetup/accounts_dialog.h"
 #include "modules/mailsetup/imap_folders_dialog.h"
 #include "modules/mailsetup/server_identity_dialogs.h"
+#include "modules/mail/core/inline_content.h"
 #include "modules/message/html_edit_frame.h"
 #include "ui/richtext/html/web_browser.h"
 
@@ -625,6 +626,33 @@ TEST_P(AccountEditorTest, TypedSignatureWithAPictureIsStoredWithItsPart)
     EXPECT_TRUE(cid.startsWith("cid:")) << cid.toStdString();
     EXPECT_TRUE(html.contains("src=\"" + cid + "\"")) << html.toStdString();
     EXPECT_EQ(pictures.Get(0)->Data(), png);
+
+    // Opened again: the editor takes the stored part (its bytes stay in the database until shown),
+    // serves it, and a change of the text keeps it once.
+    TAccountEditDialog again(*stored->Get(0));
+    for (int i = 0; i < again.PageControl->count(); ++i)
+        if (again.PageControl->widget(i)->objectName() == "TabSheet3")
+            again.PageControl->setCurrentIndex(i);
+    page = signatureKeyboard(again, again.HTMLEditFrame1, "Best wishes");
+    ASSERT_NE(page, nullptr);
+    TAttachmentList *shown = again.SignatureImages(identityId);
+    ASSERT_EQ(shown->Count(), 1);
+    EXPECT_EQ(FindInlineAttachment(again.HTMLEditFrame1, cid), shown->Get(0));
+    again.HTMLEditFrame1->HTMLEd->SetSelStart(0);
+    signatureIdle(again.HTMLEditFrame1);
+    QTest::keyClicks(page, "With ");
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return again.HTMLEditFrame1->Modified(); }));
+    written = false;
+    again.OKBtnClick([&written] { written = true; });
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return written; }));
+    const QString changed = reload(id)->Get(0)->DefIdentity()->SignatureHTML();
+    EXPECT_TRUE(QRegularExpression("With( |&nbsp;)(&#8203;)?Best wishes").match(changed).hasMatch())
+        << changed.toStdString();
+    EXPECT_TRUE(changed.contains("src=\"" + cid + "\"")) << changed.toStdString();
+    TAttachmentList after(fresh.get(), identityId);
+    LoadAttachments(after, true);
+    ASSERT_EQ(after.Count(), 1);
+    EXPECT_EQ(after.Get(0)->Data(), png);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, AccountEditorTest, ::testing::Values(""));
