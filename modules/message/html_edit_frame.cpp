@@ -240,7 +240,8 @@ THTMLEditFrame::THTMLEditFrame(QWidget *Parent) : QWidget(Parent)
 
 THTMLEditFrame::~THTMLEditFrame()
 {
-    // The editor goes first: its resolver asks this frame's registrations.
+    // The editor is a child and goes after this body: its resolver must not ask for this frame's
+    // registrations any more.
     HTMLEd->SetCidResolver({});
     RemoveInlineAttachmentsOf(this);
 }
@@ -318,7 +319,7 @@ void THTMLEditFrame::buildActions()
     connect(Paste, &QAction::triggered, this, [this] { PasteIntoHTMLEditor(*HTMLEd, nullptr); });
     connect(PastePlain, &QAction::triggered, this, [this] { HTMLEd->SetSelText(GetClipboardText()); });
     connect(SelectAll, &QAction::triggered, this, [this] { HTMLEd->SelectAll(); });
-    // The actions stay current whenever somebody looks at them.
+    // The format buttons show the editor's state once it has answered the command.
     for (QAction *a : {Bold, Italic, Underline, Left, Center, Right})
         connect(a, &QAction::triggered, this, [this] {
             HTMLEd->WhenIdle([self = QPointer(this)] {
@@ -618,6 +619,8 @@ void THTMLEditFrame::UpdateEmojiItem()
     if (FEmojiPlaced)
         FEmojiPlaced->setVisible(font);
     EmojiSMI->setEnabled(TEmojiDialog::Instance().Loaded());
+    if (!FBarGroups.isEmpty())
+        arrangeFormatBar();
 }
 
 void THTMLEditFrame::EmojiClick(int Index)
