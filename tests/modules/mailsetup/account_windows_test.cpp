@@ -232,9 +232,15 @@ TEST_P(ServerDialogTest, IdentityDialogServersAndSignature)
     QTest::keyClick(page, Qt::Key_Delete);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return again.HTMLEditFrame1->Modified(); }));
     again.SignatureCB->setChecked(false);
-    written = false;
-    again.OKBtnClick([&written] { written = true; });
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return written; }));
+    // The OK button closes the dialog once the editor has answered; a second click meanwhile
+    // changes nothing.
+    auto *ok = again.findChild<QPushButton *>("OKBtn");
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(again.isVisible()) << "closed before the signature was read";
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return again.result() == QDialog::Accepted && !again.isVisible(); }));
     EXPECT_EQ(identity->SignatureHTML(), "");
 }
 
