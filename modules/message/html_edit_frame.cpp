@@ -516,8 +516,13 @@ void THTMLEditFrame::Init(TAttachmentList *Attachments)
 
 QString THTMLEditFrame::DefaultHTML() const
 {
+    // With forced colours a dark look still edits black on white: the window's light text colour
+    // would vanish there.
+    const QString colour = FDefaultColor == clWindowText && HTMLEd->ForcedBWColors() && IsStyleDark()
+                               ? QStringLiteral("#000000")
+                               : ColorToCssHex(FDefaultColor);
     return QStringLiteral("<DIV style=\"COLOR:%1;FONT-SIZE:%2pt;FONT-FAMILY:'%3'\">&#8203;</DIV>")
-        .arg(ColorToCssHex(FDefaultColor))
+        .arg(colour)
         .arg(hefDefaultFontSize())
         .arg(hefCssFontName(Settings::MailDefFont.Name));
 }

@@ -10,6 +10,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/window_look.h"
 #include "items/core/attachments.h"
 #include "ui/richtext/dialogs/emoji_list.h"
 #include "ui/richtext/html/web_browser.h"
@@ -347,6 +348,28 @@ TEST_F(HtmlEditFrameTest, EveryBarControlIsNamed)
         EXPECT_TRUE(a->isSeparator() || !a->text().isEmpty());
     EXPECT_EQ(frame->FontsCB->accessibleName(), LangText(453));
     EXPECT_EQ(frame->Bold->text(), LangText(450));
+}
+
+// In the dark look the editor still shows black on white: an empty text's paragraph is black, not
+// the window's light text colour.
+TEST_F(HtmlEditFrameTest, EmptyTextInTheDarkLookIsWrittenBlack)
+{
+    struct DarkLook
+    {
+        DarkLook()
+        {
+            Settings::Options.Theme = 1;
+            ApplyProgramLook(true);
+        }
+        ~DarkLook()
+        {
+            Settings::Options.Theme = 0;
+            ApplyProgramLook(false);
+        }
+    } dark;
+    setHTML(QString());
+    const QString html = getHTML();
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<div style=\"COLOR:#000000;"))) << html.toStdString();
 }
 
 TEST(HtmlEditFrameEmoji, CodePointFromTheNameEvenWithAnOddNumberOfDigits)
