@@ -356,11 +356,20 @@ void TMessageEditForm::CheckSpellingExecute()
         FSpeller->SetLiveSpelling(spellLiveWanted());
         FSpeller->AttachControl(editor);
     }
-    // The check reads the editor's lines, which are there once what is queued has run.
+    // The check reads the editor's lines, which are there once what is queued has run. It runs
+    // from the event loop, not inside the editor's answer: its selections and replacements are
+    // queued in the editor too, behind that answer.
     const QPointer<TMessageEditForm> self(this);
     editor->WhenIdle([self] {
-        if (self && !self->FPlainText && self->HTMLEd && self->FSpeller->Control() == self->HTMLEd)
-            spellRunDialogCheck(*self, *self->FSpeller);
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self && !self->FPlainText && self->HTMLEd && self->FSpeller->Control() == self->HTMLEd)
+                    spellRunDialogCheck(*self, *self->FSpeller);
+            },
+            Qt::QueuedConnection);
     });
 }
 

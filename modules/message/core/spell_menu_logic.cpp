@@ -1,6 +1,7 @@
 #include "modules/message/core/spell_menu_logic.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace SpellMenu {
 
@@ -11,8 +12,16 @@ bool LiveSpellingOn(int SpellCheckModules)
 
 bool WordMisspelt(int SpellCheckModules, const QString &Word, bool CheckerRejects)
 {
-    // A letter outside the basic plane takes two UTF-16 units and is still one character.
-    return CheckerRejects && LiveSpellingOn(SpellCheckModules) && Word.toUcs4().size() > 1;
+    if (!CheckerRejects || !LiveSpellingOn(SpellCheckModules))
+        return false;
+    // Characters as the reader sees them: a letter with a combining accent, or one outside the
+    // basic plane, takes two UTF-16 units and is still one character.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, Word);
+    int count = 0;
+    while (characters.toNextBoundary() > 0)
+        if (++count > 1)
+            return true;
+    return false;
 }
 
 bool DictionariesMenuVisible(int SpellCheckModules, int DictionaryCount)

@@ -14,7 +14,7 @@ constexpr int ComposerLiveSpellingBit = 0x80;
 bool LiveSpellingOn(int SpellCheckModules);
 
 // The plain editor's last word on a live mark: only with live spelling on and for words of more
-// than one character (counted as characters, not as UTF-16 units) does the checker's verdict stand.
+// than one character (as the reader counts them, not UTF-16 units) does the checker's verdict stand.
 bool WordMisspelt(int SpellCheckModules, const QString &Word, bool CheckerRejects);
 
 // The dictionaries submenu is offered only with live spelling on and a choice to make.

@@ -34,6 +34,8 @@ TEST(SpellMenuLogicTest, PlainEditorMarksOnlyRejectedWordsOfMoreThanOneCharacter
         {"two letters", 0x80, QStringLiteral("qx"), true, true},
         {"one letter outside the basic plane", 0x80, QString::fromUcs4(U"\U0001D4B3"), true, false},
         {"two letters outside the basic plane", 0x80, QString::fromUcs4(U"\U0001D4B3\U0001D4B4"), true, true},
+        {"one letter with a combining accent", 0x80, QStringLiteral("e\u0301"), true, false},
+        {"two letters with combining accents", 0x80, QStringLiteral("e\u0301a\u0300"), true, true},
         {"live spelling off", 0x7F, QStringLiteral("qwzx"), true, false},
     };
     for (const auto &c : cases)
