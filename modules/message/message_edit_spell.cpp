@@ -54,21 +54,29 @@ TSpell &spellChecker()
 class TComposerSpellWatch : public QObject
 {
 public:
-    explicit TComposerSpellWatch(TMessageEditForm &Form) : QObject(&Form), m_form(Form) {}
+    explicit TComposerSpellWatch(TMessageEditForm &Form)
+        : QObject(&Form), m_form(Form), m_bodyPan(Form.BodyPan), m_textView(Form.TextEd->viewport())
+    {
+        Form.installEventFilter(this);
+        m_bodyPan->installEventFilter(this);
+        m_textView->installEventFilter(this);
+    }
 
 protected:
+    // Also runs while the window's children are being destroyed: it compares pointers it holds
+    // and touches a control only for the events that concern it.
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         TMessageEditForm &F = m_form;
-        if (Watched == &F && Event->type() == QEvent::Resize) {
+        if (Event->type() == QEvent::Resize && Watched == &F) {
             if (F.FSpeller && F.HTMLEd && F.FSpeller->Control() == F.HTMLEd)
                 F.FSpeller->SetLiveSpelling(false);
             F.RestartSpellTimer();
-        } else if (Watched == F.BodyPan && Event->type() == QEvent::ChildAdded) {
+        } else if (Event->type() == QEvent::ChildAdded && Watched == m_bodyPan) {
             // The editor is still being made: its own handlers are set once that has finished.
             QMetaObject::invokeMethod(
                 &F, [&F] { F.SpellHookHTMLEditor(); }, Qt::QueuedConnection);
-        } else if (Watched == F.TextEd->viewport() && Event->type() == QEvent::MouseButtonPress) {
+        } else if (Event->type() == QEvent::MouseButtonPress && m_textView && Watched == m_textView) {
             auto *press = static_cast<QMouseEvent *>(Event);
             if (press->button() == Qt::RightButton) {
                 const QTextCursor at = F.TextEd->cursorForPosition(press->position().toPoint());
@@ -83,6 +91,7 @@ protected:
 
 private:
     TMessageEditForm &m_form;
+    QPointer<QWidget> m_bodyPan, m_textView;
 };
 
 void spellClearWordItems(TMessageEditForm &F)
@@ -289,10 +298,7 @@ void TMessageEditForm::CreateSpellActions()
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 
-    auto *watch = new TComposerSpellWatch(*this);
-    installEventFilter(watch);
-    BodyPan->installEventFilter(watch);
-    TextEd->viewport()->installEventFilter(watch);
+    new TComposerSpellWatch(*this);
     connect(&spellChecker(), &TSpell::SpellDictChanged, this, [this] { WMSpellDictChanged(); });
 }
 
