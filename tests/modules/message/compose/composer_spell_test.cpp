@@ -13,6 +13,7 @@
 #include "app/start/settings.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 #include "ui/richtext/html/web_browser.h"
+#include "ui/richtext/spelling/live/frame_spelling.h"
 #include "ui/richtext/spelling/live/html_spelling.h"
 #include "ui/richtext/spelling/live/live_spell.h"
 #include "ui/richtext/spelling/live/spell_form.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -136,15 +138,22 @@ protected:
         ADD_FAILURE() << "no mark under " << Word.toStdString();
         return {};
     }
+    // A right-click on the HTML body's page at a point of the editor.
+    static void spellPageRightClick(TMessageEditForm *Form, const QPoint &At)
+    {
+        QWidget *page = Form->HTMLEd->DocumentWidget();
+        ASSERT_TRUE(page);
+        const QPoint at = page->mapFrom(Form->HTMLEd, At);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
+        QApplication::sendEvent(page, &event);
+    }
     // A right-click on Word in the HTML body.
     static void spellRightClick(TMessageEditForm *Form, const QString &Word)
     {
         for (const auto &found : Form->FSpeller->HtmlSpelling()->Found()) {
             if (found.Word != Word || found.Box.isEmpty())
                 continue;
-            const QPoint at = found.Box.center();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, Form->HTMLEd->mapToGlobal(at));
-            QApplication::sendEvent(Form->HTMLEd, &event);
+            spellPageRightClick(Form, found.Box.center());
             return;
         }
         ADD_FAILURE() << "no mark under " << Word.toStdString();
@@ -343,6 +352,73 @@ TEST_F(ComposerSpellTest, RightClickOnAMisspeltWordReplacesItBySuggestion)
     })) << form->HTMLEd->Text().toStdString();
     EXPECT_TRUE(spellMarksBecome(form, {}));
     EXPECT_TRUE(form->HTMLEd->Modified());
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return !form->EditPM->isVisible(); }));
+
+    // Elsewhere the same menu opens without word entries.
+    spellPageRightClick(form, QPoint(20, 10));
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->EditPM->isVisible(); }));
+    EXPECT_FALSE(form->AddToDictMI->isVisible());
+    EXPECT_FALSE(form->IgnoreWordMI->isVisible());
+    EXPECT_TRUE(form->FSuggestionItems.isEmpty());
+    form->EditPM->hide();
+}
+
+// In the plain body the menu of a right-click on a misspelt word carries its suggestions: one
+// replaces the word, "add" makes it a word of the user's.
+TEST_F(ComposerSpellTest, PlainBodyMenuOffersTheWordAtTheMouse)
+{
+    for (const bool add : {false, true}) {
+        SCOPED_TRACE(add ? "add" : "suggestion");
+        SpellChecker()->GetUserWords().Clear();
+        TMessageEditForm *form = spellOpen(true, QStringLiteral("I recieve mail"));
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(qrvltest::waitUntil([form] { return !spellPlainMarks(form).isEmpty(); }));
+        // The caret starts elsewhere; the click puts it on the word.
+        QTextCursor word(form->TextEd->document());
+        word.setPosition(4);
+        const QPoint at = form->TextEd->cursorRect(word).center();
+        form->TextEd->moveCursor(QTextCursor::End);
+        QWidget *view = form->TextEd->viewport();
+        QTest::mousePress(view, Qt::RightButton, {}, at);
+        QTest::mouseRelease(view, Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+        ASSERT_TRUE(qrvltest::waitUntil([form] { return form->EditPM->isVisible(); }));
+        EXPECT_EQ(form->FMisspelling, QStringLiteral("recieve"));
+        QAction *suggestion = spellEntry(form->EditPM, QStringLiteral("receive"));
+        ASSERT_TRUE(suggestion);
+        EXPECT_EQ(form->EditPM->actions().indexOf(suggestion), 0);
+        spellClick(form->EditPM, add ? form->AddToDictMI : suggestion);
+        if (add) {
+            EXPECT_TRUE(qrvltest::waitUntil([form] { return spellPlainMarks(form).isEmpty(); }));
+            EXPECT_TRUE(SpellChecker()->GetUserWords().Contains(QStringLiteral("recieve")));
+            EXPECT_EQ(form->TextEd->toPlainText(), QStringLiteral("I recieve mail"));
+        } else {
+            EXPECT_EQ(form->TextEd->toPlainText(), QStringLiteral("I receive mail"));
+            EXPECT_TRUE(qrvltest::waitUntil([form] { return spellPlainMarks(form).isEmpty(); }));
+        }
+        ASSERT_TRUE(qrvltest::waitUntil([form] { return form->FSuggestionItems.isEmpty(); }));
+        delete form;
+    }
+}
+
+// The settings entry opens the options at their spelling page over the window and resumes live
+// spelling afterwards.
+TEST_F(ComposerSpellTest, SettingsEntryOpensTheSpellingOptions)
+{
+    spellInstall(QStringLiteral("en_AU"));
+    QList<QWidget *> opened;
+    const auto saved = std::exchange(SpellOptionsOpener, [&opened](QWidget *Owner) { opened << Owner; });
+    const auto restore = qScopeGuard([&saved] { SpellOptionsOpener = saved; });
+    TMessageEditForm *form = spellOpen(false, QStringLiteral("Hello qwzxv"));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(spellMarksBecome(form, {QStringLiteral("qwzxv")}));
+    spellShowDictionaries(form);
+    ASSERT_TRUE(form->SpellSettMI->isEnabled());
+    form->SpellSettMI->trigger();
+    EXPECT_EQ(opened, QList<QWidget *>{form});
+    EXPECT_TRUE(form->FSpeller->LiveSpelling());
+    EXPECT_TRUE(spellMarksBecome(form, {QStringLiteral("qwzxv")}));
 }
 
 // The dictionaries submenu shows only with a choice to make.
