@@ -190,6 +190,23 @@ void spellWordPopup(TMessageEditForm &F, const QPoint &At, const QString &Word)
     });
 }
 
+// A switch of dictionaries: live spelling pauses while a status says to wait; whatever happened,
+// it runs again afterwards in this window and, through the checker's notice, in the others.
+void spellSwitchDictionaries(TMessageEditForm &F, const std::function<void(TDictionaries &Dicts)> &Switch)
+{
+    OpenStatusWithText(QString(), LangText(spellTxtPleaseWait), false);
+    const auto done = qScopeGuard([&F] {
+        F.RestartLiveSpelling();
+        emit spellChecker().SpellDictChanged();
+        CloseStatus();
+    });
+    F.FSpeller->SetLiveSpelling(false);
+    // Opened as the setting says, so a switch acts on what is really in force.
+    TDictionaries &dicts = spellChecker().GetDictionaries();
+    dicts.SetActive(true);
+    Switch(dicts);
+}
+
 } // namespace
 
 void TMessageEditForm::CreateSpellActions()
@@ -495,42 +512,28 @@ void TMessageEditForm::SpellCheckSMIPopup()
 
 void TMessageEditForm::DictMIClick(QAction *Item)
 {
-    OpenStatusWithText(QString(), LangText(spellTxtPleaseWait), false);
-    const auto done = qScopeGuard([this] {
-        RestartLiveSpelling();
-        // The other windows' editors follow the checker's change.
-        emit spellChecker().SpellDictChanged();
-        CloseStatus();
-    });
-    FSpeller->SetLiveSpelling(false);
-    TDictionaries &dicts = spellChecker().GetDictionaries();
-    dicts.SetActive(true);
     const QString caption = Item->property(spellDictionaryProperty).toString();
-    QString off = Settings::Options.SpellNotActiveDict;
-    for (int i = 0; i < dicts.Count(); ++i) {
-        TDictionary *dictionary = dicts.Get(i);
-        if (DictionaryDisplayName(dictionary->Name) != caption)
-            continue;
-        dictionary->SetLoaded(!dictionary->IsLoaded());
-        // One that could not be opened counts as switched off.
-        off = SpellMenu::SwitchedOffList(off, dictionary->Name, dictionary->IsLoaded());
-    }
-    Settings::Options.SpellNotActiveDict = off;
+    spellSwitchDictionaries(*this, [caption](TDictionaries &Dicts) {
+        QString off = Settings::Options.SpellNotActiveDict;
+        for (int i = 0; i < Dicts.Count(); ++i) {
+            TDictionary *dictionary = Dicts.Get(i);
+            if (DictionaryDisplayName(dictionary->Name) != caption)
+                continue;
+            dictionary->SetLoaded(!dictionary->IsLoaded());
+            // One that could not be opened counts as switched off.
+            off = SpellMenu::SwitchedOffList(off, dictionary->Name, dictionary->IsLoaded());
+        }
+        Settings::Options.SpellNotActiveDict = off;
+    });
 }
 
 void TMessageEditForm::AllActiveDictMIClick()
 {
-    OpenStatusWithText(QString(), LangText(spellTxtPleaseWait), false);
-    const auto done = qScopeGuard([this] {
-        RestartLiveSpelling();
-        emit spellChecker().SpellDictChanged();
-        CloseStatus();
+    spellSwitchDictionaries(*this, [](TDictionaries &Dicts) {
+        Settings::Options.SpellNotActiveDict.clear();
+        for (int i = 0; i < Dicts.Count(); ++i)
+            Dicts.Get(i)->SetLoaded(true);
     });
-    FSpeller->SetLiveSpelling(false);
-    Settings::Options.SpellNotActiveDict.clear();
-    TDictionaries &dicts = spellChecker().GetDictionaries();
-    for (int i = 0; i < dicts.Count(); ++i)
-        dicts.Get(i)->SetLoaded(true);
 }
 
 void TMessageEditForm::SpellSettMIClick()
