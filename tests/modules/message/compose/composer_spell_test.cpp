@@ -499,6 +499,10 @@ TEST_F(ComposerSpellTest, F7OnACleanBodySaysTheCheckIsComplete)
         SCOPED_TRACE(plain ? "plain text" : "HTML");
         TMessageEditForm *form = spellOpen(plain, QStringLiteral("All is well here"));
         ASSERT_TRUE(form);
+        auto *tools = form->findChild<QMenu *>(QStringLiteral("ToolsMenu"));
+        ASSERT_TRUE(tools);
+        EXPECT_EQ(tools->actions().value(0), form->CheckSpelling);
+        EXPECT_EQ(form->CheckSpelling->shortcut(), QKeySequence(Qt::Key_F7));
         expectBox(QStringLiteral("The spelling check is complete."), IDOK);
         QWidget *editor = plain ? static_cast<QWidget *>(form->TextEd) : form->HTMLEd->DocumentWidget();
         editor->setFocus();
