@@ -6,6 +6,8 @@
 
 #include "modules/message/html_edit_frame.h"
 
+#include "modules/message/core/canned_logic.h"
+
 #include "modules/message/html_edit_commands.h"
 #include "modules/message/html_edit_format.h"
 #include "modules/message/inline_images.h"
@@ -188,17 +190,7 @@ QColor hefShownColor(TColor Color)
 
 QString EmojiHTMLFromName(const QString &Name)
 {
-    const qsizetype underscore = Name.indexOf(QLatin1Char('_'));
-    if (underscore < 0)
-        return QString();
-    QString hex = Name.mid(underscore + 1);
-    if (hex.size() % 2 != 0)
-        hex.prepend(QLatin1Char('0'));
-    bool ok = false;
-    const uint code = hex.toUInt(&ok, 16);
-    if (!ok || code == 0 || code > 0x10FFFF)
-        return QString();
-    return QStringLiteral("<font face=\"%1\">&#%2;</font>").arg(QLatin1String(hefEmojiFace)).arg(code);
+    return CannedResponses::EmojiHTML(Name, QLatin1String(hefEmojiFace));
 }
 
 THTMLEditFrame::THTMLEditFrame(QWidget *Parent) : QWidget(Parent)
@@ -240,6 +232,9 @@ THTMLEditFrame::THTMLEditFrame(QWidget *Parent) : QWidget(Parent)
 
 THTMLEditFrame::~THTMLEditFrame()
 {
+    // The children go after this body and move the focus as they go: the focus watch must not
+    // reach a frame that is half gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The editor is a child and goes after this body: its resolver must not ask for this frame's
     // registrations any more.
     HTMLEd->SetCidResolver({});

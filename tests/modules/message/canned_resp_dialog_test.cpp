@@ -8,7 +8,6 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
-#include "tests/items/english_texts.h"
 #include "tests/items/fresh_database.h"
 
 #include "app/core/language.h"
@@ -45,14 +44,10 @@ protected:
     {
         ResetSettings();
         FreshDatabaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        texts = std::make_unique<EnglishTexts>();
     }
     void TearDown() override
     {
         dialog.reset();
-        texts.reset();
         FreshDatabaseTest::TearDown();
         ResetSettings();
     }
@@ -146,7 +141,6 @@ protected:
         return *html;
     }
 
-    std::unique_ptr<EnglishTexts> texts;
     std::unique_ptr<TCannedRespDialog> dialog;
     QStringList asked;
     bool deleteAnswer = true;
