@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPrinter>
@@ -408,6 +409,36 @@ TEST_F(ComposerCommandsTest, TagPickerAndTagExplorer)
     ASSERT_EQ(buttons.size(), 2);
     QTest::mouseClick(buttons.at(1), Qt::LeftButton, Qt::NoModifier, QPoint(4, buttons.at(1)->height() / 2));
     EXPECT_EQ(explored, (QStringList{QStringLiteral("work,later"), QStringLiteral("later")}));
+}
+
+// The View menu shows the Cc, Bcc and toolbar switches as they stand, also after the offer and
+// close buttons beside the fields changed them; the hidden zoom submenu still holds the commands.
+TEST_F(ComposerCommandsTest, ViewMenuChecksFollowTheSwitches)
+{
+    TMessageEditForm *form = cmdOpen(false, QStringLiteral("View"), QString());
+    ASSERT_NE(form, nullptr);
+    auto *view = form->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    ASSERT_NE(view, nullptr);
+    const auto checks = [&] {
+        view->popup(form->mapToGlobal(QPoint(10, 10)));
+        QStringList checked;
+        for (const char *name : {"ShowCcMI", "ShowBccMI", "ShowStdBtnMI"})
+            if (form->findChild<QAction *>(QLatin1String(name))->isChecked())
+                checked << QLatin1String(name);
+        view->hide();
+        return checked;
+    };
+    EXPECT_EQ(checks(), (QStringList{QStringLiteral("ShowStdBtnMI")}));
+    QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("ShowBccBtn")), Qt::LeftButton);
+    form->findChild<QAction *>(QStringLiteral("ShowStdBtnMI"))->trigger();
+    EXPECT_EQ(checks(), (QStringList{QStringLiteral("ShowBccMI")}));
+    QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("CloseBccBtn")), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("ShowCcBtn")), Qt::LeftButton);
+    EXPECT_EQ(checks(), (QStringList{QStringLiteral("ShowCcMI")}));
+    auto *zoom = view->findChild<QMenu *>(QStringLiteral("ZoomSMI"));
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_FALSE(zoom->menuAction()->isVisible());
+    EXPECT_EQ(zoom->actions(), (QList<QAction *>{form->ZoomInMI, form->ZoomOutMI, form->ZoomResetMI}));
 }
 
 // A save as template whose store fails leaves the window open with its text and its changes.
