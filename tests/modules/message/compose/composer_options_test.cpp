@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <map>
@@ -249,8 +250,18 @@ TEST_F(ComposerOptionsTest, RichTextOnlyWhileNeitherIsChecked)
     EXPECT_TRUE(form->FPlainText);
     EXPECT_TRUE(dialogs.isEmpty());
 
-    form->EncryptMI->trigger();
-    ASSERT_FALSE(form->RichText->isEnabled());
+    // The keys of the two items, typed in the body.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(qrvltest::waitUntil([form] { return form->isActiveWindow(); }));
+    form->TextEd->setFocus();
+    QTest::keyClick(form->TextEd, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(form->FSign);
+    QTest::keyClick(form->TextEd, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(form->FEncrypt);
+    EXPECT_FALSE(form->RichText->isEnabled());
+    form->SignMI->trigger();
+    ASSERT_TRUE(form->EncryptMI->isChecked());
     form->FEncrypt = false; // as the send's key check does
     optOpenMenu(optMenu(form, "FormatMenu"));
     EXPECT_FALSE(form->EncryptMI->isChecked());
