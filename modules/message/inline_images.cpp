@@ -168,25 +168,31 @@ int PruneInlineParts(TAttachmentList &List, bool PlainText, const QSet<QString> 
 }
 
 void StoreInlineImagesOf(TWebBrowser &Editor, QObject *Context, std::function<TAttachmentList *()> List,
-                         std::function<void(const QString &Html, int Kept, bool Modified)> Done)
+                         std::function<void(const QString &Html, int Kept, bool Modified)> Done,
+                         bool KeepCleared)
 {
     QPointer<QObject> context(Context);
     QPointer<TWebBrowser> editor(&Editor);
-    Editor.WhenIdle([context, editor, List, Done] {
+    Editor.WhenIdle([context, editor, List, Done, KeepCleared] {
         if (!context || !editor)
             return;
         // Read once the queued writes ran: a change of the mark may still be on its way.
         const bool modified = editor->Modified();
-        editor->Source([context, editor, modified, List, Done](const QString &Html) {
+        editor->Source([context, editor, modified, List, Done, KeepCleared](const QString &Html) {
             if (!context || !editor)
                 return;
-            editor->SetModified(modified);
             TAttachmentList *list = List ? List() : nullptr;
             if (!list)
                 return;
             QSet<QString> used;
             const QString html = RewriteInlineImages(Html, *list, used);
             const int kept = PruneInlineParts(*list, false, used);
+            if (KeepCleared) {
+                if (Done)
+                    Done(html, kept, modified);
+                return;
+            }
+            editor->SetModified(modified);
             // Done runs once the mark stands again, so a caller reading it sees the true one.
             editor->WhenIdle([context, editor, html, kept, modified, Done] {
                 if (context && editor && Done)

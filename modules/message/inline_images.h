@@ -25,7 +25,10 @@ int PruneInlineParts(TAttachmentList &List, bool PlainText, const QSet<QString> 
 // Reads Editor's document once its queued writes ran, rewrites its pictures into parts of the list
 // List gives at that moment (null: nothing happens) and prunes the parts it no longer names. Done
 // gets the rewritten document, the number of parts kept and the editor's modified mark as it
-// stood before the read, which the read would clear and which is set back. Nothing is called when
-// Context or the editor is gone first.
+// stood before the read, which the read would clear and which is set back unless KeepCleared (a
+// store that clears the mark itself once it has stored: a mark set back would come after it and
+// make the closing window ask to save what was just stored). Nothing is called when Context or the
+// editor is gone first.
 void StoreInlineImagesOf(TWebBrowser &Editor, QObject *Context, std::function<TAttachmentList *()> List,
-                         std::function<void(const QString &Html, int Kept, bool Modified)> Done);
+                         std::function<void(const QString &Html, int Kept, bool Modified)> Done,
+                         bool KeepCleared = false);

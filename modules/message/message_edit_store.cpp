@@ -329,6 +329,12 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
             msg.ReplyTo().SetEMailAddresses(own->Reply());
         else
             msg.ReplyTo().Clear();
+        // The receipt request as the window shows it now (the From box or the item may have
+        // changed it since the message was opened).
+        if (form.FReadReceiptTo.trimmed().isEmpty())
+            msg.ReceiptRecipient() = TIdEMailAddressItem();
+        else
+            msg.ReceiptRecipient().SetText(form.FReadReceiptTo);
         const auto fail = [&form, BodyModified, &Done] {
             if (!form.FPlainText)
                 form.GetHTMLEditor()->SetModified(BodyModified);
@@ -388,7 +394,7 @@ void TMessageEditForm::StoreMessage(bool Send, bool CheckCharset, bool AsTemplat
     StoreInlineImagesOf(
         *GetHTMLEditor(), this,
         [self]() -> TAttachmentList * { return self ? &self->Attachments() : nullptr; },
-        [finish](const QString &Html, int Kept, bool Modified) { finish(Html, Kept, Modified); });
+        [finish](const QString &Html, int Kept, bool Modified) { finish(Html, Kept, Modified); }, true);
 }
 
 namespace {

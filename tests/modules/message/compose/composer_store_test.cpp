@@ -429,6 +429,20 @@ TEST_F(ComposerStoreTest, TwoQuickSendClicksSendOnce)
     EXPECT_EQ(sendRuns.size(), 1u);
 }
 
+// A body the user changed is stored by Send, and the window then closes without asking to save
+// it (the fixture fails on any message box): the changed mark the store's reading set back came
+// after the store had cleared it.
+TEST_F(ComposerStoreTest, SendClosesAChangedBodyWithoutAsking)
+{
+    TMessageEditForm *form = newMessage();
+    ASSERT_NE(form, nullptr);
+    setHTML(form, QStringLiteral("<p>Typed by the user.</p>"));
+    form->HTMLEd->SetModified(true);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->HTMLEd->Modified(); }));
+    EXPECT_TRUE(sendAndWait(form));
+    EXPECT_EQ(messagesIn(folderOf(*account, mftOutbox)).size(), 1u);
+}
+
 // An auto-saved new message is the window's to remove when it closes unsaved (the close query's
 // No); a save after it makes the draft the user's.
 TEST_F(ComposerStoreTest, AutoSavedDraftGoesWithTheWindowUnlessSaved)
