@@ -381,8 +381,18 @@ void TCannedRespDialog::AddBtnClick()
     ListSG->setCurrentRow(row);
     ShowResponse(row);
     PrepareEditor();
-    if (QWidget *editor = HTMLEditFrame1->HTMLEd)
+    // The keyboard goes to the new text once it stands in the editor, with the caret at its start:
+    // a caret asked for while the empty text still loads lands in the document that goes, and
+    // what the user then types went nowhere.
+    if (TWebBrowser *editor = HTMLEditFrame1->HTMLEd) {
         editor->setFocus();
+        editor->WhenIdle([editor = QPointer<TWebBrowser>(editor)] {
+            if (!editor)
+                return;
+            editor->setFocus();
+            editor->SetSel(0, 0);
+        });
+    }
     UpdateButtons();
 }
 

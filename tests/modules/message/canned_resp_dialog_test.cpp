@@ -245,6 +245,29 @@ TEST_F(CannedRespDialogTest, UnnamedResponsesAreStoredUnderTheirRowText)
     EXPECT_EQ(rows[1].Name, LangText(410));
 }
 
+// Add hands the keyboard to the new response's editor: what the user types at once goes into it
+// and names the row.
+TEST_F(CannedRespDialogTest, TextTypedRightAfterAddGoesIntoTheNewResponse)
+{
+    TCannedRespDialog &d = open();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.AddBtn->click();
+    // The user types once the caret shows: the format bar is on then.
+    ASSERT_TRUE(qrvltest::waitUntil([&d] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && d.HTMLEditFrame1->HTMLEd->isAncestorOf(focus) && d.HTMLEditFrame1->Bold->isEnabled();
+    }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Thank you"));
+    ASSERT_TRUE(qrvltest::waitUntil([&d] {
+        return d.ListSG->count() == 1 && d.ListSG->item(0)->text() == QStringLiteral("Thank you");
+    })) << rowTexts(d).join(u'|').toStdString();
+    ASSERT_TRUE(pressOK(d));
+    const std::vector<TCannedRow> rows = stored();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].Text.contains(QStringLiteral("Thank you"))) << rows[0].Text.toStdString();
+}
+
 TEST_F(CannedRespDialogTest, DeletingTheLastResponseTakesItsPicturesOnOK)
 {
     const qint32 id = storedResponse(QStringLiteral("Logo"), QStringLiteral("<img src=\"cid:a1\">"), 0);
