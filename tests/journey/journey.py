@@ -605,6 +605,43 @@ class Journey:
                     "font-weight: bold" in html.lower(),
                     "the new message's text is not bold: %r" % html[:600])
 
+    def canned_response(self):
+        a = self.a
+        self.step("Canned responses: Insert > Canned responses > Manage canned responses... opens their dialog; Add "
+                  "starts a response whose text is typed into its editor, OK stores it; the menu then offers it, "
+                  "it goes into a new message of the highest priority, which the SMTP server receives with it")
+        before = set(os.listdir(self.s.sent_folder))
+        self.press(self.main, "push button", "New message")
+        composer = self.window(None, pattern=r"^New message")
+        to = self.control(composer, "text", "To")
+        a.wait("the keyboard focus in the To field", lambda: a.focused(to), WINDOW)
+        a.type_keys("dora@example.org")
+        self.type_into(composer, "text", "Subject", "Your order")
+        self.menu("Insert", "Canned responses", "Manage canned responses...", window=composer)
+        dialog = self.window("dialog", "Canned responses")
+        self.press(dialog, "push button", "Add")
+        responses = self.control(dialog, "list", "Responses")
+        a.wait("the new response's row", lambda: a.find(responses, None, pattern=r"^New note$"), WINDOW)
+        # Add hands the keyboard to the response's editor; the user types once its caret shows,
+        # which switches its format bar on.
+        bold = self.control(dialog, "check box", "Bold")
+        a.wait("the response editor's format bar switched on", lambda: a.enabled(bold), WINDOW)
+        a.type_keys("Thank you for your order.")
+        a.wait("the response's row named after its text",
+               lambda: a.find(responses, None, pattern=r"^Thank you for your order\.$"), WINDOW)
+        self.shot("canned-responses")
+        self.press(dialog, "push button", "OK")
+        a.wait_gone(dialog, "the canned responses dialog", WINDOW)
+        self.menu("Insert", "Canned responses", "Thank you for your order.", window=composer)
+        self.menu("Tools", "Priority", "Highest", window=composer)
+        self.shot("composer-canned-response")
+        self.press(composer, "push button", "Send")
+        parsed = self.received_mail("the message with the canned response", before)
+        text = parsed.get_body(preferencelist=("plain", "html")).get_content()
+        self.expect("Thank you for your order." in text, "the canned response is not in the body: %r" % text[:300])
+        self.expect(str(parsed.get("X-Priority", "")).startswith("1"),
+                    "the message's priority header reads %r" % parsed.get("X-Priority"))
+
     def find_and_delete(self):
         a = self.a
         self.step("the find box: a query with NOT lists the message and counts it, a query without hits says so; "
@@ -656,11 +693,11 @@ class Journey:
         a.wait_gone(manager, "the attachment manager", WINDOW)
 
     def statistics(self):
-        self.step("File > Database manager...: the stored messages, the delivered one and the two sent")
+        self.step("File > Database manager...: the stored messages, the delivered one and the three sent")
         counts = self.database_statistics()
-        if counts["Mail"] != 3:
-            raise Fault("the database manager counts %d messages, not the delivered one, its reply and the new one"
-                        % counts["Mail"])
+        if counts["Mail"] != 4:
+            raise Fault("the database manager counts %d messages, not the delivered one, its reply and the two new "
+                        "ones" % counts["Mail"])
         if counts["Contacts"] < 1:
             raise Fault("the database manager counts no contacts: the sample data are missing")
         return counts
@@ -761,6 +798,7 @@ def main():
             journey.spam_and_back()
             journey.reply_and_send()
             journey.new_message_by_keyboard()
+            journey.canned_response()
             journey.find_and_delete()
             journey.attachment_manager()
             counts = journey.statistics()
