@@ -7,6 +7,7 @@
 #include "modules/message/html_edit_frame.h"
 
 #include "modules/message/core/canned_logic.h"
+#include "modules/message/format_icons.h"
 
 #include "modules/message/html_edit_commands.h"
 #include "modules/message/html_edit_format.h"
@@ -80,76 +81,6 @@ constexpr int hefFontEditWidth = 129, hefFontListRows = 10;
 constexpr qint64 hefMaxPictureBytes = 16 * 1024 * 1024;
 // An emptied text: the engine leaves a bare paragraph shorter than this.
 constexpr int hefBareLimit = 20;
-
-enum class THefGlyph { Bold, Italic, Underline, Left, Center, Right, Picture, Link, Symbol, Emoji };
-
-// The bar's pictures are drawn, so the frame needs no picture files.
-QIcon hefGlyphIcon(THefGlyph Glyph)
-{
-    const int size = 16;
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2));
-    QFont font = p.font();
-    font.setPixelSize(13);
-    const auto text = [&](const QString &Text, bool Bold, bool Italic, bool Under) {
-        font.setBold(Bold);
-        font.setItalic(Italic);
-        font.setUnderline(Under);
-        p.setFont(font);
-        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, Text);
-    };
-    const auto lines = [&](int Align) {
-        for (int i = 0; i < 4; ++i) {
-            const int width = i % 2 ? 8 : 12;
-            const int left = Align == 0 ? 2 : Align == 1 ? (size - width) / 2 : size - 2 - width;
-            p.drawLine(QPointF(left, 3.5 + i * 3), QPointF(left + width, 3.5 + i * 3));
-        }
-    };
-    switch (Glyph) {
-    case THefGlyph::Bold:
-        text(QStringLiteral("B"), true, false, false);
-        break;
-    case THefGlyph::Italic:
-        text(QStringLiteral("I"), false, true, false);
-        break;
-    case THefGlyph::Underline:
-        text(QStringLiteral("U"), false, false, true);
-        break;
-    case THefGlyph::Left:
-        lines(0);
-        break;
-    case THefGlyph::Center:
-        lines(1);
-        break;
-    case THefGlyph::Right:
-        lines(2);
-        break;
-    case THefGlyph::Picture:
-        p.drawRect(QRectF(1.5, 3.5, 13, 10));
-        p.drawPolyline(
-            QPolygonF({QPointF(2, 13), QPointF(6, 8), QPointF(9, 11), QPointF(11, 9), QPointF(14, 13)}));
-        p.drawEllipse(QPointF(11, 6.5), 1.2, 1.2);
-        break;
-    case THefGlyph::Link:
-        p.drawRoundedRect(QRectF(1.5, 6, 7, 4), 2, 2);
-        p.drawRoundedRect(QRectF(7.5, 6, 7, 4), 2, 2);
-        break;
-    case THefGlyph::Symbol:
-        text(QString(QChar(0x03A9)), false, false, false);
-        break;
-    case THefGlyph::Emoji:
-        p.drawEllipse(QRectF(2, 2, 12, 12));
-        p.drawArc(QRectF(5, 5, 6, 6), 200 * 16, 140 * 16);
-        p.drawPoint(QPointF(6, 6.5));
-        p.drawPoint(QPointF(10, 6.5));
-        break;
-    }
-    return QIcon(pixmap);
-}
 
 // The first family of a CSS font-family list, without its quotes.
 QString hefFirstFamily(const QString &Families)
@@ -282,14 +213,14 @@ void THTMLEditFrame::buildActions()
     PastePlain = action("PastePlain", hefTxtPastePlain);
     SelectAll = action("SelectAll", hefTxtSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A));
 
-    const std::pair<QAction *, THefGlyph> glyphs[] = {
-        {Bold, THefGlyph::Bold},           {Italic, THefGlyph::Italic},
-        {Underline, THefGlyph::Underline}, {Left, THefGlyph::Left},
-        {Center, THefGlyph::Center},       {Right, THefGlyph::Right},
-        {InsertImage, THefGlyph::Picture}, {InsertHyperlink, THefGlyph::Link},
-        {InsertSymbol, THefGlyph::Symbol}};
+    const std::pair<QAction *, TFormatGlyph> glyphs[] = {
+        {Bold, TFormatGlyph::Bold},           {Italic, TFormatGlyph::Italic},
+        {Underline, TFormatGlyph::Underline}, {Left, TFormatGlyph::Left},
+        {Center, TFormatGlyph::Center},       {Right, TFormatGlyph::Right},
+        {InsertImage, TFormatGlyph::Picture}, {InsertHyperlink, TFormatGlyph::Link},
+        {InsertSymbol, TFormatGlyph::Symbol}};
     for (const auto &[a, glyph] : glyphs)
-        a->setIcon(hefGlyphIcon(glyph));
+        a->setIcon(FormatGlyphIcon(glyph));
     for (QAction *a : {Bold, Italic, Underline, Left, Center, Right})
         a->setCheckable(true);
     auto *align = new QActionGroup(this);
@@ -372,7 +303,7 @@ void THTMLEditFrame::buildFormatBar()
     EmojiSMI = new QAction(LangText(hefTxtEmoji), this);
     EmojiSMI->setObjectName(QStringLiteral("EmojiSMI"));
     SetTag(EmojiSMI, -hefTxtEmoji);
-    EmojiSMI->setIcon(hefGlyphIcon(THefGlyph::Emoji));
+    EmojiSMI->setIcon(FormatGlyphIcon(TFormatGlyph::Emoji));
     EmojiSMI->setEnabled(false);
     auto *emojiMenu = new QMenu(this);
     emojiMenu->setObjectName(QStringLiteral("EmojiTPMenu"));

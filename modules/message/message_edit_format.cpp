@@ -2,6 +2,7 @@
 // The commands act on the HTML editor's selection; every formatting command is off while the
 // body is plain text. The bar that shows them lives in message_edit_format_bar.cpp.
 
+#include "modules/message/format_icons.h"
 #include "modules/message/html_edit_format.h"
 #include "modules/message/message_edit_form.h"
 
@@ -51,164 +52,7 @@ constexpr int fmtTxtBold = 450, fmtTxtItalic = 451, fmtTxtUnderline = 452, fmtTx
 constexpr int fmtIdleInterval = 200;
 
 // The glyphs of the formatting commands, drawn so that the bar needs no picture files.
-enum class TFmtGlyph {
-    Bold,
-    Italic,
-    Underline,
-    Strike,
-    SizeUp,
-    SizeDown,
-    Left,
-    Center,
-    Right,
-    Justify,
-    Numbering,
-    Bullets,
-    DecIndent,
-    IncIndent,
-    Paste,
-    Table,
-    Picture,
-    Link,
-    DateTime,
-    Symbol,
-    Find
-};
-
-QIcon fmtGlyphIcon(TFmtGlyph Glyph)
-{
-    const int size = 16;
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x30, 0x30, 0x30);
-    p.setPen(QPen(ink, 1.2));
-    QFont font = p.font();
-    font.setPixelSize(13);
-    font.setBold(true);
-    const auto letter = [&](const QString &Text, bool Italic, bool Under, bool Strike) {
-        QFont f = font;
-        f.setItalic(Italic);
-        f.setBold(!Italic);
-        f.setUnderline(Under);
-        f.setStrikeOut(Strike);
-        p.setFont(f);
-        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, Text);
-    };
-    const auto lines = [&](const int(&Starts)[4], const int(&Ends)[4]) {
-        for (int i = 0; i < 4; ++i)
-            p.drawLine(QPointF(Starts[i], 3.5 + i * 3), QPointF(Ends[i], 3.5 + i * 3));
-    };
-    switch (Glyph) {
-    case TFmtGlyph::Bold:
-        letter(QStringLiteral("B"), false, false, false);
-        break;
-    case TFmtGlyph::Italic:
-        letter(QStringLiteral("I"), true, false, false);
-        break;
-    case TFmtGlyph::Underline:
-        letter(QStringLiteral("U"), false, true, false);
-        break;
-    case TFmtGlyph::Strike:
-        letter(QStringLiteral("S"), false, false, true);
-        break;
-    case TFmtGlyph::SizeUp:
-    case TFmtGlyph::SizeDown: {
-        const bool up = Glyph == TFmtGlyph::SizeUp;
-        font.setPixelSize(up ? 13 : 10);
-        p.setFont(font);
-        p.drawText(QRect(0, 2, 11, 14), Qt::AlignCenter, QStringLiteral("A"));
-        p.drawLine(QPointF(11, 4), QPointF(15, 4));
-        if (up)
-            p.drawLine(QPointF(13, 2), QPointF(13, 6));
-        break;
-    }
-    case TFmtGlyph::Left:
-        lines({2, 2, 2, 2}, {14, 10, 14, 9});
-        break;
-    case TFmtGlyph::Center:
-        lines({2, 4, 2, 5}, {14, 12, 14, 11});
-        break;
-    case TFmtGlyph::Right:
-        lines({2, 6, 2, 7}, {14, 14, 14, 14});
-        break;
-    case TFmtGlyph::Justify:
-        lines({2, 2, 2, 2}, {14, 14, 14, 14});
-        break;
-    case TFmtGlyph::Numbering:
-    case TFmtGlyph::Bullets:
-        for (int i = 0; i < 3; ++i) {
-            const qreal y = 3.5 + i * 4.5;
-            if (Glyph == TFmtGlyph::Bullets) {
-                p.setBrush(ink);
-                p.drawEllipse(QPointF(3, y), 1.3, 1.3);
-                p.setBrush(Qt::NoBrush);
-            } else {
-                QFont small = font;
-                small.setPixelSize(6);
-                p.setFont(small);
-                p.drawText(QRectF(0, y - 3, 5, 6), Qt::AlignCenter, QString::number(i + 1));
-            }
-            p.drawLine(QPointF(6.5, y), QPointF(14, y));
-        }
-        break;
-    case TFmtGlyph::DecIndent:
-    case TFmtGlyph::IncIndent: {
-        lines({2, 8, 8, 2}, {14, 14, 14, 14});
-        const bool in = Glyph == TFmtGlyph::IncIndent;
-        const qreal tip = in ? 6 : 2, back = in ? 2 : 6;
-        p.drawLine(QPointF(back, 8), QPointF(tip, 8));
-        p.drawLine(QPointF(tip, 8), QPointF((tip + back) / 2, 6.2));
-        p.drawLine(QPointF(tip, 8), QPointF((tip + back) / 2, 9.8));
-        break;
-    }
-    case TFmtGlyph::Paste:
-        p.drawRoundedRect(QRectF(3, 3, 10, 12), 1, 1);
-        p.setBrush(ink);
-        p.drawRect(QRectF(6, 1.5, 4, 3));
-        p.setBrush(Qt::NoBrush);
-        p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
-        p.drawLine(QPointF(5.5, 11), QPointF(10.5, 11));
-        break;
-    case TFmtGlyph::Table:
-        p.drawRect(QRectF(1.5, 2.5, 13, 11));
-        p.drawLine(QPointF(1.5, 6.5), QPointF(14.5, 6.5));
-        p.drawLine(QPointF(1.5, 10), QPointF(14.5, 10));
-        p.drawLine(QPointF(6, 2.5), QPointF(6, 13.5));
-        p.drawLine(QPointF(10.5, 2.5), QPointF(10.5, 13.5));
-        break;
-    case TFmtGlyph::Picture: {
-        p.drawRect(QRectF(1.5, 2.5, 13, 11));
-        const QPointF hills[] = {{2, 13}, {6, 8}, {9, 11}, {11, 9}, {14, 13}};
-        p.drawPolyline(hills, 5);
-        p.drawEllipse(QPointF(11, 5.5), 1.2, 1.2);
-        break;
-    }
-    case TFmtGlyph::Link:
-        p.drawRoundedRect(QRectF(1, 6, 8, 4), 2, 2);
-        p.drawRoundedRect(QRectF(7, 6, 8, 4), 2, 2);
-        break;
-    case TFmtGlyph::DateTime:
-        p.drawEllipse(QPointF(8, 8), 6, 6);
-        p.drawLine(QPointF(8, 8), QPointF(8, 4));
-        p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
-        break;
-    case TFmtGlyph::Symbol:
-        font.setPixelSize(14);
-        font.setBold(false);
-        p.setFont(font);
-        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("\u03A9"));
-        break;
-    case TFmtGlyph::Find:
-        p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
-        p.setPen(QPen(ink, 2));
-        p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
-        break;
-    }
-    return QIcon(pixmap);
-}
+using TFmtGlyph = TFormatGlyph;
 
 // Runs the formatting command a glyph stands for on the editor's selection.
 void fmtRun(TWebBrowser &E, TFmtGlyph Glyph)
@@ -322,7 +166,7 @@ void TMessageEditForm::CreateFormatBar()
         formatMenu->addSeparator();
     for (const auto &c : commands) {
         QAction *item = action(c.Name, c.Text, QKeySequence(QLatin1String(c.Key)), c.Checkable);
-        item->setIcon(fmtGlyphIcon(c.Glyph));
+        item->setIcon(FormatGlyphIcon(c.Glyph));
         // A toggle's own flip shows at once; the editor's answer settles it at the next refresh.
         connect(item, &QAction::triggered, this, [this, glyph = c.Glyph] {
             if (glyph == TFmtGlyph::SizeUp || glyph == TFmtGlyph::SizeDown)
@@ -391,7 +235,7 @@ void TMessageEditForm::CreateFormatBar()
     for (const auto &[name, glyph] : borrowed)
         if (QAction *item = findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
             item && item->icon().isNull())
-            item->setIcon(fmtGlyphIcon(glyph));
+            item->setIcon(FormatGlyphIcon(glyph));
 
     BuildFormatBar();
 

@@ -7,6 +7,8 @@
 #include "modules/message/html_edit_format.h"
 #include "modules/message/message_edit_form.h"
 
+#include "modules/message/format_icons.h"
+
 #include "modules/message/core/format_logic.h"
 #include "ui/richtext/dialogs/emoji_list.h"
 #include "ui/richtext/dialogs/toolbar_chooser.h"
@@ -26,6 +28,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -101,25 +104,6 @@ QIcon barChevronIcon()
         p.drawLine(QPointF(x, 4), QPointF(x + 4, 8));
         p.drawLine(QPointF(x + 4, 8), QPointF(x, 12));
     }
-    return QIcon(pixmap);
-}
-
-// A small smiling face for the emoji palette's button.
-QIcon barEmojiIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2));
-    p.setBrush(QColor(0xFF, 0xD2, 0x3C));
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.setBrush(QColor(0x30, 0x30, 0x30));
-    p.drawEllipse(QPointF(5.8, 6.5), 0.9, 1.2);
-    p.drawEllipse(QPointF(10.2, 6.5), 0.9, 1.2);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(4.5, 5.5, 7, 6), -20 * 16, -140 * 16);
     return QIcon(pixmap);
 }
 
@@ -367,7 +351,7 @@ void TMessageEditForm::BuildFormatBar()
     {
         QToolButton *b = button(QStringLiteral("EmojiSMI"), barTxtEmoji);
         b->setPopupMode(QToolButton::InstantPopup);
-        b->setIcon(barEmojiIcon());
+        b->setIcon(FormatGlyphIcon(TFormatGlyph::Emoji));
         b->setToolTip(LangText(barTxtEmoji));
         SetComposerTexts(b, {barTxtEmoji});
         auto *menu = new QMenu(b);
