@@ -28,6 +28,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/mail/engine/graph_peer.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,9 +97,17 @@ QWidget *signatureKeyboard(QWidget &Window, THTMLEditFrame *Frame, const QString
     if (!qrvltest::waitUntil(
             [&] { return signatureHTML(Frame).contains(Shown) && Frame->HTMLEd->DocumentWidget(); }))
         return nullptr;
+    // A click gives the page the keyboard and a caret; keys are typed only once the editor shows
+    // it has both (its format bar is on then): keys sent earlier reach a page without a caret and
+    // are lost.
     QWidget *page = Frame->HTMLEd->DocumentWidget();
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(page->width() / 2, 10));
     signatureIdle(Frame);
+    if (!qrvltest::waitUntil([Frame] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && Frame->HTMLEd->isAncestorOf(focus) && Frame->Bold->isEnabled();
+        }))
+        return nullptr;
     return page;
 }
 
@@ -215,7 +224,9 @@ TEST_P(ServerDialogTest, IdentityDialogServersAndSignature)
     // Typing a signature switches it on and replaces the stored one.
     QWidget *page = signatureKeyboard(dialog, dialog.HTMLEditFrame1, "old");
     ASSERT_NE(page, nullptr);
+    // The caret moves through the editor's queue, the keys straight to the page: they wait for it.
     dialog.HTMLEditFrame1->HTMLEd->SetSelStart(3);
+    signatureIdle(dialog.HTMLEditFrame1);
     QTest::keyClicks(page, " new");
     EXPECT_TRUE(qrvltest::waitUntil([&] { return dialog.SignatureCB->isChecked(); }));
     bool written = false;
