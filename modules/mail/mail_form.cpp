@@ -86,6 +86,7 @@ TMailForm::TMailForm(TDB *DB, QWidget *Parent)
     createTagCommands();
     createConvertCommands();
     createReplyCommands();
+    createCompanions();
 
     ShowMessagesTimer.setSingleShot(true);
     ShowMessagesTimer.setInterval(100);
@@ -261,6 +262,8 @@ void TMailForm::createControls()
     connect(MessagesVT->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (Loading() || !PreviewPane)
             return;
+        // What was typed for the message leaving the preview stays with it.
+        StoreQuickReplyDraft();
         PreviewPane->FocusChanged();
         UpdateStatusText();
     });
@@ -458,6 +461,7 @@ void TMailForm::LanguageChanged()
     FavMoreBtn->setToolTip(LangText(3209));
     FavMoreBtn->setAccessibleName(LangText(3209));
     FoldersVT->viewport()->update();
+    companionsLanguageChanged();
 }
 
 // ---- accessors

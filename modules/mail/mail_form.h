@@ -10,6 +10,7 @@
 // mail_form_folders.cpp (the folder tree), mail_form_list.cpp (loading and patching the list),
 // mail_form_panes.cpp (pane placement, counters, status text). UI thread only.
 
+#include "app/core/datetime.h"
 #include "app/widgets/base_forms.h"
 #include "modules/mail/core/mail_edit_logic.h"
 #include "modules/mail/core/mail_view_logic.h"
@@ -55,6 +56,7 @@ class TMessageList;
 class TMessageListModel;
 class TMessageView;
 class TQRVLItemInfoList;
+class TReminder;
 class TFilterForm;
 class TTemplate;
 class TTemplateList;
@@ -627,6 +629,59 @@ public:
     std::function<bool(qint32 &idCategory, const QString &SelectedIds)> AskCategory;
     std::function<bool(QStringList &Ids)> AskCategoryFilter;
 
+    // ---- the preview's companions (mail_form_companions.cpp runs them for each shown message)
+    // Follow-up flags (mail_form_follow_up.cpp): the banner of the focused message's follow-up
+    // to-do; a command of the follow-up submenus by its tag (-4702 today ... -4716 clear flag; 0
+    // reopens a completed one) on every selected message; the check marks as a submenu opens.
+    void UpdateFollowUpBanner();
+    void FolTodayCMIClick(int Tag);
+    void FollowUpSMIPopup(QMenu *Menu);
+    // The follow-up submenu of the toolbar (Context false) or of the list's menu.
+    QMenu *FollowUpMenu(bool Context);
+    class TFollowUpBanner *FollowPan = nullptr;
+    // The follow-up dialog (flag text, dates and reminder in and out); tests answer it. Unset:
+    // EditFollowUp.
+    std::function<bool(QString &FlagText, TDateTime &Start, TDateTime &Due, TReminder &Reminder)> AskFollowUp;
+    // Today's date for the follow-up commands; unset: the wall clock's.
+    std::function<TDateTime()> FollowUpToday;
+
+    // Invitations (mail_form_invitation.cpp): the panel over the body for an invitation, a reply to
+    // one of the user's meetings or a cancellation; its buttons ("AcceptEventBtn", "TentEventBtn",
+    // "RejectEventBtn") and the drop-down's "InviteEditMI", told apart by their object names.
+    void UpdateInvitationPanel(TMessage *Message);
+    void TentEventBtnClick(const QString &Button);
+    class TInvitationPanel *EventPnl = nullptr;
+
+    // Quick reply (mail_form_quick_reply.cpp): the answer typed under the preview, kept per message
+    // while the program runs, sent through the composer.
+    void FillQuickReplySenders();
+    void QRSendBtnClick();
+    // The panel's sender, text and files kept under the shown message's id (the focus leaves it).
+    void StoreQuickReplyDraft();
+    void ViewQuickRelpyExecute();
+    class TQuickReplyPanel *QuickReplyPnl = nullptr;
+    QAction *ViewQuickRelpyAction = nullptr;
+    // The forgotten-attachment question (Yes sends); tests answer it.
+    std::function<bool(const QString &Text)> AskMissingAttachment;
+
+    // Read receipts (mail_form_read_receipt.cpp): the handler of the list's read-receipt event.
+    void SendReadReceipt(TMessage *Message);
+    // The question before a receipt is sent (Yes sends); tests answer it.
+    std::function<bool(const QString &Text, const QString &Caption)> AskSendReceipt;
+
+    // Translation (mail_form_translate.cpp): detection and translation answers by message id, or
+    // the stored state of a message.
+    void LangDetectingDone(qint64 idMessage, const QString &Codes);
+    void LangDetectingDone(TMessage *Message);
+    void TranslateDone(qint64 idMessage, const QString &Source, const QString &Target, const QString &Text);
+    void TranslateDone(TMessage *Message);
+    void TranslateBtnClick();
+    void TranslateCBChange();
+    void TranslateNeverBtnClick();
+    void TranslateCloseBtnClick();
+    void TranslateSettBtnClick();
+    class TTranslationBar *TranslatePan = nullptr;
+
     TMailFolderView &FolderView() const { return *FFolderView; }
     TMessageView &MessageView() const { return *FMessageView; }
     const MailView::TRefreshQueue &RefreshQueue() const { return FRefreshQueue; }
@@ -925,4 +980,30 @@ private:
     bool FAttachMessagesLoaded = false;
     // Looks for the progress window's Cancel while bodies are awaited.
     QTimer m_attachWaitTimer;
+    // The preview's companions (mail_form_companions.cpp and one file each).
+    void createCompanions();
+    // After each display of the preview (Message null: none shown).
+    void companionsDisplayed(TMessage *Message);
+    void companionsLanguageChanged();
+    void createFollowUpControls();
+    void followUpLanguageChanged();
+    struct TFollowUpState;
+    std::shared_ptr<TFollowUpState> m_followUp;
+    void createInvitationControls();
+    void invitationLanguageChanged();
+    struct TInvitationState;
+    std::shared_ptr<TInvitationState> m_invitation;
+    void createQuickReplyControls();
+    void quickReplyDisplayed(TMessage *Message);
+    void quickReplyLanguageChanged();
+    struct TQuickReplyState;
+    std::shared_ptr<TQuickReplyState> m_quickReply;
+    void createReadReceipts();
+    void createTranslationControls();
+    // Step one of a display: the bar reset; step two after the body: detection or the stored state.
+    void translationBeforeDisplay(TMessage *Message);
+    void translationDisplayed(TMessage *Message);
+    void translationLanguageChanged();
+    struct TTranslationState;
+    std::shared_ptr<TTranslationState> m_translation;
 };

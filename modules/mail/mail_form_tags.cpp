@@ -126,7 +126,6 @@ void TMailForm::createTagCommands()
     TagsPnl = new TPreviewTagChips(SubjectPan);
     TagsPnl->hide();
     TagsPnl->OnParentResized = [this] { UpdateTagChips(); };
-    PreviewPane->OnDisplayed = [this] { UpdateTagChips(); };
     TagsPnl->OnChipClick = [this](const QString &Tag) {
         if (TMessage *message = FocusedMessage(); message && MailModuleHooks().OpenTagExplorer)
             MailModuleHooks().OpenTagExplorer(pickerTags(*message), Tag);

@@ -72,7 +72,7 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
     m_sign->hide();
     layout->insertWidget(0, m_sign);
 
-    m_imagesBar = new QPushButton(LangText(6122), this);
+    m_imagesBar = new QPushButton(LangText(6275), this);
     m_imagesBar->setObjectName(QStringLiteral("ShowImagesPan"));
     m_imagesBar->setFlat(true);
     m_imagesBar->setAutoFillBackground(true);

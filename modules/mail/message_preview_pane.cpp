@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -160,6 +161,10 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
     auto *textLayout = new QVBoxLayout(m_textPage);
     textLayout->setContentsMargins(0, 0, 0, 0);
     textLayout->setSpacing(2);
+    m_bannerLayout = new QVBoxLayout;
+    m_bannerLayout->setContentsMargins(0, 0, 0, 0);
+    m_bannerLayout->setSpacing(2);
+    textLayout->addLayout(m_bannerLayout);
     m_body = new TMessageBodyView(DB, m_textPage);
     textLayout->addWidget(m_body, 1);
     m_strip = new TAttachmFrame2(m_textPage);
@@ -174,7 +179,12 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
     m_files->setObjectName(QStringLiteral("AttachmFilesFrame2"));
     filesLayout->addWidget(m_files);
     m_pages->SetActivePage(m_textPage);
-    layout->addWidget(m_pages, 1);
+    m_quickReplySplitter = new QSplitter(Qt::Vertical, this);
+    m_quickReplySplitter->setObjectName(QStringLiteral("QuickReplySpl"));
+    m_quickReplySplitter->setChildrenCollapsible(true);
+    m_quickReplySplitter->addWidget(m_pages);
+    m_quickReplySplitter->setCollapsible(0, false);
+    layout->addWidget(m_quickReplySplitter, 1);
     const auto deleted = [this] {
         if (OnAttachmentDeleted)
             OnAttachmentDeleted();
@@ -208,6 +218,26 @@ TMessagePreviewPane::~TMessagePreviewPane()
 {
     static_cast<TPreviewSubjectEdit *>(m_subject)->OnExit = nullptr;
     m_timers->Stop();
+}
+
+void TMessagePreviewPane::AddBanner(QWidget *Banner, int Order)
+{
+    Banner->setProperty("qrvlBannerOrder", Order);
+    int at = 0;
+    while (at < m_bannerLayout->count()) {
+        QWidget *other = m_bannerLayout->itemAt(at)->widget();
+        if (other && other->property("qrvlBannerOrder").toInt() > Order)
+            break;
+        ++at;
+    }
+    m_bannerLayout->insertWidget(at, Banner);
+}
+
+void TMessagePreviewPane::SetQuickReplyPanel(QWidget *Panel)
+{
+    m_quickReplySplitter->addWidget(Panel);
+    m_quickReplySplitter->setStretchFactor(0, 1);
+    m_quickReplySplitter->setStretchFactor(1, 0);
 }
 
 void TMessagePreviewPane::FocusChanged()

@@ -15,6 +15,8 @@
 #include <memory>
 
 class QLineEdit;
+class QSplitter;
+class QVBoxLayout;
 class QToolButton;
 class TAttachmFilesFrame;
 class TAttachmFrame2;
@@ -58,6 +60,12 @@ public:
     TQRVLPageControl *Pages() const { return m_pages; }
     TQRVLTabSheet *TextPage() const { return m_textPage; }
     TQRVLTabSheet *AttachmentPage() const { return m_attachmentPage; }
+    // The companions of the body: banners stand over it in Order (the invitation panel 0, the
+    // translation bar 1, the follow-up banner 2), each shown or hidden by its owner.
+    void AddBanner(QWidget *Banner, int Order);
+    // The quick reply under the body's pages, behind a splitter the user drags ("QuickReplySpl").
+    void SetQuickReplyPanel(QWidget *Panel);
+    QSplitter *QuickReplySplitter() const { return m_quickReplySplitter; }
 
     std::function<TMessage *()> FocusedMessage;
     // The high type of the message's folder (4 Drafts, 5 Templates, 1 Outbox, 2 Sent ...).
@@ -101,6 +109,8 @@ private:
     TQRVLPageControl *m_pages = nullptr;
     TQRVLTabSheet *m_textPage = nullptr;
     TQRVLTabSheet *m_attachmentPage = nullptr;
+    QVBoxLayout *m_bannerLayout = nullptr;
+    QSplitter *m_quickReplySplitter = nullptr;
     std::unique_ptr<TPreviewClock> m_clock;
     std::unique_ptr<TPreviewTimers> m_timers;
     std::unique_ptr<TAttachmentList> m_attachments;

@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         MailViewDatabaseTest::SetUp();
+        // The catalogue's defaults (the preview shown), whichever test ran before in this process.
+        ResetSettings();
         m_savedMarkRead = Settings::Mail.MarkReadAfter;
         Settings::Mail.MarkReadAfter = 3;
         TMailAccount &account = storedAccount(QStringLiteral("Work"));
