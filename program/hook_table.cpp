@@ -4,6 +4,7 @@
 #include "modules/message/att_man_form.h"
 #include "modules/message/recipient_picker.h"
 #include "modules/message/tags_frame.h"
+#include "modules/mail/core/companion_hooks.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mailrules/mail_rule_run.h"
 #include "options/add_accounts_dialog.h"
@@ -161,6 +162,17 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(MailModuleHooks, ExportSelectedMessages),
         HOOK(MailModuleHooks, LastSaveExtension),
         HOOK(MailModuleHooks, StatusTextRunning),
+
+        HOOK(MailCompanionHooks, ReadMeeting),
+        HOOK(MailCompanionHooks, ImportInvitation),
+        HOOK(MailCompanionHooks, ReplaceiCalParam),
+        HOOK(MailCompanionHooks, FoldiCalLines),
+        HOOK(MailCompanionHooks, EditReminderAdvanced),
+        HOOK(MailCompanionHooks, DetectLanguage),
+        HOOK(MailCompanionHooks, Translate),
+        HOOK(MailCompanionHooks, DefaultTranslateLanguage),
+        HOOK(MailCompanionHooks, TranslateLanguages),
+        HOOK(MailCompanionHooks, OpenTranslationOptions),
         HOOK(TagsFrameHooks, EditTagProperties),
         HOOK(TagsFrameHooks, ChooseTags),
         HOOK(TagsFrameHooks, OpenTagExplorer),
@@ -228,6 +240,12 @@ const std::vector<THookNote> &WaitingHooks()
         {"MailModuleHooks().EditTagProperties", "the tag properties box of the cross-module item columns"},
         {"MailModuleHooks().ChooseTags", "the tag picker of the cross-module item columns"},
         {"MailModuleHooks().OpenTagExplorer", "the tag explorer of the cross-module item columns"},
+        {"MailCompanionHooks().EditReminderAdvanced", "the event editor's advanced reminder dialog"},
+        {"MailCompanionHooks().DetectLanguage", "the web services' translation client"},
+        {"MailCompanionHooks().Translate", "the web services' translation client"},
+        {"MailCompanionHooks().DefaultTranslateLanguage", "the web services' translation client"},
+        {"MailCompanionHooks().TranslateLanguages", "the web services' translation client"},
+        {"MailCompanionHooks().OpenTranslationOptions", "the options window"},
         {"AddAccountsHooks().RunSyncWizard", "the sync wizard"},
         {"AddAccountsHooks().SignInToCloud", "the cloud sign-in window"},
         {"TagsFrameHooks().EditTagProperties", "the tag properties box of the cross-module item columns"},
@@ -269,6 +287,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},
         {"modules/message/att_man_form.h", "TAttachmentManagerHooks", "AttachmentManagerHooks"},
         {"modules/mail/mail_module_hooks.h", "TMailModuleHooks", "MailModuleHooks"},
+        {"modules/mail/core/companion_hooks.h", "TMailCompanionHooks", "MailCompanionHooks"},
         {"modules/message/tags_frame.h", "TTagsFrameHooks", "TagsFrameHooks"},
         {"modules/message/recipient_picker.h", "TRecipientPickerHooks", "RecipientPickerHooks"},
         {"ui/common/tagedit/tag_edit_services.h", "TTagEditServices", "TagEditServices"},

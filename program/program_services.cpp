@@ -21,6 +21,7 @@
 #include "program/calendar_mail_setup.h"
 #include "program/contact_exchange_setup.h"
 #include "program/ical_import_setup.h"
+#include "program/mail_companions_setup.h"
 #include "program/impexp_menu_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
@@ -129,6 +130,7 @@ void InstallProgramServices()
     InstallMailEngineServices();
     InstallMailProgramHooks();
     InstallMailModuleServices();
+    InstallMailCompanionServices();
     InstallMessageEditorServices();
     InstallCalendarMailServices();
     installFileHandOver();
