@@ -37,6 +37,33 @@ bool startsWithNoCase(const QString &Line, QLatin1String Prefix)
     return Line.startsWith(Prefix, Qt::CaseInsensitive);
 }
 
+// The line is the property Name: the name followed by its parameters or its value.
+bool replyIsProperty(const QString &Line, QLatin1String Name)
+{
+    return Line.size() > Name.size() && startsWithNoCase(Line, Name) &&
+           (Line[Name.size()] == u';' || Line[Name.size()] == u':');
+}
+
+// Where a content line's value starts: after the first ':' outside a quoted parameter value; -1
+// when there is none.
+qsizetype replyValueStart(const QString &Line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < Line.size(); ++i) {
+        if (Line[i] == u'"')
+            quoted = !quoted;
+        else if (Line[i] == u':' && !quoted)
+            return i + 1;
+    }
+    return -1;
+}
+
+QString replyLineValue(const QString &Line)
+{
+    const qsizetype at = replyValueStart(Line);
+    return at < 0 ? QString() : Line.mid(at).trimmed();
+}
+
 // The default identity's address of the account, lower-cased; empty when there is none.
 QString defaultIdentityAddress(TDB &DB, qint32 idAccount)
 {
@@ -48,16 +75,12 @@ QString defaultIdentityAddress(TDB &DB, qint32 idAccount)
     return identity ? identity->Email().toLower() : QString();
 }
 
-qint64 storedItemOfKey(TDB &DB, const QString &Key)
+// The lower-cased addresses of every identity of every account.
+QStringList ownIdentityAddresses(TDB &DB)
 {
-    TSyncInfoList sync(&DB, stImpiCal);
-    sync.Load(1, 1);
-    const int i = sync.IndexOfSyncInfo(TextHashID(Key), false);
-    if (i >= 0)
-        return sync.Get(i)->idLocalRecord();
-    bool ok = false;
-    const qint64 id = Key.toLongLong(&ok);
-    return ok ? id : 0;
+    TMailAccountList accounts(&DB);
+    accounts.LoadAll();
+    return accounts.GetPartEMails().split(u',', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -72,31 +95,106 @@ int InvitationReplyValue(const QByteArray &Data, const QString &Sender, QString 
         else
             lines << raw;
     }
-    const QString mailto = QStringLiteral("mailto:") + Sender.toLower();
+    const QString mailto = QStringLiteral("mailto:") + Sender.trimmed().toLower();
     int code = 0;
     Key.clear();
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         const QString &line = lines[i];
-        if (startsWithNoCase(line, QLatin1String("METHOD:CANCEL")))
+        if (startsWithNoCase(line, QLatin1String("METHOD:CANCEL"))) {
             code = 4;
-        else if (line.startsWith(QLatin1String("UID")))
-            Key = line.mid(4);
-        else if (code != 4 && line.startsWith(QLatin1String("ATTENDEE")) && line.toLower().contains(mailto)) {
-            if (line.contains(QLatin1String("PARTSTAT=ACCEPTED")))
+        } else if (replyIsProperty(line, QLatin1String("UID"))) {
+            Key = replyLineValue(line);
+        } else if (code != 4 && replyIsProperty(line, QLatin1String("ATTENDEE"))) {
+            // The attendee's own address, not a text that merely contains it.
+            const qsizetype at = replyValueStart(line);
+            if (at < 0 || line.mid(at).trimmed().toLower() != mailto)
+                continue;
+            const QString params = line.left(at).toUpper();
+            if (params.contains(QLatin1String("PARTSTAT=ACCEPTED")))
                 code = 1;
-            else if (line.contains(QLatin1String("PARTSTAT=TENTATIVE")))
+            else if (params.contains(QLatin1String("PARTSTAT=TENTATIVE")))
                 code = 2;
-            else if (line.contains(QLatin1String("PARTSTAT=DECLINED")))
+            else if (params.contains(QLatin1String("PARTSTAT=DECLINED")))
                 code = 3;
         }
     }
     if (!Key.isEmpty())
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
-            if (lines[i].startsWith(QLatin1String("RECURRENCE-ID"))) {
-                Key.prepend(lines[i].mid(14));
+            if (replyIsProperty(lines[i], QLatin1String("RECURRENCE-ID"))) {
+                Key.prepend(replyLineValue(lines[i]));
                 break;
             }
     return code;
+}
+
+qint64 InvitationItemOfKey(TDB &DB, const QString &Key)
+{
+    if (Key.isEmpty())
+        return 0;
+    TSyncInfoList sync(&DB, stImpiCal);
+    sync.Load(1, 1);
+    const int i = sync.IndexOfSyncInfo(TextHashID(Key), false);
+    if (i >= 0)
+        return sync.Get(i)->idLocalRecord();
+    // The program's own invitations carry the item id as their UID.
+    bool ok = false;
+    const qint64 id = Key.toLongLong(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
+std::unique_ptr<TBaseTaskList> LoadInvitationItem(TDB &DB, qint64 idItem)
+{
+    if (idItem <= 0)
+        return nullptr;
+    std::unique_ptr<TBaseTaskList> items;
+    if (ItemTypeOfID(idItem) == itToDo)
+        items = std::make_unique<TToDoList>(&DB, false);
+    else if (ItemTypeOfID(idItem) == itTask)
+        items = std::make_unique<TTaskList>(&DB, false);
+    else
+        return nullptr;
+    items->Load(QString::number(idItem));
+    if (items->Count() == 0)
+        return nullptr;
+    return items;
+}
+
+bool InvitationAnswerAllowed(TBaseTask &Item, int State, const QString &From, const QString &Attendee,
+                             const QStringList &OwnAddresses)
+{
+    const QString from = From.trimmed().toLower();
+    if (from.isEmpty())
+        return false;
+    const QString organizer = Item.OrganizerEMail().trimmed().toLower();
+    if (State == 4)
+        return !organizer.isEmpty() && organizer == from;
+    if (State < 1 || State > 3 || Attendee.trimmed().toLower() != from)
+        return false;
+    return organizer.isEmpty() || OwnAddresses.contains(organizer);
+}
+
+TParticipant *ApplyInvitationAnswer(TBaseTask &Item, int State, const QString &Address)
+{
+    if (State == 4) {
+        Item.SetOrganizerCancelled(true);
+        const QString mark = QStringLiteral("<b>") + LangText(6194) + QStringLiteral(": </b>");
+        const QString title = Item.TitleHTML();
+        if (!title.startsWith(mark))
+            Item.SetTitleHTML(mark + title);
+        return nullptr;
+    }
+    const QString address = Address.trimmed().toLower();
+    TParticipantList &participants = Item.Participants();
+    TParticipant *participant = participants.FindByAddress(address);
+    if (!participant) {
+        participant = participants.AddNew();
+        participant->SetEmail(address);
+        participant->SetName(address);
+        participant->SetOptional(true);
+    }
+    constexpr TParticipantStatus answers[] = {tpsAccepted, tpsTentative, tpsDeclined};
+    participant->SetStatus(State >= 1 && State <= 3 ? answers[State - 1] : tpsNeedsAction);
+    return participant;
 }
 
 void ApplyInvitationReply(TMessage &Message)
@@ -124,11 +222,7 @@ void ApplyInvitationReply(TMessage &Message)
         return;
     QString attendee;
     TAttachment *calendar = GetReply(list, attendee);
-    if (calendar) {
-        // A reply speaks for its attendee: only that attendee may send it.
-        if (!attendee.isEmpty() && attendee.toLower() != sender)
-            return;
-    } else {
+    if (!calendar) {
         const QString own = defaultIdentityAddress(*db, Message.idAccount());
         if (!own.isEmpty())
             calendar = GetCancelFor(list, own);
@@ -140,41 +234,21 @@ void ApplyInvitationReply(TMessage &Message)
     const int code = InvitationReplyValue(AttachmentData(*calendar), sender, key);
     if (code == 0 || key.isEmpty())
         return;
-    const qint64 id = storedItemOfKey(*db, key);
-    if (id == 0)
-        return;
-
-    std::unique_ptr<TBaseTaskList> items;
-    if (ItemTypeOfID(id) == itToDo)
-        items = std::make_unique<TToDoList>(db, false);
-    else
-        items = std::make_unique<TTaskList>(db, false);
-    items->Load(QString::number(id));
-    if (items->Count() == 0)
+    std::unique_ptr<TBaseTaskList> items = LoadInvitationItem(*db, InvitationItemOfKey(*db, key));
+    if (!items)
         return;
     TBaseTask &item = *items->Get(0);
-
+    // A reply that names no single attendee speaks for its sender's own line.
+    const QString replying = attendee.isEmpty() ? sender : attendee;
+    if (!InvitationAnswerAllowed(item, code, sender, replying, ownIdentityAddresses(*db)))
+        return;
     if (code == 4) {
-        // Only the organizer may call a meeting off.
-        if (item.OrganizerCancelled() || item.OrganizerEMail().toLower() != sender)
+        if (item.OrganizerCancelled())
             return;
-        item.SetOrganizerCancelled(true);
         MailServices::AppendToast(LangText(6196), item.Title());
-        const QString mark = QStringLiteral("<b>") + LangText(6194) + QStringLiteral(": </b>");
-        const QString title = item.TitleHTML();
-        if (!title.startsWith(mark))
-            item.SetTitleHTML(mark + title);
+        ApplyInvitationAnswer(item, code, sender);
     } else {
-        TParticipantList &participants = item.Participants();
-        TParticipant *participant = participants.FindByAddress(sender);
-        if (!participant) {
-            participant = participants.AddNew();
-            participant->SetEmail(sender);
-            participant->SetName(sender);
-            participant->SetOptional(true);
-        }
-        constexpr TParticipantStatus answers[] = {tpsAccepted, tpsTentative, tpsDeclined};
-        participant->SetStatus(answers[code - 1]);
+        TParticipant *participant = ApplyInvitationAnswer(item, code, sender);
         MailServices::AppendToast(LangTextPart(6179, code - 1),
                                   participant->Name() + QStringLiteral(" <") + participant->Email() + u'>');
     }

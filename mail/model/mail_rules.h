@@ -12,6 +12,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -19,9 +20,12 @@
 #include <vector>
 
 class QIODevice;
+class TBaseTask;
+class TBaseTaskList;
 class TDB;
 class TMailRuleList;
 class TMessage;
+class TParticipant;
 
 // Condition fields.
 enum : int {
@@ -245,9 +249,25 @@ private:
 
 // Meeting replies and cancellations that arrive by mail change the stored event or to-do.
 void ApplyInvitationReply(TMessage &Message);
-// 0 nothing, 1 accepted, 2 tentative, 3 declined, 4 cancelled; Key receives the event key
-// (RECURRENCE-ID text in front when there is one).
+// 0 nothing, 1 accepted, 2 tentative, 3 declined (the answer of Sender's own attendee line),
+// 4 cancelled; Key receives the event key (the RECURRENCE-ID value in front when there is one).
+// Values are read after a line's parameters.
 int InvitationReplyValue(const QByteArray &Data, const QString &Sender, QString &Key);
+// The stored event or to-do an invitation key names: the calendar import's record of it, else
+// the key read as an item id; 0 when it is neither.
+qint64 InvitationItemOfKey(TDB &DB, const QString &Key);
+// The event or to-do of that id in a list of its kind; null when it is not stored.
+std::unique_ptr<TBaseTaskList> LoadInvitationItem(TDB &DB, qint64 idItem);
+// Whether a received answer may change the item. Anyone can send mail that looks like one: a
+// reply (State 1..3) counts only when its attendee is the sender (From) and the meeting is the
+// user's own (no organizer, or one of OwnAddresses, lower-cased); a cancellation (4) only when it
+// comes from the item's organizer.
+bool InvitationAnswerAllowed(TBaseTask &Item, int State, const QString &From, const QString &Attendee,
+                             const QStringList &OwnAddresses);
+// Writes the answer into the item (not stored): a cancellation marks it cancelled with the title
+// mark in front once; a reply sets Address's status, adding a new attendee as optional. The
+// participant answered; null for a cancellation.
+TParticipant *ApplyInvitationAnswer(TBaseTask &Item, int State, const QString &Address);
 
 // Whether the text is an e-mail address that, lower-cased, is among the contacts' e-mail values.
 bool IsAddressInContacts(TDB &DB, const QString &Address);

@@ -62,8 +62,9 @@ protected:
         MailServices::TakeToasts();
     }
 
-    // A stored meeting (or to-do) organised by org@example.org with bob as attendee.
-    qint64 storedItem(bool todo)
+    // A stored meeting (or to-do) organised by the organizer (by default someone else) with bob as
+    // attendee.
+    qint64 storedItem(bool todo, const QString &organizer = QStringLiteral("org@example.org"))
     {
         TTaskList events(fresh.get(), false);
         TToDoList todos(fresh.get(), false);
@@ -75,7 +76,7 @@ protected:
             static_cast<TToDo *>(task)->SetidList(todos.DefaultidList());
         else
             task->idCalendar();
-        task->SetOrganizerEMail(QStringLiteral("org@example.org"));
+        task->SetOrganizerEMail(organizer);
         TParticipant *bob = task->Participants().AddNew();
         bob->SetEmail(QStringLiteral("bob@example.org"));
         bob->SetName(QStringLiteral("Bob"));
@@ -125,6 +126,16 @@ TEST(InvitationReplyValue, Table)
          "@x.org\r\n",
          "b@x.org", 1, "20250303T090000long"},
         {"ATTENDEE;PARTSTAT=ACCEPTED:mailto:bob@x.org\r\n", "bob@x.org", 1, ""},
+        // Values stand after the parameters, whatever their length.
+        {"UID;X-A=1:abc\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:bob@x.org\r\n", "bob@x.org", 1, "abc"},
+        {"UID;X-A=\"p:q\":abc\r\n", "bob@x.org", 0, "abc"},
+        {"UID:k3\r\nRECURRENCE-ID;TZID=Europe/Berlin:20250303T090000\r\n", "bob@x.org", 0,
+         "20250303T090000k3"},
+        {"uid:k4\r\nattendee;partstat=declined:MAILTO:bob@x.org\r\n", "bob@x.org", 3, "k4"},
+        // Neither another property that starts alike nor another address that contains the sender's.
+        {"UIDX:no\r\nUID:k5\r\n", "bob@x.org", 0, "k5"},
+        {"UID:k6\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:jimbob@x.org\r\n", "bob@x.org", 0, "k6"},
+        {"UID:k7\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:bob@x.org.evil\r\n", "bob@x.org", 0, "k7"},
     };
     for (const Case &c : cases) {
         QString key;
@@ -137,7 +148,7 @@ TEST_P(InvitationReplyTest, RepliesChangeOnlyTheSendersAnswer)
 {
     for (bool todo : {false, true}) {
         SCOPED_TRACE(todo ? "to-do" : "event");
-        const qint64 id = storedItem(todo);
+        const qint64 id = storedItem(todo, QStringLiteral("Me@Example.org"));
         const QByteArray uid = QByteArray::number(id);
         TMessageList messages(fresh.get());
 
@@ -179,6 +190,25 @@ TEST_P(InvitationReplyTest, RepliesChangeOnlyTheSendersAnswer)
     }
 }
 
+// A meeting somebody else organised is not the user's to keep answers for: a reply to it, even
+// from its own attendee, changes nothing; neither does a reply to a message id or a made-up id.
+TEST_P(InvitationReplyTest, RepliesToOthersMeetingsChangeNothing)
+{
+    const qint64 id = storedItem(false);
+    TMessageList messages(fresh.get());
+    for (const QByteArray &uid : {QByteArray::number(id), QByteArray("999999999"), QByteArray("unknown")}) {
+        SCOPED_TRACE(uid.constData());
+        TMessage &answer =
+            message(messages, calendarMail("bob@example.org", reply(uid, "bob@example.org", "ACCEPTED")));
+        ApplyInvitationReply(answer);
+        EXPECT_FALSE(answer.HasProcessedInvite());
+    }
+    auto list = load(id, false);
+    EXPECT_EQ(list->Get(0)->Participants().FindByAddress(QStringLiteral("bob@example.org"))->Status(),
+              tpsNeedsAction);
+    EXPECT_TRUE(MailServices::TakeToasts().isEmpty());
+}
+
 TEST_P(InvitationReplyTest, OnlyTheOrganizerCancels)
 {
     const qint64 id = storedItem(false);
@@ -208,7 +238,7 @@ TEST_P(InvitationReplyTest, OnlyTheOrganizerCancels)
 // however large its other files, changes nothing.
 TEST_P(InvitationReplyTest, RepliesAreFoundWhereverTheyStand)
 {
-    const qint64 id = storedItem(false);
+    const qint64 id = storedItem(false, QString());
     const QByteArray uid = QByteArray::number(id);
     QByteArray large(1 << 20, Qt::Uninitialized);
     for (qsizetype i = 0; i < large.size(); ++i)
