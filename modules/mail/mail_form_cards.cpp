@@ -15,6 +15,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/core/card_text_cache.h"
+#include "modules/mail/core/follow_up_logic.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/core/message_sections.h"
 #include "modules/mail/mail_module_hooks.h"
@@ -170,9 +171,12 @@ void TMailForm::CardIconClick(TCardIcon Icon, TMessage *Message)
     case TCardIcon::Flag:
         ToggleMessageFlag(Message);
         break;
-    case TCardIcon::FollowUp:
-        onFocused(ListCommands.FollowUp);
+    case TCardIcon::FollowUp: {
+        // Flagged for today, completed, or opened again, by the state the picture shows.
+        const int command = MailFollowUp::FollowUpClickCommand(Message->FollowUp());
+        onFocused([this, command] { FolTodayCMIClick(command); });
         break;
+    }
     case TCardIcon::Delete:
         onFocused(ListCommands.Delete);
         break;

@@ -18,6 +18,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
+#include "modules/mail/core/follow_up_logic.h"
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/message_preview_pane.h"
@@ -112,6 +113,9 @@ void TMailForm::MessagesVTClick(const QModelIndex &Cell)
         break;
     case MailView::mfFlagged:
         ToggleMessageFlag(message);
+        break;
+    case MailView::mfFollowUp:
+        FolTodayCMIClick(MailFollowUp::FollowUpClickCommand(message->FollowUp()));
         break;
     case MailView::mfCategory:
         // The category is picked in place on the focused row; the card layout has no such cell.

@@ -84,6 +84,13 @@ const TFollowUpMenuItem *FollowUpMenuItemOf(int Tag)
     return nullptr;
 }
 
+TFollowUpCommand FollowUpClickCommand(int FollowUpValue)
+{
+    if (FollowUpValue == -2)
+        return fcToday;
+    return FollowUpValue == 100 ? fcReopen : fcComplete;
+}
+
 TDateTime FollowUpWeekMonday(TDateTime Day)
 {
     const TDateTime day = followDay(Day);

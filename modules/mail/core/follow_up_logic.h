@@ -54,6 +54,10 @@ inline bool FollowUpAsksFirst(TFollowUpCommand Command)
     return Command == fcCustom || Command == fcSetReminder;
 }
 
+// A click on a message's follow-up picture: none (-2) flags it for today, a completed one (100)
+// opens again, any other is completed.
+TFollowUpCommand FollowUpClickCommand(int FollowUpValue);
+
 // The Monday of the day's week (the day's date part).
 TDateTime FollowUpWeekMonday(TDateTime Day);
 

@@ -260,6 +260,10 @@ TEST(FollowUpLogicTest, MenuItemsAndFlagTexts)
     EXPECT_EQ(FollowUpMenuItems().back().Command, fcClearFlag);
     EXPECT_FALSE(FollowUpMenuItemOf(fcSetReminder)->Checkable);
     EXPECT_FALSE(FollowUpMenuItemOf(fcClearFlag)->Checkable);
+    EXPECT_EQ(FollowUpClickCommand(-2), fcToday);
+    EXPECT_EQ(FollowUpClickCommand(0), fcComplete);
+    EXPECT_EQ(FollowUpClickCommand(75), fcComplete);
+    EXPECT_EQ(FollowUpClickCommand(100), fcReopen);
     EXPECT_EQ(FollowUpDefaultFlagText(), QStringLiteral("Follow up"));
     const QStringList flags = FollowUpFlagTexts();
     ASSERT_EQ(flags.size(), 10);
