@@ -3,58 +3,305 @@
 
 #include "modules/mail/mail_form.h"
 
+#include "app/start/settings.h"
+#include "mail/model/mail_services.h"
+#include "mail/model/message.h"
+#include "modules/mail/core/companion_hooks.h"
+#include "modules/mail/core/translation_logic.h"
+#include "modules/mail/message_body_view.h"
+#include "modules/mail/message_preview_pane.h"
+#include "modules/mail/translation_bar.h"
+#include "ui/common/main_window_services.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace MailTranslate;
+
 struct TMailForm::TTranslationState
 {
+    // A translation was asked for offline and the user went online: the next display translates.
+    bool FTranslateWhenOnline = false;
+    // The message whose body was shown before its stored state was read: shown again at once, its
+    // bar left to that display.
+    qint64 RedisplayId = 0;
+    // The service's languages as last asked for.
+    std::vector<TTranslateLanguage> Languages;
 };
+
+namespace {
+
+QString translateTarget()
+{
+    const auto &hook = MailCompanionHooks().DefaultTranslateLanguage;
+    return TargetLanguageOf(hook ? hook() : QString(), Settings::Mail.TranslationLanguage);
+}
+
+// The pair whose text the body reads as; empty while the original shows.
+QString translateShownPair(TMessage &Message)
+{
+    if (Message.CurrTranslationFrom.isEmpty() || Message.CurrTranslationTo.isEmpty() ||
+        !Message.HasTranslation(Message.CurrTranslationFrom, Message.CurrTranslationTo))
+        return QString();
+    return Message.CurrTranslationFrom + u'_' + Message.CurrTranslationTo;
+}
+
+} // namespace
 
 void TMailForm::createTranslationControls()
 {
+    m_translation = std::make_shared<TTranslationState>();
+    TranslatePan = new TTranslationBar(this);
+    PreviewPane->AddBanner(TranslatePan, 1);
+    TranslatePan->hide();
+    connect(TranslatePan->TranslateBtn, &QPushButton::clicked, this, [this] { TranslateBtnClick(); });
+    connect(TranslatePan->TranslateCB, &QComboBox::currentIndexChanged, this,
+            [this] { TranslateCBChange(); });
+    connect(TranslatePan->TranslateNeverBtn, &QPushButton::clicked, this,
+            [this] { TranslateNeverBtnClick(); });
+    connect(TranslatePan->TranslateSettBtn, &QPushButton::clicked, this, [this] { TranslateSettBtnClick(); });
+    connect(TranslatePan->TranslateCloseBtn, &QToolButton::clicked, this,
+            [this] { TranslateCloseBtnClick(); });
 }
 
 void TMailForm::translationLanguageChanged()
 {
+    TranslatePan->LanguageChanged();
 }
 
-void TMailForm::translationBeforeDisplay(TMessage *)
+void TMailForm::translationBeforeDisplay(TMessage *Message)
 {
+    TranslatePan->hide();
+    TranslatePan->Reset();
+    TranslatePan->SetSettingsAvailable(bool(MailCompanionHooks().OpenTranslationOptions));
+    if (!Message || !Settings::Mail.TranslationEnabled)
+        return;
+    const QString before = translateShownPair(*Message);
+    Message->LoadTranslations();
+    // The body was read before the stored state: it shows again as that state says.
+    if (translateShownPair(*Message) != before) {
+        const qint64 id = Message->idItem();
+        m_translation->RedisplayId = id;
+        QTimer::singleShot(0, this, [this, id] {
+            if (m_translation->RedisplayId != id)
+                return;
+            m_translation->RedisplayId = 0;
+            TMessage *focused = FocusedMessage();
+            if (focused && focused->idItem() == id)
+                PreviewPane->ShowFocusedMessage(true);
+        });
+    } else if (m_translation->RedisplayId != Message->idItem()) {
+        m_translation->RedisplayId = 0;
+    }
 }
 
-void TMailForm::translationDisplayed(TMessage *)
+void TMailForm::translationDisplayed(TMessage *Message)
 {
+    if (!Message)
+        return;
+    if (m_translation->RedisplayId == Message->idItem())
+        return;
+    const bool whenOnline = m_translation->FTranslateWhenOnline;
+    m_translation->FTranslateWhenOnline = false;
+    const int folderType = PreviewPane->FolderTypeOf ? PreviewPane->FolderTypeOf(*Message) : 0;
+    switch (DisplayStepFor(Settings::Mail.TranslationEnabled, folderType,
+                           !translateShownPair(*Message).isEmpty(), Message->DetectedLangs)) {
+    case TDisplayStep::None:
+        break;
+    case TDisplayStep::ShowTranslated:
+        TranslateDone(Message);
+        break;
+    case TDisplayStep::ShowDetected:
+        LangDetectingDone(Message);
+        if (whenOnline && TranslatePan->isVisible())
+            TranslateBtnClick();
+        break;
+    case TDisplayStep::Detect: {
+        const auto &detect = MailCompanionHooks().DetectLanguage;
+        if (!detect)
+            break;
+        const QString plain = Message->BodyText();
+        const bool html = PreviewPane->Body()->Shown() == TMessageBodyView::TShown::Html;
+        const QString text =
+            DetectionText(plain, BodyTextLength(html, plain, html ? Message->BodyHTML() : QString()));
+        if (text.isEmpty())
+            break;
+        QPointer<TMailForm> guard(this);
+        detect(this, text, Message->idItem(), [guard](qint64 idMessage, const QString &Codes) {
+            if (guard)
+                guard->LangDetectingDone(idMessage, Codes);
+        });
+        break;
+    }
+    }
 }
 
-void TMailForm::LangDetectingDone(qint64, const QString &)
+void TMailForm::LangDetectingDone(qint64 idMessage, const QString &Codes)
 {
+    TMessage *message = FocusedMessage();
+    const QString codes = CleanCodes(Codes);
+    if (AnswerUseFor(message ? message->idItem() : 0, idMessage, codes) != TAnswerUse::Use)
+        return;
+    if (PreviewPane->ShownMessageId() != idMessage || !Settings::Mail.TranslationEnabled)
+        return;
+    message->DetectedLangs = codes;
+    message->StoreTranslations();
+    LangDetectingDone(message);
 }
 
-void TMailForm::LangDetectingDone(TMessage *)
+void TMailForm::LangDetectingDone(TMessage *Message)
 {
+    if (!Message || !FocusedMessage() || Message->DetectedLangs.isEmpty())
+        return;
+    const auto &languages = MailCompanionHooks().TranslateLanguages;
+    m_translation->Languages = languages ? languages() : std::vector<TTranslateLanguage>();
+    const QStringList qualifying = QualifyingLanguages(
+        Message->DetectedLangs, translateTarget(), Settings::Mail.TranslationNever, m_translation->Languages);
+    TranslatePan->SetLanguages(ComboLanguages(qualifying, m_translation->Languages));
+    TranslateCBChange();
+    TranslatePan->setVisible(!qualifying.isEmpty() && !Message->TransIsHidden);
 }
 
-void TMailForm::TranslateDone(qint64, const QString &, const QString &, const QString &)
+void TMailForm::TranslateDone(qint64 idMessage, const QString &Source, const QString &Target,
+                              const QString &Text)
 {
+    TMessage *message = FocusedMessage();
+    const TAnswerUse use = AnswerUseFor(message ? message->idItem() : 0, idMessage, Text);
+    if (use == TAnswerUse::Drop || PreviewPane->ShownMessageId() != idMessage)
+        return;
+    // A failed request keeps the original and the offer: nothing is stored.
+    if (use == TAnswerUse::Failed || !IsLanguageCode(Source) || !IsLanguageCode(Target)) {
+        TranslateCBChange();
+        return;
+    }
+    message->PutTranslation(Source, Target, Text);
+    message->StoreTranslations();
+    PreviewPane->ShowFocusedMessage(true);
 }
 
-void TMailForm::TranslateDone(TMessage *)
+void TMailForm::TranslateDone(TMessage *Message)
 {
+    if (!Message)
+        return;
+    const QString target = translateTarget();
+    switch (TranslatedStepFor(Message->CurrTranslationFrom, Message->CurrTranslationTo,
+                              !translateShownPair(*Message).isEmpty(), target)) {
+    case TTranslatedStep::None:
+        break;
+    case TTranslatedStep::FallBack: {
+        Message->CurrTranslationFrom.clear();
+        Message->CurrTranslationTo.clear();
+        Message->StoreTranslations();
+        const qint64 id = Message->idItem();
+        QTimer::singleShot(0, this, [this, id] {
+            TMessage *focused = FocusedMessage();
+            if (focused && focused->idItem() == id)
+                PreviewPane->ShowFocusedMessage(true);
+        });
+        break;
+    }
+    case TTranslatedStep::ShowTranslated: {
+        const auto &languages = MailCompanionHooks().TranslateLanguages;
+        m_translation->Languages = languages ? languages() : std::vector<TTranslateLanguage>();
+        TranslatePan->ShowTranslated(LanguageName(m_translation->Languages, Message->CurrTranslationFrom));
+        TranslatePan->TranslateBtn->setEnabled(true);
+        TranslatePan->setVisible(!Message->TransIsHidden);
+        break;
+    }
+    }
 }
 
 void TMailForm::TranslateBtnClick()
 {
+    TMessage *message = FocusedMessage();
+    if (!message || message->idItem() != PreviewPane->ShownMessageId())
+        return;
+    const QString source = TranslatePan->SelectedCode();
+    const QString target = translateTarget();
+    const bool online = !MailServices::OfflineMode;
+    switch (TranslateActionFor(TranslatePan->TranslatedShown(), source,
+                               !source.isEmpty() && message->HasTranslation(source, target), online)) {
+    case TTranslateAction::None:
+        break;
+    case TTranslateAction::ShowOriginal:
+        message->CurrTranslationFrom.clear();
+        message->CurrTranslationTo.clear();
+        message->StoreTranslations();
+        PreviewPane->ShowFocusedMessage(true);
+        break;
+    case TTranslateAction::UseStored:
+        message->CurrTranslationFrom = source;
+        message->CurrTranslationTo = target;
+        message->StoreTranslations();
+        PreviewPane->ShowFocusedMessage(true);
+        break;
+    case TTranslateAction::Request: {
+        const auto &translate = MailCompanionHooks().Translate;
+        if (!translate)
+            break;
+        const bool html = PreviewPane->Body()->Shown() == TMessageBodyView::TShown::Html;
+        const QString text = html ? message->BodyHTML() : message->BodyText();
+        // One request at a time: the link waits for the answer or the next display.
+        TranslatePan->TranslateBtn->setEnabled(false);
+        QPointer<TMailForm> guard(this);
+        translate(
+            this, text, source, target, html, message->idItem(),
+            [guard](qint64 idMessage, const QString &Source, const QString &Target, const QString &Text) {
+                if (guard)
+                    guard->TranslateDone(idMessage, Source, Target, Text);
+            });
+        break;
+    }
+    case TTranslateAction::AskOnline: {
+        const auto &checkOnline = MainWindowServices().CheckOnline;
+        if (checkOnline && checkOnline(this)) {
+            m_translation->FTranslateWhenOnline = true;
+            PreviewPane->ShowFocusedMessage(true);
+        }
+        break;
+    }
+    }
 }
 
 void TMailForm::TranslateCBChange()
 {
+    TranslatePan->UpdateNeverCaption();
+    TMessage *message = FocusedMessage();
+    const QString source = TranslatePan->SelectedCode();
+    // Without the service only translations fetched before can be shown.
+    TranslatePan->TranslateBtn->setEnabled(
+        TranslatePan->TranslatedShown() ||
+        (!source.isEmpty() && (bool(MailCompanionHooks().Translate) ||
+                               (message && message->HasTranslation(source, translateTarget())))));
 }
 
 void TMailForm::TranslateNeverBtnClick()
 {
+    const QString code = TranslatePan->SelectedCode();
+    if (code.isEmpty())
+        return;
+    Settings::Mail.TranslationNever = NeverListWith(Settings::Mail.TranslationNever, code);
+    TranslatePan->hide();
 }
 
 void TMailForm::TranslateCloseBtnClick()
 {
+    TranslatePan->hide();
+    TMessage *message = FocusedMessage();
+    if (!message || message->idItem() != PreviewPane->ShownMessageId())
+        return;
+    message->TransIsHidden = true;
+    message->StoreTranslations();
 }
 
 void TMailForm::TranslateSettBtnClick()
 {
+    const auto &open = MailCompanionHooks().OpenTranslationOptions;
+    if (!open)
+        return;
+    open(this);
+    // A new target language or never-list applies to the shown message at once.
+    PreviewPane->ShowFocusedMessage(true);
 }
