@@ -605,6 +605,13 @@ bool TMailForm::FormKeyDown(QWidget *Focus, int Key, Qt::KeyboardModifiers Modif
     else if (QWidget *page = PreviewPane->Body()->Browser();
              Focus && page && (Focus == page || page->isAncestorOf(Focus)))
         state.Focus = TMailKeyFocus::Browser;
+    // The quick reply's controls, known by their names: its editor, or the send row.
+    for (QWidget *w = Focus; w && state.Focus == TMailKeyFocus::Other; w = w->parentWidget()) {
+        if (w->objectName() == QLatin1String("QREditEd"))
+            state.Focus = TMailKeyFocus::QuickReplyEditor;
+        else if (w->objectName() == QLatin1String("QuickReplyPnl"))
+            state.Focus = TMailKeyFocus::QuickReplyControl;
+    }
     state.MessageFocused = FocusedMessage() != nullptr;
     state.TextViewShown = TextMem->isVisible();
     const TMailKeyAction action = MailFormKeyAction(Key, Modifiers, state);
@@ -626,8 +633,11 @@ bool TMailForm::FormKeyDown(QWidget *Focus, int Key, Qt::KeyboardModifiers Modif
     case TMailKeyAction::FocusWindow:
         setFocus();
         break;
+    case TMailKeyAction::SendQuickReply:
+        QRSendBtnClick();
+        break;
     default:
-        // The browser, the quick reply and the window's commands come with their own windows.
+        // The browser and the window's commands come with their own windows.
         break;
     }
     return MailKeySwallowed(action);

@@ -164,6 +164,12 @@ void TMailForm::createCommandControls()
     ViewPreviewAction = commandsViewEntry(view, commandsNamedAction(view, "ViewPreview", txtReadingPane));
     ViewPreviewAction->setCheckable(true);
     connect(ViewPreviewAction, &QAction::triggered, this, &TMailForm::ViewPreviewExecute);
+    // The quick reply under the preview is wanted or not.
+    constexpr int txtQuickReplyEntry = 6150;
+    ViewQuickRelpyAction =
+        commandsViewEntry(view, commandsNamedAction(view, "ViewQuickRelpy", txtQuickReplyEntry));
+    ViewQuickRelpyAction->setCheckable(true);
+    connect(ViewQuickRelpyAction, &QAction::triggered, this, &TMailForm::ViewQuickRelpyExecute);
     ViewShowMessagesCountAction =
         commandsViewEntry(view, commandsNamedAction(view, "ViewShowMessagesCount", txtMessageCounts));
     ViewShowMessagesCountAction->setCheckable(true);

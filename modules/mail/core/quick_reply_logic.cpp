@@ -156,6 +156,13 @@ TSenderChoice ChooseSenders(const QList<TSenderAccount> &Accounts, qint32 idDefa
     return choice;
 }
 
+quint32 EditorTextColor(quint32 FontRgb, bool DarkTheme, quint32 WindowTextRgb)
+{
+    const quint32 rgb = FontRgb & 0xFFFFFF;
+    const bool vanishes = DarkTheme ? rgb == 0x000000 : rgb == 0xFFFFFF;
+    return vanishes ? WindowTextRgb & 0xFFFFFF : rgb;
+}
+
 int MinPanelHeight(int ZeroTextHeight, int SendButtonHeight, double Scale)
 {
     return ZeroTextHeight + SendButtonHeight + quickReplyScaled(38, Scale);

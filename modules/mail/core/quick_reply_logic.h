@@ -104,6 +104,12 @@ QString AnsweringAddress(const QString &KeptSender, const QString &ToHeader);
 // account's match, else the default account's default identity, else the first item.
 TSenderChoice ChooseSenders(const QList<TSenderAccount> &Accounts, qint32 idDefaultAccount);
 
+// ---- look
+
+// The editor's text colour (0xRRGGBB) for the mail font's colour: black on the dark theme and
+// white on the light one would vanish, and take the window's text colour.
+quint32 EditorTextColor(quint32 FontRgb, bool DarkTheme, quint32 WindowTextRgb);
+
 // ---- height
 
 // The panel's least useful height: a line of text, the send row and room around them.

@@ -209,6 +209,23 @@ TEST(QuickReplyLogicTest, TheFirstAccountWithAMatchChoosesTheIdentity)
     EXPECT_EQ(choice.Items[choice.Selected].Id, 50);
 }
 
+TEST(QuickReplyLogicTest, AFontColourThatWouldVanishTakesTheWindowText)
+{
+    const struct
+    {
+        quint32 Font;
+        bool Dark;
+        quint32 Expected;
+    } cases[] = {
+        {0x000000, true, 0xEEEEEE}, {0x000000, false, 0x000000}, {0xFFFFFF, false, 0xEEEEEE},
+        {0xFFFFFF, true, 0xFFFFFF}, {0x336699, true, 0x336699},  {0xFF000000, true, 0xEEEEEE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Font);
+        EXPECT_EQ(EditorTextColor(c.Font, c.Dark, 0xFFEEEEEE), c.Expected);
+    }
+}
+
 TEST(QuickReplyLogicTest, TheSplitterCutsLargeRequestsAndClosesSmallOnes)
 {
     EXPECT_EQ(MinPanelHeight(14, 24, 1.0), 76);

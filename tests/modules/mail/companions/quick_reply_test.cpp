@@ -1,0 +1,551 @@
+// The quick reply under the preview on a real database: what is kept per message, what the
+// composer is handed (a recording stand-in), the questions and refusals that keep the answer, the
+// panel's place and height, the sender box, and one answer typed and sent through the real
+// composer to a real SMTP peer.
+
+#include "tests/common/screenshot.h"
+#include "tests/modules/mail/companions/companion_fixture.h"
+
+#include "app/widgets/control_routines.h"
+#include "mail/engine/mail_engine.h"
+#include "mail/model/mail_folders.h"
+#include "mail/model/mail_identities.h"
+#include "mail/model/message.h"
+#include "modules/mail/core/quick_reply_logic.h"
+#include "modules/mail/message_preview_pane.h"
+#include "modules/mail/quick_reply_panel.h"
+#include "modules/message/core/editor_params.h"
+#include "modules/message/message_edit_form.h"
+#include "ui/common/attachments_logic.h"
+#include "ui/common/attachments_strip.h"
+#include "ui/common/pop_list_form.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSplitterHandle>
+
+#include <gtest/gtest.h>
+
+namespace mailviewtest {
+namespace {
+
+struct TQuickComposerCall
+{
+    int Account = 0;
+    qint64 Id = 0;
+    int Mode = 0;
+    ComposerParams::TQuickReply Params;
+};
+
+class QuickReplyTest : public CompanionTest
+{
+protected:
+    void SetUp() override
+    {
+        CompanionTest::SetUp();
+        MailQuickReply::QuickReplyDrafts().Clear();
+        Settings::Mail.CheckForMissingAttachments = false;
+        m_editor = MailServices::ShowMessageEditor;
+        MailServices::ShowMessageEditor = [this](int Account, QObject *, qint64 Id, int Mode,
+                                                 const QString &Params) {
+            calls.push_back({Account, Id, Mode, ComposerParams::ParseQuickReply(Params)});
+        };
+        ComposerMessageBox() = [](QWidget *, const QString &Text, const QString &, unsigned) {
+            ADD_FAILURE() << "unexpected message box: " << Text.toStdString();
+            return int(IDCANCEL);
+        };
+        ASSERT_TRUE(m_files.isValid());
+        TMailAccount &a = *accounts->FindAccount(idA);
+        TMailAccount &b = *accounts->FindAccount(idB);
+        ann = storedIdentity(a, QStringLiteral("Ann"), QStringLiteral("ann@example.org"), true);
+        bob = storedIdentity(b, QStringLiteral("Bob"), QStringLiteral("bob@example.org"), true);
+        bobWork = storedIdentity(b, QStringLiteral("Bob Work"), QStringLiteral("me@example.org"), false);
+    }
+    void TearDown() override
+    {
+        // A composer a test left open goes before the database; deleting one may take others.
+        QList<QPointer<QWidget>> composers;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (dynamic_cast<TMessageEditForm *>(top))
+                composers.append(top);
+        for (const QPointer<QWidget> &composer : composers)
+            delete composer.data();
+        ComposerMessageBox() = nullptr;
+        MailServices::ShowMessageEditor = m_editor;
+        MailQuickReply::QuickReplyDrafts().Clear();
+        CompanionTest::TearDown();
+    }
+
+    qint32 storedIdentity(TMailAccount &Account, const QString &Name, const QString &Email, bool Default)
+    {
+        TMailIdentity *identity = Account.Identities().AddNew();
+        identity->SetUserName(Name);
+        identity->SetEmail(Email);
+        identity->Store(false);
+        if (Default) {
+            Account.SetidIdentity(identity->idIdentity());
+            Account.Store(false);
+        }
+        return identity->idIdentity();
+    }
+    // A plain message of the folder addressed to To.
+    qint64 quickMessage(TMailAccount &Account, qint64 Folder, const QString &Subject, const QString &To)
+    {
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        message->SetSourceText("From: Carol <carol@example.net>\r\nTo: " + To.toUtf8() +
+                               "\r\nSubject: " + Subject.toUtf8() + "\r\nMessage-ID: <" + Subject.toUtf8() +
+                               "@example.net>\r\n\r\nThe body of " + Subject.toUtf8() + ".\r\n");
+        message->SetidAccount(Account.idAccount());
+        message->SetidFolder(qint32(Folder));
+        message->SetUnread(false);
+        message->SetStatus(msNew);
+        list.Store(false);
+        return message->idItem();
+    }
+
+    TQuickReplyPanel *panel() const { return form->QuickReplyPnl; }
+    TRVEditor *editor() const { return panel()->QREditEd->RichViewEdit; }
+    QString typed() const { return editor()->toPlainText(); }
+
+    // The message focused and shown with its quick reply loaded.
+    bool showMessage(qint64 Id)
+    {
+        selectMessages({Id});
+        return qrvltest::waitUntil(
+            [&] { return form->PreviewPane->ShownMessageId() == Id && panel()->isEnabled(); });
+    }
+    // A file of the test's own folder.
+    QString file(const QString &Name)
+    {
+        const QString path = m_files.filePath(Name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("the contents of " + Name.toUtf8() + "\n");
+        return path;
+    }
+    QStringList stripFiles() const
+    {
+        QStringList names;
+        TAttachmentList &list = panel()->QRAttachmFrame->GetAttachments();
+        for (int i = 0; i < list.Count(); ++i)
+            names << list.Get(i)->FileName();
+        return names;
+    }
+    void type(const QString &Text)
+    {
+        editor()->setFocus();
+        QTest::keyClicks(editor(), Text);
+    }
+    void selectSender(qint32 Identity)
+    {
+        QComboBox *box = panel()->QRSenderCB;
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemData(i).toInt() == Identity)
+                box->setCurrentIndex(i);
+    }
+
+    std::vector<TQuickComposerCall> calls;
+    qint32 ann = 0, bob = 0, bobWork = 0;
+    QTemporaryDir m_files;
+
+private:
+    std::function<void(int, QObject *, qint64, int, const QString &)> m_editor;
+};
+
+TEST_F(QuickReplyTest, ALoneFileEnablesSendAndTextDoesToo)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg1));
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_FALSE(panel()->QRSendBtn->isEnabled());
+
+    panel()->QRAttachmFrame->AddFiles(QStringList{file(QStringLiteral("notes.txt"))}, -1, false);
+    EXPECT_TRUE(typed().isEmpty());
+    EXPECT_TRUE(panel()->QRSendBtn->isEnabled());
+    panel()->QRAttachmFrame->DeleteExecute(0);
+    EXPECT_FALSE(panel()->QRSendBtn->isEnabled());
+
+    type(QStringLiteral("k"));
+    EXPECT_TRUE(panel()->QRSendBtn->isEnabled());
+    editor()->clear();
+    EXPECT_FALSE(panel()->QRSendBtn->isEnabled());
+}
+
+TEST_F(QuickReplyTest, AnAnswerStaysWithItsMessageUntilItIsSent)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg1));
+    type(QStringLiteral("Answer for the first"));
+    const QString notes = file(QStringLiteral("notes, draft.txt"));
+    panel()->QRAttachmFrame->AddFiles(QStringList{notes}, -1, false);
+
+    ASSERT_TRUE(showMessage(msg2));
+    EXPECT_TRUE(typed().isEmpty());
+    EXPECT_TRUE(stripFiles().isEmpty());
+    EXPECT_FALSE(panel()->QRSendBtn->isEnabled());
+    type(QStringLiteral("Second answer"));
+
+    ASSERT_TRUE(showMessage(msg1));
+    EXPECT_EQ(typed(), QStringLiteral("Answer for the first"));
+    EXPECT_EQ(stripFiles(), QStringList{notes});
+    EXPECT_TRUE(panel()->QRSendBtn->isEnabled());
+
+    QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Id, msg1);
+    EXPECT_EQ(calls[0].Mode, 1);
+    EXPECT_EQ(calls[0].Account, idB);
+    EXPECT_EQ(calls[0].Params.Ident, bobWork); // the message was written to me@example.org
+    EXPECT_EQ(calls[0].Params.Text, QStringLiteral("Answer for the first"));
+    EXPECT_EQ(SplitFileCommaText(calls[0].Params.Files), QStringList{notes});
+    EXPECT_TRUE(typed().isEmpty());
+    EXPECT_TRUE(stripFiles().isEmpty());
+    EXPECT_FALSE(panel()->QRSendBtn->isEnabled());
+    // After a reply the list takes the keys again.
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget *>(form->MessagesVT));
+
+    ASSERT_TRUE(showMessage(msg2));
+    EXPECT_EQ(typed(), QStringLiteral("Second answer"));
+    ASSERT_TRUE(showMessage(msg1));
+    EXPECT_TRUE(typed().isEmpty());
+    EXPECT_TRUE(stripFiles().isEmpty());
+    EXPECT_FALSE(MailQuickReply::QuickReplyDrafts().QuickReplyTexts.contains(msg1));
+}
+
+TEST_F(QuickReplyTest, ReplyKindsGiveTheirModesAndCtrlEnterSends)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    const struct
+    {
+        int Index;
+        int Mode;
+    } kinds[] = {{1, 2}, {2, 3}, {0, 1}};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.Index);
+        ASSERT_TRUE(showMessage(msg3));
+        panel()->QRReplyCB->setCurrentIndex(kind.Index);
+        type(QStringLiteral("line"));
+        // Ctrl+Enter from the editor sends; the editor gets no line break.
+        QTest::keyClick(editor(), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().Mode, kind.Mode);
+        EXPECT_EQ(calls.back().Params.Text, QStringLiteral("line"));
+        EXPECT_TRUE(typed().isEmpty());
+    }
+    EXPECT_EQ(calls.size(), 3u);
+    // With nothing typed the key sends nothing.
+    ASSERT_TRUE(showMessage(msg3));
+    QTest::keyClick(panel()->QRSendBtn, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(QuickReplyTest, NoToTheForgottenAttachmentKeepsEverything)
+{
+    Settings::Mail.CheckForMissingAttachments = true;
+    Settings::MailAttachmentsKeywords = QStringList{QStringLiteral("attach"), QStringLiteral("enclosed")};
+    open();
+    QStringList asked;
+    bool answer = false;
+    form->AskMissingAttachment = [&](const QString &Text) {
+        asked << Text;
+        return answer;
+    };
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg1));
+    type(QStringLiteral("The report is ATTACHED"));
+    QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(u"attachment")) << asked[0].toStdString();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(typed(), QStringLiteral("The report is ATTACHED"));
+    EXPECT_TRUE(panel()->QRSendBtn->isEnabled());
+    ASSERT_TRUE(showMessage(msg2));
+    ASSERT_TRUE(showMessage(msg1));
+    EXPECT_EQ(typed(), QStringLiteral("The report is ATTACHED"));
+
+    // With a file there is nothing to ask; Yes sends without a file.
+    panel()->QRAttachmFrame->AddFiles(QStringList{file(QStringLiteral("report.pdf"))}, -1, false);
+    panel()->QRAttachmFrame->DeleteExecute(0);
+    answer = true;
+    QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 2);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Params.Text, QStringLiteral("The report is ATTACHED"));
+}
+
+TEST_F(QuickReplyTest, WhiteTextIsSentBlack)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg1));
+    type(QStringLiteral("white words"));
+    editor()->selectAll();
+    panel()->QREditEd->SetTextColor(Qt::white);
+    ASSERT_TRUE(panel()->TagText().contains(QLatin1String("#FFFFFF"), Qt::CaseInsensitive))
+        << panel()->TagText().toStdString();
+    QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
+    ASSERT_EQ(calls.size(), 1u);
+    const QString sent = calls[0].Params.Text;
+    EXPECT_TRUE(sent.contains(QLatin1String("<FONT color=\"#000000\">white words"), Qt::CaseInsensitive))
+        << sent.toStdString();
+    EXPECT_FALSE(sent.contains(QLatin1String("#FFFFFF"), Qt::CaseInsensitive)) << sent.toStdString();
+}
+
+TEST_F(QuickReplyTest, WhatTheComposerDoesNotTakeStaysInThePanel)
+{
+    open();
+    QStringList infos;
+    form->ShowInfoBox = [&](const QString &Text) { infos << Text; };
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg1));
+    type(QStringLiteral("kept"));
+    const QString notes = file(QStringLiteral("kept.txt"));
+    panel()->QRAttachmFrame->AddFiles(QStringList{notes}, -1, false);
+
+    // No composer in the program.
+    MailServices::ShowMessageEditor = [](int, QObject *, qint64, int, const QString &) {
+        throw EMailServiceMissing(QStringLiteral("The message composer is missing"));
+    };
+    QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
+    EXPECT_EQ(infos, QStringList{QStringLiteral("The message composer is missing")});
+    EXPECT_EQ(typed(), QStringLiteral("kept"));
+    EXPECT_EQ(stripFiles(), QStringList{notes});
+    EXPECT_TRUE(panel()->QRSendBtn->isEnabled());
+
+    // The chosen account lost its Outbox since the box was filled: the composer refuses it.
+    selectSender(ann);
+    MailServices::ShowMessageEditor = [this](int Account, QObject *, qint64 Id, int Mode,
+                                             const QString &Params) {
+        calls.push_back({Account, Id, Mode, ComposerParams::ParseQuickReply(Params)});
+    };
+    TMailAccount &a = *accounts->FindAccount(idA);
+    a.SetSpecialFolders(mftOutbox, 0);
+    a.Store(false);
+    QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Account, idA);
+    EXPECT_EQ(typed(), QStringLiteral("kept"));
+    EXPECT_EQ(stripFiles(), QStringList{notes});
+    ASSERT_TRUE(showMessage(msg2));
+    ASSERT_TRUE(showMessage(msg1));
+    EXPECT_EQ(typed(), QStringLiteral("kept"));
+    EXPECT_EQ(stripFiles(), QStringList{notes});
+    // That account is no longer offered.
+    for (int i = 0; i < panel()->QRSenderCB->count(); ++i)
+        EXPECT_NE(panel()->QRSenderCB->itemData(i).toInt(), ann);
+}
+
+TEST_F(QuickReplyTest, TheAddressTheMessageWentToChoosesTheSender)
+{
+    TMailAccount &b = *accounts->FindAccount(idB);
+    const qint64 toAnn =
+        quickMessage(b, inboxB, QStringLiteral("for-ann"), QStringLiteral("ANN@example.org"));
+    const qint64 toNobody =
+        quickMessage(b, inboxB, QStringLiteral("for-nobody"), QStringLiteral("x@example.com"));
+    const qint64 toWork =
+        quickMessage(b, inboxB, QStringLiteral("for-work"), QStringLiteral("me@example.org"));
+    open();
+    ASSERT_TRUE(focusFolder(inboxB));
+    const struct
+    {
+        qint64 Message;
+        qint32 Identity;
+    } cases[] = {{toAnn, ann}, {toWork, bobWork}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(showMessage(c.Message));
+        EXPECT_EQ(panel()->SelectedIdentity(), c.Identity);
+    }
+    ASSERT_TRUE(showMessage(toNobody));
+    const qint32 byDefault = panel()->SelectedIdentity();
+    EXPECT_TRUE(byDefault == ann || byDefault == bob) << byDefault;
+    EXPECT_EQ(panel()->QRSenderCB->count(), 3);
+    EXPECT_TRUE(panel()->QRSenderCB->isEnabled());
+
+    // The sender chosen for an answer comes back with it.
+    selectSender(bobWork);
+    ASSERT_TRUE(showMessage(toAnn));
+    ASSERT_TRUE(showMessage(toNobody));
+    EXPECT_EQ(panel()->SelectedIdentity(), bobWork);
+}
+
+TEST_F(QuickReplyTest, ASingleSendingIdentityLeavesTheSenderBoxDisabled)
+{
+    // Account A is IMAP: without an Outbox it cannot send, so B's one identity is all there is.
+    TMailAccount &a = *accounts->FindAccount(idA);
+    a.SetSpecialFolders(mftOutbox, 0);
+    a.Store(false);
+    TMailAccount &b = *accounts->FindAccount(idB);
+    b.Identities().DeleteIdentity(bobWork);
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg1));
+    ASSERT_EQ(panel()->QRSenderCB->count(), 1);
+    EXPECT_EQ(panel()->SelectedIdentity(), bob);
+    EXPECT_FALSE(panel()->QRSenderCB->isEnabled());
+}
+
+TEST_F(QuickReplyTest, NoPanelWhereNothingIsAnswered)
+{
+    TMailAccount &a = *accounts->FindAccount(idA);
+    const qint64 sent = a.GetSpecialFolders(mftSentItems);
+    const qint64 below = storedFolder(a, QStringLiteral("Old"), sent).idItem();
+    const qint64 sentMsg = quickMessage(a, sent, QStringLiteral("sent-one"), QStringLiteral("x@example.com"));
+    const qint64 belowMsg =
+        quickMessage(a, below, QStringLiteral("below-one"), QStringLiteral("x@example.com"));
+    open();
+    QAction *view = form->ViewQuickRelpyAction;
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        qint64 Folder, Message;
+        bool Shown;
+    } cases[] = {{sent, sentMsg, false}, {below, belowMsg, false}, {work, msg1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Message);
+        ASSERT_TRUE(focusFolder(c.Folder));
+        selectMessages({c.Message});
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->PreviewPane->ShownMessageId() == c.Message; }));
+        EXPECT_EQ(panel()->isVisible(), c.Shown);
+        EXPECT_EQ(view->isVisible(), c.Shown);
+    }
+
+    // The View entry hides and shows it again, keeping what was typed.
+    type(QStringLiteral("still here"));
+    EXPECT_TRUE(view->isChecked());
+    view->trigger();
+    EXPECT_FALSE(Settings::Mail.ShowQuickReply);
+    EXPECT_FALSE(view->isChecked());
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return !panel()->isVisible(); }));
+    view->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return panel()->isVisible() && panel()->isEnabled(); }));
+    EXPECT_EQ(typed(), QStringLiteral("still here"));
+}
+
+TEST_F(QuickReplyTest, DraggingTheSplitterBelowTheLeastClosesThePanel)
+{
+    open();
+    form->resize(1000, 900);
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg1));
+    QSplitter *splitter = form->PreviewPane->QuickReplySplitter();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return splitter->sizes().value(1) == 152; }))
+        << splitter->sizes().value(1);
+    QSplitterHandle *handle = splitter->handle(1);
+    const int least = panel()->MinHeight();
+    ASSERT_GT(least, 20);
+    // Drags the handle so that the panel would become Height high.
+    const auto dragTo = [&](int Height) {
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        const int delta = splitter->sizes().value(1) - Height;
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        // One move: the handle follows it, and a second one would count from where it went.
+        QTest::mouseMove(handle, grip + QPoint(0, delta));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, delta));
+    };
+    dragTo(least + 30);
+    EXPECT_EQ(splitter->sizes().value(1), least + 30);
+    EXPECT_EQ(Settings::MainForm.MailQuickReplyHeight, least + 30);
+    dragTo(least - 10);
+    EXPECT_EQ(splitter->sizes().value(1), 0);
+    EXPECT_EQ(Settings::MainForm.MailQuickReplyHeight, 0);
+}
+
+TEST_F(QuickReplyTest, AnAnswerTypedAndSentReachesTheServer)
+{
+    TMailAccount &b = *accounts->FindAccount(idB);
+    const qint64 question =
+        quickMessage(b, inboxB, QStringLiteral("question"), QStringLiteral("me@example.org"));
+    // The sink's certificates go into a folder of their own.
+    ASSERT_TRUE(QDir(m_work.path()).mkpath(QStringLiteral("certs")));
+    startSmtpSink(b);
+    ASSERT_FALSE(HasFatalFailure());
+    Settings::Mail.SendImmediately = true;
+    Settings::Mail.AutoSaveAfter = 0;
+    Settings::Contacts.CollectEmails = false;
+    MailServices::ShowMessageEditor = [this](int Account, QObject *Owner, qint64 Message, int Mode,
+                                             const QString &Params) {
+        ShowMessageEditor(fresh.get(), qobject_cast<QWidget *>(Owner), Account, 0, Message,
+                          MessageEditMode(Mode), Params, true);
+    };
+    open();
+    ASSERT_TRUE(focusFolder(inboxB));
+    ASSERT_TRUE(showMessage(question));
+    MailServices::OfflineMode = false;
+    type(QStringLiteral("Thursday at ten suits me."));
+    QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitSent(1));
+    StopAllMailThreads();
+    MailServices::OfflineMode = true;
+    const TPythonRun parsed = runPython(
+        QStringLiteral(
+            "import sys, email\n"
+            "m = email.message_from_bytes(sys.stdin.buffer.read())\n"
+            "print(m['To']); print(m['From']); print(m['Subject']); print(m['In-Reply-To'])\n"
+            "for part in m.walk():\n"
+            "    if part.get_content_type() == 'text/plain':\n"
+            "        print(part.get_payload(decode=True).decode(part.get_content_charset() or 'utf-8'))\n"),
+        sentMessages().at(0));
+    ASSERT_EQ(parsed.Code, 0) << parsed.Err.toStdString();
+    const QString out = QString::fromUtf8(parsed.Out);
+    EXPECT_TRUE(out.contains(u"carol@example.net")) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"\"Bob Work\" <me@example.org>")) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"question")) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"<question@example.net>")) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"Thursday at ten suits me.")) << out.toStdString();
+    EXPECT_TRUE(typed().isEmpty());
+}
+
+TEST_F(QuickReplyTest, AForwardOpensTheComposerWithTheAnswerAndTheFile)
+{
+    TMailAccount &b = *accounts->FindAccount(idB);
+    const qint64 question =
+        quickMessage(b, inboxB, QStringLiteral("agenda"), QStringLiteral("me@example.org"));
+    Settings::Mail.AutoSaveAfter = 0;
+    MailServices::ShowMessageEditor = [this](int Account, QObject *Owner, qint64 Message, int Mode,
+                                             const QString &Params) {
+        ShowMessageEditor(fresh.get(), qobject_cast<QWidget *>(Owner), Account, 0, Message,
+                          MessageEditMode(Mode), Params, true);
+    };
+    open();
+    ASSERT_TRUE(focusFolder(inboxB));
+    ASSERT_TRUE(showMessage(question));
+    type(QStringLiteral("Passing this on."));
+    const QString notes = file(QStringLiteral("minutes.txt"));
+    panel()->QRAttachmFrame->AddFiles(QStringList{notes}, -1, false);
+    panel()->QRReplyCB->setCurrentIndex(2);
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("quick_reply_with_text_and_file"));
+    editor()->setFocus();
+    QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
+
+    TMessageEditForm *composer = nullptr;
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *candidate = dynamic_cast<TMessageEditForm *>(top); candidate && candidate->isVisible())
+                composer = candidate;
+        return composer && composer->FSetupDone;
+    }));
+    ASSERT_TRUE(composer->FPlainText);
+    EXPECT_TRUE(composer->TextEd->toPlainText().contains(u"Passing this on."))
+        << composer->TextEd->toPlainText().toStdString();
+    TAttachmentList &files = composer->Attachments();
+    QStringList names;
+    for (int i = 0; i < files.Count(); ++i)
+        names << files.Get(i)->FileName();
+    ASSERT_EQ(names.size(), 1) << names.join(u',').toStdString();
+    EXPECT_TRUE(names[0].endsWith(QStringLiteral("minutes.txt"))) << names[0].toStdString();
+    // A forward leaves the focus where it was.
+    EXPECT_NE(form->focusWidget(), static_cast<QWidget *>(form->MessagesVT));
+    delete composer;
+}
+
+} // namespace
+} // namespace mailviewtest
