@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/tagtext/text_tags.h"
 #include "app/utils/date_texts.h"
+#include "items/modules/field_items.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,28 +25,13 @@ TDateTime followDay(TDateTime Value)
     return std::floor(Value);
 }
 
-// Plain text in the item markup: "<" and ">" as its two entities, a typed "&lt;" kept by an empty
-// closing tag after its "&", line breaks as blanks (a title is one line).
-QString followMarkupOf(const QString &Text)
+// Plain text in the item markup, on one line (a title has no line breaks).
+QString followMarkupOf(QString Text)
 {
-    QString out;
-    out.reserve(Text.size() + 8);
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text.at(i);
-        if (c == u'<') {
-            out += QLatin1String("&lt;");
-        } else if (c == u'>') {
-            out += QLatin1String("&gt;");
-        } else if (c == u'\r' || c == u'\n' || c == u'\t') {
-            out += u' ';
-        } else {
-            out += c;
-            const QStringView next = QStringView(Text).mid(i + 1, 3);
-            if (c == u'&' && (next == u"lt;" || next == u"gt;"))
-                out += QLatin1String("</m>");
-        }
-    }
-    return out;
+    for (QChar &c : Text)
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    return PlainTextToTagText(Text);
 }
 
 QString followDateText(TDateTime Value)
