@@ -15,6 +15,7 @@
 #include "modules/mail/core/message_fields.h"
 #include "modules/mail/follow_dialog.h"
 #include "modules/mail/follow_up_banner.h"
+#include "modules/mail/message_card_delegate.h"
 #include "modules/mail/message_preview_pane.h"
 #include "ui/common/time_combo.h"
 
@@ -312,6 +313,13 @@ TEST_F(FollowUpTest, TheFollowUpCellFlagsCompletesAndReopens)
     EXPECT_EQ(click(), 100);
     EXPECT_EQ(click(), 0);
     EXPECT_EQ(followUps(msg2)->Count(), 1);
+
+    // A card's follow-up picture acts on its own message, whatever was selected.
+    form->CardIconClick(TCardIcon::FollowUp, listed(msg3));
+    EXPECT_EQ(only(*followUps(msg3))->DueDate(), followDay(16));
+    form->CardIconClick(TCardIcon::FollowUp, listed(msg3));
+    EXPECT_EQ(listed(msg3)->FollowUp(), 100);
+    EXPECT_EQ(listed(msg2)->FollowUp(), 0);
 }
 
 TEST_F(FollowUpTest, BannerTellsAnOpenAndACompletedFollowUp)
