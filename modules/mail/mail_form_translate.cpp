@@ -48,6 +48,22 @@ QString translateShownPair(TMessage &Message)
     return Message.CurrTranslationFrom + u'_' + Message.CurrTranslationTo;
 }
 
+int translateFolderType(TMailForm &Form, TMessage &Message)
+{
+    return Form.PreviewPane->FolderTypeOf ? Form.PreviewPane->FolderTypeOf(Message) : 0;
+}
+
+bool translateEncrypted(TMessage &Message)
+{
+    return Message.PGPFlags() & (1u << pfEncrypted);
+}
+
+bool translateBarApplies(TMailForm &Form, TMessage &Message)
+{
+    return BarApplies(Settings::Mail.TranslationEnabled, translateFolderType(Form, Message),
+                      translateEncrypted(Message));
+}
+
 } // namespace
 
 void TMailForm::createTranslationControls()
@@ -76,10 +92,17 @@ void TMailForm::translationBeforeDisplay(TMessage *Message)
     TranslatePan->hide();
     TranslatePan->Reset();
     TranslatePan->SetSettingsAvailable(bool(MailCompanionHooks().OpenTranslationOptions));
-    if (!Message || !Settings::Mail.TranslationEnabled)
+    if (!Message)
         return;
     const QString before = translateShownPair(*Message);
-    Message->LoadTranslations();
+    if (translateBarApplies(*this, *Message)) {
+        Message->LoadTranslations();
+    } else {
+        // Without the bar there is no way back from a translation: the original shows (the stored
+        // state is kept for when the bar applies again).
+        Message->CurrTranslationFrom.clear();
+        Message->CurrTranslationTo.clear();
+    }
     // The body was read before the stored state: it shows again as that state says.
     if (translateShownPair(*Message) != before) {
         const qint64 id = Message->idItem();
@@ -105,9 +128,9 @@ void TMailForm::translationDisplayed(TMessage *Message)
         return;
     const bool whenOnline = m_translation->FTranslateWhenOnline;
     m_translation->FTranslateWhenOnline = false;
-    const int folderType = PreviewPane->FolderTypeOf ? PreviewPane->FolderTypeOf(*Message) : 0;
-    switch (DisplayStepFor(Settings::Mail.TranslationEnabled, folderType,
-                           !translateShownPair(*Message).isEmpty(), Message->DetectedLangs)) {
+    switch (DisplayStepFor(Settings::Mail.TranslationEnabled, translateFolderType(*this, *Message),
+                           translateEncrypted(*Message), !translateShownPair(*Message).isEmpty(),
+                           Message->DetectedLangs)) {
     case TDisplayStep::None:
         break;
     case TDisplayStep::ShowTranslated:
@@ -144,7 +167,7 @@ void TMailForm::LangDetectingDone(qint64 idMessage, const QString &Codes)
     const QString codes = CleanCodes(Codes);
     if (AnswerUseFor(message ? message->idItem() : 0, idMessage, codes) != TAnswerUse::Use)
         return;
-    if (PreviewPane->ShownMessageId() != idMessage || !Settings::Mail.TranslationEnabled)
+    if (PreviewPane->ShownMessageId() != idMessage || !translateBarApplies(*this, *message))
         return;
     message->DetectedLangs = codes;
     message->StoreTranslations();
@@ -169,7 +192,8 @@ void TMailForm::TranslateDone(qint64 idMessage, const QString &Source, const QSt
 {
     TMessage *message = FocusedMessage();
     const TAnswerUse use = AnswerUseFor(message ? message->idItem() : 0, idMessage, Text);
-    if (use == TAnswerUse::Drop || PreviewPane->ShownMessageId() != idMessage)
+    if (use == TAnswerUse::Drop || PreviewPane->ShownMessageId() != idMessage ||
+        !translateBarApplies(*this, *message))
         return;
     // A failed request keeps the original and the offer: nothing is stored.
     if (use == TAnswerUse::Failed || !IsLanguageCode(Source) || !IsLanguageCode(Target)) {

@@ -122,9 +122,15 @@ QString DetectionText(const QString &PlainText, int BodyLength)
     return sample.trimmed().isEmpty() ? QString() : sample;
 }
 
-TDisplayStep DisplayStepFor(bool Enabled, int FolderHighType, bool HasCurrent, const QString &Detected)
+bool BarApplies(bool Enabled, int FolderHighType, bool Encrypted)
 {
-    if (!Enabled || (FolderHighType >= mftOutbox && FolderHighType <= mftSpam))
+    return Enabled && !Encrypted && !(FolderHighType >= mftOutbox && FolderHighType <= mftSpam);
+}
+
+TDisplayStep DisplayStepFor(bool Enabled, int FolderHighType, bool Encrypted, bool HasCurrent,
+                            const QString &Detected)
+{
+    if (!BarApplies(Enabled, FolderHighType, Encrypted))
         return TDisplayStep::None;
     if (HasCurrent)
         return TDisplayStep::ShowTranslated;

@@ -61,13 +61,17 @@ QString DetectionText(const QString &PlainText, int BodyLength);
 // ---- a display of a message
 
 enum class TDisplayStep {
-    None,           // translation off, or a folder of outgoing, deleted, draft, template or spam mail
+    None,           // the bar does not apply
     ShowTranslated, // a current translation: the bar in its translated state
     ShowDetected,   // languages detected before: the bar from them
     Detect,         // nothing known yet: detection starts
 };
+// The bar and its stored state belong to the message: translation on, no folder of outgoing,
+// deleted, draft, template or spam mail, and not encrypted (its text never goes to the service).
+bool BarApplies(bool Enabled, int FolderHighType, bool Encrypted);
 // HasCurrent: the message holds a current translation and its text.
-TDisplayStep DisplayStepFor(bool Enabled, int FolderHighType, bool HasCurrent, const QString &Detected);
+TDisplayStep DisplayStepFor(bool Enabled, int FolderHighType, bool Encrypted, bool HasCurrent,
+                            const QString &Detected);
 
 enum class TTranslatedStep {
     None,           // no current translation

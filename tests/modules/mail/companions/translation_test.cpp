@@ -368,7 +368,34 @@ TEST_F(TranslationTest, AStoredTranslationShowsInANewWindowAndFallsBackForAnothe
     EXPECT_EQ(detectsFor(german), asked);
 }
 
-TEST_F(TranslationTest, NoDetectionForLongBodiesSpecialFoldersOrWithTranslationOff)
+TEST_F(TranslationTest, WithoutTheBarTheOriginalShowsAndTheTranslationWaits)
+{
+    holdServerActions({idA});
+    MailServices::OfflineMode = false;
+    open();
+    showDetected(german, QStringLiteral("de"));
+    QTest::mouseClick(bar().TranslateBtn, Qt::LeftButton);
+    ASSERT_EQ(translations.size(), 1u);
+    translations.front().Done(german, QStringLiteral("de"), QStringLiteral("en"),
+                              QString::fromUtf8(translateEnglishText));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return bodyText().contains(QLatin1String("Good day")); }));
+
+    // Translation switched off: no bar, so no translation it could lead back from.
+    Settings::Mail.TranslationEnabled = false;
+    form->PreviewPane->ShowFocusedMessage(true);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return bodyText().contains(QLatin1String("Guten Tag")); }));
+    EXPECT_FALSE(barShown());
+    EXPECT_EQ(storedField("curtrans", german), QStringLiteral("de_en"));
+
+    Settings::Mail.TranslationEnabled = true;
+    form->PreviewPane->ShowFocusedMessage(true);
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return bodyText().contains(QLatin1String("Good day")) && barShown(); }));
+    EXPECT_EQ(bar().TranslateBtn->text(), QStringLiteral("Show the original"));
+    EXPECT_EQ(translations.size(), 1u);
+}
+
+TEST_F(TranslationTest, NoDetectionForLongBodiesSpecialFoldersEncryptedMailOrWithTranslationOff)
 {
     QByteArray longBody;
     while (longBody.size() <= 50000)
@@ -377,6 +404,10 @@ TEST_F(TranslationTest, NoDetectionForLongBodiesSpecialFoldersOrWithTranslationO
     TMailAccount *account = accounts->FindAccount(idA);
     const qint64 sent = account->GetSpecialFolders(mftSentItems);
     const qint64 sentMessage = translateMessage(sent, "Gesendet", translateGermanBody);
+    const qint64 encrypted =
+        translateMessage(work, "Geheim",
+                         "-----BEGIN PGP MESSAGE-----\r\n\r\nhQEMA0Tr4ZcD3bJwAQf/Y2h0\r\n"
+                         "-----END PGP MESSAGE-----\r\n");
     open();
     const struct
     {
@@ -386,6 +417,7 @@ TEST_F(TranslationTest, NoDetectionForLongBodiesSpecialFoldersOrWithTranslationO
     } cases[] = {
         {"over 49,000 characters", longMessage, work, true},
         {"sent items", sentMessage, sent, true},
+        {"encrypted", encrypted, work, true},
         {"translation off", german, work, false},
     };
     for (const auto &c : cases) {

@@ -176,27 +176,30 @@ TEST(TranslationLogicTest, TheStepsOfADisplay)
         const char *Name;
         bool Enabled;
         int FolderType;
-        bool HasCurrent;
+        bool Encrypted, HasCurrent;
         const char *Detected;
         TDisplayStep Step;
     } cases[] = {
-        {"off", false, mftInbox, true, "de", TDisplayStep::None},
-        {"current translation", true, mftInbox, true, "de", TDisplayStep::ShowTranslated},
-        {"detected before", true, mftInbox, false, "de", TDisplayStep::ShowDetected},
-        {"nothing known", true, mftInbox, false, "", TDisplayStep::Detect},
-        {"ordinary folder", true, OrdinaryFolderType, false, " ", TDisplayStep::Detect},
-        {"outbox", true, mftOutbox, false, "", TDisplayStep::None},
-        {"sent", true, mftSentItems, true, "de", TDisplayStep::None},
-        {"deleted", true, mftDeletedItems, false, "de", TDisplayStep::None},
-        {"drafts", true, mftDrafts, false, "", TDisplayStep::None},
-        {"templates", true, mftTemplates, false, "", TDisplayStep::None},
-        {"spam", true, mftSpam, false, "", TDisplayStep::None},
-        {"archive", true, mftArchive, false, "", TDisplayStep::Detect},
+        {"off", false, mftInbox, false, true, "de", TDisplayStep::None},
+        {"current translation", true, mftInbox, false, true, "de", TDisplayStep::ShowTranslated},
+        {"detected before", true, mftInbox, false, false, "de", TDisplayStep::ShowDetected},
+        {"nothing known", true, mftInbox, false, false, "", TDisplayStep::Detect},
+        {"ordinary folder", true, OrdinaryFolderType, false, false, " ", TDisplayStep::Detect},
+        {"encrypted", true, mftInbox, true, false, "", TDisplayStep::None},
+        {"encrypted, detected before", true, mftInbox, true, false, "de", TDisplayStep::None},
+        {"outbox", true, mftOutbox, false, false, "", TDisplayStep::None},
+        {"sent", true, mftSentItems, false, true, "de", TDisplayStep::None},
+        {"deleted", true, mftDeletedItems, false, false, "de", TDisplayStep::None},
+        {"drafts", true, mftDrafts, false, false, "", TDisplayStep::None},
+        {"templates", true, mftTemplates, false, false, "", TDisplayStep::None},
+        {"spam", true, mftSpam, false, false, "", TDisplayStep::None},
+        {"archive", true, mftArchive, false, false, "", TDisplayStep::Detect},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(DisplayStepFor(c.Enabled, c.FolderType, c.HasCurrent, QString::fromUtf8(c.Detected)),
-                  c.Step);
+        EXPECT_EQ(
+            DisplayStepFor(c.Enabled, c.FolderType, c.Encrypted, c.HasCurrent, QString::fromUtf8(c.Detected)),
+            c.Step);
     }
 }
 
