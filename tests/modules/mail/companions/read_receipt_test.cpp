@@ -197,6 +197,29 @@ TEST_F(ReadReceiptWindowTest, InTheGlobalFoldersTheIdentityWrittenToAnswersFromI
     EXPECT_EQ(runs, QStringList{QStringLiteral("1:%1").arg(idB)});
 }
 
+TEST_F(ReadReceiptWindowTest, InAllInboxesTheReadMessagesOwnAccountAnswers)
+{
+    identity(idA, QStringLiteral("Al"), QStringLiteral("al@a.example"));
+    identity(idB, QStringLiteral("Bea"), QStringLiteral("bea@b.example"));
+    // Written to A's address, lying in B's Inbox: B answers, as B's folder holds it.
+    const qint64 request = storedRequest(idB, inboxB, "agenda", "Al <al@a.example>");
+    openWithQuestion(true);
+    const int before = loads;
+    form->FoldersVT->setCurrentIndex(form->FolderModel->indexOf(form->FindAccountNode(AllInboxesAccountID)));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return loads > before && !form->Loading() && !form->FillRunning(); }));
+    ASSERT_TRUE(form->AllInboxesFocused());
+    ASSERT_NE(listed(request), nullptr);
+
+    markRead(request, true);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return mdnSent(request) == 1; }));
+    TMessage *receipt = onlyMessageIn(outboxOf(idB));
+    ASSERT_NE(receipt, nullptr);
+    EXPECT_EQ(receipt->FromAddress(), QStringLiteral("bea@b.example"));
+    EXPECT_EQ(inFolder(outboxOf(idA)), 0);
+    EXPECT_EQ(runs, QStringList{QStringLiteral("1:%1").arg(idB)});
+}
+
 TEST_F(ReadReceiptWindowTest, NoAndNeverLeaveTheRequestAndNoReceiptIsFiled)
 {
     identity(idA, QStringLiteral("Al"), QStringLiteral("al@a.example"));

@@ -56,6 +56,20 @@ protected:
         }
         return id->idIdentity();
     }
+    // The identity of a new account "B" as the account's own, through the sender choice.
+    TMailIdentity &ownIdentity(const QString &Name, const QString &Email)
+    {
+        TMailAccount &b = storedAccount(QStringLiteral("B"));
+        identity(b, Name, Email, true);
+        m_senders = std::make_unique<TMailAccountList>(fresh.get());
+        m_senders->LoadAll();
+        return *ChooseReceiptSender(*m_senders, b.idAccount(), QString(), 0).Identity;
+    }
+    void TearDown() override
+    {
+        m_senders.reset();
+        MailViewDatabaseTest::TearDown();
+    }
     TMessage *readMessage(TMessageList &List, const QByteArray &Source = rcptTestSource)
     {
         TMessage *message = List.AddNew();
@@ -77,6 +91,7 @@ protected:
             return QString::fromUtf8(file->DataBytes());
         return QString();
     }
+    std::unique_ptr<TMailAccountList> m_senders;
     const TReceiptClock clock{qrvl::EncodeDate(2026, 12, 16) + qrvl::EncodeTime(15, 4, 5),
                               QStringLiteral("CET")};
 };
@@ -187,18 +202,14 @@ TEST_F(ReadReceiptTest, NoLineIsLongerThanTheLimit)
     }
 
     // Through the whole receipt: a long subject and long names.
-    TMailAccount &a = storedAccount(QStringLiteral("A"));
-    identity(a,
-             QStringLiteral("Bartholomew Maximilian Reader-Featherstonehaugh of the Long Names Department"),
-             QStringLiteral("bartholomew.featherstonehaugh@long-department.example"), true);
-    TMailAccountList list(fresh.get());
-    list.LoadAll();
-    const TReceiptSender sender = ChooseReceiptSender(list, a.idAccount(), QString(), 0);
+    const TMailIdentity &own = ownIdentity(
+        QStringLiteral("Bartholomew Maximilian Reader-Featherstonehaugh of the Long Names Department"),
+        QStringLiteral("bartholomew.featherstonehaugh@long-department.example"));
     TMessageList messages(fresh.get());
     TMessage *read = readMessage(messages, rcptWithSubject(QByteArray("Minutes ").repeated(20) +
                                                            QByteArray(100, 'z') + " =?utf-8?q?=C3=BC?= end"));
     TMessage *receipt = messages.AddNew();
-    BuildReadReceipt(*receipt, *read, *sender.Identity, clock);
+    BuildReadReceipt(*receipt, *read, own, clock);
     TIdMessage parsed;
     QByteArray bytes;
     parse(*receipt, parsed, bytes);
@@ -213,15 +224,11 @@ TEST_F(ReadReceiptTest, NoLineIsLongerThanTheLimit)
 
 TEST_F(ReadReceiptTest, TheReceiptIsAReportOfThreePartsThatStaysWholeWhenStored)
 {
-    TMailAccount &b = storedAccount(QStringLiteral("B"));
-    identity(b, QStringLiteral("Bob Reader"), QStringLiteral("bob@b.example"), true);
-    TMailAccountList list(fresh.get());
-    list.LoadAll();
-    const TReceiptSender sender = ChooseReceiptSender(list, b.idAccount(), QString(), 0);
+    const TMailIdentity &own = ownIdentity(QStringLiteral("Bob Reader"), QStringLiteral("bob@b.example"));
     TMessageList messages(fresh.get());
     TMessage *read = readMessage(messages);
     TMessage *receipt = messages.AddNew();
-    BuildReadReceipt(*receipt, *read, *sender.Identity, clock);
+    BuildReadReceipt(*receipt, *read, own, clock);
 
     TIdMessage parsed;
     QByteArray bytes;
@@ -265,6 +272,7 @@ TEST_F(ReadReceiptTest, TheReceiptIsAReportOfThreePartsThatStaysWholeWhenStored)
     EXPECT_FALSE(headers.contains(QStringLiteral("Please read me")));
 
     // Stored in an Outbox and loaded again: no part is taken out as a file.
+    TMailAccount &b = *m_senders->FindAccount(own.idAccount());
     receipt->SetidAccount(b.idAccount());
     receipt->SetidFolder(b.GetSpecialFolders(mftOutbox));
     receipt->Store(false, true, false);
@@ -280,11 +288,7 @@ TEST_F(ReadReceiptTest, TheReceiptIsAReportOfThreePartsThatStaysWholeWhenStored)
 
 TEST_F(ReadReceiptTest, AnEmptySubjectLeavesTheSeparatorAndHeaderTextCannotAddHeaders)
 {
-    TMailAccount &b = storedAccount(QStringLiteral("B"));
-    identity(b, QStringLiteral("Bob"), QStringLiteral("bob@b.example"), true);
-    TMailAccountList list(fresh.get());
-    list.LoadAll();
-    const TReceiptSender sender = ChooseReceiptSender(list, b.idAccount(), QString(), 0);
+    const TMailIdentity &own = ownIdentity(QStringLiteral("Bob"), QStringLiteral("bob@b.example"));
     const struct
     {
         const char *Name;
@@ -299,7 +303,7 @@ TEST_F(ReadReceiptTest, AnEmptySubjectLeavesTheSeparatorAndHeaderTextCannotAddHe
         TMessageList messages(fresh.get());
         TMessage *read = readMessage(messages, rcptWithSubject(c.Subject));
         TMessage *receipt = messages.AddNew();
-        BuildReadReceipt(*receipt, *read, *sender.Identity, clock);
+        BuildReadReceipt(*receipt, *read, own, clock);
         EXPECT_EQ(receipt->Msg().Subject, QString::fromLatin1(c.Expected));
         TIdMessage parsed;
         QByteArray bytes;
