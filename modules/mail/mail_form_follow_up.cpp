@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,14 @@ void TMailForm::createFollowUpControls()
     FollowPan->hide();
     FollowPan->SetMenu(FollowUpMenu(false));
     PreviewPane->AddBanner(FollowPan, 2);
-    ListCommands.FollowUp = [this] { FollowUpMenu(false)->popup(QCursor::pos()); };
+    // The toolbar's item: the submenu under its button, wherever the pointer is (a key may press it).
+    ListCommands.FollowUp = [this] {
+        QAction *item = TopTB ? TopTB->findChild<QAction *>(QStringLiteral("FollowUpTBI")) : nullptr;
+        QWidget *button = item ? TopTB->widgetForAction(item) : nullptr;
+        FollowUpMenu(false)->popup(button && button->isVisible()
+                                       ? button->mapToGlobal(QPoint(0, button->height()))
+                                       : QCursor::pos());
+    };
     // Connected after the menus' own fill, so that the item is there.
     for (QMenu *menu : {MessagesPM(), MessageMenu()})
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {

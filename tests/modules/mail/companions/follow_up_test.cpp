@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -437,6 +438,32 @@ TEST_F(FollowUpTest, NextWeekChosenFromTheListMenu)
     emit submenu->aboutToShow();
     EXPECT_TRUE(submenu->findChild<QAction *>(QStringLiteral("FolCustCMI"))->isChecked());
     EXPECT_FALSE(nextWeek->isChecked());
+}
+
+// The toolbar's item opens the submenu under its button; "today" chosen there flags the message.
+TEST_F(FollowUpTest, TodayChosenFromTheToolbar)
+{
+    openOn(16);
+    selectMessages({msg3});
+    form->MessagesVT->setCurrentIndex(form->MessageModel->indexOf(listed(msg3)));
+    QAction *item = form->TopTB->findChild<QAction *>(QStringLiteral("FollowUpTBI"));
+    ASSERT_NE(item, nullptr);
+    form->UpdateToolbarStates();
+    ASSERT_TRUE(item->isEnabled());
+    QWidget *button = form->TopTB->widgetForAction(item);
+    ASSERT_TRUE(button && button->isVisible());
+    QMenu *submenu = form->FollowUpMenu(false);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return submenu->isVisible(); }));
+    EXPECT_EQ(submenu->geometry().left(), button->mapToGlobal(QPoint()).x());
+    EXPECT_GE(submenu->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y() - 1);
+    QAction *today = submenu->findChild<QAction *>(QStringLiteral("FolTodayMI"));
+    ASSERT_NE(today, nullptr);
+    QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(today).center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !submenu->isVisible(); }));
+    auto list = followUps(msg3);
+    ASSERT_NE(only(*list), nullptr);
+    EXPECT_EQ(only(*list)->DueDate(), followDay(16));
 }
 
 TEST_F(FollowUpTest, DialogDatesReminderAndKeys)
