@@ -37,30 +37,9 @@ bool startsWithNoCase(const QString &Line, QLatin1String Prefix)
     return Line.startsWith(Prefix, Qt::CaseInsensitive);
 }
 
-// The line is the property Name: the name followed by its parameters or its value.
-bool replyIsProperty(const QString &Line, QLatin1String Name)
-{
-    return Line.size() > Name.size() && startsWithNoCase(Line, Name) &&
-           (Line[Name.size()] == u';' || Line[Name.size()] == u':');
-}
-
-// Where a content line's value starts: after the first ':' outside a quoted parameter value; -1
-// when there is none.
-qsizetype replyValueStart(const QString &Line)
-{
-    bool quoted = false;
-    for (qsizetype i = 0; i < Line.size(); ++i) {
-        if (Line[i] == u'"')
-            quoted = !quoted;
-        else if (Line[i] == u':' && !quoted)
-            return i + 1;
-    }
-    return -1;
-}
-
 QString replyLineValue(const QString &Line)
 {
-    const qsizetype at = replyValueStart(Line);
+    const qsizetype at = CalendarLineValueStart(Line);
     return at < 0 ? QString() : Line.mid(at).trimmed();
 }
 
@@ -85,6 +64,24 @@ QStringList ownIdentityAddresses(TDB &DB)
 
 } // namespace
 
+bool CalendarLineIsProperty(const QString &Line, QLatin1String Name)
+{
+    return Line.size() > Name.size() && startsWithNoCase(Line, Name) &&
+           (Line[Name.size()] == u';' || Line[Name.size()] == u':');
+}
+
+qsizetype CalendarLineValueStart(const QString &Line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < Line.size(); ++i) {
+        if (Line[i] == u'"')
+            quoted = !quoted;
+        else if (Line[i] == u':' && !quoted)
+            return i + 1;
+    }
+    return -1;
+}
+
 int InvitationReplyValue(const QByteArray &Data, const QString &Sender, QString &Key)
 {
     QStringList lines;
@@ -102,11 +99,11 @@ int InvitationReplyValue(const QByteArray &Data, const QString &Sender, QString 
         const QString &line = lines[i];
         if (startsWithNoCase(line, QLatin1String("METHOD:CANCEL"))) {
             code = 4;
-        } else if (replyIsProperty(line, QLatin1String("UID"))) {
+        } else if (CalendarLineIsProperty(line, QLatin1String("UID"))) {
             Key = replyLineValue(line);
-        } else if (code != 4 && replyIsProperty(line, QLatin1String("ATTENDEE"))) {
+        } else if (code != 4 && CalendarLineIsProperty(line, QLatin1String("ATTENDEE"))) {
             // The attendee's own address, not a text that merely contains it.
-            const qsizetype at = replyValueStart(line);
+            const qsizetype at = CalendarLineValueStart(line);
             if (at < 0 || line.mid(at).trimmed().toLower() != mailto)
                 continue;
             const QString params = line.left(at).toUpper();
@@ -120,7 +117,7 @@ int InvitationReplyValue(const QByteArray &Data, const QString &Sender, QString 
     }
     if (!Key.isEmpty())
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
-            if (replyIsProperty(lines[i], QLatin1String("RECURRENCE-ID"))) {
+            if (CalendarLineIsProperty(lines[i], QLatin1String("RECURRENCE-ID"))) {
                 Key.prepend(replyLineValue(lines[i]));
                 break;
             }

@@ -253,6 +253,11 @@ void ApplyInvitationReply(TMessage &Message);
 // 4 cancelled; Key receives the event key (the RECURRENCE-ID value in front when there is one).
 // Values are read after a line's parameters.
 int InvitationReplyValue(const QByteArray &Data, const QString &Sender, QString &Key);
+// Calendar content lines: whether the line is the property Name (any case; its parameters or its
+// value follow), and where its value starts: after the first ':' outside a quoted parameter value
+// (-1 when there is none).
+bool CalendarLineIsProperty(const QString &Line, QLatin1String Name);
+qsizetype CalendarLineValueStart(const QString &Line);
 // The stored event or to-do an invitation key names: the calendar import's record of it, else
 // the key read as an item id; 0 when it is neither.
 qint64 InvitationItemOfKey(TDB &DB, const QString &Key);

@@ -227,6 +227,15 @@ void TMessageBodyView::Reshow()
     ShowMessage(message, options);
 }
 
+void TMessageBodyView::ShowTextLines(const QStringList &Lines)
+{
+    m_text->clear();
+    m_text->setPlainText(Lines.join(u'\n'));
+    m_stack->setCurrentWidget(m_text);
+    m_shown = TShown::Text;
+    ApplyPreviewZoom();
+}
+
 void TMessageBodyView::showText(TMessage &Message, const TShowOptions &Options)
 {
     bool decrypted = false;

@@ -43,6 +43,9 @@ public:
     void Clear();
     // Shows the last message again, e.g. after its pictures were allowed.
     void Reshow();
+    // Shows the lines as plain text in the text view in place of the body (a meeting's details
+    // for an invitation without a body of its own).
+    void ShowTextLines(const QStringList &Lines);
 
     enum class TShown { Nothing, Text, Html, Waiting };
     TShown Shown() const { return m_shown; }

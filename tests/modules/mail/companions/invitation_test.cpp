@@ -1,0 +1,480 @@
+// The invitation panel over the preview on a real database: which messages show it and in which
+// state, the answers to an invitation (the reply queued in the Outbox and sent to a real SMTP peer,
+// the meeting imported when accepted), received replies and cancellations applied to the user's
+// meetings, and the forged ones that change nothing.
+
+#include "tests/common/screenshot.h"
+#include "tests/modules/mail/companions/companion_fixture.h"
+#include "tests/modules/mail/companions/invitation_hooks.h"
+
+#include "app/core/language.h"
+#include "items/modules/base_task.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "items/modules/participants.h"
+#include "mail/engine/mail_engine.h"
+#include "mail/model/mail_identities.h"
+#include "mail/model/mail_rules.h"
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "mail/model/mail_account_list.h"
+#include "modules/mail/core/invitation_logic.h"
+#include "modules/mail/invitation_panel.h"
+#include "modules/mail/message_body_view.h"
+#include "modules/mail/message_preview_pane.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+namespace {
+
+using namespace mailviewtest;
+
+QByteArray inviteFixture(const char *Name, const QByteArray &Uid = {}, const QByteArray &Attendee = {},
+                         const QByteArray &PartStat = {})
+{
+    QFile file(QStringLiteral(QRVL_SOURCE_DIR "/tests/fixtures/mail/invitations/") + QLatin1String(Name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll()
+        .replace("{UID}", Uid)
+        .replace("{ATTENDEE}", Attendee)
+        .replace("{PARTSTAT}", PartStat);
+}
+
+class InvitationTest : public CompanionTest
+{
+protected:
+    void SetUp() override
+    {
+        CompanionTest::SetUp();
+        fillInvitationHooks();
+        TMailAccount &b = *accounts->FindAccount(idB);
+        TMailIdentity *identity = b.DefIdentity();
+        identity->SetEmail(QStringLiteral("me@example.org"));
+        identity->SetUserName(QStringLiteral("Me Myself"));
+        identity->Store(false);
+        // A changed name makes the account's row go out again, now naming its default identity.
+        b.SetName(QStringLiteral("B2"));
+        b.Store(false);
+        outboxB = b.GetSpecialFolders(mftOutbox);
+        sentB = b.GetSpecialFolders(mftSentItems);
+    }
+    void TearDown() override
+    {
+        StopAllMailThreads();
+        clearInvitationHooks();
+        CompanionTest::TearDown();
+    }
+
+    // A meeting of the user's calendar: "Budget review" organised by Organizer with Bob invited.
+    qint64 storedMeeting(const QString &Organizer)
+    {
+        TTaskList events(fresh.get(), false);
+        TTask *event = events.AddNew();
+        event->SetTitle(QStringLiteral("Budget review"));
+        event->SetStartTime(qrvl::EncodeDate(2027, 1, 5) + qrvl::EncodeTime(10, 0));
+        event->SetEndTime(qrvl::EncodeDate(2027, 1, 5) + qrvl::EncodeTime(11, 0));
+        event->idCalendar();
+        event->SetOrganizerEMail(Organizer);
+        TParticipant *bob = event->Participants().AddNew();
+        bob->SetEmail(QStringLiteral("bob@example.net"));
+        bob->SetName(QStringLiteral("Bob"));
+        const qint64 id = event->idItem();
+        events.Store(false);
+        return id;
+    }
+    std::unique_ptr<TTaskList> meeting(qint64 Id)
+    {
+        auto list = std::make_unique<TTaskList>(fresh.get(), false);
+        list->Load(QString::number(Id));
+        return list;
+    }
+    // A stored message from From carrying the calendar: as a file beside a text, or (Bodyless) as
+    // the whole message.
+    qint64 calendarMail(qint64 Folder, const QByteArray &From, const QByteArray &Subject,
+                        const QByteArray &Ics, bool Bodyless = false, bool Processed = false)
+    {
+        QByteArray source = "From: " + From + "\r\nTo: me@example.org\r\nSubject: " + Subject +
+                            "\r\nDate: Thu, 10 Dec 2026 10:00:00 +0000\r\nMessage-ID: <m" +
+                            QByteArray::number(++m_mails) + "@example.net>\r\nMIME-Version: 1.0\r\n";
+        if (Bodyless)
+            source += "Content-Type: text/calendar; method=REQUEST; charset=utf-8\r\n\r\n" + Ics;
+        else
+            source +=
+                "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n--b1\r\nContent-Type: text/plain; "
+                "charset=utf-8\r\n\r\nSee the meeting attached.\r\n--b1\r\nContent-Type: text/calendar; "
+                "charset=utf-8; name=\"invite.ics\"\r\nContent-Disposition: attachment; "
+                "filename=\"invite.ics\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                Ics.toBase64() + "\r\n--b1--\r\n";
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        message->SetSourceText(source);
+        message->SetidAccount(idB);
+        message->SetidFolder(qint32(Folder));
+        message->SetUnread(true);
+        message->SetHasProcessedInvite(Processed);
+        message->Store(false, true, true);
+        return message->idItem();
+    }
+    // The message focused in its folder and shown in the preview.
+    bool showMessage(qint64 Folder, qint64 Id)
+    {
+        if (!focusFolder(Folder))
+            return false;
+        TMessage *message = listed(Id);
+        if (!message)
+            return false;
+        form->MessagesVT->setCurrentIndex(form->MessageModel->indexOf(message, 0));
+        return qrvltest::waitUntil([&] { return form->PreviewPane->ShownMessageId() == Id; });
+    }
+    QList<TMessage *> outbox(TMessageList &List)
+    {
+        List.LoadFromFolder(qint32(outboxB), false);
+        QList<TMessage *> messages;
+        for (int i = 0; i < List.Count(); ++i)
+            messages << List.Get(i);
+        return messages;
+    }
+    bool processed(qint64 Id)
+    {
+        TMessageList list(fresh.get());
+        list.Load(QString::number(Id));
+        return list.Count() == 1 && list.Get(0)->HasProcessedInvite();
+    }
+    // Python's own iCalendar reader on a reply message: the method, its one attendee, that
+    // attendee's answer and the longest line in octets.
+    QByteArray pythonReadsReply(const QByteArray &Message)
+    {
+        const TPythonRun run = runPython(
+            QStringLiteral("import sys, email, icalendar\n"
+                           "m = email.message_from_bytes(sys.stdin.buffer.read())\n"
+                           "part = next(p for p in m.walk() if p.get_content_type() == 'text/calendar')\n"
+                           "data = part.get_payload(decode=True)\n"
+                           "cal = icalendar.Calendar.from_ical(data)\n"
+                           "ev = next(c for c in cal.walk() if c.name in ('VEVENT', 'VTODO'))\n"
+                           "att = ev.get('ATTENDEE')\n"
+                           "att = att if isinstance(att, list) else [att]\n"
+                           "longest = max(len(l) for l in data.splitlines())\n"
+                           "print(cal['METHOD'], len(att), str(att[0]).lower(), "
+                           "att[0].params['PARTSTAT'], part.get_param('method'), longest <= 75)\n"),
+            Message);
+        EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
+        return run.Out.trimmed();
+    }
+
+    qint64 outboxB = 0, sentB = 0;
+    int m_mails = 0;
+};
+
+QString inviteLower(int Id)
+{
+    return LangText(Id).remove(u'&').toLower();
+}
+
+TEST_F(InvitationTest, WhatThePanelShowsForEachMessage)
+{
+    const qint64 own = storedMeeting(QStringLiteral("me@example.org"));
+    const qint64 others = storedMeeting(QStringLiteral("org@example.net"));
+    const QByteArray ownUid = QByteArray::number(own), othersUid = QByteArray::number(others);
+    const QByteArray invite = inviteFixture("invite.ics");
+    const struct
+    {
+        const char *Name;
+        qint64 Folder;
+        QByteArray From, Ics;
+        bool Processed;
+        bool Shown;
+        QString Label;
+        bool Answer, Reject;
+        QString RejectCaption;
+    } cases[] = {
+        {"invitation", inboxB, "org@example.net", invite, false, true, LangText(6122), true, true,
+         LangText(6124)},
+        {"invitation in Sent", sentB, "org@example.net", invite, false, false, {}, false, false, {}},
+        {"processed invitation",
+         inboxB,
+         "org@example.net",
+         invite,
+         true,
+         true,
+         LangText(6126),
+         false,
+         false,
+         {}},
+        {"cancellation of an unknown meeting",
+         inboxB,
+         "org@example.net",
+         inviteFixture("cancel.ics", "unknown-meeting@example.net"),
+         false,
+         true,
+         LangText(6126),
+         false,
+         false,
+         {}},
+        {"reply to the user's meeting", inboxB, "Bob <bob@example.net>",
+         inviteFixture("reply.ics", ownUid, "bob@example.net", "ACCEPTED"), false, true,
+         LangTextPart(6179, 0), false, true, inviteLower(22)},
+        {"processed reply",
+         inboxB,
+         "bob@example.net",
+         inviteFixture("reply.ics", ownUid, "bob@example.net", "DECLINED"),
+         true,
+         true,
+         LangText(6190),
+         false,
+         false,
+         {}},
+        {"cancellation by the organizer", inboxB, "org@example.net", inviteFixture("cancel.ics", othersUid),
+         false, true, LangText(6191), false, true, inviteLower(22)},
+        // Forged: the state is told, nothing is offered.
+        {"cancellation not from the organizer",
+         inboxB,
+         "mallory@example.net",
+         inviteFixture("cancel.ics", othersUid),
+         false,
+         true,
+         LangText(6196),
+         false,
+         false,
+         {}},
+        {"reply in another attendee's name",
+         inboxB,
+         "mallory@example.net",
+         inviteFixture("reply.ics", ownUid, "bob@example.net", "DECLINED"),
+         false,
+         true,
+         LangTextPart(6179, 2),
+         false,
+         false,
+         {}},
+        {"reply to a meeting that is not the user's",
+         inboxB,
+         "bob@example.net",
+         inviteFixture("reply.ics", othersUid, "bob@example.net", "TENTATIVE"),
+         false,
+         true,
+         LangTextPart(6179, 1),
+         false,
+         false,
+         {}},
+        {"reply for a made-up item",
+         inboxB,
+         "bob@example.net",
+         inviteFixture("reply.ics", "999999999", "bob@example.net", "ACCEPTED"),
+         false,
+         false,
+         {},
+         false,
+         false,
+         {}},
+    };
+    std::vector<qint64> ids;
+    for (const auto &c : cases)
+        ids.push_back(calendarMail(c.Folder, c.From, c.Name, c.Ics, false, c.Processed));
+    open();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(showMessage(c.Folder, ids[i]));
+        TInvitationPanel *panel = form->EventPnl;
+        ASSERT_EQ(panel->isVisible(), c.Shown);
+        if (!c.Shown)
+            continue;
+        EXPECT_EQ(panel->EventLab->text(), c.Label);
+        EXPECT_EQ(panel->AcceptEventBtn->isVisible(), c.Answer);
+        EXPECT_EQ(panel->TentEventBtn->isVisible(), c.Answer);
+        EXPECT_EQ(panel->RejectEventBtn->isVisible(), c.Reject);
+        if (c.Reject) {
+            EXPECT_EQ(panel->RejectEventBtn->text(), c.RejectCaption);
+            EXPECT_EQ(panel->RejectEventBtn->accessibleName(), c.RejectCaption);
+        }
+    }
+    // The forged ones change nothing even when their button is called for.
+    for (size_t i : {7u, 8u, 9u}) {
+        SCOPED_TRACE(cases[i].Name);
+        ASSERT_TRUE(showMessage(inboxB, ids[i]));
+        form->TentEventBtnClick(QStringLiteral("RejectEventBtn"));
+        EXPECT_FALSE(processed(ids[i]));
+    }
+    for (qint64 id : {own, others}) {
+        auto list = meeting(id);
+        ASSERT_EQ(list->Count(), 1);
+        TTask *event = list->Get(0);
+        EXPECT_FALSE(event->OrganizerCancelled());
+        EXPECT_EQ(event->Title(), QStringLiteral("Budget review"));
+        EXPECT_EQ(event->Participants().Count(), 1);
+        EXPECT_EQ(event->Participants().FindByAddress(QStringLiteral("bob@example.net"))->Status(),
+                  tpsNeedsAction);
+    }
+    TMessageList queued(fresh.get());
+    EXPECT_TRUE(outbox(queued).isEmpty());
+}
+
+TEST_F(InvitationTest, AnInvitationWithoutBodyShowsTheMeetingAsText)
+{
+    const qint64 id =
+        calendarMail(inboxB, "Olga <org@example.net>", "Budget review", inviteFixture("invite.ics"), true);
+    open();
+    ASSERT_TRUE(showMessage(inboxB, id));
+    ASSERT_TRUE(form->EventPnl->isVisible());
+    EXPECT_EQ(form->EventPnl->EventLab->text(), LangText(6122));
+    TMessageBodyView *body = form->PreviewPane->Body();
+    EXPECT_EQ(body->Shown(), TMessageBodyView::TShown::Text);
+    const QStringList lines = body->TextView()->toPlainText().split(u'\n');
+    ASSERT_GE(lines.size(), 7) << body->TextView()->toPlainText().toStdString();
+    EXPECT_EQ(lines[0], LangText(6128));
+    EXPECT_EQ(lines[1], LangText(6129) + QStringLiteral(" Budget review"));
+    EXPECT_EQ(lines[2], LangText(6130) + QStringLiteral(" Room 4"));
+    EXPECT_TRUE(lines[3].startsWith(LangText(6131) + u' ')) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains(QStringLiteral(" - "))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("2027"))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(LangText(6132) + u' ')) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].contains(QStringLiteral("bob@example.net"))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].startsWith(LangText(6133) + u' ')) << lines[5].toStdString();
+    EXPECT_TRUE(lines[5].contains(QStringLiteral("Olga Organizer")) ||
+                lines[5].contains(QStringLiteral("org@example.net")))
+        << lines[5].toStdString();
+    EXPECT_EQ(lines[6], LangText(6134) + QStringLiteral(" Numbers for the new year."));
+    qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("invitation_panel_invitation"));
+}
+
+TEST_F(InvitationTest, DecliningQueuesTheReplyAndImportsNothing)
+{
+    const qint64 id =
+        calendarMail(inboxB, "Olga <org@example.net>", "Budget review", inviteFixture("invite.ics"));
+    open();
+    std::vector<std::pair<qint32, int>> runs;
+    form->StartAccountRun = [&runs](TMailAccount &Account, int Kind) {
+        runs.emplace_back(Account.idAccount(), Kind);
+    };
+    ASSERT_TRUE(showMessage(inboxB, id));
+    ASSERT_TRUE(form->EventPnl->RejectEventBtn->isVisible());
+    QTest::mouseClick(form->EventPnl->RejectEventBtn, Qt::LeftButton);
+
+    EXPECT_EQ(runs, (std::vector<std::pair<qint32, int>>{{idB, 1}}));
+    EXPECT_TRUE(processed(id));
+    EXPECT_EQ(readInt(QStringLiteral("select count(*) from Tasks where idTask>:P0"), 0), 0);
+    TMessageList queued(fresh.get());
+    const QList<TMessage *> replies = outbox(queued);
+    ASSERT_EQ(replies.size(), 1);
+    TMessage &reply = *replies[0];
+    EXPECT_TRUE(reply.Unread());
+    EXPECT_EQ(reply.FromAddress(), QStringLiteral("me@example.org"));
+    EXPECT_EQ(reply.RecipientAddresses(), QStringLiteral("org@example.net"));
+    EXPECT_EQ(reply.Subject(), QStringLiteral("Re: Budget review"));
+    const QByteArray source = reply.SourceFull();
+    EXPECT_TRUE(source.toLower().contains("\r\nmessage-id: <" + QByteArray::number(reply.idItem()) +
+                                          "@example.org>\r\n"))
+        << source.constData();
+    EXPECT_TRUE(source.contains("\r\nReferences: <m1@example.net>\r\n")) << source.constData();
+    EXPECT_TRUE(source.contains("\r\nContent-Type: text/calendar; method=REPLY; charset=utf-8\r\n"))
+        << source.constData();
+    EXPECT_EQ(pythonReadsReply(reply.SourceFull()),
+              QByteArray("REPLY 1 mailto:me@example.org DECLINED REPLY True"));
+    // Answered: only the state is told now.
+    EXPECT_FALSE(form->EventPnl->RejectEventBtn->isVisible());
+    EXPECT_FALSE(form->EventPnl->AcceptEventBtn->isVisible());
+    EXPECT_EQ(form->EventPnl->EventLab->text(), LangText(6126));
+}
+
+TEST_F(InvitationTest, AcceptingImportsTheMeetingAndTheReplyReachesTheServer)
+{
+    TMailAccount &b = *accounts->FindAccount(idB);
+    // The sink's certificates are written into a folder that must exist.
+    ASSERT_TRUE(QDir(m_work.path()).mkpath(QStringLiteral("certs")));
+    startSmtpSink(b);
+    ASSERT_TRUE(m_sink && m_sink->Started());
+    const qint64 id =
+        calendarMail(inboxB, "Olga <org@example.net>", "Budget review", inviteFixture("invite.ics"));
+    open();
+    // Only the send run's start is online; the list's folder refreshes stay offline.
+    form->StartAccountRun = [](TMailAccount &Account, int Kind) {
+        MailServices::OfflineMode = false;
+        StartMailThread(Account, Kind, false);
+        MailServices::OfflineMode = true;
+    };
+    ASSERT_TRUE(showMessage(inboxB, id));
+    QToolButton *accept = form->EventPnl->AcceptEventBtn;
+    ASSERT_TRUE(accept->isVisible() && accept->isEnabled());
+    QTest::mouseClick(accept, Qt::LeftButton, {}, QPoint(accept->width() / 3, accept->height() / 2));
+
+    ASSERT_TRUE(waitSent(1));
+    const QList<QByteArray> sent = sentMessages();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].contains("Subject: Re: Budget review")) << sent[0].constData();
+    EXPECT_EQ(pythonReadsReply(sent[0]), QByteArray("REPLY 1 mailto:me@example.org ACCEPTED REPLY True"));
+
+    const qint64 imported = InvitationItemOfKey(*fresh, QStringLiteral("budget-2027@example.net"));
+    ASSERT_NE(imported, 0);
+    auto list = meeting(imported);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Get(0)->Title(), QStringLiteral("Budget review"));
+    TParticipant *me = list->Get(0)->Participants().FindByAddress(QStringLiteral("me@example.org"));
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->Status(), tpsAccepted);
+    EXPECT_TRUE(processed(id));
+}
+
+TEST_F(InvitationTest, TheOrganizersCancellationMarksThenTrashes)
+{
+    const qint64 event = storedMeeting(QStringLiteral("org@example.net"));
+    const qint64 id = calendarMail(inboxB, "Olga <org@example.net>", "Cancelled: Budget review",
+                                   inviteFixture("cancel.ics", QByteArray::number(event)));
+    open();
+    ASSERT_TRUE(showMessage(inboxB, id));
+    qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("invitation_panel_cancellation"));
+    QToolButton *reject = form->EventPnl->RejectEventBtn;
+    ASSERT_TRUE(reject->isVisible());
+    EXPECT_EQ(reject->text(), inviteLower(22));
+    QTest::mouseClick(reject, Qt::LeftButton);
+    {
+        auto list = meeting(event);
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_TRUE(list->Get(0)->OrganizerCancelled());
+        EXPECT_EQ(list->Get(0)->TitleHTML(),
+                  QStringLiteral("<b>") + LangText(6194) + QStringLiteral(": </b>Budget review"));
+    }
+    EXPECT_FALSE(processed(id));
+    ASSERT_TRUE(reject->isVisible());
+    EXPECT_EQ(reject->text(), inviteLower(6193));
+    EXPECT_EQ(form->EventPnl->EventLab->text(), LangText(6191));
+
+    QTest::mouseClick(reject, Qt::LeftButton);
+    EXPECT_EQ(readInt(QStringLiteral("select Status from Tasks where idTask=:P0"), event), 1);
+    EXPECT_TRUE(processed(id));
+    EXPECT_FALSE(reject->isVisible());
+}
+
+TEST_F(InvitationTest, AReplyFromANewAttendeeAddsItOptional)
+{
+    const qint64 event = storedMeeting(QStringLiteral("me@example.org"));
+    const qint64 id =
+        calendarMail(inboxB, "Carl <carl@example.net>", "Accepted: Budget review",
+                     inviteFixture("reply.ics", QByteArray::number(event), "carl@example.net", "TENTATIVE"));
+    open();
+    ASSERT_TRUE(showMessage(inboxB, id));
+    qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("invitation_panel_reply"));
+    EXPECT_EQ(form->EventPnl->EventLab->text(), LangTextPart(6179, 1));
+    QTest::mouseClick(form->EventPnl->RejectEventBtn, Qt::LeftButton);
+    auto list = meeting(event);
+    ASSERT_EQ(list->Count(), 1);
+    TParticipant *carl = list->Get(0)->Participants().FindByAddress(QStringLiteral("carl@example.net"));
+    ASSERT_NE(carl, nullptr);
+    EXPECT_TRUE(carl->Optional());
+    EXPECT_EQ(carl->Status(), tpsTentative);
+    EXPECT_EQ(list->Get(0)->Participants().FindByAddress(QStringLiteral("bob@example.net"))->Status(),
+              tpsNeedsAction);
+    EXPECT_TRUE(processed(id));
+    EXPECT_FALSE(form->EventPnl->RejectEventBtn->isVisible());
+    EXPECT_EQ(form->EventPnl->EventLab->text(), LangText(6190));
+}
+
+} // namespace
