@@ -6,6 +6,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/modules/mail/companions/companion_fixture.h"
 
+#include "app/core/language.h"
 #include "app/widgets/control_routines.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/model/mail_folders.h"
@@ -25,6 +26,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMimeData>
+#include <QTextBrowser>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -165,6 +168,19 @@ TEST_F(QuickReplyTest, ALoneFileEnablesSendAndTextDoesToo)
     ASSERT_TRUE(showMessage(msg1));
     ASSERT_TRUE(panel()->isVisible());
     EXPECT_FALSE(panel()->QRSendBtn->isEnabled());
+    // A screen reader names every control the user reaches.
+    const struct
+    {
+        QWidget *Control;
+        int Text;
+    } named[] = {{editor(), 6150},
+                 {panel()->QRSendBtn, 3205},
+                 {panel()->QRSenderCB, 6001},
+                 {panel()->QRReplyCB, 6018}};
+    for (const auto &n : named) {
+        SCOPED_TRACE(n.Text);
+        EXPECT_EQ(n.Control->accessibleName(), LangText(n.Text));
+    }
 
     panel()->QRAttachmFrame->AddFiles(QStringList{file(QStringLiteral("notes.txt"))}, -1, false);
     EXPECT_TRUE(typed().isEmpty());
@@ -242,6 +258,13 @@ TEST_F(QuickReplyTest, ReplyKindsGiveTheirModesAndCtrlEnterSends)
         EXPECT_TRUE(typed().isEmpty());
     }
     EXPECT_EQ(calls.size(), 3u);
+    // A new language keeps the kind chosen.
+    panel()->QRReplyCB->setCurrentIndex(2);
+    form->LanguageChanged();
+    EXPECT_EQ(panel()->QRReplyCB->currentIndex(), 2);
+    EXPECT_EQ(panel()->QRReplyCB->itemText(2), LangText(6020));
+    EXPECT_EQ(panel()->QRReplyCB->itemText(0), LangText(6036));
+    panel()->QRReplyCB->setCurrentIndex(0);
     // With nothing typed the key sends nothing.
     ASSERT_TRUE(showMessage(msg3));
     QTest::keyClick(panel()->QRSendBtn, Qt::Key_Return, Qt::ControlModifier);
@@ -280,6 +303,49 @@ TEST_F(QuickReplyTest, NoToTheForgottenAttachmentKeepsEverything)
     EXPECT_EQ(asked.size(), 2);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].Params.Text, QStringLiteral("The report is ATTACHED"));
+}
+
+TEST_F(QuickReplyTest, TheSelectedTextOfThePreviewIsQuotedUnlessSwitchedOff)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg2));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->TextMem->toPlainText().contains(u"message second"); }));
+    const struct
+    {
+        bool DontQuote;
+        QString Quote;
+    } cases[] = {{false, QStringLiteral("message second")}, {true, QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.DontQuote);
+        Settings::Mail.DontQuoteSelected = c.DontQuote;
+        QTextCursor cursor = form->TextMem->document()->find(QStringLiteral("message second"));
+        ASSERT_FALSE(cursor.isNull());
+        form->TextMem->setTextCursor(cursor);
+        type(QStringLiteral("Agreed."));
+        QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().Params.CustomQuote, c.Quote);
+        EXPECT_EQ(calls.back().Params.Text, QStringLiteral("Agreed."));
+    }
+}
+
+TEST_F(QuickReplyTest, PastedAddressesBecomeLinks)
+{
+    open();
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg1));
+    QMimeData data;
+    data.setText(QStringLiteral("See https://example.org/agenda today"));
+    editor()->setFocus();
+    ASSERT_TRUE(editor()->PasteMimeData);
+    editor()->PasteMimeData(&data);
+    EXPECT_EQ(typed(), QStringLiteral("See https://example.org/agenda today"));
+    const QString tagText = panel()->TagText();
+    EXPECT_TRUE(tagText.contains(QLatin1String("<a href=\"https://example.org/agenda\">")))
+        << tagText.toStdString();
+    EXPECT_TRUE(panel()->QRSendBtn->isEnabled());
 }
 
 TEST_F(QuickReplyTest, WhiteTextIsSentBlack)
