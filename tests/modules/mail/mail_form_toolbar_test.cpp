@@ -76,18 +76,21 @@ TEST_F(MailToolbarTest, ItemsAreEnabledOnlyWhileTheirCommandExists)
     form->MessagesVT->setCurrentIndex(form->MessageModel->indexOf(form->MessageModel->messages().front(), 0));
     ASSERT_NE(form->FocusedMessage(), nullptr);
     int followUps = 0, composed = 0;
+    // The window brings its follow-up command itself: taken away, its item goes dark too.
     const struct
     {
         const char *Item;
-        std::function<void()> Give;
+        std::function<void()> Take, Give;
         int *Runs;
     } cases[] = {
-        {"FollowUpTBI", [&] { form->ListCommands.FollowUp = [&] { ++followUps; }; }, &followUps},
-        {"NewTBI", [&] { MailModuleHooks().NewMessage = [&](qint32) { ++composed; }; }, &composed},
+        {"FollowUpTBI", [&] { form->ListCommands.FollowUp = nullptr; },
+         [&] { form->ListCommands.FollowUp = [&] { ++followUps; }; }, &followUps},
+        {"NewTBI", [] {}, [&] { MailModuleHooks().NewMessage = [&](qint32) { ++composed; }; }, &composed},
     };
     for (const auto &c : cases) {
         QAction *item = toolbarItem(c.Item);
         ASSERT_NE(item, nullptr) << c.Item;
+        c.Take();
         form->UpdateToolbarStates();
         EXPECT_FALSE(item->isEnabled()) << c.Item;
         c.Give();
