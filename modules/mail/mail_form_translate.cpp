@@ -27,6 +27,9 @@ struct TMailForm::TTranslationState
     // The message whose body was shown before its stored state was read: shown again at once, its
     // bar left to that display.
     qint64 RedisplayId = 0;
+    // The message whose language the service is asked for: shown again meanwhile, it is not asked
+    // twice.
+    qint64 DetectingId = 0;
     // The service's languages as last asked for.
     std::vector<TTranslateLanguage> Languages;
 };
@@ -143,7 +146,7 @@ void TMailForm::translationDisplayed(TMessage *Message)
         break;
     case TDisplayStep::Detect: {
         const auto &detect = MailCompanionHooks().DetectLanguage;
-        if (!detect)
+        if (!detect || m_translation->DetectingId == Message->idItem())
             break;
         const QString plain = Message->BodyText();
         const bool html = PreviewPane->Body()->Shown() == TMessageBodyView::TShown::Html;
@@ -151,6 +154,7 @@ void TMailForm::translationDisplayed(TMessage *Message)
             DetectionText(plain, BodyTextLength(html, plain, html ? Message->BodyHTML() : QString()));
         if (text.isEmpty())
             break;
+        m_translation->DetectingId = Message->idItem();
         QPointer<TMailForm> guard(this);
         detect(this, text, Message->idItem(), [guard](qint64 idMessage, const QString &Codes) {
             if (guard)
@@ -163,6 +167,8 @@ void TMailForm::translationDisplayed(TMessage *Message)
 
 void TMailForm::LangDetectingDone(qint64 idMessage, const QString &Codes)
 {
+    if (m_translation->DetectingId == idMessage)
+        m_translation->DetectingId = 0;
     TMessage *message = FocusedMessage();
     const QString codes = CleanCodes(Codes);
     if (AnswerUseFor(message ? message->idItem() : 0, idMessage, codes) != TAnswerUse::Use)

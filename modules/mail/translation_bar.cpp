@@ -4,6 +4,7 @@
 #include "ui/richtext/html/html_helpers.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -191,9 +192,20 @@ void TTranslationBar::LanguageChanged()
     TranslateCloseBtn->setAccessibleName(LangText(txtTranslateClose));
 }
 
+void TTranslationBar::changeEvent(QEvent *Event)
+{
+    QFrame::changeEvent(Event);
+    if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::StyleChange)
+        UpdateColors();
+}
+
 void TTranslationBar::UpdateColors()
 {
     const bool dark = IsStyleDark();
+    // Setting the colours sends a palette change of its own.
+    if (m_look == int(dark))
+        return;
+    m_look = int(dark);
     QPalette barPalette = palette();
     barPalette.setColor(QPalette::Window, dark ? QColor(0x2E, 0x3F, 0x52) : QColor(0xE3, 0xEC, 0xF7));
     setPalette(barPalette);

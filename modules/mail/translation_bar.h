@@ -48,8 +48,12 @@ public:
     QToolButton *TranslateCloseBtn = nullptr;
     QFrame *TranslateLinePan = nullptr;
 
+protected:
+    void changeEvent(QEvent *Event) override;
+
 private:
     void setCaption(QPushButton *Link, const QString &Text);
     bool m_translated = false;
+    int m_look = -1; // the look the colours were made for: 0 light, 1 dark
     QString m_sourceName;
 };

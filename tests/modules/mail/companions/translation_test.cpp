@@ -435,6 +435,24 @@ TEST_F(TranslationTest, NoDetectionForLongBodiesSpecialFoldersEncryptedMailOrWit
     EXPECT_EQ(detectsFor(german2), asked + 1);
 }
 
+TEST_F(TranslationTest, AMessageShownAgainWhileItsLanguageIsAskedForIsNotAskedTwice)
+{
+    open();
+    ASSERT_TRUE(showMessage(german));
+    ASSERT_NE(waitDetect(german), nullptr);
+    const int asked = detectsFor(german);
+    form->PreviewPane->ShowFocusedMessage(true);
+    form->PreviewPane->ShowFocusedMessage(true);
+    EXPECT_EQ(detectsFor(german), asked);
+    waitDetect(german)->Done(german, QString());
+    EXPECT_FALSE(barShown());
+    // The failed detection is asked again on the next display.
+    form->PreviewPane->ShowFocusedMessage(true);
+    EXPECT_EQ(detectsFor(german), asked + 1);
+    waitDetect(german)->Done(german, QStringLiteral("de"));
+    EXPECT_TRUE(barShown());
+}
+
 TEST_F(TranslationTest, LateAnswersForAnotherMessageAreDropped)
 {
     holdServerActions({idA});
