@@ -57,7 +57,8 @@ TMessage *rrReadMessage(TMailForm &Form, qint64 Id, TMessageList &Local)
 
 void rrAnswerPending(TMailForm &Form)
 {
-    TReadReceiptRequests *requests = rrRequests(Form);
+    // The window may be closed while a question is open: it and its requests are gone then.
+    QPointer<TReadReceiptRequests> requests = rrRequests(Form);
     if (!requests)
         return;
     requests->Scheduled = false;
@@ -65,7 +66,7 @@ void rrAnswerPending(TMailForm &Form)
     if (requests->Asking)
         return;
     requests->Asking = true;
-    while (!requests->Pending.isEmpty()) {
+    while (requests && !requests->Pending.isEmpty()) {
         const qint64 id = requests->Pending.takeFirst();
         TMessageList local(Form.MessageView().Messages().DB());
         TMessage *message = rrReadMessage(Form, id, local);
@@ -73,7 +74,8 @@ void rrAnswerPending(TMailForm &Form)
         if (message && !message->Unread())
             Form.SendReadReceipt(message);
     }
-    requests->Asking = false;
+    if (requests)
+        requests->Asking = false;
 }
 
 } // namespace
@@ -82,9 +84,14 @@ void TMailForm::createReadReceipts()
 {
     if (!AskSendReceipt)
         AskSendReceipt = [this](const QString &Text, const QString &Caption) {
-            QMessageBox box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Yes | QMessageBox::No, this);
-            box.setDefaultButton(QMessageBox::Yes);
-            return box.exec() == QMessageBox::Yes;
+            // On the heap: closing the window while the box is open deletes the box with it.
+            QPointer<QMessageBox> box =
+                new QMessageBox(QMessageBox::NoIcon, Caption, Text, QMessageBox::Yes | QMessageBox::No, this);
+            box->setDefaultButton(QMessageBox::Yes);
+            const int answer = box->exec();
+            const bool yes = box && answer == QMessageBox::Yes;
+            delete box;
+            return yes;
         };
     auto *requests = new TReadReceiptRequests(this);
     requests->setObjectName(QStringLiteral("ReadReceiptRequests"));
@@ -107,7 +114,8 @@ void TMailForm::SendReadReceipt(TMessage *Message)
     if (MailReceipt::ReceiptRecipients(*Message).isEmpty())
         return;
     const qint64 id = Message->idItem();
-    if (!AskSendReceipt || !AskSendReceipt(LangText(rrQuestionText), LangText(rrQuestionCaption)))
+    QPointer<TMailForm> self(this);
+    if (!AskSendReceipt || !AskSendReceipt(LangText(rrQuestionText), LangText(rrQuestionCaption)) || !self)
         return;
     TMessageList local(FDB);
     TMessage *read = rrReadMessage(*this, id, local);

@@ -277,6 +277,25 @@ TEST_F(ReadReceiptWindowTest, AQuestionAnsweredAfterTheListWasLoadedAnewStillMar
     ASSERT_TRUE(qrvltest::waitUntil([&] { return listed(request) != nullptr; }));
 }
 
+TEST_F(ReadReceiptWindowTest, AWindowClosedWhileTheQuestionIsOpenFilesNothing)
+{
+    identity(idA, QStringLiteral("Al"), QStringLiteral("al@a.example"));
+    const qint64 request = storedRequest(idA, work, "closing");
+    openWithQuestion(true);
+    ASSERT_TRUE(focusFolder(work));
+    bool asked = false;
+    form->AskSendReceipt = [this, &asked](const QString &, const QString &) {
+        asked = true;
+        form.reset();
+        return true;
+    };
+    markRead(request, true);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return asked; }));
+    EXPECT_EQ(form, nullptr);
+    EXPECT_EQ(inFolder(outboxOf(idA)), 0);
+    EXPECT_EQ(mdnSent(request), 0);
+}
+
 TEST_F(ReadReceiptWindowTest, TheReceiptGoesOutAsAReportOfThreeParts)
 {
     identity(idB, QStringLiteral("Bob Reader"), QStringLiteral("bob@b.example"));
