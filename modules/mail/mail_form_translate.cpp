@@ -18,8 +18,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-using namespace MailTranslate;
-
 struct TMailForm::TTranslationState
 {
     // A translation was asked for offline and the user went online: the next display translates.
@@ -39,7 +37,7 @@ namespace {
 QString translateTarget()
 {
     const auto &hook = MailCompanionHooks().DefaultTranslateLanguage;
-    return TargetLanguageOf(hook ? hook() : QString(), Settings::Mail.TranslationLanguage);
+    return MailTranslate::TargetLanguageOf(hook ? hook() : QString(), Settings::Mail.TranslationLanguage);
 }
 
 // The pair whose text the body reads as; empty while the original shows.
@@ -63,8 +61,8 @@ bool translateEncrypted(TMessage &Message)
 
 bool translateBarApplies(TMailForm &Form, TMessage &Message)
 {
-    return BarApplies(Settings::Mail.TranslationEnabled, translateFolderType(Form, Message),
-                      translateEncrypted(Message));
+    return MailTranslate::BarApplies(Settings::Mail.TranslationEnabled, translateFolderType(Form, Message),
+                                     translateEncrypted(Message));
 }
 
 } // namespace
@@ -131,27 +129,27 @@ void TMailForm::translationDisplayed(TMessage *Message)
         return;
     const bool whenOnline = m_translation->FTranslateWhenOnline;
     m_translation->FTranslateWhenOnline = false;
-    switch (DisplayStepFor(Settings::Mail.TranslationEnabled, translateFolderType(*this, *Message),
-                           translateEncrypted(*Message), !translateShownPair(*Message).isEmpty(),
-                           Message->DetectedLangs)) {
-    case TDisplayStep::None:
+    switch (MailTranslate::DisplayStepFor(Settings::Mail.TranslationEnabled,
+                                          translateFolderType(*this, *Message), translateEncrypted(*Message),
+                                          !translateShownPair(*Message).isEmpty(), Message->DetectedLangs)) {
+    case MailTranslate::TDisplayStep::None:
         break;
-    case TDisplayStep::ShowTranslated:
+    case MailTranslate::TDisplayStep::ShowTranslated:
         TranslateDone(Message);
         break;
-    case TDisplayStep::ShowDetected:
+    case MailTranslate::TDisplayStep::ShowDetected:
         LangDetectingDone(Message);
         if (whenOnline && TranslatePan->isVisible())
             TranslateBtnClick();
         break;
-    case TDisplayStep::Detect: {
+    case MailTranslate::TDisplayStep::Detect: {
         const auto &detect = MailCompanionHooks().DetectLanguage;
         if (!detect || m_translation->DetectingId == Message->idItem())
             break;
         const QString plain = Message->BodyText();
         const bool html = PreviewPane->Body()->Shown() == TMessageBodyView::TShown::Html;
-        const QString text =
-            DetectionText(plain, BodyTextLength(html, plain, html ? Message->BodyHTML() : QString()));
+        const QString text = MailTranslate::DetectionText(
+            plain, MailTranslate::BodyTextLength(html, plain, html ? Message->BodyHTML() : QString()));
         if (text.isEmpty())
             break;
         m_translation->DetectingId = Message->idItem();
@@ -170,8 +168,9 @@ void TMailForm::LangDetectingDone(qint64 idMessage, const QString &Codes)
     if (m_translation->DetectingId == idMessage)
         m_translation->DetectingId = 0;
     TMessage *message = FocusedMessage();
-    const QString codes = CleanCodes(Codes);
-    if (AnswerUseFor(message ? message->idItem() : 0, idMessage, codes) != TAnswerUse::Use)
+    const QString codes = MailTranslate::CleanCodes(Codes);
+    if (MailTranslate::AnswerUseFor(message ? message->idItem() : 0, idMessage, codes) !=
+        MailTranslate::TAnswerUse::Use)
         return;
     if (PreviewPane->ShownMessageId() != idMessage || !translateBarApplies(*this, *message))
         return;
@@ -186,9 +185,9 @@ void TMailForm::LangDetectingDone(TMessage *Message)
         return;
     const auto &languages = MailCompanionHooks().TranslateLanguages;
     m_translation->Languages = languages ? languages() : std::vector<TTranslateLanguage>();
-    const QStringList qualifying = QualifyingLanguages(
+    const QStringList qualifying = MailTranslate::QualifyingLanguages(
         Message->DetectedLangs, translateTarget(), Settings::Mail.TranslationNever, m_translation->Languages);
-    TranslatePan->SetLanguages(ComboLanguages(qualifying, m_translation->Languages));
+    TranslatePan->SetLanguages(MailTranslate::ComboLanguages(qualifying, m_translation->Languages));
     TranslateCBChange();
     TranslatePan->setVisible(!qualifying.isEmpty() && !Message->TransIsHidden);
 }
@@ -197,12 +196,14 @@ void TMailForm::TranslateDone(qint64 idMessage, const QString &Source, const QSt
                               const QString &Text)
 {
     TMessage *message = FocusedMessage();
-    const TAnswerUse use = AnswerUseFor(message ? message->idItem() : 0, idMessage, Text);
-    if (use == TAnswerUse::Drop || PreviewPane->ShownMessageId() != idMessage ||
+    const MailTranslate::TAnswerUse use =
+        MailTranslate::AnswerUseFor(message ? message->idItem() : 0, idMessage, Text);
+    if (use == MailTranslate::TAnswerUse::Drop || PreviewPane->ShownMessageId() != idMessage ||
         !translateBarApplies(*this, *message))
         return;
     // A failed request keeps the original and the offer: nothing is stored.
-    if (use == TAnswerUse::Failed || !IsLanguageCode(Source) || !IsLanguageCode(Target)) {
+    if (use == MailTranslate::TAnswerUse::Failed || !MailTranslate::IsLanguageCode(Source) ||
+        !MailTranslate::IsLanguageCode(Target)) {
         TranslateCBChange();
         return;
     }
@@ -216,11 +217,11 @@ void TMailForm::TranslateDone(TMessage *Message)
     if (!Message)
         return;
     const QString target = translateTarget();
-    switch (TranslatedStepFor(Message->CurrTranslationFrom, Message->CurrTranslationTo,
-                              !translateShownPair(*Message).isEmpty(), target)) {
-    case TTranslatedStep::None:
+    switch (MailTranslate::TranslatedStepFor(Message->CurrTranslationFrom, Message->CurrTranslationTo,
+                                             !translateShownPair(*Message).isEmpty(), target)) {
+    case MailTranslate::TTranslatedStep::None:
         break;
-    case TTranslatedStep::FallBack: {
+    case MailTranslate::TTranslatedStep::FallBack: {
         Message->CurrTranslationFrom.clear();
         Message->CurrTranslationTo.clear();
         Message->StoreTranslations();
@@ -232,10 +233,11 @@ void TMailForm::TranslateDone(TMessage *Message)
         });
         break;
     }
-    case TTranslatedStep::ShowTranslated: {
+    case MailTranslate::TTranslatedStep::ShowTranslated: {
         const auto &languages = MailCompanionHooks().TranslateLanguages;
         m_translation->Languages = languages ? languages() : std::vector<TTranslateLanguage>();
-        TranslatePan->ShowTranslated(LanguageName(m_translation->Languages, Message->CurrTranslationFrom));
+        TranslatePan->ShowTranslated(
+            MailTranslate::LanguageName(m_translation->Languages, Message->CurrTranslationFrom));
         TranslatePan->TranslateBtn->setEnabled(true);
         TranslatePan->setVisible(!Message->TransIsHidden);
         break;
@@ -251,23 +253,24 @@ void TMailForm::TranslateBtnClick()
     const QString source = TranslatePan->SelectedCode();
     const QString target = translateTarget();
     const bool online = !MailServices::OfflineMode;
-    switch (TranslateActionFor(TranslatePan->TranslatedShown(), source,
-                               !source.isEmpty() && message->HasTranslation(source, target), online)) {
-    case TTranslateAction::None:
+    switch (MailTranslate::TranslateActionFor(TranslatePan->TranslatedShown(), source,
+                                              !source.isEmpty() && message->HasTranslation(source, target),
+                                              online)) {
+    case MailTranslate::TTranslateAction::None:
         break;
-    case TTranslateAction::ShowOriginal:
+    case MailTranslate::TTranslateAction::ShowOriginal:
         message->CurrTranslationFrom.clear();
         message->CurrTranslationTo.clear();
         message->StoreTranslations();
         PreviewPane->ShowFocusedMessage(true);
         break;
-    case TTranslateAction::UseStored:
+    case MailTranslate::TTranslateAction::UseStored:
         message->CurrTranslationFrom = source;
         message->CurrTranslationTo = target;
         message->StoreTranslations();
         PreviewPane->ShowFocusedMessage(true);
         break;
-    case TTranslateAction::Request: {
+    case MailTranslate::TTranslateAction::Request: {
         const auto &translate = MailCompanionHooks().Translate;
         if (!translate)
             break;
@@ -284,7 +287,7 @@ void TMailForm::TranslateBtnClick()
             });
         break;
     }
-    case TTranslateAction::AskOnline: {
+    case MailTranslate::TTranslateAction::AskOnline: {
         const auto &checkOnline = MainWindowServices().CheckOnline;
         if (checkOnline && checkOnline(this)) {
             m_translation->FTranslateWhenOnline = true;
@@ -312,7 +315,7 @@ void TMailForm::TranslateNeverBtnClick()
     const QString code = TranslatePan->SelectedCode();
     if (code.isEmpty())
         return;
-    Settings::Mail.TranslationNever = NeverListWith(Settings::Mail.TranslationNever, code);
+    Settings::Mail.TranslationNever = MailTranslate::NeverListWith(Settings::Mail.TranslationNever, code);
     TranslatePan->hide();
 }
 
