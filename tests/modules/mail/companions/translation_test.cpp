@@ -312,6 +312,28 @@ TEST_F(TranslationTest, TranslateBackAndAgainUsesTheStoredTranslation)
     EXPECT_EQ(bar().TranslateBtn->text(), QStringLiteral("Show the original"));
 }
 
+TEST_F(TranslationTest, WithoutTheServiceOnlyATranslationFetchedBeforeCanBeShown)
+{
+    MailCompanionHooks().Translate = {};
+    open();
+    showDetected(german, QStringLiteral("de"));
+    ASSERT_TRUE(barShown());
+    EXPECT_FALSE(bar().TranslateBtn->isEnabled());
+
+    TMessage *message = listed(german);
+    ASSERT_NE(message, nullptr);
+    message->PutTranslation(QStringLiteral("de"), QStringLiteral("en"),
+                            QString::fromUtf8(translateEnglishText));
+    message->CurrTranslationFrom.clear();
+    message->CurrTranslationTo.clear();
+    message->StoreTranslations();
+    form->PreviewPane->ShowFocusedMessage(true);
+    ASSERT_TRUE(bar().TranslateBtn->isEnabled());
+    QTest::mouseClick(bar().TranslateBtn, Qt::LeftButton);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return bodyText().contains(QLatin1String("Good day")); }));
+    EXPECT_EQ(bar().TranslateBtn->text(), QStringLiteral("Show the original"));
+}
+
 TEST_F(TranslationTest, StayingOfflineSendsNothing)
 {
     answerGoOnline(false);
