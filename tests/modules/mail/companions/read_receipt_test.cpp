@@ -257,10 +257,12 @@ TEST_F(ReadReceiptWindowTest, NoAndNeverLeaveTheRequestAndNoReceiptIsFiled)
     EXPECT_EQ(readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), request), 0);
 }
 
-TEST_F(ReadReceiptWindowTest, AQuestionAnsweredAfterTheListWasLoadedAnewStillMarksTheMessage)
+TEST_F(ReadReceiptWindowTest, AQuestionAnsweredAfterTheListWasLoadedAnewStillMarksTheMessageAndWaitsToBeSent)
 {
     identity(idA, QStringLiteral("Al"), QStringLiteral("al@a.example"));
     const qint64 request = storedRequest(idA, work, "reload");
+    // Sending waits for the user's send command.
+    Settings::Mail.SendImmediately = false;
     openWithQuestion(true);
     ASSERT_TRUE(focusFolder(work));
     // While the question is open the list is read from the database again: the message the
@@ -273,6 +275,7 @@ TEST_F(ReadReceiptWindowTest, AQuestionAnsweredAfterTheListWasLoadedAnewStillMar
     markRead(request, true);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return mdnSent(request) == 1; }));
     EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(runs.isEmpty());
     ASSERT_NE(onlyMessageIn(outboxOf(idA)), nullptr);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return listed(request) != nullptr; }));
 }
