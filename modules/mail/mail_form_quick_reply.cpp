@@ -45,16 +45,6 @@ bool quickReplyFolderAnswers(int HighFolderType)
     return HighFolderType < QuickReplyNoAnswerFirst || HighFolderType > QuickReplyNoAnswerLast;
 }
 
-QString quickReplySelectedText(const QTextBrowser *View)
-{
-    if (!View || !View->isVisible())
-        return {};
-    QString text = View->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
-
 // The composer refuses an IMAP account without an Outbox; it is read as the composer reads it.
 bool quickReplyAccountCanSend(TDB *DB, qint32 idAccount)
 {
@@ -259,15 +249,14 @@ void TMailForm::QRSendBtnClick()
         return; // no account can send
     QuickReplyPnl->QRSendBtn->setEnabled(false);
 
-    using MailReply::TPreviewKind;
+    // The page's selection arrives later: the send goes on with the answer kept, for the same
+    // message. Otherwise the quote is at hand, as for Reply.
     TMessageBodyView *body = PreviewPane->Body();
-    const TPreviewKind shownKind = body->Shown() == TMessageBodyView::TShown::Html   ? TPreviewKind::Html
-                                   : body->Shown() == TMessageBodyView::TShown::Text ? TPreviewKind::Text
-                                                                                     : TPreviewKind::Nothing;
-    const MailReply::TQuoteStep step = MailReply::QuoteStep(Settings::Mail.DontQuoteSelected, shownKind,
-                                                            FSelectionHTML, quickReplySelectedText(TextMem));
-    if (step.AskBrowser) {
-        // The page answers later: the send goes on with the answer kept, for the same message.
+    const bool html = body->Shown() == TMessageBodyView::TShown::Html;
+    if (MailReply::QuoteStep(Settings::Mail.DontQuoteSelected,
+                             html ? MailReply::TPreviewKind::Html : MailReply::TPreviewKind::Nothing,
+                             FSelectionHTML, QString())
+            .AskBrowser) {
         const qint64 asked = message->idItem();
         QPointer<TMailForm> self(this);
         body->SelectionHTML([self, asked](const QString &HTML) {
@@ -282,12 +271,13 @@ void TMailForm::QRSendBtnClick()
         });
         return;
     }
-    FSelectionHTML.clear();
+    QString quote;
+    selectionQuote(nullptr, quote);
 
     const qint64 idMessage = message->idItem();
     const int mode = MailQuickReply::ComposerModeOf(QuickReplyPnl->ReplyIndex());
     const QString params = ComposerParams::QuickReplyParams(
-        MailQuickReply::SendPairs(identity, tagText, QuickReplyPnl->FilesText(), step.CustomQuote));
+        MailQuickReply::SendPairs(identity, tagText, QuickReplyPnl->FilesText(), quote));
     // What was typed stays until the composer took it: it refuses an account that cannot send,
     // and a program without a composer has none to take it.
     bool taken = false;

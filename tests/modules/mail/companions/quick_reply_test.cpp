@@ -123,6 +123,12 @@ protected:
         return qrvltest::waitUntil(
             [&] { return form->PreviewPane->ShownMessageId() == Id && panel()->isEnabled(); });
     }
+    // The window opened on the folder with the message shown.
+    bool openAt(qint64 Folder, qint64 Message)
+    {
+        open();
+        return !HasFatalFailure() && focusFolder(Folder) && showMessage(Message);
+    }
     // A file of the test's own folder.
     QString file(const QString &Name)
     {
@@ -163,9 +169,7 @@ private:
 
 TEST_F(QuickReplyTest, ALoneFileEnablesSendAndTextDoesToo)
 {
-    open();
-    ASSERT_TRUE(focusFolder(work));
-    ASSERT_TRUE(showMessage(msg1));
+    ASSERT_TRUE(openAt(work, msg1));
     ASSERT_TRUE(panel()->isVisible());
     EXPECT_FALSE(panel()->QRSendBtn->isEnabled());
     // A screen reader names every control the user reaches.
@@ -196,9 +200,7 @@ TEST_F(QuickReplyTest, ALoneFileEnablesSendAndTextDoesToo)
 
 TEST_F(QuickReplyTest, AnAnswerStaysWithItsMessageUntilItIsSent)
 {
-    open();
-    ASSERT_TRUE(focusFolder(work));
-    ASSERT_TRUE(showMessage(msg1));
+    ASSERT_TRUE(openAt(work, msg1));
     type(QStringLiteral("Answer for the first"));
     const QString notes = file(QStringLiteral("notes, draft.txt"));
     panel()->QRAttachmFrame->AddFiles(QStringList{notes}, -1, false);
@@ -307,9 +309,7 @@ TEST_F(QuickReplyTest, NoToTheForgottenAttachmentKeepsEverything)
 
 TEST_F(QuickReplyTest, TheSelectedTextOfThePreviewIsQuotedUnlessSwitchedOff)
 {
-    open();
-    ASSERT_TRUE(focusFolder(work));
-    ASSERT_TRUE(showMessage(msg2));
+    ASSERT_TRUE(openAt(work, msg2));
     ASSERT_TRUE(
         qrvltest::waitUntil([&] { return form->TextMem->toPlainText().contains(u"message second"); }));
     const struct
@@ -333,9 +333,7 @@ TEST_F(QuickReplyTest, TheSelectedTextOfThePreviewIsQuotedUnlessSwitchedOff)
 
 TEST_F(QuickReplyTest, PastedAddressesBecomeLinks)
 {
-    open();
-    ASSERT_TRUE(focusFolder(work));
-    ASSERT_TRUE(showMessage(msg1));
+    ASSERT_TRUE(openAt(work, msg1));
     QMimeData data;
     data.setText(QStringLiteral("See https://example.org/agenda today"));
     editor()->setFocus();
@@ -350,9 +348,7 @@ TEST_F(QuickReplyTest, PastedAddressesBecomeLinks)
 
 TEST_F(QuickReplyTest, WhiteTextIsSentBlack)
 {
-    open();
-    ASSERT_TRUE(focusFolder(work));
-    ASSERT_TRUE(showMessage(msg1));
+    ASSERT_TRUE(openAt(work, msg1));
     type(QStringLiteral("white words"));
     editor()->selectAll();
     panel()->QREditEd->SetTextColor(Qt::white);
@@ -451,9 +447,7 @@ TEST_F(QuickReplyTest, ASingleSendingIdentityLeavesTheSenderBoxDisabled)
     a.Store(false);
     TMailAccount &b = *accounts->FindAccount(idB);
     b.Identities().DeleteIdentity(bobWork);
-    open();
-    ASSERT_TRUE(focusFolder(work));
-    ASSERT_TRUE(showMessage(msg1));
+    ASSERT_TRUE(openAt(work, msg1));
     ASSERT_EQ(panel()->QRSenderCB->count(), 1);
     EXPECT_EQ(panel()->SelectedIdentity(), bob);
     EXPECT_FALSE(panel()->QRSenderCB->isEnabled());
@@ -542,9 +536,7 @@ TEST_F(QuickReplyTest, AnAnswerTypedAndSentReachesTheServer)
         ShowMessageEditor(fresh.get(), qobject_cast<QWidget *>(Owner), Account, 0, Message,
                           MessageEditMode(Mode), Params, true);
     };
-    open();
-    ASSERT_TRUE(focusFolder(inboxB));
-    ASSERT_TRUE(showMessage(question));
+    ASSERT_TRUE(openAt(inboxB, question));
     MailServices::OfflineMode = false;
     type(QStringLiteral("Thursday at ten suits me."));
     QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
@@ -581,9 +573,7 @@ TEST_F(QuickReplyTest, AForwardOpensTheComposerWithTheAnswerAndTheFile)
         ShowMessageEditor(fresh.get(), qobject_cast<QWidget *>(Owner), Account, 0, Message,
                           MessageEditMode(Mode), Params, true);
     };
-    open();
-    ASSERT_TRUE(focusFolder(inboxB));
-    ASSERT_TRUE(showMessage(question));
+    ASSERT_TRUE(openAt(inboxB, question));
     type(QStringLiteral("Passing this on."));
     const QString notes = file(QStringLiteral("minutes.txt"));
     panel()->QRAttachmFrame->AddFiles(QStringList{notes}, -1, false);
