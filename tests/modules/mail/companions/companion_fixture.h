@@ -10,7 +10,7 @@
 #include "tests/modules/mail/mail_form_fixture.h"
 
 #include "mail/model/mail_account.h"
-#include "mail/model/mail_servers.h"
+#include "mail/model/mail_identities.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +35,7 @@ protected:
     {
         ASSERT_TRUE(m_work.isValid());
         QDir(m_work.path()).mkpath(QStringLiteral("sent"));
+        QDir(m_work.path()).mkpath(QStringLiteral("certs"));
         m_certificates = std::make_unique<TTestCertificates>(m_work.filePath(QStringLiteral("certs")));
         ASSERT_TRUE(m_certificates->Ok());
         const TTestCertificate cert = m_certificates->Localhost();
