@@ -145,6 +145,22 @@ protected:
         return fresh->ReadFieldAsString(
             QStringLiteral("select %1 from MessagesTrans where idMessage=:P0").arg(QLatin1String(Field)), Id);
     }
+    // Online (the list's folder syncs go to a held worker): the German message offered, shown
+    // with its window, and its translation asked for.
+    void askTranslation(const QString &Codes)
+    {
+        holdServerActions({idA});
+        MailServices::OfflineMode = false;
+        open();
+        showDetected(german, Codes);
+        ASSERT_TRUE(barShown());
+        QTest::mouseClick(bar().TranslateBtn, Qt::LeftButton);
+        ASSERT_EQ(translations.size(), 1u);
+    }
+    void answerTranslation(const QString &Text)
+    {
+        translations.front().Done(german, QStringLiteral("de"), QStringLiteral("en"), Text);
+    }
     // Offline as the fixture is, the question to go online is answered by going online; the list's
     // folder syncs go to a held worker then.
     void answerGoOnline(bool Agree)
@@ -351,19 +367,13 @@ TEST_F(TranslationTest, StayingOfflineSendsNothing)
 
 TEST_F(TranslationTest, AStoredTranslationShowsInANewWindowAndFallsBackForAnotherTarget)
 {
-    holdServerActions({idA});
-    MailServices::OfflineMode = false;
     int optionsOpened = 0;
     MailCompanionHooks().OpenTranslationOptions = [&](QWidget *) {
         ++optionsOpened;
         target = QStringLiteral("fr");
     };
-    open();
-    showDetected(german, QStringLiteral("de,en"));
-    QTest::mouseClick(bar().TranslateBtn, Qt::LeftButton);
-    ASSERT_EQ(translations.size(), 1u);
-    translations.front().Done(german, QStringLiteral("de"), QStringLiteral("en"),
-                              QString::fromUtf8(translateEnglishText));
+    ASSERT_NO_FATAL_FAILURE(askTranslation(QStringLiteral("de,en")));
+    answerTranslation(QString::fromUtf8(translateEnglishText));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return bodyText().contains(QLatin1String("Good day")); }));
 
     // The body is read before the stored state: the new window shows the translation all the same.
@@ -392,14 +402,8 @@ TEST_F(TranslationTest, AStoredTranslationShowsInANewWindowAndFallsBackForAnothe
 
 TEST_F(TranslationTest, WithoutTheBarTheOriginalShowsAndTheTranslationWaits)
 {
-    holdServerActions({idA});
-    MailServices::OfflineMode = false;
-    open();
-    showDetected(german, QStringLiteral("de"));
-    QTest::mouseClick(bar().TranslateBtn, Qt::LeftButton);
-    ASSERT_EQ(translations.size(), 1u);
-    translations.front().Done(german, QStringLiteral("de"), QStringLiteral("en"),
-                              QString::fromUtf8(translateEnglishText));
+    ASSERT_NO_FATAL_FAILURE(askTranslation(QStringLiteral("de")));
+    answerTranslation(QString::fromUtf8(translateEnglishText));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return bodyText().contains(QLatin1String("Good day")); }));
 
     // Translation switched off: no bar, so no translation it could lead back from.
@@ -506,13 +510,8 @@ TEST_F(TranslationTest, LateAnswersForAnotherMessageAreDropped)
 
 TEST_F(TranslationTest, AnEmptyTranslationStoresNothingAndKeepsOffering)
 {
-    holdServerActions({idA});
-    MailServices::OfflineMode = false;
-    open();
-    showDetected(german, QStringLiteral("de"));
-    QTest::mouseClick(bar().TranslateBtn, Qt::LeftButton);
-    ASSERT_EQ(translations.size(), 1u);
-    translations.front().Done(german, QStringLiteral("de"), QStringLiteral("en"), QString());
+    ASSERT_NO_FATAL_FAILURE(askTranslation(QStringLiteral("de")));
+    answerTranslation(QString());
     EXPECT_TRUE(bodyText().contains(QLatin1String("Guten Tag")));
     EXPECT_TRUE(storedField("translations", german).isEmpty());
     EXPECT_EQ(storedField("curtrans", german), QStringLiteral("_"));
