@@ -129,7 +129,7 @@ void TMailForm::TentEventBtnClick(const QString &Button)
             const QString status =
                 EventPnl->InviteMenuFrom() == 1 ? QStringLiteral("ACCEPTED") : QStringLiteral("TENTATIVE");
             const QStringList answered = MailInvitation::AnswerInvitationLines(
-                UnfoldCalendarLines(AttachmentData(*invite)), status, panel.Address, panel.Name);
+                UnfoldCalendarLines(AttachmentData(*invite)), status, panel.Address, panel.Name, false);
             if (!answered.isEmpty())
                 invite->SetData((answered.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
             if (LaunchAttachment(*invite, true, this)) {

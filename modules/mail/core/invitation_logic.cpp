@@ -226,7 +226,7 @@ QStringList MeetingTextLines(int State, const TInvitationMeeting &Meeting)
 }
 
 QStringList AnswerInvitationLines(const QStringList &Lines, const QString &Status, const QString &Address,
-                                  const QString &Name)
+                                  const QString &Name, bool AsReply)
 {
     const TMailCompanionHooks &hooks = MailCompanionHooks();
     const QString address = Address.trimmed().toLower();
@@ -237,7 +237,8 @@ QStringList AnswerInvitationLines(const QStringList &Lines, const QString &Statu
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         QString &line = lines[i];
         if (line.startsWith(QLatin1String("METHOD"), Qt::CaseInsensitive)) {
-            line = QStringLiteral("METHOD:REPLY");
+            if (AsReply)
+                line = QStringLiteral("METHOD:REPLY");
         } else if (CalendarLineIsProperty(line, QLatin1String("ATTENDEE")) &&
                    inviteAttendeeAddress(line) == address) {
             matched = true;

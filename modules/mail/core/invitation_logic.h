@@ -60,10 +60,11 @@ QStringList MeetingTextLines(int State, const TInvitationMeeting &Meeting);
 
 // Unfolded calendar lines with the user's answer (Status: ACCEPTED, TENTATIVE or DECLINED):
 // METHOD:REPLY, and Address's attendee line carrying the status; an address not listed gets a
-// line of its own (with Name when there is one) after the last event or to-do begins. Empty when
-// the hooks are missing or the address cannot stand in a calendar line.
+// line of its own (with Name when there is one) after the last event or to-do begins. Without
+// AsReply the method stays (the invitation opened in the editor with the user's answer). Empty
+// when the hooks are missing or the address cannot stand in a calendar line.
 QStringList AnswerInvitationLines(const QStringList &Lines, const QString &Status, const QString &Address,
-                                  const QString &Name);
+                                  const QString &Name, bool AsReply = true);
 // The answered lines as a reply: every other attendee removed, folded to 75 octets.
 QStringList ReplyLinesOnly(QStringList Lines, const QString &Address);
 // Both in one.

@@ -24,6 +24,7 @@
 #include "modules/mail/invitation_panel.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/message_preview_pane.h"
+#include "ui/common/attachments_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,9 @@ TEST_F(InvitationTest, AnInvitationWithoutBodyShowsTheMeetingAsText)
                 lines[5].contains(QStringLiteral("org@example.net")))
         << lines[5].toStdString();
     EXPECT_EQ(lines[6], LangText(6134) + QStringLiteral(" Numbers for the new year."));
+    // Tall enough for the meeting's lines under the panel.
+    form->resize(1000, 1100);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return body->TextView()->height() > 150; }));
     qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("invitation_panel_invitation"));
 }
 
@@ -475,6 +479,88 @@ TEST_F(InvitationTest, AReplyFromANewAttendeeAddsItOptional)
     EXPECT_TRUE(processed(id));
     EXPECT_FALSE(form->EventPnl->RejectEventBtn->isVisible());
     EXPECT_EQ(form->EventPnl->EventLab->text(), LangText(6190));
+}
+
+// Without a name in the invitation, the user answers under the default identity's address and
+// name, in a line of their own.
+TEST_F(InvitationTest, AnInvitationToAnyAttendeeIsAnsweredUnderTheDefaultIdentity)
+{
+    QByteArray ics = inviteFixture("invite.ics");
+    const qsizetype own = ics.indexOf("ATTENDEE;CN=\"Me Myself\"");
+    ASSERT_GE(own, 0);
+    ics.remove(own, ics.indexOf("\r\n", own) + 2 - own);
+    const qint64 id = calendarMail(inboxB, "Olga <org@example.net>", "Budget review", ics);
+    open();
+    form->StartAccountRun = [](TMailAccount &, int) {};
+    ASSERT_TRUE(showMessage(inboxB, id));
+    ASSERT_TRUE(form->EventPnl->TentEventBtn->isVisible());
+    QTest::mouseClick(
+        form->EventPnl->TentEventBtn, Qt::LeftButton, {},
+        QPoint(form->EventPnl->TentEventBtn->width() / 3, form->EventPnl->TentEventBtn->height() / 2));
+    TMessageList queued(fresh.get());
+    const QList<TMessage *> replies = outbox(queued);
+    ASSERT_EQ(replies.size(), 1);
+    const QByteArray source = replies[0]->SourceFull();
+    EXPECT_TRUE(QByteArray(source)
+                    .replace("\r\n ", "")
+                    .contains("\r\nATTENDEE;CN=\"Me Myself\";PARTSTAT=TENTATIVE:mailto:me@example.org\r\n"))
+        << source.constData();
+    EXPECT_EQ(pythonReadsReply(source), QByteArray("REPLY 1 mailto:me@example.org TENTATIVE REPLY True"));
+    // Tentatively accepted: imported too.
+    EXPECT_NE(InvitationItemOfKey(*fresh, QStringLiteral("budget-2027@example.net")), 0);
+}
+
+// The drop-down's item opens the invitation in the calendar's editor with the answer of the
+// button it was opened from; only an editor closed with OK marks the invitation answered, and no
+// reply is written.
+TEST_F(InvitationTest, EditingOpensTheInvitationWithTheAnswerOfItsButton)
+{
+    const qint64 id =
+        calendarMail(inboxB, "Olga <org@example.net>", "Budget review", inviteFixture("invite.ics"));
+    const auto previous = AttachmentsFrameHooks.ImportIcs;
+    struct TRestore
+    {
+        std::function<bool(TAttachment &)> Hook;
+        ~TRestore() { AttachmentsFrameHooks.ImportIcs = Hook; }
+    } restore{previous};
+    AttachmentsFrameHooks.ImportIcs = nullptr;
+    open();
+    ASSERT_TRUE(showMessage(inboxB, id));
+    TInvitationPanel *panel = form->EventPnl;
+    EXPECT_FALSE(panel->InviteEditMI->isEnabled());
+
+    QList<QByteArray> opened;
+    bool editorOk = false;
+    AttachmentsFrameHooks.ImportIcs = [&](TAttachment &Attachment) {
+        opened << QByteArray(AttachmentData(Attachment)).replace("\r\n ", "");
+        return editorOk;
+    };
+    form->UpdateInvitationPanel(listed(id));
+    ASSERT_TRUE(panel->InviteEditMI->isEnabled());
+    const struct
+    {
+        QToolButton *From;
+        bool Ok;
+        const char *Status;
+    } cases[] = {{panel->TentEventBtn, false, "TENTATIVE"}, {panel->AcceptEventBtn, true, "ACCEPTED"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Status);
+        // A key pressed on a button makes the drop-down its own, as a press on its arrow does.
+        QTest::keyClick(c.From, Qt::Key_Shift);
+        editorOk = c.Ok;
+        const qsizetype before = opened.size();
+        panel->InviteEditMI->trigger();
+        ASSERT_EQ(opened.size(), before + 1);
+        EXPECT_TRUE(
+            opened.back().contains(QByteArray(";PARTSTAT=") + c.Status + ";RSVP=TRUE:mailto:me@example.org"))
+            << opened.back().constData();
+        EXPECT_TRUE(opened.back().contains("mailto:bob@example.net"));
+        EXPECT_TRUE(opened.back().contains("\r\nMETHOD:REQUEST\r\n"));
+        EXPECT_EQ(processed(id), c.Ok);
+    }
+    EXPECT_FALSE(panel->AcceptEventBtn->isVisible());
+    TMessageList queued(fresh.get());
+    EXPECT_TRUE(outbox(queued).isEmpty());
 }
 
 } // namespace
