@@ -2,7 +2,7 @@
 // that answers when the test says: late, for another message, or empty.
 
 #include "tests/common/screenshot.h"
-#include "tests/modules/mail/mail_form_fixture.h"
+#include "tests/modules/mail/companions/companion_fixture.h"
 
 #include "mail/model/mail_folders.h"
 #include "mail/model/message.h"
@@ -27,7 +27,7 @@ namespace {
 const char *const translateGermanBody = "Guten Tag,\r\nwir treffen uns morgen um zehn Uhr im Büro.\r\n";
 const char *const translateEnglishText = "Good day, we meet tomorrow at ten in the office.";
 
-class TranslationTest : public MailFormTest
+class TranslationTest : public CompanionTest
 {
 protected:
     struct TDetectCall
@@ -46,7 +46,7 @@ protected:
 
     void SetUp() override
     {
-        MailFormTest::SetUp();
+        CompanionTest::SetUp();
         m_savedHooks = MailCompanionHooks();
         Settings::Mail.TranslationEnabled = true;
         TMailCompanionHooks &hooks = MailCompanionHooks();
@@ -74,7 +74,7 @@ protected:
     void TearDown() override
     {
         MailCompanionHooks() = m_savedHooks;
-        MailFormTest::TearDown();
+        CompanionTest::TearDown();
     }
 
     qint64 translateMessage(qint64 Folder, const char *Subject, const QByteArray &Body)
