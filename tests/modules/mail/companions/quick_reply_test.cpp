@@ -238,6 +238,36 @@ TEST_F(QuickReplyTest, AnAnswerStaysWithItsMessageUntilItIsSent)
     EXPECT_FALSE(MailQuickReply::QuickReplyDrafts().QuickReplyTexts.contains(msg1));
 }
 
+TEST_F(QuickReplyTest, AnAnswerSurvivesARebuiltPreviewAndAnotherFolder)
+{
+    ASSERT_TRUE(openAt(work, msg1));
+    type(QStringLiteral("Half written"));
+    // A forced display of the same message (pictures, zoom, an invitation answered).
+    form->PreviewPane->ShowFocusedMessage(true);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return panel()->isEnabled(); }));
+    EXPECT_EQ(typed(), QStringLiteral("Half written"));
+
+    // The list of another folder takes the focus without a focus change of its own.
+    ASSERT_TRUE(focusFolder(inboxA));
+    ASSERT_TRUE(showMessage(inboxMsg));
+    EXPECT_TRUE(typed().isEmpty());
+    ASSERT_TRUE(focusFolder(work));
+    ASSERT_TRUE(showMessage(msg1));
+    EXPECT_EQ(typed(), QStringLiteral("Half written"));
+}
+
+TEST_F(QuickReplyTest, FilesOfTheShownMessageItselfAreNoAnswer)
+{
+    ASSERT_TRUE(openAt(work, msg1));
+    ASSERT_TRUE(panel()->AcceptsDrag);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(file(QStringLiteral("outside.txt")))});
+    EXPECT_TRUE(panel()->AcceptsDrag(&files, nullptr));
+    EXPECT_TRUE(panel()->AcceptsDrag(&files, form->MessagesVT));
+    EXPECT_FALSE(panel()->AcceptsDrag(&files, form->PreviewPane->Attachments()));
+    EXPECT_FALSE(panel()->AcceptsDrag(&files, form->PreviewPane->Attachments()->AddBtn));
+}
+
 TEST_F(QuickReplyTest, ReplyKindsGiveTheirModesAndCtrlEnterSends)
 {
     open();
