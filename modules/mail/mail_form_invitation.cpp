@@ -70,7 +70,6 @@ void TMailForm::UpdateInvitationPanel(TMessage *Message)
         EventPnl->hide();
         return;
     }
-    m_invitation->Panel.Address = Message->FromAddress().toLower();
     TMailAccountList &accounts = FolderView().Accounts();
     TMailAccount *account = accounts.FindAccount(Message->idAccount());
     try {

@@ -79,9 +79,16 @@ QString inviteDateTimeText(TDateTime Value)
     return FormatDateTimePicture(ProgramShortDateFormat() + u' ' + ProgramShortTimeFormat(), Value);
 }
 
+// The account's default identity; null when it has none (DefIdentity would make one up, and the
+// window's account list is shared with the sender boxes).
+TMailIdentity *inviteDefaultIdentity(TMailAccount &Account)
+{
+    return Account.idIdentity() != 0 ? Account.Identities().FindIdentity(Account.idIdentity()) : nullptr;
+}
+
 QString inviteDefaultAddress(TMailAccount &Account)
 {
-    TMailIdentity *identity = Account.DefIdentity();
+    TMailIdentity *identity = inviteDefaultIdentity(Account);
     return identity ? identity->Email().trimmed().toLower() : QString();
 }
 
@@ -147,7 +154,7 @@ TPanelState ReadPanelState(TDB &DB, TMessage &Message, TMailAccountList &Account
         }
     if (!found && (found = GetInviteFor(*files, QStringLiteral("_any_")))) {
         state.Address = inviteDefaultAddress(*account);
-        if (TMailIdentity *identity = account->DefIdentity()) {
+        if (TMailIdentity *identity = inviteDefaultIdentity(*account)) {
             state.Name = inviteParamText(identity->UserName());
             if (state.Name.isEmpty())
                 state.Name = inviteParamText(identity->Organization());

@@ -563,4 +563,37 @@ TEST_F(InvitationTest, EditingOpensTheInvitationWithTheAnswerOfItsButton)
     EXPECT_TRUE(outbox(queued).isEmpty());
 }
 
+// An account without an identity has no address to answer from: the panel offers the answers,
+// but nothing is written, and no identity is made up for the window's accounts on the way.
+TEST_F(InvitationTest, AnAccountWithoutIdentityWritesNoAnswer)
+{
+    QByteArray ics = inviteFixture("invite.ics");
+    const qsizetype own = ics.indexOf("ATTENDEE;CN=\"Me Myself\"");
+    ASSERT_GE(own, 0);
+    ics.remove(own, ics.indexOf("\r\n", own) + 2 - own);
+    TMessageList list(fresh.get());
+    TMessage *message = list.AddNew();
+    message->SetSourceText("From: org@example.net\r\nTo: someone@example.org\r\nSubject: Budget review\r\n"
+                           "MIME-Version: 1.0\r\nContent-Type: text/calendar; method=REQUEST\r\n\r\n" +
+                           ics);
+    message->SetidAccount(idA);
+    message->SetidFolder(qint32(inboxA));
+    message->Store(false, true, true);
+    open();
+    int runs = 0;
+    form->StartAccountRun = [&runs](TMailAccount &, int) { ++runs; };
+    ASSERT_TRUE(showMessage(inboxA, message->idItem()));
+    ASSERT_TRUE(form->EventPnl->RejectEventBtn->isVisible());
+    TMailAccount *a = form->FolderView().Accounts().FindAccount(idA);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Identities().Count(), 0);
+    QTest::mouseClick(form->EventPnl->RejectEventBtn, Qt::LeftButton);
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(processed(message->idItem()));
+    EXPECT_EQ(a->Identities().Count(), 0);
+    EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idFolder=:P0"),
+                      a->GetSpecialFolders(mftOutbox)),
+              0);
+}
+
 } // namespace
