@@ -445,6 +445,9 @@ TEST_F(QuickReplyTest, TheAddressTheMessageWentToChoosesTheSender)
         quickMessage(b, inboxB, QStringLiteral("for-nobody"), QStringLiteral("x@example.com"));
     const qint64 toWork =
         quickMessage(b, inboxB, QStringLiteral("for-work"), QStringLiteral("me@example.org"));
+    ReadDefaultMailAccountId(fresh.get()); // the parameter row is made
+    fresh->ExecWriteSQL(1, QStringLiteral("update ParamView set MailDefAccount=:P0"), idB, false);
+    ASSERT_EQ(ReadDefaultMailAccountId(fresh.get()), idB);
     open();
     ASSERT_TRUE(focusFolder(inboxB));
     const struct
@@ -457,8 +460,8 @@ TEST_F(QuickReplyTest, TheAddressTheMessageWentToChoosesTheSender)
         EXPECT_EQ(panel()->SelectedIdentity(), c.Identity);
     }
     ASSERT_TRUE(showMessage(toNobody));
-    const qint32 byDefault = panel()->SelectedIdentity();
-    EXPECT_TRUE(byDefault == ann || byDefault == bob) << byDefault;
+    // Nobody matches: the default account's default identity, not the first one offered.
+    EXPECT_EQ(panel()->SelectedIdentity(), bob);
     EXPECT_EQ(panel()->QRSenderCB->count(), 3);
     EXPECT_TRUE(panel()->QRSenderCB->isEnabled());
 
