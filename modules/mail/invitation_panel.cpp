@@ -68,7 +68,6 @@ TInvitationPanel::TInvitationPanel(QWidget *Parent) : QFrame(Parent)
 {
     setObjectName(QStringLiteral("EventPnl"));
     setFrameShape(QFrame::NoFrame);
-    setAutoFillBackground(true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(6);
@@ -99,7 +98,6 @@ TInvitationPanel::TInvitationPanel(QWidget *Parent) : QFrame(Parent)
         connect(button, &QToolButton::clicked, this, [this, button] { clicked(button->objectName()); });
     }
     LanguageChanged();
-    UpdateColors();
 }
 
 void TInvitationPanel::SetView(const TView &View)
@@ -125,16 +123,17 @@ void TInvitationPanel::LanguageChanged()
     InviteEditMI->setText(LangText(txtInviteEdit));
 }
 
-void TInvitationPanel::UpdateColors()
+void TInvitationPanel::paintEvent(QPaintEvent *Event)
 {
-    QPalette look = palette();
-    const QColor base = look.color(QPalette::Base);
-    const QColor tint = look.color(QPalette::Highlight);
-    // A light wash of the highlight over the page colour, readable in both looks.
-    look.setColor(QPalette::Window, QColor::fromRgbF(base.redF() * 0.85 + tint.redF() * 0.15,
-                                                     base.greenF() * 0.85 + tint.greenF() * 0.15,
-                                                     base.blueF() * 0.85 + tint.blueF() * 0.15));
-    setPalette(look);
+    // A light wash of the highlight over the page colour, from the palette in use now, so that it
+    // follows a change of the look.
+    const QColor base = palette().color(QPalette::Base);
+    const QColor tint = palette().color(QPalette::Highlight);
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgbF(base.redF() * 0.85 + tint.redF() * 0.15,
+                                              base.greenF() * 0.85 + tint.greenF() * 0.15,
+                                              base.blueF() * 0.85 + tint.blueF() * 0.15));
+    QFrame::paintEvent(Event);
 }
 
 void TInvitationPanel::SetInviteMenuFrom(QToolButton *From)

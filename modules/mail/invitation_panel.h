@@ -34,7 +34,6 @@ public:
     void SetView(const TView &View);
     // The captions in the current user-interface language (the reject button's is the owner's).
     void LanguageChanged();
-    void UpdateColors();
     // Which button the drop-down was opened from: 1 accept, 0 tentative.
     int InviteMenuFrom() const { return m_menuFrom; }
     // The drop-down belongs to that button from now on (a press on a button does the same).
@@ -52,6 +51,7 @@ public:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void paintEvent(QPaintEvent *Event) override;
 
 private:
     void clicked(const QString &Control);
