@@ -4,6 +4,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/modules/mail/companions/companion_fixture.h"
 
+#include "app/widgets/window_look.h"
 #include "mail/model/mail_folders.h"
 #include "mail/model/message.h"
 #include "modules/mail/core/companion_hooks.h"
@@ -228,6 +229,14 @@ TEST_F(TranslationTest, GermanAndEnglishOfferGermanFirst)
     EXPECT_EQ(bar().objectName(), QStringLiteral("TranslatePan"));
     form->resize(1100, 700);
     qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("mail_translation_offer"));
+    // The dark look: the bar's colours follow.
+    const QColor light = bar().palette().color(QPalette::Window);
+    ApplyProgramLook(true);
+    EXPECT_TRUE(
+        qrvltest::waitUntil([&] { return bar().palette().color(QPalette::Window).lightness() < 100; }));
+    qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("mail_translation_offer_dark"));
+    ApplyProgramLook(false);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return bar().palette().color(QPalette::Window) == light; }));
 }
 
 TEST_F(TranslationTest, NeverTranslatingGermanHidesTheBarAndTheNextGermanMessageShowsNone)
