@@ -197,7 +197,8 @@ TPanelState ReadPanelState(TDB &DB, TMessage &Message, TMailAccountList &Account
     state.RejectButton = state.AnswerButtons || (state.Received && !processed && item && !state.Refused);
     state.RejectCaption = LangText(txtDecline);
     if (!state.Received) {
-        state.Label = LangText(state.AnswerButtons ? txtInvitation : txtNotInCalendar);
+        // Once answered, the answer is in the calendar: "not in your calendar" would mislead.
+        state.Label = LangText(state.AnswerButtons ? txtInvitation : txtAnswerRecorded);
     } else if (!item) {
         state.Label = LangText(txtNotInCalendar);
     } else if (state.State == 4) {
@@ -307,6 +308,12 @@ qint64 StoreInvitationReply(TDB &DB, TMailAccount &Account, TMessage &Invitation
     TMessage *reply = list.AddNew();
     TIdMessage mime;
     mime.From().Address = from;
+    TMailIdentityList &identities = Account.Identities();
+    for (int i = 0; i < identities.Count(); ++i)
+        if (identities.Get(i)->Email().trimmed().toLower() == from) {
+            mime.From().Name = identities.Get(i)->UserName().trimmed();
+            break;
+        }
     mime.Recipients().Add()->Address = to;
     mime.Subject = QStringLiteral("Re: ") + Invitation.Subject();
     mime.SetMsgId(QString::number(reply->idItem()) + u'@' + from.mid(from.lastIndexOf(u'@') + 1));

@@ -206,7 +206,7 @@ TEST_F(InvitationTest, WhatThePanelShowsForEachMessage)
          invite,
          true,
          true,
-         LangText(6126),
+         LangText(6190),
          false,
          false,
          {}},
@@ -372,6 +372,7 @@ TEST_F(InvitationTest, DecliningQueuesTheReplyAndImportsNothing)
     TMessage &reply = *replies[0];
     EXPECT_TRUE(reply.Unread());
     EXPECT_EQ(reply.FromAddress(), QStringLiteral("me@example.org"));
+    EXPECT_TRUE(reply.FromFull().contains(QStringLiteral("Me Myself"))) << reply.FromFull().toStdString();
     EXPECT_EQ(reply.RecipientAddresses(), QStringLiteral("org@example.net"));
     EXPECT_EQ(reply.Subject(), QStringLiteral("Re: Budget review"));
     const QByteArray source = reply.SourceFull();
@@ -386,7 +387,7 @@ TEST_F(InvitationTest, DecliningQueuesTheReplyAndImportsNothing)
     // Answered: only the state is told now.
     EXPECT_FALSE(form->EventPnl->RejectEventBtn->isVisible());
     EXPECT_FALSE(form->EventPnl->AcceptEventBtn->isVisible());
-    EXPECT_EQ(form->EventPnl->EventLab->text(), LangText(6126));
+    EXPECT_EQ(form->EventPnl->EventLab->text(), LangText(6190));
 }
 
 TEST_F(InvitationTest, AcceptingImportsTheMeetingAndTheReplyReachesTheServer)
