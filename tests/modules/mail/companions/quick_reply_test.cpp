@@ -557,8 +557,6 @@ TEST_F(QuickReplyTest, AnAnswerTypedAndSentReachesTheServer)
     TMailAccount &b = *accounts->FindAccount(idB);
     const qint64 question =
         quickMessage(b, inboxB, QStringLiteral("question"), QStringLiteral("me@example.org"));
-    // The sink's certificates go into a folder of their own.
-    ASSERT_TRUE(QDir(m_work.path()).mkpath(QStringLiteral("certs")));
     startSmtpSink(b);
     ASSERT_FALSE(HasFatalFailure());
     Settings::Mail.SendImmediately = true;
