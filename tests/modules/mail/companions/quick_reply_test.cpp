@@ -610,6 +610,10 @@ TEST_F(QuickReplyTest, AForwardOpensTheComposerWithTheAnswerAndTheFile)
     panel()->QRAttachmFrame->AddFiles(QStringList{notes}, -1, false);
     panel()->QRReplyCB->setCurrentIndex(2);
     qrvltest::saveScreenshot(form.get(), QStringLiteral("quick_reply_with_text_and_file"));
+    // Only the words selected in the preview are quoted.
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return form->TextMem->toPlainText().contains(u"body of agenda"); }));
+    form->TextMem->setTextCursor(form->TextMem->document()->find(QStringLiteral("body of")));
     editor()->setFocus();
     QTest::mouseClick(panel()->QRSendBtn, Qt::LeftButton);
 
@@ -621,8 +625,10 @@ TEST_F(QuickReplyTest, AForwardOpensTheComposerWithTheAnswerAndTheFile)
         return composer && composer->FSetupDone;
     }));
     ASSERT_TRUE(composer->FPlainText);
-    EXPECT_TRUE(composer->TextEd->toPlainText().contains(u"Passing this on."))
-        << composer->TextEd->toPlainText().toStdString();
+    const QString body = composer->TextEd->toPlainText();
+    EXPECT_TRUE(body.contains(u"Passing this on.")) << body.toStdString();
+    EXPECT_TRUE(body.contains(u"body of")) << body.toStdString();
+    EXPECT_FALSE(body.contains(u"The body of agenda")) << body.toStdString();
     TAttachmentList &files = composer->Attachments();
     QStringList names;
     for (int i = 0; i < files.Count(); ++i)
