@@ -186,96 +186,38 @@ TEST_F(InvitationTest, WhatThePanelShowsForEachMessage)
     const qint64 others = storedMeeting(QStringLiteral("org@example.net"));
     const QByteArray ownUid = QByteArray::number(own), othersUid = QByteArray::number(others);
     const QByteArray invite = inviteFixture("invite.ics");
+    const auto reply = [](const QByteArray &Uid, const char *Status) {
+        return inviteFixture("reply.ics", Uid, "bob@example.net", Status);
+    };
+    const QByteArray unknownCancel = inviteFixture("cancel.ics", "unknown-meeting@example.net");
+    const QByteArray cancel = inviteFixture("cancel.ics", othersUid);
+    const QByteArray org = "org@example.net", bob = "Bob <bob@example.net>", mallory = "mallory@example.net";
+    const QString apply = inviteLower(22), hidden;
+    const QString accepted = LangTextPart(6179, 0), tentative = LangTextPart(6179, 1),
+                  declined = LangTextPart(6179, 2);
+    // Buttons: A accept and tentative, R the reject button.
     const struct
     {
         const char *Name;
         qint64 Folder;
         QByteArray From, Ics;
         bool Processed;
-        bool Shown;
-        QString Label;
-        bool Answer, Reject;
+        QString Label; // empty: the panel is hidden
+        const char *Buttons;
         QString RejectCaption;
     } cases[] = {
-        {"invitation", inboxB, "org@example.net", invite, false, true, LangText(6122), true, true,
-         LangText(6124)},
-        {"invitation in Sent", sentB, "org@example.net", invite, false, false, {}, false, false, {}},
-        {"processed invitation",
-         inboxB,
-         "org@example.net",
-         invite,
-         true,
-         true,
-         LangText(6190),
-         false,
-         false,
-         {}},
-        {"cancellation of an unknown meeting",
-         inboxB,
-         "org@example.net",
-         inviteFixture("cancel.ics", "unknown-meeting@example.net"),
-         false,
-         true,
-         LangText(6126),
-         false,
-         false,
-         {}},
-        {"reply to the user's meeting", inboxB, "Bob <bob@example.net>",
-         inviteFixture("reply.ics", ownUid, "bob@example.net", "ACCEPTED"), false, true,
-         LangTextPart(6179, 0), false, true, inviteLower(22)},
-        {"processed reply",
-         inboxB,
-         "bob@example.net",
-         inviteFixture("reply.ics", ownUid, "bob@example.net", "DECLINED"),
-         true,
-         true,
-         LangText(6190),
-         false,
-         false,
-         {}},
-        {"cancellation by the organizer", inboxB, "org@example.net", inviteFixture("cancel.ics", othersUid),
-         false, true, LangText(6191), false, true, inviteLower(22)},
+        {"invitation", inboxB, org, invite, false, LangText(6122), "AR", LangText(6124)},
+        {"invitation in Sent", sentB, org, invite, false, hidden, "", {}},
+        {"processed invitation", inboxB, org, invite, true, LangText(6190), "", {}},
+        {"cancellation of an unknown meeting", inboxB, org, unknownCancel, false, LangText(6126), "", {}},
+        {"reply to the user's meeting", inboxB, bob, reply(ownUid, "ACCEPTED"), false, accepted, "R", apply},
+        {"processed reply", inboxB, bob, reply(ownUid, "DECLINED"), true, LangText(6190), "", {}},
+        {"cancellation by the organizer", inboxB, org, cancel, false, LangText(6191), "R", apply},
         // Forged: the state is told, nothing is offered.
-        {"cancellation not from the organizer",
-         inboxB,
-         "mallory@example.net",
-         inviteFixture("cancel.ics", othersUid),
-         false,
-         true,
-         LangText(6196),
-         false,
-         false,
-         {}},
-        {"reply in another attendee's name",
-         inboxB,
-         "mallory@example.net",
-         inviteFixture("reply.ics", ownUid, "bob@example.net", "DECLINED"),
-         false,
-         true,
-         LangTextPart(6179, 2),
-         false,
-         false,
-         {}},
-        {"reply to a meeting that is not the user's",
-         inboxB,
-         "bob@example.net",
-         inviteFixture("reply.ics", othersUid, "bob@example.net", "TENTATIVE"),
-         false,
-         true,
-         LangTextPart(6179, 1),
-         false,
-         false,
-         {}},
-        {"reply for a made-up item",
-         inboxB,
-         "bob@example.net",
-         inviteFixture("reply.ics", "999999999", "bob@example.net", "ACCEPTED"),
-         false,
-         false,
-         {},
-         false,
-         false,
-         {}},
+        {"cancellation not from the organizer", inboxB, mallory, cancel, false, LangText(6196), "", {}},
+        {"reply for another", inboxB, mallory, reply(ownUid, "DECLINED"), false, declined, "", {}},
+        {"reply on another's meeting", inboxB, bob, reply(othersUid, "TENTATIVE"), false, tentative, "", {}},
+        {"reply for a made-up item", inboxB, bob, reply("999999999", "ACCEPTED"), false, hidden, "", {}},
     };
     std::vector<qint64> ids;
     for (const auto &c : cases)
@@ -286,14 +228,15 @@ TEST_F(InvitationTest, WhatThePanelShowsForEachMessage)
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(showMessage(c.Folder, ids[i]));
         TInvitationPanel *panel = form->EventPnl;
-        ASSERT_EQ(panel->isVisible(), c.Shown);
-        if (!c.Shown)
+        ASSERT_EQ(panel->isVisible(), !c.Label.isEmpty());
+        if (c.Label.isEmpty())
             continue;
+        const QByteArray buttons(c.Buttons);
         EXPECT_EQ(panel->EventLab->text(), c.Label);
-        EXPECT_EQ(panel->AcceptEventBtn->isVisible(), c.Answer);
-        EXPECT_EQ(panel->TentEventBtn->isVisible(), c.Answer);
-        EXPECT_EQ(panel->RejectEventBtn->isVisible(), c.Reject);
-        if (c.Reject) {
+        EXPECT_EQ(panel->AcceptEventBtn->isVisible(), buttons.contains('A'));
+        EXPECT_EQ(panel->TentEventBtn->isVisible(), buttons.contains('A'));
+        EXPECT_EQ(panel->RejectEventBtn->isVisible(), buttons.contains('R'));
+        if (buttons.contains('R')) {
             EXPECT_EQ(panel->RejectEventBtn->text(), c.RejectCaption);
             EXPECT_EQ(panel->RejectEventBtn->accessibleName(), c.RejectCaption);
         }
