@@ -7,6 +7,7 @@
 #include "tests/modules/mail/companions/companion_fixture.h"
 #include "tests/modules/mail/companions/invitation_hooks.h"
 
+#include "app/core/exception.h"
 #include "app/core/language.h"
 #include "items/modules/base_task.h"
 #include "items/modules/event.h"
@@ -538,6 +539,47 @@ TEST_F(InvitationTest, AnAccountWithoutIdentityWritesNoAnswer)
     EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idFolder=:P0"),
                       a->GetSpecialFolders(mftOutbox)),
               0);
+}
+
+// A meeting the calendar cannot take is passed over: the answer still goes out. An invitation
+// whose file went away after it was shown leaves everything as it was.
+TEST_F(InvitationTest, AFailingImportIsPassedOverAMissingFileChangesNothing)
+{
+    const qint64 first =
+        calendarMail(inboxB, "Olga <org@example.net>", "Budget review", inviteFixture("invite.ics"));
+    const qint64 second =
+        calendarMail(inboxB, "Olga <org@example.net>", "Budget review", inviteFixture("invite.ics"));
+    int imports = 0;
+    MailCompanionHooks().ImportInvitation = [&imports](TDB &, const QStringList &) {
+        ++imports;
+        throw Exception(QStringLiteral("the calendar is read-only"));
+    };
+    open();
+    int runs = 0;
+    form->StartAccountRun = [&runs](TMailAccount &, int) { ++runs; };
+    ASSERT_TRUE(showMessage(inboxB, first));
+    QTest::mouseClick(
+        form->EventPnl->AcceptEventBtn, Qt::LeftButton, {},
+        QPoint(form->EventPnl->AcceptEventBtn->width() / 3, form->EventPnl->AcceptEventBtn->height() / 2));
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(processed(first));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    TMessageList queued(fresh.get());
+    ASSERT_EQ(outbox(queued).size(), 1);
+
+    ASSERT_TRUE(showMessage(inboxB, second));
+    ASSERT_TRUE(form->EventPnl->RejectEventBtn->isVisible());
+    TAttachmentList files(fresh.get(), second);
+    LoadAttachments(files, false);
+    ASSERT_EQ(files.Count(), 1);
+    DeleteAttachment(files, 0, false);
+    QTest::mouseClick(form->EventPnl->RejectEventBtn, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(processed(second));
+    TMessageList after(fresh.get());
+    EXPECT_EQ(outbox(after).size(), 1);
+    EXPECT_FALSE(form->EventPnl->isVisible());
 }
 
 } // namespace
