@@ -111,6 +111,7 @@ void TInvitationPanel::SetView(const TView &View)
                   View.RejectCaption.isEmpty() ? LangText(txtInviteDecline) : View.RejectCaption);
     AcceptEventBtn->setEnabled(View.AnswersEnabled);
     TentEventBtn->setEnabled(View.AnswersEnabled);
+    RejectEventBtn->setEnabled(View.RejectEnabled);
     InviteEditMI->setEnabled(View.EditEnabled);
 }
 

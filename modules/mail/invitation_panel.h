@@ -28,6 +28,7 @@ public:
         QString RejectCaption;
         // The answers can be written (the calendar functions are there).
         bool AnswersEnabled = true;
+        bool RejectEnabled = true;
         // The invitation can be opened in the calendar's editor.
         bool EditEnabled = true;
     };

@@ -92,13 +92,10 @@ void TMailForm::UpdateInvitationPanel(TMessage *Message)
     view.RejectButton = panel.RejectButton;
     view.RejectCaption = panel.RejectCaption;
     view.AnswersEnabled = hooks.ReplaceiCalParam && hooks.FoldiCalLines;
+    // Declining writes a reply too; applying a received answer does not.
+    view.RejectEnabled = panel.Received || view.AnswersEnabled;
     view.EditEnabled = bool(AttachmentsFrameHooks.ImportIcs);
     EventPnl->SetView(view);
-    // Declining writes a reply too.
-    if (!panel.Received)
-        EventPnl->RejectEventBtn->setEnabled(view.AnswersEnabled);
-    else
-        EventPnl->RejectEventBtn->setEnabled(true);
     EventPnl->show();
 
     TMessageBodyView *body = PreviewPane->Body();

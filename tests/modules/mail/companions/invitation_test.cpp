@@ -473,6 +473,14 @@ TEST_F(InvitationTest, EditingOpensTheInvitationWithTheAnswerOfItsButton)
     ASSERT_TRUE(showMessage(inboxB, id));
     TInvitationPanel *panel = form->EventPnl;
     EXPECT_FALSE(panel->InviteEditMI->isEnabled());
+    // Without the calendar functions no answer can be written either.
+    MailCompanionHooks().FoldiCalLines = nullptr;
+    form->UpdateInvitationPanel(listed(id));
+    EXPECT_TRUE(panel->AcceptEventBtn->isVisible());
+    EXPECT_FALSE(panel->AcceptEventBtn->isEnabled());
+    EXPECT_FALSE(panel->TentEventBtn->isEnabled());
+    EXPECT_FALSE(panel->RejectEventBtn->isEnabled());
+    fillInvitationHooks();
 
     QList<QByteArray> opened;
     bool editorOk = false;
