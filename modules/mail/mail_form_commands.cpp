@@ -165,7 +165,7 @@ void TMailForm::createCommandControls()
     ViewPreviewAction->setCheckable(true);
     connect(ViewPreviewAction, &QAction::triggered, this, &TMailForm::ViewPreviewExecute);
     // The quick reply under the preview is wanted or not.
-    constexpr int txtQuickReplyEntry = 6150;
+    constexpr int txtQuickReplyEntry = 6276;
     ViewQuickRelpyAction =
         commandsViewEntry(view, commandsNamedAction(view, "ViewQuickRelpy", txtQuickReplyEntry));
     ViewQuickRelpyAction->setCheckable(true);

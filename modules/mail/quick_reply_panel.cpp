@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int txtQuickReplyPrompt = 6150;
+constexpr int txtQuickReplyPanel = 6276;
 constexpr int txtQuickReplySend = 3205;
 constexpr int txtQuickReplyFrom = 6001;
 constexpr int txtQuickReplyKind = 6018;
@@ -130,6 +131,7 @@ void TQuickReplyPanel::LanguageChanged()
         QRReplyCB->setItemText(i, LangText(QuickReplyKindRows[i].Text));
     QRReplyCB->setCurrentIndex(kind);
     QREditEd->SetPromptText(LangText(txtQuickReplyPrompt));
+    setAccessibleName(LangText(txtQuickReplyPanel));
     QREditEd->setAccessibleName(LangText(txtQuickReplyPrompt));
     QREditEd->RichViewEdit->setAccessibleName(LangText(txtQuickReplyPrompt));
     QRSendBtn->setText(LangText(txtQuickReplySend));

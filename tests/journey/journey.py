@@ -557,6 +557,36 @@ class Journey:
         self.expect("Thank you, Bob." in text and "this came through the server" in text,
                     "the reply's body reads %r" % text[:300])
 
+    def quick_reply_and_follow_up(self):
+        a = self.a
+        self.step("The quick reply under the preview: an answer typed for the focused message leaves through the "
+                  "SMTP server as a reply to it without the composer's window; Message > Follow-up > Next week "
+                  "flags the message and the banner over the preview tells the follow-up's dates")
+        messages = self.control(self.main, None, "Messages")
+        row = self.control(messages, None, pattern=r"journey's first mail")
+        self.click(row)
+        a.wait("the delivered message selected", lambda: a.selected(row), WINDOW)
+        panel = self.control(self.main, None, "Quick reply")
+        box = self.control(panel, "text", "Write a quick reply...")
+        before = set(os.listdir(self.s.sent_folder))
+        a.insert_text(box, 0, "See you on Monday.")
+        a.wait("the quick answer typed", lambda: "See you on Monday." in a.text_of(box), WINDOW)
+        self.shot("quick-reply")
+        self.press(panel, "push button", "Send")
+        parsed = self.received_mail("the quick reply", before)
+        self.expect(parsed["In-Reply-To"] == "<journey-1@example.org>",
+                    "the quick reply's In-Reply-To is %r" % parsed["In-Reply-To"])
+        text = parsed.get_body(preferencelist=("plain", "html")).get_content()
+        self.expect("See you on Monday." in text, "the quick reply's body reads %r" % text[:300])
+        a.wait("the quick reply emptied after sending", lambda: "See you on Monday." not in a.text_of(box), WINDOW)
+        row = self.control(messages, None, pattern=r"journey's first mail")
+        self.click(row)
+        a.wait("the message selected again", lambda: a.selected(row), WINDOW)
+        self.menu("Message", "Follow-up", "Next week")
+        banner = self.control(self.main, "label", pattern=r"^Follow up\.")
+        self.expect("Due" in a.name(banner), "the follow-up banner reads %r" % a.name(banner))
+        self.shot("follow-up-banner")
+
     def new_message_by_keyboard(self):
         a = self.a
         self.step("New message: the address typed into To, Tab to the subject, Tab into the body and the text "
@@ -695,9 +725,9 @@ class Journey:
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the three sent")
         counts = self.database_statistics()
-        if counts["Mail"] != 4:
-            raise Fault("the database manager counts %d messages, not the delivered one, its reply and the two new "
-                        "ones" % counts["Mail"])
+        if counts["Mail"] != 5:
+            raise Fault("the database manager counts %d messages, not the delivered one, its reply, its quick "
+                        "reply and the two new ones" % counts["Mail"])
         if counts["Contacts"] < 1:
             raise Fault("the database manager counts no contacts: the sample data are missing")
         return counts
@@ -797,6 +827,7 @@ def main():
             journey.group_by_sender()
             journey.spam_and_back()
             journey.reply_and_send()
+            journey.quick_reply_and_follow_up()
             journey.new_message_by_keyboard()
             journey.canned_response()
             journey.find_and_delete()
