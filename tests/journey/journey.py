@@ -176,13 +176,22 @@ class Journey:
             return next((i for i, e in enumerate(entries) if current_is(e)), None)
         deadline = time.monotonic() + WINDOW
         at = current()
+        missed = 0
         while at != target:
-            a.key("Down" if at is None or target > at else "Up")
+            direction = "Down" if at is None or target > at else "Up"
+            # Once (the first start on a loaded machine) no key of the accessibility registry
+            # reached the program for a whole minute while the X focus was the program's: a key
+            # that went missing goes again straight through the X test extension.
+            if missed % 2:
+                self.xdotool("key", direction)
+            else:
+                a.key(direction)
             try:
                 a.wait("", lambda: current() not in (None, at), WINDOW / 6)
             except a.NotFound:
                 if time.monotonic() > deadline:
                     raise a.NotFound("waited %d s for the highlight to move on towards %s" % (WINDOW, what))
+                missed += 1
                 print("the highlight of %s did not move: the key again" % what, flush=True)
                 self.keyboard_to_program(entries[0])
             at = current()

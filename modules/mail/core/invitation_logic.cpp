@@ -28,7 +28,7 @@ constexpr int txtAnswerRecorded = 6190;
 constexpr int txtOrganizerCancelled = 6191;
 constexpr int txtCancelApplied = 6192;
 constexpr int txtRemoveFromCalendar = 6193;
-constexpr int txtMeetingCancelled = 6196;
+constexpr int txtNotFromTheirSender = 6197;
 constexpr int txtApply = 22;
 constexpr int txtDecline = 6124;
 constexpr int inviteLabels[] = {6129, 6130, 6131, 6132, 6133, 6134};
@@ -201,15 +201,16 @@ TPanelState ReadPanelState(TDB &DB, TMessage &Message, TMailAccountList &Account
         state.Label = LangText(state.AnswerButtons ? txtInvitation : txtAnswerRecorded);
     } else if (!item) {
         state.Label = LangText(txtNotInCalendar);
+    } else if (state.Refused) {
+        // Anyone can send mail that looks like an answer: say why this one changes nothing.
+        state.Label = LangText(txtNotFromTheirSender);
     } else if (state.State == 4) {
-        state.Label = LangText(state.Refused        ? txtMeetingCancelled
-                               : state.RejectButton ? txtOrganizerCancelled
-                                                    : txtCancelApplied);
+        state.Label = LangText(state.RejectButton ? txtOrganizerCancelled : txtCancelApplied);
         state.RejectCaption =
             inviteLowerText(item->Get(0)->OrganizerCancelled() ? txtRemoveFromCalendar : txtApply);
     } else {
-        state.Label = state.Refused || state.RejectButton ? LangTextPart(txtStateLines, state.State - 1)
-                                                          : LangText(txtAnswerRecorded);
+        state.Label =
+            state.RejectButton ? LangTextPart(txtStateLines, state.State - 1) : LangText(txtAnswerRecorded);
         state.RejectCaption = inviteLowerText(txtApply);
     }
     return state;

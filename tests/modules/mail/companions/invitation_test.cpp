@@ -194,8 +194,7 @@ TEST_F(InvitationTest, WhatThePanelShowsForEachMessage)
     const QByteArray cancel = inviteFixture("cancel.ics", othersUid);
     const QByteArray org = "org@example.net", bob = "Bob <bob@example.net>", mallory = "mallory@example.net";
     const QString apply = inviteLower(22), hidden;
-    const QString accepted = LangTextPart(6179, 0), tentative = LangTextPart(6179, 1),
-                  declined = LangTextPart(6179, 2);
+    const QString accepted = LangTextPart(6179, 0);
     // Buttons: A accept and tentative, R the reject button.
     const struct
     {
@@ -214,10 +213,17 @@ TEST_F(InvitationTest, WhatThePanelShowsForEachMessage)
         {"reply to the user's meeting", inboxB, bob, reply(ownUid, "ACCEPTED"), false, accepted, "R", apply},
         {"processed reply", inboxB, bob, reply(ownUid, "DECLINED"), true, LangText(6190), "", {}},
         {"cancellation by the organizer", inboxB, org, cancel, false, LangText(6191), "R", apply},
-        // Forged: the state is told, nothing is offered.
-        {"cancellation not from the organizer", inboxB, mallory, cancel, false, LangText(6196), "", {}},
-        {"reply for another", inboxB, mallory, reply(ownUid, "DECLINED"), false, declined, "", {}},
-        {"reply on another's meeting", inboxB, bob, reply(othersUid, "TENTATIVE"), false, tentative, "", {}},
+        // Forged: the panel says why nothing is offered.
+        {"cancellation not from the organizer", inboxB, mallory, cancel, false, LangText(6197), "", {}},
+        {"reply for another", inboxB, mallory, reply(ownUid, "DECLINED"), false, LangText(6197), "", {}},
+        {"reply on another's meeting",
+         inboxB,
+         bob,
+         reply(othersUid, "TENTATIVE"),
+         false,
+         LangText(6197),
+         "",
+         {}},
         {"reply for a made-up item", inboxB, bob, reply("999999999", "ACCEPTED"), false, hidden, "", {}},
     };
     std::vector<qint64> ids;
@@ -337,8 +343,6 @@ TEST_F(InvitationTest, DecliningQueuesTheReplyAndImportsNothing)
 TEST_F(InvitationTest, AcceptingImportsTheMeetingAndTheReplyReachesTheServer)
 {
     TMailAccount &b = *accounts->FindAccount(idB);
-    // The sink's certificates are written into a folder that must exist.
-    ASSERT_TRUE(QDir(m_work.path()).mkpath(QStringLiteral("certs")));
     startSmtpSink(b);
     ASSERT_TRUE(m_sink && m_sink->Started());
     const qint64 id =

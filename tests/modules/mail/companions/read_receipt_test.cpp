@@ -303,8 +303,6 @@ TEST_F(ReadReceiptWindowTest, TheReceiptGoesOutAsAReportOfThreeParts)
 {
     identity(idB, QStringLiteral("Bob Reader"), QStringLiteral("bob@b.example"));
     // B receives by POP3: its send run never talks to its incoming server.
-    // The sink's certificates are written into a folder that must exist.
-    ASSERT_TRUE(QDir(m_work.path()).mkpath(QStringLiteral("certs")));
     startSmtpSink(*accounts->FindAccount(idB));
     ASSERT_TRUE(m_sink && m_sink->Started());
     const qint64 request = storedRequest(idB, inboxB, "launch");
