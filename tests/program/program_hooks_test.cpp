@@ -13,6 +13,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // The position just past the closer that balances an opener already read before From.
@@ -91,29 +94,57 @@ TEST(ProgramHooks, TheTableHoldsEveryMemberTheHeadersDeclare)
                                  << table.keys().join(u' ').toStdString();
 }
 
-TEST(ProgramHooks, AfterTheInstallEachMemberIsFilledWaitingOrEmptyOnPurpose)
+namespace {
+
+// What is wrong with the members after the install, one line each.
+QStringList installFaults()
 {
     InstallProgramServices();
+    QStringList faults;
     const QSet<QString> waiting = names(WaitingHooks());
     const QSet<QString> byDesign = names(EmptyByDesignHooks());
-    EXPECT_EQ(int(waiting.size()), int(WaitingHooks().size())) << "a member stands twice on the waiting list";
-    EXPECT_TRUE((waiting & byDesign).isEmpty()) << "a member on both lists";
+    if (int(waiting.size()) != int(WaitingHooks().size()))
+        faults << QStringLiteral("a member stands twice on the waiting list");
+    if (!(waiting & byDesign).isEmpty())
+        faults << QStringLiteral("a member on both lists");
     QSet<QString> known;
     for (const THookMember &member : ProgramHookMembers()) {
         known.insert(member.Name);
         const bool isFilled = member.Filled();
-        EXPECT_EQ(HookIsWaiting(member.Name), waiting.contains(member.Name)) << member.Name.toStdString();
-        if (waiting.contains(member.Name))
-            EXPECT_FALSE(isFilled) << member.Name.toStdString()
-                                   << " is filled now: strike it from the waiting list";
-        else if (byDesign.contains(member.Name))
-            EXPECT_FALSE(isFilled) << member.Name.toStdString()
-                                   << " is filled but listed as empty on purpose";
-        else
-            EXPECT_TRUE(isFilled)
-                << member.Name.toStdString()
-                << " is empty: fill it in the install function or put it on the waiting list";
+        if (HookIsWaiting(member.Name) != waiting.contains(member.Name))
+            faults << member.Name + QStringLiteral(": the waiting test disagrees with the list");
+        if (waiting.contains(member.Name)) {
+            if (isFilled)
+                faults << member.Name + QStringLiteral(" is filled now: strike it from the waiting list");
+        } else if (byDesign.contains(member.Name)) {
+            if (isFilled)
+                faults << member.Name + QStringLiteral(" is filled but listed as empty on purpose");
+        } else if (!isFilled) {
+            faults << member.Name +
+                          QStringLiteral(
+                              " is empty: fill it in the install function or put it on the waiting list");
+        }
     }
     for (const QString &name : waiting | byDesign)
-        EXPECT_TRUE(known.contains(name)) << name.toStdString() << " is listed but is no hook member";
+        if (!known.contains(name))
+            faults << name + QStringLiteral(" is listed but is no hook member");
+    return faults;
+}
+
+} // namespace
+
+// The install fills program-wide hooks that the other tests of this program set up for
+// themselves: it runs in a process of its own, so that no later test sees its fills.
+TEST(ProgramHooks, AfterTheInstallEachMemberIsFilledWaitingOrEmptyOnPurpose)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QStringList faults = installFaults();
+            for (const QString &fault : faults)
+                std::fprintf(stderr, "%s\n", qPrintable(fault));
+            std::fflush(stderr);
+            std::_Exit(faults.isEmpty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
