@@ -392,6 +392,26 @@ TEST_F(FollowUpTest, SubjectWithMarkupStaysTextInTheTitle)
 
 // The user focuses a message with the mouse, opens the list's menu, its follow-up submenu, and
 // clicks "next week"; opened again, the submenu checks that item.
+namespace {
+
+// Clicks an item of an open menu as a user does: the pointer rests on it first, until the menu
+// marks it, then the click. A click that reached a menu still being placed on a loaded machine
+// went nowhere.
+bool followClickItem(QMenu *Menu, QAction *Item)
+{
+    const bool marked = qrvltest::waitUntil([&] {
+        if (Menu->activeAction() != Item)
+            QTest::mouseMove(Menu, Menu->actionGeometry(Item).center());
+        return Menu->activeAction() == Item;
+    });
+    if (!marked)
+        return false;
+    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
+    return true;
+}
+
+} // namespace
+
 TEST_F(FollowUpTest, NextWeekChosenFromTheListMenu)
 {
     openOn(16);
@@ -409,12 +429,12 @@ TEST_F(FollowUpTest, NextWeekChosenFromTheListMenu)
     ASSERT_TRUE(entry->isVisible() && entry->isEnabled());
     ASSERT_EQ(entry->menu(), form->FollowUpMenu(true));
     QMenu *submenu = entry->menu();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    ASSERT_TRUE(followClickItem(menu, entry));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return submenu->isVisible(); }));
     QAction *nextWeek = submenu->findChild<QAction *>(QStringLiteral("FolNextWCMI"));
     ASSERT_NE(nextWeek, nullptr);
     EXPECT_FALSE(nextWeek->isChecked());
-    QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(nextWeek).center());
+    ASSERT_TRUE(followClickItem(submenu, nextWeek));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !menu->isVisible() && !submenu->isVisible(); }));
 
     auto list = followUps(msg2);
@@ -459,7 +479,7 @@ TEST_F(FollowUpTest, TodayChosenFromTheToolbar)
     EXPECT_GE(submenu->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y() - 1);
     QAction *today = submenu->findChild<QAction *>(QStringLiteral("FolTodayMI"));
     ASSERT_NE(today, nullptr);
-    QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(today).center());
+    ASSERT_TRUE(followClickItem(submenu, today));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !submenu->isVisible(); }));
     auto list = followUps(msg3);
     ASSERT_NE(only(*list), nullptr);
