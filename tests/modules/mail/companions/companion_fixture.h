@@ -9,6 +9,7 @@
 #include "tests/common/wait_until.h"
 #include "tests/modules/mail/mail_form_fixture.h"
 
+#include "app/core/program_folders.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_identities.h"
 
@@ -24,10 +25,18 @@ namespace mailviewtest {
 class CompanionTest : public MailFormTest
 {
 protected:
+    void SetUp() override
+    {
+        // The send runs write their logs: into the test's own folder, not the current one.
+        m_savedLogsFolder = LogsFolder;
+        LogsFolder = m_work.filePath(QStringLiteral("logs")) + u'/';
+        MailFormTest::SetUp();
+    }
     void TearDown() override
     {
         m_sink.reset();
         MailFormTest::TearDown();
+        LogsFolder = m_savedLogsFolder;
     }
 
     // Starts the sink and points the account's outgoing server at it (no TLS, login checked).
@@ -98,6 +107,7 @@ protected:
     }
 
     QTemporaryDir m_work;
+    QString m_savedLogsFolder;
     std::unique_ptr<TTestCertificates> m_certificates;
     std::unique_ptr<TPeerProcess> m_sink;
 };
