@@ -1,0 +1,210 @@
+#pragma once
+
+// TMessageForm: one e-mail message in a top-level window of its own: a stored message (at most one
+// window per message id: opening it again raises that window), a message file or an attached
+// message. Above the body: a menu bar, the buttons bar, the header (sender picture, address rows,
+// date, priority, subject and tags) and the companions' bars; the body is the mail view's safe
+// body view with the attachment strip, or the attachment list on a tab of its own.
+//
+// The handlers are split by concern: message_form.cpp (controls, life cycle, loading, keys, wheel,
+// follow-up banner), message_form_registry.cpp (the windows by message id and the entry points),
+// message_form_body.cpp (the body shown after loading, zoom, copy, find, encodings),
+// message_form_commands.cpp (menus, buttons and actions), message_header_panel.* (the header).
+// The window frees itself when closed. UI thread only, except NotifyMessageWindowChanged.
+
+#include "app/core/datetime.h"
+#include "app/widgets/base_forms.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QIODevice;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+class QVBoxLayout;
+class TAttachmFilesFrame;
+class TAttachmFrame2;
+class TCategoryList;
+class TDB;
+class TFollowUpBanner;
+class TMailAccount;
+class TMailAccountList;
+class TMessage;
+class TMessageBodyView;
+class TMessageHeaderPanel;
+class TMessageList;
+class TQRVLPageControl;
+class TQRVLTabSheet;
+class TToDoList;
+
+class TMessageForm : public TAppWindowForm
+{
+    Q_OBJECT
+public:
+    explicit TMessageForm(TDB *DB, QWidget *Owner = nullptr);
+    ~TMessageForm() override;
+
+    // ---- life cycle and loading (message_form.cpp)
+    // The shown message's account; for a message from a file or a stream the default account.
+    qint32 AccountId();
+    // That account, loaded on first use (null without one).
+    TMailAccount *Account();
+    // Reloads the window from its registry key (a stored message); a message gone from the
+    // database closes the window. A window of a file or stream keeps its message.
+    void LoadMessage();
+    // The banner of the message's follow-up to-do, and the follow-up submenu's tick.
+    void UpdateFollowUpBanner();
+    void UpdateFollowUpMenuChecks(QMenu *Menu);
+    void LanguageChanged() override;
+    void UpdateColors() override;
+    TDB *DB() const { return FDB; }
+    TMessage *Message() const { return FMessage; }
+    TMessageList &Messages() const { return *FMessages; }
+    // The registry key: the shown message's id as text; empty for a message from a file or stream.
+    const QString &RegistryKey() const { return FRegistryKey; }
+    void SetRegistryKey(const QString &Key) { FRegistryKey = Key; }
+    // 0 for a message from a file or a stream.
+    qint32 FidAccount = 0;
+    // The question before a window with an edited subject closes: Yes 1, No 0, Cancel -1; tests
+    // answer it.
+    std::function<int(const QString &Text)> AskSaveSubject;
+    // Today's date for the follow-up ticks; unset: the wall clock's.
+    std::function<TDateTime()> Today;
+
+    // ---- the body (message_form_body.cpp)
+    // Runs 100 ms after a load: the body view filled (a body not here yet is fetched and the
+    // window reloads when it comes), then the banners.
+    void ShowBodyTimerTimer();
+    void ApplyZoom();
+    void ZoomInMIClick();
+    void ZoomOutMIClick();
+    void ZoomResetMIClick();
+    void CopyExecute();
+    bool CopyUpdate();
+    void SelectAllMIClick();
+    void FindMIClick();
+    void EncodingMIPopup(QMenu *Menu);
+    void EncodingMIClick(const QString &Charset);
+
+    // ---- commands (message_form_commands.cpp)
+    void FileNewClick();
+    void FilePrintMIClick();
+    void PrintBtnClick();
+    void SaveAsFileMIClick();
+    void SaveAsTemplateMIClick();
+    void FileSaveAttachmMIClick();
+    void FileCloseMIClick();
+    void DeleteMIClick();
+    // Previous (Next false) or next message of the mail window's list, in this window.
+    void ViewNextExecute(bool Next);
+    bool ViewNextUpdate(bool Next);
+    void SourceMIClick();
+    void SaveExecute();
+    bool SaveUpdate();
+    void MarkStarExecute();
+    void AddToContSenderMIClick();
+    void AddToContAllMIClick();
+    void ShowButtonsMIClick();
+    void CategoryCBChange(int Index);
+    // Sets every action's enabled, checked and visible state from the shown message.
+    void UpdateActions();
+    // The action of the window by object name ("New", "Delete", "MarkStar", "Save", "SaveAttachm",
+    // "ViewPrev", "ViewNext", "Print", "Close", "Copy", "SelectAll", "Find", "ZoomIn", "ZoomOut",
+    // "ZoomReset", ...); null when there is none.
+    QAction *Action(const char *Name) const;
+
+    // ---- published controls (made by message_form.cpp)
+    QMenuBar *MenuBar = nullptr;
+    QMenu *FileMenu = nullptr;
+    QMenu *EditMenu = nullptr;
+    QMenu *ViewMenu = nullptr;
+    QMenu *OptionsMenu = nullptr;
+    // The buttons bar (filled by message_form_commands.cpp) and the line under it.
+    QWidget *Panel1 = nullptr;
+    QToolBar *ButtonsTB = nullptr;
+    QComboBox *CategoryCB = nullptr;
+    TMessageHeaderPanel *AllHeadersPan = nullptr;
+    // The bars over the body, top to bottom in the order they are added (translation bar,
+    // invitation bar, follow-up banner).
+    QVBoxLayout *BannerLayout = nullptr;
+    TFollowUpBanner *FollowPan = nullptr;
+    TQRVLPageControl *PageControl1 = nullptr;
+    TQRVLTabSheet *TextTS = nullptr;
+    TQRVLTabSheet *AttachmTS = nullptr;
+    TMessageBodyView *Body = nullptr;
+    TAttachmFrame2 *AttachmFilesFrame1 = nullptr;
+    TAttachmFilesFrame *AttachmFilesFrame2 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QTimer ShowBodyTimer;
+
+signals:
+    // A load finished (tests wait for it); BodyShown after the body timer filled the body.
+    void messageLoaded();
+    void bodyShown();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void wheelEvent(QWheelEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    friend void ShowMessageWindowFromStream(TDB *DB, QIODevice &Stream);
+    void createControls();
+    void createBodyControls();
+    void createCommands();
+    void bodyLanguageChanged();
+    void commandsLanguageChanged();
+
+    TDB *FDB;
+    QString FRegistryKey;
+    std::unique_ptr<TMailAccountList> FAccountList;
+    std::unique_ptr<TMailAccountList> FAccounts;
+    std::unique_ptr<TMessageList> FMessages;
+    TMessage *FMessage = nullptr;
+    std::unique_ptr<TCategoryList> FCategories;
+    std::unique_ptr<TToDoList> FFollowUps;
+    bool FShownOnce = false;
+    // Each file's own state, defined there.
+    struct TWindowState;
+    std::shared_ptr<TWindowState> m_window;
+    struct TBodyState;
+    std::shared_ptr<TBodyState> m_body;
+    struct TCommandState;
+    std::shared_ptr<TCommandState> m_commands;
+};
+
+// ---- the windows by message id and the entry points (message_form_registry.cpp)
+// The registry lives while the database is open; its windows close before the database closes.
+void InitMessageWindows(TDB *DB);
+void CloseMessageWindows();
+// Opens the window of a stored message, or raises (and restores) the one already open.
+void ShowMessageWindow(TDB *DB, qint32 AccountId, qint64 MessageId);
+// A raw message read from a stream (an attached message): a window of its own, never found by id.
+void ShowMessageWindowFromStream(TDB *DB, QIODevice &Stream);
+// An ".eml" file: only while the database has a mail account; a file above the import size limit
+// is refused with a message; a broken one shows what parses.
+void ShowMessageWindowFromFile(TDB *DB, const QString &FileName);
+// The window of the message, if open, reloads. Any thread: the notice is queued to the UI thread,
+// which alone touches the registry.
+void NotifyMessageWindowChanged(qint64 MessageId);
+// Every open window's attachment frames read their attachments again.
+void NotifyMessageWindowsAttachmentsChanged();
+// The open window of a stored message; null when none (tests, the registry's users).
+TMessageForm *FindMessageWindow(qint64 MessageId);
+
+// ---- the message source window (message_source_form.cpp)
+// Shows the text (a message's full source) in a modal window over Owner.
+void ViewMessageSource(QWidget *Owner, const QString &Text);
