@@ -94,6 +94,9 @@ public:
     void FindMIClick();
     void EncodingMIPopup(QMenu *Menu);
     void EncodingMIClick(const QString &Charset);
+    // The text to find, asked with the last one proposed; false on Cancel. Unset: the program's
+    // find question.
+    std::function<bool(QString &Text)> AskFindText;
 
     // ---- commands (message_form_commands.cpp)
     void FileNewClick();
