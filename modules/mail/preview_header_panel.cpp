@@ -7,6 +7,8 @@
 #include "app/widgets/tag_chips.h"
 #include "modules/mail/core/mail_tag_logic.h"
 #include "modules/mail/core/preview_logic.h"
+#include "modules/mail/mail_module_hooks.h"
+#include "modules/mail/message_card_delegate.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -329,6 +331,32 @@ QToolButton *TPreviewHeaderPanel::AddressButton(int Row, int Index) const
     if (Row < 0 || Row >= RowCount() || Index < 0 || size_t(Index) >= m_rows[size_t(Row)]->buttons.size())
         return nullptr;
     return m_rows[size_t(Row)]->buttons[size_t(Index)];
+}
+
+// ---- sender picture
+
+TSenderPicture::TSenderPicture(QWidget *Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("Header1PB"));
+}
+
+void TSenderPicture::SetSender(const QString &EMail, const QString &Name)
+{
+    m_email = EMail;
+    m_name = Name;
+    update();
+}
+
+void TSenderPicture::paintEvent(QPaintEvent *)
+{
+    if (m_email.isEmpty() && m_name.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (MailModuleHooks().DrawMailIcon)
+        MailModuleHooks().DrawMailIcon(painter, rect(), m_email, m_name);
+    else
+        DrawCardPlaceholder(painter, rect(), m_email, m_name);
 }
 
 // ---- tag chips

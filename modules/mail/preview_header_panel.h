@@ -74,6 +74,22 @@ private:
     bool m_laying = false;
 };
 
+// The sender's picture beside a header: the main window's (a contact's or the collected one) when
+// it draws them, else the stand-in the list's cards show; nothing without an address or a name.
+class TSenderPicture : public QWidget
+{
+public:
+    explicit TSenderPicture(QWidget *Parent = nullptr);
+    void SetSender(const QString &EMail, const QString &Name);
+    const QString &EMail() const { return m_email; }
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+
+private:
+    QString m_email, m_name;
+};
+
 // The chips of the shown message's tags beside the preview's subject: one per tag (a click opens
 // the tag explorer), each with a remove button in the tag's colour, then the add button. The panel
 // sits at the right edge of its parent and takes at most the room it is given; the chips narrow

@@ -197,9 +197,12 @@ void CloseMessageWindows();
 void ShowMessageWindow(TDB *DB, qint32 AccountId, qint64 MessageId);
 // A raw message read from a stream (an attached message): a window of its own, never found by id.
 void ShowMessageWindowFromStream(TDB *DB, QIODevice &Stream);
-// An ".eml" file: only while the database has a mail account; a file above the import size limit
-// is refused with a message; a broken one shows what parses.
-void ShowMessageWindowFromFile(TDB *DB, const QString &FileName);
+// An ".eml" file: only while the database has a mail account; a file above MaxSize bytes (the
+// imports' limit; the program passes its own) or one that cannot be read is refused with a
+// message; a broken one shows what parses. True when a window opened.
+bool ShowMessageWindowFromFile(TDB *DB, const QString &FileName, qint64 MaxSize = 128LL * 1024 * 1024);
+// The message an entry point shows for a refused file; tests answer it. Unset: a message box.
+std::function<void(const QString &Text)> &MessageWindowNotice();
 // The window of the message, if open, reloads. Any thread: the notice is queued to the UI thread,
 // which alone touches the registry.
 void NotifyMessageWindowChanged(qint64 MessageId);
@@ -207,7 +210,12 @@ void NotifyMessageWindowChanged(qint64 MessageId);
 void NotifyMessageWindowsAttachmentsChanged();
 // The open window of a stored message; null when none (tests, the registry's users).
 TMessageForm *FindMessageWindow(qint64 MessageId);
+// The window leaves the registry (its destructor).
+void ForgetMessageWindow(TMessageForm *Window);
 
 // ---- the message source window (message_source_form.cpp)
 // Shows the text (a message's full source) in a modal window over Owner.
 void ViewMessageSource(QWidget *Owner, const QString &Text);
+// A message's raw source as the source window shows it: UTF-8 when the whole is, else each line
+// that is not UTF-8 read as Latin-1.
+QString MessageSourceText(const QByteArray &Source);

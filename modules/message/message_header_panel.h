@@ -3,17 +3,21 @@
 // The header of the message window: the sender's picture, the address rows (From, To, Cc, Bcc as
 // buttons that wrap and, beyond two lines, scroll), the date at the right, the reply buttons, the
 // priority row while the message has a priority other than normal, the subject line and the tags.
-// UI thread only.
+// The rows, the date and the tag chips are the mail preview's own. UI thread only.
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
+class QAction;
 class QLineEdit;
+class QToolBar;
 class QToolButton;
 class TMessage;
 class TPreviewHeaderPanel;
 class TPreviewTagChips;
+class TSenderPicture;
 
 class TMessageHeaderPanel : public QWidget
 {
@@ -25,8 +29,44 @@ public:
     void ShowMessage(TMessage &Message, bool Outgoing);
     // Nothing shown (a window without a message).
     void Clear();
+    // The subject is read-only (no caret, no frame) unless the window makes it editable.
+    void SetSubjectEditable(bool Editable);
+    // Rebuilds the tag chips (in the order given) within the room the subject line leaves.
+    void ShowTags(const QStringList &Tags);
+    void LanguageChanged();
 
-    QLineEdit *SubjectEd = nullptr;
+    // The shown message's priority (3 highest … -2 lowest, 0 normal) and its row: null for normal.
+    int Priority() const { return m_priority; }
+    QWidget *PriorityRow() const;
+    // The words the priority row writes beside its picture (empty without a row).
+    QString PriorityText() const;
+
+    // The tag actions; a chip or button whose action is unset is shown disabled.
+    // Add: the tag chooser at the pointer; Remove: the tag off the message; Click: the tag explorer.
+    std::function<void()> EditTagsAtCursor;
+    std::function<void(const QString &Tag)> RemoveTagClick;
+    std::function<void(const QString &Tag)> TagClick;
+
+    QWidget *Header1PanPan = nullptr;
+    TSenderPicture *Header1PB = nullptr;
     TPreviewHeaderPanel *Header1Pan = nullptr;
+    // Reply, reply to all, forward and more commands: disabled until their commands come.
+    QToolBar *Header1TB = nullptr;
+    QAction *ReplyAction = nullptr;
+    QAction *ReplyAllAction = nullptr;
+    QAction *ForwardAction = nullptr;
+    QAction *MoreAction = nullptr;
+    QLineEdit *SubjectEd = nullptr;
     TPreviewTagChips *TagsPnl = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    void showPriorityRow(bool Show);
+    void layoutTags();
+
+    int m_priority = 0;
+    QStringList m_tags;
+    bool m_shown = false;
 };
