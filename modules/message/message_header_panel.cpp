@@ -122,6 +122,7 @@ TMessageHeaderPanel::TMessageHeaderPanel(QWidget *Parent) : QWidget(Parent)
     subjectFont.setBold(true);
     subjectFont.setPointSizeF(subjectFont.pointSizeF() * 1.2);
     SubjectEd->setFont(subjectFont);
+    SubjectEd->installEventFilter(this);
     SetSubjectEditable(false);
     SubjectEd->setTextMargins(hdrScaled(this, 8), 0, 0, 0);
     layout->addWidget(SubjectEd);
@@ -220,12 +221,26 @@ void TMessageHeaderPanel::Clear()
 void TMessageHeaderPanel::SetSubjectEditable(bool Editable)
 {
     SubjectEd->setReadOnly(!Editable);
-    SubjectEd->setFrame(Editable);
-    // Read-only it reads as a heading: no caret, the window's colour.
-    SubjectEd->setCursor(Editable ? Qt::IBeamCursor : Qt::ArrowCursor);
+    applySubjectLook();
+}
+
+// Read-only it reads as a heading on the window's colour; editable it is a field. Follows every
+// change of the box's read-only state, whoever makes it.
+void TMessageHeaderPanel::applySubjectLook()
+{
+    const bool editable = !SubjectEd->isReadOnly();
+    SubjectEd->setFrame(editable);
+    SubjectEd->setCursor(editable ? Qt::IBeamCursor : Qt::ArrowCursor);
     QPalette palette = SubjectEd->palette();
-    palette.setBrush(QPalette::Base, this->palette().brush(Editable ? QPalette::Base : QPalette::Window));
+    palette.setBrush(QPalette::Base, this->palette().brush(editable ? QPalette::Base : QPalette::Window));
     SubjectEd->setPalette(palette);
+}
+
+bool TMessageHeaderPanel::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == SubjectEd && Event->type() == QEvent::ReadOnlyChange)
+        applySubjectLook();
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TMessageHeaderPanel::ShowTags(const QStringList &Tags)

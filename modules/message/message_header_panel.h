@@ -29,7 +29,8 @@ public:
     void ShowMessage(TMessage &Message, bool Outgoing);
     // Nothing shown (a window without a message).
     void Clear();
-    // The subject is read-only (no caret, no frame) unless the window makes it editable.
+    // The subject is read-only (no caret, no frame) unless the window makes it editable; setting
+    // the box's read-only state directly looks the same.
     void SetSubjectEditable(bool Editable);
     // Rebuilds the tag chips (in the order given) within the room the subject line leaves.
     void ShowTags(const QStringList &Tags);
@@ -61,8 +62,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    void applySubjectLook();
     void showPriorityRow(bool Show);
     void layoutTags();
 

@@ -193,6 +193,12 @@ TEST_F(MessageHeaderTest, SubjectFollowsIntoTitleAndReadOnlyUntilMadeEditable)
     EXPECT_FALSE(header->SubjectEd->focusPolicy() & Qt::TabFocus);
     header->SetSubjectEditable(true);
     EXPECT_FALSE(header->SubjectEd->isReadOnly());
+    EXPECT_TRUE(header->SubjectEd->hasFrame());
+    // Set on the box itself, the look follows too.
+    header->SubjectEd->setReadOnly(true);
+    EXPECT_FALSE(header->SubjectEd->hasFrame());
+    header->SubjectEd->setReadOnly(false);
+    EXPECT_TRUE(header->SubjectEd->hasFrame());
     header->SubjectEd->setFocus();
     QTest::keyClick(header->SubjectEd, Qt::Key_End);
     QTest::keyClicks(header->SubjectEd, QStringLiteral(" 2027"));

@@ -127,8 +127,9 @@ TEST_F(MessageSourceTest, MaximisedStateKeptApartFromTheOwnersAndRestored)
     owner.resize(500, 400);
     owner.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    const QRect before = Settings::MainForm.Preview;
-    const bool ownerMaximized = Settings::MainForm.PreviewMaximized;
+    // The windows of messages keep their own place apart.
+    Settings::MainForm.MsgEdit = QRect(10, 20, 700, 500);
+    Settings::MainForm.MsgEditMaximized = true;
 
     // A maximised owner leaves the source window as it was last time: not maximised.
     bool firstMaximised = true;
@@ -150,8 +151,8 @@ TEST_F(MessageSourceTest, MaximisedStateKeptApartFromTheOwnersAndRestored)
     }));
     EXPECT_TRUE(secondMaximised);
     EXPECT_FALSE(Settings::MainForm.MsgSrcMaximized);
-    EXPECT_EQ(Settings::MainForm.Preview, before);
-    EXPECT_EQ(Settings::MainForm.PreviewMaximized, ownerMaximized);
+    EXPECT_EQ(Settings::MainForm.MsgEdit, QRect(10, 20, 700, 500));
+    EXPECT_TRUE(Settings::MainForm.MsgEditMaximized);
 }
 
 TEST_F(MessageSourceTest, SizeBeyondTheScreenByMoreThanSixPixelsIsNotKept)
