@@ -1,0 +1,336 @@
+// The message window's commands on a real database: delete (for good in Deleted Items, moved
+// elsewhere) and what comes after it, save as template, the star, the edited subject, the category
+// box, and the way from the mail window's list through a message window with the keys.
+
+#include "tests/modules/message/window/message_window_fixture.h"
+
+#include "tests/common/screenshot.h"
+
+#include "app/start/settings.h"
+#include "items/core/categories.h"
+#include "mail/engine/imap_thread_manager.h"
+#include "mail/model/mail_events.h"
+#include "mail/model/mail_services.h"
+#include "modules/message/message_header_panel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+using namespace messagewindowtest;
+
+class MessageCommandsTest : public MessageWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MessageWindowTest::SetUp();
+        Settings::Mail.ShowNext = false;
+    }
+    void TearDown() override
+    {
+        MailServices::ShowMessageWindow = nullptr;
+        MailServices::OfflineMode = true;
+        MessageWindowTest::TearDown();
+    }
+
+    // The account's folders as the server keeps them, so that changes are queued for it; the
+    // server actions are held for reading.
+    void syncedFolders(std::initializer_list<qint64> Folders)
+    {
+        TMailAccount *account = accounts->FindAccount(idA);
+        account->LoadFolders();
+        for (qint64 id : Folders) {
+            TMailFolder *folder = account->FindFolder(id);
+            ASSERT_NE(folder, nullptr) << id;
+            folder->SetSyncType(1);
+            folder->Store(false);
+        }
+        holdServerActions({idA});
+    }
+    // Runs the command with the server reachable (offline, nothing would be queued).
+    static void online(QAction *Command)
+    {
+        ASSERT_NE(Command, nullptr);
+        ASSERT_TRUE(Command->isEnabled()) << Command->objectName().toStdString();
+        MailServices::OfflineMode = false;
+        Command->trigger();
+        MailServices::OfflineMode = true;
+    }
+    // What was queued for account A's server of one kind, as "folder arg1 arg2 arg3".
+    QStringList queued(quint8 Action)
+    {
+        QStringList found;
+        TMailAccount *account = accounts->FindAccount(idA);
+        TIMAPThreadManager *manager = HasThreadManager(idA) ? AccountManager(*account, false) : nullptr;
+        if (!manager)
+            return found;
+        for (const TIMAPActionData &a : QueuedAndTakenActions(*manager))
+            if (a.Action == Action)
+                found << QStringLiteral("%1 %2 %3 %4").arg(a.FolderId).arg(a.Arg1, a.Arg2, a.Arg3).trimmed();
+        return found;
+    }
+    bool exists(qint64 idMessage)
+    {
+        return readInt(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), idMessage) ==
+               1;
+    }
+    // The mail window opened on the folder, as the main window shows it.
+    void mailWindowOn(qint64 idFolder)
+    {
+        open();
+        MainWindowServices().CurrentModuleWindow = [this]() -> TSyncForm * { return form.get(); };
+        ASSERT_TRUE(focusFolder(idFolder));
+    }
+    // The last message of the folder as the mail window lists it.
+    qint64 lastListed(qint64 idFolder)
+    {
+        for (TMessage *message : form->MessageModel->messages())
+            if (form->AdjacentMessageId(idFolder, message->idItem(), true) == 0)
+                return message->idItem();
+        return 0;
+    }
+    // The window shows the message, its body filled.
+    static bool showsMessage(const QPointer<TMessageForm> &Window, qint64 idMessage)
+    {
+        return qrvltest::waitUntil([&] {
+            return Window && Window->Message() && Window->Message()->idItem() == idMessage &&
+                   !Window->ShowBodyTimer.isActive() && FindMessageWindow(idMessage) == Window;
+        });
+    }
+    static bool closes(const QPointer<TMessageForm> &Window)
+    {
+        return qrvltest::waitUntil([&] { return !Window || !Window->isVisible(); });
+    }
+};
+
+TEST_F(MessageCommandsTest, DeleteRemovesForGoodInDeletedItemsAndMovesToThemElsewhere)
+{
+    syncedFolders({work, trashA});
+    const qint64 binned = storedMessage(*accounts->FindAccount(idA), trashA, QStringLiteral("binned"), true);
+    struct Case
+    {
+        const char *Name;
+        qint64 Message;
+        qint64 Folder;
+    };
+    for (const Case &c : {Case{"in Deleted Items", binned, trashA}, Case{"in Work", msg1, work}}) {
+        SCOPED_TRACE(c.Name);
+        QPointer<TMessageForm> window = openWindow(idA, c.Message);
+        ASSERT_TRUE(window);
+        online(window->Action("Delete"));
+        // Without "ShowNext" the window ends with its message.
+        EXPECT_TRUE(closes(window));
+        const QString id = QString::number(c.Message);
+        if (c.Folder == trashA) {
+            EXPECT_FALSE(exists(c.Message));
+            EXPECT_TRUE(
+                queued(iaChangeFlags).contains(QStringLiteral("%1 %2 \\Deleted 1").arg(trashA).arg(id)))
+                << queued(iaChangeFlags).join(u'|').toStdString();
+        } else {
+            ASSERT_TRUE(exists(c.Message));
+            EXPECT_EQ(
+                readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), c.Message),
+                trashA);
+            EXPECT_EQ(
+                readInt(QStringLiteral("select Unread from MessageView where idMessage=:P0"), c.Message), 0);
+            EXPECT_EQ(
+                readInt(QStringLiteral("select idParent from MessageView where idMessage=:P0"), c.Message),
+                -1);
+            EXPECT_EQ(queued(iaSeenAndMove),
+                      QStringList{QStringLiteral("%1 %2 %3").arg(work).arg(id).arg(trashA)});
+        }
+    }
+}
+
+TEST_F(MessageCommandsTest, DeleteWithShowNextMovesOnToThePreviousAtTheEndAndClosesWhenAlone)
+{
+    Settings::Mail.ShowNext = true;
+    mailWindowOn(work);
+    const qint64 last = lastListed(work);
+    ASSERT_NE(last, 0);
+    const qint64 before = form->AdjacentMessageId(work, last, false);
+    ASSERT_NE(before, 0);
+    QPointer<TMessageForm> window = openWindow(idA, last);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->Action("ViewNext")->isEnabled());
+    window->Action("Delete")->trigger();
+    // The same window now shows the message before the deleted one, under its id.
+    ASSERT_TRUE(showsMessage(window, before));
+    EXPECT_EQ(window->RegistryKey(), QString::number(before));
+    EXPECT_EQ(FindMessageWindow(last), nullptr);
+    EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), last), trashA);
+    qrvltest::saveScreenshot(window, "message_commands_after_delete");
+
+    // A folder's only message: nothing to move on to.
+    const qint64 solo = storedFolder(*accounts->FindAccount(idA), QStringLiteral("Solo")).idItem();
+    const qint64 only = storedMessage(*accounts->FindAccount(idA), solo, QStringLiteral("only"), false);
+    form->UpdateData();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FindFolderNode(solo) != nullptr; }));
+    ASSERT_TRUE(focusFolder(solo));
+    QPointer<TMessageForm> alone = openWindow(idA, only);
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(alone->Action("ViewNext")->isEnabled());
+    EXPECT_FALSE(alone->Action("ViewPrev")->isEnabled());
+    alone->Action("Delete")->trigger();
+    EXPECT_TRUE(closes(alone));
+    EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), only), trashA);
+}
+
+TEST_F(MessageCommandsTest, SaveAsTemplateMakesTheMissingTemplatesFolderAndTellsTheMailWindow)
+{
+    mailWindowOn(work);
+    ASSERT_EQ(accounts->FindAccount(idA)->GetSpecialFolders(mftTemplates), 0);
+    QPointer<TMessageForm> window = openWindow(idA, msg2);
+    ASSERT_TRUE(window);
+    window->Action("SaveAsTemplate")->trigger();
+    EXPECT_TRUE(closes(window));
+
+    TMailAccountList reread(fresh.get());
+    reread.LoadAll();
+    ASSERT_NE(reread.FindAccount(idA), nullptr);
+    const qint64 templates = reread.FindAccount(idA)->GetSpecialFolders(mftTemplates);
+    ASSERT_NE(templates, 0);
+    EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idFolder=:P0"), templates), 1);
+    EXPECT_EQ(readInt(QStringLiteral("select Status from MessageView where idFolder=:P0"), templates),
+              int(msDraft));
+    EXPECT_EQ(fresh->ReadFieldAsString(
+                  QStringLiteral("select Subject from MessageView where idFolder=%1").arg(templates)),
+              QStringLiteral("second"));
+    // The source stays where it was.
+    EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), msg2), work);
+    // The mail window's folder tree learns of the new folder.
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return form->FindFolderNode(templates) != nullptr; }));
+}
+
+TEST_F(MessageCommandsTest, StarTogglesTheFlagForTheServerAndItsButton)
+{
+    syncedFolders({work});
+    QPointer<TMessageForm> window = openWindow(idA, msg3);
+    ASSERT_TRUE(window);
+    QAction *star = window->Action("MarkStar");
+    ASSERT_NE(star, nullptr);
+    EXPECT_FALSE(star->isChecked());
+    const QString id = QString::number(msg3);
+    online(star);
+    EXPECT_EQ(readInt(QStringLiteral("select Flagged from MessageView where idMessage=:P0"), msg3), 1);
+    EXPECT_TRUE(star->isChecked());
+    qrvltest::saveScreenshot(window, "message_commands_starred");
+    online(star);
+    EXPECT_EQ(readInt(QStringLiteral("select Flagged from MessageView where idMessage=:P0"), msg3), 0);
+    EXPECT_FALSE(star->isChecked());
+    EXPECT_EQ(queued(iaChangeFlags), QStringList({QStringLiteral("%1 %2 \\Flagged 1").arg(work).arg(id),
+                                                  QStringLiteral("%1 %2 \\Flagged 0").arg(work).arg(id)}));
+}
+
+TEST_F(MessageCommandsTest, AnEditedSubjectIsStoredAndReplacesTheServerCopy)
+{
+    syncedFolders({work});
+    Settings::Mail.EditSubject = true;
+    QPointer<TMessageForm> window = openWindow(idA, msg1);
+    ASSERT_TRUE(window);
+    ASSERT_NE(window->AllHeadersPan, nullptr);
+    QLineEdit *subject = window->AllHeadersPan->SubjectEd;
+    ASSERT_NE(subject, nullptr);
+    QAction *save = window->Action("Save");
+    EXPECT_FALSE(save->isEnabled());
+    subject->setText(QStringLiteral("first, renamed"));
+    EXPECT_TRUE(save->isEnabled());
+    online(save);
+    EXPECT_EQ(fresh->ReadFieldAsString(
+                  QStringLiteral("select Subject from MessageView where idMessage=%1").arg(msg1)),
+              QStringLiteral("first, renamed"));
+    EXPECT_EQ(queued(iaAppend), QStringList{QStringLiteral("%1 %2 1").arg(work).arg(msg1)});
+    EXPECT_FALSE(save->isEnabled());
+}
+
+TEST_F(MessageCommandsTest, TheCategoryBoxStoresTheChosenCategory)
+{
+    // A category of the new database, not the first.
+    TCategoryList categories(fresh.get());
+    categories.Load();
+    ASSERT_GT(categories.Count(), 2);
+    const qint32 idMade = categories.Get(2)->idCategory();
+    const QString name = categories.Get(2)->Name();
+
+    QPointer<TMessageForm> window = openWindow(idA, msg2);
+    ASSERT_TRUE(window);
+    QComboBox *box = window->CategoryCB;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->currentIndex(), 0);
+    // None, the categories, and the edit entry for those who may edit them.
+    EXPECT_EQ(box->count(), 1 + categories.Count() + (CanEditCategories() ? 1 : 0));
+    const int entry = box->findText(name);
+    ASSERT_EQ(entry, 3);
+    box->setCurrentIndex(entry);
+    emit box->activated(entry);
+    EXPECT_EQ(readInt(QStringLiteral("select Category from MessageView where idMessage=:P0"), msg2), idMade);
+    box->showPopup();
+    qrvltest::saveScreenshot(window, "message_commands_category_box");
+    box->hidePopup();
+    // The box shows the stored choice after the window reads its message again.
+    window->LoadMessage();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return window && window->Message(); }));
+    EXPECT_EQ(window->CategoryCB->currentIndex(), entry);
+
+    box = window->CategoryCB;
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    EXPECT_EQ(readInt(QStringLiteral("select Category from MessageView where idMessage=:P0"), msg2), 0);
+}
+
+TEST_F(MessageCommandsTest, DoubleClickOpensTheWindowCtrlDownStepsAndDelMovesOn)
+{
+    Settings::Mail.ShowNext = true;
+    TDB *db = fresh.get();
+    MailServices::ShowMessageWindow = [db](qint64 id) {
+        ShowMessageWindow(db,
+                          db->ReadFieldAsInteger(
+                              QStringLiteral("select idAccount from MessageView where idMessage=:P0"), id),
+                          id);
+    };
+    mailWindowOn(work);
+    qint64 first = 0;
+    for (TMessage *message : form->MessageModel->messages())
+        if (form->AdjacentMessageId(work, message->idItem(), false) == 0)
+            first = message->idItem();
+    ASSERT_NE(first, 0);
+    const qint64 second = form->AdjacentMessageId(work, first, true);
+    const qint64 third = form->AdjacentMessageId(work, second, true);
+    ASSERT_NE(third, 0);
+
+    const QRect row = form->MessagesVT->visualRect(form->MessageModel->indexOf(listed(first), 1));
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(form->MessagesVT->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(form->MessagesVT->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return FindMessageWindow(first) != nullptr; }));
+    QPointer<TMessageForm> window = FindMessageWindow(first);
+    ASSERT_TRUE(showsMessage(window, first));
+    window->activateWindow();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return window && window->isActiveWindow(); }));
+
+    QTest::keyClick(window, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_TRUE(showsMessage(window, second));
+    // The mail window's list follows the window.
+    EXPECT_TRUE(qrvltest::waitUntil(
+        [&] { return form->FocusedMessage() && form->FocusedMessage()->idItem() == second; }));
+    qrvltest::saveScreenshot(window, "message_commands_next");
+
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return window && window->isActiveWindow(); }));
+    QTest::keyClick(window, Qt::Key_Delete);
+    ASSERT_TRUE(showsMessage(window, third));
+    EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), second),
+              trashA);
+    EXPECT_TRUE(exists(first));
+    EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), first), work);
+}
+
+} // namespace
