@@ -3,18 +3,28 @@
 // The message window on the mail window's fixture: a fresh database with accounts "A" (IMAP,
 // offline) and "B" (POP3), the folder "Work" with three messages and the Inbox's "welcome"; open()
 // shows the mail window. A message window opened here is found by its id and closed with the test.
+// A close query nobody expected fails the test (and answers No); a refused file's message is kept
+// in notices.
 
 #include "modules/message/message_form.h"
 #include "tests/modules/mail/mail_form_fixture.h"
+
+#include <QApplication>
 
 namespace messagewindowtest {
 
 class MessageWindowTest : public mailviewtest::MailFormTest
 {
 protected:
+    void SetUp() override
+    {
+        mailviewtest::MailFormTest::SetUp();
+        MessageWindowNotice() = [this](const QString &Text) { notices << Text; };
+    }
     void TearDown() override
     {
         CloseMessageWindows();
+        MessageWindowNotice() = nullptr;
         mailviewtest::MailFormTest::TearDown();
     }
     // Opens the stored message's window and waits until its body is shown.
@@ -24,12 +34,40 @@ protected:
         TMessageForm *window = FindMessageWindow(idMessage);
         if (!window)
             return nullptr;
+        window->AskSaveSubject = [](const QString &Text) {
+            ADD_FAILURE() << "unexpected close query: " << Text.toStdString();
+            return 0;
+        };
         const bool shown = qrvltest::waitUntil([&] {
             TMessageForm *now = FindMessageWindow(idMessage);
             return now && now->isVisible() && now->Message() && !now->ShowBodyTimer.isActive();
         });
         return shown ? FindMessageWindow(idMessage) : nullptr;
     }
+    // Every message window open now, in no particular order.
+    static QList<TMessageForm *> openWindows()
+    {
+        QList<TMessageForm *> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<TMessageForm *>(widget); window && window->isVisible())
+                windows << window;
+        return windows;
+    }
+    // The windows that opened since Before was taken, once their message is loaded.
+    static QList<TMessageForm *> newWindows(const QList<TMessageForm *> &Before, int Expected)
+    {
+        QList<TMessageForm *> fresh;
+        qrvltest::waitUntil([&] {
+            fresh.clear();
+            for (TMessageForm *window : openWindows())
+                if (!Before.contains(window) && window->Message() && !window->ShowBodyTimer.isActive())
+                    fresh << window;
+            return fresh.size() >= Expected;
+        });
+        return fresh;
+    }
+
+    QStringList notices;
 };
 
 } // namespace messagewindowtest
