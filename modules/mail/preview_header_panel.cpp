@@ -204,20 +204,34 @@ void TPreviewHeaderPanel::HeaderPanResize()
         return;
     m_laying = true;
     const int h = fontMetrics().height() + 6;
+    const int dateWidth = m_date ? m_date->sizeHint().width() + qRound(10 * logicalDpiX() / 96.0) : 0;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int padding = qRound(logicalDpiX() * 32 / 96.0);
     QList<THeaderRowInput> inputs;
     for (const auto &r : m_rows) {
         THeaderRowInput in;
         in.Visible = r->visible;
         in.LabelWidth = r->label->sizeHint().width() + 6;
         in.LineHeight = h;
-        for (QToolButton *button : r->buttons)
-            if (button->isVisibleTo(r->content))
-                in.ButtonWidths.append(button->fontMetrics().horizontalAdvance(button->text()) +
-                                       qRound(logicalDpiX() * 32 / 96.0));
+        // A button never wider than its row: a long name is cut short, its mark stays in sight.
+        const int room = width() - in.LabelWidth - (r->from ? 0 : scrollBar + dateWidth);
+        for (QToolButton *button : r->buttons) {
+            if (!button->isVisibleTo(r->content))
+                continue;
+            const QString caption = buttonAddress(button);
+            const QFontMetrics metrics = button->fontMetrics();
+            int w = metrics.horizontalAdvance(caption) + padding;
+            QString shown = caption;
+            if (w > room && room > padding) {
+                shown = metrics.elidedText(caption, Qt::ElideRight, room - padding);
+                w = room;
+            }
+            button->setToolTip(shown == caption ? QString() : caption);
+            button->setText(shown.replace(u'&', QLatin1String("&&")));
+            in.ButtonWidths.append(w);
+        }
         inputs.append(in);
     }
-    const int dateWidth = m_date ? m_date->sizeHint().width() + qRound(10 * logicalDpiX() / 96.0) : 0;
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const THeaderRowsLayout layout = LayoutHeaderRows(inputs, width(), scrollBar, dateWidth);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         TRow &r = *m_rows[i];

@@ -178,6 +178,13 @@ TEST_F(MessageHeaderTest, LongToListWrapsThenScrollsWithTheDateInPlace)
     EXPECT_TRUE(date->isVisible());
     EXPECT_LE(date->geometry().right(), header->Header1Pan->width());
     EXPECT_GE(date->x(), to.right()) << "the rows leave room for the date";
+    // A button longer than its row is cut short, its whole address in its hint.
+    for (int i = 0; i < 2; ++i) {
+        QToolButton *button = header->Header1Pan->AddressButton(TPreviewHeaderPanel::hrTo, i);
+        ASSERT_NE(button, nullptr);
+        const QRect inRow(button->mapTo(header->Header1Pan, QPoint(0, 0)), button->size());
+        EXPECT_LE(inRow.right(), date->x()) << i;
+    }
     // The toolbar stays right of the rows.
     EXPECT_GE(header->Header1TB->x(), header->Header1Pan->geometry().right());
     qrvltest::saveScreenshot(&host, QStringLiteral("message_header_priority_many_recipients"));
