@@ -58,7 +58,7 @@ void TMessageForm::createBodyControls()
     m_body = std::make_shared<TBodyState>();
     ShowBodyTimer.setSingleShot(true);
     ShowBodyTimer.setInterval(bodyShowDelayMs);
-    connect(&ShowBodyTimer, &QTimer::timeout, this, &TMessageForm::ShowBodyTimerTimer);
+    connect(&ShowBodyTimer, &QTimer::timeout, this, &TMessageForm::ShowBodyTimerTimer, Qt::UniqueConnection);
 
     const auto makeAction = [this](const char *Name, const QList<QKeySequence> &Keys,
                                    void (TMessageForm::*Run)()) {
@@ -78,11 +78,9 @@ void TMessageForm::createBodyControls()
                    &TMessageForm::ZoomInMIClick);
     m_body->ZoomOut =
         makeAction("ZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &TMessageForm::ZoomOutMIClick);
-    // Shift+0 reaches the program as ")" on most layouts.
-    m_body->ZoomReset = makeAction("ZoomReset",
-                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_0),
-                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_ParenRight)},
-                                   &TMessageForm::ZoomResetMIClick);
+    // Ctrl+Shift+0 is the window's own key for every view: the entry carries none, or it would be
+    // taken twice and run never.
+    m_body->ZoomReset = makeAction("ZoomReset", {}, &TMessageForm::ZoomResetMIClick);
     m_body->Encoding = new QMenu(this);
     m_body->Encoding->setObjectName(QStringLiteral("EncodingMI"));
     m_body->Encoding->menuAction()->setObjectName(QStringLiteral("Encoding"));
