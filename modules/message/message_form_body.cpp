@@ -144,8 +144,8 @@ void TMessageForm::ShowBodyTimerTimer()
     // A file's message has no account of its own: no folder of ours, the picture policy decides.
     const int folderType =
         FidAccount != 0 ? TMailForm::FolderHighTypeInAccount(Account(), message.idFolder()) : 0;
-    if (AllHeadersPan && AllHeadersPan->SubjectEd)
-        AllHeadersPan->SubjectEd->setReadOnly(!Settings::Mail.EditSubject || !message.FullLoaded());
+    if (AllHeadersPan)
+        AllHeadersPan->SetSubjectEditable(Settings::Mail.EditSubject && message.FullLoaded());
 
     TMessageBodyView::TShowOptions options;
     options.FolderType = folderType;

@@ -387,6 +387,69 @@ TEST_F(MessageBodyTest, TheWindowsKeysFindAndZoomFromOutsideTheBody)
     EXPECT_EQ(Settings::MainForm.MailZoomScale, 100);
 }
 
+TEST_F(MessageBodyTest, TheSubjectIsEditableOnlyWithTheSettingAndTheWholeBody)
+{
+    const qint64 headersOnly =
+        storedMessage(*accounts->FindAccount(idA), work, QStringLiteral("headers only"), true, false);
+    const struct
+    {
+        bool Setting;
+        qint64 Id;
+        bool Editable;
+    } cases[] = {{false, msg1, false}, {true, msg2, true}, {true, headersOnly, false}};
+    for (const auto &c : cases) {
+        Settings::Mail.EditSubject = c.Setting;
+        TMessageForm *window = openWindow(idA, c.Id);
+        ASSERT_NE(window, nullptr) << c.Id;
+        EXPECT_EQ(window->AllHeadersPan->SubjectEd->isReadOnly(), !c.Editable) << c.Id;
+        window->close();
+    }
+}
+
+TEST_F(MessageBodyTest, TheLinkUnderThePointerStandsInTheStatusBarAndEscInThePageCloses)
+{
+    const qint64 id =
+        storedIn(work, "From: a@example.org\r\nTo: me@example.org\r\nSubject: link\r\n"
+                       "Message-ID: <link@example.org>\r\n\r\nSee https://example.org/news for more.\r\n");
+    TMessageForm *window = openWindow(idA, id);
+    ASSERT_NE(window, nullptr);
+    QTextBrowser *view = window->Body->TextView();
+    QTextCursor link(view->document());
+    link.setPosition(view->toPlainText().indexOf(QLatin1String("example.org/news")) + 2);
+    const QPoint over = view->cursorRect(link).center();
+    QTest::mouseMove(view->viewport(), over);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !window->StatusBar1->currentMessage().isEmpty(); }));
+    EXPECT_EQ(window->StatusBar1->currentMessage(), QLatin1String("https://example.org/news"));
+    QTest::mouseMove(view->viewport(), QPoint(view->viewport()->width() - 5, view->viewport()->height() - 5));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return window->StatusBar1->currentMessage().isEmpty(); }));
+
+    // The page reports Escape pressed inside it: the window's key closes it.
+    const qint64 html = storedIn(work, bodyHtmlMail("<p>Press Escape.</p>", "escape@example.org"));
+    QPointer<TMessageForm> page = openWindow(idA, html);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_TRUE(pageIdle(page));
+    ASSERT_TRUE(page->Body->Browser()->OnHelperMessage);
+    page->Body->Browser()->OnHelperMessage(QStringLiteral("key"), 27);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return page.isNull() || !page->isVisible(); }));
+}
+
+TEST_F(MessageBodyTest, SelectAllAndCopyTakeThePagesText)
+{
+    const qint64 id =
+        storedIn(work, bodyHtmlMail("<h3>Minutes</h3><p>Decisions were taken.</p>", "copy@example.org"));
+    TMessageForm *window = openWindow(idA, id);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(pageIdle(window));
+    EXPECT_FALSE(window->CopyUpdate()) << "nothing selected yet";
+    QApplication::clipboard()->clear();
+    window->findChild<QAction *>(QStringLiteral("SelectAll"))->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return window->CopyUpdate(); }, bodyPageWaitMs));
+    window->findChild<QAction *>(QStringLiteral("Copy"))->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] { return QApplication::clipboard()->text().contains(QLatin1String("Decisions were taken.")); },
+        bodyPageWaitMs));
+}
+
 TEST_F(MessageBodyTest, FindGoesDownTheTextAndStartsOverAtTheTop)
 {
     const qint64 id =
