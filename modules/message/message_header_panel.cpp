@@ -177,8 +177,7 @@ void TMessageHeaderPanel::LanguageChanged()
     // Derived from the text, the button's words would lose the dots.
     MoreAction->setIconText(QStringLiteral("..."));
     MoreAction->setToolTip(LangText(hdrTxtMore));
-    // All four buttons stay in sight: the rows give way, not the bar.
-    Header1TB->setFixedWidth(Header1TB->sizeHint().width());
+    fitButtonsBar();
     if (auto *label = findChild<QLabel *>(QStringLiteral("PriorLbl")))
         label->setText(LangText(hdrTxtPriority) + QLatin1Char(':'));
 }
@@ -309,6 +308,21 @@ void TMessageHeaderPanel::showPriorityRow(bool Show)
     label->show();
     box->show();
     row->show();
+}
+
+// All four buttons stay in sight, in whatever font the window gives: the rows give way, not the bar.
+void TMessageHeaderPanel::fitButtonsBar()
+{
+    Header1TB->setMinimumWidth(0);
+    Header1TB->setMaximumWidth(QWIDGETSIZE_MAX);
+    Header1TB->setFixedWidth(Header1TB->sizeHint().width());
+}
+
+void TMessageHeaderPanel::changeEvent(QEvent *Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
+        fitButtonsBar();
 }
 
 void TMessageHeaderPanel::resizeEvent(QResizeEvent *Event)

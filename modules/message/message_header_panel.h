@@ -63,9 +63,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
 
 private:
     void applySubjectLook();
+    void fitButtonsBar();
     void showPriorityRow(bool Show);
     void layoutTags();
 

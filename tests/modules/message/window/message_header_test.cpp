@@ -6,9 +6,12 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
+#include "tests/modules/message/window/message_window_fixture.h"
 
 #include "app/core/language.h"
 #include "mail/model/message.h"
+#include "mail/model/message_list.h"
+#include "modules/message/message_form.h"
 #include "modules/mail/preview_header_panel.h"
 #include "ui/common/inplace_logic.h"
 
@@ -232,6 +235,16 @@ TEST_F(MessageHeaderTest, ReplyButtonsShownDisabledUntilTheirCommandsCome)
         EXPECT_TRUE(header->Header1TB->rect().contains(button->geometry())) << i;
     }
     EXPECT_EQ(header->MoreAction->toolTip(), LangText(3209));
+    // A larger font from the window keeps every button in sight.
+    QFont larger = host.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.4);
+    host.setFont(larger);
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] {
+            QWidget *more = header->Header1TB->widgetForAction(header->MoreAction);
+            return more && more->isVisible() && header->Header1TB->rect().contains(more->geometry());
+        },
+        5000));
 }
 
 TEST_F(MessageHeaderTest, TagActionsStayDisabledWhileUnsetAndRunOnceSet)
@@ -267,3 +280,65 @@ TEST_F(MessageHeaderTest, TagActionsStayDisabledWhileUnsetAndRunOnceSet)
 }
 
 } // namespace
+
+// ---- in the message window, on a stored message
+
+namespace messagewindowtest {
+namespace {
+
+class MessageHeaderInWindowTest : public MessageWindowTest
+{
+protected:
+    // A message in "Work" of account A with the given extra header lines and many recipients.
+    qint64 storedWithHeaders(const QByteArray &extra)
+    {
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        QByteArray to;
+        for (int i = 1; i <= 12; ++i)
+            to += (i > 1 ? ", " : "") + QByteArray("\"Colleague ") + QByteArray::number(i) + "\" <colleague" +
+                  QByteArray::number(i) + "@example.org>";
+        message->SetSourceText("From: \"Doe, Jane\" <jane@example.org>\r\nTo: " + to +
+                               "\r\nCc: carl@example.org\r\nSubject: Quarterly figures\r\n" + extra +
+                               "Message-ID: <figures@example.org>\r\n\r\nThe figures.\r\n");
+        message->SetidAccount(idA);
+        message->SetidFolder(qint32(work));
+        message->SetStatus(msNew);
+        list.Store(false);
+        return message->idItem();
+    }
+};
+
+TEST_F(MessageHeaderInWindowTest, StoredMessageShowsItsRowsPriorityAndTitle)
+{
+    const qint64 id = storedWithHeaders("X-Priority: 2 (High)\r\n");
+    TMessageForm *window = openWindow(idA, id);
+    ASSERT_NE(window, nullptr);
+    window->resize(820, 560);
+    TMessageHeaderPanel *header = window->AllHeadersPan;
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->Header1Pan->RowAddresses(TPreviewHeaderPanel::hrTo).size(), 12);
+    EXPECT_EQ(header->Header1Pan->RowAddresses(TPreviewHeaderPanel::hrCc),
+              QStringList{QStringLiteral("carl@example.org")});
+    EXPECT_FALSE(header->Header1Pan->RowVisible(TPreviewHeaderPanel::hrBcc));
+    EXPECT_EQ(header->Priority(), 2);
+    ASSERT_NE(header->PriorityRow(), nullptr);
+    EXPECT_TRUE(header->PriorityRow()->isVisible());
+    QWidget *more = header->Header1TB->widgetForAction(header->MoreAction);
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->isVisible()) << "the bar's buttons fit in the window's font";
+    EXPECT_EQ(header->SubjectEd->text(), QStringLiteral("Quarterly figures"));
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Quarterly figures")))
+        << window->windowTitle().toStdString();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return window->size() == QSize(820, 560); }, 5000));
+    qrvltest::saveScreenshot(window, QStringLiteral("message_window_header_priority"));
+
+    // Reloaded the same: still one row.
+    window->LoadMessage();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !window->ShowBodyTimer.isActive(); }, 10000));
+    EXPECT_EQ(header->findChildren<QWidget *>(QStringLiteral("PriorPan")).size(), 1);
+    EXPECT_EQ(header->PriorityRow()->findChildren<QLabel *>().size(), 1);
+}
+
+} // namespace
+} // namespace messagewindowtest
