@@ -9,7 +9,9 @@
 #include "items/modules/todo_lists.h"
 #include "mail/engine/imap_thread_manager.h"
 #include "mail/engine/mail_engine.h"
+#include "mail/model/mail_events.h"
 #include "mail/model/message.h"
+#include "items/core/attachments.h"
 #include "mail/model/message_list.h"
 #include "modules/mail/core/follow_up_logic.h"
 #include "modules/mail/follow_up_banner.h"
@@ -147,6 +149,86 @@ TEST_F(MessageLifeTest, AnUnchangedSubjectClosesWithoutAQuestionAndEscapeCloses)
     QTest::keyClick(window.data(), Qt::Key_Escape);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !window; }));
     EXPECT_EQ(FindMessageWindow(msg2), nullptr);
+}
+
+TEST_F(MessageLifeTest, ZoomKeysWhereverTheFocusIs)
+{
+    TMessageForm *window = openWindow(idA, msg1);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return window->isActiveWindow(); }));
+    struct TZoomKey
+    {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Direction; // 1 larger, -1 smaller, 0 back to 100
+    };
+    const TZoomKey keys[] = {
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1},
+        {Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, -1},
+        {Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier, 0},
+    };
+    for (QWidget *focus :
+         {static_cast<QWidget *>(window->AllHeadersPan->SubjectEd), static_cast<QWidget *>(window)}) {
+        focus->setFocus();
+        Settings::MainForm.MailZoomScale = 100;
+        for (const TZoomKey &key : keys) {
+            const int before = Settings::MainForm.MailZoomScale;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key.Key,
+                            key.Modifiers);
+            if (key.Direction > 0)
+                EXPECT_GT(Settings::MainForm.MailZoomScale, before) << int(key.Key);
+            else if (key.Direction < 0)
+                EXPECT_LT(Settings::MainForm.MailZoomScale, before) << int(key.Key);
+            else
+                EXPECT_EQ(Settings::MainForm.MailZoomScale, 100) << int(key.Key);
+        }
+    }
+}
+
+TEST_F(MessageLifeTest, DeletingAnAttachmentStoresTheSmallerMessageAndTellsTheMailWindow)
+{
+    qint64 id = 0;
+    {
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        const QByteArray data = QByteArray(3000, 'a').toBase64();
+        message->SetSourceText("From: sender@example.org\r\nTo: me@example.org\r\nSubject: With a file\r\n"
+                               "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"bb\"\r\n\r\n"
+                               "--bb\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
+                               "--bb\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
+                               "Content-Disposition: attachment; filename=\"data.bin\"\r\n"
+                               "Content-Transfer-Encoding: base64\r\n\r\n" +
+                               data + "\r\n--bb--\r\n");
+        message->SetidAccount(idA);
+        message->SetidFolder(qint32(work));
+        message->SetStatus(msNew);
+        list.Store(false);
+        id = message->idItem();
+    }
+    QObject mailWindow;
+    QList<qint64> changedFolders;
+    TMailEvents::Instance().SetReceiver(
+        TMailEventKind::meFolderChanged, &mailWindow,
+        [&changedFolders](const TMailEvent &Event) { changedFolders << Event.A; });
+    TMessageForm *window = openWindow(idA, id);
+    ASSERT_NE(window, nullptr);
+    TAttachmentList &attachments = window->AttachmFilesFrame1->GetAttachments();
+    ASSERT_EQ(attachments.Count(), 1);
+    const int before = readInt(QStringLiteral("select MsgSize from MessageView where idMessage=:P0"), id);
+    int loads = 0;
+    QObject::connect(window, &TMessageForm::messageLoaded, [&loads] { ++loads; });
+    window->AttachmFilesFrame1->FNoDeleteConfirm = true;
+    window->AttachmFilesFrame1->DeleteExecute(0);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return loads > 0 && !changedFolders.isEmpty(); }));
+    TMailEvents::Instance().ClearReceiver(TMailEventKind::meFolderChanged, &mailWindow);
+    EXPECT_EQ(changedFolders, QList<qint64>{work});
+    EXPECT_EQ(window->AttachmFilesFrame1->GetAttachments().Count(), 0);
+    const int after = readInt(QStringLiteral("select MsgSize from MessageView where idMessage=:P0"), id);
+    EXPECT_LT(after, before - 3000);
+    EXPECT_GT(after, 0);
 }
 
 TEST_F(MessageLifeTest, BoundsAndMaximisedStateAreKeptForTheNextWindow)
