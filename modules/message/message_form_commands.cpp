@@ -39,7 +39,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolBar>
@@ -129,14 +128,6 @@ QIcon cmdStarIcon(bool Filled)
     painter.setBrush(Filled ? QBrush(QColor(0xF5, 0xB4, 0x00)) : Qt::NoBrush);
     painter.drawPath(path);
     return QIcon(pixmap);
-}
-
-// Raw message bytes as text: UTF-8 when they are, else one character a byte.
-QString cmdSourceText(const QByteArray &Bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(Bytes);
-    return decoder.hasError() ? QString::fromLatin1(Bytes) : text;
 }
 
 TMailForm *cmdShownMailWindow()
@@ -563,7 +554,7 @@ bool TMessageForm::ViewNextUpdate(bool Next)
 void TMessageForm::SourceMIClick()
 {
     if (FMessage)
-        ViewMessageSource(this, cmdSourceText(FMessage->SourceFull()));
+        ViewMessageSource(this, MessageSourceText(FMessage->SourceFull()));
 }
 
 void TMessageForm::SaveExecute()

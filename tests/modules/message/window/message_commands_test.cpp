@@ -8,6 +8,7 @@
 
 #include "app/start/settings.h"
 #include "items/core/categories.h"
+#include "items/modules/contacts.h"
 #include "mail/engine/imap_thread_manager.h"
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_services.h"
@@ -144,8 +145,8 @@ TEST_F(MessageCommandsTest, DeleteRemovesForGoodInDeletedItemsAndMovesToThemElse
             EXPECT_EQ(
                 readInt(QStringLiteral("select idParent from MessageView where idMessage=:P0"), c.Message),
                 -1);
-            EXPECT_EQ(queued(iaSeenAndMove),
-                      QStringList{QStringLiteral("%1 %2 %3").arg(work).arg(id).arg(trashA)});
+            EXPECT_EQ(queued(iaSeenAndMove).join(u'|'),
+                      QStringLiteral("%1 %2 %3").arg(work).arg(id).arg(trashA));
         }
     }
 }
@@ -222,12 +223,15 @@ TEST_F(MessageCommandsTest, StarTogglesTheFlagForTheServerAndItsButton)
     online(star);
     EXPECT_EQ(readInt(QStringLiteral("select Flagged from MessageView where idMessage=:P0"), msg3), 1);
     EXPECT_TRUE(star->isChecked());
+    EXPECT_EQ(queued(iaChangeFlags).join(u'|'), QStringLiteral("%1 %2 \\Flagged 1").arg(work).arg(id));
     qrvltest::saveScreenshot(window, "message_commands_starred");
     online(star);
     EXPECT_EQ(readInt(QStringLiteral("select Flagged from MessageView where idMessage=:P0"), msg3), 0);
     EXPECT_FALSE(star->isChecked());
-    EXPECT_EQ(queued(iaChangeFlags), QStringList({QStringLiteral("%1 %2 \\Flagged 1").arg(work).arg(id),
-                                                  QStringLiteral("%1 %2 \\Flagged 0").arg(work).arg(id)}));
+    // Queued first, then taken by the worker: the reading order is not the order of the clicks.
+    QStringList changes = queued(iaChangeFlags);
+    changes.sort();
+    EXPECT_EQ(changes.join(u'|'), QStringLiteral("%1 %2 \\Flagged 0|%1 %2 \\Flagged 1").arg(work).arg(id));
 }
 
 TEST_F(MessageCommandsTest, AnEditedSubjectIsStoredAndReplacesTheServerCopy)
@@ -247,7 +251,7 @@ TEST_F(MessageCommandsTest, AnEditedSubjectIsStoredAndReplacesTheServerCopy)
     EXPECT_EQ(fresh->ReadFieldAsString(
                   QStringLiteral("select Subject from MessageView where idMessage=%1").arg(msg1)),
               QStringLiteral("first, renamed"));
-    EXPECT_EQ(queued(iaAppend), QStringList{QStringLiteral("%1 %2 1").arg(work).arg(msg1)});
+    EXPECT_EQ(queued(iaAppend).join(u'|'), QStringLiteral("%1 %2 1").arg(work).arg(msg1));
     EXPECT_FALSE(save->isEnabled());
 }
 
@@ -285,6 +289,82 @@ TEST_F(MessageCommandsTest, TheCategoryBoxStoresTheChosenCategory)
     box->setCurrentIndex(0);
     emit box->activated(0);
     EXPECT_EQ(readInt(QStringLiteral("select Category from MessageView where idMessage=:P0"), msg2), 0);
+}
+
+TEST_F(MessageCommandsTest, TheSenderBecomesAContactWithItsEditorAndTheRecipientsWithout)
+{
+    TMessageList list(fresh.get());
+    TMessage *m = list.AddNew();
+    m->SetSourceText("From: Ann Ames <ann@example.org>\r\nTo: Bob <bob@example.org>, me@example.org\r\n"
+                     "Cc: Cyd <cyd@example.net>\r\nSubject: people\r\n\r\nx\r\n");
+    m->SetidAccount(idA);
+    m->SetidFolder(qint32(work));
+    m->SetStatus(msNew);
+    list.Store(false);
+    int editors = 0;
+    MainWindowServices().EditItemModal = [&](qint64, int, bool, const QString &) {
+        ++editors;
+        return true;
+    };
+    QPointer<TMessageForm> window = openWindow(idA, m->idItem());
+    ASSERT_TRUE(window);
+    const auto known = [&](const QString &Address) {
+        TContactList contacts(fresh.get(), false, false, false);
+        contacts.LoadAll();
+        return contacts.FindText(Address) >= 0;
+    };
+    window->Action("AddToContSender")->trigger();
+    EXPECT_EQ(editors, 1);
+    EXPECT_TRUE(known(QStringLiteral("ann@example.org")));
+    EXPECT_FALSE(known(QStringLiteral("bob@example.org")));
+
+    window->Action("AddToContAll")->trigger();
+    EXPECT_EQ(editors, 1) << "no editor for each recipient";
+    for (const QString &address : {QStringLiteral("bob@example.org"), QStringLiteral("me@example.org"),
+                                   QStringLiteral("cyd@example.net")})
+        EXPECT_TRUE(known(address)) << address.toStdString();
+}
+
+TEST_F(MessageCommandsTest, DelInTheSubjectLineNeverDeletesTheMessageAndTheButtonsBarHides)
+{
+    QPointer<TMessageForm> window;
+    for (const bool editable : {true, false}) {
+        SCOPED_TRACE(editable ? "editable subject" : "read-only subject");
+        Settings::Mail.EditSubject = editable;
+        window = openWindow(idA, msg1);
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return window && window->isActiveWindow(); }));
+        QLineEdit *subject = window->AllHeadersPan->SubjectEd;
+        ASSERT_EQ(subject->isReadOnly(), !editable);
+        subject->setFocus();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return subject->hasFocus(); }));
+        subject->setCursorPosition(0);
+        QTest::keyClick(subject, Qt::Key_Delete);
+        EXPECT_EQ(subject->text(), editable ? QStringLiteral("irst") : QStringLiteral("first"));
+        EXPECT_TRUE(exists(msg1));
+        EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), msg1),
+                  work);
+        ASSERT_TRUE(window && window->isVisible());
+        if (editable) {
+            // The edit is not kept: the window closes without it.
+            window->AskSaveSubject = [](const QString &) { return 0; };
+            window->close();
+            ASSERT_TRUE(closes(window));
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return FindMessageWindow(msg1) == nullptr; }));
+        }
+    }
+
+    // The buttons bar goes, and comes back, as the setting says.
+    ASSERT_NE(window->Panel1, nullptr);
+    const bool shown = Settings::MsgView.ShowButtons;
+    EXPECT_EQ(window->Panel1->isVisible(), shown);
+    window->Action("ShowButtons")->trigger();
+    EXPECT_EQ(Settings::MsgView.ShowButtons, !shown);
+    EXPECT_EQ(window->Panel1->isVisible(), !shown);
+    EXPECT_EQ(window->Action("ShowButtons")->isChecked(), !shown);
+    window->Action("ShowButtons")->trigger();
+    EXPECT_EQ(window->Panel1->isVisible(), shown);
 }
 
 TEST_F(MessageCommandsTest, DoubleClickOpensTheWindowCtrlDownStepsAndDelMovesOn)
