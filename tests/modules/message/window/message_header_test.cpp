@@ -14,6 +14,7 @@
 #include "modules/message/message_form.h"
 #include "modules/mail/preview_header_panel.h"
 #include "ui/common/inplace_logic.h"
+#include "ui/common/main_window_services.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
@@ -28,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,48 @@ TEST_F(MessageHeaderTest, EmptyToReadsNoRecipientsWithoutMenuAndEmptyCcTakesNoRo
     ASSERT_NE(rick, nullptr);
     QTest::mouseClick(rick, Qt::LeftButton, {}, QPoint(4, rick->height() / 2));
     EXPECT_EQ(menus, 1);
+}
+
+TEST_F(MessageHeaderTest, AddressMenuKnowsTheSenderRowAndAnOutgoingMessage)
+{
+    std::vector<int> flags;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy address"));
+    // Put back even when a check below gives up early.
+    const std::shared_ptr<void> restore(nullptr, [saved = MainWindowServices().AddressMenu](void *) {
+        MainWindowServices().AddressMenu = saved;
+    });
+    MainWindowServices().AddressMenu = [&](QWidget *, int Flags) {
+        flags.push_back(Flags);
+        return &menu;
+    };
+    auto message = parsed(QStringLiteral("rick@example.org"));
+    const auto clickRow = [&](int row) {
+        QToolButton *button = header->Header1Pan->AddressButton(row, 0);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return menu.isVisible(); }, 5000));
+        menu.hide();
+    };
+    header->ShowMessage(*message, true);
+    clickRow(TPreviewHeaderPanel::hrFrom);
+    clickRow(TPreviewHeaderPanel::hrTo);
+    header->ShowMessage(*message, false);
+    clickRow(TPreviewHeaderPanel::hrFrom);
+    clickRow(TPreviewHeaderPanel::hrTo);
+    EXPECT_EQ(flags, (std::vector<int>{3, 2, 1, 0}));
+}
+
+TEST_F(MessageHeaderTest, FromRowShowsItsButtonEvenWhenEmpty)
+{
+    auto message = std::make_unique<TMessage>(nullptr);
+    message->SetSourceText("To: rick@example.org\r\nSubject: No sender\r\n\r\nBody\r\n");
+    header->ShowMessage(*message, false);
+    EXPECT_TRUE(header->Header1Pan->RowVisible(TPreviewHeaderPanel::hrFrom));
+    QToolButton *from = header->Header1Pan->AddressButton(TPreviewHeaderPanel::hrFrom, 0);
+    ASSERT_NE(from, nullptr);
+    EXPECT_TRUE(from->isVisible());
+    EXPECT_EQ(row(TPreviewHeaderPanel::hrTo), QStringList{QStringLiteral("rick@example.org")});
 }
 
 TEST_F(MessageHeaderTest, PriorityRowOnlyForOtherThanNormalAndReplacedOnReload)
