@@ -45,7 +45,7 @@ namespace {
 
 constexpr int msgWinTxtFile = 19400, msgWinTxtEdit = 19414, msgWinTxtView = 19407, msgWinTxtOptions = 1400,
               msgWinTxtMessageText = 6010, msgWinTxtAttachments = 7206, msgWinTxtSaveChanges = 6210,
-              msgWinTxtConfirm = 82, msgWinTxtButtons = 3209;
+              msgWinTxtConfirm = 82, msgWinTxtButtons = 19412;
 // The mail module's number in the attachment view setting.
 constexpr int msgWinMailModule = 5;
 // The folder kinds whose messages the header shows as sent ones.
@@ -154,7 +154,7 @@ void TMessageForm::createControls()
     panelLayout->setSpacing(0);
     ButtonsTB = new QToolBar(Panel1);
     ButtonsTB->setObjectName(QStringLiteral("ButtonsTB"));
-    ButtonsTB->setAccessibleName(LangText(msgWinTxtButtons));
+    ButtonsTB->setAccessibleName(LangText(msgWinTxtButtons).remove(QLatin1Char('&')));
     panelLayout->addWidget(ButtonsTB);
     panelLayout->addWidget(msgWinLine(Panel1, "Shape2"));
     Panel1->setVisible(Settings::MsgView.ShowButtons);
@@ -297,7 +297,6 @@ void TMessageForm::LoadMessage()
         AttachmTS->SetTabVisible(tabs);
         PageControl1->SetActivePage(TextTS);
     }
-    UpdateActions();
     setUpdatesEnabled(true);
     update();
     msgWinDropWheelFocus(this);
@@ -354,7 +353,7 @@ void TMessageForm::LanguageChanged()
 {
     TAppWindowForm::LanguageChanged();
     if (ButtonsTB)
-        ButtonsTB->setAccessibleName(LangText(msgWinTxtButtons));
+        ButtonsTB->setAccessibleName(LangText(msgWinTxtButtons).remove(QLatin1Char('&')));
     if (AttachmFilesFrame1)
         AttachmFilesFrame1->setAccessibleName(LangText(msgWinTxtAttachments));
     if (AttachmFilesFrame2)

@@ -72,7 +72,7 @@ TEST_F(MessageLifeTest, APlainMessageWindowTopToBottom)
     EXPECT_TRUE(window->TextTS->isAncestorOf(window->AttachmFilesFrame1));
     EXPECT_TRUE(window->AttachmTS->isAncestorOf(window->AttachmFilesFrame2));
     EXPECT_FALSE(window->FollowPan->isVisible());
-    EXPECT_FALSE(window->ButtonsTB->accessibleName().isEmpty());
+    EXPECT_EQ(window->ButtonsTB->accessibleName(), QStringLiteral("Toolbar"));
     EXPECT_FALSE(window->AttachmFilesFrame1->accessibleName().isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("first"));
     qrvltest::saveScreenshot(window, QStringLiteral("message_window_plain"));
