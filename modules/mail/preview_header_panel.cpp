@@ -6,9 +6,11 @@
 #include "app/widgets/colors.h"
 #include "app/widgets/tag_chips.h"
 #include "modules/mail/core/mail_tag_logic.h"
+#include "modules/mail/core/message_images.h"
 #include "modules/mail/core/preview_logic.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mail/message_card_delegate.h"
+#include "ui/common/main_window_services.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -180,6 +182,16 @@ void TPreviewHeaderPanel::UpdateHeaderContactIcons()
         if (r->visible)
             for (QToolButton *button : r->buttons)
                 updateButtonIcon(button);
+}
+
+void TPreviewHeaderPanel::AddAddressToContacts(const QString &Address)
+{
+    const auto &addContact = MainWindowServices().AddAddressToContacts;
+    if (!addContact)
+        return;
+    addContact(Address);
+    InvalidateContactAddressIndex();
+    UpdateHeaderContactIcons();
 }
 
 void TPreviewHeaderPanel::SetHeaderDate(TDateTime Sent, TDateTime Created)

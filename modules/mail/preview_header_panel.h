@@ -36,6 +36,9 @@ public:
     void HeaderPanResize();
     // Re-evaluates the contact mark of every shown address button.
     void UpdateHeaderContactIcons();
+    // Keeps the address among the contacts through the main window (nothing without it) and
+    // marks the buttons at once: the contacts' own notice comes later.
+    void AddAddressToContacts(const QString &Address);
     // Whether the current folder is Outbox or Sent (the address menu's rules then act on outgoing
     // messages).
     void SetOutgoingFolder(bool Value) { m_outgoing = Value; }

@@ -154,13 +154,7 @@ TMessageHeaderPanel::TMessageHeaderPanel(QWidget *Parent) : QWidget(Parent)
             menu->popup(Button->mapToGlobal(QPoint(0, Button->height())));
     };
     Header1Pan->OnAddToContacts = [this](const QString &Address) {
-        const auto &addContact = MainWindowServices().AddAddressToContacts;
-        if (!addContact)
-            return;
-        addContact(Address);
-        // The contacts' own notice comes later: the marks follow now.
-        InvalidateContactAddressIndex();
-        Header1Pan->UpdateHeaderContactIcons();
+        Header1Pan->AddAddressToContacts(Address);
     };
     LanguageChanged();
     Clear();

@@ -153,6 +153,21 @@ TEST_F(MessageHeaderTest, AddressMenuKnowsTheSenderRowAndAnOutgoingMessage)
     EXPECT_EQ(flags, (std::vector<int>{3, 2, 1, 0}));
 }
 
+TEST_F(MessageHeaderTest, ContactMarkKeepsTheAddressAmongTheContacts)
+{
+    QStringList kept;
+    const std::shared_ptr<void> restore(nullptr, [saved = MainWindowServices().AddAddressToContacts](void *) {
+        MainWindowServices().AddAddressToContacts = saved;
+    });
+    MainWindowServices().AddAddressToContacts = [&](const QString &Text) { kept.append(Text); };
+    auto message = parsed(QStringLiteral("\"Roe, Rick\" <rick@example.org>"));
+    header->ShowMessage(*message, false);
+    QToolButton *rick = header->Header1Pan->AddressButton(TPreviewHeaderPanel::hrTo, 0);
+    ASSERT_NE(rick, nullptr);
+    QTest::mouseClick(rick, Qt::LeftButton, {}, QPoint(rick->width() - 5, rick->height() / 2));
+    EXPECT_EQ(kept, QStringList{QStringLiteral("rick@example.org")});
+}
+
 TEST_F(MessageHeaderTest, FromRowShowsItsButtonEvenWhenEmpty)
 {
     auto message = std::make_unique<TMessage>(nullptr);
