@@ -130,6 +130,16 @@ QIcon cmdStarIcon(bool Filled)
     return QIcon(pixmap);
 }
 
+// Buttons are read by screen readers by their action's text.
+void cmdNameButtons(QToolBar *Bar)
+{
+    if (!Bar)
+        return;
+    for (QAction *action : Bar->actions())
+        if (auto *button = qobject_cast<QToolButton *>(Bar->widgetForAction(action)))
+            button->setAccessibleName(action->toolTip());
+}
+
 TMailForm *cmdShownMailWindow()
 {
     if (!MainWindowServices().CurrentModuleWindow)
@@ -406,11 +416,7 @@ void TMessageForm::commandsLanguageChanged()
         if (FCategories && CategoryCB->count() > FCategories->Count() + 1)
             CategoryCB->setItemText(FCategories->Count() + 1, LangText(cmdTxtEditCategories));
     }
-    // Buttons read by screen readers by their action's text.
-    if (ButtonsTB)
-        for (QAction *action : ButtonsTB->actions())
-            if (auto *button = qobject_cast<QToolButton *>(ButtonsTB->widgetForAction(action)))
-                button->setAccessibleName(action->toolTip());
+    cmdNameButtons(ButtonsTB);
 }
 
 void TMessageForm::FileNewClick()
@@ -685,6 +691,7 @@ void TMessageForm::UpdateActions()
         star->setChecked(flagged);
         star->setText(LangText(flagged ? cmdTxtClearFlag : cmdTxtFlag));
         star->setToolTip(star->text());
+        cmdNameButtons(ButtonsTB);
     }
     if (QAction *buttons = Action("ShowButtons"))
         buttons->setChecked(Settings::MsgView.ShowButtons);

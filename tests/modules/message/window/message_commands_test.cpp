@@ -13,13 +13,17 @@
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_services.h"
 #include "modules/message/message_header_panel.h"
+#include "ui/common/attachments_frame.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -39,6 +43,8 @@ protected:
     {
         MailServices::ShowMessageWindow = nullptr;
         MailServices::OfflineMode = true;
+        AttachmentsFrameHooks.AskFolder = nullptr;
+        AttachmentsFrameHooks.AskSaveFileName = nullptr;
         MessageWindowTest::TearDown();
     }
 
@@ -223,11 +229,16 @@ TEST_F(MessageCommandsTest, StarTogglesTheFlagForTheServerAndItsButton)
     online(star);
     EXPECT_EQ(readInt(QStringLiteral("select Flagged from MessageView where idMessage=:P0"), msg3), 1);
     EXPECT_TRUE(star->isChecked());
+    // Its button says what a press would do now.
+    ASSERT_NE(window->ButtonsTB->widgetForAction(star), nullptr);
+    EXPECT_EQ(window->ButtonsTB->widgetForAction(star)->accessibleName(), QStringLiteral("Clear the flag"));
     EXPECT_EQ(queued(iaChangeFlags).join(u'|'), QStringLiteral("%1 %2 \\Flagged 1").arg(work).arg(id));
     qrvltest::saveScreenshot(window, "message_commands_starred");
     online(star);
     EXPECT_EQ(readInt(QStringLiteral("select Flagged from MessageView where idMessage=:P0"), msg3), 0);
     EXPECT_FALSE(star->isChecked());
+    EXPECT_EQ(window->ButtonsTB->widgetForAction(star)->accessibleName(),
+              QStringLiteral("Flag this message"));
     // Queued first, then taken by the worker: the reading order is not the order of the clicks.
     QStringList changes = queued(iaChangeFlags);
     changes.sort();
@@ -365,6 +376,52 @@ TEST_F(MessageCommandsTest, DelInTheSubjectLineNeverDeletesTheMessageAndTheButto
     EXPECT_EQ(window->Action("ShowButtons")->isChecked(), !shown);
     window->Action("ShowButtons")->trigger();
     EXPECT_EQ(window->Panel1->isVisible(), shown);
+}
+
+TEST_F(MessageCommandsTest, SaveAttachmentsWritesTheFilesFromTheStripOrTheList)
+{
+    qint64 withFile = 0;
+    {
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        message->SetSourceText("From: sender@example.org\r\nTo: me@example.org\r\nSubject: With a file\r\n"
+                               "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"bb\"\r\n\r\n"
+                               "--bb\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
+                               "--bb\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
+                               "Content-Disposition: attachment; filename=\"data.bin\"\r\n"
+                               "Content-Transfer-Encoding: base64\r\n\r\n" +
+                               QByteArray(300, 'a').toBase64() + "\r\n--bb--\r\n");
+        message->SetidAccount(idA);
+        message->SetidFolder(qint32(work));
+        message->SetStatus(msNew);
+        list.Store(false);
+        withFile = message->idItem();
+    }
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    AttachmentsFrameHooks.AskFolder = [&](QWidget *, const QString &, const QString &) {
+        return target.path();
+    };
+    AttachmentsFrameHooks.AskSaveFileName = [&](QWidget *, const QString &Proposal, const QString &) {
+        return target.filePath(QFileInfo(Proposal).fileName());
+    };
+    for (const bool asList : {false, true}) {
+        SCOPED_TRACE(asList ? "attachments as a list" : "attachments as a strip");
+        Settings::MainForm.AttFullMode[5] = asList;
+        QFile::remove(target.filePath(QStringLiteral("data.bin")));
+        // Nothing to save in a message without files.
+        QPointer<TMessageForm> plain = openWindow(idA, msg1);
+        ASSERT_TRUE(plain);
+        EXPECT_FALSE(plain->Action("SaveAttachm")->isEnabled());
+        QPointer<TMessageForm> window = openWindow(idA, withFile);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->Action("SaveAttachm")->isEnabled());
+        window->Action("SaveAttachm")->trigger();
+        QFile saved(target.filePath(QStringLiteral("data.bin")));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray(300, 'a'));
+        CloseMessageWindows();
+    }
 }
 
 TEST_F(MessageCommandsTest, DoubleClickOpensTheWindowCtrlDownStepsAndDelMovesOn)
