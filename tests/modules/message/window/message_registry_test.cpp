@@ -7,6 +7,9 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 
+#include "items/core/attachments.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -134,6 +137,35 @@ TEST_F(MessageRegistryTest, ABrokenFileShowsWhatParses)
     // Nothing at all in the file: still a window, empty.
     EXPECT_TRUE(ShowMessageWindowFromFile(fresh.get(), writeFile(QStringLiteral("empty.eml"), QByteArray())));
     EXPECT_EQ(newWindows(before, 2).size(), 2);
+}
+
+TEST_F(MessageRegistryTest, AnAttachedMessageFromAStreamShowsItsOwnParts)
+{
+    QByteArray mail =
+        "From: ann@example.org\r\nTo: me@example.org\r\nSubject: Forwarded inside\r\n"
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"in\"\r\n\r\n"
+        "--in\r\nContent-Type: text/plain\r\n\r\nInner text.\r\n"
+        "--in\r\nContent-Type: text/plain; name=\"notes.txt\"\r\n"
+        "Content-Disposition: attachment; filename=\"notes.txt\"\r\n\r\nSome notes.\r\n--in--\r\n";
+    QBuffer stream(&mail);
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    // Whoever handed the stream over had read it already: the message starts at its beginning.
+    stream.readAll();
+    const int stored = readInt(QStringLiteral("select count(*) from MessageView where idMessage<>:P0"), 0);
+    const QList<TMessageForm *> before = openWindows();
+    ShowMessageWindowFromStream(fresh.get(), stream);
+    const QList<TMessageForm *> opened = newWindows(before, 1);
+    ASSERT_EQ(opened.size(), 1);
+    TMessageForm *window = opened[0];
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Forwarded inside"));
+    EXPECT_TRUE(window->RegistryKey().isEmpty());
+    ASSERT_EQ(window->Messages().Count(), 1);
+    EXPECT_EQ(window->Message(), window->Messages().Get(0));
+    EXPECT_FALSE(window->Message()->IsStored());
+    // Its part is the window's attachment; nothing was stored in the database.
+    ASSERT_EQ(window->Message()->Attachments().Count(), 1);
+    EXPECT_EQ(window->Message()->Attachments().Get(0)->FileName(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idMessage<>:P0"), 0), stored);
 }
 
 TEST_F(MessageRegistryTest, ClosingTheDatabaseClosesEveryWindow)
