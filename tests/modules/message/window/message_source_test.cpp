@@ -3,6 +3,7 @@
 #include "modules/message/message_form.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/modules/message/window/message_window_fixture.h"
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 
@@ -199,3 +200,48 @@ TEST_F(MessageSourceTest, SizeBeyondTheScreenByMoreThanSixPixelsIsNotKept)
     }));
     EXPECT_EQ(reopened, QSize(600, 450));
 }
+
+// ---- from the message window
+
+namespace messagewindowtest {
+namespace {
+
+using MessageSourceFromWindowTest = MessageWindowTest;
+
+TEST_F(MessageSourceFromWindowTest, SourceOverAMaximisedWindowKeepsItsOwnState)
+{
+    Settings::MainForm.MsgSrcMaximized = false;
+    TMessageForm *window = openWindow(idA, msg1);
+    ASSERT_NE(window, nullptr);
+    window->showMaximized();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return window->isMaximized(); }, 5000));
+    QString shown;
+    bool maximised = true;
+    QWidget *owner = nullptr;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        if (!qrvltest::waitUntil([] { return srcTestWindow() != nullptr; }, 10000))
+            return;
+        QDialog *source = srcTestWindow();
+        seen = true;
+        shown = source->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+        maximised = source->isMaximized();
+        owner = source->parentWidget();
+        source->showMaximized();
+        qrvltest::waitUntil([&] { return source->isMaximized(); }, 5000);
+        source->close();
+    });
+    window->SourceMIClick();
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(maximised) << "the message window's state is its own";
+    EXPECT_EQ(owner, window);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Subject: first"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("The body of the message first."))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u'\r'));
+    EXPECT_TRUE(Settings::MainForm.MsgSrcMaximized);
+    // The source window's state is not the message window's either.
+    EXPECT_TRUE(window->isMaximized());
+}
+
+} // namespace
+} // namespace messagewindowtest
