@@ -54,8 +54,8 @@ constexpr int cmdTxtClose = 41, cmdTxtSaveAs = 104, cmdTxtUndo = 111, cmdTxtCut 
               cmdTxtReplyAll = 6019, cmdTxtForward = 6020, cmdTxtDelete = 6039, cmdTxtMessageSource = 6063,
               cmdTxtAddToContacts = 6103, cmdTxtFlag = 6113, cmdTxtClearFlag = 6175, cmdTxtNewMessage = 6200,
               cmdTxtSave = 103, cmdTxtSaveAll = 59, cmdTxtAttachments = 7206, cmdTxtToolbar = 19412,
-              cmdTxtPrevious = 14, cmdTxtNext = 15, cmdTxtFile = 19400, cmdTxtFrom = 6001, cmdTxtTo = 6002,
-              cmdTxtCc = 6006, cmdTxtOptions = 1400;
+              cmdTxtPrevious = 14, cmdTxtNext = 15, cmdTxtFrom = 6001, cmdTxtTo = 6002,
+              cmdTxtCc = 6006;
 // The mail module's place among the per-module settings.
 constexpr int cmdMailModule = 5;
 // Item data of the category box: the colour of an entry with a category.
@@ -355,8 +355,6 @@ void TMessageForm::createCommands()
         ButtonsTB->addAction(Action("ViewPrev"));
         ButtonsTB->addAction(Action("ViewNext"));
     }
-    if (Panel1)
-        Panel1->setVisible(Settings::MsgView.ShowButtons);
     if (AllHeadersPan && AllHeadersPan->SubjectEd) {
         m_commands->SubjectEd = AllHeadersPan->SubjectEd;
         connect(AllHeadersPan->SubjectEd, &QLineEdit::textChanged, this,
@@ -402,12 +400,6 @@ void TMessageForm::commandsLanguageChanged()
     set("Undo", LangText(cmdTxtUndo));
     set("Cut", LangText(cmdTxtCut));
     set("Paste", LangText(cmdTxtPaste));
-    if (FileMenu)
-        FileMenu->setTitle(LangText(cmdTxtFile));
-    if (OptionsMenu)
-        OptionsMenu->setTitle(LangText(cmdTxtOptions));
-    if (ButtonsTB)
-        ButtonsTB->setAccessibleName(QString(LangText(cmdTxtToolbar)).remove(u'&'));
     if (CategoryCB) {
         CategoryCB->setAccessibleName(LangText(cmdTxtCategory));
         CategoryCB->setToolTip(LangText(cmdTxtCategory));

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -117,6 +118,51 @@ protected:
         return qrvltest::waitUntil([&] { return !Window || !Window->isVisible(); });
     }
 };
+
+TEST_F(MessageCommandsTest, TheMenusHoldTheWindowsCommandsAndThoseWithoutCodeAreDisabled)
+{
+    QPointer<TMessageForm> window = openWindow(idA, msg1);
+    ASSERT_TRUE(window);
+    const struct
+    {
+        QMenu *Menu;
+        QStringList Names;
+    } menus[] = {
+        {window->FileMenu, {"New", "Save", "SaveAsFile", "SaveAsTemplate", "SaveAttachm", "Print", "Close"}},
+        {window->EditMenu, {"Undo", "Cut", "Copy", "Paste", "SelectAll", "Find", "Delete", "MarkStar"}},
+        {window->ViewMenu,
+         {"ViewPrev", "ViewNext", "Source", "ZoomIn", "ZoomOut", "ZoomReset", "Encoding", "ShowButtons"}},
+    };
+    for (const auto &m : menus) {
+        ASSERT_NE(m.Menu, nullptr);
+        QStringList held;
+        for (QAction *action : m.Menu->actions())
+            held << action->objectName();
+        for (const QString &name : m.Names)
+            EXPECT_TRUE(held.contains(name))
+                << m.Menu->objectName().toStdString() << " " << name.toStdString();
+    }
+    for (const char *name : {"Reply", "ReplyAll", "Forward", "Undo", "Cut", "Paste"}) {
+        ASSERT_NE(window->Action(name), nullptr) << name;
+        EXPECT_FALSE(window->Action(name)->isEnabled()) << name;
+    }
+    for (const char *name : {"New", "Delete", "MarkStar", "Print", "Source", "SaveAsTemplate"})
+        EXPECT_TRUE(window->Action(name)->isEnabled()) << name;
+    // Without the mail window there is no list to step through.
+    EXPECT_FALSE(window->Action("ViewNext")->isEnabled());
+    EXPECT_FALSE(window->Action("ViewPrev")->isEnabled());
+    // Every button of the bar can be told apart by a screen reader.
+    int named = 0;
+    for (QAction *action : window->ButtonsTB->actions()) {
+        QWidget *control = window->ButtonsTB->widgetForAction(action);
+        if (!qobject_cast<QToolButton *>(control) && !qobject_cast<QComboBox *>(control))
+            continue;
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << action->objectName().toStdString();
+        ++named;
+    }
+    // Reply, reply all, forward, delete, print, star, the category box, previous and next.
+    EXPECT_EQ(named, 9);
+}
 
 TEST_F(MessageCommandsTest, DeleteRemovesForGoodInDeletedItemsAndMovesToThemElsewhere)
 {
