@@ -9,10 +9,10 @@
 #include "modules/mail/core/message_images.h"
 #include "modules/mail/preview_header_panel.h"
 #include "ui/common/inplace_editors.h"
-#include "ui/common/inplace_logic.h"
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +44,7 @@ int hdrScaled(const QWidget *Widget, int Pixels)
 // Part (3 - priority) of the priority words: 3 highest … -3 lowest.
 QString hdrPriorityWords(int Priority)
 {
-    return InPlaceItemLines(LangText(hdrTxtPriorities)).value(3 - Priority);
+    return LangTextPart(hdrTxtPriorities, 3 - Priority);
 }
 
 // The priority's picture from the main window's table images, then its words.
@@ -172,8 +172,13 @@ void TMessageHeaderPanel::LanguageChanged()
     MoreAction->setIconText(QStringLiteral("..."));
     MoreAction->setToolTip(LangText(hdrTxtMore));
     fitButtonsBar();
-    if (auto *label = findChild<QLabel *>(QStringLiteral("PriorLbl")))
-        label->setText(LangText(hdrTxtPriority) + QLatin1Char(':'));
+    if (QWidget *row = PriorityRow()) {
+        if (auto *label = row->findChild<QLabel *>(QStringLiteral("PriorLbl")))
+            label->setText(LangText(hdrTxtPriority) + QLatin1Char(':'));
+        row->update();
+    }
+    if (m_shown)
+        fillRows();
 }
 
 void TMessageHeaderPanel::ShowMessage(TMessage &Message, bool Outgoing)
@@ -184,10 +189,8 @@ void TMessageHeaderPanel::ShowMessage(TMessage &Message, bool Outgoing)
     Header1Pan->IsContact = [db](const QString &Address) { return db && AddressKnownAsContact(db, Address); };
     Header1PB->SetSender(Message.FromAddress(), Message.From());
     Header1Pan->SetOutgoingFolder(Outgoing);
-    Header1Pan->AddHeaderRow(TPreviewHeaderPanel::hrFrom, LangText(hdrTxtFrom), Message.FromFull());
-    Header1Pan->AddHeaderRow(TPreviewHeaderPanel::hrTo, LangText(hdrTxtTo), Message.RecipientFull());
-    Header1Pan->AddHeaderRow(TPreviewHeaderPanel::hrCc, LangText(hdrTxtCc), Message.CC());
-    Header1Pan->AddHeaderRow(TPreviewHeaderPanel::hrBcc, LangText(hdrTxtBcc), Message.BCC());
+    m_rowValues = QStringList{Message.FromFull(), Message.RecipientFull(), Message.CC(), Message.BCC()};
+    fillRows();
     Header1Pan->SetHeaderDate(Message.Sent(), Message.Created());
     SubjectEd->setText(Message.Subject());
     SubjectEd->setCursorPosition(0);
@@ -199,8 +202,21 @@ void TMessageHeaderPanel::ShowMessage(TMessage &Message, bool Outgoing)
     showPriorityRow(m_priority != 0);
 }
 
+void TMessageHeaderPanel::fillRows()
+{
+    const int captions[] = {hdrTxtFrom, hdrTxtTo, hdrTxtCc, hdrTxtBcc};
+    for (int i = 0; i < m_rowValues.size(); ++i)
+        Header1Pan->AddHeaderRow(i, LangText(captions[i]), m_rowValues.at(i));
+}
+
+void TMessageHeaderPanel::UpdateColors()
+{
+    applySubjectLook();
+}
+
 void TMessageHeaderPanel::Clear()
 {
+    m_rowValues.clear();
     m_shown = false;
     Header1PB->SetSender(QString(), QString());
     Header1PanPan->hide();
@@ -224,8 +240,9 @@ void TMessageHeaderPanel::applySubjectLook()
     const bool editable = !SubjectEd->isReadOnly();
     SubjectEd->setFrame(editable);
     SubjectEd->setCursor(editable ? Qt::IBeamCursor : Qt::ArrowCursor);
-    QPalette palette = SubjectEd->palette();
-    palette.setBrush(QPalette::Base, this->palette().brush(editable ? QPalette::Base : QPalette::Window));
+    QPalette palette = QGuiApplication::palette();
+    palette.setBrush(QPalette::Base,
+                     QGuiApplication::palette().brush(editable ? QPalette::Base : QPalette::Window));
     SubjectEd->setPalette(palette);
 }
 

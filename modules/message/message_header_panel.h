@@ -34,7 +34,10 @@ public:
     void SetSubjectEditable(bool Editable);
     // Rebuilds the tag chips (in the order given) within the room the subject line leaves.
     void ShowTags(const QStringList &Tags);
+    // The captions and hints in the language now active (the rows too, for the message shown).
     void LanguageChanged();
+    // The subject's colours from the look now in use.
+    void UpdateColors();
 
     // The shown message's priority (3 highest … -2 lowest, 0 normal) and its row: null for normal.
     int Priority() const { return m_priority; }
@@ -71,7 +74,11 @@ private:
     void showPriorityRow(bool Show);
     void layoutTags();
 
+    void fillRows();
+
     int m_priority = 0;
+    // The shown message's From, To, Cc and Bcc, for a change of language.
+    QStringList m_rowValues;
     QStringList m_tags;
     bool m_shown = false;
 };

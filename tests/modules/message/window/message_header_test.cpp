@@ -13,7 +13,6 @@
 #include "mail/model/message_list.h"
 #include "modules/message/message_form.h"
 #include "modules/mail/preview_header_panel.h"
-#include "ui/common/inplace_logic.h"
 #include "ui/common/main_window_services.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +167,31 @@ TEST_F(MessageHeaderTest, ContactMarkKeepsTheAddressAmongTheContacts)
     EXPECT_EQ(kept, QStringList{QStringLiteral("rick@example.org")});
 }
 
+TEST_F(MessageHeaderTest, ACaptionsChangeOfLanguageReachesTheShownRows)
+{
+    auto message = parsed(QStringLiteral("rick@example.org"), QString(), QStringLiteral("X-Priority: 1\r\n"));
+    header->ShowMessage(*message, false);
+    const auto captions = [&] {
+        QStringList texts;
+        for (QLabel *label : header->Header1Pan->findChildren<QLabel *>())
+            if (label->isVisibleTo(header->Header1Pan) && label != header->Header1Pan->DateLabel())
+                texts.append(label->text());
+        texts.sort();
+        return texts;
+    };
+    ASSERT_EQ(captions(), (QStringList{QStringLiteral("From:"), QStringLiteral("To:")}));
+    ResetLanguages();
+    header->LanguageChanged();
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral(":"), QStringLiteral(":")}));
+    EXPECT_EQ(header->ReplyAction->text(), QString());
+    EXPECT_EQ(header->PriorityRow()->findChild<QLabel *>()->text(), QStringLiteral(":"));
+    EXPECT_EQ(row(TPreviewHeaderPanel::hrTo), QStringList{QStringLiteral("rick@example.org")});
+    EnglishTexts again;
+    header->LanguageChanged();
+    EXPECT_EQ(captions(), (QStringList{QStringLiteral("From:"), QStringLiteral("To:")}));
+    EXPECT_EQ(header->ReplyAction->text(), QStringLiteral("Reply"));
+}
+
 TEST_F(MessageHeaderTest, FromRowShowsItsButtonEvenWhenEmpty)
 {
     auto message = std::make_unique<TMessage>(nullptr);
@@ -182,15 +206,15 @@ TEST_F(MessageHeaderTest, FromRowShowsItsButtonEvenWhenEmpty)
 
 TEST_F(MessageHeaderTest, PriorityRowOnlyForOtherThanNormalAndReplacedOnReload)
 {
-    const QStringList words = InPlaceItemLines(LangText(865));
     const struct
     {
         const char *line;
         int priority;
-        int part;
+        const char *words;
     } cases[] = {
-        {"X-Priority: 1\r\n", 3, 0},  {"X-Priority: 2\r\n", 2, 1}, {"X-Priority: 4\r\n", -1, 4},
-        {"X-Priority: 5\r\n", -2, 5}, {"Priority: 1\r\n", 3, 0},
+        {"X-Priority: 1\r\n", 3, "Highest"}, {"X-Priority: 2\r\n", 2, "Very high"},
+        {"X-Priority: 4\r\n", -1, "Low"},    {"X-Priority: 5\r\n", -2, "Very low"},
+        {"Priority: 1\r\n", 3, "Highest"},
     };
     for (const auto &c : cases) {
         auto message = parsed(QStringLiteral("rick@example.org"), QString(), QString::fromUtf8(c.line));
@@ -204,7 +228,7 @@ TEST_F(MessageHeaderTest, PriorityRowOnlyForOtherThanNormalAndReplacedOnReload)
         EXPECT_EQ(
             header->PriorityRow()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 2)
             << c.line;
-        EXPECT_EQ(header->PriorityText(), words.value(c.part)) << c.line;
+        EXPECT_EQ(header->PriorityText(), QString::fromUtf8(c.words)) << c.line;
         EXPECT_EQ(header->PriorityRow()->findChild<QLabel *>()->text(), LangText(1915) + QLatin1Char(':'));
         // Below the addresses, above the subject.
         EXPECT_GE(header->PriorityRow()->y(), header->Header1PanPan->geometry().bottom());
