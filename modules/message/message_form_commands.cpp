@@ -54,8 +54,7 @@ constexpr int cmdTxtClose = 41, cmdTxtSaveAs = 104, cmdTxtUndo = 111, cmdTxtCut 
               cmdTxtReplyAll = 6019, cmdTxtForward = 6020, cmdTxtDelete = 6039, cmdTxtMessageSource = 6063,
               cmdTxtAddToContacts = 6103, cmdTxtFlag = 6113, cmdTxtClearFlag = 6175, cmdTxtNewMessage = 6200,
               cmdTxtSave = 103, cmdTxtSaveAll = 59, cmdTxtAttachments = 7206, cmdTxtToolbar = 19412,
-              cmdTxtPrevious = 14, cmdTxtNext = 15, cmdTxtFrom = 6001, cmdTxtTo = 6002,
-              cmdTxtCc = 6006;
+              cmdTxtPrevious = 14, cmdTxtNext = 15, cmdTxtFrom = 6001, cmdTxtTo = 6002, cmdTxtCc = 6006;
 // The mail module's place among the per-module settings.
 constexpr int cmdMailModule = 5;
 // Item data of the category box: the colour of an entry with a category.
@@ -443,7 +442,7 @@ void TMessageForm::SaveAsFileMIClick()
 void TMessageForm::SaveAsTemplateMIClick()
 {
     TMailAccount *account = Account();
-    if (!FMessage || !account)
+    if (!FMessage || !account || !SavableAsTemplate(account->InProtocol(), FMessage->FullLoaded()))
         return;
     try {
         TMessage *copy = FMessages->AddNew();
@@ -665,7 +664,9 @@ void TMessageForm::UpdateActions()
     enable("Print", stored);
     enable("PrintNow", stored);
     enable("SaveAsFile", FMessage && MailModuleHooks().SaveMessageToFile);
-    enable("SaveAsTemplate", FMessage && Account());
+    // A server message whose body never came would make an empty template.
+    enable("SaveAsTemplate",
+           FMessage && Account() && SavableAsTemplate(Account()->InProtocol(), FMessage->FullLoaded()));
     enable("Source", FMessage != nullptr);
     enable("Save", SaveUpdate());
     enable("AddToContSender", FMessage != nullptr);

@@ -241,6 +241,15 @@ TEST_F(MessageCommandsTest, SaveAsTemplateMakesTheMissingTemplatesFolderAndTells
 {
     mailWindowOn(work);
     ASSERT_EQ(accounts->FindAccount(idA)->GetSpecialFolders(mftTemplates), 0);
+    // A server message whose body never came would make an empty template.
+    const qint64 headersOnly =
+        storedMessage(*accounts->FindAccount(idA), work, QStringLiteral("headers only"), false, false);
+    QPointer<TMessageForm> bare = openWindow(idA, headersOnly);
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->Action("SaveAsTemplate")->isEnabled());
+    bare->SaveAsTemplateMIClick();
+    EXPECT_TRUE(bare && bare->isVisible());
+    bare->close();
     QPointer<TMessageForm> window = openWindow(idA, msg2);
     ASSERT_TRUE(window);
     window->Action("SaveAsTemplate")->trigger();
