@@ -7,7 +7,9 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 
+#include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
+#include "ui/common/attachments_strip.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -166,6 +168,26 @@ TEST_F(MessageRegistryTest, AnAttachedMessageFromAStreamShowsItsOwnParts)
     ASSERT_EQ(window->Message()->Attachments().Count(), 1);
     EXPECT_EQ(window->Message()->Attachments().Get(0)->FileName(), QStringLiteral("notes.txt"));
     EXPECT_EQ(readInt(QStringLiteral("select count(*) from MessageView where idMessage<>:P0"), 0), stored);
+}
+
+TEST_F(MessageRegistryTest, StoredAttachmentsChangedElsewhereAreReadAgainByEveryWindow)
+{
+    const qint64 id = storedMessageWithFile();
+    TMessageForm *window = openWindow(idA, id);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->AttachmFilesFrame1->GetAttachments().Count(), 1);
+    {
+        TMessageList list(fresh.get());
+        list.Load(QString::number(id));
+        ASSERT_EQ(list.Count(), 1);
+        TAttachmentList &stored = list.Get(0)->Attachments();
+        LoadAttachments(stored, false);
+        ASSERT_EQ(stored.Count(), 1);
+        DeleteAttachment(stored, 0, false);
+    }
+    NotifyMessageWindowsAttachmentsChanged();
+    EXPECT_TRUE(
+        qrvltest::waitUntil([&] { return window->AttachmFilesFrame1->GetAttachments().Count() == 0; }));
 }
 
 TEST_F(MessageRegistryTest, ClosingTheDatabaseClosesEveryWindow)

@@ -6,6 +6,8 @@
 // A close query nobody expected fails the test (and answers No); a refused file's message is kept
 // in notices.
 
+#include "mail/model/message.h"
+#include "mail/model/message_list.h"
 #include "modules/message/message_form.h"
 #include "tests/modules/mail/mail_form_fixture.h"
 
@@ -43,6 +45,25 @@ protected:
             return now && now->isVisible() && now->Message() && !now->ShowBodyTimer.isActive();
         });
         return shown ? FindMessageWindow(idMessage) : nullptr;
+    }
+    // A stored message of folder Work with one file of 3000 bytes, "data.bin", beside its text.
+    qint64 storedMessageWithFile()
+    {
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        const QByteArray data = QByteArray(3000, 'a').toBase64();
+        message->SetSourceText("From: sender@example.org\r\nTo: me@example.org\r\nSubject: With a file\r\n"
+                               "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"bb\"\r\n\r\n"
+                               "--bb\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
+                               "--bb\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
+                               "Content-Disposition: attachment; filename=\"data.bin\"\r\n"
+                               "Content-Transfer-Encoding: base64\r\n\r\n" +
+                               data + "\r\n--bb--\r\n");
+        message->SetidAccount(idA);
+        message->SetidFolder(qint32(work));
+        message->SetStatus(msNew);
+        list.Store(false);
+        return message->idItem();
     }
     // Every message window open now, in no particular order.
     static QList<TMessageForm *> openWindows()

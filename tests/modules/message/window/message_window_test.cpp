@@ -190,24 +190,7 @@ TEST_F(MessageLifeTest, ZoomKeysWhereverTheFocusIs)
 
 TEST_F(MessageLifeTest, DeletingAnAttachmentStoresTheSmallerMessageAndTellsTheMailWindow)
 {
-    qint64 id = 0;
-    {
-        TMessageList list(fresh.get());
-        TMessage *message = list.AddNew();
-        const QByteArray data = QByteArray(3000, 'a').toBase64();
-        message->SetSourceText("From: sender@example.org\r\nTo: me@example.org\r\nSubject: With a file\r\n"
-                               "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"bb\"\r\n\r\n"
-                               "--bb\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
-                               "--bb\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
-                               "Content-Disposition: attachment; filename=\"data.bin\"\r\n"
-                               "Content-Transfer-Encoding: base64\r\n\r\n" +
-                               data + "\r\n--bb--\r\n");
-        message->SetidAccount(idA);
-        message->SetidFolder(qint32(work));
-        message->SetStatus(msNew);
-        list.Store(false);
-        id = message->idItem();
-    }
+    const qint64 id = storedMessageWithFile();
     QObject mailWindow;
     QList<qint64> changedFolders;
     TMailEvents::Instance().SetReceiver(
