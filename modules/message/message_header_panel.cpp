@@ -128,7 +128,8 @@ TMessageHeaderPanel::TMessageHeaderPanel(QWidget *Parent) : QWidget(Parent)
     layout->addWidget(SubjectEd);
     connect(SubjectEd, &QLineEdit::textChanged, this, [this](const QString &Text) {
         if (QWidget *top = window(); top != this)
-            top->setWindowTitle(Text);
+            // "[*]" in a subject is words, not the modified-mark placeholder.
+            top->setWindowTitle(QString(Text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
         layoutTags();
     });
 

@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -297,6 +298,10 @@ TEST_F(MessageHeaderTest, SubjectFollowsIntoTitleAndReadOnlyUntilMadeEditable)
     QTest::keyClick(header->SubjectEd, Qt::Key_End);
     QTest::keyClicks(header->SubjectEd, QStringLiteral(" 2027"));
     EXPECT_EQ(host.windowTitle(), QStringLiteral("Budget review 2027"));
+    // A subject with the window's modified-mark placeholder shows it as written.
+    header->SubjectEd->setText(QStringLiteral("Re: [*] notes"));
+    ASSERT_NE(host.windowHandle(), nullptr);
+    EXPECT_EQ(host.windowHandle()->title(), QStringLiteral("Re: [*] notes"));
 }
 
 TEST_F(MessageHeaderTest, ReplyButtonsShownDisabledUntilTheirCommandsCome)
