@@ -215,28 +215,35 @@ void TMessageForm::createCommands()
         addAction(action);
         return action;
     };
-    connect(make("New"), &QAction::triggered, this, &TMessageForm::FileNewClick);
-    connect(make("Print", QKeySequence(Qt::CTRL | Qt::Key_P)), &QAction::triggered, this,
-            &TMessageForm::FilePrintMIClick);
-    connect(make("PrintNow"), &QAction::triggered, this, &TMessageForm::PrintBtnClick);
-    connect(make("SaveAsFile"), &QAction::triggered, this, &TMessageForm::SaveAsFileMIClick);
-    connect(make("SaveAsTemplate"), &QAction::triggered, this, &TMessageForm::SaveAsTemplateMIClick);
-    connect(make("SaveAttachm"), &QAction::triggered, this, &TMessageForm::FileSaveAttachmMIClick);
-    connect(make("Close", QKeySequence(Qt::Key_Escape)), &QAction::triggered, this,
-            &TMessageForm::FileCloseMIClick);
-    QAction *del = make("Delete", QKeySequence(Qt::Key_Delete));
+    using TCommand = void (TMessageForm::*)();
+    const struct
+    {
+        const char *Name;
+        QKeySequence Key;
+        TCommand Run;
+    } commands[] = {
+        {"New", {}, &TMessageForm::FileNewClick},
+        {"Print", QKeySequence(Qt::CTRL | Qt::Key_P), &TMessageForm::FilePrintMIClick},
+        {"PrintNow", {}, &TMessageForm::PrintBtnClick},
+        {"SaveAsFile", {}, &TMessageForm::SaveAsFileMIClick},
+        {"SaveAsTemplate", {}, &TMessageForm::SaveAsTemplateMIClick},
+        {"SaveAttachm", {}, &TMessageForm::FileSaveAttachmMIClick},
+        {"Close", QKeySequence(Qt::Key_Escape), &TMessageForm::FileCloseMIClick},
+        {"Delete", QKeySequence(Qt::Key_Delete), &TMessageForm::DeleteMIClick},
+        {"Source", {}, &TMessageForm::SourceMIClick},
+        {"Save", QKeySequence(Qt::CTRL | Qt::Key_S), &TMessageForm::SaveExecute},
+        {"MarkStar", {}, &TMessageForm::MarkStarExecute},
+        {"AddToContSender", {}, &TMessageForm::AddToContSenderMIClick},
+        {"AddToContAll", {}, &TMessageForm::AddToContAllMIClick},
+    };
+    for (const auto &command : commands)
+        connect(make(command.Name, command.Key), &QAction::triggered, this, command.Run);
+    QAction *del = Action("Delete");
     del->installEventFilter(new TDeleteKeyFilter(del, m_commands->DeleteFromKey));
-    connect(del, &QAction::triggered, this, &TMessageForm::DeleteMIClick);
     connect(make("ViewPrev", QKeySequence(Qt::CTRL | Qt::Key_Up)), &QAction::triggered, this,
             [this] { ViewNextExecute(false); });
     connect(make("ViewNext", QKeySequence(Qt::CTRL | Qt::Key_Down)), &QAction::triggered, this,
             [this] { ViewNextExecute(true); });
-    connect(make("Source"), &QAction::triggered, this, &TMessageForm::SourceMIClick);
-    connect(make("Save", QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
-            &TMessageForm::SaveExecute);
-    connect(make("MarkStar"), &QAction::triggered, this, &TMessageForm::MarkStarExecute);
-    connect(make("AddToContSender"), &QAction::triggered, this, &TMessageForm::AddToContSenderMIClick);
-    connect(make("AddToContAll"), &QAction::triggered, this, &TMessageForm::AddToContAllMIClick);
     QAction *showButtons = make("ShowButtons");
     showButtons->setCheckable(true);
     connect(showButtons, &QAction::triggered, this, &TMessageForm::ShowButtonsMIClick);
