@@ -236,6 +236,20 @@ TEST_F(MessageLifeTest, BoundsAndMaximisedStateAreKeptForTheNextWindow)
     EXPECT_EQ(Settings::MainForm.MsgEdit.size(), QSize(720, 530));
 }
 
+TEST_F(MessageLifeTest, TheProgramsFontSizeUpToTwelvePoints)
+{
+    for (const auto &[setting, expected] : {std::pair{11, 11}, std::pair{16, 12}}) {
+        Settings::MainForm.FontSize = setting;
+        TMessageForm *window = openWindow(idA, msg1);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->font().pointSize(), expected) << setting;
+        EXPECT_EQ(window->StatusBar1->font().pointSize(), expected) << setting;
+        // The subject stands out above the rest.
+        EXPECT_GT(window->AllHeadersPan->SubjectEd->font().pointSize(), setting) << setting;
+        CloseMessageWindows();
+    }
+}
+
 TEST_F(MessageLifeTest, TheWheelScrollsTheTextUnderThePointerWithoutTakingTheFocus)
 {
     TMessageForm *window = openWindow(idA, msg1);
