@@ -381,31 +381,39 @@ void TMessageForm::commandsLanguageChanged()
             action->setToolTip(QString(Text).remove(u'&'));
         }
     };
-    set("New", LangText(cmdTxtNewMessage));
-    set("Print", LangText(cmdTxtPrint));
-    set("PrintNow", LangText(cmdTxtPrintNow));
-    set("SaveAsFile", LangText(cmdTxtSaveAs));
-    set("SaveAsTemplate", LangText(cmdTxtSaveAsTemplate));
+    const struct
+    {
+        const char *Name;
+        int Text;
+    } texts[] = {
+        {"New", cmdTxtNewMessage},
+        {"Print", cmdTxtPrint},
+        {"PrintNow", cmdTxtPrintNow},
+        {"SaveAsFile", cmdTxtSaveAs},
+        {"SaveAsTemplate", cmdTxtSaveAsTemplate},
+        {"Close", cmdTxtClose},
+        {"Delete", cmdTxtDelete},
+        {"ViewPrev", cmdTxtPrevious},
+        {"ViewNext", cmdTxtNext},
+        {"Source", cmdTxtMessageSource},
+        {"Save", cmdTxtSave},
+        {"ShowButtons", cmdTxtToolbar},
+        {"Reply", cmdTxtReply},
+        {"ReplyAll", cmdTxtReplyAll},
+        {"Forward", cmdTxtForward},
+        {"Undo", cmdTxtUndo},
+        {"Cut", cmdTxtCut},
+        {"Paste", cmdTxtPaste},
+    };
+    for (const auto &text : texts)
+        set(text.Name, LangText(text.Text));
     set("SaveAttachm",
         LangText(cmdTxtSaveAll) + QStringLiteral(" (") + LangText(cmdTxtAttachments) + QStringLiteral(")"));
-    set("Close", LangText(cmdTxtClose));
-    set("Delete", LangText(cmdTxtDelete));
-    set("ViewPrev", LangText(cmdTxtPrevious));
-    set("ViewNext", LangText(cmdTxtNext));
-    set("Source", LangText(cmdTxtMessageSource));
-    set("Save", LangText(cmdTxtSave));
     set("MarkStar", LangText(FMessage && FMessage->Flagged() ? cmdTxtClearFlag : cmdTxtFlag));
     set("AddToContSender",
         LangText(cmdTxtAddToContacts) + QStringLiteral(" (") + LangText(cmdTxtFrom) + QStringLiteral(")"));
     set("AddToContAll", LangText(cmdTxtAddToContacts) + QStringLiteral(" (") + LangText(cmdTxtTo) +
                             QStringLiteral(", ") + LangText(cmdTxtCc) + QStringLiteral(")"));
-    set("ShowButtons", LangText(cmdTxtToolbar));
-    set("Reply", LangText(cmdTxtReply));
-    set("ReplyAll", LangText(cmdTxtReplyAll));
-    set("Forward", LangText(cmdTxtForward));
-    set("Undo", LangText(cmdTxtUndo));
-    set("Cut", LangText(cmdTxtCut));
-    set("Paste", LangText(cmdTxtPaste));
     if (CategoryCB) {
         CategoryCB->setAccessibleName(LangText(cmdTxtCategory));
         CategoryCB->setToolTip(LangText(cmdTxtCategory));
