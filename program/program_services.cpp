@@ -22,6 +22,7 @@
 #include "program/contact_exchange_setup.h"
 #include "program/ical_import_setup.h"
 #include "program/mail_companions_setup.h"
+#include "program/message_window_setup.h"
 #include "program/impexp_menu_setup.h"
 #include "program/item_model_services.h"
 #include "program/mail_accounts_setup.h"
@@ -132,6 +133,7 @@ void InstallProgramServices()
     InstallMailModuleServices();
     InstallMailCompanionServices();
     InstallMessageEditorServices();
+    InstallMessageWindowServices();
     InstallCalendarMailServices();
     installFileHandOver();
     installExceptionReport();
