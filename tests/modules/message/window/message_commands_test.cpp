@@ -12,6 +12,7 @@
 #include "mail/engine/imap_thread_manager.h"
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_services.h"
+#include "modules/mail/mail_module_hooks.h"
 #include "modules/message/message_header_panel.h"
 #include "ui/common/attachments_frame.h"
 
@@ -46,6 +47,7 @@ protected:
         MailServices::OfflineMode = true;
         AttachmentsFrameHooks.AskFolder = nullptr;
         AttachmentsFrameHooks.AskSaveFileName = nullptr;
+        MailModuleHooks().SaveMessageToFile = nullptr;
         MessageWindowTest::TearDown();
     }
 
@@ -148,6 +150,20 @@ TEST_F(MessageCommandsTest, TheMenusHoldTheWindowsCommandsAndThoseWithoutCodeAre
     }
     for (const char *name : {"New", "Delete", "MarkStar", "Print", "Source", "SaveAsTemplate"})
         EXPECT_TRUE(window->Action(name)->isEnabled()) << name;
+    // Save as file goes through the program's save, only while there is one.
+    EXPECT_FALSE(window->Action("SaveAsFile")->isEnabled());
+    qint64 savedId = 0;
+    QWidget *savedOwner = nullptr;
+    MailModuleHooks().SaveMessageToFile = [&](TMessage &Message, QWidget *Owner) {
+        savedId = Message.idItem();
+        savedOwner = Owner;
+    };
+    window->UpdateActions();
+    ASSERT_TRUE(window->Action("SaveAsFile")->isEnabled());
+    window->Action("SaveAsFile")->trigger();
+    MailModuleHooks().SaveMessageToFile = nullptr;
+    EXPECT_EQ(savedId, msg1);
+    EXPECT_EQ(savedOwner, window.data());
     // Without the mail window there is no list to step through.
     EXPECT_FALSE(window->Action("ViewNext")->isEnabled());
     EXPECT_FALSE(window->Action("ViewPrev")->isEnabled());
