@@ -13,10 +13,13 @@
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_services.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "modules/mail/message_body_view.h"
 #include "modules/message/message_header_panel.h"
+#include "ui/richtext/html/web_browser.h"
 #include "ui/common/attachments_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -495,6 +498,41 @@ TEST_F(MessageCommandsTest, SaveAttachmentsWritesTheFilesFromTheStripOrTheList)
     }
 }
 
+// The page on the browser engine has the focus: Del still reaches the window's command.
+TEST_F(MessageCommandsTest, DelInsideAPageDeletesTheMessage)
+{
+    qint64 id = 0;
+    {
+        TMessageList list(fresh.get());
+        TMessage *message = list.AddNew();
+        message->SetSourceText("From: sender@example.org\r\nTo: me@example.org\r\nSubject: A page\r\n"
+                               "MIME-Version: 1.0\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+                               "<html><body><p>Press Del here.</p></body></html>\r\n");
+        message->SetidAccount(idA);
+        message->SetidFolder(qint32(work));
+        message->SetStatus(msNew);
+        list.Store(false);
+        id = message->idItem();
+    }
+    QPointer<TMessageForm> window = openWindow(idA, id);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] { return window->Body->Shown() == TMessageBodyView::TShown::Html && window->Body->Browser(); }));
+    bool idle = false;
+    window->Body->Browser()->WhenIdle([&] { idle = true; });
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return idle; }));
+    window->activateWindow();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return window && window->isActiveWindow(); }));
+    window->Body->Browser()->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && window->Body->Browser()->isAncestorOf(focus);
+    }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(closes(window));
+    EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), id), trashA);
+}
+
 TEST_F(MessageCommandsTest, DoubleClickOpensTheWindowCtrlDownStepsAndDelMovesOn)
 {
     Settings::Mail.ShowNext = true;
@@ -525,7 +563,12 @@ TEST_F(MessageCommandsTest, DoubleClickOpensTheWindowCtrlDownStepsAndDelMovesOn)
     window->activateWindow();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return window && window->isActiveWindow(); }));
 
-    QTest::keyClick(window, Qt::Key_Down, Qt::ControlModifier);
+    // The keys go where the user's keys go: to the control with the focus.
+    const auto focused = [&]() -> QWidget * {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && focus->window() == window ? focus : window.data();
+    };
+    QTest::keyClick(focused(), Qt::Key_Down, Qt::ControlModifier);
     ASSERT_TRUE(showsMessage(window, second));
     // The mail window's list follows the window.
     EXPECT_TRUE(qrvltest::waitUntil(
@@ -533,7 +576,7 @@ TEST_F(MessageCommandsTest, DoubleClickOpensTheWindowCtrlDownStepsAndDelMovesOn)
     qrvltest::saveScreenshot(window, "message_commands_next");
 
     ASSERT_TRUE(qrvltest::waitUntil([&] { return window && window->isActiveWindow(); }));
-    QTest::keyClick(window, Qt::Key_Delete);
+    QTest::keyClick(focused(), Qt::Key_Delete);
     ASSERT_TRUE(showsMessage(window, third));
     EXPECT_EQ(readInt(QStringLiteral("select idFolder from MessageView where idMessage=:P0"), second),
               trashA);
