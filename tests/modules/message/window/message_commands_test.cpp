@@ -47,6 +47,7 @@ protected:
     void TearDown() override
     {
         MailServices::ShowMessageWindow = nullptr;
+        MailServices::ShowMessageEditor = nullptr;
         MailServices::OfflineMode = true;
         AttachmentsFrameHooks.AskFolder = nullptr;
         AttachmentsFrameHooks.AskSaveFileName = nullptr;
@@ -167,6 +168,15 @@ TEST_F(MessageCommandsTest, TheMenusHoldTheWindowsCommandsAndThoseWithoutCodeAre
     MailModuleHooks().SaveMessageToFile = nullptr;
     EXPECT_EQ(savedId, msg1);
     EXPECT_EQ(savedOwner, window.data());
+    // A new message of the window's account, in the composer's plain mode.
+    QList<qint64> composed;
+    MailServices::ShowMessageEditor = [&](int Account, QObject *Owner, qint64 Message, int Mode,
+                                          const QString &) {
+        composed << Account << Message << Mode << (Owner == window.data() ? 1 : 0);
+    };
+    window->Action("New")->trigger();
+    MailServices::ShowMessageEditor = nullptr;
+    EXPECT_EQ(composed, QList<qint64>({idA, 0, 0, 1}));
     // Without the mail window there is no list to step through.
     EXPECT_FALSE(window->Action("ViewNext")->isEnabled());
     EXPECT_FALSE(window->Action("ViewPrev")->isEnabled());
