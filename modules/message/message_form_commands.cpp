@@ -61,7 +61,7 @@ constexpr int cmdMailModule = 5;
 constexpr int cmdCategoryColorRole = Qt::UserRole + 1;
 
 // The category box's entries: a colour box before each category, the chosen one framed.
-class TCategoryBoxDelegate : public QStyledItemDelegate
+class TCmdCategoryBoxDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -173,31 +173,35 @@ void cmdShowMessage(TMessageForm &Form, qint64 Id)
 struct TMessageForm::TCommandState
 {
     // Set while the Delete action runs from its key, not from a menu or a button.
-    bool DeleteFromKey = false;
+    // Shared with the key's filter, which lives as long as the action.
+    std::shared_ptr<bool> DeleteFromKey = std::make_shared<bool>(false);
     QPointer<QWidget> SubjectEd;
 };
 
 namespace {
 
 // Tells the Delete action's key press from its menu item and button.
-class TDeleteKeyFilter : public QObject
+class TCmdDeleteKeyFilter : public QObject
 {
 public:
-    TDeleteKeyFilter(QObject *Parent, bool &Flag) : QObject(Parent), m_flag(Flag) {}
+    TCmdDeleteKeyFilter(QObject *Parent, std::shared_ptr<bool> Flag)
+        : QObject(Parent), m_flag(std::move(Flag))
+    {
+    }
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         if (Event->type() == QEvent::Shortcut) {
-            m_flag = true;
+            *m_flag = true;
             auto *action = static_cast<QAction *>(Watched);
             action->activate(QAction::Trigger);
-            m_flag = false;
+            *m_flag = false;
             return true;
         }
         return QObject::eventFilter(Watched, Event);
     }
 
 private:
-    bool &m_flag;
+    std::shared_ptr<bool> m_flag;
 };
 
 } // namespace
@@ -239,7 +243,7 @@ void TMessageForm::createCommands()
     for (const auto &command : commands)
         connect(make(command.Name, command.Key), &QAction::triggered, this, command.Run);
     QAction *del = Action("Delete");
-    del->installEventFilter(new TDeleteKeyFilter(del, m_commands->DeleteFromKey));
+    del->installEventFilter(new TCmdDeleteKeyFilter(del, m_commands->DeleteFromKey));
     connect(make("ViewPrev", QKeySequence(Qt::CTRL | Qt::Key_Up)), &QAction::triggered, this,
             [this] { ViewNextExecute(false); });
     connect(make("ViewNext", QKeySequence(Qt::CTRL | Qt::Key_Down)), &QAction::triggered, this,
@@ -326,7 +330,7 @@ void TMessageForm::createCommands()
 
     CategoryCB = new QComboBox(ButtonsTB ? static_cast<QWidget *>(ButtonsTB) : this);
     CategoryCB->setObjectName(QStringLiteral("CategoryCB"));
-    CategoryCB->setItemDelegate(new TCategoryBoxDelegate(CategoryCB));
+    CategoryCB->setItemDelegate(new TCmdCategoryBoxDelegate(CategoryCB));
     CategoryCB->setMinimumContentsLength(14);
     CategoryCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(CategoryCB, &QComboBox::activated, this, [this](int Index) {
@@ -504,7 +508,7 @@ void TMessageForm::FileCloseMIClick()
 
 void TMessageForm::DeleteMIClick()
 {
-    const bool fromKey = m_commands && m_commands->DeleteFromKey;
+    const bool fromKey = m_commands && *m_commands->DeleteFromKey;
     if (fromKey && m_commands->SubjectEd && QApplication::focusWidget() == m_commands->SubjectEd) {
         // Del while the subject line is typed in deletes a character there.
         QLineEdit *subject = qobject_cast<QLineEdit *>(m_commands->SubjectEd.data());
