@@ -269,59 +269,22 @@ void TMessageForm::createCommands()
     Action("Forward")->setIcon(look->standardIcon(QStyle::SP_ArrowForward));
     Action("MarkStar")->setIcon(cmdStarIcon(false));
 
-    if (FileMenu) {
-        FileMenu->addAction(Action("New"));
-        FileMenu->addSeparator();
-        FileMenu->addAction(Action("Save"));
-        FileMenu->addAction(Action("SaveAsFile"));
-        FileMenu->addAction(Action("SaveAsTemplate"));
-        FileMenu->addAction(Action("SaveAttachm"));
-        FileMenu->addSeparator();
-        FileMenu->addAction(Action("Print"));
-        FileMenu->addSeparator();
-        FileMenu->addAction(Action("Close"));
-    }
-    if (EditMenu) {
-        EditMenu->addAction(Action("Undo"));
-        EditMenu->addSeparator();
-        EditMenu->addAction(Action("Cut"));
-        for (const char *name : {"Copy"})
-            if (QAction *action = Action(name))
-                EditMenu->addAction(action);
-        EditMenu->addAction(Action("Paste"));
-        EditMenu->addSeparator();
-        for (const char *name : {"SelectAll", "Find"})
-            if (QAction *action = Action(name))
-                EditMenu->addAction(action);
-        EditMenu->addSeparator();
-        EditMenu->addAction(Action("Delete"));
-        EditMenu->addAction(Action("MarkStar"));
-        EditMenu->addSeparator();
-        EditMenu->addAction(Action("AddToContSender"));
-        EditMenu->addAction(Action("AddToContAll"));
-    }
-    if (ViewMenu) {
-        ViewMenu->addAction(Action("ViewPrev"));
-        ViewMenu->addAction(Action("ViewNext"));
-        ViewMenu->addSeparator();
-        ViewMenu->addAction(Action("Source"));
-        bool zoom = false;
-        for (const char *name : {"ZoomIn", "ZoomOut", "ZoomReset"})
-            if (QAction *action = Action(name)) {
-                if (!zoom)
-                    ViewMenu->addSeparator();
-                zoom = true;
-                ViewMenu->addAction(action);
-            }
-        for (const char *name : {"EncodingMI", "Encoding"})
-            if (auto *encoding = findChild<QMenu *>(QString::fromLatin1(name))) {
-                ViewMenu->addSeparator();
-                ViewMenu->addMenu(encoding);
-                break;
-            }
-        ViewMenu->addSeparator();
-        ViewMenu->addAction(showButtons);
-    }
+    // "-" separates; an entry another part of the window did not make is left out.
+    const auto fill = [this](QMenu *Menu, std::initializer_list<const char *> Names) {
+        if (!Menu)
+            return;
+        for (const char *name : Names)
+            if (qstrcmp(name, "-") == 0)
+                Menu->addSeparator();
+            else if (QAction *action = Action(name))
+                Menu->addAction(action);
+    };
+    fill(FileMenu,
+         {"New", "-", "Save", "SaveAsFile", "SaveAsTemplate", "SaveAttachm", "-", "Print", "-", "Close"});
+    fill(EditMenu, {"Undo", "-", "Cut", "Copy", "Paste", "-", "SelectAll", "Find", "-", "Delete", "MarkStar",
+                    "-", "AddToContSender", "AddToContAll"});
+    fill(ViewMenu, {"ViewPrev", "ViewNext", "-", "Source", "-", "ZoomIn", "ZoomOut", "ZoomReset", "-",
+                    "Encoding", "-", "ShowButtons"});
     if (OptionsMenu)
         OptionsMenu->addAction(showButtons);
     for (QMenu *menu : {FileMenu, EditMenu, ViewMenu, OptionsMenu})
