@@ -40,6 +40,7 @@ const QString EmptySelection = QStringLiteral("$$$empty$$$");
 constexpr int txtSignedBy = 6074;
 constexpr int txtSignatureNotValid = 6075;
 constexpr int txtSignerUnknown = 6076;
+constexpr int txtMessageText = 6010;
 
 // The text view shows nothing but what the body view added to its document: no local files.
 class TBodyTextView : public QTextBrowser
@@ -88,6 +89,9 @@ TMessageBodyView::TMessageBodyView(TDB *DB, QWidget *Parent) : QWidget(Parent), 
 
     m_text = new TBodyTextView(m_stack);
     m_text->setObjectName(QStringLiteral("TextMem"));
+    // Both views read as the message's text to a screen reader, in the preview and the message
+    // window alike.
+    m_text->setAccessibleName(LangText(txtMessageText));
     m_text->setReadOnly(true);
     m_text->setOpenLinks(false);
     m_text->setOpenExternalLinks(false);
@@ -147,6 +151,7 @@ void TMessageBodyView::ensureBrowser()
         return;
     m_browser = new TWebBrowser(m_stack);
     m_browser->setObjectName(QStringLiteral("HTML"));
+    m_browser->setAccessibleName(LangText(txtMessageText));
     m_stack->addWidget(m_browser);
     // The page asks only this view, and this view answers only from its own message's parts.
     m_browser->SetCidResolver([this](const QString &ContentId, QByteArray &Data, QString &MimeType) {

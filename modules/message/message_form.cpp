@@ -275,7 +275,8 @@ void TMessageForm::LoadMessage()
     setUpdatesEnabled(false);
     FMessage = FMessages->Get(0);
     FMessage->LoadTranslations();
-    setWindowTitle(FMessage->Subject());
+    // "[*]" in a subject is words, not the modified-mark placeholder.
+    setWindowTitle(QString(FMessage->Subject()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
     if (!FRegistryKey.isEmpty() && MainWindowServices().AddItemWindow) {
         // Previous and next change the shown message: the item registry follows.
         if (MainWindowServices().DeleteItemWindow)
@@ -360,6 +361,8 @@ void TMessageForm::LanguageChanged()
         AttachmFilesFrame2->setAccessibleName(LangText(msgWinTxtAttachments));
     if (FollowPan)
         FollowPan->LanguageChanged();
+    if (AllHeadersPan)
+        AllHeadersPan->LanguageChanged();
     bodyLanguageChanged();
     commandsLanguageChanged();
     // The body's texts (its bars, a text without a subject) come in the new language.
@@ -369,6 +372,8 @@ void TMessageForm::LanguageChanged()
 
 void TMessageForm::UpdateColors()
 {
+    if (AllHeadersPan)
+        AllHeadersPan->UpdateColors();
     if (Body)
         Body->UpdateColors();
 }

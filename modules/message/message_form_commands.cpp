@@ -52,9 +52,9 @@ constexpr int cmdTxtClose = 41, cmdTxtSaveAs = 104, cmdTxtUndo = 111, cmdTxtCut 
               cmdTxtPrint = 177, cmdTxtPrintNow = 8900, cmdTxtSaveAsTemplate = 1303,
               cmdTxtEditCategories = 2003, cmdTxtNone = 899, cmdTxtCategory = 1916, cmdTxtReply = 6018,
               cmdTxtReplyAll = 6019, cmdTxtForward = 6020, cmdTxtDelete = 6039, cmdTxtMessageSource = 6063,
-              cmdTxtAddToContacts = 6103, cmdTxtFlag = 6113, cmdTxtClearFlag = 6175, cmdTxtNewMessage = 6200,
-              cmdTxtSave = 103, cmdTxtSaveAll = 59, cmdTxtAttachments = 7206, cmdTxtToolbar = 19412,
-              cmdTxtPrevious = 14, cmdTxtNext = 15, cmdTxtFrom = 6001, cmdTxtTo = 6002, cmdTxtCc = 6006;
+              cmdTxtFlag = 6113, cmdTxtClearFlag = 6175, cmdTxtNewMessage = 6200, cmdTxtSave = 103,
+              cmdTxtSaveAttachments = 6292, cmdTxtToolbar = 6295, cmdTxtPrevious = 6290, cmdTxtNext = 6291,
+              cmdTxtAddSender = 6293, cmdTxtAddRecipients = 6294;
 // The mail module's place among the per-module settings.
 constexpr int cmdMailModule = 5;
 // Item data of the category box: the colour of an entry with a category.
@@ -374,13 +374,10 @@ void TMessageForm::commandsLanguageChanged()
     };
     for (const auto &text : texts)
         set(text.Name, LangText(text.Text));
-    set("SaveAttachm",
-        LangText(cmdTxtSaveAll) + QStringLiteral(" (") + LangText(cmdTxtAttachments) + QStringLiteral(")"));
+    set("SaveAttachm", LangText(cmdTxtSaveAttachments));
     set("MarkStar", LangText(FMessage && FMessage->Flagged() ? cmdTxtClearFlag : cmdTxtFlag));
-    set("AddToContSender",
-        LangText(cmdTxtAddToContacts) + QStringLiteral(" (") + LangText(cmdTxtFrom) + QStringLiteral(")"));
-    set("AddToContAll", LangText(cmdTxtAddToContacts) + QStringLiteral(" (") + LangText(cmdTxtTo) +
-                            QStringLiteral(", ") + LangText(cmdTxtCc) + QStringLiteral(")"));
+    set("AddToContSender", LangText(cmdTxtAddSender));
+    set("AddToContAll", LangText(cmdTxtAddRecipients));
     if (CategoryCB) {
         CategoryCB->setAccessibleName(LangText(cmdTxtCategory));
         CategoryCB->setToolTip(LangText(cmdTxtCategory));

@@ -596,6 +596,39 @@ class Journey:
         self.expect("Due" in a.name(banner), "the follow-up banner reads %r" % a.name(banner))
         self.shot("follow-up-banner")
 
+    def key_to_window(self, window, keysym):
+        """A key for one window of the program: without a window manager a window that opens over
+        another does not always get the X keyboard focus, so the window named as the accessible
+        one is given it first, as a window manager would."""
+        found = self.xdotool("search", "--onlyvisible", "--pid", str(self.pid), "--name",
+                             "^%s$" % re.escape(self.a.name(window)))
+        for x_window in found.split()[:1]:
+            self.xdotool("windowfocus", "--sync", x_window)
+        self.a.key(keysym)
+
+    def message_window(self):
+        a = self.a
+        self.step("Message > Open: the message in a window of its own with its text; View > Message source shows "
+                  "the raw message, Esc closes it; File > Close closes the message window")
+        messages = self.control(self.main, None, "Messages")
+        row = self.control(messages, None, pattern=r"journey's first mail")
+        self.click(row)
+        a.wait("the delivered message selected", lambda: a.selected(row), WINDOW)
+        self.menu("Message", "Open")
+        window = self.window(None, pattern=r"^The journey's first mail")
+        text = self.control(window, "text", "Message text")
+        a.wait("the message's text in its window", lambda: "this came through the server" in a.text_of(text), WINDOW)
+        self.shot("message-window")
+        self.menu("View", "Message source", window=window)
+        source = self.window(None, "Message source")
+        memo = self.control(source, "text")
+        a.wait("the raw message in the source window", lambda: "journey-1@example.org" in a.text_of(memo), WINDOW)
+        self.shot("message-source")
+        self.key_to_window(source, "Escape")
+        a.wait_gone(source, "the source window after Esc", WINDOW)
+        self.menu("File", "Close", window=window)
+        a.wait_gone(window, "the message window after File > Close", WINDOW)
+
     def new_message_by_keyboard(self):
         a = self.a
         self.step("New message: the address typed into To, Tab to the subject, Tab into the body and the text "
@@ -837,6 +870,7 @@ def main():
             journey.spam_and_back()
             journey.reply_and_send()
             journey.quick_reply_and_follow_up()
+            journey.message_window()
             journey.new_message_by_keyboard()
             journey.canned_response()
             journey.find_and_delete()
