@@ -34,6 +34,7 @@ constexpr int hdrTxtForward = 6020;
 constexpr int hdrTxtMore = 3209;
 constexpr int hdrTxtPriority = 1915;
 constexpr int hdrTxtPriorities = 865;
+constexpr int hdrTxtSubject = 6203;
 const QColor hdrLabelColour(102, 102, 102);
 
 int hdrScaled(const QWidget *Widget, int Pixels)
@@ -172,6 +173,7 @@ void TMessageHeaderPanel::LanguageChanged()
     // Derived from the text, the button's words would lose the dots.
     MoreAction->setIconText(QStringLiteral("..."));
     MoreAction->setToolTip(LangText(hdrTxtMore));
+    SubjectEd->setAccessibleName(LangText(hdrTxtSubject));
     fitButtonsBar();
     if (QWidget *row = PriorityRow()) {
         if (auto *label = row->findChild<QLabel *>(QStringLiteral("PriorLbl")))

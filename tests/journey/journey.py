@@ -602,8 +602,11 @@ class Journey:
         one is given it first, as a window manager would."""
         found = self.xdotool("search", "--onlyvisible", "--pid", str(self.pid), "--name",
                              "^%s$" % re.escape(self.a.name(window)))
-        for x_window in found.split()[:1]:
-            self.xdotool("windowfocus", "--sync", x_window)
+        # Several X windows may carry the name; the one made last (the highest id of the
+        # program's connection) is the window that just opened.
+        ids = sorted(found.split(), key=int)
+        if ids:
+            self.xdotool("windowfocus", "--sync", ids[-1])
         self.a.key(keysym)
 
     def message_window(self):
@@ -616,7 +619,8 @@ class Journey:
         a.wait("the delivered message selected", lambda: a.selected(row), WINDOW)
         self.menu("Message", "Open")
         window = self.window(None, pattern=r"^The journey's first mail")
-        text = self.control(window, "text", "Message text")
+        # A read-only text reads as a label to a screen reader.
+        text = self.control(window, "label", "Message text")
         a.wait("the message's text in its window", lambda: "this came through the server" in a.text_of(text), WINDOW)
         self.shot("message-window")
         self.menu("View", "Message source", window=window)
@@ -624,6 +628,8 @@ class Journey:
         memo = self.control(source, "text")
         a.wait("the raw message in the source window", lambda: "journey-1@example.org" in a.text_of(memo), WINDOW)
         self.shot("message-source")
+        a.grab_focus(memo)
+        a.wait("the keyboard focus in the source window", lambda: a.focused(memo), WINDOW)
         self.key_to_window(source, "Escape")
         a.wait_gone(source, "the source window after Esc", WINDOW)
         self.menu("File", "Close", window=window)
