@@ -1,6 +1,9 @@
 #include "modules/mail/follow_up_banner.h"
 
 #include "app/core/language.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
+#include "modules/mail/core/follow_up_logic.h"
 #include "modules/mail/core/mail_view_logic.h"
 #include "modules/mail/message_list_delegate.h"
 
@@ -84,4 +87,22 @@ void TFollowUpBanner::updateColors()
         return;
     own.setColor(QPalette::Window, fill);
     setPalette(own);
+}
+
+void TFollowUpBanner::ShowFollowUps(TToDoList &FollowUps)
+{
+    if (FollowUps.Count() == 0) {
+        hide();
+        return;
+    }
+    TToDo *toDo = FollowUps.Get(0);
+    MailFollowUp::TFollowUpBannerFacts facts;
+    facts.TitleHTML = toDo->TitleHTML();
+    facts.Completion = toDo->Completion();
+    facts.Completed = toDo->Completed();
+    facts.Start = toDo->StartTime();
+    facts.Due = toDo->DueDate();
+    facts.Reminder = toDo->Reminder().Time();
+    SetFollowUp(MailFollowUp::FollowUpBannerText(facts), facts.Completion == 100);
+    show();
 }

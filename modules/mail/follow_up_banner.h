@@ -9,6 +9,7 @@
 class QLabel;
 class QMenu;
 class QToolButton;
+class TToDoList;
 
 class TFollowUpBanner : public QWidget
 {
@@ -20,6 +21,8 @@ public:
 
     // The text and the picture of an open or a completed follow-up.
     void SetFollowUp(const QString &Text, bool Completed);
+    // Shown for the first of the message's follow-up to-dos, hidden without one.
+    void ShowFollowUps(TToDoList &FollowUps);
     bool Completed() const { return m_completed; }
     // The menu a click on the button opens.
     void SetMenu(QMenu *Menu);

@@ -285,18 +285,5 @@ void TMailForm::UpdateFollowUpBanner()
     TMessage *message = FocusedMessage();
     if (message && PreviewPane->ShownMessageId() == message->idItem())
         followUps.LoadFollowUpFor(message->idItem());
-    if (followUps.Count() == 0) {
-        FollowPan->hide();
-        return;
-    }
-    TToDo *toDo = followUps.Get(0);
-    TFollowUpBannerFacts facts;
-    facts.TitleHTML = toDo->TitleHTML();
-    facts.Completion = toDo->Completion();
-    facts.Completed = toDo->Completed();
-    facts.Start = toDo->StartTime();
-    facts.Due = toDo->DueDate();
-    facts.Reminder = toDo->Reminder().Time();
-    FollowPan->SetFollowUp(FollowUpBannerText(facts), facts.Completion == 100);
-    FollowPan->show();
+    FollowPan->ShowFollowUps(followUps);
 }

@@ -310,20 +310,7 @@ void TMessageForm::UpdateFollowUpBanner()
     FFollowUps->Clear();
     if (FMessage && !FRegistryKey.isEmpty())
         FFollowUps->LoadFollowUpFor(FMessage->idItem());
-    if (FFollowUps->Count() == 0) {
-        FollowPan->hide();
-        return;
-    }
-    TToDo *toDo = FFollowUps->Get(0);
-    MailFollowUp::TFollowUpBannerFacts facts;
-    facts.TitleHTML = toDo->TitleHTML();
-    facts.Completion = toDo->Completion();
-    facts.Completed = toDo->Completed();
-    facts.Start = toDo->StartTime();
-    facts.Due = toDo->DueDate();
-    facts.Reminder = toDo->Reminder().Time();
-    FollowPan->SetFollowUp(MailFollowUp::FollowUpBannerText(facts), facts.Completion == 100);
-    FollowPan->show();
+    FollowPan->ShowFollowUps(*FFollowUps);
 }
 
 void TMessageForm::UpdateFollowUpMenuChecks(QMenu *Menu)
