@@ -13,7 +13,6 @@
 #include "modules/mail/core/preview_logic.h"
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mail/message_body_view.h"
-#include "modules/mail/message_card_delegate.h"
 #include "modules/mail/preview_header_panel.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
@@ -26,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPointer>
 #include <QSplitter>
 #include <QToolButton>
@@ -42,28 +40,6 @@ constexpr int txtAttachments = 7206;
 constexpr int MailModule = 5;
 constexpr int FolderOutbox = 1;
 constexpr int FolderSent = 2;
-
-// The sender's picture left of the header rows: the main window's (a contact's or the collected
-// one) when it draws them, else the same stand-in the list's cards show.
-class TPreviewSenderPicture : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    QString EMail, Name;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (EMail.isEmpty() && Name.isEmpty())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (MailModuleHooks().DrawMailIcon)
-            MailModuleHooks().DrawMailIcon(painter, rect(), EMail, Name);
-        else
-            DrawCardPlaceholder(painter, rect(), EMail, Name);
-    }
-};
 
 // Read-only it reads as a heading, on the window's colour; editable it is a field. The base colour
 // is set on the box, so it no longer follows the application's palette by itself.
@@ -127,8 +103,7 @@ TMessagePreviewPane::TMessagePreviewPane(TDB *DB, QWidget *Parent, std::unique_p
     auto *headerStrip = new QHBoxLayout;
     headerStrip->setContentsMargins(0, 0, 0, 0);
     headerStrip->setSpacing(6);
-    auto *picture = new TPreviewSenderPicture(this);
-    picture->setObjectName(QStringLiteral("Header1PB"));
+    auto *picture = new TSenderPicture(this);
     const int side = qRound(32 * logicalDpiX() / 96.0);
     picture->setFixedSize(side, side);
     m_picture = picture;
@@ -364,13 +339,7 @@ void TMessagePreviewPane::SubjectEdExit()
 
 void TMessagePreviewPane::AddressButtonAddContact(const QString &Address)
 {
-    const auto &addContact = MainWindowServices().AddAddressToContacts;
-    if (!addContact)
-        return;
-    addContact(Address);
-    // The contacts' own notice comes later: the marks follow now.
-    InvalidateContactAddressIndex();
-    m_header->UpdateHeaderContactIcons();
+    m_header->AddAddressToContacts(Address);
 }
 
 void TMessagePreviewPane::AddressButtonPopup(QToolButton *Button, const QString &Address, bool FromRow,
@@ -427,9 +396,7 @@ void TMessagePreviewPane::UpdateColors()
 
 void TMessagePreviewPane::setSenderPicture(const QString &EMail, const QString &Name)
 {
-    auto *picture = static_cast<TPreviewSenderPicture *>(m_picture);
-    picture->EMail = EMail;
-    picture->Name = Name;
+    auto *picture = static_cast<TSenderPicture *>(m_picture);
+    picture->SetSender(EMail, Name);
     picture->setVisible(!EMail.isEmpty() || !Name.isEmpty());
-    picture->update();
 }
