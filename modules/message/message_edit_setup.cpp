@@ -4,6 +4,8 @@
 
 #include "modules/message/message_edit_form.h"
 
+#include "modules/message/message_window_bounds.h"
+
 #include "modules/message/core/compose_setup.h"
 #include "modules/message/core/font_css.h"
 #include "modules/message/tags_frame.h"
@@ -13,7 +15,6 @@
 #include "app/tagtext/text_tags.h"
 #include "app/utils/html_text.h"
 #include "app/widgets/control_routines.h"
-#include "app/widgets/window_look.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/item_types.h"
@@ -41,7 +42,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QTextCursor>
@@ -246,14 +246,8 @@ void TMessageEditForm::FormShow()
 
     FInReplyTo.clear();
     FReferences.clear();
-    if (!silent) {
-        QRect bounds = Settings::MainForm.MsgEdit;
-        if (!bounds.isValid() || bounds.isEmpty())
-            bounds = QRect(geometry().topLeft(), QSize(760, 570));
-        setGeometry(FitRectToDesktop(bounds));
-        if (Settings::MainForm.MsgEditMaximized)
-            setWindowState(windowState() | Qt::WindowMaximized);
-    }
+    if (!silent)
+        RestoreMessageWindowBounds(*this);
 
     // From: every identity of every account that can send.
     QString myAddress;
@@ -611,13 +605,9 @@ bool TMessageEditForm::SetupKeyPress(QKeyEvent *)
 bool TMessageEditForm::SetupEventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == this && (Event->type() == QEvent::Resize || Event->type() == QEvent::Move)) {
-        // The next window opens where this one is, unless it has outgrown the screen (a window
-        // made larger than the screen would open so again).
-        const QRect bounds = geometry();
-        const QRect desktop = screen() ? screen()->availableGeometry() : QRect();
-        if (FShownOnce && FQuickIdentity <= 0 && windowState() == Qt::WindowNoState &&
-            desktop.width() >= bounds.width() - 6 && desktop.height() >= bounds.height() - 6)
-            Settings::MainForm.MsgEdit = bounds;
+        // The next window opens where this one is; a silent send's window never showed.
+        if (FShownOnce && FQuickIdentity <= 0)
+            KeepMessageWindowBounds(*this);
         return false;
     }
     if (Watched == TextEd && Event->type() == QEvent::KeyRelease) {

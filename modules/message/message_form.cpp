@@ -3,7 +3,6 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
-#include "app/widgets/window_look.h"
 #include "items/core/categories.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
@@ -17,6 +16,7 @@
 #include "modules/mail/message_body_view.h"
 #include "modules/message/core/message_window_logic.h"
 #include "modules/message/message_header_panel.h"
+#include "modules/message/message_window_bounds.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/main_window_services.h"
@@ -75,18 +75,6 @@ struct TMessageForm::TWindowState
     QShortcut *ZoomResetKey = nullptr;
     // The wheel's fallback scrolls this control while it is being served (no re-entry).
     QPointer<QWidget> WheelTarget;
-
-    // The next window (a composer too) opens where this one is.
-    static void KeepBounds(TMessageForm &Form)
-    {
-        if (!Form.FShownOnce || Form.windowState() != Qt::WindowNoState)
-            return;
-        const QSize desktop = Form.screen() ? Form.screen()->availableGeometry().size() : QSize();
-        const QRect bounds = MessageWindowLogic::MessageWindowBoundsToKeep(
-            Form.isVisible(), Form.geometry().topLeft(), Form.geometry().size(), desktop);
-        if (!bounds.isNull())
-            Settings::MainForm.MsgEdit = bounds;
-    }
 };
 
 TMessageForm::TMessageForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Owner), FDB(DB)
@@ -371,12 +359,7 @@ void TMessageForm::showEvent(QShowEvent *Event)
     if (FShownOnce)
         return;
     FShownOnce = true;
-    QRect bounds = Settings::MainForm.MsgEdit;
-    if (!bounds.isValid() || bounds.isEmpty())
-        bounds = QRect(geometry().topLeft(), QSize(760, 570));
-    setGeometry(FitRectToDesktop(bounds));
-    if (Settings::MainForm.MsgEditMaximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    RestoreMessageWindowBounds(*this);
     LoadMessage();
     if (AllHeadersPan->SubjectEd) {
         QFont font = AllHeadersPan->SubjectEd->font();
@@ -477,11 +460,13 @@ void TMessageForm::changeEvent(QEvent *Event)
 void TMessageForm::moveEvent(QMoveEvent *Event)
 {
     TAppWindowForm::moveEvent(Event);
-    TWindowState::KeepBounds(*this);
+    if (FShownOnce)
+        KeepMessageWindowBounds(*this);
 }
 
 void TMessageForm::resizeEvent(QResizeEvent *Event)
 {
     TAppWindowForm::resizeEvent(Event);
-    TWindowState::KeepBounds(*this);
+    if (FShownOnce)
+        KeepMessageWindowBounds(*this);
 }

@@ -4,6 +4,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/base_forms.h"
 #include "app/widgets/window_look.h"
+#include "modules/message/core/message_window_logic.h"
 #include "modules/message/message_form.h"
 
 #include <QFontDatabase>
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int srcTxtCaption = 6063;
-// A window may outgrow its screen by this much (its frame) and still count as placed by the user.
-constexpr int srcScreenSlack = 6;
 
 class TMessageSourceForm : public TParentModalForm
 {
@@ -68,11 +67,10 @@ protected:
         // A size beyond the screen (more than its frame) is not one to open with next time; the
         // maximised size is kept apart from the rectangle.
         const QSize screenSize = screen() ? screen()->size() : QSize();
-        const QSize size = Event->size();
-        if (isVisible() && windowState() == Qt::WindowNoState && screenSize.isValid() &&
-            size.width() <= screenSize.width() + srcScreenSlack &&
-            size.height() <= screenSize.height() + srcScreenSlack)
-            Settings::MainForm.MsgSrc = QRect(geometry().topLeft(), size);
+        const QRect bounds = MessageWindowLogic::MessageWindowBoundsToKeep(isVisible(), geometry().topLeft(),
+                                                                           Event->size(), screenSize);
+        if (windowState() == Qt::WindowNoState && screenSize.isValid() && !bounds.isNull())
+            Settings::MainForm.MsgSrc = bounds;
     }
     void moveEvent(QMoveEvent *Event) override
     {
