@@ -11,15 +11,14 @@
 #include "modules/message/message_form.h"
 #include "tests/common/wait_until.h"
 #include "tests/modules/mail/mail_view_fixture.h"
+#include "tests/modules/message/window/source_window_probe.h"
 #include "ui/common/main_window_services.h"
 #include "ui/main/main_idle_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
@@ -101,16 +100,9 @@ TEST_F(MessageWindowSetupTest, TheMailWindowsSourceCommandShowsTheStoredSource)
         storedMessage(account, account.GetSpecialFolders(mftInbox), QStringLiteral("Raw"), false);
     ASSERT_TRUE(MailModuleHooks().ViewMessageSource);
     QString shown;
-    // The source window is modal: it is read and closed from the event loop it runs.
-    QTimer::singleShot(0, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *memo = top->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
-                memo && top->isVisible()) {
-                shown = memo->toPlainText();
-                top->close();
-            }
-    });
-    MailModuleHooks().ViewMessageSource(id);
+    ASSERT_TRUE(messagewindowtest::withSourceWindow(
+        [&] { MailModuleHooks().ViewMessageSource(id); },
+        [&](QDialog &Window) { shown = messagewindowtest::sourceWindowText(Window); }));
     EXPECT_TRUE(shown.contains(QStringLiteral("Subject: Raw")));
     EXPECT_TRUE(shown.contains(QStringLiteral("The body of the message Raw.")));
 }

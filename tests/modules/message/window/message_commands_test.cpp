@@ -464,23 +464,7 @@ TEST_F(MessageCommandsTest, DelInTheSubjectLineNeverDeletesTheMessageAndTheButto
 
 TEST_F(MessageCommandsTest, SaveAttachmentsWritesTheFilesFromTheStripOrTheList)
 {
-    qint64 withFile = 0;
-    {
-        TMessageList list(fresh.get());
-        TMessage *message = list.AddNew();
-        message->SetSourceText("From: sender@example.org\r\nTo: me@example.org\r\nSubject: With a file\r\n"
-                               "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"bb\"\r\n\r\n"
-                               "--bb\r\nContent-Type: text/plain\r\n\r\nSee the file.\r\n"
-                               "--bb\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
-                               "Content-Disposition: attachment; filename=\"data.bin\"\r\n"
-                               "Content-Transfer-Encoding: base64\r\n\r\n" +
-                               QByteArray(300, 'a').toBase64() + "\r\n--bb--\r\n");
-        message->SetidAccount(idA);
-        message->SetidFolder(qint32(work));
-        message->SetStatus(msNew);
-        list.Store(false);
-        withFile = message->idItem();
-    }
+    const qint64 withFile = storedMessageWithFile();
     QTemporaryDir target;
     ASSERT_TRUE(target.isValid());
     AttachmentsFrameHooks.AskFolder = [&](QWidget *, const QString &, const QString &) {
@@ -503,7 +487,7 @@ TEST_F(MessageCommandsTest, SaveAttachmentsWritesTheFilesFromTheStripOrTheList)
         window->Action("SaveAttachm")->trigger();
         QFile saved(target.filePath(QStringLiteral("data.bin")));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        EXPECT_EQ(saved.readAll(), QByteArray(300, 'a'));
+        EXPECT_EQ(saved.readAll(), QByteArray(3000, 'a'));
         CloseMessageWindows();
     }
 }

@@ -4,6 +4,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/modules/message/window/message_window_fixture.h"
+#include "tests/modules/message/window/source_window_probe.h"
 #include "tests/common/wait_until.h"
 #include "tests/items/english_texts.h"
 
@@ -23,32 +24,10 @@
 
 namespace {
 
-// The open source window, if any.
-QDialog *srcTestWindow()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<QDialog *>(top);
-            dialog && dialog->isVisible() && dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo1")))
-            return dialog;
-    return nullptr;
-}
-
-// Opens the window over Owner and runs Body on it from the event loop the modal window runs;
-// Body closes it, else it is closed after Body. False when the window never showed.
+// Opens the window over Owner and runs Body on it (see withSourceWindow).
 bool srcTestWithWindow(QWidget *Owner, const QString &Text, const std::function<void(QDialog &)> &Body)
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        if (!qrvltest::waitUntil([] { return srcTestWindow() != nullptr; }, 10000))
-            return;
-        QDialog *window = srcTestWindow();
-        seen = true;
-        Body(*window);
-        if (srcTestWindow() == window)
-            window->close();
-    });
-    ViewMessageSource(Owner, Text);
-    return seen;
+    return messagewindowtest::withSourceWindow([&] { ViewMessageSource(Owner, Text); }, Body);
 }
 
 struct MessageSourceTest : ::testing::Test
@@ -67,18 +46,10 @@ TEST(MessageSourceWindow, ShowsTheWholeSourceAndClosesOnEscape)
 {
     const QString source = QStringLiteral("From: a@example.org\r\nSubject: Hello\r\n\r\nBody line");
     QString shown;
-    bool closed = false;
-    // The window is modal: it is read and closed from the event loop it runs.
-    QTimer::singleShot(0, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *memo = top->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
-                memo && top->isVisible()) {
-                shown = memo->toPlainText();
-                top->close();
-                closed = true;
-            }
+    const bool closed = srcTestWithWindow(nullptr, source, [&](QDialog &window) {
+        shown = messagewindowtest::sourceWindowText(window);
+        window.close();
     });
-    ViewMessageSource(nullptr, source);
     EXPECT_TRUE(closed);
     EXPECT_EQ(shown, QString(source).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
@@ -93,7 +64,7 @@ TEST_F(MessageSourceTest, ReadOnlyMonospaceCaptionedAndEscapeCloses)
         EXPECT_EQ(window.windowTitle(), LangText(6063));
         memo->setFocus();
         QTest::keyClick(memo, Qt::Key_Escape);
-        escaped = qrvltest::waitUntil([] { return srcTestWindow() == nullptr; }, 5000);
+        escaped = qrvltest::waitUntil([] { return messagewindowtest::openSourceWindow() == nullptr; }, 5000);
     }));
     EXPECT_TRUE(escaped);
 }
@@ -218,20 +189,16 @@ TEST_F(MessageSourceFromWindowTest, SourceOverAMaximisedWindowKeepsItsOwnState)
     QString shown;
     bool maximised = true;
     QWidget *owner = nullptr;
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        if (!qrvltest::waitUntil([] { return srcTestWindow() != nullptr; }, 10000))
-            return;
-        QDialog *source = srcTestWindow();
-        seen = true;
-        shown = source->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
-        maximised = source->isMaximized();
-        owner = source->parentWidget();
-        source->showMaximized();
-        qrvltest::waitUntil([&] { return source->isMaximized(); }, 5000);
-        source->close();
-    });
-    window->SourceMIClick();
+    const bool seen = messagewindowtest::withSourceWindow(
+        [&] { window->SourceMIClick(); },
+        [&](QDialog &source) {
+            shown = messagewindowtest::sourceWindowText(source);
+            maximised = source.isMaximized();
+            owner = source.parentWidget();
+            source.showMaximized();
+            qrvltest::waitUntil([&] { return source.isMaximized(); }, 5000);
+            source.close();
+        });
     ASSERT_TRUE(seen);
     EXPECT_FALSE(maximised) << "the message window's state is its own";
     EXPECT_EQ(owner, window);
