@@ -7,7 +7,6 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "mail/model/mail_account_list.h"
-#include "mail/model/mail_events.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "modules/mail/core/follow_up_logic.h"
@@ -91,6 +90,7 @@ TMessageForm::TMessageForm(TDB *DB, QWidget *Owner) : TAppWindowForm(Owner), FDB
     createControls();
     createBodyControls();
     createCommands();
+    createCompanions();
     msgWinDropWheelFocus(this);
     UpdateColors();
 }
@@ -197,17 +197,8 @@ void TMessageForm::createControls()
     layout->addWidget(StatusBar1);
 
     SelectAttachmentsView(this, msgWinMailModule, true);
-    const auto deleted = [this] {
-        // The stored message's size follows its attachments; the mail window's list shows it.
-        if (FMessage && !FRegistryKey.isEmpty()) {
-            FMessage->UpdateSize();
-            FMessage->Store(false);
-            TMailEvents::Instance().PostFolderChanged(FMessage->idFolder(), 0);
-        }
-        LoadMessage();
-    };
-    AttachmFilesFrame1->OnDelete = deleted;
-    AttachmFilesFrame2->OnDelete = deleted;
+    AttachmFilesFrame1->OnDelete = [this] { AttachmentsDeleted(); };
+    AttachmFilesFrame2->OnDelete = [this] { AttachmentsDeleted(); };
 
     ShowBodyTimer.setSingleShot(true);
     ShowBodyTimer.setInterval(100);
@@ -340,6 +331,7 @@ void TMessageForm::LanguageChanged()
         AllHeadersPan->LanguageChanged();
     bodyLanguageChanged();
     commandsLanguageChanged();
+    companionsLanguageChanged();
     // The body's texts (its bars, a text without a subject) come in the new language.
     if (FMessage && FShownOnce)
         ShowBodyTimer.start();

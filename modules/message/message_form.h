@@ -24,6 +24,8 @@
 
 class QAction;
 class QComboBox;
+class QSplitter;
+class QToolButton;
 class QIODevice;
 class QLabel;
 class QMenu;
@@ -36,7 +38,9 @@ class TAttachmFrame2;
 class TCategoryList;
 class TDB;
 class TFollowUpBanner;
+class TInvitationPanel;
 class TMailAccount;
+class TMailFolder;
 class TMailAccountList;
 class TMessage;
 class TMessageBodyView;
@@ -44,7 +48,10 @@ class TMessageHeaderPanel;
 class TMessageList;
 class TQRVLPageControl;
 class TQRVLTabSheet;
+class TQuickReplyPanel;
+class TReminder;
 class TToDoList;
+class TTranslationBar;
 
 class TMessageForm : public TAppWindowForm
 {
@@ -125,6 +132,79 @@ public:
     // "ZoomReset", ...); null when there is none.
     QAction *Action(const char *Name) const;
 
+    // ---- the companions (message_form_companions.cpp): made with the window, run after each body
+    // display in the order their texts depend on.
+    void CompanionsDisplayed();
+
+    // ---- answering, filing and converting (message_form_answer.cpp, message_form_filing.cpp)
+    // Reply, reply to all, forward and forward as attachment by the sending action's name; the
+    // quick reply's text and files and the selection's quote go along. A file's message is put into
+    // the default account's Drafts first. The window closes once the composer took the message.
+    void ReplyMIClick(QAction *Sender);
+    // The address menu of a header address button, with its compose item pointed at this window.
+    void AddressButtonDropDown(QToolButton *Button, int Flags);
+    void ComposeToAddressButton();
+    // The Move to and Copy to menus: one submenu per account, its top folders, their children.
+    void MoveToSMIPopup(QMenu *Menu);
+    void AccountSubmenuPopup(QMenu *Menu, qint32 idAccount);
+    void FolderSubmenuPopup(QMenu *Menu, qint64 idFolder);
+    // Moves or copies the message into the item's folder (copy when the item lies under Copy to).
+    void FolderItemClick(QAction *Item);
+    void ConvertToAppointmentExecute();
+    void ConvertToTaskExecute();
+    void ConvertToNoteExecute();
+    void RuleFromMessageMIClick();
+    // The page's selection as HTML, kept between the script's answer and the command's second run
+    // ("$$$empty$$$" when nothing was selected), and the action that waits for it.
+    QString FSelectionHTML;
+    QPointer<QAction> FPendingSender;
+
+    // ---- invitations (message_form_invitation.cpp)
+    void UpdateInvitationPanel();
+    // A control of the invitation bar by name: "AcceptEventBtn", "TentEventBtn", "RejectEventBtn",
+    // "InviteEditMI".
+    void TentEventBtnClick(const QString &Control);
+    TInvitationPanel *EventPnl = nullptr;
+
+    // ---- translation (message_form_translate.cpp)
+    // The service's answers: detected codes, or a translation, for a message id.
+    void LangDetectingDone(qint64 idMessage, const QString &Codes);
+    void TranslationDone(qint64 idMessage, const QString &Source, const QString &Target, const QString &Text);
+    void TranslateBtnClick();
+    void TranslateCBChange();
+    void TranslateNeverBtnClick();
+    void TranslateCloseBtnClick();
+    void TranslateSettBtnClick();
+    TTranslationBar *TranslatePan = nullptr;
+
+    // ---- quick reply (message_form_quick_reply.cpp)
+    void FillQuickReplySenders();
+    void QRSendBtnClick();
+    void ViewQuickReplyExecute();
+    bool ViewQuickReplyUpdate();
+    // What the panel holds goes to the kept drafts of its message.
+    void StoreQuickReplyDraft();
+    TQuickReplyPanel *QuickReplyPnl = nullptr;
+    QSplitter *QuickReplySpl = nullptr;
+    // The question before a quick reply that speaks of a file but has none; true sends. Tests
+    // answer it. Unset: a message box.
+    std::function<bool(const QString &Text)> AskMissingAttachment;
+
+    // ---- follow-up flags and tags (message_form_follow_up.cpp, message_form_tags.cpp)
+    // The follow-up submenu of the buttons bar.
+    QMenu *FollowUpMenu();
+    void FollowUpSMIPopup();
+    // A follow-up command by its item's tag (minus its caption's text number).
+    void FolTodayCMIClick(int Tag);
+    // The follow-up dialog; true on OK. Tests answer it. Unset: the dialog.
+    std::function<bool(QString &FlagText, TDateTime &Start, TDateTime &Due, TReminder &Reminder)> AskFollowUp;
+    // The tag strip beside the subject, rebuilt from the message's tags.
+    void BuildTagsPanel();
+    // The message's tags changed: stored, the server's flags follow, the strip is rebuilt.
+    void MessageTagsChanged();
+    // Files were deleted from the message: its size follows and the window reloads.
+    void AttachmentsDeleted();
+
     // ---- published controls (made by message_form.cpp)
     QMenuBar *MenuBar = nullptr;
     QMenu *FileMenu = nullptr;
@@ -168,6 +248,19 @@ private:
     void createControls();
     void createBodyControls();
     void createCommands();
+    void createCompanions();
+    void createAnswerCommands();
+    void createFilingCommands();
+    void createInvitationControls();
+    void createTranslationControls();
+    void createQuickReplyControls();
+    void createFollowUpControls();
+    void createTagControls();
+    void companionsLanguageChanged();
+    // Each companion's part of the display after a body was shown.
+    void translationBeforeDisplay();
+    void translationDisplayed();
+    void quickReplyDisplayed();
     void bodyLanguageChanged();
     void commandsLanguageChanged();
 
@@ -187,6 +280,20 @@ private:
     std::shared_ptr<TBodyState> m_body;
     struct TCommandState;
     std::shared_ptr<TCommandState> m_commands;
+    struct TAnswerState;
+    std::shared_ptr<TAnswerState> m_answer;
+    struct TFilingState;
+    std::shared_ptr<TFilingState> m_filing;
+    struct TInvitationState;
+    std::shared_ptr<TInvitationState> m_invitation;
+    struct TTranslationState;
+    std::shared_ptr<TTranslationState> m_translation;
+    struct TQuickReplyState;
+    std::shared_ptr<TQuickReplyState> m_quickReply;
+    struct TFollowUpState;
+    std::shared_ptr<TFollowUpState> m_followUp;
+    struct TTagState;
+    std::shared_ptr<TTagState> m_tags;
 };
 
 // ---- the windows by message id and the entry points (message_form_registry.cpp)

@@ -159,8 +159,7 @@ void TMessageForm::ShowBodyTimerTimer()
     }
     if (Body->Shown() == TMessageBodyView::TShown::Text && isActiveWindow())
         Body->TextView()->setFocus();
-    // The translation offer, the quick reply and the invitation bar hook in here.
-    UpdateFollowUpBanner();
+    CompanionsDisplayed();
     emit bodyShown();
 }
 

@@ -4,7 +4,8 @@
 // offline) and "B" (POP3), the folder "Work" with three messages and the Inbox's "welcome"; open()
 // shows the mail window. A message window opened here is found by its id and closed with the test.
 // A close query nobody expected fails the test (and answers No); a refused file's message is kept
-// in notices.
+// in notices. MessageWindowTestOn puts the same on another mail window fixture (the companions'
+// one with its SMTP peer).
 
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
@@ -15,24 +16,25 @@
 
 namespace messagewindowtest {
 
-class MessageWindowTest : public mailviewtest::MailFormTest
+template <class Base>
+class MessageWindowTestOn : public Base
 {
 protected:
     void SetUp() override
     {
-        mailviewtest::MailFormTest::SetUp();
+        Base::SetUp();
         MessageWindowNotice() = [this](const QString &Text) { notices << Text; };
     }
     void TearDown() override
     {
         CloseMessageWindows();
         MessageWindowNotice() = nullptr;
-        mailviewtest::MailFormTest::TearDown();
+        Base::TearDown();
     }
     // Opens the stored message's window and waits until its body is shown.
     TMessageForm *openWindow(qint32 idAccount, qint64 idMessage)
     {
-        ShowMessageWindow(fresh.get(), idAccount, idMessage);
+        ShowMessageWindow(this->fresh.get(), idAccount, idMessage);
         TMessageForm *window = FindMessageWindow(idMessage);
         if (!window)
             return nullptr;
@@ -49,7 +51,7 @@ protected:
     // A stored message of folder Work with one file of 3000 bytes, "data.bin", beside its text.
     qint64 storedMessageWithFile()
     {
-        TMessageList list(fresh.get());
+        TMessageList list(this->fresh.get());
         TMessage *message = list.AddNew();
         const QByteArray data = QByteArray(3000, 'a').toBase64();
         message->SetSourceText("From: sender@example.org\r\nTo: me@example.org\r\nSubject: With a file\r\n"
@@ -59,8 +61,8 @@ protected:
                                "Content-Disposition: attachment; filename=\"data.bin\"\r\n"
                                "Content-Transfer-Encoding: base64\r\n\r\n" +
                                data + "\r\n--bb--\r\n");
-        message->SetidAccount(idA);
-        message->SetidFolder(qint32(work));
+        message->SetidAccount(this->idA);
+        message->SetidFolder(qint32(this->work));
         message->SetStatus(msNew);
         list.Store(false);
         return message->idItem();
@@ -90,5 +92,7 @@ protected:
 
     QStringList notices;
 };
+
+using MessageWindowTest = MessageWindowTestOn<mailviewtest::MailFormTest>;
 
 } // namespace messagewindowtest
