@@ -3,13 +3,8 @@
 
 #include "modules/mail/mail_form.h"
 
-#include "app/core/language.h"
-#include "app/start/settings.h"
-#include "app/tagtext/html_to_tag_text.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/tree_view.h"
-#include "items/core/categories.h"
-#include "items/modules/reminders.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "mail/model/message.h"
@@ -18,6 +13,7 @@
 #include "modules/mail/core/follow_up_logic.h"
 #include "modules/mail/follow_dialog.h"
 #include "modules/mail/follow_up_banner.h"
+#include "modules/mail/message_flag_steps.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/message_preview_pane.h"
 
@@ -33,32 +29,12 @@ using namespace MailFollowUp;
 
 namespace {
 
-constexpr int followTxtSubmenu = 4700;
-
 // Whatever ends the command, the list and the banner show what was stored.
 struct TFollowUpRefresh
 {
     std::function<void()> Run;
     ~TFollowUpRefresh() { Run(); }
 };
-
-// The to-do's dates set as a pair: the start first, so that the due date is never pushed past the
-// new one by the old start.
-void followSetDates(TToDo &ToDo, TDateTime Start, TDateTime Due)
-{
-    ToDo.SetStartTime(Start);
-    ToDo.SetDueDate(Due);
-}
-
-// The body as the to-do's text: an HTML body as the item markup, else the plain text.
-void followSetText(TToDo &ToDo, TMessage &Message)
-{
-    const QString html = Message.BodyHTML();
-    if (!html.isEmpty())
-        ToDo.SetTextHTML(HtmlDomToTagText(html));
-    else
-        ToDo.SetText(Message.BodyText());
-}
 
 } // namespace
 
@@ -107,15 +83,8 @@ void TMailForm::createFollowUpControls()
 
 void TMailForm::followUpLanguageChanged()
 {
-    for (QMenu *menu : {m_followUp->ToolbarMenu, m_followUp->ContextMenu}) {
-        if (!menu)
-            continue;
-        menu->setTitle(LangText(followTxtSubmenu));
-        for (QAction *action : menu->actions())
-            if (const TFollowUpMenuItem *item = FollowUpMenuItemOf(int(MenuItemTag(action)));
-                item && !action->isSeparator())
-                action->setText(LangText(FollowUpCaptionText(item->Command)));
-    }
+    for (QMenu *menu : {m_followUp->ToolbarMenu, m_followUp->ContextMenu})
+        RetextFollowUpMenu(menu);
     FollowPan->LanguageChanged();
     UpdateFollowUpBanner();
 }
@@ -125,19 +94,7 @@ QMenu *TMailForm::FollowUpMenu(bool Context)
     QMenu *&menu = Context ? m_followUp->ContextMenu : m_followUp->ToolbarMenu;
     if (menu)
         return menu;
-    menu = new QMenu(this);
-    menu->setObjectName(QLatin1String(Context ? "FollowUpCSMI" : "FollowUpSMI"));
-    menu->setTitle(LangText(followTxtSubmenu));
-    for (const TFollowUpMenuItem &item : FollowUpMenuItems()) {
-        if (item.SeparatorBefore)
-            menu->addSeparator();
-        QAction *action = menu->addAction(LangText(FollowUpCaptionText(item.Command)));
-        action->setObjectName(QLatin1String(Context ? item.ContextName : item.Name));
-        SetMenuItemTag(action, int(item.Command));
-        action->setCheckable(item.Checkable);
-        const int tag = int(item.Command);
-        connect(action, &QAction::triggered, this, [this, tag] { FolTodayCMIClick(tag); });
-    }
+    menu = MakeFollowUpMenu(this, Context, [this](int Tag) { FolTodayCMIClick(Tag); });
     QMenu *own = menu;
     connect(menu, &QMenu::aboutToShow, this, [this, own] { FollowUpSMIPopup(own); });
     return menu;
@@ -191,89 +148,21 @@ void TMailForm::FolTodayCMIClick(int Tag)
     });
     const TDateTime today = m_followUp->today(*this);
 
-    QString flagText = FollowUpDefaultFlagText();
-    TDateTime start = today;
-    TDateTime due = today;
-    TReminder reminder(nullptr);
+    TFollowUpAnswer answer;
     const bool asks = FollowUpAsksFirst(command);
-    if (asks) {
-        if (ids.size() == 1) {
-            TToDoList followUps(FDB, false);
-            followUps.LoadFollowUpFor(ids.front());
-            if (followUps.Count() == 1) {
-                TToDo *toDo = followUps.Get(0);
-                if (!FollowUpFlagTextOfTitle(toDo->TitleHTML(), flagText))
-                    flagText = toDo->Title();
-                start = std::floor(toDo->StartTime());
-                due = std::floor(toDo->DueDate());
-                reminder.Assign(toDo->Reminder(), false);
-            }
-        }
-        if (command == fcSetReminder && reminder.Time() == 0)
-            reminder.SetTime((due != 0 ? due : today) + FollowUpDefaultReminderTime());
-        if (!AskFollowUp || !AskFollowUp(flagText, start, due, reminder))
-            return;
-    }
+    // The mail window offers a title without its link part as the flag text.
+    if (asks &&
+        !AskFollowUpAnswer(FDB, ids.size() == 1 ? ids.front() : 0, command, today, true, AskFollowUp, answer))
+        return;
 
     TFollowUpRefresh refresh{[this] {
         FMessageView->Messages().UpdateFollowUp();
         MessagesVT->viewport()->update();
         UpdateFollowUpBanner();
     }};
-    for (qint64 id : ids) {
-        auto *message = static_cast<TMessage *>(FMessageView->Messages().FindItem(id));
-        if (!message)
-            continue;
-        TToDoList followUps(FDB, false);
-        followUps.LoadFollowUpFor(id);
-        TToDo *toDo = nullptr;
-        TDateTime previousDue = 0;
-        if (followUps.Count() == 0) {
-            if (command == fcClearFlag || command == fcReopen)
-                continue;
-            toDo = followUps.AddNew();
-            toDo->SetFollowUpID(id);
-            toDo->SetTitleHTML(FollowUpTitle(FollowUpDefaultFlagText(), message->Link(), message->Subject()));
-            followSetText(*toDo, *message);
-            toDo->Category().SetidCategory(message->Category().idCategory());
-            followSetDates(*toDo, today, today);
-            // After the dates: a to-do without any is never shown in the schedule.
-            toDo->SetShowInSchedule(Settings::ToDos.ShowInSchedule);
-        } else {
-            toDo = followUps.Get(0);
-            previousDue = std::floor(toDo->DueDate());
-        }
-        if (command == fcClearFlag) {
-            // Gone for good: a flag cleared is no deleted to-do to restore.
-            followUps.DeleteItem(toDo, false, false);
-            continue;
-        }
-        const TFollowUpDates current{toDo->StartTime(), toDo->DueDate()};
-        const TFollowUpDates dates = FollowUpCommandDates(command, today, current);
-        if (!(dates == current))
-            followSetDates(*toDo, dates.Start, dates.Due);
-        if (asks) {
-            toDo->SetTitleHTML(FollowUpTitle(flagText, message->Link(), message->Subject()));
-            followSetDates(*toDo, start, due);
-            toDo->Reminder().Assign(reminder, false);
-        }
-        if (command == fcComplete) {
-            toDo->Reminder().SetTime(0);
-            toDo->SetCompletion(100);
-        } else if (toDo->Completion() == 100) {
-            toDo->SetCompletion(0);
-        }
-        // The dialog's reminder was chosen for its dates; any other reminder keeps its distance to
-        // the due date.
-        if (!asks) {
-            const TDateTime time = toDo->Reminder().Time();
-            const TDateTime moved =
-                FollowUpShiftedReminder(time, previousDue, toDo->EndTime(), std::floor(toDo->DueDate()));
-            if (moved != time)
-                toDo->Reminder().SetTime(moved);
-        }
-        toDo->Store(false);
-    }
+    for (qint64 id : ids)
+        if (auto *message = static_cast<TMessage *>(FMessageView->Messages().FindItem(id)))
+            ApplyFollowUpCommand(FDB, *message, command, today, asks ? &answer : nullptr);
 }
 
 void TMailForm::UpdateFollowUpBanner()

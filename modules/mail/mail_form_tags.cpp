@@ -7,13 +7,10 @@
 #include "modules/mail/mail_form.h"
 
 #include "app/core/language.h"
-#include "app/start/settings.h"
-#include "app/utils/text_utils.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/tree_view.h"
 #include "db/db_connection.h"
 #include "items/core/categories.h"
-#include "mail/engine/mail_engine.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
@@ -23,6 +20,7 @@
 #include "mail/model/message_view.h"
 #include "modules/mail/core/mail_tag_logic.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "modules/mail/message_flag_steps.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/message_preview_pane.h"
 #include "modules/mail/preview_header_panel.h"
@@ -73,16 +71,9 @@ std::vector<TCategoryInfo> mailCategoryInfos(TDB *DB)
 void queueTagFlags(TMailFolderView &Folders, TMessage &Message)
 {
     if (TMailAccount *account = Folders.Accounts().FindAccount(Message.idAccount()))
-        QueueIMAPChangeFlags(*account, Message.idFolder(), QString::number(Message.idItem()),
-                             Message.FlagsStr(), true, true);
+        QueueMessageTagFlags(*account, Message);
     if (MailServices::NotifyMessageWindowChanged)
         MailServices::NotifyMessageWindowChanged(Message.idItem());
-}
-
-// The tag windows take a plain comma list, not the shown one with its blanks.
-QString pickerTags(const TMessage &Message)
-{
-    return Message.Tags().replace(QLatin1String(", "), QLatin1String(","));
 }
 
 // Attaches a submenu to the item of that name each time the message menu is filled.
@@ -128,7 +119,7 @@ void TMailForm::createTagCommands()
     TagsPnl->OnParentResized = [this] { UpdateTagChips(); };
     TagsPnl->OnChipClick = [this](const QString &Tag) {
         if (TMessage *message = FocusedMessage(); message && MailModuleHooks().OpenTagExplorer)
-            MailModuleHooks().OpenTagExplorer(pickerTags(*message), Tag);
+            MailModuleHooks().OpenTagExplorer(MessageTagsForPicker(*message), Tag);
     };
     TagsPnl->OnRemove = [this](const QString &Tag) {
         if (TMessage *message = FocusedMessage()) {
@@ -139,17 +130,9 @@ void TMailForm::createTagCommands()
     };
     TagsPnl->OnAdd = [this] {
         TMessage *message = FocusedMessage();
-        const auto &choose = MailModuleHooks().ChooseTags;
-        if (!message || !choose)
-            return;
-        QString tags = pickerTags(*message);
         const QPoint at = TagsPnl->AddButton()->mapToGlobal(QPoint(0, TagsPnl->AddButton()->height()));
-        const QString before = message->Tags();
-        if (!choose(this, at, tags))
-            return;
-        message->SetTags(tags);
         // The same tags again: nothing to store or to tell the server.
-        if (message->Tags() == before)
+        if (!message || !ChooseMessageTagsAt(this, at, *message))
             return;
         message->Store(false);
         tagChipsChanged(message);
@@ -253,7 +236,7 @@ void TMailForm::TagsEditMIClick()
     const auto &choose = MailModuleHooks().ChooseTags;
     if (!focused || !choose)
         return;
-    QString tags = pickerTags(*focused);
+    QString tags = MessageTagsForPicker(*focused);
     if (!choose(this, QCursor::pos(), tags))
         return;
     storeTagChange([&](TMessageList &List, const QString &Ids) { List.SetTags(tags, Ids); });
@@ -361,12 +344,7 @@ void TMailForm::UpdateTagChips()
     if (!TagsPnl)
         return;
     TMessage *message = FocusedMessage();
-    QStringList tags;
-    if (message) {
-        SplitCommaList(tags, message->Tags());
-        if (Settings::Tags.Sort)
-            tags.sort(Qt::CaseInsensitive);
-    }
+    const QStringList tags = MessageTagChips(message);
     const QFontMetrics metrics(SubjectPan->font());
     const int subjectWidth = message ? metrics.horizontalAdvance(message->Subject()) : 0;
     const int room = std::min(MessagePan->width() / 3, SubjectPan->width() - subjectWidth - 5);
