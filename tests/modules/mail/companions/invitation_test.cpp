@@ -4,8 +4,7 @@
 // meetings, and the forged ones that change nothing.
 
 #include "tests/common/screenshot.h"
-#include "tests/modules/mail/companions/companion_fixture.h"
-#include "tests/modules/mail/companions/invitation_hooks.h"
+#include "tests/modules/mail/companions/invitation_fixture.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -39,93 +38,9 @@ namespace {
 
 using namespace mailviewtest;
 
-QByteArray inviteFixture(const char *Name, const QByteArray &Uid = {}, const QByteArray &Attendee = {},
-                         const QByteArray &PartStat = {})
-{
-    QFile file(QStringLiteral(QRVL_SOURCE_DIR "/tests/fixtures/mail/invitations/") + QLatin1String(Name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll()
-        .replace("{UID}", Uid)
-        .replace("{ATTENDEE}", Attendee)
-        .replace("{PARTSTAT}", PartStat);
-}
-
-class InvitationTest : public CompanionTest
+class InvitationTest : public InvitationTestOn<CompanionTest>
 {
 protected:
-    void SetUp() override
-    {
-        CompanionTest::SetUp();
-        fillInvitationHooks();
-        TMailAccount &b = *accounts->FindAccount(idB);
-        TMailIdentity *identity = b.DefIdentity();
-        identity->SetEmail(QStringLiteral("me@example.org"));
-        identity->SetUserName(QStringLiteral("Me Myself"));
-        identity->Store(false);
-        // A changed name makes the account's row go out again, now naming its default identity.
-        b.SetName(QStringLiteral("B2"));
-        b.Store(false);
-        outboxB = b.GetSpecialFolders(mftOutbox);
-        sentB = b.GetSpecialFolders(mftSentItems);
-    }
-    void TearDown() override
-    {
-        StopAllMailThreads();
-        clearInvitationHooks();
-        CompanionTest::TearDown();
-    }
-
-    // A meeting of the user's calendar: "Budget review" organised by Organizer with Bob invited.
-    qint64 storedMeeting(const QString &Organizer)
-    {
-        TTaskList events(fresh.get(), false);
-        TTask *event = events.AddNew();
-        event->SetTitle(QStringLiteral("Budget review"));
-        event->SetStartTime(qrvl::EncodeDate(2027, 1, 5) + qrvl::EncodeTime(10, 0));
-        event->SetEndTime(qrvl::EncodeDate(2027, 1, 5) + qrvl::EncodeTime(11, 0));
-        event->idCalendar();
-        event->SetOrganizerEMail(Organizer);
-        TParticipant *bob = event->Participants().AddNew();
-        bob->SetEmail(QStringLiteral("bob@example.net"));
-        bob->SetName(QStringLiteral("Bob"));
-        const qint64 id = event->idItem();
-        events.Store(false);
-        return id;
-    }
-    std::unique_ptr<TTaskList> meeting(qint64 Id)
-    {
-        auto list = std::make_unique<TTaskList>(fresh.get(), false);
-        list->Load(QString::number(Id));
-        return list;
-    }
-    // A stored message from From carrying the calendar: as a file beside a text, or (Bodyless) as
-    // the whole message.
-    qint64 calendarMail(qint64 Folder, const QByteArray &From, const QByteArray &Subject,
-                        const QByteArray &Ics, bool Bodyless = false, bool Processed = false)
-    {
-        QByteArray source = "From: " + From + "\r\nTo: me@example.org\r\nSubject: " + Subject +
-                            "\r\nDate: Thu, 10 Dec 2026 10:00:00 +0000\r\nMessage-ID: <m" +
-                            QByteArray::number(++m_mails) + "@example.net>\r\nMIME-Version: 1.0\r\n";
-        if (Bodyless)
-            source += "Content-Type: text/calendar; method=REQUEST; charset=utf-8\r\n\r\n" + Ics;
-        else
-            source +=
-                "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n--b1\r\nContent-Type: text/plain; "
-                "charset=utf-8\r\n\r\nSee the meeting attached.\r\n--b1\r\nContent-Type: text/calendar; "
-                "charset=utf-8; name=\"invite.ics\"\r\nContent-Disposition: attachment; "
-                "filename=\"invite.ics\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
-                Ics.toBase64() + "\r\n--b1--\r\n";
-        TMessageList list(fresh.get());
-        TMessage *message = list.AddNew();
-        message->SetSourceText(source);
-        message->SetidAccount(idB);
-        message->SetidFolder(qint32(Folder));
-        message->SetUnread(true);
-        message->SetHasProcessedInvite(Processed);
-        message->Store(false, true, true);
-        return message->idItem();
-    }
     // The message focused in its folder and shown in the preview.
     bool showMessage(qint64 Folder, qint64 Id)
     {
@@ -137,49 +52,7 @@ protected:
         form->MessagesVT->setCurrentIndex(form->MessageModel->indexOf(message, 0));
         return qrvltest::waitUntil([&] { return form->PreviewPane->ShownMessageId() == Id; });
     }
-    QList<TMessage *> outbox(TMessageList &List)
-    {
-        List.LoadFromFolder(qint32(outboxB), false);
-        QList<TMessage *> messages;
-        for (int i = 0; i < List.Count(); ++i)
-            messages << List.Get(i);
-        return messages;
-    }
-    bool processed(qint64 Id)
-    {
-        TMessageList list(fresh.get());
-        list.Load(QString::number(Id));
-        return list.Count() == 1 && list.Get(0)->HasProcessedInvite();
-    }
-    // Python's own iCalendar reader on a reply message: the method, its one attendee, that
-    // attendee's answer and the longest line in octets.
-    QByteArray pythonReadsReply(const QByteArray &Message)
-    {
-        const TPythonRun run = runPython(
-            QStringLiteral("import sys, email, icalendar\n"
-                           "m = email.message_from_bytes(sys.stdin.buffer.read())\n"
-                           "part = next(p for p in m.walk() if p.get_content_type() == 'text/calendar')\n"
-                           "data = part.get_payload(decode=True)\n"
-                           "cal = icalendar.Calendar.from_ical(data)\n"
-                           "ev = next(c for c in cal.walk() if c.name in ('VEVENT', 'VTODO'))\n"
-                           "att = ev.get('ATTENDEE')\n"
-                           "att = att if isinstance(att, list) else [att]\n"
-                           "longest = max(len(l) for l in data.splitlines())\n"
-                           "print(cal['METHOD'], len(att), str(att[0]).lower(), "
-                           "att[0].params['PARTSTAT'], part.get_param('method'), longest <= 75)\n"),
-            Message);
-        EXPECT_EQ(run.Code, 0) << run.Err.toStdString();
-        return run.Out.trimmed();
-    }
-
-    qint64 outboxB = 0, sentB = 0;
-    int m_mails = 0;
 };
-
-QString inviteLower(int Id)
-{
-    return LangText(Id).remove(u'&').toLower();
-}
 
 TEST_F(InvitationTest, WhatThePanelShowsForEachMessage)
 {
@@ -255,16 +128,8 @@ TEST_F(InvitationTest, WhatThePanelShowsForEachMessage)
         form->TentEventBtnClick(QStringLiteral("RejectEventBtn"));
         EXPECT_FALSE(processed(ids[i]));
     }
-    for (qint64 id : {own, others}) {
-        auto list = meeting(id);
-        ASSERT_EQ(list->Count(), 1);
-        TTask *event = list->Get(0);
-        EXPECT_FALSE(event->OrganizerCancelled());
-        EXPECT_EQ(event->Title(), QStringLiteral("Budget review"));
-        EXPECT_EQ(event->Participants().Count(), 1);
-        EXPECT_EQ(event->Participants().FindByAddress(QStringLiteral("bob@example.net"))->Status(),
-                  tpsNeedsAction);
-    }
+    for (qint64 id : {own, others})
+        expectMeetingUntouched(id);
     TMessageList queued(fresh.get());
     EXPECT_TRUE(outbox(queued).isEmpty());
 }
@@ -365,14 +230,7 @@ TEST_F(InvitationTest, AcceptingImportsTheMeetingAndTheReplyReachesTheServer)
     EXPECT_TRUE(sent[0].contains("Subject: Re: Budget review")) << sent[0].constData();
     EXPECT_EQ(pythonReadsReply(sent[0]), QByteArray("REPLY 1 mailto:me@example.org ACCEPTED REPLY True"));
 
-    const qint64 imported = InvitationItemOfKey(*fresh, QStringLiteral("budget-2027@example.net"));
-    ASSERT_NE(imported, 0);
-    auto list = meeting(imported);
-    ASSERT_EQ(list->Count(), 1);
-    EXPECT_EQ(list->Get(0)->Title(), QStringLiteral("Budget review"));
-    TParticipant *me = list->Get(0)->Participants().FindByAddress(QStringLiteral("me@example.org"));
-    ASSERT_NE(me, nullptr);
-    EXPECT_EQ(me->Status(), tpsAccepted);
+    expectImportedWith(tpsAccepted);
     EXPECT_TRUE(processed(id));
 }
 
@@ -388,13 +246,7 @@ TEST_F(InvitationTest, TheOrganizersCancellationMarksThenTrashes)
     ASSERT_TRUE(reject->isVisible());
     EXPECT_EQ(reject->text(), inviteLower(22));
     QTest::mouseClick(reject, Qt::LeftButton);
-    {
-        auto list = meeting(event);
-        ASSERT_EQ(list->Count(), 1);
-        EXPECT_TRUE(list->Get(0)->OrganizerCancelled());
-        EXPECT_EQ(list->Get(0)->TitleHTML(),
-                  QStringLiteral("<b>") + LangText(6194) + QStringLiteral(": </b>Budget review"));
-    }
+    expectMeetingMarkedCancelled(event);
     EXPECT_FALSE(processed(id));
     ASSERT_TRUE(reject->isVisible());
     EXPECT_EQ(reject->text(), inviteLower(6193));
@@ -417,14 +269,7 @@ TEST_F(InvitationTest, AReplyFromANewAttendeeAddsItOptional)
     qrvltest::saveScreenshot(form->PreviewPane, QStringLiteral("invitation_panel_reply"));
     EXPECT_EQ(form->EventPnl->EventLab->text(), LangTextPart(6179, 1));
     QTest::mouseClick(form->EventPnl->RejectEventBtn, Qt::LeftButton);
-    auto list = meeting(event);
-    ASSERT_EQ(list->Count(), 1);
-    TParticipant *carl = list->Get(0)->Participants().FindByAddress(QStringLiteral("carl@example.net"));
-    ASSERT_NE(carl, nullptr);
-    EXPECT_TRUE(carl->Optional());
-    EXPECT_EQ(carl->Status(), tpsTentative);
-    EXPECT_EQ(list->Get(0)->Participants().FindByAddress(QStringLiteral("bob@example.net"))->Status(),
-              tpsNeedsAction);
+    expectOptionalAnswer(event, QStringLiteral("carl@example.net"), tpsTentative);
     EXPECT_TRUE(processed(id));
     EXPECT_FALSE(form->EventPnl->RejectEventBtn->isVisible());
     EXPECT_EQ(form->EventPnl->EventLab->text(), LangText(6190));

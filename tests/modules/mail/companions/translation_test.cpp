@@ -3,6 +3,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/modules/mail/companions/companion_fixture.h"
+#include "tests/modules/mail/companions/translation_fake.h"
 
 #include "app/widgets/window_look.h"
 #include "mail/model/mail_folders.h"
@@ -28,71 +29,26 @@ namespace {
 const char *const translateGermanBody = "Guten Tag,\r\nwir treffen uns morgen um zehn Uhr im Büro.\r\n";
 const char *const translateEnglishText = "Good day, we meet tomorrow at ten in the office.";
 
-class TranslationTest : public CompanionTest
+class TranslationTest : public CompanionTest, public TTranslationFake
 {
 protected:
-    struct TDetectCall
-    {
-        qint64 Id = 0;
-        QString Text;
-        std::function<void(qint64, const QString &)> Done;
-    };
-    struct TTranslateCall
-    {
-        qint64 Id = 0;
-        QString Text, Source, Target;
-        bool Html = false;
-        std::function<void(qint64, const QString &, const QString &, const QString &)> Done;
-    };
-
     void SetUp() override
     {
         CompanionTest::SetUp();
-        m_savedHooks = MailCompanionHooks();
-        Settings::Mail.TranslationEnabled = true;
-        TMailCompanionHooks &hooks = MailCompanionHooks();
-        hooks.DetectLanguage = [this](QObject *, const QString &Text, qint64 Id,
-                                      std::function<void(qint64, const QString &)> Done) {
-            detects.push_back({Id, Text, std::move(Done)});
-        };
-        hooks.Translate =
-            [this](QObject *, const QString &Text, const QString &Source, const QString &Target, bool Html,
-                   qint64 Id,
-                   std::function<void(qint64, const QString &, const QString &, const QString &)> Done) {
-                translations.push_back({Id, Text, Source, Target, Html, std::move(Done)});
-            };
-        hooks.DefaultTranslateLanguage = [this] { return target; };
-        hooks.TranslateLanguages = [] {
-            return std::vector<TTranslateLanguage>{{"nl", "Dutch"},      {"en", "English"},
-                                                   {"fr", "French"},     {"de", "German"},
-                                                   {"pt", "Portuguese"}, {"pt-BR", "Portuguese (Brazil)"}};
-        };
-        hooks.OpenTranslationOptions = {};
+        installTranslationFake();
         german = translateMessage(work, "Besprechung", translateGermanBody);
         german2 =
             translateMessage(work, "Rechnung", "Sehr geehrte Damen und Herren,\r\nanbei die Rechnung.\r\n");
     }
     void TearDown() override
     {
-        MailCompanionHooks() = m_savedHooks;
+        restoreTranslationHooks();
         CompanionTest::TearDown();
     }
 
     qint64 translateMessage(qint64 Folder, const char *Subject, const QByteArray &Body)
     {
-        TMessageList list(fresh.get());
-        TMessage *message = list.AddNew();
-        message->SetSourceText("From: Hans <hans@example.de>\r\nTo: me@example.org\r\nSubject: " +
-                               QByteArray(Subject) + "\r\nMessage-ID: <" + QByteArray(Subject) +
-                               "@example.de>\r\nContent-Type: text/plain; charset=utf-8\r\n"
-                               "Content-Transfer-Encoding: 8bit\r\n\r\n" +
-                               Body);
-        message->SetidAccount(idA);
-        message->SetidFolder(qint32(Folder));
-        message->SetUnread(false);
-        message->SetStatus(msNew);
-        list.Store(false);
-        return message->idItem();
+        return storeTranslateMessage(*fresh, idA, Folder, Subject, Body);
     }
 
     // Focuses the message in its folder and waits until the preview shows it.
@@ -115,23 +71,6 @@ protected:
         for (int i = 0; i < bar().TranslateCB->count(); ++i)
             codes << bar().TranslateCB->itemData(i).toString();
         return codes;
-    }
-    // The detection request for the message, once the display asked for it.
-    TDetectCall *waitDetect(qint64 Id)
-    {
-        TDetectCall *found = nullptr;
-        qrvltest::waitUntil([&] {
-            for (TDetectCall &call : detects)
-                if (call.Id == Id)
-                    found = &call;
-            return found != nullptr;
-        });
-        return found;
-    }
-    int detectsFor(qint64 Id) const
-    {
-        return int(
-            std::count_if(detects.begin(), detects.end(), [&](const TDetectCall &c) { return c.Id == Id; }));
     }
     // The message shown with its detection answered.
     void showDetected(qint64 Id, const QString &Codes)
@@ -174,10 +113,6 @@ protected:
         };
     }
 
-    TMailCompanionHooks m_savedHooks;
-    std::vector<TDetectCall> detects;
-    std::vector<TTranslateCall> translations;
-    QString target = QStringLiteral("en");
     qint64 german = 0, german2 = 0;
     int onlineQuestions = 0;
 };
