@@ -3,22 +3,14 @@
 
 #include "modules/mail/mail_form.h"
 
-#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_view.h"
-#include "mail/model/mail_account.h"
-#include "mail/model/mail_account_list.h"
-#include "mail/model/mail_folders.h"
-#include "mail/model/mail_identities.h"
-#include "mail/model/mail_services.h"
 #include "mail/model/message.h"
 #include "modules/mail/core/quick_reply_logic.h"
 #include "modules/mail/core/reply_commands.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/message_preview_pane.h"
 #include "modules/mail/quick_reply_panel.h"
-#include "modules/message/core/editor_params.h"
-#include "modules/message/core/spell_menu_logic.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
@@ -27,41 +19,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextBrowser>
-
-namespace {
-
-constexpr int txtQuickReplyError = 81;
-constexpr int txtQuickReplyMissingAttachment = 6096;
-// Special folders with nothing to answer: Outbox, Sent items, Deleted items, Drafts, Templates, Spam.
-constexpr int QuickReplyNoAnswerFirst = 1;
-constexpr int QuickReplyNoAnswerLast = 6;
-
-bool quickReplyFolderAnswers(int HighFolderType)
-{
-    return HighFolderType < QuickReplyNoAnswerFirst || HighFolderType > QuickReplyNoAnswerLast;
-}
-
-// The composer refuses an IMAP account without an Outbox; it is read as the composer reads it.
-bool quickReplyAccountCanSend(TDB *DB, qint32 idAccount)
-{
-    TMailAccountList accounts(DB);
-    accounts.Load(idAccount, true);
-    const TMailAccount *account = accounts.FindAccount(idAccount);
-    return account && MailQuickReply::AccountCanSend(account->InProtocol() == 1,
-                                                     account->GetSpecialFolders(mftOutbox) != 0);
-}
-
-} // namespace
 
 struct TMailForm::TQuickReplyState
 {
     // The message whose answer the panel holds; 0 for none.
     qint64 LoadedId = 0;
-    int MinHeight = 0;
     // The preview's selection was asked for: the send goes on without asking about attachments.
     bool Resuming = false;
     // The menus that hold the View entry: its state is set as they open.
@@ -79,13 +44,10 @@ void TMailForm::createQuickReplyControls()
     PreviewPane->SetQuickReplyPanel(QuickReplyPnl);
     QuickReplyPnl->setEnabled(false);
     QuickReplyPnl->OnSend = [this] { QRSendBtnClick(); };
-    // Files dragged out of the shown message's own strip are no answer to it.
-    QuickReplyPnl->AcceptsDrag = [this](const QMimeData *, QObject *Source) {
-        if (!FocusedMessage())
-            return false;
-        auto *source = qobject_cast<QWidget *>(Source);
-        TAttachmFrame2 *strip = PreviewPane->Attachments();
-        return !(source && strip && (source == strip || strip->isAncestorOf(source)));
+    QuickReplyPnl->AcceptsDrag = [this](const QMimeData *Data, QObject *Source) {
+        TMessage *focused = FocusedMessage();
+        return focused &&
+               TQuickReplyPanel::DragIsAnswer(Data, Source, PreviewPane->Attachments(), focused->idItem());
     };
     // Ctrl+Enter reaches the window's key handling before the editor takes it as a line break.
     for (QWidget *control :
@@ -95,14 +57,14 @@ void TMailForm::createQuickReplyControls()
         control->installEventFilter(this);
     if (!AskMissingAttachment)
         AskMissingAttachment = [this](const QString &Text) {
-            return QMessageBox::warning(this, LangText(txtQuickReplyError), Text,
-                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+            return TQuickReplyPanel::AskMissingAttachmentBox(this, Text);
         };
 
     state.UpdateAction = [this] {
         if (!ViewQuickRelpyAction)
             return;
-        ViewQuickRelpyAction->setVisible(!CurrentFolder() || quickReplyFolderAnswers(CurrentFolderType()));
+        ViewQuickRelpyAction->setVisible(!CurrentFolder() ||
+                                         MailQuickReply::FolderAnswers(CurrentFolderType()));
         ViewQuickRelpyAction->setChecked(Settings::Mail.ShowQuickReply);
         ViewQuickRelpyAction->setEnabled(Settings::Mail.ShowPreview);
     };
@@ -117,10 +79,7 @@ void TMailForm::createQuickReplyControls()
         QWidget *pane = MessagePan && MessagePan->isAncestorOf(splitter) ? MessagePan : PreviewPane;
         const int top = splitter->mapTo(pane, QPoint(0, 0)).y();
         const int most = MailQuickReply::MaxPanelHeight(pane->height(), top, splitter->handleWidth(), 1.0);
-        const int height = MailQuickReply::PanelHeightFor(sizes[1], most, m_quickReply->MinHeight);
-        if (height != sizes[1])
-            splitter->setSizes({sizes[0] + sizes[1] - height, height});
-        Settings::MainForm.MailQuickReplyHeight = height;
+        Settings::MainForm.MailQuickReplyHeight = QuickReplyPnl->SplitterMoved(splitter, most);
     };
     connect(splitter, &QSplitter::splitterMoved, this, [this] { m_quickReply->SplitterMoved(); });
     state.UpdateAction();
@@ -149,79 +108,32 @@ void TMailForm::quickReplyDisplayed(TMessage *Message)
     if (state.LoadedId != 0 && !QuickReplyPnl->isHidden() && QuickReplyPnl->isEnabled())
         StoreQuickReplyDraft();
     const bool shown = Settings::Mail.ShowQuickReply && Settings::Mail.ShowPreview &&
-                       (!CurrentFolder() || quickReplyFolderAnswers(CurrentFolderType()));
+                       (!CurrentFolder() || MailQuickReply::FolderAnswers(CurrentFolderType()));
     QuickReplyPnl->setVisible(shown);
     if (!shown)
         return;
     QuickReplyPnl->setEnabled(Message != nullptr);
     if (!Message) {
         state.LoadedId = 0;
-        QuickReplyPnl->Clear();
+        QuickReplyPnl->ShowDraftOf(0);
         return;
     }
 
-    FillQuickReplySenders();
-    // A plain message is answered in the preview's own letters, any other in the mail font.
-    QFont font;
-    QColor color = palette().color(QPalette::WindowText);
-    if (PreviewPane->Body()->Shown() == TMessageBodyView::TShown::Text) {
-        font = TextMem->font();
-    } else {
-        font = QFont(Settings::MailDefFont.Name);
-        if (Settings::MailDefFont.Size > 0)
-            font.setPointSize(Settings::MailDefFont.Size);
-        const quint32 bgr = quint32(Settings::MailDefFont.Color);
-        const quint32 rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-        color = QColor::fromRgb(MailQuickReply::EditorTextColor(rgb, UseDarkTheme(), color.rgb() & 0xFFFFFF));
-    }
-    QuickReplyPnl->SetEditorFont(font, color);
-    QuickReplyPnl->QREditEd->SetLiveSpelling(SpellMenu::LiveSpellingOn(Settings::Options.SpellCheckModules));
-
-    const MailQuickReply::TDraft draft = MailQuickReply::QuickReplyDrafts().Find(Message->idItem());
-    QuickReplyPnl->LoadDraft(draft.Text, draft.Files);
+    QuickReplyPnl->ShowDraftOf(Message->idItem());
     state.LoadedId = Message->idItem();
-    state.MinHeight = QuickReplyPnl->MinHeight();
-
-    QSplitter *splitter = PreviewPane->QuickReplySplitter();
-    const QList<int> sizes = splitter->sizes();
-    const int height = std::max(0, Settings::MainForm.MailQuickReplyHeight);
-    if (sizes.size() >= 2 && sizes[1] != height) {
-        const int total = std::max(sizes[0] + sizes[1], height);
-        splitter->setSizes({total - height, height});
-    }
+    FillQuickReplySenders();
+    QuickReplyPnl->ApplyEditorLook(PreviewPane->Body()->Shown() == TMessageBodyView::TShown::Text,
+                                   TextMem->font(), palette().color(QPalette::WindowText), UseDarkTheme());
+    TQuickReplyPanel::SetSplitterHeight(PreviewPane->QuickReplySplitter(),
+                                        Settings::MainForm.MailQuickReplyHeight);
 }
 
 void TMailForm::FillQuickReplySenders()
 {
     if (!QuickReplyPnl)
         return;
-    if (QuickReplyPnl->QRReplyCB->currentIndex() < 0)
-        QuickReplyPnl->QRReplyCB->setCurrentIndex(0);
     TMessage *message = FocusedMessage();
-    if (!message || !FDB)
-        return;
-    const QString address = MailQuickReply::AnsweringAddress(
-        MailQuickReply::QuickReplyDrafts().Find(message->idItem()).Sender, message->RecipientFull());
-    // Read afresh: identities and Outboxes change in the account windows.
-    TMailAccountList accounts(FDB);
-    accounts.LoadAll();
-    QList<MailQuickReply::TSenderAccount> rows;
-    for (int i = 0; i < accounts.Count(); ++i) {
-        TMailAccount *account = accounts.Get(i);
-        MailQuickReply::TSenderAccount row;
-        row.Id = account->idAccount();
-        row.Imap = account->InProtocol() == 1;
-        row.HasOutbox = account->GetSpecialFolders(mftOutbox) != 0;
-        row.DefaultIdentity = account->idIdentity();
-        TMailIdentityList &identities = account->Identities();
-        for (int n = 0; n < identities.Count(); ++n)
-            row.Identities.append({identities.Get(n)->idIdentity(), row.Id, identities.Get(n)->FromText()});
-        // Only an account with identities is asked: the lookup makes a default one otherwise.
-        if (!address.isEmpty() && identities.Count() > 0)
-            row.Matched = account->FindIdentityID(address);
-        rows.append(row);
-    }
-    QuickReplyPnl->SetSenders(MailQuickReply::ChooseSenders(rows, ReadDefaultMailAccountId(FDB)));
+    QuickReplyPnl->FillSenders(message ? FDB : nullptr, message ? message->RecipientFull() : QString());
 }
 
 void TMailForm::QRSendBtnClick()
@@ -232,20 +144,9 @@ void TMailForm::QRSendBtnClick()
     if (!message || !QuickReplyPnl || QuickReplyPnl->isHidden() || !QuickReplyPnl->isEnabled() ||
         message->idItem() != state.LoadedId)
         return;
-    const QString tagText = QuickReplyPnl->TagText();
-    if (!MailQuickReply::SendEnabled(QuickReplyPnl->QREditEd->RichViewEdit->toPlainText(),
-                                     QuickReplyPnl->FileCount()))
+    if (!QuickReplyPnl->ReadyToSend(resuming, AskMissingAttachment))
         return;
-    if (!resuming && !MailQuickReply::MissingAttachmentKeyword(Settings::Mail.CheckForMissingAttachments,
-                                                               tagText, Settings::MailAttachmentsKeywords,
-                                                               QuickReplyPnl->FileCount())
-                          .isEmpty()) {
-        if (!AskMissingAttachment || !AskMissingAttachment(LangText(txtQuickReplyMissingAttachment)))
-            return;
-    }
-    const qint32 identity = QuickReplyPnl->SelectedIdentity();
-    const qint32 account = QuickReplyPnl->SelectedAccount();
-    if (identity <= 0)
+    if (QuickReplyPnl->SelectedIdentity() <= 0)
         return; // no account can send
     QuickReplyPnl->QRSendBtn->setEnabled(false);
 
@@ -274,31 +175,10 @@ void TMailForm::QRSendBtnClick()
     QString quote;
     selectionQuote(nullptr, quote);
 
-    const qint64 idMessage = message->idItem();
-    const int mode = MailQuickReply::ComposerModeOf(QuickReplyPnl->ReplyIndex());
-    const QString params = ComposerParams::QuickReplyParams(
-        MailQuickReply::SendPairs(identity, tagText, QuickReplyPnl->FilesText(), quote));
-    // What was typed stays until the composer took it: it refuses an account that cannot send,
-    // and a program without a composer has none to take it.
-    bool taken = false;
-    try {
-        const bool canSend = quickReplyAccountCanSend(FDB, account);
-        if (MailServices::ShowMessageEditor) {
-            MailServices::ShowMessageEditor(account, this, idMessage, mode, params);
-            taken = canSend;
-        }
-    } catch (const EMailServiceMissing &e) {
-        if (ShowInfoBox)
-            ShowInfoBox(e.message());
-    }
-    if (!taken) {
-        QuickReplyPnl->UpdateSendEnabled();
+    const int mode = QuickReplyPnl->ComposerMode();
+    QPointer<TMailForm> self(this);
+    if (!QuickReplyPnl->HandOver(FDB, this, quote, ShowInfoBox) || !self)
         return;
-    }
-    MailQuickReply::QuickReplyDrafts().Drop(idMessage);
-    if (state.LoadedId == idMessage)
-        QuickReplyPnl->Clear();
-    QuickReplyPnl->QRSendBtn->setEnabled(false);
     if (!MailQuickReply::ModeIsForward(mode))
         MessagesVT->setFocus();
 }
@@ -307,11 +187,9 @@ void TMailForm::StoreQuickReplyDraft()
 {
     if (!m_quickReply || !QuickReplyPnl)
         return;
-    const qint64 id = m_quickReply->LoadedId;
-    if (id == 0 || QuickReplyPnl->isHidden() || !QuickReplyPnl->isEnabled())
+    if (m_quickReply->LoadedId == 0 || QuickReplyPnl->isHidden() || !QuickReplyPnl->isEnabled())
         return;
-    MailQuickReply::QuickReplyDrafts().Store(
-        id, {QuickReplyPnl->SelectedSenderText(), QuickReplyPnl->TagText(), QuickReplyPnl->FilesText()});
+    QuickReplyPnl->KeepDraft();
 }
 
 void TMailForm::ViewQuickRelpyExecute()

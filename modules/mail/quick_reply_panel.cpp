@@ -1,7 +1,16 @@
 #include "modules/mail/quick_reply_panel.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "items/core/attachments.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/mail_account_list.h"
+#include "mail/model/mail_folders.h"
+#include "mail/model/mail_identities.h"
+#include "mail/model/mail_services.h"
+#include "modules/mail/message_list_model.h"
+#include "modules/message/core/editor_params.h"
+#include "modules/message/core/spell_menu_logic.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
@@ -11,7 +20,11 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +49,14 @@ const TQuickReplyKindRow QuickReplyKindRows[] = {
 };
 constexpr int QuickReplyIdentityRole = Qt::UserRole;
 constexpr int QuickReplyAccountRole = Qt::UserRole + 1;
+constexpr int txtQuickReplyError = 81;
+
+// Every panel alive: a message answered in one window empties the others that show it.
+QList<QPointer<TQuickReplyPanel>> &quickReplyPanels()
+{
+    static QList<QPointer<TQuickReplyPanel>> panels;
+    return panels;
+}
 
 } // namespace
 
@@ -103,11 +124,19 @@ TQuickReplyPanel::TQuickReplyPanel(QWidget *Parent) : QWidget(Parent)
         if (OnSend)
             OnSend();
     });
+    // Ctrl+Enter in these sends; the editor would take it as a line break first.
+    for (QWidget *control :
+         {static_cast<QWidget *>(QREditEd->RichViewEdit), static_cast<QWidget *>(QRSendBtn),
+          static_cast<QWidget *>(QRSenderCB), static_cast<QWidget *>(QRReplyCB)})
+        control->installEventFilter(this);
     LanguageChanged();
+    quickReplyPanels().append(this);
 }
 
 TQuickReplyPanel::~TQuickReplyPanel()
 {
+    quickReplyPanels().removeAll(nullptr);
+    quickReplyPanels().removeAll(this);
     QRAttachmFrame->OnChange = nullptr;
     QRAttachmFrame->OnDelete = nullptr;
 }
@@ -171,6 +200,44 @@ void TQuickReplyPanel::Clear()
     LoadDraft(QString(), QString());
 }
 
+void TQuickReplyPanel::ShowDraftOf(qint64 idMessage)
+{
+    m_idMessage = idMessage;
+    if (idMessage == 0) {
+        Clear();
+        return;
+    }
+    const MailQuickReply::TDraft draft = MailQuickReply::QuickReplyDrafts().Find(idMessage);
+    LoadDraft(draft.Text, draft.Files);
+    m_shown = heldDraft();
+}
+
+MailQuickReply::TDraft TQuickReplyPanel::heldDraft() const
+{
+    return {SelectedSenderText(), TagText(), FilesText()};
+}
+
+void TQuickReplyPanel::KeepDraft()
+{
+    if (m_idMessage == 0)
+        return;
+    const MailQuickReply::TDraft draft = heldDraft();
+    if (draft.Sender == m_shown.Sender && draft.Text == m_shown.Text && draft.Files == m_shown.Files)
+        return;
+    MailQuickReply::QuickReplyDrafts().Store(m_idMessage, draft);
+    m_shown = draft;
+}
+
+void TQuickReplyPanel::DraftSent(qint64 idMessage)
+{
+    MailQuickReply::QuickReplyDrafts().Drop(idMessage);
+    for (const QPointer<TQuickReplyPanel> &panel : std::as_const(quickReplyPanels()))
+        if (panel && panel->m_idMessage == idMessage) {
+            panel->Clear();
+            panel->m_shown = panel->heldDraft();
+        }
+}
+
 void TQuickReplyPanel::UpdateSendEnabled()
 {
     QRSendBtn->setEnabled(MailQuickReply::SendEnabled(QREditEd->RichViewEdit->toPlainText(), FileCount()));
@@ -187,6 +254,37 @@ void TQuickReplyPanel::SetSenders(const MailQuickReply::TSenderChoice &Choice)
     }
     QRSenderCB->setCurrentIndex(Choice.Selected);
     QRSenderCB->setEnabled(Choice.Enabled);
+}
+
+void TQuickReplyPanel::FillSenders(TDB *DB, const QString &ToHeader)
+{
+    if (QRReplyCB->currentIndex() < 0)
+        QRReplyCB->setCurrentIndex(0);
+    if (!DB)
+        return;
+    const QString address = MailQuickReply::AnsweringAddress(
+        m_idMessage ? MailQuickReply::QuickReplyDrafts().Find(m_idMessage).Sender : QString(), ToHeader);
+    // Read afresh: identities and Outboxes change in the account windows.
+    TMailAccountList accounts(DB);
+    accounts.LoadAll();
+    QList<MailQuickReply::TSenderAccount> rows;
+    for (int i = 0; i < accounts.Count(); ++i) {
+        TMailAccount *account = accounts.Get(i);
+        MailQuickReply::TSenderAccount row;
+        row.Id = account->idAccount();
+        row.Imap = account->InProtocol() == 1;
+        row.HasOutbox = account->GetSpecialFolders(mftOutbox) != 0;
+        row.DefaultIdentity = account->idIdentity();
+        TMailIdentityList &identities = account->Identities();
+        for (int n = 0; n < identities.Count(); ++n)
+            row.Identities.append({identities.Get(n)->idIdentity(), row.Id, identities.Get(n)->FromText()});
+        // Only an account with identities is asked: the lookup makes a default one otherwise.
+        if (!address.isEmpty() && identities.Count() > 0)
+            row.Matched = account->FindIdentityID(address);
+        rows.append(row);
+    }
+    SetSenders(MailQuickReply::ChooseSenders(rows, ReadDefaultMailAccountId(DB)));
+    m_shown.Sender = SelectedSenderText();
 }
 
 qint32 TQuickReplyPanel::SelectedIdentity() const
@@ -218,6 +316,118 @@ void TQuickReplyPanel::SetEditorFont(const QFont &Font, const QColor &Color)
     QREditEd->setPalette(palette);
 }
 
+void TQuickReplyPanel::ApplyEditorLook(bool PlainBody, const QFont &PlainFont, const QColor &WindowText,
+                                       bool DarkTheme)
+{
+    QFont font = PlainFont;
+    QColor color = WindowText;
+    if (!PlainBody) {
+        font = QFont(Settings::MailDefFont.Name);
+        if (Settings::MailDefFont.Size > 0)
+            font.setPointSize(Settings::MailDefFont.Size);
+        const quint32 bgr = quint32(Settings::MailDefFont.Color);
+        const quint32 rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+        color = QColor::fromRgb(MailQuickReply::EditorTextColor(rgb, DarkTheme, WindowText.rgb() & 0xFFFFFF));
+    }
+    SetEditorFont(font, color);
+    QREditEd->SetLiveSpelling(SpellMenu::LiveSpellingOn(Settings::Options.SpellCheckModules));
+}
+
+bool TQuickReplyPanel::ReadyToSend(bool Resuming, const std::function<bool(const QString &Text)> &Ask) const
+{
+    if (!MailQuickReply::SendEnabled(QREditEd->RichViewEdit->toPlainText(), FileCount()))
+        return false;
+    if (Resuming ||
+        MailQuickReply::MissingAttachmentKeyword(Settings::Mail.CheckForMissingAttachments, TagText(),
+                                                 Settings::MailAttachmentsKeywords, FileCount())
+            .isEmpty())
+        return true;
+    return Ask && Ask(LangText(6096));
+}
+
+bool TQuickReplyPanel::AskMissingAttachmentBox(QWidget *Parent, const QString &Text)
+{
+    return QMessageBox::warning(Parent, LangText(txtQuickReplyError), Text,
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int TQuickReplyPanel::ComposerMode() const
+{
+    return MailQuickReply::ComposerModeOf(ReplyIndex());
+}
+
+bool TQuickReplyPanel::HandOver(TDB *DB, QObject *Owner, const QString &Quote,
+                                const std::function<void(const QString &)> &Info)
+{
+    const qint64 idMessage = m_idMessage;
+    const qint32 account = SelectedAccount();
+    const QString params = ComposerParams::QuickReplyParams(
+        MailQuickReply::SendPairs(SelectedIdentity(), TagText(), FilesText(), Quote));
+    // The composer may open modally and the panel go with its window.
+    QPointer<TQuickReplyPanel> self(this);
+    bool taken = false;
+    try {
+        const bool canSend = AccountCanSend(DB, account);
+        if (MailServices::ShowMessageEditor) {
+            MailServices::ShowMessageEditor(account, Owner, idMessage, ComposerMode(), params);
+            taken = canSend;
+        }
+    } catch (const EMailServiceMissing &e) {
+        if (Info)
+            Info(e.message());
+    }
+    if (!self)
+        return taken;
+    if (!taken) {
+        UpdateSendEnabled();
+        return false;
+    }
+    DraftSent(idMessage);
+    QRSendBtn->setEnabled(false);
+    return true;
+}
+
+bool TQuickReplyPanel::AccountCanSend(TDB *DB, qint32 idAccount)
+{
+    TMailAccountList accounts(DB);
+    accounts.Load(idAccount, true);
+    const TMailAccount *account = accounts.FindAccount(idAccount);
+    return account && MailQuickReply::AccountCanSend(account->InProtocol() == 1,
+                                                     account->GetSpecialFolders(mftOutbox) != 0);
+}
+
+void TQuickReplyPanel::SetSplitterHeight(QSplitter *Splitter, int Height)
+{
+    const QList<int> sizes = Splitter->sizes();
+    Height = std::max(0, Height);
+    if (sizes.size() >= 2 && sizes[1] != Height) {
+        const int total = std::max(sizes[0] + sizes[1], Height);
+        Splitter->setSizes({total - Height, Height});
+    }
+}
+
+int TQuickReplyPanel::SplitterMoved(QSplitter *Splitter, int Most)
+{
+    const QList<int> sizes = Splitter->sizes();
+    if (sizes.size() < 2)
+        return 0;
+    const int height = MailQuickReply::PanelHeightFor(sizes[1], Most, MinHeight());
+    if (height != sizes[1])
+        Splitter->setSizes({sizes[0] + sizes[1] - height, height});
+    return height;
+}
+
+bool TQuickReplyPanel::DragIsAnswer(const QMimeData *Data, QObject *Source, const QWidget *OwnStrip,
+                                    qint64 idMessage)
+{
+    auto *source = qobject_cast<QWidget *>(Source);
+    if (source && OwnStrip && (source == OwnStrip || OwnStrip->isAncestorOf(source)))
+        return false;
+    const QString ids =
+        Data ? QString::fromLatin1(Data->data(QString::fromLatin1(MailMessageIdsMime))) : QString();
+    return idMessage == 0 || !ids.split(u',', Qt::SkipEmptyParts).contains(QString::number(idMessage));
+}
+
 int TQuickReplyPanel::MinHeight() const
 {
     // Qt scales for the screen itself: the room around is given at 96 dpi.
@@ -227,6 +437,14 @@ int TQuickReplyPanel::MinHeight() const
 
 bool TQuickReplyPanel::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Event->type() == QEvent::KeyPress && OnCtrlEnter && Watched != QREditEd->RichViewEdit->viewport()) {
+        auto *key = static_cast<QKeyEvent *>(Event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            OnCtrlEnter();
+            return true;
+        }
+    }
     if (Watched == QREditEd->RichViewEdit->viewport() &&
         (Event->type() == QEvent::DragEnter || Event->type() == QEvent::DragMove)) {
         auto *drag = static_cast<QDragMoveEvent *>(Event);

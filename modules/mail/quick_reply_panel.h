@@ -2,8 +2,9 @@
 
 // TQuickReplyPanel: the answer typed under a message's preview. A tag-text editor with its grey
 // prompt, the strip of the files to send, and a row with the reply kind (reply, reply to all,
-// forward), the sending identity and Send. The panel holds what the user typed; its host decides
-// what is sent and to whom (the mail window now, the message window later). UI thread only.
+// forward), the sending identity and Send. The panel holds what the user typed for one message and
+// keeps it in the program's drafts; the steps of a send that do not depend on its window live here,
+// so the mail window's preview and the message window answer alike. UI thread only.
 
 #include "modules/mail/core/quick_reply_logic.h"
 
@@ -14,6 +15,7 @@
 class QComboBox;
 class QMimeData;
 class QPushButton;
+class QSplitter;
 class TAttachmFrame2;
 class TDB;
 class TTagEditFrame;
@@ -35,12 +37,23 @@ public:
     // The editor and the strip hold Draft's text and files, Send follows them.
     void LoadDraft(const QString &TagText, const QString &Files);
     void Clear();
+    // The panel answers the message now: what is kept for it comes back (0: none, emptied).
+    void ShowDraftOf(qint64 idMessage);
+    qint64 MessageId() const { return m_idMessage; }
+    // What the panel holds goes to the kept drafts of its message, once changed here: another
+    // window showing the same message keeps its own answer.
+    void KeepDraft();
+    // The message was answered: its drafts go, and every panel showing it is emptied.
+    static void DraftSent(qint64 idMessage);
     // Send is enabled while there is something to send.
     void UpdateSendEnabled();
 
     // The sender box: the identities offered and the one chosen (0 for none); the item's text is
     // what a kept draft remembers.
     void SetSenders(const MailQuickReply::TSenderChoice &Choice);
+    // The box filled from the accounts as stored now: the sender kept for the message, else the
+    // address its To header names, picks the identity.
+    void FillSenders(TDB *DB, const QString &ToHeader);
     qint32 SelectedIdentity() const;
     qint32 SelectedAccount() const;
     QString SelectedSenderText() const;
@@ -49,13 +62,43 @@ public:
 
     // The editor's text style: the font and its colour.
     void SetEditorFont(const QFont &Font, const QColor &Color);
+    // A plain body is answered in its view's letters, any other in the mail font, in a colour
+    // that shows on the theme; live spelling as the options say.
+    void ApplyEditorLook(bool PlainBody, const QFont &PlainFont, const QColor &WindowText, bool DarkTheme);
     // Below this height the panel is of no use: one line of text and the send row.
     int MinHeight() const;
 
+    // ---- sending, the parts every host does alike
+    // Something to send, and no forgotten file, or Ask (the question's text) said to go on
+    // (Resuming: asked already).
+    bool ReadyToSend(bool Resuming, const std::function<bool(const QString &Text)> &Ask) const;
+    // The warning box asking it over Parent; Yes goes on.
+    static bool AskMissingAttachmentBox(QWidget *Parent, const QString &Text);
+    // The composer's mode for the reply box.
+    int ComposerMode() const;
+    // Hands the answer with Quote to the composer over Owner. True when the composer took it: it
+    // refuses an account that cannot send, and a program without a composer has none (Info tells).
+    // Only then are the drafts dropped and the panel emptied; otherwise all stays for another try.
+    bool HandOver(TDB *DB, QObject *Owner, const QString &Quote,
+                  const std::function<void(const QString &)> &Info);
+    // The composer refuses an IMAP account without an Outbox; it is read as the composer reads it.
+    static bool AccountCanSend(TDB *DB, qint32 idAccount);
+
+    // ---- its splitter (the panel is the second part)
+    static void SetSplitterHeight(QSplitter *Splitter, int Height);
+    // After a drag: cut to Most, closed below the least useful height; the height it took.
+    int SplitterMoved(QSplitter *Splitter, int Most);
+
     // Send was pressed.
     std::function<void()> OnSend;
+    // Ctrl+Enter in one of the panel's controls; unset: the key goes on to the control.
+    std::function<void()> OnCtrlEnter;
     // A drag entering the editor: false refuses it.
     std::function<bool(const QMimeData *Data, QObject *Source)> AcceptsDrag;
+    // No answer to a message is the message itself dragged from a list, nor a file dragged out
+    // of its own strip.
+    static bool DragIsAnswer(const QMimeData *Data, QObject *Source, const QWidget *OwnStrip,
+                             qint64 idMessage);
 
     TTagEditFrame *QREditEd = nullptr;
     TAttachmFrame2 *QRAttachmFrame = nullptr;
@@ -66,4 +109,10 @@ public:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    MailQuickReply::TDraft heldDraft() const;
+    qint64 m_idMessage = 0;
+    // What the panel held when it was filled or kept last.
+    MailQuickReply::TDraft m_shown;
 };

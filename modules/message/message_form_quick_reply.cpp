@@ -1,22 +1,307 @@
-// The quick reply under the message window's body.
+// The quick reply under the message window's body: the mail window's panel behind a splitter at
+// the bottom of the text page, answering the shown message. What it holds is kept per message in
+// the program's drafts, so it survives moving to another message and back, and closing.
 
 #include "modules/message/message_form.h"
 
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/language_form.h"
+#include "mail/model/mail_account.h"
+#include "mail/model/message.h"
+#include "modules/mail/core/quick_reply_logic.h"
+#include "modules/mail/core/reply_commands.h"
+#include "modules/mail/mail_form.h"
+#include "modules/mail/message_body_view.h"
+#include "modules/mail/quick_reply_panel.h"
+#include "ui/common/attachments_strip.h"
+#include "ui/common/pop_list_form.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/richtext/html/web_browser.h"
+#include "ui/tabs/page_control.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int qrWinTxtView = 6276;
+
+// The handle draws a line along its top edge: the panel reads as a part of its own.
+class TQrSplitterHandle : public QSplitterHandle
+{
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Shadow));
+        painter.drawLine(0, 0, width() - 1, 0);
+    }
+};
+
+class TQrSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle *createHandle() override { return new TQrSplitterHandle(orientation(), this); }
+};
+
+// Sees the events the window's own handlers do not pass on: the editor losing the focus, the
+// window closing, the text page resized, a new language.
+class TQrWindowWatch : public QObject
+{
+public:
+    TQrWindowWatch(QObject *Parent, std::function<void(QObject *, QEvent::Type)> Seen)
+        : QObject(Parent), m_seen(std::move(Seen))
+    {
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        const QEvent::Type type = Event->type();
+        if (type == QEvent::FocusOut || type == QEvent::Close || type == QEvent::Resize ||
+            type == WM_LANGUAGECHANGED)
+            m_seen(Watched, type);
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void(QObject *, QEvent::Type)> m_seen;
+};
+
+QString qrWinSelectedText(const QTextBrowser *View)
+{
+    if (!View || !View->isVisible())
+        return {};
+    QString text = View->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+} // namespace
+
 struct TMessageForm::TQuickReplyState
 {
+    QAction *View = nullptr;
+    // The page's selection was asked for: the send goes on without asking about attachments.
+    bool Resuming = false;
+    // The largest height the panel may take of the text page now.
+    std::function<int()> Most;
 };
 
 void TMessageForm::createQuickReplyControls()
 {
     m_quickReply = std::make_shared<TQuickReplyState>();
+    TQuickReplyState &state = *m_quickReply;
+
+    // The body and its strip go above the splitter; the panel below it.
+    auto *page = qobject_cast<QVBoxLayout *>(TextTS->layout());
+    QuickReplySpl = new TQrSplitter(Qt::Vertical, TextTS);
+    QuickReplySpl->setObjectName(QStringLiteral("QuickReplySpl"));
+    QuickReplySpl->setChildrenCollapsible(true);
+    auto *top = new QWidget(QuickReplySpl);
+    top->setObjectName(QStringLiteral("QuickReplyTop"));
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(page ? page->spacing() : 2);
+    for (QWidget *part : {static_cast<QWidget *>(Body), static_cast<QWidget *>(AttachmFilesFrame1)}) {
+        if (!part)
+            continue;
+        if (page)
+            page->removeWidget(part);
+        topLayout->addWidget(part, part == Body ? 1 : 0);
+    }
+    QuickReplySpl->addWidget(top);
+    QuickReplyPnl = new TQuickReplyPanel(QuickReplySpl);
+    QuickReplyPnl->Prepare(FDB);
+    QuickReplySpl->addWidget(QuickReplyPnl);
+    QuickReplySpl->setCollapsible(0, false);
+    QuickReplySpl->setStretchFactor(0, 1);
+    QuickReplySpl->setStretchFactor(1, 0);
+    QuickReplyPnl->hide();
+    if (page)
+        page->addWidget(QuickReplySpl, 1);
+
+    QuickReplyPnl->OnSend = [this] { QRSendBtnClick(); };
+    QuickReplyPnl->OnCtrlEnter = [this] { QRSendBtnClick(); };
+    QuickReplyPnl->AcceptsDrag = [this](const QMimeData *Data, QObject *Source) {
+        return TQuickReplyPanel::DragIsAnswer(Data, Source, AttachmFilesFrame1, QuickReplyPnl->MessageId());
+    };
+    if (!AskMissingAttachment)
+        AskMissingAttachment = [this](const QString &Text) {
+            return TQuickReplyPanel::AskMissingAttachmentBox(this, Text);
+        };
+
+    state.Most = [this] {
+        return MailQuickReply::MaxPanelHeight(TextTS->height(),
+                                              QuickReplySpl->mapTo(TextTS, QPoint(0, 0)).y(),
+                                              QuickReplySpl->handleWidth(), 1.0);
+    };
+    connect(QuickReplySpl, &QSplitter::splitterMoved, this, [this] {
+        if (!QuickReplyPnl->isHidden())
+            Settings::MainForm.MsgQuickReplyHeight =
+                QuickReplyPnl->SplitterMoved(QuickReplySpl, m_quickReply->Most());
+    });
+
+    auto *watch = new TQrWindowWatch(this, [this](QObject *Watched, QEvent::Type Type) {
+        if (Type == WM_LANGUAGECHANGED && Watched == this) {
+            QuickReplyPnl->LanguageChanged();
+            if (m_quickReply->View)
+                m_quickReply->View->setText(LangText(qrWinTxtView));
+        } else if (Type == QEvent::Close && Watched == this) {
+            StoreQuickReplyDraft();
+        } else if (Type == QEvent::FocusOut && Watched == QuickReplyPnl->QREditEd->RichViewEdit) {
+            StoreQuickReplyDraft();
+        } else if (Type == QEvent::Resize && Watched == TextTS && !QuickReplyPnl->isHidden()) {
+            // A smaller page leaves the body its room: the panel and its remembered height shrink.
+            const int most = m_quickReply->Most();
+            if (QuickReplyPnl->height() > most && QuickReplySpl->sizes().value(1) > most) {
+                TQuickReplyPanel::SetSplitterHeight(QuickReplySpl, most);
+                Settings::MainForm.MsgQuickReplyHeight = most;
+            }
+        }
+    });
+    installEventFilter(watch);
+    TextTS->installEventFilter(watch);
+    QuickReplyPnl->QREditEd->RichViewEdit->installEventFilter(watch);
+
+    state.View = new QAction(LangText(qrWinTxtView), this);
+    state.View->setObjectName(QStringLiteral("ViewQuickReply"));
+    state.View->setCheckable(true);
+    addAction(state.View);
+    connect(state.View, &QAction::triggered, this, [this] { ViewQuickReplyExecute(); });
+    if (ViewMenu) {
+        ViewMenu->addAction(state.View);
+        connect(ViewMenu, &QMenu::aboutToShow, this, [this] { ViewQuickReplyUpdate(); });
+    }
+    ViewQuickReplyUpdate();
 }
 
-void TMessageForm::quickReplyDisplayed() {}
-void TMessageForm::FillQuickReplySenders() {}
-void TMessageForm::QRSendBtnClick() {}
-void TMessageForm::ViewQuickReplyExecute() {}
+void TMessageForm::quickReplyDisplayed()
+{
+    TQuickReplyState &state = *m_quickReply;
+    const bool answers = ViewQuickReplyUpdate();
+    // A display again of the message answered keeps what was typed since.
+    if (!QuickReplyPnl->isHidden())
+        StoreQuickReplyDraft();
+    const bool shown = answers && Settings::MsgView.ShowQuickReply;
+    QuickReplyPnl->setVisible(shown);
+    if (!shown) {
+        QuickReplyPnl->ShowDraftOf(0);
+        return;
+    }
+    state.Resuming = false;
+    QuickReplyPnl->ShowDraftOf(FMessage->idItem());
+    FillQuickReplySenders();
+    QuickReplyPnl->ApplyEditorLook(Body->Shown() == TMessageBodyView::TShown::Text, Body->TextView()->font(),
+                                   palette().color(QPalette::WindowText), UseDarkTheme());
+    TQuickReplyPanel::SetSplitterHeight(QuickReplySpl,
+                                        std::min(Settings::MainForm.MsgQuickReplyHeight, state.Most()));
+}
+
+void TMessageForm::FillQuickReplySenders()
+{
+    if (!QuickReplyPnl)
+        return;
+    QuickReplyPnl->FillSenders(FMessage ? FDB : nullptr, FMessage ? FMessage->RecipientFull() : QString());
+}
+
+void TMessageForm::QRSendBtnClick()
+{
+    TQuickReplyState &state = *m_quickReply;
+    const bool resuming = std::exchange(state.Resuming, false);
+    if (!FMessage || !QuickReplyPnl || QuickReplyPnl->isHidden() ||
+        QuickReplyPnl->MessageId() != FMessage->idItem())
+        return;
+    if (!QuickReplyPnl->ReadyToSend(resuming, AskMissingAttachment))
+        return;
+    if (QuickReplyPnl->SelectedIdentity() <= 0)
+        return; // no account can send
+    QuickReplyPnl->QRSendBtn->setEnabled(false);
+
+    // The page's selection arrives later: the send goes on with the answer kept, for the same
+    // message. Otherwise the quote is at hand.
+    using MailReply::TPreviewKind;
+    const TPreviewKind shown = Body->Shown() == TMessageBodyView::TShown::Html   ? TPreviewKind::Html
+                               : Body->Shown() == TMessageBodyView::TShown::Text ? TPreviewKind::Text
+                                                                                 : TPreviewKind::Nothing;
+    const MailReply::TQuoteStep step = MailReply::QuoteStep(
+        Settings::Mail.DontQuoteSelected, shown, FSelectionHTML, qrWinSelectedText(Body->TextView()));
+    if (step.AskBrowser) {
+        const qint64 asked = FMessage->idItem();
+        QPointer<TMessageForm> self(this);
+        Body->SelectionHTML([self, asked](const QString &HTML) {
+            if (!self)
+                return;
+            if (self->QuickReplyPnl->MessageId() != asked) {
+                self->FSelectionHTML.clear();
+                return;
+            }
+            self->FSelectionHTML = HTML.isEmpty() ? QString(MailReply::EmptySelection) : HTML;
+            self->m_quickReply->Resuming = true;
+            self->QRSendBtnClick();
+        });
+        return;
+    }
+    FSelectionHTML.clear();
+
+    const int mode = QuickReplyPnl->ComposerMode();
+    QPointer<TMessageForm> self(this);
+    const bool taken = QuickReplyPnl->HandOver(FDB, this, step.CustomQuote, [this](const QString &Text) {
+        QMessageBox::information(this, windowTitle(), Text);
+    });
+    if (!taken || !self || MailQuickReply::ModeIsForward(mode))
+        return;
+    // The reply went without a window of its own: this one is the user's again.
+    raise();
+    activateWindow();
+    if (TWebBrowser *page = Body->Browser();
+        page && Body->Shown() == TMessageBodyView::TShown::Html && page->focusPolicy() != Qt::NoFocus)
+        page->setFocus();
+    else if (Body->TextView()->isVisible())
+        Body->TextView()->setFocus();
+    else
+        QuickReplyPnl->QRSenderCB->setFocus();
+}
+
+void TMessageForm::ViewQuickReplyExecute()
+{
+    // Hiding the panel keeps what it holds for its message.
+    if (Settings::MsgView.ShowQuickReply)
+        StoreQuickReplyDraft();
+    Settings::MsgView.ShowQuickReply = !Settings::MsgView.ShowQuickReply;
+    ViewQuickReplyUpdate();
+    ShowBodyTimer.start();
+}
+
 bool TMessageForm::ViewQuickReplyUpdate()
 {
-    return false;
+    // Only a stored message of a folder that is answered from.
+    const bool answers =
+        FMessage && FidAccount != 0 && !FRegistryKey.isEmpty() &&
+        MailQuickReply::FolderAnswers(TMailForm::FolderHighTypeInAccount(Account(), FMessage->idFolder()));
+    if (QAction *view = m_quickReply ? m_quickReply->View : nullptr) {
+        view->setVisible(answers);
+        view->setChecked(Settings::MsgView.ShowQuickReply);
+    }
+    return answers;
 }
-void TMessageForm::StoreQuickReplyDraft() {}
+
+void TMessageForm::StoreQuickReplyDraft()
+{
+    if (QuickReplyPnl && !QuickReplyPnl->isHidden())
+        QuickReplyPnl->KeepDraft();
+}

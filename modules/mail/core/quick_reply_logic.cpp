@@ -8,6 +8,9 @@ namespace MailQuickReply {
 namespace {
 
 constexpr int AllInboxesAndGlobalFolders = 2;
+// The special folders' high types from Outbox to Spam.
+constexpr int QuickReplyNoAnswerFirst = 1;
+constexpr int QuickReplyNoAnswerLast = 6;
 
 void storeQuickReplyValue(QHash<qint64, QString> &List, qint64 idMessage, const QString &Value)
 {
@@ -61,6 +64,11 @@ TDraftLists &QuickReplyDrafts()
 {
     static TDraftLists lists;
     return lists;
+}
+
+bool FolderAnswers(int HighFolderType)
+{
+    return HighFolderType < QuickReplyNoAnswerFirst || HighFolderType > QuickReplyNoAnswerLast;
 }
 
 bool SendEnabled(const QString &PlainText, int FileCount)

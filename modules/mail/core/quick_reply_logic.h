@@ -41,6 +41,12 @@ public:
 // The program's lists, alive until it ends.
 TDraftLists &QuickReplyDrafts();
 
+// ---- where
+
+// A message is answered from its folder unless that is a special one with nothing to answer:
+// Outbox, Sent items, Deleted items, Drafts, Templates and Spam (by the folder's high type).
+bool FolderAnswers(int HighFolderType);
+
 // ---- sending
 
 // Send is offered while a line of the answer starts with text (a picture leads with the object

@@ -5,6 +5,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/modules/mail/companions/companion_fixture.h"
+#include "tests/modules/mail/companions/quick_reply_helpers.h"
 
 #include "app/core/language.h"
 #include "app/widgets/control_routines.h"
@@ -37,81 +38,9 @@
 namespace mailviewtest {
 namespace {
 
-struct TQuickComposerCall
-{
-    int Account = 0;
-    qint64 Id = 0;
-    int Mode = 0;
-    ComposerParams::TQuickReply Params;
-};
-
-class QuickReplyTest : public CompanionTest
+class QuickReplyTest : public quickreplytest::QuickReplyTestOn<CompanionTest>
 {
 protected:
-    void SetUp() override
-    {
-        CompanionTest::SetUp();
-        MailQuickReply::QuickReplyDrafts().Clear();
-        Settings::Mail.CheckForMissingAttachments = false;
-        m_editor = MailServices::ShowMessageEditor;
-        MailServices::ShowMessageEditor = [this](int Account, QObject *, qint64 Id, int Mode,
-                                                 const QString &Params) {
-            calls.push_back({Account, Id, Mode, ComposerParams::ParseQuickReply(Params)});
-        };
-        ComposerMessageBox() = [](QWidget *, const QString &Text, const QString &, unsigned) {
-            ADD_FAILURE() << "unexpected message box: " << Text.toStdString();
-            return int(IDCANCEL);
-        };
-        ASSERT_TRUE(m_files.isValid());
-        TMailAccount &a = *accounts->FindAccount(idA);
-        TMailAccount &b = *accounts->FindAccount(idB);
-        ann = storedIdentity(a, QStringLiteral("Ann"), QStringLiteral("ann@example.org"), true);
-        bob = storedIdentity(b, QStringLiteral("Bob"), QStringLiteral("bob@example.org"), true);
-        bobWork = storedIdentity(b, QStringLiteral("Bob Work"), QStringLiteral("me@example.org"), false);
-    }
-    void TearDown() override
-    {
-        // A composer a test left open goes before the database; deleting one may take others.
-        QList<QPointer<QWidget>> composers;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (dynamic_cast<TMessageEditForm *>(top))
-                composers.append(top);
-        for (const QPointer<QWidget> &composer : composers)
-            delete composer.data();
-        ComposerMessageBox() = nullptr;
-        MailServices::ShowMessageEditor = m_editor;
-        MailQuickReply::QuickReplyDrafts().Clear();
-        CompanionTest::TearDown();
-    }
-
-    qint32 storedIdentity(TMailAccount &Account, const QString &Name, const QString &Email, bool Default)
-    {
-        TMailIdentity *identity = Account.Identities().AddNew();
-        identity->SetUserName(Name);
-        identity->SetEmail(Email);
-        identity->Store(false);
-        if (Default) {
-            Account.SetidIdentity(identity->idIdentity());
-            Account.Store(false);
-        }
-        return identity->idIdentity();
-    }
-    // A plain message of the folder addressed to To.
-    qint64 quickMessage(TMailAccount &Account, qint64 Folder, const QString &Subject, const QString &To)
-    {
-        TMessageList list(fresh.get());
-        TMessage *message = list.AddNew();
-        message->SetSourceText("From: Carol <carol@example.net>\r\nTo: " + To.toUtf8() +
-                               "\r\nSubject: " + Subject.toUtf8() + "\r\nMessage-ID: <" + Subject.toUtf8() +
-                               "@example.net>\r\n\r\nThe body of " + Subject.toUtf8() + ".\r\n");
-        message->SetidAccount(Account.idAccount());
-        message->SetidFolder(qint32(Folder));
-        message->SetUnread(false);
-        message->SetStatus(msNew);
-        list.Store(false);
-        return message->idItem();
-    }
-
     TQuickReplyPanel *panel() const { return form->QuickReplyPnl; }
     TRVEditor *editor() const { return panel()->QREditEd->RichViewEdit; }
     QString typed() const { return editor()->toPlainText(); }
@@ -129,42 +58,9 @@ protected:
         open();
         return !HasFatalFailure() && focusFolder(Folder) && showMessage(Message);
     }
-    // A file of the test's own folder.
-    QString file(const QString &Name)
-    {
-        const QString path = m_files.filePath(Name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("the contents of " + Name.toUtf8() + "\n");
-        return path;
-    }
-    QStringList stripFiles() const
-    {
-        QStringList names;
-        TAttachmentList &list = panel()->QRAttachmFrame->GetAttachments();
-        for (int i = 0; i < list.Count(); ++i)
-            names << list.Get(i)->FileName();
-        return names;
-    }
-    void type(const QString &Text)
-    {
-        editor()->setFocus();
-        QTest::keyClicks(editor(), Text);
-    }
-    void selectSender(qint32 Identity)
-    {
-        QComboBox *box = panel()->QRSenderCB;
-        for (int i = 0; i < box->count(); ++i)
-            if (box->itemData(i).toInt() == Identity)
-                box->setCurrentIndex(i);
-    }
-
-    std::vector<TQuickComposerCall> calls;
-    qint32 ann = 0, bob = 0, bobWork = 0;
-    QTemporaryDir m_files;
-
-private:
-    std::function<void(int, QObject *, qint64, int, const QString &)> m_editor;
+    QStringList stripFiles() const { return quickreplytest::stripFileNames(panel()); }
+    void type(const QString &Text) { quickreplytest::typeInto(panel(), Text); }
+    void selectSender(qint32 Identity) { quickreplytest::selectSender(panel(), Identity); }
 };
 
 TEST_F(QuickReplyTest, ALoneFileEnablesSendAndTextDoesToo)
@@ -532,24 +428,9 @@ TEST_F(QuickReplyTest, DraggingTheSplitterBelowTheLeastClosesThePanel)
     QSplitter *splitter = form->PreviewPane->QuickReplySplitter();
     ASSERT_TRUE(qrvltest::waitUntil([&] { return splitter->sizes().value(1) == 152; }))
         << splitter->sizes().value(1);
-    QSplitterHandle *handle = splitter->handle(1);
     const int least = panel()->MinHeight();
     ASSERT_GT(least, 20);
-    // Drags the handle so that the panel would become Height high.
-    const auto dragTo = [&](int Height) {
-        const QPoint grip(handle->width() / 2, handle->height() / 2);
-        const int delta = splitter->sizes().value(1) - Height;
-        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
-        // One move: the handle follows it, and a second one would count from where it went.
-        QTest::mouseMove(handle, grip + QPoint(0, delta));
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, delta));
-    };
-    dragTo(least + 30);
-    EXPECT_EQ(splitter->sizes().value(1), least + 30);
-    EXPECT_EQ(Settings::MainForm.MailQuickReplyHeight, least + 30);
-    dragTo(least - 10);
-    EXPECT_EQ(splitter->sizes().value(1), 0);
-    EXPECT_EQ(Settings::MainForm.MailQuickReplyHeight, 0);
+    quickreplytest::expectSplitterDrags(splitter, least, Settings::MainForm.MailQuickReplyHeight);
 }
 
 TEST_F(QuickReplyTest, AnAnswerTypedAndSentReachesTheServer)
@@ -560,13 +441,8 @@ TEST_F(QuickReplyTest, AnAnswerTypedAndSentReachesTheServer)
     startSmtpSink(b);
     ASSERT_FALSE(HasFatalFailure());
     Settings::Mail.SendImmediately = true;
-    Settings::Mail.AutoSaveAfter = 0;
     Settings::Contacts.CollectEmails = false;
-    MailServices::ShowMessageEditor = [this](int Account, QObject *Owner, qint64 Message, int Mode,
-                                             const QString &Params) {
-        ShowMessageEditor(fresh.get(), qobject_cast<QWidget *>(Owner), Account, 0, Message,
-                          MessageEditMode(Mode), Params, true);
-    };
+    realComposer();
     ASSERT_TRUE(openAt(inboxB, question));
     MailServices::OfflineMode = false;
     type(QStringLiteral("Thursday at ten suits me."));
@@ -574,17 +450,7 @@ TEST_F(QuickReplyTest, AnAnswerTypedAndSentReachesTheServer)
     ASSERT_TRUE(waitSent(1));
     StopAllMailThreads();
     MailServices::OfflineMode = true;
-    const TPythonRun parsed = runPython(
-        QStringLiteral(
-            "import sys, email\n"
-            "m = email.message_from_bytes(sys.stdin.buffer.read())\n"
-            "print(m['To']); print(m['From']); print(m['Subject']); print(m['In-Reply-To'])\n"
-            "for part in m.walk():\n"
-            "    if part.get_content_type() == 'text/plain':\n"
-            "        print(part.get_payload(decode=True).decode(part.get_content_charset() or 'utf-8'))\n"),
-        sentMessages().at(0));
-    ASSERT_EQ(parsed.Code, 0) << parsed.Err.toStdString();
-    const QString out = QString::fromUtf8(parsed.Out);
+    const QString out = sentSummary(sentMessages().at(0));
     EXPECT_TRUE(out.contains(u"carol@example.net")) << out.toStdString();
     EXPECT_TRUE(out.contains(u"\"Bob Work\" <me@example.org>")) << out.toStdString();
     EXPECT_TRUE(out.contains(u"question")) << out.toStdString();
@@ -598,12 +464,7 @@ TEST_F(QuickReplyTest, AForwardOpensTheComposerWithTheAnswerAndTheFile)
     TMailAccount &b = *accounts->FindAccount(idB);
     const qint64 question =
         quickMessage(b, inboxB, QStringLiteral("agenda"), QStringLiteral("me@example.org"));
-    Settings::Mail.AutoSaveAfter = 0;
-    MailServices::ShowMessageEditor = [this](int Account, QObject *Owner, qint64 Message, int Mode,
-                                             const QString &Params) {
-        ShowMessageEditor(fresh.get(), qobject_cast<QWidget *>(Owner), Account, 0, Message,
-                          MessageEditMode(Mode), Params, true);
-    };
+    realComposer();
     ASSERT_TRUE(openAt(inboxB, question));
     type(QStringLiteral("Passing this on."));
     const QString notes = file(QStringLiteral("minutes.txt"));

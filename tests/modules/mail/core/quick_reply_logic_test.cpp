@@ -226,6 +226,21 @@ TEST(QuickReplyLogicTest, AFontColourThatWouldVanishTakesTheWindowText)
     }
 }
 
+TEST(QuickReplyLogicTest, TheSpecialFoldersOfOwnMessagesAndSpamAreNotAnswered)
+{
+    // Inbox 0, Outbox 1, Sent 2, Deleted 3, Drafts 4, Templates 5, Spam 6, Archive 7, others -1.
+    const struct
+    {
+        int HighType;
+        bool Answers;
+    } cases[] = {{0, true},  {1, false}, {2, false}, {3, false}, {4, false},
+                 {5, false}, {6, false}, {7, true},  {-1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.HighType);
+        EXPECT_EQ(FolderAnswers(c.HighType), c.Answers);
+    }
+}
+
 TEST(QuickReplyLogicTest, TheSplitterCutsLargeRequestsAndClosesSmallOnes)
 {
     EXPECT_EQ(MinPanelHeight(14, 24, 1.0), 76);
