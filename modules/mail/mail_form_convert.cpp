@@ -7,12 +7,12 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/date_texts.h"
-#include "app/utils/html_text.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 #include "modules/mail/core/mail_tag_logic.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "modules/mail/message_filing.h"
 #include "modules/mail/message_list_model.h"
 #include "app/widgets/tree_view.h"
 
@@ -28,40 +28,8 @@ constexpr int txtConvertedCount = 1973;
 constexpr int txtDeleteConversation = 8608;
 constexpr int MessageItemKind = 7;
 
-using TConvertTarget = MailTags::TConvertTarget;
-
-// The Convert to entries: the module that must be enabled and the editor that takes the item.
-struct TConvertEntry
-{
-    const char *Name;
-    int Text;
-    int Module;
-    TConvertTarget Target;
-};
-const TConvertEntry ConvertEntries[] = {
-    {"ConvertToAppointment", 2220, 1, TConvertTarget::Event},
-    {"ConvertToTask", 2221, 2, TConvertTarget::ToDo},
-    {"ConvertToNote", 2222, 3, TConvertTarget::Note},
-};
-
-bool convertEditorThere(TConvertTarget Target)
-{
-    const TMailModuleHooks &hooks = MailModuleHooks();
-    switch (Target) {
-    case TConvertTarget::Event:
-        return bool(hooks.CreateTaskFromItem);
-    case TConvertTarget::ToDo:
-        return bool(hooks.CreateToDoFromItem);
-    case TConvertTarget::Note:
-        return bool(hooks.CreateNoteFromItem);
-    }
-    return false;
-}
-
-bool convertOffered(const TConvertEntry &Entry)
-{
-    return ModuleEnabled[size_t(Entry.Module)] && convertEditorThere(Entry.Target);
-}
+using MailFiling::ConvertEntries;
+using MailFiling::TConvertEntry;
 
 void selectDescendants(TListTreeView *View, const QModelIndex &Parent)
 {
@@ -92,9 +60,9 @@ void TMailForm::createConvertCommands()
                 if (action->objectName() == QLatin1String("ConvertToSMI")) {
                     action->setMenu(ConvertToMenu());
                     // Without any editor to take the items there is nothing to convert to.
-                    action->setVisible(
-                        action->isVisible() &&
-                        std::any_of(std::begin(ConvertEntries), std::end(ConvertEntries), convertOffered));
+                    action->setVisible(action->isVisible() &&
+                                       std::any_of(ConvertEntries().begin(), ConvertEntries().end(),
+                                                   MailFiling::ConvertOffered));
                 }
                 if (action->objectName() == QLatin1String("DeleteMI"))
                     deleteItem = action;
@@ -116,10 +84,10 @@ QMenu *TMailForm::ConvertToMenu()
 {
     return ownMenu(QStringLiteral("ConvertToSubMenu"), [this](QMenu &Menu) {
         const int selected = int(selectedIds().size());
-        for (const TConvertEntry &entry : ConvertEntries) {
+        for (const TConvertEntry &entry : ConvertEntries()) {
             QAction *action = Menu.addAction(LangText(entry.Text));
             action->setObjectName(QLatin1String(entry.Name));
-            action->setVisible(convertOffered(entry));
+            action->setVisible(MailFiling::ConvertOffered(entry));
             action->setEnabled(selected > 0);
             const int target = int(entry.Target);
             connect(action, &QAction::triggered, this, [this, target] { ConvertMessages(target); });
@@ -129,36 +97,16 @@ QMenu *TMailForm::ConvertToMenu()
 
 void TMailForm::ConvertMessages(int Target)
 {
-    const auto target = TConvertTarget(Target);
-    const TMailModuleHooks &hooks = MailModuleHooks();
-    if (!convertEditorThere(target))
+    const auto target = MailTags::TConvertTarget(Target);
+    if (!MailFiling::ConvertEditorThere(target))
         return;
     const std::vector<qint64> ids = selectedIds();
     // With more than one the items are stored at once: one editor per message would bury the user.
     const bool silent = ids.size() > 1;
     int converted = 0;
-    for (qint64 id : ids) {
-        auto *message = static_cast<TMessage *>(FMessageView->Messages().FindItem(id));
-        if (!message)
-            continue;
-        const QString title = MailTags::ConversionTitle(message->Link(), message->Subject());
-        const MailTags::TConversionText text =
-            MailTags::ConversionText(target, message->BodyHTML(), message->BodyText());
-        const QString body = text.RenderHtml ? ConvertHTMLToPlainText(text.Text) : text.Text;
-        TAttachmentList *attachments = &message->Attachments();
-        switch (target) {
-        case TConvertTarget::Event:
-            hooks.CreateTaskFromItem(*FDB, title, body, attachments, message, silent);
-            break;
-        case TConvertTarget::ToDo:
-            hooks.CreateToDoFromItem(*FDB, title, body, attachments, message, silent);
-            break;
-        case TConvertTarget::Note:
-            hooks.CreateNoteFromItem(*FDB, title, body, attachments, text.Plain, QString(), message, silent);
-            break;
-        }
-        ++converted;
-    }
+    for (qint64 id : ids)
+        if (auto *message = static_cast<TMessage *>(FMessageView->Messages().FindItem(id)))
+            converted += MailFiling::ConvertMessage(*FDB, *message, target, silent) ? 1 : 0;
     if (silent && ShowInfoBox)
         ShowInfoBox(LangText(txtConvertedItems) + u'\n' + LangText(txtConvertedCount) + u' ' +
                     ItemCountText(converted, MessageItemKind));

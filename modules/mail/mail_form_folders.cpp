@@ -13,6 +13,7 @@
 #include "mail/model/spam_filter.h"
 #include "modules/mail/folder_tree_delegate.h"
 #include "modules/mail/mail_form_rows.h"
+#include "modules/mail/message_filing.h"
 #include "modules/mail/message_list_model.h"
 #include "ui/common/search_edit.h"
 #include "db/engine/ib_sql.h"
@@ -574,56 +575,17 @@ bool TMailForm::DropMessagesOnFolder(TTreeNode *Target, const QString &Ids)
     if (!target || !CanDropMessagesOn(Target) || !FDB)
         return false;
     TMessageList &messages = FMessageView->Messages();
-    QStringList ids = Ids.split(u',', Qt::SkipEmptyParts);
-    // A move between accounts is a copy into the target's server folder and a deletion of the
-    // source's server copy; a message whose body never came down cannot be copied and would be
-    // lost, so such messages stay where they are.
-    int kept = 0;
-    for (int i = ids.size() - 1; i >= 0; --i) {
-        auto *message = static_cast<TMessage *>(messages.FindItem(ids[i].toLongLong()));
-        if (message && message->idAccount() != target->Account()->idAccount() && !message->FullLoaded()) {
-            ids.removeAt(i);
-            ++kept;
-        }
-    }
-    if (kept > 0 && ShowErrorBox)
-        ShowErrorBox(LangText(txtHeaderOnlyNotMoved).replace(QLatin1String("%d"), QString::number(kept)));
-
+    QList<TMessage *> listed;
+    for (const QString &id : Ids.split(u',', Qt::SkipEmptyParts))
+        listed << static_cast<TMessage *>(messages.FindItem(id.toLongLong()));
     const bool toTrash = target->FolderType() == mftDeletedItems;
-
-    // Server actions per source folder, after the database change.
-    QMap<qint64, QStringList> bySource;
-    QList<TMessage *> moved;
-    FDB->StartTransaction(1);
-    TSQL *update = FDB->PrepareWriteSQL(1, MoveMessageSQL(target->idItem(), toTrash));
-    for (const QString &id : ids) {
-        auto *message = static_cast<TMessage *>(messages.FindItem(id.toLongLong()));
-        if (!message || message->idFolder() == target->idItem())
-            continue;
-        update->Params()[0].SetAsInt64(message->idItem());
-        update->ExecQuery();
-        bySource[message->idFolder()] << id;
-        moved << message;
-    }
-    FDB->CommitTransaction(1);
-
-    TMailAccountList &accounts = FFolderView->Accounts();
+    const MailFiling::TMoveResult result =
+        MailFiling::MoveMessagesToFolder(*FDB, FFolderView->Accounts(), listed, *target);
+    if (result.KeptHeaderOnly > 0 && ShowErrorBox)
+        ShowErrorBox(LangText(txtHeaderOnlyNotMoved)
+                         .replace(QLatin1String("%d"), QString::number(result.KeptHeaderOnly)));
+    const QList<TMessage *> &moved = result.Moved;
     TMailAccount *targetAccount = target->Account();
-    for (auto it = bySource.cbegin(); it != bySource.cend(); ++it) {
-        TMailFolder *source = accounts.FindFolder(it.key());
-        TMailAccount *sourceAcc = source ? source->Account() : nullptr;
-        if (!sourceAcc)
-            continue;
-        const QString list = it.value().join(u',');
-        if (toTrash && sourceAcc == targetAccount)
-            QueueIMAPSeenAndMove(*sourceAcc, qint32(it.key()), qint32(target->idItem()), list);
-        else if (sourceAcc == targetAccount)
-            QueueIMAPMoveMessages(*sourceAcc, qint32(it.key()), qint32(target->idItem()), list);
-        else {
-            QueueIMAPSyncFolder(*sourceAcc, qint32(it.key()));
-            QueueIMAPSyncFolder(*targetAccount, qint32(target->idItem()));
-        }
-    }
 
     QStringList movedIds;
     for (TMessage *message : moved)

@@ -11,7 +11,6 @@
 #include "db/database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
-#include "items/core/attachment_store.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/engine/new_mail.h"
 #include "mail/model/mail_account_list.h"
@@ -20,10 +19,10 @@
 #include "mail/model/message_list.h"
 #include "mail/model/message_view.h"
 #include "mail/model/spam_filter.h"
+#include "modules/mail/message_filing.h"
 #include "modules/mail/message_list_model.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QMenu>
 #include <QSet>
 
@@ -34,53 +33,28 @@ namespace {
 constexpr int txtCopying = 60;
 constexpr int txtMoving = 62;
 constexpr int txtMovingMessages = 6698;
-constexpr int txtThisFolder = 6684;
 // More moved rows than this are not removed from the list one by one.
 constexpr int BulkRemoval = 200;
 
-// A folder or account name as a menu caption: one "&" shown, no accelerator.
-QString moveCopyCaption(QString Name)
+// The menus of this window: its folder view's accounts; an account's own submenu lists its top
+// folders and its special ones.
+std::shared_ptr<const MailFiling::TFolderMenus> moveCopyMenus(TMailForm *Form)
 {
-    return Name.replace(u'&', QStringLiteral("&&"));
-}
-
-bool isCopySubmenu(const QString &Name)
-{
-    return Name == QLatin1String("CopyToSMI") || Name == QLatin1String("CopyToASMI");
-}
-
-bool isMoveSubmenu(const QString &Name)
-{
-    return Name == QLatin1String("MoveToSMI") || Name == QLatin1String("MoveToASMI");
-}
-
-// The copy carries its own Message-ID, "<__" and the source's without its "<": the spam filter and
-// the conversations key on it.
-void giveCopyItsOwnId(TMessage &Source, TMessage &Copy)
-{
-    QString id = Source.HeaderValue(QStringLiteral("Message-ID")).trimmed();
-    if (id.isEmpty())
-        id = u'<' + Source.MessageID() + u'>';
-    const QByteArray line = "Message-ID: <__" + id.mid(1).toLatin1();
-    TRawByteStringList &lines = Copy.Source();
-    qsizetype i = 0;
-    while (i < lines.Count() && !lines[i].isEmpty() && !lines[i].toLower().startsWith("message-id:"))
-        ++i;
-    if (i < lines.Count() && !lines[i].isEmpty())
-        lines.Put(i, line);
-    else
-        lines.Insert(0, line);
+    auto menus = std::make_shared<MailFiling::TFolderMenus>();
+    menus->Context = Form;
+    menus->Accounts = [Form] { return &Form->FolderView().Accounts(); };
+    menus->Clicked = [Form](QAction *Item) { Form->CopyOrMoveToFolder(Item); };
+    menus->ListedAtTop = [](TMailFolder &Folder) {
+        return Folder.ParentFolder() == nullptr || Folder.FolderType() >= 0;
+    };
+    return menus;
 }
 
 } // namespace
 
 QString TMailForm::MoveMessageSQL(qint64 idTarget, bool ToTrash)
 {
-    // Moved mail leaves its conversation (idParent -1); in Deleted Items it counts as read.
-    return QStringLiteral("update MessageView set LastChanged=current_timestamp,idFolder=%1,%2idParent=-1 "
-                          "where idMessage=:P0")
-        .arg(idTarget)
-        .arg(ToTrash ? QStringLiteral("Unread=0,") : QString());
+    return MailFiling::MoveMessageSQL(idTarget, ToTrash);
 }
 
 QMenu *TMailForm::moveCopyMenu(QMenu *Owner, const QString &Name)
@@ -96,91 +70,44 @@ QMenu *TMailForm::moveCopyMenu(QMenu *Owner, const QString &Name)
 
 QAction *TMailForm::folderTargetItem(QMenu *Menu, TMailFolder *Folder, const QString &Caption)
 {
-    QAction *item = Menu->addAction(Caption);
-    item->setData(Folder->idItem());
-    connect(item, &QAction::triggered, this, [this, item] { CopyOrMoveToFolder(item); });
-    return item;
+    return MailFiling::AddFolderItem(Menu, *Folder, Caption, moveCopyMenus(this));
 }
 
 void TMailForm::addFolderTarget(QMenu *Menu, TMailFolder *Folder)
 {
-    if (!FolderHasSubfolders(*Folder)) {
-        folderTargetItem(Menu, Folder, moveCopyCaption(Folder->Name()));
-        return;
-    }
-    auto *submenu = new QMenu(moveCopyCaption(Folder->Name()), Menu);
-    Menu->addMenu(submenu);
-    const qint64 idFolder = Folder->idItem();
-    connect(submenu, &QMenu::aboutToShow, this, [this, submenu, idFolder] {
-        FillFolderSubmenu(submenu, FFolderView->Accounts().FindFolder(idFolder));
-    });
+    MailFiling::AddFolderTarget(Menu, *Folder, moveCopyMenus(this));
 }
 
 void TMailForm::MoveToSMIPopup(QMenu *Menu)
 {
-    Menu->clear();
-    qDeleteAll(Menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly));
+    MailFiling::ClearMenu(Menu);
     TMailAccountList &accounts = FFolderView->Accounts();
     int recent = 0;
     for (const QString &id : std::as_const(Settings::MailMoveFoldersHistory))
         if (TMailFolder *folder = accounts.FindFolder(id.toLongLong())) {
             folderTargetItem(Menu, folder,
-                             moveCopyCaption(folder->Name()) + QStringLiteral(" - ") +
-                                 moveCopyCaption(folder->Account()->Name()));
+                             MailFiling::MenuCaption(folder->Name()) + QStringLiteral(" - ") +
+                                 MailFiling::MenuCaption(folder->Account()->Name()));
             ++recent;
         }
     if (recent > 0)
         Menu->addSeparator();
-    for (int i = 0; i < accounts.Count(); ++i) {
-        TMailAccount *account = accounts.Get(i);
-        if (account->idAccount() == AllInboxesAccountID || account->UseGlobalFolders())
-            continue;
-        auto *submenu = new QMenu(moveCopyCaption(account->Name()), Menu);
-        submenu->menuAction()->setData(account->idAccount());
-        Menu->addMenu(submenu);
-        const qint32 idAccount = account->idAccount();
-        connect(submenu, &QMenu::aboutToShow, this, [this, submenu, idAccount] {
-            FillAccountFolderSubmenu(submenu, FFolderView->Accounts().FindAccount(idAccount));
-        });
-    }
+    MailFiling::AddAccountMenus(Menu, moveCopyMenus(this));
 }
 
 void TMailForm::FillAccountFolderSubmenu(QMenu *Menu, TMailAccount *Account)
 {
-    Menu->clear();
-    qDeleteAll(Menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly));
-    if (!Account)
-        return;
-    TMailFolderList &folders = Account->Folders();
-    for (int i = 0; i < folders.Count(); ++i) {
-        TMailFolder *folder = folders.Get(i);
-        if (folder->ParentFolder() == nullptr || folder->FolderType() >= 0)
-            addFolderTarget(Menu, folder);
-    }
+    MailFiling::FillAccountMenu(Menu, Account, moveCopyMenus(this));
 }
 
 void TMailForm::FillFolderSubmenu(QMenu *Menu, TMailFolder *Folder)
 {
-    Menu->clear();
-    qDeleteAll(Menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly));
-    if (!Folder)
-        return;
-    folderTargetItem(Menu, Folder, LangText(txtThisFolder));
-    Menu->addSeparator();
-    for (TMailFolder *child : Folder->Children())
-        addFolderTarget(Menu, child);
+    MailFiling::FillFolderMenu(Menu, Folder, moveCopyMenus(this));
 }
 
 bool TMailForm::IsCopyMenuItem(const QAction *Item)
 {
-    for (const QObject *parent = Item ? Item->parent() : nullptr; qobject_cast<const QMenu *>(parent);
-         parent = parent->parent()) {
-        if (isCopySubmenu(parent->objectName()))
-            return true;
-        if (isMoveSubmenu(parent->objectName()))
-            return false;
-    }
-    return false;
+    return MailFiling::IsCopyMenuItem(Item);
 }
 
 void TMailForm::CopyOrMoveToFolder(QAction *Item)
@@ -220,17 +147,7 @@ void TMailForm::CopyOrMoveToFolder(TMailFolder *Target, bool Copy)
             auto *source = static_cast<TMessage *>(messages.FindItem(id));
             if (!source)
                 continue;
-            if (source->IsStored())
-                LoadAttachments(source->Attachments(), true);
-            QBuffer stream;
-            stream.open(QIODevice::ReadWrite);
-            source->StoreToStream(stream);
-            stream.seek(0);
-            TMessage *copy = copies.AddNew();
-            copy->LoadFromStream(stream);
-            giveCopyItsOwnId(*source, *copy);
-            copy->SetidFolder(qint32(idTarget));
-            copy->Store(false, true, false);
+            TMessage *copy = MailFiling::StoreCopyInFolder(copies, *source, qint32(idTarget));
             QueueIMAPAppendMessage(*Target->Account(), qint32(idTarget), copy->idItem(), true);
             acknowledged << QString::number(copy->idItem());
             StatusStep();

@@ -6,7 +6,6 @@
 
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
-#include "app/start/settings.h"
 #include "app/widgets/tree_view.h"
 #include "mail/engine/mail_engine.h"
 #include "mail/model/mail_account.h"
@@ -17,13 +16,13 @@
 #include "mail/model/message_list.h"
 #include "modules/mail/core/reply_commands.h"
 #include "modules/mail/message_body_view.h"
+#include "modules/mail/message_filing.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/message_preview_pane.h"
 #include "modules/message/core/editor_params.h"
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
-#include <QTextBrowser>
 #include <QToolBar>
 
 namespace {
@@ -48,17 +47,6 @@ const TReplyActionRow ReplyActionRows[] = {
     {"Forward", txtReplyCmdForward},
     {"ForwardAsAttachment", txtReplyCmdForwardAsAttachment},
 };
-
-// The text view's selection as plain lines.
-QString replySelectedText(const QTextBrowser *View)
-{
-    if (!View || !View->isVisible())
-        return {};
-    QString text = View->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
 
 } // namespace
 
@@ -173,32 +161,21 @@ void TMailForm::openComposer(qint64 idSource, int Mode, const QString &Params)
 
 bool TMailForm::selectionQuote(QAction *Sender, QString &Quote)
 {
-    using MailReply::TPreviewKind;
-    TMessageBodyView *body = PreviewPane->Body();
-    const TPreviewKind shown = body->Shown() == TMessageBodyView::TShown::Html   ? TPreviewKind::Html
-                               : body->Shown() == TMessageBodyView::TShown::Text ? TPreviewKind::Text
-                                                                                 : TPreviewKind::Nothing;
-    const MailReply::TQuoteStep step = MailReply::QuoteStep(Settings::Mail.DontQuoteSelected, shown,
-                                                            FSelectionHTML, replySelectedText(TextMem));
-    if (step.AskBrowser) {
-        // The page answers later: the command runs again with the answer kept.
-        FSelectionSender = Sender;
-        QPointer<TMailForm> self(this);
-        body->SelectionHTML([self](const QString &HTML) {
-            if (!self)
-                return;
-            self->FSelectionHTML = HTML.isEmpty() ? QString(MailReply::EmptySelection) : HTML;
-            QAction *sender = self->FSelectionSender;
-            self->FSelectionSender = nullptr;
-            if (sender && sender == self->EditAction("Forward"))
-                self->ForwardClick(sender);
-            else
-                self->ReplyClick(sender);
-        });
+    // The page answers later: the command runs again with the answer kept.
+    const auto resume = [this](const QString &Answer) {
+        FSelectionHTML = Answer;
+        QAction *sender = FSelectionSender;
+        FSelectionSender = nullptr;
+        if (sender && sender == EditAction("Forward"))
+            ForwardClick(sender);
+        else
+            ReplyClick(sender);
+    };
+    // Kept before the page is asked: its answer may come at once.
+    FSelectionSender = Sender;
+    if (!MailFiling::BodySelectionQuote(*PreviewPane->Body(), FSelectionHTML, this, resume, Quote))
         return false;
-    }
-    FSelectionHTML.clear();
-    Quote = step.CustomQuote;
+    FSelectionSender = nullptr;
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "mail/mime/email_address.h"
 #include "modules/mail/core/spam_archive_logic.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "modules/mail/message_filing.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/message_preview_pane.h"
 #include "ui/common/properties_dialog.h"
@@ -358,37 +359,9 @@ void TMailForm::moveToSpecialFolder(TSpecialMove Move)
 void TMailForm::RuleFromMessageExecute()
 {
     TMessage *message = FocusedMessage();
-    if (!message || selectedIds().size() != 1 || !MailModuleHooks().ShowMailRuleEditor || !FDB)
+    if (!message || selectedIds().size() != 1 || !FDB)
         return;
-    TMailAccountList &accounts = FFolderView->Accounts();
-    TMailFolder *folder = accounts.FindFolder(message->idFolder());
-    TMailAccount *account = folder ? folder->Account() : nullptr;
-    const qint32 sent = account ? account->GetSpecialFolders(mftSentItems) : 0;
-    TRuleMessage source;
-    source.SenderAddress = message->FromAddress();
-    if (const std::unique_ptr<TIdEMailAddressItem> recipient = message->FirstRecipient())
-        source.RecipientAddress = recipient->Address;
-    source.Subject = message->Subject();
-    source.idAccount = message->idAccount();
-    source.BelowSentItems = folder && sent != 0 && (folder->idItem() == sent || folder->HasParent(sent));
-    for (int i = 0; i < accounts.Count(); ++i)
-        if (const qint32 id = accounts.Get(i)->idAccount();
-            id != AllInboxesAccountID && id != GlobalFoldersAccountID)
-            ++source.AccountCount;
-    const TRuleDraft draft = RuleFromMessage(source);
-
-    auto rules = std::make_unique<TMailRuleList>(FDB);
-    rules->LoadAll();
-    TMailRule *rule = rules->AddNew();
-    for (const TRuleCondition &wanted : draft.Conditions) {
-        TMailRuleCondition *condition = rule->AddNewCondition();
-        condition->Field = wanted.Field;
-        condition->Check = wanted.Check;
-        condition->Text = wanted.Text;
-    }
-    rule->SetApplyAll(true);
-    rule->SetApplyToOutMessages(draft.ApplyToOutMessages);
-    MailModuleHooks().ShowMailRuleEditor(rule, std::move(rules), qint32(message->idFolder()));
+    MailFiling::EditRuleFromMessage(*FDB, FFolderView->Accounts(), *message);
 }
 
 void TMailForm::RuleFromFolderExecute()

@@ -51,10 +51,10 @@ namespace {
 constexpr int cmdTxtClose = 41, cmdTxtSaveAs = 104, cmdTxtUndo = 111, cmdTxtCut = 113, cmdTxtPaste = 115,
               cmdTxtPrint = 177, cmdTxtPrintNow = 8900, cmdTxtSaveAsTemplate = 1303,
               cmdTxtEditCategories = 2003, cmdTxtNone = 899, cmdTxtCategory = 1916, cmdTxtReply = 6018,
-              cmdTxtReplyAll = 6019, cmdTxtForward = 6020, cmdTxtDelete = 6039, cmdTxtMessageSource = 6063,
-              cmdTxtFlag = 6113, cmdTxtClearFlag = 6175, cmdTxtNewMessage = 6200, cmdTxtSave = 103,
-              cmdTxtSaveAttachments = 6292, cmdTxtToolbar = 6295, cmdTxtPrevious = 6290, cmdTxtNext = 6291,
-              cmdTxtAddSender = 6293, cmdTxtAddRecipients = 6294;
+              cmdTxtReplyAll = 6019, cmdTxtForward = 6020, cmdTxtForwardAsAttachment = 6021,
+              cmdTxtDelete = 6039, cmdTxtMessageSource = 6063, cmdTxtFlag = 6113, cmdTxtClearFlag = 6175,
+              cmdTxtNewMessage = 6200, cmdTxtSave = 103, cmdTxtSaveAttachments = 6292, cmdTxtToolbar = 6295,
+              cmdTxtPrevious = 6290, cmdTxtNext = 6291, cmdTxtAddSender = 6293, cmdTxtAddRecipients = 6294;
 // The mail module's place among the per-module settings.
 constexpr int cmdMailModule = 5;
 // Item data of the category box: the colour of an entry with a category.
@@ -251,8 +251,11 @@ void TMessageForm::createCommands()
     QAction *showButtons = make("ShowButtons");
     showButtons->setCheckable(true);
     connect(showButtons, &QAction::triggered, this, &TMessageForm::ShowButtonsMIClick);
+    // Answering runs from message_form_answer.cpp, which connects these.
+    for (const char *name : {"Reply", "ReplyAll", "Forward", "ForwardAsAttachment"})
+        make(name);
     // Their code comes later: shown, never silently dead.
-    for (const char *name : {"Reply", "ReplyAll", "Forward", "Undo", "Cut", "Paste"})
+    for (const char *name : {"Undo", "Cut", "Paste"})
         make(name)->setEnabled(false);
 
     const QStyle *look = style();
@@ -285,8 +288,7 @@ void TMessageForm::createCommands()
                     "-", "AddToContSender", "AddToContAll"});
     fill(ViewMenu, {"ViewPrev", "ViewNext", "-", "Source", "-", "ZoomIn", "ZoomOut", "ZoomReset", "-",
                     "Encoding", "-", "ShowButtons"});
-    if (OptionsMenu)
-        OptionsMenu->addAction(showButtons);
+    fill(OptionsMenu, {"Reply", "ReplyAll", "Forward", "ForwardAsAttachment", "-", "ShowButtons"});
     for (QMenu *menu : {FileMenu, EditMenu, ViewMenu, OptionsMenu})
         if (menu)
             connect(menu, &QMenu::aboutToShow, this, &TMessageForm::UpdateActions);
@@ -368,6 +370,7 @@ void TMessageForm::commandsLanguageChanged()
         {"Reply", cmdTxtReply},
         {"ReplyAll", cmdTxtReplyAll},
         {"Forward", cmdTxtForward},
+        {"ForwardAsAttachment", cmdTxtForwardAsAttachment},
         {"Undo", cmdTxtUndo},
         {"Cut", cmdTxtCut},
         {"Paste", cmdTxtPaste},
@@ -638,6 +641,10 @@ void TMessageForm::UpdateActions()
             action->setEnabled(Enabled);
     };
     enable("New", AccountId() != 0);
+    // A file's message is answered from the default account.
+    const bool answerable = FMessage && AccountId() != 0 && MailServices::ShowMessageEditor;
+    for (const char *name : {"Reply", "ReplyAll", "Forward", "ForwardAsAttachment"})
+        enable(name, answerable);
     enable("Delete", stored);
     enable("MarkStar", stored);
     enable("Print", stored);

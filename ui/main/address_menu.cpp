@@ -28,6 +28,7 @@ enum : int {
     txtCopyAddress = 19672,
     txtCopyFull = 19673,
     txtCreateRule = 19674,
+    txtNewMessage = 6200,
 };
 
 QString captionOf(const QWidget *control)
@@ -65,6 +66,9 @@ void TMainForm::PopupAddressMenu(QWidget *Control, int Flags, const QPoint &Glob
         editItem->setDefaultWidget(edit);
         AddrTBXPM->addAction(editItem);
         AddrTBXPM->addSeparator();
+        // A window that shows the address points this item at itself after the menu is prepared.
+        QAction *compose = AddrTBXPM->addAction(LangText(txtNewMessage));
+        compose->setObjectName(QStringLiteral("AddrComposeMessageTBMI"));
         QAction *add = AddrTBXPM->addAction(LangText(txtAddToContacts));
         add->setObjectName(QStringLiteral("AddrAddToContTBMI"));
         connect(add, &QAction::triggered, this,
@@ -88,6 +92,11 @@ void TMainForm::PopupAddressMenu(QWidget *Control, int Flags, const QPoint &Glob
     }
     FAddrControl = Control;
     FAddrFlags = Flags;
+    // Only the window that asked again writes from the compose item.
+    QAction *compose = AddrTBXPM->findChild<QAction *>(QStringLiteral("AddrComposeMessageTBMI"));
+    compose->setText(LangText(txtNewMessage));
+    compose->setVisible(false);
+    QObject::disconnect(compose, &QAction::triggered, nullptr, nullptr);
     // AddrPMPopup: the text in the edit item, as wide as the text; the first item says whether the
     // address is a contact already.
     const QString text = AddressMenuText(captionOf(Control));

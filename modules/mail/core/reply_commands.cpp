@@ -20,8 +20,11 @@ int ReplyModeOf(const QString &ActionName)
 {
     if (ActionName == QLatin1String("Forward"))
         return rmForward;
-    if (ActionName == QLatin1String("ReplyToAll"))
+    // The message window names its action "ReplyAll".
+    if (ActionName == QLatin1String("ReplyToAll") || ActionName == QLatin1String("ReplyAll"))
         return rmReplyAll;
+    if (ActionName == QLatin1String("ForwardAsAttachment"))
+        return rmForwardAsAttachment;
     return rmReply;
 }
 

@@ -30,8 +30,8 @@ struct TReplyCommands
 };
 TReplyCommands ReplyCommandsFor(const TReplyState &State);
 
-// The mode of the action that ran the command, by its name: "Forward" and "ReplyToAll" have
-// their own, anything else replies to the sender.
+// The mode of the action that ran the command, by its name: "Forward", "ReplyToAll" (or
+// "ReplyAll") and "ForwardAsAttachment" have their own, anything else replies to the sender.
 int ReplyModeOf(const QString &ActionName);
 
 // What the preview shows the message in.

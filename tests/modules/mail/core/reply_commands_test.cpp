@@ -39,9 +39,16 @@ TEST(ReplyCommandsTest, TheActionsNameGivesTheMode)
     {
         const char *Name;
         int Mode;
-    } cases[] = {{"Reply", rmReply},    {"ReplyToAll", rmReplyAll}, {"Forward", rmForward},
-                 {"ReplyTBI", rmReply}, {"forward", rmReply},       {"", rmReply},
-                 {"ReplyAll", rmReply}};
+    } cases[] = {{"Reply", rmReply},
+                 {"ReplyToAll", rmReplyAll},
+                 {"ReplyAll", rmReplyAll},
+                 {"Forward", rmForward},
+                 {"ForwardAsAttachment", rmForwardAsAttachment},
+                 {"ReplyTBI", rmReply},
+                 {"forward", rmReply},
+                 {"replyall", rmReply},
+                 {"ForwardAsAttachmentTBI", rmReply},
+                 {"", rmReply}};
     for (const auto &c : cases)
         EXPECT_EQ(ReplyModeOf(QLatin1String(c.Name)), c.Mode) << c.Name;
 }
