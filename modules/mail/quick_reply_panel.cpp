@@ -135,6 +135,9 @@ TQuickReplyPanel::TQuickReplyPanel(QWidget *Parent) : QWidget(Parent)
 
 TQuickReplyPanel::~TQuickReplyPanel()
 {
+    // The editor loses the focus as it goes: the panel is no longer there to ask.
+    OnEditorExit = nullptr;
+    OnCtrlEnter = nullptr;
     quickReplyPanels().removeAll(nullptr);
     quickReplyPanels().removeAll(this);
     QRAttachmFrame->OnChange = nullptr;
@@ -437,6 +440,8 @@ int TQuickReplyPanel::MinHeight() const
 
 bool TQuickReplyPanel::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Event->type() == QEvent::FocusOut && Watched == QREditEd->RichViewEdit && OnEditorExit)
+        OnEditorExit();
     if (Event->type() == QEvent::KeyPress && OnCtrlEnter && Watched != QREditEd->RichViewEdit->viewport()) {
         auto *key = static_cast<QKeyEvent *>(Event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

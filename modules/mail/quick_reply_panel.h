@@ -93,6 +93,8 @@ public:
     std::function<void()> OnSend;
     // Ctrl+Enter in one of the panel's controls; unset: the key goes on to the control.
     std::function<void()> OnCtrlEnter;
+    // The editor lost the focus (never while the panel goes).
+    std::function<void()> OnEditorExit;
     // A drag entering the editor: false refuses it.
     std::function<bool(const QMimeData *Data, QObject *Source)> AcceptsDrag;
     // No answer to a message is the message itself dragged from a list, nor a file dragged out

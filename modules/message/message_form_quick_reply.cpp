@@ -59,8 +59,8 @@ protected:
     QSplitterHandle *createHandle() override { return new TQrSplitterHandle(orientation(), this); }
 };
 
-// Sees the events the window's own handlers do not pass on: the editor losing the focus, the
-// window closing, the text page resized, a new language.
+// Sees the events the window's own handlers do not pass on: the window closing, the text page
+// resized, a new language.
 class TQrWindowWatch : public QObject
 {
 public:
@@ -71,8 +71,7 @@ public:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         const QEvent::Type type = Event->type();
-        if (type == QEvent::FocusOut || type == QEvent::Close || type == QEvent::Resize ||
-            type == WM_LANGUAGECHANGED)
+        if (type == QEvent::Close || type == QEvent::Resize || type == WM_LANGUAGECHANGED)
             m_seen(Watched, type);
         return QObject::eventFilter(Watched, Event);
     }
@@ -163,8 +162,6 @@ void TMessageForm::createQuickReplyControls()
                 m_quickReply->View->setText(LangText(qrWinTxtView));
         } else if (Type == QEvent::Close && Watched == this) {
             StoreQuickReplyDraft();
-        } else if (Type == QEvent::FocusOut && Watched == QuickReplyPnl->QREditEd->RichViewEdit) {
-            StoreQuickReplyDraft();
         } else if (Type == QEvent::Resize && Watched == TextTS && !QuickReplyPnl->isHidden()) {
             // A smaller page leaves the body its room: the panel and its remembered height shrink.
             const int most = m_quickReply->Most();
@@ -176,7 +173,7 @@ void TMessageForm::createQuickReplyControls()
     });
     installEventFilter(watch);
     TextTS->installEventFilter(watch);
-    QuickReplyPnl->QREditEd->RichViewEdit->installEventFilter(watch);
+    QuickReplyPnl->OnEditorExit = [this] { StoreQuickReplyDraft(); };
 
     state.View = new QAction(LangText(qrWinTxtView), this);
     state.View->setObjectName(QStringLiteral("ViewQuickReply"));

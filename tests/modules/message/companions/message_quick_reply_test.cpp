@@ -221,6 +221,31 @@ TEST_F(MessageQuickReplyTest, AForwardLeavesTheComposerInFrontWithTheAnswerAndTh
     delete composer;
 }
 
+TEST_F(MessageQuickReplyTest, TheSelectedWordsOfTheBodyAreQuotedUnlessSwitchedOff)
+{
+    const qint64 agenda =
+        quickMessage(idB, inboxB, QStringLiteral("agenda"), QStringLiteral("me@example.org"));
+    TMessageForm *window = openAnswering(idB, agenda);
+    ASSERT_TRUE(window);
+    QTextBrowser *text = window->Body->TextView();
+    ASSERT_TRUE(text->toPlainText().contains(u"body of agenda"));
+    const struct
+    {
+        bool DontQuote;
+        QString Quote;
+    } cases[] = {{false, QStringLiteral("body of")}, {true, QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.DontQuote);
+        Settings::Mail.DontQuoteSelected = c.DontQuote;
+        text->setTextCursor(text->document()->find(QStringLiteral("body of")));
+        type(window, QStringLiteral("Agreed."));
+        QTest::mouseClick(window->QuickReplyPnl->QRSendBtn, Qt::LeftButton);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().Params.CustomQuote, c.Quote);
+        EXPECT_EQ(calls.back().Params.Text, QStringLiteral("Agreed."));
+    }
+}
+
 TEST_F(MessageQuickReplyTest, TheWindowsOwnMessageIsNoAnswerToItself)
 {
     const qint64 withFile = storedMessageWithFile();
@@ -351,6 +376,10 @@ TEST_F(MessageQuickReplyTest, EachMessageKeepsItsAnswerWhileTheWindowMovesOn)
     TMessageForm *window = openAnswering(idA, msg1);
     ASSERT_TRUE(window);
     type(window, QStringLiteral("for the first"));
+    // Leaving the editor keeps what was typed.
+    window->Body->TextView()->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil(
+        [&] { return MailQuickReply::QuickReplyDrafts().Find(msg1).Text.contains(u"for the first"); }));
     const qint64 neighbour = form->AdjacentMessageId(work, msg1, true)
                                  ? form->AdjacentMessageId(work, msg1, true)
                                  : form->AdjacentMessageId(work, msg1, false);
