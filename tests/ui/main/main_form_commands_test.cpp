@@ -549,6 +549,27 @@ TEST_F(MainFormCommandsTest, AddressMenuUsesTheTextWithoutItsCommaAndCopies)
     EXPECT_EQ(m->findChild<QAction *>("AddrAddToContTBMI")->text(), LangText(6140));
 }
 
+// A window that shows the address binds the compose item after the menu was prepared; the next
+// preparation hides and unbinds it again, so another window's address never writes through it.
+TEST_F(MainFormCommandsTest, AddressMenusComposeItemIsHiddenAndUnboundEachTimeItIsPrepared)
+{
+    QLabel address("ann@example.org");
+    form->PopupAddressMenu(&address, 0, QPoint(-1, -1));
+    QAction *compose = form->AddressMenu()->findChild<QAction *>("AddrComposeMessageTBMI");
+    ASSERT_NE(compose, nullptr);
+    EXPECT_FALSE(compose->isVisible());
+    EXPECT_EQ(compose->text(), LangText(6200));
+    int runs = 0;
+    compose->setVisible(true);
+    QObject::connect(compose, &QAction::triggered, [&] { ++runs; });
+    compose->trigger();
+    EXPECT_EQ(runs, 1);
+    form->PopupAddressMenu(&address, 0, QPoint(-1, -1));
+    EXPECT_FALSE(compose->isVisible());
+    compose->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
 class DefaultClientQuestionTest : public MainFormCommandsTest
 {
 protected:
