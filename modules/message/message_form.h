@@ -144,6 +144,8 @@ public:
     // The address menu of a header address button, with its compose item pointed at this window.
     void AddressButtonDropDown(QToolButton *Button, int Flags);
     void ComposeToAddressButton();
+    // The header's "..." button: the Options menu under it.
+    void OtherHMIClick();
     // The Move to and Copy to menus: one submenu per account, its top folders, their children.
     void MoveToSMIPopup(QMenu *Menu);
     void AccountSubmenuPopup(QMenu *Menu, qint32 idAccount);

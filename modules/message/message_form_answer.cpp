@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -60,6 +61,25 @@ void TMessageForm::createAnswerCommands()
     for (const char *name : {"Reply", "ReplyAll", "Forward", "ForwardAsAttachment"})
         if (QAction *action = Action(name))
             connect(action, &QAction::triggered, this, [this, action] { ReplyMIClick(action); });
+    // The header's buttons are the window's commands: they run and grey out with them.
+    if (AllHeadersPan) {
+        const std::pair<QAction *, const char *> mirrors[] = {{AllHeadersPan->ReplyAction, "Reply"},
+                                                              {AllHeadersPan->ReplyAllAction, "ReplyAll"},
+                                                              {AllHeadersPan->ForwardAction, "Forward"}};
+        for (const auto &[button, name] : mirrors) {
+            QAction *command = Action(name);
+            if (!button || !command)
+                continue;
+            connect(button, &QAction::triggered, this, [this, command] { ReplyMIClick(command); });
+            connect(command, &QAction::changed, button,
+                    [button, command] { button->setEnabled(command->isEnabled()); });
+            button->setEnabled(command->isEnabled());
+        }
+        if (QAction *more = AllHeadersPan->MoreAction) {
+            connect(more, &QAction::triggered, this, &TMessageForm::OtherHMIClick);
+            more->setEnabled(OptionsMenu != nullptr);
+        }
+    }
     if (AllHeadersPan && AllHeadersPan->Header1Pan)
         AllHeadersPan->Header1Pan->OnAddressMenu = [this](QToolButton *Button, const QString &, bool FromRow,
                                                           bool Outgoing) {
@@ -163,4 +183,15 @@ void TMessageForm::ComposeToAddressButton()
     } catch (const Exception &e) {
         QMessageBox::warning(this, windowTitle(), e.message());
     }
+}
+
+void TMessageForm::OtherHMIClick()
+{
+    QToolBar *bar = AllHeadersPan ? AllHeadersPan->Header1TB : nullptr;
+    if (!OptionsMenu || !bar)
+        return;
+    // Under the "..." button, at the bar's right end, scaled like the bar itself.
+    const qreal scale = bar->logicalDpiX() / 96.0;
+    const int right = bar->width() - bar->contentsMargins().right();
+    OptionsMenu->popup(bar->mapToGlobal(QPoint(right - qRound(32 * scale), qRound(20 * scale))));
 }

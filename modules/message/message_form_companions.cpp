@@ -6,6 +6,9 @@
 
 #include "modules/message/message_form.h"
 
+#include "modules/mail/invitation_panel.h"
+#include "modules/mail/translation_bar.h"
+
 void TMessageForm::createCompanions()
 {
     createAnswerCommands();
@@ -28,5 +31,8 @@ void TMessageForm::CompanionsDisplayed()
 
 void TMessageForm::companionsLanguageChanged()
 {
-    // Each companion's own texts follow in its create function's language handler.
+    if (TranslatePan)
+        TranslatePan->LanguageChanged();
+    if (EventPnl)
+        EventPnl->LanguageChanged();
 }

@@ -16,12 +16,14 @@
 #include "modules/mail/mail_module_hooks.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/quick_reply_panel.h"
+#include "modules/message/message_header_panel.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolBar>
 
 namespace {
 
@@ -152,7 +154,8 @@ TEST_F(MessageAnswerTest, EachCommandOpensTheComposerInItsModeAndTheWindowCloses
     {
         const char *Action;
         int Mode;
-    } cases[] = {{"Reply", 1}, {"ReplyAll", 2}, {"Forward", 3}, {"ForwardAsAttachment", 4}};
+    } cases[] = {{"Reply", 1},      {"ReplyAll", 2},      {"Forward", 3},     {"ForwardAsAttachment", 4},
+                 {"HdrReplyTB", 1}, {"HdrReplyAllTB", 2}, {"HdrForwardTB", 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Action);
         composed.clear();
@@ -174,6 +177,25 @@ TEST_F(MessageAnswerTest, EachCommandOpensTheComposerInItsModeAndTheWindowCloses
         EXPECT_FALSE(MailQuickReply::QuickReplyDrafts().Has(msg1));
         EXPECT_TRUE(closes(window));
     }
+}
+
+TEST_F(MessageAnswerTest, TheHeadersMoreButtonOpensTheOptionsMenuUnderIt)
+{
+    QPointer<TMessageForm> window = openWindow(idA, msg1);
+    ASSERT_TRUE(window);
+    QAction *more = window->Action("HdrMoreTB");
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->isEnabled());
+    more->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return window->OptionsMenu->isVisible(); }));
+    const QRect bar(window->AllHeadersPan->Header1TB->mapToGlobal(QPoint(0, 0)),
+                    window->AllHeadersPan->Header1TB->size());
+    // Its corner lies within the bar's right part, below the bar's top.
+    const QPoint corner = window->OptionsMenu->geometry().topLeft();
+    EXPECT_GT(corner.y(), bar.top());
+    EXPECT_GT(corner.x(), bar.left());
+    EXPECT_TRUE(window->OptionsMenu->actions().contains(window->Action("Reply")));
+    window->OptionsMenu->hide();
 }
 
 TEST_F(MessageAnswerTest, TheTextViewsSelectionIsQuotedUnlessTheSettingSaysNo)
