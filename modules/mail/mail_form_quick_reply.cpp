@@ -7,7 +7,6 @@
 #include "app/widgets/tree_view.h"
 #include "mail/model/message.h"
 #include "modules/mail/core/quick_reply_logic.h"
-#include "modules/mail/core/reply_commands.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/message_preview_pane.h"
 #include "modules/mail/quick_reply_panel.h"
@@ -27,8 +26,6 @@ struct TMailForm::TQuickReplyState
 {
     // The message whose answer the panel holds; 0 for none.
     qint64 LoadedId = 0;
-    // The preview's selection was asked for: the send goes on without asking about attachments.
-    bool Resuming = false;
     // The menus that hold the View entry: its state is set as they open.
     QList<QPointer<QMenu>> Menus;
     std::function<void()> UpdateAction;
@@ -138,46 +135,15 @@ void TMailForm::FillQuickReplySenders()
 
 void TMailForm::QRSendBtnClick()
 {
-    TQuickReplyState &state = *m_quickReply;
-    const bool resuming = std::exchange(state.Resuming, false);
     TMessage *message = FocusedMessage();
     if (!message || !QuickReplyPnl || QuickReplyPnl->isHidden() || !QuickReplyPnl->isEnabled() ||
-        message->idItem() != state.LoadedId)
+        message->idItem() != m_quickReply->LoadedId)
         return;
-    if (!QuickReplyPnl->ReadyToSend(resuming, AskMissingAttachment))
-        return;
-    if (QuickReplyPnl->SelectedIdentity() <= 0)
-        return; // no account can send
-    QuickReplyPnl->QRSendBtn->setEnabled(false);
-
-    // The page's selection arrives later: the send goes on with the answer kept, for the same
-    // message. Otherwise the quote is at hand, as for Reply.
-    TMessageBodyView *body = PreviewPane->Body();
-    const bool html = body->Shown() == TMessageBodyView::TShown::Html;
-    if (MailReply::QuoteStep(Settings::Mail.DontQuoteSelected,
-                             html ? MailReply::TPreviewKind::Html : MailReply::TPreviewKind::Nothing,
-                             FSelectionHTML, QString())
-            .AskBrowser) {
-        const qint64 asked = message->idItem();
-        QPointer<TMailForm> self(this);
-        body->SelectionHTML([self, asked](const QString &HTML) {
-            if (!self || self->m_quickReply->LoadedId != asked) {
-                if (self)
-                    self->FSelectionHTML.clear();
-                return;
-            }
-            self->FSelectionHTML = HTML.isEmpty() ? QString(MailReply::EmptySelection) : HTML;
-            self->m_quickReply->Resuming = true;
-            self->QRSendBtnClick();
-        });
-        return;
-    }
-    QString quote;
-    selectionQuote(nullptr, quote);
-
     const int mode = QuickReplyPnl->ComposerMode();
     QPointer<TMailForm> self(this);
-    if (!QuickReplyPnl->HandOver(FDB, this, quote, ShowInfoBox) || !self)
+    if (!QuickReplyPnl->Send(FDB, this, *PreviewPane->Body(), FSelectionHTML, AskMissingAttachment,
+                             ShowInfoBox, [this] { QRSendBtnClick(); }) ||
+        !self)
         return;
     if (!MailQuickReply::ModeIsForward(mode))
         MessagesVT->setFocus();

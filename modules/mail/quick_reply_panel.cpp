@@ -8,6 +8,7 @@
 #include "mail/model/mail_folders.h"
 #include "mail/model/mail_identities.h"
 #include "mail/model/mail_services.h"
+#include "modules/mail/message_filing.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/message/core/editor_params.h"
 #include "modules/message/core/spell_menu_logic.h"
@@ -206,6 +207,7 @@ void TQuickReplyPanel::Clear()
 void TQuickReplyPanel::ShowDraftOf(qint64 idMessage)
 {
     m_idMessage = idMessage;
+    m_resuming = false;
     if (idMessage == 0) {
         Clear();
         return;
@@ -357,6 +359,43 @@ bool TQuickReplyPanel::AskMissingAttachmentBox(QWidget *Parent, const QString &T
 int TQuickReplyPanel::ComposerMode() const
 {
     return MailQuickReply::ComposerModeOf(ReplyIndex());
+}
+
+bool TQuickReplyPanel::SelectionQuote(TMessageBodyView &Body, QString &SelectionHTML, QObject *Context,
+                                      std::function<void()> SendAgain, QString &Quote)
+{
+    const qint64 asked = m_idMessage;
+    QPointer<TQuickReplyPanel> self(this);
+    // The kept answer belongs to Context, which lives while the page's answer is taken.
+    QString *kept = &SelectionHTML;
+    const auto resume = [self, asked, kept, SendAgain = std::move(SendAgain)](const QString &Answer) {
+        const bool same = self && self->m_idMessage == asked;
+        *kept = same ? Answer : QString();
+        if (same && SendAgain)
+            SendAgain();
+    };
+    return MailFiling::BodySelectionQuote(Body, SelectionHTML, Context, resume, Quote);
+}
+
+bool TQuickReplyPanel::Send(TDB *DB, QObject *Owner, TMessageBodyView &Body, QString &SelectionHTML,
+                            const std::function<bool(const QString &Text)> &Ask,
+                            const std::function<void(const QString &)> &Info, std::function<void()> Again)
+{
+    if (!ReadyToSend(std::exchange(m_resuming, false), Ask) || SelectedIdentity() <= 0)
+        return false; // nothing to send, the question said No, or no account can send
+    QRSendBtn->setEnabled(false);
+    QString quote;
+    QPointer<TQuickReplyPanel> self(this);
+    const auto resume = [self, Again = std::move(Again)] {
+        if (!self)
+            return;
+        self->m_resuming = true;
+        if (Again)
+            Again();
+    };
+    if (!SelectionQuote(Body, SelectionHTML, Owner, resume, quote))
+        return false;
+    return HandOver(DB, Owner, quote, Info);
 }
 
 bool TQuickReplyPanel::HandOver(TDB *DB, QObject *Owner, const QString &Quote,

@@ -18,6 +18,7 @@ class QPushButton;
 class QSplitter;
 class TAttachmFrame2;
 class TDB;
+class TMessageBodyView;
 class TTagEditFrame;
 
 class TQuickReplyPanel : public QWidget
@@ -76,6 +77,18 @@ public:
     static bool AskMissingAttachmentBox(QWidget *Parent, const QString &Text);
     // The composer's mode for the reply box.
     int ComposerMode() const;
+    // The quote of the body's selection, as a reply takes it. False while the page answers: the
+    // answer is kept in SelectionHTML and SendAgain runs, only while Context lives and the panel
+    // still answers the same message.
+    bool SelectionQuote(TMessageBodyView &Body, QString &SelectionHTML, QObject *Context,
+                        std::function<void()> SendAgain, QString &Quote);
+    // A send after the host's own checks: the forgotten-file question (Ask), the quote of the
+    // body's selection, the hand-over. True when the composer took the answer. While the page
+    // answers for its selection it is false, and Again (the host's send) runs once the answer
+    // is here; the question is not asked twice.
+    bool Send(TDB *DB, QObject *Owner, TMessageBodyView &Body, QString &SelectionHTML,
+              const std::function<bool(const QString &Text)> &Ask,
+              const std::function<void(const QString &)> &Info, std::function<void()> Again);
     // Hands the answer with Quote to the composer over Owner. True when the composer took it: it
     // refuses an account that cannot send, and a program without a composer has none (Info tells).
     // Only then are the drafts dropped and the panel emptied; otherwise all stays for another try.
@@ -115,6 +128,8 @@ protected:
 private:
     MailQuickReply::TDraft heldDraft() const;
     qint64 m_idMessage = 0;
+    // The page's selection came for a send already asked about.
+    bool m_resuming = false;
     // What the panel held when it was filled or kept last.
     MailQuickReply::TDraft m_shown;
 };

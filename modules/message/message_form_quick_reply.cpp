@@ -10,7 +10,6 @@
 #include "mail/model/mail_account.h"
 #include "mail/model/message.h"
 #include "modules/mail/core/quick_reply_logic.h"
-#include "modules/mail/core/reply_commands.h"
 #include "modules/mail/mail_form.h"
 #include "modules/mail/message_body_view.h"
 #include "modules/mail/quick_reply_panel.h"
@@ -80,23 +79,11 @@ private:
     std::function<void(QObject *, QEvent::Type)> m_seen;
 };
 
-QString qrWinSelectedText(const QTextBrowser *View)
-{
-    if (!View || !View->isVisible())
-        return {};
-    QString text = View->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
-}
-
 } // namespace
 
 struct TMessageForm::TQuickReplyState
 {
     QAction *View = nullptr;
-    // The page's selection was asked for: the send goes on without asking about attachments.
-    bool Resuming = false;
     // The largest height the panel may take of the text page now.
     std::function<int()> Most;
 };
@@ -200,7 +187,6 @@ void TMessageForm::quickReplyDisplayed()
         QuickReplyPnl->ShowDraftOf(0);
         return;
     }
-    state.Resuming = false;
     QuickReplyPnl->ShowDraftOf(FMessage->idItem());
     FillQuickReplySenders();
     QuickReplyPnl->ApplyEditorLook(Body->Shown() == TMessageBodyView::TShown::Text, Body->TextView()->font(),
@@ -218,48 +204,15 @@ void TMessageForm::FillQuickReplySenders()
 
 void TMessageForm::QRSendBtnClick()
 {
-    TQuickReplyState &state = *m_quickReply;
-    const bool resuming = std::exchange(state.Resuming, false);
     if (!FMessage || !QuickReplyPnl || QuickReplyPnl->isHidden() ||
         QuickReplyPnl->MessageId() != FMessage->idItem())
         return;
-    if (!QuickReplyPnl->ReadyToSend(resuming, AskMissingAttachment))
-        return;
-    if (QuickReplyPnl->SelectedIdentity() <= 0)
-        return; // no account can send
-    QuickReplyPnl->QRSendBtn->setEnabled(false);
-
-    // The page's selection arrives later: the send goes on with the answer kept, for the same
-    // message. Otherwise the quote is at hand.
-    using MailReply::TPreviewKind;
-    const TPreviewKind shown = Body->Shown() == TMessageBodyView::TShown::Html   ? TPreviewKind::Html
-                               : Body->Shown() == TMessageBodyView::TShown::Text ? TPreviewKind::Text
-                                                                                 : TPreviewKind::Nothing;
-    const MailReply::TQuoteStep step = MailReply::QuoteStep(
-        Settings::Mail.DontQuoteSelected, shown, FSelectionHTML, qrWinSelectedText(Body->TextView()));
-    if (step.AskBrowser) {
-        const qint64 asked = FMessage->idItem();
-        QPointer<TMessageForm> self(this);
-        Body->SelectionHTML([self, asked](const QString &HTML) {
-            if (!self)
-                return;
-            if (self->QuickReplyPnl->MessageId() != asked) {
-                self->FSelectionHTML.clear();
-                return;
-            }
-            self->FSelectionHTML = HTML.isEmpty() ? QString(MailReply::EmptySelection) : HTML;
-            self->m_quickReply->Resuming = true;
-            self->QRSendBtnClick();
-        });
-        return;
-    }
-    FSelectionHTML.clear();
-
     const int mode = QuickReplyPnl->ComposerMode();
     QPointer<TMessageForm> self(this);
-    const bool taken = QuickReplyPnl->HandOver(FDB, this, step.CustomQuote, [this](const QString &Text) {
-        QMessageBox::information(this, windowTitle(), Text);
-    });
+    const bool taken = QuickReplyPnl->Send(
+        FDB, this, *Body, FSelectionHTML, AskMissingAttachment,
+        [this](const QString &Text) { QMessageBox::information(this, windowTitle(), Text); },
+        [this] { QRSendBtnClick(); });
     if (!taken || !self || MailQuickReply::ModeIsForward(mode))
         return;
     // The reply went without a window of its own: this one is the user's again.

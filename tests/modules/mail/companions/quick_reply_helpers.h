@@ -51,16 +51,20 @@ inline qint32 storedIdentity(TMailAccount &Account, const QString &Name, const Q
     return identity->idIdentity();
 }
 
-// A plain read message of the folder from carol@example.net to To; its Message-ID is
-// "<Subject@example.net>" and its body "The body of Subject.".
+// A read message of the folder from carol@example.net to To; its Message-ID is
+// "<Subject@example.net>" and its body the plain "The body of Subject.", or the page Html.
 inline qint64 quickMessage(TDB *DB, TMailAccount &Account, qint64 Folder, const QString &Subject,
-                           const QString &To)
+                           const QString &To, const QString &Html = QString())
 {
     TMessageList list(DB);
     TMessage *message = list.AddNew();
+    const QByteArray body =
+        Html.isEmpty()
+            ? "\r\nThe body of " + Subject.toUtf8() + ".\r\n"
+            : "MIME-Version: 1.0\r\nContent-Type: text/html; charset=utf-8\r\n\r\n" + Html.toUtf8();
     message->SetSourceText("From: Carol <carol@example.net>\r\nTo: " + To.toUtf8() +
                            "\r\nSubject: " + Subject.toUtf8() + "\r\nMessage-ID: <" + Subject.toUtf8() +
-                           "@example.net>\r\n\r\nThe body of " + Subject.toUtf8() + ".\r\n");
+                           "@example.net>\r\n" + body);
     message->SetidAccount(Account.idAccount());
     message->SetidFolder(qint32(Folder));
     message->SetUnread(false);
@@ -187,9 +191,10 @@ protected:
                               MessageEditMode(Mode), Params, true);
         };
     }
-    qint64 quickMessage(TMailAccount &Account, qint64 Folder, const QString &Subject, const QString &To)
+    qint64 quickMessage(TMailAccount &Account, qint64 Folder, const QString &Subject, const QString &To,
+                        const QString &Html = QString())
     {
-        return quickreplytest::quickMessage(this->fresh.get(), Account, Folder, Subject, To);
+        return quickreplytest::quickMessage(this->fresh.get(), Account, Folder, Subject, To, Html);
     }
     // The sent message's To, From, Subject and In-Reply-To and its plain text, a line each, as
     // Python's own mail library reads them; empty when it could not.

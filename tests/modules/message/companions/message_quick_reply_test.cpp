@@ -52,9 +52,10 @@ protected:
     }
 
     // A plain message of the account's folder to To.
-    qint64 quickMessage(qint32 idAccount, qint64 Folder, const QString &Subject, const QString &To)
+    qint64 quickMessage(qint32 idAccount, qint64 Folder, const QString &Subject, const QString &To,
+                        const QString &Html = QString())
     {
-        return QuickReplyTestOn::quickMessage(*accounts->FindAccount(idAccount), Folder, Subject, To);
+        return QuickReplyTestOn::quickMessage(*accounts->FindAccount(idAccount), Folder, Subject, To, Html);
     }
     // The window of the message, its panel shown and holding the message's answer.
     TMessageForm *openAnswering(qint32 idAccount, qint64 idMessage)
@@ -244,6 +245,32 @@ TEST_F(MessageQuickReplyTest, TheSelectedWordsOfTheBodyAreQuotedUnlessSwitchedOf
         EXPECT_EQ(calls.back().Params.CustomQuote, c.Quote);
         EXPECT_EQ(calls.back().Params.Text, QStringLiteral("Agreed."));
     }
+}
+
+TEST_F(MessageQuickReplyTest, APageWithNothingSelectedIsAskedAndTheSendGoesOnWithoutAQuote)
+{
+    const qint64 page =
+        quickMessage(idB, inboxB, QStringLiteral("page"), QStringLiteral("me@example.org"),
+                     QStringLiteral("<html><body><p>The <b>page</b> body.</p></body></html>"));
+    TMessageForm *window = openAnswering(idB, page);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->Body->Shown(), TMessageBodyView::TShown::Html);
+    Settings::Mail.CheckForMissingAttachments = true;
+    Settings::MailAttachmentsKeywords = QStringList{QStringLiteral("attach")};
+    int asked = 0;
+    window->AskMissingAttachment = [&](const QString &) {
+        ++asked;
+        return true;
+    };
+    type(window, QStringLiteral("Nothing attached."));
+    QTest::mouseClick(window->QuickReplyPnl->QRSendBtn, Qt::LeftButton);
+    // The page answers later; the send goes on then, without asking about files again.
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !calls.empty(); }));
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(calls[0].Params.Text, QStringLiteral("Nothing attached."));
+    EXPECT_TRUE(calls[0].Params.CustomQuote.isEmpty()) << calls[0].Params.CustomQuote.toStdString();
+    EXPECT_TRUE(typed(window).isEmpty());
 }
 
 TEST_F(MessageQuickReplyTest, TheWindowsOwnMessageIsNoAnswerToItself)
