@@ -436,8 +436,11 @@ TPreviewTagChips::TPreviewTagChips(QWidget *Parent) : QWidget(Parent)
 
 void TPreviewTagChips::SetTags(const QStringList &Tags, int Room)
 {
-    for (QAbstractButton *chip : m_chips)
+    // Gone at once: until the deferred delete a replaced chip would still be drawn and clicked.
+    for (QAbstractButton *chip : m_chips) {
+        chip->hide();
         chip->deleteLater();
+    }
     m_chips.clear();
     m_removers.clear();
     m_tags = Tags;

@@ -7,6 +7,7 @@
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "modules/mail/core/message_images.h"
+#include "modules/mail/message_flag_steps.h"
 #include "modules/mail/preview_header_panel.h"
 #include "ui/common/inplace_editors.h"
 #include "ui/common/main_window_services.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +38,8 @@ constexpr int hdrTxtPriority = 1915;
 constexpr int hdrTxtPriorities = 865;
 constexpr int hdrTxtSubject = 6203;
 const QColor hdrLabelColour(102, 102, 102);
+// The line edit's own space between its frame and its text.
+constexpr int hdrLineEditInset = 2;
 
 int hdrScaled(const QWidget *Widget, int Pixels)
 {
@@ -198,9 +202,7 @@ void TMessageHeaderPanel::ShowMessage(TMessage &Message, bool Outgoing)
     SubjectEd->setText(Message.Subject());
     SubjectEd->setCursorPosition(0);
     SubjectEd->show();
-    QStringList tags;
-    SplitCommaList(tags, Message.Tags());
-    ShowTags(tags);
+    ShowTags(MessageTagChips(&Message));
     m_priority = Message.Priority();
     showPriorityRow(m_priority != 0);
 }
@@ -267,12 +269,20 @@ void TMessageHeaderPanel::layoutTags()
     const bool shown = m_shown && !m_tags.isEmpty();
     const QFontMetrics metrics(SubjectEd->font());
     const int subjectWidth = metrics.horizontalAdvance(SubjectEd->text());
-    const int room = std::max(0, std::min(width() / 3, SubjectEd->width() - subjectWidth - 5));
+    // Where the subject's text begins: the strip must leave all of it in sight.
+    const int frame = SubjectEd->hasFrame()
+                          ? SubjectEd->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, SubjectEd)
+                          : 0;
+    const int textLeft = SubjectEd->textMargins().left() + frame + hdrLineEditInset;
+    const int room =
+        std::max(0, std::min(width() / 3, SubjectEd->width() - textLeft - subjectWidth - hdrScaled(this, 5)));
     TagsPnl->setFixedHeight(SubjectEd->height());
     TagsPnl->SetTags(m_shown ? m_tags : QStringList(), room);
     TagsPnl->AddButton()->setEnabled(bool(EditTagsAtCursor));
     for (int i = 0; i < TagsPnl->ChipCount(); ++i) {
-        TagsPnl->Chip(i)->setEnabled(bool(TagClick));
+        // The remove button lies on its chip: a chip without the explorer stays enabled while the
+        // remove button works.
+        TagsPnl->Chip(i)->setEnabled(TagClick || RemoveTagClick);
         TagsPnl->RemoveButton(i)->setEnabled(bool(RemoveTagClick));
     }
     TagsPnl->move(SubjectEd->width() - TagsPnl->width(), 0);

@@ -4,6 +4,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/modules/mail/companions/companion_fixture.h"
+#include "tests/modules/mail/companions/follow_up_helpers.h"
 
 #include "app/tagtext/text_tags.h"
 #include "app/utils/date_texts.h"
@@ -206,35 +207,24 @@ TEST_F(FollowUpTest, TwoSelectedAskOnceFromTheDefaultsAndTakeTheAnswer)
             FollowUpTitle(QStringLiteral("Call"), listed(msg1)->Link(), QStringLiteral("first")));
         only(*list)->Store(false);
     }
-    int asked = 0;
-    QString askedFlag;
-    TDateTime askedStart = -1, askedDue = -1, askedReminder = -1;
-    bool answer = false;
-    form->AskFollowUp = [&](QString &Flag, TDateTime &Start, TDateTime &Due, TReminder &Reminder) {
-        ++asked;
-        askedFlag = Flag;
-        askedStart = Start;
-        askedDue = Due;
-        askedReminder = Reminder.Time();
-        Flag = QStringLiteral("Review");
-        Start = followDay(21);
-        Due = followDay(23);
-        Reminder.SetTime(followDay(22) + qrvl::EncodeTime(9, 0));
-        return answer;
-    };
+    followuptest::TFollowUpDialogAnswer dialog{.Flag = QStringLiteral("Review"),
+                                               .Start = followDay(21),
+                                               .Due = followDay(23),
+                                               .Reminder = followDay(22) + qrvl::EncodeTime(9, 0)};
+    form->AskFollowUp = dialog.Hook();
     // Cancel changes nothing.
     run({msg1, msg2}, fcCustom);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialog.Asked, 1);
     EXPECT_EQ(rowsOf(msg2), 0);
     EXPECT_EQ(flagTextOf(*only(*followUps(msg1))), QStringLiteral("Call"));
 
-    answer = true;
+    dialog.Accept = true;
     run({msg1, msg2}, fcCustom);
-    EXPECT_EQ(asked, 2);
-    EXPECT_EQ(askedFlag, QStringLiteral("Follow up"));
-    EXPECT_EQ(askedStart, followDay(16));
-    EXPECT_EQ(askedDue, followDay(16));
-    EXPECT_EQ(askedReminder, 0);
+    EXPECT_EQ(dialog.Asked, 2);
+    EXPECT_EQ(dialog.AskedFlag, QStringLiteral("Follow up"));
+    EXPECT_EQ(dialog.AskedStart, followDay(16));
+    EXPECT_EQ(dialog.AskedDue, followDay(16));
+    EXPECT_EQ(dialog.AskedReminder, 0);
     for (qint64 id : {msg1, msg2}) {
         auto list = followUps(id);
         TToDo *toDo = only(*list);
@@ -254,13 +244,13 @@ TEST_F(FollowUpTest, TwoSelectedAskOnceFromTheDefaultsAndTakeTheAnswer)
         only(*list)->Reminder().SetTime(0);
         only(*list)->Store(false);
     }
-    answer = false;
+    dialog.Accept = false;
     run({msg2}, fcSetReminder);
-    EXPECT_EQ(asked, 3);
-    EXPECT_EQ(askedFlag, QStringLiteral("Review"));
-    EXPECT_EQ(askedStart, followDay(21));
-    EXPECT_EQ(askedDue, followDay(23));
-    EXPECT_EQ(followMinutes(askedReminder), followMinutes(followDay(23) + followAt17));
+    EXPECT_EQ(dialog.Asked, 3);
+    EXPECT_EQ(dialog.AskedFlag, QStringLiteral("Review"));
+    EXPECT_EQ(dialog.AskedStart, followDay(21));
+    EXPECT_EQ(dialog.AskedDue, followDay(23));
+    EXPECT_EQ(followMinutes(dialog.AskedReminder), followMinutes(followDay(23) + followAt17));
 }
 
 TEST_F(FollowUpTest, ClearFlagDeletesOutrightAndSkipsMessagesWithout)
@@ -392,26 +382,6 @@ TEST_F(FollowUpTest, SubjectWithMarkupStaysTextInTheTitle)
 
 // The user focuses a message with the mouse, opens the list's menu, its follow-up submenu, and
 // clicks "next week"; opened again, the submenu checks that item.
-namespace {
-
-// Clicks an item of an open menu as a user does: the pointer rests on it first, until the menu
-// marks it, then the click. A click that reached a menu still being placed on a loaded machine
-// went nowhere.
-bool followClickItem(QMenu *Menu, QAction *Item)
-{
-    const bool marked = qrvltest::waitUntil([&] {
-        if (Menu->activeAction() != Item)
-            QTest::mouseMove(Menu, Menu->actionGeometry(Item).center());
-        return Menu->activeAction() == Item;
-    });
-    if (!marked)
-        return false;
-    QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
-    return true;
-}
-
-} // namespace
-
 TEST_F(FollowUpTest, NextWeekChosenFromTheListMenu)
 {
     openOn(16);
@@ -429,12 +399,12 @@ TEST_F(FollowUpTest, NextWeekChosenFromTheListMenu)
     ASSERT_TRUE(entry->isVisible() && entry->isEnabled());
     ASSERT_EQ(entry->menu(), form->FollowUpMenu(true));
     QMenu *submenu = entry->menu();
-    ASSERT_TRUE(followClickItem(menu, entry));
+    ASSERT_TRUE(followuptest::ClickMenuItem(menu, entry));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return submenu->isVisible(); }));
     QAction *nextWeek = submenu->findChild<QAction *>(QStringLiteral("FolNextWCMI"));
     ASSERT_NE(nextWeek, nullptr);
     EXPECT_FALSE(nextWeek->isChecked());
-    ASSERT_TRUE(followClickItem(submenu, nextWeek));
+    ASSERT_TRUE(followuptest::ClickMenuItem(submenu, nextWeek));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !menu->isVisible() && !submenu->isVisible(); }));
 
     auto list = followUps(msg2);
@@ -479,7 +449,7 @@ TEST_F(FollowUpTest, TodayChosenFromTheToolbar)
     EXPECT_GE(submenu->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y() - 1);
     QAction *today = submenu->findChild<QAction *>(QStringLiteral("FolTodayMI"));
     ASSERT_NE(today, nullptr);
-    ASSERT_TRUE(followClickItem(submenu, today));
+    ASSERT_TRUE(followuptest::ClickMenuItem(submenu, today));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return !submenu->isVisible(); }));
     auto list = followUps(msg3);
     ASSERT_NE(only(*list), nullptr);
