@@ -23,6 +23,7 @@
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/tabs/page_control.h"
 
 #include <QAction>
 #include <QApplication>
@@ -323,6 +324,23 @@ TEST_F(MessageQuickReplyTest, TheSplitterDraggedBelowTheLeastClosesThePanelAndZe
     // The next display keeps it closed.
     ASSERT_TRUE(redisplayed(window));
     EXPECT_EQ(splitter->sizes().value(1), 0);
+}
+
+TEST_F(MessageQuickReplyTest, AShrunkPageLeavesTheBodyItsRoomAndTheHeightFollows)
+{
+    TMessageForm *window = openAnswering(idA, msg1);
+    ASSERT_TRUE(window);
+    window->resize(1000, 900);
+    QSplitter *splitter = window->QuickReplySpl;
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return splitter->sizes().value(1) == 152; }));
+    window->resize(760, 400);
+    const auto most = [&] {
+        return MailQuickReply::MaxPanelHeight(window->TextTS->height(), 0, splitter->handleWidth(), 1.0);
+    };
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return most() < 152 && splitter->sizes().value(1) == most(); }))
+        << most() << " " << splitter->sizes().value(1);
+    EXPECT_GT(most(), 0);
+    EXPECT_EQ(Settings::MainForm.MsgQuickReplyHeight, most());
 }
 
 TEST_F(MessageQuickReplyTest, TheAddressWrittenToChoosesTheSenderAndImapWithoutOutboxIsNeverOffered)
