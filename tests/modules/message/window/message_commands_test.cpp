@@ -189,8 +189,8 @@ TEST_F(MessageCommandsTest, TheMenusHoldTheWindowsCommandsAndThoseWithoutCodeAre
         EXPECT_FALSE(control->accessibleName().isEmpty()) << action->objectName().toStdString();
         ++named;
     }
-    // Reply, reply all, forward, delete, print, star, the category box, previous and next.
-    EXPECT_EQ(named, 9);
+    // Reply, reply all, forward, delete, print, star, follow-up, the category box, previous and next.
+    EXPECT_EQ(named, 10);
 }
 
 TEST_F(MessageCommandsTest, DeleteRemovesForGoodInDeletedItemsAndMovesToThemElsewhere)
