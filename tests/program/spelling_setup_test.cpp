@@ -14,6 +14,9 @@ TEST(SpellingSetup, TheProgramEndSavesTheUserWordsAndStartsAFreshCheckerAfterwar
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QDir().mkpath(dir.path() + "/Dict");
+    // A window of another test of this program (a quick reply's editor) may have made the checker
+    // already, reading its words from another folder: it ends first.
+    EndSpelling();
     const QString savedData = DataFolder;
     DataFolder = dir.path() + "/";
     TSpell *checker = SpellChecker();

@@ -148,10 +148,24 @@ TEST_F(MessageCommandsTest, TheMenusHoldTheWindowsCommandsAndThoseWithoutCodeAre
             EXPECT_TRUE(held.contains(name))
                 << m.Menu->objectName().toStdString() << " " << name.toStdString();
     }
-    for (const char *name : {"Reply", "ReplyAll", "Forward", "Undo", "Cut", "Paste"}) {
+    for (const char *name : {"Undo", "Cut", "Paste"}) {
         ASSERT_NE(window->Action(name), nullptr) << name;
         EXPECT_FALSE(window->Action(name)->isEnabled()) << name;
     }
+    // Answering needs the composer: offered exactly while the program has one.
+    const auto composer = MailServices::ShowMessageEditor;
+    for (const bool there : {false, true}) {
+        MailServices::ShowMessageEditor =
+            there ? [](int, QObject *, qint64, int, const QString &) {}
+                  : std::function<void(int, QObject *, qint64, int, const QString &)>();
+        window->UpdateActions();
+        for (const char *name : {"Reply", "ReplyAll", "Forward", "ForwardAsAttachment"}) {
+            ASSERT_NE(window->Action(name), nullptr) << name;
+            EXPECT_EQ(window->Action(name)->isEnabled(), there) << name;
+        }
+    }
+    MailServices::ShowMessageEditor = composer;
+    window->UpdateActions();
     for (const char *name : {"New", "Delete", "MarkStar", "Print", "Source", "SaveAsTemplate"})
         EXPECT_TRUE(window->Action(name)->isEnabled()) << name;
     // Save as file goes through the program's save, only while there is one.
