@@ -15,6 +15,7 @@
 #include "ui/common/attachments_strip.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/document/rv_document.h"
 #include "ui/richtext/editor/edit_commands.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -319,6 +320,19 @@ void TQuickReplyPanel::SetEditorFont(const QFont &Font, const QColor &Color)
     palette.setColor(QPalette::WindowText, Color);
     palette.setColor(QPalette::Text, Color);
     QREditEd->setPalette(palette);
+    // What is typed takes the document's normal style, which the editor starts with in its own
+    // grey: until a draft is loaded again it would stay grey, like the prompt.
+    TRVDocument &doc = QREditEd->Document();
+    if (!doc.Style().TextStyles.isEmpty()) {
+        TFontInfo &normal = doc.Style().TextStyles[0];
+        normal.Color = Color;
+        normal.FontName = Font.family();
+        normal.Size = std::max(1, Font.pointSize() > 0 ? Font.pointSize() : qRound(Font.pixelSize() * 0.75));
+        doc.RefreshFormats();
+        // An empty editor types with the format its cursor holds, not the style's.
+        if (QREditEd->RichViewEdit->document()->isEmpty())
+            QREditEd->RichViewEdit->setCurrentCharFormat(doc.CharFormat(0));
+    }
 }
 
 void TQuickReplyPanel::ApplyEditorLook(bool PlainBody, const QFont &PlainFont, const QColor &WindowText,

@@ -3,6 +3,7 @@
 // the accounts' queued actions held by workers that take nothing. Also the rules made from a
 // message or a folder, and the folder properties with the server's quota.
 
+#include "tests/modules/mail/rule_editor_probe.h"
 #include "tests/modules/mail/mail_form_fixture.h"
 #include "tests/common/screenshot.h"
 #include "tests/mail/engine/scripted_worker.h"
@@ -289,27 +290,8 @@ TEST_F(SpamArchiveTest, RuleFromAMessageNamesTheOtherSide)
     TMailAccount &a = *accounts->FindAccount(idA);
     const qint64 sentA = a.GetSpecialFolders(mftSentItems);
     const qint64 sent = storedMessage(a, sentA, QStringLiteral("quote"), false);
-    struct TShownRule
-    {
-        QStringList Conditions;
-        bool Outgoing = false, ApplyAll = false;
-        qint32 RunFolder = 0;
-    } shown;
-    MailModuleHooks().ShowMailRuleEditor = [&](TMailRule *Rule, std::unique_ptr<TMailRuleList> Rules,
-                                               qint32 RunFolder) {
-        EXPECT_GE(Rules->IndexOfRule(Rule->idRule()), 0);
-        shown = {};
-        for (int i = 0; i < Rule->ConditionsCount(); ++i) {
-            const TMailRuleCondition *c = Rule->GetCondition(i);
-            shown.Conditions << QStringLiteral("%1 %2 %3").arg(c->Field).arg(c->Check).arg(c->Text);
-        }
-        if (Rule->ActionsCount() == 1)
-            shown.Conditions
-                << QStringLiteral("move to %1, %2").arg(Rule->GetAction(0)->idFolder).arg(Rule->Name());
-        shown.Outgoing = Rule->ApplyToOutMessages();
-        shown.ApplyAll = Rule->ApplyAll();
-        shown.RunFolder = RunFolder;
-    };
+    TShownRule shown;
+    recordRuleEditor(shown);
     open();
     const struct
     {

@@ -4,6 +4,7 @@
 // target, rules and conversions made from the message.
 
 #include "tests/modules/message/companions/message_companion_fixture.h"
+#include "tests/modules/mail/rule_editor_probe.h"
 
 #include "tests/common/screenshot.h"
 
@@ -28,6 +29,8 @@
 namespace {
 
 using namespace messagecompaniontest;
+using mailviewtest::recordRuleEditor;
+using mailviewtest::TShownRule;
 
 struct TAnswerComposed
 {
@@ -80,19 +83,6 @@ protected:
             account->Folders().Get(i)->Store(false);
         }
         holdServerActions({idA});
-    }
-    // What was queued for account A's server, as "action folder arg1 arg2".
-    QStringList queued()
-    {
-        QStringList found;
-        TMailAccount *account = accounts->FindAccount(idA);
-        TIMAPThreadManager *manager = HasThreadManager(idA) ? AccountManager(*account, false) : nullptr;
-        if (!manager)
-            return found;
-        for (const TIMAPActionData &a : QueuedAndTakenActions(*manager))
-            found
-                << QStringLiteral("%1 %2 %3 %4").arg(a.Action).arg(a.FolderId).arg(a.Arg1, a.Arg2).trimmed();
-        return found;
     }
     qint64 folderOf(qint64 idMessage)
     {
@@ -404,33 +394,14 @@ TEST_F(MessageAnswerTest, AMoveIntoAnotherAccountGoesAsADropWithoutAServerMoveOn
         qrvltest::waitUntil([&] { return window && window->Message() && window->FidAccount == idB; }));
 }
 
-struct TAnswerRuleShown
-{
-    QStringList Conditions;
-    bool Outgoing = false;
-    bool ApplyAll = false;
-    qint32 RunFolder = 0;
-};
-
 TEST_F(MessageAnswerTest, ARuleFromTheMessageNamesItsAccountOnlyAmongSeveralAndNotWhenSent)
 {
     TMailAccount *a = accounts->FindAccount(idA);
     const qint64 sent = a->GetSpecialFolders(mftSentItems);
     ASSERT_NE(sent, 0);
     const qint64 sentMsg = storedMessage(*a, sent, QStringLiteral("went out"), false);
-    TAnswerRuleShown shown;
-    MailModuleHooks().ShowMailRuleEditor = [&](TMailRule *Rule, std::unique_ptr<TMailRuleList> Rules,
-                                               qint32 RunFolder) {
-        EXPECT_GE(Rules->IndexOfRule(Rule->idRule()), 0);
-        shown = {};
-        for (int i = 0; i < Rule->ConditionsCount(); ++i) {
-            const TMailRuleCondition *c = Rule->GetCondition(i);
-            shown.Conditions << QStringLiteral("%1 %2 %3").arg(c->Field).arg(c->Check).arg(c->Text);
-        }
-        shown.Outgoing = Rule->ApplyToOutMessages();
-        shown.ApplyAll = Rule->ApplyAll();
-        shown.RunFolder = RunFolder;
-    };
+    TShownRule shown;
+    recordRuleEditor(shown);
     const struct
     {
         const char *Name;

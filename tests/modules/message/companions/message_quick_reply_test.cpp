@@ -34,6 +34,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTextBrowser>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,19 @@ TEST_F(MessageQuickReplyTest, AFileSpokenOfIsAskedForOnlyWhileNoneIsAttached)
             EXPECT_EQ(SplitFileCommaText(calls[0].Params.Files).size(), c.WithFile ? 1 : 0);
         }
     }
+}
+
+TEST_F(MessageQuickReplyTest, TypedWordsTakeTheWindowsTextColourNotThePromptsGrey)
+{
+    const qint64 toWork =
+        quickMessage(idB, inboxB, QStringLiteral("colour"), QStringLiteral("me@example.org"));
+    TMessageForm *window = openAnswering(idB, toWork);
+    ASSERT_TRUE(window);
+    type(window, QStringLiteral("plain words"));
+    QTextCursor cursor(editor(window)->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().foreground().color().name(),
+              window->palette().color(QPalette::WindowText).name());
 }
 
 TEST_F(MessageQuickReplyTest, WhiteTextIsHandedOverBlackWithItsIdentityAndMode)

@@ -78,19 +78,6 @@ protected:
         Command->trigger();
         MailServices::OfflineMode = true;
     }
-    // What was queued for account A's server of one kind, as "folder arg1 arg2 arg3".
-    QStringList queued(quint8 Action)
-    {
-        QStringList found;
-        TMailAccount *account = accounts->FindAccount(idA);
-        TIMAPThreadManager *manager = HasThreadManager(idA) ? AccountManager(*account, false) : nullptr;
-        if (!manager)
-            return found;
-        for (const TIMAPActionData &a : QueuedAndTakenActions(*manager))
-            if (a.Action == Action)
-                found << QStringLiteral("%1 %2 %3 %4").arg(a.FolderId).arg(a.Arg1, a.Arg2, a.Arg3).trimmed();
-        return found;
-    }
     bool exists(qint64 idMessage)
     {
         return readInt(QStringLiteral("select count(*) from MessageView where idMessage=:P0"), idMessage) ==

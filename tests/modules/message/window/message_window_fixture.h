@@ -7,6 +7,7 @@
 // in notices. MessageWindowTestOn puts the same on another mail window fixture (the companions'
 // one with its SMTP peer).
 
+#include "mail/engine/imap_thread_manager.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
 #include "modules/message/message_form.h"
@@ -16,8 +17,7 @@
 
 namespace messagewindowtest {
 
-template <class Base>
-class MessageWindowTestOn : public Base
+template <class Base> class MessageWindowTestOn : public Base
 {
 protected:
     void SetUp() override
@@ -66,6 +66,24 @@ protected:
         message->SetStatus(msNew);
         list.Store(false);
         return message->idItem();
+    }
+    // What was queued for account A's server, as "folder arg1 arg2 arg3"; with no Action every
+    // kind, each led by its action number.
+    QStringList queued(int Action = -1)
+    {
+        QStringList found;
+        TMailAccount *account = this->accounts->FindAccount(this->idA);
+        TIMAPThreadManager *manager = HasThreadManager(this->idA) ? AccountManager(*account, false) : nullptr;
+        if (!manager)
+            return found;
+        for (const TIMAPActionData &a : QueuedAndTakenActions(*manager))
+            if (Action < 0 || a.Action == Action)
+                found << (Action < 0 ? QString::number(a.Action) + u' ' : QString()) +
+                             QStringLiteral("%1 %2 %3 %4")
+                                 .arg(a.FolderId)
+                                 .arg(a.Arg1, a.Arg2, a.Arg3)
+                                 .trimmed();
+        return found;
     }
     // Every message window open now, in no particular order.
     static QList<TMessageForm *> openWindows()
