@@ -612,7 +612,8 @@ class Journey:
     def message_window(self):
         a = self.a
         self.step("Message > Open: the message in a window of its own with its text; View > Message source shows "
-                  "the raw message, Esc closes it; File > Close closes the message window")
+                  "the raw message, Esc closes it; the window's quick reply answers it through the SMTP server; "
+                  "File > Close closes the message window")
         messages = self.control(self.main, None, "Messages")
         row = self.control(messages, None, pattern=r"journey's first mail")
         self.click(row)
@@ -632,6 +633,20 @@ class Journey:
         a.wait("the keyboard focus in the source window", lambda: a.focused(memo), WINDOW)
         self.key_to_window(source, "Escape")
         a.wait_gone(source, "the source window after Esc", WINDOW)
+        panel = self.control(window, None, "Quick reply")
+        box = self.control(panel, "text", "Write a quick reply...")
+        before = set(os.listdir(self.s.sent_folder))
+        a.insert_text(box, 0, "Noted, thanks.")
+        a.wait("the quick answer typed in the message window", lambda: "Noted, thanks." in a.text_of(box), WINDOW)
+        self.shot("message-window-quick-reply")
+        self.press(panel, "push button", "Send")
+        parsed = self.received_mail("the message window's quick reply", before)
+        self.expect(parsed["In-Reply-To"] == "<journey-1@example.org>",
+                    "the message window's quick reply has In-Reply-To %r" % parsed["In-Reply-To"])
+        text = parsed.get_body(preferencelist=("plain", "html")).get_content()
+        self.expect("Noted, thanks." in text, "the message window's quick reply reads %r" % text[:300])
+        a.wait("the message window's quick reply emptied after sending",
+               lambda: "Noted, thanks." not in a.text_of(box), WINDOW)
         self.menu("File", "Close", window=window)
         a.wait_gone(window, "the message window after File > Close", WINDOW)
 
@@ -771,11 +786,11 @@ class Journey:
         a.wait_gone(manager, "the attachment manager", WINDOW)
 
     def statistics(self):
-        self.step("File > Database manager...: the stored messages, the delivered one and the three sent")
+        self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
         counts = self.database_statistics()
-        if counts["Mail"] != 5:
-            raise Fault("the database manager counts %d messages, not the delivered one, its reply, its quick "
-                        "reply and the two new ones" % counts["Mail"])
+        if counts["Mail"] != 6:
+            raise Fault("the database manager counts %d messages, not the delivered one, its reply, its two quick "
+                        "replies and the two new ones" % counts["Mail"])
         if counts["Contacts"] < 1:
             raise Fault("the database manager counts no contacts: the sample data are missing")
         return counts
