@@ -311,7 +311,7 @@ bool ConvertMessage(TDB &DB, TMessage &Message, MailTags::TConvertTarget Target,
     return true;
 }
 
-bool EditRuleFromMessage(TDB &DB, TMailAccountList &Accounts, TMessage &Message)
+bool EditRuleFromMessage(TDB &DB, TMailAccountList &Accounts, TMessage &Message, bool SenderOfSent)
 {
     if (!MailModuleHooks().ShowMailRuleEditor)
         return false;
@@ -325,6 +325,7 @@ bool EditRuleFromMessage(TDB &DB, TMailAccountList &Accounts, TMessage &Message)
     source.Subject = Message.Subject();
     source.idAccount = Message.idAccount();
     source.BelowSentItems = folder && sent != 0 && (folder->idItem() == sent || folder->HasParent(sent));
+    source.SenderOfSent = SenderOfSent;
     for (int i = 0; i < Accounts.Count(); ++i)
         if (const qint32 id = Accounts.Get(i)->idAccount();
             id != AllInboxesAccountID && id != GlobalFoldersAccountID)

@@ -112,8 +112,9 @@ bool ConvertMessage(TDB &DB, TMessage &Message, MailTags::TConvertTarget Target,
 // ---- a rule from a message
 
 // The rule editor opens on a new rule made from the message: its sender (for a sent message its
-// first recipient) and subject, its account while more than one account is there. False without
-// the editor. Accounts must hold the message's folder.
-bool EditRuleFromMessage(TDB &DB, TMailAccountList &Accounts, TMessage &Message);
+// first recipient, unless SenderOfSent) and subject, its account while more than one account is
+// there and the message was not sent. False without the editor. Accounts must hold the message's
+// folder.
+bool EditRuleFromMessage(TDB &DB, TMailAccountList &Accounts, TMessage &Message, bool SenderOfSent = false);
 
 } // namespace MailFiling

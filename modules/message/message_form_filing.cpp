@@ -205,5 +205,5 @@ void TMessageForm::RuleFromMessageMIClick()
         return;
     if (!FAccounts->FindFolder(FMessage->idFolder()))
         FAccounts->LoadFolders();
-    MailFiling::EditRuleFromMessage(*FDB, *FAccounts, *FMessage);
+    MailFiling::EditRuleFromMessage(*FDB, *FAccounts, *FMessage, true);
 }

@@ -4,6 +4,8 @@
 
 #include "modules/message/message_form.h"
 
+#include "modules/message/core/message_window_logic.h"
+
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/language_form.h"
@@ -240,9 +242,9 @@ void TMessageForm::ViewQuickReplyExecute()
 bool TMessageForm::ViewQuickReplyUpdate()
 {
     // Only a stored message of a folder that is answered from.
-    const bool answers =
-        FMessage && FidAccount != 0 && !FRegistryKey.isEmpty() &&
-        MailQuickReply::FolderAnswers(TMailForm::FolderHighTypeInAccount(Account(), FMessage->idFolder()));
+    const bool answers = FMessage && FidAccount != 0 && !FRegistryKey.isEmpty() &&
+                         MailQuickReply::FolderAnswers(MessageWindowLogic::CompanionFolderType(
+                             TMailForm::FolderHighTypeInAccount(Account(), FMessage->idFolder())));
     if (QAction *view = m_quickReply ? m_quickReply->View : nullptr) {
         view->setVisible(answers);
         view->setChecked(Settings::MsgView.ShowQuickReply);

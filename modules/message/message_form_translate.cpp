@@ -3,6 +3,8 @@
 
 #include "modules/message/message_form.h"
 
+#include "modules/message/core/message_window_logic.h"
+
 #include "mail/model/message.h"
 #include "modules/mail/mail_form.h"
 #include "modules/mail/message_body_view.h"
@@ -29,7 +31,8 @@ void TMessageForm::createTranslationControls()
     // Only a stored message keeps a translation state.
     window.Shown = [this]() -> TMessage * { return FidAccount != 0 ? FMessage : nullptr; };
     window.FolderType = [this](TMessage &Message) {
-        return TMailForm::FolderHighTypeInAccount(Account(), Message.idFolder());
+        return MessageWindowLogic::CompanionFolderType(
+            TMailForm::FolderHighTypeInAccount(Account(), Message.idFolder()));
     };
     window.Redisplay = [this] { LoadMessage(); };
     m_translation->Flow = std::make_unique<TTranslationFlow>(std::move(window));

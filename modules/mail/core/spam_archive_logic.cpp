@@ -81,7 +81,7 @@ TRuleDraft RuleFromMessage(const TRuleMessage &Message)
 {
     TRuleDraft draft;
     // A sent message is about the one it went to; whose account sent it says nothing.
-    if (Message.BelowSentItems)
+    if (Message.BelowSentItems && !Message.SenderOfSent)
         draft.Conditions.push_back({rfTo, rcContains, Message.RecipientAddress});
     else
         draft.Conditions.push_back({rfFrom, rcContains, Message.SenderAddress});

@@ -67,6 +67,10 @@ struct TRuleMessage
     qint32 idAccount = 0;
     bool BelowSentItems = false;
     int AccountCount = 0;
+    // The message window's rule names the sender of a sent message too (the user's own address,
+    // so the rule keeps to the user's messages of that subject); the mail window's names its
+    // recipient.
+    bool SenderOfSent = false;
 };
 
 // Field and Check are the rule model's codes (TMailRuleField, TMailRuleCheck).

@@ -63,4 +63,11 @@ int MessageWindowFontSize(int Setting)
     return Setting > 0 ? std::min(Setting, 12) : 0;
 }
 
+int CompanionFolderType(int HighFolderType)
+{
+    // The Spam folder's special type.
+    constexpr int spamFolderType = 6;
+    return HighFolderType == spamFolderType ? 0 : HighFolderType;
+}
+
 } // namespace MessageWindowLogic

@@ -27,6 +27,11 @@ int FollowUpTickedTag(const std::vector<int> &MenuTags, bool HasFollowUp, TDateT
 QRect MessageWindowBoundsToKeep(bool Visible, const QPoint &Position, const QSize &NewSize,
                                 const QSize &Screen);
 
+// The folder type the quick reply and the translation bar judge a message by: a message opened
+// from Spam in its own window was chosen to be read, and is answered and translated as one of any
+// other folder (the preview of the mail window offers neither there). Other types stay.
+int CompanionFolderType(int HighFolderType);
+
 // The window's font size in points from the program's font size setting (0: the default font
 // stays), at most 12.
 int MessageWindowFontSize(int Setting);

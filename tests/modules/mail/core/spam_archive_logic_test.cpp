@@ -114,6 +114,14 @@ TEST(SpamArchiveLogicTest, RuleFromMessageNamesTheOtherSideAndTheAccountOnlyWhen
               (std::vector<TRuleCondition>{{rfTo, rcContains, QStringLiteral("me@example.net")},
                                            {rfSubject, rcEquals, QStringLiteral("Offer")}}));
     EXPECT_TRUE(draft.ApplyToOutMessages);
+
+    // The message window keeps to the sender: the user's own messages of that subject.
+    sent.SenderOfSent = true;
+    draft = RuleFromMessage(sent);
+    EXPECT_EQ(draft.Conditions,
+              (std::vector<TRuleCondition>{{rfFrom, rcContains, QStringLiteral("ann@example.org")},
+                                           {rfSubject, rcEquals, QStringLiteral("Offer")}}));
+    EXPECT_TRUE(draft.ApplyToOutMessages);
 }
 
 } // namespace

@@ -423,7 +423,7 @@ TEST_F(MessageAnswerTest, ARuleFromTheMessageNamesItsAccountOnlyAmongSeveralAndN
          sentMsg,
          sent,
          false,
-         {QStringLiteral("%1 %2 me@example.org").arg(rfTo).arg(rcContains),
+         {QStringLiteral("%1 %2 sender@example.org").arg(rfFrom).arg(rcContains),
           QStringLiteral("%1 %2 went out").arg(rfSubject).arg(rcEquals)},
          true},
         {"received, one account",

@@ -511,6 +511,15 @@ TEST_F(MessageQuickReplyTest, TheViewEntryShowsThePanelOnlyWhereMessagesAreAnswe
     ASSERT_NE(sentWindow->Action("ViewQuickReply"), nullptr);
     EXPECT_FALSE(sentWindow->QuickReplyPnl->isVisible());
     EXPECT_FALSE(sentWindow->Action("ViewQuickReply")->isVisible());
+    // A message opened from Spam was chosen to be read: it is answered as any other.
+    TMailAccount &b = *accounts->FindAccount(idB);
+    if (b.GetSpecialFolders(mftSpam) == 0) {
+        b.SetSpecialFolders(mftSpam, qint32(storedFolder(b, QStringLiteral("Spam")).idItem()));
+        b.Store(false);
+    }
+    const qint64 spamMsg = quickMessage(idB, b.GetSpecialFolders(mftSpam), QStringLiteral("spam-one"),
+                                        QStringLiteral("me@example.org"));
+    EXPECT_NE(openAnswering(idB, spamMsg), nullptr);
 
     TMessageForm *window = openAnswering(idA, msg1);
     ASSERT_TRUE(window);

@@ -216,7 +216,7 @@ TEST_F(MessageTranslationTest, AStoredTranslationIsShownAgainOfflineWithoutTheSe
     EXPECT_EQ(onlineQuestions, 0);
 }
 
-TEST_F(MessageTranslationTest, NoBarInTheFoldersOfOutgoingDeletedDraftAndTemplateMail)
+TEST_F(MessageTranslationTest, NoBarInTheFoldersOfOutgoingDeletedDraftAndTemplateMailButInSpam)
 {
     // The POP3 account keeps every special folder locally.
     TMailAccount *account = accounts->FindAccount(idB);
@@ -224,9 +224,14 @@ TEST_F(MessageTranslationTest, NoBarInTheFoldersOfOutgoingDeletedDraftAndTemplat
     {
         const char *Name;
         int Type;
+        bool Offered;
     } cases[] = {
-        {"Outbox", mftOutbox}, {"Sent Items", mftSentItems}, {"Deleted Items", mftDeletedItems},
-        {"Drafts", mftDrafts}, {"Templates", mftTemplates},
+        {"Outbox", mftOutbox, false},
+        {"Sent Items", mftSentItems, false},
+        {"Deleted Items", mftDeletedItems, false},
+        {"Drafts", mftDrafts, false},
+        {"Templates", mftTemplates, false},
+        {"Spam", mftSpam, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -242,8 +247,9 @@ TEST_F(MessageTranslationTest, NoBarInTheFoldersOfOutgoingDeletedDraftAndTemplat
         TMessageForm *window = openWindow(idB, id);
         ASSERT_NE(window, nullptr);
         // The display asks at once for a message that qualifies.
-        EXPECT_EQ(detectsFor(id), 0);
-        EXPECT_FALSE(barShown(window));
+        EXPECT_EQ(detectsFor(id), c.Offered ? 1 : 0);
+        if (!c.Offered)
+            EXPECT_FALSE(barShown(window));
     }
     // The same text in an ordinary folder is asked for.
     const qint64 inbox = germanMessage(inboxB, "Inbox", idB);

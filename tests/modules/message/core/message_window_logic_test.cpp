@@ -116,4 +116,14 @@ TEST(MessageWindowFont, SettingCappedAtTwelve)
     EXPECT_EQ(MessageWindowFontSize(16), 12);
 }
 
+TEST(MessageWindowCompanions, SpamCountsAsAnyFolderTheOthersStay)
+{
+    const struct
+    {
+        int Type, Judged;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 0}, {7, 7}, {-1, -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CompanionFolderType(c.Type), c.Judged) << c.Type;
+}
+
 } // namespace
