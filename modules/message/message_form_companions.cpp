@@ -6,8 +6,13 @@
 
 #include "modules/message/message_form.h"
 
+#include "app/core/language.h"
 #include "modules/mail/invitation_panel.h"
+#include "modules/mail/message_flag_steps.h"
 #include "modules/mail/translation_bar.h"
+
+#include <QAction>
+#include <QMenu>
 
 void TMessageForm::createCompanions()
 {
@@ -35,4 +40,9 @@ void TMessageForm::companionsLanguageChanged()
         TranslatePan->LanguageChanged();
     if (EventPnl)
         EventPnl->LanguageChanged();
+    if (m_followUp) {
+        RetextFollowUpMenu(FollowUpMenu());
+        if (QAction *button = Action("FollowUpTBI"))
+            button->setText(FollowUpMenu()->title());
+    }
 }

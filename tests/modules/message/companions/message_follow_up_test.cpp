@@ -6,6 +6,7 @@
 #include "tests/modules/mail/companions/follow_up_helpers.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/items/english_texts.h"
 #include "tests/ui/common/category_fixture.h"
 
 #include "app/start/settings.h"
@@ -313,6 +314,26 @@ TEST_F(MessageFollowUpTest, TheButtonsBarOpensTheSubmenuAndTodayFlagsTheMessage)
     EXPECT_EQ(list->Get(0)->DueDate(), msgFollowDay(16));
     ASSERT_TRUE(window->FollowPan->isVisible());
     qrvltest::saveScreenshot(window, QStringLiteral("message_follow_up_banner"));
+}
+
+TEST_F(MessageFollowUpTest, AChangeOfLanguageReachesTheSubmenuAndItsButton)
+{
+    TMessageForm *window = openOn(msg2, 16);
+    ASSERT_NE(window, nullptr);
+    QMenu *menu = window->FollowUpMenu();
+    QAction *button = window->ButtonsTB->findChild<QAction *>(QStringLiteral("FollowUpTBI"));
+    QAction *today = menu->findChild<QAction *>(QStringLiteral("FolTodayMI"));
+    ASSERT_TRUE(button && today);
+    const auto texts = [&] { return QStringList{menu->title(), button->text(), today->text()}; };
+    const QStringList english = texts();
+    ASSERT_EQ(english.at(0), QStringLiteral("Follow-up"));
+    // Without any language file every text is empty.
+    ResetLanguages();
+    window->LanguageChanged();
+    EXPECT_EQ(texts(), (QStringList{QString(), QString(), QString()}));
+    EnglishTexts again;
+    window->LanguageChanged();
+    EXPECT_EQ(texts(), english);
 }
 
 TEST_F(MessageFollowUpTest, AMessageFromAStreamHasNoFollowUps)
