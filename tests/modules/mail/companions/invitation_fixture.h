@@ -20,10 +20,13 @@
 #include "mail/model/mail_rules.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "modules/mail/invitation_panel.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
+#include <QToolButton>
 
 namespace mailviewtest {
 
@@ -44,6 +47,25 @@ inline QByteArray inviteFixture(const char *Name, const QByteArray &Uid = {}, co
 inline QString inviteLower(int Id)
 {
     return LangText(Id).remove(u'&').toLower();
+}
+
+// The bar shows Label (empty: the bar is hidden) with the buttons Buttons names (A accept and
+// tentative, R the reject button, whose caption and accessible name are RejectCaption).
+inline void expectInvitationBar(const TInvitationPanel *Bar, const QString &Label, const char *Buttons,
+                                const QString &RejectCaption)
+{
+    ASSERT_EQ(Bar->isVisible(), !Label.isEmpty());
+    if (Label.isEmpty())
+        return;
+    const QByteArray buttons(Buttons);
+    EXPECT_EQ(Bar->EventLab->text(), Label);
+    EXPECT_EQ(Bar->AcceptEventBtn->isVisible(), buttons.contains('A'));
+    EXPECT_EQ(Bar->TentEventBtn->isVisible(), buttons.contains('A'));
+    EXPECT_EQ(Bar->RejectEventBtn->isVisible(), buttons.contains('R'));
+    if (buttons.contains('R')) {
+        EXPECT_EQ(Bar->RejectEventBtn->text(), RejectCaption);
+        EXPECT_EQ(Bar->RejectEventBtn->accessibleName(), RejectCaption);
+    }
 }
 
 template <class Base> class InvitationTestOn : public Base

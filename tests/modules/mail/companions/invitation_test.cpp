@@ -107,19 +107,9 @@ TEST_F(InvitationTest, WhatThePanelShowsForEachMessage)
         const auto &c = cases[i];
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(showMessage(c.Folder, ids[i]));
-        TInvitationPanel *panel = form->EventPnl;
-        ASSERT_EQ(panel->isVisible(), !c.Label.isEmpty());
-        if (c.Label.isEmpty())
-            continue;
-        const QByteArray buttons(c.Buttons);
-        EXPECT_EQ(panel->EventLab->text(), c.Label);
-        EXPECT_EQ(panel->AcceptEventBtn->isVisible(), buttons.contains('A'));
-        EXPECT_EQ(panel->TentEventBtn->isVisible(), buttons.contains('A'));
-        EXPECT_EQ(panel->RejectEventBtn->isVisible(), buttons.contains('R'));
-        if (buttons.contains('R')) {
-            EXPECT_EQ(panel->RejectEventBtn->text(), c.RejectCaption);
-            EXPECT_EQ(panel->RejectEventBtn->accessibleName(), c.RejectCaption);
-        }
+        expectInvitationBar(form->EventPnl, c.Label, c.Buttons, c.RejectCaption);
+        if (HasFatalFailure())
+            return;
     }
     // The forged ones change nothing even when their button is called for.
     for (size_t i : {7u, 8u, 9u}) {

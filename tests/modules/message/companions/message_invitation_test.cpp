@@ -107,16 +107,11 @@ TEST_F(MessageInvitationTest, TheBarShowsEachStateOfTheMessage)
         TMessageForm *window = c.Folder == inboxB ? openInvitation(id) : openWindow(idB, id);
         ASSERT_NE(window, nullptr);
         TInvitationPanel *bar = window->EventPnl;
-        ASSERT_EQ(bar->isVisible(), !c.Label.isEmpty());
+        expectInvitationBar(bar, c.Label, c.Buttons, c.RejectCaption);
+        if (HasFatalFailure())
+            return;
         if (c.Label.isEmpty())
             continue;
-        const QByteArray buttons(c.Buttons);
-        EXPECT_EQ(bar->EventLab->text(), c.Label);
-        EXPECT_EQ(bar->AcceptEventBtn->isVisible(), buttons.contains('A'));
-        EXPECT_EQ(bar->TentEventBtn->isVisible(), buttons.contains('A'));
-        EXPECT_EQ(bar->RejectEventBtn->isVisible(), buttons.contains('R'));
-        if (buttons.contains('R'))
-            EXPECT_EQ(bar->RejectEventBtn->text(), c.RejectCaption);
         // Above the body, below the header.
         EXPECT_GT(window->Body->mapTo(window, QPoint()).y(), bar->mapTo(window, QPoint()).y());
         if (c.Shot)
