@@ -4,6 +4,8 @@
 // plain message addressed to one of them, the files the panel's strip holds, and a fixture that
 // records what the composer is handed (or lets the real composer take it).
 
+#include "tests/common/wait_until.h"
+
 #include "db/db_connection.h"
 #include "items/core/attachments.h"
 #include "mail/model/mail_account.h"
@@ -23,16 +25,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLayout>
 #include <QPointer>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace quickreplytest {
@@ -108,6 +113,21 @@ inline TMessageEditForm *visibleComposer()
     return nullptr;
 }
 
+// Resizes the window and waits until the new size reached its native window and its layout: a
+// splitter dragged before would be laid out again after the drag. Size must fit the screen, which
+// would otherwise cut the window back later.
+inline bool resizedAndLaidOut(QWidget *Window, const QSize &Size)
+{
+    Window->resize(Size);
+    return qrvltest::waitUntil([&] {
+        if (Window->size() != Size || !Window->windowHandle() || Window->windowHandle()->size() != Size)
+            return false;
+        if (Window->layout())
+            Window->layout()->activate();
+        return true;
+    });
+}
+
 // Drags the splitter's handle so that the panel would become Height high, then a little lower
 // than the least useful height: the first height is taken, the second closes the panel, and
 // Remembered (the height setting) follows each.
@@ -115,6 +135,14 @@ inline void expectSplitterDrags(QSplitter *Splitter, int Least, const int &Remem
 {
     QSplitterHandle *handle = Splitter->handle(1);
     const auto dragTo = [&](int Height) {
+        // The handle reads the drag in screen coordinates: a window the screen still moves (it was
+        // just placed or resized) would shift the drag by that distance. Its place must hold over
+        // a pass of the event loop first.
+        QPoint placed(-1, -1);
+        EXPECT_TRUE(qrvltest::waitUntil([&] {
+            const QPoint now = handle->mapToGlobal(QPoint(0, 0));
+            return std::exchange(placed, now) == now;
+        }));
         const QPoint grip(handle->width() / 2, handle->height() / 2);
         const int delta = Splitter->sizes().value(1) - Height;
         QTest::mousePress(handle, Qt::LeftButton, {}, grip);

@@ -328,7 +328,7 @@ TEST_F(MessageQuickReplyTest, TheSplitterDraggedBelowTheLeastClosesThePanelAndZe
 {
     TMessageForm *window = openAnswering(idA, msg1);
     ASSERT_TRUE(window);
-    window->resize(1000, 900);
+    ASSERT_TRUE(quickreplytest::resizedAndLaidOut(window, QSize(780, 580)));
     QSplitter *splitter = window->QuickReplySpl;
     ASSERT_TRUE(qrvltest::waitUntil([&] { return splitter->sizes().value(1) == 152; }))
         << splitter->sizes().value(1);
@@ -344,7 +344,7 @@ TEST_F(MessageQuickReplyTest, AShrunkPageLeavesTheBodyItsRoomAndTheHeightFollows
 {
     TMessageForm *window = openAnswering(idA, msg1);
     ASSERT_TRUE(window);
-    window->resize(1000, 900);
+    ASSERT_TRUE(quickreplytest::resizedAndLaidOut(window, QSize(780, 580)));
     QSplitter *splitter = window->QuickReplySpl;
     ASSERT_TRUE(qrvltest::waitUntil([&] { return splitter->sizes().value(1) == 152; }));
     window->resize(760, 400);
