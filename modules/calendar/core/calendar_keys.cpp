@@ -261,6 +261,48 @@ TYearPlace YearPlannerPlace(TDateTime Current, int Year, int StartMonth,
     return place;
 }
 
+TAddNewTabStep AddNewTabStep(int Column, const QList<int> &Visible, bool Shift)
+{
+    if (Visible.isEmpty())
+        return {};
+    const int at = Visible.indexOf(Column);
+    const int last = Visible.last();
+    TAddNewTabStep step;
+    if (Shift) {
+        if (Column == 0) {
+            step.Column = last;
+            step.FocusColumn = last;
+        } else {
+            step.Column = at > 0 ? Visible[at - 1] : last;
+            step.FocusColumn = step.Column > 0 ? step.Column - 1 : step.Column;
+        }
+    } else if (Column == last) {
+        step.Column = 0;
+        step.FocusColumn = 0;
+    } else {
+        step.Column = at >= 0 && at + 1 < Visible.size() ? Visible[at + 1] : Visible.first();
+        step.FocusColumn = step.Column != last ? step.Column + 1 : step.Column;
+    }
+    return step;
+}
+
+TAddNewTabStep AddNewTabTarget(int Start, const QList<int> &Visible, bool Shift,
+                               const std::function<bool(int)> &Editable)
+{
+    TAddNewTabStep step{Start, Start};
+    // One round over the columns at most, also when the start column is not among them.
+    for (qsizetype n = 0; n <= Visible.size(); ++n) {
+        step = AddNewTabStep(step.Column, Visible, Shift);
+        if (step.Column < 0)
+            return {};
+        if (Editable(step.Column))
+            return step;
+        if (step.Column == Start)
+            break;
+    }
+    return {-1, step.FocusColumn};
+}
+
 TCalendarKeyResult TCalendarKeys::KeyDown(const TCalendarKeyInput &In, int Key, Qt::KeyboardModifiers Shift,
                                           bool FromWindow)
 {

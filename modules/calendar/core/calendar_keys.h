@@ -9,6 +9,9 @@
 
 #include <Qt>
 
+#include <QList>
+
+#include <functional>
 #include <optional>
 
 namespace CalendarView {
@@ -108,6 +111,20 @@ struct TCalendarKeyResult
     bool DateFromSelection = false;  // the new date is the day planner's selection start
     bool ClearSelected = false;
 };
+
+// Tab in the table's add-new row: the next column to edit and the column to focus. Visible holds
+// the visible column indexes in display order.
+struct TAddNewTabStep
+{
+    int Column = -1;
+    int FocusColumn = -1;
+    bool operator==(const TAddNewTabStep &) const = default;
+};
+TAddNewTabStep AddNewTabStep(int Column, const QList<int> &Visible, bool Shift);
+// Steps on until a column that can be edited, at the latest back at the start column; Column is
+// -1 when no other column can be edited.
+TAddNewTabStep AddNewTabTarget(int Start, const QList<int> &Visible, bool Shift,
+                               const std::function<bool(int)> &Editable);
 
 // A key left unconsumed by the window reaches it a second time through the main window. Shift+Del
 // runs Delete without consuming the key, so the second pass must not run it again.

@@ -422,3 +422,44 @@ TEST(CalendarKeysTest, ShiftDeleteRunsOncePerKeyPress)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CalendarKeysTest, TabInTheAddNewRow)
+{
+    struct Case
+    {
+        const char *Name;
+        int Start;
+        QList<int> Visible;
+        bool Shift;
+        QList<int> ReadOnly;
+        TAddNewTabStep Expected;
+    };
+    const QList<int> cols = {0, 1, 2, 4, 5};
+    const Case cases[] = {
+        {"forward", 1, cols, false, {}, {2, 3}},
+        {"forward over a hidden column", 2, cols, false, {}, {4, 5}},
+        {"forward to the last column", 4, cols, false, {}, {5, 5}},
+        {"forward from the last column wraps", 5, cols, false, {}, {0, 0}},
+        {"backward", 2, cols, true, {}, {1, 0}},
+        {"backward to the first column", 1, cols, true, {}, {0, 0}},
+        {"backward from the first column wraps", 0, cols, true, {}, {5, 5}},
+        {"forward skips read-only columns", 1, cols, false, {2, 4}, {5, 5}},
+        {"backward skips read-only columns", 4, cols, true, {2, 1}, {0, 0}},
+        {"round trip back to the start", 2, cols, false, {0, 1, 4, 5}, {2, 3}},
+        {"nothing editable", 2, cols, false, {0, 1, 2, 4, 5}, {-1, 3}},
+        {"no visible columns", 0, {}, false, {}, {-1, -1}},
+    };
+    for (const Case &c : cases) {
+        int steps = 0;
+        const TAddNewTabStep got = AddNewTabTarget(c.Start, c.Visible, c.Shift, [&](int Column) {
+            ++steps;
+            return !c.ReadOnly.contains(Column);
+        });
+        EXPECT_EQ(got, c.Expected) << c.Name;
+        EXPECT_LE(steps, c.Visible.size()) << c.Name;
+    }
+}
+
+} // namespace
