@@ -2,7 +2,7 @@
 
 #include "app/widgets/colors.h"
 #include "app/widgets/image_list.h"
-#include "controls/planner/visible_days.h"
+#include "app/utils/visible_days.h"
 
 #include <QApplication>
 #include <QFontMetrics>

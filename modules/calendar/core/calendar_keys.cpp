@@ -1,6 +1,6 @@
 #include "modules/calendar/core/calendar_keys.h"
 
-#include "controls/planner/visible_days.h"
+#include "app/utils/visible_days.h"
 #include "modules/calendar/core/calendar_dates.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
-#include "controls/planner/visible_days.h"
+#include "app/utils/visible_days.h"
 #include "modules/calendar/core/calendar_dates.h"
 
 namespace CalendarView {

@@ -1,5 +1,5 @@
 #include "controls/planner/base_planner.h"
-#include "controls/planner/visible_days.h"
+#include "app/utils/visible_days.h"
 #include "tests/controls/planner/hour_grid_planner.h"
 
 #include <gtest/gtest.h>

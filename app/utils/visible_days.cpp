@@ -1,4 +1,4 @@
-#include "controls/planner/visible_days.h"
+#include "app/utils/visible_days.h"
 
 #include <cmath>
 
