@@ -199,20 +199,7 @@ void TMailRule::copyMessage(TMessage &Message, qint32 idFolder)
         if (Message.HasAttachments())
             copy->Attachments().Assign(Message.Attachments(), false);
         copy->SetidFolder(idFolder);
-        // The copy must not share the source's Message-ID (the spam filter and the conversation
-        // view key on it); a source without the header gets one in the same form.
-        QString id = Message.HeaderValue(QStringLiteral("Message-ID")).trimmed();
-        if (id.isEmpty())
-            id = u'<' + Message.MessageID() + u'>';
-        const QByteArray line = "Message-ID: <__" + id.mid(1).toLatin1();
-        TRawByteStringList &source = copy->Source();
-        qsizetype i = 0;
-        while (i < source.Count() && !source[i].isEmpty() && !source[i].toLower().startsWith("message-id:"))
-            ++i;
-        if (i < source.Count() && !source[i].isEmpty())
-            source.Put(i, line);
-        else
-            source.Insert(0, line);
+        GiveCopyItsOwnMessageId(Message, *copy);
         copy->Store(false, true, false);
         if (FList->OnCopyMessage)
             FList->OnCopyMessage(&Message, Message.idFolder(), copy->idFolder());

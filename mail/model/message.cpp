@@ -918,3 +918,19 @@ void TMessage::Reset()
     FHeaders.Clear();
     FBodyText.clear();
 }
+
+void GiveCopyItsOwnMessageId(TMessage &Source, TMessage &Copy)
+{
+    QString id = Source.HeaderValue(QStringLiteral("Message-ID")).trimmed();
+    if (id.isEmpty())
+        id = u'<' + Source.MessageID() + u'>';
+    const QByteArray line = "Message-ID: <__" + id.mid(1).toLatin1();
+    TRawByteStringList &lines = Copy.Source();
+    qsizetype i = 0;
+    while (i < lines.Count() && !lines[i].isEmpty() && !lines[i].toLower().startsWith("message-id:"))
+        ++i;
+    if (i < lines.Count() && !lines[i].isEmpty())
+        lines.Put(i, line);
+    else
+        lines.Insert(0, line);
+}

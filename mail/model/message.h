@@ -314,6 +314,10 @@ private:
     std::optional<bool> FStoredKnown;
 };
 
+// Copy, a copy of Source, gets a Message-ID of its own: "<__" and the source's without its "<" (the
+// spam filter and the conversations key on it); a source without the header gets one in the same
+// form.
+void GiveCopyItsOwnMessageId(TMessage &Source, TMessage &Copy);
 // The image content type of a file extension (".png" …); empty for anything else.
 QString ImageMIMEType(const QString &Extension);
 // The comma-list form of translation entries: entries with a comma or a double quote are quoted.

@@ -408,8 +408,6 @@ public:
     // The click of a folder item: the selected messages copied or moved into its folder.
     void CopyOrMoveToFolder(QAction *Item);
     void CopyOrMoveToFolder(TMailFolder *Target, bool Copy);
-    // The statement that moves one message (:P0) into the folder, as the menus and drops run it.
-    static QString MoveMessageSQL(qint64 idTarget, bool ToTrash);
 
     // ---- read state, delete, clipboard, add sender (mail_form_edit.cpp)
     // The editing actions by object name: MarkAsRead, MarkAsUnread, MarkAllAsRead, Delete, Cut,

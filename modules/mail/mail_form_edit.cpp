@@ -27,6 +27,7 @@
 #include "mail/model/message_view.h"
 #include "modules/mail/core/mail_edit_logic.h"
 #include "modules/mail/message_body_view.h"
+#include "modules/mail/message_filing.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/mail/message_preview_pane.h"
 #include "ui/common/contact_for_address.h"
@@ -414,13 +415,7 @@ bool TMailForm::runDelete(bool Unattended, bool Cut)
             continue;
         const QString list = joinIds(group.Ids);
         if (action == TDeleteAction::MoveToDeletedItems) {
-            // A moved message becomes read and leaves its conversation.
-            FDB->ExecSQLBatch(
-                1,
-                QStringLiteral("update MessageView set LastChanged=current_timestamp,idFolder=%1,"
-                               "Unread=0,idParent=-1 where idMessage=:P0")
-                    .arg(trash),
-                list, false);
+            FDB->ExecSQLBatch(1, MailFiling::MoveMessageSQL(trash, true), list, false);
             QueueIMAPSeenAndMove(*owner, qint32(group.Folder), qint32(trash), list);
         } else {
             FDB->ExecSQLBatch(1, QStringLiteral("delete from MessageView where idMessage=:P0"), list, false);

@@ -52,11 +52,6 @@ std::shared_ptr<const MailFiling::TFolderMenus> moveCopyMenus(TMailForm *Form)
 
 } // namespace
 
-QString TMailForm::MoveMessageSQL(qint64 idTarget, bool ToTrash)
-{
-    return MailFiling::MoveMessageSQL(idTarget, ToTrash);
-}
-
 QMenu *TMailForm::moveCopyMenu(QMenu *Owner, const QString &Name)
 {
     // The owner is filled anew each time it opens; its submenu stays and is filled as it opens.
@@ -171,7 +166,7 @@ void TMailForm::CopyOrMoveToFolder(TMailFolder *Target, bool Copy)
         std::vector<TMessage *> moved;
         size_t done = 0;
         FDB->StartTransaction(1);
-        TSQL *update = FDB->PrepareWriteSQL(1, MoveMessageSQL(idTarget, toTrash));
+        TSQL *update = FDB->PrepareWriteSQL(1, MailFiling::MoveMessageSQL(idTarget, toTrash));
         for (; done < ids.size(); ++done) {
             if (StatusCancelled())
                 break;

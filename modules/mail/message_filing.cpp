@@ -15,6 +15,8 @@
 #include "mail/model/mail_rules.h"
 #include "mail/model/message.h"
 #include "mail/model/message_list.h"
+#include "mail/model/mail_services.h"
+#include "modules/mail/core/quick_reply_logic.h"
 #include "modules/mail/core/reply_commands.h"
 #include "modules/mail/core/spam_archive_logic.h"
 #include "modules/mail/mail_module_hooks.h"
@@ -41,24 +43,6 @@ bool filingIsCopySubmenu(const QString &Name)
 bool filingIsMoveSubmenu(const QString &Name)
 {
     return Name == QLatin1String("MoveToSMI") || Name == QLatin1String("MoveToASMI");
-}
-
-// The copy carries its own Message-ID, "<__" and the source's without its "<": the spam filter and
-// the conversations key on it.
-void filingGiveCopyItsOwnId(TMessage &Source, TMessage &Copy)
-{
-    QString id = Source.HeaderValue(QStringLiteral("Message-ID")).trimmed();
-    if (id.isEmpty())
-        id = u'<' + Source.MessageID() + u'>';
-    const QByteArray line = "Message-ID: <__" + id.mid(1).toLatin1();
-    TRawByteStringList &lines = Copy.Source();
-    qsizetype i = 0;
-    while (i < lines.Count() && !lines[i].isEmpty() && !lines[i].toLower().startsWith("message-id:"))
-        ++i;
-    if (i < lines.Count() && !lines[i].isEmpty())
-        lines.Put(i, line);
-    else
-        lines.Insert(0, line);
 }
 
 } // namespace
@@ -93,6 +77,28 @@ bool BodySelectionQuote(TMessageBodyView &Body, QString &SelectionHTML, QObject 
     SelectionHTML.clear();
     Quote = step.CustomQuote;
     return true;
+}
+
+bool HandToComposer(TDB *DB, qint32 idAccount, QObject *Owner, qint64 idMessage, int Mode,
+                    const QString &Params, const std::function<void(const QString &Text)> &Info)
+{
+    // Read before: the composer may change the account list or open modally.
+    TMailAccountList accounts(DB);
+    accounts.Load(idAccount, true);
+    const TMailAccount *account = accounts.FindAccount(idAccount);
+    const bool canSend =
+        account && MailQuickReply::AccountCanSend(account->InProtocol() == 1,
+                                                  account->GetSpecialFolders(mftOutbox) != 0);
+    if (!MailServices::ShowMessageEditor)
+        return false;
+    try {
+        MailServices::ShowMessageEditor(idAccount, Owner, idMessage, Mode, Params);
+        return canSend;
+    } catch (const EMailServiceMissing &e) {
+        if (Info)
+            Info(e.message());
+    }
+    return false;
 }
 
 QString MenuCaption(QString Name)
@@ -192,7 +198,7 @@ TMessage *StoreCopyInFolder(TMessageList &Copies, TMessage &Source, qint32 idTar
     stream.seek(0);
     TMessage *copy = Copies.AddNew();
     copy->LoadFromStream(stream);
-    filingGiveCopyItsOwnId(Source, *copy);
+    GiveCopyItsOwnMessageId(Source, *copy);
     copy->SetidFolder(idTarget);
     copy->Store(false, true, false);
     return copy;

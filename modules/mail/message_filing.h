@@ -38,6 +38,12 @@ QString TextViewSelection(const QTextBrowser *View);
 bool BodySelectionQuote(TMessageBodyView &Body, QString &SelectionHTML, QObject *Context,
                         std::function<void(const QString &Answer)> Resume, QString &Quote);
 
+// Opens the composer on the message; true when it took it. It refuses an account that cannot send
+// (IMAP without an Outbox); Info tells a program without a composer. What the user prepared for the
+// message stays with the caller until then.
+bool HandToComposer(TDB *DB, qint32 idAccount, QObject *Owner, qint64 idMessage, int Mode,
+                    const QString &Params, const std::function<void(const QString &Text)> &Info);
+
 // ---- Move to / Copy to menus
 
 // A folder or account name as a menu caption: one "&" shown, no accelerator.

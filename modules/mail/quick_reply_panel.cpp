@@ -7,7 +7,6 @@
 #include "mail/model/mail_account_list.h"
 #include "mail/model/mail_folders.h"
 #include "mail/model/mail_identities.h"
-#include "mail/model/mail_services.h"
 #include "modules/mail/message_filing.h"
 #include "modules/mail/message_list_model.h"
 #include "modules/message/core/editor_params.h"
@@ -421,17 +420,8 @@ bool TQuickReplyPanel::HandOver(TDB *DB, QObject *Owner, const QString &Quote,
         MailQuickReply::SendPairs(SelectedIdentity(), TagText(), FilesText(), Quote));
     // The composer may open modally and the panel go with its window.
     QPointer<TQuickReplyPanel> self(this);
-    bool taken = false;
-    try {
-        const bool canSend = AccountCanSend(DB, account);
-        if (MailServices::ShowMessageEditor) {
-            MailServices::ShowMessageEditor(account, Owner, idMessage, ComposerMode(), params);
-            taken = canSend;
-        }
-    } catch (const EMailServiceMissing &e) {
-        if (Info)
-            Info(e.message());
-    }
+    const bool taken =
+        MailFiling::HandToComposer(DB, account, Owner, idMessage, ComposerMode(), params, Info);
     if (!self)
         return taken;
     if (!taken) {
@@ -441,15 +431,6 @@ bool TQuickReplyPanel::HandOver(TDB *DB, QObject *Owner, const QString &Quote,
     DraftSent(idMessage);
     QRSendBtn->setEnabled(false);
     return true;
-}
-
-bool TQuickReplyPanel::AccountCanSend(TDB *DB, qint32 idAccount)
-{
-    TMailAccountList accounts(DB);
-    accounts.Load(idAccount, true);
-    const TMailAccount *account = accounts.FindAccount(idAccount);
-    return account && MailQuickReply::AccountCanSend(account->InProtocol() == 1,
-                                                     account->GetSpecialFolders(mftOutbox) != 0);
 }
 
 void TQuickReplyPanel::SetSplitterHeight(QSplitter *Splitter, int Height)

@@ -94,8 +94,6 @@ public:
     // Only then are the drafts dropped and the panel emptied; otherwise all stays for another try.
     bool HandOver(TDB *DB, QObject *Owner, const QString &Quote,
                   const std::function<void(const QString &)> &Info);
-    // The composer refuses an IMAP account without an Outbox; it is read as the composer reads it.
-    static bool AccountCanSend(TDB *DB, qint32 idAccount);
 
     // ---- its splitter (the panel is the second part)
     static void SetSplitterHeight(QSplitter *Splitter, int Height);

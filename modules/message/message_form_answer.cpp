@@ -135,15 +135,9 @@ void TMessageForm::ReplyMIClick(QAction *Sender)
     const qint64 idMessage = FMessage->idItem();
     // The window and the typed answer stay unless the composer took the message: it refuses an
     // account that cannot send.
-    bool taken = false;
-    try {
-        const bool canSend = TQuickReplyPanel::AccountCanSend(FDB, idAccount);
-        MailServices::ShowMessageEditor(idAccount, this, idMessage, mode, params);
-        taken = canSend;
-    } catch (const EMailServiceMissing &e) {
-        QMessageBox::information(this, windowTitle(), e.message());
-    }
-    if (!taken)
+    if (!MailFiling::HandToComposer(
+            FDB, idAccount, this, idMessage, mode, params,
+            [this](const QString &Text) { QMessageBox::information(this, windowTitle(), Text); }))
         return;
     MailQuickReply::QuickReplyDrafts().Drop(idMessage);
     // The preview shows the same message with the quick reply just dropped.

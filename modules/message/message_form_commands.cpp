@@ -22,6 +22,7 @@
 #include "modules/mail/core/message_save_as.h"
 #include "modules/mail/mail_form.h"
 #include "modules/mail/mail_module_hooks.h"
+#include "modules/mail/message_filing.h"
 #include "modules/message/message_header_panel.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
@@ -496,13 +497,7 @@ void TMessageForm::DeleteMIClick()
             QueueIMAPChangeFlags(*account, folder, ids, QStringLiteral("\\Deleted"), true, false);
             TMailEvents::Instance().PostFolderChanged(0, folder);
         } else {
-            // A deleted message counts as read and leaves its conversation.
-            FDB->ExecWriteSQL(
-                1,
-                QStringLiteral("update MessageView set LastChanged=current_timestamp,idFolder=%1,"
-                               "Unread=0,idParent=-1 where idMessage=:P0")
-                    .arg(trash),
-                id, false);
+            FDB->ExecWriteSQL(1, MailFiling::MoveMessageSQL(trash, true), id, false);
             QueueIMAPSeenAndMove(*account, folder, trash, ids);
             TMailEvents::Instance().PostFolderChanged(folder, trash);
         }
