@@ -364,6 +364,8 @@ void TMessageForm::showEvent(QShowEvent *Event)
 
 void TMessageForm::closeEvent(QCloseEvent *Event)
 {
+    // The typed answer is kept for the message, whether the window goes or stays.
+    StoreQuickReplyDraft();
     QLineEdit *subject = AllHeadersPan ? AllHeadersPan->SubjectEd : nullptr;
     if (FMessage && subject && subject->text() != FMessage->Subject()) {
         const QString text = LangText(msgWinTxtSaveChanges).replace(QStringLiteral("%s"), subject->text());

@@ -263,6 +263,7 @@ private:
     void translationBeforeDisplay();
     void translationDisplayed();
     void quickReplyDisplayed();
+    void quickReplyLanguageChanged();
     void bodyLanguageChanged();
     void commandsLanguageChanged();
 

@@ -40,6 +40,7 @@ void TMessageForm::companionsLanguageChanged()
         TranslatePan->LanguageChanged();
     if (EventPnl)
         EventPnl->LanguageChanged();
+    quickReplyLanguageChanged();
     if (m_followUp) {
         RetextFollowUpMenu(FollowUpMenu());
         if (QAction *button = Action("FollowUpTBI"))

@@ -8,7 +8,6 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
-#include "app/widgets/language_form.h"
 #include "mail/model/mail_account.h"
 #include "mail/model/message.h"
 #include "modules/mail/core/quick_reply_logic.h"
@@ -60,25 +59,23 @@ protected:
     QSplitterHandle *createHandle() override { return new TQrSplitterHandle(orientation(), this); }
 };
 
-// Sees the events the window's own handlers do not pass on: the window closing, the text page
-// resized, a new language.
-class TQrWindowWatch : public QObject
+// Sees the text page resized.
+class TQrPageWatch : public QObject
 {
 public:
-    TQrWindowWatch(QObject *Parent, std::function<void(QObject *, QEvent::Type)> Seen)
-        : QObject(Parent), m_seen(std::move(Seen))
+    TQrPageWatch(QObject *Parent, std::function<void()> Resized)
+        : QObject(Parent), m_resized(std::move(Resized))
     {
     }
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        const QEvent::Type type = Event->type();
-        if (type == QEvent::Close || type == QEvent::Resize || type == WM_LANGUAGECHANGED)
-            m_seen(Watched, type);
+        if (Event->type() == QEvent::Resize)
+            m_resized();
         return QObject::eventFilter(Watched, Event);
     }
 
 private:
-    std::function<void(QObject *, QEvent::Type)> m_seen;
+    std::function<void()> m_resized;
 };
 
 } // namespace
@@ -144,24 +141,16 @@ void TMessageForm::createQuickReplyControls()
                 QuickReplyPnl->SplitterMoved(QuickReplySpl, m_quickReply->Most());
     });
 
-    auto *watch = new TQrWindowWatch(this, [this](QObject *Watched, QEvent::Type Type) {
-        if (Type == WM_LANGUAGECHANGED && Watched == this) {
-            QuickReplyPnl->LanguageChanged();
-            if (m_quickReply->View)
-                m_quickReply->View->setText(LangText(qrWinTxtView));
-        } else if (Type == QEvent::Close && Watched == this) {
-            StoreQuickReplyDraft();
-        } else if (Type == QEvent::Resize && Watched == TextTS && !QuickReplyPnl->isHidden()) {
-            // A smaller page leaves the body its room: the panel and its remembered height shrink.
-            const int most = m_quickReply->Most();
-            if (QuickReplyPnl->height() > most && QuickReplySpl->sizes().value(1) > most) {
-                TQuickReplyPanel::SetSplitterHeight(QuickReplySpl, most);
-                Settings::MainForm.MsgQuickReplyHeight = most;
-            }
+    // A smaller page leaves the body its room: the panel and its remembered height shrink.
+    TextTS->installEventFilter(new TQrPageWatch(this, [this] {
+        if (QuickReplyPnl->isHidden())
+            return;
+        const int most = m_quickReply->Most();
+        if (QuickReplyPnl->height() > most && QuickReplySpl->sizes().value(1) > most) {
+            TQuickReplyPanel::SetSplitterHeight(QuickReplySpl, most);
+            Settings::MainForm.MsgQuickReplyHeight = most;
         }
-    });
-    installEventFilter(watch);
-    TextTS->installEventFilter(watch);
+    }));
     QuickReplyPnl->OnEditorExit = [this] { StoreQuickReplyDraft(); };
 
     state.View = new QAction(LangText(qrWinTxtView), this);
@@ -174,6 +163,15 @@ void TMessageForm::createQuickReplyControls()
         connect(ViewMenu, &QMenu::aboutToShow, this, [this] { ViewQuickReplyUpdate(); });
     }
     ViewQuickReplyUpdate();
+}
+
+void TMessageForm::quickReplyLanguageChanged()
+{
+    if (!QuickReplyPnl)
+        return;
+    QuickReplyPnl->LanguageChanged();
+    if (m_quickReply->View)
+        m_quickReply->View->setText(LangText(qrWinTxtView));
 }
 
 void TMessageForm::quickReplyDisplayed()
