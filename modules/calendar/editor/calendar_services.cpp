@@ -1,0 +1,7 @@
+#include "modules/calendar/editor/calendar_services.h"
+
+TCalendarServices &CalendarServices()
+{
+    static TCalendarServices services;
+    return services;
+}

@@ -1,0 +1,241 @@
+#pragma once
+
+// The calendar module window (module slot 1): the events and scheduled to-dos of the loaded date
+// range in the day, week, week-agenda, month and year planners, which share one plan-item source,
+// or in the event table. One instance, made by the main window on first use and driven through
+// the TSyncForm operations.
+//
+// Data: one event list (the view's), filled for the range the planners ask for by a background
+// load on a connection of its own; the result arrives as WM_DATACHANGED and is merged here on the
+// user-interface thread. Database alerts "TASK,CATEGORY,REMINDER,CALENDAR" start loads or rebuilds.
+//
+// The module's current date and the loaded range live beyond the window (a window made later in
+// the same run starts from them). User-interface thread only.
+
+#include "app/core/datetime.h"
+#include "app/widgets/base_forms.h"
+#include "modules/calendar/core/calendar_keys.h"
+
+#include <QEvent>
+#include <QPoint>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TBaseTask;
+class TCalendar;
+class TCategoryList;
+class TDB;
+class TMySearchEdit;
+class TQRVLItem;
+class TSPBasePlanner;
+class TSPCustomSource;
+class TSPDayPlanner;
+class TSPMonthPlanner;
+class TSPPlanItem;
+class TSPWeekPlanner;
+class TSPYearPlanner;
+class TTaskList;
+class TTaskView;
+class TUndoStack;
+class TAccountList;
+
+// The module's state that outlives the window (one copy for the process).
+extern TDateTime CalendarCurrentDate; // the current date with time of day; 0 until a database opens
+extern TDateTime LoadedFrom;          // the loaded range [LoadedFrom, LoadedTo); 0 and 0 until set
+extern TDateTime LoadedTo;
+extern bool TasksChanged;      // reload when the window is next shown
+extern bool CategoriesChanged; // refresh the items' categories at the next rebuild
+extern TUndoStack *CalendarUndoStack;
+extern TDateTime PendingPlannerDate; // first visible date for the next positioning; 0 none
+extern int SavedPlannerTopRow;       // -1 none
+extern QPoint SavedTableOffset;
+
+TDateTime GetCalendarCurrentDate();
+// Sets the current date; when the calendar is the main window's active module, its views follow.
+// Setting the same date again does nothing.
+void SetCalendarCurrentDate(TDateTime D);
+
+// Sent to the window: WM_DATACHANGED (ui/common/view_load_threads.h) merges a finished load;
+// these two carry no data either.
+inline constexpr QEvent::Type WM_ATTACHMENTSCHANGED_CAL = static_cast<QEvent::Type>(QEvent::User + 201);
+inline constexpr QEvent::Type WM_REFRESHVIEW = static_cast<QEvent::Type>(QEvent::User + 202);
+
+class TTasksForm : public TSyncForm
+{
+    Q_OBJECT
+public:
+    // View modes (the view actions carry them as their "viewMode" property).
+    enum : int { vmDay = 0, vmWeek = 1, vmMonth = 2, vmYear = 3, vmTable = 4, vmWeekAgenda = 10 };
+
+    // DB: the main connection (a TDatabase in the program: it registers the database alerts).
+    TTasksForm(TDB *DB, QWidget *Parent = nullptr);
+    ~TTasksForm() override;
+
+    // ---- module contract (tasks_form.cpp)
+    TUndoStack *UndoStack() override { return CalendarUndoStack; }
+    void UpdateData() override;
+    void SaveData() override;
+    void SelectRecord(qint64 ID, const QString &Params) override;
+    QString GetSelection(bool ForEdit) override;
+    QString GetDisplayed() override;
+    // Runs the Delete command (event commands come later; until then nothing is deleted).
+    void DropToTrash() override;
+    void LanguageChanged() override;
+
+    void SwitchViewMode(int Mode);
+    void ActivatePlanner(TSPBasePlanner *P);
+    void FormShow();
+    void FormHide();
+    void UpdateDurationBar();
+    void UpdateFoundLabel();
+    void HandleCalendarDBEvent(const QString &Name);
+    // After the database closed: the undo stack goes with it.
+    static void FreeCalendarUndoStack();
+
+    int ViewMode() const { return FTasksViewMode; }
+    TSPBasePlanner *ActivePlanner() const { return FActivePlanner; }
+    TTaskView &View() const { return *FView; }
+    TTaskList &Tasks() const;
+    TDB *DB() const { return FDB; }
+    bool WholeMonth() const { return FWholeMonth; }
+    int NavigationKind() const { return FNavigationKind; }
+    int TimeScale(bool WeekView) const { return WeekView ? FTasksWVTimeScale : FTasksTimeScale; }
+    bool HideCompleted() const { return FHideCompleted; }
+
+    // ---- loading and plan items (tasks_form_load.cpp)
+    void TasksSourceRequestItems(TDateTime StartTime, TDateTime EndTime);
+    void ApplyDurationFilter(bool NoLoad);
+    void WMDataChanged();
+    void RebuildView(bool KeepSelected, bool RebuildColumns, const QString &SelectIDs, bool ForcePreview);
+    TSPPlanItem *PlanItemFromEvent(TBaseTask *E, TSPPlanItem *Item);
+    // The event or to-do a plan item shows (none for an item the user just drew or one whose
+    // object has left the list).
+    TBaseTask *PlanItemEvent(const TSPPlanItem *Item) const;
+    TBaseTask *CurrentItem() const;
+    int SelectedItemCount() const;
+    int ShownItemCount(bool SelectedOnly) const;
+    qint64 CalendarForNewItem();
+    TCalendar *FocusedCalendar() const;
+    qint32 FocusedCalendarAccount() const;
+    // The filters come later: until then every event passes.
+    bool EventPassesFilters(TBaseTask *E, const QString &FindText, bool KeepSelected, int Flags);
+    void WMAttachmentsChanged();
+    void WMRefreshView();
+
+    // ---- current date and keys (tasks_form_keys.cpp)
+    void PositionPlanners();
+    // The window's key handler; From the window itself on the first pass, from the main window on
+    // the second. True when the key was consumed.
+    bool FormKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
+    // The mini month calendars follow the current date (they come with the side panels).
+    void SyncMonthCalendars();
+    std::function<void()> FOnCurrentDateChanged;
+
+    // ---- navigation bar (tasks_form_navigation.cpp)
+    void UpdateNavigationTexts();
+    void PlannerScrollDown(QObject *Sender);
+    void PlannerScrollUp(QObject *Sender);
+    void TodayBtnClick();
+    void NavLeftBtnClick();
+    void NavRightBtnClick();
+    // The go-to command: asks for a date and a view, then shows them.
+    void DateMIClick();
+
+    // Widgets, named as the window's object names.
+    QWidget *TopPan = nullptr; // joins the main window's module strip
+    QToolBar *TopTB = nullptr;
+    TMySearchEdit *FindCB = nullptr;
+    QLabel *FindLbl = nullptr;
+    QWidget *SearchBar = nullptr;
+    QWidget *NavPan = nullptr;
+    QWidget *DuraPan = nullptr;
+    QLabel *DuraLbl1 = nullptr;
+    QLabel *DuraLbl2 = nullptr;
+    QLabel *DuraLbl3 = nullptr;
+    QWidget *DuraAmmCB = nullptr; // a QLineEdit
+    QWidget *FromPan = nullptr;
+    QWidget *ToPan = nullptr;
+    QToolButton *TodayBtn = nullptr;
+    QToolButton *NavLeftBtn = nullptr;
+    QToolButton *NavRightBtn = nullptr;
+    QToolButton *GoToBtn = nullptr;
+    QLabel *WeekLab = nullptr;
+    QWidget *PlannerPan = nullptr; // holds the planners and the table panel
+    QWidget *TableSubPan = nullptr;
+    TSPDayPlanner *DayViewDP = nullptr;
+    TSPMonthPlanner *MonthViewMP = nullptr;
+    TSPYearPlanner *YearViewYP = nullptr;
+    TSPWeekPlanner *FWeekAgenda = nullptr;
+    TSPCustomSource *TasksSource = nullptr;
+    QMenuBar *TBXToolbar1 = nullptr; // hidden; the main window merges its View menu
+    QMenu *ViewMenu = nullptr;
+    QAction *DayView = nullptr;
+    QAction *WeekView = nullptr;
+    QAction *WeekAgendaView = nullptr;
+    QAction *MonthView = nullptr;
+    QAction *YearView = nullptr;
+    QAction *TableView = nullptr;
+    QAction *TodayAction = nullptr;
+    QAction *GoToDate = nullptr;
+
+    // Test seam: answers the go-to dialog in place of the user (date and mode in and out; true on
+    // OK). Unset, the dialog is shown.
+    std::function<bool(TDateTime &Date, int &Mode)> AskGoToDateHook;
+
+signals:
+    // After every rebuild of the view (planner or table).
+    void viewRebuilt();
+    // After a background load was merged.
+    void dataMerged();
+
+protected:
+    bool event(QEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+
+private:
+    friend class TTasksFormAccess; // tests
+
+    // tasks_form.cpp
+    void createControls();
+    void createPlanners();
+    void createNavigationBar();
+    void createViewActions();
+    void applySettings();
+    void registerAlerts();
+    // tasks_form_keys.cpp
+    CalendarView::TCalendarKeyInput keyInput() const;
+    void applyKeyResult(const CalendarView::TCalendarKeyResult &R);
+    void moveByPage(int S);
+    void moveByRow(int S);
+    // tasks_form_load.cpp
+    void fillPlanner(bool KeepSelected);
+    void startLoad();
+
+    TDB *FDB;
+    int FTasksViewMode = -1;
+    TSPBasePlanner *FActivePlanner = nullptr;
+    std::unique_ptr<TTaskView> FView;
+    std::unique_ptr<TAccountList> FAccounts;
+    std::unique_ptr<TCategoryList> FCategories;
+    int FTasksTimeScale = 4;
+    int FTasksWVTimeScale = 4;
+    bool FHideCompleted = false;
+    QStringList FSelectedIDs;
+    int FNavigationKind = 0;
+    bool FWholeMonth = false;
+    qint64 FFocusItemID = 0;
+    CalendarView::TCalendarKeys FKeys;
+    bool FInKeyDown = false;
+};

@@ -1,0 +1,5 @@
+#include "modules/calendar/tasks_form.h"
+
+void TTasksForm::DateMIClick()
+{
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// The calendar module window on a database of its own (a copy of the schema's new file opened as a
+// TDatabase, so database alerts reach it), with the default calendar made and the settings reset.
+// The window counts as the main window's active module, so alerts start loads.
+
+#include "modules/calendar/tasks_form.h"
+#include "tests/common/wait_until.h"
+#include "tests/db/db_test_support.h"
+
+#include "app/start/settings.h"
+#include "db/database.h"
+#include "db/db_connection.h"
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "ui/common/main_window_services.h"
+#include "ui/common/view_load_threads.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace calendartest {
+
+class CalendarWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dbtest::PrepareQuietOpen();
+        ASSERT_TRUE(m_dir.isValid());
+        const QString path = m_dir.path() + QStringLiteral("/calendar.qrvl");
+        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        db = std::make_unique<TDatabase>();
+        QString name = path;
+        ASSERT_TRUE(db->Open(name, QString()));
+        ResetSettings();
+        calendar = EnsureDefaultCalendar(*db, 0, false);
+        ASSERT_GT(calendar, 0);
+        MainWindowServices() = {};
+        MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
+        MainWindowServices().CurrentModuleWindow = [this]() -> TSyncForm * { return form.get(); };
+        resetModuleState();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        StopViewLoadThreads();
+        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
+        QCoreApplication::processEvents();
+        TTasksForm::FreeCalendarUndoStack();
+        MainWindowServices() = {};
+        ResetSettings();
+        resetModuleState();
+        db.reset();
+    }
+    // The module's process-wide state as at program start.
+    static void resetModuleState()
+    {
+        CalendarCurrentDate = 0;
+        LoadedFrom = 0;
+        LoadedTo = 0;
+        TasksChanged = false;
+        CategoriesChanged = false;
+        PendingPlannerDate = 0;
+        SavedPlannerTopRow = -1;
+        SavedTableOffset = QPoint();
+    }
+
+    // The window shown at the current date D, its first load merged.
+    void open(TDateTime D, int Width = 1100, int Height = 700)
+    {
+        CalendarCurrentDate = D;
+        form = std::make_unique<TTasksForm>(db.get(), nullptr);
+        QObject::connect(form.get(), &TTasksForm::viewRebuilt, [this] { ++rebuilds; });
+        QObject::connect(form.get(), &TTasksForm::dataMerged, [this] { ++merges; });
+        form->resize(Width, Height);
+        form->show();
+        form->UpdateData();
+        waitIdle();
+    }
+    // Waits until no load runs and every posted event was handled.
+    void waitIdle()
+    {
+        EXPECT_TRUE(qrvltest::waitUntil([] { return ViewLoadThreadCount() == 0; }));
+        QCoreApplication::processEvents();
+    }
+
+    // Stores an event in the default calendar through Connection (the window's own when null).
+    qint64 storeEvent(const QString &Title, TDateTime Start, TDateTime End, bool AllDay = false,
+                      TDB *Connection = nullptr)
+    {
+        TTaskList list(Connection ? Connection : db.get(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(Title);
+        event->SetidCalendar(calendar);
+        event->SetAllDay(AllDay);
+        event->SetStartTime(Start);
+        event->SetEndTime(End);
+        event->Store(false);
+        return event->idItem();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDatabase> db;
+    std::unique_ptr<TTasksForm> form;
+    qint32 calendar = 0;
+    int rebuilds = 0;
+    int merges = 0;
+};
+
+} // namespace calendartest
