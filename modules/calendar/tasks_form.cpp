@@ -397,11 +397,6 @@ void TTasksForm::UpdateFoundLabel()
 {
 }
 
-void TTasksForm::HandleCalendarDBEvent(const QString &Name)
-{
-    Q_UNUSED(Name);
-}
-
 bool TTasksForm::event(QEvent *Event)
 {
     if (Event->type() == WM_DATACHANGED) {

@@ -122,3 +122,8 @@ QString TTasksForm::GetDisplayed()
 {
     return QString();
 }
+
+void TTasksForm::HandleCalendarDBEvent(const QString &Name)
+{
+    Q_UNUSED(Name);
+}
