@@ -1,6 +1,7 @@
 #include "program/hook_table.h"
 
 #include "items/core/tags.h"
+#include "modules/calendar/editor/calendar_services.h"
 #include "modules/message/att_man_form.h"
 #include "modules/message/recipient_picker.h"
 #include "modules/message/tags_frame.h"
@@ -120,6 +121,8 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(SideBarHooks, CreateToDoPane),
 
         HOOK(CalendarHooks, SetCalendarCurrentDate),
+        HOOK(CalendarServices, GetCalendarCurrentDate),
+        HOOK(CalendarServices, SetCalendarCurrentDate),
 
         TAG_HOOK(ItemTypeEnabled),
         TAG_HOOK(MessagesChanged),
@@ -199,7 +202,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"MainCommandHooks().OpenTagExplorer", "the tag explorer"},
         {"MainCommandHooks().ShowPasswordGenerator", "the password generator"},
         {"MainCommandHooks().PrintItems", "the reports (quick print)"},
-        {"MainCommandHooks().CalendarPrintState", "the calendar module window"},
         {"MainCommandHooks().EditNewContact", "the contact editor"},
         {"MainCommandHooks().DeviceLocation", "the web services' device location"},
         {"MainCommandHooks().RequestIPLocation", "the web services' location by network address"},
@@ -229,7 +231,6 @@ const std::vector<THookNote> &WaitingHooks()
         {"ItemEditorHooks().ShowEditorModal", "the item editors (contacts, notes, events, to-dos, entries)"},
         {"SideBarHooks().CreateCalendarPane", "the side-bar calendar frame"},
         {"SideBarHooks().CreateToDoPane", "the to-do pane"},
-        {"CalendarHooks().SetCalendarCurrentDate", "the calendar module window"},
         {"MailModuleHooks().AdvancedSearch", "the global search window"},
         {"MailModuleHooks().CreateTaskFromItem", "the event editor"},
         {"MailModuleHooks().CreateToDoFromItem", "the to-do editor window"},
@@ -279,6 +280,7 @@ const std::vector<THookStruct> &ProgramHookStructs()
         {"ui/main/main_form_hooks.h", "TItemEditorHooks", "ItemEditorHooks"},
         {"ui/main/main_form_hooks.h", "TSideBarHooks", "SideBarHooks"},
         {"ui/main/main_form_hooks.h", "TCalendarHooks", "CalendarHooks"},
+        {"modules/calendar/editor/calendar_services.h", "TCalendarServices", "CalendarServices"},
         {"items/core/tags.h", "TTagServices", "TagServices"},
         {"modules/mailrules/mail_rule_run.h", "TMailRuleHooks", "MailRuleHooks"},
         {"options/add_accounts_dialog.h", "TAddAccountsHooks", "AddAccountsHooks"},

@@ -28,6 +28,7 @@
 #include "program/mail_accounts_setup.h"
 #include "program/mail_engine_setup.h"
 #include "program/mail_icons_setup.h"
+#include "program/calendar_setup.h"
 #include "program/mail_module_setup.h"
 #include "program/message_editor_setup.h"
 #include "program/mail_program_hooks.h"
@@ -131,6 +132,7 @@ void InstallProgramServices()
     InstallMailEngineServices();
     InstallMailProgramHooks();
     InstallMailModuleServices();
+    InstallCalendarModuleServices();
     InstallMailCompanionServices();
     InstallMessageEditorServices();
     InstallMessageWindowServices();

@@ -1,0 +1,61 @@
+#include "program/calendar_setup.h"
+
+#include "controls/planner/day_planner.h"
+#include "db/database.h"
+#include "exchange/importexport/commands/impexp_hooks.h"
+#include "modules/calendar/editor/calendar_services.h"
+#include "modules/calendar/tasks_form.h"
+#include "ui/main/main_command_hooks.h"
+#include "ui/main/main_form.h"
+#include "ui/main/main_form_hooks.h"
+
+namespace {
+
+constexpr int CalendarModule = 1;
+
+TTasksForm *calendarForm(TSyncForm *Form)
+{
+    return qobject_cast<TTasksForm *>(Form);
+}
+
+std::unique_ptr<TSyncForm> createCalendarForm(QWidget *Parent)
+{
+    TMainForm *main = MainForm();
+    return std::make_unique<TTasksForm>(main ? &main->Database() : nullptr, Parent);
+}
+
+} // namespace
+
+void InstallCalendarModuleServices()
+{
+    RegisterModuleForm(CalendarModule, createCalendarForm);
+    // A database opens at the present moment; the window, when it exists, follows.
+    CalendarHooks().SetCalendarCurrentDate = [](TDateTime D) { SetCalendarCurrentDate(D); };
+    CalendarServices().GetCalendarCurrentDate = [] { return GetCalendarCurrentDate(); };
+    CalendarServices().SetCalendarCurrentDate = [](TDateTime D) { SetCalendarCurrentDate(D); };
+
+    TImpExpHost &host = ImpExpHost();
+    host.CalendarForNewItem = [](TSyncForm *Form) -> qint64 {
+        TTasksForm *form = calendarForm(Form);
+        return form ? form->CalendarForNewItem() : 0;
+    };
+    host.CalendarViewKind = [](TSyncForm *Form) {
+        TTasksForm *form = calendarForm(Form);
+        return form ? form->ViewMode() : 0;
+    };
+    host.CalendarCurrentDate = [](TSyncForm *) { return GetCalendarCurrentDate(); };
+
+    MainCommandHooks().CalendarPrintState = [](TSyncForm *Form, int &ViewMode, double &PlannerFirst,
+                                               double &Current, double &RangeFrom, double &RangeTo) {
+        TTasksForm *form = calendarForm(Form);
+        if (!form || form->ViewMode() < 0)
+            return false;
+        ViewMode = form->ViewMode();
+        PlannerFirst = form->DayViewDP->Date();
+        Current = GetCalendarCurrentDate();
+        // The table prints the range it has loaded; its last day is the one before LoadedTo.
+        RangeFrom = LoadedFrom;
+        RangeTo = LoadedTo > LoadedFrom ? LoadedTo - 1 : LoadedTo;
+        return true;
+    };
+}
