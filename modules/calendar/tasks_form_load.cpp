@@ -1,10 +1,142 @@
 #include "modules/calendar/tasks_form.h"
 
+#include "app/start/settings.h"
 #include "controls/planner/base_planner.h"
 #include "controls/planner/plan_source.h"
+#include "db/db_connection.h"
+#include "items/core/categories.h"
 #include "items/modules/base_task.h"
+#include "items/modules/calendar_list.h"
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/item_icons.h"
+#include "items/modules/item_texts.h"
+#include "items/modules/todo.h"
+#include "items/views/task_view.h"
+#include "modules/calendar/core/plan_item_values.h"
+#include "modules/calendar/core/table_filter_texts.h"
+#include "ui/common/main_window_services.h"
+#include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// A plan item names its event by the decimal item id in Resource; the event is found again through
+// the list's id index. Unlike an object address, a stale id cannot reach a freed event: an event
+// that left the list simply is not found.
+
+namespace {
+
+bool loadIsPlannerMode(int Mode)
+{
+    return Mode != TTasksForm::vmTable;
+}
+
+CalendarView::TPlanItemSettings loadPlanSettings()
+{
+    CalendarView::TPlanItemSettings s;
+    s.EventDisplCat = Settings::Tasks.DisplCat;
+    s.ToDoDisplCat = Settings::ToDos.DisplCat;
+    s.AllDaySort = Settings::Tasks.AllDaySort;
+    return s;
+}
+
+// What the plan item needs to know of E. FullText is left out: it reads reminders, participants and
+// the series rule, which is too dear for every item of a long range, and no planner shows hints.
+CalendarView::TEventPlanFacts loadPlanFacts(TBaseTask *E)
+{
+    CalendarView::TEventPlanFacts f;
+    auto *event = dynamic_cast<TTask *>(E);
+    f.IsToDo = dynamic_cast<TToDo *>(E) != nullptr;
+    f.Exclusive = event && event->Exclusive();
+    f.AllDay = E->AllDay();
+    f.CalendarStartTime = E->CalendarStartTime();
+    f.CalendarEndTime = E->CalendarEndTime();
+    f.Completion = E->Completion();
+    f.SubjectHTML = E->SubjectHTML();
+    f.Location = E->Location();
+    f.LocationForMap = E->LocationForMap();
+    f.TextHTML = E->TextHTML();
+    f.ReadOnly = E->ReadOnly();
+    f.Index = E->Index();
+    f.Color = quint32(E->Color());
+    if (const TCalendar *calendar = E->Calendar()) {
+        f.CalendarName = calendar->Name();
+        f.CalendarColor = quint32(calendar->Color());
+        f.SubscriptionCalendar = calendar->CalendarType() == ctSubscription;
+    }
+    TCategory &category = E->Category();
+    f.idCategory = category.idCategory();
+    if (f.idCategory != 0) {
+        f.CategoryName = category.Name();
+        f.CategoryColor = quint32(category.Color());
+    }
+    f.PriorityIcon = PriorityIconIndex(E->Priority());
+    f.ReminderTime = E->Reminder().Time();
+    f.HasAttachments = !E->AttachmentNames().isEmpty();
+    f.AccessIcon = AccessIconIndex(E, true);
+    f.RecurrenceIcon = RecurrenceIconIndex(E);
+    return f;
+}
+
+TSPBusyStatus loadBusy(CalendarView::TPlanBusy B)
+{
+    return B == CalendarView::TPlanBusy::Busy ? bsBusy : bsFree;
+}
+
+// The fields the values decide beyond those AddItem takes.
+void loadApplyRest(TSPPlanItem *P, const CalendarView::TPlanItemValues &V)
+{
+    P->IsToDo = V.IsToDo;
+    P->ClearCategories();
+    for (const CalendarView::TPlanCategory &c : V.Categories)
+        P->AddCategory(c.Name, TColor(c.Color));
+    P->SetCornerButtonImageIndex(V.CornerButtonImageIndex);
+    P->SetStartTime(V.StartTime);
+    P->Hint = V.Hint;
+    P->ReadOnly = V.ReadOnly;
+    TSPPlanIcons &icons = P->Icons();
+    icons.Clear();
+    for (int i : V.Icons)
+        icons.Add(i);
+    P->ForcedOrder = V.ForcedOrder;
+}
+
+// Restores the list's change handler when the merge ends, also on an error.
+struct LoadHandlerGuard
+{
+    TQRVLItemList &List;
+    TQRVLItemEvent Saved;
+    explicit LoadHandlerGuard(TQRVLItemList &L) : List(L), Saved(std::move(L.OnBeforeChange))
+    {
+        List.OnBeforeChange = nullptr;
+    }
+    ~LoadHandlerGuard() { List.OnBeforeChange = std::move(Saved); }
+};
+
+struct LoadingGuard
+{
+    TSyncForm *Form;
+    explicit LoadingGuard(TSyncForm *F) : Form(F) { Form->setLoading(true); }
+    ~LoadingGuard() { Form->setLoading(false); }
+};
+
+struct LoadSourceUpdate
+{
+    TSPCustomSource *Source;
+    explicit LoadSourceUpdate(TSPCustomSource *S) : Source(S) { Source->BeginUpdate(); }
+    ~LoadSourceUpdate() { Source->EndUpdate(); }
+};
+
+} // namespace
 
 void TTasksForm::TasksSourceRequestItems(TDateTime StartTime, TDateTime EndTime)
 {
@@ -24,59 +156,207 @@ void TTasksForm::startLoad()
 
 void TTasksForm::ApplyDurationFilter(bool NoLoad)
 {
-    Q_UNUSED(NoLoad);
+    auto *amountBox = qobject_cast<QLineEdit *>(DuraAmmCB);
+    const int amount = CalendarView::RelativePeriodAmount(amountBox ? amountBox->text() : QString());
+    Settings::Tasks.FilterAmmount = amount;
+    UpdateDurationBar();
+    CalendarView::TRelativePeriod period;
+    period.Direction = Settings::Tasks.FilterDirection;
+    period.Amount = amount;
+    period.Units = Settings::Tasks.FilterUnits;
+    const TDateTime today = std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+    const CalendarView::TLoadedRange range = CalendarView::RelativePeriodRange(period, today);
+    if (range.From == LoadedFrom && range.To == LoadedTo)
+        return;
+    LoadedFrom = range.From;
+    LoadedTo = range.To;
+    if (NoLoad)
+        return;
+    TasksChanged = true;
+    UpdateNavigationTexts();
+    startLoad();
 }
 
 void TTasksForm::WMDataChanged()
 {
+    if (!FDB || !FDB->Connected() || Loading())
+        return;
+    TQRVLItemList *loadedList = nullptr;
+    QStringList *deleted = nullptr;
+    TTaskList &tasks = Tasks();
+    if (!TakeViewLoadResult(&tasks, loadedList, deleted))
+        return;
+    bool focusedChanged = false;
+    {
+        // Merged changes are no user edits: the undo stack does not hear of them.
+        LoadHandlerGuard handler(tasks);
+        const qint64 focusedID = 0; // the table's focused row comes with the table
+        const bool hadItems = tasks.Count() > 0;
+        const int loadedCount = loadedList ? loadedList->Count() : 0;
+        for (int i = 0; i < loadedCount; ++i) {
+            TQRVLItem *loaded = loadedList->Get(i);
+            TQRVLItem *existing = hadItems ? tasks.FindItem(loaded->idItem()) : nullptr;
+            if (existing) {
+                existing->Assign(*loaded, true);
+                if (loaded->idItem() == focusedID)
+                    focusedChanged = true;
+            } else {
+                tasks.AddNew(ItemTypeOfID(loaded->idItem()))->Assign(*loaded, true);
+            }
+        }
+        if (deleted && !deleted->isEmpty()) {
+            QSet<qint64> gone;
+            gone.reserve(deleted->size());
+            for (const QString &id : *deleted)
+                gone.insert(id.toLongLong());
+            tasks.DeleteWhere([&gone](TQRVLItem *Item) { return gone.contains(Item->idItem()); });
+        }
+        if (loadedCount > 0 || loadIsPlannerMode(FTasksViewMode))
+            RebuildView(false, false, GetSelection(false), focusedChanged);
+    }
+    CancelViewLoadThread(&tasks);
+    TasksChanged = false;
+    CategoriesChanged = false;
+    emit dataMerged();
 }
 
 void TTasksForm::RebuildView(bool KeepSelected, bool RebuildColumns, const QString &SelectIDs,
                              bool ForcePreview)
 {
-    Q_UNUSED(KeepSelected);
     Q_UNUSED(RebuildColumns);
-    Q_UNUSED(SelectIDs);
     Q_UNUSED(ForcePreview);
+    if (Loading())
+        return;
+    {
+        LoadingGuard loading(this);
+        if (FFocusItemID != 0)
+            FSelectedIDs.append(QString::number(FFocusItemID));
+        else if (!SelectIDs.isEmpty())
+            FSelectedIDs = SelectIDs.split(u',', Qt::SkipEmptyParts);
+        if (loadIsPlannerMode(FTasksViewMode) && FActivePlanner)
+            fillPlanner(KeepSelected);
+        UpdateNavigationTexts();
+    }
     emit viewRebuilt();
 }
 
 void TTasksForm::fillPlanner(bool KeepSelected)
 {
-    Q_UNUSED(KeepSelected);
+    FActivePlanner->CancelEdit();
+    LoadSourceUpdate update(TasksSource);
+    const QString findText = FindCB ? FindCB->text() : QString();
+    FActivePlanner->SetFindText(findText);
+    FActivePlanner->SetSource(TasksSource);
+    TasksSource->Clear();
+    FActivePlanner->ClearSelected();
+
+    TTaskList &tasks = Tasks();
+    if (CategoriesChanged) {
+        tasks.LoadCategories();
+        CategoriesChanged = false;
+    }
+    QSet<qint64> selected;
+    selected.reserve(FSelectedIDs.size());
+    for (const QString &id : std::as_const(FSelectedIDs))
+        selected.insert(id.toLongLong());
+
+    // The items are added in their final order, so the source needs no sort afterwards; the keys
+    // are made once per item.
+    struct Entry
+    {
+        TBaseTask *Event;
+        CalendarView::TPlanOrderKey Key;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(tasks.Count()));
+    const bool allDaySort = Settings::Tasks.AllDaySort;
+    for (int i = 0; i < tasks.Count(); ++i) {
+        TBaseTask *event = tasks.TBaseTaskList::Get(i);
+        if (!EventPassesFilters(event, findText, KeepSelected, 0))
+            continue;
+        entries.push_back(
+            {event, CalendarView::PlanItemOrderKey(allDaySort ? 0 : event->Index(), event->SubjectHTML())});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &A, const Entry &B) { return CalendarView::PlanItemOrder(A.Key, B.Key) < 0; });
+    for (const Entry &e : entries) {
+        TSPPlanItem *item = PlanItemFromEvent(e.Event, nullptr);
+        if (selected.contains(e.Event->idItem()))
+            FActivePlanner->AddToSelected(item);
+    }
+    if (SavedPlannerTopRow >= 0)
+        FActivePlanner->SetTopRow(SavedPlannerTopRow);
 }
 
 TSPPlanItem *TTasksForm::PlanItemFromEvent(TBaseTask *E, TSPPlanItem *Item)
 {
-    Q_UNUSED(E);
+    const CalendarView::TPlanItemValues v =
+        CalendarView::PlanItemFromEventValues(loadPlanFacts(E), loadPlanSettings());
+    // Name and address on each line, as the day view draws them under the title.
+    const QString participants = E->Participants().AsTextList(false);
+    if (Item) {
+        Item->SetTitle(v.Title);
+        Item->SetLocation(v.Location);
+        Item->SetParticipants(participants);
+        Item->SetNotes(v.Notes);
+        Item->SetEndTime(v.EndTime);
+        Item->SetAllDayEvent(v.AllDayEvent);
+        Item->SetColor(TColor(v.Color));
+        Item->SetBusyStatus(loadBusy(v.BusyStatus));
+        Item->SetCompletion(v.Completion);
+    } else {
+        Item = TasksSource->AddItem(QString::number(E->idItem()), v.Title, v.Location, v.Notes, v.StartTime,
+                                    v.EndTime, v.AllDayEvent, false, TColor(v.Color), loadBusy(v.BusyStatus),
+                                    v.Completion, participants);
+    }
+    loadApplyRest(Item, v);
+    // The item now shows what the event holds: nothing of it is the user's unsaved change.
+    Item->AcceptChanges();
     return Item;
 }
 
 TBaseTask *TTasksForm::PlanItemEvent(const TSPPlanItem *Item) const
 {
-    Q_UNUSED(Item);
-    return nullptr;
+    if (!Item || Item->Resource().isEmpty())
+        return nullptr;
+    bool ok = false;
+    const qint64 id = Item->Resource().toLongLong(&ok);
+    if (!ok)
+        return nullptr;
+    return dynamic_cast<TBaseTask *>(Tasks().FindItem(id));
 }
 
 TBaseTask *TTasksForm::CurrentItem() const
 {
-    return nullptr;
+    if (!loadIsPlannerMode(FTasksViewMode) || !FActivePlanner || FActivePlanner->SelectedCount() == 0)
+        return nullptr;
+    const TSPPlanItem *first = FActivePlanner->GetSelectedItems(0);
+    if (first->Resource().isEmpty())
+        return nullptr;
+    return PlanItemEvent(first);
 }
 
 int TTasksForm::SelectedItemCount() const
 {
-    return 0;
+    if (!loadIsPlannerMode(FTasksViewMode))
+        return 0; // the table comes later
+    return FActivePlanner ? FActivePlanner->SelectedCount() : 0;
 }
 
 int TTasksForm::ShownItemCount(bool SelectedOnly) const
 {
     Q_UNUSED(SelectedOnly);
+    if (!loadIsPlannerMode(FTasksViewMode))
+        return 0; // the table comes later
     return TasksSource->Count();
 }
 
 qint64 TTasksForm::CalendarForNewItem()
 {
-    return 0;
+    TCalendar *calendar = FocusedCalendar();
+    if (calendar && !calendar->IsReadOnly())
+        return calendar->idItem();
+    return EnsureDefaultCalendar(*FDB, FocusedCalendarAccount(), false);
 }
 
 TCalendar *TTasksForm::FocusedCalendar() const
@@ -100,30 +380,113 @@ bool TTasksForm::EventPassesFilters(TBaseTask *E, const QString &FindText, bool 
 
 void TTasksForm::WMAttachmentsChanged()
 {
+    if (!FDB || !FDB->Connected() || Loading())
+        return;
+    Tasks().ClearAttNamesLoaded();
+    if (!loadIsPlannerMode(FTasksViewMode))
+        return; // the table repaints itself when it comes
+    const int attachmentIcon = 0;
+    for (int i = 0; i < TasksSource->Count(); ++i) {
+        TSPPlanItem *item = TasksSource->Items(i);
+        TBaseTask *event = PlanItemEvent(item);
+        if (!event)
+            continue;
+        TSPPlanIcons &icons = item->Icons();
+        const bool has = !event->AttachmentNames().isEmpty();
+        if (has && !icons.HasIcon(attachmentIcon)) {
+            icons.Add(attachmentIcon);
+        } else if (!has) {
+            for (int k = icons.Count() - 1; k >= 0; --k)
+                if (icons.GetItem(k) == attachmentIcon) {
+                    icons.Delete(k);
+                    break;
+                }
+        }
+    }
+    if (FActivePlanner)
+        FActivePlanner->update();
 }
 
 void TTasksForm::WMRefreshView()
 {
+    if (!FDB || !FDB->Connected() || Loading())
+        return;
+    RebuildView(false, false, QString(), true);
 }
 
 void TTasksForm::SelectRecord(qint64 ID, const QString &Params)
 {
-    Q_UNUSED(ID);
     Q_UNUSED(Params);
+    if (FindCB)
+        FindCB->clear();
+    RebuildView(false, false, QString::number(ID), true);
+    const bool tableFocused = false; // the table comes later: it never holds the item yet
+    if (FTasksViewMode == vmTable && !tableFocused)
+        SwitchViewMode(vmDay);
+    TDateTime D =
+        FDB->ReadFieldAsDateTime(QStringLiteral("select StartTime from TaskEditView where idTask=:P0"), ID);
+    if (D == 0)
+        D = FDB->ReadFieldAsDateTime(QStringLiteral("select StartTime from ToDoEditView where idToDo=:P0"),
+                                     ID);
+    if (D == 0)
+        D = FDB->ReadFieldAsDateTime(QStringLiteral("select EndTime from ToDoEditView where idToDo=:P0"), ID);
+    if (D != 0)
+        SetCalendarCurrentDate(D);
+    if (!tableFocused)
+        FView->SetSelectedID(ID);
 }
 
 QString TTasksForm::GetSelection(bool ForEdit)
 {
-    Q_UNUSED(ForEdit);
-    return QString();
+    QStringList ids;
+    if (loadIsPlannerMode(FTasksViewMode) && FActivePlanner) {
+        for (const TSPPlanItem *item : FActivePlanner->SelectedItems()) {
+            TBaseTask *event = PlanItemEvent(item);
+            if (!event || (ForEdit && item->ReadOnly))
+                continue;
+            ids << QString::number(event->idItem());
+        }
+    }
+    QString result = ids.join(u',');
+    if (result.isEmpty() && !ForEdit)
+        result = QString::number(FView->SelectedID());
+    return result;
 }
 
 QString TTasksForm::GetDisplayed()
 {
-    return QString();
+    if (!loadIsPlannerMode(FTasksViewMode))
+        return QString(); // the table comes later
+    QStringList ids;
+    ids.reserve(TasksSource->Count());
+    for (int i = 0; i < TasksSource->Count(); ++i)
+        if (TBaseTask *event = PlanItemEvent(TasksSource->Items(i)))
+            ids << QString::number(event->idItem());
+    return ids.join(u',');
 }
 
 void TTasksForm::HandleCalendarDBEvent(const QString &Name)
 {
-    Q_UNUSED(Name);
+    const bool active = MainWindowServices().CurrentModuleWindow &&
+                        MainWindowServices().CurrentModuleWindow() == this && isVisible();
+    if (Name == QLatin1String("TASK") || Name == QLatin1String("REMINDER")) {
+        TasksChanged = true;
+        if (!active)
+            return;
+        if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 0) {
+            StartViewLoadThread(&Tasks(), this, 0, 0);
+            return;
+        }
+        if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 1)
+            ApplyDurationFilter(true);
+        startLoad();
+    } else if (Name == QLatin1String("CATEGORY")) {
+        CategoriesChanged = true;
+        if (active)
+            QCoreApplication::postEvent(this, new QEvent(WM_REFRESHVIEW));
+    } else if (Name == QLatin1String("CALENDAR")) {
+        // The calendars list reloads itself when it comes.
+        if (active)
+            QCoreApplication::postEvent(this, new QEvent(WM_REFRESHVIEW));
+    }
 }

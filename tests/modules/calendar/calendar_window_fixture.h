@@ -9,6 +9,7 @@
 #include "tests/db/db_test_support.h"
 
 #include "app/start/settings.h"
+#include "controls/planner/plan_source.h"
 #include "db/database.h"
 #include "db/db_connection.h"
 #include "items/modules/default_calendars.h"
@@ -18,8 +19,12 @@
 #include "ui/common/view_load_threads.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,50 @@ protected:
         event->SetEndTime(End);
         event->Store(false);
         return event->idItem();
+    }
+
+    // Today's midnight: a new window's day view starts there.
+    static TDateTime today() { return std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime())); }
+
+    // A second connection to the same database, as another program would have.
+    std::unique_ptr<TDB> otherConnection() { return CloneDBConnection(*db); }
+
+    // Waits until N merges happened in all, then until no load runs; false when they did not come.
+    bool waitMerges(int N)
+    {
+        const bool came = qrvltest::waitUntil([&] { return merges >= N; });
+        waitIdle();
+        return came;
+    }
+
+    // Loads the event through Connection, lets Change edit it and stores it there.
+    void editEvent(qint64 ID, TDB *Connection, const std::function<void(TTask &)> &Change)
+    {
+        TTaskList list(Connection ? Connection : db.get(), false);
+        list.Load(QString::number(ID));
+        ASSERT_EQ(list.Count(), 1);
+        Change(*list.Get(0));
+        list.Get(0)->Store(false);
+    }
+
+    // The window's plan item of an event or to-do, null when none shows it.
+    TSPPlanItem *planItemOf(qint64 ID) const
+    {
+        for (int i = 0; i < form->TasksSource->Count(); ++i) {
+            TSPPlanItem *item = form->TasksSource->Items(i);
+            const TBaseTask *event = form->PlanItemEvent(item);
+            if (event && event->idItem() == ID)
+                return item;
+        }
+        return nullptr;
+    }
+    // The titles of the plan items in source order.
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (int i = 0; i < form->TasksSource->Count(); ++i)
+            titles << form->TasksSource->Items(i)->Title();
+        return titles;
     }
 
     QTemporaryDir m_dir;
