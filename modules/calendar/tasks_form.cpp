@@ -2,7 +2,14 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/utils/text_utils.h"
 #include "app/utils/undo_stack.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/cursors.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/menu_shortcuts.h"
+#include "app/widgets/toolbar_layout.h"
 #include "controls/planner/day_planner.h"
 #include "controls/planner/month_planner.h"
 #include "controls/planner/plan_source.h"
@@ -10,11 +17,16 @@
 #include "controls/planner/year_planner.h"
 #include "db/database.h"
 #include "db/db_events.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 #include "items/core/accounts.h"
 #include "items/core/categories.h"
 #include "items/core/undo_database.h"
+#include "items/modules/base_task.h"
 #include "items/modules/event_list.h"
 #include "items/views/task_view.h"
+#include "modules/calendar/core/calendar_dates.h"
+#include "modules/calendar/core/table_filter_texts.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
 
@@ -24,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QStackedLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,6 +56,71 @@ namespace {
 std::unique_ptr<TItemUndoStack> g_calendarUndoStack;
 const char g_calendarUndoKey = 0;
 
+// Texts of the window.
+const int tasksTextSearch = 209;
+const int tasksTextToday = 803;
+const int tasksTextGoToDate = 804;
+const int tasksTextDayView = 806;
+const int tasksTextWeekView = 807;
+const int tasksTextMonthView = 808;
+const int tasksTextYearView = 809;
+const int tasksTextViewCaptions = 3809; // Day|Week|Week agenda|Month|Year|Customized view|Table
+const int tasksTextSearchOptions = 8569;
+const int tasksCmdFocusSearch = 701;
+const int tasksFindHistoryLength = 15;
+
+// The default time scale of both day planner modes (30 minutes).
+const int tasksDefaultTimeScale = ts30Minutes;
+
+TDateTime tasksToday()
+{
+    return std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+}
+
+// The planners know Monday, Saturday and Sunday as first days; any other day counts as Monday.
+TSPWeekStart tasksWeekStart(int FirstDay)
+{
+    if (FirstDay == 5)
+        return wsSaturday;
+    if (FirstDay == 6)
+        return wsSunday;
+    return wsMonday;
+}
+
+int tasksVisibleDays()
+{
+    return Settings::Tasks.ShowOnlyWorkDays ? Settings::Tasks.WorkDays : 127;
+}
+
+TSPShowTimesMode tasksShowTimesMode()
+{
+    const int v = Settings::Tasks.ShowTimesType;
+    return v >= stmDefault && v <= stmStartEnd ? TSPShowTimesMode(v) : stmDefault;
+}
+
+TSPTimeScale tasksTimeScale(int Ordinal)
+{
+    return Ordinal >= ts5Minutes && Ordinal <= ts1Hour ? TSPTimeScale(Ordinal) : ts30Minutes;
+}
+
+// The view actions: object name, mode, piece of the caption text, command number.
+struct TasksViewRow
+{
+    QAction *TTasksForm::*Member;
+    const char *Name;
+    int Mode;
+    int CaptionPiece;
+    int Command;
+};
+const TasksViewRow tasksViewRows[] = {
+    {&TTasksForm::DayView, "DayView", TTasksForm::vmDay, 0, 300},
+    {&TTasksForm::WeekView, "WeekView", TTasksForm::vmWeek, 1, 301},
+    {&TTasksForm::WeekAgendaView, "WeekAgendaView", TTasksForm::vmWeekAgenda, 2, 308},
+    {&TTasksForm::MonthView, "MonthView", TTasksForm::vmMonth, 3, 302},
+    {&TTasksForm::YearView, "YearView", TTasksForm::vmYear, 4, 303},
+    {&TTasksForm::TableView, "TableView", TTasksForm::vmTable, 6, 304},
+};
+
 } // namespace
 
 TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
@@ -52,8 +130,10 @@ TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     FView = std::make_unique<TTaskView>(FDB);
     FCategories = std::make_unique<TCategoryList>(FDB);
     createControls();
+    LanguageChanged();
+    FTasksViewMode = -1;
     if (LoadedFrom == 0) {
-        LoadedFrom = std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime()));
+        LoadedFrom = tasksToday();
         LoadedTo = LoadedFrom + 1;
     }
     if (!CalendarUndoStack && FDB) {
@@ -65,7 +145,6 @@ TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
         g_calendarUndoStack->RegisterList(Tasks());
     registerAlerts();
     TasksChanged = true;
-    LanguageChanged();
 }
 
 TTasksForm::~TTasksForm()
@@ -94,6 +173,8 @@ void TTasksForm::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     createViewActions();
+    // Alone the window shows its own toolbar; the main window moves it into its module strip.
+    layout->addWidget(TopPan);
     createNavigationBar();
     layout->addWidget(SearchBar);
     PlannerPan = new QWidget(this);
@@ -108,15 +189,24 @@ void TTasksForm::createViewActions()
     TopPan = new QWidget(this);
     TopPan->setObjectName(QStringLiteral("TopPan"));
     auto *row = new QHBoxLayout(TopPan);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 0, ScaleToDPI(4), 0);
+    row->setSpacing(ScaleToDPI(6));
     TopTB = new QToolBar(TopPan);
     TopTB->setObjectName(QStringLiteral("TopTB"));
-    row->addWidget(TopTB);
+    TopTB->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    row->addWidget(TopTB, 1);
     FindCB = new TMySearchEdit(TopPan);
     FindCB->setObjectName(QStringLiteral("FindCB"));
+    FindCB->SetButtonToTheRight(true);
+    FindCB->SetHasTextBorderColor(clHighlight);
+    FindCB->SetListItems(Settings::TaskFind);
+    FindCB->setMinimumWidth(ScaleToDPI(200));
+    connect(FindCB, &TMySearchEdit::Change, this, &TTasksForm::FindCBChange);
     row->addWidget(FindCB);
     FindLbl = new QLabel(TopPan);
     FindLbl->setObjectName(QStringLiteral("FindLbl"));
+    // Inside the main window's strip the label would take the buttons' text colour.
+    FindLbl->setForegroundRole(QPalette::WindowText);
     FindLbl->hide();
     row->addWidget(FindLbl);
 
@@ -127,36 +217,35 @@ void TTasksForm::createViewActions()
     ViewMenu->setObjectName(QStringLiteral("ViewMI"));
     TBXToolbar1->addMenu(ViewMenu);
 
-    struct ViewRow
-    {
-        QAction *TTasksForm::*Member;
-        const char *Name;
-        int Mode;
-    };
-    static const ViewRow rows[] = {
-        {&TTasksForm::DayView, "DayView", vmDay},
-        {&TTasksForm::WeekView, "WeekView", vmWeek},
-        {&TTasksForm::WeekAgendaView, "WeekAgendaView", vmWeekAgenda},
-        {&TTasksForm::MonthView, "MonthView", vmMonth},
-        {&TTasksForm::YearView, "YearView", vmYear},
-        {&TTasksForm::TableView, "TableView", vmTable},
-    };
-    for (const ViewRow &r : rows) {
+    // The buttons before the first separator stay put; the user arranges those after it. No
+    // button stands before it yet, so it is not drawn.
+    TopTB->addSeparator()->setVisible(false);
+    for (const TasksViewRow &r : tasksViewRows) {
         auto *action = new QAction(this);
         action->setObjectName(QLatin1String(r.Name));
         action->setProperty("viewMode", r.Mode);
         action->setCheckable(true);
+        SetMenuItemTag(action, r.Command);
         const int mode = r.Mode;
-        connect(action, &QAction::triggered, this, [this, mode] { SwitchViewMode(mode); });
+        connect(action, &QAction::triggered, this, [this, mode] {
+            SavedPlannerTopRow = -1;
+            SwitchViewMode(mode);
+        });
         this->*r.Member = action;
         TopTB->addAction(action);
         ViewMenu->addAction(action);
     }
+    const QString order = Settings::Tasks.MainToolbarOrder;
+    if (!order.isEmpty() && order != ToolbarLayoutText(TopTB))
+        ApplyToolbarLayout(TopTB, order, false);
+
     TodayAction = new QAction(this);
     TodayAction->setObjectName(QStringLiteral("Today"));
+    SetMenuItemTag(TodayAction, 305);
     connect(TodayAction, &QAction::triggered, this, [this] { TodayBtnClick(); });
     GoToDate = new QAction(this);
     GoToDate->setObjectName(QStringLiteral("GoToDate"));
+    SetMenuItemTag(GoToDate, 306);
     connect(GoToDate, &QAction::triggered, this, [this] { DateMIClick(); });
     ViewMenu->addSeparator();
     ViewMenu->addAction(TodayAction);
@@ -168,11 +257,12 @@ void TTasksForm::createNavigationBar()
     SearchBar = new QWidget(this);
     SearchBar->setObjectName(QStringLiteral("SearchBar"));
     auto *row = new QHBoxLayout(SearchBar);
-    row->setContentsMargins(4, 2, 4, 2);
+    row->setContentsMargins(ScaleToDPI(4), ScaleToDPI(2), ScaleToDPI(4), ScaleToDPI(2));
     NavPan = new QWidget(SearchBar);
     NavPan->setObjectName(QStringLiteral("NavPan"));
     auto *nav = new QHBoxLayout(NavPan);
     nav->setContentsMargins(0, 0, 0, 0);
+    nav->setSpacing(ScaleToDPI(2));
     auto button = [this](const char *name) {
         auto *b = new QToolButton(NavPan);
         b->setObjectName(QLatin1String(name));
@@ -187,6 +277,10 @@ void TTasksForm::createNavigationBar()
     GoToBtn = button("GoToBtn");
     WeekLab = new QLabel(NavPan);
     WeekLab->setObjectName(QStringLiteral("WeekLab"));
+    QFont weekFont = WeekLab->font();
+    weekFont.setPixelSize(ScaleToDPI(16));
+    WeekLab->setFont(weekFont);
+    WeekLab->setContentsMargins(ScaleToDPI(6), 0, 0, 0);
     for (QWidget *w : {static_cast<QWidget *>(TodayBtn), static_cast<QWidget *>(NavLeftBtn),
                        static_cast<QWidget *>(NavRightBtn), static_cast<QWidget *>(GoToBtn),
                        static_cast<QWidget *>(WeekLab)})
@@ -202,15 +296,24 @@ void TTasksForm::createNavigationBar()
     auto *dura = new QHBoxLayout(DuraPan);
     dura->setContentsMargins(0, 0, 0, 0);
     DuraLbl1 = new QLabel(DuraPan);
-    DuraLbl2 = new QLabel(DuraPan);
-    DuraAmmCB = new QLineEdit(DuraPan);
-    DuraLbl3 = new QLabel(DuraPan);
     DuraLbl1->setObjectName(QStringLiteral("DuraLbl1"));
+    DuraLbl1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    DuraLbl1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The direction link lies over its place in the sentence of the first label.
+    DuraLbl2 = new QLabel(DuraLbl1);
     DuraLbl2->setObjectName(QStringLiteral("DuraLbl2"));
+    DuraAmmCB = new QLineEdit(DuraPan);
     DuraAmmCB->setObjectName(QStringLiteral("DuraAmmCB"));
+    DuraLbl3 = new QLabel(DuraPan);
     DuraLbl3->setObjectName(QStringLiteral("DuraLbl3"));
-    for (QWidget *w : {static_cast<QWidget *>(DuraLbl1), static_cast<QWidget *>(DuraLbl2), DuraAmmCB,
-                       static_cast<QWidget *>(DuraLbl3)})
+    for (QLabel *link : {DuraLbl2, DuraLbl3}) {
+        QFont f = link->font();
+        f.setUnderline(true);
+        link->setFont(f);
+        link->setCursor(ProgramCursor(crJump));
+    }
+    DuraLbl2->setAutoFillBackground(true);
+    for (QWidget *w : {static_cast<QWidget *>(DuraLbl1), DuraAmmCB, static_cast<QWidget *>(DuraLbl3)})
         dura->addWidget(w);
     DuraPan->hide();
     row->addWidget(DuraPan);
@@ -249,6 +352,8 @@ void TTasksForm::createPlanners()
          {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
           static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)}) {
         p->SetNewLook(true);
+        p->Color = clWindow;
+        p->setFocusPolicy(Qt::StrongFocus);
         p->hide();
         stack->addWidget(p);
     }
@@ -256,7 +361,8 @@ void TTasksForm::createPlanners()
     stack->addWidget(TableSubPan);
     DayViewDP->SetItemRightSpace(6);
     DayViewDP->SetItemBottomSpace(3);
-    DayViewDP->SetDate(std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime())));
+    DayViewDP->SetDate(tasksToday());
+    DayViewDP->SetTimeScale(tasksTimeScale(tasksDefaultTimeScale));
     for (TSPBasePlanner *p :
          {static_cast<TSPBasePlanner *>(MonthViewMP), static_cast<TSPBasePlanner *>(YearViewYP),
           static_cast<TSPBasePlanner *>(FWeekAgenda)}) {
@@ -280,35 +386,183 @@ void TTasksForm::registerAlerts()
 
 void TTasksForm::applySettings()
 {
+    const Settings::TTasksSection &t = Settings::Tasks;
+    const TColor background = Settings::Options.TaskBackgrColor;
+    const TSPWeekStart weekStart = tasksWeekStart(t.FirstDay);
+    const int visibleDays = tasksVisibleDays();
+    const TSPShowTimesMode showTimes = tasksShowTimesMode();
+
+    DayViewDP->SetBackgroundColor(background);
+    DayViewDP->WorkDays = t.WorkDays;
+    DayViewDP->SetActiveDayStart(t.WorkStart);
+    DayViewDP->SetActiveDayEnd(t.WorkEnd);
+    // Equal work start and end leave no working hours to show alone: all hours stay.
+    DayViewDP->SetShowActiveTimeOnly(t.ShowOnlyWorkTime && t.WorkStart != t.WorkEnd);
+    DayViewDP->SetAutoSizeRows(t.AutoScale);
+    DayViewDP->SetWeekStart(weekStart);
+    DayViewDP->SetVisibleDays(visibleDays);
+    DayViewDP->SetShowTimesMode(showTimes);
+    if (FTasksViewMode == vmWeek)
+        DayViewDP->SetDayCount(t.WeekViewDays);
+
+    // The week agenda always shows the whole week.
+    FWeekAgenda->SetBackgroundColor(background);
+    FWeekAgenda->WorkDays = t.WorkDays;
+    FWeekAgenda->SetWeekStart(weekStart);
+    FWeekAgenda->SetShowTimesMode(showTimes);
+
+    MonthViewMP->SetBackgroundColor(background);
+    MonthViewMP->WorkDays = t.WorkDays;
+    MonthViewMP->SetWeeksCount(t.MonthViewWeeks);
+    MonthViewMP->SetWeekStart(weekStart);
+    MonthViewMP->SetVisibleDays(visibleDays);
+    MonthViewMP->SetShowTimesMode(showTimes);
+    MonthViewMP->SetShowWeekNums(t.ShowMonthWeekNumbers);
+
+    YearViewYP->SetBackgroundColor(background);
+    YearViewYP->WorkDays = t.WorkDays;
+    YearViewYP->SetWeekStart(weekStart);
+    YearViewYP->SetVisibleDays(visibleDays);
+    YearViewYP->SetShowTimesMode(showTimes);
+    YearViewYP->SetMonthsCount(t.YearViewMonths);
+}
+
+void TTasksForm::readViewParams(int &Mode)
+{
+    Mode = 0;
+    FTasksTimeScale = tasksDefaultTimeScale;
+    FTasksWVTimeScale = tasksDefaultTimeScale;
+    FHideCompleted = false;
+    if (!FDB || !FDB->Connected())
+        return;
+    TSQL *sql = FDB->ExecReadSQL(
+        QStringLiteral("select TasksViewMode,TasksTimeScale,TasksWVTimeScale,TasksHideCompl from ParamView"));
+    if (!sql->Eof()) {
+        Mode = std::max(0, sql->Fields(0).AsInteger());
+        if (!sql->Fields(1).IsNull())
+            FTasksTimeScale = sql->Fields(1).AsInteger();
+        if (!sql->Fields(2).IsNull())
+            FTasksWVTimeScale = sql->Fields(2).AsInteger();
+        FHideCompleted = sql->Fields(3).AsInteger() == 1;
+    }
+    sql->Close();
 }
 
 void TTasksForm::UpdateData()
 {
     registerAlerts();
+    FWeekAgenda->SetLToROrientation(Settings::Tasks.AgendaLeftToRight);
+    if (Settings::MainForm.FontSize > 0) {
+        QFont f = font();
+        f.setPointSize(Settings::MainForm.FontSize);
+        setFont(f);
+    }
+    // Another first weekday moves every week start: the remembered first date no longer fits.
+    if (DayViewDP->WeekStart() != tasksWeekStart(Settings::Tasks.FirstDay))
+        PendingPlannerDate = 0;
+    applySettings();
+
+    FFindUpdating = true;
+    FindCB->clear();
+    FFindUpdating = false;
+    for (TSPBasePlanner *p :
+         {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
+          static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)})
+        p->SetFindText(QString());
     FView->Load(0);
+
     int mode = 0;
-    if (FDB && FDB->Connected())
-        mode = std::max(0, FDB->ReadFieldAsInteger(QStringLiteral("select TasksViewMode from ParamView")));
+    readViewParams(mode);
+    if (Settings::Tasks.TableStartDate == 0) {
+        Settings::Tasks.TableStartDate = LoadedFrom;
+        Settings::Tasks.TableEndDate = LoadedTo;
+    }
     FSelectedIDs = GetSelection(false).split(u',', Qt::SkipEmptyParts);
     FNavigationKind = 0;
+    UpdateDurationBar();
     SwitchViewMode(mode);
 }
 
 void TTasksForm::SaveData()
 {
+    // Ending the in-place edit stores the typed title.
+    if (FActivePlanner && FActivePlanner->Editing())
+        FActivePlanner->EndEdit(true);
+
+    switch (FTasksViewMode) {
+    case vmDay:
+    case vmWeek:
+        PendingPlannerDate = DayViewDP->Date();
+        break;
+    case vmMonth:
+        PendingPlannerDate = MonthViewMP->StartDate();
+        break;
+    case vmWeekAgenda:
+        PendingPlannerDate = FWeekAgenda->StartDate();
+        break;
+    default:
+        PendingPlannerDate = 0;
+        break;
+    }
+
+    PushHistoryItem(Settings::TaskFind, FindCB->text());
+    while (Settings::TaskFind.size() > tasksFindHistoryLength)
+        Settings::TaskFind.removeLast();
+    FindCB->SetListItems(Settings::TaskFind);
+
+    TBaseTask *current = CurrentItem();
+    FView->SetSelectedID(current ? current->idItem() : 0);
+
+    if (FTasksViewMode == vmDay)
+        FTasksTimeScale = DayViewDP->TimeScale();
+    else if (FTasksViewMode == vmWeek)
+        FTasksWVTimeScale = DayViewDP->TimeScale();
+
+    if (FDB && FDB->Connected())
+        FDB->ExecWriteSQL(1,
+                          QStringLiteral("update ParamView set TasksViewMode=%1,TasksTimeScale=%2,"
+                                         "TasksWVTimeScale=%3,TasksHideCompl=%4")
+                              .arg(FTasksViewMode)
+                              .arg(FTasksTimeScale)
+                              .arg(FTasksWVTimeScale)
+                              .arg(FHideCompleted ? 1 : 0),
+                          false);
 }
 
 void TTasksForm::SwitchViewMode(int Mode)
 {
-    FWholeMonth = Mode == vmMonth && Settings::Tasks.MonthViewWeeks == 6;
+    const Settings::TTasksSection &t = Settings::Tasks;
+    const bool enterMonth = Mode == vmMonth && FTasksViewMode != vmMonth;
+    FWholeMonth = Mode == vmMonth && t.MonthViewWeeks == 6;
+
+    // The month view starts on the first of the month when the month's weeks reach the current
+    // date, else on the current date itself.
+    const TDateTime monthStart = CalendarView::StartOfTheMonth(CalendarCurrentDate);
+    if (CalendarView::StartOfTheWeek(monthStart, t.FirstDay) + 7 * t.MonthViewWeeks > CalendarCurrentDate)
+        MonthViewMP->SetDate(monthStart);
+    else
+        MonthViewMP->SetDate(CalendarCurrentDate);
+
     if (Mode != FTasksViewMode) {
         FNavigationKind = 0;
+        if (FTasksViewMode == vmMonth && Mode == vmTable) {
+            LoadedFrom = monthStart;
+            LoadedTo = CalendarView::IncMonth(LoadedFrom, 1);
+        }
+        if (FTasksViewMode == vmDay)
+            FTasksTimeScale = DayViewDP->TimeScale();
+        else if (FTasksViewMode == vmWeek)
+            FTasksWVTimeScale = DayViewDP->TimeScale();
         FTasksViewMode = Mode;
+        if (Mode != vmTable)
+            Settings::Tasks.LastPlannerView = Mode;
         switch (Mode) {
         case vmWeek:
             ActivatePlanner(DayViewDP);
-            DayViewDP->SetDayCount(Settings::Tasks.WeekViewDays);
+            DayViewDP->CancelEdit();
+            DayViewDP->SetDayCount(t.WeekViewDays);
             DayViewDP->SetViewMode(vmDays);
+            DayViewDP->SetTimeScale(tasksTimeScale(FTasksWVTimeScale));
             break;
         case vmMonth:
             ActivatePlanner(MonthViewMP);
@@ -317,35 +571,56 @@ void TTasksForm::SwitchViewMode(int Mode)
             ActivatePlanner(YearViewYP);
             break;
         case vmTable:
+            TableSubPan->setVisible(true);
             ActivatePlanner(nullptr);
+            if (t.RemembTableDates) {
+                LoadedFrom = t.TableStartDate;
+                LoadedTo = t.TableEndDate;
+            }
             break;
         case vmWeekAgenda:
             ActivatePlanner(FWeekAgenda);
             break;
         default:
+            // Unknown modes show the day view but keep their number.
             ActivatePlanner(DayViewDP);
             DayViewDP->SetViewMode(vmOneDay);
+            DayViewDP->SetTimeScale(tasksTimeScale(FTasksTimeScale));
             break;
         }
-        TableSubPan->setVisible(Mode == vmTable);
-        TasksChanged = true;
+        if (Mode == vmTable) {
+            TasksChanged = true;
+        } else {
+            TableSubPan->setVisible(false);
+            if (ShownItemCount(false) > 0)
+                TasksChanged = true;
+        }
     }
-    for (QAction *a : {DayView, WeekView, WeekAgendaView, MonthView, YearView, TableView})
-        a->setChecked(a->property("viewMode").toInt() == Mode);
+    SearchBar->setVisible(Mode != vmTable || t.FilterType != 0);
+    NavPan->setVisible(Mode != vmTable);
+    DuraPan->setVisible(Mode == vmTable && t.FilterType == 1);
+    FromPan->setVisible(Mode == vmTable && t.FilterType == 2);
+    ToPan->setVisible(Mode == vmTable && t.FilterType == 2);
+    for (const TasksViewRow &r : tasksViewRows)
+        (this->*r.Member)->setChecked(r.Mode == Mode);
+    namePlanners();
+
     PositionPlanners();
     RebuildView(false, false, QString(), true);
     FormShow();
+    Q_UNUSED(enterMonth); // placing today in the month view comes with the month options
 }
 
 void TTasksForm::ActivatePlanner(TSPBasePlanner *P)
 {
     if (P == FActivePlanner)
         return;
+    auto *stack = static_cast<QStackedLayout *>(PlannerPan->layout());
     if (P) {
         P->setVisible(true);
-        static_cast<QStackedLayout *>(PlannerPan->layout())->setCurrentWidget(P);
+        stack->setCurrentWidget(P);
     } else {
-        static_cast<QStackedLayout *>(PlannerPan->layout())->setCurrentWidget(TableSubPan);
+        stack->setCurrentWidget(TableSubPan);
     }
     if (FActivePlanner) {
         FActivePlanner->hide();
@@ -359,8 +634,15 @@ void TTasksForm::ActivatePlanner(TSPBasePlanner *P)
 
 void TTasksForm::FormShow()
 {
-    if (TasksChanged)
-        startLoad();
+    if (!TasksChanged)
+        return;
+    if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 0) {
+        StartViewLoadThread(&Tasks(), this, 0, 0);
+        return;
+    }
+    if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 1)
+        ApplyDurationFilter(true);
+    startLoad();
 }
 
 void TTasksForm::FormHide()
@@ -371,11 +653,17 @@ void TTasksForm::FormHide()
 void TTasksForm::showEvent(QShowEvent *Event)
 {
     TSyncForm::showEvent(Event);
+    // Shown again by the program (not restored by the desktop): catch up on changes missed while
+    // hidden. Before the first UpdateData there is no view to load for.
+    if (!Event->spontaneous() && FTasksViewMode >= 0)
+        FormShow();
 }
 
 void TTasksForm::hideEvent(QHideEvent *Event)
 {
-    FormHide();
+    // A minimised main window keeps its load running.
+    if (!Event->spontaneous())
+        FormHide();
     TSyncForm::hideEvent(Event);
 }
 
@@ -383,18 +671,95 @@ void TTasksForm::DropToTrash()
 {
 }
 
+void TTasksForm::namePlanners()
+{
+    DayViewDP->setAccessibleName(LangText(FTasksViewMode == vmWeek ? tasksTextWeekView : tasksTextDayView));
+    MonthViewMP->setAccessibleName(LangText(tasksTextMonthView));
+    YearViewYP->setAccessibleName(LangText(tasksTextYearView));
+    FWeekAgenda->setAccessibleName(LangTextPart(tasksTextViewCaptions, 2));
+    TableSubPan->setAccessibleName(LangTextPart(tasksTextViewCaptions, 6));
+}
+
 void TTasksForm::LanguageChanged()
 {
     TSyncForm::LanguageChanged();
+    for (const TasksViewRow &r : tasksViewRows)
+        (this->*r.Member)->setText(LangTextPart(tasksTextViewCaptions, r.CaptionPiece));
+    TodayAction->setText(LangText(tasksTextToday));
+    GoToDate->setText(LangText(tasksTextGoToDate));
+    TodayBtn->setText(LangText(tasksTextToday));
+    TodayBtn->setAccessibleName(LangText(tasksTextToday));
+    GoToBtn->setAccessibleName(LangText(tasksTextGoToDate));
+
+    QString prompt = LangText(tasksTextSearch);
+    const QKeySequence key = ShortCutToKeySequence(LookupShortcut(tasksCmdFocusSearch, true));
+    if (!key.isEmpty())
+        prompt += QStringLiteral("  <") + key.toString(QKeySequence::NativeText) + u'>';
+    FindCB->SetGrayText(prompt);
+    FindCB->SetButtonHintText(LangText(tasksTextSearchOptions));
+    FindCB->setAccessibleName(LangText(tasksTextSearch));
+    namePlanners();
+
     UpdateNavigationTexts();
+    UpdateDurationBar();
+    UpdateFoundLabel();
+}
+
+void TTasksForm::placeDurationLink(const QString &LeadBeforeLink)
+{
+    DuraLbl2->adjustSize();
+    const int left =
+        DuraLbl1->contentsRect().left() + DuraLbl1->fontMetrics().horizontalAdvance(LeadBeforeLink);
+    DuraLbl2->move(left, 0);
+    DuraLbl2->raise();
 }
 
 void TTasksForm::UpdateDurationBar()
 {
+    const Settings::TTasksSection &t = Settings::Tasks;
+    const CalendarView::TDurationBarTexts texts =
+        CalendarView::DurationBarTexts({t.FilterDirection, t.FilterAmmount, t.FilterUnits});
+    DuraLbl1->setText(texts.Lead);
+    const QColor link = UseDarkTheme() ? palette().color(QPalette::Link) : QColor(0, 0, 255);
+    for (QLabel *l : {DuraLbl2, DuraLbl3}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, link);
+        p.setColor(QPalette::Window, DuraLbl1->palette().color(DuraLbl1->backgroundRole()));
+        l->setPalette(p);
+    }
+    DuraLbl2->setText(texts.DirectionLink);
+    DuraLbl2->setVisible(texts.DirectionLinkShown);
+    placeDurationLink(texts.LeadBeforeLink);
+    static_cast<QLineEdit *>(DuraAmmCB)->setText(texts.Amount);
+    DuraLbl3->setText(texts.UnitLink);
 }
 
 void TTasksForm::UpdateFoundLabel()
 {
+    const CalendarView::TFoundLabel label =
+        CalendarView::FoundLabel(FindCB->text(), Loading(), ShownItemCount(false));
+    FindLbl->setVisible(label.Visible);
+    if (label.Visible) {
+        QPalette p = FindLbl->palette();
+        p.setColor(QPalette::WindowText, label.NothingFound ? QColor(255, 0, 0) : QColor(0, 128, 0));
+        FindLbl->setPalette(p);
+        FindLbl->setText(label.Text);
+    }
+    TopTB->update();
+}
+
+void TTasksForm::FindCBChange()
+{
+    if (FFindUpdating)
+        return;
+    // The planners mark the found words in the items they draw.
+    const QString text = FindCB->text();
+    for (TSPBasePlanner *p :
+         {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
+          static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)})
+        p->SetFindText(text);
+    RebuildView(false, false, QString(), false);
+    UpdateFoundLabel();
 }
 
 bool TTasksForm::event(QEvent *Event)

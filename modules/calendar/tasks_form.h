@@ -214,11 +214,18 @@ private:
     void createViewActions();
     void applySettings();
     void registerAlerts();
+    void readViewParams(int &Mode);
+    void FindCBChange();
+    void placeDurationLink(const QString &LeadBeforeLink);
+    void namePlanners();
+    bool FFindUpdating = false; // the code clears the search box: no rebuild for that
     // tasks_form_keys.cpp
     CalendarView::TCalendarKeyInput keyInput() const;
     void applyKeyResult(const CalendarView::TCalendarKeyResult &R);
     void moveByPage(int S);
     void moveByRow(int S);
+    // Puts the key preview on Root and everything under it (children added later follow).
+    void installKeyPreview(QObject *Root);
     // tasks_form_load.cpp
     void fillPlanner(bool KeepSelected);
     void startLoad();
@@ -238,4 +245,5 @@ private:
     qint64 FFocusItemID = 0;
     CalendarView::TCalendarKeys FKeys;
     bool FInKeyDown = false;
+    bool FKeyPreview = false; // tasks_form_keys.cpp: the preview filter is on the children
 };

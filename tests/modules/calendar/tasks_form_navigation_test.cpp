@@ -1,0 +1,122 @@
+#include "tests/modules/calendar/calendar_window_fixture.h"
+
+#include "app/core/language.h"
+#include "app/utils/date_texts.h"
+#include "controls/planner/month_planner.h"
+#include "controls/planner/week_planner.h"
+#include "modules/calendar/core/navigation_texts.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace calendartest {
+namespace {
+
+TDateTime navTestDate(int Year, int Month, int Day, int Hour = 0)
+{
+    return qrvl::DateToDateTime(QDate(Year, Month, Day)) + Hour / 24.0;
+}
+
+class NavigationBarTest : public CalendarWindowTest
+{
+protected:
+    // The texts for the window's own dates, with the view settings as the test set them.
+    CalendarView::TNavigationTexts expectedTexts()
+    {
+        CalendarView::TNavigationInput in;
+        in.Mode = form->ViewMode();
+        in.Current = CalendarCurrentDate;
+        in.LoadedFrom = LoadedFrom;
+        in.LoadedTo = LoadedTo;
+        in.MonthDate = form->MonthViewMP->Date();
+        in.AgendaDate = form->FWeekAgenda->Date();
+        in.VisibleDays = form->ActivePlanner()->VisibleDays();
+        in.WeekViewDays = Settings::Tasks.WeekViewDays;
+        in.MonthViewWeeks = Settings::Tasks.MonthViewWeeks;
+        in.YearViewMonths = Settings::Tasks.YearViewMonths;
+        in.FirstDay = Settings::Tasks.FirstDay;
+        in.FilterType = Settings::Tasks.FilterType;
+        in.UseSystem = Settings::Formats.UseSystem;
+        return CalendarView::NavigationTexts(in);
+    }
+};
+
+TEST_F(NavigationBarTest, TheBarShowsTheTextsOfTheViewOnScreen)
+{
+    struct Case
+    {
+        const char *Name;
+        int Mode;
+        bool UseSystem;
+        int FirstDay;
+        int WeekViewDays;
+        bool ShowOnlyWorkDays;
+    };
+    const Case cases[] = {
+        {"day, short dates", TTasksForm::vmDay, false, 0, 7, false},
+        {"day over the weekend, work days only", TTasksForm::vmDay, true, 0, 7, true},
+        {"two weeks from Sunday", TTasksForm::vmWeek, true, 6, 14, false},
+        {"month", TTasksForm::vmMonth, true, 0, 7, false},
+        {"week agenda from Saturday", TTasksForm::vmWeekAgenda, false, 5, 7, false},
+        {"year", TTasksForm::vmYear, true, 0, 7, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings::Formats.UseSystem = c.UseSystem;
+        Settings::Tasks.FirstDay = c.FirstDay;
+        Settings::Tasks.WeekViewDays = c.WeekViewDays;
+        Settings::Tasks.ShowOnlyWorkDays = c.ShowOnlyWorkDays;
+        // A Friday: the day view's next step skips the weekend when only work days show.
+        open(navTestDate(2026, 3, 20, 10));
+        if (c.Mode != TTasksForm::vmDay)
+            form->SwitchViewMode(c.Mode);
+        waitIdle();
+        const CalendarView::TNavigationTexts expected = expectedTexts();
+        ASSERT_FALSE(expected.Period.isEmpty());
+        EXPECT_EQ(form->GoToBtn->text(), expected.Period);
+        EXPECT_EQ(form->WeekLab->text(), expected.WeekLabel);
+        EXPECT_EQ(form->NavLeftBtn->toolTip(), expected.PrevHint);
+        EXPECT_EQ(form->NavRightBtn->toolTip(), expected.NextHint);
+        // The arrows are named by their step, as the hint's first line says.
+        EXPECT_EQ(form->NavLeftBtn->accessibleName(),
+                  expected.PrevHint.section(QStringLiteral("\r\n"), 0, 0));
+        EXPECT_FALSE(form->NavRightBtn->accessibleName().isEmpty());
+        EXPECT_GE(form->GoToBtn->width(), form->GoToBtn->fontMetrics().horizontalAdvance(expected.Period));
+        form.reset();
+        waitIdle();
+        resetModuleState();
+    }
+}
+
+TEST_F(NavigationBarTest, DayAndTwoWeekTextsSayWhatTheUserSees)
+{
+    Settings::Formats.UseSystem = false;
+    const TDateTime friday = navTestDate(2026, 3, 20);
+    open(friday + 10 / 24.0);
+    EXPECT_EQ(form->GoToBtn->text(), FormatDateTimePicture(ProgramShortDateFormat(), friday));
+    EXPECT_TRUE(
+        form->NavRightBtn->toolTip().endsWith(FormatDateTimePicture(ProgramShortDateFormat(), friday + 1)))
+        << form->NavRightBtn->toolTip().toStdString();
+    EXPECT_EQ(form->WeekLab->text(), LangText(825) + QStringLiteral(" 12"));
+
+    Settings::Tasks.FirstDay = 0;
+    Settings::Tasks.WeekViewDays = 14;
+    form->SwitchViewMode(TTasksForm::vmWeek);
+    waitIdle();
+    // Two ISO weeks on screen: both numbers, joined by a dash.
+    EXPECT_EQ(form->WeekLab->text(), LangText(825) + QStringLiteral(" 12\u201313"));
+}
+
+TEST_F(NavigationBarTest, TodayReturnsToTodayFromAnotherDate)
+{
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    open(today - 40);
+    EXPECT_EQ(std::floor(GetCalendarCurrentDate()), today - 40);
+    form->TodayBtn->click();
+    waitIdle();
+    EXPECT_EQ(std::floor(GetCalendarCurrentDate()), today);
+    EXPECT_EQ(form->ActivePlanner()->SelectedCount(), 0);
+}
+
+} // namespace
+} // namespace calendartest
