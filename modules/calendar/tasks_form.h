@@ -229,6 +229,9 @@ private:
     // tasks_form_load.cpp
     void fillPlanner(bool KeepSelected);
     void startLoad();
+    // The load the shown mode needs: in the table all dates or the relative period by the filter
+    // setting, else the loaded range.
+    void startShownLoad();
 
     TDB *FDB;
     int FTasksViewMode = -1;

@@ -154,6 +154,17 @@ void TTasksForm::startLoad()
     StartViewLoadThread(&Tasks(), this, LoadedFrom, LoadedTo);
 }
 
+void TTasksForm::startShownLoad()
+{
+    if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 0) {
+        StartViewLoadThread(&Tasks(), this, 0, 0);
+        return;
+    }
+    if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 1)
+        ApplyDurationFilter(true);
+    startLoad();
+}
+
 void TTasksForm::ApplyDurationFilter(bool NoLoad)
 {
     auto *amountBox = qobject_cast<QLineEdit *>(DuraAmmCB);
@@ -471,15 +482,8 @@ void TTasksForm::HandleCalendarDBEvent(const QString &Name)
                         MainWindowServices().CurrentModuleWindow() == this && isVisible();
     if (Name == QLatin1String("TASK") || Name == QLatin1String("REMINDER")) {
         TasksChanged = true;
-        if (!active)
-            return;
-        if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 0) {
-            StartViewLoadThread(&Tasks(), this, 0, 0);
-            return;
-        }
-        if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 1)
-            ApplyDurationFilter(true);
-        startLoad();
+        if (active)
+            startShownLoad();
     } else if (Name == QLatin1String("CATEGORY")) {
         CategoriesChanged = true;
         if (active)

@@ -14,9 +14,11 @@
 #include "items/modules/item_texts.h"
 #include "items/modules/todo.h"
 #include "items/views/task_view.h"
+#include "modules/calendar/core/calendar_dates.h"
 #include "modules/calendar/core/plan_item_values.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 namespace calendartest {
 namespace {
@@ -444,6 +446,68 @@ TEST_F(LoadTest, TheTableModeShowsNoPlanItems)
     EXPECT_EQ(form->GetDisplayed(), "");
     EXPECT_EQ(form->SelectedItemCount(), 0);
     EXPECT_EQ(form->CurrentItem(), nullptr);
+}
+
+} // namespace
+} // namespace calendartest
+
+namespace calendartest {
+namespace {
+
+TEST_F(LoadTest, TheTableLoadsItsRelativePeriod)
+{
+    const TDateTime day = today();
+    const qint64 past = storeEvent("past", day - 20 + 9 * loadHour, day - 20 + 10 * loadHour);
+    const qint64 soon = storeEvent("soon", day + 2 + 9 * loadHour, day + 2 + 10 * loadHour);
+    open(day);
+    Settings::Tasks.FilterType = 1;
+    form->SwitchViewMode(TTasksForm::vmTable);
+    waitIdle();
+    auto *amount = qobject_cast<QLineEdit *>(form->DuraAmmCB);
+    ASSERT_NE(amount, nullptr);
+
+    struct PeriodCase
+    {
+        const char *Text;
+        int Direction;
+        int Units;
+        int Amount; // as stored back
+        TDateTime From, To;
+        bool Past, Soon; // loaded afterwards
+    };
+    const PeriodCase cases[] = {
+        {"3", 1, 0, 3, day, day + 4, false, true},
+        {"1", 0, 1, 1, CalendarView::IncMonth(day, -1), day + 1, true, false},
+        {"x", 1, 2, 0, day, day + 1, false, false},
+        {"-5", 0, 0, 0, day, day + 1, false, false},
+    };
+    for (const PeriodCase &c : cases) {
+        SCOPED_TRACE(c.Text);
+        Settings::Tasks.FilterDirection = c.Direction;
+        Settings::Tasks.FilterUnits = c.Units;
+        amount->setText(c.Text);
+        form->ApplyDurationFilter(false);
+        EXPECT_EQ(Settings::Tasks.FilterAmmount, c.Amount);
+        EXPECT_EQ(LoadedFrom, c.From);
+        EXPECT_EQ(LoadedTo, c.To);
+        waitIdle();
+        EXPECT_EQ(form->Tasks().FindItem(past) != nullptr, c.Past);
+        EXPECT_EQ(form->Tasks().FindItem(soon) != nullptr, c.Soon);
+    }
+
+    // The same period again starts nothing.
+    form->ApplyDurationFilter(false);
+    EXPECT_EQ(ViewLoadThreadCount(), 0);
+
+    // With "all dates" an alert in the table loads everything.
+    Settings::Tasks.FilterType = 0;
+    auto other = otherConnection();
+    const int before = merges;
+    const qint64 far = storeEvent("far", day + 200, day + 200 + loadHour, false, other.get());
+    ASSERT_TRUE(waitMerges(before + 1));
+    EXPECT_NE(form->Tasks().FindItem(far), nullptr);
+    EXPECT_NE(form->Tasks().FindItem(past), nullptr);
+    EXPECT_NE(form->Tasks().FindItem(soon), nullptr);
 }
 
 } // namespace
