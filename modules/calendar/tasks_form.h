@@ -226,8 +226,6 @@ private:
     void moveByRow(int S);
     // Puts the key preview on Root and everything under it (children added later follow).
     void installKeyPreview(QObject *Root);
-    // Puts the key preview on Root and everything under it (children added later follow).
-    void installKeyPreview(QObject *Root);
     // tasks_form_load.cpp
     void fillPlanner(bool KeepSelected);
     void startLoad();
@@ -250,6 +248,5 @@ private:
     qint64 FFocusItemID = 0;
     CalendarView::TCalendarKeys FKeys;
     bool FInKeyDown = false;
-    bool FKeyPreview = false; // tasks_form_keys.cpp: the preview filter is on the children
     bool FKeyPreview = false; // tasks_form_keys.cpp: the preview filter is on the children
 };
