@@ -100,7 +100,6 @@ void loadApplyRest(TSPPlanItem *P, const CalendarView::TPlanItemValues &V)
     for (const CalendarView::TPlanCategory &c : V.Categories)
         P->AddCategory(c.Name, TColor(c.Color));
     P->SetCornerButtonImageIndex(V.CornerButtonImageIndex);
-    P->SetStartTime(V.StartTime);
     P->Hint = V.Hint;
     P->ReadOnly = V.ReadOnly;
     TSPPlanIcons &icons = P->Icons();
@@ -295,8 +294,12 @@ void TTasksForm::fillPlanner(bool KeepSelected)
         if (selected.contains(e.Event->idItem()))
             FActivePlanner->AddToSelected(item);
     }
-    if (SavedPlannerTopRow >= 0)
+    // The row a former window showed is restored once; kept, every later rebuild (a merge
+    // after an alert too) would scroll the planner back to it.
+    if (SavedPlannerTopRow >= 0) {
         FActivePlanner->SetTopRow(SavedPlannerTopRow);
+        SavedPlannerTopRow = -1;
+    }
 }
 
 TSPPlanItem *TTasksForm::PlanItemFromEvent(TBaseTask *E, TSPPlanItem *Item)
@@ -310,6 +313,9 @@ TSPPlanItem *TTasksForm::PlanItemFromEvent(TBaseTask *E, TSPPlanItem *Item)
         Item->SetLocation(v.Location);
         Item->SetParticipants(participants);
         Item->SetNotes(v.Notes);
+        // Start first: an item keeps its end at or after its start, so an end set first could be
+        // held at the old start.
+        Item->SetStartTime(v.StartTime);
         Item->SetEndTime(v.EndTime);
         Item->SetAllDayEvent(v.AllDayEvent);
         Item->SetColor(TColor(v.Color));

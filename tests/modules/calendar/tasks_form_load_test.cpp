@@ -133,6 +133,38 @@ TEST_F(LoadTest, PlanItemCarriesTheEventsState)
     EXPECT_EQ(other->CornerButtonImageIndex(), 1);
     EXPECT_EQ(loadIcons(other), QList<int>({37}));
     EXPECT_EQ(form->TasksSource->Count(), 2);
+
+    // Moved to an earlier hour, the item follows with both ends.
+    event->SetStartTime(day + 8 * loadHour);
+    event->SetEndTime(day + 9 * loadHour);
+    form->PlanItemFromEvent(event, other);
+    EXPECT_EQ(other->StartTime(), day + 8 * loadHour);
+    EXPECT_EQ(other->EndTime(), day + 9 * loadHour);
+    // And to a later one.
+    event->SetEndTime(day + 21 * loadHour);
+    event->SetStartTime(day + 20 * loadHour);
+    form->PlanItemFromEvent(event, other);
+    EXPECT_EQ(other->StartTime(), day + 20 * loadHour);
+    EXPECT_EQ(other->EndTime(), day + 21 * loadHour);
+}
+
+TEST_F(LoadTest, AFormerWindowsTopRowIsRestoredOnce)
+{
+    const TDateTime day = today();
+    const qint64 id = storeEvent("first", day + 9 * loadHour, day + 10 * loadHour);
+    SavedPlannerTopRow = 7;
+    open(day);
+    EXPECT_EQ(form->DayViewDP->TopRow(), 7);
+    EXPECT_EQ(SavedPlannerTopRow, -1);
+
+    // The user scrolls; a merge afterwards leaves the planner where it is.
+    form->DayViewDP->SetTopRow(3);
+    ASSERT_EQ(form->DayViewDP->TopRow(), 3);
+    auto other = otherConnection();
+    editEvent(id, other.get(), [](TTask &E) { E.SetTitle("theirs"); });
+    ASSERT_TRUE(waitMerges(merges + 1));
+    EXPECT_EQ(planItemOf(id)->Title(), "theirs");
+    EXPECT_EQ(form->DayViewDP->TopRow(), 3);
 }
 
 // What another program does to the events, and what the window must show afterwards.
