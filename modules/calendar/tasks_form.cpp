@@ -469,6 +469,7 @@ void TTasksForm::UpdateData()
          {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
           static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)})
         p->SetFindText(QString());
+    UpdateFoundLabel();
     FView->Load(0);
 
     int mode = 0;
@@ -603,6 +604,9 @@ void TTasksForm::SwitchViewMode(int Mode)
     ToPan->setVisible(Mode == vmTable && t.FilterType == 2);
     for (const TasksViewRow &r : tasksViewRows)
         (this->*r.Member)->setChecked(r.Mode == Mode);
+    // The table has no current date to go to.
+    TodayAction->setEnabled(Mode != vmTable);
+    GoToDate->setEnabled(Mode != vmTable);
     namePlanners();
 
     PositionPlanners();

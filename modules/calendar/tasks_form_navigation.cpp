@@ -65,12 +65,17 @@ void TTasksForm::UpdateNavigationTexts()
 void TTasksForm::PlannerScrollDown(QObject *Sender)
 {
     // The wheel steps like the arrow keys: sideways over a week agenda laid out left to right.
+    // The keys leave a focused text box alone; the wheel turned over the view means the view.
+    if (FActivePlanner && Sender == FActivePlanner)
+        FActivePlanner->setFocus();
     auto *agenda = qobject_cast<TSPWeekPlanner *>(Sender);
     FormKeyDown(this, agenda && agenda->IsLToROrientation() ? Qt::Key_Right : Qt::Key_Down, Qt::NoModifier);
 }
 
 void TTasksForm::PlannerScrollUp(QObject *Sender)
 {
+    if (FActivePlanner && Sender == FActivePlanner)
+        FActivePlanner->setFocus();
     auto *agenda = qobject_cast<TSPWeekPlanner *>(Sender);
     FormKeyDown(this, agenda && agenda->IsLToROrientation() ? Qt::Key_Left : Qt::Key_Up, Qt::NoModifier);
 }

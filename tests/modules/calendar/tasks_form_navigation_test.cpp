@@ -118,5 +118,63 @@ TEST_F(NavigationBarTest, TodayReturnsToTodayFromAnotherDate)
     EXPECT_EQ(form->ActivePlanner()->SelectedCount(), 0);
 }
 
+TEST_F(NavigationBarTest, ArrowsAndWheelStepTheCurrentDateAsTheKeysDo)
+{
+    // Wednesday 18 March 2026, 10:00; weeks from Monday, the month view six weeks long.
+    const TDateTime current = navTestDate(2026, 3, 18, 10);
+    struct Case
+    {
+        const char *Name;
+        int Mode;
+        bool AgendaLeftToRight;
+        int Step; // 1 right arrow, -1 left arrow, 2 wheel down, -2 wheel up
+        TDateTime Expected;
+    };
+    const Case cases[] = {
+        {"day, next", TTasksForm::vmDay, true, 1, navTestDate(2026, 3, 19)},
+        {"day, previous", TTasksForm::vmDay, true, -1, navTestDate(2026, 3, 17)},
+        {"week, next", TTasksForm::vmWeek, true, 1, navTestDate(2026, 3, 25)},
+        {"month, next", TTasksForm::vmMonth, true, 1, navTestDate(2026, 4, 18)},
+        {"month, wheel down is the Down key", TTasksForm::vmMonth, true, 2, navTestDate(2026, 3, 25)},
+        {"month, wheel up is the Up key", TTasksForm::vmMonth, true, -2, navTestDate(2026, 3, 11)},
+        // Two days a row: Down would step two days, Right steps one.
+        {"agenda left to right, wheel down is the Right key", TTasksForm::vmWeekAgenda, true, 2,
+         navTestDate(2026, 3, 19)},
+        {"agenda left to right, wheel up is the Left key", TTasksForm::vmWeekAgenda, true, -2,
+         navTestDate(2026, 3, 17)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings::Tasks.FirstDay = 0;
+        Settings::Tasks.MonthViewWeeks = 6;
+        Settings::Tasks.AgendaLeftToRight = c.AgendaLeftToRight;
+        open(current);
+        if (c.Mode != TTasksForm::vmDay)
+            form->SwitchViewMode(c.Mode);
+        waitIdle();
+        switch (c.Step) {
+        case 1:
+            form->NavRightBtn->click();
+            break;
+        case -1:
+            form->NavLeftBtn->click();
+            break;
+        case 2:
+            form->PlannerScrollDown(form->ActivePlanner());
+            break;
+        default:
+            form->PlannerScrollUp(form->ActivePlanner());
+            break;
+        }
+        waitIdle();
+        EXPECT_EQ(std::floor(GetCalendarCurrentDate()), c.Expected);
+        // The view takes the focus from the search box, so that the keys go on from there.
+        EXPECT_EQ(form->focusWidget(), form->ActivePlanner());
+        form.reset();
+        waitIdle();
+        resetModuleState();
+    }
+}
+
 } // namespace
 } // namespace calendartest

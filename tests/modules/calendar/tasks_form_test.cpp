@@ -6,7 +6,14 @@
 #include "db/engine/ib_xsqlda.h"
 #include "modules/calendar/core/calendar_dates.h"
 
+#include "app/core/language.h"
+#include "ui/common/search_edit.h"
+
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace calendartest {
 namespace {
@@ -204,6 +211,8 @@ TEST_F(ViewModeTest, TheTableTakesTheMonthJustLeftUnlessItKeepsItsOwnDates)
         EXPECT_EQ(LoadedTo, c.LoadedTo);
         EXPECT_TRUE(form->TableSubPan->isVisible());
         EXPECT_FALSE(form->NavPan->isVisible());
+        EXPECT_FALSE(form->TodayAction->isEnabled());
+        EXPECT_FALSE(form->GoToDate->isEnabled());
         // The date range filter shows its pickers; the planner view is remembered for going back.
         EXPECT_TRUE(form->FromPan->isVisible());
         EXPECT_FALSE(form->DuraPan->isVisible());
@@ -239,6 +248,7 @@ TEST_F(ViewModeTest, TheTableBarsFollowTheFilterType)
     EXPECT_TRUE(form->NavPan->isVisible());
     EXPECT_FALSE(form->FromPan->isVisible());
     EXPECT_FALSE(form->TableSubPan->isVisible());
+    EXPECT_TRUE(form->TodayAction->isEnabled());
 }
 
 TEST_F(ViewModeTest, SettingsReachThePlanners)
@@ -277,6 +287,96 @@ TEST_F(ViewModeTest, SettingsReachThePlanners)
     EXPECT_EQ(day->ActiveDayStart(), 9 / 24.0);
     EXPECT_EQ(day->ActiveDayEnd(), 17 / 24.0);
     EXPECT_EQ(day->VisibleDays(), 127);
+}
+
+TEST_F(ViewModeTest, ViewButtonsAreFoundByTheirCaptionsAndSwitchTheView)
+{
+    open(viewModeDate(2026, 3, 18, 10));
+    struct Case
+    {
+        int Piece;
+        int Mode;
+        QString PlannerName;
+    };
+    const Case cases[] = {
+        {1, TTasksForm::vmWeek, LangText(807)},          {2, TTasksForm::vmWeekAgenda, LangTextPart(3809, 2)},
+        {3, TTasksForm::vmMonth, LangText(808)},         {4, TTasksForm::vmYear, LangText(809)},
+        {6, TTasksForm::vmTable, LangTextPart(3809, 6)}, {0, TTasksForm::vmDay, LangText(806)},
+    };
+    for (const Case &c : cases) {
+        const QString caption = LangTextPart(3809, c.Piece);
+        SCOPED_TRACE(caption.toStdString());
+        QToolButton *button = nullptr;
+        for (QToolButton *b : form->TopTB->findChildren<QToolButton *>())
+            if (b->isVisible() && b->text() == caption)
+                button = b;
+        ASSERT_NE(button, nullptr);
+        button->click();
+        waitIdle();
+        EXPECT_EQ(form->ViewMode(), c.Mode);
+        EXPECT_TRUE(button->isChecked());
+        QWidget *shown =
+            form->ActivePlanner() ? static_cast<QWidget *>(form->ActivePlanner()) : form->TableSubPan;
+        EXPECT_EQ(shown->accessibleName(), c.PlannerName);
+    }
+    EXPECT_EQ(form->TodayBtn->text(), LangText(803));
+    EXPECT_EQ(form->GoToBtn->accessibleName(), LangText(804));
+    EXPECT_EQ(form->FindCB->accessibleName(), LangText(209));
+    EXPECT_TRUE(form->FindCB->GrayText().startsWith(LangText(209)));
+    EXPECT_FALSE(form->NavLeftBtn->accessibleName().isEmpty());
+}
+
+TEST_F(ViewModeTest, SearchTextReachesThePlannersAndTheHistory)
+{
+    storeEvent(QStringLiteral("Lunch with Ann"), viewModeDate(2026, 3, 18, 12),
+               viewModeDate(2026, 3, 18, 13));
+    storeEvent(QStringLiteral("Dentist"), viewModeDate(2026, 3, 18, 15), viewModeDate(2026, 3, 18, 16));
+    open(viewModeDate(2026, 3, 18, 10));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->TasksSource->Count() >= 2; }));
+    EXPECT_FALSE(form->FindLbl->isVisible());
+    const int before = rebuilds;
+    form->FindCB->setText(QStringLiteral("lunch"));
+    EXPECT_GT(rebuilds, before);
+    EXPECT_EQ(form->DayViewDP->FindText(), QStringLiteral("lunch"));
+    EXPECT_EQ(form->MonthViewMP->FindText(), QStringLiteral("lunch"));
+    EXPECT_TRUE(form->FindLbl->isVisible());
+    const int shown = form->ShownItemCount(false);
+    EXPECT_EQ(form->FindLbl->text(),
+              shown ? LangText(8842).replace(QStringLiteral("%d"), QString::number(shown)) : LangText(8841));
+
+    form->SaveData();
+    ASSERT_FALSE(Settings::TaskFind.isEmpty());
+    EXPECT_EQ(Settings::TaskFind.first(), QStringLiteral("lunch"));
+    EXPECT_TRUE(form->FindCB->ListItems().contains(QStringLiteral("lunch")));
+
+    // Showing the module again starts without a search.
+    form->UpdateData();
+    waitIdle();
+    EXPECT_TRUE(form->FindCB->text().isEmpty());
+    EXPECT_TRUE(form->DayViewDP->FindText().isEmpty());
+    EXPECT_FALSE(form->FindLbl->isVisible());
+}
+
+TEST_F(ViewModeTest, RelativePeriodBarPutsItsLinkOverItsPlaceInTheSentence)
+{
+    Settings::Tasks.FilterType = 1;
+    Settings::Tasks.FilterDirection = 0;
+    Settings::Tasks.FilterAmmount = 14;
+    Settings::Tasks.FilterUnits = 1;
+    open(viewModeDate(2026, 3, 18, 10));
+    form->SwitchViewMode(TTasksForm::vmTable);
+    waitIdle();
+    ASSERT_TRUE(form->DuraPan->isVisible());
+    const QString lead = LangText(994);
+    const int at = lead.indexOf(u'%');
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(form->DuraLbl2->text(), LangTextPart(995, 0));
+    EXPECT_TRUE(form->DuraLbl2->isVisible());
+    EXPECT_EQ(form->DuraLbl2->x(), form->DuraLbl1->contentsRect().left() +
+                                       form->DuraLbl1->fontMetrics().horizontalAdvance(lead.left(at)));
+    EXPECT_EQ(static_cast<QLineEdit *>(form->DuraAmmCB)->text(), QStringLiteral("14"));
+    EXPECT_EQ(form->DuraLbl3->text(), LangTextPart(904, 3));
+    EXPECT_TRUE(form->DuraLbl3->font().underline());
 }
 
 } // namespace
