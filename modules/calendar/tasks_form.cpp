@@ -103,22 +103,24 @@ TSPTimeScale tasksTimeScale(int Ordinal)
     return Ordinal >= ts5Minutes && Ordinal <= ts1Hour ? TSPTimeScale(Ordinal) : ts30Minutes;
 }
 
-// The view actions: object name, mode, piece of the caption text, command number.
+// The view actions: object names of the action and of its toolbar button, mode, piece of the
+// caption text, command number.
 struct TasksViewRow
 {
     QAction *TTasksForm::*Member;
     const char *Name;
+    const char *ButtonName;
     int Mode;
     int CaptionPiece;
     int Command;
 };
 const TasksViewRow tasksViewRows[] = {
-    {&TTasksForm::DayView, "DayView", TTasksForm::vmDay, 0, 300},
-    {&TTasksForm::WeekView, "WeekView", TTasksForm::vmWeek, 1, 301},
-    {&TTasksForm::WeekAgendaView, "WeekAgendaView", TTasksForm::vmWeekAgenda, 2, 308},
-    {&TTasksForm::MonthView, "MonthView", TTasksForm::vmMonth, 3, 302},
-    {&TTasksForm::YearView, "YearView", TTasksForm::vmYear, 4, 303},
-    {&TTasksForm::TableView, "TableView", TTasksForm::vmTable, 6, 304},
+    {&TTasksForm::DayView, "DayView", "DayTBI", TTasksForm::vmDay, 0, 300},
+    {&TTasksForm::WeekView, "WeekView", "WeekTBI", TTasksForm::vmWeek, 1, 301},
+    {&TTasksForm::WeekAgendaView, "WeekAgendaView", "WeekAgendaTBI", TTasksForm::vmWeekAgenda, 2, 308},
+    {&TTasksForm::MonthView, "MonthView", "MonthTBI", TTasksForm::vmMonth, 3, 302},
+    {&TTasksForm::YearView, "YearView", "YearTBI", TTasksForm::vmYear, 4, 303},
+    {&TTasksForm::TableView, "TableView", "TableTBI", TTasksForm::vmTable, 6, 304},
 };
 
 } // namespace
@@ -232,8 +234,19 @@ void TTasksForm::createViewActions()
             SwitchViewMode(mode);
         });
         this->*r.Member = action;
-        TopTB->addAction(action);
         ViewMenu->addAction(action);
+        // The toolbar has buttons of its own: hiding one by the stored layout keeps the menu entry.
+        auto *button = new QAction(TopTB);
+        button->setObjectName(QLatin1String(r.ButtonName));
+        button->setCheckable(true);
+        SetMenuItemTag(button, r.Command);
+        connect(button, &QAction::triggered, action, [action] { action->trigger(); });
+        connect(action, &QAction::toggled, button, &QAction::setChecked);
+        connect(action, &QAction::changed, button, [action, button] {
+            button->setText(action->text());
+            button->setEnabled(action->isEnabled());
+        });
+        TopTB->addAction(button);
     }
     const QString order = Settings::Tasks.MainToolbarOrder;
     if (!order.isEmpty() && order != ToolbarLayoutText(TopTB))

@@ -7,11 +7,13 @@
 #include "modules/calendar/core/calendar_dates.h"
 
 #include "app/core/language.h"
+#include "app/widgets/toolbar_layout.h"
 #include "ui/common/search_edit.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -377,6 +379,29 @@ TEST_F(ViewModeTest, RelativePeriodBarPutsItsLinkOverItsPlaceInTheSentence)
     EXPECT_EQ(static_cast<QLineEdit *>(form->DuraAmmCB)->text(), QStringLiteral("14"));
     EXPECT_EQ(form->DuraLbl3->text(), LangTextPart(904, 3));
     EXPECT_TRUE(form->DuraLbl3->font().underline());
+}
+
+TEST_F(ViewModeTest, StoredToolbarOrderArrangesTheViewButtons)
+{
+    // Month first, then a gap, then Day; the other view buttons are hidden.
+    Settings::Tasks.MainToolbarOrder = QStringLiteral("302,0,300");
+    open(viewModeDate(2026, 3, 18, 10));
+    QStringList shown;
+    for (QAction *a : form->TopTB->actions())
+        if (a->isVisible() && !a->isSeparator() && !a->objectName().isEmpty())
+            shown << a->objectName();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("MonthTBI"), QStringLiteral("DayTBI")}));
+    EXPECT_EQ(ToolbarLayoutText(form->TopTB), QStringLiteral("302,0,300"));
+    // The menu keeps every view.
+    EXPECT_TRUE(form->ViewMenu->actions().contains(form->WeekView));
+    EXPECT_TRUE(form->WeekView->isVisible());
+    // The buttons follow the view on screen.
+    form->MonthView->trigger();
+    waitIdle();
+    auto *month = form->TopTB->findChild<QAction *>(QStringLiteral("MonthTBI"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_TRUE(month->isChecked());
+    EXPECT_EQ(month->text(), LangTextPart(3809, 3));
 }
 
 } // namespace
