@@ -49,8 +49,9 @@ CalendarView::TPlanItemSettings loadPlanSettings()
     return s;
 }
 
-// What the plan item needs to know of E. FullText is left out: it reads reminders, participants and
-// the series rule, which is too dear for every item of a long range, and no planner shows hints.
+// What the plan item needs to know of E. The hint is the plain title and the place, not the full
+// text: that reads reminders, participants and the series rule, too dear for every item of a long
+// range at every rebuild, and no planner shows hints yet.
 CalendarView::TEventPlanFacts loadPlanFacts(TBaseTask *E)
 {
     CalendarView::TEventPlanFacts f;
@@ -65,6 +66,7 @@ CalendarView::TEventPlanFacts loadPlanFacts(TBaseTask *E)
     f.Location = E->Location();
     f.LocationForMap = E->LocationForMap();
     f.TextHTML = E->TextHTML();
+    f.FullText = E->Location().isEmpty() ? E->Title() : E->Title() + QStringLiteral("\r\n") + E->Location();
     f.ReadOnly = E->ReadOnly();
     f.Index = E->Index();
     f.Color = quint32(E->Color());

@@ -89,6 +89,25 @@ TEST_F(LoadTest, TheLoadedRangeBecomesPlanItemsInTitleOrder)
     EXPECT_EQ(form->PlanItemEvent(&drawn), nullptr);
 }
 
+TEST_F(LoadTest, WithoutAllDaySortTheManualOrderLeads)
+{
+    Settings::Tasks.AllDaySort = false;
+    const TDateTime day = today();
+    const struct
+    {
+        const char *Title;
+        int Index;
+    } events[] = {{"b", 1}, {"a", 2}, {"C", 1}, {"d", 0}};
+    for (const auto &e : events) {
+        const qint64 id = storeEvent(e.Title, day, day + 1, true);
+        editEvent(id, nullptr, [&e](TTask &T) { T.SetIndex(e.Index); });
+    }
+    open(day);
+    EXPECT_EQ(shownTitles(), QStringList({"d", "b", "C", "a"}));
+    ASSERT_EQ(form->TasksSource->Count(), 4);
+    EXPECT_EQ(form->TasksSource->Items(3)->ForcedOrder, 2);
+}
+
 TEST_F(LoadTest, PlanItemCarriesTheEventsState)
 {
     const TDateTime day = today();
@@ -112,6 +131,7 @@ TEST_F(LoadTest, PlanItemCarriesTheEventsState)
     EXPECT_TRUE(item->Notes().contains("notes"));
     EXPECT_FALSE(item->IsToDo);
     EXPECT_EQ(item->ForcedOrder, 0);
+    EXPECT_EQ(item->Hint, "State\r\nRoom 4");
     // Priority, then completion (50 → 18).
     EXPECT_EQ(loadIcons(item), QList<int>({PriorityIconIndex(1), 18}));
 
@@ -121,6 +141,7 @@ TEST_F(LoadTest, PlanItemCarriesTheEventsState)
     EXPECT_EQ(other->BusyStatus(), bsFree);
     EXPECT_EQ(other->Completion(), -1);
     EXPECT_TRUE(loadIcons(other).isEmpty());
+    EXPECT_EQ(other->Hint, "Plain");
 
     // Refreshing an item from a changed event keeps its reference.
     TBaseTask *event = form->PlanItemEvent(other);
