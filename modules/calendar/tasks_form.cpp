@@ -225,7 +225,8 @@ void TTasksForm::createViewActions()
     for (const TasksViewRow &r : tasksViewRows) {
         auto *action = new QAction(this);
         action->setObjectName(QLatin1String(r.Name));
-        action->setProperty("viewMode", r.Mode);
+        // Not "viewMode": the main window ticks every action of that name by its module number.
+        action->setProperty("calendarViewMode", r.Mode);
         action->setCheckable(true);
         SetMenuItemTag(action, r.Command);
         const int mode = r.Mode;

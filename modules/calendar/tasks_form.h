@@ -73,7 +73,7 @@ class TTasksForm : public TSyncForm
 {
     Q_OBJECT
 public:
-    // View modes (the view actions carry them as their "viewMode" property).
+    // View modes (the view actions carry them as their "calendarViewMode" property).
     enum : int { vmDay = 0, vmWeek = 1, vmMonth = 2, vmYear = 3, vmTable = 4, vmWeekAgenda = 10 };
 
     // DB: the main connection (a TDatabase in the program: it registers the database alerts).

@@ -404,5 +404,19 @@ TEST_F(ViewModeTest, StoredToolbarOrderArrangesTheViewButtons)
     EXPECT_EQ(month->text(), LangTextPart(3809, 3));
 }
 
+TEST_F(ViewModeTest, TheMainWindowsModuleTicksLeaveTheViewActionsAlone)
+{
+    open(viewModeDate(2026, 3, 18, 10));
+    form->SwitchViewMode(TTasksForm::vmMonth);
+    waitIdle();
+    // The main window ticks every action below it that names a module by "viewMode" (the calendar
+    // is module 1).
+    for (QAction *a : form->findChildren<QAction *>())
+        if (a->property("viewMode").isValid())
+            a->setChecked(a->property("viewMode").toInt() == 1);
+    EXPECT_TRUE(form->MonthView->isChecked());
+    EXPECT_FALSE(form->WeekView->isChecked());
+}
+
 } // namespace
 } // namespace calendartest
