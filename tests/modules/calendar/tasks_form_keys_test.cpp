@@ -158,6 +158,51 @@ TEST_F(CalendarKeysTest, MonthViewPagesByMonthOrByTheWeeksShown)
     }
 }
 
+TEST_F(CalendarKeysTest, MonthViewOfSomeWeeksKeepsItsWeeksWhileTheDateIsInThem)
+{
+    Settings::Tasks.MonthViewWeeks = 3;
+    openIn(keysTestDay(2027, 1, 13), TTasksForm::vmMonth);
+    ASSERT_EQ(form->MonthViewMP->StartDate(), keysTestDay(2026, 12, 28));
+    struct Step
+    {
+        TDateTime date;
+        TDateTime firstShown;
+        int row;
+    };
+    const Step steps[] = {
+        {keysTestDay(2027, 1, 14), keysTestDay(2026, 12, 28), 2}, // in the weeks shown
+        {keysTestDay(2027, 1, 27), keysTestDay(2027, 1, 11), 2},  // later: its week comes last
+        {keysTestDay(2027, 1, 5), keysTestDay(2027, 1, 4), 0},    // earlier: its week comes first
+        {keysTestDay(2027, 3, 10), keysTestDay(2027, 3, 1), 1},   // another month: from its 1st
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(qrvl::DateOf(s.date).toString(Qt::ISODate).toStdString());
+        SetCalendarCurrentDate(s.date);
+        EXPECT_EQ(form->MonthViewMP->StartDate(), s.firstShown);
+        EXPECT_EQ(form->MonthViewMP->Selection().Top, s.row);
+        EXPECT_EQ(form->MonthViewMP->Selection().Left, CalendarView::WeekDayPosition(s.date, 0) - 1);
+    }
+}
+
+TEST_F(CalendarKeysTest, APendingFirstDateIsUsedOnce)
+{
+    const TDateTime now = keysTestDay(2026, 12, 16, 10, 0);
+    openIn(now, TTasksForm::vmWeek);
+    ASSERT_EQ(form->DayViewDP->Date(), keysTestDay(2026, 12, 14));
+    PendingPlannerDate = keysTestDay(2026, 12, 11);
+    form->PositionPlanners();
+    EXPECT_EQ(form->DayViewDP->Date(), keysTestDay(2026, 12, 11));
+    EXPECT_EQ(form->DayViewDP->Selection().Left, 5);
+    EXPECT_EQ(PendingPlannerDate, 0);
+
+    // A change of the date drops a pending one unused.
+    PendingPlannerDate = keysTestDay(2026, 11, 2);
+    SetCalendarCurrentDate(now + 1);
+    EXPECT_EQ(PendingPlannerDate, 0);
+    EXPECT_EQ(form->DayViewDP->Date(), keysTestDay(2026, 12, 11));
+    EXPECT_EQ(form->DayViewDP->Selection().Left, 6);
+}
+
 TEST_F(CalendarKeysTest, YearViewFollowsTheDateByOneMonth)
 {
     struct Case
