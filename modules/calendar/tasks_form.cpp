@@ -191,7 +191,7 @@ void TTasksForm::createViewActions()
     TopPan = new QWidget(this);
     TopPan->setObjectName(QStringLiteral("TopPan"));
     auto *row = new QHBoxLayout(TopPan);
-    row->setContentsMargins(0, 0, ScaleToDPI(4), 0);
+    row->setContentsMargins(ScaleToDPI(4), 0, ScaleToDPI(4), 0);
     row->setSpacing(ScaleToDPI(6));
     TopTB = new QToolBar(TopPan);
     TopTB->setObjectName(QStringLiteral("TopTB"));
