@@ -266,6 +266,35 @@ TEST_F(CalendarKeysTest, WeekAgendaPagesFromItsFirstDay)
     EXPECT_EQ(form->FWeekAgenda->NavigateType, sntNone);
 }
 
+TEST_F(CalendarKeysTest, LeftToRightWeekAgendaStepsTwoDaysARow)
+{
+    Settings::Tasks.AgendaLeftToRight = true;
+    const TDateTime monday = keysTestDay(2026, 12, 14);
+    openIn(monday + 2, TTasksForm::vmWeekAgenda);
+    ASSERT_TRUE(form->FWeekAgenda->IsLToROrientation());
+    struct Step
+    {
+        int key;
+        TDateTime date;
+        TDateTime firstShown;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, monday + 4, monday},     // Wednesday to Friday, a row down
+        {Qt::Key_Right, monday + 5, monday},    // across to Saturday
+        {Qt::Key_Down, monday + 6, monday},     // the last row holds Sunday alone
+        {Qt::Key_Down, monday + 8, monday + 7}, // on into the next week
+        {Qt::Key_Up, monday + 6, monday},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(int(s.date - monday));
+        press(s.key);
+        EXPECT_EQ(CalendarCurrentDate, s.date);
+        EXPECT_EQ(form->FWeekAgenda->StartDate(), s.firstShown);
+        EXPECT_EQ(form->FWeekAgenda->Selection().Top, int(s.date - s.firstShown));
+        EXPECT_EQ(form->FWeekAgenda->NavigateType, sntNone);
+    }
+}
+
 TEST_F(CalendarKeysTest, TheSameDateAgainChangesNothing)
 {
     const TDateTime day = keysTestDay(2026, 12, 16, 11, 0);
