@@ -11,6 +11,7 @@
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
+#include "items/core/categories.h"
 #include "items/modules/item_texts.h"
 #include "items/modules/todo.h"
 #include "items/views/task_view.h"
@@ -477,6 +478,43 @@ TEST_F(LoadTest, CategoryAndCalendarAlertsRefreshOnlyTheActiveWindow)
     form->HandleCalendarDBEvent("TASK");
     EXPECT_TRUE(TasksChanged);
     EXPECT_EQ(ViewLoadThreadCount(), 0);
+}
+
+TEST_F(LoadTest, ACategoryChangedElsewhereRecoloursTheItems)
+{
+    const TDateTime day = today();
+    qint32 work = 0;
+    {
+        TCategoryList categories(db.get());
+        TCategory *c = categories.AddNew();
+        c->SetName("Work");
+        c->SetColor(0x00FF00);
+        c->Store(false);
+        work = c->idCategory();
+    }
+    const qint64 id = storeEvent("tagged", day + 9 * loadHour, day + 10 * loadHour);
+    editEvent(id, nullptr, [work](TTask &E) { E.Category().SetidCategory(work); });
+    open(day);
+    TSPPlanItem *item = planItemOf(id);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->CategoriesCount(), 1);
+    EXPECT_EQ(item->GetCategoryName(0), "Work");
+    EXPECT_EQ(item->GetCategoryColor(0), TColor(0x00FF00));
+
+    auto other = otherConnection();
+    {
+        TCategoryList categories(other.get());
+        categories.Load();
+        TCategory *c = categories.FindCategory(work);
+        ASSERT_NE(c, nullptr);
+        c->SetColor(0x0000FF);
+        c->Store(false);
+    }
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        TSPPlanItem *now = planItemOf(id);
+        return now && now->CategoriesCount() == 1 && now->GetCategoryColor(0) == TColor(0x0000FF);
+    }));
+    EXPECT_FALSE(CategoriesChanged);
 }
 
 TEST_F(LoadTest, NewEventsGoToTheDefaultCalendar)
