@@ -1,4 +1,5 @@
 #include "tests/modules/calendar/calendar_window_fixture.h"
+#include "tests/modules/calendar/calendar_test_dates.h"
 
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
@@ -11,11 +12,6 @@
 
 namespace calendartest {
 namespace {
-
-TDateTime navTestDate(int Year, int Month, int Day, int Hour = 0)
-{
-    return qrvl::DateToDateTime(QDate(Year, Month, Day)) + Hour / 24.0;
-}
 
 class NavigationBarTest : public CalendarWindowTest
 {
@@ -67,7 +63,7 @@ TEST_F(NavigationBarTest, TheBarShowsTheTextsOfTheViewOnScreen)
         Settings::Tasks.WeekViewDays = c.WeekViewDays;
         Settings::Tasks.ShowOnlyWorkDays = c.ShowOnlyWorkDays;
         // A Friday: the day view's next step skips the weekend when only work days show.
-        open(navTestDate(2026, 3, 20, 10));
+        open(testDate(2026, 3, 20, 10));
         if (c.Mode != TTasksForm::vmDay)
             form->SwitchViewMode(c.Mode);
         waitIdle();
@@ -91,7 +87,7 @@ TEST_F(NavigationBarTest, TheBarShowsTheTextsOfTheViewOnScreen)
 TEST_F(NavigationBarTest, DayAndTwoWeekTextsSayWhatTheUserSees)
 {
     Settings::Formats.UseSystem = false;
-    const TDateTime friday = navTestDate(2026, 3, 20);
+    const TDateTime friday = testDate(2026, 3, 20);
     open(friday + 10 / 24.0);
     EXPECT_EQ(form->GoToBtn->text(), FormatDateTimePicture(ProgramShortDateFormat(), friday));
     EXPECT_TRUE(
@@ -121,7 +117,7 @@ TEST_F(NavigationBarTest, TodayReturnsToTodayFromAnotherDate)
 TEST_F(NavigationBarTest, ArrowsAndWheelStepTheCurrentDateAsTheKeysDo)
 {
     // Wednesday 18 March 2026, 10:00; weeks from Monday, the month view six weeks long.
-    const TDateTime current = navTestDate(2026, 3, 18, 10);
+    const TDateTime current = testDate(2026, 3, 18, 10);
     struct Case
     {
         const char *Name;
@@ -131,17 +127,17 @@ TEST_F(NavigationBarTest, ArrowsAndWheelStepTheCurrentDateAsTheKeysDo)
         TDateTime Expected;
     };
     const Case cases[] = {
-        {"day, next", TTasksForm::vmDay, true, 1, navTestDate(2026, 3, 19)},
-        {"day, previous", TTasksForm::vmDay, true, -1, navTestDate(2026, 3, 17)},
-        {"week, next", TTasksForm::vmWeek, true, 1, navTestDate(2026, 3, 25)},
-        {"month, next", TTasksForm::vmMonth, true, 1, navTestDate(2026, 4, 18)},
-        {"month, wheel down is the Down key", TTasksForm::vmMonth, true, 2, navTestDate(2026, 3, 25)},
-        {"month, wheel up is the Up key", TTasksForm::vmMonth, true, -2, navTestDate(2026, 3, 11)},
+        {"day, next", TTasksForm::vmDay, true, 1, testDate(2026, 3, 19)},
+        {"day, previous", TTasksForm::vmDay, true, -1, testDate(2026, 3, 17)},
+        {"week, next", TTasksForm::vmWeek, true, 1, testDate(2026, 3, 25)},
+        {"month, next", TTasksForm::vmMonth, true, 1, testDate(2026, 4, 18)},
+        {"month, wheel down is the Down key", TTasksForm::vmMonth, true, 2, testDate(2026, 3, 25)},
+        {"month, wheel up is the Up key", TTasksForm::vmMonth, true, -2, testDate(2026, 3, 11)},
         // Two days a row: Down would step two days, Right steps one.
         {"agenda left to right, wheel down is the Right key", TTasksForm::vmWeekAgenda, true, 2,
-         navTestDate(2026, 3, 19)},
+         testDate(2026, 3, 19)},
         {"agenda left to right, wheel up is the Left key", TTasksForm::vmWeekAgenda, true, -2,
-         navTestDate(2026, 3, 17)},
+         testDate(2026, 3, 17)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

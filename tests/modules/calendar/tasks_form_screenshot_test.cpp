@@ -1,4 +1,5 @@
 #include "tests/modules/calendar/calendar_window_fixture.h"
+#include "tests/modules/calendar/calendar_test_dates.h"
 
 #include "tests/common/screenshot.h"
 
@@ -9,11 +10,6 @@
 
 namespace calendartest {
 namespace {
-
-TDateTime shotDate(int Month, int Day, int Hour = 0, int Minute = 0)
-{
-    return qrvl::DateToDateTime(QDate(2026, Month, Day)) + (Hour * 60 + Minute) / 1440.0;
-}
 
 class WindowScreenshotTest : public CalendarWindowTest, public ::testing::WithParamInterface<bool>
 {
@@ -31,14 +27,14 @@ TEST_P(WindowScreenshotTest, PlannerViewsWithEvents)
     ApplyProgramLook(dark);
     Settings::Options.Theme = dark ? 1 : 0;
     Settings::Tasks.FirstDay = 0;
-    storeEvent(QStringLiteral("Team meeting"), shotDate(3, 18, 9), shotDate(3, 18, 10, 30));
-    storeEvent(QStringLiteral("Lunch with Ann"), shotDate(3, 18, 12), shotDate(3, 18, 13));
-    storeEvent(QStringLiteral("Call the plumber"), shotDate(3, 18, 15, 30), shotDate(3, 18, 16));
-    storeEvent(QStringLiteral("Conference"), shotDate(3, 17), shotDate(3, 20), true);
-    storeEvent(QStringLiteral("Dentist"), shotDate(3, 20, 14), shotDate(3, 20, 15));
-    storeEvent(QStringLiteral("Project review"), shotDate(3, 25, 10), shotDate(3, 25, 11, 30));
-    storeEvent(QStringLiteral("Holiday"), shotDate(4, 6), shotDate(4, 11), true);
-    open(shotDate(3, 18, 11), 1100, 700);
+    storeEvent(QStringLiteral("Team meeting"), testDate(2026, 3, 18, 9), testDate(2026, 3, 18, 10, 30));
+    storeEvent(QStringLiteral("Lunch with Ann"), testDate(2026, 3, 18, 12), testDate(2026, 3, 18, 13));
+    storeEvent(QStringLiteral("Call the plumber"), testDate(2026, 3, 18, 15, 30), testDate(2026, 3, 18, 16));
+    storeEvent(QStringLiteral("Conference"), testDate(2026, 3, 17), testDate(2026, 3, 20), true);
+    storeEvent(QStringLiteral("Dentist"), testDate(2026, 3, 20, 14), testDate(2026, 3, 20, 15));
+    storeEvent(QStringLiteral("Project review"), testDate(2026, 3, 25, 10), testDate(2026, 3, 25, 11, 30));
+    storeEvent(QStringLiteral("Holiday"), testDate(2026, 4, 6), testDate(2026, 4, 11), true);
+    open(testDate(2026, 3, 18, 11), 1100, 700);
 
     struct Shot
     {

@@ -1,4 +1,5 @@
 #include "tests/modules/calendar/calendar_window_fixture.h"
+#include "tests/modules/calendar/calendar_test_dates.h"
 
 #include "controls/planner/day_planner.h"
 #include "controls/planner/month_planner.h"
@@ -19,11 +20,6 @@
 
 namespace calendartest {
 namespace {
-
-TDateTime viewModeDate(int Year, int Month, int Day, int Hour = 0)
-{
-    return qrvl::DateToDateTime(QDate(Year, Month, Day)) + Hour / 24.0;
-}
 
 class ViewModeTest : public CalendarWindowTest
 {
@@ -73,7 +69,7 @@ TEST_F(CalendarWindowTest, FirstStartShowsTheDayViewOfToday)
 TEST_F(ViewModeTest, DayAndWeekViewsKeepTheirOwnTimeScales)
 {
     Settings::Tasks.WeekViewDays = 5;
-    open(viewModeDate(2026, 3, 18, 10));
+    open(testDate(2026, 3, 18, 10));
     TSPDayPlanner *planner = form->DayViewDP;
     ASSERT_EQ(planner->TimeScale(), ts30Minutes);
     planner->SetTimeScale(ts15Minutes);
@@ -99,7 +95,7 @@ TEST_F(ViewModeTest, DayAndWeekViewsKeepTheirOwnTimeScales)
 
 TEST_F(ViewModeTest, SaveDataStoresModeScalesAndHideCompleted)
 {
-    open(viewModeDate(2026, 3, 18, 10));
+    open(testDate(2026, 3, 18, 10));
     form->DayViewDP->SetTimeScale(ts10Minutes);
     form->SwitchViewMode(TTasksForm::vmWeek);
     form->DayViewDP->SetTimeScale(ts1Hour);
@@ -139,7 +135,7 @@ TEST_F(ViewModeTest, StoredViewParametersAreReadWithTheirFallbacks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         db->ExecWriteSQL(1, QStringLiteral("update ParamView set ") + QLatin1String(c.Values), false);
-        open(viewModeDate(2026, 3, 18, 10));
+        open(testDate(2026, 3, 18, 10));
         EXPECT_EQ(form->ViewMode(), c.Mode);
         EXPECT_EQ(form->TimeScale(false), c.TimeScale);
         EXPECT_EQ(form->TimeScale(true), c.WeekTimeScale);
@@ -162,14 +158,14 @@ TEST_F(ViewModeTest, MonthViewStartsOnTheFirstWhenItsWeeksReachTheDate)
         TDateTime Date;
     };
     const Case cases[] = {
-        {6, true, viewModeDate(2026, 3, 1)},
-        {5, false, viewModeDate(2026, 3, 31)},
+        {6, true, testDate(2026, 3, 1)},
+        {5, false, testDate(2026, 3, 31)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Weeks);
         Settings::Tasks.FirstDay = 0;
         Settings::Tasks.MonthViewWeeks = c.Weeks;
-        open(viewModeDate(2026, 3, 31, 10));
+        open(testDate(2026, 3, 31, 10));
         EXPECT_FALSE(form->WholeMonth());
         form->SwitchViewMode(TTasksForm::vmMonth);
         EXPECT_EQ(form->ActivePlanner(), static_cast<TSPBasePlanner *>(form->MonthViewMP));
@@ -184,7 +180,7 @@ TEST_F(ViewModeTest, MonthViewStartsOnTheFirstWhenItsWeeksReachTheDate)
 
 TEST_F(ViewModeTest, TheTableTakesTheMonthJustLeftUnlessItKeepsItsOwnDates)
 {
-    const TDateTime current = viewModeDate(2026, 3, 18, 10);
+    const TDateTime current = testDate(2026, 3, 18, 10);
     struct Case
     {
         const char *Name;
@@ -194,16 +190,15 @@ TEST_F(ViewModeTest, TheTableTakesTheMonthJustLeftUnlessItKeepsItsOwnDates)
         TDateTime LoadedTo;
     };
     const Case cases[] = {
-        {"from the month", TTasksForm::vmMonth, false, viewModeDate(2026, 3, 1), viewModeDate(2026, 4, 1)},
-        {"from the month, own dates", TTasksForm::vmMonth, true, viewModeDate(2026, 1, 5),
-         viewModeDate(2026, 2, 7)},
-        {"from the day", TTasksForm::vmDay, false, viewModeDate(2026, 3, 18), viewModeDate(2026, 3, 19)},
+        {"from the month", TTasksForm::vmMonth, false, testDate(2026, 3, 1), testDate(2026, 4, 1)},
+        {"from the month, own dates", TTasksForm::vmMonth, true, testDate(2026, 1, 5), testDate(2026, 2, 7)},
+        {"from the day", TTasksForm::vmDay, false, testDate(2026, 3, 18), testDate(2026, 3, 19)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         Settings::Tasks.RemembTableDates = c.Remember;
-        Settings::Tasks.TableStartDate = viewModeDate(2026, 1, 5);
-        Settings::Tasks.TableEndDate = viewModeDate(2026, 2, 7);
+        Settings::Tasks.TableStartDate = testDate(2026, 1, 5);
+        Settings::Tasks.TableEndDate = testDate(2026, 2, 7);
         open(current);
         form->SwitchViewMode(c.From);
         waitIdle();
@@ -233,7 +228,7 @@ TEST_F(ViewModeTest, TheTableBarsFollowTheFilterType)
         bool SearchBar, DuraPan, FromPan;
     };
     const Case cases[] = {{0, false, false, false}, {1, true, true, false}, {2, true, false, true}};
-    open(viewModeDate(2026, 3, 18, 10));
+    open(testDate(2026, 3, 18, 10));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.FilterType);
         Settings::Tasks.FilterType = c.FilterType;
@@ -265,7 +260,7 @@ TEST_F(ViewModeTest, SettingsReachThePlanners)
     Settings::Tasks.YearViewMonths = 6;
     Settings::Tasks.ShowTimesType = stmStartEnd;
     Settings::Tasks.AgendaLeftToRight = false;
-    open(viewModeDate(2026, 3, 18, 10));
+    open(testDate(2026, 3, 18, 10));
     TSPDayPlanner *day = form->DayViewDP;
     EXPECT_EQ(day->WeekStart(), wsSunday);
     EXPECT_EQ(day->VisibleDays(), 0x1F);
@@ -293,7 +288,7 @@ TEST_F(ViewModeTest, SettingsReachThePlanners)
 
 TEST_F(ViewModeTest, ViewButtonsAreFoundByTheirCaptionsAndSwitchTheView)
 {
-    open(viewModeDate(2026, 3, 18, 10));
+    open(testDate(2026, 3, 18, 10));
     struct Case
     {
         int Piece;
@@ -330,10 +325,9 @@ TEST_F(ViewModeTest, ViewButtonsAreFoundByTheirCaptionsAndSwitchTheView)
 
 TEST_F(ViewModeTest, SearchTextReachesThePlannersAndTheHistory)
 {
-    storeEvent(QStringLiteral("Lunch with Ann"), viewModeDate(2026, 3, 18, 12),
-               viewModeDate(2026, 3, 18, 13));
-    storeEvent(QStringLiteral("Dentist"), viewModeDate(2026, 3, 18, 15), viewModeDate(2026, 3, 18, 16));
-    open(viewModeDate(2026, 3, 18, 10));
+    storeEvent(QStringLiteral("Lunch with Ann"), testDate(2026, 3, 18, 12), testDate(2026, 3, 18, 13));
+    storeEvent(QStringLiteral("Dentist"), testDate(2026, 3, 18, 15), testDate(2026, 3, 18, 16));
+    open(testDate(2026, 3, 18, 10));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return form->TasksSource->Count() >= 2; }));
     EXPECT_FALSE(form->FindLbl->isVisible());
     const int before = rebuilds;
@@ -365,7 +359,7 @@ TEST_F(ViewModeTest, RelativePeriodBarPutsItsLinkOverItsPlaceInTheSentence)
     Settings::Tasks.FilterDirection = 0;
     Settings::Tasks.FilterAmmount = 14;
     Settings::Tasks.FilterUnits = 1;
-    open(viewModeDate(2026, 3, 18, 10));
+    open(testDate(2026, 3, 18, 10));
     form->SwitchViewMode(TTasksForm::vmTable);
     waitIdle();
     ASSERT_TRUE(form->DuraPan->isVisible());
@@ -385,7 +379,7 @@ TEST_F(ViewModeTest, StoredToolbarOrderArrangesTheViewButtons)
 {
     // Month first, then a gap, then Day; the other view buttons are hidden.
     Settings::Tasks.MainToolbarOrder = QStringLiteral("302,0,300");
-    open(viewModeDate(2026, 3, 18, 10));
+    open(testDate(2026, 3, 18, 10));
     QStringList shown;
     for (QAction *a : form->TopTB->actions())
         if (a->isVisible() && !a->isSeparator() && !a->objectName().isEmpty())
@@ -406,7 +400,7 @@ TEST_F(ViewModeTest, StoredToolbarOrderArrangesTheViewButtons)
 
 TEST_F(ViewModeTest, TheMainWindowsModuleTicksLeaveTheViewActionsAlone)
 {
-    open(viewModeDate(2026, 3, 18, 10));
+    open(testDate(2026, 3, 18, 10));
     form->SwitchViewMode(TTasksForm::vmMonth);
     waitIdle();
     // The main window ticks every action below it that names a module by "viewMode" (the calendar
