@@ -492,7 +492,9 @@ void TSPBasePlanner::keyPress(QKeyEvent *event)
     const QString text = event->text();
     QString resource;
     TDateTime start, end;
-    if (text.isEmpty() || text.at(0).unicode() < 32 || !FSelectedItems.isEmpty() ||
+    // Only a printable character starts a new item: Delete and Backspace carry control
+    // characters too (0x7f, 0x08), and must not make an item titled with one.
+    if (text.isEmpty() || !text.at(0).isPrint() || !FSelectedItems.isEmpty() ||
         !AllowNewItem(resource, start, end)) {
         // Not ours: the window's shortcuts and parents may still want the key.
         event->ignore();

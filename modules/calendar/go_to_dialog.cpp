@@ -98,8 +98,8 @@ TGoToDialog::TGoToDialog(QWidget *Owner, TDateTime Date, int ViewMode) : TParent
     DateDTP->setAccessibleName(goToWithoutAmpersand(LangText(goToTxtDate)));
     ShowInCB->setAccessibleName(goToWithoutAmpersand(LangText(goToTxtShowIn)));
     PeriodCB->setAccessibleName(LangText(goToTxtPeriod));
-    AmmountUD->setAccessibleName(QStringLiteral("Amount"));
-    DirectionCB->setAccessibleName(QStringLiteral("Direction"));
+    AmmountUD->setAccessibleName(LangText(19417));
+    DirectionCB->setAccessibleName(LangText(19418));
 
     FOriginDate = GoToOrigin(Date);
     FUpdating = true;

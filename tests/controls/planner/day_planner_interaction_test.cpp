@@ -129,6 +129,20 @@ TEST_F(DayPlannerInteraction, TypingInWorkingHoursCreatesTheItemAtTheCellsTime)
     EXPECT_TRUE(shownIn(planner.ItemLists(1), item));
 }
 
+TEST_F(DayPlannerInteraction, DeleteAndBackspaceOnAnEmptyCellMakeNoItem)
+{
+    QTest::mouseClick(view(), Qt::LeftButton, {}, cell(1, 2));
+    // Keyboards deliver these keys with their control characters as text.
+    const std::pair<Qt::Key, QChar> keys[] = {{Qt::Key_Delete, QChar(0x7f)},
+                                              {Qt::Key_Backspace, QChar(0x08)}};
+    for (const auto &[key, character] : keys)
+        for (Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)})
+            QTest::sendKeyEvent(QTest::Click, &planner, key, QString(character), modifiers);
+    EXPECT_EQ(source.Count(), 0);
+    EXPECT_FALSE(planner.Editing());
+}
+
 TEST_F(DayPlannerInteraction, DraggingShowsTheItemAtItsNewPlaceThenMovesIt)
 {
     TSPPlanItem *item = add(at(0, 9), at(0, 10), "Review");
