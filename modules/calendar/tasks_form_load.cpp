@@ -260,6 +260,8 @@ void TTasksForm::fillPlanner(bool KeepSelected)
     FActivePlanner->SetFindText(findText);
     FActivePlanner->SetSource(TasksSource);
     TasksSource->Clear();
+    // The planner drops freed items from its selection only when the update ends; by then a new
+    // item may sit at a freed one's address and would count as selected.
     FActivePlanner->ClearSelected();
 
     TTaskList &tasks = Tasks();

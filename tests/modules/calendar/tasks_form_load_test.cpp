@@ -407,6 +407,10 @@ TEST_F(LoadTest, SelectRecordShowsTheItemsDate)
             ASSERT_NE(form->CurrentItem(), nullptr);
             EXPECT_EQ(form->CurrentItem()->idItem(), c.ID);
             EXPECT_EQ(form->GetSelection(true), QString::number(c.ID));
+        } else {
+            // Nothing shown is selected, not even an item the previous case selected.
+            EXPECT_EQ(form->GetSelection(true), "");
+            EXPECT_EQ(form->SelectedItemCount(), 0);
         }
         waitIdle();
     }
