@@ -1,0 +1,129 @@
+// The Calendar slot of the main window as a user reaches it: the navigation panel's Calendar button
+// shows the calendar module window on the open database; its view buttons switch the planners, Page
+// Down moves the month view on, and the go-to button shows a chosen date in a chosen view.
+
+#include "tests/ui/main/main_form_fixture.h"
+
+#include "controls/planner/day_planner.h"
+#include "controls/planner/month_planner.h"
+#include "controls/planner/plan_source.h"
+#include "controls/planner/year_planner.h"
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "modules/calendar/core/calendar_dates.h"
+#include "modules/calendar/tasks_form.h"
+#include "program/calendar_setup.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+#include "ui/common/view_load_threads.h"
+#include "ui/main/main_form_hooks.h"
+#include "ui/main/navigation_panel.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class CalendarSlotTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        InstallCalendarModuleServices();
+    }
+    void TearDown() override
+    {
+        StopViewLoadThreads();
+        EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
+        MainFormTest::TearDown();
+        TTasksForm::FreeCalendarUndoStack();
+        CalendarHooks() = {};
+        CalendarCurrentDate = 0;
+        LoadedFrom = LoadedTo = 0;
+        PendingPlannerDate = 0;
+        SavedPlannerTopRow = -1;
+    }
+    TNavButton *navigationButton(int Module)
+    {
+        for (TNavButton *button : form->NavigationPanel()->findChildren<TNavButton *>())
+            if (button->kind() == TNavButton::Module && button->module() == Module && button->isVisible())
+                return button;
+        return nullptr;
+    }
+    // The toolbar's own button of a view (the user may hide it; the View menu keeps the view).
+    void clickToolButton(QToolBar *Bar, const char *Name)
+    {
+        auto *item = Bar->findChild<QAction *>(QLatin1String(Name));
+        ASSERT_NE(item, nullptr) << Name;
+        QWidget *button = Bar->widgetForAction(item);
+        ASSERT_NE(button, nullptr) << Name;
+        ASSERT_TRUE(button->isVisible()) << Name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+TEST_F(CalendarSlotTest, TheCalendarButtonShowsTheCalendarAndItsViewsMoveByButtonsKeysAndTheGoToDialog)
+{
+    Settings::MainForm.LeftPan = true;
+    form->resize(1200, 800);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const TDateTime today = std::floor(CalendarCurrentDate);
+    ASSERT_EQ(today, qrvl::DateToDateTime(QDate::currentDate())) << "opening the database sets the date";
+    {
+        const qint32 calendar = EnsureDefaultCalendar(form->Database(), 0, false);
+        TTaskList list(&form->Database(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(QStringLiteral("Planning meeting"));
+        event->SetidCalendar(calendar);
+        event->SetStartTime(today + 10.0 / 24);
+        event->SetEndTime(today + 11.0 / 24);
+        event->Store(false);
+    }
+
+    TNavButton *button = navigationButton(1);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(form->ViewMode(), 1);
+    auto *calendar = qobject_cast<TTasksForm *>(form->ActiveForm());
+    ASSERT_NE(calendar, nullptr) << "the slot shows the calendar window, not the placeholder";
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->ViewMode(), TTasksForm::vmDay);
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return calendar->TasksSource->Count() == 1; }))
+        << "today's event in the day view";
+    ASSERT_TRUE(calendar->TopTB->isVisible()) << "the view buttons stand in the main window's module strip";
+
+    clickToolButton(calendar->TopTB, "MonthTBI");
+    EXPECT_EQ(calendar->ViewMode(), TTasksForm::vmMonth);
+    EXPECT_TRUE(calendar->MonthViewMP->isVisible());
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return calendar->TasksSource->Count() == 1; }))
+        << "the month view shows the event too";
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("main_window_calendar_month"));
+
+    const TDateTime before = CalendarCurrentDate;
+    calendar->MonthViewMP->setFocus();
+    QTest::keyClick(calendar->MonthViewMP, Qt::Key_PageDown);
+    EXPECT_EQ(CalendarCurrentDate, CalendarView::IncMonth(before, 1)) << "Page Down moves on by a month";
+
+    calendar->AskGoToDateHook = [](TDateTime &Date, int &Mode) {
+        Date = qrvl::EncodeDate(2031, 5, 17);
+        Mode = TTasksForm::vmYear;
+        return true;
+    };
+    QTest::mouseClick(calendar->GoToBtn, Qt::LeftButton);
+    EXPECT_EQ(calendar->ViewMode(), TTasksForm::vmYear);
+    EXPECT_EQ(CalendarCurrentDate, qrvl::EncodeDate(2031, 5, 17));
+    EXPECT_EQ(calendar->YearViewYP->Year(), 2031);
+    EXPECT_EQ(calendar->GoToBtn->text(), QStringLiteral("2031"));
+
+    clickToolButton(calendar->TopTB, "WeekTBI");
+    EXPECT_EQ(calendar->ViewMode(), TTasksForm::vmWeek);
+    EXPECT_LE(calendar->DayViewDP->Date(), CalendarCurrentDate);
+    EXPECT_GT(calendar->DayViewDP->Date() + 7, CalendarCurrentDate);
+}
+
+} // namespace
