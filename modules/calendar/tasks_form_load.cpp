@@ -293,11 +293,20 @@ void TTasksForm::fillPlanner(bool KeepSelected)
     }
     std::sort(entries.begin(), entries.end(),
               [](const Entry &A, const Entry &B) { return CalendarView::PlanItemOrder(A.Key, B.Key) < 0; });
+    // The planners paint their items: a screen reader learns them from the view's description,
+    // the first titles in the order shown.
+    constexpr int describedTitles = 30;
+    QStringList titles;
     for (const Entry &e : entries) {
         TSPPlanItem *item = PlanItemFromEvent(e.Event, nullptr);
         if (selected.contains(e.Event->idItem()))
             FActivePlanner->AddToSelected(item);
+        if (titles.size() < describedTitles)
+            titles << e.Event->Title();
     }
+    if (int(entries.size()) > describedTitles)
+        titles << QStringLiteral("\u2026");
+    FActivePlanner->setAccessibleDescription(titles.join(QStringLiteral(", ")));
     // The row a former window showed is restored once; kept, every later rebuild (a merge
     // after an alert too) would scroll the planner back to it.
     if (SavedPlannerTopRow >= 0) {

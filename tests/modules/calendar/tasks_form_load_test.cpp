@@ -62,6 +62,9 @@ TEST_F(LoadTest, TheLoadedRangeBecomesPlanItemsInTitleOrder)
     // Case-insensitive title order; the event of the next day is not in the range.
     EXPECT_EQ(shownTitles(), QStringList({"apple", "Banana", "cherry", "Midnight"}));
     EXPECT_EQ(form->ShownItemCount(false), 4);
+    EXPECT_EQ(form->ActivePlanner()->accessibleDescription(),
+              QStringLiteral("apple, Banana, cherry, Midnight"))
+        << "a screen reader hears the shown items";
     EXPECT_GE(rebuilds, 1);
     EXPECT_GE(merges, 1);
 
