@@ -64,6 +64,10 @@ const int tasksTextDayView = 806;
 const int tasksTextWeekView = 807;
 const int tasksTextMonthView = 808;
 const int tasksTextYearView = 809;
+// The main window merges a module's menu bar by group index: (module + 1) × 256 + the position of
+// the main menu it joins. The calendar is module 1, the View menu stands at position 2.
+const int tasksViewMenuGroup = (1 + 1) * 256 + 2;
+const int tasksTextMenuView = 19407;
 const int tasksTextViewCaptions = 3809; // Day|Week|Week agenda|Month|Year|Customized view|Table
 const int tasksTextSearchOptions = 8569;
 const int tasksCmdFocusSearch = 701;
@@ -217,7 +221,13 @@ void TTasksForm::createViewActions()
     TBXToolbar1->hide();
     ViewMenu = new QMenu(TBXToolbar1);
     ViewMenu->setObjectName(QStringLiteral("ViewMI"));
+    ViewMenu->menuAction()->setProperty("groupIndex", tasksViewMenuGroup);
     TBXToolbar1->addMenu(ViewMenu);
+    // The leading separator appends the calendar's entries after the main window's own.
+    QAction *viewSeparator = new QAction(ViewMenu);
+    viewSeparator->setSeparator(true);
+    viewSeparator->setProperty("groupIndex", tasksViewMenuGroup);
+    ViewMenu->addAction(viewSeparator);
 
     // The buttons before the first separator stay put; the user arranges those after it. No
     // button stands before it yet, so it is not drawn.
@@ -235,7 +245,12 @@ void TTasksForm::createViewActions()
             SwitchViewMode(mode);
         });
         this->*r.Member = action;
-        ViewMenu->addAction(action);
+        action->setProperty("groupIndex", tasksViewMenuGroup);
+        // The event table comes with its own part of the window; until then its view is offered
+        // nowhere (the main window enables every merged entry it shows, so the menu would not
+        // keep it disabled).
+        if (r.Mode != TTasksForm::vmTable)
+            ViewMenu->addAction(action);
         // The toolbar has buttons of its own: hiding one by the stored layout keeps the menu entry.
         auto *button = new QAction(TopTB);
         button->setObjectName(QLatin1String(r.ButtonName));
@@ -261,9 +276,12 @@ void TTasksForm::createViewActions()
     GoToDate->setObjectName(QStringLiteral("GoToDate"));
     SetMenuItemTag(GoToDate, 306);
     connect(GoToDate, &QAction::triggered, this, [this] { DateMIClick(); });
-    ViewMenu->addSeparator();
-    ViewMenu->addAction(TodayAction);
-    ViewMenu->addAction(GoToDate);
+    QAction *goSeparator = ViewMenu->addSeparator();
+    for (QAction *action : {goSeparator, TodayAction, GoToDate}) {
+        action->setProperty("groupIndex", tasksViewMenuGroup);
+        ViewMenu->addAction(action);
+    }
+    TableView->setEnabled(false);
 }
 
 void TTasksForm::createNavigationBar()
@@ -703,6 +721,7 @@ void TTasksForm::LanguageChanged()
     TSyncForm::LanguageChanged();
     for (const TasksViewRow &r : tasksViewRows)
         (this->*r.Member)->setText(LangTextPart(tasksTextViewCaptions, r.CaptionPiece));
+    ViewMenu->setTitle(LangText(tasksTextMenuView));
     TodayAction->setText(LangText(tasksTextToday));
     GoToDate->setText(LangText(tasksTextGoToDate));
     TodayBtn->setText(LangText(tasksTextToday));

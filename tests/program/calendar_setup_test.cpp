@@ -97,6 +97,13 @@ TEST_F(CalendarSlotTest, TheCalendarButtonShowsTheCalendarAndItsViewsMoveByButto
         << "today's event in the day view";
     ASSERT_TRUE(calendar->TopTB->isVisible()) << "the view buttons stand in the main window's module strip";
 
+    QMenu *view = form->TopMenu("ViewMI");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->actions().contains(calendar->MonthView)) << "merged into the main View menu";
+    EXPECT_TRUE(calendar->MonthView->isVisible());
+    EXPECT_FALSE(view->actions().contains(calendar->TableView))
+        << "the table's view waits for the event table";
+
     clickToolButton(calendar->TopTB, "MonthTBI");
     EXPECT_EQ(calendar->ViewMode(), TTasksForm::vmMonth);
     EXPECT_TRUE(calendar->MonthViewMP->isVisible());
@@ -124,6 +131,9 @@ TEST_F(CalendarSlotTest, TheCalendarButtonShowsTheCalendarAndItsViewsMoveByButto
     EXPECT_EQ(calendar->ViewMode(), TTasksForm::vmWeek);
     EXPECT_LE(calendar->DayViewDP->Date(), CalendarCurrentDate);
     EXPECT_GT(calendar->DayViewDP->Date() + 7, CalendarCurrentDate);
+
+    form->setViewMode(5);
+    EXPECT_FALSE(calendar->MonthView->isVisible()) << "the calendar's View entries leave with it";
 }
 
 } // namespace

@@ -296,9 +296,9 @@ TEST_F(ViewModeTest, ViewButtonsAreFoundByTheirCaptionsAndSwitchTheView)
         QString PlannerName;
     };
     const Case cases[] = {
-        {1, TTasksForm::vmWeek, LangText(807)},          {2, TTasksForm::vmWeekAgenda, LangTextPart(3809, 2)},
-        {3, TTasksForm::vmMonth, LangText(808)},         {4, TTasksForm::vmYear, LangText(809)},
-        {6, TTasksForm::vmTable, LangTextPart(3809, 6)}, {0, TTasksForm::vmDay, LangText(806)},
+        {1, TTasksForm::vmWeek, LangText(807)},  {2, TTasksForm::vmWeekAgenda, LangTextPart(3809, 2)},
+        {3, TTasksForm::vmMonth, LangText(808)}, {4, TTasksForm::vmYear, LangText(809)},
+        {0, TTasksForm::vmDay, LangText(806)},
     };
     for (const Case &c : cases) {
         const QString caption = LangTextPart(3809, c.Piece);
@@ -316,6 +316,15 @@ TEST_F(ViewModeTest, ViewButtonsAreFoundByTheirCaptionsAndSwitchTheView)
             form->ActivePlanner() ? static_cast<QWidget *>(form->ActivePlanner()) : form->TableSubPan;
         EXPECT_EQ(shown->accessibleName(), c.PlannerName);
     }
+    // The table's button waits, disabled, for the event table.
+    QToolButton *table = nullptr;
+    for (QToolButton *b : form->TopTB->findChildren<QToolButton *>())
+        if (b->isVisible() && b->text() == LangTextPart(3809, 6))
+            table = b;
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->isEnabled());
+    table->click();
+    EXPECT_EQ(form->ViewMode(), TTasksForm::vmDay);
     EXPECT_EQ(form->TodayBtn->text(), LangText(803));
     EXPECT_EQ(form->GoToBtn->accessibleName(), LangText(804));
     EXPECT_EQ(form->FindCB->accessibleName(), LangText(209));
