@@ -136,6 +136,8 @@ TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     FView = std::make_unique<TTaskView>(FDB);
     FCategories = std::make_unique<TCategoryList>(FDB);
     createControls();
+    // The planner keys see a key before the control it goes to.
+    installKeyPreview(this);
     LanguageChanged();
     FTasksViewMode = -1;
     if (LoadedFrom == 0) {
@@ -595,6 +597,7 @@ void TTasksForm::SwitchViewMode(int Mode)
             DayViewDP->CancelEdit();
             DayViewDP->SetDayCount(t.WeekViewDays);
             DayViewDP->SetViewMode(vmDays);
+            DayViewDP->setAccessibleName(LangText(tasksTextWeekView));
             DayViewDP->SetTimeScale(tasksTimeScale(FTasksWVTimeScale));
             break;
         case vmMonth:
@@ -618,6 +621,7 @@ void TTasksForm::SwitchViewMode(int Mode)
             // Unknown modes show the day view but keep their number.
             ActivatePlanner(DayViewDP);
             DayViewDP->SetViewMode(vmOneDay);
+            DayViewDP->setAccessibleName(LangText(tasksTextDayView));
             DayViewDP->SetTimeScale(tasksTimeScale(FTasksTimeScale));
             break;
         }

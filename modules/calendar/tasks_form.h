@@ -248,5 +248,4 @@ private:
     qint64 FFocusItemID = 0;
     CalendarView::TCalendarKeys FKeys;
     bool FInKeyDown = false;
-    bool FKeyPreview = false; // tasks_form_keys.cpp: the preview filter is on the children
 };

@@ -147,11 +147,6 @@ void SetCalendarCurrentDate(TDateTime D)
 
 void TTasksForm::PositionPlanners()
 {
-    if (!FKeyPreview) {
-        // The first positioning comes before the user can type (UpdateData switches the mode).
-        installKeyPreview(this);
-        FKeyPreview = true;
-    }
     // The birthday list is refreshed here once it exists.
     const TDateTime cur = CalendarCurrentDate;
     const TDateTime pending = PendingPlannerDate;
