@@ -136,17 +136,45 @@ long peerOpen(const QByteArray &Text, qint64 From, qint64 To)
 struct TOpened
 {
     double Seconds = 0;
+    // Where the time went: the switch or key itself, the background load until its result was
+    // taken up, the merge with the planner's rebuild, the paint.
+    double Action = 0, Background = 0, Merge = 0, Paint = 0;
     TDateTime From = 0;
     TDateTime To = 0;
     int Shown = 0;
 };
 
+// Notes when a load result reaches the window, before the window handles it.
+class TArrivalFilter : public QObject
+{
+public:
+    explicit TArrivalFilter(const QElapsedTimer &Clock) : m_clock(Clock) {}
+    qint64 arrived = 0;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == WM_DATACHANGED)
+            arrived = m_clock.nsecsElapsed();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
 class TWindowDriver
 {
 public:
-    TWindowDriver(TDB &DB) : m_form(&DB, nullptr)
+    TWindowDriver(TDB &DB) : m_form(&DB, nullptr), m_arrivals(m_clock)
     {
-        QObject::connect(&m_form, &TTasksForm::dataMerged, [this] { ++m_merges; });
+        m_clock.start();
+        m_form.installEventFilter(&m_arrivals);
+        QObject::connect(&m_form, &TTasksForm::dataMerged, [this] {
+            ++m_merges;
+            m_mergedAt = m_clock.nsecsElapsed();
+            m_arrivedAt = m_arrivals.arrived;
+        });
         m_heartbeat.setInterval(20);
         m_heartbeat.start();
         m_form.resize(1600, 1000);
@@ -158,9 +186,9 @@ public:
     TOpened run(const char *What, const std::function<void()> &Action)
     {
         const int merges = m_merges;
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = m_clock.nsecsElapsed();
         Action();
+        const qint64 acted = m_clock.nsecsElapsed();
         QElapsedTimer deadline;
         deadline.start();
         for (;;) {
@@ -178,9 +206,15 @@ public:
                 std::exit(1);
             }
         }
+        const qint64 idle = m_clock.nsecsElapsed();
         const QPixmap painted = m_form.grab();
+        const qint64 end = m_clock.nsecsElapsed();
         TOpened opened;
-        opened.Seconds = clock.nsecsElapsed() / 1e9;
+        opened.Seconds = (end - start) / 1e9;
+        opened.Action = (acted - start) / 1e9;
+        opened.Background = std::max<qint64>(0, m_arrivedAt - acted) / 1e9;
+        opened.Merge = (m_mergedAt - std::max(m_arrivedAt, acted)) / 1e9;
+        opened.Paint = (end - idle) / 1e9;
         if (painted.isNull())
             fail("the window did not paint");
         opened.From = LoadedFrom;
@@ -195,7 +229,11 @@ public:
     }
 
 private:
+    QElapsedTimer m_clock;
     TTasksForm m_form;
+    TArrivalFilter m_arrivals;
+    qint64 m_arrivedAt = 0;
+    qint64 m_mergedAt = 0;
     QTimer m_heartbeat; // wakes the wait so that its deadline is checked
     int m_merges = 0;
 };
@@ -217,6 +255,8 @@ void checkCount(const char *What, const TOpened &Ours, long Theirs)
 void loadBesideIsql(TBenchDatabase &Bench, const char *What, TDateTime From, TDateTime To, int Repeats)
 {
     TTaskList list(&Bench.DB(), false);
+    list.LoadTimeInterval(From, To,
+                          ScheduleItems); // statements prepared, pages cached, as for isql-fb's runs
     std::vector<double> times;
     for (int i = 0; i < Repeats; ++i) {
         QElapsedTimer clock;
@@ -305,8 +345,12 @@ int main(int argc, char **argv)
             clock.start();
             const long theirs = peerOpen(ics, unixSeconds(view.last.From), unixSeconds(view.last.To));
             view.theirs.push_back(clock.nsecsElapsed() / 1e9);
-            std::printf("round %d %-10s ours %.1f ms, libical %.1f ms\n", round + 1, view.name,
-                        view.ours.back() * 1e3, view.theirs.back() * 1e3);
+            std::printf(
+                "round %d %-10s ours %.1f ms (switch %.1f, background load %.1f, merge and rebuild %.1f, "
+                "paint %.1f), libical %.1f ms\n",
+                round + 1, view.name, view.ours.back() * 1e3, view.last.Action * 1e3,
+                view.last.Background * 1e3, view.last.Merge * 1e3, view.last.Paint * 1e3,
+                view.theirs.back() * 1e3);
             if (round == 0)
                 checkCount(view.name, view.last, theirs);
         }
