@@ -258,7 +258,14 @@ void TTasksForm::createViewActions()
         button->setObjectName(QLatin1String(r.ButtonName));
         button->setCheckable(true);
         SetMenuItemTag(button, r.Command);
-        connect(button, &QAction::triggered, action, [action] { action->trigger(); });
+        // A click and a screen reader's toggle both arrive as a change of the button's check
+        // state (the toggle emits no trigger); the view's own switch sets the state it already has.
+        connect(button, &QAction::toggled, action, [action, button](bool checked) {
+            if (checked == action->isChecked())
+                return;
+            action->trigger();
+            button->setChecked(action->isChecked());
+        });
         connect(action, &QAction::toggled, button, &QAction::setChecked);
         connect(action, &QAction::changed, button, [action, button] {
             button->setText(action->text());

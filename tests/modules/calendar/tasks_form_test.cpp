@@ -316,6 +316,14 @@ TEST_F(ViewModeTest, ViewButtonsAreFoundByTheirCaptionsAndSwitchTheView)
             form->ActivePlanner() ? static_cast<QWidget *>(form->ActivePlanner()) : form->TableSubPan;
         EXPECT_EQ(shown->accessibleName(), c.PlannerName);
     }
+    // A screen reader toggles a button rather than clicking it.
+    for (QToolButton *b : form->TopTB->findChildren<QToolButton *>())
+        if (b->isVisible() && b->text() == LangTextPart(3809, 3))
+            b->toggle();
+    EXPECT_EQ(form->ViewMode(), TTasksForm::vmMonth);
+    EXPECT_EQ(form->ActivePlanner()->accessibleName(), LangText(808));
+    form->DayView->trigger();
+    ASSERT_EQ(form->ViewMode(), TTasksForm::vmDay);
     // The table's button waits, disabled, for the event table.
     QToolButton *table = nullptr;
     for (QToolButton *b : form->TopTB->findChildren<QToolButton *>())
