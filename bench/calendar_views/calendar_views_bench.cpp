@@ -27,14 +27,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>

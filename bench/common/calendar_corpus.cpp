@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -122,7 +123,8 @@ void corpusSingles(TDB &DB, qint32 Calendar, QRandomGenerator &Rng)
 // One series head with its rule; stored by the caller in its transaction.
 void corpusRule(TTask &Head, int N, QRandomGenerator &Rng)
 {
-    const bool allDay = N % 10 == 9;
+    // Whole days in every tenth series, and in some of those with a changed or a deleted date.
+    const bool allDay = N % 10 == 9 || N % 40 == 13 || N % 40 == 17;
     const TDateTime day = corpusRuleDay(Rng, corpusDays - 60);
     if (allDay) {
         Head.SetAllDay(true);
@@ -261,10 +263,17 @@ void corpusMake(TBenchDatabase &Bench, const QString &Base)
     QRandomGenerator rng(20261216);
     const qint32 calendar = EnsureDefaultCalendar(db, 0, false);
     TCorpusMade made;
+    QElapsedTimer clock;
+    clock.start();
     corpusSingles(db, calendar, rng);
+    std::printf("  single events stored in %.1f s\n", clock.nsecsElapsed() / 1e9);
+    clock.restart();
     corpusSeries(db, calendar, rng, made);
+    std::printf("  series stored, occurrences changed and deleted in %.1f s\n", clock.nsecsElapsed() / 1e9);
+    clock.restart();
     const QString ics = Base + QStringLiteral(".ics.part");
     corpusICal(db, calendar, made, ics);
+    std::printf("  exported to .ics in %.1f s\n", clock.nsecsElapsed() / 1e9);
 
     db.CloseDataBase();
     const QString part = Base + QStringLiteral(".qrvl.part");
@@ -277,6 +286,12 @@ void corpusMake(TBenchDatabase &Bench, const QString &Base)
     if (!QFile::rename(part, Base + QStringLiteral(".qrvl")) ||
         !QFile::rename(ics, Base + QStringLiteral(".ics")))
         corpusFail(QStringLiteral("cannot keep the corpus under %1").arg(Base));
+    // Corpora of other versions are never read again.
+    QDir cache(QStringLiteral(QRVL_BENCH_CACHE_DIR));
+    const QString kept = QFileInfo(Base).fileName() + u'.';
+    for (const QString &name : cache.entryList({QStringLiteral("calendar_corpus_v*")}, QDir::Files))
+        if (!name.startsWith(kept))
+            cache.remove(name);
 }
 
 } // namespace

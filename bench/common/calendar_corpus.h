@@ -20,7 +20,7 @@ class TBenchDatabase;
 namespace CalendarCorpus {
 
 // Raised by each change of what the generator makes: a cache of another version is made anew.
-inline constexpr int Version = 1;
+inline constexpr int Version = 2;
 inline constexpr int EventCount = 50000;
 inline constexpr int SeriesCount = 2000;
 
