@@ -4,6 +4,7 @@
 #include "app/core/language.h"
 #include "app/core/program_folders.h"
 #include "app/start/settings.h"
+#include "app/utils/date_texts.h"
 #include "platform/desktop/desktop_entry.h"
 
 #include <QCoreApplication>
@@ -213,6 +214,12 @@ void BuildDateTimeFormats()
         locale.dateFormat(QLocale::ShortFormat), withAmPmMarker(locale.timeFormat(QLocale::ShortFormat)));
     global.ShortDateFormat = DateTimeFormats.ShortDateFormat;
     global.DateSeparator = DateTimeFormats.DateSeparator;
+    // What the lists, planners and captions draw with: the times without seconds, the first day
+    // of the week and the choice between the system's titles and the program's short dates.
+    DisplayFormats.TimeFormat = DateTimeFormats.TimeFormat;
+    DisplayFormats.ShortTimeFormat = DateTimeFormats.ShortTimeFormat;
+    DisplayFormats.UseSystem = Settings::Formats.UseSystem;
+    DisplayFormats.FirstDay = Settings::Tasks.FirstDay;
 }
 
 QString AutorunEntryPath()

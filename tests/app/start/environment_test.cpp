@@ -2,6 +2,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/utils/date_texts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -134,6 +135,24 @@ TEST(DateTimeFormats, SystemFormatsWinOverTheChosenOnes)
     const TDateTimeFormats g =
         BuildDateTimeFormatsFrom(current, false, QString(), QString(), QString(), QStringLiteral("HH:mm"));
     EXPECT_EQ(g.ShortDateFormat, QStringLiteral("MM/dd/yyyy"));
+}
+
+TEST(DateTimeFormats, StartUpGivesTheDisplayFormatsTimesWithoutSeconds)
+{
+    const TDisplayFormats saved = DisplayFormats;
+    Settings::Formats.UseSystem = false;
+    Settings::Formats.Time = QStringLiteral("HH:mm:ss");
+    Settings::Tasks.FirstDay = 6;
+    BuildDateTimeFormats();
+    EXPECT_EQ(DisplayFormats.TimeFormat, QStringLiteral("HH:mm"));
+    EXPECT_EQ(DisplayFormats.ShortTimeFormat, QStringLiteral("HH:mm"));
+    EXPECT_EQ(ProgramShortTimeFormat(), QStringLiteral("HH:mm")) << "what the planners draw times with";
+    EXPECT_FALSE(DisplayFormats.UseSystem);
+    EXPECT_EQ(DisplayFormats.FirstDay, 6);
+    DisplayFormats = saved;
+    ResetSettings();
+    BuildDateTimeFormats();
+    DisplayFormats = saved;
 }
 
 class AutorunTest : public ::testing::Test
