@@ -785,6 +785,46 @@ class Journey:
         a.key("Escape")
         a.wait_gone(manager, "the attachment manager", WINDOW)
 
+    def calendar(self):
+        a = self.a
+        self.step("the Calendar button: the day, week, month and year views by their buttons; an iCalendar file "
+                  "imported from the File menu shows its event in the month view")
+        a.press(self.control(self.main, "push button", "Calendar"))
+        self.control(self.main, None, "Day view")
+        for button, view in (("Week", "Week view"), ("Year", "Year view"), ("Day", "Day view"),
+                             ("Month", "Month view")):
+            a.act(self.control(self.main, None, button), "press", "toggle", "click")
+            self.control(self.main, None, view)
+        self.shot("calendar-month")
+        # An event of today, so the month view the calendar shows holds it.
+        day = time.strftime("%Y%m%d")
+        ics = os.path.join(self.s.data_folder, "journey-event.ics")
+        with open(ics, "w", encoding="utf-8", newline="\r\n") as f:
+            f.write("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//journey//EN\nBEGIN:VEVENT\n"
+                    "UID:journey-event-1\nDTSTAMP:%sT080000Z\nDTSTART:%sT100000\nDTEND:%sT110000\n"
+                    "SUMMARY:Journey planning meeting\nEND:VEVENT\nEND:VCALENDAR\n" % (day, day, day))
+        self.menu("File", "Import", "Calendar", "iCal (*.ics)...")
+        source = self.window("dialog", "Import iCalendar")
+        box = self.control(source, "combo box", pattern=r"^Local file")
+        field = a.find(box, "text") or box
+        a.set_text(field, ics)
+        self.press(source, "push button", "OK")
+        a.wait_gone(source, "the import's source dialog", WINDOW)
+        # The second dialog of the same name: the events of the file, the dates and the calendar.
+        events = self.window("dialog", "Import iCalendar")
+        self.shot("calendar-import")
+        self.press(events, "push button", "OK")
+        summary = self.window("alert", timeout=SERVER)
+        said = a.said(summary)
+        if not re.search(r"\b1\b", said):
+            raise Fault("the import's summary says %r, not one event" % said)
+        self.press(summary, "push button", "OK")
+        a.wait_gone(summary, "the import's summary", WINDOW)
+        month = self.control(self.main, None, "Month view")
+        a.wait("the imported event in the month view", lambda: "Journey planning meeting" in a.description(month),
+               SERVER)
+        self.shot("calendar-imported")
+
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
         counts = self.database_statistics()
@@ -896,6 +936,7 @@ def main():
             journey.canned_response()
             journey.find_and_delete()
             journey.attachment_manager()
+            journey.calendar()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)
