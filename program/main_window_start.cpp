@@ -1,10 +1,13 @@
 #include "program/main_window_start.h"
 
+#include "app/widgets/base_forms.h"
+#include "db/database.h"
 #include "db/db_events.h"
 #include "program/item_model_services.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/main/main_form.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTimer>
 
@@ -16,6 +19,16 @@ void InstallMainWindow()
         if (TMainForm *form = MainForm()) {
             RegisterItemEventAlerts(form->Database());
             ListenForAttachmentAlerts(form->Database());
+            // The module windows that show attachment marks refresh them on the same alert.
+            static const int attachmentKey = 0;
+            form->Database().AddEventAlert(
+                QStringLiteral("ATTACHMENT"), &attachmentKey, TOnEventAlertP2([] {
+                    if (TMainForm *main = MainForm())
+                        for (int i = 0; i < main->SlotCount(); ++i)
+                            if (TSyncForm *module = main->ModuleForm(i))
+                                QCoreApplication::postEvent(module,
+                                                            new QEvent(QEvent::Type(WM_ATTACHMENTSCHANGED)));
+                }));
         }
     });
 }

@@ -8,14 +8,18 @@
 #include "controls/planner/month_planner.h"
 #include "controls/planner/plan_source.h"
 #include "controls/planner/year_planner.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "modules/calendar/core/calendar_dates.h"
 #include "modules/calendar/tasks_form.h"
 #include "program/calendar_setup.h"
+#include "program/main_window_start.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
+#include "ui/common/attachments_frame.h"
 #include "ui/common/view_load_threads.h"
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/navigation_panel.h"
@@ -134,6 +138,43 @@ TEST_F(CalendarSlotTest, TheCalendarButtonShowsTheCalendarAndItsViewsMoveByButto
 
     form->setViewMode(5);
     EXPECT_FALSE(calendar->MonthView->isVisible()) << "the calendar's View entries leave with it";
+}
+
+TEST_F(CalendarSlotTest, AFileAttachedElsewhereMarksTheEventInTheShownView)
+{
+    InstallMainWindow();
+    form->resize(1200, 800);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const TDateTime today = std::floor(CalendarCurrentDate);
+    qint64 id = 0;
+    {
+        const qint32 calendar = EnsureDefaultCalendar(form->Database(), 0, false);
+        TTaskList list(&form->Database(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(QStringLiteral("Review"));
+        event->SetidCalendar(calendar);
+        event->SetStartTime(today + 9.0 / 24);
+        event->SetEndTime(today + 10.0 / 24);
+        event->Store(false);
+        id = event->idItem();
+    }
+    form->setViewMode(1);
+    auto *calendar = qobject_cast<TTasksForm *>(form->ActiveForm());
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return calendar->TasksSource->Count() == 1; }));
+    EXPECT_FALSE(calendar->TasksSource->Items(0)->Icons().HasIcon(0));
+
+    TAttachmentList files(&form->Database(), id);
+    TAttachment *attachment = files.AddNew();
+    attachment->SetidParent(id);
+    attachment->SetFileName(QStringLiteral("agenda.txt"));
+    attachment->SetData("points");
+    StoreAttachment(*attachment, false);
+    // The database's alert reaches the module windows through the main window.
+    EXPECT_TRUE(qrvltest::waitUntil([&] {
+        return calendar->TasksSource->Count() == 1 && calendar->TasksSource->Items(0)->Icons().HasIcon(0);
+    })) << "the attachment mark follows the alert";
 }
 
 } // namespace
