@@ -97,6 +97,10 @@ public:
     virtual void LoadHistory(qint32 idHistory);
     void LoadNonTextLinks();
     void ClearAttNamesLoaded();
+    // The attachment names of every item that has not read them, a batch of items per statement
+    // instead of AttachmentNames()'s statement per item (for a background load that a window
+    // merges on the user-interface thread).
+    void LoadAttachmentNames();
 
     // Deleting loaded items, to the trash (DeletesToTrash) or for good; read-only items are skipped
     // silently. In the trash a tree kind's loaded children go first. Without InTransaction the

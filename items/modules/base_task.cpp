@@ -259,6 +259,12 @@ TParticipantList &TBaseTask::Participants()
     return *FParticipants;
 }
 
+void TBaseTask::TakeLoadedParticipants(std::unique_ptr<TParticipantList> Rows)
+{
+    FParticipants = std::move(Rows);
+    FParticipants->ExtractOrganizer(FOrganizer);
+}
+
 QString TBaseTask::OrganizerName()
 {
     Participants();
@@ -663,6 +669,10 @@ void TBaseTask::Assign(TQRVLItem &Item, bool FullCopy)
         FReminder->Assign(*source->FReminder, true);
         if (FReminders || source->FReminders)
             Reminders().Assign(source->Reminders(), FullCopy);
+        // A full copy replaces the rows whole: this item's own need not be read first (in a
+        // merge that would be one query per item).
+        if (FullCopy && !FParticipants)
+            FParticipants = std::make_unique<TParticipantList>(this);
         Participants().Assign(source->Participants(), FullCopy);
         FOrganizer = source->FOrganizer;
         if (FullCopy) {

@@ -90,6 +90,9 @@ public:
     // The participants without the organizer: made on first use, loaded when the item is stored.
     TParticipantList &Participants();
     bool HasParticipants() const { return FParticipants != nullptr; }
+    // Rows read for this item together with other items' (a list's bulk read), owned by this item:
+    // taken as Participants() would have loaded them, the organizer row moved out.
+    void TakeLoadedParticipants(std::unique_ptr<TParticipantList> Rows);
     // The organizer as the participant rows give it; the name falls back to the address.
     QString OrganizerName();
     QString OrganizerEMail();

@@ -55,6 +55,10 @@ public:
     void LoadChilds(qint64 idParent, qint64 ExcludeID, bool Recursively);
     // Refreshes name, colour and type of every item's category.
     void LoadCategories();
+    // The participants (with the organizer) of every stored item that has not read them, a batch
+    // of items per statement instead of a statement per item: for a background load whose items
+    // are merged into a window's list on the user-interface thread.
+    void LoadParticipants();
 
     // The clipboard payload: field definitions, then each item's kind and record.
     void StoreToStream(QIODevice &Stream) override;

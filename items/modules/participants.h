@@ -17,6 +17,7 @@
 
 class QIODevice;
 class TDB;
+class TIBSQL;
 
 enum TParticipantStatus : quint8 {
     tpsNeedsAction,
@@ -128,6 +129,11 @@ public:
     // This user's rows of the item; the organizer row goes to Organizer (left alone when there is
     // none). Not modified afterwards.
     bool Load(TDB &DB, qint64 idItem, TOrganizer &Organizer);
+    // The participant columns of the current row of Query (ParticipantColumns, from column First
+    // on) appended as loaded; for readers of many items' rows at once, who extract the organizer
+    // when the item's rows are all in.
+    void AddLoadedRow(TIBSQL &Query, int First);
+    static const char ParticipantColumns[];
     // A modified list rewrites every row of the item. The organizer (when it has an address) is
     // stored as one more row with an organizer status and never stays in the list, even when a
     // row fails.

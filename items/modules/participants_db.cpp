@@ -72,20 +72,27 @@ void TParticipant::LoadFromStream(QIODevice &Stream)
     Changed();
 }
 
+const char TParticipantList::ParticipantColumns[] =
+    "idParticipant,Name,EMail,idContact,status,optional,asked,sent";
+
+void TParticipantList::AddLoadedRow(TIBSQL &Query, int First)
+{
+    AddNew()->LoadFields(Query.Fields(First).AsInt64(), Query.Fields(First + 1).AsUTF8String(),
+                         Query.Fields(First + 2).AsUTF8String(), Query.Fields(First + 3).AsInt64(),
+                         Query.Fields(First + 4).AsInteger(), Query.Fields(First + 5).AsInteger() == 1,
+                         Query.Fields(First + 6).AsInteger() == 1, Query.Fields(First + 7).AsInteger() == 1);
+}
+
 bool TParticipantList::Load(TDB &DB, qint64 idItem, TOrganizer &Organizer)
 {
-    TSQL *sql = DB.PrepareReadSQL(
-        QStringLiteral("select idParticipant,Name,EMail,idContact,status,optional,asked,sent from "
-                       "ParticipantView where idItem=:P0"));
+    TSQL *sql = DB.PrepareReadSQL(QStringLiteral("select %1 from ParticipantView where idItem=:P0")
+                                      .arg(QLatin1String(ParticipantColumns)));
     sql->Params()[0].SetAsInt64(idItem);
     sql->ExecQuery();
     FItems.clear();
     try {
         while (!sql->Eof()) {
-            AddNew()->LoadFields(sql->Fields(0).AsInt64(), sql->Fields(1).AsUTF8String(),
-                                 sql->Fields(2).AsUTF8String(), sql->Fields(3).AsInt64(),
-                                 sql->Fields(4).AsInteger(), sql->Fields(5).AsInteger() == 1,
-                                 sql->Fields(6).AsInteger() == 1, sql->Fields(7).AsInteger() == 1);
+            AddLoadedRow(*sql, 0);
             sql->Next();
         }
     } catch (...) {

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <pthread.h>
 
@@ -74,6 +75,7 @@ private:
     void loadAll();
     void loadStamps(TQRVLItemInfoList &Fresh);
     void loadChanged(const QStringList &IDs);
+    void prepareForMerge();
 };
 
 } // namespace ViewLoad
@@ -333,10 +335,9 @@ void ViewLoad::TSyncThread::loadStamps(TQRVLItemInfoList &Fresh)
 {
     if (FItemType == itTask) {
         // Events have no stamp view of their own that knows the time window: the window's events
-        // are loaded, their stamps taken, and the list emptied again.
+        // are loaded and their stamps taken; the list stays, to be cut down to the changed ones.
         loadAll();
         ::loadStamps(Fresh, *FItems);
-        FItems->Clear();
         return;
     }
     const QString search = FItemType == itContact
@@ -358,6 +359,19 @@ void ViewLoad::TSyncThread::loadChanged(const QStringList &IDs)
         FItems->Load(ids);
 }
 
+// What the window's merge would otherwise read item by item on the user-interface thread, read
+// here for the whole result in a few statements.
+void ViewLoad::TSyncThread::prepareForMerge()
+{
+    auto *tasks = dynamic_cast<TBaseTaskList *>(FItems.get());
+    if (!tasks || tasks->Count() == 0 || FCancelled)
+        return;
+    tasks->LoadParticipants();
+    if (FCancelled)
+        return;
+    tasks->LoadAttachmentNames();
+}
+
 void ViewLoad::TSyncThread::Execute()
 {
     FDB = CloneDBConnection(*FSource);
@@ -365,6 +379,7 @@ void ViewLoad::TSyncThread::Execute()
         return;
     if (FInfos.Count() == 0) {
         loadAll();
+        prepareForMerge();
         return;
     }
     TQRVLItemInfoList fresh;
@@ -377,16 +392,27 @@ void ViewLoad::TSyncThread::Execute()
             FDeleted << QString::number(FInfos.Get(i)->idItem);
     const bool reminders = FItemType == itTask || FItemType == itToDo;
     QStringList changed;
+    QList<qint64> changedIDs;
     for (int i = 0; i < fresh.Count(); ++i) {
         const TQRVLItemInfo &now = *fresh.Get(i);
         const int j = FInfos.IndexOfItem(now.idItem);
         if (j < 0 || now.LastChanged > FInfos.Get(j)->LastChanged ||
-            (reminders && now.ReminderTime != FInfos.Get(j)->ReminderTime))
+            (reminders && now.ReminderTime != FInfos.Get(j)->ReminderTime)) {
             changed << QString::number(now.idItem);
+            changedIDs << now.idItem;
+        }
     }
     if (FCancelled)
         return;
-    loadChanged(changed);
+    if (FItemType == itTask) {
+        // The range was read whole for its stamps: keep its changed items rather than read them
+        // again by id.
+        const QSet<qint64> keep(changedIDs.begin(), changedIDs.end());
+        FItems->DeleteWhere([&keep](TQRVLItem *Item) { return !keep.contains(Item->idItem()); });
+    } else {
+        loadChanged(changed);
+    }
+    prepareForMerge();
 }
 
 TSyncThread *StartViewLoadThread(TQRVLItemList *List, QObject *Window, TDateTime FromTime, TDateTime ToTime)

@@ -15,7 +15,10 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +46,36 @@ QString undeleteSQL(TItemType kind)
 TDB *databaseOf(const TQRVLItem *item)
 {
     return item && item->List() ? item->List()->DB() : nullptr;
+}
+
+// The row whose attachments an item shows: an occurrence of a series shows the series' files.
+qint64 attachmentOwnerOf(const TQRVLItem &item, TItemType listKind)
+{
+    const bool occurrence =
+        listKind == itTask && !IsNoParentID(item.idParent()) && ItemTypeOfID(item.idItem()) != itToDo;
+    return occurrence ? item.idParent() : item.idItem();
+}
+
+// A stored attachment name as the reader sees it; empty for what is no attachment to the reader.
+QString shownAttachmentName(TItemType listKind, const QString &column)
+{
+    // Inline parts of a message are no attachments to the reader.
+    if (listKind == itMessage && column.startsWith(QLatin1String("cid:")))
+        return QString();
+    // A stored name may carry the content id in front: "cid:...|name".
+    return column.startsWith(QLatin1String("cid:")) ? column.section(u'|', 1) : column;
+}
+
+// Owners per attachment-name statement; the statement text is the same for every batch.
+constexpr int AttachmentNameBatchSize = 200;
+
+QString attachmentNameBatchSQL()
+{
+    QStringList params;
+    for (int i = 0; i < AttachmentNameBatchSize; ++i)
+        params << QStringLiteral(":P%1").arg(i);
+    return QStringLiteral("select idParent,FileName from AttachmentNameView where idParent in (%1)")
+        .arg(params.join(u','));
 }
 
 } // namespace
@@ -181,21 +214,14 @@ void TQRVLItem::UpdateAttachmentNames()
     TDB *db = databaseOf(this);
     if (db) {
         const TItemType kind = FList->ItemType();
-        const bool occurrence =
-            kind == itTask && !IsNoParentID(idParent()) && ItemTypeOfID(FidItem) != itToDo;
         TSQL *sql =
             db->PrepareReadSQL(QStringLiteral("select FileName from AttachmentNameView where idParent=:P0"));
-        sql->Params()[0].SetAsInt64(occurrence ? idParent() : FidItem);
+        sql->Params()[0].SetAsInt64(attachmentOwnerOf(*this, kind));
         sql->ExecQuery();
         QStringList names;
         while (!sql->Eof()) {
-            const QString column = sql->Fields(0).AsUTF8String();
+            const QString name = shownAttachmentName(kind, sql->Fields(0).AsUTF8String());
             sql->Next();
-            // Inline parts of a message are no attachments to the reader.
-            if (kind == itMessage && column.startsWith(QLatin1String("cid:")))
-                continue;
-            // A stored name may carry the content id in front: "cid:...|name".
-            const QString name = column.startsWith(QLatin1String("cid:")) ? column.section(u'|', 1) : column;
             if (!name.isEmpty())
                 names << name;
         }
@@ -254,6 +280,49 @@ void TQRVLItemList::LoadNonTextLinks()
 {
     for (const auto &item : m_items)
         item->NonTextLinks().Load();
+}
+
+void TQRVLItemList::LoadAttachmentNames()
+{
+    QHash<qint64, QStringList> names;
+    QList<qint64> owners;
+    for (const auto &item : m_items) {
+        if (item->FAttNamesLoaded)
+            continue;
+        const qint64 owner = attachmentOwnerOf(*item, FItemType);
+        if (!names.contains(owner)) {
+            names.insert(owner, QStringList());
+            owners << owner;
+        }
+    }
+    if (owners.isEmpty())
+        return;
+    if (FDB) {
+        const QString text = attachmentNameBatchSQL();
+        for (qsizetype from = 0; from < owners.size(); from += AttachmentNameBatchSize) {
+            const QList<qint64> batch = owners.mid(from, AttachmentNameBatchSize);
+            TSQL *sql = FDB->PrepareReadSQL(text);
+            // A short batch repeats its last id: "in" matches a row once all the same.
+            for (int i = 0; i < AttachmentNameBatchSize; ++i)
+                sql->Params()[i].SetAsInt64(batch.at(std::min<qsizetype>(i, batch.size() - 1)));
+            sql->ExecQuery();
+            while (!sql->Eof()) {
+                const qint64 owner = sql->Fields(0).AsInt64();
+                const QString name = shownAttachmentName(FItemType, sql->Fields(1).AsUTF8String());
+                sql->Next();
+                if (!name.isEmpty())
+                    names[owner] << name;
+            }
+            sql->Close();
+        }
+    }
+    // Only when every batch is in: a failed read leaves the items to read their own.
+    for (const auto &item : m_items) {
+        if (item->FAttNamesLoaded)
+            continue;
+        item->FAttachmentNames = names.value(attachmentOwnerOf(*item, FItemType)).join(QLatin1String(", "));
+        item->FAttNamesLoaded = true;
+    }
 }
 
 void TQRVLItemList::ClearAttNamesLoaded()

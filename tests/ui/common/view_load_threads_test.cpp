@@ -4,7 +4,9 @@
 #include "items/core/attachments.h"
 #include "items/core/item.h"
 #include "items/modules/contacts.h"
+#include "items/modules/base_task_list.h"
 #include "items/modules/event.h"
+#include "items/modules/participants.h"
 #include "items/modules/event_list.h"
 #include "items/modules/notes.h"
 #include "items/modules/pass_entries.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -59,6 +62,8 @@ public:
             for (int i = 0; i < items->Count(); ++i)
                 changed << items->Get(i)->idItem();
             gone = *deleted;
+            if (inspect)
+                inspect(*items);
             CancelViewLoadThread(list);
         }
         return true;
@@ -72,6 +77,8 @@ public:
 
     void *list;
     bool attachments = false;
+    // Sees the result while the window holds it, as a merge would.
+    std::function<void(TQRVLItemList &)> inspect;
     int events = 0;
     int results = 0;
     QSet<qint64> changed;
@@ -423,6 +430,181 @@ TEST_F(ViewRefreshTest, AttachmentListsFollowToo)
     EXPECT_EQ(window.results, 1);
     EXPECT_EQ(window.changed, ids({a, c}));
     EXPECT_EQ(window.gone, QStringList{QString::number(b)});
+}
+
+// A calendar window's schedule list over a week: events and to-dos shown in the schedule.
+struct TRefreshSchedule
+{
+    TDB *db;
+
+    qint64 event(const char *Title, int DayOffset)
+    {
+        TTaskList list(db, false);
+        TTask *task = list.AddNew();
+        task->SetTitle(QString::fromLatin1(Title));
+        task->SetStartTime(Day + DayOffset + qrvl::EncodeTime(9, 0));
+        task->SetEndTime(Day + DayOffset + qrvl::EncodeTime(10, 0));
+        task->Store(false);
+        return task->idItem();
+    }
+    qint64 toDo(const char *Title, int DayOffset)
+    {
+        TToDoList list(db, false);
+        TToDo *todo = list.AddNew();
+        todo->SetTitle(QString::fromLatin1(Title));
+        todo->SetStartTime(Day + DayOffset);
+        todo->SetEndTime(Day + DayOffset + 1);
+        todo->SetShowInSchedule(true);
+        todo->Store(false);
+        return todo->idItem();
+    }
+};
+
+QList<qint64> idsInOrder(const TQRVLItemList &List)
+{
+    QList<qint64> result;
+    for (int i = 0; i < List.Count(); ++i)
+        result << List.Get(i)->idItem();
+    return result;
+}
+
+TEST_F(ViewRefreshTest, ARangeRefreshGivesTheChangedItemsAsTheRangeReadsThem)
+{
+    TRefreshSchedule mine{main.get()};
+    TRefreshSchedule theirs{other.get()};
+    const qint64 same = mine.event("same", 0);
+    const qint64 retitled = mine.event("old title", 1);
+    const qint64 moved = mine.event("moves out", 2);
+    const qint64 task = mine.toDo("to-do", 3);
+    const qint64 quiet = mine.toDo("quiet to-do", 4);
+    TTaskList list(main.get(), false);
+    list.LoadTimeInterval(Day, Day + 7, ScheduleItems);
+    ASSERT_EQ(list.Count(), 5);
+    TTestWindow window(&list);
+    QList<qint64> order;
+    QHash<qint64, QString> titles;
+    window.inspect = [&](TQRVLItemList &Items) {
+        order = idsInOrder(Items);
+        for (int i = 0; i < Items.Count(); ++i)
+            titles.insert(Items.Get(i)->idItem(), static_cast<TBaseTask *>(Items.Get(i))->Title());
+    };
+
+    other->ExecWriteSQL(
+        1,
+        QStringLiteral("update Tasks set Title='new title', LastChanged=LastChanged+1 where idTask=%1")
+            .arg(retitled),
+        false);
+    change(Kinds[4], QStringLiteral("StartTime=StartTime+30, EndTime=EndTime+30"), moved);
+    change(Kinds[5], QStringLiteral("LastChanged=LastChanged+1"), task);
+    const qint64 added = theirs.event("added", 5);
+    const qint64 later = theirs.toDo("added to-do", 6);
+    theirs.event("outside", 9);
+    refresh(window, Day, Day + 7);
+
+    ASSERT_EQ(window.results, 1);
+    // Exactly the items that a read by id would give, in the range's order: events, then to-dos.
+    TTaskList expected(other.get(), false);
+    expected.LoadTimeInterval(Day, Day + 7, ScheduleItems);
+    const QSet<qint64> wanted{retitled, added, task, later};
+    expected.DeleteWhere([&wanted](TQRVLItem *Item) { return !wanted.contains(Item->idItem()); });
+    EXPECT_EQ(order, idsInOrder(expected));
+    EXPECT_EQ(window.changed, wanted);
+    EXPECT_FALSE(window.changed.contains(same));
+    EXPECT_FALSE(window.changed.contains(quiet));
+    EXPECT_EQ(window.gone, QStringList{QString::number(moved)});
+    EXPECT_EQ(titles.value(retitled), QStringLiteral("new title"));
+}
+
+// What a merge on the user-interface thread would read item by item comes with the result, for
+// a first load (empty list) and a refresh alike: rows changed after the load no longer show.
+TEST_F(ViewRefreshTest, ScheduleResultsBringTheirParticipantsAndAttachmentNames)
+{
+    struct Case
+    {
+        const char *name;
+        bool snapshot;
+    };
+    for (const Case c : {Case{"first load", false}, Case{"refresh", true}}) {
+        SCOPED_TRACE(c.name);
+        TRefreshSchedule mine{main.get()};
+        const qint64 meeting = mine.event("meeting", 0);
+        const qint64 plain = mine.event("plain", 1);
+        const qint64 task = mine.toDo("to-do", 2);
+        auto participant = [&](qint64 Item, qint64 Id, const char *Name, const char *Email, int Status) {
+            main->ExecWriteSQL(1,
+                               QStringLiteral("insert into ParticipantView (idParticipant,idItem,Name,EMail,"
+                                              "idContact,status,optional,asked,sent) values "
+                                              "(%1,%2,'%3','%4',0,%5,0,1,0)")
+                                   .arg(Id)
+                                   .arg(Item)
+                                   .arg(QLatin1String(Name), QLatin1String(Email))
+                                   .arg(Status),
+                               false);
+        };
+        participant(meeting, 9001, "Ann", "ann@example.org", tpsAccepted);
+        participant(meeting, 9002, "Olga", "olga@example.org", tpsOrganizer);
+        participant(meeting, 9003, "", "bob@example.org", tpsNeedsAction);
+        participant(task, 9004, "Tom", "tom@example.org", tpsTentative);
+        auto attachment = [&](TDB *Db, qint64 Id, qint64 Parent, const char *Name) {
+            Db->ExecWriteSQL(1,
+                             QStringLiteral("insert into Attachments (idAttachment,idParent,FileName) "
+                                            "values (%1,%2,'%3')")
+                                 .arg(Id)
+                                 .arg(Parent)
+                                 .arg(QLatin1String(Name)),
+                             false);
+        };
+        attachment(main.get(), 9101, meeting, "agenda.pdf");
+        attachment(main.get(), 9102, meeting, "cid:part1|map.png");
+        attachment(main.get(), 9103, task, "list.txt");
+
+        TTaskList list(main.get(), false);
+        if (c.snapshot) {
+            list.LoadTimeInterval(Day, Day + 7, ScheduleItems);
+            ASSERT_EQ(list.Count(), 3);
+            for (qint64 id : {meeting, plain, task})
+                change(id == task ? Kinds[5] : Kinds[4], QStringLiteral("LastChanged=LastChanged+1"), id);
+        }
+        TTestWindow window(&list);
+        struct Seen
+        {
+            bool prepared = false;
+            QString participants;
+            QString organizer;
+            QString attachments;
+        };
+        QHash<qint64, Seen> seen;
+        window.inspect = [&](TQRVLItemList &Items) {
+            // Changed after the load: a lazy read from here on would see it.
+            other->ExecWriteSQL(1, QStringLiteral("delete from Participants"), false);
+            other->ExecWriteSQL(1, QStringLiteral("delete from Attachments"), false);
+            attachment(other.get(), 9104, plain, "late.txt");
+            for (int i = 0; i < Items.Count(); ++i) {
+                auto *item = static_cast<TBaseTask *>(Items.Get(i));
+                Seen &s = seen[item->idItem()];
+                s.prepared = item->HasParticipants();
+                s.participants = item->Participants().AsText();
+                s.organizer = item->OrganizerEMail();
+                s.attachments = item->AttachmentNames();
+            }
+        };
+        refresh(window, Day, Day + 7);
+        ASSERT_EQ(window.results, 1);
+        ASSERT_EQ(seen.size(), 3);
+        for (qint64 id : {meeting, plain, task})
+            EXPECT_TRUE(seen[id].prepared) << id;
+        EXPECT_EQ(seen[meeting].participants, QStringLiteral("Ann <ann@example.org>,bob@example.org"));
+        EXPECT_EQ(seen[meeting].organizer, QStringLiteral("olga@example.org"));
+        EXPECT_EQ(seen[meeting].attachments, QStringLiteral("agenda.pdf, map.png"));
+        EXPECT_EQ(seen[plain].participants, QString());
+        EXPECT_EQ(seen[plain].attachments, QString()) << "the file added after the load is not read";
+        EXPECT_EQ(seen[task].participants, QStringLiteral("Tom <tom@example.org>"));
+        EXPECT_EQ(seen[task].attachments, QStringLiteral("list.txt"));
+
+        main->ExecWriteSQL(1, QStringLiteral("delete from Attachments"), false);
+        main->ExecWriteSQL(1, QStringLiteral("delete from Tasks"), false);
+        main->ExecWriteSQL(1, QStringLiteral("delete from ToDos"), false);
+    }
 }
 
 TEST_F(ViewRefreshTest, StartCancelStopStress)
