@@ -9,6 +9,12 @@
 #include "items/core/item_list.h"
 
 #include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
+#include <QStringList>
+
+#include <algorithm>
 
 int AccessIconIndex(TQRVLItem *Item, bool NoChildCheck)
 {
@@ -26,7 +32,76 @@ int AccessIconIndex(TQRVLItem *Item, bool NoChildCheck)
     return NoChildCheck || !Item->HasReadOnlyChild() ? 15 : 16;
 }
 
-int RecurrenceIconIndex(TQRVLItem *Item)
+namespace {
+
+// Series ends read per query: a prepared statement of this many parameters serves every batch.
+constexpr int seriesEndBatch = 100;
+
+QString seriesEndStatement()
+{
+    QStringList params;
+    for (int i = 0; i < seriesEndBatch; ++i)
+        params << QStringLiteral(":P%1").arg(i);
+    return QStringLiteral("select idTask,EndDate from RepeatInfo where idTask in (%1)")
+        .arg(params.join(u','));
+}
+
+// The occurrence of an event series whose icon depends on the series end.
+TTask *seriesOccurrence(TQRVLItem *Item)
+{
+    auto *event = dynamic_cast<TTask *>(Item);
+    return event && event->Repeating() == 1 && event->List() ? event : nullptr;
+}
+
+} // namespace
+
+void TSeriesEndDates::Want(TQRVLItem *Item)
+{
+    if (TTask *event = seriesOccurrence(Item))
+        if (!m_ends.contains(event->idParent()))
+            m_wanted.insert(event->idParent());
+}
+
+TDateTime TSeriesEndDates::EndDate(qint64 idHead)
+{
+    auto found = m_ends.constFind(idHead);
+    if (found != m_ends.constEnd())
+        return *found;
+    m_wanted.insert(idHead);
+    readWanted();
+    return m_ends.value(idHead, 0);
+}
+
+void TSeriesEndDates::readWanted()
+{
+    const QList<qint64> heads = m_wanted.values();
+    m_wanted.clear();
+    // A head without a rule row keeps 0, as a single read finds no row.
+    for (qint64 id : heads)
+        m_ends.insert(id, 0);
+    if (heads.isEmpty())
+        return;
+    const QString statement = seriesEndStatement();
+    for (qsizetype from = 0; from < heads.size(); from += seriesEndBatch) {
+        TSQL *sql = m_db.PrepareReadSQL(statement);
+        try {
+            // The last id fills the batch's unused parameters.
+            for (int i = 0; i < seriesEndBatch; ++i)
+                sql->Params()[i].SetAsInt64(heads.at(std::min<qsizetype>(from + i, heads.size() - 1)));
+            sql->ExecQuery();
+            ++m_queries;
+            for (; !sql->Eof(); sql->Next())
+                if (!sql->Fields(1).IsNull())
+                    m_ends.insert(sql->Fields(0).AsInt64(), sql->Fields(1).AsDateTime());
+            sql->Close();
+        } catch (...) {
+            sql->Close();
+            throw;
+        }
+    }
+}
+
+int RecurrenceIconIndex(TQRVLItem *Item, TSeriesEndDates *Ends)
 {
     if (auto *event = dynamic_cast<TTask *>(Item)) {
         if (event->Repeating() <= 0)
@@ -36,8 +111,10 @@ int RecurrenceIconIndex(TQRVLItem *Item)
         if (!event->List())
             return 35;
         // The rule lives with the series head; its end date marks the last occurrence.
-        const TDateTime end = event->List()->DB()->ReadFieldAsDateTime(
-            QStringLiteral("select EndDate from RepeatInfo where idTask=:P0"), event->idParent());
+        const TDateTime end =
+            Ends ? Ends->EndDate(event->idParent())
+                 : event->List()->DB()->ReadFieldAsDateTime(
+                       QStringLiteral("select EndDate from RepeatInfo where idTask=:P0"), event->idParent());
         return end != 0 && qrvl::DateOf(end) == qrvl::DateOf(event->StartTime()) ? 42 : 35;
     }
     if (auto *todo = dynamic_cast<TToDo *>(Item)) {

@@ -4,6 +4,12 @@
 // list that shows events, to-dos, contacts, notes or password entries asks here, so that one item
 // looks the same in every window.
 
+#include "app/core/datetime.h"
+
+#include <QHash>
+#include <QSet>
+
+class TDB;
 class TQRVLItem;
 
 // The access state: 34 private, 3 private and read-only, 2 read-only for the current user, 15
@@ -11,6 +17,33 @@ class TQRVLItem;
 // -1 for none and for events and to-dos of a read-only category or calendar, which show that
 // instead. NoChildCheck skips the look at the children.
 int AccessIconIndex(TQRVLItem *Item, bool NoChildCheck);
+
+// The end dates of event series, read together for a whole list: a view of a long range shows
+// many occurrences of one series, and each would otherwise read its head's rule again. Meant for
+// one pass over a list (a rebuild); a rule stored later is not seen.
+class TSeriesEndDates
+{
+public:
+    explicit TSeriesEndDates(TDB &DB) : m_db(DB) {}
+    // Notes the series of Item, if it is an occurrence of an event series, for the next read.
+    void Want(TQRVLItem *Item);
+    // The end date of the series headed by idHead (0: open-ended, or no rule). The first call
+    // reads every series noted so far, a batch of them per query; a series not noted is read
+    // alone.
+    TDateTime EndDate(qint64 idHead);
+    // Queries run so far (tests).
+    int Queries() const { return m_queries; }
+
+private:
+    void readWanted();
+
+    TDB &m_db;
+    QHash<qint64, TDateTime> m_ends;
+    QSet<qint64> m_wanted;
+    int m_queries = 0;
+};
+
 // The series state of an event or to-do: 35 repeating, 42 the last occurrence (or a rule of one
-// occurrence), 7 a moved occurrence; -1 for anything that does not repeat.
-int RecurrenceIconIndex(TQRVLItem *Item);
+// occurrence), 7 a moved occurrence; -1 for anything that does not repeat. An event's series end
+// comes from Ends when given, else from the database.
+int RecurrenceIconIndex(TQRVLItem *Item, TSeriesEndDates *Ends = nullptr);

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QToolBar>
@@ -573,6 +574,17 @@ void TTasksForm::SaveData()
 
 void TTasksForm::SwitchViewMode(int Mode)
 {
+    // Placing the planner may ask for a range more than once (the new planner first asks for the
+    // one it showed last): the switch loads only the last, once, at its end.
+    {
+        const QScopedValueRollback<bool> held(FLoadsHeld, true);
+        placeViewMode(Mode);
+    }
+    FormShow();
+}
+
+void TTasksForm::placeViewMode(int Mode)
+{
     const Settings::TTasksSection &t = Settings::Tasks;
     const bool enterMonth = Mode == vmMonth && FTasksViewMode != vmMonth;
     FWholeMonth = Mode == vmMonth && t.MonthViewWeeks == 6;
@@ -654,7 +666,6 @@ void TTasksForm::SwitchViewMode(int Mode)
 
     PositionPlanners();
     RebuildView(false, false, QString(), true);
-    FormShow();
     Q_UNUSED(enterMonth); // placing today in the month view comes with the month options
 }
 
@@ -671,8 +682,9 @@ void TTasksForm::ActivatePlanner(TSPBasePlanner *P)
     }
     if (FActivePlanner) {
         FActivePlanner->hide();
-        TasksSource->Clear();
+        // Let go of the source before emptying it: the planner that leaves lays out nothing more.
         FActivePlanner->SetSource(nullptr);
+        TasksSource->Clear();
     }
     FActivePlanner = P;
     if (P)
@@ -683,18 +695,13 @@ void TTasksForm::FormShow()
 {
     if (!TasksChanged)
         return;
-    if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 0) {
-        StartViewLoadThread(&Tasks(), this, 0, 0);
-        return;
-    }
-    if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 1)
-        ApplyDurationFilter(true);
-    startLoad();
+    startShownLoad(false);
 }
 
 void TTasksForm::FormHide()
 {
     CancelViewLoadThread(&Tasks());
+    FLoadRunning = false;
 }
 
 void TTasksForm::showEvent(QShowEvent *Event)

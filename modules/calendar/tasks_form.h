@@ -43,6 +43,7 @@ class TSPMonthPlanner;
 class TSPPlanItem;
 class TSPWeekPlanner;
 class TSPYearPlanner;
+class TSeriesEndDates;
 class TTaskList;
 class TTaskView;
 class TUndoStack;
@@ -130,6 +131,8 @@ public:
     bool EventPassesFilters(TBaseTask *E, const QString &FindText, bool KeepSelected, int Flags);
     void WMAttachmentsChanged();
     void WMRefreshView();
+    // Background loads the window started so far (tests count them).
+    int LoadsStarted() const { return FLoadsStarted; }
 
     // ---- current date and keys (tasks_form_keys.cpp)
     void PositionPlanners();
@@ -218,6 +221,8 @@ private:
     void FindCBChange();
     void placeDurationLink(const QString &LeadBeforeLink);
     void namePlanners();
+    // The switch itself, without its load.
+    void placeViewMode(int Mode);
     bool FFindUpdating = false; // the code clears the search box: no rebuild for that
     // tasks_form_keys.cpp
     CalendarView::TCalendarKeyInput keyInput() const;
@@ -230,8 +235,23 @@ private:
     void fillPlanner(bool KeepSelected);
     void startLoad();
     // The load the shown mode needs: in the table all dates or the relative period by the filter
-    // setting, else the loaded range.
-    void startShownLoad();
+    // setting, else the loaded range. Unless Again, a load of that range still running is kept.
+    void startShownLoad(bool Again = true);
+    void startLoadOf(TDateTime From, TDateTime To);
+    // The range of the load started last while it runs (0, 0: all dates); a load started before a
+    // change it did not hear of does not count.
+    bool FLoadRunning = false;
+    TDateTime FLoadFrom = 0;
+    TDateTime FLoadTo = 0;
+    // The range the list holds: that of the last merged load (0, 0: all dates, or none yet).
+    TDateTime FListFrom = 0;
+    TDateTime FListTo = 0;
+    // Set while a view switch places its planner: the ranges asked for meanwhile are loaded once,
+    // when the switch ends.
+    bool FLoadsHeld = false;
+    int FLoadsStarted = 0;
+    // The series ends of the rebuild under way.
+    TSeriesEndDates *FSeriesEnds = nullptr;
 
     TDB *FDB;
     int FTasksViewMode = -1;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 // A plan item names its event by the decimal item id in Resource; the event is found again through
@@ -52,7 +53,7 @@ CalendarView::TPlanItemSettings loadPlanSettings()
 // What the plan item needs to know of E. The hint is the plain title and the place, not the full
 // text: that reads reminders, participants and the series rule, too dear for every item of a long
 // range at every rebuild, and no planner shows hints yet.
-CalendarView::TEventPlanFacts loadPlanFacts(TBaseTask *E)
+CalendarView::TEventPlanFacts loadPlanFacts(TBaseTask *E, TSeriesEndDates *SeriesEnds)
 {
     CalendarView::TEventPlanFacts f;
     auto *event = dynamic_cast<TTask *>(E);
@@ -85,7 +86,7 @@ CalendarView::TEventPlanFacts loadPlanFacts(TBaseTask *E)
     f.ReminderTime = E->Reminder().Time();
     f.HasAttachments = !E->AttachmentNames().isEmpty();
     f.AccessIcon = AccessIconIndex(E, true);
-    f.RecurrenceIcon = RecurrenceIconIndex(E);
+    f.RecurrenceIcon = RecurrenceIconIndex(E, SeriesEnds);
     return f;
 }
 
@@ -137,6 +138,22 @@ struct LoadSourceUpdate
     ~LoadSourceUpdate() { Source->EndUpdate(); }
 };
 
+// Lends the rebuild's series ends to the plan items made meanwhile.
+struct LoadSeriesEndsScope
+{
+    TSeriesEndDates *&Slot;
+    LoadSeriesEndsScope(TSeriesEndDates *&S, TSeriesEndDates *Ends) : Slot(S) { Slot = Ends; }
+    ~LoadSeriesEndsScope() { Slot = nullptr; }
+};
+
+// Whether E can belong to the range [From, To) as the load reads it: events ending after From (or
+// at it, when they take no time) and to-dos ending after it or never, both starting before To.
+// Errs towards keeping an item.
+bool loadMayBeInRange(const TBaseTask *E, TDateTime From, TDateTime To)
+{
+    return E->StartTime() < To && (E->EndTime() >= From || E->EndTime() == 0);
+}
+
 } // namespace
 
 void TTasksForm::TasksSourceRequestItems(TDateTime StartTime, TDateTime EndTime)
@@ -146,24 +163,37 @@ void TTasksForm::TasksSourceRequestItems(TDateTime StartTime, TDateTime EndTime)
     LoadedFrom = StartTime;
     LoadedTo = EndTime;
     TasksChanged = true;
-    if (!Loading())
+    if (!Loading() && !FLoadsHeld)
         startLoad();
 }
 
 void TTasksForm::startLoad()
 {
-    StartViewLoadThread(&Tasks(), this, LoadedFrom, LoadedTo);
+    startLoadOf(LoadedFrom, LoadedTo);
 }
 
-void TTasksForm::startShownLoad()
+void TTasksForm::startLoadOf(TDateTime From, TDateTime To)
 {
-    if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 0) {
-        StartViewLoadThread(&Tasks(), this, 0, 0);
-        return;
+    StartViewLoadThread(&Tasks(), this, From, To);
+    ++FLoadsStarted;
+    FLoadRunning = true;
+    FLoadFrom = From;
+    FLoadTo = To;
+}
+
+void TTasksForm::startShownLoad(bool Again)
+{
+    TDateTime from = 0, to = 0;
+    if (FTasksViewMode != vmTable || Settings::Tasks.FilterType != 0) {
+        if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 1)
+            ApplyDurationFilter(true);
+        from = LoadedFrom;
+        to = LoadedTo;
     }
-    if (FTasksViewMode == vmTable && Settings::Tasks.FilterType == 1)
-        ApplyDurationFilter(true);
-    startLoad();
+    // The running load reads what a new one would: starting again only throws its work away.
+    if (!Again && FLoadRunning && FLoadFrom == from && FLoadTo == to)
+        return;
+    startLoadOf(from, to);
 }
 
 void TTasksForm::ApplyDurationFilter(bool NoLoad)
@@ -227,6 +257,9 @@ void TTasksForm::WMDataChanged()
             RebuildView(false, false, GetSelection(false), focusedChanged);
     }
     CancelViewLoadThread(&tasks);
+    FLoadRunning = false;
+    FListFrom = FLoadFrom;
+    FListTo = FLoadTo;
     TasksChanged = false;
     CategoriesChanged = false;
     emit dataMerged();
@@ -284,10 +317,21 @@ void TTasksForm::fillPlanner(bool KeepSelected)
     std::vector<Entry> entries;
     entries.reserve(size_t(tasks.Count()));
     const bool allDaySort = Settings::Tasks.AllDaySort;
+    // The list still holds another range than the planner asks for (its load is on the way): the
+    // items outside would only be laid out to be dropped by the merge.
+    const bool otherRange = LoadedTo != 0 && (FListFrom != LoadedFrom || FListTo != LoadedTo);
+    // The series ends are read together for the whole rebuild, not once per occurrence.
+    std::optional<TSeriesEndDates> seriesEnds;
+    if (FDB)
+        seriesEnds.emplace(*FDB);
     for (int i = 0; i < tasks.Count(); ++i) {
         TBaseTask *event = tasks.TBaseTaskList::Get(i);
+        if (otherRange && !loadMayBeInRange(event, LoadedFrom, LoadedTo))
+            continue;
         if (!EventPassesFilters(event, findText, KeepSelected, 0))
             continue;
+        if (seriesEnds)
+            seriesEnds->Want(event);
         entries.push_back(
             {event, CalendarView::PlanItemOrderKey(allDaySort ? 0 : event->Index(), event->SubjectHTML())});
     }
@@ -297,6 +341,7 @@ void TTasksForm::fillPlanner(bool KeepSelected)
     // the first titles in the order shown.
     constexpr int describedTitles = 30;
     QStringList titles;
+    const LoadSeriesEndsScope ends(FSeriesEnds, seriesEnds ? &*seriesEnds : nullptr);
     for (const Entry &e : entries) {
         TSPPlanItem *item = PlanItemFromEvent(e.Event, nullptr);
         if (selected.contains(e.Event->idItem()))
@@ -318,7 +363,7 @@ void TTasksForm::fillPlanner(bool KeepSelected)
 TSPPlanItem *TTasksForm::PlanItemFromEvent(TBaseTask *E, TSPPlanItem *Item)
 {
     const CalendarView::TPlanItemValues v =
-        CalendarView::PlanItemFromEventValues(loadPlanFacts(E), loadPlanSettings());
+        CalendarView::PlanItemFromEventValues(loadPlanFacts(E, FSeriesEnds), loadPlanSettings());
     // Name and address on each line, as the day view draws them under the title.
     const QString participants = E->Participants().AsTextList(false);
     if (Item) {
@@ -501,6 +546,8 @@ void TTasksForm::HandleCalendarDBEvent(const QString &Name)
                         MainWindowServices().CurrentModuleWindow() == this && isVisible();
     if (Name == QLatin1String("TASK") || Name == QLatin1String("REMINDER")) {
         TasksChanged = true;
+        // A load already running may have read before the change.
+        FLoadRunning = false;
         if (active)
             startShownLoad();
     } else if (Name == QLatin1String("CATEGORY")) {

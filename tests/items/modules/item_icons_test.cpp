@@ -268,11 +268,96 @@ TEST_F(RowIcons, RecurrenceIconOfSeriesMembersAndRepeatingToDos)
         {"note", notes.Get(0), -1},
         {"nothing", nullptr, -1},
     };
+    // A rebuild's series ends give the same icons, the one series read by one query.
+    TSeriesEndDates ends(*fresh);
+    for (const auto &c : cases)
+        ends.Want(c.item);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.item == nullptr, qstrcmp(c.name, "nothing") == 0);
         EXPECT_EQ(RecurrenceIconIndex(c.item), c.expected);
+        EXPECT_EQ(RecurrenceIconIndex(c.item, &ends), c.expected);
     }
+    EXPECT_EQ(ends.Queries(), 1);
+}
+
+TEST_F(RowIcons, SeriesEndsAreReadInBatchesOncePerSeries)
+{
+    // Two stored series, one ending, one open-ended.
+    qint64 ending = 0, open = 0;
+    {
+        TTaskList list(fresh.get(), false);
+        TTask *first = event(list, QStringLiteral("ending"), 10);
+        first->RepeatInfo().SetStartDate(Day);
+        first->RepeatInfo().SetRepeatType(rtDaily);
+        first->RepeatInfo().SetOccurCount(3);
+        first->RepeatInfo().Store(*fresh, false);
+        ending = first->idItem();
+        TTask *second = event(list, QStringLiteral("open"), 12);
+        second->RepeatInfo().SetStartDate(Day);
+        second->RepeatInfo().SetRepeatType(rtWeekly);
+        second->RepeatInfo().Store(*fresh, false);
+        open = second->idItem();
+    }
+    const TDateTime endingEnd =
+        fresh->ReadFieldAsDateTime(QStringLiteral("select EndDate from RepeatInfo where idTask=:P0"), ending);
+    ASSERT_EQ(qrvl::DateOf(endingEnd), qrvl::DateOf(Day + 2));
+
+    // Occurrences of them and of 150 series without a rule row (more than one batch), each
+    // series seen several times, as a long range shows them.
+    TTaskList shown(fresh.get(), false);
+    QList<qint64> heads = {ending, open};
+    for (qint64 id = 1; id <= 150; ++id)
+        heads << NewItemID(itTask);
+    TSeriesEndDates ends(*fresh);
+    for (int round = 0; round < 3; ++round)
+        for (qint64 head : heads) {
+            TTask *occurrence = event(shown, QStringLiteral("occurrence"), 9);
+            occurrence->SetidParent(head);
+            occurrence->SetRepeating(1);
+            ends.Want(occurrence);
+        }
+    // Items that are no series occurrence are not read for.
+    ends.Want(event(shown, QStringLiteral("single"), 8));
+    ends.Want(nullptr);
+    EXPECT_EQ(ends.Queries(), 0) << "nothing is read before it is asked for";
+
+    EXPECT_EQ(qrvl::DateOf(ends.EndDate(ending)), qrvl::DateOf(Day + 2));
+    EXPECT_EQ(ends.Queries(), 2) << "152 series in batches of 100";
+    EXPECT_EQ(
+        ends.EndDate(open),
+        fresh->ReadFieldAsDateTime(QStringLiteral("select EndDate from RepeatInfo where idTask=:P0"), open));
+    EXPECT_EQ(ends.EndDate(heads.last()), 0);
+    for (int i = 0; i < shown.Count(); ++i)
+        RecurrenceIconIndex(shown.Get(i), &ends);
+    EXPECT_EQ(ends.Queries(), 2) << "every series noted was read with the first";
+
+    // A series not noted is read alone, once.
+    TSeriesEndDates unnoted(*fresh);
+    EXPECT_EQ(qrvl::DateOf(unnoted.EndDate(ending)), qrvl::DateOf(Day + 2));
+    EXPECT_EQ(unnoted.EndDate(ending), endingEnd);
+    EXPECT_EQ(unnoted.Queries(), 1);
+
+    // The icons by the bulk read match those read one by one: the last day of the ending series
+    // is its last occurrence.
+    TTaskList series(fresh.get(), false);
+    series.LoadSerie(ending);
+    series.LoadSerie(open);
+    TSeriesEndDates rebuild(*fresh);
+    for (int i = 0; i < series.Count(); ++i)
+        rebuild.Want(series.Get(i));
+    int last = 0;
+    for (int i = 0; i < series.Count(); ++i) {
+        TTask *e = series.Get(i);
+        SCOPED_TRACE(e->Title().toStdString() + " " + std::to_string(i));
+        const int icon = RecurrenceIconIndex(e, &rebuild);
+        EXPECT_EQ(icon, RecurrenceIconIndex(e));
+        last += e->idParent() == ending && icon == 42 ? 1 : 0;
+        if (e->idParent() == ending && qrvl::DateOf(e->StartTime()) == qrvl::DateOf(Day + 2))
+            EXPECT_EQ(icon, 42);
+    }
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(rebuild.Queries(), 1);
 }
 
 } // namespace
