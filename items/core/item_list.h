@@ -10,6 +10,7 @@
 #include "items/core/item_types.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,12 @@ class TSQL;
 
 using TQRVLItemEvent = std::function<void(TQRVLItem *Item)>;
 using TItemListNotifyEvent = std::function<void(TQRVLItemList *Sender)>;
+
+// Runs Select, whose "%1" stands for a list of parameters, once per batch of IDs (a short batch filled
+// up with its last id, which "in" matches once all the same) and hands each row to Row: one prepared
+// statement serves every batch of a read of many items' rows.
+void ReadRowsByIDBatches(TDB &DB, const QString &Select, const QList<qint64> &IDs,
+                         const std::function<void(TIBSQL &Row)> &Row);
 
 class TQRVLItemList
 {

@@ -14,7 +14,6 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -30,18 +29,6 @@ QString eventColumns()
 QString toDoColumns()
 {
     return QLatin1String(ItemLoadFields[itToDo]);
-}
-
-// Items per participant statement; the statement text is the same for every batch.
-constexpr int ParticipantBatchSize = 200;
-
-QString participantBatchSQL()
-{
-    QStringList params;
-    for (int i = 0; i < ParticipantBatchSize; ++i)
-        params << QStringLiteral(":P%1").arg(i);
-    return QStringLiteral("select idItem,%1 from ParticipantView where idItem in (%2)")
-        .arg(QLatin1String(TParticipantList::ParticipantColumns), params.join(u','));
 }
 
 } // namespace
@@ -283,24 +270,14 @@ void TBaseTaskList::LoadParticipants()
     }
     if (ids.isEmpty())
         return;
-    const QString text = participantBatchSQL();
-    for (qsizetype from = 0; from < ids.size(); from += ParticipantBatchSize) {
-        const QList<qint64> batch = ids.mid(from, ParticipantBatchSize);
-        TSQL *sql = DB()->PrepareReadSQL(text);
-        // A short batch repeats its last id: "in" matches a row once all the same.
-        for (int i = 0; i < ParticipantBatchSize; ++i)
-            sql->Params()[i].SetAsInt64(batch.at(std::min<qsizetype>(i, batch.size() - 1)));
-        sql->ExecQuery();
-        try {
-            for (; !sql->Eof(); sql->Next())
-                if (auto found = wanted.find(sql->Fields(0).AsInt64()); found != wanted.end())
-                    found->second.rows->AddLoadedRow(*sql, 1);
-        } catch (...) {
-            sql->Close();
-            throw;
-        }
-        sql->Close();
-    }
+    ReadRowsByIDBatches(*DB(),
+                        QStringLiteral("select idItem,") +
+                            QLatin1String(TParticipantList::ParticipantColumns) +
+                            QStringLiteral(" from ParticipantView where idItem in (%1)"),
+                        ids, [&wanted](TIBSQL &Row) {
+                            if (auto found = wanted.find(Row.Fields(0).AsInt64()); found != wanted.end())
+                                found->second.rows->AddLoadedRow(Row, 1);
+                        });
     // Only when every batch is in: a failed read leaves the items to read their own.
     for (auto &[id, entry] : wanted)
         entry.task->TakeLoadedParticipants(std::move(entry.rows));

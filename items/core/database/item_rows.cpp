@@ -66,17 +66,8 @@ QString shownAttachmentName(TItemType listKind, const QString &column)
     return column.startsWith(QLatin1String("cid:")) ? column.section(u'|', 1) : column;
 }
 
-// Owners per attachment-name statement; the statement text is the same for every batch.
-constexpr int AttachmentNameBatchSize = 200;
-
-QString attachmentNameBatchSQL()
-{
-    QStringList params;
-    for (int i = 0; i < AttachmentNameBatchSize; ++i)
-        params << QStringLiteral(":P%1").arg(i);
-    return QStringLiteral("select idParent,FileName from AttachmentNameView where idParent in (%1)")
-        .arg(params.join(u','));
-}
+// Items per statement of a batched read; the statement text is the same for every batch.
+constexpr int rowsByIDBatchSize = 200;
 
 } // namespace
 
@@ -282,6 +273,35 @@ void TQRVLItemList::LoadNonTextLinks()
         item->NonTextLinks().Load();
 }
 
+void ReadRowsByIDBatches(TDB &DB, const QString &Select, const QList<qint64> &IDs,
+                         const std::function<void(TIBSQL &Row)> &Row)
+{
+    if (IDs.isEmpty())
+        return;
+    static const QString params = [] {
+        QStringList names;
+        for (int i = 0; i < rowsByIDBatchSize; ++i)
+            names << QStringLiteral(":P%1").arg(i);
+        return names.join(u',');
+    }();
+    const QString text = Select.arg(params);
+    for (qsizetype from = 0; from < IDs.size(); from += rowsByIDBatchSize) {
+        const QList<qint64> batch = IDs.mid(from, rowsByIDBatchSize);
+        TSQL *sql = DB.PrepareReadSQL(text);
+        for (int i = 0; i < rowsByIDBatchSize; ++i)
+            sql->Params()[i].SetAsInt64(batch.at(std::min<qsizetype>(i, batch.size() - 1)));
+        sql->ExecQuery();
+        try {
+            for (; !sql->Eof(); sql->Next())
+                Row(*sql);
+        } catch (...) {
+            sql->Close();
+            throw;
+        }
+        sql->Close();
+    }
+}
+
 void TQRVLItemList::LoadAttachmentNames()
 {
     QHash<qint64, QStringList> names;
@@ -297,25 +317,14 @@ void TQRVLItemList::LoadAttachmentNames()
     }
     if (owners.isEmpty())
         return;
-    if (FDB) {
-        const QString text = attachmentNameBatchSQL();
-        for (qsizetype from = 0; from < owners.size(); from += AttachmentNameBatchSize) {
-            const QList<qint64> batch = owners.mid(from, AttachmentNameBatchSize);
-            TSQL *sql = FDB->PrepareReadSQL(text);
-            // A short batch repeats its last id: "in" matches a row once all the same.
-            for (int i = 0; i < AttachmentNameBatchSize; ++i)
-                sql->Params()[i].SetAsInt64(batch.at(std::min<qsizetype>(i, batch.size() - 1)));
-            sql->ExecQuery();
-            while (!sql->Eof()) {
-                const qint64 owner = sql->Fields(0).AsInt64();
-                const QString name = shownAttachmentName(FItemType, sql->Fields(1).AsUTF8String());
-                sql->Next();
+    if (FDB)
+        ReadRowsByIDBatches(
+            *FDB, QStringLiteral("select idParent,FileName from AttachmentNameView where idParent in (%1)"),
+            owners, [&](TIBSQL &Row) {
+                const QString name = shownAttachmentName(FItemType, Row.Fields(1).AsUTF8String());
                 if (!name.isEmpty())
-                    names[owner] << name;
-            }
-            sql->Close();
-        }
-    }
+                    names[Row.Fields(0).AsInt64()] << name;
+            });
     // Only when every batch is in: a failed read leaves the items to read their own.
     for (const auto &item : m_items) {
         if (item->FAttNamesLoaded)
