@@ -66,8 +66,10 @@ QString shownAttachmentName(TItemType listKind, const QString &column)
     return column.startsWith(QLatin1String("cid:")) ? column.section(u'|', 1) : column;
 }
 
-// Items per statement of a batched read; the statement text is the same for every batch.
-constexpr int rowsByIDBatchSize = 200;
+// Items per statement of a batched read; the statement text is the same for every batch. Kept
+// small: a worker's fresh connection prepares it every time, and a long "in" list costs more to
+// prepare (some milliseconds at 200) than its extra executions save.
+constexpr int rowsByIDBatchSize = 32;
 
 } // namespace
 
