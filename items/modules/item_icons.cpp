@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 int AccessIconIndex(TQRVLItem *Item, bool NoChildCheck)
 {
@@ -57,37 +58,77 @@ TTask *seriesOccurrence(TQRVLItem *Item)
 
 void TSeriesEndDates::Want(TQRVLItem *Item)
 {
-    if (TTask *event = seriesOccurrence(Item))
-        if (!m_ends.contains(event->idParent()))
-            m_wanted.insert(event->idParent());
+    TTask *event = seriesOccurrence(Item);
+    if (!event || m_ends.contains(event->idParent()))
+        return;
+    const TDateTime day = std::floor(event->StartTime());
+    if (m_wanted.isEmpty() || day < m_firstDay)
+        m_firstDay = day;
+    if (m_wanted.isEmpty() || day > m_lastDay)
+        m_lastDay = day;
+    m_wanted.insert(event->idParent());
 }
 
-TDateTime TSeriesEndDates::EndDate(qint64 idHead)
+bool TSeriesEndDates::EndsOn(qint64 idHead, TDateTime Day)
 {
+    if (!m_ends.contains(idHead) && !m_wanted.isEmpty())
+        readWanted();
     auto found = m_ends.constFind(idHead);
-    if (found != m_ends.constEnd())
-        return *found;
-    m_wanted.insert(idHead);
-    readWanted();
-    return m_ends.value(idHead, 0);
+    if (found == m_ends.constEnd()) {
+        if (m_endOutside.contains(idHead) && Day >= m_windowFrom && Day < m_windowTo)
+            return false;
+        readByIds({idHead});
+        found = m_ends.constFind(idHead);
+    }
+    return *found != 0 && qrvl::DateOf(*found) == qrvl::DateOf(Day);
 }
 
 void TSeriesEndDates::readWanted()
 {
     const QList<qint64> heads = m_wanted.values();
     m_wanted.clear();
-    // A head without a rule row keeps 0, as a single read finds no row.
+    if (heads.size() <= seriesEndBatch) {
+        readByIds(heads);
+        return;
+    }
+    // Many series: the rules ending within the noted days, a day more on each side, in one scan;
+    // the others cannot end on a noted day.
+    const TDateTime from = m_firstDay - 1, to = m_lastDay + 2;
+    TSQL *sql = m_db.PrepareReadSQL(
+        QStringLiteral("select idTask,EndDate from RepeatInfo where EndDate>=:P0 and EndDate<:P1"));
+    try {
+        sql->Params()[0].SetAsDateTime(from);
+        sql->Params()[1].SetAsDateTime(to);
+        sql->ExecQuery();
+        ++m_queries;
+        for (; !sql->Eof(); sql->Next())
+            m_ends.insert(sql->Fields(0).AsInt64(), sql->Fields(1).AsDateTime());
+        sql->Close();
+    } catch (...) {
+        sql->Close();
+        throw;
+    }
     for (qint64 id : heads)
+        if (!m_ends.contains(id))
+            m_endOutside.insert(id);
+    m_windowFrom = from;
+    m_windowTo = to;
+}
+
+void TSeriesEndDates::readByIds(const QList<qint64> &Heads)
+{
+    // A head without a rule row keeps 0, as a single read finds no row.
+    for (qint64 id : Heads)
         m_ends.insert(id, 0);
-    if (heads.isEmpty())
+    if (Heads.isEmpty())
         return;
     const QString statement = seriesEndStatement();
-    for (qsizetype from = 0; from < heads.size(); from += seriesEndBatch) {
+    for (qsizetype from = 0; from < Heads.size(); from += seriesEndBatch) {
         TSQL *sql = m_db.PrepareReadSQL(statement);
         try {
             // The last id fills the batch's unused parameters.
             for (int i = 0; i < seriesEndBatch; ++i)
-                sql->Params()[i].SetAsInt64(heads.at(std::min<qsizetype>(from + i, heads.size() - 1)));
+                sql->Params()[i].SetAsInt64(Heads.at(std::min<qsizetype>(from + i, Heads.size() - 1)));
             sql->ExecQuery();
             ++m_queries;
             for (; !sql->Eof(); sql->Next())
@@ -111,10 +152,10 @@ int RecurrenceIconIndex(TQRVLItem *Item, TSeriesEndDates *Ends)
         if (!event->List())
             return 35;
         // The rule lives with the series head; its end date marks the last occurrence.
-        const TDateTime end =
-            Ends ? Ends->EndDate(event->idParent())
-                 : event->List()->DB()->ReadFieldAsDateTime(
-                       QStringLiteral("select EndDate from RepeatInfo where idTask=:P0"), event->idParent());
+        if (Ends)
+            return Ends->EndsOn(event->idParent(), event->StartTime()) ? 42 : 35;
+        const TDateTime end = event->List()->DB()->ReadFieldAsDateTime(
+            QStringLiteral("select EndDate from RepeatInfo where idTask=:P0"), event->idParent());
         return end != 0 && qrvl::DateOf(end) == qrvl::DateOf(event->StartTime()) ? 42 : 35;
     }
     if (auto *todo = dynamic_cast<TToDo *>(Item)) {

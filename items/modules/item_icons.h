@@ -18,28 +18,37 @@ class TQRVLItem;
 // instead. NoChildCheck skips the look at the children.
 int AccessIconIndex(TQRVLItem *Item, bool NoChildCheck);
 
-// The end dates of event series, read together for a whole list: a view of a long range shows
-// many occurrences of one series, and each would otherwise read its head's rule again. Meant for
-// one pass over a list (a rebuild); a rule stored later is not seen.
+// Which event series end on the day of an occurrence, read together for a whole list: a view of
+// a long range shows many occurrences of one series, and each would otherwise read its head's
+// rule again. Meant for one pass over a list (a rebuild); a rule stored later is not seen.
 class TSeriesEndDates
 {
 public:
     explicit TSeriesEndDates(TDB &DB) : m_db(DB) {}
-    // Notes the series of Item, if it is an occurrence of an event series, for the next read.
+    // Notes the series and the day of Item, if it is an occurrence of an event series, for the
+    // next read.
     void Want(TQRVLItem *Item);
-    // The end date of the series headed by idHead (0: open-ended, or no rule). The first call
-    // reads every series noted so far, a batch of them per query; a series not noted is read
-    // alone.
-    TDateTime EndDate(qint64 idHead);
+    // Whether the series headed by idHead ends on the date of Day. The first call reads for every
+    // occurrence noted so far: a few series by their ids, many by the rules ending within the
+    // days of the noted occurrences, in one query. A series or day not covered is read alone.
+    bool EndsOn(qint64 idHead, TDateTime Day);
     // Queries run so far (tests).
     int Queries() const { return m_queries; }
 
 private:
     void readWanted();
+    void readByIds(const QList<qint64> &Heads);
 
     TDB &m_db;
+    // End dates read (0: open-ended or no rule).
     QHash<qint64, TDateTime> m_ends;
+    // Series whose end lies outside [m_windowFrom, m_windowTo): every rule ending within was read.
+    QSet<qint64> m_endOutside;
+    TDateTime m_windowFrom = 0;
+    TDateTime m_windowTo = 0;
     QSet<qint64> m_wanted;
+    TDateTime m_firstDay = 0;
+    TDateTime m_lastDay = 0;
     int m_queries = 0;
 };
 

@@ -281,83 +281,101 @@ TEST_F(RowIcons, RecurrenceIconOfSeriesMembersAndRepeatingToDos)
     EXPECT_EQ(ends.Queries(), 1);
 }
 
-TEST_F(RowIcons, SeriesEndsAreReadInBatchesOncePerSeries)
+TEST_F(RowIcons, SeriesEndsAreReadOnceForAWholeList)
 {
-    // Two stored series, one ending, one open-ended.
-    qint64 ending = 0, open = 0;
-    {
+    // Stored series: one ending on its third day, one ending on its fortieth, one open-ended.
+    const auto storeSeries = [&](const char *title, TRepeatType type, int count) {
         TTaskList list(fresh.get(), false);
-        TTask *first = event(list, QStringLiteral("ending"), 10);
+        TTask *first = event(list, QString::fromUtf8(title), 10);
         first->RepeatInfo().SetStartDate(Day);
-        first->RepeatInfo().SetRepeatType(rtDaily);
-        first->RepeatInfo().SetOccurCount(3);
+        first->RepeatInfo().SetRepeatType(type);
+        if (count > 0)
+            first->RepeatInfo().SetOccurCount(count);
         first->RepeatInfo().Store(*fresh, false);
-        ending = first->idItem();
-        TTask *second = event(list, QStringLiteral("open"), 12);
-        second->RepeatInfo().SetStartDate(Day);
-        second->RepeatInfo().SetRepeatType(rtWeekly);
-        second->RepeatInfo().Store(*fresh, false);
-        open = second->idItem();
-    }
-    const TDateTime endingEnd =
-        fresh->ReadFieldAsDateTime(QStringLiteral("select EndDate from RepeatInfo where idTask=:P0"), ending);
-    ASSERT_EQ(qrvl::DateOf(endingEnd), qrvl::DateOf(Day + 2));
+        return first->idItem();
+    };
+    const qint64 ending = storeSeries("ending", rtDaily, 3);
+    const qint64 late = storeSeries("late", rtDaily, 40);
+    const qint64 open = storeSeries("open", rtWeekly, 0);
+    const auto endOf = [&](qint64 head) {
+        return fresh->ReadFieldAsDateTime(QStringLiteral("select EndDate from RepeatInfo where idTask=:P0"),
+                                          head);
+    };
+    ASSERT_EQ(qrvl::DateOf(endOf(ending)), qrvl::DateOf(Day + 2));
+    ASSERT_EQ(qrvl::DateOf(endOf(late)), qrvl::DateOf(Day + 39));
 
-    // Occurrences of them and of 150 series without a rule row (more than one batch), each
-    // series seen several times, as a long range shows them.
+    // Occurrences of series without a rule row, on the first four days.
     TTaskList shown(fresh.get(), false);
-    QList<qint64> heads = {ending, open};
-    for (qint64 id = 1; id <= 150; ++id)
-        heads << NewItemID(itTask);
-    TSeriesEndDates ends(*fresh);
-    for (int round = 0; round < 3; ++round)
-        for (qint64 head : heads) {
-            TTask *occurrence = event(shown, QStringLiteral("occurrence"), 9);
-            occurrence->SetidParent(head);
-            occurrence->SetRepeating(1);
-            ends.Want(occurrence);
-        }
-    // Items that are no series occurrence are not read for.
-    ends.Want(event(shown, QStringLiteral("single"), 8));
-    ends.Want(nullptr);
-    EXPECT_EQ(ends.Queries(), 0) << "nothing is read before it is asked for";
+    const auto occurrence = [&](qint64 head, TDateTime day) {
+        TTask *e = event(shown, QStringLiteral("occurrence"), 9);
+        e->SetStartTime(day + 9.0 / 24);
+        e->SetEndTime(day + 10.0 / 24);
+        e->SetidParent(head);
+        e->SetRepeating(1);
+        return e;
+    };
+    QList<qint64> unruled;
+    for (int i = 0; i < 150; ++i)
+        unruled << NewItemID(itTask);
 
-    EXPECT_EQ(qrvl::DateOf(ends.EndDate(ending)), qrvl::DateOf(Day + 2));
-    EXPECT_EQ(ends.Queries(), 2) << "152 series in batches of 100";
-    EXPECT_EQ(
-        ends.EndDate(open),
-        fresh->ReadFieldAsDateTime(QStringLiteral("select EndDate from RepeatInfo where idTask=:P0"), open));
-    EXPECT_EQ(ends.EndDate(heads.last()), 0);
-    for (int i = 0; i < shown.Count(); ++i)
-        RecurrenceIconIndex(shown.Get(i), &ends);
-    EXPECT_EQ(ends.Queries(), 2) << "every series noted was read with the first";
+    const struct
+    {
+        const char *name;
+        int unruledSeries; // beyond one batch of ids the rules are read by their end dates
+    } cases[] = {{"few series", 20}, {"many series", 150}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSeriesEndDates ends(*fresh);
+        for (int i = 0; i < c.unruledSeries; ++i)
+            for (int day = 0; day < 4; ++day)
+                ends.Want(occurrence(unruled.at(i), Day + day));
+        // The stored series as a view of their first days loads them.
+        TTaskList series(fresh.get(), false);
+        for (qint64 head : {ending, late, open})
+            series.LoadSerie(head);
+        QList<TTask *> firstDays;
+        for (int i = 0; i < series.Count(); ++i)
+            if (series.Get(i)->StartTime() < Day + 4)
+                firstDays << series.Get(i);
+        ASSERT_EQ(firstDays.size(), 3 + 4 + 1);
+        for (TTask *e : firstDays)
+            ends.Want(e);
+        // Items that are no series occurrence are not read for.
+        ends.Want(event(shown, QStringLiteral("single"), 8));
+        ends.Want(nullptr);
+        EXPECT_EQ(ends.Queries(), 0) << "nothing is read before it is asked for";
+
+        // Every noted occurrence gets the icon a read of its own would give, from one query.
+        int lastOnes = 0;
+        for (TTask *e : firstDays) {
+            const int icon = RecurrenceIconIndex(e, &ends);
+            EXPECT_EQ(icon, RecurrenceIconIndex(e)) << e->Title().toStdString();
+            lastOnes += icon == 42 ? 1 : 0;
+        }
+        EXPECT_EQ(lastOnes, 1) << "the third day of the ending series";
+        for (int i = 0; i < c.unruledSeries; ++i)
+            EXPECT_FALSE(ends.EndsOn(unruled.at(i), Day + 1));
+        EXPECT_TRUE(ends.EndsOn(ending, Day + 2));
+        EXPECT_EQ(ends.Queries(), 1);
+
+        // A day beyond the noted ones: a series whose end was read answers from it; one read by
+        // the end dates whose end lay outside the noted days is read alone, once.
+        EXPECT_FALSE(ends.EndsOn(ending, Day + 39));
+        EXPECT_EQ(ends.Queries(), 1);
+        EXPECT_TRUE(ends.EndsOn(late, Day + 39));
+        EXPECT_FALSE(ends.EndsOn(late, Day + 38));
+        EXPECT_FALSE(ends.EndsOn(unruled.first(), Day + 39));
+        EXPECT_EQ(ends.Queries(), c.unruledSeries > 100 ? 3 : 1);
+        EXPECT_TRUE(ends.EndsOn(late, Day + 39));
+        EXPECT_EQ(ends.Queries(), c.unruledSeries > 100 ? 3 : 1);
+    }
 
     // A series not noted is read alone, once.
     TSeriesEndDates unnoted(*fresh);
-    EXPECT_EQ(qrvl::DateOf(unnoted.EndDate(ending)), qrvl::DateOf(Day + 2));
-    EXPECT_EQ(unnoted.EndDate(ending), endingEnd);
-    EXPECT_EQ(unnoted.Queries(), 1);
-
-    // The icons by the bulk read match those read one by one: the last day of the ending series
-    // is its last occurrence.
-    TTaskList series(fresh.get(), false);
-    series.LoadSerie(ending);
-    series.LoadSerie(open);
-    TSeriesEndDates rebuild(*fresh);
-    for (int i = 0; i < series.Count(); ++i)
-        rebuild.Want(series.Get(i));
-    int last = 0;
-    for (int i = 0; i < series.Count(); ++i) {
-        TTask *e = series.Get(i);
-        SCOPED_TRACE(e->Title().toStdString() + " " + std::to_string(i));
-        const int icon = RecurrenceIconIndex(e, &rebuild);
-        EXPECT_EQ(icon, RecurrenceIconIndex(e));
-        last += e->idParent() == ending && icon == 42 ? 1 : 0;
-        if (e->idParent() == ending && qrvl::DateOf(e->StartTime()) == qrvl::DateOf(Day + 2))
-            EXPECT_EQ(icon, 42);
-    }
-    EXPECT_EQ(last, 1);
-    EXPECT_EQ(rebuild.Queries(), 1);
+    EXPECT_TRUE(unnoted.EndsOn(ending, Day + 2));
+    EXPECT_FALSE(unnoted.EndsOn(ending, Day + 1));
+    EXPECT_FALSE(unnoted.EndsOn(open, Day));
+    EXPECT_EQ(unnoted.Queries(), 2);
 }
 
 } // namespace
