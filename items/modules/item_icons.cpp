@@ -12,9 +12,6 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 
-#include <QStringList>
-
-#include <algorithm>
 #include <cmath>
 
 int AccessIconIndex(TQRVLItem *Item, bool NoChildCheck)
@@ -35,17 +32,8 @@ int AccessIconIndex(TQRVLItem *Item, bool NoChildCheck)
 
 namespace {
 
-// Series ends read per query: a prepared statement of this many parameters serves every batch.
-constexpr int seriesEndBatch = 100;
-
-QString seriesEndStatement()
-{
-    QStringList params;
-    for (int i = 0; i < seriesEndBatch; ++i)
-        params << QStringLiteral(":P%1").arg(i);
-    return QStringLiteral("select idTask,EndDate from RepeatInfo where idTask in (%1)")
-        .arg(params.join(u','));
-}
+// Up to this many series are read by their ids; more by the end dates of the rules.
+constexpr int seriesEndIdReads = 100;
 
 // The occurrence of an event series whose icon depends on the series end.
 TTask *seriesOccurrence(TQRVLItem *Item)
@@ -87,7 +75,7 @@ void TSeriesEndDates::readWanted()
 {
     const QList<qint64> heads = m_wanted.values();
     m_wanted.clear();
-    if (heads.size() <= seriesEndBatch) {
+    if (heads.size() <= seriesEndIdReads) {
         readByIds(heads);
         return;
     }
@@ -122,24 +110,12 @@ void TSeriesEndDates::readByIds(const QList<qint64> &Heads)
         m_ends.insert(id, 0);
     if (Heads.isEmpty())
         return;
-    const QString statement = seriesEndStatement();
-    for (qsizetype from = 0; from < Heads.size(); from += seriesEndBatch) {
-        TSQL *sql = m_db.PrepareReadSQL(statement);
-        try {
-            // The last id fills the batch's unused parameters.
-            for (int i = 0; i < seriesEndBatch; ++i)
-                sql->Params()[i].SetAsInt64(Heads.at(std::min<qsizetype>(from + i, Heads.size() - 1)));
-            sql->ExecQuery();
-            ++m_queries;
-            for (; !sql->Eof(); sql->Next())
-                if (!sql->Fields(1).IsNull())
-                    m_ends.insert(sql->Fields(0).AsInt64(), sql->Fields(1).AsDateTime());
-            sql->Close();
-        } catch (...) {
-            sql->Close();
-            throw;
-        }
-    }
+    ++m_queries;
+    ReadRowsByIDBatches(m_db, QStringLiteral("select idTask,EndDate from RepeatInfo where idTask in (%1)"),
+                        Heads, [this](TIBSQL &Row) {
+                            if (!Row.Fields(1).IsNull())
+                                m_ends.insert(Row.Fields(0).AsInt64(), Row.Fields(1).AsDateTime());
+                        });
 }
 
 int RecurrenceIconIndex(TQRVLItem *Item, TSeriesEndDates *Ends)

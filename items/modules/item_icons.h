@@ -32,7 +32,7 @@ public:
     // occurrence noted so far: a few series by their ids, many by the rules ending within the
     // days of the noted occurrences, in one query. A series or day not covered is read alone.
     bool EndsOn(qint64 idHead, TDateTime Day);
-    // Queries run so far (tests).
+    // Reads of the database so far (tests); a read of many ids may take several statements.
     int Queries() const { return m_queries; }
 
 private:
