@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QLineEdit>
 #include <QSet>
 
@@ -324,6 +325,7 @@ void TTasksForm::fillPlanner(bool KeepSelected)
     std::optional<TSeriesEndDates> seriesEnds;
     if (FDB)
         seriesEnds.emplace(*FDB);
+    QHash<QString, CalendarView::TPlanOrderKey> titleKeys;
     for (int i = 0; i < tasks.Count(); ++i) {
         TBaseTask *event = tasks.TBaseTaskList::Get(i);
         if (otherRange && !loadMayBeInRange(event, LoadedFrom, LoadedTo))
@@ -332,8 +334,13 @@ void TTasksForm::fillPlanner(bool KeepSelected)
             continue;
         if (seriesEnds)
             seriesEnds->Want(event);
-        entries.push_back(
-            {event, CalendarView::PlanItemOrderKey(allDaySort ? 0 : event->Index(), event->SubjectHTML())});
+        // The occurrences of a series share their title: its key is made once.
+        const int forced = allDaySort ? 0 : event->Index();
+        const QString &title = event->SubjectHTML();
+        auto key = titleKeys.constFind(title);
+        if (key == titleKeys.constEnd())
+            key = titleKeys.insert(title, CalendarView::PlanItemOrderKey(forced, title));
+        entries.push_back({event, {forced, key->TitleKey}});
     }
     std::sort(entries.begin(), entries.end(),
               [](const Entry &A, const Entry &B) { return CalendarView::PlanItemOrder(A.Key, B.Key) < 0; });

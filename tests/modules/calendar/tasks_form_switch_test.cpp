@@ -6,6 +6,7 @@
 #include "tests/modules/calendar/calendar_test_dates.h"
 #include "tests/modules/calendar/calendar_window_fixture.h"
 
+#include "app/start/settings.h"
 #include "controls/planner/plan_source.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -174,6 +175,30 @@ TEST_F(SwitchTest, TheSeriesIconsMarkTheLastOccurrenceAndMovedOnes)
         for (int icon : {35, 42, 7})
             EXPECT_EQ(icons.contains(icon), icon == c.icon) << icon;
     }
+}
+
+TEST_F(SwitchTest, EqualTitlesKeepTheirOwnManualOrder)
+{
+    // A rebuild makes the title's sort key once for all items of that title; the manual order
+    // stays each item's own.
+    Settings::Tasks.AllDaySort = false;
+    const TDateTime day = testDate(2026, 6, 15);
+    const struct
+    {
+        const char *Title;
+        int Index;
+    } events[] = {{"same", 2}, {"other", 1}, {"same", 0}, {"Same", 3}};
+    for (const auto &e : events) {
+        const qint64 id = storeEvent(e.Title, day, day + 1, true);
+        editEvent(id, nullptr, [&e](TTask &T) { T.SetIndex(e.Index); });
+    }
+    open(day + 10.0 / 24);
+    ASSERT_EQ(form->TasksSource->Count(), 4);
+    QList<int> order;
+    for (int i = 0; i < form->TasksSource->Count(); ++i)
+        order << form->TasksSource->Items(i)->ForcedOrder;
+    EXPECT_EQ(order, QList<int>({0, 1, 2, 3}));
+    EXPECT_EQ(shownTitles().join(u','), QStringLiteral("same,other,same,Same"));
 }
 
 } // namespace
