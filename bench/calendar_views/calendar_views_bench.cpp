@@ -22,6 +22,8 @@
 
 #include <libical/ical.h>
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -344,6 +346,9 @@ int main(int argc, char **argv)
             clock.start();
             const long theirs = peerOpen(ics, unixSeconds(view.last.From), unixSeconds(view.last.To));
             view.theirs.push_back(clock.nsecsElapsed() / 1e9);
+            // The peer frees its parsed file in many small blocks; untidied they would make our next
+            // open pay for sorting out the allocator's free lists. Tidied here, outside both clocks.
+            malloc_trim(0);
             std::printf(
                 "round %d %-10s ours %.1f ms (switch %.1f, background load %.1f, merge and rebuild %.1f, "
                 "paint %.1f), libical %.1f ms\n",
