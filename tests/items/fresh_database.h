@@ -17,9 +17,7 @@ protected:
         const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                              QStringLiteral(".qrvl");
         ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, path));
-        fresh = std::make_unique<TDB>();
-        fresh->SetDBParams({QStringLiteral("user_name=SYSDBA")});
-        fresh->Open(path);
+        fresh = openAsSysdba(path);
     }
     void TearDown() override
     {

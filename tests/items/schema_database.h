@@ -39,11 +39,17 @@ protected:
             ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, s_path));
         }
     }
+    // A connection of its own to a file of the schema, as SYSDBA.
+    static std::unique_ptr<TDB> openAsSysdba(const QString &Path)
+    {
+        auto connection = std::make_unique<TDB>();
+        connection->SetDBParams({QStringLiteral("user_name=SYSDBA")});
+        connection->Open(Path);
+        return connection;
+    }
     void SetUp() override
     {
-        db = std::make_unique<TDB>();
-        db->SetDBParams({QStringLiteral("user_name=SYSDBA")});
-        db->Open(s_path);
+        db = openAsSysdba(s_path);
         // Tests of the id generator seed it with fixed values; later tests on the shared file
         // would repeat their ids.
         SeedRandom64();

@@ -31,8 +31,8 @@ protected:
         const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                              QStringLiteral(".qrvl");
         ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, path));
-        mine = open(path);
-        theirs = open(path);
+        mine = openAsSysdba(path);
+        theirs = openAsSysdba(path);
         fill();
     }
     void TearDown() override
@@ -40,14 +40,6 @@ protected:
         theirs.reset();
         mine.reset();
         SchemaDatabaseTest::TearDown();
-    }
-
-    static std::unique_ptr<TDB> open(const QString &Path)
-    {
-        auto result = std::make_unique<TDB>();
-        result->SetDBParams({QStringLiteral("user_name=SYSDBA")});
-        result->Open(Path);
-        return result;
     }
 
     void addRow(const QString &Text, qint64 A, qint64 B) { mine->ExecWriteSQL(1, Text.arg(A).arg(B), true); }

@@ -145,8 +145,8 @@ protected:
         const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                              QStringLiteral(".qrvl");
         ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, path));
-        main = open(path);
-        other = open(path);
+        main = openAsSysdba(path);
+        other = openAsSysdba(path);
     }
     void TearDown() override
     {
@@ -157,14 +157,6 @@ protected:
         other.reset();
         main.reset();
         SchemaDatabaseTest::TearDown();
-    }
-
-    static std::unique_ptr<TDB> open(const QString &Path)
-    {
-        auto db = std::make_unique<TDB>();
-        db->SetDBParams({QStringLiteral("user_name=SYSDBA")});
-        db->Open(Path);
-        return db;
     }
 
     static qint64 add(const TKind &Kind, TDB *Db)
