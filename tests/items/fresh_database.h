@@ -6,17 +6,14 @@
 
 #include "tests/items/schema_database.h"
 
-#include <QUuid>
-
 class FreshDatabaseTest : public SchemaDatabaseTest
 {
 protected:
     void SetUp() override
     {
         SchemaDatabaseTest::SetUp();
-        const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                             QStringLiteral(".qrvl");
-        ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, path));
+        const QString path = freshSchemaFile();
+        ASSERT_FALSE(path.isEmpty());
         fresh = openAsSysdba(path);
     }
     void TearDown() override

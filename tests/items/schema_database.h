@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <memory>
 
@@ -38,6 +39,14 @@ protected:
                 });
             ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, s_path));
         }
+    }
+    // A new copy of the schema's file under a name of its own, for a test whose rows must not meet
+    // other tests'; empty when the copy failed.
+    static QString freshSchemaFile()
+    {
+        const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                             QStringLiteral(".qrvl");
+        return qrvltest::copySharedTestFile(s_made, path) ? path : QString();
     }
     // A connection of its own to a file of the schema, as SYSDBA.
     static std::unique_ptr<TDB> openAsSysdba(const QString &Path)

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QUuid>
-
 #include <memory>
 
 namespace {
@@ -28,9 +26,8 @@ protected:
     {
         SchemaDatabaseTest::SetUp();
         // A file of its own: the shared one holds other tests' events in every period.
-        const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                             QStringLiteral(".qrvl");
-        ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, path));
+        const QString path = freshSchemaFile();
+        ASSERT_FALSE(path.isEmpty());
         mine = openAsSysdba(path);
         theirs = openAsSysdba(path);
         fill();

@@ -24,7 +24,6 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -142,9 +141,8 @@ protected:
     void SetUp() override
     {
         SchemaDatabaseTest::SetUp();
-        const QString path = s_dir->path() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                             QStringLiteral(".qrvl");
-        ASSERT_TRUE(qrvltest::copySharedTestFile(s_made, path));
+        const QString path = freshSchemaFile();
+        ASSERT_FALSE(path.isEmpty());
         main = openAsSysdba(path);
         other = openAsSysdba(path);
     }
