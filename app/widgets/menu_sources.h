@@ -4,6 +4,7 @@
 // containers grouped under them (calendars, to-do lists, note trees), categories and tags. The
 // item model implements these sources; the widgets only read them. UI thread.
 
+#include "app/core/calendar_type.h"
 #include "app/widgets/colors.h"
 
 #include <QString>
@@ -16,8 +17,6 @@ struct TAccountInfo
     qint64 idAccount = 0;
     QString Name;
 };
-
-enum TCalendarType { ctTasks, ctBirthdays, ctToDos, ctSubscription };
 
 // A calendar, to-do list or note tree.
 struct TContainerInfo

@@ -4,10 +4,10 @@
 // column, the numbering of new calendars and the names of unnamed built-in ones. The calendar
 // item and its list join when the item kernel is in the build.
 
+#include "app/core/calendar_type.h"
+
 #include <QString>
 #include <QStringList>
-
-enum TCalendarType : quint8 { ctTasks, ctBirthdays, ctToDos, ctSubscription };
 
 inline constexpr int LocalCalendarAccount = 1;
 inline constexpr qint32 CalendarNoColor = 0x1FFFFFFF;

@@ -1,0 +1,286 @@
+#pragma once
+
+// The event editor: a free-standing window editing one calendar event (title, description, period,
+// reminders, recurrence, calendar, category, location, priority, busy, privacy, completion,
+// attachments). Every module opens it only through the entry functions at the end of this header.
+// At most one window per stored event: the non-modal entry raises an open one. The window loads its
+// event on the first show, on the main window's database (MainWindowServices().Database), and
+// stores it with OK (Enter, Ctrl+Enter) after the busy-time check; closing with changes asks first.
+// User-interface thread only. The window frees itself when it closes.
+
+#include "app/core/datetime.h"
+#include "app/widgets/base_forms.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QEventLoop;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QSpinBox;
+class QToolButton;
+class QVBoxLayout;
+class TAttachmFrame2;
+class TAttachmentList;
+class TCalendarList;
+class TCategoryList;
+class TDB;
+class TMyTimeCombo;
+class TParticipantList;
+class TQRVLItem;
+class TReminder;
+class TRepeatInfo;
+class TTagEditFrame;
+class TTask;
+class TTaskList;
+class TUndoStack;
+
+class TTaskDialog : public TAppWindowForm
+{
+    Q_OBJECT
+public:
+    explicit TTaskDialog(QWidget *Owner = nullptr);
+    ~TTaskDialog() override;
+
+    // ---- inputs set by the entry functions before the first show (task_dialog_entry.cpp)
+    qint64 FidItem = 0;
+    qint32 FidCalendar = 0;
+    TDateTime FStartTime = 0;
+    TDateTime FEndTime = 0;
+    bool FAllDay = false;
+    bool FDeleted = false;
+    bool FHistory = false;
+    bool FReplySilently = false;
+    bool FEditSeries = false;
+    TUndoStack *FUndoStack = nullptr;
+    QString FTitleHTML;
+    QString FTextHTML;
+    TQRVLItem *FSourceItem = nullptr;              // not owned
+    TAttachmentList *FSourceAttachments = nullptr; // not owned
+    // Shown with ShowTaskEditorModal: OK keeps the window open for the caller's loop to end.
+    bool FShownModal = false;
+
+    // ---- state readable by tests and the program
+    TTask *Task() const { return FTask; }
+    TTaskList *TaskList() const { return FTaskList.get(); }
+    bool Modified() const { return FModified; }
+    bool RemindersModified() const { return FRemindersModified; }
+    bool RepeatModified() const { return FRepeatModified; }
+    enum TModalResult { mrNone = 0, mrOK = 1, mrCancel = 2 };
+    int ModalResult() const { return FModalResult; }
+    void SetModalResult(int Value) { FModalResult = Value; }
+
+    // ---- TAppWindowForm (task_dialog.cpp)
+    void AddTag(const QString &TagName) override;
+    void UpdateColors() override;
+    void LanguageChanged() override;
+
+    // ---- loading (task_dialog_load.cpp)
+    void FormShow();
+
+    // ---- storing (task_dialog_store.cpp)
+    // Sender: OKBtn, the window itself (close question) or null (silent creation).
+    void OKBtnClick(QObject *Sender);
+    int CheckTimeSlot();
+
+    // ---- dates and duration (task_dialog_period.cpp)
+    TDateTime StartDateTime() const;
+    void FillDurationList();
+    void DateDTPChange(QObject *Sender);
+    void TimeDTPChange(QObject *Sender);
+    void EndDateDTPChange();
+    void EndTimeDTPChange();
+    void DurationCBChange();
+    void AllDayCBClick();
+    void KeepDurationBtnClick();
+
+    // ---- reminder rows (task_dialog_reminders.cpp)
+    void RebuildReminderRows(bool WriteBack, bool Focus);
+    void ReminderAddClick();
+    int ReminderRowCount() const { return int(FReminderRows.size()); }
+    QComboBox *ReminderCombo(int Row) const;
+
+    // ---- recurrence panel (task_dialog_repeat.cpp)
+    void UpdateRepeatPanel();
+    void RepeatCBClick();
+    void RepeatInfoChange(QObject *Sender);
+    void NeverOnAfterCBChange(QObject *Sender);
+    void RepeatAdvBtnClick();
+
+    // ---- keys (task_dialog_keys.cpp)
+    bool HandleTabKey(int Key, Qt::KeyboardModifiers Shift);
+
+    // Controls, named as the tests and the accessibility names find them.
+    TTagEditFrame *TitleEd = nullptr;
+    TTagEditFrame *TextMem = nullptr;
+    TAttachmFrame2 *AttachmFilesFrame1 = nullptr;
+    QScrollArea *Panel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QDateEdit *DateDTP = nullptr;
+    TMyTimeCombo *TimeDTP = nullptr;
+    QLabel *Label2 = nullptr;
+    QDateEdit *EndDateDTP = nullptr;
+    TMyTimeCombo *EndTimeDTP = nullptr;
+    QLabel *Label3 = nullptr;
+    QComboBox *DurationCB = nullptr;
+    QCheckBox *AllDayCB = nullptr;
+    QToolButton *KeepDurationBtn = nullptr;
+    QWidget *KeepDurationPB = nullptr;
+    QLabel *CalendarsLbl = nullptr;
+    QComboBox *CalendarsCB = nullptr;
+    QLabel *CategoryLbl = nullptr;
+    QComboBox *CategoryCB = nullptr;
+    QLabel *LocationLbl = nullptr;
+    QComboBox *LocationCB = nullptr; // editable
+    QLabel *Label6 = nullptr;
+    QSlider *CompletionTB = nullptr;
+    QLabel *Label10 = nullptr;
+    QWidget *ReminderPan = nullptr;
+    QVBoxLayout *ReminderRowsLay = nullptr; // the rows go here, top to bottom
+    QLabel *Label12 = nullptr;
+    QPushButton *ReminderAddBtn = nullptr;
+    QWidget *RepeatPan = nullptr;
+    QCheckBox *RepeatCB = nullptr;
+    QSpinBox *RepeatEd = nullptr; // with its arrows, the interval (RepeadUD)
+    QComboBox *RepeatTypeCB = nullptr;
+    QComboBox *NeverOnAfterCB = nullptr;
+    QDateEdit *ExpiresDTP = nullptr;
+    QSpinBox *OccurEd = nullptr; // with its arrows, the count (OccurUD)
+    QLabel *OccurLbl = nullptr;
+    QToolButton *RepeatAdvBtn = nullptr;
+    QWidget *MoreOptPan = nullptr;
+    QPushButton *MoreOptBtn = nullptr;
+    QWidget *MoreFieldsPan = nullptr;
+    QLabel *PriorityLbl = nullptr;
+    QComboBox *PriorityCB = nullptr;
+    QCheckBox *ExclusiveCB = nullptr;
+    QLabel *StatusLbl = nullptr;
+    QComboBox *StatusCB = nullptr;
+    QCheckBox *ReadOnlyCB = nullptr;
+    QFrame *CustomizedPnl = nullptr;
+    QLabel *CustomizedLbl = nullptr;
+    QWidget *Panel2 = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+
+    // One reminder row: the reminder (owned by the event's list) and its controls.
+    struct TReminderRowWidgets
+    {
+        TReminder *Reminder = nullptr;
+        QWidget *Row = nullptr;
+        QComboBox *Combo = nullptr;
+        QToolButton *AdvBtn = nullptr;
+        QToolButton *DelBtn = nullptr; // null with a single reminder
+    };
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool focusNextPrevChild(bool Next) override;
+
+private:
+    // ---- creation (task_dialog_create.cpp): builds every control and connects its signals
+    void FormCreate();
+    QWidget *buildLeftColumn();
+
+    // ---- lifecycle (task_dialog.cpp)
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void FormCanResize(int NewWidth, int NewHeight);
+    void UpdateMoreOptionsButton();
+    void MoreOptBtnClick();
+    void CategoryCBClick();
+    void CategoryCBChange();
+    void FillCategories(bool WithEditEntry);
+    void AddTypedTag(const QString &TagName);
+    void TaskListTagsChange();
+    void ReadOnlyCBClick();
+    void TaskChange();
+
+    // ---- loading (task_dialog_load.cpp)
+    void loadEvent();
+
+    // ---- keys (task_dialog_keys.cpp)
+    void FormKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    bool FormKeyPress();
+
+    // ---- dates (task_dialog_period.cpp)
+    void KeepDurationPBPaint();
+    void moveExactReminders();
+
+    // ---- reminder rows (task_dialog_reminders.cpp)
+    void FillReminderCombo(TReminderRowWidgets &Row);
+    void ReminderCBChange(TReminderRowWidgets *Row);
+    void ReminderCBClick(TReminderRowWidgets *Row);
+    void ReminderCBDropDown(TReminderRowWidgets *Row);
+    void ReminderAdvBtnClick(TReminderRowWidgets *Row);
+    void ReminderDelClick(TReminderRowWidgets *Row);
+
+    // ---- recurrence panel (task_dialog_repeat.cpp)
+    void ExpiresDTPChange();
+    void OccurEdChange();
+
+    // ---- storing (task_dialog_store.cpp)
+    void storeEvent(bool TimesChanged, int RepeatingBefore);
+
+    // ---- state (names as the design gives them)
+    TDB *FDatabase = nullptr;
+    qint32 FidCategory = 0;
+    TDateTime FDuration = 0;
+    std::unique_ptr<TCategoryList> FCategories;
+    std::unique_ptr<TCalendarList> FCalendars;
+    std::unique_ptr<TTaskList> FTaskList;
+    TTask *FTask = nullptr;             // item 0 of FTaskList
+    TRepeatInfo *FRepeatInfo = nullptr; // the event's rule or its series head's, not owned
+    bool FModified = false;
+    bool FRemindersModified = false;
+    bool FRepeatModified = false;
+    bool FUpdating = false;
+    bool FKeyHandled = false;
+    bool FSaveAndNew = false;
+    bool FLocationModified = false;
+    QString FPlacesSession;
+    std::unique_ptr<TParticipantList> FRemovedParticipants;
+    QStringList FOwnReplies;
+    QString FOwnAddresses;
+    int FModalResult = mrNone;
+    bool FLoaded = false;
+    std::vector<std::unique_ptr<TReminderRowWidgets>> FReminderRows; // top to bottom
+
+    friend bool ShowTaskEditorModal(qint64 idItem, bool Deleted, bool EditSeries, bool History,
+                                    bool ReplySilently);
+};
+
+// ---- entry functions (task_dialog_entry.cpp)
+
+// Opens the editor of the event idItem (0: a new event in calendar idCalendar, 0 the default one),
+// or raises the open one.
+void ShowTaskEditor(qint64 idItem, TUndoStack *UndoStack, bool EditSeries, bool Deleted, qint32 idCalendar);
+// The same for a loaded event; a repeating one asks first whether the occurrence or the series is
+// edited (cancel opens nothing).
+void ShowTaskEditorForItem(TTask &Task, TUndoStack *UndoStack, bool Deleted);
+// Modal forms; true when the event was stored with OK.
+bool ShowTaskEditorForItemModal(TTask &Task, bool Deleted);
+bool ShowTaskEditorModal(qint64 idItem, bool Deleted, bool EditSeries, bool History, bool ReplySilently);
+// A new event with the given period; always a window of its own.
+void ShowNewTaskEditor(TDateTime Start, TDateTime End, bool AllDay, qint32 idCalendar, TUndoStack *UndoStack);
+// A new event made from another item (message, note, contact, to-do): title and description given
+// as tag text, attachments without a content id copied. Silent: stored at once, never shown.
+void CreateTaskFromItem(const QString &TitleHTML, const QString &TextHTML, TAttachmentList *Attachments,
+                        TQRVLItem *SourceItem, bool Silent);
+// Occurrence (false) or whole series (true) of a repeating event; false when cancelled.
+bool AskRecurrenceEditScope(bool &WholeSeries);
