@@ -10,7 +10,6 @@
 
 #include "app/core/datetime.h"
 #include "app/widgets/base_forms.h"
-#include "modules/calendar/core/event_dates.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,8 +69,6 @@ public:
     TAttachmentList *FSourceAttachments = nullptr; // not owned
     // Shown with ShowTaskEditorModal: OK keeps the window open for the caller's loop to end.
     bool FShownModal = false;
-    // task_dialog_entry.cpp: where the modal entry keeps the result when the window goes.
-    int *FModalResultTarget = nullptr;
 
     // ---- state readable by tests and the program
     TTask *Task() const { return FTask; }
@@ -115,9 +112,6 @@ public:
     void ReminderAddClick();
     int ReminderRowCount() const { return int(FReminderRows.size()); }
     QComboBox *ReminderCombo(int Row) const;
-    // Null when the row has none (the delete button shows only with more than one reminder).
-    QToolButton *ReminderAdvancedButton(int Row) const;
-    QToolButton *ReminderDeleteButton(int Row) const;
 
     // ---- recurrence panel (task_dialog_repeat.cpp)
     void UpdateRepeatPanel();
@@ -230,27 +224,18 @@ private:
     // ---- dates (task_dialog_period.cpp)
     void KeepDurationPBPaint();
     void moveExactReminders();
-    CalendarView::TEventPeriod periodFromControls() const;
-    void syncPeriodFromControls();
-    void showPeriod();
-    void applyPeriodChange(const CalendarView::TEventPeriodChange &Change, bool ByUser);
-    CalendarView::TEventPeriod FPeriod; // the period the controls show
 
     // ---- reminder rows (task_dialog_reminders.cpp)
     void FillReminderCombo(TReminderRowWidgets &Row);
     void ReminderCBChange(TReminderRowWidgets *Row);
-    // True when the "another time" box was confirmed.
-    bool ReminderCBClick(TReminderRowWidgets *Row);
+    void ReminderCBClick(TReminderRowWidgets *Row);
     void ReminderCBDropDown(TReminderRowWidgets *Row);
     void ReminderAdvBtnClick(TReminderRowWidgets *Row);
     void ReminderDelClick(TReminderRowWidgets *Row);
-    TReminderRowWidgets *reminderRowOf(const QObject *Control) const;
-    void nameReminderRows();
 
     // ---- recurrence panel (task_dialog_repeat.cpp)
     void ExpiresDTPChange();
     void OccurEdChange();
-    void setRepeatChildrenEnabled(bool Enabled);
 
     // ---- storing (task_dialog_store.cpp)
     void storeEvent(bool TimesChanged, int RepeatingBefore);
