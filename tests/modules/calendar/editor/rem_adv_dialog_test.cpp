@@ -102,6 +102,12 @@ QStringList remAdvEntries(const QComboBox *Combo)
     return entries;
 }
 
+// Clicks a check box on its indicator: a box wider than its caption ignores clicks beyond it.
+void remAdvClick(QCheckBox *Box)
+{
+    QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(6, Box->height() / 2));
+}
+
 void remAdvRetype(QLineEdit *Edit, const QString &Text)
 {
     Edit->selectAll();
@@ -237,7 +243,7 @@ TEST_F(RemAdvDialogTest, ShowsTheReminderAndTheDefaultsAndCancelLeavesThemAlone)
             EXPECT_EQ(d->RunBrowseBtn->isEnabled(), c.Run);
             EXPECT_EQ(d->OKBtn->isEnabled(), c.OK);
             // Changes made before cancelling go nowhere.
-            QTest::mouseClick(d->MessageCB, Qt::LeftButton);
+            remAdvClick(d->MessageCB);
             remAdvRetype(d->RunProgrEd, QStringLiteral("/usr/bin/other"));
             QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
         });
@@ -276,8 +282,8 @@ TEST_F(RemAdvDialogTest, OKWritesTheReminderAndRemembersSoundAndAddress)
           QStringLiteral("ann@example.org"), QStringLiteral("/usr/bin/notify")},
          {rsFirstSound, remAdvChime, QStringLiteral("old@example.org")},
          [](TRemAdvDialog *d) {
-             QTest::mouseClick(d->EMailCB, Qt::LeftButton);
-             QTest::mouseClick(d->MessageCB, Qt::LeftButton);
+             remAdvClick(d->EMailCB);
+             remAdvClick(d->MessageCB);
              EXPECT_FALSE(d->EmailEd->isEnabled());
              EXPECT_EQ(d->EmailEd->text(), QStringLiteral("ann@example.org"));
          },
@@ -290,7 +296,7 @@ TEST_F(RemAdvDialogTest, OKWritesTheReminderAndRemembersSoundAndAddress)
          [](TRemAdvDialog *d) {
              d->SoundFileEd->setCurrentIndex(0);
              remAdvRetype(d->MessageTextEd, QString());
-             QTest::mouseClick(d->EMailCB, Qt::LeftButton);
+             remAdvClick(d->EMailCB);
              remAdvRetype(d->EmailEd, QStringLiteral(" bob@example.com "));
          },
          {rsFirstSound, remAdvBell, rmWindow, QString(), QStringLiteral("bob@example.com"), QString()},
@@ -328,13 +334,14 @@ TEST_F(RemAdvDialogTest, OKWritesTheReminderAndRemembersSoundAndAddress)
 // something else; typing a program here is this user's choice.
 TEST_F(RemAdvDialogTest, OKConfirmsOnlyAProgramTheUserChanged)
 {
-    TReminder shared(nullptr);
-    remAdvSetValues(shared,
-                    {rsFirstSound, QString(), rmWindow, QString(), QString(), QStringLiteral("/tmp/x.sh")});
+    TReminder::TFields shared; // as a synced row brings it
+    shared.SoundType = rsFirstSound;
+    shared.MessageType = rmWindow;
+    shared.RunProgramColumn = QStringLiteral("/tmp/x.sh");
     for (const bool retype : {false, true}) {
         SCOPED_TRACE(retype);
         TReminder reminder(nullptr);
-        reminder.Assign(shared, false);
+        reminder.LoadFields(shared);
         ASSERT_FALSE(reminder.RunProgramSetByUser());
         RemAdvDriver driver([&](TRemAdvDialog *d) {
             QTest::keyClicks(d->MessageTextEd, QStringLiteral("Backup"));
@@ -380,7 +387,7 @@ TEST_F(RemAdvDialogTest, OKIsEnabledByTheBoxesAndAValidAddress)
             {d->MessageCB, c.Message}, {d->EMailCB, c.Email}, {d->RunProgramCB, c.Run}};
         for (const auto &[box, on] : boxes)
             if (box->isChecked() != on)
-                QTest::mouseClick(box, Qt::LeftButton);
+                remAdvClick(box);
         if (c.Email)
             remAdvRetype(d->EmailEd, QString::fromUtf8(c.Address));
         EXPECT_EQ(d->OKBtn->isEnabled(), c.OK);
@@ -429,10 +436,10 @@ TEST_F(RemAdvDialogTest, TickingEmailWithoutAMailAccountAsksToSetOneUp)
         wizardRuns = 0;
         wizardStores = c.WizardStores;
         if (d->EMailCB->isChecked())
-            QTest::mouseClick(d->EMailCB, Qt::LeftButton); // clearing never asks
+            remAdvClick(d->EMailCB); // clearing never asks
         ASSERT_FALSE(d->EMailCB->isChecked());
         RemAdvBoxAnswer answer(c.Answer);
-        QTest::mouseClick(d->EMailCB, Qt::LeftButton);
+        remAdvClick(d->EMailCB);
         ASSERT_EQ(answer.texts.size(), c.Questions);
         if (c.Questions) {
             EXPECT_EQ(answer.texts[0], LangText(6515));
@@ -543,10 +550,12 @@ TEST_P(RemAdvScreenshotTest, DialogLaidOutInItsClientArea)
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_TRUE(d->rect().contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
         EXPECT_FALSE(w->accessibleName().isEmpty());
-        for (QWidget *other : controls)
-            if (other != w)
+        for (QWidget *other : controls) {
+            if (other != w) {
                 EXPECT_FALSE(w->geometry().intersects(other->geometry()))
                     << other->objectName().toStdString();
+            }
+        }
     }
     qrvltest::saveScreenshot(d,
                              dark ? QStringLiteral("rem_adv_dialog_dark") : QStringLiteral("rem_adv_dialog"));
