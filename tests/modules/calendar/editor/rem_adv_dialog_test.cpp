@@ -20,6 +20,25 @@
 #include <QTimer>
 
 #include <functional>
+#include <ostream>
+
+namespace CalendarView {
+
+// Readable failures for whole values.
+void PrintTo(const TRemAdvReminder &R, std::ostream *Out)
+{
+    *Out << "{sound " << R.SoundType << " '" << R.SoundFile.toStdString() << "', window " << R.MessageType
+         << " '" << R.MessageText.toStdString() << "', mail '" << R.Email.toStdString() << "', run '"
+         << R.RunProgram.toStdString() << "'}";
+}
+
+void PrintTo(const TRemAdvDefaults &D, std::ostream *Out)
+{
+    *Out << "{sound " << D.SoundType << " '" << D.SoundFile.toStdString() << "', mail '"
+         << D.Email.toStdString() << "'}";
+}
+
+} // namespace CalendarView
 
 namespace remadvtest {
 
@@ -100,6 +119,18 @@ QStringList remAdvEntries(const QComboBox *Combo)
     for (int i = 0; i < Combo->count(); ++i)
         entries << Combo->itemText(i);
     return entries;
+}
+
+void remAdvSetDefaults(const TRemAdvDefaults &Defaults)
+{
+    Settings::DefReminder.SoundType = Defaults.SoundType;
+    Settings::DefReminder.SoundFile = Defaults.SoundFile;
+    Settings::DefReminder.Email = Defaults.Email;
+}
+
+TRemAdvDefaults remAdvDefaults()
+{
+    return {Settings::DefReminder.SoundType, Settings::DefReminder.SoundFile, Settings::DefReminder.Email};
 }
 
 // Clicks a check box on its indicator: a box wider than its caption ignores clicks beyond it.
@@ -217,9 +248,7 @@ TEST_F(RemAdvDialogTest, ShowsTheReminderAndTheDefaultsAndCancelLeavesThemAlone)
     owner.show();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        Settings::DefReminder.SoundType = c.Defaults.SoundType;
-        Settings::DefReminder.SoundFile = c.Defaults.SoundFile;
-        Settings::DefReminder.Email = c.Defaults.Email;
+        remAdvSetDefaults(c.Defaults);
         TReminder reminder(nullptr);
         remAdvSetValues(reminder, c.Values);
         const bool setByUser = reminder.RunProgramSetByUser();
@@ -252,9 +281,7 @@ TEST_F(RemAdvDialogTest, ShowsTheReminderAndTheDefaultsAndCancelLeavesThemAlone)
         EXPECT_EQ(remAdvValuesOf(reminder), c.Values);
         EXPECT_FALSE(reminder.Modified());
         EXPECT_EQ(reminder.RunProgramSetByUser(), setByUser);
-        EXPECT_EQ(Settings::DefReminder.SoundType, c.Defaults.SoundType);
-        EXPECT_EQ(Settings::DefReminder.SoundFile, c.Defaults.SoundFile);
-        EXPECT_EQ(Settings::DefReminder.Email, c.Defaults.Email);
+        EXPECT_EQ(remAdvDefaults(), c.Defaults);
     }
 }
 
@@ -304,9 +331,7 @@ TEST_F(RemAdvDialogTest, OKWritesTheReminderAndRemembersSoundAndAddress)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        Settings::DefReminder.SoundType = c.Defaults.SoundType;
-        Settings::DefReminder.SoundFile = c.Defaults.SoundFile;
-        Settings::DefReminder.Email = c.Defaults.Email;
+        remAdvSetDefaults(c.Defaults);
         TReminder reminder(nullptr);
         remAdvSetValues(reminder, c.Values);
         RemAdvDriver driver([&](TRemAdvDialog *d) {
@@ -316,17 +341,9 @@ TEST_F(RemAdvDialogTest, OKWritesTheReminderAndRemembersSoundAndAddress)
         });
         EXPECT_TRUE(EditReminderAdvanced(nullptr, reminder));
         EXPECT_TRUE(driver.done());
-        const TRemAdvReminder stored = remAdvValuesOf(reminder);
-        EXPECT_EQ(stored.SoundType, c.Stored.SoundType);
-        EXPECT_EQ(stored.SoundFile, c.Stored.SoundFile);
-        EXPECT_EQ(stored.MessageType, c.Stored.MessageType);
-        EXPECT_EQ(stored.MessageText, c.Stored.MessageText);
-        EXPECT_EQ(stored.Email, c.Stored.Email);
-        EXPECT_EQ(stored.RunProgram, c.Stored.RunProgram);
+        EXPECT_EQ(remAdvValuesOf(reminder), c.Stored);
         EXPECT_EQ(reminder.Modified(), !(c.Stored == c.Values));
-        EXPECT_EQ(Settings::DefReminder.SoundType, c.Remembered.SoundType);
-        EXPECT_EQ(Settings::DefReminder.SoundFile, c.Remembered.SoundFile);
-        EXPECT_EQ(Settings::DefReminder.Email, c.Remembered.Email);
+        EXPECT_EQ(remAdvDefaults(), c.Remembered);
     }
 }
 
