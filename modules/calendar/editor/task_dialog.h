@@ -69,6 +69,8 @@ public:
     TAttachmentList *FSourceAttachments = nullptr; // not owned
     // Shown with ShowTaskEditorModal: OK keeps the window open for the caller's loop to end.
     bool FShownModal = false;
+    // task_dialog_entry.cpp: where the modal entry keeps the result when the window goes.
+    int *FModalResultTarget = nullptr;
 
     // ---- state readable by tests and the program
     TTask *Task() const { return FTask; }
@@ -220,6 +222,8 @@ private:
     // ---- keys (task_dialog_keys.cpp)
     void FormKeyDown(int &Key, Qt::KeyboardModifiers Shift);
     bool FormKeyPress();
+    bool keyWanted(int Key, Qt::KeyboardModifiers Shift) const; // FormKeyDown would take it
+    bool focusIn(const QWidget *Control) const;                 // the focus is on it or inside it
 
     // ---- dates (task_dialog_period.cpp)
     void KeepDurationPBPaint();

@@ -1,40 +1,72 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/contacts/dialogs/radio_choice_dialog.h"
+
+#include "app/core/language.h"
+#include "items/modules/event.h"
+#include "ui/common/main_window_services.h"
+
+#include <QEventLoop>
+#include <QPointer>
+
 // The entry functions every module opens the event editor through.
 
 void ShowTaskEditor(qint64 idItem, TUndoStack *UndoStack, bool EditSeries, bool Deleted, qint32 idCalendar)
 {
+    // One window per stored event: the open one comes to the front instead.
+    if (idItem != 0 && MainWindowServices().FindItemWindow)
+        if (QWidget *open = MainWindowServices().FindItemWindow(idItem)) {
+            if (open->isMinimized())
+                open->showNormal();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
     auto *dialog = new TTaskDialog();
     dialog->FidItem = idItem;
-    dialog->FUndoStack = UndoStack;
-    dialog->FEditSeries = EditSeries;
-    dialog->FDeleted = Deleted;
     dialog->FidCalendar = idCalendar;
+    dialog->FEditSeries = EditSeries;
+    dialog->FUndoStack = UndoStack;
+    dialog->FDeleted = Deleted;
     dialog->Show();
 }
 
 void ShowTaskEditorForItem(TTask &Task, TUndoStack *UndoStack, bool Deleted)
 {
-    Q_UNUSED(Task);
-    Q_UNUSED(UndoStack);
-    Q_UNUSED(Deleted);
+    bool wholeSeries = true;
+    if (Task.Repeating() > 0 && !AskRecurrenceEditScope(wholeSeries))
+        return;
+    ShowTaskEditor(Task.idItem(), UndoStack, wholeSeries, Deleted, 0);
 }
 
 bool ShowTaskEditorForItemModal(TTask &Task, bool Deleted)
 {
-    Q_UNUSED(Task);
-    Q_UNUSED(Deleted);
-    return false;
+    bool wholeSeries = true;
+    if (Task.Repeating() > 0 && !AskRecurrenceEditScope(wholeSeries))
+        return false;
+    return ShowTaskEditorModal(Task.idItem(), Deleted, wholeSeries, false, false);
 }
 
 bool ShowTaskEditorModal(qint64 idItem, bool Deleted, bool EditSeries, bool History, bool ReplySilently)
 {
-    Q_UNUSED(idItem);
-    Q_UNUSED(Deleted);
-    Q_UNUSED(EditSeries);
-    Q_UNUSED(History);
-    Q_UNUSED(ReplySilently);
-    return false;
+    // The window frees itself when it closes, OK included; the loop ends with it and the result
+    // is kept here before it goes.
+    int result = TTaskDialog::mrNone;
+    auto *dialog = new TTaskDialog();
+    dialog->FidItem = idItem;
+    dialog->FEditSeries = EditSeries;
+    dialog->FDeleted = Deleted;
+    dialog->FHistory = History;
+    dialog->FReplySilently = ReplySilently;
+    dialog->FModalResultTarget = &result;
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QPointer<TTaskDialog> guard(dialog);
+    dialog->Show();
+    if (guard)
+        loop.exec();
+    return result == TTaskDialog::mrOK;
 }
 
 void ShowNewTaskEditor(TDateTime Start, TDateTime End, bool AllDay, qint32 idCalendar, TUndoStack *UndoStack)
@@ -52,15 +84,38 @@ void ShowNewTaskEditor(TDateTime Start, TDateTime End, bool AllDay, qint32 idCal
 void CreateTaskFromItem(const QString &TitleHTML, const QString &TextHTML, TAttachmentList *Attachments,
                         TQRVLItem *SourceItem, bool Silent)
 {
-    Q_UNUSED(TitleHTML);
-    Q_UNUSED(TextHTML);
-    Q_UNUSED(Attachments);
-    Q_UNUSED(SourceItem);
-    Q_UNUSED(Silent);
+    auto *dialog = new TTaskDialog();
+    dialog->FEditSeries = true;
+    dialog->FTitleHTML = TitleHTML;
+    dialog->FTextHTML = TextHTML;
+    dialog->FSourceAttachments = Attachments;
+    dialog->FSourceItem = SourceItem;
+    if (!Silent) {
+        dialog->Show();
+        return;
+    }
+    // Stored at once; the window is never shown, and goes also when the store throws.
+    struct TFree
+    {
+        QPointer<TTaskDialog> Dialog;
+        ~TFree()
+        {
+            if (Dialog)
+                Dialog->deleteLater();
+        }
+    } free{dialog};
+    dialog->LanguageChanged();
+    dialog->FormShow();
+    dialog->SetModalResult(TTaskDialog::mrOK);
+    dialog->OKBtnClick(nullptr);
 }
 
 bool AskRecurrenceEditScope(bool &WholeSeries)
 {
-    Q_UNUSED(WholeSeries);
-    return false;
+    int choice = 0;
+    const QString options = LangText(952) + QLatin1Char('\n') + LangText(953);
+    if (!AskRadioChoice(LangText(950), LangText(951), options, choice, false))
+        return false;
+    WholeSeries = choice % 100 == 1;
+    return true;
 }
