@@ -10,6 +10,7 @@
 
 #include "app/core/datetime.h"
 #include "app/widgets/base_forms.h"
+#include "modules/calendar/core/event_dates.h"
 
 #include <QString>
 #include <QStringList>
@@ -114,6 +115,9 @@ public:
     void ReminderAddClick();
     int ReminderRowCount() const { return int(FReminderRows.size()); }
     QComboBox *ReminderCombo(int Row) const;
+    // Null when the row has none (the delete button shows only with more than one reminder).
+    QToolButton *ReminderAdvancedButton(int Row) const;
+    QToolButton *ReminderDeleteButton(int Row) const;
 
     // ---- recurrence panel (task_dialog_repeat.cpp)
     void UpdateRepeatPanel();
@@ -228,18 +232,27 @@ private:
     // ---- dates (task_dialog_period.cpp)
     void KeepDurationPBPaint();
     void moveExactReminders();
+    CalendarView::TEventPeriod periodFromControls() const;
+    void syncPeriodFromControls();
+    void showPeriod();
+    void applyPeriodChange(const CalendarView::TEventPeriodChange &Change, bool ByUser);
+    CalendarView::TEventPeriod FPeriod; // the period the controls show
 
     // ---- reminder rows (task_dialog_reminders.cpp)
     void FillReminderCombo(TReminderRowWidgets &Row);
     void ReminderCBChange(TReminderRowWidgets *Row);
-    void ReminderCBClick(TReminderRowWidgets *Row);
+    // True when the "another time" box was confirmed.
+    bool ReminderCBClick(TReminderRowWidgets *Row);
     void ReminderCBDropDown(TReminderRowWidgets *Row);
     void ReminderAdvBtnClick(TReminderRowWidgets *Row);
     void ReminderDelClick(TReminderRowWidgets *Row);
+    TReminderRowWidgets *reminderRowOf(const QObject *Control) const;
+    void nameReminderRows();
 
     // ---- recurrence panel (task_dialog_repeat.cpp)
     void ExpiresDTPChange();
     void OccurEdChange();
+    void setRepeatChildrenEnabled(bool Enabled);
 
     // ---- storing (task_dialog_store.cpp)
     void storeEvent(bool TimesChanged, int RepeatingBefore);
