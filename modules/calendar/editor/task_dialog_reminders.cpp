@@ -50,6 +50,19 @@ public:
     }
 };
 
+// All rows as wide as the widest entry needs (an exact date and time is long), at least the
+// usual width, so the combos stay one column.
+void remRowsFitWidths(const std::vector<std::unique_ptr<TTaskDialog::TReminderRowWidgets>> &Rows)
+{
+    int width = remRowsComboWidth;
+    for (const auto &row : Rows) {
+        row->Combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        width = std::max(width, row->Combo->sizeHint().width());
+    }
+    for (const auto &row : Rows)
+        row->Combo->setFixedWidth(width);
+}
+
 CalendarView::TReminderEntry remRowsEntryOf(const QComboBox *Combo)
 {
     CalendarView::TReminderEntry entry;
@@ -130,7 +143,6 @@ void TTaskDialog::RebuildReminderRows(bool WriteBack, bool Focus)
 
         auto *combo = new TReminderLeadCombo(row->Row);
         combo->setObjectName(QStringLiteral("ReminderCB"));
-        combo->setFixedWidth(remRowsComboWidth);
         row->Combo = combo;
         lay->addWidget(combo);
 
@@ -182,6 +194,7 @@ void TTaskDialog::RebuildReminderRows(bool WriteBack, bool Focus)
         FillReminderCombo(*row);
         FReminderRows.push_back(std::move(row));
     }
+    remRowsFitWidths(FReminderRows);
     nameReminderRows();
     if (plan.FocusRow >= 0 && plan.FocusRow < int(FReminderRows.size()))
         FReminderRows[size_t(plan.FocusRow)]->Combo->setFocus(Qt::OtherFocusReason);
@@ -259,6 +272,7 @@ bool TTaskDialog::ReminderCBClick(TReminderRowWidgets *Row)
     }
     // Either way the combo shows the reminder's time as its own entry again.
     FillReminderCombo(*Row);
+    remRowsFitWidths(FReminderRows);
     return confirmed;
 }
 

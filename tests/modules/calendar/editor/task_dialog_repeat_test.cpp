@@ -4,6 +4,9 @@
 #include "tests/modules/calendar/editor/task_dialog_controls_fixture.h"
 #include "tests/ui/common/modal_helper.h"
 
+#include "app/start/settings.h"
+#include "app/widgets/window_look.h"
+#include "tests/common/screenshot.h"
 #include "ui/common/repeat_task_dialog.h"
 
 #include <QCheckBox>
@@ -244,5 +247,63 @@ TEST_F(TaskDialogRepeat, FullBoxMovesTheStartToTheFirstDateKeepingTheWeekdays)
     EXPECT_TRUE(d->RepeatTypeCB->isEnabled()) << "weekly on the start's weekday shows whole";
     EXPECT_EQ(str(d->CustomizedLbl->text()), str(rule(d).ToString()));
 }
+
+class TaskDialogControlsLook : public ControlsTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void TearDown() override
+    {
+        ControlsTest::TearDown();
+        ApplyProgramLook(false);
+    }
+};
+
+TEST_P(TaskDialogControlsLook, ReminderRowsAndRecurrencePanel)
+{
+    const bool dark = GetParam();
+    ApplyProgramLook(dark);
+    Settings::Options.Theme = dark ? 1 : 0;
+    const qint64 id = storeSeries(at(2026, 3, 18, 9), at(2026, 3, 18, 10, 30), [](TRepeatInfo &r) {
+        r.SetRepeatType(rtWeekly);
+        r.SetNumber(2);
+        r.SetOccurCount(8);
+    });
+    {
+        TTaskList list(db.get(), false);
+        list.Load(QString::number(id));
+        ASSERT_EQ(list.Count(), 1);
+        TTask *head = list.Get(0);
+        head->Reminders().AddNew()->SetTime(at(2026, 3, 18, 8, 45));
+        head->Reminders().AddNew()->SetTime(at(2026, 3, 17, 9));
+        head->Reminders().AddNew()->SetTime(at(2026, 3, 16, 18) + 1.0 / 86400);
+        head->Store(false);
+    }
+    TTaskDialog *d = open(id);
+    ASSERT_NE(d, nullptr);
+    d->resize(920, 640);
+    ASSERT_EQ(d->ReminderRowCount(), 3);
+    QApplication::processEvents();
+    // The rows stack inside the reminder panel without overlapping, each with its buttons.
+    for (int row = 0; row < d->ReminderRowCount(); ++row) {
+        SCOPED_TRACE(row);
+        QWidget *rowWidget = d->ReminderCombo(row)->parentWidget();
+        EXPECT_TRUE(d->ReminderPan->rect().contains(rowWidget->geometry()));
+        EXPECT_TRUE(d->ReminderCombo(row)->isVisibleTo(d));
+        ASSERT_NE(d->ReminderDeleteButton(row), nullptr);
+        EXPECT_FALSE(d->ReminderDeleteButton(row)->accessibleName().isEmpty());
+        if (row > 0)
+            EXPECT_GE(rowWidget->geometry().top(),
+                      d->ReminderCombo(row - 1)->parentWidget()->geometry().bottom());
+    }
+    EXPECT_TRUE(d->OccurEd->isVisibleTo(d));
+    EXPECT_TRUE(d->CustomizedPnl->isVisibleTo(d));
+    qrvltest::saveScreenshot(d, dark ? QStringLiteral("task_dialog_controls_dark")
+                                     : QStringLiteral("task_dialog_controls"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, TaskDialogControlsLook, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &Info) {
+                             return Info.param ? std::string("Dark") : std::string("Light");
+                         });
 
 } // namespace
