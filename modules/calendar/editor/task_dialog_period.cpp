@@ -123,7 +123,12 @@ void TTaskDialog::applyPeriodChange(const CalendarView::TEventPeriodChange &Chan
         return;
     if (Change.MoveExactReminders)
         moveExactReminders();
+    // The list is refilled on every change; a change that moved nothing (a time field reporting
+    // the value it was given, the keep-duration switch) is no edit of the event.
+    const bool modifiedBefore = FModified;
     FillDurationList();
+    if (!Change.Modified)
+        FModified = modifiedBefore;
     if (Change.RebuildReminders)
         RebuildReminderRows(true, false);
 }
@@ -210,11 +215,14 @@ void TTaskDialog::KeepDurationBtnClick()
     // The button has toggled itself already when clicked; the period's state is the one before.
     const CalendarView::TEventPeriodChange change = CalendarView::PeriodKeepDurationToggled(FPeriod);
     KeepDurationBtn->setToolTip(CalendarView::KeepDurationHint(change.Period.KeepDuration));
+    KeepDurationBtn->setAccessibleName(KeepDurationBtn->toolTip());
     if (!FTask) {
         FPeriod = change.Period;
         return;
     }
-    applyPeriodChange(change, true);
+    // The switch moves nothing: the rule stays as it is (a rule on several weekdays would
+    // otherwise fall back to the start's weekday alone).
+    applyPeriodChange(change, false);
 }
 
 void TTaskDialog::KeepDurationPBPaint()

@@ -215,4 +215,30 @@ TEST_F(TaskDialogPeriod, OpeningChangesNothing)
     }
 }
 
+TEST_F(TaskDialogPeriod, KeepDurationSwitchLeavesTheEventAndItsRule)
+{
+    // A series head on Mondays and Wednesdays, from Monday 16 March 2026.
+    const qint64 id = storeSeries(at(2026, 3, 16, 9), at(2026, 3, 16, 10), [](TRepeatInfo &r) {
+        r.SetRepeatType(rtWeekly);
+        r.SetWeekMask(1 | 4);
+        r.SetOccurCount(6);
+    });
+    TTaskDialog *d = open(id);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Task()->RepeatInfo().WeekMask(), 1 | 4);
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(d->KeepDurationBtn, Qt::LeftButton);
+        EXPECT_EQ(d->Task()->RepeatInfo().WeekMask(), 1 | 4) << "the switch moves no date";
+        EXPECT_EQ(d->Task()->RepeatInfo().RepeatType(), rtWeekly);
+        EXPECT_FALSE(d->Modified()) << "a setting of the editor, not of the event";
+        EXPECT_FALSE(d->RepeatModified());
+        EXPECT_EQ(shownStart(d), qdt(2026, 3, 16, 9));
+        EXPECT_EQ(shownEnd(d), qdt(2026, 3, 16, 10));
+    }
+    // A time field reporting the time it holds changes nothing either.
+    d->TimeDTP->SetTime(at(2026, 3, 16, 9));
+    emit d->TimeDTP->OnChange();
+    EXPECT_FALSE(d->Modified());
+}
+
 } // namespace

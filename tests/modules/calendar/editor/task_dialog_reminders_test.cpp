@@ -6,12 +6,14 @@
 
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
+#include "modules/calendar/editor/rem_adv_dialog.h"
 #include "ui/common/rem_before_dialog.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -102,6 +104,7 @@ TEST_F(TaskDialogReminders, AddingAndDeletingRows)
 
     QTest::mouseClick(d->ReminderAddBtn, Qt::LeftButton);
     ASSERT_EQ(d->ReminderRowCount(), 2);
+    EXPECT_EQ(d->focusWidget(), d->ReminderCombo(1)) << "adding leaves the focus on the first reminder";
     EXPECT_EQ(visibleDeleteButtons(d), 2) << "a second reminder brings delete buttons on both rows";
     EXPECT_EQ(d->ReminderCombo(0)->currentIndex(), 0) << "the new reminder has no time yet";
     EXPECT_TRUE(near(d->Task()->Reminders().Get(0)->Time(), start - 15 * remTestMinute))
@@ -253,6 +256,35 @@ TEST_F(TaskDialogReminders, DropDownWidensForLongEntries)
     EXPECT_LE(width, 2 * combo->width());
     EXPECT_GE(width, qMin(widest + 15, 2 * combo->width()));
     EXPECT_GE(width, combo->width());
+}
+
+TEST_F(TaskDialogReminders, AdvancedSettingsCountAsAChangeOnlyWhenConfirmed)
+{
+    const TDateTime start = at(2026, 3, 18, 10);
+    const qint64 id = storeWithReminders(QStringLiteral("adv"), start, start + 1.0 / 24, false,
+                                         {start - 15 * remTestMinute});
+    TTaskDialog *d = open(id);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->ReminderAdvancedButton(0), nullptr);
+    EXPECT_EQ(str(d->ReminderAdvancedButton(0)->accessibleName()), "Reminder 1: Advanced reminder");
+
+    int shown = 0;
+    onNextModal<TRemAdvDialog>([](TRemAdvDialog *box) { box->CancelBtn->click(); }, &shown);
+    QTest::mouseClick(d->ReminderAdvancedButton(0), Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(d->RemindersModified());
+
+    onNextModal<TRemAdvDialog>(
+        [](TRemAdvDialog *box) {
+            box->MessageTextEd->setText(QStringLiteral("Take the umbrella"));
+            box->OKBtn->click();
+        },
+        &shown);
+    QTest::mouseClick(d->ReminderAdvancedButton(0), Qt::LeftButton);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(d->RemindersModified());
+    EXPECT_EQ(str(d->Task()->Reminders().Get(0)->MessageText()), "Take the umbrella");
+    EXPECT_TRUE(near(d->Task()->Reminders().Get(0)->Time(), start - 15 * remTestMinute));
 }
 
 } // namespace
