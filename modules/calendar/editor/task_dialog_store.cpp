@@ -20,6 +20,7 @@
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
 #include "items/modules/item_texts.h"
+#include "items/modules/participants.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/time_combo.h"
@@ -86,6 +87,25 @@ int storeReminderIndex(TReminderList &List, const TReminder *Reminder)
         if (List.Get(i) == Reminder)
             return i;
     return -1;
+}
+
+// An unchanged occurrence's participants after the edit of its series.
+void storeParticipantsOf(TTask &Occurrence, TParticipantList &EditedList, const QStringList &Edited,
+                         const QStringList &Removed)
+{
+    TParticipantList &own = Occurrence.Participants();
+    QStringList present;
+    for (int i = 0; i < own.Count(); ++i)
+        present << own.Items(i)->Email();
+    const CalendarView::TParticipantChanges changes =
+        CalendarView::OccurrenceParticipants(Edited, present, Removed);
+    // Removals by the occurrence's own positions, from the back, before anything is appended.
+    for (auto it = changes.Remove.rbegin(); it != changes.Remove.rend(); ++it)
+        own.Delete(*it);
+    for (const int i : changes.Add) {
+        TParticipant *copy = own.AddNew();
+        copy->Assign(*EditedList.Items(i), false);
+    }
 }
 
 } // namespace
@@ -311,6 +331,11 @@ void TTaskDialog::storeEvent(bool TimesChanged, int RepeatingBefore)
         std::vector<TDateTime> reminderTimes;
         for (int i = 0; i < FTask->Reminders().Count(); ++i)
             reminderTimes.push_back(FTask->Reminders().Get(i)->Time());
+        QStringList editedAddresses, removedAddresses;
+        for (int i = 0; i < FTask->Participants().Count(); ++i)
+            editedAddresses << FTask->Participants().Items(i)->Email();
+        for (int i = 0; FRemovedParticipants && i < FRemovedParticipants->Count(); ++i)
+            removedAddresses << FRemovedParticipants->Items(i)->Email();
         const TDateTime now = NowDateTime();
         for (int i = first; i < FTaskList->Count(); ++i) {
             TTask *occurrence = FTaskList->Get(i);
@@ -337,6 +362,8 @@ void TTaskDialog::storeEvent(bool TimesChanged, int RepeatingBefore)
             copied.SetModified(true);
             if (FTask->HasNonTextLinks())
                 occurrence->NonTextLinks().Assign(FTask->NonTextLinks(), false);
+            if (!editedAddresses.isEmpty() || !removedAddresses.isEmpty())
+                storeParticipantsOf(*occurrence, FTask->Participants(), editedAddresses, removedAddresses);
             // The copies are the series' content, not a change of this date.
             occurrence->SetRepeating(1);
         }
