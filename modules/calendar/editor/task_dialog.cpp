@@ -226,9 +226,9 @@ bool TTaskDialog::FormCloseQuery()
     case IDYES:
         FModalResult = mrOK;
         OKBtnClick(this);
-        // A refused store (result none, the event still holding unstored changes) keeps the
-        // window open with the edits: closing would lose them without a word.
-        return FModalResult == mrOK || (FTask && FTask->IsStored() && !FTask->Modified());
+        // A refused store leaves the result at none: the window stays with the edits, as
+        // closing would lose them after the user asked to keep them.
+        return FModalResult == mrOK;
     case IDNO:
         return true;
     default:

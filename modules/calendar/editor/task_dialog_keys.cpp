@@ -205,7 +205,7 @@ bool TTaskDialog::HandleTabKey(int Key, Qt::KeyboardModifiers Shift)
         else if (focusIn(TitleEd))
             target = TextMem;
     } else {
-        if (focusIn(OKBtn) && taskKeysCanFocus(TextMem))
+        if (focusIn(OKBtn) && TextMem->isVisibleTo(this) && TextMem->isEnabled())
             target = TextMem;
         else if (focusIn(TextMem))
             target = TitleEd;
