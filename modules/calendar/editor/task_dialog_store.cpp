@@ -5,6 +5,7 @@
 #include "modules/calendar/editor/calendar_services.h"
 
 #include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "app/start/settings.h"
 #include "app/widgets/control_routines.h"
 #include "db/db_connection.h"
@@ -38,6 +39,8 @@
 // OK: the controls back into the event, the busy-time check, the store of the event or its series.
 
 namespace {
+
+const int storeTxtSavingSeries = 1002;
 
 // One of the two counting queries of the single-event check over the event's own calendar.
 int storeSlotCount(TDB &DB, const QString &SQLText, qint64 idTask, TDateTime From, TDateTime To,
@@ -107,6 +110,19 @@ void storeParticipantsOf(TTask &Occurrence, TParticipantList &EditedList, const 
         copy->Assign(*EditedList.Items(i), false);
     }
 }
+
+// The progress window while the rows of a series are written; closed however the store ends.
+class storeSeriesStatus
+{
+public:
+    explicit storeSeriesStatus(const QString &Title)
+    {
+        OpenStatusWithText(Title, LangText(storeTxtSavingSeries), false);
+    }
+    ~storeSeriesStatus() { CloseStatus(); }
+    storeSeriesStatus(const storeSeriesStatus &) = delete;
+    storeSeriesStatus &operator=(const storeSeriesStatus &) = delete;
+};
 
 } // namespace
 
@@ -367,8 +383,9 @@ void TTaskDialog::storeEvent(bool TimesChanged, int RepeatingBefore)
             // The copies are the series' content, not a change of this date.
             occurrence->SetRepeating(1);
         }
+        storeSeriesStatus status(windowTitle());
         TWriteTransaction transaction(*FDatabase, 1);
-        FTaskList->Store(true);
+        FTaskList->Store(true, [](int Done, int Last) { SetStatusProgress(Done + 1, Last + 1); });
         transaction.Commit();
         return;
     }

@@ -461,6 +461,34 @@ TEST_F(EventStoreTest, WeeklyRuleWithEndDateMatchesReferenceDates)
     EXPECT_EQ(stored, reference);
 }
 
+// A monthly rule on a day some months lack is stored after a word about those months; the end kind
+// chosen becomes the default of the next new event.
+TEST_F(EventStoreTest, MonthlyRuleOnLateDayTellsAndStores)
+{
+    Settings::Tasks.RepeatEndType = retNoEnd;
+    QPointer<TTaskDialog> editor = openEditor(0, true, at(2027, 1, 31, 10, 0), at(2027, 1, 31, 11, 0));
+    ASSERT_TRUE(editor);
+    typeTitle(editor, QStringLiteral("Rent"));
+    editor->RepeatCB->click();
+    choose(editor->RepeatTypeCB, CalendarView::RepeatKindEntry(CalendarView::rkMonthly1));
+    choose(editor->NeverOnAfterCB, CalendarView::RepeatEndEntry(CalendarView::reDate));
+    editor->ExpiresDTP->setDate(QDate(2027, 3, 31));
+    const qint64 id = editor->Task()->idItem();
+    const StoreShownBox shown = clickOK(editor);
+
+    EXPECT_EQ(shown.Count, 1);
+    EXPECT_EQ(shown.Text, LangText(1821).replace(QLatin1String("%d"), QStringLiteral("31")));
+    EXPECT_EQ(shown.Caption, LangText(83));
+    EXPECT_EQ(shown.Icon, QMessageBox::Information);
+    ASSERT_TRUE(closedAfter(editor));
+    EXPECT_EQ(Settings::Tasks.RepeatEndType, int(retDate));
+    QStringList dates;
+    for (const SeriesRow &row : seriesRows(id))
+        dates << qrvl::DateTimeToQDateTime(row.Start).date().toString(Qt::ISODate);
+    EXPECT_EQ(dates, QStringList({QStringLiteral("2027-01-31"), QStringLiteral("2027-02-28"),
+                                  QStringLiteral("2027-03-31")}));
+}
+
 TEST_F(EventStoreTest, TitleEditOfSeriesRenamesUnchangedOccurrencesInPlace)
 {
     const qint64 head =
