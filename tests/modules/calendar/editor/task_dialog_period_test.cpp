@@ -122,16 +122,38 @@ TEST_F(TaskDialogPeriod, AllDaySwitchesWithAndWithoutKeepDuration)
 
 TEST_F(TaskDialogPeriod, ChoosingATimeLeavesAllDay)
 {
-    const qint64 id = storeEvent(QStringLiteral("trip"), at(2026, 5, 4), at(2026, 5, 6), true);
-    TTaskDialog *d = open(id);
-    ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(d->AllDayCB->isChecked());
-    EXPECT_EQ(d->EndDateDTP->date(), QDate(2026, 5, 5)) << "the last day, not the midnight after it";
-    d->TimeDTP->SetTime(timeOfDay(9, 15));
-    EXPECT_FALSE(d->AllDayCB->isChecked());
-    EXPECT_EQ(shownStart(d), qdt(2026, 5, 4, 9, 15));
-    EXPECT_EQ(d->StartDateTime(), at(2026, 5, 4, 9, 15));
-    EXPECT_GE(shownEnd(d), shownStart(d));
+    // 4 and 5 May 2026, all day, without keep-duration.
+    struct Case
+    {
+        const char *Name;
+        bool EndField;
+        QDateTime Start, End;
+    };
+    const Case cases[] = {
+        {"start time: zero length at the chosen time", false, qdt(2026, 5, 4, 9, 15), qdt(2026, 5, 4, 9, 15)},
+        {"end time: from the first midnight to that time on the last day", true, qdt(2026, 5, 4),
+         qdt(2026, 5, 5, 17, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const qint64 id = storeEvent(QString::fromLatin1(c.Name), at(2026, 5, 4), at(2026, 5, 6), true);
+        TTaskDialog *d = open(id);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->AllDayCB->isChecked());
+        EXPECT_EQ(d->EndDateDTP->date(), QDate(2026, 5, 5)) << "the last day, not the midnight after it";
+        if (c.EndField)
+            d->EndTimeDTP->SetTime(timeOfDay(17, 0));
+        else
+            d->TimeDTP->SetTime(timeOfDay(9, 15));
+        EXPECT_FALSE(d->AllDayCB->isChecked());
+        EXPECT_EQ(shownStart(d), c.Start);
+        EXPECT_EQ(shownEnd(d), c.End);
+        EXPECT_EQ(qrvl::DateTimeToQDateTime(d->StartDateTime()), c.Start);
+        EXPECT_GE(d->DurationCB->count(), CalendarView::DurationPresets(false).size())
+            << "the timed presets now";
+        d->SetModalResult(TTaskDialog::mrOK);
+        d->close();
+    }
 }
 
 TEST_F(TaskDialogPeriod, DurationListOffersPresetsAndTheCurrentDuration)
