@@ -8,6 +8,7 @@
 #include "app/utils/date_texts.h"
 #include "modules/calendar/core/event_dates.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
@@ -261,6 +262,28 @@ TEST_F(TaskDialogPeriod, KeepDurationSwitchLeavesTheEventAndItsRule)
     d->TimeDTP->SetTime(at(2026, 3, 16, 9));
     emit d->TimeDTP->OnChange();
     EXPECT_FALSE(d->Modified());
+}
+
+TEST_F(TaskDialogPeriod, TimeEditedInItsFieldCountsWhenTheFieldIsLeft)
+{
+    Settings::Tasks.KeepDuration = true;
+    const qint64 id = storeEvent(QStringLiteral("typed"), at(2026, 3, 18, 10), at(2026, 3, 18, 11));
+    TTaskDialog *d = open(id);
+    ASSERT_NE(d, nullptr);
+    d->activateWindow();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return QApplication::activeWindow() == d; }, 5000));
+    d->TimeDTP->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return d->TimeDTP->hasFocus(); }, 5000));
+    // The drop-down's hour and minute cells set the time section by section, as typing does.
+    d->TimeDTP->State().SetHour(14);
+    d->TimeDTP->State().SetMinute(30);
+    EXPECT_EQ(shownEnd(d), qdt(2026, 3, 18, 11)) << "nothing follows while the field is edited";
+    EXPECT_FALSE(d->Modified());
+    d->DateDTP->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !d->TimeDTP->hasFocus(); }, 5000));
+    EXPECT_EQ(shownStart(d), qdt(2026, 3, 18, 14, 30));
+    EXPECT_EQ(shownEnd(d), qdt(2026, 3, 18, 15, 30));
+    EXPECT_TRUE(d->Modified());
 }
 
 } // namespace
