@@ -401,7 +401,12 @@ void TTaskDialog::storeEvent(bool TimesChanged, int RepeatingBefore)
             rule.Assign(*FRepeatInfo);
         rule.Store(*FDatabase, true);
     } else if (route == CalendarView::srDeleteRule) {
+        // An unchanged occurrence standing for the series loses its own row with the others: it
+        // stays as the event on the head's row, as storing the rule would have put it.
+        const qint64 head = CalendarView::StoreRuleItemID(FTask->idItem(), FTask->idParent());
         FTask->RepeatInfo().Delete(*FDatabase, true);
+        if (head != FTask->idItem())
+            FTask->SetidItem(head);
         FTask->SetidParent(0);
         FTask->SetRepeating(0);
     }

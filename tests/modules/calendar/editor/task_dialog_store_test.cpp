@@ -593,6 +593,37 @@ TEST_F(EventStoreTest, ClearingRepeatTakesTheEventOutOfItsSeries)
         1);
 }
 
+// A series whose first date was changed on its own is edited from another date, which then stands
+// for the series: clearing the repeat deletes that date's own row with the other unchanged ones, so
+// the event stays on the head's row, with the edit, and nothing of the rule is left.
+TEST_F(EventStoreTest, ClearingRepeatFromAnOccurrenceOfAChangedHead)
+{
+    const qint64 head =
+        storeWeeklySeries(QStringLiteral("Tennis"), at(2027, 10, 5, 18, 0), at(2027, 10, 5, 19, 0), 4);
+    const std::vector<SeriesRow> before = seriesRows(head);
+    ASSERT_EQ(before.size(), 4u);
+    changeOccurrence(head, QStringLiteral("Tennis indoors"));
+
+    QPointer<TTaskDialog> editor = openEditor(before[2].Id, true);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->RepeatCB->isChecked());
+    typeTitle(editor, QStringLiteral("Squash"));
+    editor->RepeatCB->click();
+    const StoreShownBox shown = clickOK(editor);
+    EXPECT_EQ(shown.Count, 0) << shown.Text.toStdString();
+    ASSERT_TRUE(closedAfter(editor));
+
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select count(*) from RepeatInfo where idTask=:P0"), head), 0);
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from Tasks")), 1);
+    TTaskList stored(db.get(), false);
+    stored.Load(QString::number(head));
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Get(0)->Title(), QStringLiteral("Squash"));
+    EXPECT_EQ(stored.Get(0)->idParent(), 0);
+    EXPECT_EQ(stored.Get(0)->Repeating(), 0);
+}
+
 TEST_F(EventStoreTest, OccurrencesTakeTheRemindersStillAhead)
 {
     // Weekly from three weeks ago: the copies for the dates gone by would ring at once.
