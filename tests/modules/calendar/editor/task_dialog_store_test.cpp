@@ -6,6 +6,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "db/db_connection.h"
+#include "items/core/database_params.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/calendars.h"
 #include "items/modules/event_series.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -236,6 +238,7 @@ TEST_F(EventStoreTest, NewEventStoresItsFieldsAndTakesTheNextIndex)
     choose(editor->PriorityCB, 0);
     editor->ExclusiveCB->setChecked(true);
     editor->CompletionTB->setValue(3);
+    QTest::keyClicks(editor->LocationCB->lineEdit(), QStringLiteral("Room 4"));
     const qint64 id = editor->Task()->idItem();
     const StoreShownBox shown = clickOK(editor);
     TTaskDialog::UsageEvent() = {};
@@ -254,6 +257,10 @@ TEST_F(EventStoreTest, NewEventStoresItsFieldsAndTakesTheNextIndex)
     EXPECT_EQ(event->Completion(), 50);
     EXPECT_EQ(event->idCalendar(), calendar);
     EXPECT_EQ(event->Repeating(), 0);
+    EXPECT_EQ(event->Location(), QStringLiteral("Room 4"));
+    // A new place heads the remembered ones.
+    EXPECT_EQ(ReadDatabaseParam(*db, QStringLiteral("Locations")).split(QLatin1Char('\n')).value(0).trimmed(),
+              QStringLiteral("Room 4"));
     // One above the event it shares its time with; the next day's does not count.
     EXPECT_EQ(event->Index(), 5);
     EXPECT_EQ(usage, 1);
