@@ -28,6 +28,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -187,6 +189,23 @@ void TTaskDialog::LanguageChanged()
     UpdateMoreOptionsButton();
     KeepDurationBtn->setToolTip(LangTextPart(847, KeepDurationBtn->isChecked() ? 1 : 0));
     KeepDurationBtn->setAccessibleName(LangTextPart(847, KeepDurationBtn->isChecked() ? 1 : 0));
+
+    // Check boxes as wide as their text: a click beside them does nothing, and none stretches
+    // the column.
+    for (QCheckBox *box : {AllDayCB, RepeatCB, ExclusiveCB, ReadOnlyCB})
+        box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    fitLeftColumn();
+}
+
+void TTaskDialog::fitLeftColumn()
+{
+    QWidget *column = Panel1 ? Panel1->widget() : nullptr;
+    if (!column)
+        return;
+    const int width = column->minimumSizeHint().width() + Panel1->verticalScrollBar()->sizeHint().width() +
+                      2 * Panel1->frameWidth();
+    if (Panel1->minimumWidth() != width)
+        Panel1->setMinimumWidth(width);
 }
 
 void TTaskDialog::showEvent(QShowEvent *Event)

@@ -219,6 +219,7 @@ private:
     void TaskListTagsChange();
     void ReadOnlyCBClick();
     void TaskChange();
+    void fitLeftColumn(); // the left column as wide as its contents: it scrolls up and down only
 
     // ---- loading (task_dialog_load.cpp)
     void loadEvent();

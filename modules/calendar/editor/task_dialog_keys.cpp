@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 
 // Keys of the editor: Alt shortcuts, Enter and Ctrl+Enter to store, Escape, F7, Ctrl+F, Tab order.
@@ -74,6 +75,9 @@ void TTaskDialog::keyPressEvent(QKeyEvent *Event)
 bool TTaskDialog::eventFilter(QObject *Watched, QEvent *Event)
 {
     const QEvent::Type type = Event->type();
+    // Rows added to the left column (reminders, the recurrence end) may widen it.
+    if (type == QEvent::LayoutRequest && Panel1 && Watched == Panel1->widget())
+        fitLeftColumn();
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && Watched != this &&
         Watched->isWidgetType()) {
         // Once per key: at the control it goes to, not again while it propagates to the parents.

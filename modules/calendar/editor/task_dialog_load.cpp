@@ -344,6 +344,7 @@ void TTaskDialog::loadEvent()
     if (MainWindowServices().AddItemWindow)
         MainWindowServices().AddItemWindow(FTask->idItem(), this);
     ReadOnlyCBClick();
+    fitLeftColumn();
     FModified = false;
     FRemindersModified = false;
     FRepeatModified = false;

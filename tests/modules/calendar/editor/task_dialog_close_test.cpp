@@ -133,20 +133,20 @@ TEST_F(TaskDialogClose, NothingIsAskedAfterOK)
 TEST_F(TaskDialogClose, BoundsAreTakenFittedAndRecorded)
 {
     const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-    Settings::MainForm.TaskEd = QRect(desktop.left() + 10, desktop.top() + 10, 600, 420);
+    Settings::MainForm.TaskEd = QRect(desktop.left() + 10, desktop.top() + 10, 700, 480);
     const qint64 id = storeEvent(QStringLiteral("Sized"), at(2026, 2, 7, 8), at(2026, 2, 7, 9));
     QPointer<TTaskDialog> dialog = openEditor(id);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->size(), QSize(600, 420));
+    EXPECT_EQ(dialog->size(), QSize(700, 480));
 
-    dialog->resize(640, 450);
+    dialog->resize(740, 500);
     ASSERT_TRUE(
-        qrvltest::waitUntil([&] { return Settings::MainForm.TaskEd.size() == QSize(640, 450); }, 5000))
+        qrvltest::waitUntil([&] { return Settings::MainForm.TaskEd.size() == QSize(740, 500); }, 5000))
         << "a resize is recorded";
     // Larger than the screen is not recorded, so the next editor does not open larger.
     dialog->resize(desktop.width() + 200, desktop.height() + 200);
     QApplication::processEvents();
-    EXPECT_EQ(Settings::MainForm.TaskEd.size(), QSize(640, 450));
+    EXPECT_EQ(Settings::MainForm.TaskEd.size(), QSize(740, 500));
     dialog->close();
     ASSERT_TRUE(gone(dialog));
 
@@ -163,7 +163,7 @@ TEST_F(TaskDialogClose, BoundsAreTakenFittedAndRecorded)
 TEST_F(TaskDialogClose, MaximizedWindowKeepsTheRectangleToRestoreTo)
 {
     const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-    const QRect remembered(desktop.left() + 20, desktop.top() + 20, 500, 380);
+    const QRect remembered(desktop.left() + 20, desktop.top() + 20, 700, 500);
     Settings::MainForm.TaskEd = remembered;
     Settings::MainForm.TaskEdMaximized = true;
     const qint64 id = storeEvent(QStringLiteral("Wide"), at(2026, 2, 8, 8), at(2026, 2, 8, 9));
