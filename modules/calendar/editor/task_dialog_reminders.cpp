@@ -195,6 +195,16 @@ void TTaskDialog::RebuildReminderRows(bool WriteBack, bool Focus)
         FReminderRows.push_back(std::move(row));
     }
     remRowsFitWidths(FReminderRows);
+    // Rows made now would come last in the Tab order: they go where they stand, after the
+    // completion slider above them.
+    QWidget *previous = CompletionTB;
+    for (const auto &row : FReminderRows)
+        for (QWidget *control : {static_cast<QWidget *>(row->Combo), static_cast<QWidget *>(row->AdvBtn),
+                                 static_cast<QWidget *>(row->DelBtn)})
+            if (control) {
+                setTabOrder(previous, control);
+                previous = control;
+            }
     nameReminderRows();
     if (plan.FocusRow >= 0 && plan.FocusRow < int(FReminderRows.size()))
         FReminderRows[size_t(plan.FocusRow)]->Combo->setFocus(Qt::OtherFocusReason);

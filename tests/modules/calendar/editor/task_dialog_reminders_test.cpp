@@ -10,6 +10,7 @@
 #include "ui/common/rem_before_dialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -285,6 +286,30 @@ TEST_F(TaskDialogReminders, AdvancedSettingsCountAsAChangeOnlyWhenConfirmed)
     EXPECT_TRUE(d->RemindersModified());
     EXPECT_EQ(str(d->Task()->Reminders().Get(0)->MessageText()), "Take the umbrella");
     EXPECT_TRUE(near(d->Task()->Reminders().Get(0)->Time(), start - 15 * remTestMinute));
+}
+
+TEST_F(TaskDialogReminders, TabWalksTheRowsWhereTheyStand)
+{
+    const TDateTime start = at(2026, 3, 18, 10);
+    const qint64 id = storeWithReminders(QStringLiteral("tab"), start, start + 1.0 / 24, false,
+                                         {start - 15 * remTestMinute, start - 30 * remTestMinute});
+    TTaskDialog *d = open(id);
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->ReminderAddBtn, Qt::LeftButton); // rows made again after the load
+    ASSERT_EQ(d->ReminderRowCount(), 3);
+    d->activateWindow();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return QApplication::activeWindow() == d; }, 5000));
+    QList<QWidget *> expected;
+    for (int row = 0; row < d->ReminderRowCount(); ++row)
+        expected << d->ReminderCombo(row) << d->ReminderAdvancedButton(row) << d->ReminderDeleteButton(row);
+    expected << d->ReminderAddBtn;
+    d->CompletionTB->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return d->CompletionTB->hasFocus(); }, 5000));
+    for (QWidget *next : expected) {
+        SCOPED_TRACE(next->accessibleName().toStdString() + " " + next->objectName().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
 }
 
 } // namespace
