@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -178,6 +179,22 @@ TEST_F(TaskDialogClose, MaximizedWindowKeepsTheRectangleToRestoreTo)
     dialog->close();
     ASSERT_TRUE(gone(dialog));
     EXPECT_FALSE(Settings::MainForm.TaskEdMaximized) << "written when the window goes";
+}
+
+TEST_F(TaskDialogClose, ClosingRemembersTheKeepDurationButton)
+{
+    for (const bool keep : {true, false}) {
+        Settings::Tasks.KeepDuration = !keep;
+        const qint64 id = storeEvent(QStringLiteral("Kept"), at(2026, 2, 9, 8), at(2026, 2, 9, 9));
+        QPointer<TTaskDialog> dialog = openEditor(id);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->KeepDurationBtn->isChecked(), !keep) << "shown as remembered";
+        dialog->KeepDurationBtn->setChecked(keep);
+        dialog->SetModalResult(TTaskDialog::mrCancel);
+        dialog->close();
+        ASSERT_TRUE(gone(dialog));
+        EXPECT_EQ(Settings::Tasks.KeepDuration, keep);
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "tests/modules/calendar/editor/task_dialog_window_fixture.h"
 
 #include "app/core/datetime.h"
+#include "app/core/language.h"
+#include "items/core/categories.h"
+#include "items/core/item_services.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/event_series.h"
 #include "items/modules/reminders.h"
@@ -13,6 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 
 #include <cmath>
@@ -273,6 +278,107 @@ TEST_F(TaskDialogLoad, SeriesWhoseHeadChangedKeepsTheOccurrenceMovedToTheHeadsDa
     EXPECT_NEAR(dialog->FStartTime, day + 2 + qrvl::EncodeTime(9, 0), 1e-6);
     EXPECT_EQ(dialog->DateDTP->date(), QDate(2026, 4, 6));
     EXPECT_EQ(timeOf(dialog->TimeDTP->Time()), QTime(9, 0));
+}
+
+TEST_F(TaskDialogLoad, CategoryComboListsCategoriesAndTheEditEntryUntilALanguageChange)
+{
+    qint32 idWork = 0;
+    {
+        TCategoryList categories(db.get());
+        categories.Load();
+        TCategory *work = categories.AddNew();
+        work->SetName(QStringLiteral("Work"));
+        work->SetColor(0x0000FF);
+        categories.Store(false);
+        idWork = work->idCategory();
+    }
+    ASSERT_GT(idWork, 0);
+    const qint64 id = storeEvent(QStringLiteral("Sorted"), at(2026, 3, 11, 9), at(2026, 3, 11, 10));
+    TTaskDialog *dialog = open(id);
+    ASSERT_NE(dialog, nullptr);
+    QComboBox *combo = dialog->CategoryCB;
+    const int work = combo->findText(QStringLiteral("Work"));
+    ASSERT_GT(work, 0);
+    EXPECT_FALSE(combo->itemIcon(work).isNull()) << "each category shows its colour";
+    ASSERT_TRUE(CanEditCategories()) << "a local database user may edit categories";
+    EXPECT_EQ(combo->itemText(combo->count() - 1), LangText(2003));
+
+    // Choosing a category is a change of the event.
+    combo->setCurrentIndex(work);
+    emit combo->activated(work);
+    EXPECT_TRUE(dialog->Modified());
+
+    dialog->LanguageChanged();
+    EXPECT_NE(combo->itemText(combo->count() - 1), LangText(2003)) << "refilled without the edit entry";
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Work")) << "the chosen category stays selected";
+}
+
+TEST_F(TaskDialogLoad, CustomAccessIsOfferedOnceAMaskWasRemembered)
+{
+    const qint64 id = storeEvent(QStringLiteral("Shared"), at(2026, 3, 12, 9), at(2026, 3, 12, 10));
+    const quint64 before = ItemUserRights().NewItemAccess;
+    ItemUserRights().NewItemAccess = 6;
+    TTaskDialog *dialog = open(id);
+    ItemUserRights().NewItemAccess = before;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->StatusCB->count(), 3);
+    EXPECT_EQ(dialog->StatusCB->itemText(2), LangTextPart(239, 2));
+    EXPECT_EQ(dialog->StatusCB->currentIndex(), 0);
+}
+
+TEST_F(TaskDialogLoad, AnOccurrenceShowsTheSeriesReminder)
+{
+    const TDateTime day = at(2026, 4, 13);
+    qint64 head = 0;
+    {
+        TTaskList list(db.get(), false);
+        TTask *first = list.AddNew();
+        first->SetTitle(QStringLiteral("remind"));
+        first->SetidCalendar(calendar);
+        first->SetStartTime(day + qrvl::EncodeTime(9, 0));
+        first->SetEndTime(day + qrvl::EncodeTime(10, 0));
+        first->Reminders().AddNew()->SetTime(first->StartTime() - 20.0 / 1440);
+        TTaskRepeatInfo &rule = first->RepeatInfo();
+        rule.SetStartDate(day);
+        rule.SetRepeatType(rtDaily);
+        rule.SetOccurCount(3);
+        rule.Store(*db, false);
+        head = first->idItem();
+    }
+    TTaskList serie(db.get(), false);
+    serie.LoadSerie(head);
+    ASSERT_EQ(serie.Count(), 3);
+    const qint64 third = serie.Get(2)->idItem();
+
+    TTaskDialog *dialog = open(third, false);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Task()->idItem(), third);
+    EXPECT_NEAR(dialog->Task()->Reminder().Time(), day + 2 + qrvl::EncodeTime(8, 40), 1e-6)
+        << "the series' lead on this occurrence's start";
+    EXPECT_FALSE(dialog->RemindersModified());
+}
+
+TEST_F(TaskDialogLoad, ControlsCarryTheirLabelsAsAccessibleNames)
+{
+    TTaskDialog *dialog = open(0);
+    ASSERT_NE(dialog, nullptr);
+    const struct
+    {
+        QWidget *Control;
+        int Text;
+    } named[] = {{dialog->DateDTP, 878},     {dialog->EndDateDTP, 879},    {dialog->DurationCB, 839},
+                 {dialog->AllDayCB, 887},    {dialog->CalendarsCB, 121},   {dialog->CategoryCB, 1916},
+                 {dialog->LocationCB, 1974}, {dialog->CompletionTB, 1927}, {dialog->RepeatCB, 893},
+                 {dialog->PriorityCB, 1915}, {dialog->StatusCB, 19420},    {dialog->ExclusiveCB, 888},
+                 {dialog->ReadOnlyCB, 3456}, {dialog->OKBtn, 10},          {dialog->CancelBtn, 11},
+                 {dialog->TitleEd, 863},     {dialog->TextMem, 926}};
+    for (const auto &n : named) {
+        QString expected = LangText(n.Text);
+        expected.remove(expected.indexOf(QLatin1Char('&')), expected.contains(QLatin1Char('&')) ? 1 : 0);
+        EXPECT_EQ(n.Control->accessibleName(), expected) << n.Control->objectName().toStdString();
+    }
+    EXPECT_EQ(dialog->Label1->buddy(), dialog->DateDTP);
+    EXPECT_EQ(dialog->windowTitle(), LangText(2220));
 }
 
 } // namespace
