@@ -11,6 +11,20 @@
 
 // The entry functions every module opens the event editor through.
 
+namespace {
+
+// A window for a stored event (or a new one for id 0), not shown yet.
+TTaskDialog *taskEntryDialog(qint64 idItem, bool EditSeries, bool Deleted)
+{
+    auto *dialog = new TTaskDialog();
+    dialog->FidItem = idItem;
+    dialog->FEditSeries = EditSeries;
+    dialog->FDeleted = Deleted;
+    return dialog;
+}
+
+} // namespace
+
 void ShowTaskEditor(qint64 idItem, TUndoStack *UndoStack, bool EditSeries, bool Deleted, qint32 idCalendar)
 {
     // One window per stored event: the open one comes to the front instead.
@@ -22,12 +36,9 @@ void ShowTaskEditor(qint64 idItem, TUndoStack *UndoStack, bool EditSeries, bool 
             open->activateWindow();
             return;
         }
-    auto *dialog = new TTaskDialog();
-    dialog->FidItem = idItem;
+    TTaskDialog *dialog = taskEntryDialog(idItem, EditSeries, Deleted);
     dialog->FidCalendar = idCalendar;
-    dialog->FEditSeries = EditSeries;
     dialog->FUndoStack = UndoStack;
-    dialog->FDeleted = Deleted;
     dialog->Show();
 }
 
@@ -52,10 +63,7 @@ bool ShowTaskEditorModal(qint64 idItem, bool Deleted, bool EditSeries, bool Hist
     // The window frees itself when it closes, OK included; the loop ends with it and the result
     // is kept here before it goes.
     int result = TTaskDialog::mrNone;
-    auto *dialog = new TTaskDialog();
-    dialog->FidItem = idItem;
-    dialog->FEditSeries = EditSeries;
-    dialog->FDeleted = Deleted;
+    TTaskDialog *dialog = taskEntryDialog(idItem, EditSeries, Deleted);
     dialog->FHistory = History;
     dialog->FReplySilently = ReplySilently;
     dialog->FModalResultTarget = &result;
