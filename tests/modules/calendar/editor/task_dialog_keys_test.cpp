@@ -6,6 +6,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/tagedit/tag_edit_services.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
 #include <QCheckBox>
@@ -112,15 +113,41 @@ TEST_F(TaskDialogKeys, AltAndTheCompletionAcceleratorTogglesFullAndNone)
     EXPECT_TRUE(dialog->TitleEd->RichViewEdit->hasFocus()) << "the focus stays";
 }
 
-TEST_F(TaskDialogKeys, AltAndTheLocationAcceleratorFocusesTheLocation)
+TEST_F(TaskDialogKeys, AltShortcutsFocusCategoryAndLocation)
 {
     qint64 id = 0;
     QPointer<TTaskDialog> dialog = openChanged(id);
     ASSERT_TRUE(dialog);
-    const QChar accel = LangText(1974).at(LangText(1974).indexOf(QLatin1Char('&')) + 1).toUpper();
-    press(dialog->TitleEd->RichViewEdit, Qt::Key(accel.unicode()), Qt::AltModifier);
-    EXPECT_TRUE(dialog->LocationCB->hasFocus() ||
-                dialog->LocationCB->isAncestorOf(QApplication::focusWidget()));
+    const struct
+    {
+        int Text;
+        QWidget *To;
+    } cases[] = {{877, dialog->CategoryCB}, {1974, dialog->LocationCB}};
+    for (const auto &c : cases) {
+        const QString caption = LangText(c.Text);
+        const QChar accel = caption.at(caption.indexOf(QLatin1Char('&')) + 1).toUpper();
+        press(dialog->TitleEd->RichViewEdit, Qt::Key(accel.unicode()), Qt::AltModifier);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == c.To || c.To->isAncestorOf(focus)) << c.Text;
+    }
+}
+
+TEST_F(TaskDialogKeys, CtrlFSearchesTheDescriptionFromAnywhere)
+{
+    qint64 id = 0;
+    QPointer<TTaskDialog> dialog = openChanged(id);
+    ASSERT_TRUE(dialog);
+    TTagEditFrame *searched = nullptr;
+    int asked = 0;
+    const auto before = TagEditServices().ShowFindDialog;
+    TagEditServices().ShowFindDialog = [&](TTagEditFrame &Frame) {
+        searched = &Frame;
+        ++asked;
+    };
+    press(dialog->TitleEd->RichViewEdit, Qt::Key_F, Qt::ControlModifier);
+    TagEditServices().ShowFindDialog = before;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(searched, dialog->TextMem);
 }
 
 TEST_F(TaskDialogKeys, F7OnCleanTextsReportsTheCheckComplete)

@@ -6,6 +6,7 @@
 #include "app/core/datetime.h"
 #include "app/core/language.h"
 #include "items/core/categories.h"
+#include "ui/common/category_dialog.h"
 #include "items/core/item_services.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/event_series.h"
@@ -307,6 +308,14 @@ TEST_F(TaskDialogLoad, CategoryComboListsCategoriesAndTheEditEntryUntilALanguage
     combo->setCurrentIndex(work);
     emit combo->activated(work);
     EXPECT_TRUE(dialog->Modified());
+
+    // The edit entry opens the category editor; cancelling it keeps the chosen category.
+    int editors = 0;
+    qrvltest::onNextModal<TCategoryDialog>([](TCategoryDialog *d) { d->reject(); }, &editors);
+    combo->setCurrentIndex(combo->count() - 1);
+    emit combo->activated(combo->count() - 1);
+    EXPECT_EQ(editors, 1);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Work"));
 
     dialog->LanguageChanged();
     EXPECT_NE(combo->itemText(combo->count() - 1), LangText(2003)) << "refilled without the edit entry";
