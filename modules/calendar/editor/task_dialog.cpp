@@ -266,7 +266,8 @@ void TTaskDialog::FormDestroy()
         *FModalResultTarget = FModalResult;
     if (MainWindowServices().DeleteItemWindow)
         MainWindowServices().DeleteItemWindow(this);
-    if (FLoaded && !parentWidget())
+    // Only a window that was on screen says how the next one opens (the silent one never was).
+    if (FLoaded && !parentWidget() && windowHandle())
         Settings::MainForm.TaskEdMaximized = isMaximized();
     if (AttachmFilesFrame1)
         AttachmFilesFrame1->Done();
