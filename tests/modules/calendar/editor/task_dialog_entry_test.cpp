@@ -6,7 +6,6 @@
 #include "modules/contacts/dialogs/radio_choice_dialog.h"
 
 #include "app/core/language.h"
-#include "app/start/settings.h"
 #include "items/modules/event_series.h"
 
 #include <QComboBox>
