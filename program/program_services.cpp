@@ -29,6 +29,7 @@
 #include "program/mail_engine_setup.h"
 #include "program/mail_icons_setup.h"
 #include "program/calendar_setup.h"
+#include "program/event_editor_setup.h"
 #include "program/mail_module_setup.h"
 #include "program/message_editor_setup.h"
 #include "program/mail_program_hooks.h"
@@ -133,6 +134,7 @@ void InstallProgramServices()
     InstallMailProgramHooks();
     InstallMailModuleServices();
     InstallCalendarModuleServices();
+    InstallEventEditorServices();
     InstallMailCompanionServices();
     InstallMessageEditorServices();
     InstallMessageWindowServices();

@@ -26,6 +26,7 @@ constexpr int remAdvTxtEmail = 906;
 constexpr int remAdvTxtRun = 889;
 constexpr int remAdvTxtBrowse = 40;
 constexpr int remAdvTxtChoose = 4503;
+constexpr int remAdvTxtSoundFiles = 19421;
 constexpr int remAdvTxtNoAccount = 6515;
 constexpr int remAdvTxtInformation = 83;
 
@@ -246,7 +247,7 @@ void TRemAdvDialog::SoundBrowseBtnClick()
     CalendarView::TRemAdvControls controls = Controls();
     const auto &choose = RemAdvOutside().ChooseFile;
     const QString start = CalendarView::RemAdvSoundBrowseName(controls);
-    const QString filter = QStringLiteral("Sounds (*.wav *.mp3)");
+    const QString filter = LangText(remAdvTxtSoundFiles) + QStringLiteral(" (*.wav *.mp3)");
     const QString file = choose ? choose(this, start, filter) : remAdvOpenFile(this, start, filter);
     if (file.isEmpty())
         return;

@@ -137,8 +137,8 @@ void TTaskDialog::LanguageChanged()
         if (row.Control)
             row.Control->setAccessibleName(taskDlgPlain(LangText(row.Text)));
     }
-    TimeDTP->setAccessibleName(taskDlgPlain(LangText(878)));
-    EndTimeDTP->setAccessibleName(taskDlgPlain(LangText(879)));
+    TimeDTP->setAccessibleName(LangText(19422));
+    EndTimeDTP->setAccessibleName(LangText(19423));
     LocationCB->setToolTip(LangText(1938));
     if (LocationCB->lineEdit())
         LocationCB->lineEdit()->setPlaceholderText(LangText(1938));
@@ -202,6 +202,18 @@ void TTaskDialog::fitLeftColumn()
     QWidget *column = Panel1 ? Panel1->widget() : nullptr;
     if (!column)
         return;
+    // The reminders and the repeat row are panels of their own (enabled as a whole); their first
+    // column takes the width of the labels above so every field starts on one line.
+    int labels = 0;
+    for (QWidget *label :
+         {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2), static_cast<QWidget *>(Label3),
+          static_cast<QWidget *>(CalendarsLbl), static_cast<QWidget *>(CategoryLbl),
+          static_cast<QWidget *>(LocationLbl), static_cast<QWidget *>(Label6),
+          static_cast<QWidget *>(Label12), static_cast<QWidget *>(RepeatCB)})
+        labels = qMax(labels, label->sizeHint().width());
+    for (QWidget *label :
+         {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label12), static_cast<QWidget *>(RepeatCB)})
+        label->setMinimumWidth(labels);
     const int width = column->minimumSizeHint().width() + Panel1->verticalScrollBar()->sizeHint().width() +
                       2 * Panel1->frameWidth();
     if (Panel1->minimumWidth() != width)

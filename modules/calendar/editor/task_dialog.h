@@ -68,8 +68,6 @@ public:
     QString FTextHTML;
     TQRVLItem *FSourceItem = nullptr;              // not owned
     TAttachmentList *FSourceAttachments = nullptr; // not owned
-    // Shown with ShowTaskEditorModal: OK keeps the window open for the caller's loop to end.
-    bool FShownModal = false;
     // task_dialog_entry.cpp: where the modal entry keeps the result when the window goes.
     int *FModalResultTarget = nullptr;
 

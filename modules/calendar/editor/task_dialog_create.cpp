@@ -269,6 +269,7 @@ QWidget *TTaskDialog::buildLeftColumn()
     ReminderPan->setObjectName(QStringLiteral("ReminderPan"));
     auto *reminderLay = new QGridLayout(ReminderPan);
     reminderLay->setContentsMargins(0, 0, 0, 0);
+    reminderLay->setHorizontalSpacing(6);
     Label12 = new QLabel(ReminderPan);
     Label12->setObjectName(QStringLiteral("Label12"));
     ReminderRowsLay = new QVBoxLayout;

@@ -265,8 +265,8 @@ void TTaskDialog::OKBtnClick(QObject *Sender)
     }
 
     FModalResult = mrOK;
-    // From the close question the window is closing already; a modal caller's loop ends it.
-    if (!FShownModal && Sender != this)
+    // From the close question the window is closing already.
+    if (Sender != this)
         close();
 }
 

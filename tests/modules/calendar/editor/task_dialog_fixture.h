@@ -56,10 +56,15 @@ protected:
     }
     void TearDown() override
     {
+        // An editor takes its own pop-ups with it: hold the editors by guarded pointers first.
+        QList<QPointer<TTaskDialog>> left;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w)) {
+            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
+                left << dialog;
+        for (const QPointer<TTaskDialog> &dialog : left)
+            if (dialog) {
                 dialog->SetModalResult(TTaskDialog::mrOK); // no question on the way out
-                delete dialog;
+                delete dialog.data();
             }
         QApplication::processEvents();
         MainWindowServices() = {};
