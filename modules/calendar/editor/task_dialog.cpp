@@ -212,7 +212,8 @@ void TTaskDialog::fitLeftColumn()
           static_cast<QWidget *>(Label12), static_cast<QWidget *>(RepeatCB)})
         labels = qMax(labels, label->sizeHint().width());
     for (QWidget *label :
-         {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label12), static_cast<QWidget *>(RepeatCB)})
+         {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label12), static_cast<QWidget *>(RepeatCB),
+          static_cast<QWidget *>(PriorityLbl), static_cast<QWidget *>(StatusLbl)})
         label->setMinimumWidth(labels);
     const int width = column->minimumSizeHint().width() + Panel1->verticalScrollBar()->sizeHint().width() +
                       2 * Panel1->frameWidth();

@@ -336,6 +336,7 @@ QWidget *TTaskDialog::buildLeftColumn()
     MoreFieldsPan->setObjectName(QStringLiteral("MoreFieldsPan"));
     auto *fieldsLay = new QGridLayout(MoreFieldsPan);
     fieldsLay->setContentsMargins(0, 0, 0, 0);
+    fieldsLay->setHorizontalSpacing(6);
     PriorityCB = createListCombo(MoreFieldsPan, "PriorityCB");
     PriorityLbl = createBuddyLabel(MoreFieldsPan, "PriorityLbl", PriorityCB);
     StatusCB = createListCombo(MoreFieldsPan, "StatusCB");
