@@ -825,6 +825,21 @@ class Journey:
                SERVER)
         self.shot("calendar-imported")
 
+        self.step("Insert > New event: the event editor opens on a new event starting within the next ten minutes; "
+                  "a title typed and OK store it, and the month view shows it")
+        self.menu("Insert", "New event")
+        editor = self.window(None, "New event")
+        title = self.control(self.control(editor, None, "Title"), "text")
+        a.insert_text(title, 0, "Journey review")
+        a.wait("the event's title typed", lambda: "Journey review" in a.text_of(title), WINDOW)
+        self.shot("event-editor")
+        self.press(editor, "push button", "OK")
+        a.wait_gone(editor, "the event editor", WINDOW)
+        # The new event starts at the next ten minutes; only a few minutes before a month's end does
+        # that fall outside the month on screen.
+        if time.strftime("%Y%m") == time.strftime("%Y%m", time.localtime(time.time() + 15 * 60)):
+            a.wait("the new event in the month view", lambda: "Journey review" in a.description(month), SERVER)
+
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
         counts = self.database_statistics()
