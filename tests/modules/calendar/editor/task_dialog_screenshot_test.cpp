@@ -1,5 +1,6 @@
 // Pictures of the editor for a person to look at: a new timed event and an all-day event, with
-// the more-options fields folded and unfolded, in the light and the dark look.
+// the more-options fields folded and unfolded, and a weekly series with the most reminders, in the
+// light and the dark look.
 
 #include "tests/modules/calendar/editor/task_dialog_window_fixture.h"
 
@@ -7,12 +8,15 @@
 
 #include "app/start/settings.h"
 #include "app/widgets/window_look.h"
+#include "ui/common/pop_list_form.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 
 namespace {
 
@@ -70,6 +74,29 @@ TEST_P(TaskDialogScreenshot, NewAndAllDayEvents)
     QApplication::processEvents();
     expectTidy(allDay);
     qrvltest::saveScreenshot(allDay, QStringLiteral("event_editor_all_day%1").arg(suffix));
+    freeEditors();
+
+    ShowNewTaskEditor(at(2026, 3, 18, 9), at(2026, 3, 18, 10), false, 0, nullptr);
+    ASSERT_EQ(openEditors().size(), 1);
+    TTaskDialog *series = openEditors().first();
+    series->TitleEd->LoadTagText(QStringLiteral("Weekly review"));
+    series->RepeatCB->click();
+    series->RepeatTypeCB->setFocus();
+    QTest::keyClick(series->RepeatTypeCB, Qt::Key_Down);
+    ASSERT_EQ(series->RepeatTypeCB->currentIndex(), 1);
+    for (int i = 0; i < 4; ++i)
+        series->ReminderAddBtn->click();
+    ASSERT_EQ(series->ReminderRowCount(), 5);
+    EXPECT_FALSE(series->ReminderAddBtn->isVisible()) << "no sixth reminder";
+    for (int row = 0; row < 5; ++row) {
+        QComboBox *combo = series->ReminderCombo(row);
+        combo->setFocus();
+        for (int step = 0; step <= row + 1; ++step)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+    QApplication::processEvents();
+    expectTidy(series);
+    qrvltest::saveScreenshot(series, QStringLiteral("event_editor_weekly_five_reminders%1").arg(suffix));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, TaskDialogScreenshot, ::testing::Values(false, true),
