@@ -5,6 +5,7 @@
 // The window counts as the main window's active module, so alerts start loads.
 
 #include "modules/calendar/tasks_form.h"
+#include "tests/modules/calendar/calendar_database.h"
 #include "tests/common/wait_until.h"
 #include "tests/db/db_test_support.h"
 
@@ -30,22 +31,12 @@
 
 namespace calendartest {
 
-class CalendarWindowTest : public ::testing::Test
+class CalendarWindowTest : public ::testing::Test, public CalendarDatabase
 {
 protected:
     void SetUp() override
     {
-        dbtest::PrepareQuietOpen();
-        ASSERT_TRUE(m_dir.isValid());
-        const QString path = m_dir.path() + QStringLiteral("/calendar.qrvl");
-        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        db = std::make_unique<TDatabase>();
-        QString name = path;
-        ASSERT_TRUE(db->Open(name, QString()));
-        ResetSettings();
-        calendar = EnsureDefaultCalendar(*db, 0, false);
-        ASSERT_GT(calendar, 0);
+        ASSERT_NO_FATAL_FAILURE(openDatabase(QStringLiteral("calendar.qrvl")));
         MainWindowServices() = {};
         MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
         MainWindowServices().CurrentModuleWindow = [this]() -> TSyncForm * { return form.get(); };
@@ -95,21 +86,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Stores an event in the default calendar through Connection (the window's own when null).
-    qint64 storeEvent(const QString &Title, TDateTime Start, TDateTime End, bool AllDay = false,
-                      TDB *Connection = nullptr)
-    {
-        TTaskList list(Connection ? Connection : db.get(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(Title);
-        event->SetidCalendar(calendar);
-        event->SetAllDay(AllDay);
-        event->SetStartTime(Start);
-        event->SetEndTime(End);
-        event->Store(false);
-        return event->idItem();
-    }
-
     // Today's midnight: a new window's day view starts there.
     static TDateTime today() { return std::floor(qrvl::QDateTimeToDateTime(QDateTime::currentDateTime())); }
 
@@ -154,10 +130,7 @@ protected:
         return titles;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<TDatabase> db;
     std::unique_ptr<TTasksForm> form;
-    qint32 calendar = 0;
     int rebuilds = 0;
     int merges = 0;
 };

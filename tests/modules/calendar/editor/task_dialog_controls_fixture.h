@@ -33,29 +33,7 @@ namespace editortest {
 class ControlsTest : public TaskDialogTest
 {
 protected:
-    // Every editor goes before the shared tear-down walks the top-level windows: an editor's own
-    // top-level children (the time fields' drop-downs) die with it and must not be visited after.
-    void TearDown() override
-    {
-        QList<QPointer<TTaskDialog>> editors;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
-                editors << dialog;
-        for (const QPointer<TTaskDialog> &dialog : editors)
-            if (dialog) {
-                dialog->SetModalResult(TTaskDialog::mrOK);
-                delete dialog.data();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TaskDialogTest::TearDown();
-    }
-
-    TTaskDialog *open(qint64 id, bool EditSeries = true)
-    {
-        ShowTaskEditor(id, nullptr, EditSeries, false, 0);
-        const QList<TTaskDialog *> editors = openEditors();
-        return editors.isEmpty() ? nullptr : editors.last();
-    }
+    TTaskDialog *open(qint64 id, bool EditSeries = true) { return openEditor(id, EditSeries); }
 
     // Stores an event with reminders at the given times (list order) and returns its id.
     qint64 storeWithReminders(const QString &Title, TDateTime Start, TDateTime End, bool AllDay,

@@ -6,6 +6,7 @@
 // left at the end.
 
 #include "modules/calendar/editor/task_dialog.h"
+#include "tests/modules/calendar/calendar_database.h"
 #include "tests/common/wait_until.h"
 #include "tests/db/db_test_support.h"
 
@@ -17,6 +18,8 @@
 #include "ui/common/main_window_services.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QMap>
@@ -29,22 +32,12 @@
 
 namespace editortest {
 
-class TaskDialogTest : public ::testing::Test
+class TaskDialogTest : public ::testing::Test, public calendartest::CalendarDatabase
 {
 protected:
     void SetUp() override
     {
-        dbtest::PrepareQuietOpen();
-        ASSERT_TRUE(m_dir.isValid());
-        const QString path = m_dir.path() + QStringLiteral("/events.qrvl");
-        ASSERT_TRUE(QFile::copy(dbtest::NewDatabaseTemplate(), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        db = std::make_unique<TDatabase>();
-        QString name = path;
-        ASSERT_TRUE(db->Open(name, QString()));
-        ResetSettings();
-        calendar = EnsureDefaultCalendar(*db, 0, false);
-        ASSERT_GT(calendar, 0);
+        ASSERT_NO_FATAL_FAILURE(openDatabase(QStringLiteral("events.qrvl")));
         MainWindowServices() = {};
         MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
         MainWindowServices().AddItemWindow = [this](qint64 id, QWidget *form) { windows.insert(id, form); };
@@ -56,16 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        // An editor takes its own pop-ups with it: hold the editors by guarded pointers first.
-        QList<QPointer<TTaskDialog>> left;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
-                left << dialog;
-        for (const QPointer<TTaskDialog> &dialog : left)
-            if (dialog) {
-                dialog->SetModalResult(TTaskDialog::mrOK); // no question on the way out
-                delete dialog.data();
-            }
+        freeEditors();
         QApplication::processEvents();
         MainWindowServices() = {};
         ResetSettings();
@@ -76,16 +60,31 @@ protected:
     qint64 storeEvent(const QString &Title, TDateTime Start, TDateTime End, bool AllDay = false,
                       bool Busy = false)
     {
-        TTaskList list(db.get(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(Title);
-        event->SetidCalendar(calendar);
-        event->SetAllDay(AllDay);
-        event->SetStartTime(Start);
-        event->SetEndTime(End);
-        event->SetExclusive(Busy);
-        event->Store(false);
-        return event->idItem();
+        return CalendarDatabase::storeEvent(Title, Start, End, AllDay, nullptr, Busy);
+    }
+
+    // Closes every editor without a question. An editor takes its own pop-ups (top-level widgets)
+    // with it: the editors are held by guarded pointers before any goes.
+    static void freeEditors()
+    {
+        QList<QPointer<TTaskDialog>> dialogs;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
+                dialogs << dialog;
+        for (const QPointer<TTaskDialog> &dialog : dialogs)
+            if (dialog) {
+                dialog->SetModalResult(TTaskDialog::mrOK);
+                delete dialog.data();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The non-modal editor of a stored event (or of a new one for id 0), loaded.
+    TTaskDialog *openEditor(qint64 id, bool EditSeries = true)
+    {
+        ShowTaskEditor(id, nullptr, EditSeries, false, 0);
+        const QList<TTaskDialog *> editors = openEditors();
+        return editors.isEmpty() ? nullptr : editors.last();
     }
 
     // The open editors, newest last.
@@ -104,9 +103,6 @@ protected:
         return qrvl::QDateTimeToDateTime(QDateTime(QDate(Y, M, D), QTime(h, m)));
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<TDatabase> db;
-    qint32 calendar = 0;
     QMap<qint64, QPointer<QWidget>> windows;
 };
 

@@ -18,33 +18,6 @@ namespace editortest {
 class TaskDialogWindowTest : public TaskDialogTest
 {
 protected:
-    void TearDown() override
-    {
-        freeEditors();
-        TaskDialogTest::TearDown();
-    }
-
-    static void freeEditors()
-    {
-        QList<QPointer<TTaskDialog>> dialogs;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
-                dialogs << dialog;
-        for (const QPointer<TTaskDialog> &dialog : dialogs)
-            if (dialog) {
-                dialog->SetModalResult(TTaskDialog::mrOK);
-                delete dialog.data();
-            }
-    }
-
-    // The non-modal editor of a stored event (or of a new one for id 0), loaded.
-    TTaskDialog *openEditor(qint64 id, bool EditSeries = true)
-    {
-        ShowTaskEditor(id, nullptr, EditSeries, false, 0);
-        const QList<TTaskDialog *> editors = openEditors();
-        return editors.isEmpty() ? nullptr : editors.last();
-    }
-
     // Waits until the window is gone (it frees itself after closing).
     static bool gone(const QPointer<TTaskDialog> &Dialog)
     {
