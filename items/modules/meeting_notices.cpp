@@ -7,6 +7,8 @@
 
 #include "app/core/language.h"
 
+#include <algorithm>
+
 namespace {
 
 TMeetingNoticeHooks &hooks()
@@ -68,7 +70,49 @@ QString questionText(TBaseTask &Item, int Part)
     return LangTextPart(948, Part).arg(Item.Title());
 }
 
+bool noticeHeaderControl(QChar C)
+{
+    return C.category() == QChar::Other_Control || C == QChar(0x2028) || C == QChar(0x2029);
+}
+
+QString noticeWithoutControls(const QString &Text)
+{
+    QString result;
+    result.reserve(Text.size());
+    for (QChar c : Text)
+        result += noticeHeaderControl(c) ? u' ' : c;
+    return result.simplified();
+}
+
+// Characters a display name may hold unquoted: atom text and the blanks between atoms.
+bool noticePhraseChar(QChar C)
+{
+    static const QString atomSigns = QStringLiteral("!#$%&'*+-/=?^_`{|}~ ");
+    return (C.unicode() < 0x80 && C.isLetterOrNumber()) || atomSigns.contains(C);
+}
+
 } // namespace
+
+QString InviteRecipient(const QString &Name, const QString &Email)
+{
+    QString address;
+    for (QChar c : Email)
+        if (!noticeHeaderControl(c) && !c.isSpace() && !QStringLiteral("<>,;:\"()").contains(c))
+            address += c;
+    const QString name = noticeWithoutControls(Name);
+    if (name.isEmpty())
+        return address;
+    if (std::all_of(name.begin(), name.end(), noticePhraseChar))
+        return name + QStringLiteral(" <") + address + u'>';
+    QString quoted;
+    quoted.reserve(name.size() + 2);
+    for (QChar c : name) {
+        if (c == u'"' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    return u'"' + quoted + QStringLiteral("\" <") + address + u'>';
+}
 
 void SetMeetingNoticeHooks(TMeetingNoticeHooks Hooks)
 {
@@ -165,11 +209,7 @@ QString InviteRecipientList(TBaseTask *Item, bool UpdateMode)
             continue;
         if (!result.isEmpty())
             result += u',';
-        const QString name = participant.Name().trimmed();
-        if (!name.isEmpty())
-            result += QString(name).remove(u',') + QStringLiteral(" <") + participant.Email() + u'>';
-        else
-            result += participant.Email();
+        result += InviteRecipient(participant.Name(), participant.Email());
         if (!UpdateMode) {
             participant.SetInviteSent(true);
             participant.SetInviteAsked(true);

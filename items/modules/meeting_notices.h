@@ -57,6 +57,11 @@ bool AskCancelMeetings(TBaseTaskList &List);
 bool CancelMeetingsByIDs(TDB &DB, const QString &IDs);
 // NoticeYes or NoticeNo, or -1 when there is nobody to tell or no way to tell them.
 int AskSendInviteUpdates(TBaseTask *Item, bool UpdateMode);
-// "Name <address>" entries joined by ","; UpdateMode takes only active invitees, otherwise every
+// One recipient of a mail header: "address", or "display name <address>" with the name quoted
+// (backslash escapes) when it holds anything besides letters, digits and the plain atom signs.
+// Names and addresses come from received invitations: control characters and line breaks are
+// dropped, and an address loses what would end or split it (blanks, "<", ">", ",", ";", ":", quotes).
+QString InviteRecipient(const QString &Name, const QString &Email);
+// InviteRecipient entries joined by ","; UpdateMode takes only active invitees, otherwise every
 // participant is taken and marked invited.
 QString InviteRecipientList(TBaseTask *Item, bool UpdateMode);

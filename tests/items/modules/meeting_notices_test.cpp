@@ -152,14 +152,15 @@ TEST_F(MeetingNotices, NoActiveInviteeMeansNoQuestion)
     EXPECT_FALSE(asked);
 }
 
-TEST_F(MeetingNotices, RecipientListsDropCommasAndMarkInvitations)
+TEST_F(MeetingNotices, RecipientListsQuoteNamesAndMarkInvitations)
 {
     TTaskList list(fresh.get(), false);
     TTask *task = meeting(list);
-    EXPECT_EQ(InviteRecipientList(task, true), QStringLiteral("Lee Ann <ann@example.org>,carl@example.org"));
+    EXPECT_EQ(InviteRecipientList(task, true),
+              QStringLiteral("\"Lee, Ann\" <ann@example.org>,carl@example.org"));
     EXPECT_FALSE(task->Participants().Items(1)->InviteSent());
     EXPECT_EQ(InviteRecipientList(task, false),
-              QStringLiteral("Lee Ann <ann@example.org>,Bob <bob@example.org>,carl@example.org,"
+              QStringLiteral("\"Lee, Ann\" <ann@example.org>,Bob <bob@example.org>,carl@example.org,"
                              "Dee <dee@example.org>"));
     for (int i = 0; i < task->Participants().Count(); ++i) {
         EXPECT_TRUE(task->Participants().Items(i)->InviteSent()) << i;
