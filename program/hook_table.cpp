@@ -123,6 +123,9 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(CalendarHooks, SetCalendarCurrentDate),
         HOOK(CalendarServices, GetCalendarCurrentDate),
         HOOK(CalendarServices, SetCalendarCurrentDate),
+        HOOK(CalendarServices, CreateNoteFromItem),
+        HOOK(CalendarServices, CreateToDoFromItem),
+        HOOK(CalendarServices, SetToDosCompletion),
 
         TAG_HOOK(ItemTypeEnabled),
         TAG_HOOK(MessagesChanged),
