@@ -158,9 +158,13 @@ bool AskCancelMeeting(TBaseTask *Item, bool Silent, bool OccurrenceOnly)
     if (cancelled.Count() == 0)
         return true;
     const int answer = noticeQuestion(noticeModule(Item->idItem()), questionText(*Item, 2), Silent);
-    if (answer == NoticeYes && hooks().MailCalendarItems)
-        hooks().MailCalendarItems(QString::number(Item->idItem()), cancelled.AsText(), true, &cancelled,
-                                  OccurrenceOnly, false);
+    if (answer != NoticeYes || !hooks().MailCalendarItems)
+        return true;
+    QStringList recipients;
+    for (int i = 0; i < cancelled.Count(); ++i)
+        recipients << InviteRecipient(cancelled.Items(i)->Name(), cancelled.Items(i)->Email());
+    hooks().MailCalendarItems(QString::number(Item->idItem()), recipients.join(u','), true, &cancelled,
+                              OccurrenceOnly, false);
     return true;
 }
 

@@ -107,3 +107,37 @@ TEST_F(InviteRecipients, PythonReadsOneRecipientPerParticipant)
             check(all.at(i).toArray(), cases[i]);
     }
 }
+
+TEST_F(InviteRecipients, CancellationReachesEachActiveInviteeOnce)
+{
+    QString recipients;
+    TMeetingNoticeHooks hooks;
+    hooks.MailCalendarItems = [&](const QString &, const QString &Recipients, bool Cancel,
+                                  const TParticipantList *, bool, bool) {
+        if (Cancel)
+            recipients = Recipients;
+    };
+    SetMeetingNoticeHooks(hooks);
+    TTaskList list(fresh.get(), false);
+    TTask *task = list.AddNew();
+    task->SetTitle(QStringLiteral("Review"));
+    AddTestParticipant(*task, QStringLiteral("Lee, Ann <x@evil.example>"), QStringLiteral("ann@example.org"),
+                       tpsAccepted, true);
+    AddTestParticipant(*task, QStringLiteral("\"Bob\"\r\nCc: y@evil.example"),
+                       QStringLiteral("bob@example.org"), tpsTentative, true);
+    AddTestParticipant(*task, QStringLiteral("Declined"), QStringLiteral("no@example.org"), tpsDeclined,
+                       true);
+    task->Store(false);
+
+    EXPECT_TRUE(AskCancelMeeting(task, true, false));
+    SetMeetingNoticeHooks({});
+    ASSERT_FALSE(recipients.isEmpty());
+    const QStringList parsed = recipientsParsedByPython({recipients});
+    ASSERT_EQ(parsed.size(), 1) << "python3 did not answer";
+    const QJsonArray all = QJsonDocument::fromJson(parsed.at(0).toUtf8()).array();
+    ASSERT_EQ(all.size(), 2) << parsed.at(0).toStdString();
+    EXPECT_EQ(all.at(0).toArray().at(0).toString(), QStringLiteral("Lee, Ann <x@evil.example>"));
+    EXPECT_EQ(all.at(0).toArray().at(1).toString(), QStringLiteral("ann@example.org"));
+    EXPECT_EQ(all.at(1).toArray().at(0).toString(), QStringLiteral("\"Bob\" Cc: y@evil.example"));
+    EXPECT_EQ(all.at(1).toArray().at(1).toString(), QStringLiteral("bob@example.org"));
+}
