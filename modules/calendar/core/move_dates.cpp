@@ -157,9 +157,15 @@ TMovedDates MoveDatesSet(const TMoveItemDates &Item, const TMoveSet &Set)
                     r.Start = day + tod;
             }
             if (keep && duration != -1 && r.Start != 0) {
-                r.End = r.Start + duration;
-                if (Item.ToDo && moveWholeDate(r.End) && moveTimeOfDay(old) != 0)
-                    r.End += 1;
+                if (Item.ToDo && moveWholeDate(Item.End)) {
+                    // A due without time stays one: it moves by the days the start moved, where
+                    // the length in hours would give it the start's old time of day.
+                    r.End = Item.End + (std::floor(r.Start) - std::floor(old));
+                } else {
+                    r.End = r.Start + duration;
+                    if (Item.ToDo && moveWholeDate(r.End) && moveTimeOfDay(old) != 0)
+                        r.End += 1;
+                }
             }
         }
     }

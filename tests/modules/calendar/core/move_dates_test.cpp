@@ -241,6 +241,8 @@ TEST(MoveDatesTest, SetMode)
     const TMoveItemDates wholeDays{mdAt(2026, 12, 18), mdAt(2026, 12, 21), false, true};
     const TMoveItemDates allDayEvent{mdAt(2026, 12, 16), mdAt(2026, 12, 18), true, false};
     const TMoveItemDates noDates{0, 0, false, true};
+    // Start 18th 09:00, due on the 20th without time.
+    const TMoveItemDates dueDayTimedStart{mdAt(2026, 12, 18, 9, 0), mdAt(2026, 12, 21), false, true};
 
     const Case cases[] = {
         {"start tomorrow 14:00 keeps the 1:30 length and moves the reminders", meeting,
@@ -279,6 +281,9 @@ TEST(MoveDatesTest, SetMode)
         {"timed to-do whose new end falls on midnight ends a day later", dueTimed,
          mdSet(first, td, tomorrow, qrvl::EncodeTime(18, 0)), "2026-12-17 18:00", "2026-12-21 00:00", false,
          "-900 min"},
+        {"timed start, due without time: the due keeps its day count and no time", dueDayTimedStart,
+         mdSet(first, td, tomorrow, qrvl::EncodeTime(14, 0)), "2026-12-17 14:00", "2026-12-20 00:00", false,
+         "-1140 min"},
         {"start removed: reminders stay", dueTimed, mdSet(startNone, td, tomorrow, qrvl::EncodeTime(8, 0)),
          "none", "2026-12-20 15:00", false, "0 min"},
         {"due removed", dueTimed, mdSet(endNone, td, {}, 0, tomorrow, 0), "2026-12-18 09:00", "none", false,

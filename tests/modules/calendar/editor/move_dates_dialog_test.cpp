@@ -12,6 +12,7 @@
 #include "items/modules/event_series.h"
 #include "items/modules/recurrence.h"
 #include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 #include "ui/common/time_combo.h"
 
 #include <QCheckBox>
@@ -405,6 +406,13 @@ TEST_F(MoveDatesDialogTest, ToDoDueKeepsTheDayShown)
              mddPickEntry(d->MoveCB, CalendarView::muMonths);
          },
          "2027-01-21 00:00", "2027-01-18 09:00"},
+        {"a start day without time through the clear button",
+         [](TTasksMoveDialog *d) {
+             d->StartTimeDTP->SetTime(qrvl::EncodeTime(10, 0));
+             mddClick(d->StartTimeClearBtn);
+             d->StartDateDTP->setDate(QDate(2026, 12, 17));
+         },
+         "2026-12-20 00:00", "2026-12-17 00:00"},
         {"the start removed, the reminder stays", [](TTasksMoveDialog *d) { mddClick(d->StartNoneCB); },
          "2026-12-21 00:00", "none"},
     };
@@ -463,6 +471,49 @@ TEST_F(MoveDatesDialogTest, ChoicesAreRememberedForTheNextTime)
     EXPECT_EQ(shift.MoveCB->currentIndex(), CalendarView::muDays);
     EXPECT_EQ(shift.DirectionCB->currentIndex(), 1);
     EXPECT_TRUE(shift.MoveUD->isEnabled());
+
+    // A none tick remembered from a to-do selection is hidden for events and removes nothing.
+    ResetSettings();
+    RememberedMoveChoices() =
+        QStringList{QStringLiteral("SetDateRB"), QStringLiteral("StartCB"), QStringLiteral("StartNoneCB"),
+                    QStringLiteral("StartDateCB"), QStringLiteral("StartTimeCB")};
+    ASSERT_TRUE(moveDates(ids({event}), [](TTasksMoveDialog *d) {
+        EXPECT_TRUE(d->StartNoneCB->isChecked());
+        EXPECT_FALSE(d->StartNoneCB->isVisible());
+        EXPECT_TRUE(d->StartDateDTP->isEnabled());
+        d->StartDateDTP->setDate(QDate(2026, 12, 18));
+        d->StartTimeDTP->SetTime(qrvl::EncodeTime(9, 0));
+        mddClick(d->OKBtn);
+    }));
+    EXPECT_EQ(row(event).Start, "2026-12-18 09:00");
+    EXPECT_EQ(row(event).End, "2026-12-18 10:30");
+}
+
+// The to-do module passes its own list, with to-dos that need not show in the calendar.
+TEST_F(MoveDatesDialogTest, ToDoModuleList)
+{
+    qint64 todo = 0;
+    {
+        TTaskList list(db.get(), false);
+        auto *made = dynamic_cast<TToDo *>(list.AddNew(itToDo));
+        ASSERT_NE(made, nullptr);
+        made->SetTitle(QStringLiteral("Taxes"));
+        made->SetDueDate(at(2026, 12, 20));
+        made->Store(false);
+        todo = made->idItem();
+    }
+    TToDoList list(db.get(), false);
+    list.Load(QString::number(todo));
+    ASSERT_EQ(list.Count(), 1);
+    qrvltest::onNextModal<TTasksMoveDialog>([](TTasksMoveDialog *d) {
+        mddClick(d->MoveRB);
+        mddTypeAmount(d, QStringLiteral("3"));
+        mddPickEntry(d->MoveCB, CalendarView::muDays);
+        mddClick(d->OKBtn);
+    });
+    ASSERT_TRUE(MoveItemsDates(&list, QString::number(todo)));
+    EXPECT_EQ(mddText(list.Get(0)->EndTime()), "2026-12-24 00:00");
+    EXPECT_EQ(mddText(list.Get(0)->DueDate()), "2026-12-23 00:00");
 }
 
 TEST_F(MoveDatesDialogTest, AllDayForEventsOnly)
