@@ -14,6 +14,8 @@
 #include "items/core/item_services.h"
 #include "items/core/undo_database.h"
 #include "items/modules/event_series.h"
+#include "items/modules/meeting_notices.h"
+#include "items/modules/participants.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "modules/calendar/editor/calendar_services.h"
@@ -330,6 +332,50 @@ TEST_F(EventCommandsTest, AnErrorRollsTheSharedDeleteBack)
     list.OnDelete = nullptr;
     EXPECT_TRUE(DeleteSelectedTasks(list, ids, ids, true));
     EXPECT_EQ(statuses({first, second}), (QList<int>{1, 1}));
+}
+
+TEST_F(EventCommandsTest, ParticipantsToldAreMailedWhileTheirEventGoes)
+{
+    QStringList mailed;
+    int asked = 0;
+    TMeetingNoticeHooks hooks;
+    hooks.CanSendMail = [] { return true; };
+    hooks.AskYesNoCheck = [&](const QString &, bool &) {
+        ++asked;
+        return true;
+    };
+    hooks.MailCalendarItems = [&](const QString &IDs, const QString &, bool Cancel, const TParticipantList *,
+                                  bool, bool) {
+        if (Cancel)
+            mailed << IDs;
+    };
+    SetMeetingNoticeHooks(hooks);
+
+    TTaskList stored(db.get(), false);
+    TTask *meeting = stored.AddNew();
+    meeting->SetTitle(QStringLiteral("Budget"));
+    meeting->SetidCalendar(calendar);
+    meeting->SetStartTime(evCmdDay(14, 10));
+    meeting->SetEndTime(evCmdDay(14, 11));
+    TParticipant *ann = meeting->Participants().AddNew();
+    ann->SetName(QStringLiteral("Ann"));
+    ann->SetEmail(QStringLiteral("ann@example.org"));
+    ann->SetStatus(tpsAccepted);
+    ann->SetInviteSent(true);
+    meeting->Store(false);
+    const qint64 alone = storeEvent(QStringLiteral("Alone"), evCmdDay(14, 12), evCmdDay(14, 13));
+    const QString ids = QStringLiteral("%1,%2").arg(meeting->idItem()).arg(alone);
+
+    TTaskList list(db.get(), false);
+    list.Load(ids);
+    const bool done = DeleteSelectedTasks(list, ids, ids, true);
+    SetMeetingNoticeHooks({});
+    EXPECT_TRUE(done);
+    EXPECT_EQ(asked, 1) << "only the meeting has someone to tell";
+    EXPECT_EQ(mailed, QStringList{QString::number(meeting->idItem())});
+    EXPECT_EQ(statuses({meeting->idItem(), alone}), (QList<int>{1, 1}));
+    EXPECT_FALSE(db->InTransaction(1));
+    EXPECT_FALSE(bool(list.OnCancel)) << "the mail handler is the command's only while the rows go";
 }
 
 TEST_F(EventCommandsTest, CompletionOfEventsAndToDos)
