@@ -14,6 +14,7 @@
 #include "items/core/item_services.h"
 #include "items/core/undo_database.h"
 #include "items/modules/event_series.h"
+#include "items/modules/event_undo.h"
 #include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
 #include "items/modules/todo.h"
@@ -170,6 +171,7 @@ TEST_F(EventCommandsTest, PriorityAndCategoryReachTheUnchangedOccurrences)
         // The window's list holds the second date and the single event only.
         TTaskList list(db.get(), false);
         list.Load(QStringLiteral("%1,%2").arg(series[1]).arg(single));
+        RegisterEventUndoKind();
         TItemUndoStack undo(db.get());
         undo.RegisterList(list);
         if (c.Category)
@@ -185,6 +187,10 @@ TEST_F(EventCommandsTest, PriorityAndCategoryReachTheUnchangedOccurrences)
         EXPECT_EQ(list.Count(), 2) << "the rows loaded for the command leave the list again";
         EXPECT_EQ(undo.UndoCount(), 1);
         EXPECT_FALSE(db->InTransaction(1));
+        // One undo gives every widened row its old value back.
+        undo.Undo();
+        for (qint64 id : series)
+            EXPECT_NE(field(column, id), value) << id;
     }
 }
 
