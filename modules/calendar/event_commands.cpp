@@ -238,6 +238,19 @@ template <class TList> bool evCmdReadStream(const QString &Format, TList &List, 
     }
 }
 
+// The list's stream, attachments with their bytes and links included, added to the clipboard.
+bool evCmdPutStream(TBaseTaskList &List, const QString &Format)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        LoadAttachments(List.Get(i)->Attachments(), true);
+    List.LoadNonTextLinks();
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    List.StoreToStream(buffer);
+    return PutStreamOnClipboard(stream, Format, false);
+}
+
 bool evCmdSaveAs(TDB &DB, TBaseTask &Item, bool Silent,
                  const std::function<void(TDB &, const QString &, const QString &, TAttachmentList *,
                                           TQRVLItem *, bool)> &Create)
@@ -428,27 +441,10 @@ bool CopyEventsToClipboard(TDB &DB, const QString &IDs)
     if (!PutTextOnClipboard(text, true))
         return false;
 
-    bool ok = true;
-    if (events.Count() > 0) {
-        for (int i = 0; i < events.Count(); ++i)
-            LoadAttachments(events.Get(i)->Attachments(), true);
-        events.LoadNonTextLinks();
-        QByteArray stream;
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::WriteOnly);
-        events.StoreToStream(buffer);
-        ok = PutStreamOnClipboard(stream, TaskClipboardFormat, false);
-    }
+    bool ok = events.Count() == 0 || evCmdPutStream(events, TaskClipboardFormat);
     if (todos.Count() > 0 && ok) {
         todos.SortByLevel(false);
-        for (int i = 0; i < todos.Count(); ++i)
-            LoadAttachments(todos.Get(i)->Attachments(), true);
-        todos.LoadNonTextLinks();
-        QByteArray stream;
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::WriteOnly);
-        todos.StoreToStream(buffer);
-        ok = PutStreamOnClipboard(stream, ToDoClipboardFormat, false);
+        ok = evCmdPutStream(todos, ToDoClipboardFormat);
     }
     return ok;
 }

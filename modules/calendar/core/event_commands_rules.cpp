@@ -32,6 +32,16 @@ TDateTime evCmdTimeOfDay(TDateTime D)
     return D - WholeDay(D);
 }
 
+// The event and the to-do statement that set one column to Value where it differs.
+std::pair<QString, QString> evCmdValueStatements(const QString &Column, qint64 Value)
+{
+    const QString set =
+        QStringLiteral(" set LastChanged=current_timestamp,%1=%2 where ").arg(Column).arg(Value);
+    const QString differs = QStringLiteral(" and %1<>%2").arg(Column).arg(Value);
+    return {QStringLiteral("update TaskEditView") + set + QStringLiteral("idTask=:P0") + differs,
+            QStringLiteral("update ToDoEditView") + set + QStringLiteral("idToDo=:P0") + differs};
+}
+
 // The end kinds as the rule stores them.
 constexpr int evCmdEndByCount = 0;
 constexpr int evCmdEndByDate = 1;
@@ -110,24 +120,12 @@ TSeriesRuleEnd EndedSeriesRule(TDateTime OccurrenceStart)
 
 std::pair<QString, QString> PriorityStatements(int Priority)
 {
-    const QString value = QString::number(Priority);
-    return {QStringLiteral("update TaskEditView set LastChanged=current_timestamp,Priority=%1 where "
-                           "idTask=:P0 and Priority<>%1")
-                .arg(value),
-            QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,Priority=%1 where "
-                           "idToDo=:P0 and Priority<>%1")
-                .arg(value)};
+    return evCmdValueStatements(QStringLiteral("Priority"), Priority);
 }
 
 std::pair<QString, QString> CategoryStatements(qint32 idCategory)
 {
-    const QString value = QString::number(idCategory);
-    return {QStringLiteral("update TaskEditView set LastChanged=current_timestamp,Category=%1 where "
-                           "idTask=:P0 and Category<>%1")
-                .arg(value),
-            QStringLiteral("update ToDoEditView set LastChanged=current_timestamp,Category=%1 where "
-                           "idToDo=:P0 and Category<>%1")
-                .arg(value)};
+    return evCmdValueStatements(QStringLiteral("Category"), idCategory);
 }
 
 int ClampCompletion(int Value)
