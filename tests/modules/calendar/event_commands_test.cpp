@@ -514,6 +514,27 @@ TEST_F(EventCommandsTest, ClipboardRoundTripMovesToTheTarget)
     EXPECT_TRUE(pastedToDos.Get(0)->ShowInSchedule());
 }
 
+TEST_F(EventCommandsTest, PasteSkipsWhatCollidesWithABusyEvent)
+{
+    storeEvent(QStringLiteral("Busy Thursday"), evCmdDay(15, 10), evCmdDay(15, 11), false, nullptr, true);
+    const qint64 colliding = storeEvent(QStringLiteral("Colliding"), evCmdDay(12, 10), evCmdDay(12, 11));
+    const qint64 fitting = storeEvent(QStringLiteral("Fitting"), evCmdDay(12, 14), evCmdDay(12, 15));
+    ASSERT_TRUE(CopyEventsToClipboard(*db, QStringLiteral("%1,%2").arg(colliding).arg(fitting)));
+    TTaskList target(db.get(), false);
+    TCategoryList categories(db.get());
+    prompts.clear();
+    const QString pasted =
+        PasteEventsFromClipboard(false, evCmdDay(15), false, categories, target, calendar, nullptr);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].TextID, 890);
+    TTaskList check(db.get(), false);
+    check.Load(pasted);
+    ASSERT_EQ(check.Count(), 1) << pasted.toStdString();
+    EXPECT_EQ(check.Get(0)->Title(), QStringLiteral("Fitting"));
+    EXPECT_EQ(check.Get(0)->StartTime(), evCmdDay(15, 14));
+    EXPECT_FALSE(db->InTransaction(1));
+}
+
 TEST_F(EventCommandsTest, BrokenStreamPastesNothing)
 {
     const qint64 id = storeEvent(QStringLiteral("Call"), evCmdDay(13, 9), evCmdDay(13, 10));
