@@ -535,6 +535,44 @@ TEST_F(EventCommandsTest, PasteSkipsWhatCollidesWithABusyEvent)
     EXPECT_FALSE(db->InTransaction(1));
 }
 
+TEST_F(EventCommandsTest, CopyLeavesSubscribedCategoriesBehind)
+{
+    TCategoryList categories(db.get());
+    categories.Load();
+    TCategory *own = categories.AddNew();
+    own->SetName(QStringLiteral("Own"));
+    TCategory *subscribed = categories.AddNew();
+    subscribed->SetName(QStringLiteral("Feed"));
+    subscribed->SetCategoryType(ctSubscriptionCat);
+    categories.Store(false);
+    const qint32 ownID = own->idCategory();
+    const qint32 feedID = subscribed->idCategory();
+
+    TTaskList list(db.get(), false);
+    for (qint32 category : {ownID, feedID}) {
+        TTask *event = list.AddNew();
+        event->SetTitle(QString::number(category));
+        event->SetidCalendar(calendar);
+        event->SetStartTime(evCmdDay(12, 9));
+        event->SetEndTime(evCmdDay(12, 10));
+        event->Category().SetidCategory(category);
+    }
+    list.Store(false);
+    ASSERT_TRUE(CopyEventsToClipboard(*db, list.GetID()));
+    QByteArray stream;
+    ASSERT_TRUE(GetClipboardStream(stream, TaskClipboardFormat));
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::ReadOnly);
+    TTaskList copied(db.get(), false);
+    copied.LoadFromStream(buffer);
+    ASSERT_EQ(copied.Count(), 2);
+    for (int i = 0; i < copied.Count(); ++i) {
+        TTask *e = copied.Get(i);
+        SCOPED_TRACE(e->Title().toStdString());
+        EXPECT_EQ(e->Category().idCategory(), e->Title() == QString::number(ownID) ? ownID : 0);
+    }
+}
+
 TEST_F(EventCommandsTest, BrokenStreamPastesNothing)
 {
     const qint64 id = storeEvent(QStringLiteral("Call"), evCmdDay(13, 9), evCmdDay(13, 10));
