@@ -9,6 +9,7 @@
 #include "items/core/kind_enabled.h"
 #include "items/modules/contact_dates.h"
 #include "items/modules/contact_events.h"
+#include "items/modules/event_undo.h"
 #include "items/modules/notes.h"
 #include "items/modules/schedule_settings.h"
 #include "items/modules/todo.h"
@@ -20,6 +21,7 @@ void InstallItemModelServices()
     RegisterNoteAnchorServices();
     InstallContactEventHooks();
     InstallToDoDatabaseHooks();
+    RegisterEventUndoKind();
     SetItemKindEnabledHook(IsItemTypeEnabled);
     ContactDatesModuleEnabled() = [] { return IsItemTypeEnabled(itContact); };
     TItemVisibilityHooks hooks;

@@ -155,6 +155,16 @@ bool TQRVLItem::IsStored()
     const TItemType kind = FidItem > 0 ? ItemTypeOfID(FidItem) : (FList ? FList->ItemType() : FItemType);
     const QString sql = QStringLiteral("select %1 from %2 where %1=:P0")
                             .arg(QLatin1String(ItemIDFields[kind]), QLatin1String(ItemEditViews[kind]));
+    // Inside an open write transaction the answer must see its own uncommitted rows: a row that an
+    // undo or a series store has just written back is there, and inserting it again would fail.
+    if (db->InTransaction(1)) {
+        TSQL *query = db->PrepareWriteSQL(1, sql);
+        query->Params()[0].SetAsInt64(FidItem);
+        query->ExecQuery();
+        FIsStored = !query->Eof();
+        query->Close();
+        return FIsStored;
+    }
     FIsStored = db->ReadFieldAsInt64(sql, FidItem) != -1;
     return FIsStored;
 }

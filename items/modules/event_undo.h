@@ -1,0 +1,8 @@
+#pragma once
+
+// What undo needs of calendar events beyond the base item: an event list for the copies, and the
+// recurrence rule of a series head, which is not a column of the event and so must be deleted,
+// rewritten or stored again when a change of the series is undone or redone. Registered once at
+// start-up (and by tests that undo events).
+
+void RegisterEventUndoKind();
