@@ -31,18 +31,19 @@ using namespace CalendarView;
 namespace {
 
 constexpr int moveTxtCaption = 980;
-constexpr int moveTxtSetDates = 2507;
+constexpr int moveTxtSetDates = 981;
 constexpr int moveTxtStart = 878;
 constexpr int moveTxtEnd = 879;
-constexpr int moveTxtDue = 934;
-constexpr int moveTxtNone = 877;
-constexpr int moveTxtDate = 841;
+constexpr int moveTxtDue = 886;
+constexpr int moveTxtNone = 987;
+constexpr int moveTxtDate = 19424;
 constexpr int moveTxtStartTime = 19422;
 constexpr int moveTxtEndTime = 19423;
-constexpr int moveTxtKeepDuration = 839;
+constexpr int moveTxtKeepDuration = 982;
 constexpr int moveTxtAllDay = 887;
-constexpr int moveTxtMove = 980;
-constexpr int moveTxtAmount = 19417;
+constexpr int moveTxtMove = 983;
+constexpr int moveTxtAmount = 984;
+constexpr int moveTxtAmountName = 19417;
 constexpr int moveTxtUnits = 904;
 constexpr int moveTxtDirections = 985;
 constexpr int moveTxtPeriod = 1781;
@@ -251,8 +252,8 @@ void TTasksMoveDialog::FormShow()
     EndTimeClearBtn->setAccessibleName(moveTxtPlain(moveTxtEndTime) + QStringLiteral(": ") +
                                        moveTxtPlain(moveTxtNoTime));
     EndTimeClearBtn->setToolTip(EndTimeClearBtn->accessibleName());
-    MoveUD->setAccessibleName(moveTxtPlain(moveTxtAmount));
-    MoveEd->setAccessibleName(moveTxtPlain(moveTxtAmount));
+    MoveUD->setAccessibleName(moveTxtPlain(moveTxtAmountName));
+    MoveEd->setAccessibleName(moveTxtPlain(moveTxtAmountName));
     MoveCB->setAccessibleName(moveTxtPlain(moveTxtPeriod));
     DirectionCB->setAccessibleName(moveTxtPlain(moveTxtDirection));
     Panel1->setAccessibleName(moveTxtPlain(moveTxtMove));

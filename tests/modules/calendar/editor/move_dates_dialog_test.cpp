@@ -185,7 +185,7 @@ TEST_F(MoveDatesDialogTest, FirstUseShowsWhatTheSelectionNeeds)
     };
     const Case cases[] = {
         {"events", ids({event}), false, true, true, false, LangText(879)},
-        {"to-dos", ids({todo}), true, false, false, true, LangText(934)},
+        {"to-dos", ids({todo}), true, false, false, true, LangText(886)},
         {"mixed", ids({event, todo}), false, true, false, false, LangText(879)},
     };
     for (const Case &c : cases) {
