@@ -1,5 +1,9 @@
 #include "items/modules/busy_counts.h"
 
+#include "db/db_connection.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -111,4 +115,42 @@ QString BusyOverlapCountSQL(bool AllDay)
     return QStringLiteral("select count(idTask) from TaskEditView where idTask<>:P0 and (EndTime>:P1 and "
                           "StartTime<:P2 or StartTime=:P3) and Exclusive=1 and Status=0 and Calendar=:P4") +
            (AllDay ? QStringLiteral(" and AllDay=1") : QString());
+}
+
+namespace {
+
+int busyCountRun(TDB &DB, const QString &SQLText, qint64 idTask, TDateTime From, TDateTime To,
+                 qint32 idCalendar, bool StartParam)
+{
+    TSQL *sql = DB.PrepareReadSQL(SQLText);
+    int param = 0;
+    sql->Params()[param++].SetAsInt64(idTask);
+    sql->Params()[param++].SetAsDateTime(From);
+    sql->Params()[param++].SetAsDateTime(To);
+    if (StartParam)
+        sql->Params()[param++].SetAsDateTime(From);
+    sql->Params()[param].SetAsInteger(idCalendar);
+    int count = 0;
+    try {
+        sql->ExecQuery();
+        if (!sql->Eof())
+            count = sql->Fields(0).AsInteger();
+    } catch (...) {
+        sql->Close();
+        throw;
+    }
+    sql->Close();
+    return count;
+}
+
+} // namespace
+
+int OverlapCount(TDB &DB, TDateTime From, TDateTime To, qint64 idTask, bool AllDay, qint32 idCalendar)
+{
+    return busyCountRun(DB, OverlapCountSQL(AllDay), idTask, From, To, idCalendar, false);
+}
+
+int BusyOverlapCount(TDB &DB, TDateTime From, TDateTime To, qint64 idTask, bool AllDay, qint32 idCalendar)
+{
+    return busyCountRun(DB, BusyOverlapCountSQL(AllDay), idTask, From, To, idCalendar, true);
 }

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+class TDB;
+
 inline constexpr int BusyDayWindow = 400;
 
 struct TBusyPeriod
@@ -57,3 +59,6 @@ void MarkBusyCountsStale();
 // :P3 From and :P4 idCalendar (BusyOverlapCount).
 QString OverlapCountSQL(bool AllDay);
 QString BusyOverlapCountSQL(bool AllDay);
+// The two checks run on DB (read transaction).
+int OverlapCount(TDB &DB, TDateTime From, TDateTime To, qint64 idTask, bool AllDay, qint32 idCalendar);
+int BusyOverlapCount(TDB &DB, TDateTime From, TDateTime To, qint64 idTask, bool AllDay, qint32 idCalendar);

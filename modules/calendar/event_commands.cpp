@@ -177,30 +177,6 @@ void evCmdMailCancellation(TQRVLItem *Item)
         AskCancelMeeting(event, true, false);
 }
 
-int evCmdSlotCount(TDB &DB, const QString &SQLText, qint64 idItem, TDateTime From, TDateTime To,
-                   qint32 idCalendar, bool StartParam)
-{
-    TSQL *sql = DB.PrepareReadSQL(SQLText);
-    int param = 0;
-    sql->Params()[param++].SetAsInt64(idItem);
-    sql->Params()[param++].SetAsDateTime(From);
-    sql->Params()[param++].SetAsDateTime(To);
-    if (StartParam)
-        sql->Params()[param++].SetAsDateTime(From);
-    sql->Params()[param].SetAsInteger(idCalendar);
-    int count = 0;
-    try {
-        sql->ExecQuery();
-        if (!sql->Eof())
-            count = sql->Fields(0).AsInteger();
-    } catch (...) {
-        sql->Close();
-        throw;
-    }
-    sql->Close();
-    return count;
-}
-
 // A pasted to-do takes the times one after the other so that neither setter pulls the other along.
 void evCmdSetToDoTimes(TToDo &ToDo, const CalendarView::TPastedToDoTimes &Times)
 {
@@ -545,10 +521,9 @@ QString PasteEventsFromClipboard(bool AllDayOnly, TDateTime AtDate, bool InTable
 bool CheckTimeSlotFree(TDB &DB, TDateTime Start, TDateTime End, bool Exclusive, bool AllDay, qint64 idItem,
                        qint32 idCalendar)
 {
-    const int busy = evCmdSlotCount(DB, BusyOverlapCountSQL(AllDay), idItem, Start, End, idCalendar, true);
-    const int overlapping = busy == 0 && Exclusive ? evCmdSlotCount(DB, OverlapCountSQL(AllDay), idItem,
-                                                                    Start, End, idCalendar, false)
-                                                   : 0;
+    const int busy = BusyOverlapCount(DB, Start, End, idItem, AllDay, idCalendar);
+    const int overlapping =
+        busy == 0 && Exclusive ? OverlapCount(DB, Start, End, idItem, AllDay, idCalendar) : 0;
     const CalendarView::TTimeSlotResult slot =
         CalendarView::CheckTimeSlotSingle(busy, overlapping, Exclusive);
     if (slot == CalendarView::tsFree)

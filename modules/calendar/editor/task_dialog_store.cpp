@@ -42,31 +42,6 @@ namespace {
 
 const int storeTxtSavingSeries = 1002;
 
-// One of the two counting queries of the single-event check over the event's own calendar.
-int storeSlotCount(TDB &DB, const QString &SQLText, qint64 idTask, TDateTime From, TDateTime To,
-                   qint32 idCalendar, bool StartParam)
-{
-    TSQL *sql = DB.PrepareReadSQL(SQLText);
-    int param = 0;
-    sql->Params()[param++].SetAsInt64(idTask);
-    sql->Params()[param++].SetAsDateTime(From);
-    sql->Params()[param++].SetAsDateTime(To);
-    if (StartParam)
-        sql->Params()[param++].SetAsDateTime(From);
-    sql->Params()[param].SetAsInteger(idCalendar);
-    int count = 0;
-    try {
-        sql->ExecQuery();
-        if (!sql->Eof())
-            count = sql->Fields(0).AsInteger();
-    } catch (...) {
-        sql->Close();
-        throw;
-    }
-    sql->Close();
-    return count;
-}
-
 CalendarView::TSlotEvent storeSlotEventOf(TTask &Event)
 {
     return {Event.idItem(),  Event.idParent(), Event.StartTime(),
@@ -293,11 +268,11 @@ int TTaskDialog::CheckTimeSlot()
     // The calendar the event is about to be stored in, which the user may just have chosen.
     const bool allDay = FTask->AllDay();
     const qint32 idCalendar = selectedCalendar();
-    const int busy = storeSlotCount(*FDatabase, BusyOverlapCountSQL(allDay), FTask->idItem(),
-                                    FTask->StartTime(), FTask->EndTime(), idCalendar, true);
+    const int busy = BusyOverlapCount(*FDatabase, FTask->StartTime(), FTask->EndTime(), FTask->idItem(),
+                                      allDay, idCalendar);
     const int overlapping = busy == 0 && FTask->Exclusive()
-                                ? storeSlotCount(*FDatabase, OverlapCountSQL(allDay), FTask->idItem(),
-                                                 FTask->StartTime(), FTask->EndTime(), idCalendar, false)
+                                ? OverlapCount(*FDatabase, FTask->StartTime(), FTask->EndTime(),
+                                               FTask->idItem(), allDay, idCalendar)
                                 : 0;
     return CalendarView::CheckTimeSlotSingle(busy, overlapping, FTask->Exclusive());
 }
