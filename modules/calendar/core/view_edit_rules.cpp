@@ -1,0 +1,52 @@
+#include "modules/calendar/core/view_edit_rules.h"
+
+#include "app/utils/text_utils.h"
+
+namespace CalendarView {
+
+bool ViewEditDblClickIgnored(quint32 Now, quint32 Last)
+{
+    // Unsigned difference: right across the wrap of the tick counter.
+    return Last != 0 && quint32(Now - Last) <= ViewEditDblClickPause;
+}
+
+TViewEditDblClick ViewEditDblClickAction(int SelectedCount)
+{
+    if (SelectedCount == 1)
+        return vdcEditItem;
+    if (SelectedCount <= 0)
+        return vdcNewInSlot;
+    return vdcNone;
+}
+
+bool ViewEditTakesSeriesPath(int Repeating, TDateTime OldStart, TDateTime OldEnd, TDateTime NewStart,
+                             TDateTime NewEnd)
+{
+    return Repeating == 1 && (OldStart != NewStart || OldEnd != NewEnd);
+}
+
+TViewEditSeriesRows ViewEditSeriesRowsQuery(TViewEditSeriesScope Scope, bool IsSeriesHead)
+{
+    TViewEditSeriesRows rows;
+    if (Scope == vssFollowing && !IsSeriesHead) {
+        rows.SQL = QStringLiteral("select idTask,StartTime,EndTime from TaskEditView where idParent=:P0 and "
+                                  "StartTime>=:P1 and Repeating<>2");
+        rows.FromStart = true;
+    } else if (Scope != vssOccurrence) {
+        rows.SQL = QStringLiteral("select idTask,StartTime,EndTime from TaskEditView where idParent=:P0 and "
+                                  "Repeating<>2");
+    }
+    return rows;
+}
+
+TViewEditPeriod ViewEditMovedRow(TViewEditPeriod Row, TViewEditPeriod ItemBefore, TViewEditPeriod ItemAfter)
+{
+    return {Row.Start + (ItemAfter.Start - ItemBefore.Start), Row.End + (ItemAfter.End - ItemBefore.End)};
+}
+
+QString ViewEditSeriesQuestion(const QString &Format, const QString &Title)
+{
+    return Format.arg(EllipsizeText(Title, 30));
+}
+
+} // namespace CalendarView

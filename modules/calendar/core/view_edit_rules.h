@@ -1,0 +1,55 @@
+#pragma once
+
+// What editing with the mouse in the calendar planners decides without a window or a database:
+// which double clicks count, what a double click opens, whether a moved event takes the series
+// question, which series rows a scope answer moves and where they go. QtCore only.
+
+#include "app/core/datetime.h"
+
+#include <QString>
+
+namespace CalendarView {
+
+// A double click at most this long (ms) after the last handled one is ignored.
+inline constexpr quint32 ViewEditDblClickPause = 1000;
+// Last: the tick of the last handled double click, 0 for none yet. Ticks wrap around.
+bool ViewEditDblClickIgnored(quint32 Now, quint32 Last);
+
+enum TViewEditDblClick {
+    vdcNone,      // several items selected: nothing opens
+    vdcEditItem,  // the one selected item opens in its editor
+    vdcNewInSlot, // nothing selected: a new event for the selected cells
+};
+TViewEditDblClick ViewEditDblClickAction(int SelectedCount);
+
+// Only an unchanged occurrence (repeat kind 1) whose start or end really changes asks whether the
+// occurrence, the following ones or the whole series move.
+bool ViewEditTakesSeriesPath(int Repeating, TDateTime OldStart, TDateTime OldEnd, TDateTime NewStart,
+                             TDateTime NewEnd);
+
+// Answers of the series question (the order of the options).
+enum TViewEditSeriesScope { vssOccurrence = 0, vssFollowing = 1, vssSeries = 2 };
+
+// The select of the series rows a scope moves: "this and following" on an occurrence takes the
+// rows from its start on (second parameter), on the series head and for the whole series every
+// row. Changed occurrences never move.
+struct TViewEditSeriesRows
+{
+    QString SQL;
+    bool FromStart = false; // bind the occurrence's start as :P1
+};
+TViewEditSeriesRows ViewEditSeriesRowsQuery(TViewEditSeriesScope Scope, bool IsSeriesHead);
+
+// A series row moves by the item's start change and ends by its end change (0 for a pure resize
+// at the other edge).
+struct TViewEditPeriod
+{
+    TDateTime Start = 0;
+    TDateTime End = 0;
+};
+TViewEditPeriod ViewEditMovedRow(TViewEditPeriod Row, TViewEditPeriod ItemBefore, TViewEditPeriod ItemAfter);
+
+// The series question: the title cut to 30 characters as %1 of Format.
+QString ViewEditSeriesQuestion(const QString &Format, const QString &Title);
+
+} // namespace CalendarView

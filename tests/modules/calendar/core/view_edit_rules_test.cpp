@@ -1,0 +1,130 @@
+#include "modules/calendar/core/view_edit_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace CalendarView;
+
+namespace {
+
+TDateTime viewEditAt(int Day, int Hour, int Minute = 0)
+{
+    return qrvl::EncodeDate(2031, 3, Day) + qrvl::EncodeTime(Hour, Minute);
+}
+
+TEST(ViewEditRulesTest, DoubleClickPause)
+{
+    struct Case
+    {
+        const char *Name;
+        quint32 Now;
+        quint32 Last;
+        bool Ignored;
+    };
+    const Case cases[] = {
+        {"none handled yet", 500, 0, false},
+        {"right after", 20500, 20000, true},
+        {"exactly the pause", 21000, 20000, true},
+        {"just after the pause", 21001, 20000, false},
+        {"long after", 90000, 20000, false},
+        {"across the counter wrap", 300, 0xFFFFFF00u, true},
+        {"across the wrap, too late", 2000, 0xFFFFFF00u, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ViewEditDblClickIgnored(c.Now, c.Last), c.Ignored) << c.Name;
+}
+
+TEST(ViewEditRulesTest, DoubleClickAction)
+{
+    EXPECT_EQ(ViewEditDblClickAction(0), vdcNewInSlot);
+    EXPECT_EQ(ViewEditDblClickAction(1), vdcEditItem);
+    EXPECT_EQ(ViewEditDblClickAction(2), vdcNone);
+}
+
+TEST(ViewEditRulesTest, SeriesPath)
+{
+    const TDateTime s = viewEditAt(3, 9), e = viewEditAt(3, 10);
+    struct Case
+    {
+        const char *Name;
+        int Repeating;
+        TDateTime NewStart, NewEnd;
+        bool Series;
+    };
+    const Case cases[] = {
+        {"occurrence moved", 1, s + 1, e + 1, true},
+        {"occurrence resized", 1, s, e + 0.5 / 24, true},
+        {"occurrence not moved", 1, s, e, false},
+        {"single event moved", 0, s + 1, e + 1, false},
+        {"changed occurrence moved", 2, s + 1, e + 1, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ViewEditTakesSeriesPath(c.Repeating, s, e, c.NewStart, c.NewEnd), c.Series) << c.Name;
+}
+
+TEST(ViewEditRulesTest, SeriesRowsByScope)
+{
+    struct Case
+    {
+        const char *Name;
+        TViewEditSeriesScope Scope;
+        bool Head;
+        bool HasSQL;
+        bool FromStart;
+    };
+    const Case cases[] = {
+        {"occurrence only", vssOccurrence, false, false, false},
+        {"following of an occurrence", vssFollowing, false, true, true},
+        {"following of the head is the series", vssFollowing, true, true, false},
+        {"whole series", vssSeries, false, true, false},
+        {"whole series from the head", vssSeries, true, true, false},
+    };
+    for (const Case &c : cases) {
+        const TViewEditSeriesRows rows = ViewEditSeriesRowsQuery(c.Scope, c.Head);
+        EXPECT_EQ(!rows.SQL.isEmpty(), c.HasSQL) << c.Name;
+        EXPECT_EQ(rows.FromStart, c.FromStart) << c.Name;
+        EXPECT_EQ(rows.SQL.contains(QLatin1String(":P1")), c.FromStart) << c.Name;
+        if (c.HasSQL) {
+            EXPECT_TRUE(rows.SQL.contains(QLatin1String("Repeating<>2"))) << c.Name;
+        }
+    }
+}
+
+TEST(ViewEditRulesTest, MovedRow)
+{
+    const TViewEditPeriod before{viewEditAt(3, 9), viewEditAt(3, 10)};
+    const TViewEditPeriod row{viewEditAt(10, 9), viewEditAt(10, 10)};
+    struct Case
+    {
+        const char *Name;
+        TViewEditPeriod After;
+        TViewEditPeriod Want;
+    };
+    const Case cases[] = {
+        {"a day and an hour later",
+         {viewEditAt(4, 10), viewEditAt(4, 11)},
+         {viewEditAt(11, 10), viewEditAt(11, 11)}},
+        {"end resized",
+         {viewEditAt(3, 9), viewEditAt(3, 11, 30)},
+         {viewEditAt(10, 9), viewEditAt(10, 11, 30)}},
+        {"start resized", {viewEditAt(3, 8), viewEditAt(3, 10)}, {viewEditAt(10, 8), viewEditAt(10, 10)}},
+    };
+    for (const Case &c : cases) {
+        const TViewEditPeriod got = ViewEditMovedRow(row, before, c.After);
+        EXPECT_NEAR(got.Start, c.Want.Start, 1e-9) << c.Name;
+        EXPECT_NEAR(got.End, c.Want.End, 1e-9) << c.Name;
+    }
+}
+
+TEST(ViewEditRulesTest, SeriesQuestionCutsTheTitle)
+{
+    const QString format = QStringLiteral("Move \"%1\"?");
+    EXPECT_EQ(ViewEditSeriesQuestion(format, QStringLiteral("Standup")), QStringLiteral("Move \"Standup\"?"));
+    const QString longTitle = QStringLiteral("A very long weekly planning meeting title");
+    const QString asked = ViewEditSeriesQuestion(format, longTitle);
+    EXPECT_FALSE(asked.contains(longTitle));
+    EXPECT_TRUE(asked.contains(QStringLiteral("A very long weekly planning...")));
+    // A title with a %-sign stays as it is.
+    EXPECT_EQ(ViewEditSeriesQuestion(format, QStringLiteral("100% %2")), QStringLiteral("Move \"100% %2\"?"));
+}
+
+} // namespace
