@@ -2,6 +2,8 @@
 
 #include "app/utils/text_utils.h"
 
+#include <cmath>
+
 namespace CalendarView {
 
 bool ViewEditDblClickIgnored(quint32 Now, quint32 Last)
@@ -42,6 +44,16 @@ TViewEditSeriesRows ViewEditSeriesRowsQuery(TViewEditSeriesScope Scope, bool IsS
 TViewEditPeriod ViewEditMovedRow(TViewEditPeriod Row, TViewEditPeriod ItemBefore, TViewEditPeriod ItemAfter)
 {
     return {Row.Start + (ItemAfter.Start - ItemBefore.Start), Row.End + (ItemAfter.End - ItemBefore.End)};
+}
+
+TDateTime ViewEditRuleStartDate(TDateTime RuleStart, TDateTime HeadBefore, TDateTime HeadAfter)
+{
+    return std::floor(RuleStart) + (std::floor(HeadAfter) - std::floor(HeadBefore));
+}
+
+TDateTime ViewEditStoredTime(TDateTime PlanTime)
+{
+    return std::round(PlanTime * 86400.0) / 86400.0;
 }
 
 QString ViewEditSeriesQuestion(const QString &Format, const QString &Title)

@@ -49,6 +49,14 @@ struct TViewEditPeriod
 };
 TViewEditPeriod ViewEditMovedRow(TViewEditPeriod Row, TViewEditPeriod ItemBefore, TViewEditPeriod ItemAfter);
 
+// The series rule's start date after the head moved from HeadBefore to HeadAfter: by whole days,
+// as the head's date changed (rule dates carry no time of day).
+TDateTime ViewEditRuleStartDate(TDateTime RuleStart, TDateTime HeadBefore, TDateTime HeadAfter);
+
+// A plan item's time as the event stores it: whole seconds, so the small shift a midnight start is
+// drawn with never reaches the database (nor makes an unmoved item look moved).
+TDateTime ViewEditStoredTime(TDateTime PlanTime);
+
 // The series question: the title cut to 30 characters as %1 of Format.
 QString ViewEditSeriesQuestion(const QString &Format, const QString &Title);
 

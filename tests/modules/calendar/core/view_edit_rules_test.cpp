@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace CalendarView;
 
 namespace {
@@ -113,6 +115,43 @@ TEST(ViewEditRulesTest, MovedRow)
         EXPECT_NEAR(got.Start, c.Want.Start, 1e-9) << c.Name;
         EXPECT_NEAR(got.End, c.Want.End, 1e-9) << c.Name;
     }
+}
+
+TEST(ViewEditRulesTest, RuleStartFollowsTheHeadsDate)
+{
+    const TDateTime rule = qrvl::EncodeDate(2031, 3, 3);
+    struct Case
+    {
+        const char *Name;
+        TDateTime Before, After, Want;
+    };
+    const Case cases[] = {
+        {"an hour later, same day", viewEditAt(3, 9), viewEditAt(3, 10), rule},
+        {"a day and an hour later", viewEditAt(3, 9), viewEditAt(4, 10), rule + 1},
+        {"an hour later past midnight", viewEditAt(3, 23, 30), viewEditAt(4, 0, 30), rule + 1},
+        {"two days earlier", viewEditAt(3, 9), viewEditAt(1, 9), rule - 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(ViewEditRuleStartDate(rule, c.Before, c.After), c.Want) << c.Name;
+}
+
+TEST(ViewEditRulesTest, StoredTimeDropsTheMidnightShift)
+{
+    const TDateTime shift = 2.8935185185185185e-9; // as a midnight start is drawn
+    struct Case
+    {
+        const char *Name;
+        TDateTime Plan;
+        TDateTime Want;
+    };
+    const Case cases[] = {
+        {"midnight start", viewEditAt(3, 0) + shift, viewEditAt(3, 0)},
+        {"midnight start moved an hour", viewEditAt(3, 1) + shift, viewEditAt(3, 1)},
+        {"a quarter past nine", viewEditAt(3, 9, 15), viewEditAt(3, 9, 15)},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(ViewEditStoredTime(c.Plan), c.Want, 1e-10) << c.Name;
+    EXPECT_GT(std::fabs(ViewEditStoredTime(viewEditAt(3, 0) + 1.0 / 86400) - viewEditAt(3, 0)), 1e-6);
 }
 
 TEST(ViewEditRulesTest, SeriesQuestionCutsTheTitle)
