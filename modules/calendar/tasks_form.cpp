@@ -137,6 +137,7 @@ TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     FView = std::make_unique<TTaskView>(FDB);
     FCategories = std::make_unique<TCategoryList>(FDB);
     createControls();
+    createItemCommands();
     // The planner keys see a key before the control it goes to.
     installKeyPreview(this);
     LanguageChanged();
@@ -411,6 +412,7 @@ void TTasksForm::createPlanners()
         p->OnScrollUp = [this](TSPBasePlanner *Sender) { PlannerScrollUp(Sender); };
         p->OnScrollDown = [this](TSPBasePlanner *Sender) { PlannerScrollDown(Sender); };
     }
+    wireViewEditing();
 }
 
 void TTasksForm::registerAlerts()
@@ -723,6 +725,7 @@ void TTasksForm::hideEvent(QHideEvent *Event)
 
 void TTasksForm::DropToTrash()
 {
+    DeleteMIClick(this);
 }
 
 void TTasksForm::namePlanners()

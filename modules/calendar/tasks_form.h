@@ -28,6 +28,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QToolBar;
+class QTimer;
 class QToolButton;
 class QWidget;
 class TBaseTask;
@@ -88,7 +89,7 @@ public:
     void SelectRecord(qint64 ID, const QString &Params) override;
     QString GetSelection(bool ForEdit) override;
     QString GetDisplayed() override;
-    // Runs the Delete command (event commands come later; until then nothing is deleted).
+    // Runs the Delete command (items dropped on the trash).
     void DropToTrash() override;
     void LanguageChanged() override;
 
@@ -190,9 +191,40 @@ public:
     QAction *TodayAction = nullptr;
     QAction *GoToDate = nullptr;
 
+    // ---- editing in the planners (tasks_form_edit.cpp)
+    // A plan item moved, resized or drawn: the busy-time test while it happens.
+    void TasksSourceItemChange(TSPPlanItem *I);
+    // The change of a plan item is stored (a drawn item becomes a new event).
+    void TasksSourceItemSave(TSPPlanItem *I);
+    void TasksViewDblClick(TSPBasePlanner *Sender);
+    // The current item in its editor; the new-event editor for the selected cells.
+    void EditCurrentItem();
+    void AddItemForSelection();
+
     // Test seam: answers the go-to dialog in place of the user (date and mode in and out; true on
     // OK). Unset, the dialog is shown.
     std::function<bool(TDateTime &Date, int &Mode)> AskGoToDateHook;
+
+    // ---- item commands and the item menu (tasks_form_commands.cpp)
+    // The window's actions by object name: Add, Edit, Delete, Cut, Copy, Paste, AdjustDates.
+    QAction *CommandAction(const char *Name) const;
+    // Enables the actions by the focus, the selection and the clipboard (runs after each change).
+    void UpdateCommandStates();
+    // A new event for the selected cells (the current day without), in the table one without dates.
+    void AddMIClick();
+    void EditMIClick();
+    void DeleteMIClick(QObject *Sender);
+    void CutMIClick();
+    void CopyMIClick();
+    void PasteMIClick();
+    void AdjustDatesMIClick();
+    // The active planner or the table holds the input focus.
+    bool ViewFocused() const;
+    // Fills TaskPM for a click at Pos in Control (a planner).
+    void TaskPMPopup(QWidget *Control, const QPoint &Pos);
+    QMenu *TaskPM = nullptr;
+    // Test seam: the keyboard state the commands read (Shift deletes for good).
+    std::function<Qt::KeyboardModifiers()> CommandModifiers;
 
 signals:
     // After every rebuild of the view (planner or table).
@@ -268,4 +300,25 @@ private:
     qint64 FFocusItemID = 0;
     CalendarView::TCalendarKeys FKeys;
     bool FInKeyDown = false;
+    // tasks_form_commands.cpp
+    void createItemCommands();
+    void fillTaskPM();
+    QMenu *PriorityMI = nullptr;
+    QMenu *CompletionMI = nullptr;
+    QMenu *CategoryMI = nullptr;
+    QTimer *FCommandUpdateTimer = nullptr;
+    // tasks_form_edit.cpp
+    void wireViewEditing();
+    bool FCopyDrag = false;                // Ctrl held in the running drag: it copies
+    bool FClearSelectionOnEndDrag = false; // a change passed the busy test during the drag
 };
+
+// ---- tasks_form_edit.cpp
+// Tick (ms, wrapping) of the last handled double click in a planner; 0 none yet.
+extern quint32 LastDblClickTick;
+// The series side of moving an event or to-do to NewStart..NewEnd; the caller then sets the
+// item's own times. −1 the series question was cancelled; 0 only the item changes (its reminders
+// have moved); 1 or 2 the rows of this and the following occurrences or of the whole series moved
+// in the database and the item itself must stay as it is. With an undo stack the moved rows are
+// one group there.
+int MoveTaskTimes(TBaseTask &Item, TDateTime NewStart, TDateTime NewEnd, TUndoStack *UndoStack, bool InTransaction);

@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -369,6 +370,10 @@ void TTasksForm::fillPlanner(bool KeepSelected)
 
 TSPPlanItem *TTasksForm::PlanItemFromEvent(TBaseTask *E, TSPPlanItem *Item)
 {
+    // A refill is the program's write, not the user's change: the busy test stays out of it.
+    const bool wasLoading = Loading();
+    setLoading(true);
+    const auto loadingBack = qScopeGuard([this, wasLoading] { setLoading(wasLoading); });
     const CalendarView::TPlanItemValues v =
         CalendarView::PlanItemFromEventValues(loadPlanFacts(E, FSeriesEnds), loadPlanSettings());
     // Name and address on each line, as the day view draws them under the title.

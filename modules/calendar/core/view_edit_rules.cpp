@@ -21,10 +21,15 @@ TViewEditDblClick ViewEditDblClickAction(int SelectedCount)
     return vdcNone;
 }
 
+bool ViewEditSameTime(TDateTime A, TDateTime B)
+{
+    return std::fabs(A - B) * 86400.0 < 0.5;
+}
+
 bool ViewEditTakesSeriesPath(int Repeating, TDateTime OldStart, TDateTime OldEnd, TDateTime NewStart,
                              TDateTime NewEnd)
 {
-    return Repeating == 1 && (OldStart != NewStart || OldEnd != NewEnd);
+    return Repeating == 1 && (!ViewEditSameTime(OldStart, NewStart) || !ViewEditSameTime(OldEnd, NewEnd));
 }
 
 TViewEditSeriesRows ViewEditSeriesRowsQuery(TViewEditSeriesScope Scope, bool IsSeriesHead)

@@ -22,6 +22,9 @@ enum TViewEditDblClick {
 };
 TViewEditDblClick ViewEditDblClickAction(int SelectedCount);
 
+// Two times that store as the same second (a drawn item's small shifts and rounding aside).
+bool ViewEditSameTime(TDateTime A, TDateTime B);
+
 // Only an unchanged occurrence (repeat kind 1) whose start or end really changes asks whether the
 // occurrence, the following ones or the whole series move.
 bool ViewEditTakesSeriesPath(int Repeating, TDateTime OldStart, TDateTime OldEnd, TDateTime NewStart,

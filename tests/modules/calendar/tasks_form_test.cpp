@@ -3,6 +3,8 @@
 
 #include "controls/planner/day_planner.h"
 #include "controls/planner/month_planner.h"
+#include "controls/planner/week_planner.h"
+#include "controls/planner/year_planner.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "modules/calendar/core/calendar_dates.h"

@@ -56,6 +56,8 @@ TEST(ViewEditRulesTest, SeriesPath)
         {"occurrence moved", 1, s + 1, e + 1, true},
         {"occurrence resized", 1, s, e + 0.5 / 24, true},
         {"occurrence not moved", 1, s, e, false},
+        {"occurrence only drawn a hair later", 1, s + 2.9e-9, e, false},
+        {"occurrence moved a minute", 1, s + 1.0 / 1440, e + 1.0 / 1440, true},
         {"single event moved", 0, s + 1, e + 1, false},
         {"changed occurrence moved", 2, s + 1, e + 1, false},
     };
