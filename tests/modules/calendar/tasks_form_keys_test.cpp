@@ -332,8 +332,11 @@ TEST_F(CalendarKeysTest, AKeyActsOnceOnItsWayThroughTheWindow)
     form->installEventFilter(&reaching);
 
     // Shift+Del is left to the control and reaches the window again: Delete runs once a press.
-    auto *del = new QAction(form.get());
-    del->setObjectName(QStringLiteral("Delete"));
+    // The window's own Delete, enabled as a selection would have it (no item is selected, so it
+    // deletes nothing); the key runs synchronously, before the states are updated again.
+    QAction *del = form->CommandAction("Delete");
+    ASSERT_NE(del, nullptr);
+    del->setEnabled(true);
     int deletes = 0;
     QObject::connect(del, &QAction::triggered, [&deletes] { ++deletes; });
     form->NavLeftBtn->setFocus();

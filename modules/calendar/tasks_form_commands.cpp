@@ -1,0 +1,357 @@
+// The calendar window's item commands (new, edit, delete, cut, copy, paste, move dates) as actions
+// of the window with their keys, their states, and the item menu of the planners.
+
+#include "modules/calendar/tasks_form.h"
+
+#include "app/core/language.h"
+#include "app/widgets/active_edit.h"
+#include "app/widgets/clipboard.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/menu_builders.h"
+#include "controls/planner/day_planner.h"
+#include "controls/planner/month_planner.h"
+#include "controls/planner/plan_source.h"
+#include "controls/planner/week_planner.h"
+#include "controls/planner/year_planner.h"
+#include "db/db_connection.h"
+#include "items/core/categories.h"
+#include "items/core/item_types.h"
+#include "items/core/undo_database.h"
+#include "items/modules/event.h"
+#include "items/modules/event_delete.h"
+#include "items/modules/event_list.h"
+#include "items/modules/todo_lists.h"
+#include "items/views/task_view.h"
+#include "modules/calendar/core/window_commands.h"
+#include "modules/calendar/editor/move_dates_dialog.h"
+#include "modules/calendar/editor/task_dialog.h"
+#include "modules/calendar/event_commands.h"
+#include "ui/common/main_window_services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+using namespace CalendarView;
+
+const struct CmdActionRow
+{
+    const char *Name;
+    int Text;
+} cmdActionRows[] = {
+    {"Add", 2220}, {"Edit", 3260}, {"Delete", 6039},     {"Cut", 113},
+    {"Copy", 114}, {"Paste", 115}, {"AdjustDates", 980},
+};
+const int cmdTextPriority = 1915;
+const int cmdTextCompletion = 1903;
+const int cmdTextCategory = 1916;
+// Shortcut command numbers the user may change.
+const int cmdShortcutAdd = 309;
+const int cmdShortcutAdjustDates = 711;
+
+QStringList cmdSplit(const QString &IDs)
+{
+    return IDs.split(u',', Qt::SkipEmptyParts);
+}
+
+// The ids of one item kind among a comma list.
+QString cmdIDsOfKind(const QString &IDs, TItemType Kind)
+{
+    QStringList result;
+    for (const QString &id : cmdSplit(IDs))
+        if (ItemTypeOfID(id.toLongLong()) == Kind)
+            result << id;
+    return result.join(u',');
+}
+
+bool cmdClipboardHoldsItems()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    return data && (data->hasFormat(TaskClipboardFormat) || data->hasFormat(ToDoClipboardFormat));
+}
+
+} // namespace
+
+QAction *TTasksForm::CommandAction(const char *Name) const
+{
+    return findChild<QAction *>(QLatin1String(Name), Qt::FindDirectChildrenOnly);
+}
+
+void TTasksForm::createItemCommands()
+{
+    CommandModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    for (const CmdActionRow &row : cmdActionRows) {
+        auto *action = new QAction(LangText(row.Text), this);
+        action->setObjectName(QLatin1String(row.Name));
+        SetTag(action, -row.Text);
+        // The keys work wherever the focus is inside the window; an edit field takes its own first.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+    // Shift+Del (delete for good) reaches Delete through the window's key handler.
+    CommandAction("Delete")->setShortcut(QKeySequence(Qt::Key_Delete));
+    CommandAction("Cut")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    CommandAction("Copy")->setShortcut(QKeySequence::Copy);
+    CommandAction("Paste")->setShortcut(QKeySequence::Paste);
+    CommandAction("Add")->setShortcut(ShortCutToKeySequence(LookupShortcut(cmdShortcutAdd, true)));
+    CommandAction("AdjustDates")
+        ->setShortcut(ShortCutToKeySequence(LookupShortcut(cmdShortcutAdjustDates, true)));
+
+    connect(CommandAction("Add"), &QAction::triggered, this, [this] { AddMIClick(); });
+    connect(CommandAction("Edit"), &QAction::triggered, this, &TTasksForm::EditMIClick);
+    connect(CommandAction("Delete"), &QAction::triggered, this,
+            [this] { DeleteMIClick(CommandAction("Delete")); });
+    connect(CommandAction("Cut"), &QAction::triggered, this, &TTasksForm::CutMIClick);
+    connect(CommandAction("Copy"), &QAction::triggered, this, &TTasksForm::CopyMIClick);
+    connect(CommandAction("Paste"), &QAction::triggered, this, &TTasksForm::PasteMIClick);
+    connect(CommandAction("AdjustDates"), &QAction::triggered, this, &TTasksForm::AdjustDatesMIClick);
+
+    fillTaskPM();
+    for (TSPBasePlanner *planner :
+         {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
+          static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)}) {
+        planner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(planner, &QWidget::customContextMenuRequested, this, [this, planner](const QPoint &Pos) {
+            TaskPMPopup(planner, Pos);
+            TaskPM->popup(planner->mapToGlobal(Pos));
+        });
+    }
+
+    // The states follow the focus, the clipboard and the view once the events of a change have
+    // run, so that a key finds its command enabled or not as the menu would show it.
+    FCommandUpdateTimer = new QTimer(this);
+    FCommandUpdateTimer->setSingleShot(true);
+    FCommandUpdateTimer->setInterval(0);
+    connect(FCommandUpdateTimer, &QTimer::timeout, this, &TTasksForm::UpdateCommandStates);
+    QTimer *timer = FCommandUpdateTimer;
+    const auto later = [timer] { timer->start(); };
+    connect(qApp, &QApplication::focusChanged, timer, later);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, timer, later);
+    connect(this, &TTasksForm::viewRebuilt, timer, later);
+    UpdateCommandStates();
+}
+
+void TTasksForm::fillTaskPM()
+{
+    TaskPM = new QMenu(this);
+    TaskPM->setObjectName(QStringLiteral("TaskPM"));
+    TaskPM->addAction(CommandAction("Edit"));
+    TaskPM->addAction(CommandAction("Add"));
+    TaskPM->addSeparator();
+    TaskPM->addAction(CommandAction("Cut"));
+    TaskPM->addAction(CommandAction("Copy"));
+    TaskPM->addAction(CommandAction("Paste"));
+    TaskPM->addAction(CommandAction("Delete"));
+    TaskPM->addSeparator();
+
+    PriorityMI = TaskPM->addMenu(LangText(cmdTextPriority));
+    PriorityMI->setObjectName(QStringLiteral("PriorityMI"));
+    CompletionMI = TaskPM->addMenu(LangText(cmdTextCompletion));
+    CompletionMI->setObjectName(QStringLiteral("CompletionMI"));
+    CategoryMI = TaskPM->addMenu(LangText(cmdTextCategory));
+    CategoryMI->setObjectName(QStringLiteral("CategoryMI"));
+    TaskPM->addSeparator();
+    TaskPM->addAction(CommandAction("AdjustDates"));
+}
+
+bool TTasksForm::ViewFocused() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return FActivePlanner && focus && (focus == FActivePlanner || FActivePlanner->isAncestorOf(focus));
+}
+
+void TTasksForm::UpdateCommandStates()
+{
+    const int selected = SelectedItemCount();
+    const QString all = selected > 0 ? GetSelection(false) : QString();
+    const QString editable = selected > 0 ? GetSelection(true) : QString();
+    const bool focused = ViewFocused();
+
+    CommandAction("Edit")->setEnabled(EditCommandEnabled(selected));
+    TDeleteState state;
+    state.ViewFocused = focused;
+    state.Selected = selected;
+    state.EditableIsWhole = cmdSplit(editable).size() == cmdSplit(all).size();
+    state.EditCanDelete = ActiveEditCanDelete();
+    const bool canDelete = DeleteCommandEnabled(state);
+    CommandAction("Delete")->setEnabled(canDelete);
+    CommandAction("Cut")->setEnabled(canDelete);
+    CommandAction("Copy")->setEnabled(CopyCommandEnabled(focused, selected, ActiveEditCanCopy()));
+    CommandAction("Paste")->setEnabled(
+        PasteCommandEnabled(focused, cmdClipboardHoldsItems(), ActiveEditCanPaste()));
+    CommandAction("AdjustDates")->setEnabled(selected > 0);
+    TodayAction->setEnabled(TodayCommandEnabled(FTasksViewMode));
+    GoToDate->setEnabled(TodayCommandEnabled(FTasksViewMode));
+}
+
+void TTasksForm::AddMIClick()
+{
+    const qint32 calendar = qint32(CalendarForNewItem());
+    if (!IsPlannerViewMode(FTasksViewMode) || !FActivePlanner) {
+        ShowTaskEditor(0, CalendarUndoStack, true, false, calendar);
+        return;
+    }
+    TDateTime start = FActivePlanner->SelectionStart();
+    TDateTime end = FActivePlanner->SelectionEnd();
+    const bool band = FActivePlanner == DayViewDP && DayViewDP->Selection().Top == -1;
+    bool allDay = NewEventAllDay(FTasksViewMode, band);
+    if (start == 0 || end <= start) {
+        // No selected cells: the current day.
+        start = std::floor(CalendarCurrentDate);
+        end = start + 1;
+        allDay = true;
+    }
+    ShowNewTaskEditor(start, end, allDay, calendar, CalendarUndoStack);
+}
+
+void TTasksForm::EditMIClick()
+{
+    if (!EditCommandEnabled(SelectedItemCount()))
+        return;
+    TBaseTask *current = CurrentItem();
+    auto *event = dynamic_cast<TTask *>(current);
+    switch (EditRouteOf(GetSelection(true), current != nullptr, event != nullptr)) {
+    case erNone:
+        return;
+    case erEachItem:
+        if (const auto &edit = MainWindowServices().EditItem)
+            for (const QString &id : cmdSplit(GetSelection(false)))
+                edit(id.toLongLong(), -1, false, QString(), CalendarUndoStack);
+        return;
+    case erEventEditor:
+        ShowTaskEditorForItem(*event, CalendarUndoStack, false);
+        return;
+    case erToDoEditor:
+        if (const auto &edit = MainWindowServices().EditItem)
+            edit(current->idItem(), itToDo, false, QString(), CalendarUndoStack);
+        return;
+    }
+}
+
+void TTasksForm::DeleteMIClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    if (ActiveEditDelete())
+        return;
+    if (FActivePlanner)
+        FActivePlanner->CancelEdit();
+    if (SelectedItemCount() == 0)
+        return;
+    const bool forGood = CommandModifiers && (CommandModifiers() & Qt::ShiftModifier);
+    DeleteSelectedTasks(Tasks(), GetSelection(true), GetSelection(false), !forGood);
+}
+
+void TTasksForm::CutMIClick()
+{
+    if (ActiveEditCut())
+        return;
+    if (SelectedItemCount() == 0 || !FDB)
+        return;
+    const QString editable = GetSelection(true);
+    if (!CopyEventsToClipboard(*FDB, GetSelection(false)))
+        return;
+    // The cut items go to the trash, not for good: a clipboard cleared before the paste would
+    // otherwise lose them. Only the selected occurrences go, without the series question.
+    const QString events = cmdIDsOfKind(editable, itTask);
+    const QString todos = cmdIDsOfKind(editable, itToDo);
+    if (!events.isEmpty())
+        DeleteTasksByIDs(Tasks(), events, true);
+    if (!todos.isEmpty())
+        DeleteToDosByIDs(FDB, todos, true);
+}
+
+void TTasksForm::CopyMIClick()
+{
+    if (ActiveEditCopy())
+        return;
+    if (SelectedItemCount() == 0 || !FDB)
+        return;
+    CopyEventsToClipboard(*FDB, GetSelection(false));
+}
+
+void TTasksForm::PasteMIClick()
+{
+    if (ActiveEditPaste())
+        return;
+    if (!FDB || FDB->InTransaction(1))
+        return;
+    const bool band = FActivePlanner == DayViewDP && DayViewDP->Selection().Top == -1;
+    const QString ids = PasteEventsFromClipboard(
+        PasteAllDay(FTasksViewMode, band), CalendarCurrentDate, FTasksViewMode == vmTable, *FCategories,
+        Tasks(), qint32(CalendarForNewItem()), static_cast<TItemUndoStack *>(CalendarUndoStack));
+    RebuildView(true, false, ids, true);
+}
+
+void TTasksForm::AdjustDatesMIClick()
+{
+    if (SelectedItemCount() == 0)
+        return;
+    const QString ids = GetSelection(true);
+    if (ids.isEmpty() || !MoveItemsDates(&Tasks(), ids, this))
+        return;
+    for (const QString &id : cmdSplit(ids))
+        if (auto *item = dynamic_cast<TBaseTask *>(Tasks().FindItem(id.toLongLong())))
+            item->Store(false);
+    RebuildView(true, false, ids, true);
+}
+
+void TTasksForm::TaskPMPopup(QWidget *Control, const QPoint &Pos)
+{
+    Q_UNUSED(Control);
+    Q_UNUSED(Pos);
+    UpdateCommandStates();
+    TBaseTask *current = CurrentItem();
+    TTaskMenuInput in;
+    in.Mode = FTasksViewMode;
+    in.HasCurrent = current != nullptr;
+    in.CurrentReadOnly = current && current->ReadOnly();
+    in.CurrentIsEvent = dynamic_cast<TTask *>(current) != nullptr;
+    in.Selected = SelectedItemCount();
+    in.AllIDs = in.Selected > 0 ? GetSelection(false) : QString();
+    const TTaskMenuState state = TaskMenuStateOf(in);
+    const QString editable = in.Selected > 0 ? GetSelection(true) : QString();
+    const bool any = !editable.isEmpty();
+
+    PriorityMI->menuAction()->setVisible(state.ItemProperties);
+    CompletionMI->menuAction()->setVisible(state.ItemProperties);
+    CategoryMI->menuAction()->setVisible(state.ItemProperties);
+    if (!state.ItemProperties)
+        return;
+    PriorityMI->clear();
+    BuildPriorityMenu(
+        PriorityMI,
+        [this](QAction *Entry) {
+            SetEventsPriority(GetSelection(true), Tasks(), int(MenuItemTag(Entry)),
+                              static_cast<TItemUndoStack *>(CalendarUndoStack));
+        },
+        any, current->Priority());
+    CompletionMI->clear();
+    BuildCompletionMenu(
+        CompletionMI,
+        [this](QAction *Entry) {
+            if (FDB)
+                SetEventsCompletion(*FDB, GetSelection(true), int(MenuItemTag(Entry)));
+        },
+        any, current->Completion());
+    CategoryMI->clear();
+    std::vector<TCategoryInfo> categories;
+    for (int i = 0; i < FCategories->Count(); ++i) {
+        const TCategory *category = FCategories->Get(i);
+        categories.push_back({category->idCategory(), category->Name(), TColor(category->Color())});
+    }
+    BuildCategoryMenu(
+        CategoryMI,
+        [this](QAction *Entry) {
+            SetEventsCategory(GetSelection(true), Tasks(), qint32(MenuItemTag(Entry)),
+                              static_cast<TItemUndoStack *>(CalendarUndoStack));
+        },
+        categories, current->Category().idCategory(), any, {}, false);
+}

@@ -1,0 +1,393 @@
+// The calendar window's item commands on a real database: their states by selection and focus,
+// the editors Edit and Add open, Delete with the series question and Shift, Cut to the trash, Copy
+// and Paste, and the item menu.
+
+#include "tests/modules/calendar/calendar_window_fixture.h"
+
+#include "tests/common/screenshot.h"
+#include "tests/common/wait_until.h"
+
+#include "app/widgets/clipboard.h"
+#include "app/widgets/control_routines.h"
+#include "app/widgets/window_look.h"
+#include "controls/planner/base_planner.h"
+#include "controls/planner/day_planner.h"
+#include "controls/planner/month_planner.h"
+#include "items/core/item_services.h"
+#include "items/modules/event_series.h"
+#include "modules/calendar/editor/task_dialog.h"
+#include "modules/calendar/event_commands.h"
+#include "ui/common/search_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMap>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+
+#include <cmath>
+
+namespace calendartest {
+namespace {
+
+using qrvl::EncodeDate;
+using qrvl::EncodeTime;
+
+// 2031-05-12 is a Monday.
+TDateTime winCmdDay(int Day, int Hour = 0, int Minute = 0)
+{
+    return EncodeDate(2031, 5, Day) + EncodeTime(Hour, Minute);
+}
+
+class WindowCommandsTest : public CalendarWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CalendarWindowTest::SetUp();
+        savedTrash = ItemModelSettings().TrashEnabled;
+        ItemModelSettings().TrashEnabled = true;
+        Settings::Tasks.FirstDay = 0;
+        MainWindowServices().AddItemWindow = [this](qint64 id, QWidget *w) { windows.insert(id, w); };
+        MainWindowServices().DeleteItemWindow = [this](QWidget *w) {
+            for (auto it = windows.begin(); it != windows.end();)
+                it = it.value() == w ? windows.erase(it) : std::next(it);
+        };
+        MainWindowServices().FindItemWindow = [this](qint64 id) -> QWidget * { return windows.value(id); };
+        MainWindowServices().EditItem = [this](qint64 id, int type, bool, const QString &, TUndoStack *) {
+            edited.push_back({id, type});
+        };
+        EventCommandPrompts().MessageBox = [this](int TextID, const QString &, const QString &, unsigned) {
+            messages.push_back(TextID);
+            return IDYES;
+        };
+        EventCommandPrompts().RadioChoice = [this](const QString &, const QString &, const QString &,
+                                                   int &Choice, bool) {
+            ++seriesQuestions;
+            Choice = seriesAnswer;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        freeEditors();
+        EventCommandPrompts() = {};
+        ItemModelSettings().TrashEnabled = savedTrash;
+        QApplication::clipboard()->clear();
+        CalendarWindowTest::TearDown();
+    }
+
+    static QList<TTaskDialog *> editors()
+    {
+        QList<TTaskDialog *> list;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
+                list << dialog;
+        return list;
+    }
+    static void freeEditors()
+    {
+        QList<QPointer<TTaskDialog>> dialogs;
+        for (TTaskDialog *dialog : editors())
+            dialogs << dialog;
+        for (const QPointer<TTaskDialog> &dialog : dialogs)
+            if (dialog) {
+                dialog->SetModalResult(TTaskDialog::mrOK);
+                delete dialog.data();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The window in Mode at D, its planner holding the input focus.
+    void openFocused(TDateTime D, int Mode)
+    {
+        open(D);
+        form->SwitchViewMode(Mode);
+        waitIdle();
+        form->activateWindow();
+        form->ActivePlanner()->setFocus();
+        ASSERT_TRUE(
+            qrvltest::waitUntil([&] { return QApplication::focusWidget() == form->ActivePlanner(); }));
+    }
+    void select(const QList<qint64> &IDs)
+    {
+        form->ActivePlanner()->ClearSelected();
+        for (qint64 id : IDs) {
+            TSPPlanItem *item = planItemOf(id);
+            ASSERT_NE(item, nullptr) << id;
+            form->ActivePlanner()->AddToSelected(item);
+        }
+        form->UpdateCommandStates();
+    }
+    bool enabled(const char *Name) const { return form->CommandAction(Name)->isEnabled(); }
+    // 0 live, 1 in the trash, -1 gone for good.
+    int status(qint64 id)
+    {
+        return db->ReadFieldAsInteger(QStringLiteral("select Status from TaskEditView where idTask=:P0"), id);
+    }
+    // A weekly series of Count dates from Start; the ids in time order, head first.
+    QList<qint64> weeklySeries(const QString &Title, TDateTime Start, int Count)
+    {
+        TTaskList list(db.get(), false);
+        TTask *head = list.AddNew();
+        head->SetTitle(Title);
+        head->SetidCalendar(calendar);
+        head->SetStartTime(Start);
+        head->SetEndTime(Start + 1.0 / 24);
+        TTaskRepeatInfo &rule = head->RepeatInfo();
+        rule.SetStartDate(std::floor(Start));
+        rule.Reset();
+        rule.SetRepeatType(rtWeekly);
+        rule.SetRepeatEndType(retOccurrence);
+        rule.SetOccurCount(Count);
+        rule.Store(*db, false);
+        TTaskList rows(db.get(), false);
+        rows.LoadSerie(head->idItem());
+        QList<qint64> ids;
+        for (int i = 0; i < rows.Count(); ++i)
+            ids << rows.Get(i)->idItem();
+        return ids;
+    }
+    // The live events of the database titled Title: (start, end, all-day) of each.
+    struct Row
+    {
+        TDateTime Start;
+        TDateTime End;
+        bool AllDay;
+    };
+    std::vector<Row> liveEvents(const QString &Title)
+    {
+        TTaskList list(db.get(), false);
+        list.LoadCalendar(calendar);
+        std::vector<Row> rows;
+        for (int i = 0; i < list.Count(); ++i)
+            if (TTask *event = list.Get(i); event->Title() == Title && status(event->idItem()) == 0)
+                rows.push_back({event->StartTime(), event->EndTime(), event->AllDay()});
+        return rows;
+    }
+
+    QMap<qint64, QWidget *> windows;
+    std::vector<std::pair<qint64, int>> edited;
+    std::vector<int> messages;
+    int seriesQuestions = 0;
+    int seriesAnswer = 0;
+    bool savedTrash = true;
+};
+
+TEST_F(WindowCommandsTest, StatesFollowSelectionFocusAndClipboard)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 16; ++i)
+        ids << storeEvent(QStringLiteral("E%1").arg(i), winCmdDay(12, 8) + i / 96.0,
+                          winCmdDay(12, 8) + (i + 1) / 96.0);
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    QApplication::clipboard()->setText(QStringLiteral("plain"));
+    form->UpdateCommandStates();
+
+    const struct
+    {
+        int Selected;
+        bool Edit;
+        bool Items;
+    } cases[] = {{0, false, false}, {1, true, true}, {15, true, true}, {16, false, true}};
+    for (const auto &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(select(ids.mid(0, c.Selected)));
+        EXPECT_EQ(enabled("Edit"), c.Edit) << c.Selected;
+        EXPECT_EQ(enabled("Delete"), c.Items) << c.Selected;
+        EXPECT_EQ(enabled("Cut"), c.Items) << c.Selected;
+        EXPECT_EQ(enabled("Copy"), c.Items) << c.Selected;
+        EXPECT_FALSE(enabled("Paste")) << "plain text is no item";
+    }
+
+    // Items on the clipboard enable Paste once the clipboard tells its change.
+    ASSERT_NO_FATAL_FAILURE(select({ids[0]}));
+    form->CommandAction("Copy")->trigger();
+    ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(TaskClipboardFormat));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return enabled("Paste"); }));
+
+    // The focus in the search box: the items' commands are off, the box's own text commands count.
+    form->FindCB->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return QApplication::focusWidget() == form->FindCB; }));
+    form->UpdateCommandStates();
+    EXPECT_FALSE(enabled("Delete"));
+    EXPECT_FALSE(enabled("Copy"));
+    EXPECT_TRUE(enabled("Paste")) << "the box can paste the text";
+
+    // Today and Go to date have nothing to do in the table.
+    EXPECT_TRUE(form->TodayAction->isEnabled());
+}
+
+TEST_F(WindowCommandsTest, EditOpensTheFocusedEventOrEachSelectedItem)
+{
+    const qint64 a = storeEvent(QStringLiteral("Review"), winCmdDay(12, 9), winCmdDay(12, 10));
+    const qint64 b = storeEvent(QStringLiteral("Lunch"), winCmdDay(12, 12), winCmdDay(12, 13));
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+
+    ASSERT_NO_FATAL_FAILURE(select({a}));
+    form->CommandAction("Edit")->trigger();
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_EQ(windows.value(a), editors().first()) << "the editor of the selected event";
+    EXPECT_TRUE(edited.empty());
+    freeEditors();
+
+    // Two editable items: each goes to the main window's editing, none opened here.
+    ASSERT_NO_FATAL_FAILURE(select({a, b}));
+    form->CommandAction("Edit")->trigger();
+    EXPECT_TRUE(editors().isEmpty());
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(edited[0], std::make_pair(a, -1));
+    EXPECT_EQ(edited[1], std::make_pair(b, -1));
+}
+
+TEST_F(WindowCommandsTest, AddOpensANewEventForTheSelectedCells)
+{
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(14), TTasksForm::vmMonth));
+    const TDateTime start = form->ActivePlanner()->SelectionStart();
+    ASSERT_GT(start, 0);
+    form->CommandAction("Add")->trigger();
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_TRUE(editors().first()->FAllDay) << "month cells give an all-day event";
+    EXPECT_EQ(editors().first()->FStartTime, start);
+    freeEditors();
+
+    form->SwitchViewMode(TTasksForm::vmDay);
+    waitIdle();
+    form->DayViewDP->SetSelection({0, 18, 0, 19}); // two rows of the time grid
+    const TDateTime from = form->DayViewDP->SelectionStart();
+    const TDateTime to = form->DayViewDP->SelectionEnd();
+    ASSERT_GT(to, from);
+    form->CommandAction("Add")->trigger();
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_FALSE(editors().first()->FAllDay);
+    EXPECT_EQ(editors().first()->FStartTime, from);
+    freeEditors();
+
+    form->DayViewDP->SetSelection({0, -1, 0, -1}); // the all-day band
+    form->CommandAction("Add")->trigger();
+    ASSERT_EQ(editors().size(), 1);
+    EXPECT_TRUE(editors().first()->FAllDay);
+}
+
+TEST_F(WindowCommandsTest, DeleteAsksTheSeriesQuestionAndShiftDeletesForGood)
+{
+    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), winCmdDay(12, 9), 3);
+    ASSERT_EQ(series.size(), 3);
+    const qint64 single = storeEvent(QStringLiteral("Dentist"), winCmdDay(12, 14), winCmdDay(12, 15));
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+
+    ASSERT_NO_FATAL_FAILURE(select({series[0]}));
+    seriesAnswer = 0; // this occurrence only
+    const int before = merges;
+    form->CommandAction("Delete")->trigger();
+    EXPECT_EQ(seriesQuestions, 1);
+    EXPECT_EQ(status(series[0]), 1) << "to the trash";
+    EXPECT_EQ(status(series[1]), 0);
+    EXPECT_EQ(status(series[2]), 0);
+    ASSERT_TRUE(waitMerges(before + 1));
+    EXPECT_EQ(planItemOf(series[0]), nullptr) << "the view follows";
+
+    ASSERT_NO_FATAL_FAILURE(select({single}));
+    form->CommandModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
+    form->CommandAction("Delete")->trigger();
+    EXPECT_EQ(seriesQuestions, 1) << "no series, no question";
+    EXPECT_EQ(status(single), -1) << "Shift deletes for good";
+}
+
+TEST_F(WindowCommandsTest, CutLeavesTheEventsInTheTrashAndPasteBringsThemBack)
+{
+    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), winCmdDay(12, 9), 3);
+    const qint64 single = storeEvent(QStringLiteral("Dentist"), winCmdDay(12, 14), winCmdDay(12, 15));
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+
+    ASSERT_NO_FATAL_FAILURE(select({series[0], single}));
+    form->CommandAction("Cut")->trigger();
+    ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(TaskClipboardFormat));
+    EXPECT_EQ(seriesQuestions, 0) << "a cut takes the selected occurrences only";
+    EXPECT_EQ(status(series[0]), 1);
+    EXPECT_EQ(status(single), 1) << "in the trash, not gone: the clipboard may be lost";
+    EXPECT_EQ(status(series[1]), 0);
+    EXPECT_EQ(status(series[2]), 0);
+
+    // Pasted on another day: new events there, the cut ones stay in the trash.
+    SetCalendarCurrentDate(winCmdDay(15, 8));
+    waitIdle();
+    form->CommandAction("Paste")->trigger();
+    const std::vector<Row> pasted = liveEvents(QStringLiteral("Dentist"));
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(std::floor(pasted[0].Start), winCmdDay(15));
+    EXPECT_EQ(status(single), 1);
+    EXPECT_EQ(form->SelectedItemCount(), 2) << "the pasted items are selected";
+}
+
+TEST_F(WindowCommandsTest, PasteOfAnAllDayEventInTheMonthView)
+{
+    const qint64 trip = storeEvent(QStringLiteral("Trip"), winCmdDay(12), winCmdDay(14), true);
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmMonth));
+    ASSERT_NO_FATAL_FAILURE(select({trip}));
+    form->CommandAction("Copy")->trigger();
+    ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(TaskClipboardFormat));
+
+    SetCalendarCurrentDate(winCmdDay(20, 15));
+    waitIdle();
+    form->UpdateCommandStates();
+    ASSERT_TRUE(enabled("Paste"));
+    form->CommandAction("Paste")->trigger();
+    std::vector<Row> rows = liveEvents(QStringLiteral("Trip"));
+    ASSERT_EQ(rows.size(), 2u);
+    std::sort(rows.begin(), rows.end(), [](const Row &x, const Row &y) { return x.Start < y.Start; });
+    EXPECT_TRUE(rows[1].AllDay);
+    EXPECT_EQ(rows[1].Start, winCmdDay(20)) << "whole days from the current date";
+    EXPECT_EQ(rows[1].End, winCmdDay(22)) << "the length kept";
+}
+
+class TaskMenuTest : public WindowCommandsTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void TearDown() override
+    {
+        WindowCommandsTest::TearDown();
+        ApplyProgramLook(false);
+    }
+};
+
+TEST_P(TaskMenuTest, EntriesByTheItemAndTheirCommands)
+{
+    const bool dark = GetParam();
+    ApplyProgramLook(dark);
+    Settings::Options.Theme = dark ? 1 : 0;
+    const qint64 a = storeEvent(QStringLiteral("Review"), winCmdDay(12, 9), winCmdDay(12, 10));
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmWeek));
+
+    // Over empty cells: no item entries.
+    ASSERT_NO_FATAL_FAILURE(select({}));
+    form->TaskPMPopup(form->DayViewDP, QPoint(200, 200));
+    auto *priority = form->TaskPM->findChild<QMenu *>(QStringLiteral("PriorityMI"));
+    ASSERT_NE(priority, nullptr);
+    EXPECT_FALSE(priority->menuAction()->isVisible());
+    EXPECT_FALSE(form->CommandAction("Edit")->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(select({a}));
+    form->TaskPMPopup(form->DayViewDP, QPoint(200, 200));
+    ASSERT_TRUE(priority->menuAction()->isVisible());
+    EXPECT_TRUE(form->CommandAction("Edit")->isEnabled());
+
+    form->TaskPM->popup(form->DayViewDP->mapToGlobal(QPoint(200, 200)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->TaskPM->isVisible(); }));
+    qrvltest::saveScreenshot(form->TaskPM, dark ? QStringLiteral("calendar_task_menu_dark")
+                                                : QStringLiteral("calendar_task_menu_light"));
+    form->TaskPM->hide();
+
+    // The highest priority entry stores it on the selected event.
+    ASSERT_FALSE(priority->actions().isEmpty());
+    priority->actions().first()->trigger();
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select Priority from TaskEditView where idTask=:P0"), a),
+              3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, TaskMenuTest, ::testing::Bool(),
+                         [](const auto &Info) { return Info.param ? "Dark" : "Light"; });
+
+} // namespace
+} // namespace calendartest
