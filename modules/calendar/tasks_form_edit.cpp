@@ -288,8 +288,12 @@ void TTasksForm::TasksSourceItemSave(TSPPlanItem *I)
         QPointer<TSPBasePlanner> planner(FActivePlanner);
         if (planner)
             planner->setUpdatesEnabled(false);
-        MailCalendarItems(QString::number(E->idItem()), recipients, true, nullptr,
-                          task && task->Repeating() == 2);
+        const QString id = QString::number(E->idItem());
+        const bool occurrenceOnly = task && task->Repeating() == 2;
+        if (MeetingNoticeHooks().MailCalendarItems)
+            MeetingNoticeHooks().MailCalendarItems(id, recipients, false, nullptr, occurrenceOnly, false);
+        else
+            MailCalendarItems(id, recipients, true, nullptr, occurrenceOnly);
         if (planner)
             planner->setUpdatesEnabled(true);
     }

@@ -9,6 +9,8 @@
 #include "controls/planner/week_planner.h"
 #include "controls/planner/year_planner.h"
 #include "items/modules/event_series.h"
+#include "items/modules/meeting_notices.h"
+#include "items/modules/participants.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
 
@@ -276,6 +278,85 @@ TEST_F(TasksFormEditTest, ThisAndFollowingOnTheSeriesHeadMovesTheWholeSeries)
     ASSERT_EQ(questions.size(), 1);
     for (int i = 0; i < series.size(); ++i)
         EXPECT_NEAR(stored("StartTime", series[i]), viewEditDay(14 + 7 * i, 11), 1e-7) << "row " << i;
+}
+
+TEST_F(TasksFormEditTest, ADrawnItemBecomesAnEventOfTheCalendarForNewItems)
+{
+    ASSERT_NO_FATAL_FAILURE(openWeek());
+    const int before = form->TasksSource->Count();
+    TSPPlanItem *drawn = form->TasksSource->AddItem(QString(), QStringLiteral("Lunch"), QString(), QString(),
+                                                    viewEditDay(14, 12), viewEditDay(14, 13), false, false,
+                                                    clNone, bsBusy, 0, QString());
+    drawn->Save();
+    ASSERT_EQ(form->TasksSource->Count(), before + 1);
+    ASSERT_FALSE(drawn->Resource().isEmpty());
+    const qint64 id = drawn->Resource().toLongLong();
+    EXPECT_DOUBLE_EQ(stored("StartTime", id), viewEditDay(14, 12));
+    EXPECT_DOUBLE_EQ(stored("EndTime", id), viewEditDay(14, 13));
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select Calendar from TaskEditView where idTask=:P0"), id),
+        form->CalendarForNewItem());
+    EXPECT_EQ(form->PlanItemEvent(drawn)->Title(), QStringLiteral("Lunch"));
+}
+
+TEST_F(TasksFormEditTest, ADrawnItemOverABusyEventOfItsCalendarIsRemoved)
+{
+    // The busy event lies in the calendar new items go to, whatever its id.
+    storeEvent(QStringLiteral("Busy"), viewEditDay(14, 12), viewEditDay(14, 13), false, nullptr, true);
+    ASSERT_NO_FATAL_FAILURE(openWeek());
+    ASSERT_EQ(form->CalendarForNewItem(), calendar);
+    ASSERT_NE(calendar, 1) << "a fixed calendar 1 would miss the busy event";
+    const int before = form->TasksSource->Count();
+    TSPPlanItem *drawn =
+        form->TasksSource->AddItem(QString(), QString(), QString(), QString(), viewEditDay(14, 11),
+                                   viewEditDay(14, 12), false, false, clNone, bsBusy, 0, QString());
+    ASSERT_EQ(form->TasksSource->Count(), before + 1);
+    EXPECT_TRUE(messages.empty()) << "next to the busy event is free";
+    drawn->SetEndTime(viewEditDay(14, 12, 30)); // stretched into it
+    EXPECT_FALSE(messages.empty());
+    EXPECT_EQ(form->TasksSource->Count(), before) << "the new item is gone";
+}
+
+TEST_F(TasksFormEditTest, TheUpdateGoesToTheParticipantsOfTheMovedEvent)
+{
+    QStringList mailedTo;
+    TMeetingNoticeHooks hooks;
+    hooks.CanSendMail = [] { return true; };
+    hooks.AskYesNoCheck = [](const QString &, bool &) { return true; };
+    hooks.MailCalendarItems = [&](const QString &, const QString &Recipients, bool, const TParticipantList *,
+                                  bool, bool) { mailedTo << Recipients; };
+    SetMeetingNoticeHooks(hooks);
+    const auto meetingWith = [this](const QString &Title, const QString &Email, int Hour) {
+        TTaskList list(db.get(), false);
+        TTask *meeting = list.AddNew();
+        meeting->SetTitle(Title);
+        meeting->SetidCalendar(calendar);
+        meeting->SetStartTime(viewEditDay(14, Hour));
+        meeting->SetEndTime(viewEditDay(14, Hour + 1));
+        TParticipant *guest = meeting->Participants().AddNew();
+        guest->SetName(Title + QStringLiteral(" guest"));
+        guest->SetEmail(Email);
+        guest->SetStatus(tpsAccepted);
+        guest->SetInviteSent(true);
+        meeting->Store(false);
+        return meeting->idItem();
+    };
+    const qint64 budget = meetingWith(QStringLiteral("Budget"), QStringLiteral("ann@example.org"), 9);
+    const qint64 other = meetingWith(QStringLiteral("Review"), QStringLiteral("bob@example.org"), 14);
+    ASSERT_NO_FATAL_FAILURE(openWeek());
+    TSPPlanItem *moved = planItemOf(budget);
+    TSPPlanItem *selected = planItemOf(other);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(selected, nullptr);
+    // Another meeting is the current item while the budget meeting is dragged.
+    form->DayViewDP->AddToSelected(selected);
+    ASSERT_EQ(form->PlanItemEvent(selected), form->CurrentItem());
+    dragTo(moved, viewEditDay(14, 10), viewEditDay(14, 11));
+    SetMeetingNoticeHooks({});
+    EXPECT_DOUBLE_EQ(stored("StartTime", budget), viewEditDay(14, 10));
+    ASSERT_EQ(mailedTo.size(), 1);
+    EXPECT_TRUE(mailedTo.first().contains(QStringLiteral("ann@example.org")));
+    EXPECT_FALSE(mailedTo.first().contains(QStringLiteral("bob@example.org")));
 }
 
 TEST_F(TasksFormEditTest, DoubleClickOpensTheEditorOnceAndAnEmptySlotANewEvent)
