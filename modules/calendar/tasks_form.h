@@ -206,7 +206,7 @@ public:
     std::function<bool(TDateTime &Date, int &Mode)> AskGoToDateHook;
 
     // ---- item commands and the item menu (tasks_form_commands.cpp)
-    // The window's actions by object name: Add, Edit, Delete, Cut, Copy, Paste, AdjustDates.
+    // The window's actions by object name: Add, Edit, Delete, Cut, Copy, Paste, AdjustDates, Undo, Redo.
     QAction *CommandAction(const char *Name) const;
     // Enables the actions by the focus, the selection and the clipboard (runs after each change).
     void UpdateCommandStates();

@@ -4,6 +4,7 @@
 #include "modules/calendar/tasks_form.h"
 
 #include "app/core/language.h"
+#include "app/utils/undo_stack.h"
 #include "app/widgets/active_edit.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
@@ -47,8 +48,8 @@ const struct CmdActionRow
     const char *Name;
     int Text;
 } cmdActionRows[] = {
-    {"Add", 2220}, {"Edit", 3260}, {"Delete", 6039},     {"Cut", 113},
-    {"Copy", 114}, {"Paste", 115}, {"AdjustDates", 980},
+    {"Add", 2220},  {"Edit", 3260},       {"Delete", 6039}, {"Cut", 113},  {"Copy", 114},
+    {"Paste", 115}, {"AdjustDates", 980}, {"Undo", 111},    {"Redo", 112},
 };
 const int cmdTextPriority = 1915;
 const int cmdTextCompletion = 1903;
@@ -113,6 +114,16 @@ void TTasksForm::createItemCommands()
     connect(CommandAction("Copy"), &QAction::triggered, this, &TTasksForm::CopyMIClick);
     connect(CommandAction("Paste"), &QAction::triggered, this, &TTasksForm::PasteMIClick);
     connect(CommandAction("AdjustDates"), &QAction::triggered, this, &TTasksForm::AdjustDatesMIClick);
+    CommandAction("Undo")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    CommandAction("Redo")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    connect(CommandAction("Undo"), &QAction::triggered, this, [] {
+        if (!ActiveEditUndo() && CalendarUndoStack && CalendarUndoStack->CanUndo())
+            CalendarUndoStack->Undo();
+    });
+    connect(CommandAction("Redo"), &QAction::triggered, this, [] {
+        if (!ActiveEditRedo() && CalendarUndoStack && CalendarUndoStack->CanRedo())
+            CalendarUndoStack->Redo();
+    });
 
     fillTaskPM();
     for (TSPBasePlanner *planner :
@@ -188,6 +199,12 @@ void TTasksForm::UpdateCommandStates()
     CommandAction("Paste")->setEnabled(
         PasteCommandEnabled(focused, cmdClipboardHoldsItems(), ActiveEditCanPaste()));
     CommandAction("AdjustDates")->setEnabled(selected > 0);
+    const auto &sidebarFocused = MainWindowServices().SidebarFocused;
+    const bool sidebar = sidebarFocused && sidebarFocused();
+    CommandAction("Undo")->setEnabled(UndoCommandEnabled(
+        focused, sidebar, CalendarUndoStack && CalendarUndoStack->CanUndo(), ActiveEditCanUndo()));
+    CommandAction("Redo")->setEnabled(UndoCommandEnabled(
+        focused, sidebar, CalendarUndoStack && CalendarUndoStack->CanRedo(), ActiveEditCanRedo()));
     TodayAction->setEnabled(TodayCommandEnabled(FTasksViewMode));
     GoToDate->setEnabled(TodayCommandEnabled(FTasksViewMode));
 }

@@ -47,6 +47,11 @@ bool PasteCommandEnabled(bool ViewFocused, bool ItemsOnClipboard, bool EditCanPa
     return (ViewFocused && ItemsOnClipboard) || EditCanPaste;
 }
 
+bool UndoCommandEnabled(bool ViewFocused, bool SidebarFocused, bool StackCan, bool EditCan)
+{
+    return ((ViewFocused || SidebarFocused) && StackCan) || EditCan;
+}
+
 bool TodayCommandEnabled(int Mode)
 {
     return Mode != cmdModeTable;

@@ -40,6 +40,9 @@ bool DeleteCommandEnabled(const TDeleteState &S);
 // Copy: the view has the focus and something is selected, or the edit control can copy.
 bool CopyCommandEnabled(bool ViewFocused, int Selected, bool EditCanCopy);
 bool PasteCommandEnabled(bool ViewFocused, bool ItemsOnClipboard, bool EditCanPaste);
+// Undo and redo: the view or the side bar has the focus and the module's stack can, or the edit
+// control can.
+bool UndoCommandEnabled(bool ViewFocused, bool SidebarFocused, bool StackCan, bool EditCan);
 // Today and Go to date have nothing to show in the table.
 bool TodayCommandEnabled(int Mode);
 

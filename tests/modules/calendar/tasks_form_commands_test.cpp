@@ -15,6 +15,7 @@
 #include "controls/planner/month_planner.h"
 #include "items/core/item_services.h"
 #include "items/modules/event_series.h"
+#include "items/modules/event_undo.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
 #include "ui/common/search_edit.h"
@@ -50,6 +51,8 @@ protected:
         savedTrash = ItemModelSettings().TrashEnabled;
         ItemModelSettings().TrashEnabled = true;
         Settings::Tasks.FirstDay = 0;
+        // As the program does at start: the undo stack knows events.
+        RegisterEventUndoKind();
         MainWindowServices().AddItemWindow = [this](qint64 id, QWidget *w) { windows.insert(id, w); };
         MainWindowServices().DeleteItemWindow = [this](QWidget *w) {
             for (auto it = windows.begin(); it != windows.end();)
@@ -382,8 +385,21 @@ TEST_P(TaskMenuTest, EntriesByTheItemAndTheirCommands)
     // The highest priority entry stores it on the selected event.
     ASSERT_FALSE(priority->actions().isEmpty());
     priority->actions().first()->trigger();
-    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select Priority from TaskEditView where idTask=:P0"), a),
-              3);
+    const auto priorityOf = [&] {
+        return db->ReadFieldAsInteger(QStringLiteral("select Priority from TaskEditView where idTask=:P0"),
+                                      a);
+    };
+    EXPECT_EQ(priorityOf(), 3);
+
+    // One undo gives the old priority back, and Redo is offered.
+    form->UpdateCommandStates();
+    ASSERT_TRUE(enabled("Undo"));
+    form->CommandAction("Undo")->trigger();
+    EXPECT_EQ(priorityOf(), 0);
+    form->UpdateCommandStates();
+    EXPECT_TRUE(enabled("Redo"));
+    form->CommandAction("Redo")->trigger();
+    EXPECT_EQ(priorityOf(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TaskMenuTest, ::testing::Bool(),

@@ -94,6 +94,21 @@ TEST(WindowCommandsTest, DeleteCopyPasteTodayEnabled)
     EXPECT_FALSE(TodayCommandEnabled(cmdModeTable));
 }
 
+TEST(WindowCommandsTest, UndoEnabled)
+{
+    const struct
+    {
+        bool View, Sidebar, Stack, Edit, Enabled;
+    } cases[] = {
+        {true, false, true, false, true},   {false, true, true, false, true},
+        {false, false, true, false, false}, {true, true, false, false, false},
+        {false, false, false, true, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UndoCommandEnabled(c.View, c.Sidebar, c.Stack, c.Edit), c.Enabled)
+            << c.View << c.Sidebar << c.Stack << c.Edit;
+}
+
 TEST(WindowCommandsTest, TimeScaleEntries)
 {
     // Tags -819 (60 minutes) … -823 (5 minutes); scales 0 five minutes … 5 one hour.
