@@ -200,6 +200,9 @@ public:
     // The current item in its editor; the new-event editor for the selected cells.
     void EditCurrentItem();
     void AddItemForSelection();
+    // Ctrl pressed or released in a running drag: copying leaves a stand-still copy of the dragged
+    // item where it was; the drop then makes a new event there instead of moving the dragged one.
+    void SetCopyDrag(bool Copy);
 
     // Test seam: answers the go-to dialog in place of the user (date and mode in and out; true on
     // OK). Unset, the dialog is shown.
@@ -309,8 +312,10 @@ private:
     QTimer *FCommandUpdateTimer = nullptr;
     // tasks_form_edit.cpp
     void wireViewEditing();
+    void copyDraggedItem(TSPPlanItem *I);
     bool FCopyDrag = false;                // Ctrl held in the running drag: it copies
     bool FClearSelectionOnEndDrag = false; // a change passed the busy test during the drag
+    TSPPlanItem *FCopyStandStill = nullptr; // the copy SetCopyDrag left in place
 };
 
 // ---- tasks_form_edit.cpp

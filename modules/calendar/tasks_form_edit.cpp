@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <utility>
 #include <vector>
 
 quint32 LastDblClickTick = 0;
@@ -226,8 +227,9 @@ void TTasksForm::TasksSourceItemSave(TSPPlanItem *I)
     if (!I)
         return;
     if (FCopyDrag || I->StartTime() < 0) {
-        // Copying by drag comes later: the dragged item stays where it was.
-        FCopyDrag = false;
+        if (FCopyDrag)
+            copyDraggedItem(I);
+        // The dragged item itself stays where it was.
         I->Revert();
         return;
     }
@@ -299,6 +301,58 @@ void TTasksForm::TasksSourceItemSave(TSPPlanItem *I)
     }
     // Still loading: refilling the item must not run the busy test on its half-set times.
     PlanItemFromEvent(E, I);
+}
+
+void TTasksForm::SetCopyDrag(bool Copy)
+{
+    if (Copy == FCopyDrag || !FActivePlanner)
+        return;
+    FCopyDrag = Copy;
+    if (Copy) {
+        TSPPlanItem *dragged = FActivePlanner->ItemUnderMouse();
+        if (!dragged && FActivePlanner->SelectedCount() == 1)
+            dragged = FActivePlanner->GetSelectedItems(0);
+        if (!dragged)
+            return;
+        TViewEditLoading loading(*this);
+        FCopyStandStill = TasksSource->Add();
+        FCopyStandStill->Assign(dragged);
+        FCopyStandStill->SetResource(dragged->Resource());
+        FCopyStandStill->AcceptChanges();
+    } else if (FCopyStandStill) {
+        if (TasksSource->IndexOf(FCopyStandStill) >= 0)
+            TasksSource->DeleteItem(FCopyStandStill);
+        FCopyStandStill = nullptr;
+    }
+}
+
+void TTasksForm::copyDraggedItem(TSPPlanItem *I)
+{
+    FCopyDrag = false;
+    TSPPlanItem *standStill = std::exchange(FCopyStandStill, nullptr);
+    TBaseTask *source = PlanItemEvent(I);
+    if (!source || !standStill || TasksSource->IndexOf(standStill) < 0)
+        return;
+    TViewEditLoading loading(*this);
+    source->Reminders(); // read now, so the copy takes them along
+    TBaseTask *copy = Tasks().AddNew(source->ItemType());
+    copy->Assign(*source, false);
+    if (auto *task = dynamic_cast<TTask *>(copy)) {
+        // A copy of an occurrence or of a series head is an event of its own.
+        task->SetRepeating(0);
+        task->RepeatInfo().LoadNoRow();
+    }
+    const TDateTime start = CalendarView::ViewEditStoredTime(I->StartTime());
+    const TDateTime end = CalendarView::ViewEditStoredTime(I->EndTime());
+    const TDateTime delta = start - source->CalendarStartTime();
+    if (delta != 0 && copy->HasReminders())
+        copy->Reminders().ChangeTime(delta);
+    copy->SetStartTime(start);
+    copy->SetEndTime(end);
+    copy->Store(false);
+    standStill->Assign(I);
+    standStill->SetResource(QString::number(copy->idItem()));
+    PlanItemFromEvent(copy, standStill);
 }
 
 void TTasksForm::TasksViewDblClick(TSPBasePlanner *Sender)

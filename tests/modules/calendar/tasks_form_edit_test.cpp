@@ -11,6 +11,7 @@
 #include "items/modules/event_series.h"
 #include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
+#include "items/modules/reminders.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
 
@@ -357,6 +358,67 @@ TEST_F(TasksFormEditTest, TheUpdateGoesToTheParticipantsOfTheMovedEvent)
     ASSERT_EQ(mailedTo.size(), 1);
     EXPECT_TRUE(mailedTo.first().contains(QStringLiteral("ann@example.org")));
     EXPECT_FALSE(mailedTo.first().contains(QStringLiteral("bob@example.org")));
+}
+
+TEST_F(TasksFormEditTest, CtrlDragCopiesTheEventWithItsRemindersAndReleasingCtrlMoves)
+{
+    struct Case
+    {
+        const char *Name;
+        bool CtrlAtDrop;
+    };
+    const Case cases[] = {{"copy", true}, {"Ctrl released before the drop", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTaskList list(db.get(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(QString::fromLatin1(c.Name));
+        event->SetidCalendar(calendar);
+        event->SetStartTime(viewEditDay(14, 9));
+        event->SetEndTime(viewEditDay(14, 10));
+        event->Reminders().AddNew()->SetTime(viewEditDay(14, 8, 45));
+        event->Store(false);
+        const qint64 id = event->idItem();
+        ASSERT_NO_FATAL_FAILURE(openWeek());
+        TSPPlanItem *item = planItemOf(id);
+        ASSERT_NE(item, nullptr);
+        form->DayViewDP->AddToSelected(item);
+        const int before = form->TasksSource->Count();
+        form->SetCopyDrag(true);
+        ASSERT_EQ(form->TasksSource->Count(), before + 1) << "a stand-still copy stays in place";
+        if (!c.CtrlAtDrop) {
+            form->SetCopyDrag(false);
+            EXPECT_EQ(form->TasksSource->Count(), before);
+        }
+        dragTo(item, viewEditDay(15, 11), viewEditDay(15, 12));
+
+        const TDateTime original = stored("StartTime", id);
+        QList<qint64> ids;
+        for (int i = 0; i < form->TasksSource->Count(); ++i)
+            if (TBaseTask *shown = form->PlanItemEvent(form->TasksSource->Items(i)))
+                if (shown->Title() == QString::fromLatin1(c.Name))
+                    ids << shown->idItem();
+        if (c.CtrlAtDrop) {
+            EXPECT_DOUBLE_EQ(original, viewEditDay(14, 9)) << "the dragged event stays";
+            ASSERT_EQ(ids.size(), 2);
+            const qint64 copy = ids.first() == id ? ids.last() : ids.first();
+            ASSERT_NE(copy, id);
+            EXPECT_DOUBLE_EQ(stored("StartTime", copy), viewEditDay(15, 11));
+            EXPECT_DOUBLE_EQ(stored("EndTime", copy), viewEditDay(15, 12));
+            EXPECT_NEAR(item->StartTime(), viewEditDay(14, 9), 1e-7);
+            TTaskList copies(db.get(), false);
+            copies.Load(QString::number(copy));
+            ASSERT_EQ(copies.Count(), 1);
+            ASSERT_EQ(copies.Get(0)->Reminders().Count(), 1);
+            EXPECT_NEAR(copies.Get(0)->Reminders().Get(0)->Time(), viewEditDay(15, 10, 45), 1e-7)
+                << "the reminder moved with the copy";
+        } else {
+            EXPECT_DOUBLE_EQ(original, viewEditDay(15, 11)) << "moved, not copied";
+            EXPECT_EQ(ids.size(), 1);
+        }
+        form.reset();
+        waitIdle();
+    }
 }
 
 TEST_F(TasksFormEditTest, DoubleClickOpensTheEditorOnceAndAnEmptySlotANewEvent)
