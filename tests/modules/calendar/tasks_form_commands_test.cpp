@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QTest>
 
 #include <cmath>
 
@@ -296,6 +297,23 @@ TEST_F(WindowCommandsTest, DeleteAsksTheSeriesQuestionAndShiftDeletesForGood)
     form->CommandAction("Delete")->trigger();
     EXPECT_EQ(seriesQuestions, 1) << "no series, no question";
     EXPECT_EQ(status(single), -1) << "Shift deletes for good";
+}
+
+TEST_F(WindowCommandsTest, TheDeleteKeyAndADropOnTheTrashDelete)
+{
+    const qint64 a = storeEvent(QStringLiteral("Review"), winCmdDay(12, 9), winCmdDay(12, 10));
+    const qint64 b = storeEvent(QStringLiteral("Lunch"), winCmdDay(12, 12), winCmdDay(12, 13));
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+
+    ASSERT_NO_FATAL_FAILURE(select({a}));
+    QTest::keyClick(form->ActivePlanner(), Qt::Key_Delete);
+    EXPECT_EQ(status(a), 1);
+    EXPECT_EQ(status(b), 0);
+
+    // The main window's drop of the selection on the trash is the same Delete.
+    ASSERT_NO_FATAL_FAILURE(select({b}));
+    form->DropToTrash();
+    EXPECT_EQ(status(b), 1);
 }
 
 TEST_F(WindowCommandsTest, CutLeavesTheEventsInTheTrashAndPasteBringsThemBack)
