@@ -203,6 +203,9 @@ public:
     // Ctrl pressed or released in a running drag: copying leaves a stand-still copy of the dragged
     // item where it was; the drop then makes a new event there instead of moving the dragged one.
     void SetCopyDrag(bool Copy);
+    // The selected events to Date, each keeping its time of day and length; one the busy test
+    // refuses stays. The view then shows Date.
+    void MoveSelectionToDate(TDateTime Date);
 
     // Test seam: answers the go-to dialog in place of the user (date and mode in and out; true on
     // OK). Unset, the dialog is shown.

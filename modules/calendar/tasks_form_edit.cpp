@@ -29,6 +29,9 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+
 #include <utility>
 #include <vector>
 
@@ -353,6 +356,39 @@ void TTasksForm::copyDraggedItem(TSPPlanItem *I)
     standStill->Assign(I);
     standStill->SetResource(QString::number(copy->idItem()));
     PlanItemFromEvent(copy, standStill);
+}
+
+void TTasksForm::MoveSelectionToDate(TDateTime Date)
+{
+    TDateTime earliest = 1 - 1.0 / 86400000; // a millisecond before the day ends
+    const QStringList selected = GetSelection(true).split(u',', Qt::SkipEmptyParts);
+    bool moved = false;
+    TTaskList &list = Tasks();
+    for (int i = 0; i < list.Count(); ++i) {
+        TBaseTask *item = list.Get(i);
+        if (!selected.contains(QString::number(item->idItem())))
+            continue;
+        const CalendarView::TViewEditPeriod to =
+            CalendarView::ViewEditPeriodOnDate(Date, {item->StartTime(), item->EndTime()});
+        auto *task = dynamic_cast<TTask *>(item);
+        if (!CheckTimeSlotFree(*FDB, to.Start, to.End, task && task->Exclusive(), item->AllDay(),
+                               item->idItem(), item->idCalendar()))
+            continue;
+        const TDateTime delta = to.Start - item->StartTime();
+        if (delta != 0 && (item->HasReminders() || item->IsStored()))
+            item->Reminders().ChangeTime(delta);
+        item->SetStartTime(to.Start);
+        item->SetEndTime(to.End);
+        earliest = std::min(earliest, to.Start - std::floor(to.Start));
+        moved = true;
+    }
+    list.Store(false);
+    if (!moved)
+        return;
+    SetCalendarCurrentDate(Date);
+    RebuildView(true, false, QString(), false);
+    if (DayViewDP->isVisible())
+        DayViewDP->BringTimeToView(earliest);
 }
 
 void TTasksForm::TasksViewDblClick(TSPBasePlanner *Sender)

@@ -61,6 +61,12 @@ TDateTime ViewEditStoredTime(TDateTime PlanTime)
     return std::round(PlanTime * 86400.0) / 86400.0;
 }
 
+TViewEditPeriod ViewEditPeriodOnDate(TDateTime Date, TViewEditPeriod Item)
+{
+    const TDateTime start = std::floor(Date) + (Item.Start - std::floor(Item.Start));
+    return {start, start + (Item.End - Item.Start)};
+}
+
 QString ViewEditSeriesQuestion(const QString &Format, const QString &Title)
 {
     return Format.arg(EllipsizeText(Title, 30));

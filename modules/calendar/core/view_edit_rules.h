@@ -60,6 +60,9 @@ TDateTime ViewEditRuleStartDate(TDateTime RuleStart, TDateTime HeadBefore, TDate
 // drawn with never reaches the database (nor makes an unmoved item look moved).
 TDateTime ViewEditStoredTime(TDateTime PlanTime);
 
+// An item moved to another day keeps its time of day and its length.
+TViewEditPeriod ViewEditPeriodOnDate(TDateTime Date, TViewEditPeriod Item);
+
 // The series question: the title cut to 30 characters as %1 of Format.
 QString ViewEditSeriesQuestion(const QString &Format, const QString &Title);
 

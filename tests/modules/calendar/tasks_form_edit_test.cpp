@@ -421,6 +421,27 @@ TEST_F(TasksFormEditTest, CtrlDragCopiesTheEventWithItsRemindersAndReleasingCtrl
     }
 }
 
+TEST_F(TasksFormEditTest, SelectedEventsMoveToADateKeepingTheirTimes)
+{
+    const qint64 early = storeEvent(QStringLiteral("Early"), viewEditDay(14, 9), viewEditDay(14, 10));
+    const qint64 blocked =
+        storeEvent(QStringLiteral("Blocked"), viewEditDay(14, 13), viewEditDay(14, 14, 30));
+    const qint64 left = storeEvent(QStringLiteral("Not selected"), viewEditDay(14, 16), viewEditDay(14, 17));
+    storeEvent(QStringLiteral("Busy"), viewEditDay(16, 13, 30), viewEditDay(16, 14), false, nullptr, true);
+    ASSERT_NO_FATAL_FAILURE(openWeek());
+    for (qint64 id : {early, blocked}) {
+        ASSERT_NE(planItemOf(id), nullptr);
+        form->DayViewDP->AddToSelected(planItemOf(id));
+    }
+    form->MoveSelectionToDate(viewEditDay(16));
+    EXPECT_DOUBLE_EQ(stored("StartTime", early), viewEditDay(16, 9));
+    EXPECT_DOUBLE_EQ(stored("EndTime", early), viewEditDay(16, 10));
+    EXPECT_EQ(messages.size(), 1u) << "the busy event refused one";
+    EXPECT_DOUBLE_EQ(stored("StartTime", blocked), viewEditDay(14, 13));
+    EXPECT_DOUBLE_EQ(stored("StartTime", left), viewEditDay(14, 16));
+    EXPECT_EQ(std::floor(GetCalendarCurrentDate()), viewEditDay(16));
+}
+
 TEST_F(TasksFormEditTest, DoubleClickOpensTheEditorOnceAndAnEmptySlotANewEvent)
 {
     const qint64 id = storeEvent(QStringLiteral("Dentist"), viewEditDay(14, 9), viewEditDay(14, 10));

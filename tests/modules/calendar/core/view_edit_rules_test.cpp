@@ -156,6 +156,36 @@ TEST(ViewEditRulesTest, StoredTimeDropsTheMidnightShift)
     EXPECT_GT(std::fabs(ViewEditStoredTime(viewEditAt(3, 0) + 1.0 / 86400) - viewEditAt(3, 0)), 1e-6);
 }
 
+TEST(ViewEditRulesTest, PeriodOnAnotherDate)
+{
+    struct Case
+    {
+        const char *Name;
+        TViewEditPeriod Item;
+        TDateTime Date;
+        TViewEditPeriod Want;
+    };
+    const Case cases[] = {
+        {"timed, later",
+         {viewEditAt(3, 9), viewEditAt(3, 10, 30)},
+         viewEditAt(7, 0),
+         {viewEditAt(7, 9), viewEditAt(7, 10, 30)}},
+        {"over midnight, earlier",
+         {viewEditAt(3, 23), viewEditAt(4, 1)},
+         viewEditAt(1, 15),
+         {viewEditAt(1, 23), viewEditAt(2, 1)}},
+        {"all-day of two days",
+         {viewEditAt(3, 0), viewEditAt(5, 0)},
+         viewEditAt(10, 0),
+         {viewEditAt(10, 0), viewEditAt(12, 0)}},
+    };
+    for (const Case &c : cases) {
+        const TViewEditPeriod got = ViewEditPeriodOnDate(c.Date, c.Item);
+        EXPECT_NEAR(got.Start, c.Want.Start, 1e-9) << c.Name;
+        EXPECT_NEAR(got.End, c.Want.End, 1e-9) << c.Name;
+    }
+}
+
 TEST(ViewEditRulesTest, SeriesQuestionCutsTheTitle)
 {
     const QString format = QStringLiteral("Move \"%1\"?");
