@@ -11,10 +11,12 @@
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/event_series.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,31 @@ struct CalendarDatabase
         event->SetExclusive(Busy);
         event->Store(false);
         return event->idItem();
+    }
+
+    // A weekly series of Count one-hour dates from Start in the default calendar; the ids in time
+    // order, head first.
+    QList<qint64> weeklySeries(const QString &Title, TDateTime Start, int Count)
+    {
+        TTaskList list(db.get(), false);
+        TTask *head = list.AddNew();
+        head->SetTitle(Title);
+        head->SetidCalendar(calendar);
+        head->SetStartTime(Start);
+        head->SetEndTime(Start + 1.0 / 24);
+        TTaskRepeatInfo &rule = head->RepeatInfo();
+        rule.SetStartDate(std::floor(Start));
+        rule.Reset();
+        rule.SetRepeatType(rtWeekly);
+        rule.SetRepeatEndType(retOccurrence);
+        rule.SetOccurCount(Count);
+        rule.Store(*db, false);
+        TTaskList rows(db.get(), false);
+        rows.LoadSerie(head->idItem());
+        QList<qint64> ids;
+        for (int i = 0; i < rows.Count(); ++i)
+            ids << rows.Get(i)->idItem();
+        return ids;
     }
 
     QTemporaryDir dir;

@@ -14,7 +14,6 @@
 #include "controls/planner/day_planner.h"
 #include "controls/planner/month_planner.h"
 #include "items/core/item_services.h"
-#include "items/modules/event_series.h"
 #include "items/modules/event_undo.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
@@ -130,29 +129,6 @@ protected:
     int status(qint64 id)
     {
         return db->ReadFieldAsInteger(QStringLiteral("select Status from TaskEditView where idTask=:P0"), id);
-    }
-    // A weekly series of Count dates from Start; the ids in time order, head first.
-    QList<qint64> weeklySeries(const QString &Title, TDateTime Start, int Count)
-    {
-        TTaskList list(db.get(), false);
-        TTask *head = list.AddNew();
-        head->SetTitle(Title);
-        head->SetidCalendar(calendar);
-        head->SetStartTime(Start);
-        head->SetEndTime(Start + 1.0 / 24);
-        TTaskRepeatInfo &rule = head->RepeatInfo();
-        rule.SetStartDate(std::floor(Start));
-        rule.Reset();
-        rule.SetRepeatType(rtWeekly);
-        rule.SetRepeatEndType(retOccurrence);
-        rule.SetOccurCount(Count);
-        rule.Store(*db, false);
-        TTaskList rows(db.get(), false);
-        rows.LoadSerie(head->idItem());
-        QList<qint64> ids;
-        for (int i = 0; i < rows.Count(); ++i)
-            ids << rows.Get(i)->idItem();
-        return ids;
     }
     // The live events of the database titled Title: (start, end, all-day) of each.
     struct Row
