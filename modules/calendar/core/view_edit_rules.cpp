@@ -2,6 +2,8 @@
 
 #include "app/utils/text_utils.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace CalendarView {
@@ -70,6 +72,46 @@ TViewEditPeriod ViewEditPeriodOnDate(TDateTime Date, TViewEditPeriod Item)
 QString ViewEditSeriesQuestion(const QString &Format, const QString &Title)
 {
     return Format.arg(EllipsizeText(Title, 30));
+}
+
+QString ViewEditMoreItemsHint(const QList<TViewEditHintItem> &Items, const TViewEditHintFormats &Formats,
+                              const QString &Footer)
+{
+    if (Items.isEmpty())
+        return QString();
+    const TDateTime minute = 1.0 / 1440;
+    QStringList lines;
+    for (const TViewEditHintItem &item : Items) {
+        if (lines.size() == ViewEditHintMaxLines) {
+            lines << QStringLiteral("...");
+            break;
+        }
+        QString period;
+        if (item.AllDay) {
+            const TDateTime last = item.End - minute;
+            period = std::floor(item.Start) == std::floor(last)
+                         ? Formats.Date(item.Start)
+                         : Formats.Date(item.Start) + QStringLiteral("\u2013") + Formats.Date(last);
+        } else if (std::floor(item.Start) == std::floor(item.End)) {
+            period = Formats.Time(item.Start) + QStringLiteral("\u2013") + Formats.Time(item.End);
+        } else {
+            period = Formats.DateTime(item.Start) + QStringLiteral("\u2013") + Formats.DateTime(item.End);
+        }
+        lines << period + u' ' + item.Title;
+    }
+    lines << QString() << Footer;
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString ViewEditSelectionHint(TDateTime Start, TDateTime End, bool DatesOnly,
+                              const TViewEditHintFormats &Formats)
+{
+    const QString dash = QStringLiteral(" \u2013 ");
+    if (DatesOnly)
+        return Formats.Date(Start) + dash + Formats.Date(End - 1);
+    if (std::floor(Start) == std::floor(End))
+        return Formats.Time(Start) + dash + Formats.Time(End);
+    return Formats.DateTime(Start) + dash + Formats.DateTime(End);
 }
 
 } // namespace CalendarView

@@ -6,7 +6,10 @@
 
 #include "app/core/datetime.h"
 
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace CalendarView {
 
@@ -65,5 +68,33 @@ TViewEditPeriod ViewEditPeriodOnDate(TDateTime Date, TViewEditPeriod Item);
 
 // The series question: the title cut to 30 characters as %1 of Format.
 QString ViewEditSeriesQuestion(const QString &Format, const QString &Title);
+
+// ---- hover hints
+
+// A hidden item of a cell's more-items mark.
+struct TViewEditHintItem
+{
+    TDateTime Start = 0;
+    TDateTime End = 0;
+    bool AllDay = false;
+    QString Title;
+};
+// The program's date, time and date-time texts.
+struct TViewEditHintFormats
+{
+    std::function<QString(TDateTime)> Date;
+    std::function<QString(TDateTime)> Time;
+    std::function<QString(TDateTime)> DateTime;
+};
+// At most this many hidden items are listed; "..." stands for the rest.
+inline constexpr int ViewEditHintMaxLines = 7;
+// One "\r\n"-separated line per hidden item (its period, a blank, its title), then an empty line
+// and Footer; empty for no items (the hint hides).
+QString ViewEditMoreItemsHint(const QList<TViewEditHintItem> &Items, const TViewEditHintFormats &Formats,
+                              const QString &Footer);
+// The period of a cell range being selected: dates (the end's last day) when DatesOnly, times on
+// one date, else date-times, joined by " – ".
+QString ViewEditSelectionHint(TDateTime Start, TDateTime End, bool DatesOnly,
+                              const TViewEditHintFormats &Formats);
 
 } // namespace CalendarView

@@ -1,5 +1,8 @@
 #include "modules/calendar/core/view_edit_rules.h"
 
+#include <QDate>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,6 +199,65 @@ TEST(ViewEditRulesTest, SeriesQuestionCutsTheTitle)
     EXPECT_TRUE(asked.contains(QStringLiteral("A very long weekly planning...")));
     // A title with a %-sign stays as it is.
     EXPECT_EQ(ViewEditSeriesQuestion(format, QStringLiteral("100% %2")), QStringLiteral("Move \"100% %2\"?"));
+}
+
+// Plain numeric texts, so the expectations read at a glance.
+TViewEditHintFormats viewEditFormats()
+{
+    const auto date = [](TDateTime T) {
+        const QDate d = qrvl::DateOf(T);
+        return QStringLiteral("%1.%2").arg(d.day()).arg(d.month());
+    };
+    const auto time = [](TDateTime T) {
+        const int minutes = int(std::lround((T - std::floor(T)) * 1440));
+        return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    };
+    return {date, time, [date, time](TDateTime T) { return date(T) + u' ' + time(T); }};
+}
+
+TEST(ViewEditRulesTest, MoreItemsHint)
+{
+    const TViewEditHintFormats f = viewEditFormats();
+    const QList<TViewEditHintItem> kinds = {
+        {viewEditAt(3, 0), viewEditAt(4, 0), true, QStringLiteral("Holiday")},
+        {viewEditAt(3, 0), viewEditAt(6, 0), true, QStringLiteral("Trip")},
+        {viewEditAt(3, 9), viewEditAt(3, 10, 30), false, QStringLiteral("Call")},
+        {viewEditAt(3, 22), viewEditAt(4, 2), false, QStringLiteral("Night")},
+    };
+    EXPECT_EQ(ViewEditMoreItemsHint(kinds, f, QStringLiteral("Click for all")),
+              QStringLiteral("3.3 Holiday\r\n3.3\u20135.3 Trip\r\n9:00\u201310:30 Call\r\n"
+                             "3.3 22:00\u20134.3 2:00 Night\r\n\r\nClick for all"));
+    EXPECT_TRUE(ViewEditMoreItemsHint({}, f, QStringLiteral("Click for all")).isEmpty());
+
+    struct Case
+    {
+        int Count;
+        int Lines; // item lines shown
+        bool More;
+    };
+    for (const Case c : {Case{7, 7, false}, Case{8, 7, true}, Case{9, 7, true}}) {
+        QList<TViewEditHintItem> items;
+        for (int i = 0; i < c.Count; ++i)
+            items.append({viewEditAt(3, 8 + i), viewEditAt(3, 9 + i), false, QStringLiteral("E%1").arg(i)});
+        const QStringList lines =
+            ViewEditMoreItemsHint(items, f, QStringLiteral("F")).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), c.Lines + (c.More ? 1 : 0) + 2) << c.Count;
+        EXPECT_EQ(lines.at(c.Lines - 1),
+                  QStringLiteral("%1:00\u2013%2:00 E%3").arg(7 + c.Lines).arg(8 + c.Lines).arg(c.Lines - 1));
+        EXPECT_EQ(lines.contains(QStringLiteral("...")), c.More) << c.Count;
+        EXPECT_EQ(lines.last(), QStringLiteral("F"));
+    }
+}
+
+TEST(ViewEditRulesTest, SelectionHint)
+{
+    const TViewEditHintFormats f = viewEditFormats();
+    EXPECT_EQ(ViewEditSelectionHint(viewEditAt(3, 0), viewEditAt(6, 0), true, f),
+              QStringLiteral("3.3 \u2013 5.3"));
+    EXPECT_EQ(ViewEditSelectionHint(viewEditAt(3, 9), viewEditAt(3, 11), false, f),
+              QStringLiteral("9:00 \u2013 11:00"));
+    EXPECT_EQ(ViewEditSelectionHint(viewEditAt(3, 23), viewEditAt(4, 1), false, f),
+              QStringLiteral("3.3 23:00 \u2013 4.3 1:00"));
 }
 
 } // namespace
