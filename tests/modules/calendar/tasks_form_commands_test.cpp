@@ -6,6 +6,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
+#include "tests/ui/common/modal_helper.h"
 
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
@@ -15,17 +16,21 @@
 #include "controls/planner/month_planner.h"
 #include "items/core/item_services.h"
 #include "items/modules/event_undo.h"
+#include "modules/calendar/editor/move_dates_dialog.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
 #include "ui/common/search_edit.h"
+#include "ui/common/time_combo.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -337,6 +342,30 @@ TEST_F(WindowCommandsTest, PasteOfAnAllDayEventInTheMonthView)
     EXPECT_TRUE(rows[1].AllDay);
     EXPECT_EQ(rows[1].Start, winCmdDay(20)) << "whole days from the current date";
     EXPECT_EQ(rows[1].End, winCmdDay(22)) << "the length kept";
+}
+
+TEST_F(WindowCommandsTest, MoveDatesStoresTheSelectedEventsAndTheViewFollows)
+{
+    const qint64 a = storeEvent(QStringLiteral("Review"), winCmdDay(12, 9), winCmdDay(12, 10, 30));
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmWeek));
+    ASSERT_NO_FATAL_FAILURE(select({a}));
+    ASSERT_TRUE(enabled("AdjustDates"));
+    int shown = 0;
+    qrvltest::onNextModal<TTasksMoveDialog>(
+        [](TTasksMoveDialog *d) {
+            d->StartDateDTP->setDate(QDate(2031, 5, 14));
+            d->StartTimeDTP->SetTime(EncodeTime(9, 0));
+            QTest::mouseClick(d->OKBtn, Qt::LeftButton, Qt::NoModifier, QPoint(6, d->OKBtn->height() / 2));
+        },
+        &shown);
+    form->CommandAction("AdjustDates")->trigger();
+    EXPECT_EQ(shown, 1);
+    const std::vector<Row> rows = liveEvents(QStringLiteral("Review"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Start, winCmdDay(14, 9));
+    EXPECT_EQ(rows[0].End, winCmdDay(14, 10, 30)) << "the length kept";
+    ASSERT_NE(planItemOf(a), nullptr);
+    EXPECT_EQ(planItemOf(a)->StartTime(), winCmdDay(14, 9)) << "the view shows the new date";
 }
 
 class TaskMenuTest : public WindowCommandsTest, public ::testing::WithParamInterface<bool>
