@@ -94,29 +94,6 @@ protected:
                                       ID);
     }
 
-    // A weekly series of Count dates from Start, an hour long; the ids in time order, head first.
-    QList<qint64> weeklySeries(const QString &Title, TDateTime Start, int Count)
-    {
-        TTaskList list(db.get(), false);
-        TTask *head = list.AddNew();
-        head->SetTitle(Title);
-        head->SetidCalendar(calendar);
-        head->SetStartTime(Start);
-        head->SetEndTime(Start + 1.0 / 24);
-        TTaskRepeatInfo &rule = head->RepeatInfo();
-        rule.SetStartDate(std::floor(Start));
-        rule.Reset();
-        rule.SetRepeatType(rtWeekly);
-        rule.SetRepeatEndType(retOccurrence);
-        rule.SetOccurCount(Count);
-        rule.Store(*db, false);
-        TTaskList rows(db.get(), false);
-        rows.LoadSerie(head->idItem());
-        QList<qint64> ids;
-        for (int i = 0; i < rows.Count(); ++i)
-            ids << rows.Get(i)->idItem();
-        return ids;
-    }
     TDateTime ruleStart(qint64 Head)
     {
         TTaskList list(db.get(), false);
