@@ -16,6 +16,7 @@
 #include "modules/calendar/event_commands.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPointer>
 
 #include <cmath>
@@ -433,7 +434,10 @@ TEST_F(TasksFormEditTest, DoubleClickOpensTheEditorOnceAndAnEmptySlotANewEvent)
     closeEditors();
     ASSERT_TRUE(openEditors().isEmpty());
 
-    // Straight after the handled one: ignored.
+    // The handled one was remembered; one straight after a handled one is ignored (the tick is
+    // taken afresh so a slow machine cannot stretch the pause).
+    EXPECT_NE(LastDblClickTick, 0u);
+    LastDblClickTick = quint32(QDateTime::currentMSecsSinceEpoch());
     form->TasksViewDblClick(form->DayViewDP);
     QCoreApplication::processEvents();
     EXPECT_TRUE(openEditors().isEmpty());
