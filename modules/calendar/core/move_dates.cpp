@@ -127,7 +127,10 @@ TDateTime MoveProposedTime(TDateTime Now)
     std::fesetround(FE_TONEAREST);
     const double steps = std::nearbyint(Now * 144 + 0.5);
     std::fesetround(saved);
-    return moveTimeOfDay(steps / 144);
+    // Counted in whole ten-minute steps of the day: a fraction taken from the division could come
+    // out a hair below the next midnight, which a time field shows as that midnight on the next day.
+    const qint64 step = qint64(steps) % 144;
+    return TDateTime(step) / 144;
 }
 
 TMovedDates MoveDatesSet(const TMoveItemDates &Item, const TMoveSet &Set)

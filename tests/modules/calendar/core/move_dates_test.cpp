@@ -188,11 +188,16 @@ TEST(MoveDatesTest, StoredOptions)
     for (const TimeCase &c : {TimeCase{mdAt(2026, 12, 16, 10, 3), "10:10"},
                               {mdAt(2026, 12, 16, 10, 11), "10:20"},
                               {mdAt(2026, 12, 16, 10, 9) + 0.5 / 1440, "10:10"},
-                              {mdAt(2026, 12, 16, 23, 55), "00:00"}}) {
+                              {mdAt(2026, 12, 16, 23, 55), "00:00"},
+                              {mdAt(2026, 12, 16, 23, 51), "00:00"},
+                              {mdAt(2026, 12, 16, 23, 59) + 59.0 / 86400, "00:00"}}) {
         SCOPED_TRACE(c.Expected);
         EXPECT_EQ(mdText(MoveProposedTime(c.Now) + qrvl::EncodeDate(2000, 1, 1)).substr(11),
                   std::string(c.Expected));
         EXPECT_LT(MoveProposedTime(c.Now), 1.0);
+        // A whole number of ten-minute steps, so no time field can round it onto another day.
+        const double steps = MoveProposedTime(c.Now) * 144;
+        EXPECT_EQ(steps, std::round(steps));
     }
 }
 
