@@ -196,10 +196,8 @@ public:
     void TasksSourceItemChange(TSPPlanItem *I);
     // The change of a plan item is stored (a drawn item becomes a new event).
     void TasksSourceItemSave(TSPPlanItem *I);
+    // Opens the current item (EditMIClick) or a new event for the selected cells (AddMIClick).
     void TasksViewDblClick(TSPBasePlanner *Sender);
-    // The current item in its editor; the new-event editor for the selected cells.
-    void EditCurrentItem();
-    void AddItemForSelection();
     // Ctrl pressed or released in a running drag: copying leaves a stand-still copy of the dragged
     // item where it was; the drop then makes a new event there instead of moving the dragged one.
     void SetCopyDrag(bool Copy);
@@ -316,8 +314,8 @@ private:
     // tasks_form_edit.cpp
     void wireViewEditing();
     void copyDraggedItem(TSPPlanItem *I);
-    bool FCopyDrag = false;                // Ctrl held in the running drag: it copies
-    bool FClearSelectionOnEndDrag = false; // a change passed the busy test during the drag
+    bool FCopyDrag = false;                 // Ctrl held in the running drag: it copies
+    bool FClearSelectionOnEndDrag = false;  // a change passed the busy test during the drag
     TSPPlanItem *FCopyStandStill = nullptr; // the copy SetCopyDrag left in place
 };
 
@@ -329,4 +327,5 @@ extern quint32 LastDblClickTick;
 // have moved); 1 or 2 the rows of this and the following occurrences or of the whole series moved
 // in the database and the item itself must stay as it is. With an undo stack the moved rows are
 // one group there.
-int MoveTaskTimes(TBaseTask &Item, TDateTime NewStart, TDateTime NewEnd, TUndoStack *UndoStack, bool InTransaction);
+int MoveTaskTimes(TBaseTask &Item, TDateTime NewStart, TDateTime NewEnd, TUndoStack *UndoStack,
+                  bool InTransaction);

@@ -404,30 +404,12 @@ void TTasksForm::TasksViewDblClick(TSPBasePlanner *Sender)
         planner->AddToSelected(planner->ItemUnderMouse());
     switch (CalendarView::ViewEditDblClickAction(planner->SelectedCount())) {
     case CalendarView::vdcEditItem:
-        EditCurrentItem();
+        EditMIClick();
         break;
     case CalendarView::vdcNewInSlot:
-        AddItemForSelection();
+        AddMIClick();
         break;
     case CalendarView::vdcNone:
         break;
     }
-}
-
-void TTasksForm::EditCurrentItem()
-{
-    // A to-do opens in the to-do editor, which the calendar does not reach yet: nothing opens.
-    if (auto *task = dynamic_cast<TTask *>(CurrentItem()))
-        ShowTaskEditorForItem(*task, CalendarUndoStack, false);
-}
-
-void TTasksForm::AddItemForSelection()
-{
-    TSPBasePlanner *planner = FActivePlanner;
-    if (!planner || FTasksViewMode == vmTable || FTasksViewMode < 0)
-        return;
-    const bool timed =
-        (FTasksViewMode == vmDay || FTasksViewMode == vmWeek) && DayViewDP->Selection().Top >= 0;
-    ShowNewTaskEditor(planner->SelectionStart(), planner->SelectionEnd(), !timed,
-                      qint32(CalendarForNewItem()), CalendarUndoStack);
 }
