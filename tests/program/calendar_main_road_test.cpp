@@ -16,6 +16,7 @@
 #include "program/calendar_setup.h"
 #include "program/event_editor_setup.h"
 #include "tests/common/wait_until.h"
+#include "tests/modules/calendar/editor/event_editor_windows.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/view_load_threads.h"
@@ -57,15 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<TTaskDialog>> editors;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
-                editors << dialog;
-        for (const QPointer<TTaskDialog> &dialog : editors)
-            if (dialog) {
-                dialog->SetModalResult(TTaskDialog::mrOK);
-                delete dialog.data();
-            }
+        editortest::FreeEventEditors();
         EventCommandPrompts() = {};
         StopViewLoadThreads();
         EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
@@ -102,13 +95,7 @@ protected:
             }
         return QPoint();
     }
-    static TTaskDialog *openEditor()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w); dialog && dialog->isVisible())
-                return dialog;
-        return nullptr;
-    }
+    static TTaskDialog *openEditor() { return editortest::OpenEventEditors().value(0); }
     static void chooseByKeys(QComboBox *Combo, int Index)
     {
         ASSERT_GE(Index, 0);

@@ -16,6 +16,7 @@
 #include "program/calendar_setup.h"
 #include "program/event_editor_setup.h"
 #include "tests/common/wait_until.h"
+#include "tests/modules/calendar/editor/event_editor_windows.h"
 #include "ui/common/time_combo.h"
 #include "ui/common/view_load_threads.h"
 #include "ui/common/pop_list_form.h"
@@ -45,9 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
-                dialog->deleteLater();
+        editortest::FreeEventEditors();
         QApplication::processEvents();
         StopViewLoadThreads();
         EXPECT_TRUE(WaitViewLoadThreadsIdle(60000));
@@ -58,13 +57,7 @@ protected:
         CalendarCurrentDate = 0;
         LoadedFrom = LoadedTo = 0;
     }
-    static TTaskDialog *openEditor()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w); dialog && dialog->isVisible())
-                return dialog;
-        return nullptr;
-    }
+    static TTaskDialog *openEditor() { return editortest::OpenEventEditors().value(0); }
     // Chooses the entry of a closed list box by its keys, as a user moving through it does.
     static void chooseByKeys(QComboBox *Combo, int Index)
     {

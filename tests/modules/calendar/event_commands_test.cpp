@@ -77,29 +77,6 @@ protected:
         ItemModelSettings().TrashEnabled = savedTrash;
     }
 
-    // A weekly series of Count dates from Start (one hour long); the ids in time order, head first.
-    QList<qint64> weeklySeries(const QString &Title, TDateTime Start, int Count)
-    {
-        TTaskList list(db.get(), false);
-        TTask *head = list.AddNew();
-        head->SetTitle(Title);
-        head->SetidCalendar(calendar);
-        head->SetStartTime(Start);
-        head->SetEndTime(Start + 1.0 / 24);
-        TTaskRepeatInfo &rule = head->RepeatInfo();
-        rule.SetStartDate(std::floor(Start));
-        rule.Reset();
-        rule.SetRepeatType(rtWeekly);
-        rule.SetRepeatEndType(retOccurrence);
-        rule.SetOccurCount(Count);
-        rule.Store(*db, false);
-        TTaskList rows(db.get(), false);
-        rows.LoadSerie(head->idItem());
-        QList<qint64> ids;
-        for (int i = 0; i < rows.Count(); ++i)
-            ids << rows.Get(i)->idItem();
-        return ids;
-    }
     int field(const QString &Column, qint64 id)
     {
         return db->ReadFieldAsInteger(

@@ -2,6 +2,7 @@
 // the editors Edit and Add open, Delete with the series question and Shift, Cut to the trash, Copy
 // and Paste, and the item menu.
 
+#include "tests/modules/calendar/editor/event_editor_windows.h"
 #include "tests/modules/calendar/calendar_window_fixture.h"
 
 #include "tests/common/screenshot.h"
@@ -87,26 +88,8 @@ protected:
         CalendarWindowTest::TearDown();
     }
 
-    static QList<TTaskDialog *> editors()
-    {
-        QList<TTaskDialog *> list;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
-                list << dialog;
-        return list;
-    }
-    static void freeEditors()
-    {
-        QList<QPointer<TTaskDialog>> dialogs;
-        for (TTaskDialog *dialog : editors())
-            dialogs << dialog;
-        for (const QPointer<TTaskDialog> &dialog : dialogs)
-            if (dialog) {
-                dialog->SetModalResult(TTaskDialog::mrOK);
-                delete dialog.data();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static QList<TTaskDialog *> editors() { return editortest::OpenEventEditors(); }
+    static void freeEditors() { editortest::FreeEventEditors(); }
 
     // The window in Mode at D, its planner holding the input focus.
     void openFocused(TDateTime D, int Mode)

@@ -3,6 +3,7 @@
 // of the series moves, and double clicks open the event editor.
 
 #include "tests/modules/calendar/calendar_window_fixture.h"
+#include "tests/modules/calendar/editor/event_editor_windows.h"
 
 #include "controls/planner/base_planner.h"
 #include "controls/planner/day_planner.h"
@@ -106,25 +107,8 @@ protected:
         return head->RepeatInfo().StartDate();
     }
 
-    static QList<TTaskDialog *> openEditors()
-    {
-        QList<TTaskDialog *> found;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w); dialog && dialog->isVisible())
-                found << dialog;
-        return found;
-    }
-    static void closeEditors()
-    {
-        QList<QPointer<TTaskDialog>> dialogs;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
-                dialogs << dialog;
-        for (const QPointer<TTaskDialog> &dialog : dialogs)
-            if (dialog)
-                delete dialog.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static QList<TTaskDialog *> openEditors() { return editortest::OpenEventEditors(); }
+    static void closeEditors() { editortest::FreeEventEditors(); }
 
     std::vector<int> messages;
     QStringList questions;

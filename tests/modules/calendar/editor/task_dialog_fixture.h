@@ -7,6 +7,7 @@
 
 #include "modules/calendar/editor/task_dialog.h"
 #include "tests/modules/calendar/calendar_database.h"
+#include "tests/modules/calendar/editor/event_editor_windows.h"
 #include "tests/common/wait_until.h"
 #include "tests/db/db_test_support.h"
 
@@ -65,19 +66,7 @@ protected:
 
     // Closes every editor without a question. An editor takes its own pop-ups (top-level widgets)
     // with it: the editors are held by guarded pointers before any goes.
-    static void freeEditors()
-    {
-        QList<QPointer<TTaskDialog>> dialogs;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w))
-                dialogs << dialog;
-        for (const QPointer<TTaskDialog> &dialog : dialogs)
-            if (dialog) {
-                dialog->SetModalResult(TTaskDialog::mrOK);
-                delete dialog.data();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void freeEditors() { FreeEventEditors(); }
 
     // The non-modal editor of a stored event (or of a new one for id 0), loaded.
     TTaskDialog *openEditor(qint64 id, bool EditSeries = true)
@@ -88,14 +77,7 @@ protected:
     }
 
     // The open editors, newest last.
-    static QList<TTaskDialog *> openEditors()
-    {
-        QList<TTaskDialog *> found;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TTaskDialog *>(w); dialog && dialog->isVisible())
-                found << dialog;
-        return found;
-    }
+    static QList<TTaskDialog *> openEditors() { return OpenEventEditors(); }
 
     // A date-time from its parts, in the program's day numbers.
     static TDateTime at(int Y, int M, int D, int h = 0, int m = 0)
