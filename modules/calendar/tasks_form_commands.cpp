@@ -16,6 +16,7 @@
 #include "controls/planner/year_planner.h"
 #include "db/db_connection.h"
 #include "items/core/categories.h"
+#include "items/core/item_services.h"
 #include "items/core/item_types.h"
 #include "items/core/undo_database.h"
 #include "items/modules/event.h"
@@ -194,7 +195,12 @@ void TTasksForm::UpdateCommandStates()
     state.EditCanDelete = ActiveEditCanDelete();
     const bool canDelete = DeleteCommandEnabled(state);
     CommandAction("Delete")->setEnabled(canDelete);
-    CommandAction("Cut")->setEnabled(canDelete);
+    // Cutting items moves them to the trash: with the trash off it would delete them for good, so
+    // only a focused edit field's own Cut stays.
+    TDeleteState items = state;
+    items.EditCanDelete = false;
+    CommandAction("Cut")->setEnabled(state.EditCanDelete ||
+                                     (DeleteCommandEnabled(items) && ItemModelSettings().TrashEnabled));
     CommandAction("Copy")->setEnabled(CopyCommandEnabled(focused, selected, ActiveEditCanCopy()));
     CommandAction("Paste")->setEnabled(
         PasteCommandEnabled(focused, cmdClipboardHoldsItems(), ActiveEditCanPaste()));
@@ -270,7 +276,7 @@ void TTasksForm::CutMIClick()
 {
     if (ActiveEditCut())
         return;
-    if (SelectedItemCount() == 0 || !FDB)
+    if (SelectedItemCount() == 0 || !FDB || !ItemModelSettings().TrashEnabled)
         return;
     const QString editable = GetSelection(true);
     if (!CopyEventsToClipboard(*FDB, GetSelection(false)))

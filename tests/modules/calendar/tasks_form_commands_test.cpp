@@ -306,6 +306,23 @@ TEST_F(WindowCommandsTest, CutLeavesTheEventsInTheTrashAndPasteBringsThemBack)
     EXPECT_EQ(form->SelectedItemCount(), 2) << "the pasted items are selected";
 }
 
+TEST_F(WindowCommandsTest, WithTheTrashOffCutIsDisabledAndDeletesNothing)
+{
+    const qint64 single = storeEvent(QStringLiteral("Dentist"), winCmdDay(12, 14), winCmdDay(12, 15));
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    ASSERT_NO_FATAL_FAILURE(select({single}));
+    form->UpdateCommandStates();
+    ASSERT_TRUE(enabled("Cut"));
+    const bool savedTrash = ItemModelSettings().TrashEnabled;
+    ItemModelSettings().TrashEnabled = false;
+    form->UpdateCommandStates();
+    EXPECT_FALSE(enabled("Cut")) << "a cut would delete the event for good";
+    EXPECT_TRUE(enabled("Delete"));
+    form->CutMIClick();
+    ItemModelSettings().TrashEnabled = savedTrash;
+    EXPECT_EQ(status(single), 0) << "the event stays";
+}
+
 TEST_F(WindowCommandsTest, PasteOfAnAllDayEventInTheMonthView)
 {
     const qint64 trip = storeEvent(QStringLiteral("Trip"), winCmdDay(12), winCmdDay(14), true);
