@@ -218,6 +218,8 @@ public:
     void AddMIClick();
     void EditMIClick();
     void DeleteMIClick(QObject *Sender);
+    // A time-scale entry of the item menu: the day planner's scale by the entry's tag.
+    void TaskScaleMIClick(QAction *Entry);
     void CutMIClick();
     void CopyMIClick();
     void PasteMIClick();
@@ -310,6 +312,9 @@ private:
     QMenu *PriorityMI = nullptr;
     QMenu *CompletionMI = nullptr;
     QMenu *CategoryMI = nullptr;
+    // The day planner's time-scale entries (60 down to 5 minutes), shown over its time bar.
+    QList<QAction *> FScaleEntries;
+    QAction *FScaleSeparator = nullptr;
     QTimer *FCommandUpdateTimer = nullptr;
     // tasks_form_edit.cpp
     void wireViewEditing();

@@ -31,6 +31,7 @@
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -172,6 +173,27 @@ void TTasksForm::fillTaskPM()
     CategoryMI->setObjectName(QStringLiteral("CategoryMI"));
     TaskPM->addSeparator();
     TaskPM->addAction(CommandAction("AdjustDates"));
+
+    FScaleSeparator = TaskPM->addSeparator();
+    auto *scales = new QActionGroup(TaskPM);
+    static const char *const scaleNames[ScaleEntryCount] = {"Scale60MI", "Scale30MI", "Scale15MI",
+                                                            "Scale10MI", "Scale5MI"};
+    for (int i = 0; i < ScaleEntryCount; ++i) {
+        QAction *entry = TaskPM->addAction(LangText(ScaleEntryFirstText + i));
+        entry->setObjectName(QLatin1String(scaleNames[i]));
+        entry->setCheckable(true);
+        entry->setData(-(ScaleEntryFirstText + i));
+        scales->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, entry] { TaskScaleMIClick(entry); });
+        FScaleEntries << entry;
+    }
+}
+
+void TTasksForm::TaskScaleMIClick(QAction *Entry)
+{
+    const int scale = TimeScaleOfEntryTag(Entry->data().toInt());
+    if (scale >= 0)
+        DayViewDP->SetTimeScale(TSPTimeScale(scale));
 }
 
 bool TTasksForm::ViewFocused() const
@@ -328,8 +350,6 @@ void TTasksForm::AdjustDatesMIClick()
 
 void TTasksForm::TaskPMPopup(QWidget *Control, const QPoint &Pos)
 {
-    Q_UNUSED(Control);
-    Q_UNUSED(Pos);
     UpdateCommandStates();
     TBaseTask *current = CurrentItem();
     TTaskMenuInput in;
@@ -339,7 +359,13 @@ void TTasksForm::TaskPMPopup(QWidget *Control, const QPoint &Pos)
     in.CurrentIsEvent = dynamic_cast<TTask *>(current) != nullptr;
     in.Selected = SelectedItemCount();
     in.AllIDs = in.Selected > 0 ? GetSelection(false) : QString();
+    in.OverTimeBar = Control == DayViewDP && Pos.x() <= DayViewDP->BarWidth();
     const TTaskMenuState state = TaskMenuStateOf(in);
+    FScaleSeparator->setVisible(state.TimeScale);
+    for (QAction *entry : FScaleEntries) {
+        entry->setVisible(state.TimeScale);
+        entry->setChecked(TimeScaleEntryTicked(entry->data().toInt(), int(DayViewDP->TimeScale())));
+    }
     const QString editable = in.Selected > 0 ? GetSelection(true) : QString();
     const bool any = !editable.isEmpty();
 

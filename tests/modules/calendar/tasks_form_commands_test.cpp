@@ -428,5 +428,31 @@ TEST_P(TaskMenuTest, EntriesByTheItemAndTheirCommands)
 INSTANTIATE_TEST_SUITE_P(Themes, TaskMenuTest, ::testing::Bool(),
                          [](const auto &Info) { return Info.param ? "Dark" : "Light"; });
 
+TEST_F(WindowCommandsTest, TheTimeBarsMenuSetsTheDayPlannersScale)
+{
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    QAction *scale15 = form->TaskPM->findChild<QAction *>(QStringLiteral("Scale15MI"));
+    QAction *scale30 = form->TaskPM->findChild<QAction *>(QStringLiteral("Scale30MI"));
+    ASSERT_NE(scale15, nullptr);
+    ASSERT_NE(scale30, nullptr);
+
+    form->TaskPMPopup(form->DayViewDP, QPoint(form->DayViewDP->BarWidth() + 40, 200));
+    EXPECT_FALSE(scale15->isVisible()) << "over the day grid: no scale entries";
+
+    form->DayViewDP->SetTimeScale(ts20Minutes);
+    form->TaskPMPopup(form->DayViewDP, QPoint(2, 200));
+    ASSERT_TRUE(scale15->isVisible()) << "over the time bar";
+    EXPECT_TRUE(scale30->isChecked()) << "the 20-minute scale ticks the 30-minute entry";
+    scale15->trigger();
+    EXPECT_EQ(form->DayViewDP->TimeScale(), ts15Minutes);
+    form->TaskPMPopup(form->DayViewDP, QPoint(2, 200));
+    EXPECT_TRUE(scale15->isChecked());
+
+    form->SwitchViewMode(TTasksForm::vmMonth);
+    waitIdle();
+    form->TaskPMPopup(form->MonthViewMP, QPoint(2, 200));
+    EXPECT_FALSE(scale15->isVisible()) << "the month view has no time scale";
+}
+
 } // namespace
 } // namespace calendartest
