@@ -840,6 +840,38 @@ class Journey:
         if time.strftime("%Y%m") == time.strftime("%Y%m", time.localtime(time.time() + 15 * 60)):
             a.wait("the new event in the month view", lambda: "Journey review" in a.description(month), SERVER)
 
+        self.step("the month view's item menu: New event opens the event editor on an all-day event of the "
+                  "clicked day; a title typed and OK store it, and the month view shows it")
+        import pyatspi
+        box = month.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, pyatspi.MOUSE_B3C)
+
+        def item_menu():
+            for w in a.windows(self.app):
+                if a.role(w) == "popup menu" and a.showing(w):
+                    return w
+                inner = a.find(w, "popup menu")
+                if inner is not None and a.showing(inner):
+                    return inner
+            return None
+        menu = a.wait("the month view's item menu", item_menu, WINDOW)
+        entries = a.wait("the items of the item menu", lambda: a.find_all(menu, "menu item"), WINDOW)
+        names = [a.normal(a.name(e)) for e in entries]
+        if a.normal("New event") not in names:
+            raise a.NotFound("the item menu holds %s, not 'New event'" % names)
+        self.shot("calendar-item-menu")
+        self.arrow_to(entries, names.index(a.normal("New event")), lambda e: a.focused(e), "menu item 'New event'")
+        a.key("Return")
+        editor = self.window(None, "New event")
+        self.control(editor, "check box", "All day")
+        title = self.control(self.control(editor, None, "Title"), "text")
+        a.insert_text(title, 0, "Journey offsite")
+        a.wait("the event's title typed", lambda: "Journey offsite" in a.text_of(title), WINDOW)
+        self.press(editor, "push button", "OK")
+        a.wait_gone(editor, "the event editor", WINDOW)
+        a.wait("the all-day event in the month view", lambda: "Journey offsite" in a.description(month), SERVER)
+        self.shot("calendar-new-all-day")
+
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
         counts = self.database_statistics()
