@@ -9,6 +9,11 @@
 #include "tests/common/wait_until.h"
 #include "tests/ui/common/modal_helper.h"
 
+#include "modules/contacts/dialogs/radio_choice_dialog.h"
+
+#include <QLabel>
+#include <QRadioButton>
+
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/window_look.h"
@@ -427,6 +432,43 @@ TEST_P(TaskMenuTest, EntriesByTheItemAndTheirCommands)
 
 INSTANTIATE_TEST_SUITE_P(Themes, TaskMenuTest, ::testing::Bool(),
                          [](const auto &Info) { return Info.param ? "Dark" : "Light"; });
+
+// The question a user meets deleting an occurrence: the real dialog, pictured light and dark, then
+// cancelled, which deletes nothing.
+TEST_F(WindowCommandsTest, DeletingAnOccurrenceAsksTheSeriesQuestion)
+{
+    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), winCmdDay(12, 9), 3);
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    EventCommandPrompts().RadioChoice = nullptr;
+    for (const bool dark : {false, true}) {
+        ApplyProgramLook(dark);
+        QApplication::setActiveWindow(form.get());
+        form->ActivePlanner()->setFocus();
+        ASSERT_TRUE(
+            qrvltest::waitUntil([&] { return QApplication::focusWidget() == form->ActivePlanner(); }));
+        ASSERT_NO_FATAL_FAILURE(select({series[0]}));
+        form->UpdateCommandStates();
+        ASSERT_TRUE(enabled("Delete"));
+        int shown = 0;
+        QStringList answers;
+        qrvltest::onNextModal<TRBDialog2>(
+            [&](TRBDialog2 *Dialog) {
+                answers = {Dialog->RadioButton1->text(), Dialog->RadioButton2->text(),
+                           Dialog->RadioButton3->text()};
+                EXPECT_TRUE(Dialog->Label1->text().contains(QStringLiteral("Standup")));
+                EXPECT_TRUE(Dialog->RadioButton3->isVisible()) << "three answers";
+                qrvltest::saveScreenshot(
+                    Dialog, QStringLiteral("calendar_series_question%1").arg(dark ? "_dark" : ""));
+                Dialog->reject();
+            },
+            &shown);
+        form->CommandAction("Delete")->trigger();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(answers, LangText(955).split(QChar(13)));
+        EXPECT_EQ(status(series[0]), 0) << "cancelled: nothing deleted";
+    }
+    ApplyProgramLook(false);
+}
 
 TEST_F(WindowCommandsTest, TheTimeBarsMenuSetsTheDayPlannersScale)
 {
