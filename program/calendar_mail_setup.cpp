@@ -225,8 +225,7 @@ void installCalendarMail()
     };
 }
 
-// The item model's Invitation flag is set for every cancellation; its participant list names the
-// people the cancellation is for.
+// A participant list names the people a cancellation is for.
 void mailCalendarItems(const QString &IDs, const QString &Recipients, bool Invitation,
                        const TParticipantList *Participants, bool OccurrenceOnly)
 {
@@ -244,11 +243,13 @@ int &rememberedAnswer(TItemType ItemType)
 void installMeetingNotices()
 {
     TMeetingNoticeHooks hooks;
-    // The item model's last flag is always false: answers to invitations go through
-    // SendMeetingResponse, not through this hook.
-    hooks.MailCalendarItems = [](const QString &IDs, const QString &Recipients, bool Cancel,
+    // Whatever comes through this hook is meeting mail: an update or invitation when no
+    // participants are given, a cancellation for those given. Neither may go out as a plain
+    // reminder message without its request. The last flag is always false: answers to
+    // invitations go through SendMeetingResponse.
+    hooks.MailCalendarItems = [](const QString &IDs, const QString &Recipients, bool,
                                  const TParticipantList *Participants, bool OccurrenceOnly, bool) {
-        mailCalendarItems(IDs, Recipients, Cancel, Participants, OccurrenceOnly);
+        mailCalendarItems(IDs, Recipients, true, Participants, OccurrenceOnly);
     };
     hooks.AskYesNoCheck = [](const QString &Text, bool &DontAskAgain) {
         bool show = true;

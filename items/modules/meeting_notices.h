@@ -23,7 +23,8 @@ inline constexpr int NoticeNo = 7;
 struct TMeetingNoticeHooks
 {
     // Sends calendar mail about the items of IDs (comma list) to Recipients ("Name <address>",
-    // ...). Cancel with Participants: a cancellation for them; OccurrenceOnly: of that occurrence.
+    // ...): an invitation or update (an iCalendar request); with Participants, a cancellation for
+    // them (Cancel is then true); OccurrenceOnly: of that occurrence.
     std::function<void(const QString &IDs, const QString &Recipients, bool Cancel,
                        const TParticipantList *Participants, bool OccurrenceOnly, bool Reply)>
         MailCalendarItems;

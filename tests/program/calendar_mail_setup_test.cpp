@@ -224,6 +224,25 @@ TEST_F(CalendarMailSetup, CancelledEventGoesToItsParticipantsWithACancellation)
         << "the mailed copy carries no reminder";
 }
 
+// A meeting moved in a view hands its update to the notice hook without a participant list: it
+// goes out as a request, never as a reminder message without its calendar.
+TEST_F(CalendarMailSetup, UpdateThroughTheNoticeHookIsARequest)
+{
+    account(QStringLiteral("Work"), QStringLiteral("me@work.example"));
+    const qint64 id = meeting();
+    ASSERT_TRUE(MeetingNoticeHooks().MailCalendarItems);
+    MeetingNoticeHooks().MailCalendarItems(QString::number(id), QStringLiteral("Ann Lee <ann@example.org>"),
+                                           false, nullptr, false, false);
+    ASSERT_EQ(desktop.size(), 1);
+    EXPECT_EQ(desktop[0].subject, QStringLiteral("Budget review"));
+    EXPECT_EQ(desktop[0].recipients, QStringList{"ann@example.org"});
+    ASSERT_EQ(desktop[0].fileNames, QStringList{"invite.ics"});
+    const QStringList lines = icsLines(desktop[0].files[0]);
+    EXPECT_TRUE(lines.contains(QStringLiteral("METHOD:REQUEST")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("UID:") + QString::number(id)));
+    EXPECT_TRUE(linesStarting(lines, QStringLiteral("BEGIN:VALARM")).isEmpty());
+}
+
 TEST_F(CalendarMailSetup, NoticeQuestionRemembersItsAnswerAndCancelsForTheActiveInvitees)
 {
     account(QStringLiteral("Work"), QStringLiteral("me@work.example"));
