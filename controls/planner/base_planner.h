@@ -220,6 +220,9 @@ public:
     TSPPlanItem *EditItem() const { return FEditItem; }
     void StartEdit(TSPPlanItem *Item);
     void EndEdit(bool Save);
+    // Drops an in-place edit the last click was about to start, and ends one under way unsaved
+    // (a click that opened a link must not also start editing the title).
+    void CancelPendingEdit();
     void CancelEdit() { EndEdit(false); }
     void MoveFocus(int Direction, bool Extend);
     void InvalidateCells();
@@ -243,6 +246,9 @@ public:
     TSPDrawDayCaptionEvent OnDrawDayCaption;
     TSPPlannerItemEvent OnCornerButtonClick;
     TSPDragOverEvent OnDragOver;
+    // Around a drag of the selected items out of this planner: before the drag loop runs and after
+    // it ended, whether dropped or not.
+    std::function<void(TSPBasePlanner *Sender)> OnStartDrag, OnEndDrag;
     // The control's own input events, fired after the planner's handling.
     std::function<void(TSPBasePlanner *Sender, QMouseEvent *Event)> OnMouseDown, OnMouseMove, OnMouseUp;
     std::function<void(TSPBasePlanner *Sender)> OnClick, OnDblClick;

@@ -255,7 +255,15 @@ void TSPBasePlanner::mouseMoveEvent(QMouseEvent *event)
                 if (item && GetItemHit(item, FMouseDownPos) != ihNone && !item->ReadOnly &&
                     (std::abs(X - FMouseDownPos.x()) > 5 || std::abs(Y - FMouseDownPos.y()) > 5)) {
                     FDragItem = item;
-                    ExecDrag();
+                    const QPointer<TSPBasePlanner> self(this);
+                    if (OnStartDrag)
+                        OnStartDrag(this);
+                    if (self)
+                        ExecDrag();
+                    if (self && OnEndDrag)
+                        OnEndDrag(this);
+                    if (!self)
+                        return;
                 }
             }
         }
@@ -365,6 +373,14 @@ void TSPBasePlanner::mouseReleaseEvent(QMouseEvent *event)
     if (OnMoreRectClicked)
         if (TSPMoreRect *more = MoreRect(pos.x(), pos.y()))
             OnMoreRectClicked(more);
+}
+
+void TSPBasePlanner::CancelPendingEdit()
+{
+    FEditTimer->stop();
+    FItemToEdit = nullptr;
+    if (Editing())
+        EndEdit(false);
 }
 
 void TSPBasePlanner::click()

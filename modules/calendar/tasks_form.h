@@ -205,6 +205,22 @@ public:
     // refuses stays. The view then shows Date.
     void MoveSelectionToDate(TDateTime Date);
 
+    // ---- the mouse in the planners (tasks_form_mouse.cpp)
+    // A click: on one cell the current date follows it, over several cells a new event for them.
+    void TasksViewClick(TSPBasePlanner *Sender);
+    // A released button: a link in the item's text under the mouse opens.
+    void TasksViewMouseUp(TSPBasePlanner *Sender, QPoint Pos, Qt::MouseButtons Buttons);
+    // The hint for the point: hidden items of a cell, an item's tags, place, link or hint, or the
+    // period being selected.
+    void TasksViewMouseMove(TSPBasePlanner *Sender, QPoint Pos, Qt::MouseButtons Buttons);
+    void DayViewDPStartDrag(TSPBasePlanner *Sender);
+    // Accept goes out unchanged: the planner decides where its items may go.
+    void DayViewDPDragOver(TSPBasePlanner *Sender, QObject *Source, int X, int Y, bool &Accept);
+    void TasksViewDragDrop(TSPBasePlanner *Sender, QObject *Source, int X, int Y);
+    void DayViewDPEndDrag(TSPBasePlanner *Sender);
+    // Test seam: the hints go here instead of the shared pop-up hint (empty text hides it).
+    std::function<void(QPoint Global, const QString &Text, bool Immediately)> PopupHintHook;
+
     // Test seam: answers the go-to dialog in place of the user (date and mode in and out; true on
     // OK). Unset, the dialog is shown.
     std::function<bool(TDateTime &Date, int &Mode)> AskGoToDateHook;
@@ -322,6 +338,14 @@ private:
     bool FCopyDrag = false;                 // Ctrl held in the running drag: it copies
     bool FClearSelectionOnEndDrag = false;  // a change passed the busy test during the drag
     TSPPlanItem *FCopyStandStill = nullptr; // the copy SetCopyDrag left in place
+    // tasks_form_mouse.cpp
+    void wireViewMouse();
+    void viewHint(TSPBasePlanner *Sender, QPoint Pos, const QString &Text, bool Immediately);
+    // The link of the item's drawn text at Pos; empty when none.
+    QString linkAt(TSPBasePlanner *Sender, TSPPlanItem *Item, QPoint Pos) const;
+    TDateTime FDragDuration = 0;       // length of the one item a drag started with
+    bool FDragAllDay = false;          // that item was all-day
+    bool FAllDayOrderChanged = false;  // a drop reordered all-day items: stored at the drag's end
 };
 
 // ---- tasks_form_edit.cpp

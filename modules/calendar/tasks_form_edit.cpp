@@ -198,6 +198,7 @@ void TTasksForm::wireViewEditing()
          {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
           static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)})
         p->OnDblClick = [this](TSPBasePlanner *Sender) { TasksViewDblClick(Sender); };
+    wireViewMouse();
 }
 
 void TTasksForm::TasksSourceItemChange(TSPPlanItem *I)
