@@ -22,6 +22,7 @@
 #include "items/modules/event.h"
 #include "items/modules/event_delete.h"
 #include "items/modules/event_list.h"
+#include "items/modules/meeting_notices.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/task_view.h"
 #include "modules/calendar/core/window_commands.h"
@@ -50,8 +51,9 @@ const struct CmdActionRow
     const char *Name;
     int Text;
 } cmdActionRows[] = {
-    {"Add", 2220},  {"Edit", 3260},       {"Delete", 6039}, {"Cut", 113},  {"Copy", 114},
-    {"Paste", 115}, {"AdjustDates", 980}, {"Undo", 111},    {"Redo", 112},
+    {"Add", 2220},        {"Edit", 3260}, {"Delete", DeleteCaptionText},
+    {"Cut", 113},         {"Copy", 114},  {"Paste", 115},
+    {"AdjustDates", 980}, {"Undo", 111},  {"Redo", 112},
 };
 const int cmdTextPriority = 1915;
 const int cmdTextCompletion = 1903;
@@ -215,8 +217,14 @@ void TTasksForm::UpdateCommandStates()
     state.Selected = selected;
     state.EditableIsWhole = cmdSplit(editable).size() == cmdSplit(all).size();
     state.EditCanDelete = ActiveEditCanDelete();
+    // On a shared database another user's item in the selection locks the whole command.
+    state.MultiUser = ItemUserRights().NetworkMode;
     const bool canDelete = DeleteCommandEnabled(state);
     CommandAction("Delete")->setEnabled(canDelete);
+    TBaseTask *focusedItem = selected == 1 ? CurrentItem() : nullptr;
+    CommandAction("Delete")->setText(
+        LangText(DeleteCommandCaption(selected, focusedItem && focusedItem->OrganizerCancelled(),
+                                      focusedItem && HasActiveInvitees(focusedItem, false))));
     // Cutting items moves them to the trash: with the trash off it would delete them for good, so
     // only a focused edit field's own Cut stays.
     TDeleteState items = state;

@@ -37,6 +37,15 @@ bool DeleteCommandEnabled(const TDeleteState &S)
     return S.EditCanDelete;
 }
 
+int DeleteCommandCaption(int Selected, bool OrganizerCancelled, bool HasActiveInvitees)
+{
+    if (Selected != 1)
+        return DeleteCaptionText;
+    if (OrganizerCancelled)
+        return DeleteCancelledMeetingCaptionText;
+    return HasActiveInvitees ? DeleteMeetingCaptionText : DeleteCaptionText;
+}
+
 bool CopyCommandEnabled(bool ViewFocused, int Selected, bool EditCanCopy)
 {
     return (ViewFocused && Selected > 0) || EditCanCopy;

@@ -37,6 +37,12 @@ struct TDeleteState
     bool EditCanDelete = false;  // the focused edit control can delete text
 };
 bool DeleteCommandEnabled(const TDeleteState &S);
+// The Delete command's caption: one selected meeting that its organizer cancelled is only removed
+// from the calendar; one with invitees who may still come is cancelled for them too.
+inline constexpr int DeleteCaptionText = 802;
+inline constexpr int DeleteMeetingCaptionText = 949;
+inline constexpr int DeleteCancelledMeetingCaptionText = 6195;
+int DeleteCommandCaption(int Selected, bool OrganizerCancelled, bool HasActiveInvitees);
 // Copy: the view has the focus and something is selected, or the edit control can copy.
 bool CopyCommandEnabled(bool ViewFocused, int Selected, bool EditCanCopy);
 bool PasteCommandEnabled(bool ViewFocused, bool ItemsOnClipboard, bool EditCanPaste);

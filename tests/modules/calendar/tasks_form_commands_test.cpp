@@ -22,6 +22,7 @@
 #include "controls/planner/month_planner.h"
 #include "items/core/item_services.h"
 #include "items/modules/event_undo.h"
+#include "items/modules/participants.h"
 #include "modules/calendar/editor/move_dates_dialog.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
@@ -190,6 +191,46 @@ TEST_F(WindowCommandsTest, StatesFollowSelectionFocusAndClipboard)
 
     // Today and Go to date have nothing to do in the table.
     EXPECT_TRUE(form->TodayAction->isEnabled());
+}
+
+// The Delete entry tells what deleting one meeting does: cancel it for the invitees, or only
+// remove it when its organizer cancelled it already.
+TEST_F(WindowCommandsTest, DeleteCaptionFollowsTheSelectedMeeting)
+{
+    const auto meeting = [this](const QString &Title, int Hour, TParticipantStatus Guest, bool Cancelled) {
+        TTaskList list(db.get(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(Title);
+        event->SetidCalendar(calendar);
+        event->SetStartTime(winCmdDay(12, Hour));
+        event->SetEndTime(winCmdDay(12, Hour + 1));
+        TParticipant *guest = event->Participants().AddNew();
+        guest->SetName(QStringLiteral("Ann"));
+        guest->SetEmail(QStringLiteral("ann@example.org"));
+        guest->SetStatus(Guest);
+        event->SetOrganizerName(QStringLiteral("Olga"));
+        event->SetOrganizerEMail(QStringLiteral("olga@example.org"));
+        event->SetOrganizerCancelled(Cancelled);
+        event->Store(false);
+        return event->idItem();
+    };
+    const qint64 plain = storeEvent(QStringLiteral("Alone"), winCmdDay(12, 8), winCmdDay(12, 9));
+    const qint64 invited = meeting(QStringLiteral("Invited"), 10, tpsAccepted, false);
+    const qint64 declined = meeting(QStringLiteral("Declined"), 12, tpsDeclined, false);
+    const qint64 cancelled = meeting(QStringLiteral("Cancelled"), 14, tpsAccepted, true);
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    const struct
+    {
+        QList<qint64> Selected;
+        int Text;
+    } cases[] = {
+        {{plain}, 802}, {{invited}, 949}, {{declined}, 802}, {{cancelled}, 6195}, {{invited, cancelled}, 802},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(select(c.Selected));
+        EXPECT_EQ(form->CommandAction("Delete")->text(), LangText(c.Text)) << c.Selected.first();
+        EXPECT_FALSE(LangText(c.Text).isEmpty());
+    }
 }
 
 TEST_F(WindowCommandsTest, EditOpensTheFocusedEventOrEachSelectedItem)

@@ -81,6 +81,19 @@ TEST(WindowCommandsTest, DeleteCopyPasteTodayEnabled)
         EXPECT_EQ(DeleteCommandEnabled(c.State), c.Enabled)
             << c.State.ViewFocused << c.State.Selected << c.State.MultiUser << c.State.EditableIsWhole;
 
+    const struct
+    {
+        int Selected;
+        bool Cancelled, Invitees;
+        int Text;
+    } captions[] = {
+        {1, false, false, 802}, {1, true, true, 6195},  {1, false, true, 949},
+        {2, true, true, 802},   {0, false, false, 802},
+    };
+    for (const auto &c : captions)
+        EXPECT_EQ(DeleteCommandCaption(c.Selected, c.Cancelled, c.Invitees), c.Text)
+            << c.Selected << c.Cancelled << c.Invitees;
+
     EXPECT_TRUE(CopyCommandEnabled(true, 1, false));
     EXPECT_FALSE(CopyCommandEnabled(true, 0, false));
     EXPECT_FALSE(CopyCommandEnabled(false, 3, false));
