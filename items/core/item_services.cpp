@@ -1,5 +1,8 @@
 #include "items/core/item_services.h"
 
+#include "db/database.h"
+#include "db/db_connection.h"
+
 TItemModelSettings &ItemModelSettings()
 {
     static TItemModelSettings settings;
@@ -10,6 +13,18 @@ TItemUserRights &ItemUserRights()
 {
     static TItemUserRights rights;
     return rights;
+}
+
+void LoadItemUserRights(TDB &DB)
+{
+    TItemUserRights &rights = ItemUserRights();
+    rights.UserID = qint32(DB.UserID());
+    rights.UserMask = quint64(CurrentUserMask);
+    rights.WriteMask = quint64(CurrentWriteAccessMask);
+    rights.FullAccess = CurrentFullAccess;
+    rights.NetworkMode = !GetDBServerName(DB.DatabaseName()).isEmpty();
+    rights.NewItemAccess = ~quint64(0);
+    rights.NewItemReadOnly = false;
 }
 
 static TItemModelServices &services()

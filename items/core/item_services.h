@@ -41,6 +41,12 @@ struct TItemUserRights
     bool NewItemReadOnly = false;
 };
 TItemUserRights &ItemUserRights();
+// Takes the rights of the user DB was just opened for from the values the open read of the user's
+// row, and turns multi-user mode on when a server shares the database; new items start public again.
+// Without it every item of a shared database would follow the single-user rule and show another
+// user's item as writable (the server then refuses the change) or the user's own read-only item as
+// locked. DB: the program's main connection, opened.
+void LoadItemUserRights(TDB &DB);
 
 struct TItemModelServices
 {

@@ -19,6 +19,7 @@
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
 #include "items/core/database_params.h"
+#include "items/core/item_services.h"
 #include "items/core/tags.h"
 #include "items/core/trash.h"
 #include "items/core/item_url.h"
@@ -147,6 +148,8 @@ bool TMainForm::DBOpen(const QString &FileName, bool ResetCalendarDate, int View
         UpdateActions();
         return false;
     }
+    // Before any window reads an item: its read-only state follows this user's rights.
+    LoadItemUserRights(*FDB);
     Settings::Files.FileClosed = false;
     AddToFileHistory();
     readDatabaseState(ReadCloudState);

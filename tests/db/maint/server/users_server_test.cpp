@@ -10,15 +10,9 @@
 #include "db/engine/ib_xsqlda.h"
 #include "db/schema/schema_script.h"
 #include "tests/db/engine/engine_test_support.h"
-#include "tests/db/schema/isql.h"
+#include "tests/db/schema/firebird_server.h"
 
 #include <gtest/gtest.h>
-
-#include <QHostAddress>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTcpServer>
-#include <QThread>
 
 #include <memory>
 
@@ -33,65 +27,32 @@ class ServerUsers : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) {
-            s_error = "no free port";
+        s_server = std::make_unique<FirebirdServer>();
+        if (!s_server->error().isEmpty()) {
+            s_error = s_server->error();
             return;
         }
-        s_port = probe.serverPort();
-        probe.close();
-        s_root = std::make_unique<FirebirdRoot>(s_port);
-        if (!s_root->isValid()) {
-            s_error = "no server root";
-            return;
-        }
-        s_server = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("FIREBIRD", s_root->path());
-        env.insert("FIREBIRD_LOCK", s_root->path() + "/lock");
-        s_server->setProcessEnvironment(env);
-        s_server->setProcessChannelMode(QProcess::MergedChannels);
-        s_server->start("/usr/sbin/firebird", {});
-        if (!s_server->waitForStarted(10000)) {
-            s_error = "server did not start";
-            return;
-        }
-        s_dbPath = s_root->tempPath() + "/shared.qrvl";
-        IsqlResult r;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            r = s_root->run(
-                {"-q"}, QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' PAGE_SIZE 4096;\n")
-                            .arg(remoteName(), FirebirdRoot::serverPassword()));
-            if (r.err.isEmpty())
-                break;
-            QThread::msleep(200); // the server may still be opening its port
-        }
+        s_dbPath = s_server->root().tempPath() + "/shared.qrvl";
+        IsqlResult r = s_server->root().run(
+            {"-q"}, QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' PAGE_SIZE 4096;\n")
+                        .arg(remoteName(), FirebirdRoot::serverPassword()));
         if (!r.err.isEmpty()) {
             s_error = "create: " + r.err;
             return;
         }
         const QStringList admin = {
             "-q", "-bail", "-user", "SYSDBA", "-password", FirebirdRoot::serverPassword(), remoteName()};
-        r = s_root->run(admin, isqlInputForStatements(splitScript(schema::newDbScript())));
+        r = s_server->root().run(admin, isqlInputForStatements(splitScript(schema::newDbScript())));
         if (r.err.isEmpty())
-            r = s_root->run(
+            r = s_server->root().run(
                 admin, "CREATE USER DORA PASSWORD 'dora-pw'; CREATE USER EVE PASSWORD 'eve-pw'; COMMIT;\n");
         if (!r.err.isEmpty())
             s_error = "script: " + r.err;
     }
 
-    static void TearDownTestSuite()
-    {
-        if (s_server) {
-            s_server->terminate();
-            if (!s_server->waitForFinished(10000))
-                s_server->kill();
-            s_server.reset();
-        }
-        s_root.reset();
-    }
+    static void TearDownTestSuite() { s_server.reset(); }
 
-    static QString serverName() { return QStringLiteral("127.0.0.1/%1").arg(s_port); }
+    static QString serverName() { return s_server->serverName(); }
     static QString remoteName() { return serverName() + ':' + s_dbPath; }
 
 protected:
@@ -141,11 +102,9 @@ protected:
         return "(done)";
     }
 
-    static inline std::unique_ptr<FirebirdRoot> s_root;
-    static inline std::unique_ptr<QProcess> s_server;
+    static inline std::unique_ptr<FirebirdServer> s_server;
     static inline QString s_dbPath;
     static inline QString s_error;
-    static inline int s_port = 0;
 };
 
 } // namespace
@@ -222,10 +181,10 @@ TEST_F(ServerUsers, BackupAndRestoreThroughTheServer)
            "-1, 'kept')"});
     const QStringList login = {"user_name=SYSDBA", "password=" + FirebirdRoot::serverPassword()};
     const TServiceTarget target{serverName(), s_dbPath, login};
-    const QString backup = s_root->tempPath() + "/server.fbk";
+    const QString backup = s_server->root().tempPath() + "/server.fbk";
     EXPECT_GT(RunBackup(target, backup, 0, {}), 0);
     EXPECT_FALSE(Settings::Backup.Error);
-    const QString restored = s_root->tempPath() + "/restored.qrvl";
+    const QString restored = s_server->root().tempPath() + "/restored.qrvl";
     ASSERT_TRUE(RunRestore(backup, serverName(), restored, login, {}));
     auto db = std::make_unique<TIBDatabase>();
     db->LoginPrompt = false;

@@ -1,14 +1,8 @@
 #include "db/schema/schema_script.h"
-#include "tests/db/schema/isql.h"
+#include "tests/db/schema/firebird_server.h"
 #include "tests/db/schema/schema_db.h"
 
 #include <gtest/gtest.h>
-
-#include <QHostAddress>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTcpServer>
-#include <QThread>
 
 #include <memory>
 
@@ -23,40 +17,16 @@ class ServerDb : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) {
-            s_error = QStringLiteral("no free port");
+        s_server = std::make_unique<FirebirdServer>();
+        if (!s_server->error().isEmpty()) {
+            s_error = s_server->error();
             return;
         }
-        s_port = probe.serverPort();
-        probe.close();
-        s_root = std::make_unique<FirebirdRoot>(s_port);
-        if (!s_root->isValid()) {
-            s_error = QStringLiteral("no server root");
-            return;
-        }
-        s_server = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FIREBIRD"), s_root->path());
-        env.insert(QStringLiteral("FIREBIRD_LOCK"), s_root->path() + QStringLiteral("/lock"));
-        s_server->setProcessEnvironment(env);
-        s_server->setProcessChannelMode(QProcess::MergedChannels);
-        s_server->start(QStringLiteral("/usr/sbin/firebird"), {});
-        if (!s_server->waitForStarted(10000)) {
-            s_error = QStringLiteral("server did not start");
-            return;
-        }
-        s_dbPath = s_root->tempPath() + QStringLiteral("/shared.qrvl");
-        IsqlResult r;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            r = s_root->run(
-                {QStringLiteral("-q")},
-                QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' PAGE_SIZE 4096;\n")
-                    .arg(remoteName(), FirebirdRoot::serverPassword()));
-            if (r.err.isEmpty())
-                break;
-            QThread::msleep(200); // the server may still be opening its port
-        }
+        s_dbPath = s_server->root().tempPath() + QStringLiteral("/shared.qrvl");
+        IsqlResult r = s_server->root().run(
+            {QStringLiteral("-q")},
+            QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' PAGE_SIZE 4096;\n")
+                .arg(remoteName(), FirebirdRoot::serverPassword()));
         if (!r.err.isEmpty()) {
             s_error = QStringLiteral("create: ") + r.err;
             return;
@@ -75,37 +45,26 @@ public:
             s_error = QStringLiteral("users: ") + r.err;
     }
 
-    static void TearDownTestSuite()
-    {
-        if (s_server) {
-            s_server->terminate();
-            if (!s_server->waitForFinished(10000))
-                s_server->kill();
-            s_server.reset();
-        }
-        s_root.reset();
-    }
+    static void TearDownTestSuite() { s_server.reset(); }
 
-    static QString remoteName() { return QStringLiteral("127.0.0.1/%1:%2").arg(s_port).arg(s_dbPath); }
+    static QString remoteName() { return s_server->remoteName(s_dbPath); }
 
     static IsqlResult runAs(const QString &user, const QString &password, const QString &sql,
                             const QStringList &extraArgs = {})
     {
-        return s_root->run(QStringList{QStringLiteral("-q"), QStringLiteral("-user"), user,
-                                       QStringLiteral("-password"), password, remoteName()} +
-                               extraArgs,
-                           QStringLiteral("SET HEADING OFF;\n") + sql + QLatin1Char('\n'));
+        return s_server->root().run(QStringList{QStringLiteral("-q"), QStringLiteral("-user"), user,
+                                                QStringLiteral("-password"), password, remoteName()} +
+                                        extraArgs,
+                                    QStringLiteral("SET HEADING OFF;\n") + sql + QLatin1Char('\n'));
     }
 
 protected:
     void SetUp() override { ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString(); }
 
 private:
-    static inline std::unique_ptr<FirebirdRoot> s_root;
-    static inline std::unique_ptr<QProcess> s_server;
+    static inline std::unique_ptr<FirebirdServer> s_server;
     static inline QString s_dbPath;
     static inline QString s_error;
-    static inline int s_port = 0;
 };
 
 } // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+// The engine's server for tests: listening on a free port of 127.0.0.1 only, run from a server root
+// of its own (FirebirdRoot with a port), so its users and SYSDBA's password (serverPassword()) are
+// the test's and the system's engine set-up never matters. Links Qt6::Network.
+
+#include "tests/db/schema/isql.h"
+
+#include <QString>
+
+#include <memory>
+
+class QProcess;
+
+namespace schematest {
+
+class FirebirdServer
+{
+public:
+    // Starts the server and waits until it accepts connections; error() says why when it does not.
+    FirebirdServer();
+    // Stops the server.
+    ~FirebirdServer();
+    FirebirdServer(const FirebirdServer &) = delete;
+    FirebirdServer &operator=(const FirebirdServer &) = delete;
+
+    // Empty while the server runs.
+    const QString &error() const { return m_error; }
+    int port() const { return m_port; }
+    const FirebirdRoot &root() const { return *m_root; }
+    // "127.0.0.1/<port>": the server part of a database name.
+    QString serverName() const;
+    // The name under which clients reach the database file Path through this server.
+    QString remoteName(const QString &Path) const;
+
+private:
+    int m_port = 0;
+    std::unique_ptr<FirebirdRoot> m_root;
+    std::unique_ptr<QProcess> m_process;
+    QString m_error;
+};
+
+} // namespace schematest

@@ -1,0 +1,341 @@
+// The calendar window of the second user of a database shared through the engine's server: the
+// owner's read-only event in a calendar the user may only read cannot be deleted or cut, the
+// user's own events in a calendar the user may write can.
+
+#include "tests/modules/calendar/calendar_window_fixture.h"
+#include "tests/db/schema/firebird_server.h"
+
+#include "app/core/exception.h"
+#include "app/widgets/control_routines.h"
+#include "controls/planner/base_planner.h"
+#include "db/db_users.h"
+#include "db/engine/ib_database.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_transaction.h"
+#include "db/engine/ib_xsqlda.h"
+#include "items/core/item_services.h"
+#include "items/core/users.h"
+#include "items/modules/calendar_list.h"
+#include "modules/calendar/event_commands.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <memory>
+
+namespace calendartest {
+namespace {
+
+using schematest::FirebirdRoot;
+using schematest::FirebirdServer;
+
+// 2031-05-12 is a Monday.
+TDateTime sharedDay(int Hour)
+{
+    return qrvl::EncodeDate(2031, 5, 12) + qrvl::EncodeTime(Hour, 0);
+}
+
+const char *const sharedOwner = "ANNA";
+const char *const sharedOwnerPassword = "anna-pw";
+const char *const sharedReader = "BEN";
+const char *const sharedReaderPassword = "ben-pw";
+// The warning that every selected item is read-only.
+const int sharedTextAllReadOnly = 840;
+
+// The engine's server on a free port of 127.0.0.1 with a copy of the program's new database, the
+// logins ANNA and BEN made users of it by the administrator, and ANNA's calendars: the public
+// default one, which everybody may write, and "Team", which the others may only read, holding
+// ANNA's read-only event. Each test then opens the database as BEN, as the program does.
+class SharedCalendarTest : public CalendarWindowTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        dbtest::PrepareQuietOpen();
+        s_server = std::make_unique<FirebirdServer>();
+        if (!s_server->error().isEmpty()) {
+            s_error = s_server->error();
+            return;
+        }
+        s_dbPath = s_server->root().tempPath() + QStringLiteral("/shared.qrvl");
+        if (!QFile::copy(dbtest::NewDatabaseTemplate(), s_dbPath)) {
+            s_error = QStringLiteral("no database copy");
+            return;
+        }
+        QFile::setPermissions(s_dbPath, QFile::ReadOwner | QFile::WriteOwner);
+        try {
+            prepareUsers();
+            prepareOwnerItems();
+        } catch (const Exception &e) {
+            s_error = QStringLiteral("set-up: ") + e.message();
+        }
+        ItemUserRights() = {};
+    }
+
+    static void TearDownTestSuite() { s_server.reset(); }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
+        dbtest::PrepareQuietOpen();
+        ResetSettings();
+        db = std::make_unique<TDatabase>();
+        ASSERT_TRUE(db->Open(remoteName(), QLatin1String(sharedReader), QLatin1String(sharedReaderPassword),
+                             QString()));
+        // What the main window does on opening a database.
+        LoadItemUserRights(*db);
+        calendar = s_publicCalendar;
+        MainWindowServices() = {};
+        MainWindowServices().Database = [this] { return static_cast<TDB *>(db.get()); };
+        MainWindowServices().CurrentModuleWindow = [this]() -> TSyncForm * { return form.get(); };
+        resetModuleState();
+        EventCommandPrompts().MessageBox = [this](int TextID, const QString &, const QString &, unsigned) {
+            messages.push_back(TextID);
+            return IDYES;
+        };
+    }
+    void TearDown() override
+    {
+        EventCommandPrompts() = {};
+        CalendarWindowTest::TearDown();
+        ItemUserRights() = {};
+    }
+
+    static QString remoteName() { return s_server->remoteName(s_dbPath); }
+
+    // A login of its own, outside the program's database object.
+    static std::unique_ptr<TIBDatabase> login(const QString &User, const QString &Password)
+    {
+        auto ib = std::make_unique<TIBDatabase>();
+        ib->LoginPrompt = false;
+        ib->SetDatabaseName(remoteName());
+        ib->SetParams({QStringLiteral("user_name=") + User, QStringLiteral("password=") + Password});
+        ib->Open();
+        return ib;
+    }
+    // The first column of the query's rows, read by a fresh login of User.
+    static QStringList readAs(const char *User, const char *Password, const QString &Sql)
+    {
+        auto ib = login(QLatin1String(User), QLatin1String(Password));
+        TIBTransaction tr;
+        tr.SetDefaultDatabase(ib.get());
+        tr.StartTransaction();
+        TSQL q;
+        q.SetDatabase(ib.get());
+        q.SetTransaction(&tr);
+        q.SetSQLText(Sql);
+        QStringList rows;
+        for (q.ExecQuery(); !q.Eof(); q.Next())
+            rows << q.Fields(0).AsString();
+        q.Close();
+        tr.Commit();
+        return rows;
+    }
+    // Whether the owner still sees the event live.
+    static bool ownerSeesLive(qint64 ID)
+    {
+        return readAs(sharedOwner, sharedOwnerPassword,
+                      QStringLiteral("select count(*) from TaskEditView where idTask=%1").arg(ID)) ==
+               QStringList{QStringLiteral("1")};
+    }
+
+    // The window in the day view of the test day, its planner holding the input focus.
+    void openFocused()
+    {
+        open(sharedDay(0));
+        form->SwitchViewMode(TTasksForm::vmDay);
+        waitIdle();
+        form->activateWindow();
+        form->ActivePlanner()->setFocus();
+        ASSERT_TRUE(
+            qrvltest::waitUntil([&] { return QApplication::focusWidget() == form->ActivePlanner(); }));
+    }
+    void select(qint64 ID)
+    {
+        TSPPlanItem *item = planItemOf(ID);
+        ASSERT_NE(item, nullptr) << ID;
+        form->ActivePlanner()->ClearSelected();
+        form->ActivePlanner()->AddToSelected(item);
+        form->UpdateCommandStates();
+    }
+    bool enabled(const char *Name) const { return form->CommandAction(Name)->isEnabled(); }
+
+    static inline qint64 s_ownerEvent = 0;
+    static inline qint32 s_publicCalendar = 0;
+    static inline qint32 s_teamCalendar = 0;
+    std::vector<int> messages;
+
+private:
+    static void prepareUsers()
+    {
+        const schematest::IsqlResult made = s_server->root().run(
+            {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+             QStringLiteral("-password"), FirebirdRoot::serverPassword(), remoteName()},
+            QStringLiteral("CREATE USER %1 PASSWORD '%2'; CREATE USER %3 PASSWORD '%4'; COMMIT;\n")
+                .arg(QLatin1String(sharedOwner), QLatin1String(sharedOwnerPassword),
+                     QLatin1String(sharedReader), QLatin1String(sharedReaderPassword)));
+        if (!made.err.isEmpty())
+            throw Exception(made.err);
+        // As the user administration does: a Users row with the next free bit, then the grants.
+        TDB admin;
+        admin.SetDBParams({QStringLiteral("user_name=SYSDBA"),
+                           QStringLiteral("password=") + FirebirdRoot::serverPassword()});
+        admin.Open(remoteName());
+        TUserList users(&admin);
+        users.Load();
+        for (const char *name : {sharedOwner, sharedReader}) {
+            TUser *user = users.AddNew();
+            user->SetName(QLatin1String(name));
+            user->SetActive(1);
+            user->Store(false);
+        }
+        admin.Close();
+        auto ib = login(QStringLiteral("SYSDBA"), FirebirdRoot::serverPassword());
+        TIBTransaction tr;
+        tr.SetDefaultDatabase(ib.get());
+        tr.StartTransaction();
+        for (const char *name : {sharedOwner, sharedReader})
+            Grant(*ib, tr, QLatin1String(name), false, false, false);
+        tr.Commit();
+    }
+
+    // ANNA opens the database as the program does and makes her calendars and her event.
+    static void prepareOwnerItems()
+    {
+        TDatabase owner;
+        if (!owner.Open(remoteName(), QLatin1String(sharedOwner), QLatin1String(sharedOwnerPassword),
+                        QString()))
+            throw Exception(QStringLiteral("the owner cannot open the database"));
+        LoadItemUserRights(owner);
+        s_publicCalendar = EnsureDefaultCalendar(owner, 0, false);
+
+        TCalendarList calendars(&owner);
+        calendars.LoadAll();
+        TCalendar *team = calendars.AddNew();
+        team->SetName(QStringLiteral("Team"));
+        // Everybody sees it; only its owner may change it.
+        team->SetStatusReadOnly(true);
+        calendars.Store(false);
+        s_teamCalendar = team->idCalendar();
+
+        TTaskList events(&owner, false);
+        TTask *event = events.AddNew();
+        event->SetTitle(QStringLiteral("Board meeting"));
+        event->SetidCalendar(s_teamCalendar);
+        event->SetStartTime(sharedDay(9));
+        event->SetEndTime(sharedDay(10));
+        event->SetStatusReadOnly(true);
+        event->Store(false);
+        s_ownerEvent = event->idItem();
+        owner.Close();
+    }
+
+    static inline std::unique_ptr<FirebirdServer> s_server;
+    static inline QString s_dbPath;
+    static inline QString s_error;
+};
+
+TEST_F(SharedCalendarTest, OwnersReadOnlyEventIsRefusedAndKept)
+{
+    const QStringList stored = readAs(
+        sharedOwner, sharedOwnerPassword,
+        QStringLiteral("select ReadAccess||'|'||WriteAccess||'|'||Calendar from TaskEditView where idTask=%1")
+            .arg(s_ownerEvent));
+    ASSERT_EQ(stored, QStringList{QStringLiteral("-1|0|%1").arg(s_teamCalendar)})
+        << "the owner's event: seen by everybody, written by nobody but its editor";
+
+    ASSERT_NO_FATAL_FAILURE(openFocused());
+    ASSERT_NO_FATAL_FAILURE(select(s_ownerEvent));
+    EXPECT_TRUE(planItemOf(s_ownerEvent)->ReadOnly);
+    EXPECT_TRUE(enabled("Copy")) << "reading is allowed";
+    EXPECT_TRUE(form->GetSelection(true).isEmpty());
+
+    EXPECT_FALSE(
+        DeleteSelectedTasks(form->Tasks(), form->GetSelection(true), form->GetSelection(false), true));
+    EXPECT_EQ(messages, std::vector<int>{sharedTextAllReadOnly});
+    EXPECT_TRUE(ownerSeesLive(s_ownerEvent));
+
+    // A caller that took the event for editable gets the server's refusal, and nothing changes.
+    messages.clear();
+    QString refusal;
+    try {
+        DeleteSelectedTasks(form->Tasks(), QString::number(s_ownerEvent), QString::number(s_ownerEvent),
+                            true);
+    } catch (const Exception &e) {
+        refusal = e.message();
+    }
+    EXPECT_TRUE(refusal.contains(QStringLiteral("No rights to perform operation"))) << refusal.toStdString();
+    EXPECT_TRUE(ownerSeesLive(s_ownerEvent));
+}
+
+TEST_F(SharedCalendarTest, OwnEventsInAWritableCalendarCanBeDeleted)
+{
+    const struct
+    {
+        const char *Title;
+        bool ReadOnly;
+    } cases[] = {
+        {"Own lunch", false},
+        // Read-only for the others; its editor may still change it.
+        {"Own dentist", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Title);
+        qint64 id = 0;
+        {
+            TTaskList list(db.get(), false);
+            TTask *event = list.AddNew();
+            event->SetTitle(QLatin1String(c.Title));
+            event->SetidCalendar(s_publicCalendar);
+            event->SetStartTime(sharedDay(12));
+            event->SetEndTime(sharedDay(13));
+            event->SetStatusReadOnly(c.ReadOnly);
+            event->Store(false);
+            id = event->idItem();
+        }
+        ASSERT_TRUE(ownerSeesLive(id));
+        ASSERT_NO_FATAL_FAILURE(openFocused());
+        ASSERT_NO_FATAL_FAILURE(select(id));
+        EXPECT_FALSE(planItemOf(id)->ReadOnly);
+        EXPECT_TRUE(enabled("Delete"));
+        EXPECT_TRUE(enabled("Cut"));
+
+        messages.clear();
+        form->CommandAction("Delete")->trigger();
+        EXPECT_EQ(messages.size(), 1u) << "the delete question, no read-only warning";
+        EXPECT_TRUE(std::find(messages.begin(), messages.end(), sharedTextAllReadOnly) == messages.end());
+        EXPECT_FALSE(ownerSeesLive(id));
+        EXPECT_TRUE(ownerSeesLive(s_ownerEvent));
+        form.reset();
+    }
+}
+
+TEST_F(SharedCalendarTest, OpeningThroughTheServerLoadsTheUsersRights)
+{
+    const TItemUserRights &rights = ItemUserRights();
+    EXPECT_TRUE(rights.NetworkMode);
+    EXPECT_FALSE(rights.FullAccess);
+    EXPECT_EQ(rights.UserID, db->UserID());
+    EXPECT_EQ(rights.UserID,
+              db->ReadFieldAsInteger(QStringLiteral("select idUser from Users where Name=USER")));
+    const qint64 mask = db->ReadFieldAsInt64(QStringLiteral("select UserMask from Users where Name=USER"));
+    EXPECT_NE(mask, 1) << "not the first user's bit";
+    EXPECT_EQ(rights.UserMask, quint64(mask));
+    EXPECT_EQ(rights.WriteMask, quint64(mask));
+
+    // The owner's event and calendar are the others' to read only; the public calendar is not.
+    TTaskList events(db.get(), false);
+    events.Load(QString::number(s_ownerEvent));
+    ASSERT_EQ(events.Count(), 1);
+    EXPECT_TRUE(events.Get(0)->ReadOnly());
+    TCalendarList calendars(db.get());
+    calendars.Load(QStringLiteral("%1,%2").arg(s_publicCalendar).arg(s_teamCalendar));
+    ASSERT_EQ(calendars.Count(), 2);
+    for (int i = 0; i < calendars.Count(); ++i)
+        EXPECT_EQ(calendars.Get(i)->NetworkReadOnly(), calendars.Get(i)->idCalendar() == s_teamCalendar)
+            << calendars.Get(i)->Name().toStdString();
+}
+
+} // namespace
+} // namespace calendartest
