@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/clipboard.h"
+#include "app/utils/date_texts.h"
 #include "app/widgets/control_routines.h"
 #include "db/db_connection.h"
 #include "db/engine/ib_sql.h"
@@ -44,6 +45,9 @@ constexpr int evCmdTxtQuestion = 82;
 constexpr int evCmdTxtSomeReadOnly = 245;
 constexpr int evCmdTxtConfirmDelete = 835;
 constexpr int evCmdTxtAllReadOnly = 840;
+constexpr int evCmdTxtItemsStored = 1972;
+constexpr int evCmdTxtItemsCreated = 1973;
+constexpr int evCmdTxtInformation = 83;
 constexpr int evCmdTxtSeriesQuestion = 954;
 constexpr int evCmdTxtSeriesOptions = 955;
 
@@ -555,4 +559,32 @@ bool SaveEventAsNote(TDB &DB, TBaseTask &Item, bool Silent)
 bool SaveEventAsToDo(TDB &DB, TTask &Event, bool Silent)
 {
     return evCmdSaveAs(DB, Event, Silent, CalendarServices().CreateToDoFromItem);
+}
+
+int SaveEventsAs(TDB &DB, TTaskList &List, const QString &IDs, bool AsToDo)
+{
+    const QStringList ids = ValidatedIDList(IDs).split(u',', Qt::SkipEmptyParts);
+    const bool silent = ids.size() > 1;
+    int made = 0;
+    for (int i = 0; i < List.Count(); ++i) {
+        TBaseTask *item = List.TBaseTaskList::Get(i);
+        if (!ids.contains(QString::number(item->idItem())))
+            continue;
+        if (AsToDo) {
+            if (auto *event = dynamic_cast<TTask *>(item); event && SaveEventAsToDo(DB, *event, silent))
+                ++made;
+        } else if (SaveEventAsNote(DB, *item, silent)) {
+            ++made;
+        }
+    }
+    if (made > 1) {
+        const QString text = LangText(evCmdTxtItemsStored) + u'\n' + LangText(evCmdTxtItemsCreated) + u' ' +
+                             ItemCountText(made, itTask);
+        if (EventCommandPrompts().MessageBox)
+            EventCommandPrompts().MessageBox(evCmdTxtItemsStored, text, LangText(evCmdTxtInformation),
+                                             MB_OK | MB_ICONINFORMATION);
+        else
+            ShowAppMessageBox(text, LangText(evCmdTxtInformation), MB_OK | MB_ICONINFORMATION);
+    }
+    return made;
 }

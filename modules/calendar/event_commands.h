@@ -78,3 +78,7 @@ bool SaveEventAsNoteOffered();
 bool SaveEventAsToDoOffered();
 bool SaveEventAsNote(TDB &DB, TBaseTask &Item, bool Silent);
 bool SaveEventAsToDo(TDB &DB, TTask &Event, bool Silent);
+// Each listed item of List (AsToDo: each listed event, to-dos skipped) in list order as a new note
+// or to-do, silently when IDs names more than one; then, when more than one was made, how many.
+// The number made.
+int SaveEventsAs(TDB &DB, TTaskList &List, const QString &IDs, bool AsToDo);

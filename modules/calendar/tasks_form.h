@@ -226,7 +226,8 @@ public:
     std::function<bool(TDateTime &Date, int &Mode)> AskGoToDateHook;
 
     // ---- item commands and the item menu (tasks_form_commands.cpp)
-    // The window's actions by object name: Add, Edit, Delete, Cut, Copy, Paste, AdjustDates, Undo, Redo.
+    // The window's actions by object name: Add, Edit, Delete, Cut, Copy, Paste, AdjustDates, Undo, Redo,
+    // SaveToDo, SaveNote.
     QAction *CommandAction(const char *Name) const;
     // Enables the actions by the focus, the selection and the clipboard (runs after each change).
     void UpdateCommandStates();
@@ -240,6 +241,8 @@ public:
     void CopyMIClick();
     void PasteMIClick();
     void AdjustDatesMIClick();
+    // The selected items as new to-dos (events only) or notes.
+    void SaveAsMIClick(bool AsToDo);
     // The active planner or the table holds the input focus.
     bool ViewFocused() const;
     // Fills TaskPM for a click at Pos in Control (a planner).
@@ -328,6 +331,7 @@ private:
     QMenu *PriorityMI = nullptr;
     QMenu *CompletionMI = nullptr;
     QMenu *CategoryMI = nullptr;
+    QMenu *ConvertToSMI = nullptr;
     // The day planner's time-scale entries (60 down to 5 minutes), shown over its time bar.
     QList<QAction *> FScaleEntries;
     QAction *FScaleSeparator = nullptr;

@@ -4,6 +4,7 @@
 #include "modules/calendar/tasks_form.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "app/utils/undo_stack.h"
 #include "app/widgets/active_edit.h"
 #include "app/widgets/clipboard.h"
@@ -23,6 +24,7 @@
 #include "items/modules/event_delete.h"
 #include "items/modules/event_list.h"
 #include "items/modules/meeting_notices.h"
+#include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "items/views/task_view.h"
 #include "modules/calendar/core/window_commands.h"
@@ -51,10 +53,15 @@ const struct CmdActionRow
     const char *Name;
     int Text;
 } cmdActionRows[] = {
-    {"Add", 2220},        {"Edit", 3260}, {"Delete", DeleteCaptionText},
-    {"Cut", 113},         {"Copy", 114},  {"Paste", 115},
-    {"AdjustDates", 980}, {"Undo", 111},  {"Redo", 112},
+    {"Add", 2220},        {"Edit", 3260},    {"Delete", DeleteCaptionText},
+    {"Cut", 113},         {"Copy", 114},     {"Paste", 115},
+    {"AdjustDates", 980}, {"Undo", 111},     {"Redo", 112},
+    {"SaveToDo", 1945},   {"SaveNote", 401},
 };
+const int cmdTextConvertTo = 6121;
+// Module numbers of the to-do and notes modules in the settings.
+const int cmdModuleToDos = 2;
+const int cmdModuleNotes = 3;
 const int cmdTextPriority = 1915;
 const int cmdTextCompletion = 1903;
 const int cmdTextCategory = 1916;
@@ -118,6 +125,8 @@ void TTasksForm::createItemCommands()
     connect(CommandAction("Copy"), &QAction::triggered, this, &TTasksForm::CopyMIClick);
     connect(CommandAction("Paste"), &QAction::triggered, this, &TTasksForm::PasteMIClick);
     connect(CommandAction("AdjustDates"), &QAction::triggered, this, &TTasksForm::AdjustDatesMIClick);
+    connect(CommandAction("SaveNote"), &QAction::triggered, this, [this] { SaveAsMIClick(false); });
+    connect(CommandAction("SaveToDo"), &QAction::triggered, this, [this] { SaveAsMIClick(true); });
     CommandAction("Undo")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     CommandAction("Redo")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     connect(CommandAction("Undo"), &QAction::triggered, this, [] {
@@ -175,6 +184,10 @@ void TTasksForm::fillTaskPM()
     CategoryMI->setObjectName(QStringLiteral("CategoryMI"));
     TaskPM->addSeparator();
     TaskPM->addAction(CommandAction("AdjustDates"));
+    ConvertToSMI = TaskPM->addMenu(LangText(cmdTextConvertTo));
+    ConvertToSMI->setObjectName(QStringLiteral("ConvertToSMI"));
+    ConvertToSMI->addAction(CommandAction("SaveToDo"));
+    ConvertToSMI->addAction(CommandAction("SaveNote"));
 
     FScaleSeparator = TaskPM->addSeparator();
     auto *scales = new QActionGroup(TaskPM);
@@ -189,6 +202,13 @@ void TTasksForm::fillTaskPM()
         connect(entry, &QAction::triggered, this, [this, entry] { TaskScaleMIClick(entry); });
         FScaleEntries << entry;
     }
+}
+
+void TTasksForm::SaveAsMIClick(bool AsToDo)
+{
+    const QString ids = SelectedItemCount() > 0 ? GetSelection(false) : QString();
+    if (FDB && !ids.isEmpty())
+        SaveEventsAs(*FDB, Tasks(), ids, AsToDo);
 }
 
 void TTasksForm::TaskScaleMIClick(QAction *Entry)
@@ -235,6 +255,17 @@ void TTasksForm::UpdateCommandStates()
     CommandAction("Paste")->setEnabled(
         PasteCommandEnabled(focused, cmdClipboardHoldsItems(), ActiveEditCanPaste()));
     CommandAction("AdjustDates")->setEnabled(selected > 0);
+    // Notes and to-dos are offered only where their module is on and their editors are there.
+    const bool toDos = ModuleEnabled[cmdModuleToDos] && SaveEventAsToDoOffered();
+    const bool notes = ModuleEnabled[cmdModuleNotes] && SaveEventAsNoteOffered();
+    CommandAction("SaveToDo")->setVisible(toDos);
+    CommandAction("SaveToDo")->setEnabled(toDos && selected > 0 && !dynamic_cast<TToDo *>(CurrentItem()));
+    CommandAction("SaveNote")->setVisible(notes);
+    CommandAction("SaveNote")->setEnabled(notes && selected > 0);
+    if (ConvertToSMI) {
+        ConvertToSMI->menuAction()->setVisible(toDos || notes);
+        ConvertToSMI->menuAction()->setEnabled((toDos || notes) && selected > 0);
+    }
     const auto &sidebarFocused = MainWindowServices().SidebarFocused;
     const bool sidebar = sidebarFocused && sidebarFocused();
     CommandAction("Undo")->setEnabled(UndoCommandEnabled(

@@ -23,6 +23,7 @@
 #include "items/core/item_services.h"
 #include "items/modules/event_undo.h"
 #include "items/modules/participants.h"
+#include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/editor/move_dates_dialog.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
@@ -231,6 +232,62 @@ TEST_F(WindowCommandsTest, DeleteCaptionFollowsTheSelectedMeeting)
         EXPECT_EQ(form->CommandAction("Delete")->text(), LangText(c.Text)) << c.Selected.first();
         EXPECT_FALSE(LangText(c.Text).isEmpty());
     }
+}
+
+// Saving events as to-dos or notes is offered only once those editors are there and their module is
+// on; several selected items are made silently and counted once.
+TEST_F(WindowCommandsTest, SelectedEventsBecomeToDosOrNotes)
+{
+    struct Made
+    {
+        bool ToDo;
+        QString Title;
+        bool Silent;
+    };
+    std::vector<Made> made;
+    const qint64 first = storeEvent(QStringLiteral("Dentist"), winCmdDay(12, 8), winCmdDay(12, 9));
+    const qint64 second = storeEvent(QStringLiteral("Plumber"), winCmdDay(12, 10), winCmdDay(12, 11));
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmDay));
+    ASSERT_NO_FATAL_FAILURE(select({first}));
+    EXPECT_FALSE(form->CommandAction("SaveToDo")->isVisible()) << "no to-do editor yet";
+    EXPECT_FALSE(form->CommandAction("SaveNote")->isVisible());
+
+    const auto record = [&made](bool ToDo) {
+        return [&made, ToDo](TDB &, const QString &Title, const QString &, TAttachmentList *, TQRVLItem *,
+                             bool Silent) {
+            made.push_back({ToDo, Title, Silent});
+        };
+    };
+    CalendarServices().CreateToDoFromItem = record(true);
+    CalendarServices().CreateNoteFromItem = record(false);
+    const bool notesOn = ModuleEnabled[3];
+    ModuleEnabled[3] = false;
+    form->UpdateCommandStates();
+    EXPECT_TRUE(form->CommandAction("SaveToDo")->isVisible());
+    EXPECT_TRUE(enabled("SaveToDo"));
+    EXPECT_FALSE(form->CommandAction("SaveNote")->isVisible()) << "the notes module is off";
+    ModuleEnabled[3] = notesOn;
+
+    form->CommandAction("SaveToDo")->trigger();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0].ToDo);
+    EXPECT_FALSE(made[0].Silent) << "one item opens its editor";
+    EXPECT_TRUE(made[0].Title.startsWith(QStringLiteral("<a href=\""))) << qPrintable(made[0].Title);
+    EXPECT_TRUE(made[0].Title.endsWith(QStringLiteral(">Dentist</a>"))) << qPrintable(made[0].Title);
+    EXPECT_TRUE(messages.empty());
+
+    made.clear();
+    ASSERT_NO_FATAL_FAILURE(select({first, second}));
+    ASSERT_TRUE(enabled("SaveNote"));
+    form->CommandAction("SaveNote")->trigger();
+    CalendarServices().CreateToDoFromItem = nullptr;
+    CalendarServices().CreateNoteFromItem = nullptr;
+    ASSERT_EQ(made.size(), 2u);
+    for (const Made &m : made) {
+        EXPECT_FALSE(m.ToDo);
+        EXPECT_TRUE(m.Silent);
+    }
+    EXPECT_EQ(messages, std::vector<int>{1972}) << "the count is told once";
 }
 
 TEST_F(WindowCommandsTest, EditOpensTheFocusedEventOrEachSelectedItem)
