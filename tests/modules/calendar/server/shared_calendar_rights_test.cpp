@@ -1,6 +1,7 @@
 // The calendar window of the second user of a database shared through the engine's server: the
-// owner's read-only event in a calendar the user may only read cannot be deleted or cut, the
-// user's own events in a calendar the user may write can.
+// owner's read-only event in a calendar the user may only read shows read-only, its deletion is
+// refused with the all-read-only warning (and by the server) and it stays; the user's own events in
+// a calendar the user may write are deleted.
 
 #include "tests/modules/calendar/calendar_window_fixture.h"
 #include "tests/db/schema/firebird_server.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <memory>
 
 namespace calendartest {
@@ -39,8 +39,9 @@ const char *const sharedOwner = "ANNA";
 const char *const sharedOwnerPassword = "anna-pw";
 const char *const sharedReader = "BEN";
 const char *const sharedReaderPassword = "ben-pw";
-// The warning that every selected item is read-only.
+// The warning that every selected item is read-only, and the question before deleting.
 const int sharedTextAllReadOnly = 840;
+const int sharedTextConfirmDelete = 835;
 
 // The engine's server on a free port of 127.0.0.1 with a copy of the program's new database, the
 // logins ANNA and BEN made users of it by the administrator, and ANNA's calendars: the public
@@ -303,8 +304,7 @@ TEST_F(SharedCalendarTest, OwnEventsInAWritableCalendarCanBeDeleted)
 
         messages.clear();
         form->CommandAction("Delete")->trigger();
-        EXPECT_EQ(messages.size(), 1u) << "the delete question, no read-only warning";
-        EXPECT_TRUE(std::find(messages.begin(), messages.end(), sharedTextAllReadOnly) == messages.end());
+        EXPECT_EQ(messages, std::vector<int>{sharedTextConfirmDelete}) << "no read-only warning";
         EXPECT_FALSE(ownerSeesLive(id));
         EXPECT_TRUE(ownerSeesLive(s_ownerEvent));
         form.reset();
