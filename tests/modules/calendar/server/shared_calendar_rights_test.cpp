@@ -20,6 +20,7 @@
 #include "modules/calendar/event_commands.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <memory>
 
@@ -237,7 +238,7 @@ private:
     static inline QString s_error;
 };
 
-TEST_F(SharedCalendarTest, OwnersReadOnlyEventIsRefusedAndKept)
+TEST_F(SharedCalendarTest, OwnersReadOnlyEventCannotBeDeletedOrCut)
 {
     const QStringList stored = readAs(
         sharedOwner, sharedOwnerPassword,
@@ -249,8 +250,15 @@ TEST_F(SharedCalendarTest, OwnersReadOnlyEventIsRefusedAndKept)
     ASSERT_NO_FATAL_FAILURE(openFocused());
     ASSERT_NO_FATAL_FAILURE(select(s_ownerEvent));
     EXPECT_TRUE(planItemOf(s_ownerEvent)->ReadOnly);
+    EXPECT_FALSE(enabled("Delete"));
+    EXPECT_FALSE(enabled("Cut"));
     EXPECT_TRUE(enabled("Copy")) << "reading is allowed";
     EXPECT_TRUE(form->GetSelection(true).isEmpty());
+    // Neither does the key delete it, nor warn.
+    QTest::keyClick(form->ActivePlanner(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(ownerSeesLive(s_ownerEvent));
 
     EXPECT_FALSE(
         DeleteSelectedTasks(form->Tasks(), form->GetSelection(true), form->GetSelection(false), true));
@@ -303,7 +311,7 @@ TEST_F(SharedCalendarTest, OwnEventsInAWritableCalendarCanBeDeleted)
         EXPECT_TRUE(enabled("Cut"));
 
         messages.clear();
-        form->CommandAction("Delete")->trigger();
+        QTest::keyClick(form->ActivePlanner(), Qt::Key_Delete);
         EXPECT_EQ(messages, std::vector<int>{sharedTextConfirmDelete}) << "no read-only warning";
         EXPECT_FALSE(ownerSeesLive(id));
         EXPECT_TRUE(ownerSeesLive(s_ownerEvent));
