@@ -1,7 +1,7 @@
-// The calendar window of the second user of a database shared through the engine's server: the
-// owner's read-only event in a calendar the user may only read shows read-only, its deletion is
-// refused with the all-read-only warning (and by the server) and it stays; the user's own events in
-// a calendar the user may write are deleted.
+// The calendar window of the second user of a database shared through the engine's server: for the
+// owner's read-only event in a calendar the user may only read, Delete and Cut are off, deleting it
+// anyway is refused with the all-read-only warning (and by the server) and it stays; the user's own
+// events in a calendar the user may write are deleted.
 
 #include "tests/modules/calendar/calendar_window_fixture.h"
 #include "tests/db/schema/firebird_server.h"
