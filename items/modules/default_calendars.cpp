@@ -59,8 +59,11 @@ qint32 EnsureDefaultCalendar(TDB &DB, qint32 idAccount, bool InTransaction)
         list.LoadAccount(idAccount);
     else
         list.LoadAll();
+    // On a shared database a calendar another user keeps to himself takes no new events of ours:
+    // the server would refuse them.
     for (int i = 0; i < list.Count(); ++i)
-        if (!list.Get(i)->IsReadOnly() && list.Get(i)->CalendarType() == ctTasks)
+        if (!list.Get(i)->IsReadOnly() && !list.Get(i)->NetworkReadOnly() &&
+            list.Get(i)->CalendarType() == ctTasks)
             return list.Get(i)->idCalendar();
     TCalendar *calendar = list.AddNew();
     if (idAccount != 0)

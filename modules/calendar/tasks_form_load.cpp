@@ -441,7 +441,7 @@ int TTasksForm::ShownItemCount(bool SelectedOnly) const
 qint64 TTasksForm::CalendarForNewItem()
 {
     TCalendar *calendar = FocusedCalendar();
-    if (calendar && !calendar->IsReadOnly())
+    if (calendar && !calendar->IsReadOnly() && !calendar->NetworkReadOnly())
         return calendar->idItem();
     return EnsureDefaultCalendar(*FDB, FocusedCalendarAccount(), false);
 }

@@ -4,6 +4,7 @@
 #include "items/core/database_params.h"
 #include "items/modules/base_task_list.h"
 #include "items/modules/calendar_list.h"
+#include "items/core/item_services.h"
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/todo.h"
@@ -372,6 +373,31 @@ TEST_F(BuiltInCalendars, AreMadeExactlyOnceAlsoWithinOneTransaction)
     const qint32 another = EnsureDefaultCalendar(*fresh, 0, false);
     EXPECT_NE(another, general);
     EXPECT_EQ(calendarRows(), 4);
+
+    // On a shared database, a calendar that another user made read-only for the others is no
+    // default for this user's new events.
+    {
+        TCalendarList mine(fresh.get());
+        mine.LoadAll();
+        auto *shared = static_cast<TCalendar *>(mine.FindItem(another));
+        ASSERT_NE(shared, nullptr);
+        shared->SetStatusReadOnly(true);
+        mine.Store(false);
+    }
+    // Kept by another user.
+    fresh->ExecWriteSQL(1,
+                        QStringLiteral("update Calendars set idEditor=%1 where idCalendar=%2")
+                            .arg(fresh->UserID() + 1)
+                            .arg(another),
+                        false);
+    const TItemUserRights saved = ItemUserRights();
+    ItemUserRights().NetworkMode = true;
+    ItemUserRights().FullAccess = false;
+    ItemUserRights().WriteMask = 2;
+    const qint32 own = EnsureDefaultCalendar(*fresh, 0, false);
+    ItemUserRights() = saved;
+    EXPECT_NE(own, another);
+    EXPECT_EQ(calendarRows(), 5);
 }
 
 TEST_F(BuiltInCalendars, AccountsAndSeriesAndLocations)
