@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QObject;
+class QWidget;
 class TAttachmentList;
 class TDB;
 class TQRVLItem;
@@ -22,14 +24,34 @@ struct TCalendarServices
     std::function<void(TDateTime Date)> SetCalendarCurrentDate;
     // A new note or to-do from an item: the title (HTML), the text (HTML), the attachments to copy
     // and the source item; Silent stores it without opening its editor.
-    std::function<void(TDB &DB, const QString &TitleHTML, const QString &TextHTML, TAttachmentList *Attachments,
-                       TQRVLItem *Source, bool Silent)>
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &TextHTML,
+                       TAttachmentList *Attachments, TQRVLItem *Source, bool Silent)>
         CreateNoteFromItem;
-    std::function<void(TDB &DB, const QString &TitleHTML, const QString &TextHTML, TAttachmentList *Attachments,
-                       TQRVLItem *Source, bool Silent)>
+    std::function<void(TDB &DB, const QString &TitleHTML, const QString &TextHTML,
+                       TAttachmentList *Attachments, TQRVLItem *Source, bool Silent)>
         CreateToDoFromItem;
     // The to-do module's completion of the to-dos of a comma list (-1 ... 100), with what
     // completing a to-do brings along there.
     std::function<void(TDB &DB, const QString &IDs, int Completion)> SetToDosCompletion;
+
+    // ---- what the event editor asks of other windows and services
+    // Place suggestions for a query typed into a location field: Offset is the caret position,
+    // Session the editor's identifier shared by all its requests. Runs in the background; Done is
+    // called once on the user-interface thread with the query and one suggestion per line (empty
+    // on any failure). Context ties Done to the caller: when it is gone, Done is dropped.
+    std::function<void(const QString &Session, const QString &Query, int Offset, QObject *Context,
+                       std::function<void(const QString &Query, const QString &Result)> Done)>
+        PlacesAutocomplete;
+    // The contact picker: the recipients text in and, on OK (true), the chosen recipients out.
+    std::function<bool(QWidget *Owner, QString &Recipients)> ChooseRecipientsFromContacts;
+    // A to-do editor made inside Parent (to-do mode of a new event), starting from the event
+    // editor's title, description and times; null when none could be made.
+    std::function<QWidget *(QWidget *Parent, const QString &TitleHTML, const QString &TextHTML,
+                            TDateTime Start, TDateTime End)>
+        CreateEmbeddedToDoEditor;
+    // The references list of an item, made inside Parent; null when none could be made.
+    std::function<QWidget *(QWidget *Parent, TDB &DB, TQRVLItem *Item)> CreateLinksFrame;
+    // The tag explorer for Tags (comma list), opened at Tag.
+    std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
 };
 TCalendarServices &CalendarServices();

@@ -194,6 +194,10 @@ void TTaskDialog::LanguageChanged()
     // the column.
     for (QCheckBox *box : {AllDayCB, RepeatCB, ExclusiveCB, ReadOnlyCB})
         box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    locationLanguageChanged();
+    participantsLanguageChanged();
+    optionsLanguageChanged();
+    pagesLanguageChanged();
     fitLeftColumn();
 }
 
@@ -316,22 +320,6 @@ void TTaskDialog::FormCanResize(int NewWidth, int NewHeight)
     Settings::MainForm.TaskEd = QRect(geometry().left(), geometry().top(), NewWidth, NewHeight);
 }
 
-void TTaskDialog::UpdateMoreOptionsButton()
-{
-    const bool expanded = Settings::Tasks.MoreExpanded;
-    const QString caption = LangTextPart(1967, expanded ? 1 : 0);
-    MoreOptBtn->setToolTip(taskDlgPlain(caption));
-    MoreOptBtn->setAccessibleName(taskDlgPlain(caption));
-    MoreOptBtn->setText(caption + (expanded ? QStringLiteral(" -") : QStringLiteral(" +")));
-    MoreFieldsPan->setVisible(expanded);
-}
-
-void TTaskDialog::MoreOptBtnClick()
-{
-    Settings::Tasks.MoreExpanded = !Settings::Tasks.MoreExpanded;
-    UpdateMoreOptionsButton();
-}
-
 void TTaskDialog::CategoryCBClick()
 {
     if (!FCategories || CategoryCB->currentIndex() != FCategories->Count() + 1)
@@ -387,19 +375,6 @@ void TTaskDialog::TaskListTagsChange()
 {
     if (!FUpdating)
         FModified = true;
-}
-
-void TTaskDialog::ReadOnlyCBClick()
-{
-    // A series member shows the head's attachments, which the whole series shares.
-    if (FTask && FDatabase) {
-        const bool readOnly = ReadOnlyCB->isChecked();
-        if (FTask->IsStored() && FTask->idParent() != 0)
-            AttachmFilesFrame1->Load(FDatabase, FTask->idParent(), readOnly, false);
-        else
-            AttachmFilesFrame1->Load(FTask, readOnly, false);
-    }
-    UpdateRepeatPanel();
 }
 
 void TTaskDialog::TaskChange()

@@ -24,6 +24,9 @@ class QComboBox;
 class QDateEdit;
 class QEventLoop;
 class QFrame;
+class QLineEdit;
+class QStackedWidget;
+class QTimer;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -31,6 +34,7 @@ class QSlider;
 class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
+class TAttachmFilesFrame;
 class TAttachmFrame2;
 class TAttachmentList;
 class TCalendarList;
@@ -43,6 +47,7 @@ class TReminder;
 class TRepeatInfo;
 class TTagEditFrame;
 class TTask;
+class TTemplatePanelFrame;
 class TTaskList;
 class TUndoStack;
 
@@ -179,6 +184,44 @@ public:
     QWidget *Panel2 = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
+    QPushButton *DeleteBtn = nullptr;
+    QPushButton *SaveAndNewBtn = nullptr;
+    // Top bar and pages: MainPan holds the event, SecondPan (hidden) the embedded to-do editor.
+    QWidget *TopPan = nullptr;
+    QComboBox *NewItemCB = nullptr; // event (0) or to-do (1)
+    QToolButton *HomeBtn = nullptr;
+    QToolButton *AttachmentsBtn = nullptr;
+    QToolButton *RelatedBtn = nullptr;
+    QWidget *MainPan = nullptr;
+    QWidget *SecondPan = nullptr;
+    QStackedWidget *PageControl1 = nullptr;
+    QWidget *TaskTS = nullptr;
+    QWidget *AttachmTS = nullptr;
+    QWidget *ReferencesTS = nullptr;
+    TAttachmFilesFrame *AttachmFilesFrame2 = nullptr;
+    QWidget *TaskNotesPan = nullptr; // title, strip and description
+    QWidget *TagsPnl = nullptr;      // the tags strip beside the title, hidden at start
+    // Location: the map button and the timers of the suggestions.
+    QToolButton *LocationBtn = nullptr;
+    QTimer *LocationTimer = nullptr;
+    QTimer *LocBugTimer = nullptr;
+    // Participants: the panel between the recurrence and the more options; its rows, the address
+    // field and the picker button are made by the participants code.
+    QWidget *ParticPan = nullptr;
+    // Online meeting and templates, inside the more options.
+    QCheckBox *GoogleMeetCB = nullptr;
+    QLineEdit *GoogleMeetEd = nullptr;
+    QPushButton *GoogleMeetCopyBtn = nullptr;
+    QPushButton *GoogleMeetJoinBtn = nullptr;
+    TTemplatePanelFrame *TemplatePanelFrame1 = nullptr;
+
+    // ---- location (task_dialog_location.cpp)
+
+    // ---- participants and invitations (task_dialog_participants.cpp)
+
+    // ---- options and commands (task_dialog_options.cpp)
+
+    // ---- page buttons and tags strip (task_dialog_pages.cpp)
 
     // One reminder row: the reminder (owned by the event's list) and its controls.
     struct TReminderRowWidgets
@@ -208,14 +251,11 @@ private:
     void FormClose();
     void FormDestroy();
     void FormCanResize(int NewWidth, int NewHeight);
-    void UpdateMoreOptionsButton();
-    void MoreOptBtnClick();
     void CategoryCBClick();
     void CategoryCBChange();
     void FillCategories(bool WithEditEntry);
     void AddTypedTag(const QString &TagName);
     void TaskListTagsChange();
-    void ReadOnlyCBClick();
     void TaskChange();
     void fitLeftColumn(); // the left column as wide as its contents: it scrolls up and down only
 
@@ -256,6 +296,34 @@ private:
     // ---- storing (task_dialog_store.cpp)
     void storeEvent(bool TimesChanged, int RepeatingBefore);
     qint32 selectedCalendar() const;
+
+    // ---- location (task_dialog_location.cpp)
+    void createLocation();          // wires the location controls (end of FormCreate)
+    void locationLanguageChanged(); // their texts
+    void loadLocation();            // the history and the text (end of the load)
+
+    // ---- participants and invitations (task_dialog_participants.cpp)
+    void createParticipants();
+    void participantsLanguageChanged();
+    void loadParticipants();
+    // Before anything is stored and after the busy check: false ends OKBtnClick (cancelled, or
+    // the event was deleted because every own participant declined).
+    bool invitationStep();
+    // After the store: the cancellations and invitations the invitation step decided.
+    void sendingStep();
+
+    // ---- options and commands (task_dialog_options.cpp)
+    void createOptions();
+    void optionsLanguageChanged();
+    void loadOptions();
+    void UpdateMoreOptionsButton();
+    void MoreOptBtnClick();
+    void ReadOnlyCBClick();
+
+    // ---- page buttons and tags strip (task_dialog_pages.cpp)
+    void createPages();
+    void pagesLanguageChanged();
+    void loadPages();
 
     // ---- state (names as the design gives them)
     TDB *FDatabase = nullptr;

@@ -8,9 +8,11 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/select_combos.h"
+#include "ui/common/attachments_frame.h"
 #include "ui/common/attachments_strip.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/template_panel_frame.h"
 #include "ui/common/time_combo.h"
 
 #include <QCheckBox>
@@ -20,11 +22,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -96,7 +101,40 @@ void TTaskDialog::FormCreate()
     root->setContentsMargins(8, 8, 8, 8);
     root->setSpacing(6);
 
-    CustomizedPnl = new QFrame(this);
+    // Top bar: event or to-do on the left, the page buttons on the right.
+    TopPan = new QWidget(this);
+    TopPan->setObjectName(QStringLiteral("TopPan"));
+    auto *topLay = new QHBoxLayout(TopPan);
+    topLay->setContentsMargins(0, 0, 0, 0);
+    NewItemCB = createListCombo(TopPan, "NewItemCB");
+    topLay->addWidget(NewItemCB);
+    topLay->addStretch(1);
+    for (QToolButton **button : {&RelatedBtn, &AttachmentsBtn, &HomeBtn}) {
+        *button = new QToolButton(TopPan);
+        (*button)->setCheckable(true);
+        (*button)->setAutoRaise(true);
+        (*button)->setFocusPolicy(Qt::NoFocus);
+        topLay->addWidget(*button);
+    }
+    RelatedBtn->setObjectName(QStringLiteral("RelatedBtn"));
+    AttachmentsBtn->setObjectName(QStringLiteral("AttachmentsBtn"));
+    HomeBtn->setObjectName(QStringLiteral("HomeBtn"));
+    root->addWidget(TopPan);
+
+    MainPan = new QWidget(this);
+    MainPan->setObjectName(QStringLiteral("MainPan"));
+    auto *mainLay = new QVBoxLayout(MainPan);
+    mainLay->setContentsMargins(0, 0, 0, 0);
+    mainLay->setSpacing(6);
+    root->addWidget(MainPan, 1);
+    SecondPan = new QWidget(this);
+    SecondPan->setObjectName(QStringLiteral("SecondPan"));
+    auto *secondLay = new QVBoxLayout(SecondPan);
+    secondLay->setContentsMargins(0, 0, 0, 0);
+    SecondPan->hide();
+    root->addWidget(SecondPan, 1);
+
+    CustomizedPnl = new QFrame(MainPan);
     CustomizedPnl->setObjectName(QStringLiteral("CustomizedPnl"));
     CustomizedPnl->setFrameShape(QFrame::StyledPanel);
     auto *summaryLay = new QHBoxLayout(CustomizedPnl);
@@ -106,13 +144,34 @@ void TTaskDialog::FormCreate()
     CustomizedLbl->setWordWrap(true);
     summaryLay->addWidget(CustomizedLbl);
     CustomizedPnl->hide();
-    root->addWidget(CustomizedPnl);
+    mainLay->addWidget(CustomizedPnl);
 
-    auto *body = new QHBoxLayout;
+    // The pages, chosen by the top bar's buttons (no tabs).
+    PageControl1 = new QStackedWidget(MainPan);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    mainLay->addWidget(PageControl1, 1);
+    TaskTS = new QWidget(PageControl1);
+    TaskTS->setObjectName(QStringLiteral("TaskTS"));
+    AttachmTS = new QWidget(PageControl1);
+    AttachmTS->setObjectName(QStringLiteral("AttachmTS"));
+    ReferencesTS = new QWidget(PageControl1);
+    ReferencesTS->setObjectName(QStringLiteral("ReferencesTS"));
+    PageControl1->addWidget(TaskTS);
+    PageControl1->addWidget(AttachmTS);
+    PageControl1->addWidget(ReferencesTS);
+    auto *attachmLay = new QVBoxLayout(AttachmTS);
+    attachmLay->setContentsMargins(0, 0, 0, 0);
+    AttachmFilesFrame2 = new TAttachmFilesFrame(AttachmTS);
+    AttachmFilesFrame2->setObjectName(QStringLiteral("AttachmFilesFrame2"));
+    attachmLay->addWidget(AttachmFilesFrame2);
+    auto *referencesLay = new QVBoxLayout(ReferencesTS);
+    referencesLay->setContentsMargins(0, 0, 0, 0);
+
+    auto *body = new QHBoxLayout(TaskTS);
+    body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
-    root->addLayout(body, 1);
 
-    Panel1 = new QScrollArea(this);
+    Panel1 = new QScrollArea(TaskTS);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setWidgetResizable(true);
     Panel1->setFrameShape(QFrame::NoFrame);
@@ -121,9 +180,12 @@ void TTaskDialog::FormCreate()
     Panel1->setMinimumWidth(Panel1->widget()->sizeHint().width() + 20);
     body->addWidget(Panel1);
 
-    auto *right = new QVBoxLayout;
+    TaskNotesPan = new QWidget(TaskTS);
+    TaskNotesPan->setObjectName(QStringLiteral("TaskNotesPan"));
+    auto *right = new QVBoxLayout(TaskNotesPan);
+    right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(6);
-    TitleEd = new TTagEditFrame(this);
+    TitleEd = new TTagEditFrame(TaskNotesPan);
     TitleEd->setObjectName(QStringLiteral("TitleEd"));
     TitleEd->MultiLine = false;
     {
@@ -133,20 +195,31 @@ void TTaskDialog::FormCreate()
         TitleEd->setFixedHeight(QFontMetrics(titleFont).height() + 16);
     }
     right->addWidget(TitleEd);
-    TextMem = new TTagEditFrame(this);
+    // The strip lies over the title's right end; the pages code places it.
+    TagsPnl = new QWidget(TaskNotesPan);
+    TagsPnl->setObjectName(QStringLiteral("TagsPnl"));
+    TagsPnl->hide();
+    TextMem = new TTagEditFrame(TaskNotesPan);
     TextMem->setObjectName(QStringLiteral("TextMem"));
     TextMem->MultiLine = true;
     right->addWidget(TextMem, 1);
-    AttachmFilesFrame1 = new TAttachmFrame2(this);
+    AttachmFilesFrame1 = new TAttachmFrame2(TaskNotesPan);
     AttachmFilesFrame1->setObjectName(QStringLiteral("AttachmFilesFrame1"));
     right->addWidget(AttachmFilesFrame1);
-    body->addLayout(right, 1);
+    body->addWidget(TaskNotesPan, 1);
 
-    Panel2 = new QWidget(this);
+    Panel2 = new QWidget(MainPan);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto *buttons = new QHBoxLayout(Panel2);
     buttons->setContentsMargins(0, 0, 0, 0);
+    DeleteBtn = new QPushButton(Panel2);
+    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
+    DeleteBtn->setAutoDefault(false);
+    buttons->addWidget(DeleteBtn);
     buttons->addStretch(1);
+    SaveAndNewBtn = new QPushButton(Panel2);
+    SaveAndNewBtn->setObjectName(QStringLiteral("SaveAndNewBtn"));
+    SaveAndNewBtn->setAutoDefault(false);
     OKBtn = new QPushButton(Panel2);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(false);
@@ -154,9 +227,19 @@ void TTaskDialog::FormCreate()
     CancelBtn = new QPushButton(Panel2);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setAutoDefault(false);
+    buttons->addWidget(SaveAndNewBtn);
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
-    root->addWidget(Panel2);
+    mainLay->addWidget(Panel2);
+
+    LocationTimer = new QTimer(this);
+    LocationTimer->setObjectName(QStringLiteral("LocationTimer"));
+    LocationTimer->setInterval(200);
+    LocationTimer->setSingleShot(true);
+    LocBugTimer = new QTimer(this);
+    LocBugTimer->setObjectName(QStringLiteral("LocBugTimer"));
+    LocBugTimer->setInterval(10);
+    LocBugTimer->setSingleShot(true);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         FModalResult = mrOK;
@@ -177,6 +260,11 @@ void TTaskDialog::FormCreate()
         TitleEd->SetLiveSpelling(true);
         TextMem->SetLiveSpelling(true);
     }
+
+    createLocation();
+    createParticipants();
+    createOptions();
+    createPages();
 
     ApplyDatePickerFormats(this);
     EndDateDTP->setMinimumDate(QDate(1899, 12, 31));
@@ -244,8 +332,16 @@ QWidget *TTaskDialog::buildLeftColumn()
     period->addWidget(CalendarsCB, 3, 1, 1, 2);
     period->addWidget(CategoryLbl, 4, 0);
     period->addWidget(CategoryCB, 4, 1, 1, 2);
+    LocationBtn = new QToolButton(column);
+    LocationBtn->setObjectName(QStringLiteral("LocationBtn"));
+    LocationBtn->setAutoRaise(true);
+    LocationBtn->setEnabled(false);
+    auto *locationRow = new QHBoxLayout;
+    locationRow->setSpacing(2);
+    locationRow->addWidget(LocationCB, 1);
+    locationRow->addWidget(LocationBtn);
     period->addWidget(LocationLbl, 5, 0);
-    period->addWidget(LocationCB, 5, 1, 1, 2);
+    period->addLayout(locationRow, 5, 1, 1, 2);
 
     // Completion: none, then 0 to 100 % in quarters.
     CompletionTB = new QSlider(Qt::Horizontal, column);
@@ -323,7 +419,12 @@ QWidget *TTaskDialog::buildLeftColumn()
     repeatLay->setColumnStretch(2, 1);
     lay->addWidget(RepeatPan);
 
-    // More options: priority, busy, visibility, read-only.
+    // Participants: rows, the address field and the picker are made by the participants code.
+    ParticPan = new QWidget(column);
+    ParticPan->setObjectName(QStringLiteral("ParticPan"));
+    lay->addWidget(ParticPan);
+
+    // More options: priority, busy, visibility, read-only, the online meeting, the templates.
     MoreOptPan = new QWidget(column);
     MoreOptPan->setObjectName(QStringLiteral("MoreOptPan"));
     auto *moreLay = new QVBoxLayout(MoreOptPan);
@@ -351,6 +452,30 @@ QWidget *TTaskDialog::buildLeftColumn()
     fieldsLay->addWidget(StatusCB, 1, 1);
     fieldsLay->addWidget(ExclusiveCB, 2, 0, 1, 2);
     fieldsLay->addWidget(ReadOnlyCB, 3, 0, 1, 2);
+    GoogleMeetCB = new QCheckBox(MoreFieldsPan);
+    GoogleMeetCB->setObjectName(QStringLiteral("GoogleMeetCB"));
+    GoogleMeetEd = new QLineEdit(MoreFieldsPan);
+    GoogleMeetEd->setObjectName(QStringLiteral("GoogleMeetEd"));
+    GoogleMeetEd->setReadOnly(true);
+    GoogleMeetEd->hide();
+    GoogleMeetCopyBtn = new QPushButton(MoreFieldsPan);
+    GoogleMeetCopyBtn->setObjectName(QStringLiteral("GoogleMeetCopyBtn"));
+    GoogleMeetCopyBtn->setAutoDefault(false);
+    GoogleMeetCopyBtn->hide();
+    GoogleMeetJoinBtn = new QPushButton(MoreFieldsPan);
+    GoogleMeetJoinBtn->setObjectName(QStringLiteral("GoogleMeetJoinBtn"));
+    GoogleMeetJoinBtn->setAutoDefault(false);
+    auto *meetLay = new QHBoxLayout;
+    meetLay->addWidget(GoogleMeetCB);
+    meetLay->addWidget(GoogleMeetEd, 1);
+    meetLay->addWidget(GoogleMeetCopyBtn);
+    meetLay->addWidget(GoogleMeetJoinBtn);
+    meetLay->addStretch(1);
+    fieldsLay->addLayout(meetLay, 4, 0, 1, 2);
+    TemplatePanelFrame1 = new TTemplatePanelFrame(MoreFieldsPan);
+    TemplatePanelFrame1->setObjectName(QStringLiteral("TemplatePanelFrame1"));
+    TemplatePanelFrame1->hide();
+    fieldsLay->addWidget(TemplatePanelFrame1, 5, 0, 1, 2);
     fieldsLay->setColumnStretch(1, 1);
     MoreFieldsPan->hide();
     moreLay->addWidget(MoreFieldsPan);

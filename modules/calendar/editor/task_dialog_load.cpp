@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include <utility>
+
 // Loading the event into the controls on the first show.
 
 namespace {
@@ -343,6 +345,15 @@ void TTaskDialog::loadEvent()
         FTask->SetTags(FSourceItem->Tags());
     if (MainWindowServices().AddItemWindow)
         MainWindowServices().AddItemWindow(FTask->idItem(), this);
+    {
+        // The parts' own controls; their handlers must not count this as an edit.
+        const bool updating = std::exchange(FUpdating, true);
+        loadLocation();
+        loadParticipants();
+        loadOptions();
+        loadPages();
+        FUpdating = updating;
+    }
     ReadOnlyCBClick();
     fitLeftColumn();
     FModified = false;

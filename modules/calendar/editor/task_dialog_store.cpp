@@ -160,6 +160,13 @@ void TTaskDialog::OKBtnClick(QObject *Sender)
         return;
     }
 
+    // Replies, invitation flags and the invitation question only once the store goes ahead: a
+    // refused time must not have told anybody anything.
+    if (!invitationStep()) {
+        FModalResult = mrNone;
+        return;
+    }
+
     FTask->SetTitleHTML(TitleEd->SaveTagText());
     FTask->SetTextHTML(TextMem->SaveTagText());
     FTask->SetPriority(CalendarView::PriorityOfIndex(PriorityCB->currentIndex()));
@@ -222,6 +229,8 @@ void TTaskDialog::OKBtnClick(QObject *Sender)
         FModalResult = mrNone;
         return;
     }
+
+    sendingStep();
 
     if (CalendarServices().SetCalendarCurrentDate)
         CalendarServices().SetCalendarCurrentDate(FTask->StartTime());
