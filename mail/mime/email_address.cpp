@@ -161,6 +161,23 @@ QString TIdEMailAddressItem::Text() const
 
 namespace {
 
+// The first "<" that is not inside a quoted string (backslash escapes honoured); -1 for none.
+qsizetype bracketOutsideQuotes(QStringView Text)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (quoted && c == u'\\') {
+            ++i;
+        } else if (c == u'"') {
+            quoted = !quoted;
+        } else if (!quoted && c == u'<') {
+            return i;
+        }
+    }
+    return quoted ? Text.indexOf(u'<') : -1; // an unclosed quote: read as before
+}
+
 // Reads from a view, so the list reader hands over each address where it stands in the header.
 void setItemText(TIdEMailAddressItem &AItem, QStringView AText)
 {
@@ -172,7 +189,9 @@ void setItemText(TIdEMailAddressItem &AItem, QStringView AText)
     if (trimmed.isEmpty())
         return;
 
-    const qsizetype lt = trimmed.indexOf(u'<');
+    // The bracket that opens the address stands outside a quoted name: "A <b>" <a@x.org> is
+    // the name A <b> with the address a@x.org.
+    const qsizetype lt = bracketOutsideQuotes(trimmed);
     const qsizetype gt = lt < 0 ? -1 : trimmed.indexOf(u'>', lt + 1);
     if (gt >= 0) {
         Name = trimmed.left(lt).trimmed().toString();

@@ -97,7 +97,9 @@ TEST(EMailAddressTest, ItemTextParses)
 
 TEST(EMailAddressTest, FormattedItemsReadBack)
 {
-    const char16_t *names[] = {u"Full Name", u"Last, First", u"Say \"hi\"", u"a\\b", u"J. (Doe)", u"x@y"};
+    // Mended: a quoted name may hold angle brackets; the address is the bracket outside the quotes.
+    const char16_t *names[] = {u"Full Name", u"Last, First", u"Say \"hi\"", u"a\\b",
+                               u"J. (Doe)",  u"x@y",         u"Stone <B>",  u"a <b@c.org> \"d\""};
     for (const char16_t *name : names) {
         TIdEMailAddressItem item;
         item.Name = QString::fromUtf16(name);
