@@ -220,6 +220,25 @@ public:
     // ---- participants and invitations (task_dialog_participants.cpp)
 
     // ---- options and commands (task_dialog_options.cpp)
+    // The read-only state the controls show: locked for an event this user may not write, or with
+    // the read-only box ticked outside multi-user mode.
+    bool EffectiveReadOnly() const;
+    void StatusCBChange();
+    void GoogleMeetCBClick();
+    void GoogleMeetCopyBtnClick();
+    void GoogleMeetJoinBtnClick();
+    // Entry 1 turns the new event into a to-do (to-do mode).
+    void NewItemCBChange();
+    // Shift held: for good instead of to the trash; a trashed event is restored.
+    void DeleteBtnClick(Qt::KeyboardModifiers Shift);
+    void SaveAndNewBtnClick();
+    void CancelBtnClick();
+    bool IsModified() const;
+    void CalendarsCBSelect();
+    // The embedded to-do editor of to-do mode; null until the first switch.
+    QWidget *ToDoDialog() const { return FToDoDialog; }
+    bool SaveAndNewSet() const { return FSaveAndNew; }
+    QFrame *Shape6 = nullptr; // the line above the templates panel
 
     // ---- page buttons and tags strip (task_dialog_pages.cpp)
 
@@ -319,6 +338,8 @@ private:
     void UpdateMoreOptionsButton();
     void MoreOptBtnClick();
     void ReadOnlyCBClick();
+    void applyDeleteCaption();
+    QWidget *FToDoDialog = nullptr; // owned by SecondPan
 
     // ---- page buttons and tags strip (task_dialog_pages.cpp)
     void createPages();
