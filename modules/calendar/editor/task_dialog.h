@@ -11,6 +11,7 @@
 #include "app/core/datetime.h"
 #include "app/widgets/base_forms.h"
 #include "modules/calendar/core/event_dates.h"
+#include "modules/calendar/core/participant_rules.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,7 @@ class QSlider;
 class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
+class TACEdit;
 class TAttachmFilesFrame;
 class TAttachmFrame2;
 class TAttachmentList;
@@ -216,10 +218,33 @@ public:
     TTemplatePanelFrame *TemplatePanelFrame1 = nullptr;
 
     // ---- location (task_dialog_location.cpp)
-    // True while the field lists place suggestions instead of the history.
-    bool LocationSuggesting() const { return !FSavedLocations.isEmpty(); }
 
     // ---- participants and invitations (task_dialog_participants.cpp)
+    // The address field (Enter or a completion adds), the contact picker, and one row per
+    // participant: name and address, answer status menu, attendance menu, delete.
+    TACEdit *ParticEd = nullptr;
+    QToolButton *ParticBtn = nullptr;
+    QScrollArea *ParticSB = nullptr;
+    struct TParticipantRowWidgets
+    {
+        QWidget *Row = nullptr;
+        QLabel *NameLbl = nullptr;
+        QToolButton *StatusBtn = nullptr;
+        QToolButton *AttendBtn = nullptr;
+        QToolButton *DelBtn = nullptr;
+    };
+    int ParticipantRowCount() const { return int(FParticRows.size()); }
+    const TParticipantRowWidgets &ParticipantRow(int Index) const { return FParticRows.at(size_t(Index)); }
+    void RebuildParticipantRows();
+    // Sender null: added by the picker (no warning about a missing mail account). Index: the
+    // completion entry chosen, -1 when typed.
+    void AddParticipant(QObject *Sender, int Index, const QString &Text);
+    void ParticLabClick();
+    void ParticDelBtnClick(int Index);
+    void ParticStatusItemClick(int Index, int Status);
+    void ParticReqMIClick(int Index, bool Optional);
+    QStringList ParticEdGetStrings(const QString &Typed);
+    const TParticipantList &RemovedParticipants() const { return *FRemovedParticipants; }
 
     // ---- options and commands (task_dialog_options.cpp)
     // The read-only state the controls show: locked for an event this user may not write, or with
@@ -322,22 +347,6 @@ private:
     void createLocation();          // wires the location controls (end of FormCreate)
     void locationLanguageChanged(); // their texts
     void loadLocation();            // the history and the text (end of the load)
-    void LocationCBChange();
-    void LocationTimerTimer();
-    void LocationSuggestionsReceived(const QString &Query, const QString &Result);
-    void LocationCBDropDown();
-    void LocationCBCloseUp();
-    void LocBugTimerTimer();
-    void LocationBtnClick();
-    bool locationFieldEvent(QObject *Watched, QEvent *Event);
-    void openLocationList();
-    // Replaces the entries, keeping the edit text and its selection; Attribution marks the last.
-    void setLocationEntries(const QStringList &Entries, bool Attribution = false);
-    QString FSavedLocations;  // the parked history while suggestions are shown
-    QString FPendingLocation; // written into the field when LocBugTimer fires
-    int FLocationChosen = -1; // the entry picked while the list was open
-    bool FLocationListPrepared = false;
-    bool FLocationTextInserted = false; // the history list shows the typed text first
 
     // ---- participants and invitations (task_dialog_participants.cpp)
     void createParticipants();
@@ -348,6 +357,27 @@ private:
     bool invitationStep();
     // After the store: the cancellations and invitations the invitation step decided.
     void sendingStep();
+    bool participantsOwnKey() const; // ParticEd takes its own keys (task_dialog_keys.cpp asks)
+    bool participantsKeyFilter(QObject *Watched, QEvent *Event);
+    bool participantsCanSend() const;
+    bool participantsOnline();
+    void participantsSendReplies();
+    void participantsLinkContacts();
+    void participantsDeleteDeclined();
+    struct TParticFlags
+    {
+        QString Address;
+        bool Asked = false;
+        bool Sent = false;
+    };
+    std::vector<TParticipantRowWidgets> FParticRows;
+    std::unique_ptr<CalendarView::TParticipantAddressBook> FContactAddresses; // on first completion
+    std::vector<qint64> FCompletionIDs;
+    QString FParticRecipients;                           // set by the invitation step
+    bool FParticSend = false;                            // invitations and cancellations go
+    std::vector<CalendarView::TOwnParticipant> FParticReplies; // answers to the organizer
+    std::vector<TParticFlags> FParticFlagsBefore; // restored when the store did not happen
+    bool FParticStepPending = false;
 
     // ---- options and commands (task_dialog_options.cpp)
     void createOptions();

@@ -83,6 +83,9 @@ bool TTaskDialog::eventFilter(QObject *Watched, QEvent *Event)
         // Once per key: at the control it goes to, not again while it propagates to the parents.
         auto *widget = static_cast<QWidget *>(Watched);
         if (widget->window() == this && widget == focusWidget()) {
+            // The participant field keeps Enter, Escape and Tab for itself (task_dialog_participants.cpp).
+            if (participantsOwnKey())
+                return type == QEvent::KeyPress && participantsKeyFilter(Watched, Event);
             auto *keyEvent = static_cast<QKeyEvent *>(Event);
             const Qt::KeyboardModifiers shift = keyEvent->modifiers();
             if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
@@ -116,7 +119,7 @@ bool TTaskDialog::focusNextPrevChild(bool Next)
 
 bool TTaskDialog::keyWanted(int Key, Qt::KeyboardModifiers Shift) const
 {
-    if (Key == 0)
+    if (Key == 0 || participantsOwnKey())
         return false;
     if (taskKeysAltOnly(Shift))
         return taskKeysMatches(Key, Label6->text()) ||
@@ -141,6 +144,8 @@ bool TTaskDialog::focusIn(const QWidget *Control) const
 
 void TTaskDialog::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
+    if (participantsOwnKey())
+        return;
     if (Key != 0 && taskKeysAltOnly(Shift)) {
         QWidget *target = nullptr;
         bool handled = false;
