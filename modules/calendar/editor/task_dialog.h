@@ -218,6 +218,8 @@ public:
     TTemplatePanelFrame *TemplatePanelFrame1 = nullptr;
 
     // ---- location (task_dialog_location.cpp)
+    // True while the field lists place suggestions instead of the history.
+    bool LocationSuggesting() const { return !FSavedLocations.isEmpty(); }
 
     // ---- participants and invitations (task_dialog_participants.cpp)
     // The address field (Enter or a completion adds), the contact picker, and one row per
@@ -347,6 +349,22 @@ private:
     void createLocation();          // wires the location controls (end of FormCreate)
     void locationLanguageChanged(); // their texts
     void loadLocation();            // the history and the text (end of the load)
+    void LocationCBChange();
+    void LocationTimerTimer();
+    void LocationSuggestionsReceived(const QString &Query, const QString &Result);
+    void LocationCBDropDown();
+    void LocationCBCloseUp();
+    void LocBugTimerTimer();
+    void LocationBtnClick();
+    bool locationFieldEvent(QObject *Watched, QEvent *Event);
+    void openLocationList();
+    // Replaces the entries, keeping the edit text and its selection; Attribution marks the last.
+    void setLocationEntries(const QStringList &Entries, bool Attribution = false);
+    QString FSavedLocations;  // the parked history while suggestions are shown
+    QString FPendingLocation; // written into the field when LocBugTimer fires
+    int FLocationChosen = -1; // the entry picked while the list was open
+    bool FLocationListPrepared = false;
+    bool FLocationTextInserted = false; // the history list shows the typed text first
 
     // ---- participants and invitations (task_dialog_participants.cpp)
     void createParticipants();
