@@ -18,6 +18,7 @@
 #include "items/modules/event_delete.h"
 #include "items/modules/event_series.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/common/main_window_services.h"
 #include "ui/common/template_panel_frame.h"
 #include "ui/common/time_combo.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
@@ -35,6 +36,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include <cmath>
@@ -43,6 +45,14 @@ namespace {
 
 using editortest::TaskDialogWindowTest;
 using qrvltest::onNextModal;
+
+// A module window that counts its reloads.
+class optModuleWindow : public TSyncForm
+{
+public:
+    void UpdateData() override { ++Reloads; }
+    int Reloads = 0;
+};
 
 class TaskDialogOptions : public TaskDialogWindowTest
 {
@@ -248,6 +258,9 @@ TEST_F(TaskDialogOptions, DeleteToTheTrashOrForGoodAndRestore)
     const qint64 id = storeEvent(QStringLiteral("Back again"), at(2026, 5, 8, 9), at(2026, 5, 8, 10));
     DeleteTasksOfList(*db, QString::number(id), true);
     ASSERT_EQ(rows(QString::number(id), false), 0);
+    // The trash's window on show lists the event: it reloads once the event is back.
+    optModuleWindow trash;
+    MainWindowServices().CurrentModuleWindow = [&trash] { return static_cast<TSyncForm *>(&trash); };
     ShowTaskEditor(id, nullptr, true, true, 0);
     ASSERT_EQ(openEditors().size(), 1);
     QPointer<TTaskDialog> trashed = openEditors().first();
@@ -256,6 +269,8 @@ TEST_F(TaskDialogOptions, DeleteToTheTrashOrForGoodAndRestore)
     EXPECT_TRUE(gone(trashed));
     EXPECT_EQ(rows(QString::number(id), false), 1);
     EXPECT_EQ(rows(QString::number(id), true), 0);
+    EXPECT_EQ(trash.Reloads, 1);
+    MainWindowServices().CurrentModuleWindow = nullptr;
 }
 
 TEST_F(TaskDialogOptions, DeleteTakesTheSeriesOrTheOccurrence)
@@ -441,6 +456,46 @@ TEST_F(TaskDialogOptions, ToDoModeThroughTheEmbeddedToDoEditor)
     EXPECT_EQ(made.size(), 1u);
     EXPECT_EQ(dialog->ToDoDialog(), first);
     EXPECT_TRUE(dialog->SecondPan->isVisible());
+}
+
+TEST_F(TaskDialogOptions, InsideAToDoEditorTheSwitchShowsTheHostsToDoPage)
+{
+    int made = 0;
+    CalendarServices().CreateEmbeddedToDoEditor = [&](QWidget *Parent, const QString &, const QString &,
+                                                      TDateTime, TDateTime) {
+        ++made;
+        return new QWidget(Parent);
+    };
+    // The to-do editor's window: its own page and the page that holds this event editor.
+    auto host = std::make_unique<QWidget>();
+    auto *hostLay = new QVBoxLayout(host.get());
+    auto *hostMain = new QWidget(host.get());
+    hostMain->setObjectName(QStringLiteral("MainPan"));
+    auto *hostSecond = new QWidget(host.get());
+    hostSecond->setObjectName(QStringLiteral("SecondPan"));
+    auto *secondLay = new QVBoxLayout(hostSecond);
+    hostLay->addWidget(hostMain);
+    hostLay->addWidget(hostSecond);
+    hostMain->hide();
+    auto *dialog = new TTaskDialog();
+    dialog->FEditSeries = true;
+    dialog->setParent(hostSecond);
+    dialog->setWindowFlags(Qt::Widget);
+    secondLay->addWidget(dialog);
+    host->show();
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_NE(dialog->Task(), nullptr);
+    ASSERT_EQ(dialog->NewItemCB->count(), 2);
+
+    dialog->NewItemCB->setCurrentIndex(1);
+    dialog->NewItemCBChange();
+    EXPECT_TRUE(hostMain->isVisible());
+    EXPECT_FALSE(hostSecond->isVisible());
+    EXPECT_EQ(host->windowTitle(), LangText(2221));
+    EXPECT_EQ(made, 0) << "the host is the to-do editor";
+    EXPECT_EQ(dialog->ToDoDialog(), nullptr);
+    EXPECT_EQ(dialog->NewItemCB->currentIndex(), 0);
+    host.reset();
 }
 
 TEST_F(TaskDialogOptions, SaveAndNewStoresAndOpensAFreshEditor)
