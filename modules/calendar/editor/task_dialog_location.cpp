@@ -226,7 +226,8 @@ void TTaskDialog::locationLanguageChanged()
     LocationBtn->setText(LangText(locationTxtMap));
     LocationBtn->setToolTip(LangText(locationTxtMap));
     LocationBtn->setAccessibleName(LangText(locationTxtMap));
-    LocationBtn->setIcon(locationPinIcon(LocationBtn->palette().color(QPalette::ButtonText)));
+    LocationBtn->setIcon(
+        locationPinIcon(LocationBtn->palette().color(QPalette::Active, QPalette::ButtonText)));
 }
 
 void TTaskDialog::loadLocation()
