@@ -148,9 +148,13 @@ TEST_F(TaskDialogOptions, ReadOnlyBoxLocksTheEditorInSingleUserMode)
     for (const auto &[name, control] : lockedControls(dialog))
         EXPECT_TRUE(control->isEnabled()) << name << " before";
     EXPECT_FALSE(dialog->TitleEd->RichViewEdit->isReadOnly());
+    dialog->LocationCB->setFocus();
+    QTest::keyClicks(dialog->LocationCB->lineEdit(), QStringLiteral("Room 5"));
+    ASSERT_TRUE(dialog->LocationBtn->isEnabled());
 
     dialog->ReadOnlyCB->click();
     EXPECT_TRUE(dialog->EffectiveReadOnly());
+    EXPECT_FALSE(dialog->LocationBtn->isEnabled());
     for (const auto &[name, control] : lockedControls(dialog))
         EXPECT_FALSE(control->isEnabled()) << name << " locked";
     EXPECT_TRUE(dialog->TitleEd->RichViewEdit->isReadOnly());
@@ -165,6 +169,10 @@ TEST_F(TaskDialogOptions, ReadOnlyBoxLocksTheEditorInSingleUserMode)
     for (const auto &[name, control] : lockedControls(dialog))
         EXPECT_TRUE(control->isEnabled()) << name << " unlocked";
     EXPECT_FALSE(dialog->TitleEd->RichViewEdit->isReadOnly());
+    EXPECT_TRUE(dialog->LocationBtn->isEnabled());
+    dialog->LocationCB->lineEdit()->clear();
+    dialog->ReadOnlyCB->click();
+    dialog->ReadOnlyCB->click();
     EXPECT_FALSE(dialog->LocationBtn->isEnabled()) << "no place to show without a location";
 
     // Stored ticked, the next editor opens locked.
