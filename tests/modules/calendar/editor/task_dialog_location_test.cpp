@@ -242,6 +242,40 @@ TEST_F(TaskDialogLocation, AnswerAfterTheListClosedKeepsTheHistory)
     EXPECT_EQ(storedHistory(), QStringList({QStringLiteral("ber")}) + history);
 }
 
+TEST_F(TaskDialogLocation, EmptyingTheTextWhileSuggestingBringsTheHistoryBack)
+{
+    installPlaces();
+    TTaskDialog *dialog = openWithHistory(history);
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(edit(dialog), QStringLiteral("b"));
+    ASSERT_TRUE(listOpen(dialog));
+    QTest::keyClick(dialog->LocationCB->view(), Qt::Key_Backspace);
+    EXPECT_FALSE(listOpen(dialog));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->LocationSuggesting() && entries(dialog) == history; }, 5000))
+        << entries(dialog).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialog->LocationCB->currentText().isEmpty());
+    EXPECT_FALSE(dialog->LocationBtn->isEnabled());
+    EXPECT_FALSE(dialog->LocationTimer->isActive()) << "nothing is asked for an empty text";
+}
+
+TEST_F(TaskDialogLocation, HistoryEntryIsPickedFromTheList)
+{
+    TTaskDialog *dialog = openWithHistory(history);
+    ASSERT_NE(dialog, nullptr);
+    // Opened without the field's keys or arrow, as an assistive tool would: the list is still
+    // prepared.
+    dialog->LocationCB->showPopup();
+    ASSERT_TRUE(
+        waitUntil([&] { return listOpen(dialog) && entries(dialog).size() == history.size() + 1; }, 5000));
+    EXPECT_EQ(entries(dialog).last(), LangText(2012));
+    clickEntry(dialog, 1);
+    ASSERT_TRUE(waitUntil([&] { return !listOpen(dialog) && entries(dialog) == history; }, 5000))
+        << entries(dialog).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialog->LocationCB->currentText(), QStringLiteral("Bern"));
+    EXPECT_TRUE(dialog->LocationBtn->isEnabled());
+    EXPECT_TRUE(dialog->Modified());
+}
+
 TEST_F(TaskDialogLocation, EditEntryOpensTheHistoryEditor)
 {
     const QStringList edited{QStringLiteral("Dock 9"), QStringLiteral("Bern")};
