@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -270,6 +271,17 @@ public:
     QFrame *Shape6 = nullptr; // the line above the templates panel
 
     // ---- page buttons and tags strip (task_dialog_pages.cpp)
+    // The references list on ReferencesTS; null while the program offers none (RelatedBtn hidden).
+    QWidget *LinksFrame1 = nullptr;
+    void UpdateTabButtons();
+    void HomeBtnClick();
+    void AttachmentsBtnClick();
+    void RelatedBtnClick();
+    void UpdateTagsStrip();
+    // The strip's tag buttons, left to right, and the delete button of each (null when read-only).
+    int TagButtonCount() const { return int(FTagButtons.size()); }
+    QAbstractButton *TagButton(int Index) const { return FTagButtons.at(size_t(Index)); }
+    QToolButton *TagDeleteButton(int Index) const { return FTagDelButtons.at(size_t(Index)); }
 
     // One reminder row: the reminder (owned by the event's list) and its controls.
     struct TReminderRowWidgets
@@ -411,6 +423,14 @@ private:
     void createPages();
     void pagesLanguageChanged();
     void loadPages();
+    void tagBtnClick(const QString &Tag);
+    void tagDelBtnClick(const QString &Tag);
+    void setTitleRightMargin(int Margin);
+    void rebuildTagsStrip();
+    bool FTagsStripBusy = false;
+    bool FTagsStripAgain = false;
+    std::vector<QAbstractButton *> FTagButtons;
+    std::vector<QToolButton *> FTagDelButtons;
 
     // ---- state (names as the design gives them)
     TDB *FDatabase = nullptr;

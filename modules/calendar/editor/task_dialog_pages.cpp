@@ -1,16 +1,359 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/core/tags_strip_rules.h"
+#include "modules/calendar/editor/calendar_services.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/tag_chips.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <cmath>
+#include <functional>
+
 // The page buttons of the top bar (main, attachments, references) and the tags strip beside the
 // title.
 
+namespace {
+
+constexpr int pagesTxtHome = 19425, pagesTxtAttachments = 2300, pagesTxtReferences = 243,
+              pagesTxtRemoveTag = 3279;
+constexpr int pagesCalendarModule = 1;
+
+// Sees the events of the page buttons and of the panel under the title for the window, which keeps
+// its own event filter for the keys.
+class TPagesEventFilter : public QObject
+{
+public:
+    TPagesEventFilter(QObject *Parent, std::function<bool(QObject *, QEvent *)> Handler)
+        : QObject(Parent), m_handler(std::move(Handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override { return m_handler(Watched, Event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_handler;
+};
+
+// The editor narrows its text only from the left (its gutter); the scroll area's viewport margins
+// are what keep the title's text clear of the strip lying over its right end.
+struct TPagesViewportMargins : QAbstractScrollArea
+{
+    static QMargins get(const QAbstractScrollArea *Area)
+    {
+        using Getter = QMargins (QAbstractScrollArea::*)() const;
+        const Getter getter = &TPagesViewportMargins::viewportMargins;
+        return (Area->*getter)();
+    }
+    static void set(QAbstractScrollArea *Area, const QMargins &Margins)
+    {
+        using Setter = void (QAbstractScrollArea::*)(const QMargins &);
+        const Setter setter = &TPagesViewportMargins::setViewportMargins;
+        (Area->*setter)(Margins);
+    }
+};
+
+QString pagesPlain(const QString &Caption)
+{
+    return QString(Caption).remove(u'&');
+}
+
+// The cross on a tag's delete button, in a colour that shows on the tag's own.
+QIcon pagesDelGlyph(const QColor &Colour)
+{
+    QPixmap pixmap(10, 10);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Colour, 1.5));
+    painter.drawLine(QPointF(2, 2), QPointF(8, 8));
+    painter.drawLine(QPointF(8, 2), QPointF(2, 8));
+    return QIcon(pixmap);
+}
+
+// The title's text on one line, each run in its own font. Measured from the text, not the
+// editor's layout, which lags behind a change until the next paint.
+int pagesTitleWidth(TTagEditFrame *Title)
+{
+    const QTextDocument *document = Title->RichViewEdit->document();
+    qreal width = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                width += QFontMetricsF(fragment.charFormat().font()).horizontalAdvance(fragment.text());
+        }
+    return int(std::ceil(width));
+}
+
+} // namespace
+
 void TTaskDialog::createPages()
 {
+    auto *filter = new TPagesEventFilter(this, [this](QObject *Watched, QEvent *Event) {
+        if (Watched == TaskNotesPan) {
+            if (Event->type() == QEvent::Resize)
+                UpdateTagsStrip();
+            return false;
+        }
+        auto *button = qobject_cast<QToolButton *>(Watched);
+        if (!button)
+            return false;
+        switch (Event->type()) {
+        case QEvent::Paint: {
+            // Flat: only the caption, emphasised and underlined on the page shown.
+            QPainter painter(button);
+            const QFont topFont = TopPan->font();
+            DrawTabButtonText(button, painter, button->rect(), UseDarkTheme(), &topFont);
+            return true;
+        }
+        case QEvent::Enter:
+        case QEvent::Leave:
+            button->update();
+            return false;
+        default:
+            return false;
+        }
+    });
+    TaskNotesPan->installEventFilter(filter);
+    for (QToolButton *button : {HomeBtn, AttachmentsBtn, RelatedBtn}) {
+        button->setAttribute(Qt::WA_Hover);
+        button->installEventFilter(filter);
+    }
+    connect(HomeBtn, &QToolButton::clicked, this, [this] { HomeBtnClick(); });
+    connect(AttachmentsBtn, &QToolButton::clicked, this, [this] { AttachmentsBtnClick(); });
+    connect(RelatedBtn, &QToolButton::clicked, this, [this] { RelatedBtnClick(); });
+    connect(PageControl1, &QStackedWidget::currentChanged, this, [this] {
+        UpdateTabButtons();
+        UpdateTagsStrip();
+    });
+    // The room for the strip follows the title; the delete buttons follow the read-only box.
+    connect(TitleEd->RichViewEdit, &QTextEdit::textChanged, this, [this] { UpdateTagsStrip(); });
+    connect(ReadOnlyCB, &QCheckBox::toggled, this, [this] { UpdateTagsStrip(); });
+    RelatedBtn->hide();
 }
 
 void TTaskDialog::pagesLanguageChanged()
 {
+    UpdateTabButtons();
 }
 
 void TTaskDialog::loadPages()
 {
+    // Tags typed, chosen or removed show at once.
+    if (FTaskList) {
+        auto previous = FTaskList->OnTagsChange;
+        FTaskList->OnTagsChange = [this, previous](TQRVLItem *Item) {
+            if (previous)
+                previous(Item);
+            UpdateTagsStrip();
+        };
+    }
+    if (!LinksFrame1 && FDatabase && FTask && CalendarServices().CreateLinksFrame) {
+        LinksFrame1 = CalendarServices().CreateLinksFrame(ReferencesTS, *FDatabase, FTask);
+        if (LinksFrame1) {
+            LinksFrame1->setObjectName(QStringLiteral("LinksFrame1"));
+            ReferencesTS->layout()->addWidget(LinksFrame1);
+        }
+    }
+    UpdateTabButtons();
+    UpdateTagsStrip();
+}
+
+void TTaskDialog::UpdateTabButtons()
+{
+    if (!AttachmentsBtn)
+        return;
+    AttachmentsBtn->setVisible(Settings::MainForm.AttFullMode[pagesCalendarModule]);
+    RelatedBtn->setVisible(LinksFrame1 != nullptr);
+    const struct
+    {
+        QToolButton *Button;
+        int Text;
+        QWidget *Page;
+    } pages[] = {{HomeBtn, pagesTxtHome, TaskTS},
+                 {AttachmentsBtn, pagesTxtAttachments, AttachmTS},
+                 {RelatedBtn, pagesTxtReferences, ReferencesTS}};
+    const QFontMetrics metrics(TopPan->font());
+    for (const auto &page : pages) {
+        const QString caption = LangText(page.Text);
+        page.Button->setText(caption);
+        page.Button->setAccessibleName(pagesPlain(caption));
+        page.Button->setFixedWidth(metrics.horizontalAdvance(pagesPlain(caption)) + ScaleToDPI(20));
+        page.Button->setChecked(PageControl1->currentWidget() == page.Page);
+        page.Button->update();
+    }
+}
+
+void TTaskDialog::HomeBtnClick()
+{
+    PageControl1->setCurrentWidget(TaskTS);
+    UpdateTabButtons();
+}
+
+void TTaskDialog::AttachmentsBtnClick()
+{
+    PageControl1->setCurrentWidget(PageControl1->currentWidget() == AttachmTS ? TaskTS : AttachmTS);
+    UpdateTabButtons();
+}
+
+void TTaskDialog::RelatedBtnClick()
+{
+    PageControl1->setCurrentWidget(PageControl1->currentWidget() == ReferencesTS ? TaskTS : ReferencesTS);
+    UpdateTabButtons();
+}
+
+void TTaskDialog::setTitleRightMargin(int Margin)
+{
+    QAbstractScrollArea *editor = TitleEd->RichViewEdit;
+    const QMargins margins = TPagesViewportMargins::get(editor);
+    if (margins.right() != Margin)
+        TPagesViewportMargins::set(editor, QMargins(margins.left(), 0, Margin, 0));
+}
+
+void TTaskDialog::UpdateTagsStrip()
+{
+    // Showing the strip lays the panel out, whose resize asks for the strip again: that request
+    // waits for the rebuild running and then runs.
+    if (!TagsPnl)
+        return;
+    if (FTagsStripBusy) {
+        FTagsStripAgain = true;
+        return;
+    }
+    FTagsStripBusy = true;
+    // The second pass sees the settled panel; a third is never needed, a loop never allowed.
+    for (int pass = 0; pass < 3; ++pass) {
+        FTagsStripAgain = false;
+        rebuildTagsStrip();
+        if (!FTagsStripAgain)
+            break;
+    }
+    FTagsStripBusy = false;
+}
+
+void TTaskDialog::rebuildTagsStrip()
+{
+    // A button being clicked may be among the old ones: they go once its click is over.
+    for (QAbstractButton *button : FTagButtons) {
+        button->hide();
+        button->deleteLater();
+    }
+    FTagButtons.clear();
+    FTagDelButtons.clear();
+    const bool shown = FTask && !FTask->Tags().isEmpty();
+    TagsPnl->setVisible(shown);
+    // Without the strip the title has its whole width again.
+    setTitleRightMargin(0);
+    if (!shown || !FTaskList || FTaskList->Count() == 0)
+        return;
+    const QStringList names = CalendarView::TagsStripNames(FTask->Tags(), Settings::Tags.Sort);
+    const bool readOnly = ReadOnlyCB->isChecked();
+    if (readOnly && names.isEmpty())
+        return;
+
+    TaskNotesPan->setUpdatesEnabled(false);
+    // The strip and the margin kept for it lie inside the title's box and take its colour; the
+    // buttons' rounded corners show the strip's.
+    const QColor box = TaskNotesPan->palette().color(QPalette::Base);
+    for (QWidget *inside : {static_cast<QWidget *>(TitleEd->RichViewEdit), TagsPnl}) {
+        QPalette palette = inside->palette();
+        palette.setColor(QPalette::Window, box);
+        inside->setPalette(palette);
+    }
+    TitleEd->RichViewEdit->setAutoFillBackground(true);
+    QFont font = TagsPnl->font();
+    font.setPixelSize(ScaleToDPI(11));
+    const QFontMetrics metrics(font);
+    CalendarView::TTagsStripInput input;
+    input.Padding = ScaleToDPI(12);
+    input.DeleteWidth = readOnly ? 0 : ScaleToDPI(15);
+    input.Gap = ScaleToDPI(4);
+    input.EndMargin = ScaleToDPI(10);
+    input.TitleGap = ScaleToDPI(5);
+    input.ClientWidth = TaskNotesPan->contentsRect().width();
+    input.TitleWidth = pagesTitleWidth(TitleEd);
+    input.TitleMargins =
+        2 * (int(TitleEd->RichViewEdit->document()->documentMargin()) + TitleEd->RichViewEdit->frameWidth());
+    for (const QString &name : names)
+        input.TextWidths.push_back(metrics.horizontalAdvance(ShortenTagName(name)));
+    const CalendarView::TTagsStripLayout layout = CalendarView::LayoutTagsStrip(input);
+
+    // The strip lies over the title's right end, centred on its line.
+    const int buttonTop = ScaleToDPI(2);
+    const int buttonHeight = metrics.height() + 2 * ScaleToDPI(3);
+    const int stripHeight = buttonHeight + 2 * buttonTop;
+    const QRect title = TitleEd->geometry();
+    TagsPnl->setGeometry(layout.StripLeft, title.top() + qMax(0, (title.height() - stripHeight) / 2),
+                         layout.StripWidth, stripHeight);
+    const bool dark = UseDarkTheme();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names.at(i);
+        auto *button = new TTagButton(name, TagsPnl);
+        button->setObjectName(QStringLiteral("TagBtn%1").arg(i));
+        button->setFont(font);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+        button->DarkTheme = dark;
+        button->BorderSize = ScaleToDPI(3);
+        button->setGeometry(layout.Left.at(size_t(i)), buttonTop, layout.Width.at(size_t(i)), buttonHeight);
+        connect(button, &QAbstractButton::clicked, this, [this, name] { tagBtnClick(name); });
+        QToolButton *remove = nullptr;
+        if (!readOnly) {
+            remove = new QToolButton(button);
+            remove->setObjectName(QStringLiteral("TagDelBtn%1").arg(i));
+            remove->setAutoRaise(true);
+            remove->setFocusPolicy(Qt::NoFocus);
+            remove->setToolTip(LangText(pagesTxtRemoveTag));
+            remove->setAccessibleName(LangText(pagesTxtRemoveTag) + QLatin1Char(' ') + name);
+            const TColor colour = LookupTagColor ? LookupTagColor(name) : clNone;
+            QPalette palette = remove->palette();
+            palette.setColor(QPalette::Button, ToQColor(colour == clNone ? clBtnFace : colour));
+            remove->setPalette(palette);
+            const bool darkTag = colour != clNone && ColorLuma(colour) < 0.5f;
+            remove->setIcon(pagesDelGlyph(darkTag ? QColor(Qt::white) : palette.color(QPalette::ButtonText)));
+            const int margin = ScaleToDPI(3);
+            remove->setGeometry(button->width() - input.DeleteWidth - margin, margin, input.DeleteWidth,
+                                qMax(0, buttonHeight - 2 * margin));
+            connect(remove, &QToolButton::clicked, this, [this, name] { tagDelBtnClick(name); });
+        }
+        button->show();
+        FTagButtons.push_back(button);
+        FTagDelButtons.push_back(remove);
+    }
+    TagsPnl->raise();
+    setTitleRightMargin(layout.TitleRightMargin);
+    TaskNotesPan->setUpdatesEnabled(true);
+    TaskNotesPan->update();
+}
+
+void TTaskDialog::tagBtnClick(const QString &Tag)
+{
+    if (FTask && CalendarServices().OpenTagExplorer)
+        CalendarServices().OpenTagExplorer(CalendarView::TagsForExplorer(FTask->Tags()), Tag);
+}
+
+void TTaskDialog::tagDelBtnClick(const QString &Tag)
+{
+    // The list's tags change marks the edit and rebuilds the strip.
+    if (FTask)
+        FTask->RemoveTag(Tag);
 }
