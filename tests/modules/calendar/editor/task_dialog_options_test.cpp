@@ -16,7 +16,6 @@
 #include "app/widgets/window_look.h"
 #include "items/core/item_services.h"
 #include "items/modules/event_delete.h"
-#include "items/modules/event_series.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/template_panel_frame.h"
@@ -38,8 +37,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QToolButton>
-
-#include <cmath>
 
 namespace {
 
@@ -75,24 +72,6 @@ protected:
         list.Get(0)->SetGoogleMeeting(Meeting);
         list.Store(false);
         return id;
-    }
-
-    qint64 storeWeekly(const QString &Title, TDateTime Start, TDateTime End, int Count)
-    {
-        TTaskList list(db.get(), false);
-        TTask *head = list.AddNew();
-        head->SetTitle(Title);
-        head->SetidCalendar(calendar);
-        head->SetStartTime(Start);
-        head->SetEndTime(End);
-        TTaskRepeatInfo &rule = head->RepeatInfo();
-        rule.SetStartDate(std::floor(Start));
-        rule.Reset();
-        rule.SetRepeatType(rtWeekly);
-        rule.SetRepeatEndType(retOccurrence);
-        rule.SetOccurCount(Count);
-        rule.Store(*db, false);
-        return head->idItem();
     }
 
     // Rows of the ids, live or in the trash.
@@ -290,22 +269,20 @@ TEST_F(TaskDialogOptions, DeleteTakesTheSeriesOrTheOccurrence)
         int LiveAfter;
     } cases[] = {{"whole series", true, 0}, {"this occurrence", false, 3}};
     for (const auto &c : cases) {
-        const qint64 head =
-            storeWeekly(QStringLiteral("Standup"), at(2026, 6, 1, 9), at(2026, 6, 1, 9, 30), 4);
-        const QString members = SeriesMemberIDs(*db, QString::number(head), true);
+        const QList<qint64> ids = weeklySeries(QStringLiteral("Standup"), at(2026, 6, 1, 9), 4);
+        ASSERT_EQ(ids.size(), 4) << c.Name;
+        QStringList idTexts;
+        for (const qint64 id : ids)
+            idTexts << QString::number(id);
+        const QString members = idTexts.join(u',');
+        const qint64 second = ids.at(1);
         ASSERT_EQ(rows(members, false), 4) << c.Name;
-        TTaskList list(db.get(), false);
-        list.LoadSerie(head);
-        qint64 second = 0;
-        for (int i = 0; i < list.Count(); ++i)
-            if (list.Get(i)->idItem() != head && second == 0)
-                second = list.Get(i)->idItem();
-        ASSERT_NE(second, 0);
         QPointer<TTaskDialog> dialog = openEditor(second, c.EditSeries);
         ASSERT_TRUE(dialog) << c.Name;
         dialog->DeleteBtnClick(Qt::NoModifier);
         EXPECT_TRUE(gone(dialog)) << c.Name;
         EXPECT_EQ(rows(members, false), c.LiveAfter) << c.Name;
+        EXPECT_EQ(rows(QString::number(second), false), 0) << c.Name << ": the edited date goes";
     }
 }
 
