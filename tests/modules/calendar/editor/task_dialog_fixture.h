@@ -5,6 +5,7 @@
 // entry functions find open editors. Editors free themselves on close; the fixture closes what is
 // left at the end.
 
+#include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "tests/modules/calendar/calendar_database.h"
 #include "tests/modules/calendar/editor/event_editor_windows.h"
@@ -53,6 +54,8 @@ protected:
         freeEditors();
         QApplication::processEvents();
         MainWindowServices() = {};
+        // The fakes a test put in for other windows must not reach the next test.
+        CalendarServices() = {};
         ResetSettings();
         db.reset();
     }
