@@ -8,6 +8,7 @@
 #include "app/widgets/base_forms.h"
 #include "app/widgets/clipboard.h"
 #include "app/widgets/link_opening.h"
+#include "app/widgets/select_combos.h"
 #include "app/widgets/window_look.h"
 #include "items/core/item_services.h"
 #include "items/core/templates.h"
@@ -83,6 +84,9 @@ void TTaskDialog::createOptions()
                         ReadOnlyCB};
     for (size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
+
+    // Calendars in their colours under unindented account headings.
+    CalendarsCB->setItemDelegate(new TColoredEntryDelegate(CalendarsCB, false, UseDarkTheme()));
 
     // Neither choosing a template nor its save button changes the event.
     TemplatePanelFrame1->OnChange = [](QObject *) {};

@@ -13,6 +13,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/link_opening.h"
+#include "app/widgets/select_combos.h"
 #include "app/widgets/window_look.h"
 #include "items/core/item_services.h"
 #include "items/modules/event_delete.h"
@@ -546,6 +547,8 @@ TEST_F(TaskDialogOptions, CalendarHeadingsAreNotChosen)
     QComboBox *combo = dialog->CalendarsCB;
     ASSERT_GE(combo->count(), 2);
     ASSERT_FALSE(combo->itemData(0).isValid()) << "the account's heading comes first";
+    EXPECT_NE(dynamic_cast<TColoredEntryDelegate *>(combo->itemDelegate()), nullptr)
+        << "calendars in their colours";
     ASSERT_EQ(combo->currentIndex(), 1);
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Home);
