@@ -109,7 +109,8 @@ void TTaskDialog::createPages()
 {
     auto *filter = new TPagesEventFilter(this, [this](QObject *Watched, QEvent *Event) {
         if (Watched == TaskNotesPan) {
-            if (Event->type() == QEvent::Resize)
+            // A new look changes the colours the strip copied from the title's box.
+            if (Event->type() == QEvent::Resize || Event->type() == QEvent::PaletteChange)
                 UpdateTagsStrip();
             return false;
         }

@@ -60,6 +60,14 @@ protected:
         return event->idItem();
     }
 
+    // The editor of a new stored event with these tags, shown and laid out; null when none opened.
+    TTaskDialog *openTagged(const QString &Title, const QString &Tags, bool ReadOnly = false)
+    {
+        TTaskDialog *dialog = openEditor(storeTagged(Title, Tags, ReadOnly));
+        settle();
+        return dialog;
+    }
+
     // The tags the strip shows, left to right, by their hints.
     static QStringList stripHints(TTaskDialog *Dialog)
     {
@@ -88,10 +96,8 @@ protected:
 
 TEST_F(TaskDialogPages, EventWithoutTagsHidesTheStripUntilATagIsAdded)
 {
-    const qint64 id = storeTagged(QStringLiteral("Dentist"), QString());
-    TTaskDialog *dialog = openEditor(id);
+    TTaskDialog *dialog = openTagged(QStringLiteral("Dentist"), QString());
     ASSERT_NE(dialog, nullptr);
-    settle();
     EXPECT_TRUE(dialog->TagsPnl->isHidden());
     EXPECT_EQ(dialog->TagButtonCount(), 0);
     EXPECT_EQ(titleRightMargin(dialog), 0);
@@ -117,10 +123,8 @@ TEST_F(TaskDialogPages, SortSettingOrdersTheButtons)
                  {true, {QStringLiteral("alpha"), QStringLiteral("beta")}}};
     for (const auto &c : cases) {
         Settings::Tags.Sort = c.Sort;
-        const qint64 id = storeTagged(QStringLiteral("Sorted"), QStringLiteral("beta,alpha"));
-        TTaskDialog *dialog = openEditor(id);
+        TTaskDialog *dialog = openTagged(QStringLiteral("Sorted"), QStringLiteral("beta,alpha"));
         ASSERT_NE(dialog, nullptr);
-        settle();
         EXPECT_EQ(stripHints(dialog), c.Expected) << "sort " << c.Sort;
         // Left to right on screen as well.
         ASSERT_EQ(dialog->TagButtonCount(), 2);
@@ -135,8 +139,8 @@ TEST_F(TaskDialogPages, LongTagIsMeasuredShortenedAndReadOnlyHasNoDeleteButtons)
     ASSERT_EQ(longTag.size(), 25);
     const QString measured = QStringLiteral("Quarterly_plann...");
     for (const bool readOnly : {false, true}) {
-        const qint64 id = storeTagged(QStringLiteral("Plan"), QStringLiteral("Budget,") + longTag, readOnly);
-        TTaskDialog *dialog = openEditor(id);
+        TTaskDialog *dialog =
+            openTagged(QStringLiteral("Plan"), QStringLiteral("Budget,") + longTag, readOnly);
         ASSERT_NE(dialog, nullptr);
         dialog->resize(1100, 640);
         settle();
@@ -170,10 +174,8 @@ TEST_F(TaskDialogPages, LongTagIsMeasuredShortenedAndReadOnlyHasNoDeleteButtons)
 
 TEST_F(TaskDialogPages, TickingReadOnlyTakesTheDeleteButtonsAway)
 {
-    const qint64 id = storeTagged(QStringLiteral("Lock"), QStringLiteral("alpha,beta"));
-    TTaskDialog *dialog = openEditor(id);
+    TTaskDialog *dialog = openTagged(QStringLiteral("Lock"), QStringLiteral("alpha,beta"));
     ASSERT_NE(dialog, nullptr);
-    settle();
     ASSERT_EQ(dialog->TagButtonCount(), 2);
     ASSERT_NE(dialog->TagDeleteButton(0), nullptr);
     dialog->ReadOnlyCB->click();
@@ -188,10 +190,8 @@ TEST_F(TaskDialogPages, TickingReadOnlyTakesTheDeleteButtonsAway)
 
 TEST_F(TaskDialogPages, DeleteButtonRemovesTheTagAndMarksTheEdit)
 {
-    const qint64 id = storeTagged(QStringLiteral("Trip"), QStringLiteral("alpha,beta"));
-    TTaskDialog *dialog = openEditor(id);
+    TTaskDialog *dialog = openTagged(QStringLiteral("Trip"), QStringLiteral("alpha,beta"));
     ASSERT_NE(dialog, nullptr);
-    settle();
     ASSERT_EQ(stripHints(dialog), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
     ASSERT_FALSE(dialog->Modified());
     const int widthBefore = dialog->TagsPnl->width();
@@ -216,10 +216,8 @@ TEST_F(TaskDialogPages, DeleteButtonRemovesTheTagAndMarksTheEdit)
 
 TEST_F(TaskDialogPages, TagClickOpensTheExplorerWhenThereIsOne)
 {
-    const qint64 id = storeTagged(QStringLiteral("Explore"), QStringLiteral("alpha,beta"));
-    TTaskDialog *dialog = openEditor(id);
+    TTaskDialog *dialog = openTagged(QStringLiteral("Explore"), QStringLiteral("alpha,beta"));
     ASSERT_NE(dialog, nullptr);
-    settle();
     ASSERT_EQ(dialog->TagButtonCount(), 2);
     // Without the explorer the click does nothing.
     dialog->TagButton(1)->click();
@@ -237,12 +235,10 @@ TEST_F(TaskDialogPages, TagClickOpensTheExplorerWhenThereIsOne)
 
 TEST_F(TaskDialogPages, LongTitleStillLeavesHalfThePanelToTheStrip)
 {
-    const qint64 id = storeTagged(QStringLiteral("Go"), QStringLiteral("Quarterly_planning_review,"
-                                                                       "Customer_success_workshop,"
-                                                                       "International_partners"));
-    TTaskDialog *dialog = openEditor(id);
+    TTaskDialog *dialog = openTagged(QStringLiteral("Go"), QStringLiteral("Quarterly_planning_review,"
+                                                                          "Customer_success_workshop,"
+                                                                          "International_partners"));
     ASSERT_NE(dialog, nullptr);
-    settle();
     ASSERT_EQ(dialog->TagButtonCount(), 3);
     const int client = dialog->TaskNotesPan->contentsRect().width();
     const int besideShortTitle = dialog->TagsPnl->width();
@@ -263,6 +259,21 @@ TEST_F(TaskDialogPages, LongTitleStillLeavesHalfThePanelToTheStrip)
     EXPECT_GE(lastRight(), wider / 2 - 3) << "and use it, up to the rounding of each button";
     EXPECT_EQ(dialog->TagsPnl->geometry().right(), dialog->TaskNotesPan->contentsRect().right());
     EXPECT_EQ(titleRightMargin(dialog), 5 + dialog->TagsPnl->width());
+}
+
+TEST_F(TaskDialogPages, StripFollowsTheLookOfTheTitleBox)
+{
+    TTaskDialog *dialog = openTagged(QStringLiteral("Look"), QStringLiteral("alpha"));
+    ASSERT_NE(dialog, nullptr);
+    const QColor light = dialog->TaskNotesPan->palette().color(QPalette::Base);
+    EXPECT_EQ(dialog->TagsPnl->palette().color(QPalette::Window), light);
+    ApplyProgramLook(true);
+    settle();
+    const QColor dark = dialog->TaskNotesPan->palette().color(QPalette::Base);
+    EXPECT_NE(dark, light);
+    EXPECT_EQ(dialog->TagsPnl->palette().color(QPalette::Window), dark) << "rebuilt in the new look";
+    EXPECT_EQ(dialog->TitleEd->RichViewEdit->palette().color(QPalette::Window), dark);
+    ApplyProgramLook(false);
 }
 
 TEST_F(TaskDialogPages, RelatedButtonTwiceReturnsHome)
