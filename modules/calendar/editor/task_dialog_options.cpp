@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,7 +235,8 @@ void TTaskDialog::ReadOnlyCBClick()
     MoreOptPan->setEnabled(true);
     MoreFieldsPan->setEnabled(true);
     for (QWidget *control : {static_cast<QWidget *>(PriorityCB), static_cast<QWidget *>(ExclusiveCB),
-                             static_cast<QWidget *>(StatusCB), static_cast<QWidget *>(GoogleMeetCB)})
+                             static_cast<QWidget *>(StatusCB), static_cast<QWidget *>(GoogleMeetCB),
+                             static_cast<QWidget *>(PriorityLbl), static_cast<QWidget *>(StatusLbl)})
         control->setEnabled(!locked);
     ReadOnlyCB->setEnabled(lock.ReadOnlyBoxEnabled);
 

@@ -601,6 +601,8 @@ TEST_P(TaskDialogOptionsScreenshot, OnlineMeetingAndReadOnlyEvent)
     readOnly->ReadOnlyCB->click();
     ASSERT_FALSE(readOnly->DateDTP->isEnabled());
     QApplication::processEvents();
+    EXPECT_FALSE(readOnly->LocationBtn->isEnabled());
+    EXPECT_FALSE(readOnly->PriorityLbl->isEnabled()) << "the labels grey with their fields";
     qrvltest::saveScreenshot(readOnly, QStringLiteral("event_editor_read_only%1").arg(suffix));
 }
 
