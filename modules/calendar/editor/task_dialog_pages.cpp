@@ -266,7 +266,8 @@ void TTaskDialog::rebuildTagsStrip()
     if (!shown || !FTaskList || FTaskList->Count() == 0)
         return;
     const QStringList names = CalendarView::TagsStripNames(FTask->Tags(), Settings::Tags.Sort);
-    const bool readOnly = ReadOnlyCB->isChecked();
+    // Another user's event this user may not write keeps its tags whatever the box says.
+    const bool readOnly = ReadOnlyCB->isChecked() || FTask->NetworkReadOnly();
     if (readOnly && names.isEmpty())
         return;
 

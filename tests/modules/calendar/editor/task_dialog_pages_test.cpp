@@ -14,6 +14,7 @@
 #include "app/widgets/tag_chips.h"
 #include "app/widgets/window_look.h"
 #include "items/core/attachments.h"
+#include "items/core/item_services.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
@@ -186,6 +187,29 @@ TEST_F(TaskDialogPages, TickingReadOnlyTakesTheDeleteButtonsAway)
     dialog->ReadOnlyCB->click();
     ASSERT_EQ(dialog->TagButtonCount(), 2);
     EXPECT_NE(dialog->TagDeleteButton(0), nullptr);
+}
+
+TEST_F(TaskDialogPages, EventTheUserMayNotWriteHasNoDeleteButtons)
+{
+    const qint64 id = storeTagged(QStringLiteral("Shared"), QStringLiteral("alpha,beta"));
+    // A database shared through a server where this user has no write rights to the event.
+    struct TRightsBack
+    {
+        TItemUserRights Saved = ItemUserRights();
+        ~TRightsBack() { ItemUserRights() = Saved; }
+    } rightsBack;
+    ItemUserRights().NetworkMode = true;
+    ItemUserRights().FullAccess = false;
+    ItemUserRights().WriteMask = 0;
+    TTaskDialog *dialog = openEditor(id);
+    ASSERT_NE(dialog, nullptr);
+    settle();
+    ASSERT_TRUE(dialog->Task()->NetworkReadOnly());
+    EXPECT_FALSE(dialog->ReadOnlyCB->isChecked());
+    ASSERT_EQ(dialog->TagButtonCount(), 2);
+    EXPECT_EQ(dialog->TagDeleteButton(0), nullptr);
+    EXPECT_EQ(dialog->TagDeleteButton(1), nullptr);
+    freeEditors();
 }
 
 TEST_F(TaskDialogPages, DeleteButtonRemovesTheTagAndMarksTheEdit)
