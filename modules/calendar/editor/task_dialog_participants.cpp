@@ -493,6 +493,9 @@ void TTaskDialog::participantsLinkContacts()
         return;
     TContactList contacts(FDatabase, false, false, false);
     contacts.LoadAll();
+    // A stored event's links are read first: storing the list rewrites all of its rows.
+    if (FTask->IsStored() && !FTask->HasNonTextLinks())
+        FTask->NonTextLinks().Load();
     for (int i = 0; i < list.Count(); ++i) {
         const QString address = list.Items(i)->Email().trimmed();
         if (address.isEmpty())
@@ -500,10 +503,14 @@ void TTaskDialog::participantsLinkContacts()
         const int found = contacts.FindText(address);
         if (found < 0)
             continue;
-        const QString id = QString::number(contacts.Get(found)->idItem());
+        // The whole id at the link's end: contact 5 is not linked by a link to contact 55.
+        const QString link = QStringLiteral("/contacts/") + QString::number(contacts.Get(found)->idItem());
         TLinkList &links = FTask->NonTextLinks();
-        if (links.IndexOfLink(id) < 0)
-            links.AddNew()->SetLink(QStringLiteral("/contacts/") + id);
+        bool linked = false;
+        for (int k = 0; k < links.Count() && !linked; ++k)
+            linked = links.Get(k)->Link().endsWith(link);
+        if (!linked)
+            links.AddNew()->SetLink(link);
     }
 }
 

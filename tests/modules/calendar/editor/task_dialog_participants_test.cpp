@@ -17,6 +17,8 @@
 #include "app/widgets/calendar_mail.h"
 #include "app/widgets/message_dialog.h"
 #include "app/widgets/window_look.h"
+#include "db/db_connection.h"
+#include "items/core/links.h"
 #include "items/modules/contacts.h"
 #include "items/modules/meeting_notices.h"
 #include "mail/model/mail_account.h"
@@ -608,6 +610,98 @@ TEST_F(TaskDialogParticipantsTest, AttendanceMenuSetsOptional)
     list.Load(QString::number(id));
     ASSERT_EQ(list.Count(), 1);
     EXPECT_TRUE(list.Get(0)->Participants().Items(0)->Optional());
+}
+
+TEST_F(TaskDialogParticipantsTest, RememberedAnswerDecidesWithoutAsking)
+{
+    struct Case
+    {
+        const char *Name;
+        int Remembered;
+        bool TickBox;
+        int Questions;
+        int Mails;
+        int RememberedAfter;
+    };
+    const Case cases[] = {
+        {"never: nothing asked, nothing sent", -1, false, 0, 0, -1},
+        {"always: sent unasked", 1, false, 0, 1, 1},
+        {"asked, the box ticked: remembered", 0, true, 1, 1, 1},
+        {"asked, the box left: asked again next time", 0, false, 1, 1, 0},
+    };
+    for (const Case &c : cases) {
+        mails.clear();
+        questions = 0;
+        Settings::Tasks.DontAskForPartItems = c.Remembered;
+        MessageDialogShowingHook = [this, &c](TMessageDialog *Dialog) {
+            ++questions;
+            Dialog->DontShowCB->setChecked(c.TickBox);
+            QTimer::singleShot(0, Dialog, [Dialog] { Dialog->YesBtn->click(); });
+        };
+        const qint64 id = meeting(QStringLiteral("me@example.org"), {});
+        TTaskDialog *editor = open(id);
+        ASSERT_NE(editor, nullptr) << c.Name;
+        typeParticipant(editor, QStringLiteral("ann@example.org"));
+        QPointer<TTaskDialog> guard(editor);
+        QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+        ASSERT_TRUE(gone(guard)) << c.Name;
+        EXPECT_EQ(questions, c.Questions) << c.Name;
+        EXPECT_EQ(mails.size(), c.Mails) << c.Name;
+        EXPECT_EQ(Settings::Tasks.DontAskForPartItems, c.RememberedAfter) << c.Name;
+        const std::vector<ParticStored> people = stored(id);
+        ASSERT_EQ(people.size(), 1u) << c.Name;
+        EXPECT_TRUE(people[0].Asked) << "asked about whatever the answer: " << c.Name;
+        EXPECT_EQ(people[0].Sent, c.Mails == 1) << c.Name;
+    }
+}
+
+TEST_F(TaskDialogParticipantsTest, ParticipantsFromTheAddressBookAreLinked)
+{
+    const qint64 john =
+        contact(QStringLiteral("John"), QStringLiteral("Smith"), QStringLiteral("john@example.org"));
+    const qint64 id = meeting(QStringLiteral("me@example.org"), {});
+    {
+        // A link the event has already stays.
+        TTaskList list(db.get(), false);
+        list.Load(QString::number(id));
+        TWriteTransaction transaction(*db, 1);
+        list.Get(0)->NonTextLinks().AddNew()->SetLink(QStringLiteral("/contacts/%1").arg(john * 10 + 7));
+        list.Get(0)->NonTextLinks().Store(false);
+        transaction.Commit();
+    }
+    TTaskDialog *editor = open(id);
+    ASSERT_NE(editor, nullptr);
+    typeParticipant(editor, QStringLiteral("John@Example.org"));
+    typeParticipant(editor, QStringLiteral("stranger@example.org"));
+    answerYes = false;
+    QPointer<TTaskDialog> guard(editor);
+    QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+    ASSERT_TRUE(gone(guard));
+    TTaskList list(db.get(), false);
+    list.Load(QString::number(id));
+    ASSERT_EQ(list.Count(), 1);
+    list.LoadNonTextLinks();
+    TLinkList &links = list.Get(0)->NonTextLinks();
+    QStringList texts;
+    for (int i = 0; i < links.Count(); ++i)
+        texts << links.Get(i)->Link().section(u'/', -2);
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("contacts/%1").arg(john),
+                                  QStringLiteral("contacts/%1").arg(john * 10 + 7)}))
+        << "the contact linked beside the link the event had; the stranger is no contact";
+
+    // Stored again: the link is there already and is not doubled.
+    editor = open(id);
+    ASSERT_NE(editor, nullptr);
+    typeTitle(editor, QStringLiteral("Budget review again"));
+    guard = editor;
+    QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+    ASSERT_TRUE(gone(guard));
+    TTaskList again(db.get(), false);
+    again.Load(QString::number(id));
+    ASSERT_EQ(again.Count(), 1);
+    again.LoadNonTextLinks();
+    EXPECT_EQ(again.Get(0)->NonTextLinks().Count(), 2);
 }
 
 class TaskDialogParticipantsScreenshot : public TaskDialogParticipantsTest,
