@@ -95,6 +95,11 @@ TTaskDialog::~TTaskDialog()
 
 void TTaskDialog::AddTag(const QString &TagName)
 {
+    if (!MainPan->isVisible()) {
+        if (auto *todo = qobject_cast<TAppWindowForm *>(ToDoDialog()))
+            todo->AddTag(TagName);
+        return;
+    }
     if (ReadOnlyCB->isChecked())
         return;
     AddTypedTag(TagName);
@@ -102,7 +107,7 @@ void TTaskDialog::AddTag(const QString &TagName)
 
 void TTaskDialog::UpdateColors()
 {
-    // The window has no page buttons of its own yet; the controls follow the palette.
+    UpdateTabButtons();
     update();
 }
 
@@ -252,6 +257,9 @@ void TTaskDialog::resizeEvent(QResizeEvent *Event)
 
 bool TTaskDialog::FormCloseQuery()
 {
+    // In to-do mode the embedded to-do editor asks its own question and stores the to-do.
+    if (!MainPan->isVisible() && ToDoDialog())
+        return ToDoDialog()->close();
     if (FModalResult != mrNone && FModalResult != mrCancel)
         return true;
     const bool changed = FModified || FRemindersModified || TitleEd->Modified() || TextMem->Modified();

@@ -98,6 +98,8 @@ void CreateTaskFromItem(const QString &TitleHTML, const QString &TextHTML, TAtta
     dialog->FTextHTML = TextHTML;
     dialog->FSourceAttachments = Attachments;
     dialog->FSourceItem = SourceItem;
+    // Made from another item: a second new event would have nothing to be made from.
+    dialog->SaveAndNewBtn->setEnabled(false);
     if (!Silent) {
         dialog->Show();
         return;

@@ -82,6 +82,9 @@ bool TTaskDialog::eventFilter(QObject *Watched, QEvent *Event)
         Watched->isWidgetType()) {
         // Once per key: at the control it goes to, not again while it propagates to the parents.
         auto *widget = static_cast<QWidget *>(Watched);
+        // In to-do mode the embedded to-do editor handles its own keys.
+        if (!MainPan->isVisible())
+            return TAppWindowForm::eventFilter(Watched, Event);
         if (widget->window() == this && widget == focusWidget()) {
             // The participant field keeps Enter, Escape and Tab for itself (task_dialog_participants.cpp).
             if (participantsOwnKey())
@@ -112,6 +115,8 @@ bool TTaskDialog::eventFilter(QObject *Watched, QEvent *Event)
 
 bool TTaskDialog::focusNextPrevChild(bool Next)
 {
+    if (!MainPan->isVisible())
+        return TAppWindowForm::focusNextPrevChild(Next);
     if (HandleTabKey(Next ? Qt::Key_Tab : Qt::Key_Backtab, Next ? Qt::NoModifier : Qt::ShiftModifier))
         return true;
     return TAppWindowForm::focusNextPrevChild(Next);
