@@ -296,6 +296,13 @@ TEST_F(TaskDialogParticipantsTest, CompletionListsWordBeginsFirstAndKeepsTheCont
     EXPECT_EQ(rowTexts(editor).value(0), QStringLiteral("John Smith <john@example.org>"));
     EXPECT_EQ(editor->Task()->Participants().Items(0)->idContact(), john);
     EXPECT_FALSE(editor->Task()->IsStored());
+
+    // Tab takes the list's entry as well.
+    QTest::keyClicks(editor->ParticEd, QStringLiteral("osm"));
+    ASSERT_TRUE(qrvltest::waitUntil([editor] { return editor->ParticEd->DropDown() != nullptr; }));
+    QTest::keyClick(editor->ParticEd, Qt::Key_Tab);
+    ASSERT_EQ(editor->ParticipantRowCount(), 2);
+    EXPECT_EQ(rowTexts(editor).value(0), QStringLiteral("Ann Osmith <ann@example.org>"));
 }
 
 TEST_F(TaskDialogParticipantsTest, PickerKeepsNamesWithCommasAndBracketsWhole)
@@ -581,6 +588,27 @@ TEST_F(TaskDialogParticipantsTest, ForeignMeetingAnswerChangedIsSentAfterTheStor
     EXPECT_TRUE(mails.isEmpty());
     EXPECT_EQ(stored(id).at(0).Status, int(tpsTentative));
     EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select Status from Tasks where idTask=%1").arg(id)), 0);
+}
+
+TEST_F(TaskDialogParticipantsTest, SilentReplyAnswersWithoutAsking)
+{
+    makeAccount();
+    const qint64 id =
+        meeting(QStringLiteral("boss@example.org"),
+                {{QStringLiteral("Me Myself"), QStringLiteral("me@example.org"), tpsAccepted, true}});
+    auto *editor = new TTaskDialog;
+    editor->FidItem = id;
+    editor->FEditSeries = true;
+    editor->FReplySilently = true;
+    editor->show();
+    ASSERT_TRUE(qrvltest::waitUntil([editor] { return editor->Task() != nullptr; }));
+    qrvltest::ModalCounter none;
+    QPointer<TTaskDialog> guard(editor);
+    QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+    ASSERT_TRUE(gone(guard));
+    EXPECT_EQ(none.count(), 0) << "nothing is asked";
+    EXPECT_EQ(replies, QStringList{QStringLiteral("me@example.org=%1").arg(int(cpsAccepted))})
+        << "the answer as it stands goes to the organizer";
 }
 
 TEST_F(TaskDialogParticipantsTest, AttendanceMenuSetsOptional)
