@@ -62,7 +62,11 @@ bool taskKeysIsEnter(int Key)
 
 void TTaskDialog::keyPressEvent(QKeyEvent *Event)
 {
-    // A key sent to the window itself (no control focused).
+    // A key sent to the window itself (no control focused), or one the embedded to-do editor left.
+    if (!MainPan->isVisible()) {
+        TAppWindowForm::keyPressEvent(Event);
+        return;
+    }
     int key = Event->key();
     FormKeyDown(key, Event->modifiers());
     if (key == 0) {

@@ -612,3 +612,43 @@ INSTANTIATE_TEST_SUITE_P(Looks, TaskDialogOptionsScreenshot, ::testing::Values(f
                          });
 
 } // namespace
+
+namespace {
+
+// In to-do mode the keys and the close belong to the to-do editor shown inside the window: Enter in
+// its field must not store the hidden event, and closing asks nothing about the event.
+TEST_F(TaskDialogOptions, InToDoModeEnterAndClosingBelongToTheToDoEditor)
+{
+    QPointer<QLineEdit> field;
+    CalendarServices().CreateEmbeddedToDoEditor = [&](QWidget *Parent, const QString &, const QString &,
+                                                      TDateTime, TDateTime) {
+        auto *todo = new QWidget(Parent);
+        auto *lay = new QVBoxLayout(todo);
+        field = new QLineEdit(todo);
+        lay->addWidget(field);
+        return todo;
+    };
+    ShowNewTaskEditor(at(2026, 5, 12, 10), at(2026, 5, 12, 11), false, 0, nullptr);
+    ASSERT_EQ(openEditors().size(), 1);
+    QPointer<TTaskDialog> dialog = openEditors().first();
+    dialog->TitleEd->LoadTagText(QStringLiteral("Paint the fence"));
+    dialog->NewItemCB->setCurrentIndex(1);
+    dialog->NewItemCBChange();
+    ASSERT_TRUE(field);
+    ASSERT_FALSE(dialog->MainPan->isVisible());
+    QApplication::setActiveWindow(dialog);
+    field->setFocus();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return QApplication::focusWidget() == field; }));
+
+    qrvltest::ModalCounter questions;
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from TaskEditView")), 0)
+        << "Enter in the to-do editor stored the hidden event";
+    ASSERT_TRUE(dialog);
+
+    dialog->close();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return !dialog; })) << "the window stays open";
+    EXPECT_EQ(questions.count(), 0) << "closing asked about the event";
+}
+
+} // namespace
