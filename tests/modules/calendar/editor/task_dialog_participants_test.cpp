@@ -150,6 +150,17 @@ protected:
         return event->idItem();
     }
 
+    // The user's account, and a meeting organised by someone else with the user (as Mine, in
+    // that spelling) and Ann, opened.
+    TTaskDialog *openForeign(const QString &Mine, TParticipantStatus Status, qint64 &Id)
+    {
+        makeAccount();
+        Id = meeting(QStringLiteral("boss@example.org"),
+                     {{QStringLiteral("Me Myself"), Mine, Status, Status != tpsNeedsAction},
+                      {QStringLiteral("Ann"), QStringLiteral("ann@example.org"), tpsAccepted, true}});
+        return open(Id);
+    }
+
     std::vector<ParticStored> stored(qint64 Id)
     {
         TTaskList list(db.get(), false);
@@ -532,12 +543,8 @@ TEST_F(TaskDialogParticipantsTest, OfflineStoresWithoutSending)
 
 TEST_F(TaskDialogParticipantsTest, DeclinedForeignMeetingIsAnsweredAndDeleted)
 {
-    makeAccount();
-    const qint64 id =
-        meeting(QStringLiteral("boss@example.org"),
-                {{QStringLiteral("Me Myself"), QStringLiteral("Me@Example.org"), tpsAccepted, true},
-                 {QStringLiteral("Ann"), QStringLiteral("ann@example.org"), tpsAccepted, true}});
-    TTaskDialog *editor = open(id);
+    qint64 id = 0;
+    TTaskDialog *editor = openForeign(QStringLiteral("Me@Example.org"), tpsAccepted, id);
     ASSERT_NE(editor, nullptr);
     chooseStatus(editor, 0, tpsDeclined);
 
@@ -571,12 +578,8 @@ TEST_F(TaskDialogParticipantsTest, DeclinedForeignMeetingIsAnsweredAndDeleted)
 
 TEST_F(TaskDialogParticipantsTest, ForeignMeetingAnswerChangedIsSentAfterTheStore)
 {
-    makeAccount();
-    const qint64 id =
-        meeting(QStringLiteral("boss@example.org"),
-                {{QStringLiteral("Me Myself"), QStringLiteral("me@example.org"), tpsNeedsAction, false},
-                 {QStringLiteral("Ann"), QStringLiteral("ann@example.org"), tpsAccepted, true}});
-    TTaskDialog *editor = open(id);
+    qint64 id = 0;
+    TTaskDialog *editor = openForeign(QStringLiteral("me@example.org"), tpsNeedsAction, id);
     ASSERT_NE(editor, nullptr);
     chooseStatus(editor, 0, tpsTentative);
     qrvltest::onNextModal<QMessageBox>([](QMessageBox *Box) { Box->button(QMessageBox::Yes)->click(); });
