@@ -223,6 +223,28 @@ class Journey:
             print("the keyboard to X window %s (%r)" % (window, a.name(top)), flush=True)
             self.xdotool("windowfocus", "--sync", window)
 
+    def key_until(self, key, done, what, inside):
+        """Presses a key until done() holds: a key that went missing on its way (as arrow_to
+        explains) goes again straight through the X test extension, with the keyboard given to
+        the program first."""
+        a = self.a
+        deadline = time.monotonic() + WINDOW
+        missed = 0
+        while True:
+            if missed % 2:
+                self.xdotool("key", key)
+            else:
+                a.key(key)
+            try:
+                a.wait(what, done, WINDOW / 6)
+                return
+            except a.NotFound:
+                if time.monotonic() > deadline:
+                    raise a.NotFound("waited %d s for %s" % (WINDOW, what))
+                missed += 1
+                print("%s did not follow the key %s: the key again" % (what, key), flush=True)
+                self.keyboard_to_program(inside)
+
     def choose(self, combo, wanted):
         """Chooses an entry of a drop-down list with the keyboard: the list opened, the arrow keys
         to the entry, Return."""
@@ -237,9 +259,8 @@ class Journey:
         # The open list highlights the entry shown.
         a.wait("the entry shown by %r" % what, lambda: any(a.selected(e) for e in entries), WINDOW)
         self.arrow_to(entries, target, a.selected, "entry %r of %r" % (wanted, what))
-        a.key("Return")
         # The entries of a closed list still say they are showing; the list itself does not.
-        a.wait("the list of %r closed" % what, lambda: not a.showing(popup), WINDOW)
+        self.key_until("Return", lambda: not a.showing(popup), "the list of %r closed" % what, entries[0])
         if not a.selected(entries[target]):
             raise Fault("%r shows another entry than %r" % (what, wanted))
 
