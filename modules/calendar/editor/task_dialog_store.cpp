@@ -22,6 +22,7 @@
 #include "items/modules/event_series.h"
 #include "items/modules/item_texts.h"
 #include "items/modules/participants.h"
+#include "ui/common/ac_edit.h"
 #include "ui/common/pop_list_form.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/common/time_combo.h"
@@ -112,6 +113,9 @@ void TTaskDialog::OKBtnClick(QObject *Sender)
     FModalResult = mrNone;
     // Enter while the location list is open picks from the list.
     if (LocationCB->view() && LocationCB->view()->isVisible())
+        return;
+    // So does a click on OK while the participant field's completion list is open.
+    if (ParticEd && ParticEd->DropDown() && ParticEd->DropDown()->isVisible())
         return;
     if (!FTask || !FTaskList || !FDatabase)
         return;
