@@ -1,7 +1,8 @@
 // The calendar window of the second user of a database shared through the engine's server: for the
 // owner's read-only event in a calendar the user may only read, Delete and Cut are off, deleting it
 // anyway is refused with the all-read-only warning (and by the server) and it stays; the user's own
-// events in a calendar the user may write are deleted.
+// events in a calendar the user may write are deleted; the event editor locks only what the user
+// may not write.
 
 #include "tests/modules/calendar/calendar_window_fixture.h"
 #include "tests/db/schema/firebird_server.h"
@@ -17,9 +18,17 @@
 #include "items/core/item_services.h"
 #include "items/core/users.h"
 #include "items/modules/calendar_list.h"
+#include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
+#include "tests/modules/calendar/editor/event_editor_windows.h"
+#include "ui/richtext/editor/rich_edit_frame.h"
+#include "ui/common/pop_list_form.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -343,6 +352,45 @@ TEST_F(SharedCalendarTest, OpeningThroughTheServerLoadsTheUsersRights)
     for (int i = 0; i < calendars.Count(); ++i)
         EXPECT_EQ(calendars.Get(i)->NetworkReadOnly(), calendars.Get(i)->idCalendar() == s_teamCalendar)
             << calendars.Get(i)->Name().toStdString();
+}
+
+// The event editor on the shared database: the owner's read-only event opens locked for this user,
+// who cannot untick the box either; the user's own event ticked read-only stays open to its editor.
+TEST_F(SharedCalendarTest, EventEditorLocksOnlyWhatThisUserMayNotWrite)
+{
+    qint64 own = 0;
+    {
+        TTaskList list(db.get(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(QStringLiteral("Own review"));
+        event->SetidCalendar(s_publicCalendar);
+        event->SetStartTime(sharedDay(14));
+        event->SetEndTime(sharedDay(15));
+        event->SetStatusReadOnly(true);
+        event->Store(false);
+        own = event->idItem();
+    }
+    const struct
+    {
+        const char *Name;
+        qint64 Event;
+        bool Locked;
+    } cases[] = {{"the owner's read-only event", s_ownerEvent, true}, {"the user's own event", own, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShowTaskEditor(c.Event, nullptr, true, false, 0);
+        ASSERT_TRUE(qrvltest::waitUntil([] { return editortest::OpenEventEditors().size() == 1; }));
+        TTaskDialog *dialog = editortest::OpenEventEditors().first();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return dialog->Task() != nullptr; }));
+        ASSERT_EQ(dialog->Task()->idItem(), c.Event);
+        EXPECT_TRUE(dialog->ReadOnlyCB->isChecked());
+        EXPECT_EQ(dialog->ReadOnlyCB->isEnabled(), !c.Locked) << "the box is the editor's to change";
+        EXPECT_EQ(dialog->DateDTP->isEnabled(), !c.Locked);
+        EXPECT_EQ(dialog->ParticPan->isEnabled(), !c.Locked);
+        EXPECT_EQ(dialog->DeleteBtn->isEnabled(), !c.Locked);
+        EXPECT_EQ(dialog->TitleEd->RichViewEdit->isReadOnly(), c.Locked);
+        editortest::FreeEventEditors();
+    }
 }
 
 } // namespace
