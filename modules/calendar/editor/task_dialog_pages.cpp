@@ -12,7 +12,6 @@
 #include "ui/common/tagedit/tag_edit_frame.h"
 #include "ui/richtext/editor/rich_edit_frame.h"
 
-#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLayout>
@@ -50,24 +49,6 @@ protected:
 
 private:
     std::function<bool(QObject *, QEvent *)> m_handler;
-};
-
-// The editor narrows its text only from the left (its gutter); the scroll area's viewport margins
-// are what keep the title's text clear of the strip lying over its right end.
-struct TPagesViewportMargins : QAbstractScrollArea
-{
-    static QMargins get(const QAbstractScrollArea *Area)
-    {
-        using Getter = QMargins (QAbstractScrollArea::*)() const;
-        const Getter getter = &TPagesViewportMargins::viewportMargins;
-        return (Area->*getter)();
-    }
-    static void set(QAbstractScrollArea *Area, const QMargins &Margins)
-    {
-        using Setter = void (QAbstractScrollArea::*)(const QMargins &);
-        const Setter setter = &TPagesViewportMargins::setViewportMargins;
-        (Area->*setter)(Margins);
-    }
 };
 
 QString pagesPlain(const QString &Caption)
@@ -223,10 +204,9 @@ void TTaskDialog::RelatedBtnClick()
 
 void TTaskDialog::setTitleRightMargin(int Margin)
 {
-    QAbstractScrollArea *editor = TitleEd->RichViewEdit;
-    const QMargins margins = TPagesViewportMargins::get(editor);
-    if (margins.right() != Margin)
-        TPagesViewportMargins::set(editor, QMargins(margins.left(), 0, Margin, 0));
+    // The strip lies over the title's right end: the title's text keeps clear of it.
+    if (TitleEd->RichViewEdit->RightMargin() != Margin)
+        TitleEd->RichViewEdit->SetRightMargin(Margin);
 }
 
 void TTaskDialog::UpdateTagsStrip()

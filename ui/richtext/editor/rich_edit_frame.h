@@ -60,7 +60,10 @@ public:
     bool Modified() const;
     void SetModified(bool Value);
     // Room at the left of the text for the line-number gutter.
-    void SetGutterWidth(int Width) { setViewportMargins(Width, 0, 0, 0); }
+    void SetGutterWidth(int Width) { setViewportMargins(Width, 0, viewportMargins().right(), 0); }
+    // Room at the right of the text for what a window lays over the editor's right end.
+    void SetRightMargin(int Width) { setViewportMargins(viewportMargins().left(), 0, Width, 0); }
+    int RightMargin() const { return viewportMargins().right(); }
     // The frame's typing aids: BeforeKey sees a key first (true: it used the key, the editor does
     // not), AfterKey once the editor handled it.
     std::function<bool(QKeyEvent *Event)> BeforeKey;
