@@ -7,6 +7,7 @@
 #include "app/utils/web_download.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/link_opening.h"
+#include "app/widgets/event_filter_function.h"
 #include "items/modules/default_calendars.h"
 #include "ui/common/category_dialog.h"
 
@@ -39,22 +40,6 @@ namespace {
 constexpr int locationTxtMap = 1975, locationTxtEditList = 2012;
 constexpr int locationBandHeight = 18; // the credit band under the last suggestion
 constexpr int locationTextLeft = 4;
-
-// Catches the events of the field, its list and the list's window for the dialog.
-class TLocationFieldFilter : public QObject
-{
-public:
-    TLocationFieldFilter(QObject *Parent, std::function<bool(QObject *, QEvent *)> Handler)
-        : QObject(Parent), m_handler(std::move(Handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override { return m_handler(Watched, Event); }
-
-private:
-    std::function<bool(QObject *, QEvent *)> m_handler;
-};
 
 // Entries of varying height: a text line, and under the last suggestion a band in the window
 // colour where the places service's credit goes.
@@ -204,7 +189,7 @@ void TTaskDialog::createLocation()
     LocationCB->setItemDelegate(new TLocationEntryDelegate(this, [this] { return LocationSuggesting(); }));
     LocationBtn->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    auto *filter = new TLocationFieldFilter(
+    auto *filter = new TEventFilterFunction(
         this, [this](QObject *Watched, QEvent *Event) { return locationFieldEvent(Watched, Event); });
     LocationCB->installEventFilter(filter);
     LocationCB->view()->installEventFilter(filter);

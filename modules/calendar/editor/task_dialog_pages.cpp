@@ -7,6 +7,7 @@
 #include "app/start/settings.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/tag_chips.h"
+#include "app/widgets/event_filter_function.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "ui/common/tagedit/tag_edit_frame.h"
@@ -33,23 +34,6 @@ namespace {
 constexpr int pagesTxtHome = 19425, pagesTxtAttachments = 2300, pagesTxtReferences = 243,
               pagesTxtRemoveTag = 3279;
 constexpr int pagesCalendarModule = 1;
-
-// Sees the events of the page buttons and of the panel under the title for the window, which keeps
-// its own event filter for the keys.
-class TPagesEventFilter : public QObject
-{
-public:
-    TPagesEventFilter(QObject *Parent, std::function<bool(QObject *, QEvent *)> Handler)
-        : QObject(Parent), m_handler(std::move(Handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override { return m_handler(Watched, Event); }
-
-private:
-    std::function<bool(QObject *, QEvent *)> m_handler;
-};
 
 QString pagesPlain(const QString &Caption)
 {
@@ -88,7 +72,7 @@ int pagesTitleWidth(TTagEditFrame *Title)
 
 void TTaskDialog::createPages()
 {
-    auto *filter = new TPagesEventFilter(this, [this](QObject *Watched, QEvent *Event) {
+    auto *filter = new TEventFilterFunction(this, [this](QObject *Watched, QEvent *Event) {
         if (Watched == TaskNotesPan) {
             // A new look changes the colours the strip copied from the title's box.
             if (Event->type() == QEvent::Resize || Event->type() == QEvent::PaletteChange)
