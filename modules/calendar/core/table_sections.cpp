@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <array>
+#include <cmath>
 
 namespace CalendarView {
 
@@ -13,6 +14,12 @@ namespace {
 
 const int sectionsText = 1962;
 const std::array<int, TableSectionKindCount> sectionsCaptionPieces = {11, 1, 2, 3, 4, 5, 6, 7, 10, 9};
+
+// Halves go to the even neighbour, as the layout's numbers were worked out with.
+int sectionsPx(int N, int Ppi)
+{
+    return int(std::nearbyint(N * double(Ppi) / 96.0));
+}
 
 bool sectionsKindValid(int Kind)
 {
@@ -152,6 +159,46 @@ TTableSectionGrouping TableSectionGrouping(const QList<TTableSectionRow> &Rows, 
         if (!buckets[k].isEmpty())
             result.Sections.append({k, std::move(buckets[k])});
     return result;
+}
+
+// Right and bottom are taken past the row (left + width, top + height), as the layout's numbers
+// count them; the glyph box keeps both of its edges.
+TSectionRowLayout SectionRowLayout(const QRect &Row, bool Expanded, bool Tahoma, int Ppi)
+{
+    const int rowRight = Row.left() + Row.width();
+    const int rowBottom = Row.top() + Row.height();
+    const int one = sectionsPx(1, Ppi);
+
+    TSectionRowLayout layout;
+    const int textLeft = Row.left() + sectionsPx(10, Ppi) + 14;
+    const int textBottom = rowBottom - sectionsPx(5, Ppi);
+    layout.Text = QRect(QPoint(textLeft, Row.top()), QPoint(rowRight - 1, textBottom - 1));
+
+    int top = textBottom - sectionsPx(15, Ppi);
+    if (Tahoma)
+        top += one - 1;
+    layout.Glyph = QPoint(textLeft - (sectionsPx(8, Ppi) + 10), top - one + (Expanded ? 2 : 1));
+
+    const int boxLeft = Row.left() + 15 - sectionsPx(8, Ppi);
+    const int boxBottom = rowBottom - sectionsPx(5, Ppi);
+    layout.GlyphBox = QRect(QPoint(boxLeft, boxBottom - sectionsPx(16, Ppi)),
+                            QPoint(boxLeft + sectionsPx(16, Ppi), boxBottom));
+    return layout;
+}
+
+bool SectionGlyphBoxHit(const QRect &GlyphBox, const QPoint &Mouse)
+{
+    return GlyphBox.contains(Mouse);
+}
+
+int SectionGlyphImage(bool Expanded, bool Hot)
+{
+    return (Expanded ? 2 : 0) + (Hot ? 1 : 0);
+}
+
+int SectionRowHeight(int DefaultNodeHeight, bool FirstChild)
+{
+    return DefaultNodeHeight + 2 + (FirstChild ? 2 : 0);
 }
 
 } // namespace CalendarView

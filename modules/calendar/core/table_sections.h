@@ -7,6 +7,8 @@
 #include "app/core/datetime.h"
 
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace CalendarView {
@@ -89,5 +91,25 @@ struct TTableSectionGrouping
 // Grouping does nothing (every row unsectioned) when it is off or when there is at most one row,
 // the add-new row counted.
 TTableSectionGrouping TableSectionGrouping(const QList<TTableSectionRow> &Rows, bool Grouped);
+
+// ---- a section row's geometry
+
+// Where a section row's caption and arrow glyph go. Row is the row's rectangle over the whole row
+// (no column); Ppi the screen's pixels per inch (96: design pixels).
+struct TSectionRowLayout
+{
+    QRect Text;     // the caption is drawn at its bottom, on one line
+    QPoint Glyph;   // top left of the arrow image
+    QRect GlyphBox; // where a click toggles the section and the mouse lights the glyph
+    bool operator==(const TSectionRowLayout &) const = default;
+};
+// Tahoma: the canvas font is Tahoma, whose glyph sits lower by a pixel less than the scale.
+TSectionRowLayout SectionRowLayout(const QRect &Row, bool Expanded, bool Tahoma, int Ppi = 96);
+// Edges included.
+bool SectionGlyphBoxHit(const QRect &GlyphBox, const QPoint &Mouse);
+// Image of the arrows list: 0 collapsed, 2 expanded, one more under the mouse.
+int SectionGlyphImage(bool Expanded, bool Hot);
+// Section rows stand a little apart from the rows above them, the first one further.
+int SectionRowHeight(int DefaultNodeHeight, bool FirstChild);
 
 } // namespace CalendarView

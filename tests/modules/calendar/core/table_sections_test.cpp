@@ -394,4 +394,86 @@ TEST(TableSectionsGroupingTest, SameOrderAsGatheringByRestart)
     }
 }
 
+// ---- geometry
+
+TEST(TableSectionsGeometryTest, RowLayout)
+{
+    const struct
+    {
+        const char *Name;
+        QRect Row;
+        bool Expanded;
+        bool Tahoma;
+        int Ppi;
+        TSectionRowLayout Expected;
+    } cases[] = {
+        {"expanded at 96 dpi",
+         QRect(0, 40, 500, 24),
+         true,
+         false,
+         96,
+         {QRect(24, 40, 476, 19), QPoint(6, 45), QRect(QPoint(7, 43), QPoint(23, 59))}},
+        {"collapsed at 96 dpi",
+         QRect(0, 40, 500, 24),
+         false,
+         false,
+         96,
+         {QRect(24, 40, 476, 19), QPoint(6, 44), QRect(QPoint(7, 43), QPoint(23, 59))}},
+        {"Tahoma at 96 dpi moves nothing",
+         QRect(0, 40, 500, 24),
+         true,
+         true,
+         96,
+         {QRect(24, 40, 476, 19), QPoint(6, 45), QRect(QPoint(7, 43), QPoint(23, 59))}},
+        // 144 dpi: halves round to even, 22.5 to 22 and 7.5 to 8.
+        {"expanded at 144 dpi",
+         QRect(10, 100, 400, 36),
+         true,
+         false,
+         144,
+         {QRect(39, 100, 371, 28), QPoint(17, 106), QRect(QPoint(13, 104), QPoint(37, 128))}},
+        {"collapsed at 144 dpi",
+         QRect(10, 100, 400, 36),
+         false,
+         false,
+         144,
+         {QRect(39, 100, 371, 28), QPoint(17, 105), QRect(QPoint(13, 104), QPoint(37, 128))}},
+        {"Tahoma at 144 dpi sits a pixel lower",
+         QRect(10, 100, 400, 36),
+         true,
+         true,
+         144,
+         {QRect(39, 100, 371, 28), QPoint(17, 107), QRect(QPoint(13, 104), QPoint(37, 128))}},
+        // 120 dpi: 12.5 rounds to 12.
+        {"collapsed at 120 dpi",
+         QRect(0, 0, 300, 30),
+         false,
+         false,
+         120,
+         {QRect(26, 0, 274, 24), QPoint(6, 5), QRect(QPoint(5, 4), QPoint(25, 24))}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SectionRowLayout(c.Row, c.Expanded, c.Tahoma, c.Ppi), c.Expected) << c.Name;
+}
+
+TEST(TableSectionsGeometryTest, GlyphBoxImageAndHeight)
+{
+    const QRect box = SectionRowLayout(QRect(0, 40, 500, 24), true, false).GlyphBox;
+    const struct
+    {
+        QPoint Mouse;
+        bool Hit;
+    } hits[] = {{{7, 43}, true},  {{23, 59}, true},  {{15, 50}, true},  {{24, 50}, false},
+                {{6, 50}, false}, {{10, 42}, false}, {{10, 60}, false}, {{200, 50}, false}};
+    for (const auto &h : hits)
+        EXPECT_EQ(SectionGlyphBoxHit(box, h.Mouse), h.Hit) << h.Mouse.x() << "," << h.Mouse.y();
+
+    EXPECT_EQ(SectionGlyphImage(false, false), 0);
+    EXPECT_EQ(SectionGlyphImage(false, true), 1);
+    EXPECT_EQ(SectionGlyphImage(true, false), 2);
+    EXPECT_EQ(SectionGlyphImage(true, true), 3);
+    EXPECT_EQ(SectionRowHeight(20, false), 22);
+    EXPECT_EQ(SectionRowHeight(20, true), 24);
+}
+
 } // namespace
