@@ -853,6 +853,11 @@ class Journey:
         title = self.control(self.control(editor, None, "Title"), "text")
         a.insert_text(title, 0, "Journey review")
         a.wait("the event's title typed", lambda: "Journey review" in a.text_of(title), WINDOW)
+        # A place: the map button beside it comes on once there is one.
+        place = self.control(editor, "combo box", "Location")
+        a.insert_text(a.find(place, "text") or place, 0, "Harbour office")
+        a.wait("the map button enabled by the place",
+               lambda: a.enabled(self.control(editor, "push button", "Show on the map")), WINDOW)
         self.shot("event-editor")
         self.press(editor, "push button", "OK")
         a.wait_gone(editor, "the event editor", WINDOW)

@@ -499,6 +499,9 @@ QWidget *TTaskDialog::buildLeftColumn()
     connect(LocationCB, &QComboBox::editTextChanged, this, [this] {
         if (!FUpdating)
             FLocationModified = true;
+        // Any change counts for the map button, also a text set without typing (as assistive tools
+        // set it); a locked field keeps it off.
+        LocationBtn->setEnabled(LocationCB->isEnabled() && !LocationCB->currentText().trimmed().isEmpty());
         TaskChange();
     });
     connect(CompletionTB, &QSlider::valueChanged, this, [this] { TaskChange(); });

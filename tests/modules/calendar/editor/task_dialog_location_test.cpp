@@ -402,6 +402,11 @@ TEST_F(TaskDialogLocation, MapButtonFollowsTheTextAndOpensTheMapSearch)
     }
     dialog->LocationBtn->click();
     EXPECT_EQ(opened, QStringList{MapSearchURL(QStringLiteral(" Dock 9 "))});
+    // A text set without typing, as a screen reader's tools set it, counts too.
+    edit(dialog)->setText(QString());
+    EXPECT_FALSE(dialog->LocationBtn->isEnabled());
+    edit(dialog)->setText(QStringLiteral("Harbour office"));
+    EXPECT_TRUE(dialog->LocationBtn->isEnabled());
 
     // A stored event's location enables it on opening.
     freeEditors();
