@@ -72,13 +72,6 @@ protected:
         SavedPlannerTopRow = -1;
         LastDblClickTick = 0;
     }
-    TNavButton *navigationButton(int Module)
-    {
-        for (TNavButton *button : form->NavigationPanel()->findChildren<TNavButton *>())
-            if (button->kind() == TNavButton::Module && button->module() == Module && button->isVisible())
-                return button;
-        return nullptr;
-    }
     // The point of the day planner's grid whose cell starts at When, null point when none shows it.
     static QPoint cellPoint(TSPDayPlanner *Planner, TDateTime When)
     {

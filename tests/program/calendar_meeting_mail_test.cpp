@@ -61,13 +61,6 @@ protected:
         return event->idItem();
     }
 
-    TNavButton *navigationButton(int Module)
-    {
-        for (TNavButton *button : form->NavigationPanel()->findChildren<TNavButton *>())
-            if (button->kind() == TNavButton::Module && button->module() == Module && button->isVisible())
-                return button;
-        return nullptr;
-    }
     TSPPlanItem *planItemOf(TTasksForm *Calendar, qint64 Id)
     {
         for (int i = 0; i < Calendar->TasksSource->Count(); ++i) {

@@ -51,13 +51,6 @@ protected:
         PendingPlannerDate = 0;
         SavedPlannerTopRow = -1;
     }
-    TNavButton *navigationButton(int Module)
-    {
-        for (TNavButton *button : form->NavigationPanel()->findChildren<TNavButton *>())
-            if (button->kind() == TNavButton::Module && button->module() == Module && button->isVisible())
-                return button;
-        return nullptr;
-    }
     // The toolbar's own button of a view (the user may hide it; the View menu keeps the view).
     void clickToolButton(QToolBar *Bar, const char *Name)
     {

@@ -15,6 +15,7 @@
 #include "ui/main/main_form_hooks.h"
 #include "ui/main/main_keys_hooks.h"
 #include "ui/main/main_window_logic.h"
+#include "ui/main/navigation_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,15 @@ protected:
         DatabaseHooks = {};
         for (int mode = 0; mode < ModuleCount; ++mode)
             RegisterModuleForm(mode, nullptr);
+    }
+
+    // The navigation panel's visible button of a module, null when none shows.
+    TNavButton *navigationButton(int Module)
+    {
+        for (TNavButton *button : form->NavigationPanel()->findChildren<TNavButton *>())
+            if (button->kind() == TNavButton::Module && button->module() == Module && button->isVisible())
+                return button;
+        return nullptr;
     }
 
     QTemporaryDir dir;
