@@ -48,6 +48,15 @@ void TTreeModel::setHeaderTexts(const QStringList &texts)
     emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
 }
 
+void TTreeModel::setColumnCount(int count)
+{
+    if (count == m_columns)
+        return;
+    beginResetModel();
+    m_columns = count;
+    endResetModel();
+}
+
 void TTreeModel::setHeaderImage(int column, const QVariant &image)
 {
     if (int(m_headerImages.size()) <= column)
@@ -259,7 +268,7 @@ QVariant TTreeModel::data(const QModelIndex &index, int role) const
     const TTreeNode *n = nodeOf(index);
     if (!n)
         return {};
-    if (m_checkable && role == Qt::CheckStateRole && index.column() == 0)
+    if (role == Qt::CheckStateRole && showsCheckBox(*n, index.column()))
         return n->checked ? Qt::Checked : Qt::Unchecked;
     return m_cellData ? m_cellData(*n, index.column(), role) : QVariant();
 }
@@ -267,11 +276,36 @@ QVariant TTreeModel::data(const QModelIndex &index, int role) const
 bool TTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     TTreeNode *n = nodeOf(index);
-    if (!n || !m_checkable || role != Qt::CheckStateRole)
+    if (!n || role != Qt::CheckStateRole || !showsCheckBox(*n, index.column()))
         return false;
-    n->checked = value.toInt() == Qt::Checked;
+    const bool checked = value.toInt() == Qt::Checked;
+    if (m_checking && !m_checking(*n, checked))
+        return false;
+    n->checked = checked;
     emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit nodeChecked(n);
     return true;
+}
+
+bool TTreeModel::showsCheckBox(const TTreeNode &node, int column) const
+{
+    return m_checkable && column == m_checkColumn && (!m_checkableRow || m_checkableRow(node));
+}
+
+void TTreeModel::setNodeChecked(TTreeNode *node, bool checked)
+{
+    if (!node || node == m_root.get() || node->checked == checked)
+        return;
+    node->checked = checked;
+    const QModelIndex i = indexOf(node, m_checkColumn);
+    emit dataChanged(i, i, {Qt::CheckStateRole});
+}
+
+void TTreeModel::rebuildRows(const std::function<void(TTreeNode &root)> &change)
+{
+    beginResetModel();
+    change(*m_root);
+    endResetModel();
 }
 
 QVariant TTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -291,9 +325,10 @@ Qt::ItemFlags TTreeModel::flags(const QModelIndex &index) const
         return Qt::ItemIsDropEnabled;
     Qt::ItemFlags f =
         Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    if (m_checkable && index.column() == 0)
+    const TTreeNode *n = nodeOf(index);
+    if (n && showsCheckBox(*n, index.column()))
         f |= Qt::ItemIsUserCheckable;
-    return f;
+    return n && m_rowFlags ? m_rowFlags(*n, f) : f;
 }
 
 Qt::DropActions TTreeModel::supportedDropActions() const

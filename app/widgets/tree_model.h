@@ -91,9 +91,25 @@ public:
     using CompareFn = std::function<int(const TTreeNode &a, const TTreeNode &b)>;
     void setCompare(CompareFn fn) { m_compare = std::move(fn); }
     void setHeaderTexts(const QStringList &texts);
+    // Another number of columns resets the model (views lose their selection).
+    void setColumnCount(int count);
     // Columns whose header shows an image instead of text (fixed width, no sort arrow).
     void setHeaderImage(int column, const QVariant &image);
     void setCheckable(bool on) { m_checkable = on; }
+    // Check boxes beyond the plain switch: which rows show one (all, when unset), the column that
+    // holds it (0 unless set), and a veto asked before the user's click changes a row (false keeps
+    // the row as it is). A change the user made is reported by nodeChecked.
+    using CheckableRowFn = std::function<bool(const TTreeNode &node)>;
+    void setCheckableRow(CheckableRowFn fn) { m_checkableRow = std::move(fn); }
+    void setCheckColumn(int column) { m_checkColumn = column; }
+    int checkColumn() const { return m_checkColumn; }
+    using CheckingFn = std::function<bool(TTreeNode &node, bool checked)>;
+    void setChecking(CheckingFn fn) { m_checking = std::move(fn); }
+    // The program's own change of a row's box: shown, not reported.
+    void setNodeChecked(TTreeNode *node, bool checked);
+    // Takes flags away from a row (a section row that cannot be selected, say).
+    using RowFlagsFn = std::function<Qt::ItemFlags(const TTreeNode &node, Qt::ItemFlags flags)>;
+    void setRowFlags(RowFlagsFn fn) { m_rowFlags = std::move(fn); }
 
     TTreeNode *root() const { return m_root.get(); }
     TTreeNode *addItem(TTreeNode *parent, TTreeItem *item, quint8 kind = rkItem);
@@ -111,6 +127,11 @@ public:
     TTreeNode *nodeOf(const QModelIndex &index) const;
     // Every row in tree order (parents before their children, collapsed rows too).
     std::vector<TTreeNode *> allNodes() const;
+    // Restructures the rows in one go, as a model reset: change may rearrange, add and remove the
+    // children of any row (keeping each node's parent pointer right). Views lose their selection
+    // and current row, so the caller selects again. Far cheaper than moving rows one by one when
+    // most rows change place.
+    void rebuildRows(const std::function<void(TTreeNode &root)> &change);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -124,7 +145,13 @@ public:
     Qt::DropActions supportedDragActions() const override;
     void sort(int column, Qt::SortOrder order) override;
 
+signals:
+    // The user changed the row's check box (after the veto let it).
+    void nodeChecked(TTreeNode *node);
+
 private:
+    bool showsCheckBox(const TTreeNode &node, int column) const;
+
     TTreeNode *insertNode(TTreeNode *parent, int row, std::unique_ptr<TTreeNode> node);
 
     std::unique_ptr<TTreeNode> m_root;
@@ -134,6 +161,10 @@ private:
     CellDataFn m_cellData;
     CompareFn m_compare;
     bool m_checkable = false;
+    int m_checkColumn = 0;
+    CheckableRowFn m_checkableRow;
+    CheckingFn m_checking;
+    RowFlagsFn m_rowFlags;
 };
 
 // The model of a tree view, when it is one of ours.

@@ -460,6 +460,32 @@ void TView::Sort()
     SortByValues(CompareColumns());
 }
 
+void TView::SortItems(std::vector<void *> &Items)
+{
+    if (Items.size() < 2)
+        return;
+    const std::vector<qint32> columns = CompareColumns();
+    const size_t width = columns.size();
+    std::vector<TSortValue> values(Items.size() * width);
+    for (size_t i = 0; i < Items.size(); ++i)
+        for (size_t c = 0; c < width; ++c)
+            values[i * width + c] = SortValue(Items[i], std::abs(columns[c]));
+    std::vector<size_t> order(Items.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t c = 0; c < width; ++c) {
+            const int r = values[a * width + c].Compare(values[b * width + c]);
+            if (r != 0)
+                return (columns[c] < 0 ? -r : r) < 0;
+        }
+        return false;
+    });
+    std::vector<void *> sorted(Items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[i] = Items[order[i]];
+    Items.swap(sorted);
+}
+
 void TView::SortByValues(const std::vector<qint32> &Columns)
 {
     const int count = DataCount();

@@ -208,6 +208,9 @@ public:
     void AddSortFiled(qint32 idField);
     // Sorts the data list: the sort values of each item are computed once.
     virtual void Sort();
+    // Puts Items (items of the data list, a part of it or all) in the order Sort would give them,
+    // computing each one's sort values once; the data list keeps its order.
+    void SortItems(std::vector<void *> &Items);
     // Hides every visible column whose cells are all empty (all of them for an empty list).
     void HideEmptyFields();
 

@@ -3,6 +3,7 @@
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/utils/text_utils.h"
+#include "app/utils/search_query.h"
 #include "app/utils/undo_stack.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/control_routines.h"
@@ -10,6 +11,7 @@
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/menu_shortcuts.h"
 #include "app/widgets/toolbar_layout.h"
+#include "app/widgets/tree_model.h"
 #include "controls/planner/day_planner.h"
 #include "controls/planner/month_planner.h"
 #include "controls/planner/plan_source.h"
@@ -23,20 +25,25 @@
 #include "items/core/categories.h"
 #include "items/core/undo_database.h"
 #include "items/modules/base_task.h"
+#include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "modules/calendar/tasks_table_rows.h"
 #include "items/views/task_view.h"
 #include "modules/calendar/core/calendar_dates.h"
 #include "modules/calendar/core/table_filter_texts.h"
+#include "modules/calendar/tasks_table_view.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QToolBar>
@@ -136,6 +143,7 @@ TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     FAccounts = std::make_unique<TAccountList>(FDB, itTask);
     FView = std::make_unique<TTaskView>(FDB);
     FCategories = std::make_unique<TCategoryList>(FDB);
+    FAddNewList = std::make_unique<TTaskList>(FDB, false);
     createControls();
     createItemCommands();
     // The planner keys see a key before the control it goes to.
@@ -164,6 +172,12 @@ TTasksForm::~TTasksForm()
         FActivePlanner->CancelEdit();
         SavedPlannerTopRow = FActivePlanner->TopRow();
     }
+    SavedTableOffset = QPoint(TasksVT->horizontalScrollBar()->value(), TasksVT->verticalScrollBar()->value());
+    // The rows name events of lists that go before the trees do.
+    TasksVT->CancelEditNode();
+    TasksAddNewVT->CancelEditNode();
+    TasksModel->clear();
+    AddNewModel->clear();
 }
 
 TTaskList &TTasksForm::Tasks() const
@@ -250,11 +264,7 @@ void TTasksForm::createViewActions()
         });
         this->*r.Member = action;
         action->setProperty("groupIndex", tasksViewMenuGroup);
-        // The event table comes with its own part of the window; until then its view is offered
-        // nowhere (the main window enables every merged entry it shows, so the menu would not
-        // keep it disabled).
-        if (r.Mode != TTasksForm::vmTable)
-            ViewMenu->addAction(action);
+        ViewMenu->addAction(action);
         // The toolbar has buttons of its own: hiding one by the stored layout keeps the menu entry.
         auto *button = new QAction(TopTB);
         button->setObjectName(QLatin1String(r.ButtonName));
@@ -292,7 +302,6 @@ void TTasksForm::createViewActions()
         action->setProperty("groupIndex", tasksViewMenuGroup);
         ViewMenu->addAction(action);
     }
-    TableView->setEnabled(false);
 }
 
 void TTasksForm::createNavigationBar()
@@ -345,7 +354,9 @@ void TTasksForm::createNavigationBar()
     // The direction link lies over its place in the sentence of the first label.
     DuraLbl2 = new QLabel(DuraLbl1);
     DuraLbl2->setObjectName(QStringLiteral("DuraLbl2"));
-    DuraAmmCB = new QLineEdit(DuraPan);
+    DuraAmmCB = new QComboBox(DuraPan);
+    DuraAmmCB->setEditable(true);
+    DuraAmmCB->setInsertPolicy(QComboBox::NoInsert);
     DuraAmmCB->setObjectName(QStringLiteral("DuraAmmCB"));
     DuraLbl3 = new QLabel(DuraPan);
     DuraLbl3->setObjectName(QStringLiteral("DuraLbl3"));
@@ -356,7 +367,8 @@ void TTasksForm::createNavigationBar()
         link->setCursor(ProgramCursor(crJump));
     }
     DuraLbl2->setAutoFillBackground(true);
-    for (QWidget *w : {static_cast<QWidget *>(DuraLbl1), DuraAmmCB, static_cast<QWidget *>(DuraLbl3)})
+    for (QWidget *w : {static_cast<QWidget *>(DuraLbl1), static_cast<QWidget *>(DuraAmmCB),
+                       static_cast<QWidget *>(DuraLbl3)})
         dura->addWidget(w);
     DuraPan->hide();
     row->addWidget(DuraPan);
@@ -369,6 +381,7 @@ void TTasksForm::createNavigationBar()
     ToPan->hide();
     row->addWidget(ToPan);
     row->addStretch(1);
+    createSearchControls();
 }
 
 void TTasksForm::createPlanners()
@@ -402,6 +415,7 @@ void TTasksForm::createPlanners()
     }
     TableSubPan->hide();
     stack->addWidget(TableSubPan);
+    createTable();
     DayViewDP->SetItemRightSpace(6);
     DayViewDP->SetItemBottomSpace(3);
     DayViewDP->SetDate(tasksToday());
@@ -524,6 +538,8 @@ void TTasksForm::UpdateData()
     }
     FSelectedIDs = GetSelection(false).split(u',', Qt::SkipEmptyParts);
     FNavigationKind = 0;
+    // The view's columns may have changed with the database: the next table rebuild makes them.
+    FTableColumnsBuilt = false;
     UpdateDurationBar();
     SwitchViewMode(mode);
 }
@@ -788,7 +804,7 @@ void TTasksForm::UpdateDurationBar()
     DuraLbl2->setText(texts.DirectionLink);
     DuraLbl2->setVisible(texts.DirectionLinkShown);
     placeDurationLink(texts.LeadBeforeLink);
-    static_cast<QLineEdit *>(DuraAmmCB)->setText(texts.Amount);
+    DuraAmmCB->setEditText(texts.Amount);
     DuraLbl3->setText(texts.UnitLink);
 }
 
@@ -816,7 +832,13 @@ void TTasksForm::FindCBChange()
          {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
           static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)})
         p->SetFindText(text);
-    RebuildView(false, false, QString(), false);
+    if (FTasksViewMode == vmTable) {
+        RebuildView(false, false, GetSelection(false), true);
+        if (TasksVT->currentIndex().isValid())
+            TasksVT->scrollTo(TasksVT->currentIndex());
+    } else {
+        RebuildView(false, false, QString(), false);
+    }
     UpdateFoundLabel();
 }
 

@@ -23,8 +23,13 @@
 #include <functional>
 #include <memory>
 
+class IVTEditLink;
 class QAction;
+class QComboBox;
+class QKeyEvent;
 class QLabel;
+class QModelIndex;
+class QPainter;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -49,6 +54,16 @@ class TTaskList;
 class TTaskView;
 class TUndoStack;
 class TAccountList;
+class TDateTimeFrame;
+class TListTreeView;
+class TTask;
+class TTasksTableView;
+class TTaskRowPool;
+class TTreeModel;
+struct TTreeNode;
+namespace qrvl {
+class TSearchQuery;
+}
 
 // The module's state that outlives the window (one copy for the process).
 extern TDateTime CalendarCurrentDate; // the current date with time of day; 0 until a database opens
@@ -165,7 +180,7 @@ public:
     QLabel *DuraLbl1 = nullptr;
     QLabel *DuraLbl2 = nullptr;
     QLabel *DuraLbl3 = nullptr;
-    QWidget *DuraAmmCB = nullptr; // a QLineEdit
+    QComboBox *DuraAmmCB = nullptr; // editable: the amount, with a list of usual amounts
     QWidget *FromPan = nullptr;
     QWidget *ToPan = nullptr;
     QToolButton *TodayBtn = nullptr;
@@ -250,6 +265,120 @@ public:
     QMenu *TaskPM = nullptr;
     // Test seam: the keyboard state the commands read (Shift deletes for good).
     std::function<Qt::KeyboardModifiers()> CommandModifiers;
+
+    // ---- the event table: rows, columns, sections, status (tasks_form_table.cpp)
+    // Row kinds of the table (the tree model's kind byte): event rows, the add-new row idle and
+    // active, section rows 100 + section kind.
+    TTasksTableView *TasksVT = nullptr;
+    TTasksTableView *TasksAddNewVT = nullptr; // one row, laid over the grid's first line
+    TTreeModel *TasksModel = nullptr;
+    TTreeModel *AddNewModel = nullptr;
+    QTimer *ShowTaskTimer = nullptr;   // 100 ms: the preview follows the focused row
+    QTimer *EditAddNewTimer = nullptr; // 100 ms: a double click's edit of the add-new row
+    void BuildTableColumns();
+    // Table mode: the rows of the grid from the event list (reused in order); else the plan items.
+    void FillTableRows(bool KeepSelected);
+    // Moves every event row under the section row of its date kind (grouping on and more than one
+    // row in all); undated open rows stay under the root.
+    void GroupTableRowsIntoSections(bool Grouped);
+    void UpdateStatusText();
+    // The summed lengths of the event rows (inside collapsed sections too), the selected only.
+    TDateTime TableRowsDuration(bool SelectedOnly) const;
+    // Stores the preview's edited notes of the focused row (the preview pane comes later: until
+    // then there is nothing to store).
+    void NotesMemExit(QObject *Sender);
+    // The event or to-do a row shows (the add-new event for an add-new row); null for a section.
+    TBaseTask *NodeTask(const TTreeNode *Node) const;
+    TTreeNode *NodeOf(const TListTreeView *Tree, const QModelIndex &Index) const;
+    // The field id of a column of the grid.
+    qint32 ColumnField(int Column) const;
+    int ColumnOfField(qint32 Field) const;
+    // The grid's focused row and its event (none for sections and the add-new placeholder).
+    TTreeNode *FocusedRow() const;
+    // The status bar text made last.
+    QString StatusText() const { return FStatusText; }
+    // The section kinds' collapsed bits (Tasks/CollapsedSections).
+    static bool SectionKindCollapsed(int Kind);
+    static void SetSectionKindCollapsed(int Kind, bool Collapsed);
+
+    // ---- painting the table (tasks_table_delegate.cpp)
+    // What the grid draws over its rows: the text of an empty search.
+    void TasksVTAfterPaint(QPainter &Painter);
+
+    // ---- mouse, keys, header, focus and selection in the table (tasks_form_table_input.cpp)
+    void TasksVTClick(TListTreeView *Tree, QPoint Pos);
+    void TasksVTDblClick(TListTreeView *Tree, QPoint Pos);
+    void TasksVTMouseMove(TListTreeView *Tree, QPoint Pos);
+    // True when the key was taken.
+    bool TasksVTKeyDown(QKeyEvent *Key);
+    bool TasksVTKeyPress(QKeyEvent *Key);
+    void TasksVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers);
+    void TasksVTColumnResize(int Column);
+    void TasksVTHeaderDragged();
+    void TasksVTFocusChanged(const QModelIndex &Current, const QModelIndex &Previous);
+    void TasksVTChange();
+    void TasksVTCollapsed(const QModelIndex &Row, bool Expanded);
+    void ShowTaskTimerTimer();
+    void FieldsPMPopup();
+    void FieldsPMClick(QAction *Entry);
+    void FieldsResetMIClick();
+    void FieldsCustMIClick();
+    void FieldsPreventMIClick();
+    QMenu *FieldsPM = nullptr;
+    // The section row under the mouse when the row menu opened (until the next rebuild).
+    TTreeNode *FMenuSectionRow = nullptr;
+
+    // ---- in-place editing, the add-new row and the check boxes (tasks_form_table_edit.cpp)
+    bool TasksVTEditing(TListTreeView *Tree, const QModelIndex &Cell);
+    IVTEditLink *TasksVTCreateEditor(TListTreeView *Tree, const QModelIndex &Node, int Column);
+    void TasksVTEnter();
+    void TasksVTResize();
+    bool TasksAddNewVTKeyDown(QKeyEvent *Key);
+    void TasksAddNewVTChecked(TTreeNode *Node);
+    void TasksAddNewVTEdited();
+    void AddNewEditCancelled();
+    // Stores the typed new event (Cancel: drops it) or turns an untouched add-new row back idle.
+    void CommitAddNewRow(bool Cancel);
+    // The add-new row becomes active (a click, the focus reaching the placeholder, a double click's
+    // timer) and the editor of its focused column opens.
+    void ActivateAddNewRow(bool ByFocus);
+    void EditAddNewTimerTimer();
+    bool TasksVTChecking(TTreeNode &Node, bool Checked);
+    void TasksVTChecked(TTreeNode *Node);
+    // The rebuild's reset of the add-new row: a fresh new event with the default template.
+    void ResetAddNewEvent();
+    TTask *AddNewEvent() const;
+    int AddNewColumn() const { return FAddNewColumn; }
+    bool AddNewTemplated() const { return FAddNewTemplated; }
+
+    // ---- search box and date bar (tasks_form_search.cpp)
+    // One upper-cased search term against the search fields of Item (Tasks/FindField).
+    bool EventMatchesSearchTerm(TBaseTask *Item, const QString &Term);
+    void FindCBExit();
+    void FindFieldsPMPopup();
+    void FindPopupClick(QAction *Entry);
+    void FromDateDTPChange();
+    void ToDateDTPChange();
+    void DuraAmmCBDropDown();
+    void DuraAmmCBExit();
+    bool DuraAmmCBKeyDown(QKeyEvent *Key);
+    bool DuraAmmCBKeyPress(QKeyEvent *Key);
+    void DuraLbl2Click();
+    void DuraLbl3Click();
+    void DMI1Click(QAction *Entry);
+    void DurationTBMIClick();
+    void DateRangeTBMIClick();
+    void FilterSelCBChange();
+    // The pickers show the loaded range (rebuild of the table).
+    void SyncTableDatePickers();
+    // The range the pickers show, as export and print take it.
+    void TableDates(TDateTime &From, TDateTime &To) const;
+    QMenu *FindFieldsPM = nullptr;
+    QMenu *DuraPM = nullptr;
+    TDateTimeFrame *FromDateDTP = nullptr;
+    TDateTimeFrame *ToDateDTP = nullptr;
+    QAction *DurationMI = nullptr;
+    QAction *DateRangeMI = nullptr;
 
 signals:
     // After every rebuild of the view (planner or table).
@@ -336,6 +465,27 @@ private:
     QList<QAction *> FScaleEntries;
     QAction *FScaleSeparator = nullptr;
     QTimer *FCommandUpdateTimer = nullptr;
+    // tasks_form_table.cpp
+    void createTable();
+    void rebuildTable(bool KeepSelected, bool RebuildColumns);
+    bool FTableColumnsBuilt = false;
+    bool tableMode() const { return FTasksViewMode == vmTable; }
+    std::unique_ptr<TTaskRowPool> FRowPool;
+    QString FStatusText;
+    // The search of the rebuild under way, split into terms once.
+    std::unique_ptr<qrvl::TSearchQuery> FSearchQuery;
+    QString FSearchQueryText;
+    // tasks_table_delegate.cpp (members of the painting)
+    // tasks_form_table_input.cpp
+    void wireTableInput();
+    // tasks_form_table_edit.cpp
+    void wireTableEditing();
+    std::unique_ptr<TTaskList> FAddNewList;
+    int FAddNewColumn = -1;
+    bool FAddNewTemplated = false;
+    TDateTime FEditDuration = 0;
+    // tasks_form_search.cpp
+    void createSearchControls();
     // tasks_form_edit.cpp
     void wireViewEditing();
     void copyDraggedItem(TSPPlanItem *I);
@@ -347,9 +497,9 @@ private:
     void viewHint(TSPBasePlanner *Sender, QPoint Pos, const QString &Text, bool Immediately);
     // The link of the item's drawn text at Pos; empty when none.
     QString linkAt(TSPBasePlanner *Sender, TSPPlanItem *Item, QPoint Pos) const;
-    TDateTime FDragDuration = 0;       // length of the one item a drag started with
-    bool FDragAllDay = false;          // that item was all-day
-    bool FAllDayOrderChanged = false;  // a drop reordered all-day items: stored at the drag's end
+    TDateTime FDragDuration = 0;      // length of the one item a drag started with
+    bool FDragAllDay = false;         // that item was all-day
+    bool FAllDayOrderChanged = false; // a drop reordered all-day items: stored at the drag's end
 };
 
 // ---- tasks_form_edit.cpp

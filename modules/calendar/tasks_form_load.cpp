@@ -16,6 +16,10 @@
 #include "items/views/task_view.h"
 #include "modules/calendar/core/plan_item_values.h"
 #include "modules/calendar/core/table_filter_texts.h"
+#include "app/utils/search_query.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "modules/calendar/tasks_table_view.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
@@ -23,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSet>
@@ -200,8 +205,7 @@ void TTasksForm::startShownLoad(bool Again)
 
 void TTasksForm::ApplyDurationFilter(bool NoLoad)
 {
-    auto *amountBox = qobject_cast<QLineEdit *>(DuraAmmCB);
-    const int amount = CalendarView::RelativePeriodAmount(amountBox ? amountBox->text() : QString());
+    const int amount = CalendarView::RelativePeriodAmount(DuraAmmCB ? DuraAmmCB->currentText() : QString());
     Settings::Tasks.FilterAmmount = amount;
     UpdateDurationBar();
     CalendarView::TRelativePeriod period;
@@ -234,7 +238,7 @@ void TTasksForm::WMDataChanged()
     {
         // Merged changes are no user edits: the undo stack does not hear of them.
         LoadHandlerGuard handler(tasks);
-        const qint64 focusedID = 0; // the table's focused row comes with the table
+        const qint64 focusedID = FTasksViewMode == vmTable ? NodeItemID(TasksVT, FocusedRow()) : 0;
         const bool hadItems = tasks.Count() > 0;
         const int loadedCount = loadedList ? loadedList->Count() : 0;
         for (int i = 0; i < loadedCount; ++i) {
@@ -249,6 +253,9 @@ void TTasksForm::WMDataChanged()
             }
         }
         if (deleted && !deleted->isEmpty()) {
+            // The rows go before their events: a row must never name a freed event.
+            if (FTasksViewMode == vmTable)
+                DeleteNodesByIDs(TasksVT, *deleted);
             QSet<qint64> gone;
             gone.reserve(deleted->size());
             for (const QString &id : *deleted)
@@ -257,6 +264,8 @@ void TTasksForm::WMDataChanged()
         }
         if (loadedCount > 0 || loadIsPlannerMode(FTasksViewMode))
             RebuildView(false, false, GetSelection(false), focusedChanged);
+        else
+            UpdateStatusText();
     }
     CancelViewLoadThread(&tasks);
     FLoadRunning = false;
@@ -270,7 +279,6 @@ void TTasksForm::WMDataChanged()
 void TTasksForm::RebuildView(bool KeepSelected, bool RebuildColumns, const QString &SelectIDs,
                              bool ForcePreview)
 {
-    Q_UNUSED(RebuildColumns);
     Q_UNUSED(ForcePreview);
     if (Loading())
         return;
@@ -280,9 +288,16 @@ void TTasksForm::RebuildView(bool KeepSelected, bool RebuildColumns, const QStri
             FSelectedIDs.append(QString::number(FFocusItemID));
         else if (!SelectIDs.isEmpty())
             FSelectedIDs = SelectIDs.split(u',', Qt::SkipEmptyParts);
-        if (loadIsPlannerMode(FTasksViewMode) && FActivePlanner)
-            fillPlanner(KeepSelected);
+        if (loadIsPlannerMode(FTasksViewMode)) {
+            if (TasksAddNewVT)
+                TasksAddNewVT->hide();
+            if (FActivePlanner)
+                fillPlanner(KeepSelected);
+        } else {
+            rebuildTable(KeepSelected, RebuildColumns);
+        }
         UpdateNavigationTexts();
+        UpdateStatusText();
     }
     emit viewRebuilt();
 }
@@ -415,7 +430,11 @@ TBaseTask *TTasksForm::PlanItemEvent(const TSPPlanItem *Item) const
 
 TBaseTask *TTasksForm::CurrentItem() const
 {
-    if (!loadIsPlannerMode(FTasksViewMode) || !FActivePlanner || FActivePlanner->SelectedCount() == 0)
+    if (!loadIsPlannerMode(FTasksViewMode)) {
+        const TTreeNode *row = FocusedRow();
+        return row && row->kind == rkItem ? NodeTask(row) : nullptr;
+    }
+    if (!FActivePlanner || FActivePlanner->SelectedCount() == 0)
         return nullptr;
     const TSPPlanItem *first = FActivePlanner->GetSelectedItems(0);
     if (first->Resource().isEmpty())
@@ -426,16 +445,33 @@ TBaseTask *TTasksForm::CurrentItem() const
 int TTasksForm::SelectedItemCount() const
 {
     if (!loadIsPlannerMode(FTasksViewMode))
-        return 0; // the table comes later
+        return int(TasksVT->selectionModel()->selectedRows().size());
     return FActivePlanner ? FActivePlanner->SelectedCount() : 0;
 }
 
 int TTasksForm::ShownItemCount(bool SelectedOnly) const
 {
-    Q_UNUSED(SelectedOnly);
-    if (!loadIsPlannerMode(FTasksViewMode))
-        return 0; // the table comes later
-    return TasksSource->Count();
+    if (loadIsPlannerMode(FTasksViewMode))
+        return TasksSource->Count();
+    const QItemSelectionModel *selection = TasksVT->selectionModel();
+    int count = 0;
+    const TTreeNode *root = TasksModel->root();
+    for (int i = 0; i < root->childCount(); ++i) {
+        const TTreeNode *row = root->child(i);
+        // Section rows hold the event rows; they and the add-new row are no events themselves.
+        const bool section = row->kind != rkItem && row->childCount() > 0;
+        const QModelIndex parent = section ? TasksModel->index(i, 0) : QModelIndex();
+        const int rows = section ? row->childCount() : 1;
+        for (int r = 0; r < rows; ++r) {
+            const TTreeNode *node = section ? row->child(r) : row;
+            if (node->kind != rkItem)
+                continue;
+            if (SelectedOnly && !selection->isRowSelected(section ? r : i, parent))
+                continue;
+            ++count;
+        }
+    }
+    return count;
 }
 
 qint64 TTasksForm::CalendarForNewItem()
@@ -458,11 +494,18 @@ qint32 TTasksForm::FocusedCalendarAccount() const
 
 bool TTasksForm::EventPassesFilters(TBaseTask *E, const QString &FindText, bool KeepSelected, int Flags)
 {
-    Q_UNUSED(E);
-    Q_UNUSED(FindText);
-    Q_UNUSED(KeepSelected);
     Q_UNUSED(Flags);
-    return true;
+    // The other filters (categories, tags, columns, calendars) come with the filter menus.
+    if (FindText.isEmpty())
+        return true;
+    // The query is split into its terms once per text, not once per event.
+    if (!FSearchQuery || FSearchQueryText != FindText) {
+        FSearchQuery = std::make_unique<qrvl::TSearchQuery>(FindText);
+        FSearchQueryText = FindText;
+    }
+    if (FSearchQuery->Matches([this, E](const QString &Term) { return EventMatchesSearchTerm(E, Term); }))
+        return true;
+    return KeepSelected && FSelectedIDs.contains(QString::number(E->idItem()));
 }
 
 void TTasksForm::WMAttachmentsChanged()
@@ -470,8 +513,10 @@ void TTasksForm::WMAttachmentsChanged()
     if (!FDB || !FDB->Connected() || Loading())
         return;
     Tasks().ClearAttNamesLoaded();
-    if (!loadIsPlannerMode(FTasksViewMode))
-        return; // the table repaints itself when it comes
+    if (!loadIsPlannerMode(FTasksViewMode)) {
+        TasksVT->viewport()->update();
+        return;
+    }
     const int attachmentIcon = 0;
     for (int i = 0; i < TasksSource->Count(); ++i) {
         TSPPlanItem *item = TasksSource->Items(i);
@@ -507,7 +552,14 @@ void TTasksForm::SelectRecord(qint64 ID, const QString &Params)
     if (FindCB)
         FindCB->clear();
     RebuildView(false, false, QString::number(ID), true);
-    const bool tableFocused = false; // the table comes later: it never holds the item yet
+    bool tableFocused = false;
+    if (FTasksViewMode == vmTable)
+        if (TTreeNode *row = FindNodeByID(TasksVT, ID)) {
+            const QModelIndex index = TasksModel->indexOf(row);
+            TasksVT->setCurrentIndex(index);
+            TasksVT->scrollTo(index);
+            tableFocused = true;
+        }
     if (FTasksViewMode == vmTable && !tableFocused)
         SwitchViewMode(vmDay);
     TDateTime D =
@@ -525,8 +577,10 @@ void TTasksForm::SelectRecord(qint64 ID, const QString &Params)
 
 QString TTasksForm::GetSelection(bool ForEdit)
 {
+    if (!loadIsPlannerMode(FTasksViewMode))
+        return SelectedIDsText(TasksVT, ForEdit, true);
     QStringList ids;
-    if (loadIsPlannerMode(FTasksViewMode) && FActivePlanner) {
+    if (FActivePlanner) {
         for (const TSPPlanItem *item : FActivePlanner->SelectedItems()) {
             TBaseTask *event = PlanItemEvent(item);
             if (!event || (ForEdit && item->ReadOnly))
@@ -543,7 +597,7 @@ QString TTasksForm::GetSelection(bool ForEdit)
 QString TTasksForm::GetDisplayed()
 {
     if (!loadIsPlannerMode(FTasksViewMode))
-        return QString(); // the table comes later
+        return AllNodeIDsText(TasksVT);
     QStringList ids;
     ids.reserve(TasksSource->Count());
     for (int i = 0; i < TasksSource->Count(); ++i)

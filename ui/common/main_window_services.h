@@ -49,6 +49,8 @@ struct TMainWindowServices
     std::function<QMenu *(QWidget *Control, int Flags)> AddressMenu;
     // The focus lies in the side bar beside the module windows.
     std::function<bool()> SidebarFocused;
+    // A module window's text in a panel of the main window's status bar.
+    std::function<void(int Panel, const QString &Text)> SetStatusText;
 };
 
 inline TMainWindowServices &MainWindowServices()

@@ -325,6 +325,7 @@ void TMainForm::installServices()
         const QWidget *focus = QApplication::focusWidget();
         return focus && SubFormPan && SubFormPan->isAncestorOf(focus);
     };
+    services.SetStatusText = [this](int panel, const QString &text) { SetStatusPanelText(panel, text); };
     MainWindowServices() = std::move(services);
 
     TLinkOpeningServices links;

@@ -5,6 +5,7 @@
 // The window counts as the main window's active module, so alerts start loads.
 
 #include "modules/calendar/tasks_form.h"
+#include "modules/calendar/tasks_table_view.h"
 #include "tests/modules/calendar/calendar_database.h"
 #include "tests/common/wait_until.h"
 #include "tests/db/db_test_support.h"
@@ -19,6 +20,7 @@
 #include "ui/common/main_window_services.h"
 #include "ui/common/view_load_threads.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>

@@ -19,6 +19,7 @@
 #include "modules/calendar/core/plan_item_values.h"
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace calendartest {
@@ -532,16 +533,17 @@ TEST_F(LoadTest, NewEventsGoToTheDefaultCalendar)
     EXPECT_EQ(id, EnsureDefaultCalendar(*db, 1, false));
 }
 
-TEST_F(LoadTest, TheTableModeShowsNoPlanItems)
+TEST_F(LoadTest, TheTableShowsRowsInsteadOfPlanItems)
 {
     const TDateTime day = today();
-    storeEvent("first", day + 9 * loadHour, day + 10 * loadHour);
+    const qint64 id = storeEvent("first", day + 9 * loadHour, day + 10 * loadHour);
     open(day);
     ASSERT_EQ(form->ShownItemCount(false), 1);
     form->SwitchViewMode(TTasksForm::vmTable);
     waitIdle();
-    EXPECT_EQ(form->ShownItemCount(false), 0);
-    EXPECT_EQ(form->GetDisplayed(), "");
+    EXPECT_EQ(form->TasksSource->Count(), 0);
+    EXPECT_EQ(form->ShownItemCount(false), 1);
+    EXPECT_EQ(form->GetDisplayed(), QString::number(id));
     EXPECT_EQ(form->SelectedItemCount(), 0);
     EXPECT_EQ(form->CurrentItem(), nullptr);
 }
@@ -561,7 +563,7 @@ TEST_F(LoadTest, TheTableLoadsItsRelativePeriod)
     Settings::Tasks.FilterType = 1;
     form->SwitchViewMode(TTasksForm::vmTable);
     waitIdle();
-    auto *amount = qobject_cast<QLineEdit *>(form->DuraAmmCB);
+    QComboBox *amount = form->DuraAmmCB;
     ASSERT_NE(amount, nullptr);
 
     struct PeriodCase
@@ -583,7 +585,7 @@ TEST_F(LoadTest, TheTableLoadsItsRelativePeriod)
         SCOPED_TRACE(c.Text);
         Settings::Tasks.FilterDirection = c.Direction;
         Settings::Tasks.FilterUnits = c.Units;
-        amount->setText(c.Text);
+        amount->setEditText(c.Text);
         form->ApplyDurationFilter(false);
         EXPECT_EQ(Settings::Tasks.FilterAmmount, c.Amount);
         EXPECT_EQ(LoadedFrom, c.From);

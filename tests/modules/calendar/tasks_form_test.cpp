@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -326,15 +327,15 @@ TEST_F(ViewModeTest, ViewButtonsAreFoundByTheirCaptionsAndSwitchTheView)
     EXPECT_EQ(form->ActivePlanner()->accessibleName(), LangText(808));
     form->DayView->trigger();
     ASSERT_EQ(form->ViewMode(), TTasksForm::vmDay);
-    // The table's button waits, disabled, for the event table.
     QToolButton *table = nullptr;
     for (QToolButton *b : form->TopTB->findChildren<QToolButton *>())
         if (b->isVisible() && b->text() == LangTextPart(3809, 6))
             table = b;
     ASSERT_NE(table, nullptr);
-    EXPECT_FALSE(table->isEnabled());
     table->click();
-    EXPECT_EQ(form->ViewMode(), TTasksForm::vmDay);
+    EXPECT_EQ(form->ViewMode(), TTasksForm::vmTable);
+    EXPECT_TRUE(form->TasksVT->isVisible());
+    form->DayView->trigger();
     EXPECT_EQ(form->TodayBtn->text(), LangText(803));
     EXPECT_EQ(form->GoToBtn->accessibleName(), LangText(804));
     EXPECT_EQ(form->FindCB->accessibleName(), LangText(209));
@@ -389,7 +390,7 @@ TEST_F(ViewModeTest, RelativePeriodBarPutsItsLinkOverItsPlaceInTheSentence)
     EXPECT_TRUE(form->DuraLbl2->isVisible());
     EXPECT_EQ(form->DuraLbl2->x(), form->DuraLbl1->contentsRect().left() +
                                        form->DuraLbl1->fontMetrics().horizontalAdvance(lead.left(at)));
-    EXPECT_EQ(static_cast<QLineEdit *>(form->DuraAmmCB)->text(), QStringLiteral("14"));
+    EXPECT_EQ(form->DuraAmmCB->currentText(), QStringLiteral("14"));
     EXPECT_EQ(form->DuraLbl3->text(), LangTextPart(904, 3));
     EXPECT_TRUE(form->DuraLbl3->font().underline());
 }

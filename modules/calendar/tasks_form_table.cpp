@@ -1,0 +1,520 @@
+#include "modules/calendar/tasks_form.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/utils/date_texts.h"
+#include "app/utils/search_query.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/list_header.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "items/core/item.h"
+#include "items/modules/base_task.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "items/views/task_view.h"
+#include "items/views/view.h"
+#include "modules/calendar/core/calendar_dates.h"
+#include "modules/calendar/core/table_sections.h"
+#include "modules/calendar/tasks_table_delegate.h"
+#include "modules/calendar/tasks_table_rows.h"
+#include "modules/calendar/tasks_table_view.h"
+#include "ui/common/main_window_services.h"
+#include "ui/common/search_edit.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int tableTextItems = 244;    // "%d items"
+constexpr int tableTextDuration = 838; // the duration caption
+constexpr int tableTextSelected = 1725;
+constexpr int tableTextColumnHint = 2320; // "Column "%s""
+constexpr int tableTextTable = 3809;      // piece 6: the table view's name
+
+void *tableViewItem(TBaseTask *Task)
+{
+    return static_cast<TQRVLItem *>(Task);
+}
+
+bool tableIsSection(const TTreeNode &Node)
+{
+    return CalendarView::SectionKindOfRow(Node.kind) != CalendarView::tskNone;
+}
+
+bool tableIsAddNew(const TTreeNode &Node)
+{
+    return Node.kind == rkNewEntry || Node.kind == rkNewEntryEditing;
+}
+
+// The header shows a picture instead of the caption for the fields that show only an icon.
+bool tableFieldHasHeaderImage(qint32 Field)
+{
+    switch (Field) {
+    case 201:
+    case 202:
+    case 209:
+    case 210:
+    case 216:
+    case 217:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TDateTime tableNow()
+{
+    return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+}
+
+} // namespace
+
+void TTasksForm::createTable()
+{
+    FRowPool = std::make_unique<TTaskRowPool>();
+    auto *layout = new QVBoxLayout(TableSubPan);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    TasksVT = new TTasksTableView(TableSubPan);
+    TasksVT->setObjectName(QStringLiteral("TasksVT"));
+    TasksModel = new TTreeModel(1, TasksVT);
+    TasksModel->setCheckable(true);
+    TasksModel->setCheckableRow([](const TTreeNode &Node) { return Node.kind == rkItem; });
+    TasksModel->setRowFlags([](const TTreeNode &Node, Qt::ItemFlags Flags) {
+        // Only event rows are chosen; the table takes drops only from the side-bar to-do pane.
+        Flags &= ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+        if (Node.kind != rkItem)
+            Flags &= ~Qt::ItemIsSelectable;
+        return Flags;
+    });
+    TasksModel->setCellData([this](const TTreeNode &Node, int Column, int Role) -> QVariant {
+        if (Role != Qt::DisplayRole && Role != Qt::AccessibleTextRole)
+            return {};
+        const CalendarView::TTableSectionKind section = CalendarView::SectionKindOfRow(Node.kind);
+        if (section != CalendarView::tskNone) {
+            if (Column != 0)
+                return {};
+            const QModelIndex index = TasksModel->indexOf(&Node);
+            return CalendarView::SectionCaption(section, !TasksVT->isExpanded(index), Node.childCount());
+        }
+        TBaseTask *task = NodeTask(&Node);
+        if (!task)
+            return {};
+        if (tableIsAddNew(Node) && Node.kind == rkNewEntry)
+            return Column == ColumnOfField(206) ? LangText(1830) : QString();
+        return FView->GetFieldText(tableViewItem(task), ColumnField(Column), false);
+    });
+    TasksVT->setModel(TasksModel);
+    auto *header = new TListHeaderView(TasksVT);
+    TasksVT->setHeader(header);
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setStretchLastSection(false);
+    header->setSortOrderSource(
+        [this](int Column) { return SecondarySortOrder(ColumnField(Column), FView->SortFields()); });
+    connect(header, &TListHeaderView::sortClicked, this, &TTasksForm::TasksVTHeaderClick);
+    TasksVT->setRootIsDecorated(false);
+    TasksVT->setIndentation(0);
+    TasksVT->setUniformRowHeights(false);
+    TasksVT->setItemsExpandable(true);
+    TasksVT->setExpandsOnDoubleClick(false);
+    TasksVT->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TasksVT->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TasksVT->setDragEnabled(false);
+    TasksVT->setMouseTracking(true);
+    TasksVT->setItemDelegate(new TTasksTableDelegate(this, TasksVT));
+    TasksVT->AfterPaint = [this](QPainter &Painter) { TasksVTAfterPaint(Painter); };
+    TasksVT->OnResize = [this] { TasksVTResize(); };
+    connect(TasksVT, &QTreeView::expanded, this,
+            [this](const QModelIndex &Row) { TasksVTCollapsed(Row, true); });
+    connect(TasksVT, &QTreeView::collapsed, this,
+            [this](const QModelIndex &Row) { TasksVTCollapsed(Row, false); });
+    layout->addWidget(TasksVT);
+
+    // The add-new row lies over the grid's first line, which the grid keeps free with a
+    // placeholder row of the same event.
+    TasksAddNewVT = new TTasksTableView(TasksVT);
+    TasksAddNewVT->setObjectName(QStringLiteral("TasksAddNewVT"));
+    AddNewModel = new TTreeModel(1, TasksAddNewVT);
+    AddNewModel->setCheckable(true);
+    AddNewModel->setCheckableRow([](const TTreeNode &Node) { return Node.kind == rkNewEntryEditing; });
+    AddNewModel->setCellData([this](const TTreeNode &Node, int Column, int Role) -> QVariant {
+        if (Role != Qt::DisplayRole && Role != Qt::AccessibleTextRole)
+            return {};
+        TBaseTask *task = NodeTask(&Node);
+        if (!task)
+            return {};
+        if (Node.kind == rkNewEntry)
+            return Column == ColumnOfField(206) ? LangText(1830) : QString();
+        return FView->GetFieldText(tableViewItem(task), ColumnField(Column), false);
+    });
+    TasksAddNewVT->setModel(AddNewModel);
+    TasksAddNewVT->header()->hide();
+    TasksAddNewVT->setRootIsDecorated(false);
+    TasksAddNewVT->setIndentation(0);
+    TasksAddNewVT->setUniformRowHeights(false);
+    TasksAddNewVT->setFrameShape(QFrame::NoFrame);
+    TasksAddNewVT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TasksAddNewVT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TasksAddNewVT->setSelectionMode(QAbstractItemView::SingleSelection);
+    TasksAddNewVT->setMouseTracking(true);
+    TasksAddNewVT->setItemDelegate(new TTasksTableDelegate(this, TasksAddNewVT));
+    TasksAddNewVT->hide();
+
+    ShowTaskTimer = new QTimer(this);
+    ShowTaskTimer->setObjectName(QStringLiteral("ShowTaskTimer"));
+    ShowTaskTimer->setInterval(100);
+    ShowTaskTimer->setSingleShot(true);
+    connect(ShowTaskTimer, &QTimer::timeout, this, &TTasksForm::ShowTaskTimerTimer);
+    EditAddNewTimer = new QTimer(this);
+    EditAddNewTimer->setObjectName(QStringLiteral("EditAddNewTimer"));
+    EditAddNewTimer->setInterval(100);
+    EditAddNewTimer->setSingleShot(true);
+    connect(EditAddNewTimer, &QTimer::timeout, this, &TTasksForm::EditAddNewTimerTimer);
+
+    wireTableInput();
+    wireTableEditing();
+}
+
+TTreeNode *TTasksForm::NodeOf(const TListTreeView *Tree, const QModelIndex &Index) const
+{
+    if (Tree == TasksVT)
+        return TasksModel->nodeOf(Index);
+    if (Tree == TasksAddNewVT)
+        return AddNewModel->nodeOf(Index);
+    return nullptr;
+}
+
+TBaseTask *TTasksForm::NodeTask(const TTreeNode *Node) const
+{
+    if (!Node || !Node->item)
+        return nullptr;
+    return static_cast<const TTaskRowItem *>(Node->item)->Task;
+}
+
+qint32 TTasksForm::ColumnField(int Column) const
+{
+    return FView->GetFieldID(Column);
+}
+
+int TTasksForm::ColumnOfField(qint32 Field) const
+{
+    return FView->Fields().IndexOfField(Field);
+}
+
+TTreeNode *TTasksForm::FocusedRow() const
+{
+    return TasksModel ? TasksModel->nodeOf(TasksVT->currentIndex()) : nullptr;
+}
+
+bool TTasksForm::SectionKindCollapsed(int Kind)
+{
+    return CalendarView::SectionKindCollapsed(Settings::Tasks.CollapsedSections, Kind);
+}
+
+void TTasksForm::SetSectionKindCollapsed(int Kind, bool Collapsed)
+{
+    Settings::Tasks.CollapsedSections =
+        CalendarView::SetSectionKindCollapsed(Settings::Tasks.CollapsedSections, Kind, Collapsed);
+}
+
+void TTasksForm::BuildTableColumns()
+{
+    TFieldList &fields = FView->Fields();
+    const int count = fields.Count();
+    QStringList captions;
+    captions.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        TField *field = fields.Get(i);
+        captions << (tableFieldHasHeaderImage(field->idField()) ? QString() : field->Name().toUpper());
+    }
+    TasksModel->setColumnCount(count);
+    AddNewModel->setColumnCount(count);
+    TasksModel->setHeaderTexts(captions);
+    QHeaderView *header = TasksVT->header();
+    for (int i = 0; i < count; ++i) {
+        TField *field = fields.Get(i);
+        header->setSectionHidden(i, !field->Visible());
+        if (field->Width() > 0)
+            header->resizeSection(i, field->Width());
+    }
+    const int title = ColumnOfField(206);
+    TasksModel->setCheckColumn(title >= 0 ? title : 0);
+    AddNewModel->setCheckColumn(title >= 0 ? title : 0);
+    AddNewModel->setHeaderTexts(captions);
+    ApplyViewSortToHeader(header, nullptr);
+    Q_UNUSED(tableTextColumnHint);
+}
+
+void TTasksForm::FillTableRows(bool KeepSelected)
+{
+    if (!tableMode()) {
+        if (FActivePlanner)
+            fillPlanner(KeepSelected);
+        return;
+    }
+    TTaskList &tasks = Tasks();
+    if (CategoriesChanged) {
+        tasks.LoadCategories();
+        CategoriesChanged = false;
+    }
+    const QString findText = FindCB->text();
+    std::vector<void *> passing;
+    passing.reserve(size_t(tasks.Count()));
+    for (int i = 0; i < tasks.Count(); ++i) {
+        TBaseTask *event = tasks.TBaseTaskList::Get(i);
+        if (EventPassesFilters(event, findText, KeepSelected, 0))
+            passing.push_back(tableViewItem(event));
+    }
+    // The passing items are put in the view's order once, with their sort values made once each,
+    // instead of sorting the tree by comparing rows.
+    FView->SortItems(passing);
+    TBaseTask *addNew = Settings::Tasks.QuickAdd ? AddNewEvent() : nullptr;
+
+    TasksModel->rebuildRows([&](TTreeNode &Root) {
+        // The rows of the last fill in tree order, out of their sections, reused in order: a refill
+        // of a long table makes no new rows.
+        std::vector<std::unique_ptr<TTreeNode>> old;
+        old.reserve(Root.children.size());
+        std::unique_ptr<TTreeNode> placeholder;
+        for (std::unique_ptr<TTreeNode> &row : Root.children) {
+            if (tableIsSection(*row)) {
+                for (std::unique_ptr<TTreeNode> &child : row->children)
+                    old.push_back(std::move(child));
+            } else if (tableIsAddNew(*row) && !placeholder) {
+                placeholder = std::move(row);
+            } else {
+                old.push_back(std::move(row));
+            }
+        }
+        Root.children.clear();
+        Root.children.reserve(passing.size() + 1);
+        if (addNew) {
+            if (!placeholder) {
+                placeholder = std::make_unique<TTreeNode>();
+                placeholder->item = FRowPool->Acquire(addNew);
+            }
+            static_cast<TTaskRowItem *>(placeholder->item)->Task = addNew;
+            placeholder->kind = rkNewEntry;
+            placeholder->checked = false;
+            placeholder->parent = &Root;
+            Root.children.push_back(std::move(placeholder));
+        } else if (placeholder) {
+            FRowPool->Release(placeholder->item);
+        }
+        size_t reused = 0;
+        for (void *p : passing) {
+            auto *task = static_cast<TBaseTask *>(static_cast<TQRVLItem *>(p));
+            std::unique_ptr<TTreeNode> row;
+            if (reused < old.size()) {
+                row = std::move(old[reused++]);
+                static_cast<TTaskRowItem *>(row->item)->Task = task;
+            } else {
+                row = std::make_unique<TTreeNode>();
+                row->item = FRowPool->Acquire(task);
+            }
+            row->kind = rkItem;
+            row->checked = task->Completion() == 100;
+            row->parent = &Root;
+            Root.children.push_back(std::move(row));
+        }
+        for (; reused < old.size(); ++reused)
+            FRowPool->Release(old[reused]->item);
+    });
+}
+
+void TTasksForm::GroupTableRowsIntoSections(bool Grouped)
+{
+    TTreeNode *root = TasksModel->root();
+    // After the fill every row stands under the root.
+    if (!Grouped || root->childCount() <= 1)
+        return;
+    const CalendarView::TTableSectionDays days =
+        CalendarView::TableSectionDays(tableNow(), Settings::Tasks.FirstDay);
+    std::array<std::vector<std::unique_ptr<TTreeNode>>, CalendarView::TableSectionKindCount> buckets;
+    TasksModel->rebuildRows([&](TTreeNode &Root) {
+        std::vector<std::unique_ptr<TTreeNode>> kept;
+        for (std::unique_ptr<TTreeNode> &row : Root.children) {
+            if (row->kind == rkItem) {
+                const TBaseTask *task = NodeTask(row.get());
+                const int kind =
+                    task ? CalendarView::SectionKindOf(task->StartTime(), task->Completion(), days)
+                         : CalendarView::tskNone;
+                if (kind != CalendarView::tskNone && kind != CalendarView::tskNoDate) {
+                    buckets[size_t(kind)].push_back(std::move(row));
+                    continue;
+                }
+            }
+            kept.push_back(std::move(row));
+        }
+        Root.children = std::move(kept);
+        for (int kind = 0; kind < CalendarView::TableSectionKindCount; ++kind) {
+            std::vector<std::unique_ptr<TTreeNode>> &bucket = buckets[size_t(kind)];
+            if (bucket.empty())
+                continue;
+            auto section = std::make_unique<TTreeNode>();
+            section->kind = quint8(CalendarView::SectionRowKind(kind));
+            section->parent = &Root;
+            for (std::unique_ptr<TTreeNode> &row : bucket)
+                row->parent = section.get();
+            section->children = std::move(bucket);
+            Root.children.push_back(std::move(section));
+        }
+    });
+    for (int row = 0; row < root->childCount(); ++row) {
+        const TTreeNode *node = root->child(row);
+        const CalendarView::TTableSectionKind kind = CalendarView::SectionKindOfRow(node->kind);
+        if (kind == CalendarView::tskNone)
+            continue;
+        TasksVT->setFirstColumnSpanned(row, QModelIndex(), true);
+        TasksVT->setExpanded(TasksModel->indexOf(node), !SectionKindCollapsed(kind));
+    }
+}
+
+void TTasksForm::rebuildTable(bool KeepSelected, bool RebuildColumns)
+{
+    const Settings::TTasksSection &t = Settings::Tasks;
+    if (t.FilterType >= 1)
+        SyncTableDatePickers();
+    if (ShownItemCount(false) > 0)
+        SavedTableOffset =
+            QPoint(TasksVT->horizontalScrollBar()->value(), TasksVT->verticalScrollBar()->value());
+    // The rows are about to be replaced under any open editor.
+    if (TasksVT->IsEditing())
+        TasksVT->CancelEditNode();
+    if (TasksAddNewVT->IsEditing())
+        TasksAddNewVT->CancelEditNode();
+    FMenuSectionRow = nullptr;
+    TasksVT->setUpdatesEnabled(false);
+    const auto updated = qScopeGuard([this] {
+        RecalcNodeHeights(TasksVT);
+        TasksVT->setUpdatesEnabled(true);
+    });
+
+    // Emptying the tree of its sections does not end the rebuild: a table left empty by them
+    // would otherwise never fill again.
+    ResetAddNewEvent();
+    if (RebuildColumns || !FTableColumnsBuilt) {
+        BuildTableColumns();
+        FTableColumnsBuilt = true;
+    }
+    TasksAddNewVT->setVisible(t.QuickAdd);
+    AddNewModel->rebuildRows([&](TTreeNode &Root) {
+        for (std::unique_ptr<TTreeNode> &row : Root.children)
+            FRowPool->Release(row->item);
+        Root.children.clear();
+        if (!t.QuickAdd)
+            return;
+        auto row = std::make_unique<TTreeNode>();
+        row->kind = rkNewEntry;
+        row->item = FRowPool->Acquire(AddNewEvent());
+        row->parent = &Root;
+        Root.children.push_back(std::move(row));
+    });
+    if (t.QuickAdd) {
+        QHeaderView *from = TasksVT->header();
+        QHeaderView *to = TasksAddNewVT->header();
+        for (int i = 0; i < from->count(); ++i) {
+            to->setSectionHidden(i, from->isSectionHidden(i));
+            to->resizeSection(i, from->sectionSize(i));
+            const int visual = to->visualIndex(i);
+            if (visual != from->visualIndex(i))
+                to->moveSection(visual, from->visualIndex(i));
+        }
+        TasksVTResize();
+    }
+
+    FillTableRows(KeepSelected);
+    GroupTableRowsIntoSections(t.InGroups);
+    SelectNodesByIDs(TasksVT, FSelectedIDs);
+    if (FFocusItemID != 0) {
+        if (TTreeNode *focused = FindNodeByID(TasksVT, FFocusItemID))
+            TasksVT->scrollTo(TasksModel->indexOf(focused));
+    } else {
+        TasksVT->horizontalScrollBar()->setValue(SavedTableOffset.x());
+        TasksVT->verticalScrollBar()->setValue(SavedTableOffset.y());
+    }
+    FFocusItemID = 0;
+}
+
+TDateTime TTasksForm::TableRowsDuration(bool SelectedOnly) const
+{
+    TDateTime total = 0;
+    const QItemSelectionModel *selection = TasksVT->selectionModel();
+    for (const TTreeNode *node : TasksModel->allNodes()) {
+        if (node->kind != rkItem)
+            continue;
+        TBaseTask *task = NodeTask(node);
+        if (!task)
+            continue;
+        if (SelectedOnly &&
+            !selection->isRowSelected(TasksModel->indexOf(node).row(), TasksModel->indexOf(node).parent()))
+            continue;
+        total += task->CalendarEndTime() - task->CalendarStartTime();
+    }
+    return total;
+}
+
+void TTasksForm::UpdateStatusText()
+{
+    UpdateFoundLabel();
+    const int shown = ShownItemCount(false);
+    TDateTime total = 0;
+    if (tableMode()) {
+        total = TableRowsDuration(false);
+    } else {
+        for (int i = 0; i < TasksSource->Count(); ++i)
+            if (TBaseTask *task = PlanItemEvent(TasksSource->Items(i)))
+                total += task->CalendarEndTime() - task->CalendarStartTime();
+    }
+    const QString findText = FindCB->text().trimmed();
+    QPalette findColors = FindCB->palette();
+    findColors.setColor(QPalette::Text, shown == 0 && !findText.isEmpty()
+                                            ? QColor(255, 0, 0)
+                                            : QGuiApplication::palette().color(QPalette::Text));
+    FindCB->setPalette(findColors);
+
+    const Settings::TStatusbarSection &bar = Settings::Statusbar;
+    const QString gap(6, u' ');
+    QString text;
+    if (bar.ItemsInViewShow)
+        text = LangText(tableTextItems).replace(QLatin1String("%d"), QString::number(shown));
+    if (bar.DurationShow && total != 0)
+        text += gap + LangText(tableTextDuration) + QStringLiteral(": ") + DurationToText(total, false);
+    const int selected = SelectedItemCount();
+    if (bar.SelectedInViewShow && selected > 1) {
+        text += gap + LangText(tableTextSelected) + QStringLiteral(": ") + QString::number(selected);
+        TDateTime selectedTotal = 0;
+        if (tableMode()) {
+            selectedTotal = TableRowsDuration(true);
+        } else if (FActivePlanner) {
+            for (const TSPPlanItem *item : FActivePlanner->SelectedItems())
+                if (TBaseTask *task = PlanItemEvent(item))
+                    selectedTotal += task->CalendarEndTime() - task->CalendarStartTime();
+        }
+        if (bar.DurationShow && selectedTotal != 0)
+            text += gap + LangText(tableTextDuration) + QStringLiteral(": ") +
+                    DurationToText(selectedTotal, false);
+    }
+    FStatusText = text.trimmed();
+    if (isVisible() && MainWindowServices().SetStatusText)
+        MainWindowServices().SetStatusText(1, FStatusText);
+    Q_UNUSED(tableNow);
+    Q_UNUSED(tableTextTable);
+}
+
+void TTasksForm::NotesMemExit(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+}
