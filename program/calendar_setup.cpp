@@ -44,6 +44,11 @@ void InstallCalendarModuleServices()
         return form ? form->ViewMode() : 0;
     };
     host.CalendarCurrentDate = [](TSyncForm *) { return GetCalendarCurrentDate(); };
+    // Export from the table takes the range its pickers show.
+    host.CalendarTableDates = [](TSyncForm *Form, TDateTime &From, TDateTime &To) {
+        if (TTasksForm *form = calendarForm(Form))
+            form->TableDates(From, To);
+    };
 
     MainCommandHooks().CalendarPrintState = [](TSyncForm *Form, int &ViewMode, double &PlannerFirst,
                                                double &Current, double &RangeFrom, double &RangeTo) {
@@ -53,9 +58,11 @@ void InstallCalendarModuleServices()
         ViewMode = form->ViewMode();
         PlannerFirst = form->DayViewDP->Date();
         Current = GetCalendarCurrentDate();
-        // The table prints the range it has loaded; its last day is the one before LoadedTo.
-        RangeFrom = LoadedFrom;
-        RangeTo = LoadedTo > LoadedFrom ? LoadedTo - 1 : LoadedTo;
+        // The table prints the range its pickers show.
+        TDateTime from = 0, to = 0;
+        form->TableDates(from, to);
+        RangeFrom = from;
+        RangeTo = to;
         return true;
     };
 }

@@ -8,6 +8,7 @@
 #include "controls/planner/month_planner.h"
 #include "controls/planner/plan_source.h"
 #include "controls/planner/year_planner.h"
+#include "exchange/importexport/commands/impexp_hooks.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/modules/default_calendars.h"
@@ -21,7 +22,9 @@
 #include "tests/common/wait_until.h"
 #include "ui/common/attachments_frame.h"
 #include "ui/common/view_load_threads.h"
+#include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form_hooks.h"
+#include "modules/calendar/tasks_table_view.h"
 #include "ui/main/navigation_panel.h"
 
 #include <QMenu>
@@ -98,8 +101,7 @@ TEST_F(CalendarSlotTest, TheCalendarButtonShowsTheCalendarAndItsViewsMoveByButto
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->actions().contains(calendar->MonthView)) << "merged into the main View menu";
     EXPECT_TRUE(calendar->MonthView->isVisible());
-    EXPECT_FALSE(view->actions().contains(calendar->TableView))
-        << "the table's view waits for the event table";
+    EXPECT_TRUE(view->actions().contains(calendar->TableView)) << "the table is offered beside the planners";
 
     clickToolButton(calendar->TopTB, "MonthTBI");
     EXPECT_EQ(calendar->ViewMode(), TTasksForm::vmMonth);
@@ -168,6 +170,49 @@ TEST_F(CalendarSlotTest, AFileAttachedElsewhereMarksTheEventInTheShownView)
     EXPECT_TRUE(qrvltest::waitUntil([&] {
         return calendar->TasksSource->Count() == 1 && calendar->TasksSource->Items(0)->Icons().HasIcon(0);
     })) << "the attachment mark follows the alert";
+}
+
+TEST_F(CalendarSlotTest, TheTableListsTheEventsAndExportAndPrintTakeItsPickersDates)
+{
+    form->resize(1200, 800);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    const TDateTime today = std::floor(CalendarCurrentDate);
+    {
+        const qint32 calendar = EnsureDefaultCalendar(form->Database(), 0, false);
+        TTaskList list(&form->Database(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(QStringLiteral("Quarterly review"));
+        event->SetidCalendar(calendar);
+        event->SetStartTime(today + 14.0 / 24);
+        event->SetEndTime(today + 15.0 / 24);
+        event->Store(false);
+    }
+    Settings::Tasks.FilterType = 2;
+    Settings::Tasks.RemembTableDates = true;
+    Settings::Tasks.TableStartDate = today - 3;
+    Settings::Tasks.TableEndDate = today + 11;
+    form->setViewMode(1);
+    auto *calendar = qobject_cast<TTasksForm *>(form->ActiveForm());
+    ASSERT_NE(calendar, nullptr);
+    calendar->TableView->trigger();
+    ASSERT_EQ(calendar->ViewMode(), TTasksForm::vmTable);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return calendar->ShownItemCount(false) == 1; }))
+        << "the table lists the event of its range";
+    EXPECT_TRUE(calendar->TasksVT->isVisible());
+
+    TDateTime from = 0, to = 0;
+    ASSERT_TRUE(ImpExpHost().CalendarTableDates);
+    ImpExpHost().CalendarTableDates(calendar, from, to);
+    EXPECT_EQ(from, today - 3);
+    EXPECT_EQ(to, today + 10) << "the last day the pickers show, not the end of the range";
+
+    int mode = -1;
+    double first = 0, current = 0, rangeFrom = 0, rangeTo = 0;
+    ASSERT_TRUE(MainCommandHooks().CalendarPrintState(calendar, mode, first, current, rangeFrom, rangeTo));
+    EXPECT_EQ(mode, TTasksForm::vmTable);
+    EXPECT_EQ(rangeFrom, today - 3);
+    EXPECT_EQ(rangeTo, today + 10);
 }
 
 } // namespace
