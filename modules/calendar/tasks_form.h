@@ -265,6 +265,20 @@ public:
     QMenu *TaskPM = nullptr;
     // Test seam: the keyboard state the commands read (Shift deletes for good).
     std::function<Qt::KeyboardModifiers()> CommandModifiers;
+    // Collapse or expand every section of the table.
+    void GrCollapseMIClick();
+    void GrExpandMIClick();
+    // The table's focused item in the last planner view.
+    void GoToItemMIClick();
+    // Asks for a text to find and shows the table of what matches it.
+    void FindSBClick();
+    QAction *DeleteMI = nullptr; // the item menu's delete entry
+    QAction *GrCollapseMI = nullptr;
+    QAction *GrExpandMI = nullptr;
+    QAction *GoToItemMI = nullptr;
+    // Test seams: the section delete's question (true: Yes) and the find dialog (true: OK).
+    std::function<bool()> AskDeleteSectionHook;
+    std::function<bool(QString &Text)> AskFindTextHook;
 
     // ---- the event table: rows, columns, sections, status (tasks_form_table.cpp)
     // Row kinds of the table (the tree model's kind byte): event rows, the add-new row idle and
@@ -373,12 +387,24 @@ public:
     void SyncTableDatePickers();
     // The range the pickers show, as export and print take it.
     void TableDates(TDateTime &From, TDateTime &To) const;
+    // The texts of the search box, its menus and the date bar (from LanguageChanged).
+    void searchLanguageChanged();
     QMenu *FindFieldsPM = nullptr;
+    QMenu *RecentSMI = nullptr;
+    QAction *AdvSearchMI = nullptr; // disabled: no advanced search reaches the calendar yet
     QMenu *DuraPM = nullptr;
+    QLabel *FromLbl = nullptr;
+    QLabel *ToLbl = nullptr;
     TDateTimeFrame *FromDateDTP = nullptr;
     TDateTimeFrame *ToDateDTP = nullptr;
     QAction *DurationMI = nullptr;
     QAction *DateRangeMI = nullptr;
+    // Set while the code moves the pickers: their handlers then do nothing.
+    bool FPickersUpdating = false;
+    // The pickers' new range: taken, shown and loaded.
+    void loadTableRange(TDateTime From, TDateTime To);
+    // The View menu's date-bar entries follow the setting.
+    void checkFilterTypeEntries();
 
 signals:
     // After every rebuild of the view (planner or table).
@@ -456,6 +482,7 @@ private:
     bool FInKeyDown = false;
     // tasks_form_commands.cpp
     void createItemCommands();
+    void selectSectionRows(TTreeNode *Section);
     void fillTaskPM();
     QMenu *PriorityMI = nullptr;
     QMenu *CompletionMI = nullptr;

@@ -31,6 +31,10 @@
 #include "modules/calendar/editor/move_dates_dialog.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "modules/calendar/tasks_table_view.h"
+#include "ui/common/input_text_dialog.h"
 #include "ui/common/main_window_services.h"
 
 #include <QAction>
@@ -38,6 +42,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -59,6 +64,13 @@ const struct CmdActionRow
     {"SaveToDo", 1945},   {"SaveNote", 401},
 };
 const int cmdTextConvertTo = 6121;
+const int cmdTextCollapseAll = 6772;
+const int cmdTextExpandAll = 6773;
+const int cmdTextGoToItem = 8508;
+const int cmdTextDeleteSection = 358;
+const int cmdTextConfirm = 82;
+const int cmdShortcutFind = 701;
+const int cmdTextFind = 513;
 // Module numbers of the to-do and notes modules in the settings.
 const int cmdModuleToDos = 2;
 const int cmdModuleNotes = 3;
@@ -149,6 +161,18 @@ void TTasksForm::createItemCommands()
         });
     }
 
+    TasksVT->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TasksVT, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        TaskPMPopup(TasksVT, Pos);
+        TaskPM->popup(TasksVT->viewport()->mapToGlobal(Pos));
+    });
+    auto *find = new QAction(LangText(cmdTextFind), this);
+    find->setObjectName(QStringLiteral("FindTB"));
+    find->setShortcut(ShortCutToKeySequence(LookupShortcut(cmdShortcutFind, true)));
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(find);
+    connect(find, &QAction::triggered, this, &TTasksForm::FindSBClick);
+
     // The states follow the focus, the clipboard and the view once the events of a change have
     // run, so that a key finds its command enabled or not as the menu would show it.
     FCommandUpdateTimer = new QTimer(this);
@@ -160,6 +184,7 @@ void TTasksForm::createItemCommands()
     connect(qApp, &QApplication::focusChanged, timer, later);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, timer, later);
     connect(this, &TTasksForm::viewRebuilt, timer, later);
+    connect(TasksVT->selectionModel(), &QItemSelectionModel::selectionChanged, timer, later);
     UpdateCommandStates();
 }
 
@@ -173,7 +198,25 @@ void TTasksForm::fillTaskPM()
     TaskPM->addAction(CommandAction("Cut"));
     TaskPM->addAction(CommandAction("Copy"));
     TaskPM->addAction(CommandAction("Paste"));
-    TaskPM->addAction(CommandAction("Delete"));
+    // The menu's own entry: deleting from it over a section row deletes the whole section.
+    DeleteMI = TaskPM->addAction(CommandAction("Delete")->text());
+    DeleteMI->setObjectName(QStringLiteral("DeleteMI"));
+    QAction *deleteAction = CommandAction("Delete");
+    connect(deleteAction, &QAction::changed, DeleteMI, [this, deleteAction] {
+        DeleteMI->setText(deleteAction->text());
+        DeleteMI->setEnabled(deleteAction->isEnabled() || FMenuSectionRow);
+    });
+    connect(DeleteMI, &QAction::triggered, this, [this] { DeleteMIClick(DeleteMI); });
+    TaskPM->addSeparator();
+    GrCollapseMI = TaskPM->addAction(LangText(cmdTextCollapseAll));
+    GrCollapseMI->setObjectName(QStringLiteral("GrCollapseMI"));
+    connect(GrCollapseMI, &QAction::triggered, this, [this] { GrCollapseMIClick(); });
+    GrExpandMI = TaskPM->addAction(LangText(cmdTextExpandAll));
+    GrExpandMI->setObjectName(QStringLiteral("GrExpandMI"));
+    connect(GrExpandMI, &QAction::triggered, this, [this] { GrExpandMIClick(); });
+    GoToItemMI = TaskPM->addAction(LangText(cmdTextGoToItem));
+    GoToItemMI->setObjectName(QStringLiteral("GoToItemMI"));
+    connect(GoToItemMI, &QAction::triggered, this, [this] { GoToItemMIClick(); });
     TaskPM->addSeparator();
 
     PriorityMI = TaskPM->addMenu(LangText(cmdTextPriority));
@@ -221,7 +264,11 @@ void TTasksForm::TaskScaleMIClick(QAction *Entry)
 bool TTasksForm::ViewFocused() const
 {
     const QWidget *focus = QApplication::focusWidget();
-    return FActivePlanner && focus && (focus == FActivePlanner || FActivePlanner->isAncestorOf(focus));
+    if (!focus)
+        return false;
+    if (FTasksViewMode == vmTable)
+        return TasksVT && (focus == TasksVT || TasksVT->isAncestorOf(focus));
+    return FActivePlanner && (focus == FActivePlanner || FActivePlanner->isAncestorOf(focus));
 }
 
 void TTasksForm::UpdateCommandStates()
@@ -322,15 +369,77 @@ void TTasksForm::EditMIClick()
 
 void TTasksForm::DeleteMIClick(QObject *Sender)
 {
-    Q_UNUSED(Sender);
     if (ActiveEditDelete())
         return;
+    NotesMemExit(Sender);
     if (FActivePlanner)
         FActivePlanner->CancelEdit();
+    if (FTasksViewMode == vmTable && FMenuSectionRow && Sender == DeleteMI) {
+        const bool yes = AskDeleteSectionHook
+                             ? AskDeleteSectionHook()
+                             : ShowAppMessageBox(LangText(cmdTextDeleteSection), LangText(cmdTextConfirm),
+                                                 MB_ICONQUESTION | MB_YESNO) == IDYES;
+        if (!yes)
+            return;
+        selectSectionRows(FMenuSectionRow);
+    }
     if (SelectedItemCount() == 0)
         return;
     const bool forGood = CommandModifiers && (CommandModifiers() & Qt::ShiftModifier);
-    DeleteSelectedTasks(Tasks(), GetSelection(true), GetSelection(false), !forGood);
+    if (!DeleteSelectedTasks(Tasks(), GetSelection(true), GetSelection(false), !forGood))
+        return;
+    // The deleted rows stay until the reload: the nearest row that was not deleted takes over.
+    if (FTasksViewMode == vmTable)
+        if (const qint64 next = NextUnselectedItemID(TasksVT))
+            SelectNodesByIDText(TasksVT, QString::number(next));
+}
+
+void TTasksForm::selectSectionRows(TTreeNode *Section)
+{
+    QItemSelection rows;
+    for (int r = 0; r < Section->childCount(); ++r) {
+        const QModelIndex row = TasksModel->indexOf(Section->child(r));
+        rows.select(row, row);
+    }
+    TasksVT->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (Section->childCount() > 0)
+        TasksVT->selectionModel()->setCurrentIndex(TasksModel->indexOf(Section->child(0)),
+                                                   QItemSelectionModel::NoUpdate);
+}
+
+void TTasksForm::GrCollapseMIClick()
+{
+    const TTreeNode *root = TasksModel->root();
+    for (int r = root->childCount() - 1; r >= 0; --r)
+        if (ToDoRowIsSection(root->child(r)->kind))
+            TasksVT->collapse(TasksModel->indexOf(root->child(r)));
+}
+
+void TTasksForm::GrExpandMIClick()
+{
+    const TTreeNode *root = TasksModel->root();
+    for (int r = 0; r < root->childCount(); ++r)
+        if (ToDoRowIsSection(root->child(r)->kind))
+            TasksVT->expand(TasksModel->indexOf(root->child(r)));
+}
+
+void TTasksForm::GoToItemMIClick()
+{
+    const qint64 id = NodeItemID(TasksVT, FocusedRow());
+    if (id == 0)
+        return;
+    SwitchViewMode(Settings::Tasks.LastPlannerView);
+    SelectRecord(id, QString());
+}
+
+void TTasksForm::FindSBClick()
+{
+    QString text = FindCB->text();
+    const bool confirmed = AskFindTextHook ? AskFindTextHook(text) : AskFindText(this, text);
+    if (!confirmed)
+        return;
+    FindCB->setText(text);
+    SwitchViewMode(vmTable);
 }
 
 void TTasksForm::CutMIClick()
@@ -389,7 +498,16 @@ void TTasksForm::AdjustDatesMIClick()
 
 void TTasksForm::TaskPMPopup(QWidget *Control, const QPoint &Pos)
 {
+    FMenuSectionRow = nullptr;
+    if (Control == TasksVT && TasksVT->isVisible()) {
+        TTreeNode *row = TasksModel->nodeOf(TasksVT->indexAt(Pos));
+        if (row && ToDoRowIsSection(row->kind))
+            FMenuSectionRow = row;
+    }
+    GrCollapseMI->setVisible(FMenuSectionRow != nullptr);
+    GrExpandMI->setVisible(FMenuSectionRow != nullptr);
     UpdateCommandStates();
+    DeleteMI->setEnabled(CommandAction("Delete")->isEnabled() || FMenuSectionRow);
     TBaseTask *current = CurrentItem();
     TTaskMenuInput in;
     in.Mode = FTasksViewMode;
@@ -399,7 +517,10 @@ void TTasksForm::TaskPMPopup(QWidget *Control, const QPoint &Pos)
     in.Selected = SelectedItemCount();
     in.AllIDs = in.Selected > 0 ? GetSelection(false) : QString();
     in.OverTimeBar = Control == DayViewDP && Pos.x() <= DayViewDP->BarWidth();
+    in.TableHasFocusedRow = FocusedRow() != nullptr;
     const TTaskMenuState state = TaskMenuStateOf(in);
+    GoToItemMI->setVisible(state.GoToItemVisible);
+    GoToItemMI->setEnabled(state.GoToItemEnabled);
     FScaleSeparator->setVisible(state.TimeScale);
     for (QAction *entry : FScaleEntries) {
         entry->setVisible(state.TimeScale);
