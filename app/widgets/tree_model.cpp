@@ -314,6 +314,8 @@ QVariant TTreeModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     if (role == Qt::DisplayRole && section < m_headerTexts.size())
         return m_headerTexts.at(section);
+    if (role == Qt::ToolTipRole && section < m_headerTips.size())
+        return m_headerTips.at(section);
     if (role == Qt::DecorationRole && section < int(m_headerImages.size()))
         return m_headerImages[size_t(section)];
     return {};

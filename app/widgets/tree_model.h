@@ -91,6 +91,7 @@ public:
     using CompareFn = std::function<int(const TTreeNode &a, const TTreeNode &b)>;
     void setCompare(CompareFn fn) { m_compare = std::move(fn); }
     void setHeaderTexts(const QStringList &texts);
+    void setHeaderToolTips(const QStringList &tips) { m_headerTips = tips; }
     // Another number of columns resets the model (views lose their selection).
     void setColumnCount(int count);
     // Columns whose header shows an image instead of text (fixed width, no sort arrow).
@@ -157,6 +158,7 @@ private:
     std::unique_ptr<TTreeNode> m_root;
     int m_columns;
     QStringList m_headerTexts;
+    QStringList m_headerTips;
     std::vector<QVariant> m_headerImages;
     CellDataFn m_cellData;
     CompareFn m_compare;

@@ -141,6 +141,7 @@ void TTasksForm::createTable()
     connect(TasksVT, &QTreeView::collapsed, this,
             [this](const QModelIndex &Row) { TasksVTCollapsed(Row, false); });
     layout->addWidget(TasksVT);
+    TasksVT->setAccessibleName(LangTextPart(tableTextTable, 6));
 
     // The add-new row lies over the grid's first line, which the grid keeps free with a
     // placeholder row of the same event.
@@ -170,6 +171,7 @@ void TTasksForm::createTable()
     TasksAddNewVT->setSelectionMode(QAbstractItemView::SingleSelection);
     TasksAddNewVT->setMouseTracking(true);
     TasksAddNewVT->setItemDelegate(new TTasksTableDelegate(this, TasksAddNewVT));
+    TasksAddNewVT->setAccessibleName(LangText(1830));
     TasksAddNewVT->hide();
 
     ShowTaskTimer = new QTimer(this);
@@ -234,13 +236,16 @@ void TTasksForm::BuildTableColumns()
     TFieldList &fields = FView->Fields();
     const int count = fields.Count();
     QStringList captions;
+    QStringList hints;
     captions.reserve(count);
     for (int i = 0; i < count; ++i) {
         TField *field = fields.Get(i);
         captions << (tableFieldHasHeaderImage(field->idField()) ? QString() : field->Name().toUpper());
+        hints << LangText(tableTextColumnHint).replace(QLatin1String("%s"), field->Name());
     }
     TasksModel->setColumnCount(count);
     AddNewModel->setColumnCount(count);
+    TasksModel->setHeaderToolTips(hints);
     TasksModel->setHeaderTexts(captions);
     QHeaderView *header = TasksVT->header();
     for (int i = 0; i < count; ++i) {
@@ -254,7 +259,6 @@ void TTasksForm::BuildTableColumns()
     AddNewModel->setCheckColumn(title >= 0 ? title : 0);
     AddNewModel->setHeaderTexts(captions);
     ApplyViewSortToHeader(header, nullptr);
-    Q_UNUSED(tableTextColumnHint);
 }
 
 void TTasksForm::FillTableRows(bool KeepSelected)
@@ -510,8 +514,6 @@ void TTasksForm::UpdateStatusText()
     FStatusText = text.trimmed();
     if (isVisible() && MainWindowServices().SetStatusText)
         MainWindowServices().SetStatusText(1, FStatusText);
-    Q_UNUSED(tableNow);
-    Q_UNUSED(tableTextTable);
 }
 
 void TTasksForm::NotesMemExit(QObject *Sender)
