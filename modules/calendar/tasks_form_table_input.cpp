@@ -1,62 +1,565 @@
+// What the event table does with the mouse, the keys, its header and its focus: sorting by a
+// header click, the column menu, section rows toggled by their arrow, links in titles, hints,
+// opening an event, and the status text following the selection.
+
 #include "modules/calendar/tasks_form.h"
 
+#include "app/core/exception.h"
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/cursors.h"
+#include "app/widgets/header_layout.h"
+#include "app/widgets/link_opening.h"
+#include "app/widgets/list_header.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/tag_text_draw.h"
+#include "app/widgets/tree_model.h"
+#include "db/db_connection.h"
+#include "items/core/item.h"
+#include "items/core/item_url.h"
+#include "items/modules/base_task.h"
+#include "items/modules/item_texts.h"
+#include "items/views/task_view.h"
+#include "items/views/view.h"
+#include "modules/calendar/core/table_edit_rules.h"
+#include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/tasks_table_view.h"
+#include "ui/common/column_chooser.h"
+#include "ui/common/pop_list_form.h"
+#include "ui/common/popup_hints.h"
+#include "ui/common/tagedit/tag_edit_frame.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int tableInputTxtReset = 57;      // "Reset to defaults"
+constexpr int tableInputTxtCustomize = 350; // "Customize columns"
+// Until the wording of its own entry exists, the column-fitting entry borrows this one.
+constexpr int tableInputTxtKeepWidths = 558;
+constexpr qint32 tableInputTitleField = 206;
+constexpr qint32 tableInputStatusField = 210;
+
+quint32 tableInputTick()
+{
+    // Never 0, which stands for "no double click handled yet".
+    const quint32 tick = quint32(QDateTime::currentMSecsSinceEpoch());
+    return tick == 0 ? 1 : tick;
+}
+
+bool tableInputIsSection(const TTreeNode *Node)
+{
+    return Node && CalendarView::SectionKindOfRow(Node->kind) != CalendarView::tskNone;
+}
+
+bool tableInputIsAddNew(const TTreeNode *Node)
+{
+    return Node && CalendarView::TableRowIsAddNew(Node->kind);
+}
+
+// The header routines work on a layout of their own: the view's columns, sort keys and remembered
+// widths copied in, and written back into the view when the layout is stored.
+class TTasksHeaderLayout : public THeaderLayout
+{
+public:
+    explicit TTasksHeaderLayout(TView &View) : m_view(View)
+    {
+        TFieldList &fields = View.Fields();
+        for (int i = 0; i < fields.Count(); ++i) {
+            const TField *f = fields.Get(i);
+            Fields.push_back({f->idField(), f->Visible(), f->Width(), f->Index(), f->Name()});
+        }
+        SortFields = View.SortFields();
+        DefaultSortField = View.DefSortField();
+        if (const QStringList *widths = View.PersistentWidths())
+            PersistentWidths = *widths;
+    }
+    void Store() override
+    {
+        TFieldList &fields = m_view.Fields();
+        for (int i = 0; i < fields.Count() && i < int(Fields.size()); ++i) {
+            TField *f = fields.Get(i);
+            const THeaderColumn &c = Fields[size_t(i)];
+            f->SetVisible(c.Visible);
+            f->SetWidth(std::abs(c.Width));
+            f->SetIndex(c.Index);
+        }
+        m_view.SortFields() = SortFields;
+        if (PersistentWidths)
+            m_view.EnsurePersistentWidths() = *PersistentWidths;
+        m_view.Store();
+    }
+
+private:
+    TView &m_view;
+};
+
+// The remembered widths go: the next fitting starts from the widths the header shows.
+void tableInputForgetWidths(TView &View)
+{
+    if (View.PersistentWidths())
+        View.PersistentWidths()->clear();
+}
+
+// Where a row's title text is laid out in its cell, as the table paints it.
+QRect tableInputTitleRect(const TTasksTableView *Tree, const QModelIndex &Cell)
+{
+    QRect r = Tree->visualRect(Cell);
+    if (!Cell.parent().isValid() && Cell.row() == 0)
+        r.setTop(r.top() + 2);
+    const QHeaderView *header = Tree->header();
+    int lastVisible = -1;
+    for (int visual = header->count() - 1; visual >= 0; --visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual))) {
+            lastVisible = header->logicalIndex(visual);
+            break;
+        }
+    if (Cell.column() == lastVisible)
+        r.setRight(r.right() - 3);
+    r.setTop(r.top() + (r.height() - Tree->fontMetrics().height()) / 2);
+    r.setLeft(r.left() + ScaleToDPI(10) + 16);
+    return r;
+}
+
+// The check box of the row at Pos lies under Pos.
+bool tableInputOnCheckBox(const QTreeView *Tree, QPoint Pos)
+{
+    const QModelIndex index = Tree->indexAt(Pos);
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
+        return false;
+    QStyleOptionViewItem opt;
+    opt.initFrom(Tree);
+    opt.rect = Tree->visualRect(index);
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    opt.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+    return Tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, Tree).contains(Pos);
+}
+
+} // namespace
 
 void TTasksForm::wireTableInput()
 {
+    TasksVT->OnMousePress = [this](QMouseEvent *Event) {
+        // A section row is toggled by its click and double click only: it neither selects nor
+        // takes the focus.
+        const QModelIndex index = TasksVT->indexAt(Event->position().toPoint());
+        return tableInputIsSection(TasksModel->nodeOf(index));
+    };
+    TasksVT->OnClick = [this](QPoint Pos) { TasksVTClick(TasksVT, Pos); };
+    TasksAddNewVT->OnClick = [this](QPoint Pos) { TasksVTClick(TasksAddNewVT, Pos); };
+    const auto dblClick = [this](TTasksTableView *Tree) {
+        return [this, Tree](QPoint Pos) {
+            TasksVTDblClick(Tree, Pos);
+            return true;
+        };
+    };
+    TasksVT->OnDblClick = dblClick(TasksVT);
+    TasksAddNewVT->OnDblClick = dblClick(TasksAddNewVT);
+    TasksVT->OnMouseMove = [this](QPoint Pos) { TasksVTMouseMove(TasksVT, Pos); };
+    TasksVT->OnMouseLeave = [this] {
+        if (PopupHintHook)
+            PopupHintHook(QPoint(), QString(), false);
+        else
+            HidePopupHint();
+    };
+    TasksVT->OnKeyDown = [this](QKeyEvent *Key) { return TasksVTKeyDown(Key) || TasksVTKeyPress(Key); };
+    connect(TasksVT->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TTasksForm::TasksVTFocusChanged);
+    connect(TasksVT->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { TasksVTChange(); });
+    // The model is reset by every rebuild; the selection model stays, so the connections hold.
+
+    // Drops would come only from the side-bar to-do pane, which the program does not have yet.
+    TasksVT->setAcceptDrops(false);
+    TasksVT->viewport()->setAcceptDrops(false);
+
+    QHeaderView *header = TasksVT->header();
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int Column, int, int) { TasksVTColumnResize(Column); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { TasksVTHeaderDragged(); });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    FieldsPM = new QMenu(this);
+    FieldsPM->setObjectName(QStringLiteral("FieldsPM"));
+    FieldsPM->addSeparator();
+    QAction *prevent =
+        FieldsPM->addAction(LangText(tableInputTxtKeepWidths), this, &TTasksForm::FieldsPreventMIClick);
+    prevent->setObjectName(QStringLiteral("FieldsPreventMI"));
+    prevent->setCheckable(true);
+    FieldsPM->addAction(LangText(tableInputTxtReset), this, &TTasksForm::FieldsResetMIClick)
+        ->setObjectName(QStringLiteral("FieldsResetMI"));
+    FieldsPM->addAction(LangText(tableInputTxtCustomize), this, &TTasksForm::FieldsCustMIClick)
+        ->setObjectName(QStringLiteral("FieldsCustMI"));
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint &Pos) {
+        FieldsPMPopup();
+        FieldsPM->popup(header->mapToGlobal(Pos));
+    });
 }
-void TTasksForm::TasksVTClick(TListTreeView *, QPoint)
+
+// ---- mouse
+
+void TTasksForm::TasksVTClick(TListTreeView *Tree, QPoint Pos)
 {
+    auto *tree = static_cast<TTasksTableView *>(Tree);
+    const QModelIndex index = tree->indexAt(Pos);
+    TTreeNode *node = NodeOf(tree, index);
+    if (tree == TasksAddNewVT && tableInputIsAddNew(node)) {
+        ActivateAddNewRow(false);
+        return;
+    }
+    const QPointer<TTasksForm> self(this);
+    CommitAddNewRow(false);
+    // Storing the new event rebuilds the rows under the mouse.
+    if (!self)
+        return;
+    const QModelIndex hit = tree->indexAt(Pos);
+    node = NodeOf(tree, hit);
+    if (!node)
+        return;
+    if (tableInputIsSection(node)) {
+        const QModelIndex row = hit.siblingAtColumn(0);
+        const bool expanded = tree->isExpanded(row);
+        const CalendarView::TSectionRowLayout layout = CalendarView::SectionRowLayout(
+            tree->rowRect(row), expanded, tree->font().family() == QLatin1String("Tahoma"));
+        if (CalendarView::SectionGlyphBoxHit(layout.GlyphBox, Pos))
+            tree->setExpanded(row, !expanded);
+        return;
+    }
+    if (node->kind != rkItem || tree != TasksVT)
+        return;
+    TBaseTask *task = NodeTask(node);
+    if (!task)
+        return;
+    const int focusedField = ColumnField(tree->currentIndex().column());
+    if (focusedField == tableInputTitleField) {
+        const QModelIndex cell = hit.siblingAtColumn(ColumnOfField(tableInputTitleField));
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&scratch);
+        canvas.setFont(tree->font());
+        const QString title = task->TitleHTML();
+        const QString link = FindTagTextLink(canvas, title, tableInputTitleRect(tree, cell), DT_WORDBREAK,
+                                             Pos.x(), Pos.y() - 4, 2);
+        canvas.end();
+        if (!link.isEmpty()) {
+            const qint64 id = task->idItem();
+            try {
+                OpenLinkTarget(link, QString(), true);
+            } catch (const Exception &e) {
+                // The opener asks to drop a link whose file is gone; "dontremove" keeps it.
+                if (!self || e.message() != QLatin1String("remove"))
+                    return;
+                auto *event = dynamic_cast<TBaseTask *>(Tasks().FindItem(id));
+                if (!event)
+                    return;
+                QString stripped = event->TitleHTML();
+                if (!StripLinkFromTagText(link, stripped))
+                    return;
+                event->SetTitleHTML(stripped);
+                event->Store(false);
+                RebuildView(false, false, QString(), true);
+                return;
+            } catch (...) {
+                return;
+            }
+            return;
+        }
+    }
+    if (focusedField == tableInputStatusField && !task->ReadOnly()) {
+        task->SetStatus(task->Status() == isPrivate ? isPublic : isPrivate);
+        task->Store(false);
+        tree->viewport()->update(tree->rowRect(hit));
+    }
 }
-void TTasksForm::TasksVTDblClick(TListTreeView *, QPoint)
+
+void TTasksForm::TasksVTDblClick(TListTreeView *Tree, QPoint Pos)
 {
+    auto *tree = static_cast<TTasksTableView *>(Tree);
+    const QModelIndex index = tree->indexAt(Pos);
+    TTreeNode *node = NodeOf(tree, index);
+    const quint32 now = tableInputTick();
+    const CalendarView::TTableDblClickResult result = CalendarView::TableDblClickAction(
+        node ? node->kind : CalendarView::TableRowItem, now, LastDblClickTick,
+        tableInputOnCheckBox(tree, Pos), node && node->kind == rkItem && CurrentItem() != nullptr);
+    if (result.TakeTick)
+        LastDblClickTick = now;
+    switch (result.Action) {
+    case CalendarView::tdcIgnored:
+        return;
+    case CalendarView::tdcAddNewTimer:
+        EditAddNewTimer->start();
+        return;
+    case CalendarView::tdcToggleSection:
+        tree->setExpanded(index.siblingAtColumn(0), !tree->isExpanded(index.siblingAtColumn(0)));
+        return;
+    case CalendarView::tdcEdit:
+        EditMIClick();
+        return;
+    case CalendarView::tdcAdd:
+        AddMIClick();
+        return;
+    }
 }
-void TTasksForm::TasksVTMouseMove(TListTreeView *, QPoint)
+
+void TTasksForm::TasksVTMouseMove(TListTreeView *Tree, QPoint Pos)
 {
+    auto *tree = static_cast<TTasksTableView *>(Tree);
+    const QModelIndex index = tree->indexAt(Pos);
+    TTreeNode *node = NodeOf(tree, index);
+    const auto hint = [&](const QString &Text) {
+        const QPoint global = tree->viewport()->mapToGlobal(Pos + QPoint(8, 16));
+        if (PopupHintHook)
+            PopupHintHook(global, Text, false);
+        else if (Text.isEmpty())
+            HidePopupHint();
+        else
+            ShowPopupHint(global, Text, false);
+    };
+    TBaseTask *task = node && node->kind == rkItem ? NodeTask(node) : nullptr;
+    if (!task) {
+        tree->viewport()->unsetCursor();
+        hint(QString());
+        // The arrow of a section row lights while the mouse is over it.
+        if (tableInputIsSection(node))
+            tree->viewport()->update(tree->rowRect(index));
+        return;
+    }
+    QString link;
+    if (ColumnField(index.column()) == tableInputTitleField) {
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter canvas(&scratch);
+        canvas.setFont(tree->font());
+        link = FindTagTextLink(canvas, task->TitleHTML(), tableInputTitleRect(tree, index), DT_WORDBREAK,
+                               Pos.x(), Pos.y() - 4, 2);
+    }
+    if (!link.isEmpty())
+        tree->viewport()->setCursor(ProgramCursor(crJump));
+    else
+        tree->viewport()->setCursor(GetCellCursor(tree, index));
+    if (Settings::Options.DisableTooltips)
+        return;
+    QString text;
+    if (!link.isEmpty() && IsItemURL(link) && FDB &&
+        ItemURLDatabaseName(link).compare(QFileInfo(FDB->DatabaseName()).fileName(), Qt::CaseInsensitive) ==
+            0)
+        text = ItemFullTextByURL(*FDB, link);
+    else
+        text = task->FullText();
+    hint(text);
 }
-bool TTasksForm::TasksVTKeyDown(QKeyEvent *)
+
+// ---- keys
+
+bool TTasksForm::TasksVTKeyDown(QKeyEvent *Key)
 {
-    return false;
+    if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter)
+        return false;
+    if (!FocusedRow() || FocusedRow()->kind != rkItem || TasksVT->IsEditing())
+        return false;
+    EditMIClick();
+    return true;
 }
-bool TTasksForm::TasksVTKeyPress(QKeyEvent *)
+
+bool TTasksForm::TasksVTKeyPress(QKeyEvent *Key)
 {
-    return false;
+    if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = Key->text();
+    if (text.isEmpty() || text.at(0).unicode() <= 32 || TasksVT->IsEditing())
+        return false;
+    const QModelIndex cell = TasksVT->currentIndex();
+    if (!cell.isValid() || !TasksVT->EditNode(cell))
+        return false;
+    // Typing starts the edit with the character that opened it.
+    if (QWidget *editor = QApplication::focusWidget(); editor && editor != TasksVT) {
+        QKeyEvent typed(QEvent::KeyPress, Key->key(), Key->modifiers(), text);
+        QCoreApplication::sendEvent(editor, &typed);
+    }
+    return true;
 }
-void TTasksForm::TasksVTHeaderClick(int, Qt::KeyboardModifiers)
+
+// ---- header
+
+void TTasksForm::TasksVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers)
 {
+    if (Column < 0 || Column >= FView->Fields().Count())
+        return;
+    const qint32 field = ColumnField(Column);
+    const int current = FView->SortField();
+    if (Modifiers & Qt::ControlModifier)
+        FView->AddSortFiled(field);
+    else if (std::abs(current) == field)
+        FView->SetSortField(-current);
+    else
+        FView->SetSortField(field);
+    FView->Store();
+    TTasksHeaderLayout layout(*FView);
+    ApplyViewSortToHeader(TasksVT->header(), &layout);
+    TasksVT->header()->viewport()->update();
+    RebuildView(true, false, GetSelection(false), false);
 }
-void TTasksForm::TasksVTColumnResize(int)
+
+void TTasksForm::TasksVTColumnResize(int Column)
 {
+    QHeaderView *header = TasksVT->header();
+    if (!IsFittingHeader(header))
+        tableInputForgetWidths(*FView);
+    QHeaderView *mirror = TasksAddNewVT->header();
+    if (Column >= 0 && Column < mirror->count() && !header->isSectionHidden(Column))
+        mirror->resizeSection(Column, header->sectionSize(Column));
 }
+
 void TTasksForm::TasksVTHeaderDragged()
 {
+    tableInputForgetWidths(*FView);
+    QHeaderView *from = TasksVT->header();
+    QHeaderView *to = TasksAddNewVT->header();
+    for (int visual = 0; visual < from->count(); ++visual) {
+        const int column = from->logicalIndex(visual);
+        if (column < to->count() && to->visualIndex(column) != visual)
+            to->moveSection(to->visualIndex(column), visual);
+    }
 }
-void TTasksForm::TasksVTFocusChanged(const QModelIndex &, const QModelIndex &)
-{
-}
-void TTasksForm::TasksVTChange()
-{
-}
-void TTasksForm::TasksVTCollapsed(const QModelIndex &, bool)
-{
-}
-void TTasksForm::ShowTaskTimerTimer()
-{
-}
+
 void TTasksForm::FieldsPMPopup()
 {
+    TTasksHeaderLayout layout(*FView);
+    BuildColumnsPopup(
+        FieldsPM, [this](QAction *Entry) { FieldsPMClick(Entry); }, layout);
+    if (QAction *prevent = FieldsPM->findChild<QAction *>(QStringLiteral("FieldsPreventMI")))
+        prevent->setChecked(!Settings::Options.AutoResizeColumns);
 }
-void TTasksForm::FieldsPMClick(QAction *)
+
+void TTasksForm::FieldsPMClick(QAction *Entry)
 {
+    const int column = int(MenuItemTag(Entry));
+    TFieldList &fields = FView->Fields();
+    if (column < 0 || column >= fields.Count())
+        return;
+    TField *field = fields.Get(column);
+    field->SetVisible(!field->Visible());
+    QHeaderView *header = TasksVT->header();
+    header->setSectionHidden(column, !field->Visible());
+    if (field->Visible() && header->sectionSize(column) < 8)
+        header->resizeSection(column, field->Width() > 0 ? field->Width() : header->defaultSectionSize());
+    TTasksHeaderLayout layout(*FView);
+    SaveHeaderLayout(header, &layout);
+    TasksVTHeaderDragged();
+    QHeaderView *mirror = TasksAddNewVT->header();
+    for (int i = 0; i < header->count() && i < mirror->count(); ++i) {
+        mirror->setSectionHidden(i, header->isSectionHidden(i));
+        if (!header->isSectionHidden(i))
+            mirror->resizeSection(i, header->sectionSize(i));
+    }
 }
-void TTasksForm::FieldsResetMIClick()
-{
-}
-void TTasksForm::FieldsCustMIClick()
-{
-}
+
 void TTasksForm::FieldsPreventMIClick()
 {
+    Settings::Options.AutoResizeColumns = !Settings::Options.AutoResizeColumns;
+    if (!Settings::Options.AutoResizeColumns)
+        return;
+    tableInputForgetWidths(*FView);
+    TTasksHeaderLayout layout(*FView);
+    FitHeaderColumns(TasksVT->header(), &layout, TasksVT->width(), nullptr);
+    // The fitting remembered the user's widths; the view keeps them for the next one.
+    if (layout.PersistentWidths)
+        FView->EnsurePersistentWidths() = *layout.PersistentWidths;
+}
+
+void TTasksForm::FieldsResetMIClick()
+{
+    tableInputForgetWidths(*FView);
+    FView->Fields().Reset();
+    RebuildView(true, true, QString(), true);
+}
+
+void TTasksForm::FieldsCustMIClick()
+{
+    TTasksHeaderLayout layout(*FView);
+    SaveHeaderLayout(TasksVT->header(), &layout);
+    if (ChooseVisibleFields(this, FView->Fields(), FView.get(), 0))
+        RebuildView(true, true, QString(), true);
+}
+
+// ---- focus and selection
+
+void TTasksForm::TasksVTFocusChanged(const QModelIndex &Current, const QModelIndex &Previous)
+{
+    TTreeNode *node = TasksModel->nodeOf(Current);
+    if (tableInputIsSection(node)) {
+        // A section row never keeps the focus: it passes on in the direction the focus moved.
+        const QModelIndex row = Current.siblingAtColumn(0);
+        const bool down =
+            !Previous.isValid() || TasksVT->visualRect(Previous).top() < TasksVT->visualRect(row).top();
+        QModelIndex next = down ? TasksVT->indexBelow(row) : TasksVT->indexAbove(row);
+        while (next.isValid() && tableInputIsSection(TasksModel->nodeOf(next)))
+            next = down ? TasksVT->indexBelow(next) : TasksVT->indexAbove(next);
+        if (!next.isValid() && Previous.isValid() && !tableInputIsSection(TasksModel->nodeOf(Previous)))
+            next = Previous;
+        const QModelIndex target = next.isValid() ? next.siblingAtColumn(Current.column()) : QModelIndex();
+        TasksVT->selectionModel()->setCurrentIndex(
+            target, target.isValid() ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                     : QItemSelectionModel::NoUpdate);
+        return;
+    }
+    if (!Loading() && Previous.isValid() && Current.isValid() &&
+        (Current.row() != Previous.row() || Current.parent() != Previous.parent()))
+        NotesMemExit(nullptr);
+    if (tableInputIsAddNew(node)) {
+        ActivateAddNewRow(true);
+        return;
+    }
+    if (Loading() || !node || node->kind != rkItem)
+        return;
+    const TBaseTask *task = NodeTask(node);
+    if (!task)
+        return;
+    const QString id = QString::number(task->idItem());
+    if (FSelectedIDs.join(u',').trimmed() != id) {
+        ShowTaskTimer->start();
+        FSelectedIDs = QStringList{id};
+    }
+}
+
+void TTasksForm::TasksVTChange()
+{
+    QItemSelectionModel *selection = TasksVT->selectionModel();
+    const TTreeNode *root = TasksModel->root();
+    for (int i = 0; i < root->childCount(); ++i) {
+        const TTreeNode *row = root->child(i);
+        if (row->kind == rkItem)
+            continue;
+        const QModelIndex index = TasksModel->indexOf(row);
+        if (selection->isRowSelected(i, QModelIndex()))
+            selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
+    UpdateStatusText();
+}
+
+void TTasksForm::TasksVTCollapsed(const QModelIndex &Row, bool Expanded)
+{
+    const TTreeNode *node = TasksModel->nodeOf(Row);
+    const CalendarView::TTableSectionKind kind =
+        node ? CalendarView::SectionKindOfRow(node->kind) : CalendarView::tskNone;
+    if (kind != CalendarView::tskNone)
+        SetSectionKindCollapsed(kind, !Expanded);
+}
+
+void TTasksForm::ShowTaskTimerTimer()
+{
+    // The preview of the focused event follows once the window has a preview pane.
+    ShowTaskTimer->stop();
 }
