@@ -405,7 +405,12 @@ void TTasksForm::TasksVTHeaderClick(int Column, Qt::KeyboardModifiers Modifiers)
         FView->SetSortField(-current);
     else
         FView->SetSortField(field);
-    FView->Store();
+    try {
+        FView->Store();
+    } catch (const EViewError &) {
+        // More sort fields than the stored view holds: the table still sorts by all of them, the
+        // stored order stays the last one that fitted.
+    }
     TTasksHeaderLayout layout(*FView);
     ApplyViewSortToHeader(TasksVT->header(), &layout);
     TasksVT->header()->viewport()->update();
