@@ -1,13 +1,465 @@
 #include "modules/calendar/tasks_table_delegate.h"
 
+#include "app/core/language.h"
+#include "app/start/settings.h"
 #include "app/widgets/colors.h"
+#include "app/widgets/image_list.h"
+#include "app/widgets/tag_chips.h"
+#include "app/widgets/tag_text_draw.h"
 #include "app/widgets/tree_model.h"
+#include "items/core/categories.h"
+#include "items/core/item_readers.h"
+#include "items/modules/base_task.h"
+#include "items/modules/calendar_list.h"
+#include "items/modules/event.h"
+#include "items/modules/item_icons.h"
+#include "items/modules/item_texts.h"
+#include "items/modules/todo.h"
+#include "modules/calendar/core/table_paint_rules.h"
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/tasks_form.h"
+#include "ui/common/calendar_logic.h"
+#include "ui/common/search_edit.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace CalendarView;
+
+namespace {
+
+constexpr int paintModule = 1; // the calendar's digit in the per-module settings
+constexpr int paintIconSize = 16;
+constexpr int paintBoxSize = 13;
+constexpr int paintTextFlags = DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX; // 0x860
+constexpr int paintPlainFlags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;   // 0x824
+constexpr int paintPromptColor = 0x999999;
+constexpr int paintUserText = 188; // "by"
+
+// ---- pictures
+
+// Numbers of the item picture numbering that the table shows.
+enum : int {
+    picReadOnly = 2,
+    picPrivateReadOnly = 3,
+    picMovedOccurrence = 7,
+    picPriorityHigh3 = 8,
+    picPriorityHigh1 = 10,
+    picPriorityLow1 = 11,
+    picPriorityLow3 = 13,
+    picStatusReadOnly = 15,
+    picReadOnlyChild = 16,
+    picEvent = 21,
+    picToDo = 22,
+    picEventSeries = 28,
+    picToDoSeries = 29,
+    picAttachment = 33,
+    picPrivate = 34,
+    picRepeating = 35,
+    picReminder = 36,
+    picSubscription = 38,
+    picLastOccurrence = 42,
+};
+
+struct PaintInk
+{
+    QColor Line, Accent, Red, Blue, Amber, Grey;
+};
+
+PaintInk paintInk(bool Dark)
+{
+    if (Dark)
+        return {QColor(0xD0, 0xD0, 0xD0), QColor(0x6F, 0xA8, 0xF0), QColor(0xF0, 0x6A, 0x6A),
+                QColor(0x6F, 0xA8, 0xF0), QColor(0xF0, 0xB4, 0x40), QColor(0x9A, 0x9A, 0x9A)};
+    return {QColor(0x50, 0x50, 0x50), QColor(0x2F, 0x6F, 0xC8), QColor(0xD9, 0x3B, 0x3B),
+            QColor(0x2F, 0x7F, 0xD0), QColor(0xD0, 0x8A, 0x10), QColor(0x90, 0x90, 0x90)};
+}
+
+void paintCalendarPage(QPainter &P, const PaintInk &Ink, const QColor &Band)
+{
+    P.setPen(QPen(Ink.Line, 1.2));
+    P.setBrush(Qt::NoBrush);
+    P.drawRoundedRect(QRectF(2.5, 3.5, 11, 10), 1.5, 1.5);
+    P.fillRect(QRectF(2.5, 3.5, 11, 3), Band);
+    P.setPen(QPen(Ink.Line, 1.4, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(5.5, 2), QPointF(5.5, 4.5));
+    P.drawLine(QPointF(10.5, 2), QPointF(10.5, 4.5));
+    P.setPen(Qt::NoPen);
+    P.setBrush(Ink.Line);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col)
+            P.drawRect(QRectF(4.5 + col * 2.5, 8 + row * 2.5, 1.5, 1.5));
+}
+
+void paintTickBox(QPainter &P, const PaintInk &Ink)
+{
+    P.setPen(QPen(Ink.Line, 1.2));
+    P.setBrush(Qt::NoBrush);
+    P.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+    P.setPen(QPen(Ink.Accent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.drawPolyline(QPolygonF({QPointF(5, 8), QPointF(7.2, 10.5), QPointF(11.5, 5)}));
+}
+
+// A circle of arrows; Gap leaves its end open (the series goes on) or closes it with a bar.
+void paintLoop(QPainter &P, const QColor &Color, const QRectF &Box, bool LastOne)
+{
+    P.setPen(QPen(Color, 1.5, Qt::SolidLine, Qt::RoundCap));
+    P.setBrush(Qt::NoBrush);
+    P.drawArc(Box, 60 * 16, 280 * 16);
+    const QPointF c = Box.center();
+    const double r = Box.width() / 2;
+    const QPointF end(c.x() + r * 0.5, c.y() - r * 0.866);
+    if (LastOne) {
+        P.drawLine(end + QPointF(-1.5, -1.5), end + QPointF(1.5, 1.5));
+        return;
+    }
+    P.setPen(Qt::NoPen);
+    P.setBrush(Color);
+    P.drawPolygon(QPolygonF({end + QPointF(-2.6, -1.2), end + QPointF(1.8, -2.6), end + QPointF(0.6, 1.8)}));
+}
+
+void paintPriority(QPainter &P, const PaintInk &Ink, int Level)
+{
+    // Chevrons, one per priority step, up in red or down in blue.
+    const bool up = Level > 0;
+    const int count = std::abs(Level);
+    P.setPen(QPen(up ? Ink.Red : Ink.Blue, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    const double step = 3.5;
+    const double first = 8 - (count - 1) * step / 2;
+    for (int i = 0; i < count; ++i) {
+        const double y = first + i * step;
+        if (up)
+            P.drawPolyline(QPolygonF({QPointF(4, y + 2), QPointF(8, y - 2), QPointF(12, y + 2)}));
+        else
+            P.drawPolyline(QPolygonF({QPointF(4, y - 2), QPointF(8, y + 2), QPointF(12, y - 2)}));
+    }
+}
+
+void paintPadlock(QPainter &P, const QColor &Body, const QColor &Line)
+{
+    P.setPen(QPen(Line, 1.5));
+    P.setBrush(Qt::NoBrush);
+    P.drawArc(QRectF(5, 2.5, 6, 7), 0, 180 * 16);
+    P.drawLine(QPointF(5, 6), QPointF(5, 7.5));
+    P.drawLine(QPointF(11, 6), QPointF(11, 7.5));
+    P.setPen(Qt::NoPen);
+    P.setBrush(Body);
+    P.drawRoundedRect(QRectF(3.5, 7, 9, 7), 1.2, 1.2);
+}
+
+void paintPencil(QPainter &P, const QColor &Color, bool Crossed, const QColor &Cross)
+{
+    P.setPen(QPen(Color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    P.drawPolygon(QPolygonF(
+        {QPointF(3, 13), QPointF(3.5, 10.5), QPointF(10.5, 3.5), QPointF(12.5, 5.5), QPointF(5.5, 12.5)}));
+    if (Crossed) {
+        P.setPen(QPen(Cross, 1.8, Qt::SolidLine, Qt::RoundCap));
+        P.drawLine(QPointF(2.5, 2.5), QPointF(13.5, 13.5));
+    }
+}
+
+void paintPaperclip(QPainter &P, const QColor &Color)
+{
+    QPainterPath clip;
+    clip.moveTo(10.5, 5);
+    clip.lineTo(10.5, 11);
+    clip.arcTo(QRectF(6, 9, 4.5, 4.5), 0, -180);
+    clip.lineTo(6, 3.5);
+    clip.arcTo(QRectF(6, 1.5, 3.5, 4), 180, -180);
+    clip.lineTo(9.5, 10.5);
+    P.setPen(QPen(Color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    P.drawPath(clip);
+}
+
+void paintBell(QPainter &P, const QColor &Color)
+{
+    QPainterPath bell;
+    bell.moveTo(3, 12);
+    bell.lineTo(13, 12);
+    bell.cubicTo(11.5, 10.5, 12, 9, 12, 7);
+    bell.cubicTo(12, 4, 10, 2.8, 8, 2.8);
+    bell.cubicTo(6, 2.8, 4, 4, 4, 7);
+    bell.cubicTo(4, 9, 4.5, 10.5, 3, 12);
+    bell.closeSubpath();
+    P.setPen(Qt::NoPen);
+    P.setBrush(Color);
+    P.drawPath(bell);
+    P.drawEllipse(QRectF(6.6, 12.2, 2.8, 2.6));
+}
+
+// Draws the picture of Index into a 16 × 16 area; false when the number has none.
+bool paintTablePicture(QPainter &P, int Index, bool Dark)
+{
+    const PaintInk ink = paintInk(Dark);
+    if (Index >= picPriorityHigh3 && Index <= picPriorityHigh1) {
+        paintPriority(P, ink, picPriorityHigh1 + 1 - Index);
+        return true;
+    }
+    if (Index >= picPriorityLow1 && Index <= picPriorityLow3) {
+        paintPriority(P, ink, -(Index - picPriorityLow1 + 1));
+        return true;
+    }
+    switch (Index) {
+    case picEvent:
+        paintCalendarPage(P, ink, ink.Accent);
+        return true;
+    case picEventSeries:
+        paintCalendarPage(P, ink, ink.Accent);
+        P.fillRect(QRectF(8, 8, 8, 8), Qt::transparent);
+        P.setCompositionMode(QPainter::CompositionMode_Clear);
+        P.fillRect(QRectF(8.5, 8.5, 7.5, 7.5), Qt::transparent);
+        P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintLoop(P, ink.Accent, QRectF(9.5, 9.5, 5.5, 5.5), false);
+        return true;
+    case picSubscription:
+        paintCalendarPage(P, ink, ink.Amber);
+        return true;
+    case picToDo:
+        paintTickBox(P, ink);
+        return true;
+    case picToDoSeries:
+        paintTickBox(P, ink);
+        P.setCompositionMode(QPainter::CompositionMode_Clear);
+        P.fillRect(QRectF(8.5, 8.5, 7.5, 7.5), Qt::transparent);
+        P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintLoop(P, ink.Accent, QRectF(9.5, 9.5, 5.5, 5.5), false);
+        return true;
+    case picAttachment:
+        paintPaperclip(P, ink.Line);
+        return true;
+    case picPrivate:
+        paintPadlock(P, ink.Amber, ink.Line);
+        return true;
+    case picPrivateReadOnly:
+        paintPadlock(P, ink.Grey, ink.Grey);
+        return true;
+    case picReadOnly:
+        paintPencil(P, ink.Grey, true, ink.Red);
+        return true;
+    case picStatusReadOnly:
+        paintPencil(P, ink.Line, false, ink.Red);
+        return true;
+    case picReadOnlyChild:
+        paintPencil(P, ink.Grey, true, ink.Grey);
+        return true;
+    case picReminder:
+        paintBell(P, ink.Amber);
+        return true;
+    case picRepeating:
+        paintLoop(P, ink.Accent, QRectF(3, 3, 10, 10), false);
+        return true;
+    case picLastOccurrence:
+        paintLoop(P, ink.Accent, QRectF(3, 3, 10, 10), true);
+        return true;
+    case picMovedOccurrence: {
+        QPen dashed(ink.Accent, 1.5, Qt::DashLine, Qt::RoundCap);
+        P.setPen(dashed);
+        P.setBrush(Qt::NoBrush);
+        P.drawArc(QRectF(3, 3, 10, 10), 0, 360 * 16);
+        P.setPen(Qt::NoPen);
+        P.setBrush(ink.Accent);
+        P.drawEllipse(QRectF(6.5, 6.5, 3, 3));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QPixmap paintPicturePixmap(int Size, const std::function<bool(QPainter &)> &Draw)
+{
+    // Drawn at twice the size so that a scaled screen still gets sharp lines.
+    constexpr qreal ratio = 2;
+    QPixmap pixmap(int(Size * ratio), int(Size * ratio));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(Size / 16.0, Size / 16.0);
+    if (!Draw(painter))
+        return {};
+    return pixmap;
+}
+
+// Each picture is drawn once per look.
+QPixmap paintCachedPicture(QHash<int, QPixmap> &Made, int Number, bool Dark,
+                           const std::function<bool(QPainter &)> &Draw)
+{
+    const int key = Number * 2 + (Dark ? 1 : 0);
+    const auto found = Made.constFind(key);
+    if (found != Made.constEnd())
+        return *found;
+    return *Made.insert(key, paintPicturePixmap(paintIconSize, Draw));
+}
+
+bool paintSectionArrow(QPainter &P, int Image, bool Dark)
+{
+    const bool expanded = Image >= 2;
+    const bool hot = Image % 2 == 1;
+    const PaintInk ink = paintInk(Dark);
+    P.setPen(QPen(hot ? ink.Accent : ink.Grey, hot ? 2.2 : 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.setBrush(Qt::NoBrush);
+    if (expanded)
+        P.drawPolyline(QPolygonF({QPointF(4, 6), QPointF(8, 10), QPointF(12, 6)}));
+    else
+        P.drawPolyline(QPolygonF({QPointF(6, 4), QPointF(10, 8), QPointF(6, 12)}));
+    return true;
+}
+
+// ---- cells
+
+QColor paintTextColor(TTableTextColor Color, const QPalette &Palette, bool TreeFocused)
+{
+    switch (Color) {
+    case ttcHighlightText:
+        return Palette.color(TreeFocused ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText);
+    case ttcGrey:
+        return QColor(0x80, 0x80, 0x80);
+    case ttcBlack:
+        return Qt::black;
+    case ttcWhite:
+        return Qt::white;
+    case ttcWindowText:
+        break;
+    }
+    return Palette.color(QPalette::Text);
+}
+
+bool paintIsAddNew(const TTreeNode &Node)
+{
+    return Node.kind == rkNewEntry || Node.kind == rkNewEntryEditing;
+}
+
+bool paintIsFirstRow(const QModelIndex &Index)
+{
+    return Index.row() == 0 && !Index.parent().isValid();
+}
+
+int paintFirstVisibleColumn(const QHeaderView *Header)
+{
+    for (int v = 0; v < Header->count(); ++v)
+        if (!Header->isSectionHidden(Header->logicalIndex(v)))
+            return Header->logicalIndex(v);
+    return -1;
+}
+
+int paintLastVisibleColumn(const QHeaderView *Header)
+{
+    for (int v = Header->count() - 1; v >= 0; --v)
+        if (!Header->isSectionHidden(Header->logicalIndex(v)))
+            return Header->logicalIndex(v);
+    return -1;
+}
+
+// The completion box: the style's own box vanishes on dark and coloured rows, so the table draws
+// one that reads on any of them.
+void paintCheckBox(QPainter &P, const QRect &Box, bool Checked, bool Enabled, const QPalette &Palette,
+                   bool Dark)
+{
+    const int side = std::min({Box.width(), Box.height(), 14});
+    const QRectF square(Box.left() + (Box.width() - side) / 2.0 + 0.5,
+                        Box.top() + (Box.height() - side) / 2.0 + 0.5, side - 1, side - 1);
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = Palette.color(QPalette::Active, QPalette::Highlight);
+    QColor border = Dark ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x80, 0x80, 0x80);
+    QColor fill = Checked ? accent : Palette.color(QPalette::Base);
+    if (!Enabled) {
+        border = Dark ? QColor(0x60, 0x60, 0x60) : QColor(0xC0, 0xC0, 0xC0);
+        fill = Checked ? border : Palette.color(QPalette::Disabled, QPalette::Button);
+    }
+    P.setPen(QPen(Checked ? fill : border, 1));
+    P.setBrush(fill);
+    P.drawRoundedRect(square, 2, 2);
+    if (Checked) {
+        P.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const double x = square.left(), y = square.top(), w = square.width();
+        P.drawPolyline(QPolygonF({QPointF(x + w * 0.22, y + w * 0.52), QPointF(x + w * 0.42, y + w * 0.72),
+                                  QPointF(x + w * 0.78, y + w * 0.3)}));
+    }
+    P.restore();
+}
+
+} // namespace
+
+QPixmap TableIconPixmap(int Index, bool Dark)
+{
+    static QHash<int, QPixmap> made;
+    return paintCachedPicture(made, Index, Dark,
+                              [&](QPainter &P) { return paintTablePicture(P, Index, Dark); });
+}
+
+QIcon TableHeaderImage(qint32 Field)
+{
+    int picture = -1;
+    switch (Field) {
+    case 201:
+        picture = picEvent;
+        break;
+    case 202:
+        picture = picPriorityHigh1;
+        break;
+    case 209:
+        picture = picAttachment;
+        break;
+    case 210:
+        picture = picPrivate;
+        break;
+    case 216:
+        picture = picReminder;
+        break;
+    case 217:
+        picture = picRepeating;
+        break;
+    default:
+        return {};
+    }
+    return QIcon(TableIconPixmap(picture, UseDarkTheme()));
+}
+
+const TImageList *TablePriorityImages()
+{
+    static std::unique_ptr<TImageList> list;
+    static bool dark = false;
+    if (!list || dark != UseDarkTheme()) {
+        dark = UseDarkTheme();
+        list = std::make_unique<TImageList>(paintIconSize, paintIconSize);
+        QImage blank(paintIconSize, paintIconSize, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        for (int i = 0; i <= picPriorityLow3; ++i) {
+            if (i < picPriorityHigh3) {
+                list->Add(blank);
+                continue;
+            }
+            QImage image(paintIconSize, paintIconSize, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintTablePicture(painter, i, dark);
+            painter.end();
+            list->Add(image);
+        }
+    }
+    return list.get();
+}
+
+QPixmap SectionGlyphPixmap(int Image, bool Dark)
+{
+    static QHash<int, QPixmap> made;
+    return paintCachedPicture(made, Image, Dark,
+                              [&](QPainter &P) { return paintSectionArrow(P, Image, Dark); });
+}
 
 int TableNodeHeight(const QWidget *Tree)
 {
@@ -17,12 +469,365 @@ int TableNodeHeight(const QWidget *Tree)
 TTasksTableDelegate::TTasksTableDelegate(TTasksForm *Form, TListTreeView *Tree)
     : TTreeRowDelegate(Tree), m_form(Form), m_tree(Tree)
 {
+    Tree->viewport()->installEventFilter(this);
+    connect(Form, &TTasksForm::viewRebuilt, this, [this] {
+        m_recurrenceIcons.clear();
+        m_userNames.clear();
+    });
+}
+
+bool TTasksTableDelegate::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == m_tree->viewport()) {
+        if (Event->type() == QEvent::MouseMove) {
+            const QPoint pos = static_cast<QMouseEvent *>(Event)->position().toPoint();
+            // Only a section row's arrow follows the mouse; other rows repaint with the hot row.
+            const QModelIndex before = m_mouseInside ? m_tree->indexAt(m_mouse) : QModelIndex();
+            m_mouse = pos;
+            m_mouseInside = true;
+            const QModelIndex now = m_tree->indexAt(pos);
+            for (const QModelIndex &row : {before, now}) {
+                const TTreeNode *node = row.isValid() ? m_form->NodeOf(m_tree, row) : nullptr;
+                if (node && SectionKindOfRow(node->kind) != tskNone)
+                    m_tree->viewport()->update(m_tree->visualRect(row));
+            }
+        } else if (Event->type() == QEvent::Leave) {
+            m_mouseInside = false;
+            m_tree->viewport()->update();
+        }
+    }
+    return TTreeRowDelegate::eventFilter(Watched, Event);
+}
+
+QRect TTasksTableDelegate::wholeRow(const QStyleOptionViewItem &Option) const
+{
+    const QHeaderView *header = m_tree->header();
+    return QRect(-header->offset(), Option.rect.top(),
+                 std::max(header->length(), m_tree->viewport()->width()), Option.rect.height());
+}
+
+bool TTasksTableDelegate::SectionGlyphHot(const QModelIndex &Row) const
+{
+    const QModelIndex hot = m_tree->hotIndex();
+    if (!m_mouseInside || !Row.isValid() || !hot.isValid() || hot.row() != Row.row() ||
+        hot.parent() != Row.parent())
+        return false;
+    const QRect rect = m_tree->visualRect(Row.siblingAtColumn(0));
+    const QHeaderView *header = m_tree->header();
+    const QRect row(-header->offset(), rect.top(), std::max(header->length(), m_tree->viewport()->width()),
+                    rect.height());
+    const TSectionRowLayout layout =
+        SectionRowLayout(row, m_tree->isExpanded(Row.siblingAtColumn(0)), false, 96);
+    return SectionGlyphBoxHit(layout.GlyphBox, m_mouse);
 }
 
 void TTasksTableDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option,
                                 const QModelIndex &Index) const
 {
-    TTreeRowDelegate::paint(Painter, Option, Index);
+    const TTreeNode *node = m_form->NodeOf(m_tree, Index);
+    if (!node) {
+        TTreeRowDelegate::paint(Painter, Option, Index);
+        return;
+    }
+    Painter->save();
+    if (SectionKindOfRow(node->kind) != tskNone)
+        paintSectionRow(*Painter, Option, Index, *node);
+    else
+        paintItemCell(*Painter, Option, Index, *node);
+    Painter->restore();
+    Painter->save();
+    paintRowLines(*Painter, Option, Index, *node);
+    Painter->restore();
+}
+
+void TTasksTableDelegate::paintSectionRow(QPainter &Painter, const QStyleOptionViewItem &Option,
+                                          const QModelIndex &Index, const TTreeNode &Node) const
+{
+    const bool dark = m_tree->darkTheme();
+    const bool expanded = m_tree->isExpanded(Index.siblingAtColumn(0));
+    Painter.fillRect(Option.rect, m_tree->palette().color(QPalette::Base));
+    const QFont font = EmphasisedFont(m_tree->font());
+    Painter.setFont(font);
+    const QRect row = wholeRow(Option);
+    const TSectionRowLayout layout =
+        SectionRowLayout(row, expanded, font.family() == QLatin1String("Tahoma"), 96);
+    const int kind = SectionKindOfRow(Node.kind);
+    Painter.setPen(m_tree->palette().color(QPalette::Text));
+    Painter.drawText(layout.Text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                     SectionCaption(kind, !expanded, Node.childCount()));
+    const QPixmap glyph = SectionGlyphPixmap(SectionGlyphImage(expanded, SectionGlyphHot(Index)), dark);
+    Painter.drawPixmap(layout.Glyph, glyph);
+}
+
+void TTasksTableDelegate::paintItemCell(QPainter &Painter, const QStyleOptionViewItem &Option,
+                                        const QModelIndex &Index, const TTreeNode &Node) const
+{
+    const bool addNew = paintIsAddNew(Node);
+    const bool grid = m_tree == m_form->TasksVT;
+    const QHeaderView *header = m_tree->header();
+    const int column = Index.column();
+    const qint32 field = m_form->ColumnField(column);
+    const int titleColumn = m_form->ColumnOfField(206);
+
+    TTableCellPlace place;
+    place.FirstRow = paintIsFirstRow(Index);
+    place.FirstColumn = column == paintFirstVisibleColumn(header);
+    place.LastColumn = column == paintLastVisibleColumn(header);
+    place.MainColumn = column == titleColumn;
+    place.AddNew = addNew;
+
+    QRect background = Option.rect;
+    if (addNew)
+        background.setBottom(background.bottom() - TableAddNewGap());
+    PaintCellBackground(m_tree, Painter, Index, background,
+                        Settings::Options.ShowAlternateLines[paintModule]);
+
+    TBaseTask *task = m_form->NodeTask(&Node);
+    const bool cellHighlighted = IsCellHighlighted(m_tree, Index);
+    const TColor itemColor = task && !addNew ? TColor(task->Color()) : clNone;
+    const TTableCellFill fill =
+        TableCellFill(addNew, itemColor, cellHighlighted, column == titleColumn, m_tree->hasFocus());
+    const QRect fillRect = TableCellBackgroundRect(Option.rect, place);
+    QColor backColor;
+    if (fill == tcfWindow)
+        backColor = m_tree->palette().color(QPalette::Base);
+    else if (fill == tcfItemColor)
+        backColor = ToQColor(itemColor);
+    if (backColor.isValid())
+        Painter.fillRect(fillRect, backColor);
+    else if (cellHighlighted)
+        backColor = m_tree->hasFocus() ? m_tree->palette().color(QPalette::Active, QPalette::Highlight)
+                                       : m_tree->unfocusedSelectionColor();
+    else
+        backColor = m_tree->palette().color(QPalette::Base);
+
+    // The grid's add-new placeholder lies under the add-new tree, which paints that row.
+    if (!task || (grid && addNew))
+        return;
+    if (Node.kind == rkNewEntry && column != titleColumn)
+        return;
+
+    const bool highlighted = m_tree->hasFocus() && cellHighlighted;
+    TTableTextInput in;
+    in.Completed = Node.checked;
+    in.AddNew = addNew;
+    in.ToDo = task->ItemType() == itToDo;
+    in.Highlighted = highlighted;
+    in.DarkTheme = m_tree->darkTheme();
+    in.Grid = grid;
+    in.ColorShown = fill == tcfItemColor;
+    in.Luma = itemColor == clNone ? 1.f : ColorLuma(itemColor);
+    const TTableTextStyle style = TableTextStyle(in, Settings::Tasks.DontStrike, Settings::ToDos.DontStrike);
+    QFont font = m_tree->font();
+    font.setStrikeOut(style.StruckOut);
+    Painter.setFont(font);
+    Painter.setPen(paintTextColor(style.Color, m_tree->palette(), m_tree->hasFocus()));
+    const TColor backTColor = FromQColor(backColor);
+
+    QRect rect = TableCellContentRect(Option.rect, place);
+    const int nodeHeight = TableNodeHeight(m_tree);
+    // Pictures in their light form on whatever dark background the cell got.
+    const bool pictureDark = ColorLuma(backTColor) < 0.5f;
+
+    // The completion box sits where the style puts it, so a click on it lands on it.
+    const TTreeModel *model = TreeModelOf(m_tree);
+    if (model && column == model->checkColumn()) {
+        QStyleOptionViewItem opt = Option;
+        initStyleOption(&opt, Index);
+        const bool hasBox = opt.features & QStyleOptionViewItem::HasCheckIndicator;
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QStyle *style = m_tree->style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, m_tree);
+        if (hasBox)
+            paintCheckBox(Painter, box, opt.checkState == Qt::Checked, !task->ReadOnly(), m_tree->palette(),
+                          m_tree->darkTheme());
+        rect.setLeft(std::max(rect.left(), box.right() + 1));
+    }
+
+    const TTableCellFacts facts{in.ToDo,
+                                addNew,
+                                task->Category().idCategory(),
+                                !task->AttachmentNames().isEmpty(),
+                                task->Reminder().Time() != 0,
+                                Settings::Tasks.DisplCat,
+                                Settings::ToDos.DisplCat};
+    const TTableCellMark mark = TableCellMark(field, facts);
+    const QString findText = m_form->FindCB->text();
+    const QString words = TableCellSearchWords(findText, Settings::Tasks.FindField, field);
+    QString text;
+    bool textSet = false;
+    auto drawPicture = [&](int Picture) {
+        if (Picture < 0)
+            return false;
+        const QPixmap pixmap = TableIconPixmap(Picture, pictureDark);
+        if (pixmap.isNull())
+            return false;
+        Painter.drawPixmap(TableMarkPosition(rect, nodeHeight, paintIconSize), pixmap);
+        return true;
+    };
+    switch (mark) {
+    case tcmTagChips: {
+        const QRect chips = rect.translated(ScaleToDPI(4), -ScaleToDPI(1));
+        // Struck-through chips would read as removed tags.
+        font.setStrikeOut(false);
+        Painter.setFont(font);
+        PaintTagChips(Painter, chips, task->Tags(), false, words, false, m_tree->darkTheme());
+        return;
+    }
+    case tcmCategoryBox:
+    case tcmCalendarBox: {
+        const TColor color =
+            mark == tcmCategoryBox ? TColor(task->Category().Color()) : TColor(task->CalendarColor());
+        const QPoint at = TableMarkPosition(rect, nodeHeight, ScaleToDPI(paintBoxSize));
+        DrawCategoryBox(Painter, at.x(), at.y(), ScaleToDPI(paintBoxSize), color);
+        rect.setLeft(rect.left() + ScaleToDPI(16));
+        break;
+    }
+    case tcmIcon:
+        switch (field) {
+        case 201: {
+            const TCalendar *calendar = task->Calendar();
+            int picture;
+            if (calendar && calendar->CalendarType() == ctSubscription)
+                picture = picSubscription;
+            else if (in.ToDo)
+                picture = static_cast<TToDo *>(task)->IsRepeating() ? picToDoSeries : picToDo;
+            else
+                picture = static_cast<TTask *>(task)->Repeating() > 0 ? picEventSeries : picEvent;
+            drawPicture(picture);
+            break;
+        }
+        case 202:
+            drawPicture(PriorityIconIndex(task->Priority()));
+            break;
+        case 209:
+            drawPicture(picAttachment);
+            break;
+        case 217:
+            drawPicture(recurrenceIcon(task));
+            break;
+        case 210: {
+            const bool drawn = drawPicture(AccessIconIndex(task, true));
+            if (rect.width() <= ScaleToDPI(10) + paintIconSize)
+                return;
+            text = ItemReadersText(task);
+            if (text.isEmpty())
+                return;
+            rect.setLeft(rect.left() + ScaleToDPI(drawn ? 25 : 6));
+            Painter.setBrush(Qt::NoBrush);
+            rect.setRight(rect.right() - 1);
+            PaintPlainText(Painter, text, rect, paintPlainFlags, QString(), backTColor);
+            return;
+        }
+        case 216: {
+            drawPicture(picReminder);
+            rect.setLeft(rect.left() + ScaleToDPI(24));
+            QList<TDateTime> times;
+            TReminderList &reminders = task->Reminders();
+            for (int i = 0; i < reminders.Count(); ++i)
+                times << reminders.Get(i)->Time();
+            text = TableReminderText(times, task->StartTime());
+            textSet = true;
+            break;
+        }
+        default:
+            break;
+        }
+        break;
+    case tcmNone:
+        break;
+    }
+
+    if (TableFieldIsPictureOnly(field))
+        return;
+    if (!textSet) {
+        if (field == 206)
+            text = Node.kind == rkNewEntry ? LangText(1830) : task->TitleHTML();
+        else if (field == 299)
+            text = TableNotesLine(task->TextHTML());
+        else if (mark != tcmIcon)
+            text = m_form->View().GetFieldText(static_cast<TQRVLItem *>(task), field, false);
+    }
+    if (text.isEmpty() && !(field == 206 && addNew))
+        return;
+    Painter.setBrush(Qt::NoBrush);
+    rect.setRight(rect.right() - 1);
+    const int textHeight = Painter.fontMetrics().height();
+    switch (field) {
+    case 206: {
+        rect.setTop(rect.top() + (rect.height() - textHeight) / 2);
+        rect.setLeft(rect.left() + ScaleToDPI(4));
+        if (Node.kind == rkNewEntry) {
+            Painter.setPen(ToQColor(paintPromptColor));
+            PaintPlainText(Painter, text, rect, paintTextFlags, QString(), backTColor);
+        } else {
+            PaintTagText(Painter, text, rect, paintTextFlags, words, false, 0, backTColor);
+        }
+        break;
+    }
+    case 299:
+        rect.setTop(rect.top() + (rect.height() - textHeight) / 2);
+        rect.setLeft(rect.left() + ScaleToDPI(4));
+        PaintTagText(Painter, text, rect, paintTextFlags, words, false, 0, backTColor);
+        break;
+    case 213:
+    case 214:
+        if (ItemStatusValues().MultiUserMode()) {
+            const QString user = userNameOf(task, field);
+            if (!user.isEmpty() &&
+                rect.width() > Painter.fontMetrics().horizontalAdvance(text) + ScaleToDPI(5))
+                text += u' ' + LangText(paintUserText) + u' ' + user;
+        }
+        [[fallthrough]];
+    default:
+        rect.setLeft(rect.left() + ScaleToDPI(4));
+        PaintPlainText(Painter, text, rect, paintPlainFlags, words, backTColor);
+        break;
+    }
+}
+
+void TTasksTableDelegate::paintRowLines(QPainter &Painter, const QStyleOptionViewItem &Option,
+                                        const QModelIndex &Index, const TTreeNode &Node) const
+{
+    // Each cell draws its share of the row's lines, so they stay whole however the row is cut by
+    // scrolling.
+    const bool grid = m_tree == m_form->TasksVT;
+    const bool vertical = Settings::Options.ShowVertGridLines[paintModule];
+    Painter.setClipRect(Option.rect);
+    if (grid) {
+        if (Node.kind == rkItem)
+            PaintItemGridLines(m_tree, Painter, Index, wholeRow(Option),
+                               Settings::Options.ShowGridLines[paintModule], vertical, true);
+        return;
+    }
+    if (!paintIsAddNew(Node))
+        return;
+    const QRect row = wholeRow(Option);
+    Painter.fillRect(TableAddNewLine(row), ToQColor(m_tree->gridLinesColor()));
+    PaintItemGridLines(m_tree, Painter, Index, row, false, vertical, true);
+}
+
+int TTasksTableDelegate::recurrenceIcon(TBaseTask *Task) const
+{
+    // The last date of a series is read from its rule: once per row between rebuilds.
+    const auto found = m_recurrenceIcons.constFind(Task);
+    if (found != m_recurrenceIcons.constEnd())
+        return *found;
+    return *m_recurrenceIcons.insert(Task, RecurrenceIconIndex(Task));
+}
+
+QString TTasksTableDelegate::userNameOf(TBaseTask *Task, qint32 Field) const
+{
+    const QPair<qint64, qint32> key(Task->idItem(), Field);
+    const auto found = m_userNames.constFind(key);
+    if (found != m_userNames.constEnd())
+        return *found;
+    TDB *db = m_form->DB();
+    QString name;
+    if (db)
+        name =
+            Field == 213 ? ItemCreatorUserName(*db, Task->idItem()) : ItemEditorUserName(*db, Task->idItem());
+    return *m_userNames.insert(key, name);
 }
 
 QSize TTasksTableDelegate::sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const
@@ -30,14 +835,26 @@ QSize TTasksTableDelegate::sizeHint(const QStyleOptionViewItem &Option, const QM
     QSize size = TTreeRowDelegate::sizeHint(Option, Index);
     const TTreeNode *node = m_form->NodeOf(m_tree, Index);
     const int height = TableNodeHeight(m_tree);
-    if (node && CalendarView::SectionKindOfRow(node->kind) != CalendarView::tskNone)
-        size.setHeight(CalendarView::SectionRowHeight(height, node->row() == 0));
-    else
-        size.setHeight(height);
-    return size;
+    if (!node)
+        return QSize(size.width(), height);
+    if (SectionKindOfRow(node->kind) != tskNone)
+        return QSize(0, SectionRowHeight(height, node->row() == 0));
+    const bool addNew = paintIsAddNew(*node);
+    const bool placeholder = addNew && m_tree == m_form->TasksVT;
+    const QString text = Index.data(Qt::DisplayRole).toString();
+    const int width = TableAutoWidth(m_form->ColumnField(Index.column()),
+                                     m_tree->fontMetrics().horizontalAdvance(text), placeholder);
+    return QSize(width, TableRowHeight(height, paintIsFirstRow(Index), addNew));
 }
 
 void TTasksForm::TasksVTAfterPaint(QPainter &Painter)
 {
-    Q_UNUSED(Painter);
+    const QString text = TableEmptySearchText(FindCB->text(), ShownItemCount(false));
+    if (text.isEmpty())
+        return;
+    const int addNewHeight = TasksAddNewVT && !TasksAddNewVT->isHidden() ? TasksAddNewVT->height() : 0;
+    Painter.setFont(TasksVT->font());
+    Painter.setPen(TasksVT->palette().color(QPalette::Disabled, QPalette::Text));
+    Painter.drawText(TableEmptySearchRect(TasksVT->viewport()->size(), addNewHeight),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }

@@ -74,7 +74,9 @@ struct TTableCellFacts
     qint32 idCategory = 0;
     bool HasAttachments = false;
     bool HasReminder = false; // the first reminder has a time
-    int TasksDisplCat = 1;    // 1: events coloured by category, 0: by calendar
+    // 0: rows take the category's colour (the calendar column shows a box), else the calendar's
+    // (the category column shows a box).
+    int TasksDisplCat = 1;
     int ToDosDisplCat = 1;
 };
 TTableCellMark TableCellMark(int Field, const TTableCellFacts &Facts);
