@@ -19,7 +19,11 @@
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/editor/task_dialog.h"
 #include "modules/calendar/event_commands.h"
+#include "ui/common/column_chooser.h"
 #include "ui/common/inplace_editors.h"
+#include "tests/ui/common/modal_helper.h"
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QAction>
 #include <QApplication>
@@ -461,6 +465,109 @@ TEST_F(TableInputTest, ColumnMenuHidesAColumnForGood)
     for (QAction *a : form->FieldsPM->actions())
         if (!a->isSeparator() && a->objectName().isEmpty() && MenuItemTag(a) == form->ColumnOfField(211))
             EXPECT_FALSE(a->isChecked());
+}
+
+TEST_F(TableInputTest, HeaderChangesReachTheAddNewRowAndTheMenuCustomizesAndResets)
+{
+    Settings::Tasks.QuickAdd = true;
+    storeEvent(QStringLiteral("Review"), today() + 1 + 9 * tblInHour, today() + 1 + 10 * tblInHour);
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    QHeaderView *mirror = form->TasksAddNewVT->header();
+    const int location = form->ColumnOfField(211);
+    ASSERT_GE(location, 0);
+    ASSERT_EQ(mirror->count(), header()->count());
+
+    header()->resizeSection(location, 151);
+    EXPECT_EQ(mirror->sectionSize(location), 151);
+    header()->moveSection(header()->visualIndex(location), 0);
+    EXPECT_EQ(mirror->visualIndex(location), 0);
+
+    // The header's context menu is the column menu.
+    emit header()->customContextMenuRequested(QPoint(5, 5));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FieldsPM->isVisible(); }));
+    form->FieldsPM->close();
+
+    // Customizing: the chooser leaves out the location.
+    qrvltest::onNextModal<TCustomizeDialog>([](TCustomizeDialog *d) {
+        for (int i = 0; i < d->EnabledFieldsLB->count(); ++i)
+            d->EnabledFieldsLB->item(i)->setSelected(
+                d->EnabledFieldsLB->item(i)->data(Qt::UserRole).toInt() == 211);
+        d->ExcludeBtn->click();
+        d->OKBtn->click();
+    });
+    form->FieldsCustMIClick();
+    ASSERT_TRUE(form->ColumnOfField(211) < 0 || header()->isSectionHidden(form->ColumnOfField(211)));
+
+    // Resetting brings the default columns back.
+    form->FieldsResetMIClick();
+    ASSERT_GE(form->ColumnOfField(211), 0);
+    EXPECT_FALSE(header()->isSectionHidden(form->ColumnOfField(211)));
+}
+
+TEST_F(TableInputTest, FittingColumnsIsSwitchedFromTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    Settings::Options.AutoResizeColumns = false;
+    // Wider than the grid: the fitting has to shrink them.
+    for (int c = 0; c < header()->count(); ++c)
+        if (!header()->isSectionHidden(c))
+            header()->resizeSection(c, 400);
+    const auto shownWidth = [&] {
+        int sum = 0;
+        for (int c = 0; c < header()->count(); ++c)
+            if (!header()->isSectionHidden(c))
+                sum += header()->sectionSize(c);
+        return sum;
+    };
+    ASSERT_GT(shownWidth(), grid()->viewport()->width());
+
+    form->FieldsPreventMIClick();
+    EXPECT_TRUE(Settings::Options.AutoResizeColumns);
+    EXPECT_LE(shownWidth(), grid()->viewport()->width());
+    form->FieldsPreventMIClick();
+    EXPECT_FALSE(Settings::Options.AutoResizeColumns);
+}
+
+TEST_F(TableInputTest, AClickOnTheStatusMakesTheEventPrivateOrPublic)
+{
+    const qint64 id =
+        storeEvent(QStringLiteral("Review"), today() + 1 + 9 * tblInHour, today() + 1 + 10 * tblInHour);
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    const int status = form->ColumnOfField(210);
+    ASSERT_GE(status, 0);
+    header()->setSectionHidden(status, false);
+    header()->resizeSection(status, 40);
+    const auto storedStatus = [&] {
+        TTaskList list(db.get(), false);
+        list.Load(QString::number(id));
+        return list.Count() == 1 ? int(list.Get(0)->Status()) : -1;
+    };
+    ASSERT_EQ(storedStatus(), int(isPublic));
+    for (const TItemStatus expected : {isPrivate, isPublic}) {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(rowOf(id, status)));
+        EXPECT_EQ(storedStatus(), int(expected));
+    }
+    // Elsewhere on the row the status stays.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      cellCentre(rowOf(id, form->ColumnOfField(204))));
+    EXPECT_EQ(storedStatus(), int(isPublic));
+}
+
+TEST_F(TableInputTest, TheFocusedRowIsKeptByARebuild)
+{
+    Settings::Tasks.QuickAdd = true;
+    const qint64 a =
+        storeEvent(QStringLiteral("A"), today() + 1 + 9 * tblInHour, today() + 1 + 10 * tblInHour);
+    const qint64 b =
+        storeEvent(QStringLiteral("B"), today() + 2 + 9 * tblInHour, today() + 2 + 10 * tblInHour);
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    for (const qint64 id : {b, a}) {
+        grid()->selectionModel()->setCurrentIndex(rowOf(id), QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+        EXPECT_TRUE(form->ShowTaskTimer->isActive());
+        form->RebuildView(true, false, QString(), false);
+        EXPECT_EQ(form->GetSelection(false), QString::number(id));
+    }
 }
 
 } // namespace
