@@ -600,6 +600,18 @@ void TTasksTableDelegate::paintItemCell(QPainter &Painter, const QStyleOptionVie
                                        : m_tree->unfocusedSelectionColor();
     else
         backColor = m_tree->palette().color(QPalette::Base);
+    // While the focus is elsewhere the add-new row still shows the cell an edit would open in.
+    if (!grid && addNew && !m_tree->hasFocus() && !m_tree->IsEditing()) {
+        const QModelIndex current = m_tree->currentIndex();
+        if (current.isValid() && current.row() == Index.row() && current.parent() == Index.parent() &&
+            current.column() == column) {
+            Painter.setPen(m_tree->palette().color(QPalette::Mid));
+            Painter.setBrush(m_tree->palette().color(QPalette::Base));
+            Painter.drawRect(
+                TableAddNewCellFrame(Option.rect, place.FirstRow, place.LastColumn, TableNodeHeight(m_tree))
+                    .adjusted(0, 0, -1, -1));
+        }
+    }
 
     // The grid's add-new placeholder lies under the add-new tree, which paints that row.
     if (!task || (grid && addNew))
@@ -644,10 +656,11 @@ void TTasksTableDelegate::paintItemCell(QPainter &Painter, const QStyleOptionVie
         rect.setLeft(std::max(rect.left(), box.right() + 1));
     }
 
+    // The attachment names cost a query on first use: asked only where they show.
     const TTableCellFacts facts{in.ToDo,
                                 addNew,
                                 task->Category().idCategory(),
-                                !task->AttachmentNames().isEmpty(),
+                                field == 209 && !task->AttachmentNames().isEmpty(),
                                 task->Reminder().Time() != 0,
                                 Settings::Tasks.DisplCat,
                                 Settings::ToDos.DisplCat};

@@ -171,6 +171,13 @@ QPoint TableMarkPosition(const QRect &Content, int DefaultNodeHeight, int Size)
     return QPoint(Content.left() + paintMarkLeft, Content.top() + (DefaultNodeHeight - Size) / 2);
 }
 
+QRect TableAddNewCellFrame(QRect Cell, bool FirstRow, bool LastColumn, int DefaultNodeHeight)
+{
+    const int top = Cell.top() + (FirstRow ? paintFirstRowDrop : 0);
+    const int right = Cell.right() - (LastColumn ? paintOuterMargin : 0);
+    return QRect(QPoint(Cell.left(), top), QPoint(right, top + DefaultNodeHeight - 1));
+}
+
 QRect TableAddNewLine(const QRect &Row)
 {
     return QRect(Row.left() + paintOuterMargin, Row.top() + Row.height() - (2 + 1),

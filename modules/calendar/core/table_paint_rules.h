@@ -119,6 +119,9 @@ QRect TableCellBackgroundRect(QRect Cell, const TTableCellPlace &Place);
 QRect TableCellContentRect(QRect Cell, const TTableCellPlace &Place);
 // A picture or colour box of Size at the content's left, centred in a plain row's height.
 QPoint TableMarkPosition(const QRect &Content, int DefaultNodeHeight, int Size);
+// The frame around the add-new row's focused cell while its tree has not the focus: one plain
+// row high.
+QRect TableAddNewCellFrame(QRect Cell, bool FirstRow, bool LastColumn, int DefaultNodeHeight);
 // The line under the add-new row (one pixel high).
 QRect TableAddNewLine(const QRect &Row);
 

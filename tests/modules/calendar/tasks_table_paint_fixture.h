@@ -45,6 +45,7 @@ protected:
         int Priority = 0;
         int Completion = -1;
         const char *Tags = "";
+        int ReminderMinutes = 0; // before the start; 0 none
     };
     // A one-hour event.
     qint64 storeRow(const Row &R)
@@ -60,6 +61,8 @@ protected:
         event->SetPriority(R.Priority);
         event->SetCompletion(R.Completion);
         event->SetTags(QString::fromUtf8(R.Tags));
+        if (R.ReminderMinutes > 0)
+            event->Reminders().AddNew()->SetTime(start - R.ReminderMinutes / (24.0 * 60));
         event->Store(false);
         return event->idItem();
     }

@@ -17,6 +17,15 @@ namespace {
 class TableScreenshotTest : public TablePaintWindowTest, public ::testing::WithParamInterface<bool>
 {
 protected:
+    QModelIndex rowIndexOf(const QString &Title) const
+    {
+        for (const TTreeNode *node : form->TasksModel->allNodes())
+            if (const TBaseTask *task = form->NodeTask(node);
+                node->kind == rkItem && task && task->Title() == Title)
+                return form->TasksModel->indexOf(node);
+        return {};
+    }
+
     void TearDown() override
     {
         TablePaintWindowTest::TearDown();
@@ -37,7 +46,7 @@ TEST_P(TableScreenshotTest, GroupedRowsAndASearchThatFindsNothing)
     const Row rows[] = {
         {"Review the budget", -1, 14, work, 2, -1, "finance"},
         {"Team meeting", 0, 9, 0, 0, 20, "work, weekly"},
-        {"Dentist", 0, 15, home, -1, -1, ""},
+        {"Dentist", 0, 15, home, -1, -1, "", 30},
         {"Call the plumber", 1, 8, 0, 3, -1, "home"},
         {"Pay the rent", -3, 10, home, 0, 100, "finance"},
         {"Book the flights", 70, 12, 0, 0, -1, ""},
@@ -51,8 +60,8 @@ TEST_P(TableScreenshotTest, GroupedRowsAndASearchThatFindsNothing)
     {
         qint32 Field;
         int Width;
-    } columns[] = {{201, 28}, {202, 28},  {206, 190}, {204, 170},
-                   {207, 90}, {203, 100}, {217, 28},  {218, 170}};
+    } columns[] = {{201, 28},  {202, 28},  {206, 190}, {204, 170}, {207, 90},
+                   {203, 100}, {216, 130}, {217, 28},  {218, 170}};
     for (int i = 0; i < fields.Count(); ++i)
         fields.Get(i)->SetVisible(false);
     for (const auto &c : columns) {
@@ -80,6 +89,11 @@ TEST_P(TableScreenshotTest, GroupedRowsAndASearchThatFindsNothing)
     }
     EXPECT_EQ(kinds, (QList<int>{CalendarView::tskOverdue, CalendarView::tskToday, CalendarView::tskTomorrow,
                                  CalendarView::tskLater, CalendarView::tskCompleted}));
+    // One row chosen in the focused grid.
+    form->TasksVT->setFocus();
+    form->TasksVT->selectionModel()->setCurrentIndex(rowIndexOf(QStringLiteral("Call the plumber")),
+                                                     QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
     const QString suffix = dark ? QStringLiteral("_dark") : QString();
     form->TasksVT->viewport()->repaint();
     qrvltest::saveScreenshot(form.get(), QStringLiteral("calendar_table_grouped") + suffix);

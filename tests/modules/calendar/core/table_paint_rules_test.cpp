@@ -318,6 +318,9 @@ TEST(TablePaintRulesTest, CellRectangles)
 
     EXPECT_EQ(TableMarkPosition(QRect(100, 42, 80, 22), 22, 16), QPoint(104, 45));
     EXPECT_EQ(TableMarkPosition(QRect(100, 40, 80, 22), 22, 13), QPoint(104, 44));
+    // One plain row high whatever the add-new row's gap below.
+    EXPECT_EQ(TableAddNewCellFrame(QRect(100, 0, 80, 29), true, false, 22), QRect(100, 2, 80, 22));
+    EXPECT_EQ(TableAddNewCellFrame(QRect(100, 0, 80, 29), false, true, 22), QRect(100, 0, 77, 22));
     // The line lies 3 pixels above the row's bottom, inside the outer margins.
     EXPECT_EQ(TableAddNewLine(QRect(0, 0, 500, 29)), QRect(3, 26, 494, 1));
 }
