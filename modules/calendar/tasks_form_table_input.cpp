@@ -381,7 +381,7 @@ bool TTasksForm::TasksVTKeyPress(QKeyEvent *Key)
     if (text.isEmpty() || text.at(0).unicode() <= 32 || TasksVT->IsEditing())
         return false;
     const QModelIndex cell = TasksVT->currentIndex();
-    if (!cell.isValid() || !TasksVT->EditNode(cell))
+    if (!cell.isValid() || (TasksVT->CanEditCell && !TasksVT->CanEditCell(cell)) || !TasksVT->EditNode(cell))
         return false;
     // Typing starts the edit with the character that opened it.
     if (QWidget *editor = QApplication::focusWidget(); editor && editor != TasksVT) {

@@ -325,6 +325,16 @@ TEST_F(TableInputTest, EnterEditsTheFocusedEventAndATypedCharacterStartsTheCellE
     // Space and control characters do not start an edit.
     QTest::keyClick(grid(), Qt::Key_Space);
     EXPECT_FALSE(grid()->IsEditing());
+    // Nor does a character in a cell the table does not edit.
+    int plain = -1;
+    for (int c = 0; c < header()->count() && plain < 0; ++c)
+        if (!header()->isSectionHidden(c) && (form->ColumnField(c) == 212 || form->ColumnField(c) == 213 ||
+                                              form->ColumnField(c) == 214 || form->ColumnField(c) == 219))
+            plain = c;
+    ASSERT_GE(plain, 0);
+    grid()->setCurrentIndex(rowOf(id, plain));
+    QTest::keyClick(grid(), Qt::Key_P);
+    EXPECT_FALSE(grid()->IsEditing());
 }
 
 TEST_F(TableInputTest, StatusTextCountsRowsAndTheSelection)
