@@ -153,12 +153,15 @@ void TTasksForm::createSearchControls()
             case QEvent::MouseButtonPress:
                 DuraAmmCBDropDown();
                 break;
-            case QEvent::FocusOut:
-                // Opening its own list is no exit, nor is the bar going away with the table.
-                if (static_cast<QFocusEvent *>(Event)->reason() != Qt::PopupFocusReason &&
+            case QEvent::FocusOut: {
+                // Opening its own list is no exit, nor is another window coming to the front or
+                // the bar going away with the table.
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(Event)->reason();
+                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
                     DuraPan->isVisibleTo(this))
                     DuraAmmCBExit();
                 break;
+            }
             default:
                 break;
             }

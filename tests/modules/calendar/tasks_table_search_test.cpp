@@ -153,6 +153,27 @@ TEST_F(TableSearchTest, SearchNarrowsTheRowsInAllFieldsOrTheChosenOne)
     ASSERT_FALSE(Settings::TaskFind.isEmpty());
     EXPECT_EQ(Settings::TaskFind.first(), QStringLiteral("budget"));
     EXPECT_EQ(form->FindCB->ListItems(), Settings::TaskFind);
+
+    // The history submenu: one entry per search, at most 15; picking one searches it again and
+    // brings it to the top. Without history a single disabled entry says so.
+    Settings::TaskFind.clear();
+    emit form->RecentSMI->aboutToShow();
+    ASSERT_EQ(form->RecentSMI->actions().size(), 1);
+    EXPECT_FALSE(form->RecentSMI->actions().first()->isEnabled());
+    EXPECT_EQ(form->RecentSMI->actions().first()->text(), LangText(899));
+    for (int i = 0; i < 20; ++i)
+        Settings::TaskFind << QStringLiteral("old %1").arg(i);
+    Settings::TaskFind.insert(3, QStringLiteral("Harbour"));
+    form->FindFieldsPM->actions().at(2)->trigger();
+    emit form->RecentSMI->aboutToShow();
+    const QList<QAction *> recent = form->RecentSMI->actions();
+    ASSERT_EQ(recent.size(), 15);
+    ASSERT_EQ(recent.at(3)->text(), QStringLiteral("Harbour"));
+    recent.at(3)->trigger();
+    EXPECT_EQ(form->FindCB->text(), QStringLiteral("Harbour"));
+    EXPECT_EQ(shownIDs(), sortedIDs({lunch}));
+    EXPECT_EQ(Settings::TaskFind.first(), QStringLiteral("Harbour"));
+    EXPECT_EQ(Settings::TaskFind.count(QStringLiteral("Harbour")), 1);
 }
 
 TEST_F(TableSearchTest, PickersSetTheLoadedRangeAndLoadIt)
