@@ -7,6 +7,8 @@
 #include "modules/calendar/core/table_paint_rules.h"
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/tasks_table_delegate.h"
+#include "app/widgets/image_list.h"
+#include "items/modules/item_texts.h"
 #include "ui/common/search_edit.h"
 
 #include <QApplication>
@@ -335,6 +337,63 @@ TEST_F(TablePaintTest, GridLinesUnderEventRowsAndTheLineUnderTheAddNewRow)
         EXPECT_FALSE(
             paintTestIsMarker(addNew.pixelColor((line.center() + QPoint(0, 1)) * addNew.devicePixelRatio())));
     }
+}
+
+} // namespace
+} // namespace calendartest
+
+namespace calendartest {
+namespace {
+
+int paintTestOpaquePixels(const QImage &Image)
+{
+    int count = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (qAlpha(Image.pixel(x, y)) > 128)
+                ++count;
+    return count;
+}
+
+TEST(TablePicturesTest, EveryPictureTheColumnsAskForIsDrawnInBothLooks)
+{
+    // Kinds, priorities, attachment, access states, reminder and recurrence states.
+    for (int number : {21, 22, 28, 29, 38, 8, 9, 10, 11, 12, 13, 33, 34, 3, 2, 15, 16, 36, 35, 42, 7}) {
+        SCOPED_TRACE(number);
+        const QImage light = TableIconPixmap(number, false).toImage();
+        const QImage dark = TableIconPixmap(number, true).toImage();
+        ASSERT_FALSE(light.isNull());
+        ASSERT_FALSE(dark.isNull());
+        EXPECT_GT(paintTestOpaquePixels(light), 10);
+        EXPECT_NE(light, dark);
+    }
+    // Pictures that mean different things look different.
+    EXPECT_NE(TableIconPixmap(21, false).toImage(), TableIconPixmap(28, false).toImage());
+    EXPECT_NE(TableIconPixmap(35, false).toImage(), TableIconPixmap(42, false).toImage());
+    EXPECT_NE(TableIconPixmap(10, false).toImage(), TableIconPixmap(8, false).toImage());
+    EXPECT_NE(TableIconPixmap(10, false).toImage(), TableIconPixmap(11, false).toImage());
+    for (int number : {-1, 0, 1, 14, 100})
+        EXPECT_TRUE(TableIconPixmap(number, false).isNull()) << number;
+
+    for (qint32 field : {201, 202, 209, 210, 216, 217})
+        EXPECT_FALSE(TableHeaderImage(field).isNull()) << field;
+    for (qint32 field : {203, 204, 206, 218, 299})
+        EXPECT_TRUE(TableHeaderImage(field).isNull()) << field;
+
+    const TImageList *priorities = TablePriorityImages();
+    ASSERT_NE(priorities, nullptr);
+    for (int priority = -3; priority <= 3; ++priority) {
+        if (priority == 0)
+            continue;
+        const int number = PriorityIconIndex(priority);
+        ASSERT_LT(number, priorities->Count()) << priority;
+        EXPECT_GT(paintTestOpaquePixels(priorities->Image(number)), 10) << priority;
+    }
+
+    for (int image = 0; image < 4; ++image)
+        EXPECT_GT(paintTestOpaquePixels(SectionGlyphPixmap(image, false).toImage()), 10) << image;
+    EXPECT_NE(SectionGlyphPixmap(0, false).toImage(), SectionGlyphPixmap(2, false).toImage());
+    EXPECT_NE(SectionGlyphPixmap(0, false).toImage(), SectionGlyphPixmap(1, false).toImage());
 }
 
 } // namespace
