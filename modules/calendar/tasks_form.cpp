@@ -78,7 +78,6 @@ const int tasksViewMenuGroup = (1 + 1) * 256 + 2;
 const int tasksTextMenuView = 19407;
 const int tasksTextViewCaptions = 3809; // Day|Week|Week agenda|Month|Year|Customized view|Table
 const int tasksTextSearchOptions = 8569;
-const int tasksCmdFocusSearch = 701;
 const int tasksFindHistoryLength = 15;
 
 // The default time scale of both day planner modes (30 minutes).
@@ -648,7 +647,8 @@ void TTasksForm::placeViewMode(int Mode)
             ActivatePlanner(nullptr);
             if (t.RemembTableDates) {
                 LoadedFrom = t.TableStartDate;
-                LoadedTo = t.TableEndDate;
+                // Both dates start as today, an empty range: the table shows at least its first day.
+                LoadedTo = std::max(t.TableEndDate, t.TableStartDate + 1);
             }
             break;
         case vmWeekAgenda:
@@ -765,11 +765,8 @@ void TTasksForm::LanguageChanged()
     TodayBtn->setAccessibleName(LangText(tasksTextToday));
     GoToBtn->setAccessibleName(LangText(tasksTextGoToDate));
 
-    QString prompt = LangText(tasksTextSearch);
-    const QKeySequence key = ShortCutToKeySequence(LookupShortcut(tasksCmdFocusSearch, true));
-    if (!key.isEmpty())
-        prompt += QStringLiteral("  <") + key.toString(QKeySequence::NativeText) + u'>';
-    FindCB->SetGrayText(prompt);
+    // The prompt names the searched field (the search box's menu chooses it).
+    searchLanguageChanged();
     FindCB->SetButtonHintText(LangText(tasksTextSearchOptions));
     FindCB->setAccessibleName(LangText(tasksTextSearch));
     namePlanners();

@@ -39,7 +39,7 @@ const int searchTextFrom = 842;
 const int searchTextTo = 843;
 const int searchTextDuration = 838;
 // Stands in for the date-range entry's own caption until the language tables have one.
-const int searchTextDateRange = 1781;
+const int searchTextDateRange = 990; // piece 2: the date range
 const int searchCmdFind = 701;
 const int searchHistoryShown = 15;
 // DuraPM's tag: which list it shows.
@@ -317,7 +317,7 @@ void TTasksForm::searchLanguageChanged()
             entry->setText(LangText(entry->property("textTag").toInt()));
     AdvSearchMI->setText(LangText(searchTextAdvanced));
     DurationMI->setText(LangText(searchTextDuration));
-    DateRangeMI->setText(LangText(searchTextDateRange));
+    DateRangeMI->setText(LangTextPart(searchTextDateRange, 2));
     const QKeySequence key = ShortCutToKeySequence(LookupShortcut(searchCmdFind, true));
     FindCB->SetGrayText(
         CalendarView::TableSearchPrompt(Settings::Tasks.FindField, key.toString(QKeySequence::NativeText)));

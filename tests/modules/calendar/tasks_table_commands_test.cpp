@@ -199,5 +199,20 @@ TEST_F(TableCommandsTest, GoToItemShowsTheRowsEventInTheLastPlannerAndFindShowsT
     EXPECT_EQ(form->ViewMode(), TTasksForm::vmWeek) << "a cancelled find changes nothing";
 }
 
+TEST_F(TableCommandsTest, RememberedTableDatesThatStartAsTheSameDayStillShowThatDay)
+{
+    const TDateTime day = today();
+    const qint64 id = storeEvent(QStringLiteral("Standup"), day + 9 * tblCmdHour, day + 10 * tblCmdHour);
+    Settings::Tasks.FilterType = 2;
+    Settings::Tasks.RemembTableDates = true;
+    // As a new settings file holds them: both today.
+    Settings::Tasks.TableStartDate = day;
+    Settings::Tasks.TableEndDate = day;
+    openTable();
+    EXPECT_EQ(LoadedFrom, day);
+    EXPECT_EQ(LoadedTo, day + 1);
+    EXPECT_EQ(form->GetDisplayed(), QString::number(id));
+}
+
 } // namespace
 } // namespace calendartest
