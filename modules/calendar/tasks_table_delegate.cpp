@@ -365,7 +365,7 @@ int paintLastVisibleColumn(const QHeaderView *Header)
 // The completion box: the style's own box vanishes on dark and coloured rows, so the table draws
 // one that reads on any of them.
 void paintCheckBox(QPainter &P, const QRect &Box, bool Checked, bool Enabled, const QPalette &Palette,
-                   bool Dark)
+                   bool DarkBackground)
 {
     const int side = std::min({Box.width(), Box.height(), 14});
     const QRectF square(Box.left() + (Box.width() - side) / 2.0 + 0.5,
@@ -373,11 +373,12 @@ void paintCheckBox(QPainter &P, const QRect &Box, bool Checked, bool Enabled, co
     P.save();
     P.setRenderHint(QPainter::Antialiasing);
     const QColor accent = Palette.color(QPalette::Active, QPalette::Highlight);
-    QColor border = Dark ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x80, 0x80, 0x80);
-    QColor fill = Checked ? accent : Palette.color(QPalette::Base);
+    // On a dark background the box darkens what lies under it; on a light one it is white.
+    QColor border = DarkBackground ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x80, 0x80, 0x80);
+    QColor fill = Checked ? accent : DarkBackground ? QColor(0, 0, 0, 70) : QColor(Qt::white);
     if (!Enabled) {
-        border = Dark ? QColor(0x60, 0x60, 0x60) : QColor(0xC0, 0xC0, 0xC0);
-        fill = Checked ? border : Palette.color(QPalette::Disabled, QPalette::Button);
+        border = DarkBackground ? QColor(0x70, 0x70, 0x70) : QColor(0xC0, 0xC0, 0xC0);
+        fill = Checked ? border : DarkBackground ? QColor(0, 0, 0, 40) : QColor(0xF0, 0xF0, 0xF0);
     }
     P.setPen(QPen(Checked ? fill : border, 1));
     P.setBrush(fill);
@@ -652,7 +653,7 @@ void TTasksTableDelegate::paintItemCell(QPainter &Painter, const QStyleOptionVie
         const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, m_tree);
         if (hasBox)
             paintCheckBox(Painter, box, opt.checkState == Qt::Checked, !task->ReadOnly(), m_tree->palette(),
-                          m_tree->darkTheme());
+                          ColorLuma(backTColor) < 0.5f);
         rect.setLeft(std::max(rect.left(), box.right() + 1));
     }
 

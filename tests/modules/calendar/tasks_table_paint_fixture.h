@@ -46,6 +46,7 @@ protected:
         int Completion = -1;
         const char *Tags = "";
         int ReminderMinutes = 0; // before the start; 0 none
+        bool ReadOnly = false;
     };
     // A one-hour event.
     qint64 storeRow(const Row &R)
@@ -63,6 +64,7 @@ protected:
         event->SetTags(QString::fromUtf8(R.Tags));
         if (R.ReminderMinutes > 0)
             event->Reminders().AddNew()->SetTime(start - R.ReminderMinutes / (24.0 * 60));
+        event->SetStatusReadOnly(R.ReadOnly);
         event->Store(false);
         return event->idItem();
     }

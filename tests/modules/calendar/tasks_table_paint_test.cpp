@@ -219,6 +219,7 @@ TEST_F(TablePaintTest, CheckBoxIsDrawnWhereTheStylePutsItAndTheTitleFollowsIt)
     Settings::Tasks.InGroups = false;
     const qint64 openID = storeRow("Open", 0);
     const qint64 done = storeRow("Done", 1, 0, 100);
+    const qint64 locked = TablePaintWindowTest::storeRow({"Locked", 2, 9, 0, 0, -1, "", 0, true});
     openTable();
     const int title = form->ColumnOfField(206);
     ASSERT_GE(title, 0);
@@ -246,6 +247,11 @@ TEST_F(TablePaintTest, CheckBoxIsDrawnWhereTheStylePutsItAndTheTitleFollowsIt)
     ASSERT_TRUE(openBox.isValid());
     EXPECT_GT(inkIn(openBox), 4);
     EXPECT_GT(inkIn(doneBox), inkIn(openBox)) << "the tick adds to the box";
+    // A read-only event's box looks disabled.
+    const QRect lockedBox = boxOf(locked);
+    auto boxImage = [&](const QRect &R) { return image.copy(QRect(R.topLeft() * ratio, R.size() * ratio)); };
+    ASSERT_EQ(lockedBox.size(), openBox.size());
+    EXPECT_NE(boxImage(lockedBox), boxImage(openBox));
     // The title's text starts right of the box: nothing between the box and the cell's left edge
     // above or below it, and text after it.
     const QRect cell = form->TasksVT->visualRect(rowOf(openID, title));
