@@ -359,6 +359,10 @@ public:
     void EditAddNewTimerTimer();
     bool TasksVTChecking(TTreeNode &Node, bool Checked);
     void TasksVTChecked(TTreeNode *Node);
+    // An editor's new value (int, double date-time or text by field; Category for the category
+    // field, null for none) into the item of its tree's row: stored for a grid row, kept in the
+    // new event for the add-new row until the row is committed.
+    void TasksVTNewData(TListTreeView *Tree, const QVariant &Value, class TCategory *Category = nullptr);
     // The rebuild's reset of the add-new row: a fresh new event with the default template.
     void ResetAddNewEvent();
     TTask *AddNewEvent() const;
@@ -511,6 +515,17 @@ private:
     int FAddNewColumn = -1;
     bool FAddNewTemplated = false;
     TDateTime FEditDuration = 0;
+    // Tab moves the add-new row's editor on: the value of the column left behind does not commit.
+    bool FAddNewTabbing = false;
+    // The grid takes the focus back from the add-new row: its placeholder must not activate it.
+    bool FAddNewLeaving = false;
+    TTreeNode *addNewRow() const;
+    // Tab or Shift+Tab in the add-new row: the editor of the next editable column opens.
+    void addNewTabStep(bool Backward);
+    // The grid's focus after the add-new row: on its first event row, never on the placeholder.
+    void addNewFocusGrid();
+    void activateAddNew(bool ByFocus, int Column);
+    bool FAddNewActivationQueued = false;
     // tasks_form_search.cpp
     void createSearchControls();
     // tasks_form_edit.cpp
