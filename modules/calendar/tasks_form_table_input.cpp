@@ -136,6 +136,15 @@ QRect tableInputTitleRect(const TTasksTableView *Tree, const QModelIndex &Cell)
     return r;
 }
 
+// The nearest row from Row, downwards or upwards, that is no section row; none at the end.
+QModelIndex tableInputRowPast(const QTreeView *Tree, const TTreeModel *Model, QModelIndex Row, bool Down)
+{
+    do
+        Row = Down ? Tree->indexBelow(Row) : Tree->indexAbove(Row);
+    while (Row.isValid() && tableInputIsSection(Model->nodeOf(Row)));
+    return Row;
+}
+
 // The check box of the row at Pos lies under Pos.
 bool tableInputOnCheckBox(const QTreeView *Tree, QPoint Pos)
 {
@@ -509,9 +518,7 @@ void TTasksForm::TasksVTFocusChanged(const QModelIndex &Current, const QModelInd
         const QModelIndex row = Current.siblingAtColumn(0);
         const bool down =
             !Previous.isValid() || TasksVT->visualRect(Previous).top() < TasksVT->visualRect(row).top();
-        QModelIndex next = down ? TasksVT->indexBelow(row) : TasksVT->indexAbove(row);
-        while (next.isValid() && tableInputIsSection(TasksModel->nodeOf(next)))
-            next = down ? TasksVT->indexBelow(next) : TasksVT->indexAbove(next);
+        QModelIndex next = tableInputRowPast(TasksVT, TasksModel, row, down);
         if (!next.isValid() && Previous.isValid() && !tableInputIsSection(TasksModel->nodeOf(Previous)))
             next = Previous;
         const QModelIndex target = next.isValid() ? next.siblingAtColumn(Current.column()) : QModelIndex();
@@ -559,8 +566,33 @@ void TTasksForm::TasksVTCollapsed(const QModelIndex &Row, bool Expanded)
     const TTreeNode *node = TasksModel->nodeOf(Row);
     const CalendarView::TTableSectionKind kind =
         node ? CalendarView::SectionKindOfRow(node->kind) : CalendarView::tskNone;
-    if (kind != CalendarView::tskNone)
-        SetSectionKindCollapsed(kind, !Expanded);
+    if (kind == CalendarView::tskNone)
+        return;
+    SetSectionKindCollapsed(kind, !Expanded);
+    if (Expanded || Loading() || node->childCount() == 0)
+        return;
+    // The rows it hides leave the selection and the focus moves to a row still shown: a rebuild
+    // would open the section again to show a focused row inside it.
+    const QModelIndex row = Row.siblingAtColumn(0);
+    QItemSelectionModel *selection = TasksVT->selectionModel();
+    selection->select(
+        QItemSelection(TasksModel->index(0, 0, row), TasksModel->index(node->childCount() - 1, 0, row)),
+        QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    const QModelIndex current = TasksVT->currentIndex();
+    if (!current.isValid() || current.parent() != row)
+        return;
+    QModelIndex target = tableInputRowPast(TasksVT, TasksModel, row, true);
+    if (!target.isValid())
+        target = tableInputRowPast(TasksVT, TasksModel, row, false);
+    const TTreeNode *next = TasksModel->nodeOf(target);
+    if (next && next->kind == rkItem) {
+        selection->setCurrentIndex(target.siblingAtColumn(current.column()),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    // Nothing else to focus but the add-new row, which would open its editor.
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    FSelectedIDs.clear();
 }
 
 void TTasksForm::ShowTaskTimerTimer()

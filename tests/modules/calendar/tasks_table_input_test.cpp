@@ -216,9 +216,12 @@ TEST_F(TableInputTest, SectionArrowTogglesAndTheCollapsedKindIsRemembered)
         EXPECT_EQ(grid()->currentIndex(), focused);
     }
 
-    // On the arrow: collapsed, and the kind's bit remembered.
+    // On the arrow: collapsed, and the kind's bit remembered. The focus leaves the rows it hides.
+    grid()->setCurrentIndex(rowOf(tomorrow2));
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, glyphBox().center());
     EXPECT_FALSE(grid()->isExpanded(section));
+    EXPECT_EQ(grid()->currentIndex().siblingAtColumn(0), rowOf(overdue)) << "the nearest row still shown";
+    EXPECT_FALSE(grid()->selectionModel()->isRowSelected(rowOf(tomorrow2).row(), section));
     EXPECT_EQ(Settings::Tasks.CollapsedSections, 1 << CalendarView::tskTomorrow);
     EXPECT_EQ(section.data().toString(), CalendarView::SectionCaption(CalendarView::tskTomorrow, true, 2));
     // The box's edges count.
@@ -254,7 +257,6 @@ TEST_F(TableInputTest, SectionArrowTogglesAndTheCollapsedKindIsRemembered)
     EXPECT_EQ(grid()->currentIndex().siblingAtColumn(0), rowOf(tomorrow1));
     QTest::keyClick(grid(), Qt::Key_Up);
     EXPECT_EQ(grid()->currentIndex().siblingAtColumn(0), rowOf(overdue));
-    Q_UNUSED(tomorrow2);
 }
 
 TEST_F(TableInputTest, DoubleClickOpensTheEventUnlessTooSoon)
