@@ -12,6 +12,7 @@
 #include "items/core/templates.h"
 #include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
+#include "items/modules/todo.h"
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/tasks_table_delegate.h"
 #include "ui/common/date_time_frame.h"
@@ -468,6 +469,55 @@ TEST_F(TableEditTest, TheCheckBoxCompletesAndReopensAnEventAndMarksTheDoubleClic
         EXPECT_TRUE(form->TasksVT->selectionModel()->isRowSelected(row.row(), row.parent()));
         EXPECT_EQ(form->SelectedItemCount(), 1);
     }
+}
+
+TEST_F(TableEditTest, ACompletedToDoIsPurgedWhenCompletedToDosGoAtOnce)
+{
+    struct Case
+    {
+        const char *Name;
+        int DaysAfter; // ToDos/DeleteCompletedDaysAfter
+        bool Kept;
+    };
+    const Case cases[] = {{"purged at once", 0, false}, {"kept while completed ones stay", -1, true}};
+    const int savedDays = ToDoSettings().DeleteCompletedDaysAfter;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings::ToDos.DeleteCompletedDaysAfter = c.DaysAfter;
+        ToDoSettings().DeleteCompletedDaysAfter = c.DaysAfter;
+        qint64 id = 0;
+        {
+            TTaskList list(db.get(), false);
+            auto *todo = dynamic_cast<TToDo *>(list.AddNew(itToDo));
+            ASSERT_NE(todo, nullptr);
+            todo->SetTitle(QStringLiteral("Water the plants"));
+            todo->SetStartTime(tableEditDay(14, 10));
+            todo->SetEndTime(tableEditDay(14, 11));
+            todo->SetShowInSchedule(true);
+            todo->Store(false);
+            id = todo->idItem();
+        }
+        ASSERT_NO_FATAL_FAILURE(openTable());
+        ASSERT_NE(gridRowOf(id), nullptr) << "the scheduled to-do is a row of the table";
+        const QModelIndex box = form->TasksModel->indexOf(gridRowOf(id), form->TasksModel->checkColumn());
+        ASSERT_TRUE(form->TasksModel->setData(box, Qt::Checked, Qt::CheckStateRole));
+        const auto live = [&] {
+            return db->ReadFieldAsInteger(
+                QStringLiteral("select count(*) from ToDoEditView where Status=0 and idToDo=:P0"), id);
+        };
+        EXPECT_EQ(live(), c.Kept ? 1 : 0);
+        if (c.Kept) {
+            EXPECT_EQ(db->ReadFieldAsInteger(
+                          QStringLiteral("select Completion from ToDoEditView where idToDo=:P0"), id),
+                      100);
+        }
+        // The refresh the check posted shows the table without a purged to-do.
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return (gridRowOf(id) != nullptr) == c.Kept; }));
+        waitIdle();
+        form.reset();
+        waitIdle();
+    }
+    ToDoSettings().DeleteCompletedDaysAfter = savedDays;
 }
 
 TEST_F(TableEditTest, ParticipantsHearOfChangedTimesAndCompletion)
