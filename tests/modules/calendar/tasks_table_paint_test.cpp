@@ -5,6 +5,7 @@
 #include "items/views/task_view.h"
 #include "items/views/view.h"
 #include "modules/calendar/core/table_paint_rules.h"
+#include "modules/calendar/core/table_search_rules.h"
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/tasks_table_delegate.h"
 #include "app/widgets/image_list.h"
@@ -113,6 +114,64 @@ TEST_F(TablePaintTest, EmptySearchTextStandsBelowTheAddNewRowOnlyWhileNothingMat
         EXPECT_GE(top, (form->TasksAddNewVT->height() + 20) * image.devicePixelRatio());
         EXPECT_LT(top, (form->TasksAddNewVT->height() + 20 + form->TasksVT->fontMetrics().height()) *
                            image.devicePixelRatio());
+    }
+}
+
+TEST_F(TablePaintTest, FoundWordsAreMarkedInTheSearchedFieldsOnly)
+{
+    Settings::Tasks.InGroups = false;
+    TTaskList list(db.get(), false);
+    TTask *event = list.AddNew();
+    event->SetTitle(QStringLiteral("Lunch at noon"));
+    event->SetLocation(QStringLiteral("Lunch bar"));
+    event->SetidCalendar(calendar);
+    event->SetStartTime(today() + 12.0 / 24);
+    event->SetEndTime(today() + 13.0 / 24);
+    event->Store(false);
+    const qint64 id = event->idItem();
+    openTable();
+    setFieldsVisible({206, 211});
+    auto settingOf = [](int Field) {
+        for (int p = CalendarView::TableSearchFirstEntry; p <= CalendarView::TableSearchLastEntry; ++p)
+            if (CalendarView::TableSearchField(CalendarView::TableSearchFindFieldOf(p)) == Field)
+                return CalendarView::TableSearchFindFieldOf(p);
+        return -1000;
+    };
+    const QColor mark = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const struct
+    {
+        const char *Name;
+        int FindField;
+        bool Title, Location;
+    } cases[] = {
+        {"all fields", 0, true, true},
+        {"the location", settingOf(211), false, true},
+        {"the title", settingOf(206), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NE(c.FindField, -1000);
+        Settings::Tasks.FindField = c.FindField;
+        form->FindCB->setText(QString());
+        waitIdle();
+        form->FindCB->setText(QStringLiteral("lunch"));
+        waitIdle();
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return form->ShownItemCount(false) == 1; }));
+        form->TasksVT->clearSelection();
+        form->FindCB->setFocus();
+        const QImage image = grabViewport(form->TasksVT);
+        const qreal ratio = image.devicePixelRatio();
+        auto marked = [&](int Column) {
+            const QRect cell = form->TasksVT->visualRect(rowOf(id, Column));
+            int count = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (image.pixelColor(QPoint(x, y) * ratio).rgb() == mark.rgb())
+                        ++count;
+            return count;
+        };
+        EXPECT_EQ(marked(form->ColumnOfField(206)) > 20, c.Title);
+        EXPECT_EQ(marked(form->ColumnOfField(211)) > 20, c.Location);
     }
 }
 
