@@ -431,26 +431,22 @@ QIcon TableHeaderImage(qint32 Field)
 
 const TImageList *TablePriorityImages()
 {
-    static std::unique_ptr<TImageList> list;
-    static bool dark = false;
-    if (!list || dark != UseDarkTheme()) {
-        dark = UseDarkTheme();
-        list = std::make_unique<TImageList>(paintIconSize, paintIconSize);
-        QImage blank(paintIconSize, paintIconSize, QImage::Format_ARGB32_Premultiplied);
-        blank.fill(Qt::transparent);
-        for (int i = 0; i <= picPriorityLow3; ++i) {
-            if (i < picPriorityHigh3) {
-                list->Add(blank);
-                continue;
-            }
-            QImage image(paintIconSize, paintIconSize, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
+    // One list per look, kept for the run: an open priority editor holds on to the one it got.
+    static std::unique_ptr<TImageList> lists[2];
+    const bool dark = UseDarkTheme();
+    std::unique_ptr<TImageList> &list = lists[dark ? 1 : 0];
+    if (list)
+        return list.get();
+    list = std::make_unique<TImageList>(paintIconSize, paintIconSize);
+    for (int i = 0; i <= picPriorityLow3; ++i) {
+        QImage image(paintIconSize, paintIconSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        if (i >= picPriorityHigh3) {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             paintTablePicture(painter, i, dark);
-            painter.end();
-            list->Add(image);
         }
+        list->Add(image);
     }
     return list.get();
 }
