@@ -6,6 +6,7 @@
 
 #include "tests/common/screenshot.h"
 
+#include "app/core/language.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/window_look.h"
 #include "items/core/categories.h"
@@ -17,9 +18,11 @@
 #include "modules/calendar/tasks_table_delegate.h"
 #include "ui/common/date_time_frame.h"
 #include "ui/common/inplace_editors.h"
+#include "ui/common/inplace_logic.h"
 #include "ui/common/tagedit/tag_text_inplace_edit.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -397,6 +400,70 @@ TEST_F(TableEditTest, EditedCellsOfAnEventAreStored)
     EXPECT_EQ(stored->Get(0)->Location(), QStringLiteral("Room 7"));
 }
 
+TEST_F(TableEditTest, ChoicesOfTheListEditorsAreStored)
+{
+    TCategoryList categories(db.get());
+    categories.Load();
+    TCategory *work = categories.AddNew();
+    work->SetName(QStringLiteral("Work"));
+    work->SetColor(0x3366CC);
+    categories.Store(false);
+    const qint64 id = storeEvent(QStringLiteral("Review"), tableEditDay(14, 9), tableEditDay(14, 10));
+    ASSERT_NO_FATAL_FAILURE(openTable());
+
+    // The steps of a list editor in order: each case starts from what the one before stored.
+    struct Case
+    {
+        const char *Name;
+        qint32 Field;
+        QString Entry; // the entry chosen by its text; empty: the last entry
+        int Completion;
+        qint32 Category;
+        bool RowChecked; // the row's box afterwards
+    };
+    const qint32 workID = work->idCategory();
+    const Case cases[] = {
+        {"completion 100 ticks the row", 207, QString(), 100, 0, true},
+        {"a category is copied", 203, QStringLiteral("Work"), 100, workID, true},
+        {"no category", 203, LangTextPart(875, 0), 100, 0, true},
+        {"completion none clears the box", 207, InPlaceItemLines(LangText(899)).value(0), -1, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return gridRowOf(id) != nullptr; }));
+        ASSERT_TRUE(form->TasksVT->EditNode(gridCell(id, c.Field)));
+        auto *editor = dynamic_cast<TVTComboEditorBase *>(form->TasksVT->EditLink());
+        ASSERT_NE(editor, nullptr);
+        TVTComboBox *combo = editor->Combo();
+        const int entry = c.Entry.isEmpty() ? combo->count() - 1 : combo->findText(c.Entry);
+        ASSERT_GE(entry, 0) << c.Entry.toStdString();
+        combo->setCurrentIndex(entry);
+        ASSERT_TRUE(form->TasksVT->EndEditNode());
+        auto stored = reload(id);
+        ASSERT_EQ(stored->Count(), 1);
+        EXPECT_EQ(stored->Get(0)->Completion(), c.Completion);
+        EXPECT_EQ(stored->Get(0)->Category().idCategory(), c.Category);
+        if (c.Category != 0) {
+            EXPECT_EQ(stored->Get(0)->Category().Name(), QStringLiteral("Work"));
+        }
+        EXPECT_EQ(gridRowOf(id)->checked, c.RowChecked);
+        waitIdle();
+    }
+}
+
+TEST_F(TableEditTest, ADoubleClicksTimerOpensTheAddNewRow)
+{
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    const TDateTime before = qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
+    form->EditAddNewTimer->start();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->TasksAddNewVT->IsEditing(); }));
+    EXPECT_FALSE(form->EditAddNewTimer->isActive());
+    EXPECT_EQ(addNewRow()->kind, rkNewEntryEditing);
+    EXPECT_EQ(form->AddNewColumn(), titleColumn());
+    EXPECT_GE(form->AddNewEvent()->StartTime(), before - 1e-9) << "activated as by a click";
+    EXPECT_NEAR(form->AddNewEvent()->EndTime() - form->AddNewEvent()->StartTime(), 1.0 / 24, 1e-9);
+}
+
 TEST_F(TableEditTest, AReadOnlyEventGetsNoEditorAndKeepsItsCheckBox)
 {
     TCategoryList categories(db.get());
@@ -468,6 +535,41 @@ TEST_F(TableEditTest, TheCheckBoxCompletesAndReopensAnEventAndMarksTheDoubleClic
         const QModelIndex row = form->TasksModel->indexOf(gridRowOf(id));
         EXPECT_TRUE(form->TasksVT->selectionModel()->isRowSelected(row.row(), row.parent()));
         EXPECT_EQ(form->SelectedItemCount(), 1);
+    }
+}
+
+TEST_F(TableEditTest, WhileCompletedEventsHideTheNextRowIsSelected)
+{
+    const qint64 first = storeEvent(QStringLiteral("First"), tableEditDay(14, 9), tableEditDay(14, 10));
+    const qint64 second = storeEvent(QStringLiteral("Second"), tableEditDay(14, 11), tableEditDay(14, 12));
+    struct Case
+    {
+        const char *Name;
+        bool Hide;
+        qint64 Selected;
+    };
+    const Case cases[] = {{"completed shown: the row stays selected", false, first},
+                          {"completed hidden: the next row", true, second}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        editEvent(first, nullptr, [](TTask &E) { E.SetCompletion(-1); });
+        db->ExecWriteSQL(1, QStringLiteral("update ParamView set TasksHideCompl=%1").arg(c.Hide ? 1 : 0),
+                         false);
+        Settings::Tasks.InGroups = false;
+        ASSERT_NO_FATAL_FAILURE(openTable());
+        ASSERT_EQ(form->HideCompleted(), c.Hide);
+        Settings::Tasks.InGroups = false;
+        form->RebuildView(false, false, QString(), false);
+        ASSERT_NE(gridRowOf(first), nullptr);
+        ASSERT_EQ(gridRowOf(first)->nextSibling(), gridRowOf(second)) << "the rows in start order";
+        const QModelIndex box = form->TasksModel->indexOf(gridRowOf(first), form->TasksModel->checkColumn());
+        ASSERT_TRUE(form->TasksModel->setData(box, Qt::Checked, Qt::CheckStateRole));
+        const QModelIndexList rows = form->TasksVT->selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(form->NodeTask(form->TasksModel->nodeOf(rows.first()))->idItem(), c.Selected);
+        waitIdle();
+        form.reset();
+        waitIdle();
     }
 }
 
