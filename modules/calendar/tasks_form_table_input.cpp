@@ -136,6 +136,16 @@ QRect tableInputTitleRect(const TTasksTableView *Tree, const QModelIndex &Cell)
     return r;
 }
 
+// The link of the title under Pos, laid out again as the table draws it; empty when none.
+QString tableInputTitleLink(const TTasksTableView *Tree, const QModelIndex &Cell, TBaseTask &Task, QPoint Pos)
+{
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&scratch);
+    canvas.setFont(Tree->font());
+    return FindTagTextLink(canvas, Task.TitleHTML(), tableInputTitleRect(Tree, Cell), DT_WORDBREAK, Pos.x(),
+                           Pos.y() - 4, 2);
+}
+
 // The nearest row from Row, downwards or upwards, that is no section row; none at the end.
 QModelIndex tableInputRowPast(const QTreeView *Tree, const TTreeModel *Model, QModelIndex Row, bool Down)
 {
@@ -255,14 +265,8 @@ void TTasksForm::TasksVTClick(TListTreeView *Tree, QPoint Pos)
         return;
     const int focusedField = ColumnField(tree->currentIndex().column());
     if (focusedField == tableInputTitleField) {
-        const QModelIndex cell = hit.siblingAtColumn(ColumnOfField(tableInputTitleField));
-        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-        QPainter canvas(&scratch);
-        canvas.setFont(tree->font());
-        const QString title = task->TitleHTML();
-        const QString link = FindTagTextLink(canvas, title, tableInputTitleRect(tree, cell), DT_WORDBREAK,
-                                             Pos.x(), Pos.y() - 4, 2);
-        canvas.end();
+        const QString link =
+            tableInputTitleLink(tree, hit.siblingAtColumn(ColumnOfField(tableInputTitleField)), *task, Pos);
         if (!link.isEmpty()) {
             const qint64 id = task->idItem();
             try {
@@ -347,13 +351,8 @@ void TTasksForm::TasksVTMouseMove(TListTreeView *Tree, QPoint Pos)
         return;
     }
     QString link;
-    if (ColumnField(index.column()) == tableInputTitleField) {
-        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-        QPainter canvas(&scratch);
-        canvas.setFont(tree->font());
-        link = FindTagTextLink(canvas, task->TitleHTML(), tableInputTitleRect(tree, index), DT_WORDBREAK,
-                               Pos.x(), Pos.y() - 4, 2);
-    }
+    if (ColumnField(index.column()) == tableInputTitleField)
+        link = tableInputTitleLink(tree, index, *task, Pos);
     if (!link.isEmpty())
         tree->viewport()->setCursor(ProgramCursor(crJump));
     else
@@ -566,10 +565,12 @@ void TTasksForm::TasksVTCollapsed(const QModelIndex &Row, bool Expanded)
     const TTreeNode *node = TasksModel->nodeOf(Row);
     const CalendarView::TTableSectionKind kind =
         node ? CalendarView::SectionKindOfRow(node->kind) : CalendarView::tskNone;
-    if (kind == CalendarView::tskNone)
+    // A rebuild opens and closes its sections by the remembered kinds: what it does on the way
+    // (opening all before closing some, showing a selected row) is no choice of the user's.
+    if (kind == CalendarView::tskNone || Loading())
         return;
     SetSectionKindCollapsed(kind, !Expanded);
-    if (Expanded || Loading() || node->childCount() == 0)
+    if (Expanded || node->childCount() == 0)
         return;
     // The rows it hides leave the selection and the focus moves to a row still shown: a rebuild
     // would open the section again to show a focused row inside it.

@@ -9,6 +9,7 @@
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
+#include "app/widgets/cursors.h"
 #include "app/widgets/link_opening.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/tree_model.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 
 #include <QAction>
+#include <QCursor>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -121,6 +123,16 @@ protected:
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, Pos);
         QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, Pos);
         QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, Pos);
+    }
+    // The column menu's entry of a field, the menu filled as it opens.
+    QAction *columnEntry(qint32 Field) const
+    {
+        form->FieldsPMPopup();
+        for (QAction *a : form->FieldsPM->actions())
+            if (!a->isSeparator() && a->objectName().isEmpty() &&
+                MenuItemTag(a) == form->ColumnOfField(Field))
+                return a;
+        return nullptr;
     }
     static QList<TTaskDialog *> editors() { return editortest::OpenEventEditors(); }
 
@@ -422,6 +434,14 @@ TEST_F(TableInputTest, ALinkInTheTitleOpensAndADeadOneIsRemoved)
     const QPoint onLink(r.left() + 10 + 16 + 8, r.center().y());
     const QPoint offLink(r.right() - 4, r.center().y());
 
+    // The link cursor over the link only.
+    RegisterCursors();
+    const Qt::CursorShape jump = ProgramCursor(crJump).shape();
+    form->TasksVTMouseMove(grid(), onLink);
+    EXPECT_EQ(grid()->viewport()->cursor().shape(), jump);
+    form->TasksVTMouseMove(grid(), offLink);
+    EXPECT_NE(grid()->viewport()->cursor().shape(), jump);
+
     QStringList opened;
     SetOpenLinkTargetHandler([&](const QString &Link) { opened << Link; });
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, offLink);
@@ -455,11 +475,7 @@ TEST_F(TableInputTest, ColumnMenuHidesAColumnForGood)
         EXPECT_EQ(prevent->isChecked(), !autoResize);
     }
 
-    form->FieldsPMPopup();
-    QAction *entry = nullptr;
-    for (QAction *a : form->FieldsPM->actions())
-        if (!a->isSeparator() && a->objectName().isEmpty() && MenuItemTag(a) == location)
-            entry = a;
+    QAction *entry = columnEntry(211);
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isChecked());
     entry->trigger();
@@ -473,10 +489,9 @@ TEST_F(TableInputTest, ColumnMenuHidesAColumnForGood)
     resetModuleState();
     ASSERT_NO_FATAL_FAILURE(openTable());
     EXPECT_TRUE(header()->isSectionHidden(form->ColumnOfField(211)));
-    form->FieldsPMPopup();
-    for (QAction *a : form->FieldsPM->actions())
-        if (!a->isSeparator() && a->objectName().isEmpty() && MenuItemTag(a) == form->ColumnOfField(211))
-            EXPECT_FALSE(a->isChecked());
+    entry = columnEntry(211);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isChecked());
 }
 
 TEST_F(TableInputTest, HeaderChangesReachTheAddNewRowAndTheMenuCustomizesAndResets)
