@@ -51,7 +51,7 @@ namespace {
 constexpr int tableInputTxtReset = 57;      // "Reset to defaults"
 constexpr int tableInputTxtCustomize = 350; // "Customize columns"
 // Until the wording of its own entry exists, the column-fitting entry borrows this one.
-constexpr int tableInputTxtKeepWidths = 558;
+constexpr int tableInputTxtKeepWidths = 355;
 constexpr qint32 tableInputTitleField = 206;
 constexpr qint32 tableInputStatusField = 210;
 
