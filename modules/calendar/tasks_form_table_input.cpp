@@ -4,6 +4,8 @@
 
 #include "modules/calendar/tasks_form.h"
 
+#include "modules/calendar/tasks_header_layout.h"
+
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -71,43 +73,6 @@ bool tableInputIsAddNew(const TTreeNode *Node)
 {
     return Node && CalendarView::TableRowIsAddNew(Node->kind);
 }
-
-// The header routines work on a layout of their own: the view's columns, sort keys and remembered
-// widths copied in, and written back into the view when the layout is stored.
-class TTasksHeaderLayout : public THeaderLayout
-{
-public:
-    explicit TTasksHeaderLayout(TView &View) : m_view(View)
-    {
-        TFieldList &fields = View.Fields();
-        for (int i = 0; i < fields.Count(); ++i) {
-            const TField *f = fields.Get(i);
-            Fields.push_back({f->idField(), f->Visible(), f->Width(), f->Index(), f->Name()});
-        }
-        SortFields = View.SortFields();
-        DefaultSortField = View.DefSortField();
-        if (const QStringList *widths = View.PersistentWidths())
-            PersistentWidths = *widths;
-    }
-    void Store() override
-    {
-        TFieldList &fields = m_view.Fields();
-        for (int i = 0; i < fields.Count() && i < int(Fields.size()); ++i) {
-            TField *f = fields.Get(i);
-            const THeaderColumn &c = Fields[size_t(i)];
-            f->SetVisible(c.Visible);
-            f->SetWidth(std::abs(c.Width));
-            f->SetIndex(c.Index);
-        }
-        m_view.SortFields() = SortFields;
-        if (PersistentWidths)
-            m_view.EnsurePersistentWidths() = *PersistentWidths;
-        m_view.Store();
-    }
-
-private:
-    TView &m_view;
-};
 
 // The remembered widths go: the next fitting starts from the widths the header shows.
 void tableInputForgetWidths(TView &View)

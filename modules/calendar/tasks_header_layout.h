@@ -1,0 +1,45 @@
+#pragma once
+
+// The calendar table's header routines (fitting, storing the layout) work on a THeaderLayout:
+// this one copies the window's view (columns, sort keys, remembered widths) in and writes them
+// back into the view when the layout is stored. UI thread only.
+
+#include "app/widgets/header_layout.h"
+#include "items/views/view.h"
+
+#include <cstdlib>
+
+class TTasksHeaderLayout : public THeaderLayout
+{
+public:
+    explicit TTasksHeaderLayout(TView &View) : m_view(View)
+    {
+        TFieldList &fields = View.Fields();
+        for (int i = 0; i < fields.Count(); ++i) {
+            const TField *f = fields.Get(i);
+            Fields.push_back({f->idField(), f->Visible(), f->Width(), f->Index(), f->Name()});
+        }
+        SortFields = View.SortFields();
+        DefaultSortField = View.DefSortField();
+        if (const QStringList *widths = View.PersistentWidths())
+            PersistentWidths = *widths;
+    }
+    void Store() override
+    {
+        TFieldList &fields = m_view.Fields();
+        for (int i = 0; i < fields.Count() && i < int(Fields.size()); ++i) {
+            TField *f = fields.Get(i);
+            const THeaderColumn &c = Fields[size_t(i)];
+            f->SetVisible(c.Visible);
+            f->SetWidth(std::abs(c.Width));
+            f->SetIndex(c.Index);
+        }
+        m_view.SortFields() = SortFields;
+        if (PersistentWidths)
+            m_view.EnsurePersistentWidths() = *PersistentWidths;
+        m_view.Store();
+    }
+
+private:
+    TView &m_view;
+};
