@@ -17,17 +17,15 @@
 #include "items/modules/meeting_notices.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
-#include "items/views/task_view.h"
 #include "modules/calendar/core/calendar_keys.h"
 #include "modules/calendar/core/table_edit_rules.h"
 #include "modules/calendar/tasks_table_delegate.h"
-#include "modules/calendar/tasks_table_rows.h"
 #include "modules/calendar/tasks_table_view.h"
 #include "ui/common/inplace_editors.h"
 #include "ui/common/tagedit/tag_text_inplace_edit.h"
 
-#include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QHeaderView>
