@@ -14,6 +14,7 @@
 #include "db/db_connection.h"
 #include "items/modules/base_task.h"
 #include "items/modules/event_list.h"
+#include "items/views/task_view.h"
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/tasks_table_view.h"
 #include "ui/common/main_window_services.h"
@@ -229,7 +230,8 @@ int main(int argc, char **argv)
     if (form.ViewMode() != TTasksForm::vmTable || events < CalendarCorpus::EventCount)
         fail(QStringLiteral("the table holds %1 events, the corpus %2").arg(events).arg(corpus.Rows));
     checkTable(form, events);
-    std::printf("table opened with %d events in %.0f ms (load and merge)\n", events, opened * 1e3);
+    std::printf("table opened with %d events in %.0f ms (load and merge); sort keys \"%s\"\n", events,
+                opened * 1e3, qPrintable(form.View().SortFields().join(u',')));
 
     // ---- ours: the rebuild with its paint, and the keystroke
     std::vector<double> rebuilds, rebuildOnly, paints;

@@ -13,6 +13,7 @@
 #include "db/engine/ib_xsqlda.h"
 
 #include <QCollator>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -289,18 +290,25 @@ TSortValue TSortValue::Time(double Value)
 TSortValue TSortValue::Text(const QString &Value)
 {
     TSortValue v;
-    v.m_key = qrvl::TextNoCaseCollator().sortKey(Value);
+    v.m_isText = true;
+    v.m_text = Value;
     return v;
 }
 
 int TSortValue::Compare(const TSortValue &Other) const
 {
-    if (m_key && Other.m_key) {
+    if (m_isText && Other.m_isText) {
+        if (m_text == Other.m_text)
+            return 0;
+        if (!m_key)
+            m_key = qrvl::TextNoCaseCollator().sortKey(m_text);
+        if (!Other.m_key)
+            Other.m_key = qrvl::TextNoCaseCollator().sortKey(Other.m_text);
         const int order = m_key->compare(*Other.m_key);
         return order < 0 ? -1 : order > 0 ? 1 : 0;
     }
-    if (m_key || Other.m_key)
-        return m_key ? 1 : -1;
+    if (m_isText || Other.m_isText)
+        return m_isText ? 1 : -1;
     return m_number < Other.m_number ? -1 : m_number > Other.m_number ? 1 : 0;
 }
 
@@ -460,28 +468,159 @@ void TView::Sort()
     SortByValues(CompareColumns());
 }
 
+namespace {
+
+// A run's item as the sort sees it: its rank in the column at hand and its place in the list.
+struct TSortRanked
+{
+    qint64 Rank;
+    size_t Item;
+};
+
+// Ranks of Values (one column's values of a run): equal values share a rank, a smaller value has a
+// smaller rank. A text's rank is decided once per distinct text (occurrences of a series share
+// their titles); few texts are compared directly, many through collation keys made once each.
+void sortItemsRanks(const std::vector<TSortValue> &Values, std::vector<qint64> &Ranks)
+{
+    const size_t length = Values.size();
+    Ranks.assign(length, 0);
+    bool texts = false, numbers = false;
+    for (const TSortValue &v : Values)
+        (v.IsText() ? texts : numbers) = true;
+    if (!texts) {
+        for (size_t k = 0; k < length; ++k)
+            Ranks[k] = Values[k].NumberValue();
+        return;
+    }
+    // One representative per distinct value; the others take its rank.
+    std::vector<size_t> repOf(length);
+    std::vector<size_t> distinct;
+    QHash<QString, size_t> firstOfText;
+    constexpr size_t scanLimit = 8; // below it a linear scan finds equal texts faster than a hash
+    for (size_t k = 0; k < length; ++k) {
+        const TSortValue &v = Values[k];
+        repOf[k] = k;
+        if (v.IsText()) {
+            if (k > 0 && Values[k - 1].IsText() &&
+                Values[k - 1].TextValue().constData() == v.TextValue().constData()) {
+                repOf[k] = repOf[k - 1];
+                continue;
+            }
+            if (length <= scanLimit) {
+                const auto same = std::find_if(distinct.begin(), distinct.end(), [&](size_t d) {
+                    return Values[d].IsText() && Values[d].TextValue() == v.TextValue();
+                });
+                if (same != distinct.end()) {
+                    repOf[k] = *same;
+                    continue;
+                }
+            } else {
+                const auto found = firstOfText.constFind(v.TextValue());
+                if (found != firstOfText.constEnd()) {
+                    repOf[k] = *found;
+                    continue;
+                }
+                firstOfText.insert(v.TextValue(), k);
+            }
+        }
+        distinct.push_back(k);
+    }
+    std::vector<qint64> repRank(length);
+    auto rankSorted = [&](auto Compare) {
+        std::sort(distinct.begin(), distinct.end(), [&](size_t a, size_t b) { return Compare(a, b) < 0; });
+        qint64 next = 0;
+        for (size_t d = 0; d < distinct.size(); ++d) {
+            if (d > 0 && Compare(distinct[d - 1], distinct[d]) != 0)
+                ++next;
+            repRank[distinct[d]] = next;
+        }
+    };
+    constexpr size_t keyedFrom = 48; // from here on a key per text beats comparing texts
+    if (numbers) {
+        rankSorted([&](size_t a, size_t b) { return Values[a].Compare(Values[b]); });
+    } else if (distinct.size() < keyedFrom) {
+        QCollator &collator = qrvl::TextNoCaseCollator();
+        rankSorted([&](size_t a, size_t b) {
+            const int r = collator.compare(Values[a].TextValue(), Values[b].TextValue());
+            return r < 0 ? -1 : r > 0 ? 1 : 0;
+        });
+    } else {
+        QCollator &collator = qrvl::TextNoCaseCollator();
+        std::vector<std::optional<QCollatorSortKey>> keys(length);
+        for (size_t d : distinct)
+            keys[d] = collator.sortKey(Values[d].TextValue());
+        rankSorted([&](size_t a, size_t b) { return keys[a]->compare(*keys[b]); });
+    }
+    for (size_t k = 0; k < length; ++k)
+        Ranks[k] = repRank[repOf[k]];
+}
+
+} // namespace
+
 void TView::SortItems(std::vector<void *> &Items)
 {
-    if (Items.size() < 2)
+    const size_t count = Items.size();
+    if (count < 2)
         return;
     const std::vector<qint32> columns = CompareColumns();
-    const size_t width = columns.size();
-    std::vector<TSortValue> values(Items.size() * width);
-    for (size_t i = 0; i < Items.size(); ++i)
-        for (size_t c = 0; c < width; ++c)
-            values[i * width + c] = SortValue(Items[i], std::abs(columns[c]));
-    std::vector<size_t> order(Items.size());
+    // Column by column: the first column orders every item, each later one only the runs the
+    // columns before it left tied, so most items never need their later values (texts the
+    // dearest). A run keeps the list's order of its items, so ties come out as the list has them.
+    std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (size_t c = 0; c < width; ++c) {
-            const int r = values[a * width + c].Compare(values[b * width + c]);
-            if (r != 0)
-                return (columns[c] < 0 ? -r : r) < 0;
+    std::vector<TSortValue> values;
+    std::vector<qint64> ranks;
+    std::vector<TSortRanked> ranked;
+    struct TTiedRun
+    {
+        size_t Begin, End, Column;
+    };
+    std::vector<TTiedRun> pending{{0, count, 0}};
+    while (!pending.empty()) {
+        const TTiedRun run = pending.back();
+        pending.pop_back();
+        const size_t length = run.End - run.Begin;
+        const qint32 column = columns[run.Column];
+        values.clear();
+        values.reserve(length);
+        for (size_t i = run.Begin; i < run.End; ++i)
+            values.push_back(SortValue(Items[order[i]], std::abs(column)));
+        sortItemsRanks(values, ranks);
+        ranked.resize(length);
+        bool allEqual = true;
+        for (size_t k = 0; k < length; ++k) {
+            ranked[k] = {ranks[k], order[run.Begin + k]};
+            allEqual = allEqual && ranks[k] == ranks[0];
         }
-        return false;
-    });
-    std::vector<void *> sorted(Items.size());
-    for (size_t i = 0; i < order.size(); ++i)
+        const bool last = run.Column + 1 == columns.size();
+        if (allEqual) {
+            if (!last)
+                pending.push_back({run.Begin, run.End, run.Column + 1});
+            continue;
+        }
+        if (column < 0)
+            std::sort(ranked.begin(), ranked.end(), [](const TSortRanked &a, const TSortRanked &b) {
+                return a.Rank != b.Rank ? a.Rank > b.Rank : a.Item < b.Item;
+            });
+        else
+            std::sort(ranked.begin(), ranked.end(), [](const TSortRanked &a, const TSortRanked &b) {
+                return a.Rank != b.Rank ? a.Rank < b.Rank : a.Item < b.Item;
+            });
+        for (size_t k = 0; k < length; ++k)
+            order[run.Begin + k] = ranked[k].Item;
+        if (last)
+            continue;
+        for (size_t i = 0; i < length;) {
+            size_t j = i + 1;
+            while (j < length && ranked[j].Rank == ranked[i].Rank)
+                ++j;
+            if (j - i > 1)
+                pending.push_back({run.Begin + i, run.Begin + j, run.Column + 1});
+            i = j;
+        }
+    }
+    std::vector<void *> sorted(count);
+    for (size_t i = 0; i < count; ++i)
         sorted[i] = Items[order[i]];
     Items.swap(sorted);
 }

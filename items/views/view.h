@@ -146,9 +146,16 @@ public:
     // Negative, zero or positive; numbers before texts.
     int Compare(const TSortValue &Other) const;
 
+    bool IsText() const { return m_isText; }
+    const QString &TextValue() const { return m_text; }
+    qint64 NumberValue() const { return m_number; }
+
 private:
     qint64 m_number = 0;
-    std::optional<QCollatorSortKey> m_key;
+    bool m_isText = false;
+    QString m_text;
+    // Made at the first comparison: most sorts decide on other keys or on equal texts.
+    mutable std::optional<QCollatorSortKey> m_key;
 };
 
 class TView

@@ -376,14 +376,17 @@ void TTasksForm::GroupTableRowsIntoSections(bool Grouped)
             Root.children.push_back(std::move(section));
         }
     });
+    // The sections open while the rows still wait for their layout, which only notes them; the
+    // first span then lays all rows out once. Opened one by one after a layout, each would
+    // measure the rows again.
     for (int row = 0; row < root->childCount(); ++row) {
-        const TTreeNode *node = root->child(row);
-        const CalendarView::TTableSectionKind kind = CalendarView::SectionKindOfRow(node->kind);
-        if (kind == CalendarView::tskNone)
-            continue;
-        TasksVT->setFirstColumnSpanned(row, QModelIndex(), true);
-        TasksVT->setExpanded(TasksModel->indexOf(node), !SectionKindCollapsed(kind));
+        const CalendarView::TTableSectionKind kind = CalendarView::SectionKindOfRow(root->child(row)->kind);
+        if (kind != CalendarView::tskNone && !SectionKindCollapsed(kind))
+            TasksVT->expand(TasksModel->index(row, 0));
     }
+    for (int row = 0; row < root->childCount(); ++row)
+        if (tableIsSection(*root->child(row)))
+            TasksVT->setFirstColumnSpanned(row, QModelIndex(), true);
 }
 
 void TTasksForm::rebuildTable(bool KeepSelected, bool RebuildColumns)
@@ -402,7 +405,10 @@ void TTasksForm::rebuildTable(bool KeepSelected, bool RebuildColumns)
     FMenuSectionRow = nullptr;
     TasksVT->setUpdatesEnabled(false);
     const auto updated = qScopeGuard([this] {
-        RecalcNodeHeights(TasksVT);
+        // Opening the sections laid the rows out and measured them already.
+        const TTreeNode *root = TasksModel->root();
+        if (root->childCount() == 0 || !tableIsSection(*root->child(root->childCount() - 1)))
+            RecalcNodeHeights(TasksVT);
         TasksVT->setUpdatesEnabled(true);
     });
 

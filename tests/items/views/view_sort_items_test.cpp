@@ -1,0 +1,168 @@
+// Putting a part of a view's items in order (TView::SortItems) without a database: the order Sort
+// gives the whole list, for keys in precedence, descending keys, texts equal but for case, numbers
+// inside texts, and many ties left to the later columns.
+
+#include "items/views/view.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct SortItemsRow
+{
+    QString name;
+    qint64 number;
+    QString group;
+    int id; // tells rows with equal values apart
+};
+
+// Column 1 the name, 2 the number, 3 the group (texts but for 2); ties broken by the group, then
+// the name.
+class SortItemsView : public TView
+{
+public:
+    explicit SortItemsView(std::vector<SortItemsRow> Rows) : TView(nullptr, 0), rows(std::move(Rows))
+    {
+        FTieBreaks = {3, 1};
+    }
+    QString GetFieldName(qint32 idField) override { return QString::number(idField); }
+    QString GetFieldText(void *Item, qint32 idField, bool) override
+    {
+        const SortItemsRow &row = *static_cast<SortItemsRow *>(Item);
+        return idField == 1 ? row.name : idField == 3 ? row.group : QString::number(row.number);
+    }
+    int DataCount() const override { return int(rows.size()); }
+    void *DataItem(int Index) const override { return const_cast<SortItemsRow *>(&rows[size_t(Index)]); }
+    void ReorderData(const std::vector<int> &Order) override
+    {
+        std::vector<SortItemsRow> sorted;
+        for (int i : Order)
+            sorted.push_back(rows[size_t(i)]);
+        rows = sorted;
+    }
+    std::vector<void *> items()
+    {
+        std::vector<void *> out;
+        for (SortItemsRow &row : rows)
+            out.push_back(&row);
+        return out;
+    }
+
+    std::vector<SortItemsRow> rows;
+
+protected:
+    TSortValue SortValue(void *Item, qint32 idField) override
+    {
+        if (idField == 2)
+            return TSortValue::Number(static_cast<SortItemsRow *>(Item)->number);
+        return TView::SortValue(Item, idField);
+    }
+};
+
+std::vector<int> sortItemsIds(const std::vector<void *> &Items)
+{
+    std::vector<int> ids;
+    for (void *item : Items)
+        ids.push_back(static_cast<SortItemsRow *>(item)->id);
+    return ids;
+}
+
+std::vector<int> sortItemsIds(const std::vector<SortItemsRow> &Rows)
+{
+    std::vector<int> ids;
+    for (const SortItemsRow &row : Rows)
+        ids.push_back(row.id);
+    return ids;
+}
+
+} // namespace
+
+TEST(ViewSortItems, SmallListByKeysInPrecedence)
+{
+    const std::vector<SortItemsRow> rows = {
+        {"beta", 2, "x", 0},   {"Alpha", 2, "y", 1}, {"item 10", 1, "x", 2},
+        {"item 2", 1, "y", 3}, {"BETA", 3, "x", 4},  {"alpha", 2, "y", 5},
+    };
+    const struct
+    {
+        QStringList keys;
+        std::vector<int> expected;
+    } cases[] = {
+        // No keys: group, then name; "Alpha" and "alpha" are equal and keep their places.
+        {{}, {0, 4, 2, 1, 5, 3}},    {{"1"}, {1, 5, 0, 4, 3, 2}},        {{"-1"}, {2, 3, 0, 4, 1, 5}},
+        {{"2"}, {2, 3, 0, 1, 5, 4}}, {{"-2", "-1"}, {4, 0, 1, 5, 2, 3}}, {{"3", "-2"}, {4, 0, 2, 1, 5, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys.join(u',').toStdString());
+        SortItemsView view(rows);
+        view.SortFields() = c.keys;
+        std::vector<void *> items = view.items();
+        view.SortItems(items);
+        EXPECT_EQ(sortItemsIds(items), c.expected);
+    }
+}
+
+// Many rows sharing names, numbers and groups (texts repeated as copies and as shared strings,
+// some differing only in case): a part of the list, and all of it, come out as Sort orders it.
+TEST(ViewSortItems, AgreesWithTheWholeListSortOnManyTies)
+{
+    QRandomGenerator random(7);
+    const QString names[] = {"Meeting 2", "meeting 2", "Meeting 10", "Call", "call", "", "Zebra"};
+    const QString groups[] = {"Home", "home", "Work"};
+    std::vector<SortItemsRow> rows;
+    for (int i = 0; i < 600; ++i) {
+        QString name = names[random.bounded(int(std::size(names)))];
+        if (random.bounded(2))
+            name = QString(name.constData(), name.size()); // a copy, not the shared text
+        rows.push_back({name, random.bounded(5), groups[random.bounded(int(std::size(groups)))], i});
+    }
+    const QStringList keyLists[] = {{}, {"1"}, {"-1", "2"}, {"2", "-3"}, {"-2"}, {"3", "1", "-2"}};
+    for (const QStringList &keys : keyLists) {
+        SCOPED_TRACE(keys.join(u',').toStdString());
+        SortItemsView whole(rows);
+        whole.SortFields() = keys;
+        whole.Sort();
+
+        SortItemsView view(rows);
+        view.SortFields() = keys;
+        std::vector<void *> all = view.items();
+        view.SortItems(all);
+        EXPECT_EQ(sortItemsIds(all), sortItemsIds(whole.rows));
+
+        // Every third row: the same relative order.
+        std::vector<void *> part;
+        for (size_t i = 0; i < view.rows.size(); i += 3)
+            part.push_back(&view.rows[i]);
+        view.SortItems(part);
+        std::vector<int> expected;
+        for (int id : sortItemsIds(whole.rows))
+            if (id % 3 == 0)
+                expected.push_back(id);
+        EXPECT_EQ(sortItemsIds(part), expected);
+        EXPECT_EQ(sortItemsIds(view.rows), sortItemsIds(rows)); // the list keeps its order
+    }
+}
+
+TEST(ViewSortItems, TextValuesCompareWithoutCaseAndNumbersByValue)
+{
+    const struct
+    {
+        TSortValue a, b;
+        int expected;
+    } cases[] = {
+        {TSortValue::Text("Meeting"), TSortValue::Text("meeting"), 0},
+        {TSortValue::Text("item 9"), TSortValue::Text("item 10"), -1},
+        {TSortValue::Text("b"), TSortValue::Text("A"), 1},
+        {TSortValue::Number(5), TSortValue::Text(""), -1},
+        {TSortValue::Text(""), TSortValue::Number(-5), 1},
+        {TSortValue::Number(3), TSortValue::Number(3), 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.a.Compare(c.b), c.expected);
+        EXPECT_EQ(c.b.Compare(c.a), -c.expected);
+    }
+}
