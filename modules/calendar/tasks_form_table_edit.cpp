@@ -36,6 +36,8 @@
 #include <QStyleOptionViewItem>
 #include <QTimer>
 
+#include <exception>
+
 namespace {
 
 constexpr qint32 tableEditTitleField = 206;
@@ -113,6 +115,14 @@ void tableEditMail(TBaseTask &Item, const QString &Recipients, bool OccurrenceOn
         MeetingNoticeHooks().MailCalendarItems(id, Recipients, false, nullptr, OccurrenceOnly, false);
     else
         MailCalendarItems(id, Recipients, true, nullptr, OccurrenceOnly);
+}
+
+// A failure while an editor hands over its value is reported once the tree has finished ending the
+// edit: thrown through the tree it would leave the tree unable to edit again.
+void tableEditRaiseLater(QObject *Context, std::exception_ptr Error)
+{
+    QMetaObject::invokeMethod(
+        Context, [Error] { std::rethrow_exception(Error); }, Qt::QueuedConnection);
 }
 
 // A cell editor whose keys the window sees first: in the add-new row Esc drops the typed event,
@@ -367,8 +377,14 @@ void TTasksForm::TasksVTNewData(TListTreeView *Tree, const QVariant &Value, TCat
             return;
         const bool overRow = TasksAddNewVT->isVisible() &&
                              TasksAddNewVT->rect().contains(TasksAddNewVT->mapFromGlobal(QCursor::pos()));
-        if (CalendarView::TableAddNewCommitsAfterEdit(TasksAddNewVT->FEditDoneWithEnterKey, overRow))
-            CommitAddNewRow(false);
+        if (CalendarView::TableAddNewCommitsAfterEdit(TasksAddNewVT->FEditDoneWithEnterKey, overRow)) {
+            try {
+                CommitAddNewRow(false);
+            } catch (...) {
+                // The typed event stays in the row for another try.
+                tableEditRaiseLater(this, std::current_exception());
+            }
+        }
         return;
     }
 
@@ -382,7 +398,8 @@ void TTasksForm::TasksVTNewData(TListTreeView *Tree, const QVariant &Value, TCat
         // Nothing was stored: the row shows the event as it is in the database.
         RestoreItemSnapshot(item, &snapshot);
         item->SetModified(false);
-        throw;
+        tableEditRaiseLater(this, std::current_exception());
+        return;
     }
     if (!recipients.isEmpty())
         tableEditMail(*item, recipients, item->idParent() != 0);

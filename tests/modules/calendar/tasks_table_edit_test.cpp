@@ -7,6 +7,7 @@
 #include "tests/common/screenshot.h"
 
 #include "app/core/language.h"
+#include "app/widgets/exception_report.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/window_look.h"
 #include "items/core/categories.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimeEdit>
 
@@ -398,6 +400,39 @@ TEST_F(TableEditTest, EditedCellsOfAnEventAreStored)
     ASSERT_EQ(stored->Count(), 1);
     EXPECT_EQ(stored->Get(0)->Title(), QStringLiteral("Budget review"));
     EXPECT_EQ(stored->Get(0)->Location(), QStringLiteral("Room 7"));
+}
+
+TEST_F(TableEditTest, AnEditOfAVanishedEventIsUndoneAndTheGridEditsOn)
+{
+    const qint64 gone = storeEvent(QStringLiteral("Review"), tableEditDay(14, 9), tableEditDay(14, 10));
+    const qint64 other = storeEvent(QStringLiteral("Lunch"), tableEditDay(14, 12), tableEditDay(14, 13));
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    ASSERT_TRUE(form->NodeTask(gridRowOf(gone))->IsStored());
+    // Another user deleted the event after it was loaded.
+    db->ExecWriteSQL(1, QStringLiteral("delete from TaskEditView where idTask=:P0"), gone, false);
+    ASSERT_FALSE(isStored(gone));
+    // The failure reaches the program's report, which stays quiet here.
+    InstallExceptionHandlers();
+    ReportDialogActive = true;
+    const auto quiet = qScopeGuard([] {
+        ReportDialogActive = false;
+        RemoveExceptionHandlers();
+    });
+
+    ASSERT_TRUE(form->TasksVT->EditNode(gridCell(gone, 206)));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Budget"));
+    EXPECT_TRUE(form->TasksVT->EndEditNode());
+    QCoreApplication::processEvents();
+    ASSERT_NE(gridRowOf(gone), nullptr);
+    TBaseTask *shown = form->NodeTask(gridRowOf(gone));
+    EXPECT_EQ(shown->Title(), QStringLiteral("Review")) << "the row is back to what was loaded";
+    EXPECT_FALSE(shown->Modified());
+    EXPECT_FALSE(isStored(gone)) << "nothing came back to life";
+
+    ASSERT_TRUE(form->TasksVT->EditNode(gridCell(other, 206))) << "the grid still edits";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Long lunch"));
+    EXPECT_TRUE(form->TasksVT->EndEditNode());
+    EXPECT_EQ(reload(other)->Get(0)->Title(), QStringLiteral("Long lunch"));
 }
 
 TEST_F(TableEditTest, ChoicesOfTheListEditorsAreStored)
