@@ -133,6 +133,17 @@ public:
     using TEditor::TEditor;
     // Own runs the editor's handling of the key; true: the key is consumed.
     std::function<bool(QKeyEvent *Key, const std::function<bool()> &Own)> OnKey;
+    // A control that sizes itself to the row's height keeps to this one instead (0: its own).
+    int FitHeight = 0;
+
+    bool PrepareEdit(TListTreeView *Tree, const QModelIndex &Node, int Column) override
+    {
+        if (!TEditor::PrepareEdit(Tree, Node, Column))
+            return false;
+        if (FitHeight > 0 && this->EditControl())
+            this->EditControl()->setFixedHeight(FitHeight);
+        return true;
+    }
 
 protected:
     bool EditKeyDown(QWidget *Control, QKeyEvent *Key) override
@@ -254,10 +265,15 @@ IVTEditLink *TTasksForm::TasksVTCreateEditor(TListTreeView *Tree, const QModelIn
                                                 CalendarView::TableEditEndLowest(item->StartTime()), true));
         }
         break;
-    case CalendarView::tedTagText:
-        made(tableEditMake<TVTTagTextEdit>(item->TitleHTML(), TVTChangeEvent<const QString &>(textValue),
-                                           (Settings::Options.SpellCheckModules & tableEditSpellBit) != 0));
+    case CalendarView::tedTagText: {
+        auto *title =
+            tableEditMake<TVTTagTextEdit>(item->TitleHTML(), TVTChangeEvent<const QString &>(textValue),
+                                          (Settings::Options.SpellCheckModules & tableEditSpellBit) != 0);
+        // The add-new row is taller than its editor: the line under it stays visible.
+        title->FitHeight = TableNodeHeight(Tree);
+        made(title);
         break;
+    }
     case CalendarView::tedCompletion:
         made(tableEditMake<TVTCompletionEdit>(item->Completion(), TVTChangeEvent<qint8>(intValue)));
         break;

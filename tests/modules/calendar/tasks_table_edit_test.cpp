@@ -185,6 +185,17 @@ TEST_F(TableEditTest, AnEventTypedIntoTheAddNewRowIsStoredAndShownInItsSection)
     ASSERT_TRUE(form->TasksAddNewVT->IsEditing());
     EXPECT_EQ(addNewRow()->kind, rkNewEntryEditing);
     EXPECT_EQ(form->AddNewColumn(), titleColumn());
+    // The editor covers the title cell's content: beside the check box, one plain row high and
+    // clear of the line under the add-new row.
+    const auto *editor = dynamic_cast<const TVTCustomEditor *>(form->TasksAddNewVT->EditLink());
+    ASSERT_NE(editor, nullptr);
+    const QRect cell =
+        form->TasksAddNewVT->visualRect(form->AddNewModel->indexOf(addNewRow(), titleColumn()));
+    const QRect bounds = editor->GetBounds();
+    EXPECT_EQ(bounds.height(), TableNodeHeight(form->TasksAddNewVT));
+    EXPECT_EQ(bounds.top(), cell.top() + 2);
+    EXPECT_GT(bounds.left(), cell.left() + 10);
+    EXPECT_EQ(bounds.right(), cell.right());
     TTask *typed = form->AddNewEvent();
     ASSERT_NE(typed, nullptr);
     const qint64 id = typed->idItem();
