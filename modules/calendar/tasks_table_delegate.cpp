@@ -842,19 +842,23 @@ QString TTasksTableDelegate::userNameOf(TBaseTask *Task, qint32 Field) const
 
 QSize TTasksTableDelegate::sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const
 {
-    QSize size = TTreeRowDelegate::sizeHint(Option, Index);
     const TTreeNode *node = m_form->NodeOf(m_tree, Index);
     const int height = TableNodeHeight(m_tree);
     if (!node)
-        return QSize(size.width(), height);
+        return QSize(TTreeRowDelegate::sizeHint(Option, Index).width(), height);
     if (SectionKindOfRow(node->kind) != tskNone)
         return QSize(0, SectionRowHeight(height, node->row() == 0));
+    // Rows are measured for every column as they are laid out: the cell text is made only where
+    // the width depends on it.
     const bool addNew = paintIsAddNew(*node);
     const bool placeholder = addNew && m_tree == m_form->TasksVT;
-    const QString text = Index.data(Qt::DisplayRole).toString();
-    const int width = TableAutoWidth(m_form->ColumnField(Index.column()),
-                                     m_tree->fontMetrics().horizontalAdvance(text), placeholder);
-    return QSize(width, TableRowHeight(height, paintIsFirstRow(Index), addNew));
+    const qint32 field = m_form->ColumnField(Index.column());
+    const int textWidth =
+        placeholder || TableFieldHasFixedWidth(field)
+            ? 0
+            : m_tree->fontMetrics().horizontalAdvance(Index.data(Qt::DisplayRole).toString());
+    return QSize(TableAutoWidth(field, textWidth, placeholder),
+                 TableRowHeight(height, paintIsFirstRow(Index), addNew));
 }
 
 void TTasksForm::TasksVTAfterPaint(QPainter &Painter)

@@ -188,9 +188,14 @@ int TableAutoWidth(int Field, int TextWidth, bool NoWidth)
 {
     if (NoWidth)
         return 0;
-    if ((Field >= 200 && Field <= 203) || Field == 209 || Field == 210 || Field == 216 || Field == 217)
+    if (TableFieldHasFixedWidth(Field))
         return paintPictureColumnWidth;
     return TextWidth + paintTextPadding;
+}
+
+bool TableFieldHasFixedWidth(int Field)
+{
+    return (Field >= 200 && Field <= 203) || Field == 209 || Field == 210 || Field == 216 || Field == 217;
 }
 
 } // namespace CalendarView

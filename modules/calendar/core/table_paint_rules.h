@@ -128,5 +128,7 @@ QRect TableAddNewLine(const QRect &Row);
 // The width a header double click fits a column to; 0 for section rows and the grid's add-new
 // placeholder.
 int TableAutoWidth(int Field, int TextWidth, bool NoWidth);
+// Columns fitted to a fixed width, whatever their text.
+bool TableFieldHasFixedWidth(int Field);
 
 } // namespace CalendarView

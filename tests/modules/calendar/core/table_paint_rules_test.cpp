@@ -337,8 +337,11 @@ TEST(TablePaintRulesTest, AutoWidth)
         {209, 80, false, 20},   {210, 80, false, 20}, {216, 80, false, 20}, {217, 80, false, 20},
         {204, 80, false, 86},   {206, 120, true, 0},  {201, 10, true, 0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(TableAutoWidth(c.Field, c.Text, c.NoWidth), c.Expected) << c.Field;
+        if (!c.NoWidth)
+            EXPECT_EQ(TableFieldHasFixedWidth(c.Field), c.Expected == 20) << c.Field;
+    }
 }
 
 } // namespace
