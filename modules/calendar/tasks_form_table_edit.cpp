@@ -417,6 +417,16 @@ void TTasksForm::TasksVTNewData(TListTreeView *Tree, const QVariant &Value, TCat
         tableEditRaiseLater(this, std::current_exception());
         return;
     }
+    // A changed occurrence moved its series head's change time: syncs see the series changed.
+    if (auto *event = dynamic_cast<TTask *>(item); event && event->Repeating() == 2) {
+        if (auto *head = dynamic_cast<TTask *>(Tasks().FindItem(event->idParent())); head && head != event) {
+            try {
+                head->Store(false);
+            } catch (...) {
+                tableEditRaiseLater(this, std::current_exception());
+            }
+        }
+    }
     if (!recipients.isEmpty())
         tableEditMail(*item, recipients, item->idParent() != 0);
     if (tableMode())

@@ -413,6 +413,39 @@ TEST_F(TableEditTest, EditedCellsOfAnEventAreStored)
     EXPECT_EQ(stored->Get(0)->Location(), QStringLiteral("Room 7"));
 }
 
+TEST_F(TableEditTest, AnEditedOccurrenceBecomesAChangedOneAndItsSeriesShowsTheChange)
+{
+    const QList<qint64> series = weeklySeries(QStringLiteral("Standup"), tableEditDay(12, 9), 3);
+    ASSERT_EQ(series.size(), 3);
+    const qint64 head = series[0];
+    const qint64 second = series[1];
+    // The series was last changed long ago.
+    db->ExecWriteSQL(
+        1,
+        QStringLiteral("update TaskEditView set LastChanged='2020-01-01 00:00:00' where idParent=%1")
+            .arg(head),
+        false);
+    const auto lastChanged = [&](qint64 ID) {
+        return db->ReadFieldAsDateTime(
+            QStringLiteral("select LastChanged from TaskEditView where idTask=:P0"), ID);
+    };
+    const TDateTime before = lastChanged(head);
+    ASSERT_LT(before, EncodeDate(2021, 1, 1));
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    ASSERT_NE(gridRowOf(second), nullptr);
+
+    ASSERT_TRUE(form->TasksVT->EditNode(gridCell(second, 206)));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Standup moved"));
+    ASSERT_TRUE(form->TasksVT->EndEditNode());
+
+    EXPECT_EQ(reload(second)->Get(0)->Title(), QStringLiteral("Standup moved"));
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select Repeating from TaskEditView where idTask=:P0"), second),
+        2);
+    EXPECT_GT(lastChanged(head), before) << "the head tells syncs that its series changed";
+    EXPECT_EQ(reload(head)->Get(0)->Title(), QStringLiteral("Standup"));
+}
+
 TEST_F(TableEditTest, AnEditOfAVanishedEventIsUndoneAndTheGridEditsOn)
 {
     const qint64 gone = storeEvent(QStringLiteral("Review"), tableEditDay(14, 9), tableEditDay(14, 10));
