@@ -5,6 +5,8 @@
 #include "exchange/importexport/commands/impexp_hooks.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/tasks_form.h"
+#include "modules/calendar/tasks_table_delegate.h"
+#include "ui/common/inplace_editors.h"
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/main_form.h"
 #include "ui/main/main_form_hooks.h"
@@ -29,6 +31,8 @@ std::unique_ptr<TSyncForm> createCalendarForm(QWidget *Parent)
 void InstallCalendarModuleServices()
 {
     RegisterModuleForm(CalendarModule, createCalendarForm);
+    // The priority pictures of the lists, also in the editors that choose a priority.
+    PriorityImagesHook = [] { return TablePriorityImages(); };
     // A database opens at the present moment; the window, when it exists, follows.
     CalendarHooks().SetCalendarCurrentDate = [](TDateTime D) { SetCalendarCurrentDate(D); };
     CalendarServices().GetCalendarCurrentDate = [] { return GetCalendarCurrentDate(); };
