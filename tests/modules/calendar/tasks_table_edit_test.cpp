@@ -15,6 +15,7 @@
 #include "items/modules/meeting_notices.h"
 #include "items/modules/participants.h"
 #include "items/modules/todo.h"
+#include "modules/calendar/core/table_edit_rules.h"
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/tasks_table_delegate.h"
 #include "ui/common/date_time_frame.h"
@@ -607,10 +608,12 @@ TEST_F(TableEditTest, TheCheckBoxCompletesAndReopensAnEventAndMarksTheDoubleClic
             form->TasksModel->setData(box, c.Checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
         EXPECT_EQ(form->NodeTask(gridRowOf(id))->Completion(), c.Completion);
         EXPECT_EQ(reload(id)->Get(0)->Completion(), c.Completion);
-        // A double click within the next second is not taken as one on the row.
-        EXPECT_GE(quint32(LastDblClickTick - before), 0u);
+        // The tick is the check's own, so a double click right after it is not taken as one on the row.
         EXPECT_LE(quint32(LastDblClickTick - before), 1000u);
         EXPECT_NE(LastDblClickTick, 0u);
+        const quint32 now = quint32(QDateTime::currentMSecsSinceEpoch());
+        EXPECT_EQ(CalendarView::TableDblClickAction(rkItem, now, LastDblClickTick, false, true).Action,
+                  CalendarView::tdcIgnored);
         const QModelIndex row = form->TasksModel->indexOf(gridRowOf(id));
         EXPECT_TRUE(form->TasksVT->selectionModel()->isRowSelected(row.row(), row.parent()));
         EXPECT_EQ(form->SelectedItemCount(), 1);
