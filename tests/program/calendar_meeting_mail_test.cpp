@@ -10,6 +10,9 @@
 #include "controls/planner/plan_source.h"
 #include "items/modules/default_calendars.h"
 #include "tests/items/modules/participant_rows.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_operations.h"
+#include "modules/calendar/tasks_table_view.h"
 #include "ui/main/navigation_panel.h"
 
 #include <QPushButton>
@@ -182,6 +185,56 @@ TEST_F(CalendarMeetingMailTest, MovedMeetingMailsItsUpdateAndDeletedItsCancellat
                   QStringLiteral("select Status from Tasks where idTask=%1").arg(other)),
               0)
         << "the other meeting stays";
+}
+
+TEST_F(CalendarMeetingMailTest, TickingAMeetingDoneInTheTableMailsItsUpdateAndAPlainEventMailsNothing)
+{
+    form->resize(1200, 800);
+    form->show();
+    ASSERT_TRUE(form->DBOpen(file, true, 0));
+    ASSERT_NO_FATAL_FAILURE(makeAccount());
+    const qint64 budget = meeting(QStringLiteral("Budget review"), 10, 11,
+                                  {{QStringLiteral("Ann Lee"), QStringLiteral("ann@example.org")}});
+    const qint64 plain = meeting(QStringLiteral("Quiet work"), 13, 14, {});
+    Settings::Tasks.FilterType = 0; // the table lists every date
+
+    QTest::mouseClick(navigationButton(1), Qt::LeftButton);
+    auto *calendar = qobject_cast<TTasksForm *>(form->ActiveForm());
+    ASSERT_NE(calendar, nullptr);
+    calendar->TableView->trigger();
+    ASSERT_EQ(calendar->ViewMode(), TTasksForm::vmTable);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return FindNodeByID(calendar->TasksVT, budget) && FindNodeByID(calendar->TasksVT, plain);
+    })) << "the table lists both events";
+    // The model's check state is what a click on the row's box changes.
+    const auto tick = [&](qint64 Id) {
+        TTreeNode *row = FindNodeByID(calendar->TasksVT, Id);
+        const QModelIndex box = calendar->TasksModel->indexOf(row, calendar->TasksModel->checkColumn());
+        return row && calendar->TasksModel->setData(box, Qt::Checked, Qt::CheckStateRole);
+    };
+    const auto completion = [&](qint64 Id) {
+        return form->Database().ReadFieldAsInteger(
+            QStringLiteral("select Completion from TaskEditView where idTask=:P0"), Id);
+    };
+
+    ASSERT_TRUE(tick(plain));
+    EXPECT_EQ(noticeQuestions, 0) << "no participants, nothing to ask";
+    EXPECT_EQ(completion(plain), 100);
+
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return FindNodeByID(calendar->TasksVT, budget) != nullptr; }));
+    ASSERT_TRUE(tick(budget));
+    EXPECT_EQ(noticeQuestions, 1) << "the user is asked whether to tell the participants";
+    EXPECT_EQ(completion(budget), 100);
+    ASSERT_TRUE(waitSent(1)) << "the update reaches the SMTP peer";
+    EXPECT_EQ(envelopeOf(1), (QStringList{"me@example.org", "ann@example.org"}))
+        << "the first message is the meeting's: the plain event sent none";
+    const QStringList update = readMessage(sentMessage(1));
+    EXPECT_TRUE(update.contains(QStringLiteral("ICS METHOD:REQUEST"))) << update.join(u'\n').toStdString();
+    EXPECT_TRUE(update.contains(QStringLiteral("ICS UID:") + QString::number(budget)))
+        << update.join(u'\n').toStdString();
+    ASSERT_TRUE(
+        qrvltest::waitUntil([] { return !AreMailThreadsRunning(); }, meetingmailtest::MeetingMailWait));
+    EXPECT_TRUE(sentMessage(2).isEmpty()) << "one message for the tick";
 }
 
 } // namespace
