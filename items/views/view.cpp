@@ -477,82 +477,155 @@ struct TSortRanked
     size_t Item;
 };
 
-// Ranks of Values (one column's values of a run): equal values share a rank, a smaller value has a
-// smaller rank. A text's rank is decided once per distinct text (occurrences of a series share
-// their titles); few texts are compared directly, many through collation keys made once each.
-void sortItemsRanks(const std::vector<TSortValue> &Values, std::vector<qint64> &Ranks)
+// One column's values of a run made into ranks: equal values share a rank, a smaller value has a
+// smaller one, numbers come before texts. Numbers are their own ranks; a text's rank is decided
+// once per distinct text (occurrences of a series share their titles): few texts are compared
+// directly, many through a collation key made once each. The scratch space serves every run.
+class TSortRanker
 {
-    const size_t length = Values.size();
-    Ranks.assign(length, 0);
-    bool texts = false, numbers = false;
-    for (const TSortValue &v : Values)
-        (v.IsText() ? texts : numbers) = true;
-    if (!texts) {
-        for (size_t k = 0; k < length; ++k)
-            Ranks[k] = Values[k].NumberValue();
-        return;
+public:
+    // The run's numbers at Ranks[k]; AddText for its texts.
+    std::vector<qint64> Ranks;
+
+    void Clear(size_t Length)
+    {
+        Ranks.resize(Length);
+        m_slots.clear();
+        m_texts.clear();
     }
-    // One representative per distinct value; the others take its rank.
-    std::vector<size_t> repOf(length);
-    std::vector<size_t> distinct;
-    QHash<QString, size_t> firstOfText;
-    constexpr size_t scanLimit = 8; // below it a linear scan finds equal texts faster than a hash
-    for (size_t k = 0; k < length; ++k) {
-        const TSortValue &v = Values[k];
-        repOf[k] = k;
-        if (v.IsText()) {
-            if (k > 0 && Values[k - 1].IsText() &&
-                Values[k - 1].TextValue().constData() == v.TextValue().constData()) {
-                repOf[k] = repOf[k - 1];
-                continue;
-            }
-            if (length <= scanLimit) {
-                const auto same = std::find_if(distinct.begin(), distinct.end(), [&](size_t d) {
-                    return Values[d].IsText() && Values[d].TextValue() == v.TextValue();
-                });
-                if (same != distinct.end()) {
-                    repOf[k] = *same;
+    // The text at run position K. A text that is the one before (a shared calendar name, a series'
+    // title) is not copied again.
+    void AddText(size_t K, const QString &Text)
+    {
+        if (m_texts.empty() || m_texts.back().constData() != Text.constData() ||
+            m_texts.back().size() != Text.size())
+            m_texts.push_back(Text);
+        m_slots.emplace_back(K, m_texts.size() - 1);
+    }
+    void RankTexts()
+    {
+        if (m_slots.empty())
+            return;
+        qint64 first = 0;
+        if (m_slots.size() < Ranks.size())
+            first = rankNumbersDensely();
+        const size_t count = m_texts.size();
+        m_distinct.clear();
+        m_repOf.resize(count);
+        m_firstOfText.clear();
+        constexpr size_t scanLimit = 8; // below it a linear scan finds equal texts faster than a hash
+        for (size_t t = 0; t < count; ++t) {
+            const QString &text = m_texts[t];
+            m_repOf[t] = t;
+            if (count <= scanLimit) {
+                const auto same = std::find_if(m_distinct.begin(), m_distinct.end(),
+                                               [&](size_t d) { return m_texts[d] == text; });
+                if (same != m_distinct.end()) {
+                    m_repOf[t] = *same;
                     continue;
                 }
             } else {
-                const auto found = firstOfText.constFind(v.TextValue());
-                if (found != firstOfText.constEnd()) {
-                    repOf[k] = *found;
+                const auto found = m_firstOfText.constFind(text);
+                if (found != m_firstOfText.constEnd()) {
+                    m_repOf[t] = *found;
                     continue;
                 }
-                firstOfText.insert(v.TextValue(), k);
+                m_firstOfText.insert(text, t);
             }
+            m_distinct.push_back(t);
         }
-        distinct.push_back(k);
+        m_repRank.resize(count);
+        constexpr size_t keyedFrom = 48; // from here on a key per text beats comparing texts
+        if (m_distinct.size() == 1) {
+            m_repRank[m_distinct.front()] = first;
+        } else if (m_distinct.size() < keyedFrom) {
+            QCollator &collator = this->collator();
+            rankDistinct(first, [&](size_t a, size_t b) {
+                const int r = collator.compare(m_texts[a], m_texts[b]);
+                return r < 0 ? -1 : r > 0 ? 1 : 0;
+            });
+        } else {
+            QCollator &collator = this->collator();
+            m_keys.clear();
+            m_keys.resize(count);
+            for (size_t d : m_distinct)
+                m_keys[d] = collator.sortKey(m_texts[d]);
+            rankDistinct(first, [&](size_t a, size_t b) { return m_keys[a]->compare(*m_keys[b]); });
+        }
+        for (const auto &[k, t] : m_slots)
+            Ranks[k] = m_repRank[m_repOf[t]];
     }
-    std::vector<qint64> repRank(length);
-    auto rankSorted = [&](auto Compare) {
-        std::sort(distinct.begin(), distinct.end(), [&](size_t a, size_t b) { return Compare(a, b) < 0; });
-        qint64 next = 0;
-        for (size_t d = 0; d < distinct.size(); ++d) {
-            if (d > 0 && Compare(distinct[d - 1], distinct[d]) != 0)
+
+private:
+    QCollator &collator()
+    {
+        if (!m_collator)
+            m_collator = &qrvl::TextNoCaseCollator();
+        return *m_collator;
+    }
+    // The numbers of a run that has texts, too, become 0, 1, ...; returns the texts' first rank.
+    qint64 rankNumbersDensely()
+    {
+        std::vector<bool> isText(Ranks.size(), false);
+        for (const auto &slot : m_slots)
+            isText[slot.first] = true;
+        std::vector<qint64> numbers;
+        for (size_t k = 0; k < Ranks.size(); ++k)
+            if (!isText[k])
+                numbers.push_back(Ranks[k]);
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        for (size_t k = 0; k < Ranks.size(); ++k)
+            if (!isText[k])
+                Ranks[k] = std::lower_bound(numbers.begin(), numbers.end(), Ranks[k]) - numbers.begin();
+        return qint64(numbers.size());
+    }
+    template <typename TCompare> void rankDistinct(qint64 First, TCompare Compare)
+    {
+        std::sort(m_distinct.begin(), m_distinct.end(),
+                  [&](size_t a, size_t b) { return Compare(a, b) < 0; });
+        qint64 next = First;
+        for (size_t d = 0; d < m_distinct.size(); ++d) {
+            if (d > 0 && Compare(m_distinct[d - 1], m_distinct[d]) != 0)
                 ++next;
-            repRank[distinct[d]] = next;
+            m_repRank[m_distinct[d]] = next;
         }
-    };
-    constexpr size_t keyedFrom = 48; // from here on a key per text beats comparing texts
-    if (numbers) {
-        rankSorted([&](size_t a, size_t b) { return Values[a].Compare(Values[b]); });
-    } else if (distinct.size() < keyedFrom) {
-        QCollator &collator = qrvl::TextNoCaseCollator();
-        rankSorted([&](size_t a, size_t b) {
-            const int r = collator.compare(Values[a].TextValue(), Values[b].TextValue());
-            return r < 0 ? -1 : r > 0 ? 1 : 0;
-        });
-    } else {
-        QCollator &collator = qrvl::TextNoCaseCollator();
-        std::vector<std::optional<QCollatorSortKey>> keys(length);
-        for (size_t d : distinct)
-            keys[d] = collator.sortKey(Values[d].TextValue());
-        rankSorted([&](size_t a, size_t b) { return keys[a]->compare(*keys[b]); });
     }
-    for (size_t k = 0; k < length; ++k)
-        Ranks[k] = repRank[repOf[k]];
+
+    QCollator *m_collator = nullptr;
+    std::vector<std::pair<size_t, size_t>> m_slots; // run position, text
+    std::vector<QString> m_texts;
+    std::vector<size_t> m_distinct, m_repOf;
+    std::vector<qint64> m_repRank;
+    QHash<QString, size_t> m_firstOfText;
+    std::vector<std::optional<QCollatorSortKey>> m_keys;
+};
+
+// Sorts Ranked by rank, keeping the order of equal ranks: byte by byte from the lowest, the bytes
+// all items share skipped. For long runs (a whole list by start time) instead of comparing.
+void sortItemsByRadix(std::vector<TSortRanked> &Ranked, bool Descending, std::vector<TSortRanked> &Scratch)
+{
+    const auto key = [Descending](qint64 Rank) {
+        const quint64 k = quint64(Rank) ^ (quint64(1) << 63); // negative ranks first
+        return Descending ? ~k : k;
+    };
+    quint64 differing = 0;
+    const quint64 first = key(Ranked.front().Rank);
+    for (const TSortRanked &r : Ranked)
+        differing |= key(r.Rank) ^ first;
+    Scratch.resize(Ranked.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xFF) == 0)
+            continue;
+        size_t counts[257] = {};
+        for (const TSortRanked &r : Ranked)
+            ++counts[((key(r.Rank) >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b)
+            counts[b + 1] += counts[b];
+        for (const TSortRanked &r : Ranked)
+            Scratch[counts[(key(r.Rank) >> shift) & 0xFF]++] = r;
+        Ranked.swap(Scratch);
+    }
 }
 
 } // namespace
@@ -568,9 +641,8 @@ void TView::SortItems(std::vector<void *> &Items)
     // dearest). A run keeps the list's order of its items, so ties come out as the list has them.
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
-    std::vector<TSortValue> values;
-    std::vector<qint64> ranks;
-    std::vector<TSortRanked> ranked;
+    TSortRanker ranker;
+    std::vector<TSortRanked> ranked, scratch;
     struct TTiedRun
     {
         size_t Begin, End, Column;
@@ -581,16 +653,20 @@ void TView::SortItems(std::vector<void *> &Items)
         pending.pop_back();
         const size_t length = run.End - run.Begin;
         const qint32 column = columns[run.Column];
-        values.clear();
-        values.reserve(length);
-        for (size_t i = run.Begin; i < run.End; ++i)
-            values.push_back(SortValue(Items[order[i]], std::abs(column)));
-        sortItemsRanks(values, ranks);
+        ranker.Clear(length);
+        for (size_t k = 0; k < length; ++k) {
+            TSortValue value = SortValue(Items[order[run.Begin + k]], std::abs(column));
+            if (value.IsText())
+                ranker.AddText(k, value.TextValue());
+            else
+                ranker.Ranks[k] = value.NumberValue();
+        }
+        ranker.RankTexts();
         ranked.resize(length);
         bool allEqual = true;
         for (size_t k = 0; k < length; ++k) {
-            ranked[k] = {ranks[k], order[run.Begin + k]};
-            allEqual = allEqual && ranks[k] == ranks[0];
+            ranked[k] = {ranker.Ranks[k], order[run.Begin + k]};
+            allEqual = allEqual && ranker.Ranks[k] == ranker.Ranks[0];
         }
         const bool last = run.Column + 1 == columns.size();
         if (allEqual) {
@@ -598,7 +674,11 @@ void TView::SortItems(std::vector<void *> &Items)
                 pending.push_back({run.Begin, run.End, run.Column + 1});
             continue;
         }
-        if (column < 0)
+        // A run keeps the list's order of its items: equal ranks stay in it.
+        constexpr size_t radixFrom = 1024;
+        if (length >= radixFrom)
+            sortItemsByRadix(ranked, column < 0, scratch);
+        else if (column < 0)
             std::sort(ranked.begin(), ranked.end(), [](const TSortRanked &a, const TSortRanked &b) {
                 return a.Rank != b.Rank ? a.Rank > b.Rank : a.Item < b.Item;
             });

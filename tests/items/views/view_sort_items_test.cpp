@@ -20,8 +20,8 @@ struct SortItemsRow
     int id; // tells rows with equal values apart
 };
 
-// Column 1 the name, 2 the number, 3 the group (texts but for 2); ties broken by the group, then
-// the name.
+// Column 1 the name, 2 the number, 3 the group (texts but for 2), 4 the number for even ids and
+// the name for odd ones; ties broken by the group, then the name.
 class SortItemsView : public TView
 {
 public:
@@ -57,8 +57,11 @@ public:
 protected:
     TSortValue SortValue(void *Item, qint32 idField) override
     {
-        if (idField == 2)
-            return TSortValue::Number(static_cast<SortItemsRow *>(Item)->number);
+        const SortItemsRow &row = *static_cast<SortItemsRow *>(Item);
+        if (idField == 2 || (idField == 4 && row.id % 2 == 0))
+            return TSortValue::Number(row.number);
+        if (idField == 4)
+            return TSortValue::Text(row.name);
         return TView::SortValue(Item, idField);
     }
 };
@@ -107,20 +110,24 @@ TEST(ViewSortItems, SmallListByKeysInPrecedence)
 }
 
 // Many rows sharing names, numbers and groups (texts repeated as copies and as shared strings,
-// some differing only in case): a part of the list, and all of it, come out as Sort orders it.
+// some differing only in case; numbers far apart and negative; a column of numbers and texts): a
+// part of the list, and all of it (long enough to be ordered by bytes), come out as Sort orders it.
 TEST(ViewSortItems, AgreesWithTheWholeListSortOnManyTies)
 {
     QRandomGenerator random(7);
     const QString names[] = {"Meeting 2", "meeting 2", "Meeting 10", "Call", "call", "", "Zebra"};
     const QString groups[] = {"Home", "home", "Work"};
     std::vector<SortItemsRow> rows;
-    for (int i = 0; i < 600; ++i) {
+    const qint64 numbers[] = {-(qint64(1) << 40), -3, 0, 1, 2, 300, qint64(1) << 50};
+    for (int i = 0; i < 3000; ++i) {
         QString name = names[random.bounded(int(std::size(names)))];
         if (random.bounded(2))
             name = QString(name.constData(), name.size()); // a copy, not the shared text
-        rows.push_back({name, random.bounded(5), groups[random.bounded(int(std::size(groups)))], i});
+        rows.push_back({name, numbers[random.bounded(int(std::size(numbers)))],
+                        groups[random.bounded(int(std::size(groups)))], i});
     }
-    const QStringList keyLists[] = {{}, {"1"}, {"-1", "2"}, {"2", "-3"}, {"-2"}, {"3", "1", "-2"}};
+    const QStringList keyLists[] = {{},     {"1"},  {"-1", "2"}, {"2", "-3"},
+                                    {"-2"}, {"-4"}, {"4", "1"},  {"3", "1", "-2"}};
     for (const QStringList &keys : keyLists) {
         SCOPED_TRACE(keys.join(u',').toStdString());
         SortItemsView whole(rows);
