@@ -145,7 +145,7 @@ void TTasksForm::createTable()
 
     // The add-new row lies over the grid's first line, which the grid keeps free with a
     // placeholder row of the same event.
-    TasksAddNewVT = new TTasksTableView(TasksVT);
+    TasksAddNewVT = new TTasksTableView(TableSubPan);
     TasksAddNewVT->setObjectName(QStringLiteral("TasksAddNewVT"));
     AddNewModel = new TTreeModel(1, TasksAddNewVT);
     AddNewModel->setCheckable(true);
@@ -247,6 +247,8 @@ void TTasksForm::BuildTableColumns()
     AddNewModel->setColumnCount(count);
     TasksModel->setHeaderToolTips(hints);
     TasksModel->setHeaderTexts(captions);
+    for (int i = 0; i < count; ++i)
+        TasksModel->setHeaderImage(i, TableHeaderImage(fields.Get(i)->idField()));
     QHeaderView *header = TasksVT->header();
     for (int i = 0; i < count; ++i) {
         TField *field = fields.Get(i);

@@ -445,10 +445,13 @@ void TTasksForm::TasksVTResize()
 {
     if (!TasksVT || !TasksAddNewVT)
         return;
-    const QRect client = TasksVT->viewport()->geometry();
-    const int offset = TasksVT->horizontalScrollBar()->value();
-    TasksAddNewVT->setGeometry(client.left() - offset, client.top(), client.width() + offset,
+    // A sibling of the grid, so screen readers find it: it covers the viewport's first line and
+    // scrolls sideways with the grid.
+    const QWidget *viewport = TasksVT->viewport();
+    const QPoint topLeft = viewport->mapTo(TasksAddNewVT->parentWidget(), QPoint(0, 0));
+    TasksAddNewVT->setGeometry(topLeft.x(), topLeft.y(), viewport->width(),
                                TableNodeHeight(TasksVT) + ScaleToDPI(4) + 3);
+    TasksAddNewVT->horizontalScrollBar()->setValue(TasksVT->horizontalScrollBar()->value());
     TasksAddNewVT->raise();
 }
 

@@ -898,6 +898,51 @@ class Journey:
         a.wait("the all-day event in the month view", lambda: "Journey offsite" in a.description(month), SERVER)
         self.shot("calendar-new-all-day")
 
+    def calendar_table(self):
+        a = self.a
+        import pyatspi
+        self.step("the Table view: the events in date sections; a new event typed into the row at its top is "
+                  "stored and listed under Today")
+        a.act(self.control(self.main, None, "Table"), "press", "toggle", "click")
+        table = self.control(self.main, "tree", "Table")
+
+        def rows():
+            t = table.queryTable()
+            return [[a.name(t.getAccessibleAt(r, c)) for c in range(t.nColumns)] for r in range(t.nRows)]
+
+        a.wait("today's events in the table", lambda: any("Journey review" in row for row in rows()), SERVER)
+        adding = self.control(self.main, "tree", "Click here to add a new event")
+
+        def prompt_cell():
+            t = adding.queryTable()
+            for c in range(t.nColumns):
+                cell = t.getAccessibleAt(0, c)
+                if a.name(cell) == "Click here to add a new event":
+                    return cell
+            return None
+        cell = a.wait("the add-new row's prompt", prompt_cell, WINDOW)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + 20, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+        # Active, the row shows the new event's own (empty) title instead of the prompt, and its
+        # title editor has the keyboard. The editor lives inside the row: keys reach it directly.
+        a.wait("the add-new row active", lambda: prompt_cell() is None, WINDOW)
+        a.type_keys("Journey table entry")
+        self.shot("calendar-table-adding")
+        a.key("Return")
+
+        def under_today():
+            shown = rows()
+            names = [" ".join(row) for row in shown]
+            entry = next((i for i, n in enumerate(names) if "Journey table entry" in n), None)
+            if entry is None:
+                return False
+            sections = [i for i, row in enumerate(shown) if row and row[0].startswith(("TODAY", "OVERDUE",
+                        "TOMORROW", "THIS WEEK", "NEXT WEEK", "LATER", "NEXT MONTH", "COMPLETED"))]
+            above = [i for i in sections if i < entry]
+            return bool(above) and shown[above[-1]][0].startswith("TODAY")
+        a.wait("the typed event stored and listed under Today", under_today, SERVER)
+        self.shot("calendar-table")
+
     def statistics(self):
         self.step("File > Database manager...: the stored messages, the delivered one and the five sent")
         counts = self.database_statistics()
@@ -1010,6 +1055,7 @@ def main():
             journey.find_and_delete()
             journey.attachment_manager()
             journey.calendar()
+            journey.calendar_table()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)
             journey.exit(database)

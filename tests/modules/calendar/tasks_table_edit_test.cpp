@@ -766,9 +766,9 @@ TEST_F(TableEditTest, TheAddNewRowLiesOverTheGridsFirstLine)
         }
         const int offset = grid->horizontalScrollBar()->value();
         EXPECT_EQ(offset, scrolled ? 120 : 0);
-        const QRect client = grid->viewport()->geometry();
-        EXPECT_EQ(addNew->geometry(),
-                  QRect(client.left() - offset, client.top(), client.width() + offset, height));
+        const QPoint corner = grid->viewport()->mapTo(addNew->parentWidget(), QPoint(0, 0));
+        EXPECT_EQ(addNew->geometry(), QRect(corner, QSize(grid->viewport()->width(), height)));
+        EXPECT_EQ(form->TasksAddNewVT->horizontalScrollBar()->value(), offset);
     }
 }
 

@@ -535,9 +535,10 @@ TEST_F(TableInputTest, FittingColumnsIsSwitchedFromTheMenu)
 {
     ASSERT_NO_FATAL_FAILURE(openTable());
     Settings::Options.AutoResizeColumns = false;
-    // Wider than the grid: the fitting has to shrink them.
+    // Wider than the grid: the fitting has to shrink them. Picture columns keep their width.
     for (int c = 0; c < header()->count(); ++c)
-        if (!header()->isSectionHidden(c))
+        if (!header()->isSectionHidden(c) &&
+            header()->model()->headerData(c, Qt::Horizontal, Qt::DecorationRole).isNull())
             header()->resizeSection(c, 400);
     const auto shownWidth = [&] {
         int sum = 0;
