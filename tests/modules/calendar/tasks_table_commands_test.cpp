@@ -214,5 +214,21 @@ TEST_F(TableCommandsTest, RememberedTableDatesThatStartAsTheSameDayStillShowThat
     EXPECT_EQ(form->GetDisplayed(), QString::number(id));
 }
 
+TEST_F(TableCommandsTest, AnEmptyTableWithoutItsAddNewRowStillFillsWhenEventsArrive)
+{
+    // Without the add-new row an empty table has no rows at all before the fill.
+    Settings::Tasks.QuickAdd = false;
+    openTable();
+    ASSERT_EQ(form->TasksModel->root()->childCount(), 0);
+    auto other = otherConnection();
+    const int before = merges;
+    const TDateTime day = today();
+    const qint64 id = storeEvent(QStringLiteral("Arrived"), day + 9 * tblCmdHour, day + 10 * tblCmdHour,
+                                 false, other.get());
+    ASSERT_TRUE(waitMerges(before + 1));
+    EXPECT_EQ(form->GetDisplayed(), QString::number(id));
+    EXPECT_FALSE(form->TasksAddNewVT->isVisible());
+}
+
 } // namespace
 } // namespace calendartest
