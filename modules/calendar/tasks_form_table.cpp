@@ -379,13 +379,14 @@ void TTasksForm::GroupTableRowsIntoSections(bool Grouped)
         }
     });
     // The sections open while the rows still wait for their layout, which only notes them; the
-    // first span then lays all rows out once. Opened one by one after a layout, each would
-    // measure the rows again.
+    // rows are then laid out once, before the spans: with spans set, laying out looks every row up
+    // among them, and sections opened one by one would lay their rows out one section at a time.
     for (int row = 0; row < root->childCount(); ++row) {
         const CalendarView::TTableSectionKind kind = CalendarView::SectionKindOfRow(root->child(row)->kind);
         if (kind != CalendarView::tskNone && !SectionKindCollapsed(kind))
             TasksVT->expand(TasksModel->index(row, 0));
     }
+    TasksVT->doItemsLayout();
     for (int row = 0; row < root->childCount(); ++row)
         if (tableIsSection(*root->child(row)))
             TasksVT->setFirstColumnSpanned(row, QModelIndex(), true);
@@ -407,7 +408,7 @@ void TTasksForm::rebuildTable(bool KeepSelected, bool RebuildColumns)
     FMenuSectionRow = nullptr;
     TasksVT->setUpdatesEnabled(false);
     const auto updated = qScopeGuard([this] {
-        // Opening the sections laid the rows out and measured them already.
+        // The sections' rows were laid out with them.
         const TTreeNode *root = TasksModel->root();
         if (root->childCount() == 0 || !tableIsSection(*root->child(root->childCount() - 1)))
             RecalcNodeHeights(TasksVT);
