@@ -78,6 +78,34 @@ TDateTime tableNow()
     return qrvl::QDateTimeToDateTime(QDateTime::currentDateTime());
 }
 
+using TTableSectionBuckets =
+    std::array<std::vector<std::unique_ptr<TTreeNode>>, CalendarView::TableSectionKindCount>;
+
+// The section an event row goes under; tskNone for the rows that stay under the root.
+int tableRowSection(const TBaseTask *Task, const CalendarView::TTableSectionDays &Days)
+{
+    const int kind = Task ? CalendarView::SectionKindOf(Task->StartTime(), Task->Completion(), Days)
+                          : CalendarView::tskNone;
+    return kind == CalendarView::tskNoDate ? int(CalendarView::tskNone) : kind;
+}
+
+// A section row under Root for each filled bucket, in the kinds' order, holding its rows.
+void tableAppendSections(TTreeNode &Root, TTableSectionBuckets &Buckets)
+{
+    for (int kind = 0; kind < CalendarView::TableSectionKindCount; ++kind) {
+        std::vector<std::unique_ptr<TTreeNode>> &bucket = Buckets[size_t(kind)];
+        if (bucket.empty())
+            continue;
+        auto section = std::make_unique<TTreeNode>();
+        section->kind = quint8(CalendarView::SectionRowKind(kind));
+        section->parent = &Root;
+        for (std::unique_ptr<TTreeNode> &row : bucket)
+            row->parent = section.get();
+        section->children = std::move(bucket);
+        Root.children.push_back(std::move(section));
+    }
+}
+
 } // namespace
 
 void TTasksForm::createTable()
@@ -287,6 +315,13 @@ void TTasksForm::FillTableRows(bool KeepSelected)
     // instead of sorting the tree by comparing rows.
     FView->SortItems(passing);
     TBaseTask *addNew = Settings::Tasks.QuickAdd ? AddNewEvent() : nullptr;
+    // With date sections on, each row goes straight under its section while its event is at hand:
+    // the grouping then has no rows to move and the rows are reset once.
+    const bool grouped = Settings::Tasks.InGroups && passing.size() + (addNew ? 1 : 0) > 1;
+    const CalendarView::TTableSectionDays days =
+        grouped ? CalendarView::TableSectionDays(tableNow(), Settings::Tasks.FirstDay)
+                : CalendarView::TTableSectionDays();
+    TTableSectionBuckets buckets;
 
     TasksModel->rebuildRows([&](TTreeNode &Root) {
         // The rows of the last fill in tree order, out of their sections, reused in order: a refill
@@ -333,51 +368,46 @@ void TTasksForm::FillTableRows(bool KeepSelected)
             row->kind = rkItem;
             row->checked = task->Completion() == 100;
             row->parent = &Root;
-            Root.children.push_back(std::move(row));
+            const int section = grouped ? tableRowSection(task, days) : CalendarView::tskNone;
+            if (section != CalendarView::tskNone)
+                buckets[size_t(section)].push_back(std::move(row));
+            else
+                Root.children.push_back(std::move(row));
         }
         for (; reused < old.size(); ++reused)
             FRowPool->Release(old[reused]->item);
+        tableAppendSections(Root, buckets);
     });
 }
 
 void TTasksForm::GroupTableRowsIntoSections(bool Grouped)
 {
     TTreeNode *root = TasksModel->root();
-    // After the fill every row stands under the root.
-    if (!Grouped || root->childCount() <= 1)
-        return;
-    const CalendarView::TTableSectionDays days =
-        CalendarView::TableSectionDays(tableNow(), Settings::Tasks.FirstDay);
-    std::array<std::vector<std::unique_ptr<TTreeNode>>, CalendarView::TableSectionKindCount> buckets;
-    TasksModel->rebuildRows([&](TTreeNode &Root) {
-        std::vector<std::unique_ptr<TTreeNode>> kept;
-        for (std::unique_ptr<TTreeNode> &row : Root.children) {
-            if (row->kind == rkItem) {
-                const TBaseTask *task = NodeTask(row.get());
-                const int kind =
-                    task ? CalendarView::SectionKindOf(task->StartTime(), task->Completion(), days)
-                         : CalendarView::tskNone;
-                if (kind != CalendarView::tskNone && kind != CalendarView::tskNoDate) {
-                    buckets[size_t(kind)].push_back(std::move(row));
-                    continue;
-                }
+    // A fill with sections on has put the rows under theirs already; after another every row
+    // stands under the root.
+    const bool sectioned = root->childCount() > 0 && tableIsSection(*root->child(root->childCount() - 1));
+    if (!sectioned) {
+        if (!Grouped || root->childCount() <= 1)
+            return;
+        const CalendarView::TTableSectionDays days =
+            CalendarView::TableSectionDays(tableNow(), Settings::Tasks.FirstDay);
+        TTableSectionBuckets buckets;
+        TasksModel->rebuildRows([&](TTreeNode &Root) {
+            std::vector<std::unique_ptr<TTreeNode>> kept;
+            for (std::unique_ptr<TTreeNode> &row : Root.children) {
+                const int section = row->kind == rkItem ? tableRowSection(NodeTask(row.get()), days)
+                                                        : int(CalendarView::tskNone);
+                if (section != CalendarView::tskNone)
+                    buckets[size_t(section)].push_back(std::move(row));
+                else
+                    kept.push_back(std::move(row));
             }
-            kept.push_back(std::move(row));
-        }
-        Root.children = std::move(kept);
-        for (int kind = 0; kind < CalendarView::TableSectionKindCount; ++kind) {
-            std::vector<std::unique_ptr<TTreeNode>> &bucket = buckets[size_t(kind)];
-            if (bucket.empty())
-                continue;
-            auto section = std::make_unique<TTreeNode>();
-            section->kind = quint8(CalendarView::SectionRowKind(kind));
-            section->parent = &Root;
-            for (std::unique_ptr<TTreeNode> &row : bucket)
-                row->parent = section.get();
-            section->children = std::move(bucket);
-            Root.children.push_back(std::move(section));
-        }
-    });
+            Root.children = std::move(kept);
+            tableAppendSections(Root, buckets);
+        });
+        if (root->childCount() == 0 || !tableIsSection(*root->child(root->childCount() - 1)))
+            return;
+    }
     // The sections open while the rows still wait for their layout, which only notes them; the
     // rows are then laid out once, before the spans: with spans set, laying out looks every row up
     // among them, and sections opened one by one would lay their rows out one section at a time.
