@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -427,7 +428,12 @@ void TTasksForm::rebuildTable(bool KeepSelected, bool RebuildColumns)
     const Settings::TTasksSection &t = Settings::Tasks;
     if (t.FilterType >= 1)
         SyncTableDatePickers();
-    if (ShownItemCount(false) > 0)
+    // Whether any event row shows, without counting a long table's rows.
+    const TTreeNode *shown = TasksModel->root();
+    const bool anyShown = std::any_of(shown->children.begin(), shown->children.end(), [](const auto &Row) {
+        return Row->kind == rkItem || (tableIsSection(*Row) && !Row->children.empty());
+    });
+    if (anyShown)
         SavedTableOffset =
             QPoint(TasksVT->horizontalScrollBar()->value(), TasksVT->verticalScrollBar()->value());
     // The rows are about to be replaced under any open editor.
