@@ -500,6 +500,10 @@ private:
     void createTable();
     void rebuildTable(bool KeepSelected, bool RebuildColumns);
     bool FTableColumnsBuilt = false;
+    // The number of event rows and their summed lengths, -1 until counted after the rows changed.
+    void tableTotals() const;
+    mutable int FTableCount = -1;
+    mutable TDateTime FTableDuration = 0;
     bool tableMode() const { return FTasksViewMode == vmTable; }
     std::unique_ptr<TTaskRowPool> FRowPool;
     QString FStatusText;

@@ -453,6 +453,10 @@ int TTasksForm::ShownItemCount(bool SelectedOnly) const
 {
     if (loadIsPlannerMode(FTasksViewMode))
         return TasksSource->Count();
+    if (!SelectedOnly) {
+        tableTotals();
+        return FTableCount;
+    }
     const QItemSelectionModel *selection = TasksVT->selectionModel();
     int count = 0;
     const TTreeNode *root = TasksModel->root();

@@ -165,6 +165,13 @@ void TTasksForm::createTable()
     TasksVT->setItemDelegate(new TTasksTableDelegate(this, TasksVT));
     TasksVT->AfterPaint = [this](QPainter &Painter) { TasksVTAfterPaint(Painter); };
     TasksVT->OnResize = [this] { TasksVTResize(); };
+    // The counted rows hold until the rows change.
+    const auto recount = [this] { FTableCount = -1; };
+    connect(TasksModel, &QAbstractItemModel::modelReset, this, recount);
+    connect(TasksModel, &QAbstractItemModel::layoutChanged, this, recount);
+    connect(TasksModel, &QAbstractItemModel::rowsInserted, this, recount);
+    connect(TasksModel, &QAbstractItemModel::rowsRemoved, this, recount);
+    connect(TasksModel, &QAbstractItemModel::rowsMoved, this, recount);
     connect(TasksVT, &QTreeView::expanded, this,
             [this](const QModelIndex &Row) { TasksVTCollapsed(Row, true); });
     connect(TasksVT, &QTreeView::collapsed, this,
@@ -499,20 +506,46 @@ void TTasksForm::rebuildTable(bool KeepSelected, bool RebuildColumns)
 
 TDateTime TTasksForm::TableRowsDuration(bool SelectedOnly) const
 {
+    if (!SelectedOnly) {
+        tableTotals();
+        return FTableDuration;
+    }
     TDateTime total = 0;
-    const QItemSelectionModel *selection = TasksVT->selectionModel();
-    for (const TTreeNode *node : TasksModel->allNodes()) {
-        if (node->kind != rkItem)
+    for (const QModelIndex &row : TasksVT->selectionModel()->selectedRows()) {
+        const TTreeNode *node = TasksModel->nodeOf(row);
+        if (!node || node->kind != rkItem)
             continue;
-        TBaseTask *task = NodeTask(node);
-        if (!task)
-            continue;
-        if (SelectedOnly &&
-            !selection->isRowSelected(TasksModel->indexOf(node).row(), TasksModel->indexOf(node).parent()))
-            continue;
-        total += task->CalendarEndTime() - task->CalendarStartTime();
+        if (const TBaseTask *task = NodeTask(node))
+            total += task->CalendarEndTime() - task->CalendarStartTime();
     }
     return total;
+}
+
+void TTasksForm::tableTotals() const
+{
+    if (FTableCount >= 0)
+        return;
+    // Every row in tree order, inside collapsed sections too; section and add-new rows are no
+    // events. Kept until the rows change: the status text and the paint of an empty search ask
+    // for it again and again.
+    int count = 0;
+    TDateTime total = 0;
+    const TTreeNode *root = TasksModel->root();
+    const auto add = [&](const TTreeNode *Node) {
+        if (Node->kind != rkItem)
+            return;
+        ++count;
+        if (const TBaseTask *task = NodeTask(Node))
+            total += task->CalendarEndTime() - task->CalendarStartTime();
+    };
+    for (int i = 0; i < root->childCount(); ++i) {
+        const TTreeNode *row = root->child(i);
+        add(row);
+        for (int r = 0; r < row->childCount(); ++r)
+            add(row->child(r));
+    }
+    FTableCount = count;
+    FTableDuration = total;
 }
 
 void TTasksForm::UpdateStatusText()
