@@ -513,6 +513,8 @@ private:
     // tasks_table_delegate.cpp (members of the painting)
     // tasks_form_table_input.cpp
     void wireTableInput();
+    // Fits the columns into the grid's width (Options/AutoResizeColumns), the add-new row with them.
+    void fitTableColumns();
     // tasks_form_table_edit.cpp
     void wireTableEditing();
     std::unique_ptr<TTaskList> FAddNewList;

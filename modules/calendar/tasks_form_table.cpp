@@ -164,7 +164,10 @@ void TTasksForm::createTable()
     TasksVT->setMouseTracking(true);
     TasksVT->setItemDelegate(new TTasksTableDelegate(this, TasksVT));
     TasksVT->AfterPaint = [this](QPainter &Painter) { TasksVTAfterPaint(Painter); };
-    TasksVT->OnResize = [this] { TasksVTResize(); };
+    TasksVT->OnResize = [this] {
+        fitTableColumns();
+        TasksVTResize();
+    };
     // The counted rows hold until the rows change.
     const auto recount = [this] { FTableCount = -1; };
     connect(TasksModel, &QAbstractItemModel::modelReset, this, recount);
@@ -464,6 +467,7 @@ void TTasksForm::rebuildTable(bool KeepSelected, bool RebuildColumns)
     if (RebuildColumns || !FTableColumnsBuilt) {
         BuildTableColumns();
         FTableColumnsBuilt = true;
+        fitTableColumns();
     }
     TasksAddNewVT->setVisible(t.QuickAdd);
     AddNewModel->rebuildRows([&](TTreeNode &Root) {

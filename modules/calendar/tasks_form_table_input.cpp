@@ -444,6 +444,17 @@ void TTasksForm::FieldsPMClick(QAction *Entry)
     }
 }
 
+void TTasksForm::fitTableColumns()
+{
+    if (!Settings::Options.AutoResizeColumns || !FTableColumnsBuilt)
+        return;
+    TTasksHeaderLayout layout(*FView);
+    FitHeaderColumns(TasksVT->header(), &layout, TasksVT->width(), TasksAddNewVT->header());
+    // The user's own widths stay remembered for the next fitting.
+    if (layout.PersistentWidths)
+        FView->EnsurePersistentWidths() = *layout.PersistentWidths;
+}
+
 void TTasksForm::FieldsPreventMIClick()
 {
     Settings::Options.AutoResizeColumns = !Settings::Options.AutoResizeColumns;

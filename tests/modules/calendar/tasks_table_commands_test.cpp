@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 
@@ -228,6 +229,37 @@ TEST_F(TableCommandsTest, AnEmptyTableWithoutItsAddNewRowStillFillsWhenEventsArr
     ASSERT_TRUE(waitMerges(before + 1));
     EXPECT_EQ(form->GetDisplayed(), QString::number(id));
     EXPECT_FALSE(form->TasksAddNewVT->isVisible());
+}
+
+TEST_F(TableCommandsTest, ColumnsFitANarrowWindowAndTheAddNewRowKeepsTheirWidths)
+{
+    Settings::Options.AutoResizeColumns = true;
+    const TDateTime day = today();
+    storeEvent(QStringLiteral("Standup"), day + 9 * tblCmdHour, day + 10 * tblCmdHour);
+    open(day, 800, 500);
+    form->SwitchViewMode(TTasksForm::vmTable);
+    waitIdle();
+    QHeaderView *grid = form->TasksVT->header();
+    QHeaderView *adding = form->TasksAddNewVT->header();
+    const auto shown = [](QHeaderView *Header) {
+        int sum = 0;
+        for (int c = 0; c < Header->count(); ++c)
+            if (!Header->isSectionHidden(c))
+                sum += Header->sectionSize(c);
+        return sum;
+    };
+    EXPECT_LE(shown(grid), form->TasksVT->viewport()->width()) << "no sideways scrolling";
+    ASSERT_EQ(adding->count(), grid->count());
+    for (int c = 0; c < grid->count(); ++c)
+        if (!grid->isSectionHidden(c))
+            EXPECT_EQ(adding->sectionSize(c), grid->sectionSize(c)) << c;
+
+    // A narrower window fits them again.
+    const int before = shown(grid);
+    form->resize(650, 500);
+    QCoreApplication::processEvents();
+    EXPECT_LT(shown(grid), before);
+    EXPECT_LE(shown(grid), form->TasksVT->viewport()->width());
 }
 
 } // namespace

@@ -749,6 +749,8 @@ TEST_F(TableEditTest, ParticipantsHearOfChangedTimesAndCompletion)
 TEST_F(TableEditTest, TheAddNewRowLiesOverTheGridsFirstLine)
 {
     storeEvent(QStringLiteral("Lunch"), today() + EncodeTime(12, 0), today() + EncodeTime(13, 0));
+    // Columns kept as wide as they are, so the grid scrolls sideways.
+    Settings::Options.AutoResizeColumns = false;
     ASSERT_NO_FATAL_FAILURE(openTable(500, 400));
     QTreeView *grid = form->TasksVT;
     QWidget *addNew = form->TasksAddNewVT;

@@ -533,8 +533,8 @@ TEST_F(TableInputTest, HeaderChangesReachTheAddNewRowAndTheMenuCustomizesAndRese
 
 TEST_F(TableInputTest, FittingColumnsIsSwitchedFromTheMenu)
 {
-    ASSERT_NO_FATAL_FAILURE(openTable());
     Settings::Options.AutoResizeColumns = false;
+    ASSERT_NO_FATAL_FAILURE(openTable());
     // Wider than the grid: the fitting has to shrink them. Picture columns keep their width.
     for (int c = 0; c < header()->count(); ++c)
         if (!header()->isSectionHidden(c) &&
