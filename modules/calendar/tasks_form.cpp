@@ -539,6 +539,8 @@ void TTasksForm::UpdateData()
     FNavigationKind = 0;
     // The view's columns may have changed with the database: the next table rebuild makes them.
     FTableColumnsBuilt = false;
+    // The date and time formats may have changed with the options.
+    FSearchDateTexts.clear();
     UpdateDurationBar();
     SwitchViewMode(mode);
 }

@@ -17,6 +17,8 @@
 #include "modules/calendar/core/calendar_keys.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QPair>
 #include <QPoint>
 #include <QStringList>
 
@@ -534,6 +536,11 @@ private:
     bool FAddNewActivationQueued = false;
     // tasks_form_search.cpp
     void createSearchControls();
+    // The search's text of a start or end cell, upper-cased, kept by the cell's date and kind:
+    // events share their days and times, and formatting a date for each event at each keystroke
+    // was most of a search's time. Emptied when the formats may have changed.
+    QString searchDateText(TBaseTask *Item, int Field);
+    QHash<QPair<qint64, int>, QString> FSearchDateTexts;
     // tasks_form_edit.cpp
     void wireViewEditing();
     void copyDraggedItem(TSPPlanItem *I);

@@ -27,6 +27,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -296,6 +297,7 @@ void TTasksForm::createSearchControls()
 
 void TTasksForm::searchLanguageChanged()
 {
+    FSearchDateTexts.clear();
     FromLbl->setText(LangText(searchTextFrom).remove(u'&'));
     ToLbl->setText(LangText(searchTextTo).remove(u'&'));
     // The labels in grey, the dates darker: the bar stays quieter than the table under it.
@@ -325,19 +327,42 @@ void TTasksForm::searchLanguageChanged()
 
 bool TTasksForm::EventMatchesSearchTerm(TBaseTask *Item, const QString &Term)
 {
-    // Every event is asked at every keystroke: only the fields searched make their texts.
-    static const QList<int> allFields = CalendarView::TableSearchFields();
-    const int findField = Settings::Tasks.FindField;
-    const int field = CalendarView::TableSearchField(findField);
-    QMap<int, QString> texts;
+    // Every event is asked at every keystroke: the texts that are only read come first, the
+    // dates (formatted) last, and the first field that holds the term ends the search.
+    static const QList<int> searchOrder = [] {
+        QList<int> fields = CalendarView::TableSearchFields();
+        std::stable_partition(fields.begin(), fields.end(), [](int F) { return F != 204 && F != 205; });
+        return fields;
+    }();
+    const int field = CalendarView::TableSearchField(Settings::Tasks.FindField);
+    const QString term = Term.toUpper();
     auto *item = static_cast<TQRVLItem *>(Item);
-    if (field == 0) {
-        for (int f : allFields)
-            texts.insert(f, FView->GetFieldText(item, f, false));
-    } else {
-        texts.insert(field, FView->GetFieldText(item, field, false));
-    }
-    return CalendarView::EventMatchesSearchTerm(texts, findField, Term);
+    const auto holds = [&](int F) {
+        if (F == 204 || F == 205)
+            return searchDateText(Item, F).contains(term);
+        return FView->GetFieldText(item, F, false).toUpper().contains(term);
+    };
+    if (field != 0)
+        return holds(field);
+    return std::any_of(searchOrder.begin(), searchOrder.end(), holds);
+}
+
+QString TTasksForm::searchDateText(TBaseTask *Item, int Field)
+{
+    const TDateTime when = Field == 204 ? Item->StartTime() : Item->EndTime();
+    const bool allDay = Item->AllDay();
+    const bool toDo = Item->ItemType() == itToDo;
+    // What the cell's text depends on: the value, start or end, all-day and the item's kind.
+    const int kind = (Field == 204 ? 1 : 0) | (allDay ? 2 : 0) | (toDo ? 4 : 0);
+    const QPair<qint64, int> key(qint64(std::llround(when * 86400000.0)), kind);
+    const auto found = FSearchDateTexts.constFind(key);
+    if (found != FSearchDateTexts.constEnd())
+        return *found;
+    // Bounded: loads of other ranges bring other dates.
+    if (FSearchDateTexts.size() >= 250000)
+        FSearchDateTexts.clear();
+    return *FSearchDateTexts.insert(
+        key, FView->GetFieldText(static_cast<TQRVLItem *>(Item), Field, false).toUpper());
 }
 
 void TTasksForm::FindCBExit()
