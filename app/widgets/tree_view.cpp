@@ -329,7 +329,11 @@ QModelIndex NodeAtCursor(const QTreeView *tree)
 
 bool IsCursorOnCheckbox(const QTreeView *tree)
 {
-    const QPoint pos = tree->viewport()->mapFromGlobal(QCursor::pos());
+    return IsPointOnCheckbox(tree, tree->viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+bool IsPointOnCheckbox(const QTreeView *tree, QPoint pos)
+{
     const QModelIndex index = tree->indexAt(pos);
     if (!index.isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
         return false;

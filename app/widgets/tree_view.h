@@ -132,5 +132,7 @@ void PaintItemGridLines(const TListTreeView *tree, QPainter &painter, const QMod
                         bool horizontalLines, bool verticalLines, bool noFocusRect);
 QModelIndex NodeAtCursor(const QTreeView *tree);
 bool IsCursorOnCheckbox(const QTreeView *tree);
+// The same for a point of the viewport (a click's position).
+bool IsPointOnCheckbox(const QTreeView *tree, QPoint pos);
 // Makes every row measure its height again.
 void RecalcNodeHeights(QTreeView *tree);

@@ -120,20 +120,6 @@ QModelIndex tableInputRowPast(const QTreeView *Tree, const TTreeModel *Model, QM
     return Row;
 }
 
-// The check box of the row at Pos lies under Pos.
-bool tableInputOnCheckBox(const QTreeView *Tree, QPoint Pos)
-{
-    const QModelIndex index = Tree->indexAt(Pos);
-    if (!index.isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
-        return false;
-    QStyleOptionViewItem opt;
-    opt.initFrom(Tree);
-    opt.rect = Tree->visualRect(index);
-    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-    opt.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
-    return Tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, Tree).contains(Pos);
-}
-
 } // namespace
 
 void TTasksForm::wireTableInput()
@@ -270,8 +256,8 @@ void TTasksForm::TasksVTDblClick(TListTreeView *Tree, QPoint Pos)
     TTreeNode *node = NodeOf(tree, index);
     const quint32 now = tableInputTick();
     const CalendarView::TTableDblClickResult result = CalendarView::TableDblClickAction(
-        node ? node->kind : CalendarView::TableRowItem, now, LastDblClickTick,
-        tableInputOnCheckBox(tree, Pos), node && node->kind == rkItem && CurrentItem() != nullptr);
+        node ? node->kind : CalendarView::TableRowItem, now, LastDblClickTick, IsPointOnCheckbox(tree, Pos),
+        node && node->kind == rkItem && CurrentItem() != nullptr);
     if (result.TakeTick)
         LastDblClickTick = now;
     switch (result.Action) {
