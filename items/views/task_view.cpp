@@ -10,6 +10,8 @@
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -165,6 +167,63 @@ TSortValue TTaskView::SortValue(void *Item, qint32 idField)
     if (isOwnColumn(idField) && idField != colTitle && SharedSortValue(task, idField, value))
         return value;
     return TSortValue::Text(task.Title());
+}
+
+bool TTaskView::SortRanks(void *const *Items, size_t Count, qint32 idField, qint64 *Ranks)
+{
+    const auto fill = [&](auto Number) {
+        for (size_t k = 0; k < Count; ++k)
+            Ranks[k] = Number(taskOf(Items[k]));
+        return true;
+    };
+    switch (idField) {
+    case colIndex:
+        return fill([](const TBaseTask &task) { return qint64(task.Index()); });
+    case colKind:
+        return fill([](const TBaseTask &task) { return qint64(ItemTypeOfID(task.idItem())); });
+    case colStart:
+        return fill([](const TBaseTask &task) { return TSortValue::TimeNumber(task.StartTime()); });
+    case colEnd:
+        return fill([](const TBaseTask &task) { return TSortValue::TimeNumber(task.EndTime()); });
+    case colDuration:
+        return fill(
+            [](const TBaseTask &task) { return TSortValue::TimeNumber(task.EndTime() - task.StartTime()); });
+    case colCalendar:
+        break;
+    default:
+        return false;
+    }
+    // Events share a few calendars: each calendar's name is ranked once; no calendar ranks as the
+    // empty name.
+    std::vector<const TCalendar *> calendars;
+    QHash<const TCalendar *, qint64> slotOfCalendar;
+    std::vector<qint64> slotOf(Count);
+    const TCalendar *previous = nullptr;
+    qint64 previousSlot = -1;
+    for (size_t k = 0; k < Count; ++k) {
+        TBaseTask &task = taskOf(Items[k]);
+        const TCalendar *calendar = task.ItemType() == itTask ? task.Calendar() : nullptr;
+        if (previousSlot < 0 || calendar != previous) {
+            const auto found = slotOfCalendar.constFind(calendar);
+            if (found != slotOfCalendar.constEnd()) {
+                previousSlot = *found;
+            } else {
+                previousSlot = qint64(calendars.size());
+                slotOfCalendar.insert(calendar, previousSlot);
+                calendars.push_back(calendar);
+            }
+            previous = calendar;
+        }
+        slotOf[k] = previousSlot;
+    }
+    std::vector<QString> names;
+    names.reserve(calendars.size());
+    for (const TCalendar *calendar : calendars)
+        names.push_back(calendar ? calendar->Name() : QString());
+    const std::vector<qint64> nameRanks = RankTexts(names);
+    for (size_t k = 0; k < Count; ++k)
+        Ranks[k] = nameRanks[size_t(slotOf[k])];
+    return true;
 }
 
 void TTaskView::Load(qint64 idParent)

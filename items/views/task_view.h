@@ -40,6 +40,7 @@ public:
 
 protected:
     TSortValue SortValue(void *Item, qint32 idField) override;
+    bool SortRanks(void *const *Items, size_t Count, qint32 idField, qint64 *Ranks) override;
 
 private:
     std::unique_ptr<TCalendarList> FCalendars;

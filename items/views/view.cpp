@@ -284,7 +284,12 @@ TSortValue TSortValue::Number(qint64 Value)
 
 TSortValue TSortValue::Time(double Value)
 {
-    return Number(std::llround(Value * 86400000.0));
+    return Number(TimeNumber(Value));
+}
+
+qint64 TSortValue::TimeNumber(double Value)
+{
+    return std::llround(Value * 86400000.0);
 }
 
 TSortValue TSortValue::Text(const QString &Value)
@@ -630,6 +635,21 @@ void sortItemsByRadix(std::vector<TSortRanked> &Ranked, bool Descending, std::ve
 
 } // namespace
 
+bool TView::SortRanks(void *const *, size_t, qint32, qint64 *)
+{
+    return false;
+}
+
+std::vector<qint64> TView::RankTexts(const std::vector<QString> &Texts)
+{
+    TSortRanker ranker;
+    ranker.Clear(Texts.size());
+    for (size_t k = 0; k < Texts.size(); ++k)
+        ranker.AddText(k, Texts[k]);
+    ranker.RankTexts();
+    return std::move(ranker.Ranks);
+}
+
 void TView::SortItems(std::vector<void *> &Items)
 {
     const size_t count = Items.size();
@@ -638,66 +658,85 @@ void TView::SortItems(std::vector<void *> &Items)
     const std::vector<qint32> columns = CompareColumns();
     // Column by column: the first column orders every item, each later one only the runs the
     // columns before it left tied, so most items never need their later values (texts the
-    // dearest). A run keeps the list's order of its items, so ties come out as the list has them.
+    // dearest). A column's values of all tied runs are read in one go. A run keeps the list's
+    // order of its items, so ties come out as the list has them.
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
     TSortRanker ranker;
     std::vector<TSortRanked> ranked, scratch;
+    std::vector<void *> batch;
+    std::vector<qint64> ranks;
     struct TTiedRun
     {
-        size_t Begin, End, Column;
+        size_t Begin, End;
     };
-    std::vector<TTiedRun> pending{{0, count, 0}};
-    while (!pending.empty()) {
-        const TTiedRun run = pending.back();
-        pending.pop_back();
-        const size_t length = run.End - run.Begin;
-        const qint32 column = columns[run.Column];
-        ranker.Clear(length);
-        for (size_t k = 0; k < length; ++k) {
-            TSortValue value = SortValue(Items[order[run.Begin + k]], std::abs(column));
-            if (value.IsText())
-                ranker.AddText(k, value.TextValue());
+    std::vector<TTiedRun> runs{{0, count}}, nextRuns;
+    for (size_t c = 0; c < columns.size() && !runs.empty(); ++c) {
+        const qint32 column = columns[c];
+        const bool last = c + 1 == columns.size();
+        batch.clear();
+        for (const TTiedRun &run : runs)
+            for (size_t i = run.Begin; i < run.End; ++i)
+                batch.push_back(Items[order[i]]);
+        ranks.resize(batch.size());
+        if (!SortRanks(batch.data(), batch.size(), std::abs(column), ranks.data())) {
+            // Texts are ranked within their run: few of them meet there.
+            size_t at = 0;
+            for (const TTiedRun &run : runs) {
+                const size_t length = run.End - run.Begin;
+                ranker.Clear(length);
+                for (size_t k = 0; k < length; ++k) {
+                    TSortValue value = SortValue(batch[at + k], std::abs(column));
+                    if (value.IsText())
+                        ranker.AddText(k, value.TextValue());
+                    else
+                        ranker.Ranks[k] = value.NumberValue();
+                }
+                ranker.RankTexts();
+                std::copy(ranker.Ranks.begin(), ranker.Ranks.end(), ranks.begin() + qsizetype(at));
+                at += length;
+            }
+        }
+        nextRuns.clear();
+        size_t at = 0;
+        for (const TTiedRun &run : runs) {
+            const size_t length = run.End - run.Begin;
+            const qint64 *runRanks = ranks.data() + at;
+            at += length;
+            if (std::all_of(runRanks, runRanks + length, [&](qint64 r) { return r == runRanks[0]; })) {
+                if (!last)
+                    nextRuns.push_back(run);
+                continue;
+            }
+            ranked.resize(length);
+            for (size_t k = 0; k < length; ++k)
+                ranked[k] = {runRanks[k], order[run.Begin + k]};
+            // A run keeps the list's order of its items: equal ranks stay in it.
+            constexpr size_t radixFrom = 1024;
+            if (length >= radixFrom)
+                sortItemsByRadix(ranked, column < 0, scratch);
+            else if (column < 0)
+                std::sort(ranked.begin(), ranked.end(), [](const TSortRanked &a, const TSortRanked &b) {
+                    return a.Rank != b.Rank ? a.Rank > b.Rank : a.Item < b.Item;
+                });
             else
-                ranker.Ranks[k] = value.NumberValue();
+                std::sort(ranked.begin(), ranked.end(), [](const TSortRanked &a, const TSortRanked &b) {
+                    return a.Rank != b.Rank ? a.Rank < b.Rank : a.Item < b.Item;
+                });
+            for (size_t k = 0; k < length; ++k)
+                order[run.Begin + k] = ranked[k].Item;
+            if (last)
+                continue;
+            for (size_t i = 0; i < length;) {
+                size_t j = i + 1;
+                while (j < length && ranked[j].Rank == ranked[i].Rank)
+                    ++j;
+                if (j - i > 1)
+                    nextRuns.push_back({run.Begin + i, run.Begin + j});
+                i = j;
+            }
         }
-        ranker.RankTexts();
-        ranked.resize(length);
-        bool allEqual = true;
-        for (size_t k = 0; k < length; ++k) {
-            ranked[k] = {ranker.Ranks[k], order[run.Begin + k]};
-            allEqual = allEqual && ranker.Ranks[k] == ranker.Ranks[0];
-        }
-        const bool last = run.Column + 1 == columns.size();
-        if (allEqual) {
-            if (!last)
-                pending.push_back({run.Begin, run.End, run.Column + 1});
-            continue;
-        }
-        // A run keeps the list's order of its items: equal ranks stay in it.
-        constexpr size_t radixFrom = 1024;
-        if (length >= radixFrom)
-            sortItemsByRadix(ranked, column < 0, scratch);
-        else if (column < 0)
-            std::sort(ranked.begin(), ranked.end(), [](const TSortRanked &a, const TSortRanked &b) {
-                return a.Rank != b.Rank ? a.Rank > b.Rank : a.Item < b.Item;
-            });
-        else
-            std::sort(ranked.begin(), ranked.end(), [](const TSortRanked &a, const TSortRanked &b) {
-                return a.Rank != b.Rank ? a.Rank < b.Rank : a.Item < b.Item;
-            });
-        for (size_t k = 0; k < length; ++k)
-            order[run.Begin + k] = ranked[k].Item;
-        if (last)
-            continue;
-        for (size_t i = 0; i < length;) {
-            size_t j = i + 1;
-            while (j < length && ranked[j].Rank == ranked[i].Rank)
-                ++j;
-            if (j - i > 1)
-                pending.push_back({run.Begin + i, run.Begin + j, run.Column + 1});
-            i = j;
-        }
+        runs.swap(nextRuns);
     }
     std::vector<void *> sorted(count);
     for (size_t i = 0; i < count; ++i)

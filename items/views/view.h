@@ -140,6 +140,8 @@ public:
     static TSortValue Number(qint64 Value);
     // Times compare with millisecond precision.
     static TSortValue Time(double Value);
+    // The number a time sorts by.
+    static qint64 TimeNumber(double Value);
     // Locale-aware and case-insensitive, numbers in texts by value: the order of CompareTextNoCase.
     static TSortValue Text(const QString &Value);
 
@@ -224,6 +226,12 @@ public:
 protected:
     // The value of column idField (never negative) that Item sorts by.
     virtual TSortValue SortValue(void *Item, qint32 idField);
+    // Fills Ranks[k] with the rank of Items[k] in column idField (never negative): equal values
+    // share a rank, a smaller value has a smaller one, in the order SortValue gives. Only ranks
+    // filled by one call compare. False when the column has no such way; SortValue is asked then.
+    virtual bool SortRanks(void *const *Items, size_t Count, qint32 idField, qint64 *Ranks);
+    // The ranks of Texts in the order of TSortValue::Text, equal texts sharing one.
+    static std::vector<qint64> RankTexts(const std::vector<QString> &Texts);
     // The sort keys as numbers; EConvertError for one that is no number.
     std::vector<qint32> SortKeys() const;
     // The sort keys (the default key when there is none) followed by the tie-break columns.

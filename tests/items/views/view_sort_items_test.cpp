@@ -2,7 +2,14 @@
 // gives the whole list, for keys in precedence, descending keys, texts equal but for case, numbers
 // inside texts, and many ties left to the later columns.
 
+#include "items/views/task_view.h"
 #include "items/views/view.h"
+
+#include "tests/items/views/formatted_view_database.h"
+
+#include "items/modules/calendar_list.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
 
 #include <QRandomGenerator>
 
@@ -53,8 +60,28 @@ public:
     }
 
     std::vector<SortItemsRow> rows;
+    // The numbers (2) and groups (3) ranked a whole batch at once instead of one value at a time.
+    bool ranked = false;
 
 protected:
+    bool SortRanks(void *const *Items, size_t Count, qint32 idField, qint64 *Ranks) override
+    {
+        if (!ranked || (idField != 2 && idField != 3))
+            return false;
+        std::vector<QString> groups;
+        for (size_t k = 0; k < Count; ++k) {
+            const SortItemsRow &row = *static_cast<SortItemsRow *>(Items[k]);
+            if (idField == 2)
+                Ranks[k] = row.number;
+            else
+                groups.push_back(row.group);
+        }
+        if (idField == 3) {
+            const std::vector<qint64> groupRanks = RankTexts(groups);
+            std::copy(groupRanks.begin(), groupRanks.end(), Ranks);
+        }
+        return true;
+    }
     TSortValue SortValue(void *Item, qint32 idField) override
     {
         const SortItemsRow &row = *static_cast<SortItemsRow *>(Item);
@@ -111,7 +138,8 @@ TEST(ViewSortItems, SmallListByKeysInPrecedence)
 
 // Many rows sharing names, numbers and groups (texts repeated as copies and as shared strings,
 // some differing only in case; numbers far apart and negative; a column of numbers and texts): a
-// part of the list, and all of it (long enough to be ordered by bytes), come out as Sort orders it.
+// part of the list, and all of it (long enough to be ordered by bytes), come out as Sort orders it,
+// with some columns' values read one at a time or ranked for all tied rows at once.
 TEST(ViewSortItems, AgreesWithTheWholeListSortOnManyTies)
 {
     QRandomGenerator random(7);
@@ -128,30 +156,32 @@ TEST(ViewSortItems, AgreesWithTheWholeListSortOnManyTies)
     }
     const QStringList keyLists[] = {{},     {"1"},  {"-1", "2"}, {"2", "-3"},
                                     {"-2"}, {"-4"}, {"4", "1"},  {"3", "1", "-2"}};
-    for (const QStringList &keys : keyLists) {
-        SCOPED_TRACE(keys.join(u',').toStdString());
-        SortItemsView whole(rows);
-        whole.SortFields() = keys;
-        whole.Sort();
+    for (const bool ranked : {false, true})
+        for (const QStringList &keys : keyLists) {
+            SCOPED_TRACE(keys.join(u',').toStdString() + (ranked ? " ranked" : ""));
+            SortItemsView whole(rows);
+            whole.SortFields() = keys;
+            whole.Sort();
 
-        SortItemsView view(rows);
-        view.SortFields() = keys;
-        std::vector<void *> all = view.items();
-        view.SortItems(all);
-        EXPECT_EQ(sortItemsIds(all), sortItemsIds(whole.rows));
+            SortItemsView view(rows);
+            view.ranked = ranked;
+            view.SortFields() = keys;
+            std::vector<void *> all = view.items();
+            view.SortItems(all);
+            EXPECT_EQ(sortItemsIds(all), sortItemsIds(whole.rows));
 
-        // Every third row: the same relative order.
-        std::vector<void *> part;
-        for (size_t i = 0; i < view.rows.size(); i += 3)
-            part.push_back(&view.rows[i]);
-        view.SortItems(part);
-        std::vector<int> expected;
-        for (int id : sortItemsIds(whole.rows))
-            if (id % 3 == 0)
-                expected.push_back(id);
-        EXPECT_EQ(sortItemsIds(part), expected);
-        EXPECT_EQ(sortItemsIds(view.rows), sortItemsIds(rows)); // the list keeps its order
-    }
+            // Every third row: the same relative order.
+            std::vector<void *> part;
+            for (size_t i = 0; i < view.rows.size(); i += 3)
+                part.push_back(&view.rows[i]);
+            view.SortItems(part);
+            std::vector<int> expected;
+            for (int id : sortItemsIds(whole.rows))
+                if (id % 3 == 0)
+                    expected.push_back(id);
+            EXPECT_EQ(sortItemsIds(part), expected);
+            EXPECT_EQ(sortItemsIds(view.rows), sortItemsIds(rows)); // the list keeps its order
+        }
 }
 
 TEST(ViewSortItems, TextValuesCompareWithoutCaseAndNumbersByValue)
@@ -171,5 +201,73 @@ TEST(ViewSortItems, TextValuesCompareWithoutCaseAndNumbersByValue)
     for (const auto &c : cases) {
         EXPECT_EQ(c.a.Compare(c.b), c.expected);
         EXPECT_EQ(c.b.Compare(c.a), -c.expected);
+    }
+}
+
+namespace {
+
+class SortItemsEventView : public FormattedViewDatabaseTest
+{
+protected:
+    qint32 calendar(const QString &name)
+    {
+        TCalendarList list(db.get());
+        TCalendar *cal = list.AddNew();
+        cal->SetName(name);
+        cal->SetSelected(true);
+        list.Store(false);
+        return cal->idCalendar();
+    }
+    static std::vector<QString> titles(const std::vector<void *> &Items)
+    {
+        std::vector<QString> out;
+        for (void *item : Items)
+            out.push_back(static_cast<TBaseTask *>(static_cast<TQRVLItem *>(item))->Title());
+        return out;
+    }
+};
+
+} // namespace
+
+// Events over calendars whose names differ only in case, and without a calendar, with shared
+// starts, ends and lengths: a part of the view's events comes out in the order Sort gives them.
+TEST_F(SortItemsEventView, EventsComeOutAsTheWholeListSortOrdersThem)
+{
+    const qint32 calendars[] = {calendar("work"), calendar("Home"), calendar("Work"), 0};
+    const TDateTime day = qrvl::EncodeDate(2024, 5, 6);
+    QRandomGenerator random(11);
+    TTaskList list(db.get(), false);
+    for (int i = 0; i < 300; ++i) {
+        TTask *event = list.AddNew();
+        event->SetidCalendar(calendars[random.bounded(4)]);
+        event->SetTitle(QStringLiteral("event %1").arg(i));
+        const double start = day + random.bounded(4) / 24.0;
+        event->SetStartTime(start);
+        event->SetEndTime(start + (1 + random.bounded(3)) / 48.0);
+        event->Store(false);
+    }
+    const QStringList keyLists[] = {{},      {"219"}, {"-219", "-205"}, {"-212", "-219"}, {"201", "-204"},
+                                    {"-206"}};
+    for (const QStringList &keys : keyLists) {
+        SCOPED_TRACE(keys.join(u',').toStdString());
+        TTaskView whole(db.get());
+        whole.Tasks().Load(list.GetID());
+        whole.SortFields() = keys;
+        whole.Sort();
+        std::vector<void *> expected;
+        for (int i = 0; i < whole.Tasks().Count(); ++i)
+            if (whole.Tasks().Get(i)->Title().section(u' ', 1).toInt() % 2 == 0)
+                expected.push_back(static_cast<TQRVLItem *>(whole.Tasks().Get(i)));
+        ASSERT_EQ(expected.size(), 150u);
+
+        TTaskView view(db.get());
+        view.Tasks().Load(list.GetID());
+        view.SortFields() = keys;
+        std::vector<void *> part;
+        for (int i = view.Tasks().Count() - 1; i >= 0; --i)
+            if (view.Tasks().Get(i)->Title().section(u' ', 1).toInt() % 2 == 0)
+                part.push_back(static_cast<TQRVLItem *>(view.Tasks().Get(i)));
+        view.SortItems(part);
+        EXPECT_EQ(titles(part), titles(expected));
     }
 }
