@@ -587,6 +587,33 @@ private:
     }
     template <typename TCompare> void rankDistinct(qint64 First, TCompare Compare)
     {
+        constexpr size_t groupedUpTo = 8; // few texts: each compared once with each group at most
+        if (m_distinct.size() <= groupedUpTo) {
+            // Groups of equal texts in order, each by its first text.
+            size_t groups[groupedUpTo];
+            size_t groupOf[groupedUpTo];
+            size_t groupCount = 0;
+            for (size_t d = 0; d < m_distinct.size(); ++d) {
+                size_t g = 0;
+                int order = 1;
+                while (g < groupCount && (order = Compare(m_distinct[d], groups[g])) > 0)
+                    ++g;
+                if (g < groupCount && order == 0) {
+                    groupOf[d] = g;
+                    continue;
+                }
+                std::copy_backward(groups + g, groups + groupCount, groups + groupCount + 1);
+                for (size_t e = 0; e < d; ++e)
+                    if (groupOf[e] >= g)
+                        ++groupOf[e];
+                groups[g] = m_distinct[d];
+                groupOf[d] = g;
+                ++groupCount;
+            }
+            for (size_t d = 0; d < m_distinct.size(); ++d)
+                m_repRank[m_distinct[d]] = First + qint64(groupOf[d]);
+            return;
+        }
         std::sort(m_distinct.begin(), m_distinct.end(),
                   [&](size_t a, size_t b) { return Compare(a, b) < 0; });
         qint64 next = First;
