@@ -701,19 +701,26 @@ void TView::SortItems(std::vector<void *> &Items)
     for (size_t c = 0; c < columns.size() && !runs.empty(); ++c) {
         const qint32 column = columns[c];
         const bool last = c + 1 == columns.size();
-        batch.clear();
-        for (const TTiedRun &run : runs)
-            for (size_t i = run.Begin; i < run.End; ++i)
-                batch.push_back(Items[order[i]]);
-        ranks.resize(batch.size());
-        if (!SortRanks(batch.data(), batch.size(), std::abs(column), ranks.data())) {
+        // The first column reads the items as they are; later ones the tied runs' items in a row.
+        void *const *values = Items.data();
+        size_t valueCount = count;
+        if (c > 0) {
+            batch.clear();
+            for (const TTiedRun &run : runs)
+                for (size_t i = run.Begin; i < run.End; ++i)
+                    batch.push_back(Items[order[i]]);
+            values = batch.data();
+            valueCount = batch.size();
+        }
+        ranks.resize(valueCount);
+        if (!SortRanks(values, valueCount, std::abs(column), ranks.data())) {
             // Texts are ranked within their run: few of them meet there.
             size_t at = 0;
             for (const TTiedRun &run : runs) {
                 const size_t length = run.End - run.Begin;
                 ranker.Clear(length);
                 for (size_t k = 0; k < length; ++k) {
-                    TSortValue value = SortValue(batch[at + k], std::abs(column));
+                    TSortValue value = SortValue(values[at + k], std::abs(column));
                     if (value.IsText())
                         ranker.AddText(k, value.TextValue());
                     else
