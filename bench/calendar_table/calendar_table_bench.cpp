@@ -8,7 +8,6 @@
 
 #include "modules/calendar/tasks_form.h"
 
-#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "db/db_connection.h"
@@ -182,16 +181,10 @@ QString writeRows(const TTaskList &Tasks, const QString &Folder)
 
 int main(int argc, char **argv)
 {
-    CalendarCorpus::UseUtcClock();
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CalendarCorpus::PrepareWindowProcess(home.path());
     QApplication app(argc, argv);
-    ActivateLanguage(
-        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    CalendarCorpus::UseEnglishTexts();
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     // The application has taken the locale of the environment; the peer runs under the same one.
     const QString locale = QString::fromLocal8Bit(std::setlocale(LC_COLLATE, nullptr));

@@ -9,7 +9,6 @@
 
 #include "modules/calendar/tasks_form.h"
 
-#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "controls/planner/base_planner.h"
 #include "controls/planner/plan_source.h"
@@ -286,16 +285,10 @@ void loadBesideIsql(TBenchDatabase &Bench, const char *What, TDateTime From, TDa
 
 int main(int argc, char **argv)
 {
-    CalendarCorpus::UseUtcClock();
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    CalendarCorpus::PrepareWindowProcess(home.path());
     QApplication app(argc, argv);
-    ActivateLanguage(
-        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
+    CalendarCorpus::UseEnglishTexts();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     TBenchDatabase bench;

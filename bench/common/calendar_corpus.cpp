@@ -2,6 +2,8 @@
 
 #include "bench/common/bench_database.h"
 
+#include "app/core/language.h"
+
 #include "exchange/importexport/icalendar/ical_export.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
 #include "exchange/importexport/icalendar/ical_objects.h"
@@ -310,6 +312,22 @@ void UseUtcClock()
 {
     qputenv("TZ", "UTC");
     tzset();
+}
+
+void PrepareWindowProcess(const QString &Home)
+{
+    UseUtcClock();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qputenv("HOME", Home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (Home + QStringLiteral("/.config")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void UseEnglishTexts()
+{
+    ActivateLanguage(
+        RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
 }
 
 TInfo Open(TBenchDatabase &Bench)
