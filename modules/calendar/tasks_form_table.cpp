@@ -333,11 +333,8 @@ void TTasksForm::FillTableRows(bool KeepSelected)
         grouped ? CalendarView::TableSectionDays(tableNow(), Settings::Tasks.FirstDay)
                 : CalendarView::TTableSectionDays();
     TTableSectionBuckets buckets;
-    // The rows' lengths while their events are at hand, summed afterwards in the rows' tree order
-    // (those under the root, then each section's) as a walk over the rows would sum them.
-    std::array<std::vector<TDateTime>, CalendarView::TableSectionKindCount + 1> lengths;
-    std::vector<TDateTime> &rootLengths = lengths.back();
-    rootLengths.reserve(grouped ? 0 : passing.size());
+    // Counted while each event is at hand: the status text and the paint need no walk over the rows.
+    TDateTime total = 0;
 
     TasksModel->rebuildRows([&](TTreeNode &Root) {
         // The rows of the last fill in tree order, out of their sections, reused in order: a refill
@@ -385,26 +382,16 @@ void TTasksForm::FillTableRows(bool KeepSelected)
             row->checked = task->Completion() == 100;
             row->parent = &Root;
             const int section = grouped ? tableRowSection(task, days) : CalendarView::tskNone;
-            const TDateTime length = task->CalendarEndTime() - task->CalendarStartTime();
-            if (section != CalendarView::tskNone) {
+            total += task->CalendarEndTime() - task->CalendarStartTime();
+            if (section != CalendarView::tskNone)
                 buckets[size_t(section)].push_back(std::move(row));
-                lengths[size_t(section)].push_back(length);
-            } else {
+            else
                 Root.children.push_back(std::move(row));
-                rootLengths.push_back(length);
-            }
         }
         for (; reused < old.size(); ++reused)
             FRowPool->Release(old[reused]->item);
         tableAppendSections(Root, buckets);
     });
-    // Counted here, the status text and the paint need no walk over the rows.
-    TDateTime total = 0;
-    for (const TDateTime length : rootLengths)
-        total += length;
-    for (int kind = 0; kind < CalendarView::TableSectionKindCount; ++kind)
-        for (const TDateTime length : lengths[size_t(kind)])
-            total += length;
     FTableCount = int(passing.size());
     FTableDuration = total;
 }

@@ -250,9 +250,11 @@ TEST_F(TableCommandsTest, ColumnsFitANarrowWindowAndTheAddNewRowKeepsTheirWidths
     };
     EXPECT_LE(shown(grid), form->TasksVT->viewport()->width()) << "no sideways scrolling";
     ASSERT_EQ(adding->count(), grid->count());
-    for (int c = 0; c < grid->count(); ++c)
-        if (!grid->isSectionHidden(c))
+    for (int c = 0; c < grid->count(); ++c) {
+        if (!grid->isSectionHidden(c)) {
             EXPECT_EQ(adding->sectionSize(c), grid->sectionSize(c)) << c;
+        }
+    }
 
     // A narrower window fits them again.
     const int before = shown(grid);
