@@ -1,6 +1,7 @@
 #include "program/calendar_setup.h"
 
 #include "controls/planner/day_planner.h"
+#include "app/core/item_kind.h"
 #include "db/database.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
 #include "modules/calendar/editor/calendar_services.h"
@@ -37,6 +38,24 @@ void InstallCalendarModuleServices()
     CalendarHooks().SetCalendarCurrentDate = [](TDateTime D) { SetCalendarCurrentDate(D); };
     CalendarServices().GetCalendarCurrentDate = [] { return GetCalendarCurrentDate(); };
     CalendarServices().SetCalendarCurrentDate = [](TDateTime D) { SetCalendarCurrentDate(D); };
+    CalendarServices().AddCalendarAccount = [] {
+        if (MainCommandHooks().ShowAddAccountDialog)
+            MainCommandHooks().ShowAddAccountDialog(itTask);
+    };
+    // The subscription comes with the sync set-up: until it is there the entry stays disabled.
+    CalendarServices().SubscribeCalendar = [] {
+        if (MainCommandHooks().SubscribeCalendar)
+            MainCommandHooks().SubscribeCalendar();
+    };
+    CalendarServices().SubscribeCalendarAvailable = [] { return bool(MainCommandHooks().SubscribeCalendar); };
+    CalendarServices().SideBarPane = []() -> TSyncForm * {
+        TMainForm *main = MainForm();
+        return main ? qobject_cast<TSyncForm *>(main->SideBarPane()) : nullptr;
+    };
+    CalendarServices().ModuleToolbarChanged = [] {
+        if (TMainForm *main = MainForm())
+            main->TBXToolbar2Resize();
+    };
 
     TImpExpHost &host = ImpExpHost();
     host.CalendarForNewItem = [](TSyncForm *Form) -> qint64 {

@@ -588,3 +588,11 @@ int SaveEventsAs(TDB &DB, TTaskList &List, const QString &IDs, bool AsToDo)
     }
     return made;
 }
+
+void SetEventsCalendar(const QString &IDs, TTaskList &Events, qint32 CalendarID, TItemUndoStack *Undo)
+{
+    Q_UNUSED(IDs);
+    Q_UNUSED(Events);
+    Q_UNUSED(CalendarID);
+    Q_UNUSED(Undo);
+}

@@ -82,3 +82,8 @@ bool SaveEventAsToDo(TDB &DB, TTask &Event, bool Silent);
 // or to-do, silently when IDs names more than one; then, when more than one was made, how many.
 // The number made.
 int SaveEventsAs(TDB &DB, TTaskList &List, const QString &IDs, bool AsToDo);
+
+// Moves the events of IDs (a comma list) to the calendar, each with its whole series: the rows
+// of every series met are added (loaded into Events for the time of the call). One write
+// transaction; with an undo stack the ids are one group there that restores the old calendars.
+void SetEventsCalendar(const QString &IDs, TTaskList &Events, qint32 CalendarID, TItemUndoStack *Undo);

@@ -26,11 +26,14 @@
 #include "items/core/undo_database.h"
 #include "items/modules/base_task.h"
 #include "items/modules/event.h"
+#include "items/modules/calendar_list.h"
 #include "items/modules/event_list.h"
+#include "modules/calendar/tasks_calendars_rows.h"
 #include "modules/calendar/tasks_table_rows.h"
 #include "items/views/task_view.h"
 #include "modules/calendar/core/calendar_dates.h"
 #include "modules/calendar/core/table_filter_texts.h"
+#include "modules/calendar/calendar_frame.h"
 #include "modules/calendar/tasks_table_view.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
@@ -45,6 +48,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -199,12 +203,13 @@ void TTasksForm::createControls()
     // Alone the window shows its own toolbar; the main window moves it into its module strip.
     layout->addWidget(TopPan);
     createNavigationBar();
-    layout->addWidget(SearchBar);
     PlannerPan = new QWidget(this);
     PlannerPan->setObjectName(QStringLiteral("PlannerPan"));
     new QStackedLayout(PlannerPan);
-    layout->addWidget(PlannerPan, 1);
     createPlanners();
+    // The calendars list and the month calendars at the left, the views beside them.
+    createSidePanels();
+    layout->addWidget(Splitter2, 1);
 }
 
 void TTasksForm::createViewActions()
@@ -542,7 +547,9 @@ void TTasksForm::UpdateData()
     // The date and time formats may have changed with the options.
     FSearchDateTexts.clear();
     UpdateDurationBar();
+    LoadCalendarsTree();
     SwitchViewMode(mode);
+    UpdateMonthCalendars();
 }
 
 void TTasksForm::SaveData()
@@ -605,7 +612,6 @@ void TTasksForm::SwitchViewMode(int Mode)
 void TTasksForm::placeViewMode(int Mode)
 {
     const Settings::TTasksSection &t = Settings::Tasks;
-    const bool enterMonth = Mode == vmMonth && FTasksViewMode != vmMonth;
     FWholeMonth = Mode == vmMonth && t.MonthViewWeeks == 6;
 
     // The month view starts on the first of the month when the month's weeks reach the current
@@ -686,7 +692,6 @@ void TTasksForm::placeViewMode(int Mode)
 
     PositionPlanners();
     RebuildView(false, false, QString(), true);
-    Q_UNUSED(enterMonth); // placing today in the month view comes with the month options
 }
 
 void TTasksForm::ActivatePlanner(TSPBasePlanner *P)
@@ -713,9 +718,9 @@ void TTasksForm::ActivatePlanner(TSPBasePlanner *P)
 
 void TTasksForm::FormShow()
 {
-    if (!TasksChanged)
-        return;
-    startShownLoad(false);
+    if (TasksChanged)
+        startShownLoad(false);
+    PlaceTodayInMonthView();
 }
 
 void TTasksForm::FormHide()

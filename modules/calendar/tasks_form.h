@@ -13,6 +13,7 @@
 // the same run starts from them). User-interface thread only.
 
 #include "app/core/datetime.h"
+#include "app/widgets/colors.h"
 #include "app/widgets/base_forms.h"
 #include "modules/calendar/core/calendar_keys.h"
 
@@ -28,6 +29,8 @@
 class IVTEditLink;
 class QAction;
 class QComboBox;
+class QListWidget;
+class QSplitter;
 class QKeyEvent;
 class QLabel;
 class QModelIndex;
@@ -55,7 +58,11 @@ class TSeriesEndDates;
 class TTaskList;
 class TTaskView;
 class TUndoStack;
+class TAccount;
 class TAccountList;
+class TCalendarFrame;
+class TCalendarList;
+class TCalendarRowPool;
 class TDateTimeFrame;
 class TListTreeView;
 class TTask;
@@ -157,7 +164,7 @@ public:
     // The window's key handler; From the window itself on the first pass, from the main window on
     // the second. True when the key was consumed.
     bool FormKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
-    // The mini month calendars follow the current date (they come with the side panels).
+    // The month calendars of the left pane follow the current date (tasks_form_layout.cpp).
     void SyncMonthCalendars();
     std::function<void()> FOnCurrentDateChanged;
 
@@ -412,6 +419,122 @@ public:
     // The View menu's date-bar entries follow the setting.
     void checkFilterTypeEntries();
 
+    // ---- the calendars list of the left pane (tasks_form_calendars.cpp)
+    // Rebuilds the list from the database: accounts, their calendars (checked when shown), the
+    // add row last. Selection survives by ids.
+    void LoadCalendarsTree();
+    TListTreeView *CalendarsVT = nullptr;
+    TTreeModel *CalendarsModel = nullptr;
+    QMenu *CalendarsPM = nullptr;
+    QMenu *AddNewCalPM = nullptr;
+    QMenu *CalColorMI = nullptr;
+    QAction *CalMoveUp = nullptr;
+    QAction *CalMoveDown = nullptr;
+    QAction *CalDelete = nullptr;
+    // The module's calendars: the event list's calendar list.
+    TCalendarList &Calendars() const;
+    TAccountList &Accounts() const { return *FAccounts; }
+    // What a row of the list shows: its calendar, its account (account rows only), the add row.
+    TCalendar *NodeCalendar(const TTreeNode *Node) const;
+    TAccount *NodeAccount(const TTreeNode *Node) const;
+    bool CalendarsRowIsAdd(const TTreeNode *Node) const;
+    // The account a row belongs to (an account row's own, a calendar row's parent's).
+    qint32 NodeAccountID(const TTreeNode *Node) const;
+    TTreeNode *CalendarsFocusedRow() const;
+    // The calendars' order among their siblings and the accounts' order into the database.
+    void StoreCalendarsOrder();
+    void CalendarsVTChecked(TTreeNode *Node);
+    void CalendarsVTCollExpanded(const QModelIndex &Row, bool Expanded);
+    void CalendarsVTClick(QPoint Pos);
+    void CalendarsVTDblClick(QPoint Pos);
+    void CalendarsPMPopup();
+    void CalAddMIClick();
+    void AC2Click();
+    void CalRenameMIClick();
+    void CalEditMIClick();
+    void CalColorMIPopup();
+    void CalColorMIClick(QAction *Entry);
+    void CalMoveUpDownUpdate();
+    void CalMoveUpDownExecute(QAction *Sender);
+    void CalDeleteUpdate();
+    void CalDeleteMIClick();
+    void UpdateColors() override;
+    // Test seams: the message boxes of the list (flags and answers as in control_routines.h), the
+    // calendar properties dialog (true: OK) and the colour dialog (true: a colour was chosen).
+    std::function<int(const QString &Text, const QString &Caption, unsigned Flags)> CalendarsMessageHook;
+    std::function<bool(TQRVLItem *Calendar)> CalendarPropertiesHook;
+    std::function<bool(TColor &Color)> ChooseColorHook;
+
+    // ---- drops on the calendars list, the calendar submenu (tasks_form_calendar_drops.cpp)
+    // Rows of the list moved or copied inside it, events of the views dropped on a calendar.
+    void wireCalendarDrops();
+    void CalendarMIPopup(QMenu *Menu);
+    void CalendarMIClick(QAction *Entry);
+    QMenu *CalendarMI = nullptr;    // in the item menu
+    QMenu *CalendarTBXMI = nullptr; // in the Edit menu
+    QMenu *TaskEditMI = nullptr;    // the window's Edit menu (merged into the main window's bar)
+    // Test seam: the keyboard state a drop reads (Ctrl copies).
+    std::function<Qt::KeyboardModifiers()> DropModifiers;
+
+    // ---- side panels, splitters, month calendars, view sizes, toolbar (tasks_form_layout.cpp)
+    QSplitter *Splitter2 = nullptr; // the left pane | the main panel
+    QWidget *CalendarsPan = nullptr;
+    QSplitter *Splitter3 = nullptr; // the calendars list over the month calendars
+    QWidget *CalendarPan = nullptr; // holds the month calendars
+    QWidget *TablePan = nullptr;    // the navigation bar, the views and the birthdays list
+    QTimer *ScrollTimer = nullptr;  // 25 ms while a drag rests near the table's top or bottom edge
+    QMenu *WeekSMI = nullptr;
+    QMenu *MonthSMI = nullptr;
+    QMenu *YearSMI = nullptr;
+    QMenu *MonthTodayModeSMI = nullptr;
+    QMenu *CustToolbarPM = nullptr;
+    QAction *CustToolbarMI = nullptr;
+    QAction *RemoveTBItemMI = nullptr;
+    // The month calendars in order (frame 0 shows the first month).
+    QList<TCalendarFrame *> MonthCalendars() const;
+    void BuildMonthCalendars();
+    void UpdateMonthCalendars();
+    void MonthCalendarDateChanged(TCalendarFrame *Frame);
+    void PlaceTodayInMonthView();
+    void Splitter2Moved();
+    // The wanted height of the month calendars' panel, snapped to whole calendars.
+    int Splitter3CanResize(int NewSize) const;
+    void Splitter3Moved();
+    void WeekSMIPopup(QMenu *Sender);
+    void ViewSizeItemClick(QAction *Entry);
+    void ScrollTimerTimer();
+    void CustToolbarPMPopup(QPoint Pos);
+    void CustToolbarMIClick();
+    void RemoveTBItemMIClick(QAction *Entry);
+    // The month calendars' height (200 px scaled).
+    int MiniCalendarHeight() const { return FMiniCalendarHeight; }
+    // Test seam: the toolbar customizer (true: confirmed).
+    std::function<bool(QToolBar *Toolbar, const QString &DefaultLayout, bool &HideText)> CustomizeToolbarHook;
+
+    // ---- view toggles and the birthdays line (tasks_form_options.cpp)
+    QListWidget *BirthdayLB = nullptr;
+    void UpdateBirthdayList();
+    void BirthdayLBDblClick();
+    QAction *AllDaySortMI = nullptr; // item menu
+    QAction *AutoScaleMI = nullptr;  // item menu, over the day planner's time bar
+    QAction *AutoScaleMMI = nullptr; // View menu
+    QAction *QuickAddBar = nullptr;
+    QAction *InGroups = nullptr;
+    QAction *ToDoGridLinesMI = nullptr;
+    QAction *ToDoAlternateLinesMI = nullptr;
+    QMenu *SplitModeMI = nullptr; // View menu: the layout submenu
+    void createViewOptions();
+    void AllDaySortMIClick();
+    void AutoScaleExecute();
+    void QuickAddBarExecute();
+    void QuickAddBarUpdate();
+    void InGroupsExecute();
+    void InGroupsUpdate();
+    void ToDoGridLinesMIClick();
+    void ToDoAlternateLinesMIClick();
+    void TaskViewMIPopup();
+    void SplitModeMIPopup();
+
 signals:
     // After every rebuild of the view (planner or table).
     void viewRebuilt();
@@ -541,6 +664,16 @@ private:
     // was most of a search's time. Emptied when the formats may have changed.
     QString searchDateText(TBaseTask *Item, int Field);
     QHash<QPair<qint64, int>, QString> FSearchDateTexts;
+    // tasks_form_calendars.cpp
+    void createCalendarsList();
+    bool FFillingCalendars = false;
+    std::unique_ptr<TCalendarRowPool> FCalendarRows;
+    // tasks_form_layout.cpp
+    void createSidePanels();
+    int FMiniCalendarHeight = 200;
+    QList<TCalendarFrame *> FMonthCalendars;
+    // tasks_form_options.cpp
+    QStringList FBirthdayIDs;
     // tasks_form_edit.cpp
     void wireViewEditing();
     void copyDraggedItem(TSPPlanItem *I);
@@ -560,6 +693,8 @@ private:
 // ---- tasks_form_edit.cpp
 // Tick (ms, wrapping) of the last handled double click in a planner; 0 none yet.
 extern quint32 LastDblClickTick;
+// Tick (ms, wrapping) of the last expand, collapse or handled double click in the calendars list.
+extern quint32 LastCalendarsToggleTick;
 // The series side of moving an event or to-do to NewStart..NewEnd; the caller then sets the
 // item's own times. −1 the series question was cancelled; 0 only the item changes (its reminders
 // have moved); 1 or 2 the rows of this and the following occurrences or of the whole series moved

@@ -10,6 +10,7 @@
 #include "app/widgets/clipboard.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/menu_builders.h"
+#include "app/widgets/menu_shortcuts.h"
 #include "controls/planner/day_planner.h"
 #include "controls/planner/month_planner.h"
 #include "controls/planner/plan_source.h"
@@ -36,6 +37,7 @@
 #include "modules/calendar/tasks_table_view.h"
 #include "ui/common/input_text_dialog.h"
 #include "ui/common/main_window_services.h"
+#include "ui/common/search_edit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -44,6 +46,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
 
@@ -77,6 +80,10 @@ const int cmdModuleNotes = 3;
 const int cmdTextPriority = 1915;
 const int cmdTextCompletion = 1903;
 const int cmdTextCategory = 1916;
+const int cmdTextCalendar = 121;
+const int cmdTextMenuEdit = 19414;
+// The main window merges a module's menus by group: (module + 1) × 256 + the menu's position.
+const int cmdEditMenuGroup = (1 + 1) * 256 + 1;
 // Shortcut command numbers the user may change.
 const int cmdShortcutAdd = 309;
 const int cmdShortcutAdjustDates = 711;
@@ -225,6 +232,9 @@ void TTasksForm::fillTaskPM()
     CompletionMI->setObjectName(QStringLiteral("CompletionMI"));
     CategoryMI = TaskPM->addMenu(LangText(cmdTextCategory));
     CategoryMI->setObjectName(QStringLiteral("CategoryMI"));
+    CalendarMI = TaskPM->addMenu(LangText(cmdTextCalendar));
+    CalendarMI->setObjectName(QStringLiteral("CalendarMI"));
+    connect(CalendarMI, &QMenu::aboutToShow, this, [this] { CalendarMIPopup(CalendarMI); });
     TaskPM->addSeparator();
     TaskPM->addAction(CommandAction("AdjustDates"));
     ConvertToSMI = TaskPM->addMenu(LangText(cmdTextConvertTo));
@@ -245,6 +255,27 @@ void TTasksForm::fillTaskPM()
         connect(entry, &QAction::triggered, this, [this, entry] { TaskScaleMIClick(entry); });
         FScaleEntries << entry;
     }
+    TaskPM->addAction(AutoScaleMI);
+    TaskPM->addAction(AllDaySortMI);
+
+    // The window's Edit menu joins the main window's bar as a menu of its own while the calendar
+    // is the active module.
+    TaskEditMI = new QMenu(TBXToolbar1);
+    TaskEditMI->setObjectName(QStringLiteral("TaskEditMI"));
+    TaskEditMI->setTitle(LangText(cmdTextMenuEdit));
+    TaskEditMI->menuAction()->setProperty("groupIndex", cmdEditMenuGroup);
+    for (const char *name : {"Undo", "Redo", "", "Cut", "Copy", "Paste", "Delete", ""}) {
+        if (*name)
+            TaskEditMI->addAction(CommandAction(name));
+        else
+            TaskEditMI->addSeparator();
+    }
+    CalendarTBXMI = TaskEditMI->addMenu(LangText(cmdTextCalendar));
+    CalendarTBXMI->setObjectName(QStringLiteral("CalendarTBXMI"));
+    connect(CalendarTBXMI, &QMenu::aboutToShow, this, [this] { CalendarMIPopup(CalendarTBXMI); });
+    for (QAction *action : TaskEditMI->actions())
+        action->setProperty("groupIndex", cmdEditMenuGroup);
+    TBXToolbar1->insertMenu(ViewMenu->menuAction(), TaskEditMI);
 }
 
 void TTasksForm::SaveAsMIClick(bool AsToDo)
@@ -319,6 +350,8 @@ void TTasksForm::UpdateCommandStates()
         focused, sidebar, CalendarUndoStack && CalendarUndoStack->CanUndo(), ActiveEditCanUndo()));
     CommandAction("Redo")->setEnabled(UndoCommandEnabled(
         focused, sidebar, CalendarUndoStack && CalendarUndoStack->CanRedo(), ActiveEditCanRedo()));
+    // The Edit menu offers the calendar submenu for events only.
+    CalendarTBXMI->menuAction()->setVisible(dynamic_cast<TTask *>(CurrentItem()) != nullptr);
     TodayAction->setEnabled(TodayCommandEnabled(FTasksViewMode));
     GoToDate->setEnabled(TodayCommandEnabled(FTasksViewMode));
 }
@@ -517,6 +550,7 @@ void TTasksForm::TaskPMPopup(QWidget *Control, const QPoint &Pos)
     in.Selected = SelectedItemCount();
     in.AllIDs = in.Selected > 0 ? GetSelection(false) : QString();
     in.OverTimeBar = Control == DayViewDP && Pos.x() <= DayViewDP->BarWidth();
+    in.SelectionInAllDayBand = FActivePlanner == DayViewDP && DayViewDP->Selection().Top == -1;
     in.TableHasFocusedRow = FocusedRow() != nullptr;
     const TTaskMenuState state = TaskMenuStateOf(in);
     GoToItemMI->setVisible(state.GoToItemVisible);
@@ -532,6 +566,9 @@ void TTasksForm::TaskPMPopup(QWidget *Control, const QPoint &Pos)
     PriorityMI->menuAction()->setVisible(state.ItemProperties);
     CompletionMI->menuAction()->setVisible(state.ItemProperties);
     CategoryMI->menuAction()->setVisible(state.ItemProperties);
+    CalendarMI->menuAction()->setVisible(state.Calendar);
+    AutoScaleMI->setVisible(state.TimeScale);
+    AllDaySortMI->setVisible(state.AllDaySort);
     if (!state.ItemProperties)
         return;
     PriorityMI->clear();

@@ -12,5 +12,5 @@ void TTasksForm::DateMIClick()
             SwitchViewMode(mode);
         SetCalendarCurrentDate(date);
     }
-    // The month view's place for today follows here once the month view's today mode exists.
+    PlaceTodayInMonthView();
 }

@@ -84,6 +84,12 @@ bool keysTypingControl(const QWidget *W)
     return combo && combo->isEditable();
 }
 
+bool keysInSidePanel(const TTasksForm *W)
+{
+    const QWidget *focus = W->focusWidget();
+    return focus && W->CalendarsPan && (focus == W->CalendarsPan || W->CalendarsPan->isAncestorOf(focus));
+}
+
 TCalendarViewSettings keysSettings(int VisibleDays, bool WholeMonth, int YearMonths)
 {
     TCalendarViewSettings s;
@@ -147,7 +153,7 @@ void SetCalendarCurrentDate(TDateTime D)
 
 void TTasksForm::PositionPlanners()
 {
-    // The birthday list is refreshed here once it exists.
+    UpdateBirthdayList();
     const TDateTime cur = CalendarCurrentDate;
     const TDateTime pending = PendingPlannerDate;
     int column = 0;
@@ -269,8 +275,10 @@ CalendarView::TCalendarKeyInput TTasksForm::keyInput() const
     const QAction *del = keysDeleteAction(this);
     in.DeleteEnabled = del && del->isEnabled();
     const auto &sidebarFocused = MainWindowServices().SidebarFocused;
+    // The calendars list and the month calendars keep their own keys.
     in.PlannerKeysAllowed = !(FActivePlanner && FActivePlanner->Editing()) &&
-                            !keysTypingControl(focusWidget()) && !(sidebarFocused && sidebarFocused());
+                            !keysTypingControl(focusWidget()) && !(sidebarFocused && sidebarFocused()) &&
+                            !keysInSidePanel(this);
     return in;
 }
 
@@ -356,9 +364,4 @@ bool TTasksForm::eventFilter(QObject *Watched, QEvent *Event)
         }
     }
     return TSyncForm::eventFilter(Watched, Event);
-}
-
-void TTasksForm::SyncMonthCalendars()
-{
-    // Nothing to follow yet: the mini month calendars come with the side panels.
 }

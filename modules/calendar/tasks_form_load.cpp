@@ -486,20 +486,14 @@ qint64 TTasksForm::CalendarForNewItem()
     return EnsureDefaultCalendar(*FDB, FocusedCalendarAccount(), false);
 }
 
-TCalendar *TTasksForm::FocusedCalendar() const
-{
-    return nullptr;
-}
-
-qint32 TTasksForm::FocusedCalendarAccount() const
-{
-    return 1;
-}
-
 bool TTasksForm::EventPassesFilters(TBaseTask *E, const QString &FindText, bool KeepSelected, int Flags)
 {
     Q_UNUSED(Flags);
-    // The other filters (categories, tags, columns, calendars) come with the filter menus.
+    // Events of a calendar unticked in the calendars list (or of none) stay out of the views.
+    const TCalendar *calendar = E->Calendar();
+    if (!calendar || !calendar->Selected())
+        return false;
+    // The other filters (categories, tags, columns) come with the filter menus.
     if (FindText.isEmpty())
         return true;
     // The query is split into its terms once per text, not once per event.
@@ -625,8 +619,9 @@ void TTasksForm::HandleCalendarDBEvent(const QString &Name)
         if (active)
             QCoreApplication::postEvent(this, new QEvent(WM_REFRESHVIEW));
     } else if (Name == QLatin1String("CALENDAR")) {
-        // The calendars list reloads itself when it comes.
-        if (active)
+        if (active) {
+            LoadCalendarsTree();
             QCoreApplication::postEvent(this, new QEvent(WM_REFRESHVIEW));
+        }
     }
 }

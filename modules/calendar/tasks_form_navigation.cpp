@@ -87,6 +87,7 @@ void TTasksForm::TodayBtnClick()
         FActivePlanner->ClearSelected();
         FActivePlanner->viewport()->update();
     }
+    PlaceTodayInMonthView();
 }
 
 void TTasksForm::NavLeftBtnClick()

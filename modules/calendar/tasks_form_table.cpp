@@ -8,6 +8,8 @@
 #include "app/widgets/list_header.h"
 #include "app/widgets/tree_model.h"
 #include "app/widgets/tree_operations.h"
+#include "controls/planner/plan_source.h"
+#include "controls/planner/base_planner.h"
 #include "items/core/item.h"
 #include "items/modules/base_task.h"
 #include "items/modules/event.h"

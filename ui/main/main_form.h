@@ -167,6 +167,8 @@ public:
     void UpdateViewActions();
     void ViewCommandExecute(TViewCommand Command);
     void TBXToolbar2Resize();
+    // The side-bar pane beside the module windows (the to-do pane), null while none is shown.
+    QWidget *SideBarPane() const { return FSubForm.get(); }
     void FitModuleToolbar(QToolBar *Bar, int Width);
     // Re-applies the light or dark look to every window.
     void ApplyTheme();

@@ -34,6 +34,17 @@ struct TCalendarServices
     // completing a to-do brings along there.
     std::function<void(TDB &DB, const QString &IDs, int Completion)> SetToDosCompletion;
 
+    // ---- what the module window asks of the main window
+    // The add-account chooser for calendar accounts.
+    std::function<void()> AddCalendarAccount;
+    // A subscription to an internet calendar, and whether the program can make one now.
+    std::function<void()> SubscribeCalendar;
+    std::function<bool()> SubscribeCalendarAvailable;
+    // The main window's side-bar pane beside the calendar (the to-do pane), null while none.
+    std::function<class TSyncForm *()> SideBarPane;
+    // The module toolbar's buttons changed: the main window fits its strip again.
+    std::function<void()> ModuleToolbarChanged;
+
     // ---- what the event editor asks of other windows and services
     // Place suggestions for a query typed into a location field: Offset is the caret position,
     // Session the editor's identifier shared by all its requests. Runs in the background; Done is

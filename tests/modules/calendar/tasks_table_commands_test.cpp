@@ -236,7 +236,8 @@ TEST_F(TableCommandsTest, ColumnsFitANarrowWindowAndTheAddNewRowKeepsTheirWidths
     Settings::Options.AutoResizeColumns = true;
     const TDateTime day = today();
     storeEvent(QStringLiteral("Standup"), day + 9 * tblCmdHour, day + 10 * tblCmdHour);
-    open(day, 800, 500);
+    // The calendars pane takes its part of the width at the left.
+    open(day, 1000, 500);
     form->SwitchViewMode(TTasksForm::vmTable);
     waitIdle();
     QHeaderView *grid = form->TasksVT->header();
@@ -258,7 +259,7 @@ TEST_F(TableCommandsTest, ColumnsFitANarrowWindowAndTheAddNewRowKeepsTheirWidths
 
     // A narrower window fits them again.
     const int before = shown(grid);
-    form->resize(650, 500);
+    form->resize(850, 500);
     QCoreApplication::processEvents();
     EXPECT_LT(shown(grid), before);
     EXPECT_LE(shown(grid), form->TasksVT->viewport()->width());
