@@ -51,6 +51,49 @@ const char *const BusyToDoPeriodsSQL =
     "select StartTime,EndTime from ToDoEditView where (EndTime>=:P0 or EndTime=:P1) and StartTime<:P2 "
     "and Status=0 and ShowInSch=1";
 
+bool TDatabaseBusyDays::Connected() const
+{
+    return m_db && m_db->Connected();
+}
+
+qint32 TDatabaseBusyDays::idDB() const
+{
+    // Copies of one database file share their stored id, and one connection object may be
+    // reopened on another file: both the stored id and the connection tell the counts apart.
+    const quint32 stored = quint32(m_db->idDB()) * 2654435761u;
+    return qint32((stored ^ quint32(reinterpret_cast<quintptr>(m_db) >> 4)) & 0x7FFFFFFF);
+}
+
+std::vector<TBusyPeriod> TDatabaseBusyDays::EventPeriods(TDateTime From, TDateTime To)
+{
+    return read(BusyEventPeriodsSQL, {From, To});
+}
+
+std::vector<TBusyPeriod> TDatabaseBusyDays::ScheduledToDoPeriods(TDateTime From, TDateTime To)
+{
+    return read(BusyToDoPeriodsSQL, {From, 0, To});
+}
+
+std::vector<TBusyPeriod> TDatabaseBusyDays::read(const char *SQL, const std::vector<TDateTime> &Params)
+{
+    std::vector<TBusyPeriod> out;
+    TSQL *sql = m_db->PrepareReadSQL(QString::fromLatin1(SQL));
+    for (size_t i = 0; i < Params.size(); ++i)
+        sql->Params()[int(i)].SetAsDateTime(Params[i]);
+    try {
+        sql->ExecQuery();
+        while (!sql->Eof()) {
+            out.push_back({sql->Fields(0).AsDateTime(), sql->Fields(1).AsDateTime()});
+            sql->Next();
+        }
+    } catch (...) {
+        sql->Close();
+        throw;
+    }
+    sql->Close();
+    return out;
+}
+
 std::function<bool()> &BusyCountsEventsEnabled()
 {
     static std::function<bool()> enabled = [] { return true; };

@@ -39,6 +39,22 @@ public:
     virtual std::vector<TBusyPeriod> ScheduledToDoPeriods(TDateTime From, TDateTime To) = 0;
 };
 
+// The source of an open database: the two statements below on its read transaction. Without a
+// database, or while it is not attached, no day is busy.
+class TDatabaseBusyDays : public TBusyDaySource
+{
+public:
+    explicit TDatabaseBusyDays(TDB *DB) : m_db(DB) {}
+    bool Connected() const override;
+    qint32 idDB() const override;
+    std::vector<TBusyPeriod> EventPeriods(TDateTime From, TDateTime To) override;
+    std::vector<TBusyPeriod> ScheduledToDoPeriods(TDateTime From, TDateTime To) override;
+
+private:
+    std::vector<TBusyPeriod> read(const char *SQL, const std::vector<TDateTime> &Params);
+    TDB *m_db;
+};
+
 // The statements a database source runs (:P0 from, :P1 to; for to-dos :P0 from, :P1 the
 // date-time 0, :P2 to).
 extern const char *const BusyEventPeriodsSQL;

@@ -13,8 +13,6 @@
 #include "app/utils/date_texts.h"
 #include "app/utils/text_utils.h"
 #include "db/db_connection.h"
-#include "db/engine/ib_sql.h"
-#include "db/engine/ib_xsqlda.h"
 #include "exchange/importexport/contacts/contact_export.h"
 #include "items/core/categories.h"
 #include "items/modules/busy_counts.h"
@@ -107,40 +105,6 @@ QString removeSpaces(QString Text)
 {
     return Text.remove(u' ');
 }
-
-// The day counts of the mini calendars, read from the database the page is written from.
-class TDatabaseBusyDays : public TBusyDaySource
-{
-public:
-    explicit TDatabaseBusyDays(TDB *DB) : m_db(DB) {}
-    bool Connected() const override { return m_db != nullptr; }
-    qint32 idDB() const override { return qint32(reinterpret_cast<quintptr>(m_db) & 0x7FFFFFFF); }
-    std::vector<TBusyPeriod> EventPeriods(TDateTime From, TDateTime To) override
-    {
-        return read(QString::fromLatin1(BusyEventPeriodsSQL), {From, To});
-    }
-    std::vector<TBusyPeriod> ScheduledToDoPeriods(TDateTime From, TDateTime To) override
-    {
-        return read(QString::fromLatin1(BusyToDoPeriodsSQL), {From, 0, To});
-    }
-
-private:
-    std::vector<TBusyPeriod> read(const QString &SQL, const std::vector<TDateTime> &Params)
-    {
-        std::vector<TBusyPeriod> out;
-        TSQL *sql = m_db->PrepareReadSQL(SQL);
-        for (size_t i = 0; i < Params.size(); ++i)
-            sql->Params()[int(i)].SetAsDateTime(Params[i]);
-        sql->ExecQuery();
-        while (!sql->Eof()) {
-            out.push_back({sql->Fields(0).AsDateTime(), sql->Fields(1).AsDateTime()});
-            sql->Next();
-        }
-        sql->Close();
-        return out;
-    }
-    TDB *m_db;
-};
 
 // The events of the list as the day layout reads them.
 class TListLayoutSource : public TDayLayoutSource
