@@ -591,8 +591,36 @@ int SaveEventsAs(TDB &DB, TTaskList &List, const QString &IDs, bool AsToDo)
 
 void SetEventsCalendar(const QString &IDs, TTaskList &Events, qint32 CalendarID, TItemUndoStack *Undo)
 {
-    Q_UNUSED(IDs);
-    Q_UNUSED(Events);
-    Q_UNUSED(CalendarID);
-    Q_UNUSED(Undo);
+    QString ids = ValidatedIDList(IDs);
+    if (ids.isEmpty() || !Events.DB())
+        return;
+    TDB &db = *Events.DB();
+    TEvCmdLoadedRows loaded(Events);
+    // A series lives in one calendar: every row goes along, changed occurrences too.
+    const QString series = SeriesParentIDs(Events, ids);
+    if (!series.isEmpty()) {
+        const QString added = CommaListDifference(ids, SeriesMemberIDs(db, series, true));
+        if (!added.isEmpty()) {
+            ids += u',' + added;
+            QStringList missing;
+            for (const QString &id : added.split(u',', Qt::SkipEmptyParts))
+                if (!Events.FindItem(id.toLongLong()))
+                    missing << id;
+            if (!missing.isEmpty())
+                Events.Load(missing.join(u','));
+        }
+    }
+    const QString events = evCmdSplitIDs(ids).Events.join(u',');
+    if (events.isEmpty())
+        return;
+    // The group copies the rows as the list holds them, still in their old calendars.
+    if (Undo)
+        Undo->AddItems(events, Events, iaModify);
+    const QString statement =
+        QStringLiteral("update TaskEditView set LastChanged=current_timestamp,Calendar=%1 "
+                       "where idTask=:P0 and Calendar<>%1")
+            .arg(CalendarID);
+    TWriteTransaction transaction(db, 1);
+    db.ExecSQLBatch(1, statement, events, true);
+    transaction.Commit();
 }
