@@ -7,6 +7,7 @@
 
 #include "app/core/exception.h"
 #include "app/utils/date_texts.h"
+#include "app/widgets/control_routines.h"
 #include "app/widgets/link_opening.h"
 #include "controls/planner/base_planner.h"
 #include "controls/planner/day_planner.h"

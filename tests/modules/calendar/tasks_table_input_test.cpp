@@ -9,6 +9,7 @@
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/utils/date_texts.h"
+#include "app/widgets/control_routines.h"
 #include "app/widgets/cursors.h"
 #include "app/widgets/link_opening.h"
 #include "app/widgets/menu_builders.h"
