@@ -523,6 +523,10 @@ public:
     QAction *ToDoGridLinesMI = nullptr;
     QAction *ToDoAlternateLinesMI = nullptr;
     QMenu *SplitModeMI = nullptr; // View menu: the layout submenu
+    QMenu *TimeScaleSMI = nullptr; // in SplitModeMI: the day planner's time scales
+    // The options' check marks and enabling by the settings and the view (after each rebuild;
+    // menus that show these entries call it before they open).
+    void UpdateViewOptionStates();
     void createViewOptions();
     void AllDaySortMIClick();
     void AutoScaleExecute();
@@ -674,6 +678,7 @@ private:
     QList<TCalendarFrame *> FMonthCalendars;
     // tasks_form_options.cpp
     QStringList FBirthdayIDs;
+    QList<QAction *> FViewScaleEntries; // TimeScaleSMI's entries
     // tasks_form_edit.cpp
     void wireViewEditing();
     void copyDraggedItem(TSPPlanItem *I);
