@@ -120,6 +120,11 @@ void TTasksForm::createViewOptions()
 
 void TTasksForm::UpdateViewOptionStates()
 {
+    // The main window moves the entries into its own View menu, whose opening ViewMenu never hears
+    // of: the menu that holds them now updates them as well.
+    for (QObject *holder : AutoScaleMMI->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(holder); menu && menu != ViewMenu)
+            connect(menu, &QMenu::aboutToShow, this, &TTasksForm::TaskViewMIPopup, Qt::UniqueConnection);
     AllDaySortMI->setChecked(Settings::Tasks.AllDaySort);
     AutoScaleMI->setChecked(Settings::Tasks.AutoScale);
     TaskViewMIPopup();
@@ -224,7 +229,8 @@ void TTasksForm::ToDoAlternateLinesMIClick()
 
 void TTasksForm::TaskViewMIPopup()
 {
-    const bool pane = optionsSideBarPane() != nullptr;
+    // While another module is active the main window hides the calendar's entries.
+    const bool pane = AutoScaleMMI->isVisible() && optionsSideBarPane() != nullptr;
     ToDoGridLinesMI->setVisible(pane);
     ToDoGridLinesMI->setChecked(Settings::Options.TasksToDosShowGridLines);
     ToDoAlternateLinesMI->setVisible(pane);

@@ -399,6 +399,27 @@ TEST_F(OptionsTest, SideBarToDoPaneLinesShowOnlyWithThePaneAndRefreshIt)
     EXPECT_FALSE(Settings::Options.TasksToDosShowAlternateLines);
     EXPECT_FALSE(form->ToDoAlternateLinesMI->isChecked());
     EXPECT_EQ(pane.Updates, 2);
+
+    // Merged as the main window does it, the entries follow the opening of the menu that holds
+    // them; while another module is active (the main window hid them) they stay hidden.
+    QMenu host;
+    for (QAction *entry : form->ViewMenu->actions()) {
+        form->ViewMenu->removeAction(entry);
+        host.addAction(entry);
+    }
+    form->RebuildView(true, false, QString(), false);
+    shown = nullptr;
+    emit host.aboutToShow();
+    EXPECT_FALSE(form->ToDoGridLinesMI->isVisible());
+    shown = &pane;
+    emit host.aboutToShow();
+    EXPECT_TRUE(form->ToDoGridLinesMI->isVisible());
+    EXPECT_TRUE(form->ToDoAlternateLinesMI->isVisible());
+    for (QAction *entry : host.actions())
+        entry->setVisible(false);
+    emit host.aboutToShow();
+    EXPECT_FALSE(form->ToDoGridLinesMI->isVisible());
+    EXPECT_FALSE(form->ToDoAlternateLinesMI->isVisible());
 }
 
 TEST_F(OptionsTest, ScreenshotOfTheBirthdaysUnderTheDayView)
