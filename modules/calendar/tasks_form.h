@@ -475,6 +475,9 @@ public:
     QMenu *TaskEditMI = nullptr;    // the window's Edit menu (merged into the main window's bar)
     // Test seam: the keyboard state a drop reads (Ctrl copies).
     std::function<Qt::KeyboardModifiers()> DropModifiers;
+    // Test seam: where a drag over the calendars list comes from (the running drag's source when
+    // unset; a simulated drag has none).
+    std::function<QObject *()> DropSource;
 
     // ---- side panels, splitters, month calendars, view sizes, toolbar (tasks_form_layout.cpp)
     QSplitter *Splitter2 = nullptr; // the left pane | the main panel

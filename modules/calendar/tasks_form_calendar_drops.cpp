@@ -163,9 +163,10 @@ private:
 
     TDragKind kindOf(const QDropEvent *Event) const
     {
-        if (Event->source() == m_form->CalendarsVT)
+        const QObject *source = m_form->DropSource ? m_form->DropSource() : Event->source();
+        if (source && source == m_form->CalendarsVT)
             return dkRows;
-        const auto *planner = qobject_cast<const TSPBasePlanner *>(Event->source());
+        const auto *planner = qobject_cast<const TSPBasePlanner *>(source);
         if (planner && m_form->isAncestorOf(planner) && Event->mimeData() &&
             Event->mimeData()->hasFormat(QString::fromLatin1(PlannerItemsMimeType)))
             return dkEvents;
