@@ -8,10 +8,18 @@
 // the properties and the callbacks below. User-interface thread only.
 
 #include "app/core/datetime.h"
+#include "modules/calendar/core/month_grid.h"
 
+#include <QPoint>
 #include <QWidget>
 
 #include <functional>
+
+class QMenu;
+class QPainter;
+class QToolButton;
+class TCalendarFrameGrid;
+class TCalendarFrameTitle;
 
 class TCalendarFrame : public QWidget
 {
@@ -43,6 +51,17 @@ public:
     // The day of grid cell (1, 1).
     TDateTime CalendarStartDate() const { return FCalendarStartDate; }
 
+    // What the grid shows: column 0 the week numbers, row 0 the day captions, days from (1, 1).
+    // Empty for an empty cell.
+    QString CellText(int Column, int Row) const;
+    // The grid cell of a day cell, in CalendarSG's coordinates.
+    QRect CellRect(int Column, int Row) const;
+    // The selected grid cell; (0, 0) when no day is selected.
+    QPoint SelectedCell() const;
+    // The cell framed as a drop target; column -1 when none.
+    QPoint DragCell() const { return QPoint(FDragCol, FDragRow); }
+    QString Title() const { return m_title; }
+
     // Free for the owner (its position among its frames).
     int Tag = 0;
     std::function<void(TCalendarFrame *Sender)> OnDateClick;
@@ -52,12 +71,64 @@ public:
     // module), and where they go: the module moves its selected events to the day.
     std::function<bool()> DropAllowed;
     std::function<void(TDateTime Day)> OnDropDate;
+    // Test seam: receives the busy-day hint (empty text: hide) in place of the shared pop-up hint.
+    std::function<void(QPoint Global, const QString &Text)> PopupHintHook;
+
+    QWidget *DateLab = nullptr;
+    QToolButton *PrevMonthBtn = nullptr;
+    QToolButton *NextMonthBtn = nullptr;
+    QWidget *CalendarSG = nullptr;
+    // Refilled at every use; shown without its own event loop.
+    QMenu *MonthsPM = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
 
 private:
+    friend class TCalendarFrameGrid;
+    friend class TCalendarFrameTitle;
+
+    void FrameResize();
+    void updateButtonImages();
+    bool dropAllowed() const;
+    // The day shown in a day cell, or nothing for captions, week numbers and empty cells.
+    std::optional<TDateTime> cellDay(QPoint Cell) const;
+    std::optional<QPoint> cellAt(QPoint Pos) const;
+    // The busy count of a shown day, read fresh from the open database (0 without one).
+    int busyCount(TDateTime Day) const;
+
+    void CalendarSGPaint(QPainter &Painter);
+    void CalendarSGDrawCell(QPainter &Painter, int Column, int Row, const QRect &R, int BusyCount);
+    void CalendarSGMouseDown(QPoint Pos);
+    void CalendarSGDblClick(QPoint Pos);
+    bool CalendarSGKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void CalendarSGMouseWheel(bool Up);
+    void CalendarSGMouseMove(QPoint Pos);
+    void CalendarSGMouseLeave();
+    void CalendarSGDragOver(QPoint Pos, bool &Accept);
+    void CalendarSGDragDrop(QPoint Pos);
+    void CalendarSGDragLeave();
+    void MonthBtnClick(int Step);
+    void DateLabPaint(QPainter &Painter);
+    void DateLabMouseDown();
+    void MIClick(TDateTime EntryMonth);
+    void showHint(QPoint Global, const QString &Text);
+
     TDateTime FMonth = 0;
     TDateTime FCalendarStartDate = 0;
     TDateTime FSelectedDate = 0;
     bool FFirst = false;
     bool FLast = false;
     bool FStandAlone = false;
+    int FDragCol = -1;
+    int FDragRow = -1;
+
+    CalendarView::TMonthGrid m_grid;
+    CalendarView::TMonthFrameLayout m_layout;
+    QString m_title;
+    QStringList m_dayCaptions;
+    int m_selectedCell = -1; // day cell index 0..41
+    QPoint m_hover{-1, -1};
+    int m_wheelDelta = 0;
 };

@@ -160,7 +160,7 @@ TMonthFrameLayout MonthFrameLayout(int FrameWidth, int ParentWidth, bool StandAl
 std::optional<QPoint> MonthGridCellAt(const TMonthFrameLayout &Layout, QPoint Pos)
 {
     const int x = Pos.x() - Layout.GridLeft;
-    if (x < 0 || Pos.y() < 0)
+    if (x < 0 || Pos.y() < 0 || Layout.ColumnWidth <= 0 || Layout.RowHeight <= 0)
         return std::nullopt;
     const int column = x / Layout.ColumnWidth;
     const int row = Pos.y() / Layout.RowHeight;
