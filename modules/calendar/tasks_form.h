@@ -509,6 +509,9 @@ public:
     void CustToolbarPMPopup(QPoint Pos);
     void CustToolbarMIClick();
     void RemoveTBItemMIClick(QAction *Entry);
+    // The month view's today-placement submenu: ticks the setting's entry; an entry sets it.
+    void MonthTodayModeSMIPopup();
+    void MonthTodayDefMIClick(QAction *Entry);
     // The month calendars' height (200 px scaled).
     int MiniCalendarHeight() const { return FMiniCalendarHeight; }
     // Test seam: the toolbar customizer (true: confirmed).
@@ -677,8 +680,20 @@ private:
     std::unique_ptr<TCalendarRowPool> FCalendarRows;
     // tasks_form_layout.cpp
     void createSidePanels();
+    void createViewSizeMenus();
+    void createToolbarMenu();
+    // The size menus go on the view buttons' widgets, which the toolbar makes anew when it moves
+    // a button.
+    void attachViewSizeMenus();
+    // Drags over the table: the edge the drag rests at, where it is, the view's own scrolling.
+    void tableDragOver(QEvent *Event);
     int FMiniCalendarHeight = 200;
     QList<TCalendarFrame *> FMonthCalendars;
+    // Set while the window moves its month calendars: their date changes are its own.
+    bool FMonthCalendarsUpdating = false;
+    int FScrollTag = 0;
+    QPoint FScrollPos;
+    bool FTableAutoScroll = true;
     // tasks_form_options.cpp
     QStringList FBirthdayIDs;
     QList<QAction *> FViewScaleEntries; // TimeScaleSMI's entries
