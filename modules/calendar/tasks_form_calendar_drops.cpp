@@ -133,10 +133,9 @@ public:
         m_line = new QWidget(Viewport);
         m_line->setObjectName(QStringLiteral("CalendarsDropLine"));
         m_line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Drawn in the text colour, which stands out in the light and the dark look alike.
+        m_line->setBackgroundRole(QPalette::Text);
         m_line->setAutoFillBackground(true);
-        QPalette palette = m_line->palette();
-        palette.setColor(QPalette::Window, palette.color(QPalette::Text));
-        m_line->setPalette(palette);
         m_line->hide();
     }
 
