@@ -13,29 +13,42 @@ namespace CalendarView {
 namespace {
 
 const int birthdayYearsText = 224;
+// The current date and the two days after it.
+const int birthdayDays = 3;
 // Lines shown before the list scrolls.
 const int birthdayVisibleLines = 3;
 
 } // namespace
 
-bool BirthdayIsAnniversary(TDateTime Date, TDateTime Day)
-{
-    const QDate stored = qrvl::DateOf(Date);
-    const QDate day = qrvl::DateOf(Day);
-    return stored.month() == day.month() && stored.day() == day.day() && Date <= std::floor(Day);
-}
-
 QList<TBirthdayLine> BirthdayLines(const QList<TBirthdayEntry> &Entries, TDateTime Current, bool HidePrivate)
 {
-    QList<TBirthdayLine> lines;
     const TDateTime today = std::floor(Current);
+    QDate days[birthdayDays];
+    for (int offset = 0; offset < birthdayDays; ++offset)
+        days[offset] = qrvl::DateOf(today + offset);
+    // Each entry's date is read once (the line runs at every move of the current date); three
+    // days in a row never share their day and month, so an entry falls on one of them at most.
+    QList<int> onDay[birthdayDays];
+    for (int i = 0; i < Entries.size(); ++i) {
+        const TBirthdayEntry &e = Entries[i];
+        if (!e.ShowAtBottom || (e.IsPrivate && HidePrivate))
+            continue;
+        const QDate date = qrvl::DateOf(e.Date);
+        for (int offset = 0; offset < birthdayDays; ++offset)
+            if (date.month() == days[offset].month() && date.day() == days[offset].day()) {
+                // Never before the date itself.
+                if (e.Date <= today + offset)
+                    onDay[offset] << i;
+                break;
+            }
+    }
+
+    QList<TBirthdayLine> lines;
     qrvl::TFormatSettings dayMonth = qrvl::GlobalFormatSettings();
     dayMonth.ShortDateFormat = QStringLiteral("d MMMM");
-    for (int offset = 0; offset < 3; ++offset) {
-        for (const TBirthdayEntry &e : Entries) {
-            if (!e.ShowAtBottom || (e.IsPrivate && HidePrivate) ||
-                !BirthdayIsAnniversary(e.Date, today + offset))
-                continue;
+    for (const QList<int> &day : onDay)
+        for (int i : day) {
+            const TBirthdayEntry &e = Entries[i];
             const QDate date = qrvl::DateOf(e.Date);
             QString text = QStringLiteral("%1:  %2 %3")
                                .arg(qrvl::FormatDateText(date, dayMonth), e.FullName, e.FieldName);
@@ -45,7 +58,6 @@ QList<TBirthdayLine> BirthdayLines(const QList<TBirthdayEntry> &Entries, TDateTi
                 text += QStringLiteral("  (%1 %2)").arg(age).arg(LangText(birthdayYearsText));
             lines.push_back({text, e.idContact});
         }
-    }
     return lines;
 }
 

@@ -29,13 +29,11 @@ struct TBirthdayLine
     bool operator==(const TBirthdayLine &) const = default;
 };
 
-// Day is an anniversary of Date: same day and month, and not before Date itself.
-bool BirthdayIsAnniversary(TDateTime Date, TDateTime Day);
-
 // The lines for Current (its time of day does not count): the anniversaries of Current, then of
-// the next day, then of the day after, each day in list order. Only fields shown at the bottom;
-// private contacts not while HidePrivate. The age is the rounded years from the date to Current
-// (not to the anniversary day), shown when above 0 and the year is known (after 1900).
+// the next day, then of the day after, each day in list order. An anniversary has the date's day
+// and month and is never before the date itself. Only fields shown at the bottom; private
+// contacts not while HidePrivate. The age is the rounded years from the date to Current (not to
+// the anniversary day), shown when above 0 and the year is known (after 1900).
 QList<TBirthdayLine> BirthdayLines(const QList<TBirthdayEntry> &Entries, TDateTime Current, bool HidePrivate);
 
 // The list's height: up to three lines without scrolling, 0 when there are none.

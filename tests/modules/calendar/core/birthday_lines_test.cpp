@@ -84,6 +84,8 @@ TEST_F(BirthdayLinesTest, WhichEntriesShowAndWhichAgeTheyCarry)
          false, ""},
         {"the date itself, age 0", bdayEntry(1, "A", bdayDate(2026, 3, 2)), bdayDate(2026, 3, 2), false,
          "2 March:  A Birthday"},
+        {"the day after tomorrow is the date itself", bdayEntry(1, "A", bdayDate(2026, 3, 4)),
+         bdayDate(2026, 3, 2), false, "4 March:  A Birthday"},
         {"three days on is too far", bdayEntry(1, "A", bdayDate(1980, 3, 5)), bdayDate(2026, 3, 2), false,
          ""},
         {"the day before is gone", bdayEntry(1, "A", bdayDate(1980, 3, 1)), bdayDate(2026, 3, 2), false, ""},
