@@ -148,6 +148,32 @@ TEST_F(TasksFormLayoutTest, StackedMonthCalendarsFollowThePickedDay)
     }
 }
 
+TEST_F(TasksFormLayoutTest, EventsDroppedOnAMonthCalendarMoveThere)
+{
+    Settings::MainForm.CalendarCount = 2;
+    const qint64 id =
+        storeEvent(QStringLiteral("Dentist"), testDate(2026, 3, 18, 14), testDate(2026, 3, 18, 15));
+    open(testDate(2026, 3, 18, 11));
+    ASSERT_EQ(form->MonthCalendars().size(), 2);
+    TCalendarFrame *second = form->MonthCalendars().at(1);
+    ASSERT_TRUE(second->DropAllowed && second->OnDropDate);
+    ASSERT_NE(planItemOf(id), nullptr);
+    form->DayViewDP->AddToSelected(planItemOf(id));
+
+    // Another module active: refused.
+    MainWindowServices().CurrentModuleWindow = []() -> TSyncForm * { return nullptr; };
+    EXPECT_FALSE(second->DropAllowed());
+    MainWindowServices().CurrentModuleWindow = [this]() -> TSyncForm * { return form.get(); };
+    EXPECT_TRUE(second->DropAllowed());
+
+    second->OnDropDate(testDate(2026, 4, 2));
+    waitIdle();
+    TTaskList stored(db.get(), false);
+    stored.Load(QString::number(id));
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_DOUBLE_EQ(stored.Get(0)->StartTime(), testDate(2026, 4, 2, 14));
+}
+
 TEST_F(TasksFormLayoutTest, SplitterSnapsToWholeCalendars)
 {
     Settings::MainForm.CalendarCount = 1;
