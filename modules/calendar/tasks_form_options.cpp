@@ -73,7 +73,12 @@ void TTasksForm::createViewOptions()
         Entry->setProperty("groupIndex", group);
         ViewMenu->addAction(Entry);
     };
-    addToView(ViewMenu->addSeparator());
+    auto separator = [this] {
+        auto *s = new QAction(ViewMenu);
+        s->setSeparator(true);
+        return s;
+    };
+    addToView(separator());
     addToView(AutoScaleMMI);
     SplitModeMI = new QMenu(ViewMenu);
     SplitModeMI->setObjectName(QStringLiteral("SplitModeMI"));
@@ -104,7 +109,7 @@ void TTasksForm::createViewOptions()
                 CalendarView::TimeScaleEntryTicked(entry->data().toInt(), int(DayViewDP->TimeScale())));
         }
     });
-    addToView(ViewMenu->addSeparator());
+    addToView(separator());
     addToView(ToDoGridLinesMI);
     addToView(ToDoAlternateLinesMI);
     connect(ViewMenu, &QMenu::aboutToShow, this, &TTasksForm::TaskViewMIPopup);
