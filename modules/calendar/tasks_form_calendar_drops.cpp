@@ -1,5 +1,7 @@
 #include "modules/calendar/tasks_form.h"
 
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "app/widgets/menu_builders.h"
 #include "app/widgets/menu_sources.h"
 #include "app/widgets/tree_model.h"
@@ -18,12 +20,14 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
+#include <QScopeGuard>
 
 // Rows of the calendars list dragged inside it, events of the views dropped on a calendar, and
 // the calendar submenu of the event menus.
 
 namespace {
+
+constexpr int calDropTxtSaving = 1001;
 
 using CalendarView::CalendarDropPositionAt;
 using CalendarView::CalendarEventDropAccepted;
@@ -267,7 +271,11 @@ private:
         }
         if (!changed)
             return;
-        list.Store(false);
+        {
+            OpenStatus(LangText(calDropTxtSaving), 1, false);
+            const auto closing = qScopeGuard([] { CloseStatus(); });
+            list.Store(false, [](int Done, int Last) { SetStatusProgress(Done, Last); });
+        }
         m_form->RebuildView(true, false, QString(), false);
     }
 
