@@ -10,6 +10,8 @@
 #include "app/widgets/window_look.h"
 #include "controls/planner/base_planner.h"
 #include "items/modules/busy_counts.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 #include "modules/calendar/core/calendar_dates.h"
 #include "ui/common/main_window_services.h"
 
@@ -106,6 +108,19 @@ protected:
     }
     QImage gridImage() const { return frame->CalendarSG->grab().toImage(); }
 
+    void storeToDo(const QString &Title, TDateTime Start, TDateTime End, bool InSchedule)
+    {
+        TToDoList list(db.get(), false);
+        TToDo *todo = list.AddNew();
+        todo->SetTitle(Title);
+        todo->SetidList(EnsureDefaultToDoList(db.get(), 0, false));
+        todo->SetStartTime(Start);
+        todo->SetEndTime(End);
+        todo->SetShowInSchedule(InSchedule);
+        list.Store(false);
+        ASSERT_GT(todo->idItem(), 0);
+    }
+
     void sendMouse(QEvent::Type Type, QPoint Pos)
     {
         QMouseEvent event(Type, QPointF(Pos), QPointF(frame->CalendarSG->mapToGlobal(Pos)),
@@ -166,6 +181,10 @@ TEST_F(CalendarFrameTest, BusyDaysComeFromTheStoredEventsAtEveryPaint)
 {
     storeEvent(QStringLiteral("Dentist"), testDate(2027, 3, 10, 9), testDate(2027, 3, 10, 10));
     storeEvent(QStringLiteral("Trip"), testDate(2027, 3, 17), testDate(2027, 3, 19), true);
+    ASSERT_NO_FATAL_FAILURE(
+        storeToDo(QStringLiteral("Call back"), testDate(2027, 3, 4, 10), testDate(2027, 3, 4, 11), true));
+    ASSERT_NO_FATAL_FAILURE(
+        storeToDo(QStringLiteral("Not planned"), testDate(2027, 3, 8, 10), testDate(2027, 3, 8, 11), false));
     makeFrame(testDate(2027, 3, 1), testDate(2027, 3, 2));
 
     const QColor busy(0xD0, 0xD0, 0xD0);
@@ -175,6 +194,8 @@ TEST_F(CalendarFrameTest, BusyDaysComeFromTheStoredEventsAtEveryPaint)
     EXPECT_EQ(backOf(grid, testDate(2027, 3, 18)), busy);
     EXPECT_NE(backOf(grid, testDate(2027, 3, 19)), busy) << "an all-day event ends at midnight";
     EXPECT_NE(backOf(grid, testDate(2027, 3, 11)), busy);
+    EXPECT_EQ(backOf(grid, testDate(2027, 3, 4)), busy) << "a to-do shown in the schedule";
+    EXPECT_NE(backOf(grid, testDate(2027, 3, 8)), busy) << "a to-do kept out of the schedule";
 
     // A change reaches the frame at the next repaint once the counts are marked stale, as the
     // main window's idle pass does.
