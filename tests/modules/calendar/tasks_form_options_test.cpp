@@ -11,6 +11,7 @@
 
 #include "app/core/datetime_format.h"
 #include "app/core/language.h"
+#include "app/widgets/window_look.h"
 #include "app/widgets/tree_model.h"
 #include "controls/planner/day_planner.h"
 #include "controls/planner/display_items.h"
@@ -422,8 +423,21 @@ TEST_F(OptionsTest, SideBarToDoPaneLinesShowOnlyWithThePaneAndRefreshIt)
     EXPECT_FALSE(form->ToDoAlternateLinesMI->isVisible());
 }
 
-TEST_F(OptionsTest, ScreenshotOfTheBirthdaysUnderTheDayView)
+class OptionsScreenshotTest : public OptionsTest, public ::testing::WithParamInterface<bool>
 {
+protected:
+    void TearDown() override
+    {
+        OptionsTest::TearDown();
+        ApplyProgramLook(false);
+    }
+};
+
+TEST_P(OptionsScreenshotTest, BirthdaysUnderTheDayView)
+{
+    const bool dark = GetParam();
+    ApplyProgramLook(dark);
+    Settings::Options.Theme = dark ? 1 : 0;
     storeBirthday(QStringLiteral("Ann Lee"), QStringLiteral("05/12/1980"));
     storeBirthday(QStringLiteral("Bob Ray"), QStringLiteral("05/12"));
     storeBirthday(QStringLiteral("Cleo Day"), QStringLiteral("05/13/1990"));
@@ -434,8 +448,15 @@ TEST_F(OptionsTest, ScreenshotOfTheBirthdaysUnderTheDayView)
     ASSERT_EQ(form->BirthdayLB->count(), 4);
     ASSERT_TRUE(form->BirthdayLB->isVisible());
     form->repaint();
-    qrvltest::saveScreenshot(form.get(), QStringLiteral("calendar_window_birthdays"));
+    qrvltest::saveScreenshot(
+        form.get(),
+        QStringLiteral("calendar_window_birthdays%1").arg(dark ? QStringLiteral("_dark") : QString()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, OptionsScreenshotTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &Info) {
+                             return Info.param ? std::string("Dark") : std::string("Light");
+                         });
 
 } // namespace
 } // namespace calendartest
