@@ -60,6 +60,8 @@ void BuildTextColorMenu(QMenu *menu, const TMenuClick &onClick, TColor defaultCo
                         const QString &defaultCaption = QString());
 void BuildItemColorMenu(QMenu *menu, const TMenuClick &onClick, TColor currentColor,
                         const std::vector<TColor> &colors);
+// The colours the item colour menus offer (calendars, to-do lists), the no-colour value last.
+extern const std::vector<TColor> ItemColorTable;
 
 // The access state of the item the status menu is built for.
 struct TStatusMenuItem

@@ -677,7 +677,14 @@ private:
     // tasks_form_calendars.cpp
     void createCalendarsList();
     bool FFillingCalendars = false;
+    bool FCalendarsFillQueued = false; // a fill waits for the in-place edit to end
     std::unique_ptr<TCalendarRowPool> FCalendarRows;
+    // The menus' texts in the current language.
+    void calendarsMenuTexts();
+    // An in-place edit of a row ended with a new text.
+    void calendarsNewText(TTreeNode *Node, const QString &Text);
+    // Focuses the row of a key ("a" or "c" and the account's or calendar's id).
+    void calendarsFocus(const QString &Key);
     // tasks_form_layout.cpp
     void createSidePanels();
     void createViewSizeMenus();
