@@ -569,6 +569,8 @@ void TTasksForm::TaskPMPopup(QWidget *Control, const QPoint &Pos)
     CalendarMI->menuAction()->setVisible(state.Calendar);
     AutoScaleMI->setVisible(state.TimeScale);
     AllDaySortMI->setVisible(state.AllDaySort);
+    // An all-day drag may have switched the automatic order off since the last rebuild.
+    UpdateViewOptionStates();
     if (!state.ItemProperties)
         return;
     PriorityMI->clear();
