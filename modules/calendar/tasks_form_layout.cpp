@@ -222,8 +222,7 @@ void TTasksForm::createSidePanels()
     Splitter2->addWidget(TablePan);
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
-    const int calendarsWidth = Settings::MainForm.TasksCalendarsWidth;
-    Splitter2->setSizes({calendarsWidth > 0 ? calendarsWidth : ScaleToDPI(220), ScaleToDPI(800)});
+    Splitter2->setSizes({ScaleToDPI(220), ScaleToDPI(800)});
     connect(Splitter2, &QSplitter::splitterMoved, this, &TTasksForm::Splitter2Moved);
 
     ScrollTimer = new QTimer(this);
@@ -357,6 +356,9 @@ void TTasksForm::Splitter3Moved()
     Settings::MainForm.CalendarCount = MonthCalendarCount(Splitter3->sizes().value(1), FMiniCalendarHeight);
     BuildMonthCalendars();
     SyncMonthCalendars();
+    // The left pane's splitter paints the list's colour down to the list's new bottom.
+    if (QSplitterHandle *handle = Splitter2->handle(1))
+        handle->update();
 }
 
 void TTasksForm::createViewSizeMenus()

@@ -446,7 +446,6 @@ TEST_P(TasksFormLayoutScreenshotTest, ThreeMonthCalendars)
     ApplyProgramLook(dark);
     Settings::Options.Theme = dark ? 1 : 0;
     Settings::MainForm.CalendarCount = 3;
-    Settings::MainForm.TasksCalendarsWidth = 220;
     storeEvent(QStringLiteral("Team meeting"), testDate(2026, 3, 18, 9), testDate(2026, 3, 18, 10, 30));
     storeEvent(QStringLiteral("Conference"), testDate(2026, 4, 7), testDate(2026, 4, 10), true);
     open(testDate(2026, 3, 18, 11), 1100, 900);
