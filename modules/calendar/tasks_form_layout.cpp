@@ -574,11 +574,12 @@ void TTasksForm::CustToolbarMIClick()
     const QString defaultLayout = TasksToolbarDefaultLayout();
     const bool confirmed = CustomizeToolbarHook ? CustomizeToolbarHook(TopTB, defaultLayout, hideText)
                                                 : ShowToolbarCustomizer(TopTB, defaultLayout, hideText);
+    // The dialog's reset lays the toolbar out even when it is then cancelled.
+    attachViewSizeMenus();
     if (!confirmed)
         return;
     Settings::Tasks.MainToolbarHideText = hideText;
     Settings::Tasks.MainToolbarOrder = ToolbarLayoutSetting(ToolbarLayoutText(TopTB), defaultLayout);
-    attachViewSizeMenus();
     if (CalendarServices().ModuleToolbarChanged)
         CalendarServices().ModuleToolbarChanged();
 }
