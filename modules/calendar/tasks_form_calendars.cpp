@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPersistentModelIndex>
 #include <QScopeGuard>
 #include <QTimer>
@@ -585,9 +586,19 @@ void TTasksForm::CalEditMIClick()
 void TTasksForm::CalColorMIPopup()
 {
     const TCalendar *calendar = FocusedCalendar();
+    const TColor current = calendar ? TColor(calendar->Color()) : clNone;
     BuildItemColorMenu(
-        CalColorMI, [this](QAction *Entry) { CalColorMIClick(Entry); },
-        calendar ? TColor(calendar->Color()) : clNone, ItemColorTable);
+        CalColorMI, [this](QAction *Entry) { CalColorMIClick(Entry); }, current, ItemColorTable);
+    // The custom entry shows the calendar's own colour, the window colour when it has none.
+    if (QAction *custom = CalColorMI->actions().value(CalColorMI->actions().size() - 1)) {
+        QPixmap square(16, 16);
+        square.fill(Qt::transparent);
+        QPainter painter(&square);
+        painter.setPen(CalColorMI->palette().color(QPalette::Text));
+        painter.setBrush(current == clNone ? CalColorMI->palette().color(QPalette::Base) : ToQColor(current));
+        painter.drawRect(QRect(2, 2, 11, 11));
+        custom->setIcon(QIcon(square));
+    }
 }
 
 void TTasksForm::CalColorMIClick(QAction *Entry)

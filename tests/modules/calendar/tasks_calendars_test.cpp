@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <functional>
+
 namespace calendartest {
 namespace {
 
@@ -57,6 +59,15 @@ protected:
         made->Store(false);
         return made->idCalendar();
     }
+    // Loads the calendar, lets Change edit it and stores it.
+    void changeCalendar(qint32 ID, const std::function<void(TCalendar &)> &Change)
+    {
+        TCalendarList list(db.get());
+        list.Load(QString::number(ID));
+        ASSERT_EQ(list.Count(), 1);
+        Change(*list.Get(0));
+        list.Get(0)->Store(false);
+    }
     qint64 eventIn(qint32 Calendar, const QString &Title, TDateTime Start)
     {
         TTaskList list(db.get(), false);
@@ -67,6 +78,18 @@ protected:
         event->SetEndTime(Start + 1.0 / 24);
         event->Store(false);
         return event->idItem();
+    }
+    // The sync profile of a subscription to an internet calendar that made Feed.
+    qint32 feedProfile(qint32 Feed)
+    {
+        TThreadParamList list(db.get());
+        TThreadParam *p = list.AddNew();
+        p->SetSyncType(stiCalFeed);
+        p->SetName(QStringLiteral("Holidays"));
+        p->SetURL(QStringLiteral("https://feeds.example.org/holidays"));
+        p->Params().SetText(QStringLiteral("idCalendar=%1\r\nColor=255").arg(Feed));
+        p->Store(false);
+        return p->idThreadParam();
     }
     // Every calendar of the database goes (not to the trash): the window starts without one.
     void dropAllCalendars()
@@ -237,13 +260,7 @@ TEST_F(CalendarsListTest, TheToDosCalendarIsListedOnlyWhileAToDoIsScheduled)
 TEST_F(CalendarsListTest, PrivateCalendarsAreNeitherListedNorLoadedWhilePrivateItemsAreHidden)
 {
     const qint32 secret = makeCalendar(QStringLiteral("Secret"));
-    {
-        TCalendarList list(db.get());
-        list.Load(QString::number(secret));
-        ASSERT_EQ(list.Count(), 1);
-        list.Get(0)->SetStatus(isPrivate);
-        list.Get(0)->Store(false);
-    }
+    ASSERT_NO_FATAL_FAILURE(changeCalendar(secret, [](TCalendar &C) { C.SetStatus(isPrivate); }));
     PrivateHiddenInModule[1] = true;
     open(calListDay(10));
     EXPECT_EQ(calendarRow(secret), nullptr);
@@ -361,16 +378,31 @@ TEST_F(CalendarsListTest, DeletingACalendarAsksAndSendsItsEventsToTheTrash)
     EXPECT_NE(planItemOf(kept), nullptr);
 }
 
+TEST_F(CalendarsListTest, ASubscriptionGoesWithItsSyncProfile)
+{
+    const qint32 feed = makeCalendar(QStringLiteral("Holidays"), 1, ctSubscription);
+    const qint64 holiday = eventIn(feed, QStringLiteral("Midsummer"), calListDay(10, 9));
+    const qint32 profile = feedProfile(feed);
+    open(calListDay(10));
+    ASSERT_NE(planItemOf(holiday), nullptr);
+    form->CalendarsMessageHook = [](const QString &, const QString &, unsigned) { return IDYES; };
+
+    focusRow(calendarRow(feed));
+    form->CalDeleteMIClick();
+    TThreadParamList profiles(db.get());
+    profiles.Load(profile);
+    EXPECT_EQ(profiles.Count(), 0);
+    EXPECT_EQ(
+        db->ReadFieldAsInteger(QStringLiteral("select count(*) from Calendars where idCalendar=:P0"), feed),
+        0);
+    EXPECT_EQ(calendarRow(feed), nullptr);
+    EXPECT_EQ(liveEventsIn(feed), 0);
+}
+
 TEST_F(CalendarsListTest, AReadOnlyCalendarIsNotDeleted)
 {
     const qint32 locked = makeCalendar(QStringLiteral("Locked"));
-    {
-        TCalendarList list(db.get());
-        list.Load(QString::number(locked));
-        ASSERT_EQ(list.Count(), 1);
-        list.Get(0)->SetStatusReadOnly(true);
-        list.Get(0)->Store(false);
-    }
+    ASSERT_NO_FATAL_FAILURE(changeCalendar(locked, [](TCalendar &C) { C.SetStatusReadOnly(true); }));
     open(calListDay(10));
     QStringList asked;
     form->CalendarsMessageHook = [&](const QString &Text, const QString &Caption, unsigned) {
@@ -422,17 +454,7 @@ TEST_F(CalendarsListTest, AccountsOtherThanTheLocalOneAndCalendarsAreRenamedInPl
 TEST_F(CalendarsListTest, ASubscriptionsNewNameAndColourReachItsSyncProfile)
 {
     const qint32 feed = makeCalendar(QStringLiteral("Holidays"), 1, ctSubscription);
-    qint32 profile = 0;
-    {
-        TThreadParamList list(db.get());
-        TThreadParam *p = list.AddNew();
-        p->SetSyncType(stiCalFeed);
-        p->SetName(QStringLiteral("Holidays"));
-        p->SetURL(QStringLiteral("https://feeds.example.org/holidays"));
-        p->Params().SetText(QStringLiteral("idCalendar=%1\r\nColor=255").arg(feed));
-        p->Store(false);
-        profile = p->idThreadParam();
-    }
+    const qint32 profile = feedProfile(feed);
     const auto stored = [&] {
         TThreadParamList list(db.get());
         list.Load(profile);
@@ -627,6 +649,26 @@ TEST_F(CalendarsListTest, CollapsingAnAccountIsStoredAndGuardsTheDoubleClick)
     LastCalendarsToggleTick = 0;
     form->CalendarsVTDblClick(empty);
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(form->Calendars().Count(), 2) << "the cancelled new calendar is gone again";
+
+    // On a calendar row its properties open; on an account row nothing does.
+    QTreeView *tree = form->CalendarsVT;
+    const TCalendar *own = form->NodeCalendar(calendarRow(calendar));
+    TQRVLItem *shown = nullptr;
+    form->CalendarPropertiesHook = [&](TQRVLItem *Item) {
+        shown = Item;
+        return false;
+    };
+    focusRow(calendarRow(calendar));
+    LastCalendarsToggleTick = 0;
+    form->CalendarsVTDblClick(
+        tree->visualRect(form->CalendarsModel->indexOf(calendarRow(calendar))).center());
+    EXPECT_EQ(shown, own);
+    shown = nullptr;
+    focusRow(accountRow(1));
+    LastCalendarsToggleTick = 0;
+    form->CalendarsVTDblClick(tree->visualRect(form->CalendarsModel->indexOf(accountRow(1))).center());
+    EXPECT_EQ(shown, nullptr);
 }
 
 class CalendarsListScreenshotTest : public CalendarsListTest, public ::testing::WithParamInterface<bool>
@@ -649,21 +691,16 @@ TEST_P(CalendarsListScreenshotTest, AccountsAndColouredCalendars)
     const qint32 black = makeCalendar(QStringLiteral("Night shifts"));
     const qint32 projects = makeCalendar(QStringLiteral("Projects"), 5);
     const qint32 white = makeCalendar(QStringLiteral("Snow days"), 5);
-    {
-        TCalendarList list(db.get());
-        list.LoadAll();
-        const auto paint = [&](qint32 ID, TColor Color, bool Shown) {
-            auto *c = static_cast<TCalendar *>(list.FindItem(ID));
-            ASSERT_NE(c, nullptr);
-            c->SetColor(qint32(Color));
-            c->SetSelected(Shown);
-            c->Store(false);
-        };
-        paint(blue, ItemColorTable[0], true);
-        paint(black, ColorFromRGB(0x10, 0x10, 0x10), true);
-        paint(projects, ItemColorTable[3], false);
-        paint(white, ColorFromRGB(0xFC, 0xFC, 0xFC), true);
-    }
+    const auto paint = [&](qint32 ID, TColor Color, bool Shown) {
+        changeCalendar(ID, [&](TCalendar &C) {
+            C.SetColor(qint32(Color));
+            C.SetSelected(Shown);
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(paint(blue, ItemColorTable[0], true));
+    ASSERT_NO_FATAL_FAILURE(paint(black, ColorFromRGB(0x10, 0x10, 0x10), true));
+    ASSERT_NO_FATAL_FAILURE(paint(projects, ItemColorTable[3], false));
+    ASSERT_NO_FATAL_FAILURE(paint(white, ColorFromRGB(0xFC, 0xFC, 0xFC), true));
     open(calListDay(10), 1100, 700);
     form->UpdateColors();
     focusRow(calendarRow(blue));
