@@ -69,6 +69,16 @@ CalendarView::TCalendarsMenuRow calendarsMenuRow(const TTreeNode *Node, const TT
     return row;
 }
 
+// A row by what it shows, unique across accounts and calendars; empty for the add row.
+QString calendarsRowKey(const TTreeNode *Node)
+{
+    if (Node->account)
+        return QStringLiteral("a%1").arg(Node->account->idAccount());
+    if (Node->item)
+        return QStringLiteral("c%1").arg(Node->item->idItem());
+    return QString();
+}
+
 bool calendarsRowRenamable(const TTreeNode *Node, const TTasksForm &Form)
 {
     return CalendarView::CalendarsRowRenamable(calendarsMenuRow(Node, Form));
@@ -189,7 +199,6 @@ void TTasksForm::createCalendarsList()
     CalendarsVT->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     CalendarsVT->setContextMenuPolicy(Qt::CustomContextMenu);
     CalendarsVT->NoFocusRect = true;
-    // Room below the add row.
     CalendarsVT->CanEditCell = [this](const QModelIndex &Cell) {
         return calendarsRowRenamable(CalendarsModel->nodeOf(Cell), *this);
     };
@@ -314,19 +323,13 @@ void TTasksForm::LoadCalendarsTree()
 
     // The selection by ids, the focused row first; the rows keep their ids when the objects go.
     QStringList keep;
-    const auto rowKey = [](const TTreeNode *Node) {
-        if (Node->account)
-            return QStringLiteral("a%1").arg(Node->account->idAccount());
-        if (Node->item)
-            return QStringLiteral("c%1").arg(Node->item->idItem());
-        return QString();
-    };
     if (const TTreeNode *focused = CalendarsFocusedRow())
-        keep << rowKey(focused);
+        keep << calendarsRowKey(focused);
     if (QItemSelectionModel *selection = CalendarsVT->selectionModel())
         for (const QModelIndex &index : selection->selectedRows())
-            if (const TTreeNode *node = CalendarsModel->nodeOf(index); node && !keep.contains(rowKey(node)))
-                keep << rowKey(node);
+            if (const TTreeNode *node = CalendarsModel->nodeOf(index);
+                node && !keep.contains(calendarsRowKey(node)))
+                keep << calendarsRowKey(node);
     keep.removeAll(QString());
 
     CalendarsVT->CancelEditNode();
@@ -378,26 +381,10 @@ void TTasksForm::LoadCalendarsTree()
             CalendarsVT->setExpanded(CalendarsModel->indexOf(accountRow), !account->Collapsed());
     }
 
-    // The selection comes back by ids; the add row is never part of it.
-    QItemSelectionModel *selection = CalendarsVT->selectionModel();
-    bool first = true;
-    for (const QString &key : std::as_const(keep)) {
-        TTreeNode *found = nullptr;
-        for (TTreeNode *node : CalendarsModel->allNodes())
-            if (rowKey(node) == key) {
-                found = node;
-                break;
-            }
-        if (!found)
-            continue;
-        const QModelIndex index = CalendarsModel->indexOf(found);
-        if (first)
-            selection->setCurrentIndex(index,
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        else
-            selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        first = false;
-    }
+    // The selection comes back by ids (the list selects one row at a time); the add row is never
+    // part of it.
+    if (!keep.isEmpty())
+        calendarsFocus(keep.first());
     CalendarsModel->addRow(CalendarsModel->root(), CalendarsAddRowKind);
     RecalcNodeHeights(CalendarsVT);
 }
@@ -770,10 +757,7 @@ void TTasksForm::calendarsNewText(TTreeNode *Node, const QString &Text)
 void TTasksForm::calendarsFocus(const QString &Key)
 {
     for (TTreeNode *node : CalendarsModel->allNodes()) {
-        const QString key = node->account ? QStringLiteral("a%1").arg(node->account->idAccount())
-                            : node->item  ? QStringLiteral("c%1").arg(node->item->idItem())
-                                          : QString();
-        if (key == Key) {
+        if (calendarsRowKey(node) == Key) {
             CalendarsVT->selectionModel()->setCurrentIndex(CalendarsModel->indexOf(node),
                                                            QItemSelectionModel::ClearAndSelect |
                                                                QItemSelectionModel::Rows);

@@ -611,9 +611,12 @@ TEST_F(CalendarsListTest, MovingACalendarStoresTheOrder)
     form->CalMoveUpDownExecute(form->CalMoveDown);
     EXPECT_EQ(rows().mid(1, 3), (QStringList{QStringLiteral("Third"), QStringLiteral("Second"), first}));
 
-    // From the database, in a fill of its own.
+    // From the database, in a fill of its own; the focus stays on its calendar.
     form->LoadCalendarsTree();
     EXPECT_EQ(rows().mid(1, 3), (QStringList{QStringLiteral("Third"), QStringLiteral("Second"), first}));
+    ASSERT_NE(form->FocusedCalendar(), nullptr);
+    EXPECT_EQ(form->FocusedCalendar()->idItem(), calendar);
+    EXPECT_EQ(form->CalendarsVT->selectionModel()->selectedRows().size(), 1);
     Q_UNUSED(second);
 }
 
