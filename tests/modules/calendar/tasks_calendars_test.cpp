@@ -18,12 +18,14 @@
 #include "items/core/sync_profiles.h"
 #include "items/modules/calendar_list.h"
 #include "items/modules/todo.h"
+#include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/tasks_calendars_delegate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -588,6 +590,59 @@ TEST_F(CalendarsListTest, TheAddRowIsNeverFocusedNorPassedByMoveDown)
     EXPECT_FALSE(form->CalMoveUp->isEnabled());
     form->CalMoveUpDownExecute(form->CalMoveDown);
     EXPECT_TRUE(form->CalendarsRowIsAdd(addRow()));
+}
+
+TEST_F(CalendarsListTest, TheAddRowsMenuOffersWhatTheProgramCanDo)
+{
+    const TCalendarServices saved = CalendarServices();
+    const auto restore = qScopeGuard([&] { CalendarServices() = saved; });
+    open(calListDay(10));
+    const auto entry = [this](const char *Name) {
+        for (QAction *a : form->AddNewCalPM->actions())
+            if (a->objectName() == QLatin1String(Name))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    const auto showMenu = [this] {
+        form->AddNewCalPM->popup(form->CalendarsVT->mapToGlobal(QPoint(10, 10)));
+        form->AddNewCalPM->hide();
+    };
+    int accounts = 0, subscriptions = 0;
+    enum { avNone, avNo, avYes };
+    struct Case
+    {
+        const char *Name;
+        bool AccountService, SubscribeService;
+        int Available;
+        bool AccountEnabled, SubscribeEnabled;
+    };
+    const Case cases[] = {
+        {"no services", false, false, avNone, false, false},
+        {"no availability test", false, true, avNone, false, false},
+        {"subscribing not possible now", true, true, avNo, true, false},
+        {"everything there", true, true, avYes, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        CalendarServices().AddCalendarAccount =
+            c.AccountService ? std::function<void()>([&] { ++accounts; }) : std::function<void()>();
+        CalendarServices().SubscribeCalendar =
+            c.SubscribeService ? std::function<void()>([&] { ++subscriptions; }) : std::function<void()>();
+        CalendarServices().SubscribeCalendarAvailable =
+            c.Available == avNone ? std::function<bool()>()
+                                  : std::function<bool()>([yes = c.Available == avYes] { return yes; });
+        showMenu();
+        ASSERT_NE(entry("AC2"), nullptr);
+        ASSERT_NE(entry("CalSubscribeMI"), nullptr);
+        EXPECT_EQ(entry("CalNewMI")->text(), LangText(1090));
+        EXPECT_EQ(entry("AC2")->isEnabled(), c.AccountEnabled);
+        EXPECT_EQ(entry("CalSubscribeMI")->isEnabled(), c.SubscribeEnabled);
+    }
+    // The last case's entries reach the program.
+    entry("AC2")->trigger();
+    entry("CalSubscribeMI")->trigger();
+    EXPECT_EQ(accounts, 1);
+    EXPECT_EQ(subscriptions, 1);
 }
 
 TEST_F(CalendarsListTest, MovingACalendarStoresTheOrder)
