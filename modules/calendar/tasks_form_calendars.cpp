@@ -296,6 +296,8 @@ void TTasksForm::createCalendarsList()
     CalendarsPM->addAction(QString(), this, [this] { CalEditMIClick(); })
         ->setObjectName(QStringLiteral("CalEditMI"));
     calendarsMenuTexts();
+    // The pane's other panels are made after the list: their colours follow once the window stands.
+    QTimer::singleShot(0, this, [this] { UpdateColors(); });
 }
 
 TCalendarList &TTasksForm::Calendars() const

@@ -760,11 +760,13 @@ TEST_P(CalendarsListScreenshotTest, AccountsAndColouredCalendars)
     ASSERT_NO_FATAL_FAILURE(paint(projects, ItemColorTable[3], false));
     ASSERT_NO_FATAL_FAILURE(paint(white, ColorFromRGB(0xFC, 0xFC, 0xFC), true));
     open(calListDay(10), 1100, 700);
-    form->UpdateColors();
     focusRow(calendarRow(blue));
     EXPECT_EQ(rows().size(), 8) << qPrintable(rows().join(u','));
     EXPECT_EQ(form->CalendarsVT->viewport()->palette().color(QPalette::Base),
               dark ? QColor(0x14, 0x14, 0x14) : QColor(0xF3, 0xF2, 0xF1));
+    ASSERT_NE(form->CalendarPan, nullptr);
+    EXPECT_EQ(form->CalendarPan->palette().color(QPalette::Window),
+              dark ? QColor(0x1F, 0x1F, 0x1F) : QColor(0xFA, 0xFA, 0xFA));
     // The add row is the tallest, the first row a little taller than the rest.
     const auto height = [&](TTreeNode *Node) {
         return form->CalendarsVT->visualRect(form->CalendarsModel->indexOf(Node)).height();
