@@ -4,8 +4,6 @@
 // a rounded check box in the calendar's colour, and the add row as a link that never looks
 // selected. Rows sit at the bottom of their height: the first row and the add row are taller so
 // that the list breathes at its top and before the add row. UI thread only.
-//
-// Defined at the end of tasks_form_calendars.cpp.
 
 #include "app/widgets/tree_view.h"
 

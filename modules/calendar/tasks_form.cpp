@@ -527,6 +527,10 @@ void TTasksForm::UpdateData()
     FFindUpdating = true;
     FindCB->clear();
     FFindUpdating = false;
+    // The month calendars need their eight columns: a narrower stored width opens at the least.
+    const int paneWidth = std::max(Settings::MainForm.TasksCalendarsWidth, CalendarsPan->minimumWidth());
+    const int total = Splitter2->width() > paneWidth ? Splitter2->width() : paneWidth + ScaleToDPI(800);
+    Splitter2->setSizes({paneWidth, total - paneWidth});
     for (TSPBasePlanner *p :
          {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
           static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)})
@@ -574,6 +578,9 @@ void TTasksForm::SaveData()
         break;
     }
 
+    // A window never shown has no width of its own to keep.
+    if (CalendarsPan->isVisible())
+        Settings::MainForm.TasksCalendarsWidth = CalendarsPan->width();
     PushHistoryItem(Settings::TaskFind, FindCB->text());
     while (Settings::TaskFind.size() > tasksFindHistoryLength)
         Settings::TaskFind.removeLast();

@@ -39,8 +39,8 @@ namespace {
 const int layoutTextRemoveFromToolbar = 567;
 const int layoutTextCustomizeToolbar = 544;
 // The today-placement submenu and its entries (month start, today's week first, in the middle).
-const int layoutTextMonthTodayMenu = 803;
-const int layoutTextMonthTodayModes[] = {6429, 146, 147};
+const int layoutTextMonthTodayMenu = 8620;
+const int layoutTextMonthTodayModes[] = {8621, 8622, 8623};
 // The drop-down parts of the view buttons, by the button's object name and the menu's tag.
 struct LayoutSizeMenuRow
 {
@@ -171,6 +171,7 @@ void TTasksForm::createSidePanels()
 
     CalendarsPan = new QWidget(Splitter2);
     CalendarsPan->setObjectName(QStringLiteral("CalendarsPan"));
+    CalendarsPan->setMinimumWidth(ScaleToDPI(200));
     auto *left = new QVBoxLayout(CalendarsPan);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);

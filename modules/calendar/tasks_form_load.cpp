@@ -25,6 +25,7 @@
 #include "ui/common/view_load_threads.h"
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QHash>
 #include <QItemSelectionModel>

@@ -21,6 +21,7 @@
 #include "items/core/item.h"
 #include "items/core/item_url.h"
 #include "items/modules/base_task.h"
+#include "items/modules/event_list.h"
 #include "items/modules/item_texts.h"
 #include "items/views/task_view.h"
 #include "items/views/view.h"

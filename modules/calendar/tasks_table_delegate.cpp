@@ -15,9 +15,11 @@
 #include "items/modules/item_icons.h"
 #include "items/modules/item_texts.h"
 #include "items/modules/todo.h"
+#include "items/views/task_view.h"
 #include "modules/calendar/core/table_paint_rules.h"
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/tasks_form.h"
+#include "modules/calendar/tasks_table_view.h"
 #include "ui/common/calendar_logic.h"
 #include "ui/common/search_edit.h"
 
