@@ -1,5 +1,6 @@
 #include "modules/calendar/tasks_form.h"
 
+#include "modules/calendar/editor/calendar_container_source.h"
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/widgets/menu_builders.h"
@@ -41,46 +42,6 @@ using CalendarView::cdrAdd;
 using CalendarView::cdrCalendar;
 using CalendarView::TCalendarDropPosition;
 using CalendarView::TCalendarDropRow;
-
-// The calendars of a list loaded for one menu, under the database's event accounts.
-class TCalDropsMenuSource : public TContainerSource
-{
-public:
-    TCalDropsMenuSource(TDB &DB, TCalendarList &Calendars) : m_db(DB), m_calendars(Calendars) {}
-
-    std::vector<TAccountInfo> accounts() override
-    {
-        TAccountList list(&m_db, itTask);
-        list.Load();
-        std::vector<TAccountInfo> result;
-        for (int i = 0; i < list.Count(); ++i)
-            result.push_back({list.Get(i)->idAccount(), list.Get(i)->Name()});
-        return result;
-    }
-    std::vector<TContainerInfo> containers() override
-    {
-        std::vector<TContainerInfo> result;
-        for (int i = 0; i < m_calendars.Count(); ++i)
-            result.push_back(infoOf(*m_calendars.Get(i)));
-        return result;
-    }
-    TContainerInfo addNewStored() override
-    {
-        TCalendar *calendar = m_calendars.AddNew();
-        calendar->Store(false);
-        return infoOf(*calendar);
-    }
-
-private:
-    static TContainerInfo infoOf(TCalendar &Calendar)
-    {
-        return {Calendar.idCalendar(), Calendar.Name(),         TColor(Calendar.Color()),
-                Calendar.IsReadOnly(), Calendar.CalendarType(), Calendar.idAccount()};
-    }
-
-    TDB &m_db;
-    TCalendarList &m_calendars;
-};
 
 TCalendarDropRow calDropRowOf(const TTasksForm &Form, const TTreeNode *Node)
 {
@@ -356,7 +317,7 @@ void TTasksForm::CalendarMIPopup(QMenu *Menu)
         current = event->idCalendar();
     TCalendarList calendars(FDB);
     calendars.LoadAll();
-    TCalDropsMenuSource source(*FDB, calendars);
+    TCalendarContainerSource source(*FDB, calendars);
     BuildCalendarMenu(
         Menu, [this](QAction *Entry) { CalendarMIClick(Entry); }, source, current,
         !GetSelection(true).isEmpty());

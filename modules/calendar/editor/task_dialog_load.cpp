@@ -1,5 +1,6 @@
 #include "modules/calendar/editor/task_dialog.h"
 
+#include "modules/calendar/editor/calendar_container_source.h"
 #include "modules/calendar/core/event_dates.h"
 #include "modules/calendar/core/event_store_rules.h"
 
@@ -46,48 +47,6 @@
 // Loading the event into the controls on the first show.
 
 namespace {
-
-// The calendars of the editor's list, grouped under the database's event accounts, for the
-// shared calendar combo filler.
-class TTaskLoadCalendarSource : public TContainerSource
-{
-public:
-    TTaskLoadCalendarSource(TDB &DB, TCalendarList &Calendars) : m_db(DB), m_calendars(Calendars) {}
-
-    std::vector<TAccountInfo> accounts() override
-    {
-        TAccountList list(&m_db, itTask);
-        list.Load();
-        std::vector<TAccountInfo> result;
-        for (int i = 0; i < list.Count(); ++i)
-            result.push_back({list.Get(i)->idAccount(), list.Get(i)->Name()});
-        return result;
-    }
-    std::vector<TContainerInfo> containers() override
-    {
-        std::vector<TContainerInfo> result;
-        for (int i = 0; i < m_calendars.Count(); ++i)
-            result.push_back(infoOf(*m_calendars.Get(i)));
-        return result;
-    }
-    TContainerInfo addNewStored() override
-    {
-        TCalendar *calendar = m_calendars.AddNew();
-        calendar->SetidAccount(LocalCalendarAccount);
-        calendar->Store(false);
-        return infoOf(*calendar);
-    }
-
-private:
-    static TContainerInfo infoOf(TCalendar &Calendar)
-    {
-        return {Calendar.idCalendar(), Calendar.Name(),         TColor(Calendar.Color()),
-                Calendar.IsReadOnly(), Calendar.CalendarType(), Calendar.idAccount()};
-    }
-
-    TDB &m_db;
-    TCalendarList &m_calendars;
-};
 
 // Runs its action when the scope ends, also when a load step throws.
 class TTaskLoadFinally
@@ -281,7 +240,7 @@ void TTaskDialog::loadEvent()
     CompletionTB->setValue(CalendarView::CompletionPosition(FTask->Completion()));
 
     CalendarsCB->clear();
-    TTaskLoadCalendarSource calendars(*FDatabase, *FCalendars);
+    TCalendarContainerSource calendars(*FDatabase, *FCalendars);
     FillCalendarsCombo(calendars, CalendarsCB, FTask->idCalendar(), false);
     FidCategory = FTask->Category().idCategory();
     FillCategories(true);

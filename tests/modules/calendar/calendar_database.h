@@ -8,6 +8,7 @@
 
 #include "app/start/settings.h"
 #include "db/database.h"
+#include "items/modules/calendar_list.h"
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -53,6 +54,33 @@ struct CalendarDatabase
         event->SetStartTime(Start);
         event->SetEndTime(End);
         event->SetExclusive(Busy);
+        event->Store(false);
+        return event->idItem();
+    }
+
+    // A calendar stored under Account.
+    qint32 makeCalendar(const QString &Name, qint32 Account = LocalCalendarAccount,
+                        TCalendarType Type = ctTasks, bool ReadOnly = false)
+    {
+        TCalendarList list(db.get());
+        TCalendar *made = list.AddNew();
+        made->SetName(Name);
+        made->SetidAccount(Account);
+        if (Type != ctTasks)
+            made->SetCalendarType(Type);
+        made->SetReadOnly(ReadOnly);
+        made->Store(false);
+        return made->idCalendar();
+    }
+    // A one-hour event from Start stored in Calendar.
+    qint64 eventIn(qint32 Calendar, const QString &Title, TDateTime Start)
+    {
+        TTaskList list(db.get(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(Title);
+        event->SetidCalendar(Calendar);
+        event->SetStartTime(Start);
+        event->SetEndTime(Start + 1.0 / 24);
         event->Store(false);
         return event->idItem();
     }

@@ -52,30 +52,6 @@ protected:
         RegisterEventUndoKind();
     }
 
-    qint32 makeCalendar(const QString &Name, qint32 Account, TCalendarType Type = ctTasks,
-                        bool ReadOnly = false)
-    {
-        TCalendarList list(db.get());
-        TCalendar *made = list.AddNew();
-        made->SetName(Name);
-        made->SetidAccount(Account);
-        if (Type != ctTasks)
-            made->SetCalendarType(Type);
-        made->SetReadOnly(ReadOnly);
-        made->Store(false);
-        return made->idCalendar();
-    }
-    qint64 eventIn(qint32 Calendar, const QString &Title, TDateTime Start)
-    {
-        TTaskList list(db.get(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(Title);
-        event->SetidCalendar(Calendar);
-        event->SetStartTime(Start);
-        event->SetEndTime(Start + 1.0 / 24);
-        event->Store(false);
-        return event->idItem();
-    }
     // The calendar of an event as another program reads it.
     qint32 calendarOf(TDB &Connection, qint64 Event)
     {

@@ -50,17 +50,6 @@ protected:
         CalendarWindowTest::TearDown();
     }
 
-    qint32 makeCalendar(const QString &Name, qint32 Account = 1, TCalendarType Type = ctTasks)
-    {
-        TCalendarList list(db.get());
-        TCalendar *made = list.AddNew();
-        made->SetName(Name);
-        made->SetidAccount(Account);
-        if (Type != ctTasks)
-            made->SetCalendarType(Type);
-        made->Store(false);
-        return made->idCalendar();
-    }
     // Loads the calendar, lets Change edit it and stores it.
     void changeCalendar(qint32 ID, const std::function<void(TCalendar &)> &Change)
     {
@@ -69,17 +58,6 @@ protected:
         ASSERT_EQ(list.Count(), 1);
         Change(*list.Get(0));
         list.Get(0)->Store(false);
-    }
-    qint64 eventIn(qint32 Calendar, const QString &Title, TDateTime Start)
-    {
-        TTaskList list(db.get(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(Title);
-        event->SetidCalendar(Calendar);
-        event->SetStartTime(Start);
-        event->SetEndTime(Start + 1.0 / 24);
-        event->Store(false);
-        return event->idItem();
     }
     // The sync profile of a subscription to an internet calendar that made Feed.
     qint32 feedProfile(qint32 Feed)

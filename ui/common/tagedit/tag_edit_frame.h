@@ -12,6 +12,7 @@
 // What it decides without widgets is in tag_edit_logic.h; what it needs of higher windows comes
 // through tag_edit_services.h. User-interface thread only.
 
+#include "ui/common/pop_list_form.h"
 #include "ui/common/pop_list_state.h"
 
 #include <QColor>
