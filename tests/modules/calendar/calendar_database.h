@@ -13,6 +13,8 @@
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,6 +85,20 @@ struct CalendarDatabase
         event->SetEndTime(Start + 1.0 / 24);
         event->Store(false);
         return event->idItem();
+    }
+
+    // A to-do of the default list; InSchedule shows it in the calendar.
+    qint64 storeToDo(const QString &Title, TDateTime Start, TDateTime End, bool InSchedule)
+    {
+        TToDoList list(db.get(), false);
+        TToDo *todo = list.AddNew();
+        todo->SetTitle(Title);
+        todo->SetidList(EnsureDefaultToDoList(db.get(), 0, false));
+        todo->SetStartTime(Start);
+        todo->SetEndTime(End);
+        todo->SetShowInSchedule(InSchedule);
+        list.Store(false);
+        return todo->idItem();
     }
 
     // A weekly series of Count one-hour dates from Start in the default calendar; the ids in time

@@ -108,19 +108,6 @@ protected:
     }
     QImage gridImage() const { return frame->CalendarSG->grab().toImage(); }
 
-    void storeToDo(const QString &Title, TDateTime Start, TDateTime End, bool InSchedule)
-    {
-        TToDoList list(db.get(), false);
-        TToDo *todo = list.AddNew();
-        todo->SetTitle(Title);
-        todo->SetidList(EnsureDefaultToDoList(db.get(), 0, false));
-        todo->SetStartTime(Start);
-        todo->SetEndTime(End);
-        todo->SetShowInSchedule(InSchedule);
-        list.Store(false);
-        ASSERT_GT(todo->idItem(), 0);
-    }
-
     void sendMouse(QEvent::Type Type, QPoint Pos)
     {
         QMouseEvent event(Type, QPointF(Pos), QPointF(frame->CalendarSG->mapToGlobal(Pos)),
@@ -181,10 +168,11 @@ TEST_F(CalendarFrameTest, BusyDaysComeFromTheStoredEventsAtEveryPaint)
 {
     storeEvent(QStringLiteral("Dentist"), testDate(2027, 3, 10, 9), testDate(2027, 3, 10, 10));
     storeEvent(QStringLiteral("Trip"), testDate(2027, 3, 17), testDate(2027, 3, 19), true);
-    ASSERT_NO_FATAL_FAILURE(
-        storeToDo(QStringLiteral("Call back"), testDate(2027, 3, 4, 10), testDate(2027, 3, 4, 11), true));
-    ASSERT_NO_FATAL_FAILURE(
-        storeToDo(QStringLiteral("Not planned"), testDate(2027, 3, 8, 10), testDate(2027, 3, 8, 11), false));
+    ASSERT_GT(
+        storeToDo(QStringLiteral("Call back"), testDate(2027, 3, 4, 10), testDate(2027, 3, 4, 11), true), 0);
+    ASSERT_GT(
+        storeToDo(QStringLiteral("Not planned"), testDate(2027, 3, 8, 10), testDate(2027, 3, 8, 11), false),
+        0);
     makeFrame(testDate(2027, 3, 1), testDate(2027, 3, 2));
 
     const QColor busy(0xD0, 0xD0, 0xD0);

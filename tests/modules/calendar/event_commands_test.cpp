@@ -98,19 +98,6 @@ protected:
             parts << QString::number(id);
         return parts.join(u',');
     }
-    qint64 storeToDo(const QString &Title, TDateTime Start, TDateTime End)
-    {
-        TToDoList list(db.get(), false);
-        TToDo *todo = list.AddNew();
-        todo->SetTitle(Title);
-        todo->SetidList(EnsureDefaultToDoList(db.get(), 0, false));
-        todo->SetStartTime(Start);
-        todo->SetEndTime(End);
-        if (Start != 0 || End != 0)
-            todo->SetShowInSchedule(true);
-        list.Store(false);
-        return todo->idItem();
-    }
 
     std::vector<EvCmdPrompt> prompts;
     std::vector<int> seriesAnswers;
@@ -364,7 +351,7 @@ TEST_F(EventCommandsTest, ParticipantsToldAreMailedWhileTheirEventGoes)
 TEST_F(EventCommandsTest, CompletionOfEventsAndToDos)
 {
     const qint64 event = storeEvent(QStringLiteral("Report"), evCmdDay(14, 8), evCmdDay(14, 9));
-    const qint64 todo = storeToDo(QStringLiteral("Slides"), evCmdDay(14, 8), evCmdDay(15, 8));
+    const qint64 todo = storeToDo(QStringLiteral("Slides"), evCmdDay(14, 8), evCmdDay(15, 8), true);
     const QString both = QStringLiteral("%1,%2").arg(event).arg(todo);
 
     SetEventsCompletion(*db, both, 100);
@@ -436,7 +423,7 @@ TEST_F(EventCommandsTest, ClipboardRoundTripMovesToTheTarget)
 {
     const qint64 allDay = storeEvent(QStringLiteral("Conference"), evCmdDay(12), evCmdDay(13), true);
     const qint64 timed = storeEvent(QStringLiteral("Call"), evCmdDay(13, 9), evCmdDay(13, 10));
-    const qint64 todo = storeToDo(QStringLiteral("Undated"), 0, 0);
+    const qint64 todo = storeToDo(QStringLiteral("Undated"), 0, 0, false);
     ASSERT_TRUE(CopyEventsToClipboard(*db, QStringLiteral("%1,%2").arg(allDay).arg(timed)));
     EXPECT_TRUE(GetClipboardText().contains(QStringLiteral("Conference")));
     EXPECT_TRUE(GetClipboardText().contains(QStringLiteral("Call")));
