@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -97,6 +98,56 @@ private:
     static constexpr char NamedByBox[] = "qrvlNamedByBox";
 };
 
+// A split tool button (a command with a drop-down menu beside it) as the bus shows it: the
+// button's own press or toggle besides the menu. Qt offers only the menu of such a button, so a
+// screen reader could not run the command itself.
+class TSplitButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit TSplitButtonAccessible(QToolButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QToolButton *button() const { return static_cast<QToolButton *>(widget()); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = button()->isCheckable();
+        s.checked = button()->isChecked();
+        s.pressed = button()->isDown();
+        s.hasPopup = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString text = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && text.isEmpty() ? AccessibleCaption(button()->text()) : text;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!button()->isEnabled())
+            return {};
+        return {button()->isCheckable() ? toggleAction() : pressAction(), showMenuAction()};
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (!button()->isEnabled())
+            return;
+        if (action == pressAction() || action == toggleAction())
+            button()->click();
+        else if (action == showMenuAction() && button()->menu())
+            button()->menu()->popup(button()->mapToGlobal(QPoint(0, button()->height())));
+    }
+};
+
+bool isSplitButton(QObject *object)
+{
+    auto *button = qobject_cast<QToolButton *>(object);
+    return button && button->menu() && button->popupMode() == QToolButton::MenuButtonPopup;
+}
+
 // The application as Qt shows it, its windows as children, but with the pop-up menus that show
 // among them: Qt leaves pop-ups out, so a context menu could not be found from the application
 // down (a menu of the menu bar is found through its item as well).
@@ -158,6 +209,8 @@ QAccessibleInterface *makeInterface(const QString &className, QObject *object)
             return new TComboBoxAccessible(box);
     if (className == QLatin1String("QApplication") && object == qApp)
         return new TApplicationAccessible;
+    if (className == QLatin1String("QToolButton") && isSplitButton(object))
+        return new TSplitButtonAccessible(static_cast<QToolButton *>(object));
     return nullptr;
 }
 
@@ -206,4 +259,14 @@ void InstallAccessibleFactories()
     installed = true;
     QAccessible::removeFactory(makeInterface);
     QAccessible::installFactory(makeInterface);
+}
+
+void SplitButtonChanged(QToolButton *button)
+{
+    InstallAccessibleFactories();
+    QAccessibleInterface *known = QAccessible::queryAccessibleInterface(button);
+    // An interface made before the button got its menu (or after it lost it) reads it wrong: the
+    // next query makes the right one.
+    if (known && (dynamic_cast<TSplitButtonAccessible *>(known) != nullptr) != isSplitButton(button))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }

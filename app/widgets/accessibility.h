@@ -10,6 +10,7 @@
 class QAbstractButton;
 class QLabel;
 class QString;
+class QToolButton;
 class QWidget;
 
 // A caption as a screen reader reads it: without the "&" that marks the accelerator ("&&" is one "&").
@@ -27,3 +28,7 @@ void NameAfter(QWidget *field, const QAbstractButton *button);
 // Qt asks the interface makers installed last first, so this puts them after Qt's own once a
 // QApplication exists (it also runs by itself as the event loop starts). Later calls do nothing.
 void InstallAccessibleFactories();
+
+// A tool button got or lost its drop-down menu beside the command (QToolButton::MenuButtonPopup):
+// the screen reader's side then offers the command and the menu both.
+void SplitButtonChanged(QToolButton *button);

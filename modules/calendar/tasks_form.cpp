@@ -76,6 +76,8 @@ const int tasksTextDayView = 806;
 const int tasksTextWeekView = 807;
 const int tasksTextMonthView = 808;
 const int tasksTextYearView = 809;
+const int tasksTextCalendars = 121;
+const int tasksTextBirthdays = 3915;
 // The main window merges a module's menu bar by group index: (module + 1) × 256 + the position of
 // the main menu it joins. The calendar is module 1, the View menu stands at position 2.
 const int tasksViewMenuGroup = (1 + 1) * 256 + 2;
@@ -778,6 +780,8 @@ void TTasksForm::LanguageChanged()
     TodayBtn->setText(LangText(tasksTextToday));
     TodayBtn->setAccessibleName(LangText(tasksTextToday));
     GoToBtn->setAccessibleName(LangText(tasksTextGoToDate));
+    CalendarsVT->setAccessibleName(LangText(tasksTextCalendars));
+    BirthdayLB->setAccessibleName(LangText(tasksTextBirthdays));
 
     // The prompt names the searched field (the search box's menu chooses it).
     searchLanguageChanged();

@@ -115,10 +115,7 @@ public:
             // The tree hands clicks to its in-place editing, not to the delegate: the box is ours.
             const QModelIndex index = m_tree->indexAt(pos);
             TTreeNode *node = model ? model->nodeOf(index) : nullptr;
-            if (m_form->NodeCalendar(node) &&
-                TCalendarsRowDelegate::CheckBoxRect(m_tree, index, m_tree->visualRect(index))
-                    .adjusted(-2, -2, 2, 2)
-                    .contains(pos)) {
+            if (onCheckBox(pos)) {
                 model->setData(index.siblingAtColumn(0), int(node->checked ? Qt::Unchecked : Qt::Checked),
                                Qt::CheckStateRole);
                 return true;
@@ -127,6 +124,10 @@ public:
         }
         case QEvent::MouseButtonDblClick: {
             const QPoint pos = static_cast<QMouseEvent *>(Event)->position().toPoint();
+            // Two quick clicks on a box are two clicks on it (its release toggles again), not a
+            // request for the calendar's properties.
+            if (onCheckBox(pos))
+                return true;
             // After the tree's own handling (an account row toggles first), outside the input event.
             QTimer::singleShot(0, m_form, [form = m_form, pos] { form->CalendarsVTDblClick(pos); });
             break;
@@ -145,6 +146,16 @@ public:
     }
 
 private:
+    bool onCheckBox(QPoint Pos) const
+    {
+        TTreeModel *model = TreeModelOf(m_tree);
+        const QModelIndex index = m_tree->indexAt(Pos);
+        return model && m_form->NodeCalendar(model->nodeOf(index)) &&
+               TCalendarsRowDelegate::CheckBoxRect(m_tree, index, m_tree->visualRect(index))
+                   .adjusted(-2, -2, 2, 2)
+                   .contains(Pos);
+    }
+
     bool treeEvent(QEvent *Event)
     {
         const bool del = (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress) &&
@@ -175,6 +186,9 @@ void TTasksForm::createCalendarsList()
     CalendarsModel->setCheckable(true);
     CalendarsModel->setCheckableRow([](const TTreeNode &Node) { return Node.kind == rkItem && Node.item; });
     CalendarsModel->setCellData([this](const TTreeNode &Node, int Column, int Role) -> QVariant {
+        // The add row paints its own text; a screen reader reads it from here.
+        if (Column == 0 && Role == Qt::AccessibleTextRole && Node.kind == CalendarsAddRowKind)
+            return LangText(3951);
         if (Column != 0 || (Role != Qt::DisplayRole && Role != Qt::EditRole))
             return {};
         if (const TAccount *account = NodeAccount(&Node))

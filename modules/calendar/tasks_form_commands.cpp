@@ -82,8 +82,9 @@ const int cmdTextCompletion = 1903;
 const int cmdTextCategory = 1916;
 const int cmdTextCalendar = 121;
 const int cmdTextMenuEdit = 19414;
-// The main window merges a module's menus by group: (module + 1) × 256 + the menu's position.
-const int cmdEditMenuGroup = (1 + 1) * 256 + 1;
+// The main window merges a module's menus by group: (module + 1) × 256 + the menu's position. A
+// position the main window uses would replace its menu there: the Edit menu stands after Go.
+const int cmdEditMenuGroup = (1 + 1) * 256 + 4;
 // Shortcut command numbers the user may change.
 const int cmdShortcutAdd = 309;
 const int cmdShortcutAdjustDates = 711;

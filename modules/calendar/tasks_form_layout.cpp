@@ -2,6 +2,7 @@
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/accessibility.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/language_form.h"
 #include "app/widgets/menu_builders.h"
@@ -398,6 +399,7 @@ void TTasksForm::attachViewSizeMenus()
             continue;
         tool->setMenu(this->*r.Menu);
         tool->setPopupMode(QToolButton::MenuButtonPopup);
+        SplitButtonChanged(tool);
     }
 }
 

@@ -898,6 +898,95 @@ class Journey:
         a.wait("the all-day event in the month view", lambda: "Journey offsite" in a.description(month), SERVER)
         self.shot("calendar-new-all-day")
 
+    def calendar_pane(self):
+        a = self.a
+        import pyatspi
+        self.step("the calendars list beside the views: unticking the calendar hides its events from the month "
+                  "view and ticking it shows them again; New calendar... from the list's add row adds one; the "
+                  "month calendar below steps to the next month and the views follow")
+        month = self.control(self.main, None, "Month view")
+        calendars = self.control(self.main, "tree", "Calendar")
+
+        def cells():
+            t = calendars.queryTable()
+            return [t.getAccessibleAt(r, 0) for r in range(t.nRows)]
+
+        def named(label):
+            return next((c for c in cells() if a.name(c) == label), None)
+
+        def click_box(cell):
+            # The box stands at the start of the row's last line (rows may be taller than a line).
+            box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            pyatspi.Registry.generateMouseEvent(box.x + 10, box.y + box.height - 11, pyatspi.MOUSE_B1C)
+
+        # The new event went into the calendar the list starts on: the default one.
+        default = a.wait("the default calendar in the list", lambda: named("Calendar 1"), WINDOW)
+        if not a.checked(default):
+            raise Fault("the default calendar is not ticked: the list holds %s" % [
+                (a.name(c), a.checked(c)) for c in cells()])
+        click_box(default)
+        a.wait("the calendar unticked", lambda: not a.checked(named("Calendar 1")), WINDOW)
+        a.wait("the unticked calendar's events gone from the month view",
+               lambda: "Journey review" not in a.description(month), SERVER)
+        self.shot("calendar-pane-unticked")
+        click_box(named("Calendar 1"))
+        a.wait("the calendar ticked again", lambda: a.checked(named("Calendar 1")), WINDOW)
+        a.wait("the ticked calendar's events back in the month view",
+               lambda: "Journey review" in a.description(month), SERVER)
+
+        shown = len(cells())
+        add = a.wait("the list's add row", lambda: next((c for c in cells() if "New calendar" in a.name(c)), None),
+                     WINDOW)
+        box = add.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 3, box.y + box.height // 2, pyatspi.MOUSE_B1C)
+
+        def add_menu():
+            for w in a.windows(self.app):
+                for menu in [w] + a.find_all(w, "popup menu"):
+                    if a.role(menu) == "popup menu" and a.showing(menu) and \
+                            a.find(menu, "menu item", "New calendar..."):
+                        return menu
+            return None
+        menu = a.wait("the add row's menu", add_menu, WINDOW)
+        entries = a.wait("the entries of the add row's menu", lambda: a.find_all(menu, "menu item"), WINDOW)
+        names = [a.normal(a.name(e)) for e in entries]
+        self.shot("calendar-pane-add-menu")
+        self.arrow_to(entries, names.index(a.normal("New calendar...")), lambda e: a.focused(e),
+                      "menu item 'New calendar...'")
+        a.key("Return")
+        properties = self.window("dialog")
+        name = self.control(properties, "text")
+        a.set_text(name, "Journey trips")
+        a.wait("the new calendar's name typed", lambda: a.text_of(name) == "Journey trips", WINDOW)
+        self.press(properties, "push button", "OK")
+        a.wait_gone(properties, "the calendar's properties", WINDOW)
+        a.wait("the new calendar listed and ticked", lambda: named("Journey trips") is not None and
+               a.checked(named("Journey trips")) and len(cells()) == shown + 1, SERVER)
+        self.shot("calendar-pane-new-calendar")
+
+        # The month calendar's own buttons lie in the left pane, beside the list.
+        edge = calendars.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        nexts = a.wait("the month calendar's next-month button", lambda: [
+            b for b in a.find_all(self.main, "push button", "Next month")
+            if b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x < edge.x + edge.width], WINDOW)
+        first_day = time.localtime()
+        year, mon = (first_day.tm_year + 1, 1) if first_day.tm_mon == 12 else (first_day.tm_year, first_day.tm_mon + 1)
+        title = "%s  %d" % (time.strftime("%B", time.struct_time((year, mon, 1, 0, 0, 0, 0, 1, -1))), year)
+        a.press(nexts[0])
+        a.wait("the month calendar on %s" % title, lambda: a.find(self.main, None, title) is not None, WINDOW)
+        # The next month's view starts with the last days of this one: only in the month's last week
+        # may today still show there.
+        last_week = time.localtime(time.time() + 7 * 86400).tm_mon != first_day.tm_mon
+        if not last_week:
+            a.wait("the month view off this month's events", lambda: "Journey review" not in a.description(month),
+                   SERVER)
+        self.shot("calendar-pane-next-month")
+        previous = next(b for b in a.find_all(self.main, "push button", "Previous month")
+                        if b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x < edge.x + edge.width)
+        a.press(previous)
+        a.wait("the month view back on this month's events", lambda: "Journey review" in a.description(month),
+               SERVER)
+
     def calendar_table(self):
         a = self.a
         import pyatspi
@@ -1055,6 +1144,7 @@ def main():
             journey.find_and_delete()
             journey.attachment_manager()
             journey.calendar()
+            journey.calendar_pane()
             journey.calendar_table()
             counts = journey.statistics()
             journey.import_vcards(vcf, counts)

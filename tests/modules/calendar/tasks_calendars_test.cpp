@@ -287,6 +287,41 @@ TEST_F(CalendarsListTest, UntickingACalendarHidesItsEventsAndIsStored)
     EXPECT_TRUE(calendarRow(calendar)->checked);
 }
 
+TEST_F(CalendarsListTest, TwoQuickClicksOnABoxToggleItTwiceAndOpenNoProperties)
+{
+    open(calListDay(10));
+    int asked = 0;
+    form->CalendarPropertiesHook = [&](TQRVLItem *) {
+        ++asked;
+        return false;
+    };
+    TTreeNode *row = calendarRow(calendar);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->checked);
+    int toggles = 0;
+    QObject::connect(form->CalendarsModel, &TTreeModel::nodeChecked, [&] { ++toggles; });
+    const QModelIndex index = form->CalendarsModel->indexOf(row);
+    const QRect box =
+        TCalendarsRowDelegate::CheckBoxRect(form->CalendarsVT, index, form->CalendarsVT->visualRect(index));
+    // As the window system sends a double click: a click, then a press that is also a double
+    // click, and its release.
+    QWidget *viewport = form->CalendarsVT->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, box.center());
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, box.center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, box.center());
+    // The double click's own handling runs after the input event.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toggles, 2);
+    EXPECT_TRUE(calendarRow(calendar)->checked);
+    EXPECT_EQ(asked, 0) << "the properties opened from a click on the box";
+
+    // On the name the double click still opens them.
+    LastCalendarsToggleTick = 0;
+    QTest::mouseDClick(form->CalendarsVT->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(box.right() + 30, box.center().y()));
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return asked == 1; }));
+}
+
 TEST_F(CalendarsListTest, TheLastWritableCalendarCannotBeDeletedTwoCan)
 {
     open(calListDay(10));
