@@ -50,7 +50,9 @@ TCalendarDropRow calDropRowOf(const TTasksForm &Form, const TTreeNode *Node)
     if (Form.CalendarsRowIsAdd(Node))
         return {cdrAdd, 0, ctTasks, false};
     if (TCalendar *calendar = Form.NodeCalendar(Node))
-        return {cdrCalendar, calendar->idAccount(), calendar->CalendarType(), calendar->IsReadOnly()};
+        // On a shared database a calendar the user may not write takes no events either.
+        return {cdrCalendar, calendar->idAccount(), calendar->CalendarType(),
+                calendar->IsReadOnly() || calendar->NetworkReadOnly()};
     if (Form.NodeAccount(Node))
         return {cdrAccount, Form.NodeAccountID(Node), ctTasks, false};
     return {};

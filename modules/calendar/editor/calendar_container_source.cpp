@@ -5,10 +5,13 @@
 
 namespace {
 
+// A calendar the user may not write on a shared database is offered as read-only: events moved
+// or stored there would be refused.
 TContainerInfo calendarContainerInfo(TCalendar &Calendar)
 {
-    return {Calendar.idCalendar(), Calendar.Name(),         TColor(Calendar.Color()),
-            Calendar.IsReadOnly(), Calendar.CalendarType(), Calendar.idAccount()};
+    return {Calendar.idCalendar(),    Calendar.Name(),
+            TColor(Calendar.Color()), Calendar.IsReadOnly() || Calendar.NetworkReadOnly(),
+            Calendar.CalendarType(),  Calendar.idAccount()};
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include "app/core/exception.h"
 #include "app/widgets/control_routines.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/tree_model.h"
+#include "app/widgets/tree_view.h"
 #include "controls/planner/base_planner.h"
 #include "db/db_users.h"
 #include "db/engine/ib_database.h"
@@ -28,6 +31,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -391,6 +396,64 @@ TEST_F(SharedCalendarTest, EventEditorLocksOnlyWhatThisUserMayNotWrite)
         EXPECT_EQ(dialog->TitleEd->RichViewEdit->isReadOnly(), c.Locked);
         editortest::FreeEventEditors();
     }
+}
+
+// The calendars list of the second user: the owner's "Team" calendar, which the user may only
+// read, can be neither deleted, renamed nor recoloured there, and is offered to no event; the
+// public calendar can be deleted (the other is writable by its kind, so one stays).
+TEST_F(SharedCalendarTest, CalendarsTheUserMayNotWriteAreLockedInTheList)
+{
+    ASSERT_NO_FATAL_FAILURE(openFocused());
+    const auto row = [&](qint32 ID) -> TTreeNode * {
+        for (TTreeNode *node : form->CalendarsModel->allNodes())
+            if (const TCalendar *c = form->NodeCalendar(node); c && c->idCalendar() == ID)
+                return node;
+        return nullptr;
+    };
+    const struct
+    {
+        const char *Name;
+        qint32 Calendar;
+        bool Writable;
+    } cases[] = {{"the owner's Team calendar", s_teamCalendar, false},
+                 {"the public calendar", s_publicCalendar, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTreeNode *node = row(c.Calendar);
+        ASSERT_NE(node, nullptr);
+        form->CalendarsVT->selectionModel()->setCurrentIndex(form->CalendarsModel->indexOf(node),
+                                                             QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+        form->CalDeleteUpdate();
+        EXPECT_EQ(form->CalDelete->isEnabled(), c.Writable);
+        form->CalendarsPMPopup();
+        EXPECT_EQ(form->CalColorMI->menuAction()->isEnabled(), c.Writable);
+        QAction *rename = form->CalendarsPM->findChild<QAction *>(QStringLiteral("CalRenameMI"));
+        ASSERT_NE(rename, nullptr);
+        EXPECT_EQ(rename->isEnabled(), c.Writable);
+    }
+
+    // The user's own event may move, but not into a calendar the user may not write.
+    qint64 own = 0;
+    {
+        TTaskList list(db.get(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(QStringLiteral("Own call"));
+        event->SetidCalendar(s_publicCalendar);
+        event->SetStartTime(sharedDay(16));
+        event->SetEndTime(sharedDay(17));
+        event->Store(false);
+        own = event->idItem();
+    }
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return planItemOf(own) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(select(own));
+    form->CalendarMIPopup(form->CalendarMI);
+    QList<qint64> offered;
+    for (QAction *entry : form->CalendarMI->actions())
+        if (entry->isCheckable())
+            offered << MenuItemTag(entry);
+    EXPECT_TRUE(offered.contains(s_publicCalendar));
+    EXPECT_FALSE(offered.contains(s_teamCalendar));
 }
 
 } // namespace
