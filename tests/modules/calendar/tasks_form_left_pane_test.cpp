@@ -6,6 +6,7 @@
 #include "tests/modules/calendar/calendar_window_fixture.h"
 
 #include "app/widgets/tree_model.h"
+#include "app/widgets/window_look.h"
 #include "app/widgets/tree_view.h"
 #include "controls/planner/base_planner.h"
 #include "modules/calendar/calendar_frame.h"
@@ -14,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -118,6 +120,52 @@ TEST_F(LeftPaneTest, UntickADropOnAnotherCalendarAndADayOfTheSecondMonthCalendar
         EXPECT_EQ(f->SelectedDate(), picked);
     EXPECT_LE(form->MonthViewMP->StartDate(), picked) << "the month view follows";
 }
+
+class LeftPaneMenusScreenshotTest : public LeftPaneTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void TearDown() override
+    {
+        LeftPaneTest::TearDown();
+        ApplyProgramLook(false);
+    }
+};
+
+// The month view's size menu and the calendars list's menu, as they open over the window.
+TEST_P(LeftPaneMenusScreenshotTest, SizeMenuAndCalendarMenu)
+{
+    const bool dark = GetParam();
+    ApplyProgramLook(dark);
+    Settings::Options.Theme = dark ? 1 : 0;
+    open(leftPaneDay(13), 1100, 800);
+    form->SwitchViewMode(TTasksForm::vmMonth);
+    waitIdle();
+    const QString look = dark ? QStringLiteral("_dark") : QString();
+
+    form->MonthSMI->popup(form->mapToGlobal(QPoint(200, 40)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->MonthSMI->isVisible(); }));
+    int checked = 0;
+    for (QAction *entry : form->MonthSMI->actions())
+        checked += entry->isChecked() ? 1 : 0;
+    EXPECT_EQ(checked, 1) << "the shown number of weeks is ticked";
+    qrvltest::saveScreenshot(form->MonthSMI, QStringLiteral("calendar_month_size_menu") + look);
+    form->MonthSMI->hide();
+
+    TTreeNode *row = calendarRow(calendar);
+    ASSERT_NE(row, nullptr);
+    form->CalendarsVT->setCurrentIndex(form->CalendarsModel->indexOf(row));
+    form->CalendarsPMPopup();
+    form->CalendarsPM->popup(form->CalendarsVT->viewport()->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->CalendarsPM->isVisible(); }));
+    EXPECT_TRUE(form->CalColorMI->menuAction()->isEnabled());
+    qrvltest::saveScreenshot(form->CalendarsPM, QStringLiteral("calendar_calendars_menu") + look);
+    form->CalendarsPM->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, LeftPaneMenusScreenshotTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &Info) {
+                             return Info.param ? std::string("Dark") : std::string("Light");
+                         });
 
 } // namespace
 } // namespace calendartest
