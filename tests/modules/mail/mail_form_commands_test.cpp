@@ -468,7 +468,7 @@ TEST_F(MailCommandsTest, TheViewMenuOffersTheLayoutsAndEncodingsAndDisablesWhatI
     TranslateComponent(form.get());
     EXPECT_EQ(form->ViewModeMI->actions().at(0)->text(), LangText(6043));
     EXPECT_EQ(form->MsgSourceAction->text(), LangText(6161));
-    EXPECT_EQ(form->EncodingMI->title(), LangText(6265));
+    EXPECT_EQ(form->EncodingMI->title(), LangText(6281));
 
     // The reading pane switched off and on again.
     const bool preview = Settings::Mail.ShowPreview;
