@@ -1,0 +1,168 @@
+#include "modules/calendar/core/calendar_filters.h"
+
+#include "app/utils/tag_filter.h"
+
+#include <cmath>
+
+namespace CalendarView {
+
+namespace {
+
+const QLatin1String calFilterInclude("~INCLUDE~");
+const QLatin1String calFilterAnd("~AND~");
+
+qint32 calFilterLineField(const QString &Line, QString *Value)
+{
+    const int eq = Line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return -1;
+    bool ok = false;
+    const qint32 field = QStringView(Line).left(eq).toInt(&ok);
+    if (!ok)
+        return -1;
+    if (Value)
+        *Value = Line.mid(eq + 1);
+    return field;
+}
+
+bool calFilterHasLine(const QStringList &Lines, const QString &Line)
+{
+    for (const QString &l : Lines)
+        if (l.compare(Line, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList CalendarTagList(const QString &Tags)
+{
+    QStringList result;
+    QString current;
+    bool quoted = false;
+    bool hadQuote = false;
+    auto flush = [&] {
+        if (!current.isEmpty() || hadQuote)
+            result.append(current);
+        current.clear();
+        hadQuote = false;
+    };
+    for (const QChar c : Tags) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            hadQuote = true;
+        } else if (!quoted && (c == QLatin1Char(',') || c == QLatin1Char(' '))) {
+            flush();
+        } else {
+            current.append(c);
+        }
+    }
+    flush();
+    return result;
+}
+
+bool CalendarTagFilterPasses(const QStringList &TagFilter, const QString &Tags)
+{
+    if (TagFilter.isEmpty())
+        return true;
+    const QStringList tags = CalendarTagList(Tags);
+    if (tags.isEmpty())
+        return TagFilter.contains(UntaggedTagKey, Qt::CaseInsensitive);
+    for (const QString &tag : tags)
+        if (TagFilter.contains(tag, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool CalendarColumnFiltersPass(const QStringList &Lines, qint32 ExceptField,
+                               const std::function<QString(qint32 Field)> &ValueText, const QString &Tags)
+{
+    for (const QString &line : Lines) {
+        QString value;
+        const qint32 field = calFilterLineField(line, &value);
+        if (field < 0 || field == ExceptField || field == FilterTagsField || value == calFilterInclude ||
+            value == calFilterAnd)
+            continue;
+        const QString prefix = QString::number(field) + QLatin1Char('=');
+        const QString text = ValueText(field);
+        if (Lines.contains(prefix + calFilterInclude)) {
+            if (!calFilterHasLine(Lines, prefix + text))
+                return false;
+        } else if (value == text) {
+            return false;
+        }
+    }
+    if (ExceptField == FilterTagsField)
+        return true;
+    return qrvl::ItemTagsPassFilter(Tags, QString::number(FilterTagsField), Lines);
+}
+
+bool CalendarEventPassesFilters(const TCalendarFilterState &State, const TCalendarFilterEvent &Event,
+                                bool KeepSelected, qint32 ExceptField,
+                                const std::function<bool()> &SearchMatches,
+                                const std::function<QString(qint32 Field)> &ValueText)
+{
+    // A hidden private event stays hidden even when the rebuild keeps the selection: showing it
+    // again because it was selected would defeat hiding.
+    if (State.HidePrivate && Event.Private)
+        return false;
+    const bool passed = [&] {
+        if (!State.ShownCategories.isEmpty() &&
+            !State.ShownCategories.contains(QString::number(Event.CategoryID)))
+            return false;
+        if (State.HideCompleted && Event.Completion == 100)
+            return false;
+        if (State.HideCompletedToDos && Event.ToDo && Event.Completion == 100)
+            return false;
+        if (SearchMatches && !SearchMatches())
+            return false;
+        if (State.ColumnFiltersOn &&
+            !CalendarColumnFiltersPass(State.ColumnFilters, ExceptField, ValueText, Event.Tags))
+            return false;
+        return Event.HasCalendar && Event.CalendarSelected;
+    }();
+    if (!passed && !(KeepSelected && Event.KeptSelected))
+        return false;
+    return CalendarTagFilterPasses(State.TagFilter, Event.Tags);
+}
+
+TDateTime CalendarFilterEndDay(TDateTime End, bool AllDay, bool ToDo)
+{
+    if (End == 0)
+        return 0;
+    const TDateTime day = std::floor(End);
+    if (AllDay || (ToDo && End == day))
+        return day - 1;
+    return day;
+}
+
+void CalendarTagFilterClick(QStringList &TagFilter, const QString &Key, bool Checked,
+                            const QStringList &OtherChecked, int TagCount)
+{
+    auto add = [&TagFilter](const QString &K) {
+        if (!TagFilter.contains(K, Qt::CaseInsensitive))
+            TagFilter.append(K);
+    };
+    if (Checked && !TagFilter.isEmpty()) {
+        for (qsizetype i = TagFilter.size() - 1; i >= 0; --i)
+            if (TagFilter.at(i).compare(Key, Qt::CaseInsensitive) == 0)
+                TagFilter.removeAt(i);
+    } else if (Checked) {
+        for (const QString &k : OtherChecked)
+            if (k.compare(Key, Qt::CaseInsensitive) != 0)
+                add(k);
+    } else {
+        add(Key);
+        if (TagFilter.size() == TagCount + 1)
+            TagFilter.clear();
+    }
+    TagFilter.sort(Qt::CaseInsensitive);
+}
+
+bool CalendarFiltersClearable(const TCalendarFilterState &State)
+{
+    return !State.ShownCategories.isEmpty() || !State.TagFilter.isEmpty() || State.HideCompleted ||
+           (State.ColumnFiltersOn && !State.ColumnFilters.isEmpty());
+}
+
+} // namespace CalendarView
