@@ -151,6 +151,7 @@ TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     FAddNewList = std::make_unique<TTaskList>(FDB, false);
     createControls();
     createItemCommands();
+    wireModuleCommands();
     // The planner keys see a key before the control it goes to.
     installKeyPreview(this);
     LanguageChanged();

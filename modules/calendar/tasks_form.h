@@ -545,6 +545,33 @@ public:
     void TaskViewMIPopup();
     void SplitModeMIPopup();
 
+    // ---- module commands and file drops (tasks_form_module.cpp)
+    // A new to-do for the selected cells (an hour from now in the table).
+    void AddToDoMIClick();
+    // The privacy toggle: the selection private, or public when the current item is private.
+    void AccessToggleExecute();
+    void AccessToggleUpdate();
+    void ActionsSMIPopup();
+    // Move dates: the side-bar pane's own command while its list has the focus.
+    void AdjustDatesExecute();
+    void PropMIClick();
+    // The main window's side-bar to-do pane has its list focused: the commands of the same role
+    // act on the pane then, through the pane's actions of the same object name.
+    bool ToDoPaneFocused() const;
+    // Selects the shown items of the comma list; when none of them is shown nothing changes.
+    void SelectItemsByIDs(const QString &IDs);
+    // The accounts' order in the calendars list into the database.
+    void StoreAccountOrder();
+    // Global lies over the search bar or the view of the current mode.
+    bool IsOverCalendarView(QPoint Global) const;
+    // The iCalendar file the drag in progress would import; empty when a drop is refused.
+    QString DropFile() const { return FDropFile; }
+    QMenu *ActionsSMI = nullptr; // the window's Actions menu (merged into the main window's bar)
+    QMenu *ConvertToASMI = nullptr;
+    QAction *AddToDoMI = nullptr;
+    QAction *AccessToggle = nullptr; // never shown: its key works
+    QAction *PropMI = nullptr;
+
 signals:
     // After every rebuild of the view (planner or table).
     void viewRebuilt();
@@ -718,6 +745,13 @@ private:
     TDateTime FDragDuration = 0;      // length of the one item a drag started with
     bool FDragAllDay = false;         // that item was all-day
     bool FAllDayOrderChanged = false; // a drop reordered all-day items: stored at the drag's end
+    // tasks_form_module.cpp
+    void wireModuleCommands();
+    void moduleCommandStates();
+    // A drag from outside the program over a view; true when the event was taken.
+    bool moduleDragEvent(QWidget *Target, QEvent *Event);
+    void storeSelectionStatus(int Status);
+    QString FDropFile;
 };
 
 // ---- tasks_form_edit.cpp

@@ -45,6 +45,12 @@ struct TCalendarServices
     // The module toolbar's buttons changed: the main window fits its strip again.
     std::function<void()> ModuleToolbarChanged;
 
+    // The to-do editor for a new to-do from Start, due at Due, its changes on UndoStack.
+    std::function<void(class TUndoStack *UndoStack, TDateTime Start, TDateTime Due)> ShowNewToDoEditor;
+    // The iCalendar import of a file with idCalendar preselected: reads the file and asks the
+    // user; true when the import was confirmed. A file that cannot be read is said so there.
+    std::function<bool(TDB &DB, const QString &FileName, qint64 idCalendar)> ImportiCalendarFile;
+
     // ---- what the event editor asks of other windows and services
     // Place suggestions for a query typed into a location field: Offset is the caret position,
     // Session the editor's identifier shared by all its requests. Runs in the background; Done is
