@@ -152,6 +152,7 @@ TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     createControls();
     createItemCommands();
     wireModuleCommands();
+    createFilterControls();
     // The planner keys see a key before the control it goes to.
     installKeyPreview(this);
     LanguageChanged();

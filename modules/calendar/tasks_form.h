@@ -21,10 +21,12 @@
 #include <QHash>
 #include <QPair>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IVTEditLink;
 class QAction;
@@ -572,6 +574,34 @@ public:
     QAction *AccessToggle = nullptr; // never shown: its key works
     QAction *PropMI = nullptr;
 
+    // ---- filters (tasks_form_filters.cpp)
+    // The text of an event's field that the column filters compare and their pop-up offers.
+    QString FilterValueText(TBaseTask *E, qint32 FieldID);
+    // Opens the column filter pop-up of a field under its header (the filter row must be on).
+    void ShowColumnFilter(qint32 FieldID);
+    // The Filter action: the table's filter row on (empty) or off (its stored lines dropped).
+    void FilterExecute();
+    void FilterUpdate();
+    // The filter menus' entries by the current filters (both menus, before they open).
+    void FilterSMIPopup(QMenu *Menu);
+    void TagsTBSMIPopup(QMenu *Menu);
+    void TagFilterItemClick(QMenu *Menu, QAction *Entry);
+    void ClearFilterTBMIClick();
+    // The column filter lines again from their stored template (each rebuild).
+    void ReloadColumnFilters();
+    const QStringList &TagFilter() const { return FTagFilter; }
+    void SetTagFilter(const QStringList &Tags);
+    bool ColumnFiltersOn() const { return FColumnFilters.has_value(); }
+    QStringList ColumnFilterLines() const { return FColumnFilters.value_or(QStringList()); }
+    int TemplateID() const { return FTemplateID; }
+    void SetTemplateID(int ID) { FTemplateID = ID; }
+    QWidget *FilterPopup() const { return FFilterPopup; }
+    QAction *FilterAction = nullptr;
+    QMenu *FilterSMI = nullptr;   // View menu
+    QMenu *FilterTBSMI = nullptr; // for the module toolbar (no button id there yet)
+    // Test seam: the tag selection dialog (true: confirmed).
+    std::function<bool(QStringList &Tags)> PickTagsHook;
+
 signals:
     // After every rebuild of the view (planner or table).
     void viewRebuilt();
@@ -745,6 +775,22 @@ private:
     TDateTime FDragDuration = 0;      // length of the one item a drag started with
     bool FDragAllDay = false;         // that item was all-day
     bool FAllDayOrderChanged = false; // a drop reordered all-day items: stored at the drag's end
+    // tasks_form_filters.cpp
+    void createFilterControls();
+    void fillFilterMenu(QMenu *Menu, const char *Suffix);
+    void columnFilterClose(class TFilterForm *Popup);
+    // The stored column filter lines ("_") as the list holds them.
+    void storeColumnFilterTemplate();
+    QStringList FTagFilter;
+    std::optional<QStringList> FColumnFilters;
+    std::shared_ptr<class TTemplateList> FFilterTemplates;
+    int FTemplateID = 0;
+    QPointer<QWidget> FFilterPopup;
+    qint32 FLastFilterField = 0;
+    qint64 FLastFilterClose = -1;
+    // Value texts by field and day: events share their dates and formatting one per event was
+    // most of a filtered rebuild's time. Emptied with each rebuild.
+    QHash<QPair<qint32, qint64>, QString> FFilterDayTexts;
     // tasks_form_module.cpp
     void wireModuleCommands();
     void moduleCommandStates();

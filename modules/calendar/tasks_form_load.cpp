@@ -14,6 +14,7 @@
 #include "items/modules/item_texts.h"
 #include "items/modules/todo.h"
 #include "items/views/task_view.h"
+#include "modules/calendar/core/calendar_filters.h"
 #include "modules/calendar/core/plan_item_values.h"
 #include "modules/calendar/core/table_filter_texts.h"
 #include "app/utils/search_query.h"
@@ -285,6 +286,7 @@ void TTasksForm::RebuildView(bool KeepSelected, bool RebuildColumns, const QStri
         return;
     {
         LoadingGuard loading(this);
+        ReloadColumnFilters();
         if (FFocusItemID != 0)
             FSelectedIDs.append(QString::number(FFocusItemID));
         else if (!SelectIDs.isEmpty())
@@ -489,22 +491,39 @@ qint64 TTasksForm::CalendarForNewItem()
 
 bool TTasksForm::EventPassesFilters(TBaseTask *E, const QString &FindText, bool KeepSelected, int Flags)
 {
-    Q_UNUSED(Flags);
-    // Events of a calendar unticked in the calendars list (or of none) stay out of the views.
+    CalendarView::TCalendarFilterState state;
+    state.ShownCategories = FView->ShowCategories();
+    state.TagFilter = FTagFilter;
+    state.HideCompleted = FHideCompleted;
+    state.HidePrivate = PrivateHiddenInModule[1];
+    state.HideCompletedToDos = Settings::ToDos.DeleteCompletedDaysAfter == 0;
+    state.ColumnFiltersOn = FColumnFilters.has_value();
+    if (FColumnFilters)
+        state.ColumnFilters = *FColumnFilters;
+    CalendarView::TCalendarFilterEvent facts;
+    facts.Private = E->Status() == isPrivate;
+    facts.CategoryID = E->Category().idCategory();
+    facts.Completion = E->Completion();
+    facts.ToDo = ItemTypeOfID(E->idItem()) == itToDo;
     const TCalendar *calendar = E->Calendar();
-    if (!calendar || !calendar->Selected())
-        return false;
-    // The other filters (categories, tags, columns) come with the filter menus.
-    if (FindText.isEmpty())
-        return true;
-    // The query is split into its terms once per text, not once per event.
-    if (!FSearchQuery || FSearchQueryText != FindText) {
-        FSearchQuery = std::make_unique<qrvl::TSearchQuery>(FindText);
-        FSearchQueryText = FindText;
-    }
-    if (FSearchQuery->Matches([this, E](const QString &Term) { return EventMatchesSearchTerm(E, Term); }))
-        return true;
-    return KeepSelected && FSelectedIDs.contains(QString::number(E->idItem()));
+    facts.HasCalendar = calendar != nullptr;
+    facts.CalendarSelected = calendar && calendar->Selected();
+    facts.KeptSelected = KeepSelected && FSelectedIDs.contains(QString::number(E->idItem()));
+    facts.Tags = E->Tags();
+    std::function<bool()> search;
+    if (!FindText.isEmpty())
+        search = [this, E, &FindText] {
+            // The query is split into its terms once per text, not once per event.
+            if (!FSearchQuery || FSearchQueryText != FindText) {
+                FSearchQuery = std::make_unique<qrvl::TSearchQuery>(FindText);
+                FSearchQueryText = FindText;
+            }
+            return FSearchQuery->Matches(
+                [this, E](const QString &Term) { return EventMatchesSearchTerm(E, Term); });
+        };
+    return CalendarView::CalendarEventPassesFilters(
+        state, facts, KeepSelected, Flags, search,
+        [this, E](qint32 Field) { return FilterValueText(E, Field); });
 }
 
 void TTasksForm::WMAttachmentsChanged()

@@ -1,0 +1,465 @@
+// TTasksForm: the filter state of the window (categories, tags, completed and private items, the
+// table's column filters kept as the stored template "_"), the filter test every rebuild runs,
+// the column filter pop-up under the table's header and the two filter menus.
+
+#include "modules/calendar/tasks_form.h"
+
+#include "app/core/datetime_format.h"
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/list_header.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/tree_view.h"
+#include "items/core/categories.h"
+#include "items/core/item_types.h"
+#include "items/core/tags.h"
+#include "items/core/templates.h"
+#include "items/modules/base_task.h"
+#include "items/modules/calendar_list.h"
+#include "items/modules/event.h"
+#include "items/modules/reminders.h"
+#include "items/views/task_view.h"
+#include "modules/calendar/core/calendar_filters.h"
+#include "modules/calendar/tasks_header_layout.h"
+#include "modules/calendar/tasks_table_view.h"
+#include "ui/common/category_picker.h"
+#include "ui/common/filter_form.h"
+#include "ui/common/filter_lines.h"
+#include "ui/common/search_edit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScreen>
+#include <QSet>
+#include <QToolBar>
+
+#include <chrono>
+#include <cmath>
+
+using namespace CalendarView;
+
+namespace {
+
+constexpr int filtersTxtEmpty = 1981;
+constexpr int filtersTxtClear = 1162;
+constexpr int filtersTxtCategories = 2000;
+constexpr int filtersTxtTags = 225;
+constexpr int filtersTxtCompleted = 1914;
+constexpr int filtersTxtNone = 1934;
+constexpr int filtersTxtChoose = 1939;
+constexpr int filtersTxtFilterAction = 6266;
+constexpr int filtersTxtFilterButton = 1924;
+constexpr int filtersTxtKinds = 1998;
+// The kinds' names until their own text exists: the item type names.
+constexpr int filtersTxtItemTypes = 1026;
+constexpr int filtersTxtRecurring = 844;
+constexpr int filtersTxtPriorities = 865;
+constexpr int filtersTxtStatus = 239;
+constexpr int filtersTxtAttachments = 2304;
+constexpr int filtersTxtReminder = 8532;
+const QString filtersTemplateName = QStringLiteral("_");
+// The header's filter glyph does not reopen the pop-up that its own click has just closed.
+constexpr qint64 filtersReopenGuardMs = 500;
+constexpr int filtersUntaggedTag = 999;
+
+qint64 filtersTicks()
+{
+    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+bool filtersDateField(qint32 Field)
+{
+    return Field == 204 || Field == 205 || Field == 213 || Field == 214 || Field == 215;
+}
+
+bool filtersHasLines(const QStringList &Lines, qint32 Field)
+{
+    const QString prefix = QString::number(Field) + u'=';
+    return std::any_of(Lines.begin(), Lines.end(), [&](const QString &L) { return L.startsWith(prefix); });
+}
+
+QString filtersKindText(bool ToDo, bool Recurs)
+{
+    const QString own = LangTextPart(filtersTxtKinds, (ToDo ? 3 : 1) + (Recurs ? 1 : 0));
+    if (!own.isEmpty())
+        return own;
+    const QString kind = LangTextPart(filtersTxtItemTypes, ToDo ? 4 : 3);
+    return Recurs ? kind + QStringLiteral(" (") + LangText(filtersTxtRecurring) + u')' : kind;
+}
+
+} // namespace
+
+void TTasksForm::createFilterControls()
+{
+    FFilterTemplates = std::make_shared<TTemplateList>(FDB);
+    if (FDB)
+        FFilterTemplates->Load(ttTasksFilter);
+    if (FFilterTemplates->Count() > 0)
+        FColumnFilters = QStringList();
+    ReloadColumnFilters();
+
+    FilterAction = new QAction(this);
+    FilterAction->setObjectName(QStringLiteral("Filter"));
+    FilterAction->setCheckable(true);
+    connect(FilterAction, &QAction::triggered, this, [this] { FilterExecute(); });
+    connect(this, &TTasksForm::viewRebuilt, this, [this] { FilterUpdate(); });
+
+    const QVariant group = ViewMenu->menuAction()->property("groupIndex");
+    QAction *separator = ViewMenu->addSeparator();
+    separator->setProperty("groupIndex", group);
+    FilterSMI = new QMenu(ViewMenu);
+    FilterSMI->setObjectName(QStringLiteral("FilterSMI"));
+    FilterSMI->menuAction()->setProperty("groupIndex", group);
+    ViewMenu->addMenu(FilterSMI);
+    fillFilterMenu(FilterSMI, "MI");
+
+    FilterTBSMI = new QMenu(TopTB);
+    FilterTBSMI->setObjectName(QStringLiteral("FilterTBSMI"));
+    fillFilterMenu(FilterTBSMI, "TBMI");
+    // The toolbar's customizable layout places it once it has a button id there.
+
+    auto *header = static_cast<TListHeaderView *>(TasksVT->header());
+    header->setFilterStateSource([this](int Column) {
+        if (!FColumnFilters)
+            return -1;
+        return filtersHasLines(*FColumnFilters, ColumnField(Column)) ? 1 : 0;
+    });
+    connect(header, &TListHeaderView::filterClicked, this, [this](int Column) {
+        const qint32 field = ColumnField(Column);
+        if (field == FLastFilterField && FLastFilterClose >= 0 &&
+            filtersTicks() - FLastFilterClose < filtersReopenGuardMs)
+            return;
+        ShowColumnFilter(field);
+    });
+    FilterUpdate();
+}
+
+void TTasksForm::fillFilterMenu(QMenu *Menu, const char *Suffix)
+{
+    auto named = [Suffix](const char *Name) { return QLatin1String(Name) + QLatin1String(Suffix); };
+    QAction *clear = Menu->addAction(QString());
+    clear->setObjectName(named("ClearFilter"));
+    connect(clear, &QAction::triggered, this, [this] { ClearFilterTBMIClick(); });
+
+    QMenu *categories = Menu->addMenu(QString());
+    categories->setObjectName(named("CategoriesS"));
+    QAction *noCategories = categories->addAction(QString());
+    connect(noCategories, &QAction::triggered, this, [this] {
+        FView->SetShowCategories({QStringLiteral("0")});
+        FTemplateID = 0;
+        RebuildView(true, false, QString(), false);
+    });
+    categories->addSeparator();
+    categories->addSeparator();
+    QAction *pickCategories = categories->addAction(QString());
+    connect(pickCategories, &QAction::triggered, this, [this] {
+        QStringList chosen = FView->ShowCategories();
+        if (!PickCategories(FDB, chosen))
+            return;
+        chosen.sort();
+        FView->SetShowCategories(chosen);
+        FTemplateID = 0;
+        RebuildView(true, false, QString(), false);
+    });
+    connect(categories, &QMenu::aboutToShow, this, [this, categories] {
+        std::vector<TCategoryInfo> infos;
+        for (int i = 0; i < FCategories->Count(); ++i) {
+            const TCategory *category = FCategories->Get(i);
+            infos.push_back({category->idCategory(), category->Name(), TColor(category->Color())});
+        }
+        const int count = int(infos.size()) + 1;
+        BuildCategoryFilterSubmenu(
+            categories,
+            [this, categories, count](QAction *Entry) {
+                QStringList shown = FView->ShowCategories();
+                QStringList otherChecked;
+                for (QAction *a : categories->actions())
+                    if (a->isCheckable() && a->isChecked() && a != Entry)
+                        otherChecked.append(QString::number(MenuItemTag(a)));
+                // The entry's check state has already flipped with the click.
+                CalendarTagFilterClick(shown, QString::number(MenuItemTag(Entry)), !Entry->isChecked(),
+                                       otherChecked, count - 1);
+                FView->SetShowCategories(shown);
+                FTemplateID = 0;
+                RebuildView(true, false, QString(), false);
+            },
+            infos, FView->ShowCategories());
+    });
+
+    QMenu *tags = Menu->addMenu(QString());
+    tags->setObjectName(named("TagsS"));
+    QAction *untaggedOnly = tags->addAction(QString());
+    connect(untaggedOnly, &QAction::triggered, this, [this] { SetTagFilter({UntaggedTagKey}); });
+    tags->addSeparator();
+    tags->addSeparator();
+    QAction *pickTags = tags->addAction(QString());
+    connect(pickTags, &QAction::triggered, this, [this] {
+        QStringList chosen = FTagFilter;
+        const bool confirmed = PickTagsHook ? PickTagsHook(chosen) : PickCategoryTags(FDB, chosen);
+        if (confirmed)
+            SetTagFilter(chosen);
+    });
+    connect(tags, &QMenu::aboutToShow, this, [this, tags] { TagsTBSMIPopup(tags); });
+
+    QAction *completed = Menu->addAction(QString());
+    completed->setObjectName(named("Completed"));
+    completed->setCheckable(true);
+    connect(completed, &QAction::triggered, this, [this](bool Shown) {
+        FHideCompleted = !Shown;
+        FTemplateID = 0;
+        RebuildView(true, false, QString(), false);
+    });
+    Menu->addSeparator();
+    Menu->addAction(FilterAction);
+    for (QAction *a : Menu->actions())
+        a->setProperty("groupIndex", ViewMenu->menuAction()->property("groupIndex"));
+    connect(Menu, &QMenu::aboutToShow, this, [this, Menu] { FilterSMIPopup(Menu); });
+}
+
+void TTasksForm::SetTagFilter(const QStringList &Tags)
+{
+    FTagFilter.clear();
+    for (const QString &tag : Tags)
+        if (!FTagFilter.contains(tag, Qt::CaseInsensitive))
+            FTagFilter.append(tag);
+    FTagFilter.sort(Qt::CaseInsensitive);
+    RebuildView(true, false, QString(), false);
+}
+
+void TTasksForm::FilterSMIPopup(QMenu *Menu)
+{
+    const QList<QAction *> entries = Menu->actions();
+    // Entries: clear, categories, tags, completed, separator, Filter.
+    entries.at(0)->setText(LangText(filtersTxtClear));
+    TCalendarFilterState state;
+    state.ShownCategories = FView->ShowCategories();
+    state.TagFilter = FTagFilter;
+    state.HideCompleted = FHideCompleted;
+    state.ColumnFiltersOn = FColumnFilters.has_value();
+    state.ColumnFilters = ColumnFilterLines();
+    entries.at(0)->setEnabled(CalendarFiltersClearable(state));
+    QMenu *categories = entries.at(1)->menu();
+    entries.at(1)->setText(LangText(filtersTxtCategories));
+    categories->actions().first()->setText(LangText(filtersTxtNone));
+    categories->actions().last()->setText(LangText(filtersTxtChoose));
+    QMenu *tags = entries.at(2)->menu();
+    entries.at(2)->setText(LangText(filtersTxtTags));
+    tags->actions().first()->setText(LangText(filtersTxtNone));
+    tags->actions().last()->setText(LangText(filtersTxtChoose));
+    entries.at(3)->setText(LangText(filtersTxtCompleted));
+    entries.at(3)->setChecked(!FHideCompleted);
+    FilterUpdate();
+}
+
+void TTasksForm::TagsTBSMIPopup(QMenu *Menu)
+{
+    BuildTagsFilterMenu(
+        Menu, [this, Menu](QAction *Entry) { TagFilterItemClick(Menu, Entry); }, TagTables().KnownTags,
+        FTagFilter);
+}
+
+void TTasksForm::TagFilterItemClick(QMenu *Menu, QAction *Entry)
+{
+    auto keyOf = [](const QAction *A) {
+        return MenuItemTag(A) == filtersUntaggedTag ? QString(UntaggedTagKey) : A->text();
+    };
+    QStringList otherChecked;
+    for (QAction *a : Menu->actions())
+        if (a != Entry && a->isCheckable() && a->isChecked())
+            otherChecked.append(keyOf(a));
+    QStringList filter = FTagFilter;
+    // The entry's check state has already flipped with the click.
+    CalendarTagFilterClick(filter, keyOf(Entry), !Entry->isChecked(), otherChecked,
+                           int(TagTables().KnownTags.size()));
+    SetTagFilter(filter);
+}
+
+void TTasksForm::ClearFilterTBMIClick()
+{
+    FView->SetShowCategories({});
+    FTagFilter.clear();
+    FHideCompleted = false;
+    if (FFilterTemplates)
+        FFilterTemplates->DeleteAllTemplates();
+    if (FColumnFilters)
+        FColumnFilters->clear();
+    FTemplateID = 0;
+    RebuildView(true, false, QString(), false);
+}
+
+void TTasksForm::FilterUpdate()
+{
+    if (!FilterAction)
+        return;
+    FilterAction->setText(LangText(filtersTxtFilterAction));
+    FilterAction->setVisible(FTasksViewMode == vmTable);
+    FilterAction->setChecked(FColumnFilters.has_value());
+    if (FilterTBSMI)
+        FilterTBSMI->menuAction()->setText(LangText(filtersTxtFilterButton));
+    if (FilterSMI)
+        FilterSMI->menuAction()->setText(LangText(filtersTxtFilterButton));
+}
+
+void TTasksForm::FilterExecute()
+{
+    if (FTasksViewMode != vmTable)
+        return;
+    NotesMemExit(nullptr);
+    TTasksHeaderLayout layout(*FView);
+    SaveHeaderLayout(TasksVT->header(), &layout);
+    if (FColumnFilters) {
+        FColumnFilters.reset();
+        FFilterTemplates->DeleteAllTemplates();
+    } else {
+        FColumnFilters = QStringList();
+        storeColumnFilterTemplate();
+    }
+    FTemplateID = 0;
+    RebuildView(true, true, QString(), false);
+}
+
+void TTasksForm::storeColumnFilterTemplate()
+{
+    if (!FFilterTemplates || !FDB)
+        return;
+    TTemplate *stored = FFilterTemplates->FindTemplate(filtersTemplateName, true);
+    stored->SetTemplateType(ttTasksFilter);
+    stored->SetText(ColumnFilterLines());
+    stored->Store(false);
+}
+
+void TTasksForm::ReloadColumnFilters()
+{
+    FFilterDayTexts.clear();
+    if (!FColumnFilters || !FFilterTemplates)
+        return;
+    FColumnFilters->clear();
+    if (const int i = FFilterTemplates->IndexOfTemplate(filtersTemplateName); i >= 0)
+        *FColumnFilters = FFilterTemplates->Get(i)->Text();
+}
+
+QString TTasksForm::FilterValueText(TBaseTask *E, qint32 FieldID)
+{
+    const bool toDo = ItemTypeOfID(E->idItem()) == itToDo;
+    auto *event = dynamic_cast<TTask *>(E);
+    const bool recurs = event && event->Repeating() != 0;
+    switch (FieldID) {
+    case 201:
+        return filtersKindText(toDo, recurs);
+    case 202:
+        return LangTextPart(filtersTxtPriorities, 3 - E->Priority());
+    case 204:
+    case 205: {
+        TDateTime day = FieldID == 204 ? std::floor(E->StartTime())
+                                       : CalendarFilterEndDay(E->EndTime(), E->AllDay(), toDo);
+        if ((FieldID == 204 ? E->StartTime() : E->EndTime()) == 0)
+            return QString();
+        const QPair<qint32, qint64> key(FieldID, qint64(day));
+        auto cached = FFilterDayTexts.constFind(key);
+        if (cached == FFilterDayTexts.constEnd())
+            cached = FFilterDayTexts.insert(
+                key, qrvl::FormatDateText(qrvl::DateOf(day), qrvl::GlobalFormatSettings()));
+        return *cached;
+    }
+    case 209:
+        return !E->AttachmentNames().isEmpty() ? LangText(filtersTxtAttachments) : QString();
+    case 210:
+        return LangTextPart(filtersTxtStatus, int(E->Status()));
+    case 216:
+        return E->Reminder().Time() != 0 ? LangText(filtersTxtReminder).remove(u'&') : QString();
+    case 217:
+        return recurs ? LangText(filtersTxtRecurring) : QString();
+    case 299:
+        return FView->GetFieldText(E, FieldID, false).replace(QLatin1String("\r\n"), QLatin1String(" "));
+    default:
+        return FView->GetFieldText(E, FieldID, false);
+    }
+}
+
+void TTasksForm::ShowColumnFilter(qint32 FieldID)
+{
+    if (!FColumnFilters || FTasksViewMode != vmTable)
+        return;
+    if (auto *open = qobject_cast<TFilterForm *>(FFilterPopup.data()))
+        open->CancelBtnClick();
+    auto *popup = new TFilterForm(this);
+    popup->setObjectName(QStringLiteral("ColumnFilterPopup"));
+    FFilterPopup = popup;
+    popup->OnClose = [this](TFilterForm *Closing) { columnFilterClose(Closing); };
+
+    // Under the column's right end, just below the header, not left of the screen.
+    QHeaderView *header = TasksVT->header();
+    const int column = ColumnOfField(FieldID);
+    int x = column >= 0
+                ? header->sectionViewportPosition(column) + header->sectionSize(column) - popup->width()
+                : 0;
+    QPoint at = TasksVT->viewport()->mapToGlobal(QPoint(x, 0));
+    if (const QScreen *screen = TasksVT->screen())
+        at.setX(std::max(at.x(), screen->availableGeometry().left()));
+    popup->move(at.x(), at.y() - 1);
+
+    popup->FFieldID = FieldID;
+    popup->FDates = filtersDateField(FieldID);
+    popup->Variants.FShowLogic = FieldID == FilterTagsField;
+    popup->Variants.FSortByObject = FieldID == 212;
+
+    // One pass over the events that pass every other filter; a value is offered once.
+    const QString empty = LangText(filtersTxtEmpty);
+    const QString findText = FindCB ? FindCB->text() : QString();
+    TTaskList &tasks = Tasks();
+    QSet<QString> seen;
+    for (int i = 0; i < tasks.Count(); ++i) {
+        TBaseTask *event = tasks.TBaseTaskList::Get(i);
+        if (!EventPassesFilters(event, findText, false, FieldID))
+            continue;
+        if (FieldID == FilterTagsField) {
+            const QString tagText = event->Tags();
+            const QStringList values =
+                tagText.contains(u',') ? tagText.split(u',', Qt::SkipEmptyParts) : QStringList{tagText};
+            for (const QString &v : values) {
+                const QString value = v.trimmed();
+                if (!seen.contains(value)) {
+                    seen.insert(value);
+                    popup->Variants.AddValue(value.isEmpty() ? empty : value);
+                }
+            }
+            continue;
+        }
+        const QString value = FilterValueText(event, FieldID);
+        if (seen.contains(value))
+            continue;
+        seen.insert(value);
+        const qint32 minutes =
+            FieldID == 212 ? qint32(std::lround((event->EndTime() - event->StartTime()) * 1440)) : 0;
+        popup->Variants.AddValue(value.isEmpty() ? empty : value, minutes);
+    }
+    const TFilterColumnState state = FilterColumnState(*FColumnFilters, FieldID, empty);
+    for (const QString &value : state.Chosen)
+        popup->Variants.AddChosen(value);
+    popup->Variants.FIncluded = state.Included;
+    if (state.AllOf)
+        popup->LogicCB->setCurrentIndex(1);
+    popup->ShowVariants();
+    popup->show();
+    popup->activateWindow();
+}
+
+void TTasksForm::columnFilterClose(TFilterForm *Popup)
+{
+    FLastFilterField = Popup->FFieldID;
+    if (Popup->ModalResult == QDialog::Accepted && FColumnFilters) {
+        SetFilterColumnLines(*FColumnFilters, Popup->FFieldID, Popup->Result(), LangText(filtersTxtEmpty));
+        storeColumnFilterTemplate();
+        FTemplateID = 0;
+        TasksVT->header()->viewport()->update();
+        RebuildView(true, false, QString(), false);
+    }
+    if (FFilterPopup == Popup)
+        FFilterPopup = nullptr;
+    FLastFilterClose = filtersTicks();
+}

@@ -1,0 +1,272 @@
+// The calendar window's filters: the category filter over a rebuild, hidden private events with
+// the kept selection, the table's column filters kept as the stored template "_" and their pop-up.
+
+#include "tests/modules/calendar/calendar_window_fixture.h"
+
+#include "app/core/datetime_format.h"
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/window_look.h"
+#include "items/core/categories.h"
+#include "items/core/templates.h"
+#include "tests/common/screenshot.h"
+#include "ui/common/filter_form.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace calendartest {
+namespace {
+
+constexpr TDateTime filtersHour = 1.0 / 24;
+constexpr qint32 filtersTitleField = 206;
+constexpr qint32 filtersEndField = 205;
+constexpr qint32 filtersStatusField = 210;
+
+class FiltersTest : public CalendarWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        PrivateHiddenInModule[1] = false;
+        CalendarWindowTest::TearDown();
+    }
+    // The titles the table shows, sorted.
+    QStringList tableTitles() const
+    {
+        QStringList titles;
+        for (const QString &id : form->GetDisplayed().split(u',', Qt::SkipEmptyParts)) {
+            TTaskList list(db.get(), false);
+            list.Load(id);
+            if (list.Count() == 1)
+                titles << list.Get(0)->Title();
+        }
+        titles.sort();
+        return titles;
+    }
+    // Replaces the stored column filters by Lines (as an earlier run left them).
+    void storeFilterTemplate(const QStringList &Lines)
+    {
+        TTemplateList templates(db.get());
+        templates.Load(ttTasksFilter);
+        TTemplate *stored = templates.FindTemplate(QStringLiteral("_"), true);
+        stored->SetTemplateType(ttTasksFilter);
+        stored->SetText(Lines);
+        stored->Store(false);
+    }
+    QStringList storedFilterLines()
+    {
+        TTemplateList templates(db.get());
+        templates.Load(ttTasksFilter);
+        const int i = templates.IndexOfTemplate(QStringLiteral("_"));
+        return i >= 0 ? templates.Get(i)->Text() : QStringList{QStringLiteral("<none>")};
+    }
+    void openTable(TDateTime Day)
+    {
+        open(Day);
+        form->SwitchViewMode(TTasksForm::vmTable);
+        waitIdle();
+    }
+    QAction *menuEntry(QMenu *Menu, const QString &Name) const
+    {
+        for (QAction *a : Menu->actions())
+            if (a->objectName() == Name || (a->menu() && a->menu()->objectName() == Name))
+                return a;
+        return nullptr;
+    }
+};
+
+TEST_F(FiltersTest, ACategoryFilterHidesEventsAndSurvivesARebuild)
+{
+    TCategoryList categories(db.get());
+    TCategory *work = categories.AddNew();
+    work->SetName(QStringLiteral("Work"));
+    work->Store(false);
+    const TDateTime day = today();
+    const qint64 filed = storeEvent("filed", day + 9 * filtersHour, day + 10 * filtersHour);
+    storeEvent("loose", day + 11 * filtersHour, day + 12 * filtersHour);
+    editEvent(filed, nullptr, [&](TTask &E) { E.Category().SetidCategory(work->idCategory()); });
+    open(day);
+    ASSERT_EQ(form->ShownItemCount(false), 2);
+
+    // The first entry of the category submenu: only events without a category.
+    form->FilterSMIPopup(form->FilterSMI);
+    QAction *categoriesEntry = menuEntry(form->FilterSMI, QStringLiteral("CategoriesSMI"));
+    ASSERT_NE(categoriesEntry, nullptr);
+    QAction *clear = menuEntry(form->FilterSMI, QStringLiteral("ClearFilterMI"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isEnabled()) << "nothing to clear yet";
+    categoriesEntry->menu()->actions().first()->trigger();
+    EXPECT_EQ(shownTitles(), QStringList{"loose"});
+    form->RebuildView(true, false, QString(), false);
+    EXPECT_EQ(shownTitles(), QStringList{"loose"}) << "the filter outlives a rebuild";
+    form->FilterSMIPopup(form->FilterSMI);
+    EXPECT_TRUE(clear->isEnabled());
+    clear->trigger();
+    EXPECT_EQ(form->ShownItemCount(false), 2);
+}
+
+TEST_F(FiltersTest, AHiddenPrivateEventStaysHiddenWhenItWasSelected)
+{
+    const TDateTime day = today();
+    const qint64 secret = storeEvent("secret", day + 9 * filtersHour, day + 10 * filtersHour);
+    editEvent(secret, nullptr, [](TTask &E) { E.SetStatus(isPrivate); });
+    open(day);
+    ASSERT_NE(planItemOf(secret), nullptr);
+    PrivateHiddenInModule[1] = true;
+    form->RebuildView(true, false, QString::number(secret), false);
+    EXPECT_EQ(planItemOf(secret), nullptr) << "the kept selection must not show a hidden private event";
+    form->ClearFilterTBMIClick();
+    EXPECT_EQ(planItemOf(secret), nullptr) << "clearing the filters leaves private events hidden";
+}
+
+TEST_F(FiltersTest, StoredColumnFiltersWithAndWithoutTheIncludeLine)
+{
+    const TDateTime day = today();
+    storeEvent("first", day + 9 * filtersHour, day + 10 * filtersHour);
+    storeEvent("second", day + 11 * filtersHour, day + 12 * filtersHour);
+    storeEvent("third", day + 13 * filtersHour, day + 14 * filtersHour);
+
+    struct Case
+    {
+        const char *Name;
+        QStringList Lines;
+        QStringList Shown;
+    };
+    const Case cases[] = {
+        {"listed values drop out", {"206=first", "206=third"}, {"second"}},
+        {"with the include line only they stay",
+         {"206=~INCLUDE~", "206=FIRST", "206=third"},
+         {"first", "third"}},
+    };
+    for (const Case &c : cases) {
+        storeFilterTemplate(c.Lines);
+        openTable(day);
+        EXPECT_TRUE(form->ColumnFiltersOn()) << c.Name;
+        EXPECT_EQ(tableTitles(), c.Shown) << c.Name;
+        form.reset();
+        waitIdle();
+    }
+}
+
+TEST_F(FiltersTest, ThePopupOffersWhatOtherFiltersLetThroughAndIsStoredAsTheTemplate)
+{
+    const TDateTime day = today();
+    storeEvent("first", day + 9 * filtersHour, day + 10 * filtersHour);
+    storeEvent("second", day + 11 * filtersHour, day + 12 * filtersHour);
+    const qint64 hidden = storeEvent("hidden by title", day + 13 * filtersHour, day + 14 * filtersHour);
+    editEvent(hidden, nullptr, [](TTask &E) { E.SetStatus(isPrivate); });
+    // Another column's filter hides one event: its title is not offered.
+    storeFilterTemplate({"206=hidden by title"});
+    openTable(day);
+    ASSERT_TRUE(form->ColumnFiltersOn());
+
+    form->ShowColumnFilter(filtersTitleField);
+    auto *popup = qobject_cast<TFilterForm *>(form->FilterPopup());
+    ASSERT_NE(popup, nullptr);
+    QStringList offered;
+    for (const TFilterValue &v : popup->Variants.Values())
+        offered << v.Text;
+    offered.sort();
+    // The title's own lines are left out while its values are gathered.
+    EXPECT_EQ(offered, (QStringList{"first", "hidden by title", "second"}));
+    // Confirmed once, the field is stored with the include line and the ticked values.
+    const QList<QListWidgetItem *> second = popup->VariantsLB->findItems("second", Qt::MatchExactly);
+    ASSERT_EQ(second.size(), 1);
+    second.first()->setCheckState(Qt::Unchecked);
+    popup->OKBtnClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FilterPopup() == nullptr; }));
+    QStringList stored = storedFilterLines();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"206=first", "206=~INCLUDE~"}));
+    EXPECT_EQ(tableTitles(), QStringList{"first"});
+    storeFilterTemplate({"206=hidden by title"});
+    form.reset();
+    waitIdle();
+    openTable(day);
+
+    // The status column's pop-up: the only private event is hidden by the title filter.
+    form->ShowColumnFilter(filtersStatusField);
+    popup = qobject_cast<TFilterForm *>(form->FilterPopup());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->Variants.Values().size(), 1);
+    EXPECT_EQ(popup->Variants.Values().first().Text, LangTextPart(239, 0))
+        << "only the public status is offered";
+    popup->CancelBtnClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FilterPopup() == nullptr; }));
+
+    // The Filter action switches the row off (the stored lines go) and on again empty.
+    form->FilterExecute();
+    EXPECT_FALSE(form->ColumnFiltersOn());
+    EXPECT_EQ(tableTitles(), (QStringList{"first", "hidden by title", "second"}));
+    EXPECT_EQ(storedFilterLines(), QStringList{"<none>"});
+    form->FilterExecute();
+    EXPECT_TRUE(form->ColumnFiltersOn());
+    EXPECT_EQ(storedFilterLines(), QStringList{});
+    form.reset();
+    waitIdle();
+    openTable(day);
+    EXPECT_TRUE(form->ColumnFiltersOn()) << "the empty template keeps the row on in a new window";
+}
+
+TEST_F(FiltersTest, AnAllDayEndShowsTheDayBefore)
+{
+    const TDateTime march11 = qrvl::EncodeDate(2024, 3, 11);
+    const qint64 id = storeEvent("holiday", march11 - 2, march11, true);
+    open(march11 - 2);
+    TTaskList list(db.get(), false);
+    list.Load(QString::number(id));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(form->FilterValueText(list.Get(0), filtersEndField),
+              qrvl::FormatDateText(QDate(2024, 3, 10), qrvl::GlobalFormatSettings()));
+}
+
+class FiltersScreenshotTest : public FiltersTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void TearDown() override
+    {
+        FiltersTest::TearDown();
+        ApplyProgramLook(false);
+    }
+};
+
+TEST_P(FiltersScreenshotTest, DateColumnPopupAndFilterMenu)
+{
+    const bool dark = GetParam();
+    ApplyProgramLook(dark);
+    Settings::Options.Theme = dark ? 1 : 0;
+    const TDateTime day = today();
+    storeEvent("first", day + 9 * filtersHour, day + 10 * filtersHour);
+    storeEvent("second", day + 1 + 11 * filtersHour, day + 1 + 12 * filtersHour);
+    storeFilterTemplate({});
+    openTable(day);
+    const QString look = dark ? QStringLiteral("_dark") : QString();
+
+    form->ShowColumnFilter(filtersEndField);
+    auto *popup = qobject_cast<TFilterForm *>(form->FilterPopup());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return popup->isVisible(); }));
+    EXPECT_TRUE(popup->FDates);
+    qrvltest::saveScreenshot(popup, QStringLiteral("calendar_column_filter_dates") + look);
+    popup->CancelBtnClick();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FilterPopup() == nullptr; }));
+
+    form->FilterSMI->popup(form->mapToGlobal(QPoint(200, 40)));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return form->FilterSMI->isVisible(); }));
+    QAction *filter = menuEntry(form->FilterSMI, QStringLiteral("Filter"));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(filter->isChecked());
+    qrvltest::saveScreenshot(form->FilterSMI, QStringLiteral("calendar_filter_menu") + look);
+    form->FilterSMI->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, FiltersScreenshotTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &Info) {
+                             return Info.param ? std::string("Dark") : std::string("Light");
+                         });
+
+} // namespace
+} // namespace calendartest
