@@ -602,6 +602,32 @@ public:
     // Test seam: the tag selection dialog (true: confirmed).
     std::function<bool(QStringList &Tags)> PickTagsHook;
 
+    // ---- customized views and view templates (tasks_form_views.cpp)
+    bool ViewIsCustomized() override;
+    void UpdateCustomizedPnl() override;
+    void CustomizedLblLinkClick(const QString &Link);
+    void CustomizedClearMIClick();
+    void CustomizedShowMIClick();
+    void CustomizedShowComplMIClick();
+    void CustomizedClearFilterMIClick();
+    void ViewTemplatesCBChange(int Index);
+    // Sender the templates box: loads its selected template; null: the template manager.
+    void CustomizedLoadMIClick(QComboBox *Sender);
+    void CustomizedPinBtnClick();
+    void CustHideBtnClick();
+    void CustomizedSaveMIClick();
+    QWidget *CustomizedPnl = nullptr;
+    QLabel *CustomizedLbl = nullptr;
+    QToolButton *CustomizedPinBtn = nullptr;
+    QComboBox *ViewTemplatesCB = nullptr;
+    QToolButton *CustSaveBtn = nullptr;
+    QToolButton *CustHideBtn = nullptr;
+    QMenu *CustomizedPM = nullptr;
+    QAction *SaveViewMI = nullptr;    // View menu
+    QAction *ManageViewsMI = nullptr; // View menu
+    // Test seam: the name of a view being saved (true: OK). Unset, the name is asked.
+    std::function<bool(QString &Name)> AskViewNameHook;
+
 signals:
     // After every rebuild of the view (planner or table).
     void viewRebuilt();
@@ -791,6 +817,16 @@ private:
     // Value texts by field and day: events share their dates and formatting one per event was
     // most of a filtered rebuild's time. Emptied with each rebuild.
     QHash<QPair<qint32, qint64>, QString> FFilterDayTexts;
+    // tasks_form_views.cpp
+    void createCustomizedBar();
+    void customizedTexts();
+    // Shows private items through the main window's command (its password); true when they show.
+    bool customizedShowPrivate();
+    // The side-bar pane shares the category filter.
+    void customizedRefreshSideBar();
+    std::shared_ptr<class TTemplateList> FViewTemplates;
+    bool FFillingTemplates = false;
+    bool FKeepBarVisible = false;
     // tasks_form_module.cpp
     void wireModuleCommands();
     void moduleCommandStates();

@@ -238,6 +238,7 @@ void TTasksForm::createSidePanels()
     wireCalendarDrops();
     createViewSizeMenus();
     createToolbarMenu();
+    createCustomizedBar();
 
     // The month calendars of the stored count, on the current date.
     BuildMonthCalendars();

@@ -44,6 +44,10 @@ struct TCalendarServices
     std::function<class TSyncForm *()> SideBarPane;
     // The module toolbar's buttons changed: the main window fits its strip again.
     std::function<void()> ModuleToolbarChanged;
+    // Asks the database password and shows the calendar's private items; true when they show.
+    std::function<bool()> ShowPrivateItems;
+    // The anonymous usage event of a module command (Action: the command's name).
+    std::function<void(const QString &Action)> PostUsageEvent;
 
     // The to-do editor for a new to-do from Start, due at Due, its changes on UndoStack.
     std::function<void(class TUndoStack *UndoStack, TDateTime Start, TDateTime Due)> ShowNewToDoEditor;
