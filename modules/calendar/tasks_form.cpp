@@ -152,6 +152,7 @@ TTasksForm::TTasksForm(TDB *DB, QWidget *Parent) : TSyncForm(Parent), FDB(DB)
     createControls();
     createItemCommands();
     wireModuleCommands();
+    createPreviewMenus();
     createFilterControls();
     // The planner keys see a key before the control it goes to.
     installKeyPreview(this);
@@ -424,6 +425,7 @@ void TTasksForm::createPlanners()
     TableSubPan->hide();
     stack->addWidget(TableSubPan);
     createTable();
+    createPreviewPane();
     DayViewDP->SetItemRightSpace(6);
     DayViewDP->SetItemBottomSpace(3);
     DayViewDP->SetDate(tasksToday());

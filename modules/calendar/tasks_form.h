@@ -309,8 +309,7 @@ public:
     void UpdateStatusText();
     // The summed lengths of the event rows (inside collapsed sections too), the selected only.
     TDateTime TableRowsDuration(bool SelectedOnly) const;
-    // Stores the preview's edited notes of the focused row (the preview pane comes later: until
-    // then there is nothing to store).
+    // Stores the preview's edited notes of the event it shows (tasks_form_preview.cpp).
     void NotesMemExit(QObject *Sender);
     // The event or to-do a row shows (the add-new event for an add-new row); null for a section.
     TBaseTask *NodeTask(const TTreeNode *Node) const;
@@ -546,6 +545,55 @@ public:
     void ToDoAlternateLinesMIClick();
     void TaskViewMIPopup();
     void SplitModeMIPopup();
+
+    // ---- the table view's preview pane (tasks_form_preview.cpp)
+    QWidget *TasksPan = nullptr;    // the table, beside or over the preview
+    QSplitter *Splitter1 = nullptr; // TasksPan | PreviewPnl
+    QWidget *PreviewPnl = nullptr;
+    class QStackedWidget *PageControl1 = nullptr;
+    QWidget *NotesTS = nullptr;
+    QWidget *AttachmTS = nullptr;
+    QWidget *ReferencesTS = nullptr;
+    class TTagEditFrame *NotesMem = nullptr;
+    class TAttachmFrame2 *AttachmFrame2 = nullptr;
+    class TAttachmFilesFrame *AttachmFrame1 = nullptr;
+    QWidget *LinksFrame1 = nullptr; // null when the program makes no references list
+    QWidget *PrevTabBtnsPnl = nullptr;
+    QToolButton *MainTabBtn = nullptr;
+    QToolButton *AttachmTabBtn = nullptr;
+    QToolButton *ReferencesTabBtn = nullptr;
+    QMenu *PreviewSMI = nullptr; // in SplitModeMI
+    QAction *PrevBottom = nullptr;
+    QAction *PrevRight = nullptr;
+    // Refills the pane for the current event when it changed or Force is set (table view only).
+    void UpdatePreview(bool Force);
+    // Shows or hides the pane and places it by the settings.
+    void ArrangePreviewPane();
+    void MainTabBtnClick();
+    void AttachmTabBtnClick();
+    void ReferencesTabBtnClick();
+    void PrevBottomExecute();
+    void PrevRightExecute();
+    void PrevLayoutUpdate();
+    void Splitter1Moved(int Pos);
+    // The id of the event the pane shows; 0 none.
+    qint64 LastPreviewID() const { return FLastPreviewID; }
+
+    // ---- tags: the preview's strip, the item menu, the shortcuts (tasks_form_tags.cpp)
+    QWidget *TagsPnl = nullptr;
+    QMenu *TagsMI = nullptr; // in the item menu
+    void UpdateTagButtons();
+    void UpdatePreviewTabButtons();
+    void TagButtonClick(const QString &Tag);
+    void AddTagButtonClick();
+    void TagRemoveClick(const QString &Tag);
+    void TagsMIPopup();
+    void TagMenuItemClick(QAction *Entry);
+    void TagsAddMIClick();
+    void TagsEditMIClick();
+    void TagsRemoveAllMIClick();
+    void AddTag(const QString &TagName) override;
+    void NotesTagAdded(const QString &TagName);
 
     // ---- module commands and file drops (tasks_form_module.cpp)
     // A new to-do for the selected cells (an hour from now in the table).
@@ -787,6 +835,16 @@ private:
     // tasks_form_options.cpp
     QStringList FBirthdayIDs;
     QList<QAction *> FViewScaleEntries; // TimeScaleSMI's entries
+    // tasks_form_preview.cpp
+    void createPreviewPane();
+    // The layout entries and the tags submenu, once the menus exist.
+    void createPreviewMenus();
+    qint64 FLastPreviewID = 0;
+    bool FPreviewLoading = false; // the pane is being filled: its editor's signals are not edits
+    // tasks_form_tags.cpp
+    void createTagsMenu();
+    // The selection's events changed tags: stored, then the view repainted.
+    void tagsStoreAndRepaint();
     // tasks_form_edit.cpp
     void wireViewEditing();
     void copyDraggedItem(TSPPlanItem *I);

@@ -281,7 +281,6 @@ void TTasksForm::WMDataChanged()
 void TTasksForm::RebuildView(bool KeepSelected, bool RebuildColumns, const QString &SelectIDs,
                              bool ForcePreview)
 {
-    Q_UNUSED(ForcePreview);
     if (Loading())
         return;
     {
@@ -302,6 +301,7 @@ void TTasksForm::RebuildView(bool KeepSelected, bool RebuildColumns, const QStri
         UpdateNavigationTexts();
         UpdateStatusText();
     }
+    UpdatePreview(ForcePreview);
     emit viewRebuilt();
 }
 

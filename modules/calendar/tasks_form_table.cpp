@@ -604,8 +604,3 @@ void TTasksForm::UpdateStatusText()
     if (isVisible() && MainWindowServices().SetStatusText)
         MainWindowServices().SetStatusText(1, FStatusText);
 }
-
-void TTasksForm::NotesMemExit(QObject *Sender)
-{
-    Q_UNUSED(Sender);
-}

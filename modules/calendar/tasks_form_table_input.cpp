@@ -561,6 +561,5 @@ void TTasksForm::TasksVTCollapsed(const QModelIndex &Row, bool Expanded)
 
 void TTasksForm::ShowTaskTimerTimer()
 {
-    // The preview of the focused event follows once the window has a preview pane.
-    ShowTaskTimer->stop();
+    UpdatePreview(false);
 }

@@ -7,7 +7,9 @@
 
 #include "app/core/datetime.h"
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -74,5 +76,12 @@ struct TCalendarServices
     std::function<QWidget *(QWidget *Parent, TDB &DB, TQRVLItem *Item)> CreateLinksFrame;
     // The tag explorer for Tags (comma list), opened at Tag.
     std::function<void(const QString &Tags, const QString &Tag)> OpenTagExplorer;
+    // The tag dialogs. EditTagProperties: a new tag's name and look; true when confirmed with the
+    // name in TagName. ChooseTags: the tags list at At, preset with Tags; true on OK with the chosen
+    // tags in Tags. ChooseItemTags: the tags of Item at At, storing the item itself; true when they
+    // changed.
+    std::function<bool(QWidget *Owner, QString &TagName)> EditTagProperties;
+    std::function<bool(QWidget *Owner, const QPoint &At, QStringList &Tags)> ChooseTags;
+    std::function<bool(QWidget *Owner, const QPoint &At, TQRVLItem *Item)> ChooseItemTags;
 };
 TCalendarServices &CalendarServices();

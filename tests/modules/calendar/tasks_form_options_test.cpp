@@ -331,7 +331,8 @@ TEST_F(OptionsTest, ViewMenuOffersTheOptionsAndTheLayoutSubmenuFollowsTheView)
     }
     const QList<QAction *> layout = form->SplitModeMI->actions();
     EXPECT_EQ(layout,
-              QList<QAction *>({form->InGroups, form->QuickAddBar, form->TimeScaleSMI->menuAction()}));
+              QList<QAction *>({form->InGroups, form->PreviewSMI->menuAction(), form->QuickAddBar,
+                                form->TimeScaleSMI->menuAction()}));
 
     struct Case
     {

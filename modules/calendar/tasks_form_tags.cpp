@@ -1,0 +1,311 @@
+#include "modules/calendar/tasks_form.h"
+
+#include "app/core/language.h"
+#include "app/start/settings.h"
+#include "app/widgets/colors.h"
+#include "app/widgets/language_form.h"
+#include "app/widgets/menu_builders.h"
+#include "app/widgets/menu_sources.h"
+#include "app/widgets/tag_chips.h"
+#include "controls/planner/base_planner.h"
+#include "items/modules/base_task.h"
+#include "items/modules/event_list.h"
+#include "modules/calendar/core/preview_rules.h"
+#include "modules/calendar/core/tags_strip_rules.h"
+#include "modules/calendar/editor/calendar_services.h"
+#include "modules/calendar/tasks_table_view.h"
+#include "ui/richtext/editor/editor_services.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <QToolButton>
+
+namespace {
+
+const int tagsTextRemoveTag = 3279;
+const int tagsTextAddTags = 13229;
+const int tagsTextAdd = 46;
+const int tagsTextEdit = 8606;
+const int tagsTextRemoveAll = 8607;
+const int tagsTextMenu = 225;
+
+QIcon tagsCrossGlyph(const QColor &Colour)
+{
+    QPixmap pixmap(10, 10);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Colour, 1.5));
+    painter.drawLine(QPointF(2, 2), QPointF(8, 8));
+    painter.drawLine(QPointF(8, 2), QPointF(2, 8));
+    return QIcon(pixmap);
+}
+
+// An event as the tags menu asks about it.
+class TTagsMenuEvent : public TTaggedItem
+{
+public:
+    explicit TTagsMenuEvent(const TBaseTask *Event) : m_event(Event) {}
+    qint64 idItem() const override { return m_event->idItem(); }
+    bool HasTag(const QString &Tag) const override { return m_event->HasTag(Tag); }
+
+private:
+    const TBaseTask *m_event;
+};
+
+} // namespace
+
+void TTasksForm::createTagsMenu()
+{
+    TagsMI = new QMenu(LangText(tagsTextMenu), TaskPM);
+    TagsMI->setObjectName(QStringLiteral("TagsMI"));
+    SetTag(TagsMI, -tagsTextMenu);
+    // Beside the calendar submenu, which also sorts the events.
+    QAction *before = nullptr;
+    const QList<QAction *> entries = TaskPM->actions();
+    const qsizetype calendar = entries.indexOf(CalendarMI->menuAction());
+    if (calendar >= 0 && calendar + 1 < entries.size())
+        before = entries.at(calendar + 1);
+    TaskPM->insertMenu(before, TagsMI);
+    const struct
+    {
+        const char *Name;
+        int Text;
+        void (TTasksForm::*Click)();
+    } fixed[] = {
+        {"TagsAddMI", tagsTextAdd, &TTasksForm::TagsAddMIClick},
+        {"TagsEditMI", tagsTextEdit, &TTasksForm::TagsEditMIClick},
+        {nullptr, 0, nullptr},
+        {"TagsRemoveAllMI", tagsTextRemoveAll, &TTasksForm::TagsRemoveAllMIClick},
+        {nullptr, 0, nullptr},
+    };
+    for (const auto &entry : fixed) {
+        if (!entry.Name) {
+            TagsMI->addSeparator();
+            continue;
+        }
+        QAction *a = TagsMI->addAction(LangText(entry.Text));
+        a->setObjectName(QString::fromLatin1(entry.Name));
+        SetTag(a, -entry.Text);
+        connect(a, &QAction::triggered, this, entry.Click);
+    }
+    connect(TagsMI, &QMenu::aboutToShow, this, &TTasksForm::TagsMIPopup);
+}
+
+void TTasksForm::TagsMIPopup()
+{
+    std::vector<TTagsMenuEvent> events;
+    const QString selection = GetSelection(false);
+    for (const QString &id : selection.split(u',', Qt::SkipEmptyParts))
+        if (auto *e = dynamic_cast<TBaseTask *>(Tasks().FindItem(id.toLongLong())))
+            events.emplace_back(e);
+    std::vector<const TTaggedItem *> items;
+    for (const TTagsMenuEvent &e : events)
+        items.push_back(&e);
+    const QStringList known =
+        EditorFrameServices().KnownTagNames ? EditorFrameServices().KnownTagNames() : QStringList();
+    BuildTagsMenu(
+        TagsMI, [this](QAction *Entry) { TagMenuItemClick(Entry); }, known, items, selection);
+    const bool any = !events.empty();
+    // Without its dialog an entry stays in the menu, disabled.
+    TagsMI->findChild<QAction *>(QStringLiteral("TagsAddMI"))
+        ->setEnabled(any && bool(CalendarServices().EditTagProperties));
+    TagsMI->findChild<QAction *>(QStringLiteral("TagsEditMI"))
+        ->setEnabled(any && bool(CalendarServices().ChooseTags));
+    TagsMI->findChild<QAction *>(QStringLiteral("TagsRemoveAllMI"))->setEnabled(any);
+}
+
+void TTasksForm::TagMenuItemClick(QAction *Entry)
+{
+    // The entry's check has already flipped: it was checked when it is no longer.
+    const QString tag = Entry->text();
+    const QString selection = GetSelection(false);
+    if (Entry->isChecked())
+        Tasks().AddTag(tag, selection);
+    else
+        Tasks().RemoveTag(tag, selection);
+    tagsStoreAndRepaint();
+}
+
+void TTasksForm::TagsAddMIClick()
+{
+    if (!CalendarServices().EditTagProperties)
+        return;
+    QString tag;
+    if (!CalendarServices().EditTagProperties(this, tag) || tag.trimmed().isEmpty())
+        return;
+    Tasks().AddTag(tag.trimmed(), GetSelection(false));
+    tagsStoreAndRepaint();
+}
+
+void TTasksForm::TagsEditMIClick()
+{
+    if (!CalendarServices().ChooseTags)
+        return;
+    TBaseTask *current = CurrentItem();
+    QStringList tags = current ? CalendarView::TagsStripNames(current->Tags(), false) : QStringList();
+    if (!CalendarServices().ChooseTags(this, QCursor::pos(), tags))
+        return;
+    Tasks().SetTags(tags.join(QStringLiteral(", ")), GetSelection(false));
+    tagsStoreAndRepaint();
+}
+
+void TTasksForm::TagsRemoveAllMIClick()
+{
+    Tasks().SetTags(QString(), GetSelection(false));
+    tagsStoreAndRepaint();
+}
+
+void TTasksForm::tagsStoreAndRepaint()
+{
+    Tasks().Store(false);
+    if (FActivePlanner) {
+        FActivePlanner->update();
+        return;
+    }
+    if (TasksVT)
+        TasksVT->viewport()->update();
+    UpdatePreview(true);
+}
+
+void TTasksForm::AddTag(const QString &TagName)
+{
+    if (!CurrentItem())
+        return;
+    NotesMemExit(nullptr);
+    Tasks().AddTag(TagName, GetSelection(true));
+    Tasks().Store(false);
+    RebuildView(true, false, QString(), true);
+}
+
+void TTasksForm::NotesTagAdded(const QString &TagName)
+{
+    TBaseTask *current = CurrentItem();
+    if (!current || current->ReadOnly())
+        return;
+    NotesMemExit(nullptr);
+    current->AddTag(TagName);
+    current->Store(false);
+    UpdateTagButtons();
+    if (TasksVT)
+        TasksVT->viewport()->update();
+}
+
+void TTasksForm::TagButtonClick(const QString &Tag)
+{
+    TBaseTask *current = CurrentItem();
+    if (current && CalendarServices().OpenTagExplorer)
+        CalendarServices().OpenTagExplorer(CalendarView::TagsForExplorer(current->Tags()), Tag);
+}
+
+void TTasksForm::AddTagButtonClick()
+{
+    TBaseTask *current = CurrentItem();
+    if (!current || !CalendarServices().ChooseItemTags)
+        return;
+    NotesMemExit(nullptr);
+    if (CalendarServices().ChooseItemTags(window(), QCursor::pos(), current))
+        RebuildView(true, false, QString(), true);
+}
+
+void TTasksForm::TagRemoveClick(const QString &Tag)
+{
+    TBaseTask *current = CurrentItem();
+    if (!current || current->ReadOnly())
+        return;
+    NotesMemExit(nullptr);
+    current->RemoveTag(Tag);
+    current->Store(false);
+    RebuildView(true, false, QString(), true);
+}
+
+void TTasksForm::UpdateTagButtons()
+{
+    if (!TagsPnl)
+        return;
+    PreviewPnl->setUpdatesEnabled(false);
+    const auto redraw = qScopeGuard([this] {
+        PreviewPnl->setUpdatesEnabled(true);
+        PreviewPnl->update();
+    });
+    qDeleteAll(TagsPnl->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    TagsPnl->hide();
+    TBaseTask *current = tableMode() ? CurrentItem() : nullptr;
+    if (!current)
+        return;
+    const QStringList names = CalendarView::TagsStripNames(current->Tags(), Settings::Tags.Sort);
+    const bool readOnly = current->ReadOnly();
+    QFont font = TagsPnl->font();
+    font.setPixelSize(ScaleToDPI(11));
+    const QFontMetrics metrics(font);
+    const int buttonHeight = metrics.height() + 2 * ScaleToDPI(3);
+    CalendarView::TPreviewTagsInput input;
+    input.ReadOnly = readOnly;
+    input.Padding = ScaleToDPI(12);
+    input.DeleteWidth = ScaleToDPI(15);
+    input.AddWidth = buttonHeight + ScaleToDPI(5);
+    input.LeftMargin = ScaleToDPI(4);
+    input.EndWritable = ScaleToDPI(10);
+    input.EndReadOnly = ScaleToDPI(15);
+    input.Room = PrevTabBtnsPnl->contentsRect().width() - ReferencesTabBtn->geometry().right() - 1;
+    for (const QString &name : names)
+        input.TextWidths.push_back(metrics.horizontalAdvance(ShortenTagName(name)));
+    const CalendarView::TPreviewTagsLayout layout = CalendarView::LayoutPreviewTags(input);
+    if (!layout.Visible)
+        return;
+
+    const int top = ScaleToDPI(2);
+    const bool dark = UseDarkTheme();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names.at(i);
+        auto *button = new TTagButton(name, TagsPnl);
+        button->setObjectName(QStringLiteral("TagBtn%1").arg(i));
+        button->setFont(font);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+        button->DarkTheme = dark;
+        button->BorderSize = ScaleToDPI(3);
+        button->setGeometry(layout.Left.at(size_t(i)), top, layout.Width.at(size_t(i)), buttonHeight);
+        connect(button, &QAbstractButton::clicked, this, [this, name] { TagButtonClick(name); });
+        if (!readOnly) {
+            auto *remove = new QToolButton(button);
+            remove->setObjectName(QStringLiteral("TagDelBtn%1").arg(i));
+            remove->setAutoRaise(true);
+            remove->setFocusPolicy(Qt::NoFocus);
+            remove->setToolTip(LangText(tagsTextRemoveTag));
+            remove->setAccessibleName(LangText(tagsTextRemoveTag) + QLatin1Char(' ') + name);
+            const TColor colour = LookupTagColor ? LookupTagColor(name) : clNone;
+            QPalette palette = remove->palette();
+            palette.setColor(QPalette::Button, ToQColor(colour == clNone ? clBtnFace : colour));
+            remove->setPalette(palette);
+            const bool darkTag = colour != clNone && ColorLuma(colour) < 0.5f;
+            remove->setIcon(
+                tagsCrossGlyph(darkTag ? QColor(Qt::white) : palette.color(QPalette::ButtonText)));
+            const int margin = ScaleToDPI(3);
+            remove->setGeometry(button->width() - input.DeleteWidth - margin, margin, input.DeleteWidth,
+                                qMax(0, buttonHeight - 2 * margin));
+            connect(remove, &QToolButton::clicked, this, [this, name] { TagRemoveClick(name); });
+        }
+    }
+    if (!readOnly) {
+        auto *add = new QToolButton(TagsPnl);
+        add->setObjectName(QStringLiteral("AddTagBtn"));
+        add->setAutoRaise(true);
+        add->setFocusPolicy(Qt::NoFocus);
+        add->setText(QStringLiteral("+"));
+        add->setToolTip(LangText(tagsTextAddTags));
+        add->setAccessibleName(LangText(tagsTextAddTags));
+        add->setEnabled(bool(CalendarServices().ChooseItemTags));
+        add->setGeometry(layout.AddLeft, top, input.AddWidth, buttonHeight);
+        connect(add, &QToolButton::clicked, this, &TTasksForm::AddTagButtonClick);
+    }
+    TagsPnl->setGeometry(PrevTabBtnsPnl->contentsRect().width() + ScaleToDPI(5) - layout.StripWidth, top,
+                         layout.StripWidth, buttonHeight + 2 * top);
+    TagsPnl->show();
+    TagsPnl->raise();
+}
