@@ -208,10 +208,15 @@ TEST_F(ViewsTest, CategoryViewSavedLeftAndLoadedAgain)
     waitIdle();
     ASSERT_TRUE(shownTitles().contains("Gym"));
 
-    form->View().SetShowCategories({QString::number(work)});
-    form->SetTemplateID(0);
-    form->RebuildView(false, false, QString(), false);
-    EXPECT_EQ(shownTitles(), QStringList{"Standup"});
+    // The View menu's category filter: only the events without a category.
+    QMenu *categories = form->FilterSMI->findChild<QMenu *>(QStringLiteral("CategoriesSMI"));
+    ASSERT_NE(categories, nullptr);
+    emit categories->aboutToShow();
+    ASSERT_FALSE(categories->actions().isEmpty());
+    categories->actions().first()->trigger();
+    const QStringList uncategorized{QStringLiteral("0")};
+    ASSERT_EQ(form->View().ShowCategories(), uncategorized);
+    EXPECT_EQ(shownTitles(), QStringList{"Gym"});
     ASSERT_TRUE(form->CustomizedPnl->isVisible());
     EXPECT_EQ(form->TemplateID(), -1) << "customized without a saved view";
 
@@ -227,7 +232,7 @@ TEST_F(ViewsTest, CategoryViewSavedLeftAndLoadedAgain)
     ASSERT_EQ(views.size(), 1);
     EXPECT_EQ(views[0].first, "Work only");
     const CalendarView::TViewTemplateState saved = CalendarView::ParseViewTemplate(views[0].second);
-    EXPECT_EQ(saved.ShowCategories, QString::number(work));
+    EXPECT_EQ(saved.ShowCategories, QStringLiteral("0"));
     EXPECT_FALSE(saved.HideCompleted);
     EXPECT_FALSE(saved.HidePrivate);
     EXPECT_TRUE(saved.Fields.contains(QStringLiteral("206="))) << qPrintable(saved.Fields);
@@ -242,15 +247,15 @@ TEST_F(ViewsTest, CategoryViewSavedLeftAndLoadedAgain)
     pickTemplate(0);
     EXPECT_TRUE(form->View().ShowCategories().isEmpty());
     EXPECT_EQ(form->TemplateID(), 0);
-    EXPECT_TRUE(shownTitles().contains("Gym"));
+    EXPECT_EQ(shownTitles().size(), 2);
     EXPECT_TRUE(form->CustomizedPnl->isHidden()) << "the default view, not pinned";
 
     // Pinned, the bar shows for the default view too and loads the saved view again.
     Settings::Options.CustomViewBarForced[1] = true;
     form->UpdateCustomizedPnl();
     pickTemplate(1);
-    EXPECT_EQ(form->View().ShowCategories(), QStringList{QString::number(work)});
-    EXPECT_EQ(shownTitles(), QStringList{"Standup"});
+    EXPECT_EQ(form->View().ShowCategories(), uncategorized);
+    EXPECT_EQ(shownTitles(), QStringList{"Gym"});
     EXPECT_GT(form->TemplateID(), 0);
     EXPECT_EQ(form->ViewTemplatesCB->currentIndex(), 1);
     EXPECT_EQ(linkNames(), QStringList{"categories"});
@@ -258,7 +263,7 @@ TEST_F(ViewsTest, CategoryViewSavedLeftAndLoadedAgain)
     // The view's category filter is stored for the next window.
     TTaskView stored(db.get());
     stored.Load(0);
-    EXPECT_EQ(stored.ShowCategories(), QStringList{QString::number(work)});
+    EXPECT_EQ(stored.ShowCategories(), uncategorized);
 }
 
 TEST_F(ViewsTest, LoadedKeysDefaultsAndTheDefaultViewResetsColumnsKeepingFilters)
