@@ -13,37 +13,23 @@
 #include "modules/calendar/core/preview_rules.h"
 #include "modules/calendar/core/tags_strip_rules.h"
 #include "modules/calendar/editor/calendar_services.h"
+#include "modules/calendar/editor/tag_strip_buttons.h"
 #include "modules/calendar/tasks_table_view.h"
 #include "ui/richtext/editor/editor_services.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
 
-const int tagsTextRemoveTag = 3279;
 const int tagsTextAddTags = 13229;
 const int tagsTextAdd = 46;
 const int tagsTextEdit = 8606;
 const int tagsTextRemoveAll = 8607;
 const int tagsTextMenu = 225;
-
-QIcon tagsCrossGlyph(const QColor &Colour)
-{
-    QPixmap pixmap(10, 10);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Colour, 1.5));
-    painter.drawLine(QPointF(2, 2), QPointF(8, 8));
-    painter.drawLine(QPointF(8, 2), QPointF(2, 8));
-    return QIcon(pixmap);
-}
 
 // An event as the tags menu asks about it.
 class TTagsMenuEvent : public TTaggedItem
@@ -259,38 +245,15 @@ void TTasksForm::UpdateTagButtons()
         return;
 
     const int top = ScaleToDPI(2);
-    const bool dark = UseDarkTheme();
     for (int i = 0; i < names.size(); ++i) {
         const QString name = names.at(i);
-        auto *button = new TTagButton(name, TagsPnl);
-        button->setObjectName(QStringLiteral("TagBtn%1").arg(i));
-        button->setFont(font);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(name);
-        button->setAccessibleName(name);
-        button->DarkTheme = dark;
-        button->BorderSize = ScaleToDPI(3);
-        button->setGeometry(layout.Left.at(size_t(i)), top, layout.Width.at(size_t(i)), buttonHeight);
-        connect(button, &QAbstractButton::clicked, this, [this, name] { TagButtonClick(name); });
-        if (!readOnly) {
-            auto *remove = new QToolButton(button);
-            remove->setObjectName(QStringLiteral("TagDelBtn%1").arg(i));
-            remove->setAutoRaise(true);
-            remove->setFocusPolicy(Qt::NoFocus);
-            remove->setToolTip(LangText(tagsTextRemoveTag));
-            remove->setAccessibleName(LangText(tagsTextRemoveTag) + QLatin1Char(' ') + name);
-            const TColor colour = LookupTagColor ? LookupTagColor(name) : clNone;
-            QPalette palette = remove->palette();
-            palette.setColor(QPalette::Button, ToQColor(colour == clNone ? clBtnFace : colour));
-            remove->setPalette(palette);
-            const bool darkTag = colour != clNone && ColorLuma(colour) < 0.5f;
-            remove->setIcon(
-                tagsCrossGlyph(darkTag ? QColor(Qt::white) : palette.color(QPalette::ButtonText)));
-            const int margin = ScaleToDPI(3);
-            remove->setGeometry(button->width() - input.DeleteWidth - margin, margin, input.DeleteWidth,
-                                qMax(0, buttonHeight - 2 * margin));
-            connect(remove, &QToolButton::clicked, this, [this, name] { TagRemoveClick(name); });
-        }
+        TTagButton *chip =
+            MakeTagStripChip(TagsPnl, name, i, font,
+                             QRect(layout.Left.at(size_t(i)), top, layout.Width.at(size_t(i)), buttonHeight));
+        connect(chip, &QAbstractButton::clicked, this, [this, name] { TagButtonClick(name); });
+        if (!readOnly)
+            connect(MakeTagStripRemoveButton(chip, name, i, input.DeleteWidth), &QToolButton::clicked, this,
+                    [this, name] { TagRemoveClick(name); });
     }
     if (!readOnly) {
         auto *add = new QToolButton(TagsPnl);

@@ -2,6 +2,7 @@
 
 #include "modules/calendar/core/tags_strip_rules.h"
 #include "modules/calendar/editor/calendar_services.h"
+#include "modules/calendar/editor/tag_strip_buttons.h"
 
 #include "app/core/language.h"
 #include "app/start/settings.h"
@@ -17,7 +18,6 @@
 #include <QEvent>
 #include <QLayout>
 #include <QPainter>
-#include <QPixmap>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -31,26 +31,12 @@
 
 namespace {
 
-constexpr int pagesTxtHome = 19425, pagesTxtAttachments = 2300, pagesTxtReferences = 243,
-              pagesTxtRemoveTag = 3279;
+constexpr int pagesTxtHome = 19425, pagesTxtAttachments = 2300, pagesTxtReferences = 243;
 constexpr int pagesCalendarModule = 1;
 
 QString pagesPlain(const QString &Caption)
 {
     return QString(Caption).remove(u'&');
-}
-
-// The cross on a tag's delete button, in a colour that shows on the tag's own.
-QIcon pagesDelGlyph(const QColor &Colour)
-{
-    QPixmap pixmap(10, 10);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Colour, 1.5));
-    painter.drawLine(QPointF(2, 2), QPointF(8, 8));
-    painter.drawLine(QPointF(8, 2), QPointF(2, 8));
-    return QIcon(pixmap);
 }
 
 // The title's text on one line, each run in its own font. Measured from the text, not the
@@ -269,36 +255,15 @@ void TTaskDialog::rebuildTagsStrip()
     const QRect title = TitleEd->geometry();
     TagsPnl->setGeometry(layout.StripLeft, title.top() + qMax(0, (title.height() - stripHeight) / 2),
                          layout.StripWidth, stripHeight);
-    const bool dark = UseDarkTheme();
     for (int i = 0; i < names.size(); ++i) {
         const QString name = names.at(i);
-        auto *button = new TTagButton(name, TagsPnl);
-        button->setObjectName(QStringLiteral("TagBtn%1").arg(i));
-        button->setFont(font);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(name);
-        button->setAccessibleName(name);
-        button->DarkTheme = dark;
-        button->BorderSize = ScaleToDPI(3);
-        button->setGeometry(layout.Left.at(size_t(i)), buttonTop, layout.Width.at(size_t(i)), buttonHeight);
+        TTagButton *button = MakeTagStripChip(
+            TagsPnl, name, i, font,
+            QRect(layout.Left.at(size_t(i)), buttonTop, layout.Width.at(size_t(i)), buttonHeight));
         connect(button, &QAbstractButton::clicked, this, [this, name] { tagBtnClick(name); });
         QToolButton *remove = nullptr;
         if (!readOnly) {
-            remove = new QToolButton(button);
-            remove->setObjectName(QStringLiteral("TagDelBtn%1").arg(i));
-            remove->setAutoRaise(true);
-            remove->setFocusPolicy(Qt::NoFocus);
-            remove->setToolTip(LangText(pagesTxtRemoveTag));
-            remove->setAccessibleName(LangText(pagesTxtRemoveTag) + QLatin1Char(' ') + name);
-            const TColor colour = LookupTagColor ? LookupTagColor(name) : clNone;
-            QPalette palette = remove->palette();
-            palette.setColor(QPalette::Button, ToQColor(colour == clNone ? clBtnFace : colour));
-            remove->setPalette(palette);
-            const bool darkTag = colour != clNone && ColorLuma(colour) < 0.5f;
-            remove->setIcon(pagesDelGlyph(darkTag ? QColor(Qt::white) : palette.color(QPalette::ButtonText)));
-            const int margin = ScaleToDPI(3);
-            remove->setGeometry(button->width() - input.DeleteWidth - margin, margin, input.DeleteWidth,
-                                qMax(0, buttonHeight - 2 * margin));
+            remove = MakeTagStripRemoveButton(button, name, i, input.DeleteWidth);
             connect(remove, &QToolButton::clicked, this, [this, name] { tagDelBtnClick(name); });
         }
         button->show();
