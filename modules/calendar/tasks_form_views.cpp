@@ -136,9 +136,6 @@ void TTasksForm::createCustomizedBar()
     ManageViewsMI = ViewMenu->addAction(QString(), this, [this] { CustomizedLoadMIClick(nullptr); });
     ManageViewsMI->setObjectName(QStringLiteral("ManageViewsMI"));
     ManageViewsMI->setProperty("groupIndex", group);
-    connect(ViewMenu, &QMenu::aboutToShow, this,
-            [this] { ManageViewsMI->setEnabled(FViewTemplates && FViewTemplates->Count() > 0); });
-
     // Every rebuild refills the bar: the filters it reports may have changed.
     connect(this, &TTasksForm::viewRebuilt, this, [this] { UpdateCustomizedPnl(); });
     customizedTexts();
@@ -239,6 +236,8 @@ void TTasksForm::UpdateCustomizedPnl()
         ViewTemplatesCB->addItem(e.Text, e.Data);
     ViewTemplatesCB->setCurrentIndex(entries.Selected);
     ViewTemplatesCB->setUpdatesEnabled(true);
+    // The main window merges the View menu's entries: they follow each refill, not the menu.
+    ManageViewsMI->setEnabled(!templates.empty());
 }
 
 void TTasksForm::CustomizedLblLinkClick(const QString &Link)

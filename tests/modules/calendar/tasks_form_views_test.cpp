@@ -131,6 +131,8 @@ TEST_F(ViewsTest, BarWithoutSavedViewsLinksPinAndHide)
     EXPECT_FALSE(form->ViewIsCustomized());
     EXPECT_TRUE(form->CustomizedPnl->isHidden()) << "the default view needs no bar";
     EXPECT_EQ(comboTexts(), QStringList{LangText(1308)}) << "no saved view: no manager entry";
+    EXPECT_FALSE(form->ManageViewsMI->isEnabled());
+    EXPECT_TRUE(form->SaveViewMI->isEnabled());
 
     // Pinned, it stays for the default view too.
     QTest::mouseClick(form->CustomizedPinBtn, Qt::LeftButton);
@@ -239,9 +241,12 @@ TEST_F(ViewsTest, CategoryViewSavedLeftAndLoadedAgain)
     EXPECT_EQ(comboTexts(), QStringList({LangText(1308), "Work only", LangText(1305)}));
     EXPECT_EQ(form->ViewTemplatesCB->currentIndex(), 1);
 
-    // Saving again under the same name replaces the view.
+    EXPECT_TRUE(form->ManageViewsMI->isEnabled());
+
+    // Saving again under the same name, from the View menu, replaces the view.
     form->RebuildView(false, false, QString(), false);
-    QTest::mouseClick(form->CustSaveBtn, Qt::LeftButton);
+    form->SaveViewMI->trigger();
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(storedViews().size(), 1);
 
     pickTemplate(0);
