@@ -315,7 +315,9 @@ TEST_F(ViewsTest, LoadedKeysDefaultsAndTheDefaultViewResetsColumnsKeepingFilters
     pickTemplate(1);
     ASSERT_TRUE(form->ColumnFiltersOn());
     PrivateHiddenInModule[1] = false;
+    form->SetTagFilter({QStringLiteral("errand")});
     pickTemplate(0);
+    EXPECT_EQ(form->TagFilter(), QStringList{"errand"}) << "the tag filter stays";
     EXPECT_TRUE(form->View().Fields().FindField(204)->Visible()) << "the default columns again";
     EXPECT_FALSE(form->TasksVT->header()->isSectionHidden(form->ColumnOfField(204)));
     EXPECT_TRUE(form->ColumnFiltersOn());
