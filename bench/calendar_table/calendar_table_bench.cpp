@@ -8,6 +8,7 @@
 
 #include "modules/calendar/tasks_form.h"
 
+#include "app/core/language.h"
 #include "app/start/settings.h"
 #include "app/widgets/tree_model.h"
 #include "db/db_connection.h"
@@ -16,6 +17,7 @@
 #include "items/views/task_view.h"
 #include "modules/calendar/core/table_sections.h"
 #include "modules/calendar/tasks_table_view.h"
+#include "ui/common/filter_form.h"
 #include "ui/common/main_window_services.h"
 #include "ui/common/search_edit.h"
 #include "ui/common/view_load_threads.h"
@@ -123,6 +125,30 @@ void checkTable(const TTasksForm &Form, int Events)
     }
     if (sections < 2)
         fail(QStringLiteral("the table shows %1 date sections; grouping is on").arg(sections));
+}
+
+// The start column of the table: its pop-up groups the values by year, month and day.
+constexpr qint32 benchDateField = 204;
+
+// Ten column filter lines as a user leaves them: days, ends and titles of some events dropped,
+// priorities and access states that hide a few more, a location nobody uses.
+QStringList filterLinesFor(TTasksForm &Form)
+{
+    TTaskList &tasks = Form.Tasks();
+    auto value = [&](int Index, qint32 Field) {
+        return QString::number(Field) + u'=' + Form.FilterValueText(tasks.TBaseTaskList::Get(Index), Field);
+    };
+    const int n = tasks.Count();
+    return {value(n / 7, 204),
+            value(n / 3, 204),
+            value(n / 2, 204),
+            value(n / 5, 205),
+            value(2 * n / 3, 205),
+            value(n / 11, 206),
+            value(n / 13, 206),
+            QStringLiteral("202=") + LangTextPart(865, 6),
+            QStringLiteral("210=") + LangTextPart(239, 2),
+            QStringLiteral("211=nowhere at all")};
 }
 
 // ---- the peer
@@ -259,6 +285,41 @@ int main(int argc, char **argv)
     if (found == events)
         std::printf("note: the search for \"%s\" keeps every row\n", qPrintable(benchSearchTerm));
 
+    // ---- ours, filtered: ten column filter lines, the rebuild with its paint and the values of
+    // the start column gathered for its filter pop-up
+    std::vector<double> filtered, filteredRebuilds, gathers;
+    const QStringList filterLines = filterLinesFor(form);
+    form.SetColumnFilterLines(filterLines);
+    const int filteredShown = form.ShownItemCount(false);
+    if (filteredShown <= 0 || filteredShown >= events)
+        fail(QStringLiteral("the filter lines keep %1 of %2 events").arg(filteredShown).arg(events));
+    int offered = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        form.RebuildView(false, false, QString(), false);
+        form.TasksVT->viewport()->repaint();
+        const qint64 built = clock.nsecsElapsed();
+        form.ShowColumnFilter(benchDateField);
+        const qint64 gathered = clock.nsecsElapsed();
+        filtered.push_back(gathered / 1e9);
+        filteredRebuilds.push_back(built / 1e9);
+        gathers.push_back((gathered - built) / 1e9);
+        auto *popup = qobject_cast<TFilterForm *>(form.FilterPopup());
+        if (!popup)
+            fail(QStringLiteral("the start column's filter pop-up did not open"));
+        offered = int(popup->Variants.Values().size());
+        popup->CancelBtnClick();
+        QCoreApplication::processEvents();
+    }
+    if (offered < 2)
+        fail(QStringLiteral("the start column's pop-up offers %1 dates").arg(offered));
+    if (form.ShownItemCount(false) != filteredShown)
+        fail(QStringLiteral("the filtered rebuilds show %1 events, the first %2")
+                 .arg(form.ShownItemCount(false))
+                 .arg(filteredShown));
+    form.FilterExecute(); // the filter row off again, its stored lines dropped
+
     // ---- the peer: sort and grep on the same rows
     QTemporaryDir folder;
     const QString rows = writeRows(form.Tasks(), folder.path());
@@ -288,13 +349,22 @@ int main(int argc, char **argv)
                 qPrintable(benchSearchTerm), median(keystrokes) * 1e3, best(keystrokes) * 1e3, found,
                 median(greps) * 1e3, best(greps) * 1e3, grepCount, best(greps) / best(keystrokes));
 
+    std::printf(
+        "filtered rebuild (%lld filter lines, %d of %d rows shown) with the start column's %d "
+        "filter values gathered: median %.1f ms (rebuild and paint %.1f, values %.1f), best %.1f ms\n",
+        static_cast<long long>(filterLines.size()), filteredShown, events, offered, median(filtered) * 1e3,
+        median(filteredRebuilds) * 1e3, median(gathers) * 1e3, best(filtered) * 1e3);
+
     StopViewLoadThreads();
     WaitViewLoadThreadsIdle(60000);
     window.reset();
     TTasksForm::FreeCalendarUndoStack();
     MainWindowServices() = {};
-    const double ours = 1 / best(rebuilds), theirs = 1 / best(sorts);
-    std::printf("calendar_table: ours %.2f rebuilds/s, sort %.2f runs/s, ratio %.2f\n", ours, theirs,
-                ours / theirs);
+    // The slower of the plain and the filtered rebuild stands for ours.
+    const double slower = std::max(best(rebuilds), best(filtered));
+    const double ours = 1 / slower, theirs = 1 / best(sorts);
+    std::printf("calendar_table: ours %.2f rebuilds/s (the slower of plain and filtered), sort %.2f runs/s, "
+                "ratio %.2f (goal >= 1.0)\n",
+                ours, theirs, ours / theirs);
     return 0;
 }

@@ -75,6 +75,9 @@ struct TTreeNode;
 namespace qrvl {
 class TSearchQuery;
 }
+namespace CalendarView {
+struct TColumnFilterPlan;
+}
 
 // The module's state that outlives the window (one copy for the process).
 extern TDateTime CalendarCurrentDate; // the current date with time of day; 0 until a database opens
@@ -641,6 +644,8 @@ public:
     void SetTagFilter(const QStringList &Tags);
     bool ColumnFiltersOn() const { return FColumnFilters.has_value(); }
     QStringList ColumnFilterLines() const { return FColumnFilters.value_or(QStringList()); }
+    // Puts the filter row on with these lines, stores them as the template "_" and rebuilds.
+    void SetColumnFilterLines(const QStringList &Lines);
     int TemplateID() const { return FTemplateID; }
     void SetTemplateID(int ID) { FTemplateID = ID; }
     QWidget *FilterPopup() const { return FFilterPopup; }
@@ -875,6 +880,8 @@ private:
     // Value texts by field and day: events share their dates and formatting one per event was
     // most of a filtered rebuild's time. Emptied with each rebuild.
     QHash<QPair<qint32, qint64>, QString> FFilterDayTexts;
+    // The column filter lines read once (made again when the lines changed).
+    std::shared_ptr<const CalendarView::TColumnFilterPlan> FColumnPlan;
     // tasks_form_views.cpp
     void createCustomizedBar();
     void customizedTexts();

@@ -333,6 +333,14 @@ void TTasksForm::storeColumnFilterTemplate()
     stored->Store(false);
 }
 
+void TTasksForm::SetColumnFilterLines(const QStringList &Lines)
+{
+    FColumnFilters = Lines;
+    storeColumnFilterTemplate();
+    FTemplateID = 0;
+    RebuildView(true, false, QString(), false);
+}
+
 void TTasksForm::ReloadColumnFilters()
 {
     FFilterDayTexts.clear();
@@ -345,18 +353,32 @@ void TTasksForm::ReloadColumnFilters()
 
 QString TTasksForm::FilterValueText(TBaseTask *E, qint32 FieldID)
 {
-    const bool toDo = ItemTypeOfID(E->idItem()) == itToDo;
-    auto *event = dynamic_cast<TTask *>(E);
-    const bool recurs = event && event->Repeating() != 0;
+    auto isToDo = [E] { return ItemTypeOfID(E->idItem()) == itToDo; };
+    auto recurring = [E] {
+        auto *event = dynamic_cast<TTask *>(E);
+        return event && event->Repeating() != 0;
+    };
+    // The texts of few values come from the language tables: each is made once per rebuild.
+    auto once = [this, FieldID](qint64 Key, auto &&Make) {
+        const QPair<qint32, qint64> key(FieldID, Key);
+        auto cached = FFilterDayTexts.constFind(key);
+        if (cached == FFilterDayTexts.constEnd())
+            cached = FFilterDayTexts.insert(key, Make());
+        return *cached;
+    };
     switch (FieldID) {
-    case 201:
-        return filtersKindText(toDo, recurs);
-    case 202:
-        return LangTextPart(filtersTxtPriorities, 3 - E->Priority());
+    case 201: {
+        const bool toDo = isToDo(), recurs = recurring();
+        return once(toDo * 2 + recurs, [&] { return filtersKindText(toDo, recurs); });
+    }
+    case 202: {
+        const int piece = 3 - E->Priority();
+        return once(piece, [piece] { return LangTextPart(filtersTxtPriorities, piece); });
+    }
     case 204:
     case 205: {
         TDateTime day = FieldID == 204 ? std::floor(E->StartTime())
-                                       : CalendarFilterEndDay(E->EndTime(), E->AllDay(), toDo);
+                                       : CalendarFilterEndDay(E->EndTime(), E->AllDay(), isToDo());
         if ((FieldID == 204 ? E->StartTime() : E->EndTime()) == 0)
             return QString();
         const QPair<qint32, qint64> key(FieldID, qint64(day));
@@ -368,12 +390,14 @@ QString TTasksForm::FilterValueText(TBaseTask *E, qint32 FieldID)
     }
     case 209:
         return !E->AttachmentNames().isEmpty() ? LangText(filtersTxtAttachments) : QString();
-    case 210:
-        return LangTextPart(filtersTxtStatus, int(E->Status()));
+    case 210: {
+        const int status = int(E->Status());
+        return once(status, [status] { return LangTextPart(filtersTxtStatus, status); });
+    }
     case 216:
         return E->Reminder().Time() != 0 ? LangText(filtersTxtReminder).remove(u'&') : QString();
     case 217:
-        return recurs ? LangText(filtersTxtRecurring) : QString();
+        return recurring() ? LangText(filtersTxtRecurring) : QString();
     case 299:
         return FView->GetFieldText(E, FieldID, false).replace(QLatin1String("\r\n"), QLatin1String(" "));
     default:

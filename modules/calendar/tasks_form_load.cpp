@@ -498,8 +498,13 @@ bool TTasksForm::EventPassesFilters(TBaseTask *E, const QString &FindText, bool 
     state.HidePrivate = PrivateHiddenInModule[1];
     state.HideCompletedToDos = Settings::ToDos.DeleteCompletedDaysAfter == 0;
     state.ColumnFiltersOn = FColumnFilters.has_value();
-    if (FColumnFilters)
-        state.ColumnFilters = *FColumnFilters;
+    if (FColumnFilters) {
+        // Read once per change of the lines, not once per event.
+        if (!FColumnPlan || FColumnPlan->Lines != *FColumnFilters)
+            FColumnPlan = std::make_shared<const CalendarView::TColumnFilterPlan>(
+                CalendarView::CalendarColumnFilterPlan(*FColumnFilters));
+        state.ColumnPlan = FColumnPlan.get();
+    }
     CalendarView::TCalendarFilterEvent facts;
     facts.Private = E->Status() == isPrivate;
     facts.CategoryID = E->Category().idCategory();
@@ -509,7 +514,8 @@ bool TTasksForm::EventPassesFilters(TBaseTask *E, const QString &FindText, bool 
     facts.HasCalendar = calendar != nullptr;
     facts.CalendarSelected = calendar && calendar->Selected();
     facts.KeptSelected = KeepSelected && FSelectedIDs.contains(QString::number(E->idItem()));
-    facts.Tags = E->Tags();
+    if (!FTagFilter.isEmpty() || (state.ColumnPlan && state.ColumnPlan->HasTags))
+        facts.Tags = E->Tags();
     std::function<bool()> search;
     if (!FindText.isEmpty())
         search = [this, E, &FindText] {

@@ -25,14 +25,6 @@ qint32 calFilterLineField(const QString &Line, QString *Value)
     return field;
 }
 
-bool calFilterHasLine(const QStringList &Lines, const QString &Line)
-{
-    for (const QString &l : Lines)
-        if (l.compare(Line, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 QStringList CalendarTagList(const QString &Tags)
@@ -74,27 +66,55 @@ bool CalendarTagFilterPasses(const QStringList &TagFilter, const QString &Tags)
     return false;
 }
 
-bool CalendarColumnFiltersPass(const QStringList &Lines, qint32 ExceptField,
-                               const std::function<QString(qint32 Field)> &ValueText, const QString &Tags)
+TColumnFilterPlan CalendarColumnFilterPlan(const QStringList &Lines)
 {
+    TColumnFilterPlan plan;
+    plan.Lines = Lines;
+    QHash<qint32, qsizetype> at;
+    QSet<qint32> included;
     for (const QString &line : Lines) {
         QString value;
         const qint32 field = calFilterLineField(line, &value);
-        if (field < 0 || field == ExceptField || field == FilterTagsField || value == calFilterInclude ||
-            value == calFilterAnd)
-            continue;
-        const QString prefix = QString::number(field) + QLatin1Char('=');
-        const QString text = ValueText(field);
-        if (Lines.contains(prefix + calFilterInclude)) {
-            if (!calFilterHasLine(Lines, prefix + text))
-                return false;
-        } else if (value == text) {
-            return false;
-        }
+        if (field == FilterTagsField)
+            plan.HasTags = true;
+        if (field >= 0 && value == calFilterInclude)
+            included.insert(field);
     }
-    if (ExceptField == FilterTagsField)
+    for (const QString &line : Lines) {
+        QString value;
+        const qint32 field = calFilterLineField(line, &value);
+        if (field < 0 || field == FilterTagsField || value == calFilterInclude || value == calFilterAnd)
+            continue;
+        auto found = at.constFind(field);
+        if (found == at.constEnd()) {
+            found = at.insert(field, plan.Fields.size());
+            plan.Fields.append({field, included.contains(field), {}});
+        }
+        TColumnFilterPlan::Field &f = plan.Fields[*found];
+        f.Values.insert(f.Include ? value.toCaseFolded() : value);
+    }
+    return plan;
+}
+
+bool CalendarColumnPlanPasses(const TColumnFilterPlan &Plan, qint32 ExceptField,
+                              const std::function<QString(qint32 Field)> &ValueText, const QString &Tags)
+{
+    for (const TColumnFilterPlan::Field &f : Plan.Fields) {
+        if (f.ID == ExceptField)
+            continue;
+        const QString text = ValueText(f.ID);
+        if (f.Include ? !f.Values.contains(text.toCaseFolded()) : f.Values.contains(text))
+            return false;
+    }
+    if (ExceptField == FilterTagsField || !Plan.HasTags)
         return true;
-    return qrvl::ItemTagsPassFilter(Tags, QString::number(FilterTagsField), Lines);
+    return qrvl::ItemTagsPassFilter(Tags, QString::number(FilterTagsField), Plan.Lines);
+}
+
+bool CalendarColumnFiltersPass(const QStringList &Lines, qint32 ExceptField,
+                               const std::function<QString(qint32 Field)> &ValueText, const QString &Tags)
+{
+    return CalendarColumnPlanPasses(CalendarColumnFilterPlan(Lines), ExceptField, ValueText, Tags);
 }
 
 bool CalendarEventPassesFilters(const TCalendarFilterState &State, const TCalendarFilterEvent &Event,
@@ -116,9 +136,14 @@ bool CalendarEventPassesFilters(const TCalendarFilterState &State, const TCalend
             return false;
         if (SearchMatches && !SearchMatches())
             return false;
-        if (State.ColumnFiltersOn &&
-            !CalendarColumnFiltersPass(State.ColumnFilters, ExceptField, ValueText, Event.Tags))
-            return false;
+        if (State.ColumnFiltersOn) {
+            const bool pass =
+                State.ColumnPlan
+                    ? CalendarColumnPlanPasses(*State.ColumnPlan, ExceptField, ValueText, Event.Tags)
+                    : CalendarColumnFiltersPass(State.ColumnFilters, ExceptField, ValueText, Event.Tags);
+            if (!pass)
+                return false;
+        }
         return Event.HasCalendar && Event.CalendarSelected;
     }();
     if (!passed && !(KeepSelected && Event.KeptSelected))

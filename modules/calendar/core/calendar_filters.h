@@ -6,6 +6,9 @@
 
 #include "app/core/datetime.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +21,24 @@ inline constexpr QLatin1String UntaggedTagKey("_$_untagged_$_");
 // The tags column of the table; its lines are tested by the shared tag rule, not line by line.
 inline constexpr qint32 FilterTagsField = 218;
 
+// The column filter lines read once for a rebuild: per field the values that fail (without the
+// include line) or the only ones that pass, letter case folded (with it).
+struct TColumnFilterPlan
+{
+    struct Field
+    {
+        qint32 ID = 0;
+        bool Include = false;
+        QSet<QString> Values;
+    };
+    QList<Field> Fields;  // in the order their first line comes
+    bool HasTags = false; // lines of the tags field exist
+    QStringList Lines;
+};
+TColumnFilterPlan CalendarColumnFilterPlan(const QStringList &Lines);
+bool CalendarColumnPlanPasses(const TColumnFilterPlan &Plan, qint32 ExceptField,
+                              const std::function<QString(qint32 Field)> &ValueText, const QString &Tags);
+
 struct TCalendarFilterState
 {
     QStringList ShownCategories; // category ids as decimal text; "0" no category; empty: all
@@ -27,6 +48,8 @@ struct TCalendarFilterState
     bool HideCompletedToDos = false; // completed to-dos are deleted at once, so never shown
     bool ColumnFiltersOn = false;    // the table's filter row is on
     QStringList ColumnFilters;       // "<field id>=<value>" lines
+    // The lines read beforehand (the rebuild's); null: read from ColumnFilters at each test.
+    const TColumnFilterPlan *ColumnPlan = nullptr;
 };
 
 struct TCalendarFilterEvent

@@ -160,6 +160,27 @@ TEST(CalendarFiltersTest, ColumnFilterLines)
             << c.Name;
 }
 
+TEST(CalendarFiltersTest, APlanReadBeforehandDecidesLikeTheLines)
+{
+    const QStringList lines = {"201=~INCLUDE~", "201=event", "210=Busy", "218=a"};
+    const TColumnFilterPlan plan = CalendarColumnFilterPlan(lines);
+    EXPECT_TRUE(plan.HasTags);
+    TCalendarFilterState state;
+    state.ColumnFiltersOn = true;
+    state.ColumnPlan = &plan; // the lines themselves are not read again
+    const auto text = [](const QString &Kind, const QString &Status) {
+        return [Kind, Status](qint32 F) { return F == 201 ? Kind : F == 210 ? Status : QString(); };
+    };
+    EXPECT_TRUE(
+        CalendarEventPassesFilters(state, filtersEvent(0, "b"), false, 0, nullptr, text("Event", "Free")));
+    EXPECT_FALSE(
+        CalendarEventPassesFilters(state, filtersEvent(0, "b"), false, 0, nullptr, text("To-do", "Free")));
+    EXPECT_FALSE(
+        CalendarEventPassesFilters(state, filtersEvent(0, "b"), false, 0, nullptr, text("Event", "Busy")));
+    EXPECT_FALSE(
+        CalendarEventPassesFilters(state, filtersEvent(0, "a"), false, 0, nullptr, text("Event", "Free")));
+}
+
 TEST(CalendarFiltersTest, TagList)
 {
     EXPECT_EQ(CalendarTagList("a, b  c"), QStringList({"a", "b", "c"}));
