@@ -202,8 +202,6 @@ void TTasksForm::wireModuleCommands()
          {static_cast<TSPBasePlanner *>(DayViewDP), static_cast<TSPBasePlanner *>(MonthViewMP),
           static_cast<TSPBasePlanner *>(YearViewYP), static_cast<TSPBasePlanner *>(FWeekAgenda)})
         targets << planner->viewport();
-    // The table took no drops so far: only files from outside reach it now.
-    TasksVT->viewport()->setProperty("moduleOnlyFileDrops", !TasksVT->viewport()->acceptDrops());
     TasksVT->viewport()->setAcceptDrops(true);
     SearchBar->setAcceptDrops(true);
     FindCB->setAcceptDrops(true);
@@ -420,14 +418,9 @@ bool TTasksForm::moduleDragEvent(QWidget *Target, QEvent *Event)
     }
     auto *drop = static_cast<QDropEvent *>(Event);
     const bool fromOutside = !drop->source() && drop->mimeData() && drop->mimeData()->hasUrls();
-    if (!fromOutside) {
-        // Drags of the program's own go on to the view, except where only files were wanted.
-        if (Target->property("moduleOnlyFileDrops").toBool()) {
-            drop->ignore();
-            return true;
-        }
+    // Drags of the program's own go on to the view.
+    if (!fromOutside)
         return false;
-    }
     const QPoint global = Target->mapToGlobal(drop->position().toPoint());
     if (Event->type() != QEvent::Drop) {
         const bool importing = bool(CalendarServices().ImportiCalendarFile) && FDB;
