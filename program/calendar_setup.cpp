@@ -1,9 +1,14 @@
 #include "program/calendar_setup.h"
+#include "program/program_services.h"
 
 #include "controls/planner/day_planner.h"
 #include "app/core/item_kind.h"
 #include "db/database.h"
 #include "exchange/importexport/commands/impexp_hooks.h"
+#include "exchange/importexport/dialogs/impical_dialog.h"
+#include "app/start/settings.h"
+#include "app/utils/usage_stats.h"
+#include "ui/common/main_window_services.h"
 #include "modules/calendar/editor/calendar_services.h"
 #include "modules/calendar/tasks_form.h"
 #include "modules/calendar/tasks_table_delegate.h"
@@ -51,6 +56,23 @@ void InstallCalendarModuleServices()
     CalendarServices().SideBarPane = []() -> TSyncForm * {
         TMainForm *main = MainForm();
         return main ? qobject_cast<TSyncForm *>(main->SideBarPane()) : nullptr;
+    };
+    // A saved view that shows private events asks the password first, as the show-private command
+    // does; a refused password keeps them hidden.
+    CalendarServices().ShowPrivateItems = [] {
+        if (!PrivateHiddenInModule[CalendarModule])
+            return true;
+        const auto &check = MainWindowServices().CheckPassword;
+        if (!check || !check(false))
+            return false;
+        PrivateHiddenInModule[CalendarModule] = false;
+        return true;
+    };
+    CalendarServices().PostUsageEvent = [](const QString &Action) {
+        PostUsageEvent(Action, QString(), QString(), ProgramUsageSettings());
+    };
+    CalendarServices().ImportiCalendarFile = [](TDB &DB, const QString &FileName, qint64 idCalendar) {
+        return ImportiCalendarSource(DB, FileName, true, idCalendar);
     };
     CalendarServices().ModuleToolbarChanged = [] {
         if (TMainForm *main = MainForm())

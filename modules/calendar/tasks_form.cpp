@@ -543,6 +543,9 @@ void TTasksForm::UpdateData()
         p->SetFindText(QString());
     UpdateFoundLabel();
     FView->Load(0);
+    // The category menus and filters offer the database's categories.
+    if (FDB && FDB->Connected())
+        FCategories->Load();
 
     int mode = 0;
     readViewParams(mode);
@@ -796,6 +799,7 @@ void TTasksForm::LanguageChanged()
     UpdateNavigationTexts();
     UpdateDurationBar();
     UpdateFoundLabel();
+    UpdateCustomizedPnl();
 }
 
 void TTasksForm::placeDurationLink(const QString &LeadBeforeLink)

@@ -54,7 +54,6 @@ constexpr int filtersTxtFilterAction = 6266;
 constexpr int filtersTxtFilterButton = 1924;
 constexpr int filtersTxtKinds = 1998;
 // The kinds' names until their own text exists: the item type names.
-constexpr int filtersTxtItemTypes = 1026;
 constexpr int filtersTxtRecurring = 844;
 constexpr int filtersTxtPriorities = 865;
 constexpr int filtersTxtStatus = 239;
@@ -85,11 +84,7 @@ bool filtersHasLines(const QStringList &Lines, qint32 Field)
 
 QString filtersKindText(bool ToDo, bool Recurs)
 {
-    const QString own = LangTextPart(filtersTxtKinds, (ToDo ? 3 : 1) + (Recurs ? 1 : 0));
-    if (!own.isEmpty())
-        return own;
-    const QString kind = LangTextPart(filtersTxtItemTypes, ToDo ? 4 : 3);
-    return Recurs ? kind + QStringLiteral(" (") + LangText(filtersTxtRecurring) + u')' : kind;
+    return LangTextPart(filtersTxtKinds, (ToDo ? 3 : 1) + (Recurs ? 1 : 0));
 }
 
 } // namespace

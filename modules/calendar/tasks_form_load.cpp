@@ -642,6 +642,7 @@ void TTasksForm::HandleCalendarDBEvent(const QString &Name)
             startShownLoad();
     } else if (Name == QLatin1String("CATEGORY")) {
         CategoriesChanged = true;
+        FCategories->Load();
         if (active)
             QCoreApplication::postEvent(this, new QEvent(WM_REFRESHVIEW));
     } else if (Name == QLatin1String("CALENDAR")) {

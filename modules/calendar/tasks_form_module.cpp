@@ -49,11 +49,11 @@ namespace {
 
 using namespace CalendarView;
 
-const int modTextNewToDo = 2221;
+const int modTextNewToDo = 132;
 const int modTextProperties = 184;
 const int modTextAccess = 239; // "Public|Private|Custom access"
 const int modTextConvertTo = 6121;
-const int modTextActionsMenu = 121;
+const int modTextActionsMenu = 19426;
 const int modShortcutAccessToggle = 707;
 const int modModuleCalendar = 1;
 const int modModuleToDos = 2;
