@@ -5,6 +5,8 @@
 #include "tests/modules/calendar/editor/event_editor_windows.h"
 #include "tests/modules/calendar/calendar_window_fixture.h"
 
+#include "items/core/categories.h"
+
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "tests/ui/common/modal_helper.h"
@@ -469,6 +471,41 @@ TEST_F(WindowCommandsTest, MoveDatesStoresTheSelectedEventsAndTheViewFollows)
     EXPECT_EQ(rows[0].End, winCmdDay(14, 10, 30)) << "the length kept";
     ASSERT_NE(planItemOf(a), nullptr);
     EXPECT_EQ(planItemOf(a)->StartTime(), winCmdDay(14, 9)) << "the view shows the new date";
+}
+
+// The category submenu offers the database's categories; choosing one stores it on the selected
+// event.
+TEST_F(WindowCommandsTest, CategorySubmenuOffersTheStoredCategories)
+{
+    const auto addCategory = [&](const QString &Name) {
+        TCategoryList list(db.get());
+        list.Load();
+        TCategory *made = list.AddNew();
+        made->SetName(Name);
+        list.Store(false);
+        return made->idCategory();
+    };
+    const qint32 travel = addCategory(QStringLiteral("Travel"));
+    const qint64 a = storeEvent(QStringLiteral("Flight"), winCmdDay(12, 9), winCmdDay(12, 10));
+    ASSERT_NO_FATAL_FAILURE(openFocused(winCmdDay(12), TTasksForm::vmWeek));
+    ASSERT_NO_FATAL_FAILURE(select({a}));
+    auto *menu = form->TaskPM->findChild<QMenu *>(QStringLiteral("CategoryMI"));
+    ASSERT_NE(menu, nullptr);
+    const auto entry = [&](qint32 ID) -> QAction * {
+        form->TaskPMPopup(form->DayViewDP, QPoint(200, 200));
+        for (QAction *action : menu->actions())
+            if (MenuItemTag(action) == ID)
+                return action;
+        return nullptr;
+    };
+    ASSERT_NE(entry(travel), nullptr) << "a category stored before the window opened";
+
+    QAction *chosen = entry(travel);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_TRUE(chosen->isEnabled());
+    chosen->trigger();
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select Category from TaskEditView where idTask=:P0"), a),
+              travel);
 }
 
 class TaskMenuTest : public WindowCommandsTest, public ::testing::WithParamInterface<bool>
