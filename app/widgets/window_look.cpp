@@ -2,6 +2,10 @@
 
 #include "app/widgets/colors.h"
 
+#include <QColor>
+#include <QPixmap>
+#include <QPainter>
+#include <QIcon>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -122,4 +126,25 @@ void ApplyProgramLook(bool dark)
     for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, QColor(0x78, 0x78, 0x78));
     QApplication::setPalette(p);
+}
+
+QIcon PinIcon(bool Pinned, const QColor &Ink)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Ink, 1.4));
+    p.setBrush(Ink);
+    if (Pinned) {
+        p.drawEllipse(QPointF(8, 10), 4, 2.5);
+        p.drawLine(QPointF(8, 10), QPointF(8, 15));
+    } else {
+        p.translate(8, 8);
+        p.rotate(35);
+        p.drawEllipse(QPointF(0, -3), 3.2, 3.2);
+        p.drawLine(QPointF(0, 0), QPointF(0, 7));
+    }
+    p.end();
+    return QIcon(pixmap);
 }

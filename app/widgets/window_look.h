@@ -4,6 +4,9 @@
 
 #include <QRect>
 
+class QColor;
+class QIcon;
+
 class QWidget;
 
 // The rectangle moved and shrunk into the desktop (by default the virtual desktop of all screens).
@@ -20,3 +23,7 @@ void ApplyProgramLook(bool dark);
 
 // Enables or disables the control and, depth levels deep, its child widgets.
 void SetControlsEnabled(QWidget *control, bool enabled, int depth);
+
+// The pin of a bar that can be kept shown: upright while not pinned, pressed flat while pinned,
+// drawn in Ink.
+QIcon PinIcon(bool Pinned, const QColor &Ink);

@@ -7,6 +7,7 @@
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/window_look.h"
 #include "app/widgets/colors.h"
 #include "app/widgets/list_header.h"
 #include "db/database.h"
@@ -46,28 +47,6 @@ constexpr int viewsTxtShowPrivate = 1526;
 constexpr int viewsTxtShowCompleted = 1914;
 constexpr int viewsTxtHide = 2022;
 constexpr int viewsTxtPin = 12023;
-
-// The pin: upright while not pinned, pressed flat while pinned.
-QIcon viewsPinIcon(bool Pinned, const QColor &Ink)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Ink, 1.4));
-    p.setBrush(Ink);
-    if (Pinned) {
-        p.drawEllipse(QPointF(8, 10), 4, 2.5);
-        p.drawLine(QPointF(8, 10), QPointF(8, 15));
-    } else {
-        p.translate(8, 8);
-        p.rotate(35);
-        p.drawEllipse(QPointF(0, -3), 3.2, 3.2);
-        p.drawLine(QPointF(0, 0), QPointF(0, 7));
-    }
-    p.end();
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -201,7 +180,7 @@ void TTasksForm::UpdateCustomizedPnl()
     CustomizedLbl->setPalette(colours);
     CustSaveBtn->setPalette(colours);
     CustHideBtn->setPalette(colours);
-    CustomizedPinBtn->setIcon(viewsPinIcon(pinned, colours.color(QPalette::WindowText)));
+    CustomizedPinBtn->setIcon(PinIcon(pinned, colours.color(QPalette::WindowText)));
 
     CalendarView::TCustomizedViewState s;
     s.Filtered = FColumnFilters && !FColumnFilters->isEmpty();

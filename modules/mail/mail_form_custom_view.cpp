@@ -7,6 +7,7 @@
 #include "app/core/exception.h"
 #include "app/core/language.h"
 #include "app/start/settings.h"
+#include "app/widgets/window_look.h"
 #include "app/widgets/tree_view.h"
 #include "db/database.h"
 #include "items/core/templates.h"
@@ -42,28 +43,6 @@ constexpr int txtPinBar = 12023;
 constexpr int txtUnpinBar = 12024;
 // The combo box entry that opens the saved views' manager.
 constexpr int ManageTemplatesEntry = -3;
-
-// The pin of the bar: upright while not pinned, pressed flat while pinned.
-QIcon customizedPinIcon(bool Pinned, const QColor &Ink)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Ink, 1.4));
-    p.setBrush(Ink);
-    if (Pinned) {
-        p.drawEllipse(QPointF(8, 10), 4, 2.5);
-        p.drawLine(QPointF(8, 10), QPointF(8, 15));
-    } else {
-        p.translate(8, 8);
-        p.rotate(35);
-        p.drawEllipse(QPointF(0, -3), 3.2, 3.2);
-        p.drawLine(QPointF(0, 0), QPointF(0, 7));
-    }
-    p.end();
-    return QIcon(pixmap);
-}
 
 // Splits "Key=Value" for the view keys a saved view holds beside its filter lines.
 bool viewTemplateKey(const QString &Line, QString &Key, QString &Value)
@@ -135,7 +114,7 @@ void TMailForm::UpdateCustomizedPnl()
         return;
     const bool forced = Settings::Options.CustomViewBarForced[CustomViewModule];
     const QColor ink = palette().color(QPalette::WindowText);
-    CustomizedPinBtn->setIcon(customizedPinIcon(forced, ink));
+    CustomizedPinBtn->setIcon(PinIcon(forced, ink));
     CustomizedPinBtn->setToolTip(LangText(forced ? txtUnpinBar : txtPinBar));
     CustomizedPinBtn->setAccessibleName(CustomizedPinBtn->toolTip());
     CustHideBtn->setToolTip(LangText(txtHideBar));
