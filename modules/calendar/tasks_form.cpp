@@ -426,6 +426,7 @@ void TTasksForm::createPlanners()
     stack->addWidget(TableSubPan);
     createTable();
     createPreviewPane();
+    wireTagDrawing();
     DayViewDP->SetItemRightSpace(6);
     DayViewDP->SetItemBottomSpace(3);
     DayViewDP->SetDate(tasksToday());

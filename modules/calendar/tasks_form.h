@@ -52,6 +52,7 @@ class TQRVLItem;
 class TSPBasePlanner;
 class TSPCustomSource;
 class TSPDayPlanner;
+class TSPDisplayItem;
 class TSPMonthPlanner;
 class TSPPlanItem;
 class TSPWeekPlanner;
@@ -532,7 +533,7 @@ public:
     QAction *InGroups = nullptr;
     QAction *ToDoGridLinesMI = nullptr;
     QAction *ToDoAlternateLinesMI = nullptr;
-    QMenu *SplitModeMI = nullptr; // View menu: the layout submenu
+    QMenu *SplitModeMI = nullptr;  // View menu: the layout submenu
     QMenu *TimeScaleSMI = nullptr; // in SplitModeMI: the day planner's time scales
     // The options' check marks and enabling by the settings and the view (after each rebuild;
     // menus that show these entries call it before they open).
@@ -597,6 +598,10 @@ public:
     void TagsRemoveAllMIClick();
     void AddTag(const QString &TagName) override;
     void NotesTagAdded(const QString &TagName);
+    // The event's tag chips (or the tags icon) in the free space of a planner's item box.
+    void DayViewDPDrawRestSpace(TSPBasePlanner *Planner, TSPDisplayItem *D, QPainter &Canvas, int X, int Y,
+                                int W, int H);
+    void wireTagDrawing();
 
     // ---- module commands and file drops (tasks_form_module.cpp)
     // A new to-do for the selected cells (an hour from now in the table).

@@ -272,3 +272,11 @@ void TTasksForm::UpdateTagButtons()
     TagsPnl->show();
     TagsPnl->raise();
 }
+
+void TTasksForm::wireTagDrawing()
+{
+}
+
+void TTasksForm::DayViewDPDrawRestSpace(TSPBasePlanner *, TSPDisplayItem *, QPainter &, int, int, int, int)
+{
+}
